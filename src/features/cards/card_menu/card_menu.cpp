@@ -5,7 +5,6 @@
 #include "features/cards/growth/essence_popup.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/transcendence_menu.h"
-#include "features/cards/skins/card_skin_popup.h"
 
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
@@ -568,16 +567,5 @@ void CardMenu::OnDustBtnClicked() {
 }
 void CardMenu::OnCardSkinBtnClicked() {
   ShowOriginalCard();
-  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
-  if (!viewer) return;
-  viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  ClientUtil::LoadScene<CardSkinPopup>("CardSkinPopup", BindWeak([this, viewer](Handle<CardSkinPopup> popup) {
-                                         popup->Apply(
-                                             user, viewer,
-                                             [viewer] {
-                                               if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
-                                             },
-                                             this);
-                                       }),
-                                       this);
+  OpenSkinPopup(user, GetSelectedCardViewer());
 }

@@ -6,6 +6,7 @@
 #include "core/services/node_util.h"
 #include "data/master/illustration_info.h"
 #include "data/master/master_card.h"
+#include "features/cards/skins/card_skin_popup.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tweener.h"
@@ -15,6 +16,7 @@
 #include "ui/framework/display/small_widgets.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 
 namespace {
@@ -186,4 +188,18 @@ Handle<Node> CardMenuBase::ShowEffect(const Handle<Node>& templ, Handle<Node>& m
   ClientUtil::InitTransform(made);
   made->SetActive(true);
   return made;
+}
+
+void CardMenuBase::OpenSkinPopup(const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer) {
+  if (!viewer) return;
+  viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  ClientUtil::LoadScene<CardSkinPopup>("CardSkinPopup", BindWeak([this, player, viewer](Handle<CardSkinPopup> popup) {
+                                         popup->Apply(
+                                             player, viewer,
+                                             [viewer] {
+                                               if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
+                                             },
+                                             this);
+                                       }),
+                                       this);
 }

@@ -4,12 +4,14 @@
 
 class AlphaTweener;
 class ClippingChecker;
+class MenuCardViewer;
 class Picture;
 class Sprite;
 class Widget;
 struct CardInfo;
 struct IllustrationInfo;
 struct MasterCard;
+struct UserInfo;
 
 // What every card menu shares: the illustration of the card in the middle beside the list, tinted by its element,
 // and its full view while the player holds a button. The skin pop-up hides, replaces and restores it.
@@ -41,6 +43,8 @@ class CardMenuBase : public ScenePopupController {
   // Moves it, and gives its effects a place just above the panel it is now in.
   static void SetIllustParent(const Handle<Node>& illustObj, const Handle<Node>& parent);
   void SetFullModeShowParts(const Ref<IllustrationInfo>& info, bool isFull);
+  // The skin pop-up of the card that `viewer` shows: the viewer stands above the pop-up while it is open.
+  void OpenSkinPopup(const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer);
 
  protected:
   // The card in the middle, and the illustration its view shows (a previewed skin's while one is previewed).

@@ -504,21 +504,7 @@ void BTLevelUpMenu::ShowPreview(int expected) {
 }
 
 void BTLevelUpMenu::Enchant() {
-  const ExpItemChoice choice = Choice();
-  if (choice.TotalExp() < 1) return;
-  const int price = choice.Price(PriceRatio());
-  if (!user->OnUsing("Gold", price, {.listener = cardMenu.Lock(), .sortingLayer = "Top"})) return;
-  cardMenu->Send(EPopupMsg::WaitBoxOn);
-  cardMenu->cardBeforeUpgrade = Util::DeepCopy(ci);
-  const int cardID = ci->ID;
-  CardGrowthCalls::FeedBreakthrough(user, ci, choice.UseCounts(),
-                                    Bind([this, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
-                                      cardMenu->Send(EPopupMsg::WaitBoxOff);
-                                      if (!updated) return cardMenu->Toast(CardGrowthCalls::RefusalText(result));
-                                      if (cardMenu->sceneClosed) return;
-                                      cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
-                                      lastFeedID = cardID;
-                                    }));
+  FeedChosen(cardMenu, CardGrowthCalls::FeedBreakthrough, {.listener = cardMenu.Lock(), .sortingLayer = "Top"});
 }
 
 Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {

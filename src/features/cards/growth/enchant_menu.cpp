@@ -9,6 +9,7 @@
 #include "data/player/player_host.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
@@ -317,23 +318,27 @@ void EnchantMenu::ShowPreview(int expected) {
   enchantPreview->Show("TITLE_ENCHANT_PREVIEW", ci, newCi);
 }
 
-void EnchantMenu::Enchant() {
+template <class Menu>
+void ExpFeedPage::FeedChosen(const Handle<Menu>& menu, FeedCall feed, const ShortagePrompt& prompt) {
   const ExpItemChoice choice = Choice();
   if (choice.TotalExp() < 1) return;
-  const int price = choice.Price(PriceRatio());
-  if (!user->OnUsing("Gold", price, {.listener = cardMenu.Lock()})) return;
-  cardMenu->Send(EPopupMsg::WaitBoxOn);
-  cardMenu->cardBeforeUpgrade = Util::DeepCopy(ci);
+  if (!user->OnUsing("Gold", choice.Price(PriceRatio()), prompt)) return;
+  menu->Send(EPopupMsg::WaitBoxOn);
+  menu->cardBeforeUpgrade = Util::DeepCopy(ci);
   const int cardID = ci->ID;
-  CardGrowthCalls::Enchant(user, ci, choice.UseCounts(),
-                           Bind([this, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
-                             cardMenu->Send(EPopupMsg::WaitBoxOff);
-                             if (!updated) return cardMenu->Toast(CardGrowthCalls::RefusalText(result));
-                             if (cardMenu->sceneClosed) return;
-                             cardMenu->StartRoutine(cardMenu->OnUpgradeComplete(result.reply, "Enchant"));
-                             lastFeedID = cardID;
-                           }));
+  feed(user, ci, choice.UseCounts(),
+       Bind([this, menu, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
+         menu->Send(EPopupMsg::WaitBoxOff);
+         if (!updated) return menu->Toast(CardGrowthCalls::RefusalText(result));
+         if (menu->sceneClosed) return;
+         menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Enchant"));
+         lastFeedID = cardID;
+       }));
 }
+template void ExpFeedPage::FeedChosen(const Handle<CardMenu>&, FeedCall, const ShortagePrompt&);
+template void ExpFeedPage::FeedChosen(const Handle<CardBTMenu>&, FeedCall, const ShortagePrompt&);
+
+void EnchantMenu::Enchant() { FeedChosen(cardMenu, CardGrowthCalls::Enchant, {.listener = cardMenu.Lock()}); }
 
 void EnchantMenu::OnClose() {
   ExpFeedPage::OnClose();

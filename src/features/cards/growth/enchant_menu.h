@@ -14,6 +14,8 @@ class MenuCardViewer;
 class Sprite;
 class Tweener;
 struct CardExpItemInfo;
+struct CloudResult;
+struct ShortagePrompt;
 struct CardInfo;
 struct UserInfo;
 
@@ -111,6 +113,12 @@ class ExpFeedPage : public Component {
   void ApplyChoice(const ExpItemChoice& choice);
   Handle<Label> BlinkingLabel() const;
   virtual Handle<Label> LevelLabel() const = 0;
+  // The feed of the chosen items through `feed`, once their gold is paid (`prompt` tells of a shortage): `menu`, the
+  // screen of the page, keeps the card as it was, waits for the answer and shows it as an "Enchant".
+  using FeedCall = void (*)(const Ref<UserInfo>& user, const Ref<CardInfo>& card, const List<int>& useCounts,
+                            std::function<void(const CloudResult& result, const Ref<CardInfo>& updated)> done);
+  template <class Menu>
+  void FeedChosen(const Handle<Menu>& menu, FeedCall feed, const ShortagePrompt& prompt);
 
   Handle<Tweener> levelTweener;
 };

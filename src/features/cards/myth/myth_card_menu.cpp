@@ -22,7 +22,6 @@
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/evolve_menu.h"
-#include "features/cards/skins/card_skin_popup.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -383,20 +382,7 @@ void MythCardMenu::BreakThrow() {
       "CardBTMenu", BindWeak([this, card](Handle<CardBTMenu> screen) { screen->Open(user, card, 0, {}); }), this);
 }
 
-void MythCardMenu::OnCardSkinBtnClicked() {
-  const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
-  if (!viewer) return;
-  viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  ClientUtil::LoadScene<CardSkinPopup>("CardSkinPopup", BindWeak([this, viewer](Handle<CardSkinPopup> popup) {
-                                         popup->Apply(
-                                             user, viewer,
-                                             [viewer] {
-                                               if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
-                                             },
-                                             this);
-                                       }),
-                                       this);
-}
+void MythCardMenu::OnCardSkinBtnClicked() { OpenSkinPopup(user, GetSelectedCardViewer()); }
 
 void MythCardMenu::OnStartEnchant(bool applyFFMode) {
   enchanting = true;
