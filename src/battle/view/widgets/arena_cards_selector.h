@@ -75,9 +75,6 @@ class ArenaCardsSelector : public InGamePopupView, public CardSelector {
   void OnCreate() override;
 
  private:
-  Handle<CandidateCardPlace> HeldSlot() const;
-  // Puts the held copy back on its slot; `drop` first offers it to what lies under it, as a lifted finger does.
-  void LetGo(const Handle<CandidateCardPlace>& slot, bool drop);
   void GoToCandidate(int cardID, int index);
   void AddCardToDeck(int cardID, int deckIndex);
   Routine MoveIntoDeck(Handle<CardViewer> card, int deckIndex, float strength);

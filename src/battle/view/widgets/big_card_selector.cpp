@@ -199,7 +199,8 @@ void BigCardSelector::CandidatePressed(int index, bool press) {
     const Handle<CardViewer> real = slot->cardddd->Get<CardViewer>();
     // One candidate is held at a time. A second finger puts back the copy that was held: left to follow the finger,
     // it would hover over the areas as no one's copy.
-    if (cursorCard && cursorCard != slot->cursorCard) LetGo(HeldSlot(), false);
+    if (cursorCard && cursorCard != slot->cursorCard)
+      LetGoOfCandidate(cursorCard, selectedRealCard, skillViewer, HeldCandidateSlot(candidates, cursorCard), false);
     cursorCard = slot->cursorCard;
     selectedRealCard = real;
     cursorCard->ChangeAlpha(1, kFadeSeconds, true);
@@ -221,24 +222,8 @@ void BigCardSelector::CandidatePressed(int index, bool press) {
     return;
   }
   // Only the slot whose copy is held lets go of it.
-  if (cursorCard && cursorCard == slot->cursorCard) LetGo(slot, true);
-}
-
-Handle<CandidateCardPlace> BigCardSelector::HeldSlot() const {
-  return candidates.Find(
-      [&](const Handle<CandidateCardPlace>& slot) { return slot && slot->cursorCard == cursorCard; });
-}
-
-void BigCardSelector::LetGo(const Handle<CandidateCardPlace>& slot, bool drop) {
-  const Handle<Node> copy = cursorCard->GetNode();  // the drop's answer may hold and let go of it again
-  if (const auto controller = cursorCard->Get<CardController>(); controller && drop) controller->DragEnd();
-  if (selectedRealCard) selectedRealCard->ChangeAlpha(1, kFadeSeconds, true);
-  selectedRealCard = {};
-  skillViewer->SetActive(false);
-  copy->SetWorldPosition(copy->Parent()->WorldPosition());
-  copy->SetActive(false);
-  if (slot) slot->selected = false;
-  cursorCard = {};
+  if (cursorCard && cursorCard == slot->cursorCard)
+    LetGoOfCandidate(cursorCard, selectedRealCard, skillViewer, slot, true);
 }
 
 void BigCardSelector::ToggleLeaderCardView(bool b) { skillViewer->SetActive(b); }

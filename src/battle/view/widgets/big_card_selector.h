@@ -78,9 +78,6 @@ class BigCardSelector : public InGamePopupView, public CardSelector {
   std::optional<Routine> Handlers(const std::string& type, const Ref<GameMessage>& message) override;
 
  private:
-  Handle<CandidateCardPlace> HeldSlot() const;
-  // Puts the held copy back on its slot; `drop` first offers it to what lies under it, as a lifted finger does.
-  void LetGo(const Handle<CandidateCardPlace>& slot, bool drop);
   void SendAction(const std::string& verb, int param1, int param3);
   void ShowRerollButtons(int freeLeft, int adLeft);
   void UpdateConfirm();

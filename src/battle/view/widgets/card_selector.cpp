@@ -1,16 +1,37 @@
 #include "battle/view/widgets/card_selector.h"
 
 #include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/leader_card_viewer.h"
 #include "platform/physics/physics.h"
 
 namespace {
 
 constexpr float kHoverScale = 1.1f;
 constexpr float kScaleSeconds = 0.01f;
+constexpr float kFadeSeconds = 0.2f;
 
 bool HoldsCandidate(const CardController& cc) { return typeid(cc) == typeid(SelectableCardController); }
 
 }  // namespace
+
+Handle<CandidateCardPlace> HeldCandidateSlot(const List<Handle<CandidateCardPlace>>& slots,
+                                             const Handle<CardViewer>& cursorCard) {
+  return slots.Find([&](const Handle<CandidateCardPlace>& slot) { return slot && slot->cursorCard == cursorCard; });
+}
+
+void LetGoOfCandidate(Handle<CardViewer>& cursorCard, Handle<CardViewer>& selectedRealCard,
+                      const Handle<InBattleLeaderCardViewer>& skillViewer, const Handle<CandidateCardPlace>& slot,
+                      bool drop) {
+  const Handle<Node> copy = cursorCard->GetNode();  // the drop's answer may hold and let go of it again
+  if (const auto controller = cursorCard->Get<CardController>(); controller && drop) controller->DragEnd();
+  if (selectedRealCard) selectedRealCard->ChangeAlpha(1, kFadeSeconds, true);
+  selectedRealCard = {};
+  skillViewer->SetActive(false);
+  copy->SetWorldPosition(copy->Parent()->WorldPosition());
+  copy->SetActive(false);
+  if (slot) slot->selected = false;
+  cursorCard = {};
+}
 
 void ArenaCardSelectArea::OnEnable() {
   switchedOff_ = overlapedArea.Where([](const Handle<BoxCollider>& under) { return under && under->IsEnabled(); });

@@ -3,6 +3,7 @@
 #include "battle/view/widgets/card_controller.h"
 
 class BoxCollider;
+class InBattleLeaderCardViewer;
 
 // How candidate slots and selection areas reach the view that offers the cards.
 class CardSelector {
@@ -18,6 +19,16 @@ class CardSelector {
  protected:
   ~CardSelector() = default;
 };
+
+// The slot of `slots` whose copy is `cursorCard`, the one under the finger; none when nothing is held.
+Handle<CandidateCardPlace> HeldCandidateSlot(const List<Handle<CandidateCardPlace>>& slots,
+                                             const Handle<CardViewer>& cursorCard);
+
+// Puts the held copy back on its slot and ends the hold: `cursorCard` and `selectedRealCard` are the selector's own,
+// and both are cleared. `drop` first offers the copy to what lies under it, as a lifted finger does.
+void LetGoOfCandidate(Handle<CardViewer>& cursorCard, Handle<CardViewer>& selectedRealCard,
+                      const Handle<InBattleLeaderCardViewer>& skillViewer, const Handle<CandidateCardPlace>& slot,
+                      bool drop);
 
 // A place onto which the player drags a candidate, and which a touch clears: the template "Battle/SelectArea".
 class ArenaCardSelectArea : public Component, public PointerListener, public IDrop, public IHover {
