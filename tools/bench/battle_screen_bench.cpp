@@ -1,11 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include "battle/model/battle_model.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "frame_times.h"
 #include "platform/render/camera.h"
 #include "platform/render/painter.h"
 #include "platform/render/screen.h"
@@ -39,16 +38,23 @@ class SixMonstersOnScreen : public GameViewTest {
   size_t Drawables() const { return queue_.Items().size(); }
   int MonstersShown() const { return view->MonsterViews().Count(); }
 
-  // All that a frame costs before OpenGL, as the renderer does it for every camera. Gives the draw calls.
-  int Frame() {
+  // All that a frame costs before OpenGL, as the renderer does it for every camera. Gives the draw calls, and adds
+  // them and the pixels that the lists cover to `counts`, where given, as a device would count a frame drawn whole.
+  int Frame(DeviceCounts* counts = nullptr) {
     engine->Step();
     SpritePages::Shared().BeginFrame();
     GlyphCache::Shared().BeginFrame();
     queue_.Collect();
     int drawCalls = 0;
     for (const Handle<Camera>& camera : Camera::All()) {
-      drawCalls += static_cast<int>(painter_.Paint(queue_, *camera, Screen::Size().y).Batches().size());
+      const DrawList& list = painter_.Paint(queue_, *camera, Screen::Size().y);
+      drawCalls += static_cast<int>(list.Batches().size());
+      if (counts) {
+        CountCovered(list, camera->ViewProjection(), ToInt32(Screen::Size().x), ToInt32(Screen::Size().y), {}, 0,
+                     *counts);
+      }
     }
+    if (counts) counts->drawCalls += drawCalls;
     return drawCalls;
   }
 
@@ -60,25 +66,33 @@ class SixMonstersOnScreen : public GameViewTest {
 };
 
 // Budget: 2 ms at the 99th percentile and 60 draw calls. Ten seconds of the board at rest with its six monsters and
-// their clouds, then of an attack on them and its answer, frame by frame.
+// their clouds, then of an attack on them and its answer, frame by frame. The time column is the game's processor
+// time a frame at the 99th percentile, all of it on the main thread, as the bench stops before OpenGL; the columns of
+// `FrameTimes` read as those of the benches that draw, with a last round counting the lists' pixels apart.
 void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
   SixMonstersOnScreen board;
   if (board.MonstersShown() < kMonsters) return state.SkipWithError("the board shows fewer than six monsters");
   board.Frame();  // rasterises the art and the glyphs
-  List<double> seconds;
+  FrameTimes times;
   int mostDrawCalls = 0;
-  for (auto _ : state) {
-    seconds.Clear();
+  const auto play = [&](DeviceCounts* counts) {
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == kFrames / 2 && !board.Screen()->waitingForProcess) board.Screen()->SendUserAction("Attack", 1, 0);
-      const auto start = std::chrono::steady_clock::now();
-      mostDrawCalls = std::max(mostDrawCalls, board.Frame());
-      seconds.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      times.Begin();
+      mostDrawCalls = std::max(mostDrawCalls, board.Frame(counts));
+      times.End();
     }
-    seconds.Sort();
-    state.SetIterationTime(seconds[kFrames * 99 / 100]);
+  };
+  for (auto _ : state) {
+    times.Start();
+    play(nullptr);
+    state.SetIterationTime(times.ProcessSeconds(0.99));
   }
-  state.counters["median_us"] = seconds[kFrames / 2] * 1e6;
+  const FrameTimes timed = times;
+  DeviceCounts counts;
+  play(&counts);
+  timed.Report(state, counts);
+  state.counters["median_us"] = timed.ProcessSeconds(0.5) * 1e6;
   state.counters["most_draw_calls"] = mostDrawCalls;
   state.counters["drawables"] = static_cast<double>(board.Drawables());
   state.counters["cameras"] = static_cast<double>(Camera::All().Count());

@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdlib>
 
 #include "app/hub/main_menu.h"
@@ -12,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "dev/lessons_by_touch.h"
 #include "features/gacha/gacha_screens.h"
+#include "frame_times.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
 #include "platform/render/frame_renderer.h"
@@ -26,12 +25,6 @@ constexpr int kHeroSummon = 1;
 constexpr int kFrames = 900;  // fifteen seconds: the table's summon, the cards laid out, turned and shown alone
 // Two legends, one of them new to the player and so shown alone, among eight others.
 constexpr int kDrawn[] = {3, 12, 29, 7, 21, 44, 15, 2, 25, 9};
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 // The game in a real window on the off-screen video driver, at the hub after a new player's first start.
 class SummonOnScreen {
@@ -94,18 +87,17 @@ class SummonOnScreen {
   std::unique_ptr<Application> game_;
 };
 
-// Budget: 8 ms of the process's time at the 99th percentile, the software rasteriser's threads included, for every
-// frame of a ten-hero summon from its first frame to its end: the table's build-up, the cards flying into place, all
-// of them turned at once and the new legend shown alone until a touch.
+// Budget: 8 ms of processor time at the 99th percentile for every frame of a ten-hero summon from its first frame to
+// its end: the table's build-up, the cards flying into place, all of them turned at once and the new legend shown
+// alone until a touch. The time column is the whole process's, the software rasteriser's threads included; the
+// columns of `FrameTimes` tell the game's own side from the driver's and the rasteriser's.
 void TenHeroSummonReveal(benchmark::State& state) {
   SummonOnScreen game;
-  List<double> seconds;
   GlDevice& device = game.Device();
+  FrameTimes times(&device);
   for (auto _ : state) {
     const Handle<CardGachaGetView> view = game.Open();
-    seconds.Clear();
-    device.counts = {};
-    device.countPixels = true;
+    times.Start();
     for (int frame = 0; frame < kFrames; ++frame) {
       if (!view->IsSummoning() && !view->Rows().Empty() && !view->IsFinished()) {
         if (!view->waiting) view->FlipAll();
@@ -113,29 +105,26 @@ void TenHeroSummonReveal(benchmark::State& state) {
         if (view->waiting && frame % 90 == 0) Input::InjectPointer({270, 480}, true);
         if (frame % 90 == 3) Input::InjectPointer({270, 480}, false);
       }
-      const double start = ProcessSeconds();
+      times.Begin();
       game.Frame();
-      seconds.Add(ProcessSeconds() - start);
+      times.End();
     }
-    device.countPixels = false;
+    times.Stop();
     if (!view->IsFinished()) state.SkipWithError("the reveal did not come to its end");
     view->Close();
     for (int frame = 0; frame < 30; ++frame) game.Frame();
-    seconds.Sort();
-    state.SetIterationTime(seconds[kFrames * 99 / 100]);
-    state.counters["median_ms"] = seconds[kFrames / 2] * 1e3;
+    state.SetIterationTime(times.ProcessSeconds(0.99));
+    times.Report(state);
     // What a frame draws on average, as parts of the picture: triangles, and clearing, copying and effects.
     const double picture =
         static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
-    state.counters["overdraw"] = static_cast<double>(device.counts.coveredPixels) / kFrames / picture;
-    state.counters["pass_overdraw"] = static_cast<double>(device.counts.passPixels) / kFrames / picture;
-    state.counters["draw_calls"] = static_cast<double>(device.counts.drawCalls) / kFrames;
+    state.counters["overdraw"] = device.counts.coveredPixels / kFrames / picture;
+    state.counters["pass_overdraw"] = device.counts.passPixels / kFrames / picture;
     for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
                                     {Brush::kGlyph, "glyphs"},
                                     {Brush::kBox, "boxes"},
                                     {Brush::kSolid, "solids"}}) {
-      state.counters[Format("overdraw_{0}", name)] =
-          static_cast<double>(device.counts.coveredByBrush.at(kind)) / kFrames / picture;
+      state.counters[Format("overdraw_{0}", name)] = device.counts.coveredByBrush.at(kind) / kFrames / picture;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "app/hub/main_menu.h"
 #include "app/startup/application.h"
 #include "data/master/master_table.h"
+#include "frame_times.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
 #include "platform/render/frame_renderer.h"
@@ -69,7 +70,7 @@ class StillScreen {
 // the process's time, the rasteriser's threads included, which is what a laptop's battery pays for a GPU's work. The
 // goal is 60 frames a second on well under two cores, that is a frame in under 16 ms of wall time and 33 ms of CPU.
 // The counters say what a frame draws, on average: overdraw is the pixels that triangles cover over the picture's own,
-// and pass_overdraw the same for clearing, copying and effects.
+// and pass_overdraw the same for clearing, copying and effects; `FrameTimes` gives the time of 60 frames by side.
 void StillScreenFrame(benchmark::State& state, Still screen) {
   StillScreen game(screen);
   GlDevice& device = game.Device();
@@ -77,11 +78,16 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   for (auto _ : state) game.Frame();
 
   constexpr int kCounted = 60;
-  device.counts = {};
-  device.countPixels = true;
-  for (int frame = 0; frame < kCounted; ++frame) game.Frame();
-  device.countPixels = false;
+  FrameTimes times(&device);
+  times.Start();
+  for (int frame = 0; frame < kCounted; ++frame) {
+    times.Begin();
+    game.Frame();
+    times.End();
+  }
+  times.Stop();
   const DeviceCounts counts = device.counts;
+  times.Report(state, counts);
   // A frame drawn again only where it changed must be the frame drawn whole.
   const Image redrawn = game.Renderer().Redraw();
   if (redrawn.pixels != game.Renderer().Screenshot().pixels)
@@ -89,7 +95,6 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   const double picture =
       static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
   const auto per_frame = [](auto count) { return static_cast<double>(count) / kCounted; };
-  state.counters["draw_calls"] = per_frame(counts.drawCalls);
   state.counters["overdraw"] = per_frame(counts.coveredPixels) / picture;
   for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
                                   {Brush::kGlyph, "glyphs"},

@@ -109,15 +109,7 @@ bool Covers(const DrawList& list, const DrawList::Batch& batch, uint32_t first, 
   }
   if (corners[0].kind == Brush::kSolid) return true;
   if (corners[0].kind != Brush::kImage || !batch.texture) return false;
-  const Surface& texture = *batch.texture;
-  // With a texel more on every side for the filter, or the whole picture where mipmaps or wrapping read further.
-  if (texture.mipmaps || (texture.repeat && (least_uv.x < 0 || least_uv.y < 0 || most_uv.x > 1 || most_uv.y > 1)))
-    return texture.IsOpaque({0, 0, texture.Width(), texture.Height()});
-  const auto texel = [](float uv, int size) {
-    return static_cast<int>(std::clamp(uv * static_cast<float>(size), -1.0f, static_cast<float>(size) + 1));
-  };
-  return texture.IsOpaque({texel(least_uv.x, texture.Width()) - 1, texel(least_uv.y, texture.Height()) - 1,
-                           texel(most_uv.x, texture.Width()) + 2, texel(most_uv.y, texture.Height()) + 2});
+  return batch.texture->IsOpaqueBetween(least_uv, most_uv);
 }
 
 }  // namespace

@@ -77,8 +77,18 @@ bool Surface::IsOpaque(const PixelBox& block) const {
       }
     }
   }
-  constexpr size_t kRemembered = 8;
+  constexpr size_t kRemembered = 32;  // a frame's batches ask about many blocks of a page of sprites
   if (opaqueBlocks_.size() >= kRemembered) opaqueBlocks_.erase(opaqueBlocks_.begin());
   opaqueBlocks_.emplace_back(inside, opaque);
   return opaque;
+}
+
+bool Surface::IsOpaqueBetween(Vec2 leastUv, Vec2 mostUv) const {
+  if (mipmaps || (repeat && (leastUv.x < 0 || leastUv.y < 0 || mostUv.x > 1 || mostUv.y > 1)))
+    return IsOpaque({0, 0, width_, height_});
+  const auto texel = [](float uv, int size) {
+    return static_cast<int>(std::clamp(uv * static_cast<float>(size), -1.0f, static_cast<float>(size) + 1));
+  };
+  return IsOpaque({texel(leastUv.x, width_) - 1, texel(leastUv.y, height_) - 1, texel(mostUv.x, width_) + 2,
+                   texel(mostUv.y, height_) + 2});
 }

@@ -50,6 +50,9 @@ class Surface {
   // Whether every pixel of the block is opaque, with rows in the order in which they are kept; false for a surface
   // that OpenGL draws, whose pixels are not here. Remembered until the pixels change.
   bool IsOpaque(const PixelBox& block) const;
+  // Whether every pixel that a filtered read between those texture coordinates can reach is opaque: the block with a
+  // texel more all round, or the whole surface where mipmaps or wrapping read further.
+  bool IsOpaqueBetween(Vec2 leastUv, Vec2 mostUv) const;
 
   bool repeat = false;
   bool smooth = true;
@@ -69,7 +72,7 @@ class Surface {
   int dirtyEnd_ = 0;
   uint64_t version_;
   mutable uint64_t opaqueVersion_ = 0;
-  mutable std::vector<std::pair<PixelBox, bool>> opaqueBlocks_;
+  mutable std::vector<std::pair<PixelBox, bool>> opaqueBlocks_;  // the blocks asked about last, newest last
 
   // GL names, valid while `device_` is the serial number of the current device.
   int device_ = 0;

@@ -189,6 +189,7 @@ void Window::FollowScreenSleep(const std::vector<WindowEvent>& events) {
 
 void Window::Show(Surface& picture) {
   device_->CopyToWindow(picture, area_, ToInt32(pixel_size_.x), ToInt32(pixel_size_.y));
+  const GlDevice::DriverCall call(*device_);
   SDL_GL_SwapWindow(window_);
   shown_ = true;
 }

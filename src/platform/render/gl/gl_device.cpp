@@ -1,6 +1,7 @@
 #include "platform/render/gl/gl_device.h"
 
 #include <GLES3/gl3.h>
+#include <time.h>
 
 #include "platform/render/gl/shader_sources.h"
 
@@ -30,6 +31,12 @@ GLuint Compile(GLenum stage, const std::string& switches, const char* body) {
 void Attribute(GLuint location, GLint size, GLenum type, bool normalized, size_t offset) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, size, type, normalized, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 void Switch(GLenum feature, bool on) { on ? glEnable(feature) : glDisable(feature); }
@@ -88,6 +95,33 @@ std::optional<PixelBox> BoundsOf(const DrawList& list, size_t begin, size_t end,
                   whole(std::ceil(most.y)) + 1};
 }
 
+// Whether the triangles of a batch from index `begin` to `end` draw nothing but opaque pixels, so that drawing them
+// without blending gives the same picture. A software rasteriser then reads back none of the pixels under them and,
+// where one covers a whole tile of the picture, drops what it had still to draw there.
+bool DrawsOpaque(const DrawList& list, const DrawList::Batch& batch, size_t begin, size_t end, const Surface& target) {
+  if (batch.state.clip >= 0) return false;
+  const bool image = batch.kind == Brush::kImage && batch.texture && batch.texture != &target;
+  if (batch.kind != Brush::kSolid && !image) return false;
+  Vec2 least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vec2 most = -least;
+  const std::span<const Vertex> vertices = list.Vertices();
+  for (uint32_t index : list.Indices().subspan(begin, end - begin)) {
+    const Vertex& corner = vertices[index];
+    if (corner.color.a != 255 || corner.look.additive != 0) return false;
+    least = {std::min(least.x, corner.uv.x), std::min(least.y, corner.uv.y)};
+    most = {std::max(most.x, corner.uv.x), std::max(most.y, corner.uv.y)};
+  }
+  return !image || batch.texture->IsOpaqueBetween(least, most);
+}
+
+// Whether the triangles leave every pixel as it was: each of their corners is wholly transparent, and a triangle that
+// writes depth throws away its transparent pixels.
+bool DrawsNothing(const DrawList& list, size_t begin, size_t end) {
+  const std::span<const Vertex> vertices = list.Vertices();
+  return std::ranges::all_of(list.Indices().subspan(begin, end - begin),
+                             [&](uint32_t index) { return vertices[index].color.a == 0; });
+}
+
 // Runs `draw` once for each box, cut to it, or once uncut where there are none.
 // Boxes that miss `bounds` are left out.
 template <typename Draw>
@@ -123,6 +157,23 @@ std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int wi
   return pixel;
 }
 
+void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, int height,
+                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts) {
+  const std::span<const Vertex> vertices = list.Vertices();
+  const std::span<const uint32_t> indices = list.Indices();
+  const PixelBox whole{0, 0, width, height};
+  for (const PixelBox& box : boxes.empty() ? std::span(&whole, 1) : boxes) {
+    for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
+      const Vertex& corner = vertices[indices[i]];
+      const double area = PixelArea(
+          viewProjection, {corner.position, vertices[indices[i + 1]].position, vertices[indices[i + 2]].position},
+          width, height, box);
+      counts.coveredPixels += area;
+      counts.coveredByBrush.at(corner.kind) += area;
+    }
+  }
+}
+
 class GlDevice::Program {
  public:
   Program(const char* vertexSource, const char* fragmentSource, const std::string& switches = "")
@@ -154,6 +205,15 @@ class GlDevice::Program {
  private:
   GLuint name_;
 };
+
+GlDevice::DriverCall::DriverCall(GlDevice& device) : device_(device) {
+  if (device_.callDepth_++ == 0 && device_.countTime) start_ = ThreadSeconds();
+}
+
+GlDevice::DriverCall::~DriverCall() {
+  --device_.callDepth_;
+  if (start_ >= 0) device_.counts.driverSeconds += ThreadSeconds() - start_;
+}
 
 GlDevice::GlDevice() : serial_(++lastSerial) {
   blur_ = std::make_unique<Program>(kPassVertexShader, kBlurFragmentShader);
@@ -250,6 +310,7 @@ void GlDevice::BindTarget(Surface& target, bool withDepth) {
 }
 
 void GlDevice::Clear(Surface& target, const Color& color, std::span<const PixelBox> boxes) {
+  const DriverCall call(*this);
   BindTarget(target);
   glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
   InBoxes(boxes, [] { glClear(GL_COLOR_BUFFER_BIT); });
@@ -295,6 +356,7 @@ void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& p
 void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
                     float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstTriangle) {
   if (list.Batches().empty()) return;
+  const DriverCall call(*this);
   const bool withDepth = std::ranges::any_of(
       list.Batches(), [](const DrawList::Batch& batch) { return batch.state.depth != DepthUse::Ignore; });
   BindTarget(target, withDepth);
@@ -308,15 +370,19 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
                GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size_bytes()), list.Indices().data(),
                GL_STREAM_DRAW);
-  glEnable(GL_BLEND);
   Bind(glyphs, kGlyphUnit);
 
   const Program* inUse = nullptr;
+  std::optional<bool> blending;
   const size_t firstIndex = firstTriangle * 3;
   for (const DrawList::Batch& batch : list.Batches()) {
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
-    if (begin >= end) continue;
+    if (begin >= end || DrawsNothing(list, begin, end)) continue;
+    if (const bool blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target); blend != blending) {
+      Switch(GL_BLEND, blend);
+      blending = blend;
+    }
     Program& program = BatchProgram(batch);
     if (&program != inUse) {
       inUse = &program;
@@ -339,19 +405,9 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
     }
   }
   if (!countPixels) return;
-  const std::span<const Vertex> vertices = list.Vertices();
-  const std::span<const uint32_t> indices = list.Indices();
-  const PixelBox whole{0, 0, target.width_, target.height_};
-  for (const PixelBox& box : boxes.empty() ? std::span(&whole, 1) : boxes) {
-    for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
-      const Vertex& corner = vertices[indices[i]];
-      const double area = PixelArea(
-          viewProjection, {corner.position, vertices[indices[i + 1]].position, vertices[indices[i + 2]].position},
-          target.width_, target.height_, box);
-      counts.coveredPixels += area;
-      counts.coveredByBrush.at(corner.kind) += area;
-    }
-  }
+  const double start = countTime ? ThreadSeconds() : 0;
+  CountCovered(list, viewProjection, target.width_, target.height_, boxes, firstIndex, counts);
+  if (countTime) counts.countingSeconds += ThreadSeconds() - start;
 }
 
 void GlDevice::RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes) {
@@ -376,12 +432,14 @@ Surface& GlDevice::Scratch(size_t slot, int width, int height) {
 }
 
 void GlDevice::Copy(Surface& from, Surface& to, std::span<const PixelBox> boxes) {
+  const DriverCall call(*this);
   grade_->Use();
   glUniform2f(grade_->Uniform("grade"), 1, 0);
   RunPass(*grade_, from, to, boxes);
 }
 
 void GlDevice::Apply(Surface& target, const PictureEffects& effects, std::span<const PixelBox> boxes) {
+  const DriverCall call(*this);
   if (effects.blur > 0 && !boxes.empty())
     throw ArgumentError("A blur reaches past any box: it takes the whole picture");
   const auto grade = [this, boxes](Surface& from, Surface& to, float brightness, float grayscale) {
@@ -416,7 +474,10 @@ void GlDevice::Apply(Surface& target, const PictureEffects& effects, std::span<c
   }
 }
 
-void GlDevice::Finish() { glFinish(); }
+void GlDevice::Finish() {
+  const DriverCall call(*this);
+  glFinish();
+}
 
 std::string GlDevice::Renderer() const {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -424,6 +485,7 @@ std::string GlDevice::Renderer() const {
 }
 
 Image GlDevice::Read(Surface& target) {
+  const DriverCall call(*this);
   BindTarget(target);
   Image image(target.Width(), target.Height());
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
@@ -438,6 +500,7 @@ Image GlDevice::Read(Surface& target) {
 }
 
 void GlDevice::CopyToWindow(Surface& picture, const Rect& area, int windowWidth, int windowHeight) {
+  const DriverCall call(*this);
   BindTarget(picture);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const auto left = static_cast<GLint>(area.Left());
@@ -469,6 +532,7 @@ void GlDevice::CopyToWindow(Surface& picture, const Rect& area, int windowWidth,
 }
 
 Image GlDevice::ReadWindow(int width, int height) {
+  const DriverCall call(*this);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   Image image(width, height);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());

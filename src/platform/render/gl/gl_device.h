@@ -26,11 +26,20 @@ struct DeviceCounts {
   int64_t uploadedBytes = 0;               // of texture pixels sent to OpenGL
   int64_t programChanges = 0;
   int64_t textureChanges = 0;
+  // The calling thread's processor time inside the device, the driver's own work on that thread included; counted only
+  // while asked. What the driver's other threads do is not in it.
+  double driverSeconds = 0;
+  double countingSeconds = 0;  // of that, the counting of covered pixels, which no player's frame does
 };
 
 // Where the vertex shader puts a world point on a target of that size: in pixels from its lower left corner, as
 // OpenGL counts them. None for a point behind the eye.
 std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int width, int height);
+
+// Adds to `counts` the pixels that the list's triangles from `firstIndex` cover, in all and by brush, inside each of
+// the boxes of a target of that size, or over all of it where there are none.
+void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, int height,
+                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts);
 
 // The only code that talks to OpenGL. It lives exactly as long as the window's context.
 class GlDevice {
@@ -63,8 +72,24 @@ class GlDevice {
   void Finish();
   std::string Renderer() const;
 
+  // Counts what it takes in into `counts.driverSeconds` while `countTime` is set; one inside another counts once.
+  class DriverCall {
+   public:
+    explicit DriverCall(GlDevice& device);
+    ~DriverCall();
+    DriverCall(const DriverCall&) = delete;
+    DriverCall& operator=(const DriverCall&) = delete;
+
+   private:
+    GlDevice& device_;
+    double start_ = -1;
+  };
+
   DeviceCounts counts;
   bool countPixels = false;  // costs a pass over every triangle
+  bool countTime = false;
+  // Blends every batch, where opaque ones are otherwise drawn without: the picture must be the same either way.
+  bool blendEverything = false;
 
  private:
   class Program;
@@ -78,6 +103,7 @@ class GlDevice {
   Surface& Scratch(size_t slot, int width, int height);
 
   int serial_;
+  int callDepth_ = 0;
   unsigned batchLayout_ = 0;
   unsigned emptyLayout_ = 0;
   unsigned vertexBuffer_ = 0;
