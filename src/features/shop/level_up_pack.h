@@ -75,6 +75,9 @@ class ShopPage_LevelUp : public ShopPageBase {
   static int GetLastChapterNumber(const Ref<UserInfo>& player);
   // The current pack is bought and a reached row's paid reward waits.
   static bool IsShowNoti(const Ref<UserInfo>& player, bool chapter);
+  static bool Bought(const UserInfo& user, const MasterLevelUpPackShopItem& pack);
+  // How far the player has come on a kind of pack: the last chapter cleared, or the player's level.
+  static int Progress(const Ref<UserInfo>& user, bool chapter);
 
  protected:
   void OnEnable() override;

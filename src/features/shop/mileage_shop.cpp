@@ -34,31 +34,46 @@ void MileageBuyBox::Apply(const Ref<MasterMileageShopItem>& item, const Ref<User
   if (itemName) itemName->SetText(item->GetName());
   if (itemDesc2) itemDesc2->SetText(ClientUtil::GetRewardsInfoStr(item->ExtraReward, false));
   if (itemCount) itemCount->SetText(Format("{0:#,##0}", shown->IsAddableType() ? shown->RewardValue : 1));
-  if (bgTexture && !item->BGImg.empty()) {
-    StartRoutine(ClientUtil::LoadTexture(
-        ClientUtil::ReplaceCDN(item->BGImg), BindWeak([this](const Ref<Texture>& texture) {
-          if (!texture) return;
-          bgTexture->SetTexture(texture);
-          const float aspect = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
-          root->SetHeight(std::trunc(bgTexture->Width() / aspect));
-          bgTexture->SetHeight(root->Height());
-          bgTexture->SetActive(true);
-          if (bg) bg->SetActive(false);
-          RepositionParentTables();
-        })));
-  }
+  LoadBackground(*item);
   itemPrice->SetText(Format("{0:#,##0}", item->CurrencyAmount));
+  ShowPicture(*item, *shown);
+  if (!item->UIInfos.Empty()) ClientUtil::ApplyUIInfos(Handle<Component>(this), item->UIInfos, parentTables);
+  ShowTooltip(*shown, *user);
+  if (item->IsEvent && timer) {
+    timer->SetActive(true);
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+// A box with a background of its own takes that picture's proportions.
+void MileageBuyBox::LoadBackground(const MasterMileageShopItem& item) {
+  if (!bgTexture || item.BGImg.empty()) return;
+  StartRoutine(ClientUtil::LoadTexture(
+      ClientUtil::ReplaceCDN(item.BGImg), BindWeak([this](const Ref<Texture>& texture) {
+        if (!texture) return;
+        bgTexture->SetTexture(texture);
+        const float aspect = static_cast<float>(texture->Width()) / static_cast<float>(texture->Height());
+        root->SetHeight(std::trunc(bgTexture->Width() / aspect));
+        bgTexture->SetHeight(root->Height());
+        bgTexture->SetActive(true);
+        if (bg) bg->SetActive(false);
+        RepositionParentTables();
+      })));
+}
+
+void MileageBuyBox::ShowPicture(const MasterMileageShopItem& item, const GeneralReward& shown) {
   bool pictured = false;
   if (itemImg) {
-    ClientUtil::SetTexture(itemImg, "ShopIcon", item->Img);
+    ClientUtil::SetTexture(itemImg, "ShopIcon", item.Img);
     const auto rewardOf = [&](const char* type) {
-      return item->ExtraReward.Find([&](const Ref<GeneralReward>& reward) { return reward->RewardType == type; });
+      return item.ExtraReward.Find([&](const Ref<GeneralReward>& reward) { return reward->RewardType == type; });
     };
-    if (item->Img == "legendcard") {
+    if (item.Img == "legendcard") {
       const float side = std::trunc(itemImg->Height() * 1.3f);
       itemImg->SetSize({side, side});
     } else if (rewardOf("Rune")) {
-      ClientUtil::SetTexture(itemImg, "MasteryAtlas", item->Img);
+      ClientUtil::SetTexture(itemImg, "MasteryAtlas", item.Img);
     } else if (const Ref<GeneralReward> card = rewardOf("Card")) {
       if (const auto master = MasterTable::Instance().MasterCard.GetOr(card->RewardValue)) {
         itemImg->SetTexture(CharacterManager::Instance()->LoadCharacterTexture(master->Img));
@@ -69,34 +84,31 @@ void MileageBuyBox::Apply(const Ref<MasterMileageShopItem>& item, const Ref<User
   }
   if (itemImgSprite) {
     itemImgSprite->SetActive(!pictured);
-    if (!pictured) itemImgSprite->SetSprite(shown->RewardType);
+    if (!pictured) itemImgSprite->SetSprite(shown.RewardType);
   }
-  if (!item->UIInfos.Empty()) ClientUtil::ApplyUIInfos(Handle<Component>(this), item->UIInfos, parentTables);
+}
 
-  if (shown->RewardType == "Card") {
-    if (const auto card = MasterTable::Instance().MasterCard.GetOr(shown->RewardValue)) {
+// A card says whether the player owns it; anything else shows its reward's tooltip where it has one.
+void MileageBuyBox::ShowTooltip(const GeneralReward& shown, const UserInfo& user) {
+  if (shown.RewardType == "Card") {
+    if (const auto card = MasterTable::Instance().MasterCard.GetOr(shown.RewardValue)) {
       tooltip->Apply(card);
       tooltip->SetEnabled(true);
       tooltip->descTextOverride = false;
-      const bool owned = user->allCards.Any([&](const auto& each) { return each->MasterCardID == card->ID; });
+      const bool owned = user.allCards.Any([&](const auto& each) { return each->MasterCardID == card->ID; });
       tooltip->SetDesc((owned ? "[00CC00][" + ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE")
                               : "[FF1212][" + ClientUtil::GetLocalStr("LABEL_NOT_HAVE")) +
                        "][-]\n" + tooltip->desc);
     }
   } else {
-    std::string key = shown->GetTooltipKey();
-    if (shown->RewardType == "Rune") {
-      const auto rune = MasterTable::Instance().MasterRune.GetOr(shown->RewardValue);
+    std::string key = shown.GetTooltipKey();
+    if (shown.RewardType == "Rune") {
+      const auto rune = MasterTable::Instance().MasterRune.GetOr(shown.RewardValue);
       if (rune && rune->IsArtificialRune()) key = "TOOLTIP_ARTIFICIALRUNE";
     }
     const std::string text = ClientUtil::GetLocalStr(key);
     tooltip->SetEnabled(text != key);
     if (text != key) tooltip->SetDesc(text);
-  }
-  if (item->IsEvent && timer) {
-    timer->SetActive(true);
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

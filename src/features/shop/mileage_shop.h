@@ -8,6 +8,7 @@ class Picture;
 class Sprite;
 class TooltipBtn;
 class Widget;
+struct GeneralReward;
 struct MasterMileageShopItem;
 struct UserInfo;
 
@@ -38,6 +39,9 @@ class MileageBuyBox : public Component {
   void OnCreate() override;
 
  private:
+  void LoadBackground(const MasterMileageShopItem& item);
+  void ShowPicture(const MasterMileageShopItem& item, const GeneralReward& shown);
+  void ShowTooltip(const GeneralReward& shown, const UserInfo& user);
   Routine UpdateTimer();
 };
 

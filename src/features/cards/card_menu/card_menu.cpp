@@ -1,4 +1,4 @@
-// The card menu's three openings, the centred card, its buttons and the way out.
+// The card menu's three openings, the centred card and the way out.
 
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/collection/card_collection.h"
@@ -7,11 +7,6 @@
 #include "features/cards/growth/transcendence_menu.h"
 
 #include "battle/model/card_info.h"
-#include "battle/model/tr_skill.h"
-#include "core/bit_set.h"
-#include "core/server_clock.h"
-#include "core/util.h"
-#include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
 #include "data/player/battle_setting.h"
@@ -22,8 +17,6 @@
 #include "features/cards/growth/enchant_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
-#include "platform/widgets/layouts.h"
-#include "platform/widgets/scroll_view.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
@@ -243,135 +236,6 @@ Routine CardMenu::ShowPreviewBtnsWhenOpen(Ref<CardInfo> card) {
   while (cardPopList->IsOpening()) co_await NextFrame();
   ShowIfBound(transformCardBtn, true);
   ShowIfBound(previewTRCardBtn, CanOnTRPreviewBtn(card));
-}
-
-// Buttons.
-
-bool CardMenu::IsRepresentative(const Ref<CardInfo>& card) const {
-  if (user->RepresentCardID != card->ID) return false;
-  const int slot = GetTrSkillIdx(card->ID);
-  return slot == 0 ? card->RepresentTRSlotIdx < 1 : slot == card->RepresentTRSlotIdx;
-}
-
-void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
-  if (!ci) return;
-  const Ref<MasterCard> mc = ci->GetMasterCard();
-  const int maxLevel = ci->maxLevel();
-  const bool topLevel =
-      ci->level() > maxLevel || (ci->level() == maxLevel && ci->currentExp() >= ci->GetReqExp(maxLevel) - 2);
-  const bool preview = ci->ID == -2;
-
-  // The transform and transcendence previews: while the list still opens they wait for it.
-  const bool transforms = ci->GetTransformableMasterCardId() != -1;
-  if (isOpen) {
-    ShowIfBound(transformCardBtn, false);
-    ShowIfBound(previewTRCardBtn, false);
-    if (transforms && !showTransformCardBtnOnOpen.IsRunning()) {
-      showTransformCardBtnOnOpen = StartRoutine(ShowPreviewBtnsWhenOpen(ci));
-    }
-  } else {
-    showTransformCardBtnOnOpen.Stop();
-    ShowIfBound(transformCardBtn, transforms);
-    ShowIfBound(previewTRCardBtn, CanOnTRPreviewBtn(ci));
-  }
-
-  relativeCardBtn->SetActive(!Util::IsNullOrEmptyOrNone(mc->Type));
-  BTBtnRoot->SetActive(ci->GetHeroPieceCnt(user) > 0 || ci->BTLevel > 0);
-  BTBtnLabel->SetText(GetLocalStr("LABEL_BRAKETHROUGH") + Format(" Lv.{0} / {1}", ci->BTAddLevel, ci->BTLevel));
-  BTNoti->SetActive(ci->BTLevel < mc->MaxBTLevel && ci->GetHeroPieceCnt(user) >= ci->GetReqHeroPiece() &&
-                    ci->Grade >= MasterTable::Const()->BTOpenGrade);
-
-  if (!IsOwned(ci)) {
-    for (const Handle<Node>& node : {repCardBtn, repCardUsing, evolveGroup, essenceBtn, cardSkinBtn,
-                                     startingMemberUsing, BTBtnRoot, illustrationFullBtn})
-      node->SetActive(false);
-    ShowIfBound(beforeTrGroup, false);
-    ShowIfBound(rollbackBtn, false);
-    ShowIfBound(canEvolveNoti, false);
-    ShowIfBound(trPieceRoot, false);
-    ShowIfBound(trTicketBtn, false);
-    ShowIfBound(trEvolveTicketBtn, false);
-    ShowIfBound(trOffBtn, false);
-    ShowIfBound(afterTrBtnController, false);
-    ShowIfBound(hasTRFreeMulliganNoti, false);
-    startingMemberBtn->GetNode()->SetActive(false);
-    sortBox->GetNode()->SetActive(false);
-    enchantGroup->SetActive(true);
-    enchantBtn->SetInteractable(false);
-    ShowIfBound(haveCardRoot, showHaveUI);
-    const bool hasOne = user->allCards.Any([&](const auto& own) { return own->MasterCardID == ci->MasterCardID; });
-    ShowIfBound(haveCard, hasOne);
-    ShowIfBound(notHaveCard, !hasOne);
-    for (const auto& box : skillMenu->skillBoxes) {
-      if (box->upgradeBtn) box->upgradeBtn->GetNode()->SetActive(false);
-    }
-    return;
-  }
-
-  ShowIfBound(haveCardRoot, false);
-  const bool inDeck = cardList && cardList->Contains(ci->ID);
-  startingMemberBtn->GetNode()->SetActive(cardList && !inDeck);
-  startingMemberUsing->SetActive(inDeck);
-  if (rollbackBtn) {
-    const Ref<BattleSetting> stored = StoredDeck();
-    rollbackBtn->SetActive(inDeck && stored && stored->CardList[cardIndex] != ci->ID);
-  }
-  const bool representative = IsRepresentative(ci);
-  repCardUsing->SetActive(representative);
-  repCardBtn->SetActive(!representative);
-  const bool levelLimits = ci->grade() < mc->LvLimit.Count();
-  evolveGroup->SetActive(topLevel && !preview && !ci->IsTr && ci->TrGrade < 0);
-  enchantGroup->SetActive(!topLevel && !preview && !ci->IsTr);
-  enchantBtn->SetInteractable(true);
-  ShowIfBound(beforeTrGroup, topLevel && !preview && ci->TrGrade >= 0 && !ci->IsTr);
-  WriteIfBound(trPrice, ToText(TranscendenceMenu::GetTrPrice(ci->tier())));
-  essenceBtn->SetActive(mc->ShowEssence);
-  if (hasTRFreeMulliganNoti) {
-    const Ref<TrSkill> inUse = ci->GetTrSkill(GetTrSkillIdx(ci->ID));
-    hasTRFreeMulliganNoti->SetActive(ci->TrMulliganCnt < MasterTable::Const()->TRMulliganCnt || !inUse ||
-                                     inUse->ID == -1);
-  }
-  const List<int> ownedSkins = Util::ConvertBitArray(user->CardSkinList);
-  cardSkinBtn->SetActive(mc->TRable || MasterTable::Instance().MasterCardSkin.Any([&](const auto& skin) {
-    return skin && skin->IsSuitable(ci->MasterCardID, user, ownedSkins, Util::GetServerTime());
-  }));
-  if (trPieceRoot) {
-    const auto pieces =
-        user->TrPieces.Where([&](const auto& piece) { return piece->MasterCardID == ci->MasterCardID; });
-    trPieceRoot->SetActive(!pieces.Empty());
-    if (!pieces.Empty()) {
-      trPieceCount->SetText(Format("x {0}", pieces[0]->Count));
-      trPieceImage->SetSprite(Format("TrPiece_{0}", ci->MasterCardID));
-    }
-  }
-  ShowIfBound(trOffBtn, ci->IsTr || ci->TrGrade >= 0);
-  rightButtonGrid->Reposition();
-  leftButtonGrid->Reposition();
-  if (afterTrBtnController) afterTrBtnController->Apply(user, topLevel, ci);
-  evolveBtn->SetInteractable(levelLimits || mc->TRable);
-  // Tickets: the ticket button shows for a card not yet on the way, and says why when it cannot take them.
-  if (trTicketCount) {
-    trTicketCount->SetText(ToText(mc->TRTicketRatio));
-    trTicketCount->color = user->TRTicket >= mc->TRTicketRatio ? ViewColor::kWhite : ViewColor::kWorse;
-  }
-  if (trTicketBtn) {
-    trTicketBtn->SetActive(user->TRTicket >= 1 && !ci->IsTr && ci->TrGrade < 0);
-    ShowIfBound(useTRTicket, mc->TRable);
-    ShowIfBound(useTRTicketOff, !mc->TRable);
-    ShowIfBound(useTRTicketLight, mc->TRable);
-  }
-  const int trGrades = mc->LvLimit.Count();
-  WriteIfBound(trEvolveTicketCount, ToText(mc->TRTicketRatio * (ci->TrGrade + 1)));
-  const bool evolveTicket = user->TREvolveTicket >= 1 && ci->TrGrade < trGrades && (ci->IsTr || ci->TrGrade >= 0);
-  ShowIfBound(trEvolveTicketBtn, evolveTicket);
-  ShowIfBound(useTREvolveTicketLight, evolveTicket && user->TREvolveTicket >= ci->TrGrade + 1);
-  ShowIfBound(canEvolveNoti, user->IsShowCanEvolveNoti(ci->ID));
-}
-
-void CardMenu::ApplyTrLook(const Ref<CardInfo>& ci) {
-  for (const Handle<TrBGSelector>& selector : trBGSelectors) {
-    if (selector) selector->Apply(ci);
-  }
 }
 
 void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {

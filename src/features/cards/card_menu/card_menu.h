@@ -175,6 +175,10 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Ref<CardInfo> SelectedCard() const;
   Handle<MenuCardViewer> GetSelectedCardViewer() const;
   void UpdateBtns(const Ref<CardInfo>& ci, bool isOpen);
+  void ShowPreviewBtns(const Ref<CardInfo>& ci, bool isOpen);
+  void ShowNotOwnedBtns(const Ref<CardInfo>& ci);
+  void ShowOwnedBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc);
+  void ShowTicketBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc);
   void UpdateSelectedCard(const Ref<CardInfo>& ci);
   void ApplyTrLook(const Ref<CardInfo>& ci);
   void ShowCardDetail();

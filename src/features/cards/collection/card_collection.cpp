@@ -13,13 +13,11 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
-#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
-#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -52,24 +50,6 @@ Ref<CardInfo> ShownCardOf(const Ref<UserInfo>& user, int masterCardID) {
 std::string Capped(int count) { return ToText(std::min(count, kShownBadgeMax)); }
 
 Ref<MasterCardGroup> GroupOf(const Handle<CardGroupCollectionItem>& row) { return row ? row->GetInfo() : nullptr; }
-
-// Both screens claim the same way; `done` runs when the reward box has closed.
-void ClaimGroup(const Handle<ScenePopupController>& screen, const Ref<UserInfo>& user,
-                const Handle<CardGroupCollectionItem>& row, std::function<void()> done) {
-  const Ref<MasterCardGroup> group = GroupOf(row);
-  if (!group) return;
-  screen->SendToFather(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("ReqCardGroupCollectionReward",
-                          {{"GroupID", group->ID}, {"CardIDs", Value(row->GetCardIDs())}},
-                          [screen, done = std::move(done)](const CloudResult& result) {
-                            if (!screen) return;
-                            screen->SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return screen->Toast(RefusalText(result));
-                            if (!result.reply.Contains("Rewards")) return;
-                            screen->StartRoutine(ClientUtil::ShowRewardPopup(
-                                screen, result.reply["Rewards"].As<List<Value>>(), {}, {}, [done] { done(); }));
-                          });
-}
 
 }  // namespace
 
@@ -215,6 +195,23 @@ void SortGroupRows(const Handle<LayoutContainer>& grid, const List<Handle<CardGr
     if (row->IsComplete()) row->GetNode()->MoveToLast();
   }
   grid->Reposition();
+}
+
+void ClaimCardGroup(const Handle<ScenePopupController>& screen, const Ref<UserInfo>& user,
+                    const Handle<CardGroupCollectionItem>& row, std::function<void()> done) {
+  const Ref<MasterCardGroup> group = GroupOf(row);
+  if (!group) return;
+  screen->SendToFather(EPopupMsg::WaitBoxOn);
+  user->CallCloudFunction("ReqCardGroupCollectionReward",
+                          {{"GroupID", group->ID}, {"CardIDs", Value(row->GetCardIDs())}},
+                          [screen, done = std::move(done)](const CloudResult& result) {
+                            if (!screen) return;
+                            screen->SendToFather(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return screen->Toast(RefusalText(result));
+                            if (!result.reply.Contains("Rewards")) return;
+                            screen->StartRoutine(ClientUtil::ShowRewardPopup(
+                                screen, result.reply["Rewards"].As<List<Value>>(), {}, {}, [done] { done(); }));
+                          });
 }
 
 // The collection screen.
@@ -451,7 +448,7 @@ void CardCollection::ShowCardMenu(const Handle<CardViewerSimple>& viewer) {
 
 void CardCollection::ReqCardGroupCollectionReward(const Handle<CardGroupCollectionItem>& row) {
   const Handle<CardCollection> self = this;
-  ClaimGroup(this, user, row, [self] {
+  ClaimCardGroup(this, user, row, [self] {
     if (!self) return;
     self->Send(EPopupMsg::NewUserInfoReceived);
     self->Send(EPopupMsg::CollectionChanged);
@@ -481,52 +478,5 @@ void CardCollection::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
     for (const auto& row : createdCardGroups) row->UpdateCardInfo(card);
   } else if (msg == EPopupMsg::UserInfoUpdated) {
     UpdateUserInfo();
-  }
-}
-
-// The card's groups.
-
-void CardCollectionPopup::OnCreate() {
-  ScenePopupController::OnCreate();
-  groupTemplate->GetNode()->SetActive(false);
-}
-
-void CardCollectionPopup::Init(int masterCardID, const Ref<UserInfo>& player) {
-  user = player;
-  const float spacing = groupGrid->gap.y;
-  float height = board->Height() - (groupTemplate->rowWidget->Height() - spacing);
-  List<Ref<MasterCardGroup>> groups = MasterTable::Instance().MasterCardGroup.Where(
-      [&](const auto& group) { return group && group->Cards.Contains(masterCardID); });
-  std::stable_sort(groups.Items().begin(), groups.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Sort < y->Sort; });
-  for (const Ref<MasterCardGroup>& group : groups) {
-    const Handle<CardGroupCollectionItem> row = Instantiate(groupTemplate, groupGrid);
-    row->Init(group, user);
-    row->UpdateUserInfo(user);
-    row->GetNode()->SetActive(true);
-    createdCardGroups.Add(row);
-    height += spacing + row->rowWidget->Height();
-  }
-  if (groups.Empty()) height += spacing + groupTemplate->rowWidget->Height() * 0.5f;
-  ShowIfBound(emptyText, groups.Empty());
-  board->SetHeight(std::nearbyint(height));
-  SortGroupRows(groupGrid, createdCardGroups);
-}
-
-void CardCollectionPopup::ReqCardGroupCollectionReward(const Handle<CardGroupCollectionItem>& row) {
-  const Handle<CardCollectionPopup> self = this;
-  ClaimGroup(this, user, row, [self] {
-    if (self) self->Send(EPopupMsg::NewUserInfoReceived);
-  });
-}
-
-void CardCollectionPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  ScenePopupController::OnMessage(sender, msg, param);
-  if (sceneClosed) return;
-  if (msg == EPopupMsg::CardInfoUpdated) {
-    const auto card = param.GetOr(0).As<Ref<CardInfo>>();
-    for (const auto& row : createdCardGroups) row->UpdateCardInfo(card);
-  } else if (msg == EPopupMsg::UserInfoUpdated) {
-    for (const auto& row : createdCardGroups) row->UpdateUserInfo(user);
   }
 }

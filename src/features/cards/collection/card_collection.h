@@ -172,3 +172,7 @@ class CardCollectionPopup : public ScenePopupController, public ICardGroupClaime
 
 // Claimable rows first, completed rows last, each in their order.
 void SortGroupRows(const Handle<LayoutContainer>& grid, const List<Handle<CardGroupCollectionItem>>& rows);
+
+// Both screens claim a group the same way; `done` runs when the reward box has closed.
+void ClaimCardGroup(const Handle<ScenePopupController>& screen, const Ref<UserInfo>& user,
+                    const Handle<CardGroupCollectionItem>& row, std::function<void()> done);

@@ -223,6 +223,9 @@ class TranscendenceMenu : public Component {
   List<int> CarriedSkillIDs() const;
   void FillSlot(const Ref<CardInfo>& copy) const;
   Routine ShowSkillRoot();
+  void ShowPrevSkill(const CardInfo& saved);
+  // Rolls each candidate to its skill, the later ones longer, and pops the re-draw's score over each as it settles.
+  void RollCandidates(const CardInfo& saved);
   Routine ShowSkillCandidate();
   Routine OnTranscendenceConfirm(Ref<CardInfo> card, Callback endAction);
   Routine AutoChangeTRSkill();

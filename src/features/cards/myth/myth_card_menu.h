@@ -233,6 +233,9 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   void Apply(const Handle<MenuCardViewer>& viewer, const Ref<UserInfo>& player);
   void UpdateRuneInven();
   void UpdateUI();
+  void ShowFedTotal();
+  void ShowExpectedLevel(const CardInfo& card);
+  void RollExpGauge(int level, int expectExp, int expectReqExp);
   void UpdatePriceUI();
   void ShowAddExp(int exp);
   // A short tap on a row: one already in a place is taken out, another goes into the first empty place.

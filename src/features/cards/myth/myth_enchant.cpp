@@ -15,14 +15,8 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/myth/myth_card_menu.h"
-#include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
-#include "platform/scene/tweener.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
-#include "ui/framework/characters/character_views.h"
-#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -44,103 +38,6 @@ bool Eligible(const MasterRune& rune, const List<int>& collection) {
 }
 
 }  // namespace
-
-// A feed place.
-
-void MythEnchantSlot::ShowEmpty() {
-  stone->GetNode()->SetActive(false);
-  rune->GetNode()->SetActive(false);
-  if (runeName) runeName->GetNode()->SetActive(false);
-}
-
-void MythEnchantSlot::Init() {
-  selectedItem = {};
-  ShowEmpty();
-  GetNode()->SetActive(true);
-  if (slotPos.Length() < 1e-5f) {
-    slotPos = GetNode()->LocalPosition();
-  } else {
-    GetNode()->SetLocalPosition(slotPos);
-  }
-}
-
-void MythEnchantSlot::MakeEff(const Handle<Node>& templ) {
-  const Handle<Node> made = Instantiate(templ, GetNode());
-  ClientUtil::InitTransform(made);
-  made->SetActive(true);
-  createdEffs.Add(made);
-}
-
-void MythEnchantSlot::ShowEnchantEff() { MakeEff(enchantEff); }
-
-void MythEnchantSlot::OnDisable() {
-  for (const Handle<Node>& made : createdEffs) {
-    if (made) Destroy(made);
-  }
-  createdEffs.Clear();
-}
-
-Ref<RuneInfo> MythEnchantSlot::Rune() const { return selectedItem ? selectedItem->GetData() : nullptr; }
-
-void MythEnchantSlot::SetRune(const Ref<RuneInfo>& info) {
-  if (!info) return ShowEmpty();
-  const Ref<MasterRune> master = info->GetMasterRune();
-  ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
-  ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
-  stone->GetNode()->SetActive(true);
-  rune->GetNode()->SetActive(true);
-  if (runeName) {
-    runeName->SetText(master->GetName());
-    runeName->GetNode()->SetActive(true);
-  }
-}
-
-bool MythEnchantSlot::OnRuneDrop(const Handle<UIListItemDragRune>& row, bool updateMenuUI) {
-  if (!row || !row->GetData()) return false;
-  OnRuneLeave(*row);
-  const std::string id = row->GetData()->objectId;
-  if (menu->slots.Any([&](const auto& slot) { return slot->Rune() && slot->Rune()->objectId == id; })) return false;
-  if (menu->IsFullExp()) {
-    menu->cardMenu->Send(EPopupMsg::RequireToastMsg, {GetLocalStr("MYTH_CARD_FULL_EXP")});
-    return false;
-  }
-  if (selectedItem) selectedItem->UpdateChecked(false);
-  selectedItem = row;
-  SetRune(row->GetData());
-  if (updateMenuUI) {
-    menu->ShowAddExp(row->GetData()->GetMasterRune()->Exp);
-    menu->UpdateUI();
-  }
-  row->UpdateChecked(true);
-  MakeEff(selectEff);
-  return true;
-}
-
-bool MythEnchantSlot::OnRuneDrop(IDraggedRune& row) {
-  auto* dragged = dynamic_cast<UIListItemDragRune*>(&row);
-  return dragged && OnRuneDrop(Handle<UIListItemDragRune>(dragged), true);
-}
-
-void MythEnchantSlot::OnRuneHover(IDraggedRune& row) {
-  SetRune(row.DraggedRune());
-  if (const Handle<Node> target = row.DragTarget()) target->SetActive(false);
-}
-
-void MythEnchantSlot::OnRuneLeave(IDraggedRune& row) {
-  SetRune(Rune());
-  if (const Handle<Node> target = row.DragTarget()) target->SetActive(true);
-}
-
-void MythEnchantSlot::OnClick() {
-  if (!selectedItem) return;
-  const int exp = selectedItem->GetData()->GetMasterRune()->Exp;
-  selectedItem->UpdateChecked(false);
-  selectedItem = {};
-  ShowEmpty();
-  menu->ShowAddExp(-exp);
-  menu->UpdateUI();
-  if (unselectSound) SoundManager::Instance()->PlaySfx(unselectSound);
-}
 
 // The enchant panel.
 
@@ -201,7 +98,12 @@ void MythEnchantMenu::UpdateRuneInven() {
 bool MythEnchantMenu::Takes(const Ref<RuneInfo>&) const { return !fullExp; }
 
 void MythEnchantMenu::UpdateUI() {
-  const Ref<CardInfo> card = cardViewer->ci;
+  ShowFedTotal();
+  ShowExpectedLevel(*cardViewer->ci);
+}
+
+// The runes in the feed places add up; the enchant button waits for one, or the automatic choice offers them.
+void MythEnchantMenu::ShowFedTotal() {
   totalExp = 0;
   bool anyFilled = false;
   for (const auto& slot : slots) {
@@ -217,18 +119,32 @@ void MythEnchantMenu::UpdateUI() {
   enchantBtn->SetActive(anyFilled || !ownsEligible);
   if (const Handle<Button> button = enchantBtn->Get<Button>()) button->SetInteractable(anyFilled);
   autoSelectBtn->SetActive(!anyFilled && ownsEligible);
+}
 
-  const int e = card->exp();
-  const int m = card->GetAccExp(card->maxLevel());
+// The level the fed runes would bring, red past the card's top and green below it, and the bar rolled to it.
+void MythEnchantMenu::ShowExpectedLevel(const CardInfo& card) {
+  const int e = card.exp();
+  const int m = card.GetAccExp(card.maxLevel());
   fullExp = e + totalExp >= m;
   const std::string colour = fullExp ? "FF0000" : totalExp > 0 ? "00FF00" : "FFFFFF";
-  const int target = card->GetAccExp(card->level() - 1) + card->currentExp() + totalExp;
-  const int level = std::min(card->GetLevelFromExp(target), card->GetMasterCard()->MaxLv);
-  const int expectExp = target - card->GetAccExp(level - 1);
-  const int expectReqExp = std::max(1, card->GetReqExp(level));
+  const int target = card.GetAccExp(card.level() - 1) + card.currentExp() + totalExp;
+  const int level = std::min(card.GetLevelFromExp(target), card.GetMasterCard()->MaxLv);
+  const int expectExp = target - card.GetAccExp(level - 1);
+  const int expectReqExp = std::max(1, card.GetReqExp(level));
   if (cardViewer->level) {
     cardViewer->level->SetText("[" + colour + "]" + GetLocalStr("CODE_LV", false, level) + "[-]");
   }
+  RollExpGauge(level, expectExp, expectReqExp);
+  lastExpectLevel = level;
+  if (totalExp > 0 && cardViewer->level && !levelTweener.IsRunning()) {
+    cardViewer->level->SetAlpha(1);
+    levelTweener = Tween::Alpha(cardViewer->level, kBlinkAlpha, kBlinkSeconds).Eased(Ease::InQuad).PingPong();
+  } else if (totalExp == 0) {
+    StopLevelBlink();
+  }
+}
+
+void MythEnchantMenu::RollExpGauge(int level, int expectExp, int expectReqExp) {
   const auto expLine = [expectReqExp](int shown) {
     return shown > expectReqExp ? Format("[FF0000]{0}[-] / {1}", shown, expectReqExp)
                                 : Format("{0} / {1}", shown, expectReqExp);
@@ -254,13 +170,6 @@ void MythEnchantMenu::UpdateUI() {
                     .OnComplete([self, expLine, expectExp] {
                       if (self) self->expText->SetText(expLine(expectExp));
                     });
-  }
-  lastExpectLevel = level;
-  if (totalExp > 0 && cardViewer->level && !levelTweener.IsRunning()) {
-    cardViewer->level->SetAlpha(1);
-    levelTweener = Tween::Alpha(cardViewer->level, kBlinkAlpha, kBlinkSeconds).Eased(Ease::InQuad).PingPong();
-  } else if (totalExp == 0) {
-    StopLevelBlink();
   }
 }
 
@@ -492,108 +401,4 @@ void MythEnchantMenu::ReqClose() {
     return;
   }
   PopupController::ReqClose();
-}
-
-// The selector.
-
-void UIListItem_MythCardSelector::Apply(const Ref<MasterCard>& card) {
-  UIPopupListItem::Apply(card);
-  cardViewer->GetNode()->SetActive(card != nullptr);
-  ShowIfBound(emptyPlace, card == nullptr);
-  if (!card) return;
-  cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true), 0, {});
-  cardViewer->PlayAnimation("stand");
-  cardViewer->PauseAnimation();
-  GetNode()->SetName("myth" + ToText(card->ID));
-}
-
-void UIListItem_MythCardSelector::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }
-
-void UIListItem_MythCardSelector::ShowSelectBlocker(bool show) {
-  ShowIfBound(cantSelectBlocker, show);
-  if (!show && !data) return;
-  const float g = show ? 0.5f : 1.f;
-  if (cardViewer->charAni) cardViewer->charAni->SetColor({g, g, g, 1});
-  if (cardViewer->color) cardViewer->color->SetColor({g, g, g, 1});
-}
-
-void UIListItem_MythCardSelector::OnCenter(bool centred) {
-  if (!data) return;
-  if (centred && !(cantSelectBlocker && cantSelectBlocker->IsActive())) {
-    cardViewer->ResumeAnimation();
-  } else {
-    cardViewer->PauseAnimation();
-  }
-}
-
-// A hero to the side comes to the middle first; the one in the middle opens.
-void UIListItem_MythCardSelector::OnTap() {
-  const auto selector = GetInParents<MythCardSelector>();
-  if (!selector) return;
-  if (selector->cardList->selectedItem != Handle<UIListItemBase>(this)) return selector->cardList->SetCenter(GetNode());
-  selector->ShowCardMenu(this);
-}
-
-void MythCardSelector::Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take,
-                            const List<int>& cantSelect, int firstID) {
-  onTake = std::move(take);
-  cantSelectMasterIDs = cantSelect;
-  illustPrefab->GetNode()->SetActive(false);
-  for (const Ref<MasterCard>& card : candidates) {
-    const Handle<SimpleIllustViewer> illust = Instantiate(illustPrefab, imageRoot);
-    ClientUtil::InitTransform(illust);
-    illust->GetNode()->SetActive(true);
-    illust->Apply(card);
-    illust->GetNode()->SetActive(false);
-    createdIllust.Set(card->ID, illust);
-  }
-  List<Ref<MasterCard>> ordered = candidates;
-  std::stable_sort(ordered.Items().begin(), ordered.Items().end(), [&](const auto& x, const auto& y) {
-    return !cantSelect.Contains(x->ID) && cantSelect.Contains(y->ID);
-  });
-  ordered.Insert(0, nullptr);
-  takeBtn->SetInteractable(false);
-  const int first = std::max(0, ordered.FindIndex([&](const auto& card) { return card && card->ID == firstID; }));
-  if (firstID >= 0) Preferences::SetInt("SelectMythCard", 1);
-  cardList->Apply(ordered, first, BindWeak(&MythCardSelector::OnCenterChanged));
-  for (const auto& row : cardList->GetAllItems<UIListItem_MythCardSelector>()) {
-    row->ShowSelectBlocker(row->GetData() && cantSelect.Contains(row->GetData()->ID));
-  }
-}
-
-void MythCardSelector::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem) {
-  if (const auto old = oldItem.As<UIListItem_MythCardSelector>()) old->OnCenter(false);
-  const auto row = newItem.As<UIListItem_MythCardSelector>();
-  if (row) row->OnCenter(true);
-  curSelected = row ? row->GetData() : nullptr;
-  if (curIllust) curIllust->GetNode()->SetActive(false);
-  curIllust = curSelected ? createdIllust.GetOr(curSelected->ID) : Handle<SimpleIllustViewer>{};
-  if (curIllust) curIllust->GetNode()->SetActive(true);
-  takeBtn->SetInteractable(curSelected && !cantSelectMasterIDs.Contains(curSelected->ID));
-  selectDesc->SetActive(!curSelected);
-  WriteIfBound(selectedName, curSelected ? curSelected->GetName() : "");
-}
-
-void MythCardSelector::Take() {
-  if (curSelected && !cantSelectMasterIDs.Contains(curSelected->ID) && onTake) onTake(curSelected->ID);
-}
-
-void MythCardSelector::ShowCardMenu(const Handle<UIListItem_MythCardSelector>& row) {
-  const Ref<MasterCard> card = row ? row->GetData() : nullptr;
-  if (!card) return;
-  const Handle<MythCardSelector> self = this;
-  const Handle<Node> target = row->cardViewer->GetNode();
-  ClientUtil::LoadScene<MythCardMenu>(
-      "MythCardMenu",
-      [self, card, target](Handle<MythCardMenu> menu) {
-        if (!self) return;
-        self->SendToFather(EPopupMsg::ShowBackBtnUILayer, {Ref<Object>(menu.Get())});
-        menu->GetNode()->SetLayerWithChildren(self->GetNode()->Layer());
-        const Ref<CardInfo> preview = CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true);
-        menu->SetSort(200);
-        menu->SetDepth(self->maxDepth + 5);
-        menu->Open(List<Ref<CardInfo>>{preview}, preview, target);
-        menu->ShowBackground();
-      },
-      this);
 }
