@@ -85,8 +85,13 @@ void ShopPageBase::SelectTab(const Handle<Node>& tabBtn) {
   for (int i = 0; i < tabPages.Count(); ++i) tabPages[i]->SetActive(i == selectedIdx);
 }
 
-void ShopPageBase::OnTab(int index) {
-  if (index >= 0 && index < tabButtons.Count()) SelectTab(tabButtons[index]);
+Handle<Node> ShopPageBase::TabNamed(const std::string& name) const {
+  return tabButtons.Find([&](const Handle<Node>& each) { return each && each->Name() == name; });
+}
+
+// By name: a page that has nothing removes itself with its button, and the buttons after it move up a place.
+void ShopPageBase::OnTab(const std::string& name) {
+  if (const Handle<Node> button = TabNamed(name)) SelectTab(button);
 }
 
 void ShopPageBase::RemoveTab(const Handle<ShopPageBase>& page) {
@@ -168,7 +173,7 @@ void ShopPageBase::UpdatePrice() {
 
 void ShopPageBase::OnLink(List<std::string> path) {
   if (path.Empty()) return;
-  const Handle<Node> button = tabButtons.Find([&](const Handle<Node>& each) { return each->Name() == path[0]; });
+  const Handle<Node> button = TabNamed(path[0]);
   if (!button) return;
   SelectTab(button);
   const Handle<ShopPageBase> shown = tabPages.Find([](const Handle<ShopPageBase>& page) { return page->IsActive(); });

@@ -12,8 +12,8 @@ class Widget;
 struct UserInfo;
 
 // A node of the shop's page tree. A page shows one of its child pages at a time, chosen by its tab buttons; the tree
-// (pages, order, buttons) is the screen's layout. Button i shows page i, and a button's node name is its name in
-// deep links. A badge that changes climbs to the ancestors whose badge changes with it.
+// (pages, order, buttons) is the screen's layout. Button i shows page i; a button's node name is its name in deep
+// links and in its onClick. A badge that changes climbs to the ancestors whose badge changes with it.
 class ShopPageBase : public Component {
  public:
   enum class RefreshNotiTiming { WhenShown = 0, WhenHidden = 1 };
@@ -40,7 +40,7 @@ class ShopPageBase : public Component {
   // For pages that make their tabs at run time.
   void AddTab(const Handle<Node>& tabBtn, const Handle<ShopPageBase>& page);
   void SelectTab(const Handle<Node>& tabBtn);
-  void OnTab(int index);  // a tab button's onClick
+  void OnTab(const std::string& name);  // a tab button's onClick: the button of that node name
   void RemoveTab(const Handle<ShopPageBase>& page);
   void RemoveThisPage();
   void OnLink(List<std::string> path);
@@ -57,6 +57,7 @@ class ShopPageBase : public Component {
   void OnEnable() override;
   void OnDisable() override;
   Handle<ShopPageBase> ParentPage() const;
+  Handle<Node> TabNamed(const std::string& name) const;
 };
 
 // The root: its tab buttons share the width of `tabButtonsWidget`, and it opens on the first page that has something.

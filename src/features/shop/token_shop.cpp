@@ -372,10 +372,9 @@ void ShopPage_Content::Init(const Ref<UserInfo>& player, const Handle<ScenePopup
     }
     page->GetNode()->SetName(master->Name);
     button->SetName(master->Name);
-    const int index = tabPages.Count();
     if (const Handle<Button> press = button->Get<Button>()) {
       press->onClick.Clear();
-      press->onClick.Add(BindWeak([this, index] { OnTab(index); }));
+      press->onClick.Add(BindWeak([this, button] { SelectTab(button); }));
     }
     AddTab(button, page);
     page->noti = button->Find("NewNoti");

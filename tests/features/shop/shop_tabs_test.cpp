@@ -48,4 +48,29 @@ TEST_F(ShopTabsTest, ALitBadgeLeavesItsTabsNameReadable) {
   Shot("shop-tab-badges");
 }
 
+// A page with nothing to sell takes its tab away, and the tabs after it move up a place: each tab still opens its own
+// page, the last one too.
+TEST_F(ShopTabsTest, EachTabOpensItsOwnPageAfterAnEarlierPageLeft) {
+  const auto shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  ASSERT_TRUE(shop);
+  driver->Tap("Offers");
+  Settle();
+  const Handle<ShopPageBase> offers = shop->GetNode()->FindDeep("offersPage")->Get<ShopPageBase>();
+  ASSERT_TRUE(offers);
+  for (const char* leaving : {"Weekly", "Festival"}) {
+    const int at = offers->tabButtons.IndexOf(offers->GetNode()->FindDeep(leaving));
+    if (at >= 0) offers->tabPages[at]->RemoveThisPage();
+  }
+  Settle();
+  ASSERT_GE(offers->tabButtons.Count(), 5);
+  const List<Handle<Node>> buttons = offers->tabButtons;
+  for (int i = buttons.Count() - 1; i >= 0; --i) {
+    const std::string name = buttons[i]->Name();
+    driver->Tap(name);
+    Settle();
+    EXPECT_EQ(offers->selectedIdx, i) << name;
+    EXPECT_TRUE(offers->tabPages[i]->IsActive()) << name << " opens its page";
+  }
+}
+
 }  // namespace
