@@ -160,12 +160,16 @@ void CardSkinPopup::BuyCardSkin() {
   if (!cardViewer || !cardViewer->ci) return Close();
   if (!selectedItem || !selectedItem->GetData() || !selectedItem->GetData()->Price) return;
   const Ref<MasterCardSkin> skin = selectedItem->GetData();
+  const Ref<CardInfo> asked = Card();
   ClientUtil::ShowYesNoPopupBox(
-      GetLocalStr("BUY_CONFIRM", false, skin->GetName()), this, BindWeak([this, skin] {
+      GetLocalStr("BUY_CONFIRM", false, skin->GetName()), this, BindWeak([this, skin, asked] {
+        // The card menu under the pop-up may have closed or moved to another hero while the question stood: the look
+        // is bought for the hero it was asked for, or not at all.
+        if (Card() != asked) return Close();
         if (!user->OnUsing(skin->Price->RewardType, skin->Price->RewardValue, {.listener = Ref<Object>(this)})) return;
         SendToFather(EPopupMsg::WaitBoxOn);
         user->CallCloudFunction(
-            "BuyCardSkin", {{"UserCardID", Card()->ID}, {"SkinID", skin->ID}},
+            "BuyCardSkin", {{"UserCardID", asked->ID}, {"SkinID", skin->ID}},
             BindWeak([this](const CloudResult& result) {
               if (cardMenu) cardMenu->OnMessage(this, EPopupMsg::WaitBoxOff, {});
               if (!result.Succeeded()) {
