@@ -74,7 +74,10 @@ void BattleClaim(benchmark::State& state) {
   state.counters["start_ms"] = starts[middle];
   state.counters["end_ms"] = ends[middle];
   state.counters["claim_ms"] = claims[middle];
-  state.counters["checks_per_s"] = 1000 / ends[middle];  // battles checked a second on one core
+  // The end is the battle's check: its log replayed on the server's engine before anything is paid. A claim is the
+  // whole of a battle on the server, start and end, and one core answers this many a second.
+  state.counters["checks_per_s"] = 1000 / ends[middle];
+  state.counters["claims_per_s"] = 1000 / claims[middle];
 }
 BENCHMARK(BattleClaim)
     ->ArgName("veteran")

@@ -34,3 +34,9 @@ int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown)
 // server or the game at a random point of a call that many times. After each restart the store must pass its integrity
 // check, an answered call must be there, and the game's retry of a lost answer must pay nothing twice.
 int RunKillTest(int kills, uint64_t seed);
+
+// Plays the real game at random as RunMonkey does, a grown player against the real local server, in parts of a
+// thousand events until that many seconds of the wall clock have passed, and samples the resident memory of this
+// process at each interval. The last line gives the first, the highest and the last sample and whether the growth
+// looks like a leak; it fails on a leak or on a fault that the random player found.
+int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed);

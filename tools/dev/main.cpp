@@ -91,6 +91,20 @@ int main(int argc, char** argv) {
       "  events N exceptions N stuck N screens N");
   monkey->callback([&] { exit_code = RunMonkey(monkeySeed, events, monkeyData, grown); });
 
+  double residentSeconds = 3600, sampleEvery = 60;
+  uint64_t residentSeed = 1;
+  CLI::App* resident = command_line.add_subcommand(
+      "resident", "Play at random for a while as the monkey does and sample the resident memory each minute");
+  resident->add_option("--seconds", residentSeconds, "Of the wall clock (3600)")->check(CLI::PositiveNumber);
+  resident->add_option("--sample-every", sampleEvery, "Seconds between samples (60)")->check(CLI::PositiveNumber);
+  resident->add_option("--seed", residentSeed, "Of the first part; each further part takes the next (1)");
+  resident->footer(
+      "A grown player plays on one folder throughout, in parts of 1000 events. A line for each sample, then the\n"
+      "verdict: it fails when the samples after the first quarter climb by more than 32 MB or a tenth. The last\n"
+      "line is\n"
+      "  resident start N MB peak N MB end N MB growth N MB leak yes|no|unjudged parts N faulty N");
+  resident->callback([&] { exit_code = PlayForResidentMemory(residentSeconds, sampleEvery, residentSeed); });
+
   int kills = 200;
   uint64_t killSeed = 1;
   CLI::App* killTest = command_line.add_subcommand(
