@@ -49,17 +49,21 @@ const TopicScreen kTopics[] = {
      true},
     {"WorldMap", "the world map with every token", "tap mapBtn\nwait 3", false, true},
     {"ModeReady", "a campaign battle's ready screen",
-     "tap mapBtn\nwait 2\ntap OutpostList\nwait 2\ntap chapter#1\nwait 1\ntap chapter#1\nwait 2\ntap "
-     "OutpostDungeonToken0/btn\nwait 3"},
+     // The first tap on a chapter chooses it and the second opens it.
+     "tap mapBtn\nwait 2\ntap OutpostList\nwait 2\ntap chapter#1\nwait 1\ntap chapter#1\nwait 2\n"
+     "tap OutpostDungeonToken0/btn\nwait 3"},
+    {"Lairs", "the monster lairs", "tap mapBtn\nwait 3\ntap MonsterDungeon\nwait 3\ndismiss"},
+    {"TrialTower", "the trial tower's floors", "tap mapBtn\nwait 3\ntap TrialTower\nwait 3\ndismiss\nwait 1"},
+    {"StoryLibrary", "the story library's books", "tap mapBtn\nwait 3\ntap StoryDungeon\nwait 3\ndismiss"},
     {"Raids", "a summoned raid boss's page",
      "tap mapBtn\nwait 2\ntap Raid\nwait 2\ntap summon\nwait-for SummonRaidBoss/summon\ntap SummonRaidBoss/summon\n"
      "tap YesNoPopupBox/yes\nwait-for raidRow\nwait 1\ntap raidRow\nwait 3"},
     {"PvP", "the duels' arena tab",
      "tap mapBtn\nwait 2\ntap PvP\nwait-for PvPNewSeasonPopup/ok\ntap PvPNewSeasonPopup/ok\ntap arenaTab\n"
      "wait-for arenaRun\nwait 2"},
-    {"Guilds", "a new guild's home",
-     "tap mapBtn\nwait 2\ntap GuildMenu\nwait 1\ntap create\nwait-for CreateGuildPopup/found\n"
-     "tap CreateGuildPopup/name\ntype Lanterns\ntap CreateGuildPopup/found\nwait 4\ntap GuildHome\nwait 3"},
+    {"Guilds", "the guild's home", "tap mapBtn\nwait 3\ntap GuildHome\nwait 3"},
+    {"GuildBattle", "the guild battle's week",
+     "tap mapBtn\nwait 3\ntap GuildHome\nwait 3\ntap guildBattle\nwait 2\ndismiss\nwait 2"},
     {"Events", "the dice event's board", "tap zuduZoredeEventButton\nwait 3"},
     {"Quests", "the diary's errands", "tap diaryBtn\nwait 3", false, true},
     {"SeasonPass", "the season pass", "tap passMenuBtn\nwait 2\ntap seasonPassCard\nwait 3", false, true},
@@ -67,7 +71,17 @@ const TopicScreen kTopics[] = {
     {"Friends", "the friends' page", "tap mail\nwait 2\ntap friendsTab\nwait 3", false, true},
 };
 
-const List<const char*> kBoxButtons{"RewardPopUp/button", "RewardPopup/button", "PopupBox/ok", "OkPopupBox/ok"};
+const List<const char*> kBoxButtons{"RewardPopUp/button",
+                                    "RewardPopup/button",
+                                    "PopupBox/ok",
+                                    "OkPopupBox/ok",
+                                    "GuildBattleRequestMenu/seasonOk",
+                                    "TrialTowerSeasonEndRewardPopup/closeBtn"};
+
+// The veteran's guild, founded by touch before the rows are played.
+constexpr const char* kFoundTheGuild =
+    "tap mapBtn\nwait 2\ntap GuildMenu\nwait 1\ntap create\nwait-for CreateGuildPopup/found\n"
+    "tap CreateGuildPopup/name\ntype Lanterns\ntap CreateGuildPopup/found\nwait 4";
 
 constexpr int kFrames = 300;  // five seconds at rest, or two and a half at rest and as long of a swipe
 constexpr int kWarmFrames = 60;
@@ -85,7 +99,8 @@ double ProcessSeconds() {
 
 // The real game in a real window on the off-screen video driver, against a real server process that keeps a veteran:
 // the top level, full purses, the campaign cleared, every lesson played, and a collection of 2,000 heroes, 1,000 runes
-// and 500 pieces of equipment, given through the server's store as its test seeding gives them.
+// and 500 pieces of equipment, given through the server's store as its test seeding gives them; and a guild, founded by
+// touch.
 class VeteranWorld : public LiveGameTest {
  public:
   VeteranWorld() {
@@ -96,6 +111,10 @@ class VeteranWorld : public LiveGameTest {
     FirstStart();
     Seed(Player()->objectId);
     WaitForTheBotsDay();
+    Launch();
+    WaitForHub();
+    driver->RunScript(kFoundTheGuild, "the guild's founding", [](const std::string&) {});
+    Quit();
   }
   ~VeteranWorld() override { unsetenv("SDL_VIDEODRIVER"); }
 
