@@ -6,6 +6,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 struct PvPRoomInfo;
+struct TileBattleSeed;
 
 class Button;
 class ClipPlayer;
@@ -218,6 +219,7 @@ class GuildBattle : public ScenePopupController {
   Routine Reconnect();
   void SetNotiData();
   void StartTileBattle(std::string seedJson);
+  Ref<TileBattleSeed> ShowTileBattleLoading(const std::string& battleData);
   Routine CloseWhenShown(Handle<GameView> view);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);

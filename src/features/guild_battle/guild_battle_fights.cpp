@@ -27,16 +27,23 @@
 
 // --- a tile battle of the player's ---
 
-void GuildBattle::StartTileBattle(std::string seedJson) {
-  battleData = seedJson;
+// The loading screen of a tile battle, the player's own or one watched: a boss's, an artifact's or a plain tile's.
+Ref<TileBattleSeed> GuildBattle::ShowTileBattleLoading(const std::string& battleData) {
   HideTileInfoPopup();
   SendToFather(EPopupMsg::WaitBoxOff);
-  const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(seedJson));
+  const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(battleData));
   const bool boss = seed->Mod == "GuildBattleBossBattle";
   const std::string mode = boss                       ? "GuildBattle_Boss"
                            : seed->FoundArtifact >= 0 ? "FoundGuildBattleArtifact"
                                                       : "GuildBattle";
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mode, boss ? -1 : seed->FoundArtifact});
+  return seed;
+}
+
+void GuildBattle::StartTileBattle(std::string seedJson) {
+  battleData = seedJson;
+  const Ref<TileBattleSeed> seed = ShowTileBattleLoading(seedJson);
+  const bool boss = seed->Mod == "GuildBattleBossBattle";
   const auto engine = New<GameMaster>(GameMaster::GenerateBattleStatus(seed));
   const int artifact = boss ? -1 : seed->FoundArtifact;
   ModeBattle::OpenBattle(engine, this, false, BindWeak([this, artifact](const Handle<GameView>& view) {

@@ -20,9 +20,6 @@
 #include "features/guild_battle/guild_battle_result.h"
 #include "features/guild_battle/guild_battle_reward_popup.h"
 #include "platform/device/preferences.h"
-#include "platform/widgets/controls.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/layouts.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/screen.h"
 
@@ -30,7 +27,6 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kGreen{0, 1, 0, 1};
 
 // The process keeps the honour rank of the guild it last asked for, and the records of the guild it last fetched.
 std::string lastGuildID;
@@ -38,75 +34,12 @@ int lastRank = -1;
 std::string matchRecordGuildID;
 List<Ref<GuildBattleMatchRecord>> matchRecords;
 
-// "Saturday (5/11) 20:00", in the device's time.
-std::string SlotText(DateTime serverTime) {
-  const DateTime local = serverTime - Util::TimeZoneOffset();
-  return Format("{0} ({1}) {2}", ClientUtil::GetLocalStr("LABEL_" + local.ToString("dddd")), local.ToString("M/d"),
-                local.ToString("HH:mm"));
-}
-
-std::string SpanText(DateTime start, DateTime end) {
-  return SlotText(start) + " ~ " + (end - Util::TimeZoneOffset()).ToString("HH:mm");
-}
-
 std::string TimeLeft(DateTime until) {
   const TimeSpan span = until - Util::GetServerTime();
   return ClientUtil::GetRemainTimeStr(span < TimeSpan() ? TimeSpan() : span);
 }
 
 }  // namespace
-
-void GuildBattleTimeItem::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {
-  info = row;
-  const DateTime start = row->GetBattleStartTime();
-  time->SetText(SpanText(start, start.AddMinutes(row->Duration)));
-  requestBtn->SetInteractable(hasPermission);
-  changeBtn->SetInteractable(hasPermission);
-}
-
-void GuildBattleTimeItem::RequestUpdated(int selectedTimeId) {
-  requestBtn->SetActive(selectedTimeId == -1);
-  changeBtn->SetActive(selectedTimeId != -1 && selectedTimeId != info->ID);
-  selected->SetActive(selectedTimeId == info->ID);
-  time->SetColor(selectedTimeId == info->ID ? kGreen : kWhite);
-}
-
-int GuildBattleTimeItem::GetBattleTimeID() const { return info ? info->ID : -1; }
-
-void GuildBattleTimeItem::OnRequest() {
-  if (const Handle<GuildBattleRequestMenu> menu = GetNode()->GetInParents<GuildBattleRequestMenu>()) {
-    menu->RequestGuildBattle(GetBattleTimeID());
-  }
-}
-
-void GuildBattleTimeItem_Single::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {
-  info = row;
-  const DateTime start = row->GetBattleStartTime();
-  durationDesc->SetText(ClientUtil::GetLocalStr("CODE_GUILDBATTLE_DURATION_DESC", false, row->BattleDuration / 60));
-  startDesc->SetText(ClientUtil::GetLocalStr("CODE_GUILDBATTLE_STARTTIME_DESC", false,
-                                             SpanText(start, start.AddMinutes(row->Duration - row->BattleDuration))));
-  requestBtn->SetInteractable(hasPermission);
-}
-
-void GuildBattleTimeItem_Single::RequestUpdated(int selectedTimeId) {
-  requestBtn->SetActive(selectedTimeId == -1);
-  selected->SetActive(info && selectedTimeId == info->ID);
-}
-
-void GuildBattleTimeItem_Single::SetState(EGuildBattleState state) {
-  const bool open = state == EGuildBattleState::Request;
-  if (!open) requestBtn->SetInteractable(false);
-  durationDesc->SetColor(open ? kWhite : kGrey);
-  startDesc->SetColor(open ? kWhite : kGrey);
-}
-
-int GuildBattleTimeItem_Single::BattleTimeID() const { return info ? info->ID : -1; }
-
-void GuildBattleTimeItem_Single::OnRequest() {
-  if (const Handle<GuildBattleRequestMenu> menu = GetNode()->GetInParents<GuildBattleRequestMenu>()) {
-    menu->RequestGuildBattle(BattleTimeID());
-  }
-}
 
 void GuildBattleRequestMenu::InitCache() {
   lastGuildID.clear();
@@ -168,10 +101,23 @@ void GuildBattleRequestMenu::OnEnable() {
 
 void GuildBattleRequestMenu::UpdateState() {
   if (!user || !user->GuildInfo || sceneClosed) return;
-  using enum EGuildBattleState;
   const Ref<GuildInfo>& guild = user->GuildInfo;
   const EGuildBattleState s = guild->GetGuildBattleState();
   matchRecord = guild->GetMatchRecord();
+  ShowPhase(s);
+  score->SetText(ToText(guild->BattleScore));
+  UpdateRank();
+  if (oneTimeItem->GetNode()->IsActive() && oneTimeItem->info) oneTimeItem->SetState(s);
+  if (matchRecord && s == EGuildBattleState::Result) ShowMatchResult();
+  if (matchRecord && s == EGuildBattleState::Battle) ShowBattleGuilds();
+  if (matchRecord && s == EGuildBattleState::Ready) ShowReadyMatch();
+  timer.Stop();
+  if (GetNode()->IsActiveInScene()) timer = StartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+// The marks of the week's phases, and the part of the screen that the phase shows.
+void GuildBattleRequestMenu::ShowPhase(EGuildBattleState s) {
+  using enum EGuildBattleState;
   stateRequest->SetColor(s == Request ? kWhite : kGrey);
   stateMatch->SetColor(s == Ready ? kWhite : kGrey);
   stateBattle->SetColor(s == Battle ? kWhite : kGrey);
@@ -191,60 +137,58 @@ void GuildBattleRequestMenu::UpdateState() {
   enterBtn->SetActive(open);
   enterBtnDisabled->SetActive(!open);
   if (setBattleSettingNoti) setBattleSettingNoti->SetActive(false);
-  score->SetText(ToText(guild->BattleScore));
-  UpdateRank();
-  if (oneTimeItem->GetNode()->IsActive() && oneTimeItem->info) oneTimeItem->SetState(s);
+}
 
-  if (matchRecord && s == Result) {
-    const bool met = matchRecord->GuildIDs.Count() > 1;
-    result->SetActive(met);
-    matchFailedRoot->SetActive(!met);
-    if (met) {
-      result->Init(user, matchRecord, true, "Default");
-      if (matchRecord->WinnerGuild.empty()) {
-        user->CallCloudFunction("GetGuildBattleRecord", {{"MatchRecordID", matchRecord->objectId}},
-                                BindWeak([this](const CloudResult& reply) {
-                                  if (!reply.Succeeded() || !user->GuildInfo) return;
-                                  const auto fresh =
-                                      Util::RecordFrom<GuildBattleMatchRecord>(reply.reply.GetOr("MatchRecord"));
-                                  const Ref<GuildBattleMatchRecord> current = user->GuildInfo->MatchRecord;
-                                  if (current && current->objectId == fresh->objectId && !fresh->WinnerGuild.empty()) {
-                                    user->GuildInfo->MatchRecord = fresh;
-                                    UpdateState();
-                                  }
-                                }));
-      }
-    }
+// The week's result; a match not yet decided in the guild's copy is asked for again.
+void GuildBattleRequestMenu::ShowMatchResult() {
+  const bool met = matchRecord->GuildIDs.Count() > 1;
+  result->SetActive(met);
+  matchFailedRoot->SetActive(!met);
+  if (!met) return;
+  result->Init(user, matchRecord, true, "Default");
+  if (!matchRecord->WinnerGuild.empty()) return;
+  user->CallCloudFunction(
+      "GetGuildBattleRecord", {{"MatchRecordID", matchRecord->objectId}}, BindWeak([this](const CloudResult& reply) {
+        if (!reply.Succeeded() || !user->GuildInfo) return;
+        const auto fresh = Util::RecordFrom<GuildBattleMatchRecord>(reply.reply.GetOr("MatchRecord"));
+        const Ref<GuildBattleMatchRecord> current = user->GuildInfo->MatchRecord;
+        if (current && current->objectId == fresh->objectId && !fresh->WinnerGuild.empty()) {
+          user->GuildInfo->MatchRecord = fresh;
+          UpdateState();
+        }
+      }));
+}
+
+// The guilds of the running battle: the opposing one first, the player's own second.
+void GuildBattleRequestMenu::ShowBattleGuilds() {
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  for (const Handle<UIListItemGuild>& viewer : matchedGuildViewers) viewer->SetActive(false);
+  for (const Ref<GuildBattleGuildInfo>& entry : matchRecord->GuildInfos) {
+    const bool mine = entry->objectId == guild->objectId;
+    const int index = mine ? 1 : 0;
+    if (!matchedGuildViewers.HasIndex(index)) continue;
+    const Ref<GuildInfo> shown = mine ? guild : matchRecord->OpponentGuildInfos.Find([&](const Ref<GuildInfo>& other) {
+      return other && other->objectId == entry->objectId;
+    });
+    if (!shown) continue;
+    matchedGuildViewers[index]->SetActive(true);
+    matchedGuildViewers[index]->Apply(shown);
   }
-  if (matchRecord && s == Battle) {
-    for (const Handle<UIListItemGuild>& viewer : matchedGuildViewers) viewer->SetActive(false);
-    for (const Ref<GuildBattleGuildInfo>& entry : matchRecord->GuildInfos) {
-      const bool mine = entry->objectId == guild->objectId;
-      const int index = mine ? 1 : 0;
-      if (!matchedGuildViewers.HasIndex(index)) continue;
-      const Ref<GuildInfo> shown =
-          mine ? guild : matchRecord->OpponentGuildInfos.Find([&](const Ref<GuildInfo>& other) {
-            return other && other->objectId == entry->objectId;
-          });
-      if (!shown) continue;
-      matchedGuildViewers[index]->SetActive(true);
-      matchedGuildViewers[index]->Apply(shown);
-    }
-    matchedGuildViewerGrid->Reposition();
+  matchedGuildViewerGrid->Reposition();
+}
+
+// The matched time and the guilds the player's guild will meet.
+void GuildBattleRequestMenu::ShowReadyMatch() {
+  matchedTime->SetText(GuildBattleTimeItem::SlotText(matchRecord->StartDate) + " ~ " +
+                       GuildBattleTimeItem::SlotText(matchRecord->EndDate));
+  for (int i = 0; i < matchedGuilds.Count(); ++i) {
+    const Ref<GuildInfo> other = matchRecord->OpponentGuildInfos.GetOr(i);
+    matchedGuilds[i]->SetActive(bool(other));
+    if (!other) continue;
+    matchedGuilds[i]->Apply(other);
+    matchedGuilds[i]->UpdateUserInfo(user);
   }
-  if (matchRecord && s == Ready) {
-    matchedTime->SetText(SlotText(matchRecord->StartDate) + " ~ " + SlotText(matchRecord->EndDate));
-    for (int i = 0; i < matchedGuilds.Count(); ++i) {
-      const Ref<GuildInfo> other = matchRecord->OpponentGuildInfos.GetOr(i);
-      matchedGuilds[i]->SetActive(bool(other));
-      if (!other) continue;
-      matchedGuilds[i]->Apply(other);
-      matchedGuilds[i]->UpdateUserInfo(user);
-    }
-    matchedGuildsGrid->Reposition();
-  }
-  timer.Stop();
-  if (GetNode()->IsActiveInScene()) timer = StartRoutine(UpdateTimer(), "UpdateTimer");
+  matchedGuildsGrid->Reposition();
 }
 
 void GuildBattleRequestMenu::UpdateRank() {

@@ -28,6 +28,8 @@ class GuildBattleTimeItem : public Component {
   void RequestUpdated(int selectedTimeId);
   int GetBattleTimeID() const;
   void OnRequest();  // onClick of both buttons
+
+  static std::string SlotText(DateTime serverTime);  // "Saturday (5/11) 20:00", in the device's time
 };
 
 // The only battle time of the week, when there is one: how long the battle lasts and when the guild gathers.
@@ -112,6 +114,10 @@ class GuildBattleRequestMenu : public ScenePopupController {
 
  private:
   void OnEnable() override;
+  void ShowPhase(EGuildBattleState s);
+  void ShowMatchResult();
+  void ShowBattleGuilds();
+  void ShowReadyMatch();
   Routine UpdateTimer();
   void UpdateRank();
   void UpdateGuildBattleNoti();

@@ -20,6 +20,7 @@ class BanCardMenu;
 class PvPArenaPage;
 class PvPTrainingPage;
 struct MasterPvPInhibitorDestroyReward;
+struct MasterPvPRankTier;
 struct PvPRankRecord;
 
 // One ban slot: the card banned from the player's matches, or nothing.
@@ -123,6 +124,9 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   void OnCreate() override;
   void RefreshPlayer();
   void ApplyTopRankers();
+  void ShowClimbToRanked(const Ref<PvPRankRecord>& r, const Ref<MasterPvPRankTier>& cur,
+                         const Ref<MasterPvPRankTier>& next);
+  void ShowInhibitors(int level, int count, int goal);
   void SendJoin();
   void OpenSeasonPopup(const std::string& scene);
   bool RecordIsOfSeason() const;

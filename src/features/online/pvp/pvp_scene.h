@@ -152,6 +152,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void RollbackSpeed();
   void OnRefreshRequest();
   void ForceRefresh();
+  void ShowReplayedBoards();
   void Focus(const std::string& userId, float delay);
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -379,6 +379,15 @@ void PvPArenaDeckMaker::SendInfo(bool show, const Handle<CardViewerSimple>& view
   }
 }
 
+void DealIntoOpenDeck(const Handle<CardViewerSimple>& view, Vec3 scale) {
+  Tween::CancelAll(view);
+  const float seconds = 0.4f + 0.2f * Random01();
+  const float delay = 0.1f + 0.1f * Random01();
+  Tween::Move(view, Vec3(0), seconds).Eased(Ease::InOutQuad).Delay(delay);
+  Tween::Scale(view, scale, seconds).Eased(Ease::InOutQuad).Delay(delay);
+  view->StartFlip(true, 0, delay);
+}
+
 void PvPArenaDeckMaker::ShowDeck() {
   const Ref<PvPArenaDeckInfo> run = user->PvPArenaDeckInfo;
   if (selectAnimPlaying || deckOpend || !run) return;
@@ -395,12 +404,7 @@ void PvPArenaDeckMaker::ShowDeck() {
       if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
     });
     Spring::Cancel(view);
-    Tween::CancelAll(view);
-    const float seconds = 0.4f + 0.2f * Random01();
-    const float delay = 0.1f + 0.1f * Random01();
-    Tween::Move(view, Vec3(0), seconds).Eased(Ease::InOutQuad).Delay(delay);
-    Tween::Scale(view, emptySlotTemplate->GetNode()->LocalScale(), seconds).Eased(Ease::InOutQuad).Delay(delay);
-    view->StartFlip(true, 0, delay);
+    DealIntoOpenDeck(view, emptySlotTemplate->GetNode()->LocalScale());
   }
   customClose = false;
   Send(EPopupMsg::UpdateBackBtn);

@@ -19,6 +19,10 @@ struct UserInfo;
 
 // One group of candidates of a pick: a hero for each slot that the pick fills. A group can be chosen once its
 // background has faded in.
+// One card of an arena deck, from where it lies to its place in the deck spread open, at `scale`, turning face up: each
+// card at a pace of its own. The draft and the arena's page spread their decks alike.
+void DealIntoOpenDeck(const Handle<CardViewerSimple>& view, Vec3 scale);
+
 class PvPArenaDeckCandidateGroup : public Component {
  public:
   Handle<CardViewerSimple> cardTemplate;

@@ -1,10 +1,7 @@
 #include "features/online/pvp/arena/pvp_arena_page.h"
 
-#include "battle/model/card_info.h"
-#include "core/math_util.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
-#include "core/services/sound_manager.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
@@ -21,10 +18,6 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "platform/scene/tween.h"
-#include "platform/scene/tweener.h"
-#include "platform/widgets/controls.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/mastery_viewer.h"
@@ -35,7 +28,6 @@ namespace {
 
 constexpr const char* kLobby = "ArenaLobby";
 constexpr const char* kMode = "PvPArena";
-constexpr int kDiscardCount = 3;
 
 DateTime Now() { return Util::GetServerTime(); }
 
@@ -45,27 +37,6 @@ int Sum(const List<int>& levels) {
   int sum = 0;
   for (const int level : levels) sum += level;
   return sum;
-}
-
-float Random01() { return static_cast<float>(Util::RandomUnit()); }
-
-// A card chosen for a trade rocks on its face, each at a pace of its own.
-constexpr float kWobbleDegrees = 2.5f;
-constexpr float kWobbleSeconds = 0.2f;
-
-void AddWobble(const Handle<Node>& face) {
-  const Handle<RotationTweener> wobble = face->Add<RotationTweener>();
-  wobble->from = Vec3(0, 0, -kWobbleDegrees);
-  wobble->to = Vec3(0, 0, kWobbleDegrees);
-  wobble->duration = kWobbleSeconds;
-  wobble->ease = Ease::InOutSine;
-  wobble->repeat = TweenStyle::PingPong;
-  wobble->SetEnabled(false);
-}
-
-void StillFace(const Handle<Node>& face) {
-  face->SetLocalEuler(Vec3(0));
-  face->SetLocalPosition(Vec3(0));
 }
 
 }  // namespace
@@ -116,15 +87,6 @@ int PvPArenaPage::MasteryBudget() const {
 bool PvPArenaPage::InSelectMode() const { return discardCardSelectRoot->IsActive(); }
 
 void PvPArenaPage::Apply(const Ref<PvPArenaDeckInfo>& run) {
-  const auto tuning = MasterTable::Const();
-  const auto hideCards = [this] {
-    for (const Handle<CardViewerSimple>& view : cardInstances) view->GetNode()->SetActive(false);
-  };
-  const auto showOnly = [this](const Handle<Node>& shown) {
-    for (const Handle<Node>& state : {idleState, deckbuildingState, readyToPlayState, resultState}) {
-      state->SetActive(state == shown);
-    }
-  };
   searchingState->SetActive(false);
   hideOnMatchingRoot->SetActive(true);
   rewardBtnWin->SetActive(false);
@@ -133,52 +95,90 @@ void PvPArenaPage::Apply(const Ref<PvPArenaDeckInfo>& run) {
   cardBtnNoti->SetActive(false);
   dummy = nullptr;
   if (!run) {
-    deckOpenBtn->SetInteractable(false);
-    masteryBtn->SetInteractable(false);
-    showOnly(idleState);
-    hideCards();
-    userStatViewer->ResetStat();
-    List<int> zeros;
-    for (int i = 0; i < masteryViewer->viewers.Count(); ++i) zeros.Add(0);
-    masteryViewer->Apply(zeros);
-    masteryViewer->ShowMasteryLevel(false);
-    wins->SetText("0");
-    for (int i = 0; i < loses.Count(); ++i) loses[i]->SetActive(false);
+    ShowNoRun();
   } else if (!HasDeck(run)) {
-    deckOpenBtn->SetInteractable(false);
-    masteryBtn->SetInteractable(false);
-    showOnly(deckbuildingState);
-    hideCards();
-    userStatViewer->ResetStat();
-    masteryViewer->Apply(run->Mastery);
-    masteryViewer->ShowMasteryLevel(false);
-    wins->SetText(ToText(run->Win));
-    for (int i = 0; i < loses.Count(); ++i) loses[i]->SetActive(i < run->Lose);
+    ShowDrafting(*run);
   } else {
-    deckOpenBtn->SetInteractable(true);
-    masteryBtn->SetInteractable(true);
-    const bool finished = ArenaDeck::Finished(*run);
-    const int filled = ArenaDeck::Filled(*run);
-    showOnly(filled < ArenaDeck::kDeckSize ? deckbuildingState : finished ? resultState : readyToPlayState);
-    rewardBtnWin->SetActive(run->Win >= tuning->PvPArenaMaxWin);
-    rewardBtnLose->SetActive(run->Lose >= tuning->PvPArenaMaxLose);
-    wins->SetText(ToText(run->Win));
-    for (int i = 0; i < loses.Count(); ++i) loses[i]->SetActive(i < run->Lose);
-
-    dummy = ArenaDeck::PlayingUser(*user, *run);
-    dummy->BattleSetting[0]->CardList = dummy->BattleSetting[0]->CardList.Where([](int id) { return id >= 0; });
-    CreateDeck(dummy);
-    masteryViewer->Apply(run->Mastery);
-    masteryViewer->ShowMasteryLevel(true);
-    userStatViewer->useTeamBonus = true;
-    userStatViewer->Apply(dummy->BattleSetting[0], dummy, false);
-    cardBtnNoti->SetActive(!finished && run->DiscardCount < run->Lose && !ArenaDeck::Refilling(*run));
-    masteryBtnNoti->SetActive(!finished && Sum(run->Mastery) < MasteryBudget());
-    if (LobbyConnection::Searching() && LobbyConnection::IsArena()) ShowSearching(true);
+    ShowRun(*run);
   }
+  ShowEntry();
+  UpdateMatchBtn();
+  if (deckOpend) {
+    if (InSelectMode()) CancelDiscardCardSelectMode();
+    CloseDeck();
+  }
+}
 
+void PvPArenaPage::ShowOnly(const Handle<Node>& shown) {
+  for (const Handle<Node>& state : {idleState, deckbuildingState, readyToPlayState, resultState}) {
+    state->SetActive(state == shown);
+  }
+}
+
+void PvPArenaPage::HideCards() {
+  for (const Handle<CardViewerSimple>& view : cardInstances) view->GetNode()->SetActive(false);
+}
+
+void PvPArenaPage::ShowRecord(const PvPArenaDeckInfo& run) {
+  wins->SetText(ToText(run.Win));
+  for (int i = 0; i < loses.Count(); ++i) loses[i]->SetActive(i < run.Lose);
+}
+
+// No run: the page stands idle, with nothing in its counters.
+void PvPArenaPage::ShowNoRun() {
+  deckOpenBtn->SetInteractable(false);
+  masteryBtn->SetInteractable(false);
+  ShowOnly(idleState);
+  HideCards();
+  userStatViewer->ResetStat();
+  List<int> zeros;
+  for (int i = 0; i < masteryViewer->viewers.Count(); ++i) zeros.Add(0);
+  masteryViewer->Apply(zeros);
+  masteryViewer->ShowMasteryLevel(false);
+  wins->SetText("0");
+  for (int i = 0; i < loses.Count(); ++i) loses[i]->SetActive(false);
+}
+
+// A run whose deck is still being drafted.
+void PvPArenaPage::ShowDrafting(const PvPArenaDeckInfo& run) {
+  deckOpenBtn->SetInteractable(false);
+  masteryBtn->SetInteractable(false);
+  ShowOnly(deckbuildingState);
+  HideCards();
+  userStatViewer->ResetStat();
+  masteryViewer->Apply(run.Mastery);
+  masteryViewer->ShowMasteryLevel(false);
+  ShowRecord(run);
+}
+
+// A run with its whole deck: ready to play, refilling after a discard, or finished.
+void PvPArenaPage::ShowRun(const PvPArenaDeckInfo& run) {
+  const auto tuning = MasterTable::Const();
+  deckOpenBtn->SetInteractable(true);
+  masteryBtn->SetInteractable(true);
+  const bool finished = ArenaDeck::Finished(run);
+  const int filled = ArenaDeck::Filled(run);
+  ShowOnly(filled < ArenaDeck::kDeckSize ? deckbuildingState : finished ? resultState : readyToPlayState);
+  rewardBtnWin->SetActive(run.Win >= tuning->PvPArenaMaxWin);
+  rewardBtnLose->SetActive(run.Lose >= tuning->PvPArenaMaxLose);
+  ShowRecord(run);
+
+  dummy = ArenaDeck::PlayingUser(*user, run);
+  dummy->BattleSetting[0]->CardList = dummy->BattleSetting[0]->CardList.Where([](int id) { return id >= 0; });
+  CreateDeck(dummy);
+  masteryViewer->Apply(run.Mastery);
+  masteryViewer->ShowMasteryLevel(true);
+  userStatViewer->useTeamBonus = true;
+  userStatViewer->Apply(dummy->BattleSetting[0], dummy, false);
+  cardBtnNoti->SetActive(!finished && run.DiscardCount < run.Lose && !ArenaDeck::Refilling(run));
+  masteryBtnNoti->SetActive(!finished && Sum(run.Mastery) < MasteryBudget());
+  if (LobbyConnection::Searching() && LobbyConnection::IsArena()) ShowSearching(true);
+}
+
+// What a new run costs: a ticket, diamonds, or one of the week's free starts.
+void PvPArenaPage::ShowEntry() {
   const bool ticket = user->PvPArenaTicket > 0;
-  price->SetText(ticket ? "1" : ToText(tuning->PvPArenaCreateDeckPrice));
+  price->SetText(ticket ? "1" : ToText(MasterTable::Const()->PvPArenaCreateDeckPrice));
   priceIcon->SetSprite(ticket ? "PvPArenaTicket" : "Cash");
   ticketCount->SetText(ToText(user->PvPArenaTicket));
   ticketRoot->SetActive(true);
@@ -187,44 +187,6 @@ void PvPArenaPage::Apply(const Ref<PvPArenaDeckInfo>& run) {
   enterBtn->SetActive(free < 1);
   freeStartNoti->SetActive(freeEnterBtn->IsActiveInScene());
   freeStartNotiNum->SetText(ToText(free));
-  UpdateMatchBtn();
-  if (deckOpend) {
-    if (InSelectMode()) CancelDiscardCardSelectMode();
-    CloseDeck();
-  }
-}
-
-void PvPArenaPage::CreateDeck(const Ref<UserInfo>& model) {
-  const List<int> starting = [] {
-    List<int> all;
-    for (int slot = 0; slot < ArenaDeck::kDeckSize; ++slot) all.Add(slot);
-    return all;
-  }();
-  for (int i = 0; i < model->allCards.Count(); ++i) {
-    if (i >= cardInstances.Count()) {
-      const Handle<CardViewerSimple> made = Instantiate(cardTemplate, deck);
-      if (made->frontSide) AddWobble(made->frontSide);
-      cardInstances.Add(made);
-      cardButtonScales.Add(made->Get<Button>());
-    }
-    const Handle<CardViewerSimple> view = cardInstances[i];
-    view->GetNode()->SetActive(false);
-    view->Apply(model->allCards[i], starting);
-    view->GetNode()->SetParent(deck, Keep::LocalPose);
-    view->GetNode()->SetLocalPosition({0, 0.5f * i, 0});
-    view->GetNode()->SetLocalScale(cardTemplate->GetNode()->LocalScale());
-    if (const Handle<Button>& press = cardButtonScales[i]) press->SetEnabled(false);
-    if (view->frontSide) {
-      for (const Handle<Tweener>& tween : view->frontSide->GetAll<Tweener>()) {
-        tween->SetEnabled(false);
-        tween->duration *= 0.9f + 0.2f * Random01();
-        if (!cardTweeners.Contains(tween)) cardTweeners.Add(tween);
-      }
-      StillFace(view->frontSide);
-    }
-    view->ImmidateFlip(false);
-  }
-  for (int i = model->allCards.Count(); i < cardInstances.Count(); ++i) cardInstances[i]->GetNode()->SetActive(false);
 }
 
 void PvPArenaPage::ShowSearching(bool searching) {
@@ -329,138 +291,6 @@ Routine PvPArenaPage::UpdatePenaltyText() {
     co_await RealSeconds(1);
   }
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
-}
-
-// ---- The deck's view ----
-
-void PvPArenaPage::ShowCardInfo(bool pressed, const Handle<CardViewerSimple>& view) {
-  if (!father || !view) return;
-  if (pressed && !InSelectMode()) {
-    father->Send(EPopupMsg::ShowCardInfoBox, {view->ci, view->GetNode()->WorldPosition()});
-  } else {
-    father->Send(EPopupMsg::HideCardInfoBox);
-  }
-}
-
-void PvPArenaPage::OpenDeck() {
-  const Ref<PvPArenaDeckInfo>& run = user->PvPArenaDeckInfo;
-  if (!HasDeck(run) || !dummy) return;
-  deckOpend = true;
-  openDeckBg->SetActive(true);
-  if (shuffleSound) SoundManager::Instance()->PlaySfx(shuffleSound);
-  for (int i = 0; i < dummy->allCards.Count() && i < cardInstances.Count(); ++i) {
-    const Handle<CardViewerSimple> view = cardInstances[i];
-    const int slot = run->Deck.IndexOf(view->ci->MasterCardID);
-    if (slot < 0 || slot >= deckOpenPoss.Count()) continue;
-    view->GetNode()->SetParent(deckOpenPoss[slot], Keep::LocalPose);
-    view->GetNode()->SetActive(true);
-    view->GetNode()->SetLocalScale(0);
-    Tween::CancelAll(view);
-    const float seconds = 0.4f + 0.2f * Random01();
-    const float delay = 0.1f + 0.1f * Random01();
-    Tween::Move(view, Vec3(0), seconds).Eased(Ease::InOutQuad).Delay(delay);
-    Tween::Scale(view, cardTemplate->GetNode()->LocalScale(), seconds).Eased(Ease::InOutQuad).Delay(delay);
-    view->StartFlip(true, 0, delay);
-    view->onPressed = BindWeak([this, view](bool down, Handle<Node>) { ShowCardInfo(down, view); });
-    view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
-      if (step.x * step.x + step.y * step.y > 2 && father) father->Send(EPopupMsg::HideCardInfoBox);
-    });
-    view->onClick = BindWeak([this, slot] {
-      if (InSelectMode()) OnSelectDiscardCard(slot);
-    });
-  }
-  discardCardRoot->SetActive(!ArenaDeck::Finished(*run) && run->DiscardCount < run->Lose);
-  discardCardBtn->SetInteractable(!ArenaDeck::Refilling(*run));
-  discardCardSelectRoot->SetActive(false);
-}
-
-void PvPArenaPage::CloseDeck() {
-  if (father) father->Send(EPopupMsg::HideCardInfoBox);
-  if (shuffleSound) SoundManager::Instance()->PlaySfx(shuffleSound);
-  for (int i = 0; i < cardInstances.Count(); ++i) {
-    const Handle<CardViewerSimple> view = cardInstances[i];
-    view->onPressed = nullptr;
-    view->onDrag = nullptr;
-    view->onClick = nullptr;
-    if (!view->GetNode()->IsActive()) continue;
-    view->GetNode()->SetParent(deck, Keep::WorldPose);
-    Tween::CancelAll(view);
-    const float seconds = 0.2f + 0.1f * Random01();
-    const float delay = 0.1f + 0.1f * Random01();
-    const Handle<Node> node = view->GetNode();
-    Tween::Move(view, Vec3(0, 0.5f * i, -0.5f * i), seconds).Eased(Ease::InOutQuad).Delay(delay).OnComplete([node] {
-      if (node) node->SetActive(false);
-    });
-    Tween::Scale(view, 0, seconds).Eased(Ease::InOutQuad).Delay(delay);
-    view->StartFlip(false, 0, 0.1f);
-  }
-  openDeckBg->SetActive(false);
-  deckOpend = false;
-}
-
-// ---- Discards ----
-
-void PvPArenaPage::DiscardCardSelectMode() {
-  discardCardRoot->SetActive(false);
-  discardCardSelectRoot->SetActive(true);
-  discardCardConfirmBtn->SetInteractable(false);
-  for (const Handle<Node>& mark : selectMarks) mark->SetActive(false);
-  discardCardSelectList.Clear();
-  discardSelectedCount->SetText(Format("({0} / {1})", 0, kDiscardCount));
-  for (const Handle<Button>& press : cardButtonScales) {
-    if (press) press->SetEnabled(true);
-  }
-  for (const Handle<Tweener>& wobble : cardTweeners) {
-    if (wobble) wobble->PlayForward();
-  }
-}
-
-void PvPArenaPage::OnSelectDiscardCard(int slot) {
-  if (!InSelectMode() || slot < 0 || slot >= selectMarks.Count()) return;
-  if (discardCardSelectList.Contains(slot)) {
-    discardCardSelectList.Remove(slot);
-    selectMarks[slot]->SetActive(false);
-  } else if (discardCardSelectList.Count() >= kDiscardCount) {
-    Toast(ClientUtil::GetLocalStr("MAX_SELECT_RAID_CARD"));
-  } else {
-    discardCardSelectList.Add(slot);
-    selectMarks[slot]->SetActive(true);
-  }
-  discardSelectedCount->SetText(Format("({0} / {1})", discardCardSelectList.Count(), kDiscardCount));
-  discardCardConfirmBtn->SetInteractable(discardCardSelectList.Count() == kDiscardCount);
-}
-
-void PvPArenaPage::CancelDiscardCardSelectMode() {
-  discardCardRoot->SetActive(true);
-  discardCardSelectRoot->SetActive(false);
-  for (const Handle<Node>& mark : selectMarks) mark->SetActive(false);
-  discardCardSelectList.Clear();
-  for (const Handle<Button>& press : cardButtonScales) {
-    if (press) press->SetEnabled(false);
-  }
-  for (const Handle<Tweener>& wobble : cardTweeners) {
-    if (!wobble) continue;
-    wobble->SetEnabled(false);
-    StillFace(wobble->GetNode());
-  }
-}
-
-void PvPArenaPage::DiscardCardConfirm() {
-  if (discardCardSelectList.Count() < kDiscardCount) return;
-  const List<int> slots = discardCardSelectList;
-  if (father) father->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("PvPArenaDiscardCards", {{"DiscardCards", slots}},
-                          BindWeak([this](const CloudResult& result) {
-                            if (father) father->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
-                            CancelDiscardCardSelectMode();
-                            CloseDeck();
-                            if (const Value data = result.reply.GetOr("Data"); data.IsMap()) {
-                              user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(data);
-                            }
-                            Apply(user->PvPArenaDeckInfo);
-                            MakeDeck();
-                          }));
 }
 
 // ---- Mastery ----

@@ -111,6 +111,13 @@ class PvPArenaPage : public Component {
   void OnCreate() override;
 
  private:
+  void ShowOnly(const Handle<Node>& shown);  // one of the page's states
+  void HideCards();
+  void ShowRecord(const PvPArenaDeckInfo& run);
+  void ShowNoRun();
+  void ShowDrafting(const PvPArenaDeckInfo& run);
+  void ShowRun(const PvPArenaDeckInfo& run);
+  void ShowEntry();
   void CreateDeck(const Ref<UserInfo>& model);
   void ShowSearching(bool searching);
   void UpdateMatchBtn();

@@ -1,0 +1,92 @@
+// The guild battle's screen: the deck the player registers for the battle, and the copy of it kept on the device.
+#include "base/file.h"
+#include "core/services/file_saver.h"
+#include "data/client/rooms/room_client.h"
+#include "data/player/battle_setting_packet.h"
+#include "data/player/guild_battle_records.h"
+#include "data/player/user_info.h"
+#include "features/guild_battle/guild_battle.h"
+#include "platform/device/app_folders.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+std::string GuildBattle::DeckCachePath(const std::string& matchId, const std::string& playerId) {
+  // Both ids are the server's: each must stay one name within the folder.
+  for (const std::string& id : {matchId, playerId}) {
+    if (id.empty() || !File::StaysInside(id) || Text::Contains(id, "/")) return "";
+  }
+  return File::JoinInside(AppFolders::Cache(), "GuildBattle/" + matchId + "_" + playerId + ".bytes");
+}
+
+void GuildBattle::ReadDeckCache() {
+  const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
+  if (path.empty() || !File::Exists(path)) return;
+  FileSaver::ReadBytesToFileAsync(path, BindWeak([this](const Value& code) {
+                                    if (!code.IsText() || !BattleSettingPacket::IsValidCode(code.AsText())) return;
+                                    selectedBattleSettingPacket = BattleSettingPacket::FromCode(code.AsText());
+                                  }));
+}
+
+void GuildBattle::WriteDeckCache(int index) {
+  if (!user->BattleSetting.HasIndex(index)) return;
+  selectedBattleSettingPacket = BattleSettingPacket::FromDeck(*user, *user->BattleSetting[index]);
+  const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
+  const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
+  if (path.empty()) return;
+  try {
+    FileSaver::WriteBytesToFileAsync(selectedBattleSettingPacket->GetCode(), path);
+  } catch (const std::exception& error) {
+    Log::Warning("The guild battle's deck is not kept: {0}", error.what());
+  }
+}
+
+void GuildBattle::OpenDeckSelector() {
+  openDeckSelectorRoot->SetActive(false);
+  SetDeckSelectorShown(true);
+  deckRegisterBtn->SetActive(true);
+  bsSelector->Apply(user, this, 0);
+}
+
+void GuildBattle::RegisterDeck() {
+  const int index = bsSelector->battleSettingIndex;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("GUILD_BATTLE_DECK_SELECT_CONFIRM"), this,
+                                BindWeak([this, index] {
+                                  if (!room) return;
+                                  room->Send("RegisterBattleSettingIndex", index);
+                                  SendToFather(EPopupMsg::WaitBoxOn);  // until the room has it
+                                  SetDeckSelectorShown(false);
+                                  openDeckSelectorRoot->SetActive(false);
+                                  selectedDeckBtn->SetActive(true);
+                                  WriteDeckCache(index);
+                                }));
+}
+
+void GuildBattle::ShowSelectedDeck() {
+  const Ref<GuildPlayerState> me = Me();
+  if (!me || me->battleSettingIndex < 0) return;
+  const int index = me->battleSettingIndex;
+  // The deck as it was registered, even when its preset has changed since: shown on a copy of the player.
+  const Ref<UserInfo> shown = Clone(user);
+  if (selectedBattleSettingPacket && shown->BattleSetting.HasIndex(index)) {
+    shown->BattleSetting[index] = selectedBattleSettingPacket->toBattleSetting(shown);
+  }
+  SetDeckSelectorShown(true);
+  deckRegisterBtn->SetActive(false);
+  bsSelector->Apply(shown, this, index);
+}
+
+void GuildBattle::CloseDeckSelector() {
+  SetDeckSelectorShown(false);
+  UpdateHud();
+}
+
+// While the deck selector is open the hub's back button closes it; once it has gone the screen's own close is back.
+void GuildBattle::SetDeckSelectorShown(bool shown) {
+  const bool was = deckPanel->IsActive();
+  deckPanel->SetActive(shown);
+  if (was == shown) return;
+  customClose = !shown;
+  SendToFather(EPopupMsg::UpdateBackBtn);
+}

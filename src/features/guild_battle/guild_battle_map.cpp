@@ -1,0 +1,340 @@
+// The guild battle's screen: the map of tiles as the room's state draws it, the bars over it, and the touches on it.
+#include "base/json.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
+#include "core/rooms/room_schema.h"
+#include "core/server_clock.h"
+#include "core/services/app_util.h"
+#include "core/time_text.h"
+#include "data/client/rooms/pvp_room_records.h"
+#include "data/client/rooms/room_client.h"
+#include "data/player/guild_battle_records.h"
+#include "data/player/guild_battle_rules.h"
+#include "data/player/user_info.h"
+#include "features/guild_battle/guild_battle.h"
+#include "features/guild_battle/guild_battle_camera.h"
+#include "features/guild_battle/guild_battle_minimap.h"
+#include "features/guild_battle/guild_battle_ping.h"
+#include "features/guild_battle/guild_battle_tile_info.h"
+#include "features/online/pvp/pvp_scene.h"
+#include "platform/device/preferences.h"
+#include "platform/render/text/markup.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+using namespace GuildBattleRules;
+
+std::string Digest(const Tile& tile) { return ToJson(RoomSchema::Encode(tile)); }
+
+}  // namespace
+
+void GuildBattle::OnStateChange(bool first) {
+  if (sceneClosed || !room) return;
+  const Ref<GuildBattleState> battle = State();
+  refilledLog = first;
+  if (battle->tileMap.Empty()) return;
+  if (!initFinished) {
+    BuildMap(*battle);
+    initFinished = true;
+    if (!isPreview) StartRoutine(UpdateByTime(), "UpdateByTime");
+  }
+  // Every first state, a reconnect's too, brings the whole log; later lines come one by one.
+  if (first) FillChatList();
+  // The room's patches change the tiles in place: what each showed last tells which have changed. A tile's change
+  // can change what its neighbours up to two steps away show, and only those are drawn again.
+  List<bool> redraw;
+  for (int i = 0; i < tileMap.Count(); ++i) redraw.Add(false);
+  for (int i = 0; i < battle->tileMap.Count() && i < tileMap.Count(); ++i) {
+    const std::string now = Digest(*battle->tileMap[i]);
+    if (tileDigests[i] == now) continue;
+    tileDigests[i] = now;
+    TileChanged(i);
+    for (const int near : TilesNear(*battle, i)) redraw[near] = true;
+  }
+  for (int i = 0; i < tileMap.Count(); ++i) {
+    if (redraw[i]) tileMap[i]->UpdateUI(*battle);
+  }
+  if (const Ref<GuildPlayerState> me = Me(); me && prevBattleSettingIndex < 0 && me->battleSettingIndex >= 0) {
+    // The registration has come back: the tiles within reach take touches now.
+    prevBattleSettingIndex = me->battleSettingIndex;
+    for (const Handle<GuildBattleTile>& view : tileMap) view->UpdateUI(*battle);
+    SendToFather(EPopupMsg::WaitBoxOff);
+    user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", me->battleSettingIndex}},
+                            BindWeak([this](const CloudResult& result) {
+                              if (!result.Succeeded()) Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                            }));
+    if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
+      Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);
+    }
+    SendToFather(EPopupMsg::UpdateGBNotiData, {me->battleSettingIndex});
+  }
+  if (const Ref<GuildPlayerState> me = Me()) myRole = me->GuildRole;
+  UpdateHud();
+  UpdateBars(*battle);
+  UpdateRemainArtifact(*battle);
+  if (!battle->WinnerGuild.empty() && !resultShown) ShowResult(Value());
+}
+
+List<int> GuildBattle::TilesNear(const GuildBattleState& battle, int index) {
+  List<int> near;
+  if (!battle.tileMap.HasIndex(index)) return near;
+  for (int i = 0; i < battle.tileMap.Count(); ++i) {
+    if (ClientUtil::CalcTileDistance(battle.tileMap[i], battle.tileMap[index]) < 3) near.Add(i);
+  }
+  return near;
+}
+
+void GuildBattle::BuildMap(const GuildBattleState& battle) {
+  // The room tells how wide its map is; an older room that does not is measured by its tiles.
+  int widest = 0;
+  for (const Ref<Tile>& tile : battle.tileMap)
+    widest = std::max({widest, std::abs(tile->x), std::abs(tile->z - tile->y) / 2});
+  mapWidth = battle.width > 0 ? battle.width : 2 * widest + 1;
+  BuildGuildInfos(battle);
+  if (chatBarBackground) chatBarBackground->SetColor(BlueTeamChatBarColor);
+  Rect bounds;
+  for (const Ref<Tile>& tile : battle.tileMap) {
+    const Handle<GuildBattleTile> view = Instantiate(tileTemplate, tileMapParent);
+    view->mom = this;
+    view->SetActive(true);
+    view->Init(tile, battle);
+    view->Apply(tile, battle);
+    view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
+    tileMap.Add(view);
+    tileDigests.Add(Digest(*tile));
+    if (tile->type == "StartingPoint" && tile->owner == battle.guildId) myStartTile = view;
+    const Vec3 place = GuildBattleTile::PlaceOf(tile->x, tile->y, tile->z);
+    bounds = tileMap.Count() == 1 ? Rect{place.x, place.y, 0, 0} : bounds.Union(Rect{place.x, place.y, 0, 0});
+  }
+  camera->mapBounds = bounds;
+  camera->Zoom(camera->curZoomScale, false);
+  minimap->Init(this, battle, tileMap);
+  InitBars(battle);
+  StartRoutine(camera->StartAnimation(myStartTile), "StartAnimation");
+}
+
+void GuildBattle::TileChanged(int index) {
+  const Ref<GuildBattleState> battle = State();
+  const Ref<Tile>& value = battle->tileMap[index];
+  tileMap[index]->Apply(value, *battle);
+  const std::string& me = user->objectId;
+  if (Text::Contains(value->status, me)) {
+    curBattleTileID = value->objectId;
+    const Ref<GuildPlayerState> player = Me();
+    if (value->status.starts_with("playingBy") && !singleBattleView && player && !player->battleData.empty() &&
+        player->battleData != battleData) {
+      StartTileBattle(player->battleData);
+    } else if (value->status.starts_with("conflict") && player && !player->battleData.empty() &&
+               player->battleData != battleData) {
+      battleData = player->battleData;
+      const Dict duel = ParseJson(battleData).AsMap();
+      duelInfo = Util::DeserializeJson<PvPRoomInfo>(duel.GetOr("RoomInfo").ToString());
+      duelDeck = duel.GetOr("BattleSettingIndex").To<int>();
+      StartDuelWhenReady();
+    }
+  } else if (value->objectId == curBattleTileID) {
+    // The room has settled the player's fight on the tile. A duel still joined to its room ends by itself, once its
+    // end is shown; one the player quit (left, the wait box over it) is closed here.
+    SendToFather(EPopupMsg::WaitBoxOff);
+    if (singleBattleView) StartRoutine(CloseWhenShown(singleBattleView), "CloseBattle");
+    singleBattleView = {};
+    if (const Handle<PvPScene> duel = pvpBattleView.As<PvPScene>(); duel && !duel->IsConnected()) duel->Close();
+    curBattleTileID.clear();
+    battleData.clear();
+  }
+  if (tileInfoPopup->IsActive()) {
+    if (value->players.Any([&](const Ref<TilePlayerState>& player) { return player->objectId == me; })) {
+      SendToFather(EPopupMsg::WaitBoxOn);  // the player's own fight is being set up
+    } else if (tileInfoPopup->GetTileDataID() == value->objectId) {
+      tileInfoPopup->TileInfoUpdated(value);
+      if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
+    }
+  }
+}
+
+// The duel's room is shown in the shared state, its pass comes to this seat alone; whichever comes last starts it.
+void GuildBattle::StartDuelWhenReady() {
+  if (!duelInfo || duelInfo->roomId.empty() || duelInfo->roomId != duelTicketRoom) return;
+  const Ref<PvPRoomInfo> info = duelInfo;
+  const int deck = duelDeck;
+  info->ticket = duelTicket;
+  duelInfo = {};
+  duelTicket.clear();
+  duelTicketRoom.clear();
+  HideTileInfoPopup();
+  if (singleBattleView) singleBattleView->Close();
+  ClientUtil::LoadScene<PvPScene>("PvPScene", BindWeak([this, info, deck](Handle<PvPScene> scene) {
+                                    pvpBattleView = scene;
+                                    scene->Init(user, deck, CardInfo::StatReviseType::Normal, info, false, false);
+                                  }),
+                                  this);
+}
+
+void GuildBattle::UpdateHud() {
+  const Ref<GuildBattleState> battle = State();
+  const Ref<GuildPlayerState> me = Me();
+  const DateTime now = Util::GetServerTime();
+  const TimeSpan left = ParseDate(battle->EndDate) - now;
+  if (curTopBar) curTopBar->UpdateTimer(ClientUtil::GetRemainTimeStr(left < TimeSpan() ? TimeSpan() : left));
+  const MemberList members = MembersOf(*battle, now);
+  loginMemberNum->SetText(ToText(members.count));
+  loginMembers->SetDesc(members.tooltip);
+  if (!me || isPreview) return;
+  const int count = ActionCount(*battle, *me, now);
+  const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
+  userActionCount->SetText(shown);
+  if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+  shownActions = shown;
+  const int period = std::max(1, battle->recoverActionCountSec);
+  const bool regenerating = !me->IsGuest && now < RegenEnd(*battle);
+  const int since = static_cast<int>((now - ParseDate(battle->StartDate)).TotalSeconds());
+  userActionCountTimer->SetText(
+      regenerating ? ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(period - since % period)) : "");
+  const bool wasDead = reviveRoot->IsActive();
+  const bool dead = !IsAlive(*me, now) && !resultShown;
+  reviveRoot->SetActive(dead);
+  if (dead) reviveTimer->SetText(ClientUtil::GetRemainTimeStr(ParseDate(me->reviveTime) - now));
+  if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+  const bool decided = me->battleSettingIndex >= 0;
+  openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown && openingDone);
+  selectedDeckBtn->SetActive(decided && !me->IsGuest && !resultShown);
+  pingUIRoot->SetActive(decided && !resultShown && !singleBattleView && !pvpBattleView);
+}
+
+GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, DateTime now) {
+  List<std::string> online;
+  List<std::string> offline;
+  for (const Ref<GuildPlayerState>& player : battle.players.Values()) {
+    if (!player || player->IsGuest || player->guildId != battle.guildId) continue;
+    // The list is read for colours: a name is put in as plain text.
+    const std::string name = StripMarkup(player->nickname);
+    if (!player->online) {
+      offline.Add("[999999] - " + name + "[-]");
+    } else if (player->status.starts_with("playing")) {
+      online.Add("[FFCC77] - " + name + " (" + ClientUtil::GetLocalStr("Label_InBattle") + ")[-]");
+    } else if (!IsAlive(*player, now)) {
+      online.Add("[FFCC77] - " + name + " (" + ClientUtil::GetLocalStr("GBPlayerState_Die") + ")[-]");
+    } else {
+      online.Add("[FFCC77] - " + name + "[-]");
+    }
+  }
+  const int shownOnline = online.Count();
+  online.AddRange(offline);
+  return {online.Count(),
+          Format("[80FF40]{0}[-]\n{1}", Format(ClientUtil::GetLocalStr("OnlineMemberList"), shownOnline),
+                 Text::Join(online, "\n"))};
+}
+
+Routine GuildBattle::UpdateByTime() {
+  while (!sceneClosed) {
+    co_await RealSeconds(1);
+    if (room && initFinished) {
+      UpdateHud();
+      const Ref<GuildBattleState> battle = State();
+      for (const Handle<GuildBattleTile>& view : tileMap) {
+        if (!view->data->EnterableDate.empty()) view->UpdateUI(*battle);
+      }
+    }
+  }
+}
+
+void GuildBattle::OnClick(const Ref<Tile>& tile) {
+  // A second touch of the tile whose panel is open closes it.
+  if (!oldTileInfoPopupTileID.empty() && oldTileInfoPopupTileID == tile->objectId) {
+    oldTileInfoPopupTileID.clear();
+    tileInfoPopup->SetActive(false);
+    return;
+  }
+  const Ref<GuildBattleState> battle = State();
+  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
+  if (!IsBattleSettingSelected() && !IsGuest()) return;
+  const int index = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data == tile; });
+  if (index >= 0) MoveToTile(tileMap[index], tileInfoOffset);
+  tileInfoPopup->SetActive(true);
+  tileInfoPopup->Apply(tile);
+  oldTileInfoPopupTileID = tile->objectId;
+}
+
+void GuildBattle::HideTileInfoPopup() { HideTileInfoPopup(nullptr); }
+
+void GuildBattle::HideTileInfoPopup(const Ref<Tile>& pressed) {
+  if (camera) camera->StopMoveToTile();
+  // A press on the open panel's own tile keeps its id, so that the touch's click leaves the panel closed.
+  if (!pressed || pressed->objectId != oldTileInfoPopupTileID) oldTileInfoPopupTileID.clear();
+  tileInfoPopup->SetActive(false);
+}
+
+void GuildBattle::MoveToTile(const Handle<GuildBattleTile>& tile, Vec3 moveOffset) {
+  if (camera) camera->MoveToTile(tile, moveOffset);
+}
+
+void GuildBattle::AddPointerTarget(const Handle<GuildBattleTile>& tile, GuildBattleOuterTilePointer::PointerType type,
+                                   std::optional<DateTime> end) {
+  if (outerTilePointer) outerTilePointer->AddPointerTarget(tile, type, end);
+}
+
+void GuildBattle::RemovePointerTarget(const Handle<GuildBattleTile>& tile,
+                                      GuildBattleOuterTilePointer::PointerType type) {
+  if (outerTilePointer) outerTilePointer->RemovePointerTarget(tile, type);
+}
+
+void GuildBattle::SetPingCoolTime() {
+  for (const Handle<GuidBattlePingItem>& item : PingItems) {
+    if (item) item->SetCoolTime();
+  }
+}
+
+void GuildBattle::ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pingType) {
+  if (!tile) return;
+  const Handle<Node> effect = PingEffects.GetOr(pingType);
+  if (effect && tile->GetNode()->IsActiveInScene()) {
+    const Handle<Node> shown = Instantiate(effect, tile->GetNode());
+    shown->ResetLocalPose();
+    shown->SetActive(true);
+    outerTilePointer->AddPointerTargetByEffect(tile, static_cast<GuildBattleOuterTilePointer::PointerType>(pingType),
+                                               shown);
+  }
+  minimap->ShowPingEffOnTile(tile->data->objectId, pingType);
+}
+
+void GuildBattle::OnZoomed(float zoomScale) {
+  if (minimap) minimap->OnZoom(zoomScale);
+  if (outerTilePointer && initFinished) outerTilePointer->Init(this, tileMap.GetOr(0));
+}
+
+void GuildBattle::OnOpeningAnimationEnded() {
+  openingDone = true;
+  minimap->GetNode()->SetActive(true);
+  if (!isPreview) UpdateHud();  // the deck's buttons come out with the bars
+  chatList->RePositionGrid();
+  loading->SetActive(false);
+  outerTilePointer->Init(this, tileMap.GetOr(0));
+  // The arrows keep clear of the map's own widgets too.
+  outerTilePointer->AddNonOverlapWidget(minimap->GetNode()->Get<Widget>());
+  outerTilePointer->AddNonOverlapWidget(contributionViewer->GetNode()->Get<Widget>());
+}
+
+void GuildBattle::Attack(const Ref<Tile>& tile) {
+  if (!room) return;
+  const auto action = New<GuildUserAction>();
+  action->type = "Attack";
+  action->xPos = tile->x;
+  action->yPos = tile->y;
+  action->zPos = tile->z;
+  action->tileId = tile->objectId;
+  room->Send("UserAction", Value(Util::ObjectToDic(action)));
+}
+
+void GuildBattle::ForceSecure(const Ref<Tile>& tile) {
+  if (!room) return;
+  const auto action = New<GuildUserAction>();
+  action->xPos = tile->x;
+  action->yPos = tile->y;
+  action->zPos = tile->z;
+  action->tileId = tile->objectId;
+  room->Send("ForceSecureTile", Value(Util::ObjectToDic(action)));
+}

@@ -1,0 +1,219 @@
+// The match's two boards: each side's engine from its seed and its board dressed for the mode, opened together, and
+// the loops of the match started and stopped.
+#include "battle/engine/gm_pvp.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/dungeon_info.h"
+#include "battle/view/scene/game_view.h"
+#include "core/json_binding.h"
+#include "core/rooms/room_states.h"
+#include "data/client/rooms/room_client.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_info.h"
+#include "features/online/pvp/pvp_loading.h"
+#include "features/online/pvp/pvp_scene.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/tween.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+constexpr float kSeatedLoadingSeconds = 1;
+constexpr float kGroundTurn = 5;  // degrees about the upright, before the first focus
+constexpr float kGroundTurnSeconds = 0.01f;
+
+Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSnapShot>& origin) {
+  if (mod == "PvPArena") return New<GMPvPArena>(origin);
+  if (PvPScene::IsGuildDuel(mod)) return New<GMGuildPvP>(origin);
+  return New<GMPvP>(origin);
+}
+
+}  // namespace
+
+void PvPScene::CreateGameViews() {
+  const Ref<BattleRoomState> state = RoomState();
+  if (!state || !gameViews.Empty()) return;
+  pvpInfo = Util::DeserializeJson<PvPInfoPacket>(state->seedObjectJson);
+  if (!pvpInfo || pvpInfo->BattleSeeds.Count() != 2) {
+    Log::Error("A live match without the seeds of two players");
+    return Close();
+  }
+  // The boards stay behind the versus screen while they are built: raised above it, they would take its drawing
+  // layer, and the cards that they deal later would fall behind their own board. The overlay goes over them.
+  const auto opened = BindWeak([this](Handle<GameView> view) {
+    view->mayOpenBehind = true;
+    gameViews.Add(view);
+    if (gameViews.Count() == 1) {
+      gv1 = view;
+      ClientUtil::LoadScene<GameView>("Battle2", Bind([this](Handle<GameView> second) {
+                                        second->mayOpenBehind = true;
+                                        gameViews.Add(second);
+                                        gv2 = second;
+                                        ViewsOpened();
+                                      }),
+                                      this);
+    }
+  });
+  ClientUtil::LoadScene<GameView>("Battle2", opened, this);
+
+  const Ref<BattleSeed> first = pvpInfo->BattleSeeds[0];
+  const Ref<BattleSeed> second = pvpInfo->BattleSeeds[1];
+  const bool ranked = pvpInfo->GameMod == "PvP";
+  const auto showCard = [ranked](const Handle<CardViewerSimple>& viewer, const Ref<BattleSeed>& seed) {
+    if (!viewer) return;
+    viewer->GetNode()->SetActive(!ranked);
+    if (const Ref<CardInfo>& card = seed->userInfo->RepresentCard) {
+      card->UpdateBasicInfo(card->RepresentTRSlotIdx);
+      viewer->Apply(card);
+    }
+  };
+  showCard(repCard1, first);
+  showCard(repCard2, second);
+  const auto showTier = [this, ranked](const Handle<PvPRankItem>& badge, const Ref<BattleSeed>& seed) {
+    const Ref<PvPRankRecord> record =
+        seed->userInfo->LastPvPSeasonRecord ? seed->userInfo->LastPvPSeasonRecord : New<PvPRankRecord>();
+    Send(EPopupMsg::ReqPvPRank, {record, CallbackObject<int>([badge, record, ranked](int position) {
+                                   if (position != -1) record->Rank = position + 1;
+                                   if (!badge) return;
+                                   badge->Apply(record);
+                                   badge->GetNode()->SetActive(ranked);
+                                 })});
+  };
+  showTier(pvpTier1, first);
+  showTier(pvpTier2, second);
+  seeds = {first, second};
+  nickname1->SetText(first->userInfo->GetNickname());
+  nickname2->SetText(second->userInfo->GetNickname());
+  if (turnPass) turnPass->GetNode()->SetActive(false);
+}
+
+void PvPScene::ViewsOpened() {
+  for (const Handle<GameView>& view : gameViews) {
+    for (const Handle<Node>& button : {view->quitBtn, view->speedBtn, view->helpBtn}) {
+      if (button) button->SetActive(false);
+    }
+    if (view->currentTurnText) view->currentTurnText->GetNode()->Parent()->SetActive(false);  // with its plate
+    if (view->bgHair) view->bgHair->GetNode()->SetActive(false);
+  }
+  // Each ground turns a little towards the middle, where the other board stands.
+  if (gv1->pvpGroundRoot) Tween::Rotate(gv1->pvpGroundRoot, {0, -kGroundTurn, 0}, kGroundTurnSeconds);
+  if (gv2->pvpGroundRoot) Tween::Rotate(gv2->pvpGroundRoot, {0, kGroundTurn, 0}, kGroundTurnSeconds);
+  RaiseOverlay();
+  GameSettings::GameSpeed = kGameSpeed;
+  FrameClock::SetScale(kGameSpeed);
+  PlaceViews();
+  StartRoutine(SendMessageUntil("PvPCommand", Value(Dict{{"Action", "Ready"}, {"Param", ""}, {"ActionIndex", 0}}),
+                                [this] { return RoomState() && RoomState()->status == "playing"; }),
+               "Ready");
+}
+
+// The seat taken back after a restart: the boards once the room is there, and the hub's loading a second later.
+Routine PvPScene::CreateViewsWhenSeated() {
+  co_await Until([this] { return RoomState() && !RoomState()->seedObjectJson.empty(); });
+  CreateGameViews();
+  if (root) root->SetActive(true);
+  co_await Seconds(kSeatedLoadingSeconds);
+  Send(EPopupMsg::ShowBattleLoading, {false});
+  // The room has been playing for a while: the start comes through the state it already holds.
+  if (!started && RoomState() && RoomState()->status != "waiting") {
+    started = true;
+    StartRoutine(Start__(), "Start");
+  }
+}
+
+// Straight to the room, also from a watcher.
+Routine PvPScene::SendMessageUntil(std::string type, Value body, std::function<bool()> condition) {
+  while (true) {
+    if (condition()) co_return;
+    if (room) room->Send(type, body);
+    co_await RealSeconds(1);
+  }
+}
+
+// The overlay of the match stands over both boards.
+void PvPScene::RaiseOverlay() {
+  if (gv1 && gv2) SetSort(std::max(gv1->maxSortOrder, gv2->maxSortOrder) + 1);
+}
+
+void PvPScene::_Start() {
+  if (started) return;
+  started = true;
+  StartRoutine(Start__(), "Start");
+}
+
+// Each side's nexus and inhibitors in its own colour, and the mode's effects on them; what the mode has none of stays
+// as the battle scene made it.
+void PvPScene::DressSide(GameView& view, int side, const std::string& mod) {
+  const bool arena = mod == "PvPArena";
+  const std::string colour = side == 0 ? (arena ? "Yellow" : "Red") : (arena ? "Green" : "Blue");
+  if (const Handle<Node> nexus = Resources::LoadTemplate("Characters/PvP_01_" + colour)) view.nexusPrefab = nexus;
+  if (const Handle<Node> inhibitor = Resources::LoadTemplate("Characters/PvP_02_" + colour))
+    view.inhibitorPrefab = inhibitor;
+  const auto ofMode = [&](const Ref<NexusEff>& each) { return each && each->Type == mod; };
+  if (const Ref<NexusEff> glow = nexusEffTemplates.Find(ofMode); glow && side < glow->effTemplates.Count())
+    view.nexusEffPrefab = glow->effTemplates[side];
+  const Ref<DestroyEff> breaks =
+      destroyEffTemplates.Find([&](const Ref<DestroyEff>& each) { return each && each->GameMod == mod; });
+  if (breaks && breaks->nexusDestroyEff) view.nexusDestroyEff = breaks->nexusDestroyEff;
+  if (breaks && breaks->inhibitorDestroyEff) view.inhibitorDestroyEff = breaks->inhibitorDestroyEff;
+}
+
+Routine PvPScene::Start__() {
+  co_await Until([this] { return gv1 && gv2; });
+  co_await NextFrame();
+  if (loading) {
+    loading->Close();
+    loading = nullptr;
+  }
+  RaiseOverlay();
+  PlaceViews();
+  for (int i = 0; i < 2; ++i) {
+    const Handle<GameView> view = gameViews[i];
+    const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seeds[i]);
+    const Ref<GMPvP> engine = MakeEngine(pvpInfo->GameMod, origin);
+    const std::string id = origin->User->objectId;
+    view->Init(engine, IsLocalSide(id), singlePlay, false, false);
+    if (view->ccc) {
+      view->ccc->UserActionHandler = Handle<UserActionHandler>(this);
+      view->ccc->_touchListener = Handle<TouchListener>(this);
+    }
+    if (engine->battleStatus->DungeonInfo) {
+      engine->battleStatus->DungeonInfo->Img.clear();
+      engine->battleStatus->DungeonInfo->Effect.clear();
+    }
+    DressSide(*view, i, pvpInfo->GameMod);
+    mapGameViews.Set(id, view);
+  }
+  if (RoomActionCount() > 2) {
+    ForceRefresh();
+    co_return;
+  }
+  // The second board's cards wait on its outer side, as the first board's wait on the left: dealt, they come in
+  // from the edge of the screen that is their own.
+  for (const auto& [id, card] : gv2->cardMap) {
+    if (card) card->GetNode()->SetLocalX(-card->GetNode()->LocalPosition().x);
+  }
+  pvp = New<PvPMaster>();
+  pvp->Init(EngineOf(gv1), EngineOf(gv2));
+  UpdateTurnText(turn1, gv1);
+  UpdateTurnText(turn2, gv2);
+  StartLoops();
+  co_await Seconds(0.1f);
+}
+
+void PvPScene::StartLoops() {
+  ++generation_;
+  StartRoutine(GameLoop(), "PvPGameLoop");
+  if (observer) return;
+  StartRoutine(ActionSendLoop(), "PvPSendLoop");
+  StartRoutine(ActionValidateLoop(), "PvPValidateLoop");
+  StartRoutine(ViewerMessageSendLoop(), "PvPViewerLoop");
+}
+
+void PvPScene::StopLoops() {
+  ++generation_;
+  for (const char* name : {"PvPGameLoop", "PvPSendLoop", "PvPValidateLoop", "PvPViewerLoop"}) StopRoutine(name);
+}
