@@ -79,6 +79,49 @@ int ScrollsOfLevels(const EquipmentInfo& piece) {
   return piece.Level > 1 ? fresh.GetEnchantScroll(piece.Level - 1) : 0;
 }
 
+// A repeat of the last run over the same pieces, whose answer was lost: the run's answer again, while its spent pieces
+// are still gone and what it made is still there.
+bool AnsweredAgain(CloudCall& call, const List<std::string>& ids) {
+  const Value last = call.notes().GetOr("MultiComposedEquipment");
+  if (!last.IsMap() || AsIds(last.AsMap().GetOr("EquipIDs", Value(List<Value>()))) != ids) return false;
+  const Ref<UserInfo> user = call.user();
+  const List<std::string> deleted = AsIds(last.AsMap()["DeletedEquipmentIDs"]);
+  const List<Ref<EquipmentInfo>> made = user->GetEquips(AsIds(last.AsMap()["UpdatedEquipmentIDs"]));
+  if (!user->GetEquips(deleted).All([](const auto& piece) { return piece == nullptr; }) ||
+      !made.All([](const auto& piece) { return piece != nullptr; })) {
+    return false;
+  }
+  call.reply.Set("UpdatedEquipmentIDs", last.AsMap()["UpdatedEquipmentIDs"]);
+  call.reply.Set("DeletedEquipmentIDs", last.AsMap()["DeletedEquipmentIDs"]);
+  AnswerPieces(call, "AddedEquipments", made);
+  return true;
+}
+
+// The run, tier by tier: the listed pieces it spends go to `spent`; the master ids of what it makes are returned.
+List<int> PlanMultiCompose(const List<Ref<EquipmentInfo>>& listed, int topTier, List<std::string>& spent) {
+  const auto& table = MasterTable::Instance().MasterEquipment;
+  List<int> products;  // master ids of what the run makes, until a later tier spends them
+  for (int tier = 0; tier < topTier; ++tier) {
+    List<int> masters;
+    for (const Ref<EquipmentInfo>& piece : listed) {
+      if (piece->GetMasterEquip()->Tier == tier && !masters.Contains(piece->MasterID)) masters.Add(piece->MasterID);
+    }
+    for (const int master : masters) {
+      const Ref<MasterEquipment> to = FindByID(table, FindByID(table, master)->UpgradeTo);
+      if (!to || !to->Enabled || to->EquipType != FindByID(table, master)->EquipType) continue;
+      const List<Ref<EquipmentInfo>> real = listed.Where([&](const auto& piece) { return piece->MasterID == master; });
+      const int made = products.Count([&](int id) { return id == master; });
+      const int used = (real.Count() + made) / 3 * 3;
+      for (int i = 0; i < std::min(used, real.Count()); ++i) spent.Add(real[i]->objectId);
+      for (int i = 0, fromProducts = used - std::min(used, real.Count()); i < fromProducts; ++i) {
+        products.RemoveAt(products.IndexOf(master));
+      }
+      for (int i = 0; i < used / 3; ++i) products.Add(to->ID);
+    }
+  }
+  return products;
+}
+
 }  // namespace
 
 CLOUD_FUNCTION(SaveEquipmentSetting) {
@@ -164,23 +207,12 @@ CLOUD_FUNCTION(ComposeEquipment) {
 // of that master there too, as the inventory marks its targets. The pieces made are new ones.
 CLOUD_FUNCTION(MultiComposeEquipment) {
   const Ref<UserInfo> user = call.user();
-  const auto& table = MasterTable::Instance().MasterEquipment;
   const List<std::string> ids = Ids(call, "EquipIDs");
   const int topTier = call.params.Int("TargetMaxTier");
   call.Require(AllDifferent(ids) && topTier >= 1 && topTier <= MasterTable::Const()->ComposeAllEquipMaxTier,
                "EQUIP_COMPOSE_ALL_INVALID");
 
-  const Value last = call.notes().GetOr("MultiComposedEquipment");
-  if (last.IsMap() && AsIds(last.AsMap().GetOr("EquipIDs", Value(List<Value>()))) == ids) {
-    const List<std::string> deleted = AsIds(last.AsMap()["DeletedEquipmentIDs"]);
-    const List<Ref<EquipmentInfo>> made = user->GetEquips(AsIds(last.AsMap()["UpdatedEquipmentIDs"]));
-    if (user->GetEquips(deleted).All([](const auto& piece) { return piece == nullptr; }) &&
-        made.All([](const auto& piece) { return piece != nullptr; })) {
-      call.reply.Set("UpdatedEquipmentIDs", last.AsMap()["UpdatedEquipmentIDs"]);
-      call.reply.Set("DeletedEquipmentIDs", last.AsMap()["DeletedEquipmentIDs"]);
-      return AnswerPieces(call, "AddedEquipments", made);
-    }
-  }
+  if (AnsweredAgain(call, ids)) return;
 
   List<Ref<EquipmentInfo>> listed;
   for (const Ref<EquipmentInfo>& piece : user->allEquipItems) {
@@ -194,25 +226,7 @@ CLOUD_FUNCTION(MultiComposeEquipment) {
                "EQUIP_COMPOSE_ALL_INVALID");
 
   List<std::string> spent;
-  List<int> products;  // master ids of what the run makes, until a later tier spends them
-  for (int tier = 0; tier < topTier; ++tier) {
-    List<int> masters;
-    for (const Ref<EquipmentInfo>& piece : listed) {
-      if (piece->GetMasterEquip()->Tier == tier && !masters.Contains(piece->MasterID)) masters.Add(piece->MasterID);
-    }
-    for (const int master : masters) {
-      const Ref<MasterEquipment> to = FindByID(table, FindByID(table, master)->UpgradeTo);
-      if (!to || !to->Enabled || to->EquipType != FindByID(table, master)->EquipType) continue;
-      const List<Ref<EquipmentInfo>> real = listed.Where([&](const auto& piece) { return piece->MasterID == master; });
-      const int made = products.Count([&](int id) { return id == master; });
-      const int used = (real.Count() + made) / 3 * 3;
-      for (int i = 0; i < std::min(used, real.Count()); ++i) spent.Add(real[i]->objectId);
-      for (int i = 0, fromProducts = used - std::min(used, real.Count()); i < fromProducts; ++i) {
-        products.RemoveAt(products.IndexOf(master));
-      }
-      for (int i = 0; i < used / 3; ++i) products.Add(to->ID);
-    }
-  }
+  const List<int> products = PlanMultiCompose(listed, topTier, spent);
   call.Require(!spent.Empty(), "EQUIP_COMPOSE_ALL_NONE");
 
   Spend(*user, spent);

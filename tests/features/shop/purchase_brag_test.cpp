@@ -1,4 +1,4 @@
-#include "data/player/player_fixture.h"
+#include "features/shop/brag_fixture.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using PurchaseBragTest = ScreenTest;
+using PurchaseBragTest = BragTest;
 
 int ShownBoxes(const Handle<PurchaseCompletePopup>& popup) {
   return popup->grid->GetNode()->GetAllInChildren<ItemBox>().Count(
@@ -53,21 +53,7 @@ TEST_F(PurchaseBragTest, TheOfferAsksTheServerToTellAndStaysOpenOnARefusal) {
   offer->Apply("Cash", [&] { closed = true; });
   Settle();
   Shot("purchase-brag");
-  driver->Tap("brag");
-  ASSERT_EQ(offline->calls.Count(), 1);
-  EXPECT_EQ(offline->calls.Last().function, "AddSocialAction_Gift");
-  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "NAME_BEFORE_POSTING"}}});
-  Settle();
-  EXPECT_TRUE(offer);
-  EXPECT_FALSE(closed);
-  ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), "Choose your captain's name before telling your friends.");
-  driver->Tap("brag");
-  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "0"}}});
-  Settle();
-  EXPECT_EQ(hub->toasts.Last(), "Your friends have been told.");
-  EXPECT_TRUE(closed);
-  EXPECT_FALSE(Scenes::Find<PurchaseBragPopup>());
+  ExpectRefusedThenTold(offer, "AddSocialAction_Gift", {.reply = Dict{{"ErrNo", "NAME_BEFORE_POSTING"}}}, closed);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "data/player/player_fixture.h"
+#include "features/shop/brag_fixture.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
 namespace {
 
-using RankBragTest = ScreenTest;
+using RankBragTest = BragTest;
 
 TEST_F(RankBragTest, TheFirstThreePlacesShowTheirMedalsAndOthersTheirNumber) {
   const auto brag = Open<HighRankBragPopup>("HighRankBragPopup");
@@ -26,21 +26,7 @@ TEST_F(RankBragTest, ATellingThatTheServerRefusesKeepsTheOfferOpen) {
   const auto brag = Open<HighRankBragPopup>("HighRankBragPopup");
   bool closed = false;
   brag->Apply(user, 2, [&] { closed = true; });
-  driver->Tap("brag");
-  ASSERT_EQ(offline->calls.Count(), 1);
-  EXPECT_EQ(offline->calls.Last().function, "AddSocialAction_RankGift");
-  offline->calls.Last().finish({.failed = true, .error = "NAME_BEFORE_POSTING"});
-  Settle();
-  EXPECT_TRUE(brag);
-  EXPECT_FALSE(closed);
-  ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), "Choose your captain's name before telling your friends.");
-  driver->Tap("brag");
-  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "0"}}});
-  Settle();
-  EXPECT_EQ(hub->toasts.Last(), "Your friends have been told.");
-  EXPECT_TRUE(closed);
-  EXPECT_FALSE(Scenes::Find<HighRankBragPopup>());
+  ExpectRefusedThenTold(brag, "AddSocialAction_RankGift", {.failed = true, .error = "NAME_BEFORE_POSTING"}, closed);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/cards/home_table_cover.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
@@ -336,9 +337,7 @@ void CardBook::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   Request(New<CameraBlurRequest>(true));
   Request(New<HighlightCameraRequest>(false, "CardOnTable"));
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  CoverHomeTable(*this);
 }
 
 void CardBook::Close() {
@@ -348,8 +347,7 @@ void CardBook::Close() {
   Preferences::SetInt("CardBookElement", element->GetSelectedIndex());
   Preferences::SetInt("CardBookJob", job->GetSelectedIndex());
   SendToFather(EPopupMsg::HideCardInfoBox);
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  UncoverHomeTable(*this);
 }
 
 void CardBook::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -12,6 +12,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/home_table_cover.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
@@ -187,6 +188,22 @@ void CardGroupCollectionItem::OnReward() {
   if (auto* claimer = dynamic_cast<ICardGroupClaimer*>(screen.Get())) claimer->ReqCardGroupCollectionReward(this);
 }
 
+List<Handle<CardGroupCollectionItem>> MakeGroupRows(List<Ref<MasterCardGroup>> groups,
+                                                    const Handle<CardGroupCollectionItem>& templ,
+                                                    const Handle<LayoutContainer>& grid, const Ref<UserInfo>& user) {
+  std::stable_sort(groups.Items().begin(), groups.Items().end(),
+                   [](const auto& x, const auto& y) { return x->Sort < y->Sort; });
+  List<Handle<CardGroupCollectionItem>> rows;
+  for (const Ref<MasterCardGroup>& group : groups) {
+    const Handle<CardGroupCollectionItem> row = Instantiate(templ, grid);
+    row->Init(group, user);
+    row->UpdateUserInfo(user);
+    row->GetNode()->SetActive(true);
+    rows.Add(row);
+  }
+  return rows;
+}
+
 void SortGroupRows(const Handle<LayoutContainer>& grid, const List<Handle<CardGroupCollectionItem>>& rows) {
   for (int i = rows.Count() - 1; i >= 0; --i) {
     if (rows[i]->CanClaim()) rows[i]->GetNode()->MoveToFirst();
@@ -250,15 +267,7 @@ void CardCollection::Init(const Ref<UserInfo>& player) {
   List<Ref<MasterCardGroup>> groups =
       MasterTable::Instance().MasterCardGroup.Where([](const auto& group) { return group && group->Enabled; });
   cardGroupCount->SetText(ToText(groups.Count()));
-  std::stable_sort(groups.Items().begin(), groups.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Sort < y->Sort; });
-  for (const Ref<MasterCardGroup>& group : groups) {
-    const Handle<CardGroupCollectionItem> row = Instantiate(groupTemplate, groupGrid);
-    row->Init(group, user);
-    row->UpdateUserInfo(user);
-    row->GetNode()->SetActive(true);
-    createdCardGroups.Add(row);
-  }
+  createdCardGroups.AddRange(MakeGroupRows(std::move(groups), groupTemplate, groupGrid, user));
   ShowCardPage();
   ShowCards(0);
   UpdateUserInfo();
@@ -459,15 +468,12 @@ void CardCollection::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   Request(New<CameraBlurRequest>(true));
   Request(New<HighlightCameraRequest>(false, "CardOnTable"));
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  CoverHomeTable(*this);
 }
 
 void CardCollection::Close() {
   ScenePopupController::Close();
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  UncoverHomeTable(*this);
 }
 
 void CardCollection::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -170,6 +170,11 @@ class CardCollectionPopup : public ScenePopupController, public ICardGroupClaime
   void OnCreate() override;
 };
 
+// A row for each group, in the groups' order, made from the template in the grid and showing the player's cards.
+List<Handle<CardGroupCollectionItem>> MakeGroupRows(List<Ref<MasterCardGroup>> groups,
+                                                    const Handle<CardGroupCollectionItem>& templ,
+                                                    const Handle<LayoutContainer>& grid, const Ref<UserInfo>& user);
+
 // Claimable rows first, completed rows last, each in their order.
 void SortGroupRows(const Handle<LayoutContainer>& grid, const List<Handle<CardGroupCollectionItem>>& rows);
 

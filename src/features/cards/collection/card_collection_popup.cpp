@@ -20,18 +20,11 @@ void CardCollectionPopup::Init(int masterCardID, const Ref<UserInfo>& player) {
   user = player;
   const float spacing = groupGrid->gap.y;
   float height = board->Height() - (groupTemplate->rowWidget->Height() - spacing);
-  List<Ref<MasterCardGroup>> groups = MasterTable::Instance().MasterCardGroup.Where(
+  const List<Ref<MasterCardGroup>> groups = MasterTable::Instance().MasterCardGroup.Where(
       [&](const auto& group) { return group && group->Cards.Contains(masterCardID); });
-  std::stable_sort(groups.Items().begin(), groups.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Sort < y->Sort; });
-  for (const Ref<MasterCardGroup>& group : groups) {
-    const Handle<CardGroupCollectionItem> row = Instantiate(groupTemplate, groupGrid);
-    row->Init(group, user);
-    row->UpdateUserInfo(user);
-    row->GetNode()->SetActive(true);
-    createdCardGroups.Add(row);
-    height += spacing + row->rowWidget->Height();
-  }
+  const List<Handle<CardGroupCollectionItem>> rows = MakeGroupRows(groups, groupTemplate, groupGrid, user);
+  for (const Handle<CardGroupCollectionItem>& row : rows) height += spacing + row->rowWidget->Height();
+  createdCardGroups.AddRange(rows);
   if (groups.Empty()) height += spacing + groupTemplate->rowWidget->Height() * 0.5f;
   ShowIfBound(emptyText, groups.Empty());
   board->SetHeight(std::nearbyint(height));

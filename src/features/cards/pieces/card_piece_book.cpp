@@ -10,6 +10,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_panels.h"
+#include "features/cards/home_table_cover.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -184,16 +185,13 @@ void CardPieceBook::ShowCardPieceInfo(const Handle<UIListItemCardPieceBook>& row
 
 void CardPieceBook::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {false});
-  SendToFather(EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  CoverHomeTable(*this);
 }
 
 void CardPieceBook::Close() {
   ScenePopupController::Close();
   if (onClose) onClose();
-  SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
+  UncoverHomeTable(*this);
 }
 
 void CardPieceBook::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
