@@ -1,0 +1,64 @@
+#pragma once
+
+// What the shop's roads share: a rich player, and the ways a purchase is asked about, answered and shown.
+
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
+#include "battle/view/results/reward_popup.h"
+#include "features/shop/purchase_popups.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+
+// The shipped shop: the daily gift (free, once a day), stamina for 3,000 gold (twice), 8,000 gold for 25 diamonds
+// (three times) and a mystery box for 4,000 gold (twice); the weekly store pack; stamina refills for diamonds; the
+// merchant's goods.
+inline constexpr int kGold = 123'456'789;
+inline constexpr int kCash = 2'345;
+inline constexpr int kMileage = 75;
+
+class ShopRoad : public ModeRoad {
+ protected:
+  void Shot(const std::string& name) override { ModeRoad::Shot("shop-" + name); }
+
+  static std::string ToastText() {
+    const Handle<NotiPopupView> toast = MainMenu::Instance->toast;
+    return toast && toast->IsActive() && toast->label ? toast->label->GetText() : std::string();
+  }
+
+  // Takes what a purchase shows: the reward pop-up's items, or a hero turned over and kept (the merchant may sell one).
+  // A purchase that friends may share in shows its own result, whose close offers to tell them while the switch is on.
+  void TakeRewards() {
+    driver->WaitUntil([] { return Scenes::Find<RewardPopUp>() || Scenes::Find<PurchaseCompletePopup>(); },
+                      "the rewards");
+    if (!Scenes::Find<PurchaseCompletePopup>()) return ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+    driver->WaitFor("PurchaseCompletePopup/ok");
+    Tap("PurchaseCompletePopup/ok");
+    if (!PurchaseCompletePopup::Brags()) return;
+    driver->WaitFor("PurchaseBragPopup/no");
+    Tap("PurchaseBragPopup/no");
+    Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the offer closed");
+  }
+
+  // A good priced in game currency is asked about first; a free one is taken at the tap.
+  void Buy(const std::string& box) {
+    Tap(box + "/buy");
+    driver->WaitUntil([] { return Scenes::Find<ShopBuyPopup>() || Scenes::Find<RewardPopUp>(); }, "the question");
+    if (Scenes::Find<ShopBuyPopup>()) {
+      driver->WaitFor("ShopBuyPopup/yes");
+      Tap("ShopBuyPopup/yes");
+    }
+    TakeRewards();
+  }
+
+  // A store product of the shop is asked about with its store price, and the store says that it cannot be reached.
+  void AskTheStore(const std::string& shot = {}) {
+    driver->WaitFor("IapPopup/yes");
+    driver->Wait(0.3f);
+    if (!shot.empty()) Shot(shot);
+    Tap("IapPopup/yes");
+    driver->WaitFor("PopupBox/ok");
+    Tap("PopupBox/ok");
+  }
+};

@@ -1,0 +1,381 @@
+// The card menu's transcendence: the slots of a transcended hero's skills and the decks they must fit, its tickets'
+// presentations, and the previews of a transcended or transformed hero.
+
+#include "base/json.h"
+#include "battle/model/card_info.h"
+#include "battle/model/tr_skill.h"
+#include "core/local_text.h"
+#include "core/record_copy.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+#include "data/master/master_table.h"
+#include "data/master/master_tr.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menu/card_menu_fixture.h"
+#include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/evolve_menu.h"
+#include "platform/render/screen.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+// Turning a wild hero back asks first, naming only the decks whose slot it would no longer fit; a no keeps it wild.
+TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
+  constexpr int kWaterKnightSlot = 9;
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, 4);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrSkill = GrantingTrSkill(AddCardSkill("WildAtb"));
+  card->UpdateBasicInfo();
+  ASSERT_EQ(card->atb, CardAttribute::Wild);
+  const std::string skillName = card->TrSkill->GetName();
+  ASSERT_FALSE(skillName.empty());
+  user->allCards.Add(card);
+  // The first deck holds it in a water slot, a second in its own fire slot.
+  const Ref<BattleSetting> other = Util::DeepCopy(user->BattleSetting[0]);
+  other->CardDeckName = "Embers";
+  other->CardList[kFireKnightSlot] = card->ID;
+  user->BattleSetting[0]->CardList[kWaterKnightSlot] = card->ID;
+  user->BattleSetting[0]->CardDeckName = "";
+  user->BattleSetting.Add(other);
+  const auto menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+
+  int changes = 0;
+  for (const std::string press : {"no", "yes"}) {
+    menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+    driver->WaitFor("yes");
+    EXPECT_FALSE(card->IsTr) << "judged as it would be";
+    const std::string asked = driver->Tree();
+    const std::string firstDeck =
+        ClientUtil::GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, 1, ClientUtil::GetLocalStr("DECK_PRESET"));
+    EXPECT_NE(asked.find(firstDeck), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("Embers"), std::string::npos) << "the deck where it still fits is not named";
+    EXPECT_NE(asked.find(skillName), std::string::npos) << "the skill it loses is named";
+    Shot("tr-off-invalid-deck");
+    driver->Tap(press);
+    Settle();
+    EXPECT_EQ(changes, press == "yes" ? 1 : 0);
+    if (press == "no") EXPECT_TRUE(card->IsTr && card->atb == CardAttribute::Wild) << "a no keeps the hero as it was";
+  }
+
+  // In no deck's slot that it would not fit: the change runs at once.
+  user->BattleSetting[0]->CardList[kWaterKnightSlot] = 9999;
+  card->IsTr = true;
+  card->UpdateBasicInfo();
+  menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+  Settle();
+  EXPECT_EQ(changes, 2);
+  EXPECT_NE(Top()->GetName(), "YesNoPopupBox");
+}
+
+TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfItsUpdates) {
+  const Ref<CardInfo> plain = Owned(900, kDameCinder, 80, 4);
+  const Ref<CardInfo> graded = Owned(901, kDameCinder, 80, 4);
+  graded->TrGrade = 0;  // its transcended form turned off
+  user->allCards.Add(plain);
+  user->allCards.Add(graded);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) {
+    m->Open(user, List<Ref<CardInfo>>{plain, graded}, anchor, std::make_shared<Dict>());
+  });
+  ASSERT_TRUE(menu);
+  const auto infoLook = [&] { return menu->infoBox->GetNode()->Get<Plate>()->SpriteName(); };
+  EXPECT_EQ(infoLook(), "");
+  menu->cardPopList->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()[1]);
+  Settle();
+  EXPECT_EQ(infoLook(), "panel_tr");
+  Shot("card-menu-transcended");
+  // The card in the middle changes under the menu: it is turned back.
+  const Ref<CardInfo> back = Util::DeepCopy(graded);
+  back->TrGrade = -1;
+  menu->UpdateSelectedCard(back);
+  EXPECT_EQ(infoLook(), "");
+}
+
+// Held, the preview shows the hero transcended at its highest level and grade; let go, the hero as it is. Only an
+// opener that lets the player look offers it.
+TEST_F(CardMenuTest, TheTranscendencePreviewShowsTheHighestTranscendedHeroWhileHeld) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  EXPECT_FALSE(driver->IsVisible("trPreview"));
+  menu->SetShowTRPreviewBtn(true);
+  ASSERT_TRUE(driver->IsVisible("trPreview"));
+  const Handle<MenuCardViewer> viewer = menu->GetSelectedCardViewer();
+  ASSERT_TRUE(viewer && viewer->level);
+  const std::string ownLevel = viewer->level->GetText();
+  driver->Grab("trPreview");
+  // Only the card's figure and grades turn: it keeps telling its own level beside the panel's highest.
+  EXPECT_EQ(viewer->level->GetText(), ownLevel);
+  const Ref<CardInfo> shown = menu->infoBox->ci;
+  EXPECT_NE(shown, hero);
+  EXPECT_TRUE(shown->IsTr);
+  EXPECT_EQ(shown->MasterCardID, hero->MasterCardID);
+  EXPECT_EQ(shown->level(), shown->maxLevel());
+  Shot("card-menu-tr-preview");
+  driver->LetGo();
+  EXPECT_EQ(menu->infoBox->ci, hero);
+  EXPECT_FALSE(hero->IsTr);
+}
+
+// A hero whose skill turns it into another shows that form while the button is held, once however often it is
+// pressed, and its own afterwards; leaving the card ends the preview too.
+TEST_F(CardMenuTest, TheTransformPreviewLendsTheHeroTheOtherFormAndGivesItBack) {
+  auto& skills = MasterTable::Instance().MasterSkill;
+  const auto transform = New<MasterSkill>();
+  transform->ID = skills.Count();
+  transform->CardMagic = "Transform";
+  transform->CardTarget = "Me";
+  transform->ExtraParams.Set("TransformCardID", kDameCinder);
+  skills.Add(transform);
+  const auto skill = Util::DeepCopy(skills[MasterTable::Instance().MasterCard[0]->Skill1]);
+  skill->ID = skills.Count();
+  skill->SubSkillIDs = {transform->ID};
+  skills.Add(skill);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const int master = hero->MasterCardID;
+  const List<int> own = hero->skillIDs;
+  hero->skillIDs = {skill->ID, own.GetOr(1, 0), own.GetOr(2, 0)};
+  ASSERT_EQ(hero->GetTransformableMasterCardId(), kDameCinder);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  ASSERT_TRUE(driver->IsVisible("transform")) << "shown once the list has opened";
+
+  menu->ShowTransformCard();
+  menu->ShowTransformCard();
+  EXPECT_EQ(hero->MasterCardID, kDameCinder);
+  const auto form = MasterTable::Instance().MasterCard[kDameCinder];
+  EXPECT_EQ(hero->skillIDs, (List<int>{form->Skill1, form->Skill2, form->Skill3}));
+  Shot("card-menu-transform");
+  menu->ShowOriginalCard();
+  EXPECT_EQ(hero->MasterCardID, master);
+  EXPECT_EQ(hero->skillIDs[0], skill->ID);
+  menu->ShowOriginalCard();
+  EXPECT_EQ(hero->MasterCardID, master) << "nothing to give back twice";
+
+  menu->ShowTransformCard();
+  menu->ShowRelativeCard();
+  EXPECT_EQ(hero->MasterCardID, master) << "a side screen sees the hero's own form";
+}
+
+namespace {
+
+Routine FillBar(Handle<CardInfoViewer> panel, Ref<CardInfo> target, std::shared_ptr<List<int>> seen,
+                std::shared_ptr<bool> done) {
+  co_await panel->UpdateExpBar(target, [panel, seen] { seen->Add(panel->ci->level()); });
+  *done = true;
+}
+
+Routine ShowRemoved(Handle<CardMenu> menu, Dict data, std::shared_ptr<bool> done) {
+  co_await menu->ShowRemovedTargetSkill(data);
+  *done = true;
+}
+
+}  // namespace
+
+// From level 3 with 40 of its experience to level 5 with 20: two cycles fill the bar, each a level with its action,
+// and a last one runs to 20; the panel then holds the new card.
+TEST_F(CardMenuTest, TheInfoPanelsBarRunsThroughEachLevelGainedAndEndsOnTheNewCard) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  const Ref<CardInfo> shown = Owned(900, hero->MasterCardID, 3);
+  shown->SetCurrentExp(40);
+  const Ref<CardInfo> after = Owned(900, hero->MasterCardID, 5);
+  after->SetCurrentExp(20);
+  menu->infoBox->Apply(shown, 0);
+  const auto levels = std::make_shared<List<int>>();
+  const auto ended = std::make_shared<bool>(false);
+  menu->StartRoutine(FillBar(menu->infoBox, after, levels, ended));
+  for (int i = 0; i < 40 && !*ended; ++i) engine->StepFor(0.25f);
+  ASSERT_TRUE(*ended);
+  EXPECT_EQ(*levels, (List<int>{4, 5}));
+  EXPECT_EQ(menu->infoBox->ci, after);
+  EXPECT_EQ(shown->level(), 5) << "the card shown is advanced level by level";
+}
+
+// A transcendence ticket's answer has already brought the transcended card into the player's record, as every answer
+// does; the presentation still lights up, one at a time, the grades that the card had reached before it.
+TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer) {
+  user->TRTicket = 5;
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 0);  // at the cap of its first grade and of its second
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->UseTRTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "TranscendenceByTRTicket");
+  const Ref<CardInfo> transcended = Owned(901, kDameCinder, 99, 5);
+  transcended->TrGrade = 0;
+  const Dict reply = {{"ErrNo", "0"},
+                      {"AddedCards", Value(List<Value>{ParseJson(ToJson(Value(transcended)))})},
+                      {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}};
+  user->ApplyUserDiff(reply);
+  ASSERT_EQ(user->GetCardInfo(901)->Grade, 5);
+  offline->calls.Last().finish({.reply = reply});
+  List<int> grades;
+  for (int i = 0; i < 60 && menu->infoBox->ci && menu->infoBox->ci->Grade < 5; ++i) {
+    if (!grades.Contains(menu->infoBox->ci->Grade)) grades.Add(menu->infoBox->ci->Grade);
+    engine->StepFor(0.1f);
+  }
+  EXPECT_EQ(grades, (List<int>{1, 2})) << "two grades light up in turn, from the card as it was";
+  driver->WaitUntil([&] { return menu->infoBox->ci->Grade == 5; }, "the presentation to end on the transcended card");
+}
+
+// The targets that a new grade took off are named once each, in the order first given, and the routine waits for
+// the box to close.
+TEST_F(CardMenuTest, RemovedTargetsAreNamedOnceEachAndTheRoutineWaitsForTheBox) {
+  auto& options = MasterTable::Instance().MasterTR;
+  ASSERT_GT(options.Count(), 12);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  auto ended = std::make_shared<bool>(false);
+  const Dict reply{{"RemovedTargetTRSkillIDs", List<Value>{12, "12", 7}}};
+  menu->StartRoutine(ShowRemoved(menu, reply, ended));
+  Settle();
+  const std::string asked = driver->Tree();
+  EXPECT_NE(asked.find(options[12]->GetName()), std::string::npos) << asked;
+  EXPECT_NE(asked.find(options[7]->GetName()), std::string::npos) << asked;
+  EXPECT_EQ(asked.find(options[12]->GetName()), asked.rfind(options[12]->GetName())) << "named once";
+  EXPECT_LT(asked.find(options[12]->GetName()), asked.find(options[7]->GetName()));
+  EXPECT_FALSE(*ended);
+  Shot("removed-targets");
+  driver->Tap("ok");
+  Settle();
+  EXPECT_TRUE(*ended);
+
+  ended = std::make_shared<bool>(false);
+  menu->StartRoutine(ShowRemoved(menu, Dict{}, ended));
+  EXPECT_TRUE(*ended) << "nothing removed, nothing to wait for";
+}
+
+// A transcendence slot's skill may free the hero's element or job for a deck slot; an empty one leaves it as it is.
+TEST_F(CardMenuTest, ASlotsWildSkillDecidesWhetherTheHeroStillFitsItsDeckSlot) {
+  constexpr int kMarcus = 7;         // a fire paladin
+  constexpr int kWaterPaladin = 16;  // the deck slot of water's paladin
+  constexpr int kFirePaladin = 7;
+  const Ref<CardInfo> card = Owned(900, kMarcus);
+  card->IsTr = true;
+  card->TRSkillSlotStates = {0, 0, 0};
+  card->TrSkill = GrantingTrSkill(AddCardSkill("None"));
+  card->TRSkills = {GrantingTrSkill(AddCardSkill("WildAtb")), GrantingTrSkill(AddCardSkill("WildJob"))};
+  const struct {
+    int trSlot, deckSlot;
+    bool fits;
+  } cases[] = {
+      {0, kFirePaladin, true},   {0, kWaterPaladin, false},  {1, kWaterPaladin, true},
+      {2, kWaterPaladin, false}, {2, kFireKnightSlot, true}, {1, kFireKnightSlot, false},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(CardMenu::FitsDeckSlot(card, each.trSlot, each.deckSlot), each.fits)
+        << each.trSlot << " " << each.deckSlot;
+  }
+  card->TRSkills[0] = GrantingTrSkill(AddCardSkill("WildCard"));
+  EXPECT_TRUE(CardMenu::FitsDeckSlot(card, 1, kWaterPaladin));
+  EXPECT_TRUE(CardMenu::FitsDeckSlot(card, 1, kFireKnightSlot + 9 + 1)) << "a water warrior's slot too";
+}
+
+// A locked slot sells the card's first locked place, whichever locked slot was tapped; a switch in a deck slot is
+// refused when the hero would no longer fit it, naming what the hero is without the skill.
+TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLongerFits) {
+  constexpr int kMarcus = 7;  // a fire paladin
+  constexpr int kWaterPaladin = 16;
+  auto& prices = MasterTable::Const()->TRSkillSlotPrice;
+  const List<int> shipped = prices;
+  prices = {100, 300, 700, 1500};
+  const Ref<CardInfo> card = Owned(900, kMarcus, 80, 4);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TRSkillSlotStates = {0, 5, 6, CardInfoBase::LOCKED_TR_SLOT};
+  card->TrSkill = GrantingTrSkill(AddCardSkill("None"));
+  card->TRSkills = {GrantingTrSkill(AddCardSkill("WildAtb")), GrantingTrSkill(AddCardSkill("WildCard"))};
+  card->UpdateBasicInfo(1, false);
+  user->allCards.Add(card);
+  (*deck)[kWaterPaladin] = card->ID;
+  const auto menu = OpenOnSlot(kWaterPaladin, {{"900", 1}});
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->SelectedCard(), card);
+  EXPECT_TRUE(menu->trSkillSlotRoot->IsActiveInScene());
+
+  menu->TrSlotClicked(card->ID, 3);
+  driver->WaitFor("yes");
+  EXPECT_NE(driver->Tree().find(ClientUtil::GetLocalStr("PopupDesc_Unlock_TrSkillSlot", false, 1500)),
+            std::string::npos);
+  driver->Tap("no");
+  Settle();
+
+  hub->heard.Clear();
+  menu->TrSlotClicked(card->ID, 2);
+  EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2);
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("TopBarUserStat"); }))
+      << "the deck's stats with the new choice";
+
+  menu->TrSlotClicked(card->ID, 0);
+  EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2) << "a fire paladin does not fit water's place";
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
+                                    ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
+                                                            ClientUtil::GetLocalStr("CODE_JOB8")));
+  prices = shipped;
+}
+
+// While a match is searched for, the hero keeps its transcendence: neither turned off nor given a transcendence grade.
+TEST_F(CardMenuTest, ASearchForAMatchHoldsTheHerosTranscendence) {
+  // At the top ordinary grade: its next step is a transcendence.
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, topGrade);
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  LobbyConnection::lobbyRoom = New<JoinedRoom>();
+  const std::string refusal = ClientUtil::GetLocalStr("IN_PVP_SEARCHING");
+  for (const auto& [what, act] : {std::pair<std::string, Callback>{"off", [&] { menu->TranscendenceOff(); }},
+                                  {"evolve", [&] { menu->ShowEvolveMenu(); }}}) {
+    hub->toasts.Clear();
+    act();
+    Settle();
+    EXPECT_EQ(hub->toasts, List<std::string>{refusal}) << what;
+    EXPECT_FALSE(driver->IsVisible("yes")) << what;
+    EXPECT_NE(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::Evolve) << what;
+  }
+  LobbyConnection::lobbyRoom = nullptr;
+  menu->TranscendenceOff();
+  driver->WaitFor("yes");
+}
+
+// The evolve page borrows the detail page's transcendence piece counter and gives it back where it stood.
+TEST_F(CardMenuTest, TheEvolvePageBorrowsThePieceCounterAndGivesItBack) {
+  const Ref<CardInfo> card = Owned(901, kDameCinder, 80, 1);
+  user->allCards.Add(card);
+  const auto pieces = New<UserCardPiece>();
+  pieces->MasterCardID = kDameCinder;
+  pieces->Count = 37;
+  user->TrPieces.Add(pieces);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->trPieceRoot->IsActiveInScene());
+  const Handle<Node> home = menu->trPieceRoot->Parent();
+  const int index = menu->trPieceRoot->SiblingIndex();
+
+  menu->ShowEvolveMenu();
+  Settle();
+  EXPECT_TRUE(menu->trPieceRoot->IsInside(menu->evolveMenu->GetNode()));
+  EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
+  EXPECT_EQ(menu->trPieceCount->GetText(), "x 37");
+
+  menu->ShowCardDetail();
+  Settle();
+  EXPECT_EQ(menu->trPieceRoot->Parent(), home);
+  EXPECT_EQ(menu->trPieceRoot->SiblingIndex(), index);
+  EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
+}
