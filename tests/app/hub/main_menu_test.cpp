@@ -630,6 +630,42 @@ TEST_F(HubTest, TheEventsColumnGivesWayToAScreenThatWantsTheLeftEdge) {
   EXPECT_TRUE(hub->eventButtonArea->IsActive());
 }
 
+// The small form stands the side tabs partly beyond the screen's left edge: no word of a tab is cut there, each tab's
+// picture stands whole on the screen, at every size, and the full form brings the words back.
+TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
+  const Ref<IPopup> editor = hub.Lock();
+  const auto tabOf = [&](const Handle<Node>& node) {
+    return hub->SideMenus().Find([&](const Handle<SlidePanelMenu>& menu) {
+      return menu && menu->menuBtn && node->IsInside(menu->menuBtn->GetNode());
+    });
+  };
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFor(1);
+    int pictures = 0;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& seen : widgets.Items()) {
+      const Handle<SlidePanelMenu> tab = tabOf(seen.node);
+      if (!tab) continue;
+      if (!seen.text.empty()) {
+        EXPECT_GE(seen.place.Left(), 0) << '"' << seen.text << "\" is cut at " << size.x << "x" << size.y;
+      }
+      if (!tab->menuBtnIcon || seen.node != tab->menuBtnIcon->GetNode()) continue;
+      ++pictures;
+      EXPECT_GE(seen.place.Left(), 0) << seen.node->Name() << " at " << size.x << "x" << size.y;
+    }
+    EXPECT_EQ(pictures, hub->SideMenus().Count([](const auto& menu) { return menu->menuBtn->IsActiveInScene(); }))
+        << size.x << "x" << size.y;
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFor(1);
+  Shot("hub-side-tabs-small");
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  engine->StepFor(1);
+  EXPECT_TRUE(hub->diaryMenu->menuBtnText->IsActiveInScene()) << "the full form's words";
+}
+
 // A lesson that starts while the diary is open, or while a screen that the diary opened is, waits for both to close
 // before it shows anything.
 TEST_F(HubTest, ALessonWaitsForTheDiaryAndTheScreensItOpened) {

@@ -111,6 +111,7 @@ void SlidePanelMenu::SetMenuMode(bool simple) {
   slider->openPos = simple ? 20 : 0;
   leftWidget->anchors.left.absolute = simple ? -22 : 0;
   menuBtnCollider->SetWidth(simple ? 60 : 40);
+  PlaceBtnContent(btnRatio);
   if (isActiveNoti) targetNoti()->SetActive(true);
 }
 
@@ -124,10 +125,24 @@ void SlidePanelMenu::UpdateBtnSize(bool immediately) {
 void SlidePanelMenu::SetBtnSize(float ratio) {
   const float width = std::trunc(MIN_BTN_WIDTH + (MAX_BTN_WIDTH - MIN_BTN_WIDTH) * ratio);
   menuBtnImage->SetWidth(width);
-  menuBtnText->GetNode()->SetLocalPosition({3 * ratio, 0, 0});
+  PlaceBtnContent(ratio);
   noti->SetLocalPosition({6 * ratio, 0, 0});
   menuBtnCollider->GetNode()->SetLocalX(15 + width / 2);
   menuBtnCollider->SetWidth(width - 4);
+}
+
+// The narrow form moves the side column 22 to the left of the tabs' place, 6 from the screen's edge: of a tab's plate,
+// whose right edge stood 56 from the edge, only its 34 on the right stay on screen. Its words would lose their first
+// letters, and the picture alone stands in the middle of that part.
+void SlidePanelMenu::PlaceBtnContent(float ratio) {
+  constexpr float kNarrowShownWidth = 34;
+  btnRatio = ratio;
+  const bool pictureAlone = isSimpleMode && menuBtnIcon;
+  menuBtnText->GetNode()->SetLocalPosition({3 * ratio, 0, 0});
+  menuBtnText->GetNode()->SetActive(!pictureAlone);
+  if (!menuBtnIcon) return;
+  menuBtnIcon->GetNode()->SetLocalPosition(pictureAlone ? Vec3{(menuBtnImage->Width() - kNarrowShownWidth) / 2, 0, 0}
+                                                        : Vec3{3 * ratio, 19, 0});
 }
 
 void SlidePanelMenu::OnClose() {

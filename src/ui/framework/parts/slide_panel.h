@@ -62,6 +62,7 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   Handle<Button> menuBtn;
   Handle<Widget> menuBtnImage;
   Handle<Label> menuBtnText;
+  Handle<Widget> menuBtnIcon;      // [optional] the tab's picture, above its words; the narrow form shows it alone
   Handle<Widget> menuBtnCollider;  // the part of the button that is touched
   Handle<Widget> leftWidget;
   Handle<Label> notiNum;  // [optional]
@@ -80,6 +81,7 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   void SetMenuMode(bool simple);
   void UpdateBtnSize(bool immediately);
   void SetBtnSize(float ratio);
+  void PlaceBtnContent(float ratio);
   Handle<Node> targetNoti() const { return isSimpleMode ? miniNoti : noti; }
   // The screens open over the hub that this menu opened, from the hub's own list of them; a screen opened over one
   // of those is there while that one is.
@@ -93,4 +95,5 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   bool decOtherPanelDepth = false;
   bool isActiveNoti = false;
   bool isSimpleMode = false;
+  float btnRatio = 1;
 };
