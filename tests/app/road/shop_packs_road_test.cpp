@@ -24,9 +24,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   const int cash = Player()->Cash;
 
   // The shop's page of memberships, beside the diamonds: the boxes and the packages, asked about before the store.
-  Tap("shop");
-  driver->WaitFor("ShopMenu/CashCharge");
-  Tap("CashCharge");
+  OpenShopAt("CashCharge");
   Tap("storePage/Membership");
   driver->WaitFor("membershipPage/tripleMemberPack/buyPack");
   driver->Wait(0.5f);
@@ -74,9 +72,7 @@ TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  Tap("shop");
-  driver->WaitFor("ShopMenu/Growth");
-  Tap("Growth");
+  OpenShopAt("Growth");
   driver->WaitFor("buyLevelUpPack");
   driver->Wait(0.5f);
   driver->Expect("levelUpPage/title", "Rising captain's pack");
@@ -95,9 +91,7 @@ TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
   SeedPlayer([](Dict& profile) { profile.Set("LevelUpPackShopHistory", List<Value>{Value(0)}); });
   Launch();
   WaitForHub();
-  Tap("shop");
-  driver->WaitFor("ShopMenu/Growth");
-  Tap("Growth");
+  OpenShopAt("Growth");
   driver->WaitFor("takeAllLevelUp");
   driver->Wait(0.5f);
   Shot("level-up-pack-bought");

@@ -52,6 +52,21 @@ class ShopRoad : public ModeRoad {
     TakeRewards();
   }
 
+  // The shop from the hub, on one of its pages.
+  void OpenShopAt(const std::string& tab) {
+    Tap("shop");
+    driver->WaitFor("ShopMenu/" + tab);
+    Tap(tab);
+  }
+
+  // The shop's stamina station, from the hub: the shop's charging page and the stamina's charge.
+  void OpenTheStaminaStation() {
+    OpenShopAt("ChargingStation");
+    Tap("chargeStamina");
+    driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
+    driver->Wait(0.5f);
+  }
+
   // A store product of the shop is asked about with its store price, and the store says that it cannot be reached.
   void AskTheStore(const std::string& shot = {}) {
     driver->WaitFor("IapPopup/yes");

@@ -252,9 +252,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   const Ref<TokenShopInfo> arena = Player()->TokenShopInfos.First();
   const Ref<TokenShopSlotInfo> first = arena->SlotInfos.First();
 
-  Tap("shop");
-  driver->WaitFor("ShopMenu/Content");
-  Tap("Content");
+  OpenShopAt("Content");
   driver->WaitFor("TOKEN_SHOP_ARENA/buySlot");
   driver->Wait(0.5f);
   driver->Expect("TOKEN_SHOP_ARENA/shopLevel", "Lv.1");
@@ -381,9 +379,7 @@ TEST_F(ShopRoad, TheMonthsOffersSellWithinTheMonthsLimitATokenShopIsRestockedFor
   Launch();
   WaitForHub();
 
-  Tap("shop");
-  driver->WaitFor("ShopMenu/Monthly");
-  Tap("Monthly");
+  OpenShopAt("Monthly");
   driver->WaitFor("monthlySupplies/buy");
   driver->Wait(0.5f);
   driver->Expect("monthlyPack/price", "$9.99");

@@ -22,9 +22,7 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   ASSERT_GE(Player()->CurEventShop->MasterEventShopID, 0) << "the market runs";
   const Ref<EventShopItemInfo> good = Player()->CurEventShop->SellList.First();
 
-  Tap("shop");
-  driver->WaitFor("ShopMenu/Festival");
-  Tap("Festival");
+  OpenShopAt("Festival");
   driver->WaitFor("ShopItem0/buyEventGood");
   driver->Wait(1);
   driver->Expect("festivalPage/eventTokenCount", "1,234");
@@ -126,12 +124,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   const auto openTheStaminaStation = [this] {
     Tap("homeBtn");
     driver->Wait(1);
-    Tap("shop");
-    driver->WaitFor("ShopMenu/ChargingStation");
-    Tap("ChargingStation");
-    Tap("chargeStamina");
-    driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
-    driver->Wait(0.5f);
+    OpenTheStaminaStation();
   };
 
   openTheStaminaStation();
@@ -205,12 +198,7 @@ TEST_F(ShopRoad, ADoubleMemberRechargesTheRestOfTheDaysStaminaAdsAtOnceWithoutAn
   WaitForHub();
   const ConstValue& rules = *MasterTable::Const();
   const int all = rules.StaminaRechargeAd * static_cast<int>(rules.StaminaRechargeByAdMaxCount);
-  Tap("shop");
-  driver->WaitFor("ShopMenu/ChargingStation");
-  Tap("ChargingStation");
-  Tap("chargeStamina");
-  driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
-  driver->Wait(0.5f);
+  OpenTheStaminaStation();
   driver->Expect("staminaAdChargeBtn/value", Format("{0}", all));
   EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/count"));
   Shot("stamina-ad-member");
