@@ -51,6 +51,41 @@ std::string ChanceTooltip(const std::string& group) {
   return FormatList(ClientUtil::GetLocalStr("TOOLTIP_RUNE_GRADE_PROB"), arguments);
 }
 
+// A hero or a rune is named, with its tooltip under a line that says whether the player owns one.
+void DescribeCard(const Ref<MasterCard>& card, const Handle<Label>& title, const Handle<TooltipBtn>& tooltip,
+                  const UserInfo& user, std::string& origTooltip) {
+  if (!card) return;
+  title->SetText(card->GetName());
+  tooltip->Apply(card);
+  tooltip->SetEnabled(true);
+  origTooltip = tooltip->desc;
+  const bool owned = user.allCards.Any([&](const Ref<CardInfo>& each) { return each->MasterCardID == card->ID; });
+  tooltip->SetDesc(OwnershipLine(owned, origTooltip));
+}
+
+void DescribeRune(const Ref<MasterRune>& rune, const Handle<Label>& title, const Handle<TooltipBtn>& tooltip,
+                  const UserInfo& user, std::string& origTooltip) {
+  if (!rune) return;
+  title->SetText(rune->GetName());
+  tooltip->SetEnabled(true);
+  origTooltip = rune->GetTooltip();
+  const bool owned = user.GetRuneInfo(std::string(RuneInfo::kCollectionPrefix) + ToText(rune->ID)) ||
+                     user.allRunes.Any([&](const Ref<RuneInfo>& each) { return each->MasterID == rune->ID; });
+  tooltip->SetDesc(OwnershipLine(owned, origTooltip));
+}
+
+// A rune of a level about the given one, as far as the runes reach.
+std::string RuneRangeTitle(int level) {
+  const MasterTable& tables = MasterTable::Instance();
+  const int range = tables.ConstValue[0]->RandomRuneLevelRange;
+  int highest = 0;
+  for (const auto& rune : tables.MasterRune) {
+    if (rune->Enabled) highest = std::max(highest, rune->ReqLv);
+  }
+  return Format("{0}\n({1})", ClientUtil::GetLocalStr("LABEL_RUNE"),
+                FormatLocal("LEVEL_RANGE", level - range, std::min(level + range, highest)));
+}
+
 bool IsNone(const std::string& text) { return text.empty() || Text::ToLower(text) == "none"; }
 
 }  // namespace
@@ -64,23 +99,9 @@ void DescribeShopProduct(const std::string& productType, int productValue, const
     tooltip->SetEnabled(true);
   };
   if (productType == "Card") {
-    const Ref<MasterCard> card = FindByID(tables.MasterCard, productValue);
-    if (!card) return;
-    title->SetText(card->GetName());
-    tooltip->Apply(card);
-    tooltip->SetEnabled(true);
-    origTooltip = tooltip->desc;
-    const bool owned = user->allCards.Any([&](const Ref<CardInfo>& each) { return each->MasterCardID == card->ID; });
-    tooltip->SetDesc(OwnershipLine(owned, origTooltip));
+    DescribeCard(FindByID(tables.MasterCard, productValue), title, tooltip, *user, origTooltip);
   } else if (productType == "Rune") {
-    const Ref<MasterRune> rune = FindByID(tables.MasterRune, productValue);
-    if (!rune) return;
-    title->SetText(rune->GetName());
-    tooltip->SetEnabled(true);
-    origTooltip = rune->GetTooltip();
-    const bool owned = user->GetRuneInfo(std::string(RuneInfo::kCollectionPrefix) + ToText(rune->ID)) ||
-                       user->allRunes.Any([&](const Ref<RuneInfo>& each) { return each->MasterID == rune->ID; });
-    tooltip->SetDesc(OwnershipLine(owned, origTooltip));
+    DescribeRune(FindByID(tables.MasterRune, productValue), title, tooltip, *user, origTooltip);
   } else if (productType == "RuneGacha") {
     const Ref<GachaTable> gacha = FindByID(tables.GachaTable, productValue);
     if (!gacha) return;
@@ -88,13 +109,7 @@ void DescribeShopProduct(const std::string& productType, int productValue, const
     tooltip->SetEnabled(true);
     tooltip->SetDesc(ChanceTooltip(gacha->ChanceType));
   } else if (productType == "RandomRuneByRange") {
-    const int range = tables.ConstValue[0]->RandomRuneLevelRange;
-    int highest = 0;
-    for (const auto& rune : tables.MasterRune) {
-      if (rune->Enabled) highest = std::max(highest, rune->ReqLv);
-    }
-    title->SetText(Format("{0}\n({1})", ClientUtil::GetLocalStr("LABEL_RUNE"),
-                          FormatLocal("LEVEL_RANGE", productValue - range, std::min(productValue + range, highest))));
+    title->SetText(RuneRangeTitle(productValue));
     tooltip->SetEnabled(true);
     tooltip->SetDesc(ChanceTooltip("RuneGacha"));
   } else if (productType == "GachaTicket") {
