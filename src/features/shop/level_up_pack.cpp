@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "core/services/cdn.h"
-#include "core/services/delayed_actions.h"
 #include "core/services/textures.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_level_up_pack.h"
@@ -14,7 +13,6 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
-#include "ui/framework/ui_infos.h"
 
 using ClientUtil::GetLocalStr;
 

@@ -1,6 +1,5 @@
 #include "features/shop/level_up_pack.h"
 
-#include "core/services/cdn.h"
 #include "core/services/delayed_actions.h"
 #include "core/services/textures.h"
 #include "data/master/master_level_up_pack.h"

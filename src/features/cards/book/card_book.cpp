@@ -1,8 +1,6 @@
 #include "features/cards/book/card_book.h"
 
 #include "battle/model/card_info.h"
-#include "core/enum_util.h"
-#include "core/record_copy.h"
 #include "core/text_util.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"

@@ -3,7 +3,6 @@
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/colors.h"
-#include "core/enum_util.h"
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
 #include "data/master/master_card.h"

@@ -3,7 +3,6 @@
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/math_util.h"
-#include "core/record_copy.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"

@@ -3,7 +3,6 @@
 #include "battle/model/card_info.h"
 #include "battle/model/pre_apply_skill.h"
 #include "battle/model/tr_skill.h"
-#include "core/math_util.h"
 #include "core/record_copy.h"
 #include "data/client/game_server_client.h"
 #include "data/master/const_value.h"

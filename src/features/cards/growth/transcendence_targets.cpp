@@ -2,7 +2,6 @@
 
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
-#include "core/math_util.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"

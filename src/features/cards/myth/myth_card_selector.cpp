@@ -2,10 +2,8 @@
 // myth menu, and the one taken goes to the opener.
 
 #include "battle/model/card_info.h"
-#include "core/time_text.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
-#include "data/master/reward_text.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "features/cards/myth/myth_card_menu.h"

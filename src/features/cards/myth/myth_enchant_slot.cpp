@@ -1,10 +1,8 @@
 // The myth enchant's feed places: a rune dragged or tapped in, shown, and taken out again.
 
 #include "battle/model/card_info.h"
-#include "core/time_text.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
-#include "data/master/reward_text.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
 #include "features/cards/myth/myth_card_menu.h"

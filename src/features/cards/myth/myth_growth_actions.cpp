@@ -3,11 +3,8 @@
 #include "features/cards/myth/myth_card_menu.h"
 
 #include "battle/model/card_info.h"
-#include "core/bit_set.h"
 #include "core/record_copy.h"
-#include "core/server_clock.h"
 #include "core/services/node_util.h"
-#include "core/time_text.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
