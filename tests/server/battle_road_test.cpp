@@ -8,6 +8,7 @@
 #include "core/record_copy.h"
 #include "data/player/owned_items.h"
 #include "server/calls/wallet.h"
+#include "server/players/player_records.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -161,9 +162,55 @@ TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
   EXPECT_EQ(FirstDifference(seed, BackendProtocol::Read(kept)), "");
 }
 
+// The start writes the player's belongings from forms kept since the last battle, made again for what changed. The
+// stored text, which the reply carries, must be byte for byte the seed with the whole player written out, as the first
+// battle of a new player and as the next of a player whose belongings came and went and changed in between; and the
+// values that the engine is built from must be what that text reads as.
+TEST_F(BattleRoadTest, TheSeedWritesThePlayerAsItIsNowByteForByte) {
+  const auto kept = [](CloudCall& call) {
+    return (*call.database().QueryOne("SELECT seed FROM battles WHERE player_id = ?", call.user()->objectId))["seed"]
+        .AsText();
+  };
+  const auto change = [](UserInfo& user, int round) {
+    const auto card = Clone(user.allCards[0]);
+    card->ID = 900 + round;
+    card->objectId = Format("card{0}", card->ID);
+    card->CharImgScale = 0.1 * round;
+    card->LastEnchantDate = DateTime(2030, 1, 2, 3, 4, round);
+    user.allCards.Add(card);
+    user.allCards[0]->Level += 3;
+    user.allCards[0]->TRSkillSlotStates.Add(round);
+    if (round % 2 == 1) user.allRunes.Clear();
+    user.allRunes.Add(Util::RecordFrom<RuneInfo>(Dict{{"objectId", Format("rune{0}", round)},
+                                                      {"MasterID", 1},
+                                                      {"Count", round},
+                                                      {"createdAt", DateTime(2029, 12, 31)}}));
+    user.allEquipItems.Add(Util::RecordFrom<EquipmentInfo>(
+        Dict{{"objectId", Format("gear{0}", round)}, {"MasterID", 1}, {"AdditionalAbility", List<int>{round, 2}}}));
+    if (round == 3) user.allEquipItems.RemoveAt(0);
+    user.Nickname = Format("Nick \"{0}\" \u00e9", round);
+  };
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) RunAsFunction([&](CloudCall& call) { change(*call.user(), round); });
+    RunAsFunction([&](CloudCall& call) {
+      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      plan.SetStages({{kWeakMonster}}, 1.5, 0.25);
+      StartBattle(call, plan);
+      const std::string text = kept(call);
+      Dict whole = BackendProtocol::Read(text).AsMap();
+      Dict player = PlayerRecords::BattleProfile(*call.user());
+      player.Set("LastBattleSeed", whole["userInfo"]["LastBattleSeed"]);  // the start has since kept its own
+      whole.Set("userInfo", player);
+      EXPECT_EQ(BackendProtocol::Write(whole), text) << round;
+      EXPECT_EQ(FirstDifference(call.reply["BattleSeed"], BackendProtocol::Read(text)), "") << round;
+    });
+  }
+  EXPECT_GT(BootedUser()->allEquipItems.Count(), 1);
+}
+
 // An end on the standard engine begins from the state that its start built while the kept seed is still the start's
-// very text on the same master data; otherwise it builds the battle from the text. A mark in the kept state shows
-// which.
+// very text on the same master data; otherwise it builds the battle from the text. The seed as the start read it is
+// taken while the text is the same, whatever the master data. Marks in the kept state and seed show which.
 TEST_F(BattleRoadTest, AnEndBeginsFromItsStartsStateOnlyForTheSameTextAndMasterData) {
   const struct {
     bool sameText, sameMaster, begunFromTheStart;
@@ -175,10 +222,13 @@ TEST_F(BattleRoadTest, AnEndBeginsFromItsStartsStateOnlyForTheSameTextAndMasterD
       kept = (*call.database().QueryOne("SELECT seed FROM battles WHERE player_id = ?", call.user()->objectId))["seed"]
                  .AsText();
     });
-    const Ref<BattleSnapShot> marked = MakeStandardEngine(BackendProtocol::Read(kept).AsMap())->battleOrigin;
+    Dict seed = BackendProtocol::Read(kept).AsMap();
+    const Ref<BattleSnapShot> marked = MakeStandardEngine(seed)->battleOrigin;
+    seed.Set("Marked", true);
     marked->cardIndexToClone = 54321;
     const std::string stamp = service->master.TimeStamp();
-    service->startedBattles().Keep(playerId, sameText ? kept : kept + " ", sameMaster ? stamp : stamp + "x", marked);
+    service->startedBattles().Keep(playerId, sameText ? kept : kept + " ", seed, sameMaster ? stamp : stamp + "x",
+                                   marked);
     Play("Attack");
     const Dict params{{"UserActions", ToJson(game->battleStatus->userActions)}};
     bool ended = false;
@@ -186,6 +236,7 @@ TEST_F(BattleRoadTest, AnEndBeginsFromItsStartsStateOnlyForTheSameTextAndMasterD
         [&](CloudCall& call) {
           const FinishedBattle battle = FinishBattle(call, "Outpost");
           EXPECT_EQ(battle.origin->cardIndexToClone == 54321, begunFromTheStart) << sameText << sameMaster;
+          EXPECT_EQ(battle.started.seed.Contains("Marked"), sameText) << sameMaster;
           if (!begunFromTheStart) EXPECT_EQ(battle.end->FirstDifference(game->battleStatus), "") << sameText;
           ended = true;
         },

@@ -5,14 +5,15 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
-#include "core/read_back.h"
 #include "core/record_copy.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/deed_witness.h"
 #include "server/game_service.h"
+#include "server/players/battle_forms.h"
 #include "server/players/player_records.h"
+#include "server/players/player_store.h"
 
 namespace {
 
@@ -28,50 +29,9 @@ struct ReceivedSeed {
   std::string text;
 };
 
-// AsReadBack in place, for the short forms of a player's records that the seed has just been given and nobody else
-// holds.
-void ReadInPlace(List<Value>& forms) {
-  for (Value& form : forms.Items()) {
-    if (!form.IsMap()) {
-      form = AsReadBack(form);
-      continue;
-    }
-    Dict& fields = form.AsMap();
-    for (int index = 0; index < fields.Count(); ++index) {
-      const auto& [key, field] = fields.Items()[index];
-      const ValueKind kind = field.Kind();
-      if (kind == ValueKind::Int32 || kind == ValueKind::Bool || kind == ValueKind::Text || kind == ValueKind::None) {
-        continue;
-      }
-      fields.Set(key, AsReadBack(field));
-    }
-  }
-}
-
 // Both sides must build the battle from the very same values, so the server builds its engine from what the seed's
-// text reads as. The store keeps that text and the reply carries it. The player's records are most of a seed and
-// plain values all through, so they are turned into what reading them gives without reading them; the rest of the
-// seed is read from a text of its own. `profile` is the seed's player, made for it alone.
-ReceivedSeed AsReceived(const Dict& seed, const Value& profile) {
-  std::string text = BackendProtocol::Write(seed);
-  List<std::pair<std::string, Value>> records;
-  if (seed.GetOr("userInfo") == profile) {
-    Dict& fields = profile.AsMap();
-    for (const BelongingList& list : PlayerRecords::BelongingLists()) {
-      const Value* forms = fields.Find(list.field);
-      if (!forms || !forms->IsList() || !ReadsBackPlainly(*forms)) continue;
-      records.Add({list.field, *forms});
-      fields.Set(list.field, List<Value>());
-    }
-  }
-  Dict read = BackendProtocol::Read(records.Empty() ? text : BackendProtocol::Write(seed)).AsMap();
-  for (auto& [field, forms] : records.Items()) {
-    ReadInPlace(forms.AsList());
-    read["userInfo"].AsMap().Set(field, forms);
-  }
-  return {std::move(read), std::move(text)};
-}
-
+// text reads as. The store keeps that text and the reply carries it. The player's belongings are most of a seed: their
+// forms come ready, text and values, and only the small rest of the seed is written and read again.
 ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user) {
   const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
   deck->totalUserStat = nullptr;
@@ -91,10 +51,36 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
             {"battleSetting", deck},
             {"battleInfo", battleInfo},
             {"userInfo", Value()}};
-  const Value profile = PlayerRecords::BattleProfile(*user);
-  seed.Set("userInfo", profile);
+
+  // The player as the seed writes it: the stored fields, then each list of belongings.
+  const Dict profile = PlayerRecords::Profile(*user);
+  std::string playerText = BackendProtocol::Write(profile);
+  playerText.pop_back();
+  BattleForms standIn;
+  const Ref<StoredPlayer> stored = call.StoredIfOwn(user);
+  BattleForms& forms = stored ? stored->battleForms : standIn;
+  Dict userInfo = profile;
+  List<std::pair<std::string, List<Value>>> lists;
+  for (const BelongingList& list : PlayerRecords::BelongingLists()) {
+    BattleForms::ListForms listForms = forms.Of(list, *user);
+    playerText += Format("{0}\"{1}\":{2}", userInfo.Empty() ? "" : ",", list.field, listForms.text);
+    userInfo.Set(list.field, List<Value>());
+    lists.Add({list.field, std::move(listForms.read)});
+  }
+  playerText += '}';
+  const Value player(std::move(userInfo));
+  seed.Set("userInfo", player);
   for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
-  return AsReceived(seed, profile);
+
+  if (seed.GetOr("userInfo") != player) {  // a mode's own player
+    std::string text = BackendProtocol::Write(seed);
+    return {BackendProtocol::Read(text).AsMap(), std::move(text)};
+  }
+  const WrittenMap written[] = {{&player.AsMap(), playerText}};
+  std::string text = BackendProtocol::Write(seed, written);
+  Dict read = BackendProtocol::Read(BackendProtocol::Write(seed)).AsMap();
+  for (auto& [field, values] : lists.Items()) read["userInfo"].AsMap().Set(field, std::move(values));
+  return {std::move(read), std::move(text)};
 }
 
 // `continues` loses the one that a "Resurrect" uses. Going back in time may drop one from the log, so any will do.
@@ -134,20 +120,29 @@ void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta
   battleInfo["DungeonInfo"].AsMap().Set("Stages", stages);
 }
 
-void StartedBattles::Keep(const std::string& playerId, std::string seedText, std::string masterStamp,
+void StartedBattles::Keep(const std::string& playerId, std::string seedText, Dict seed, std::string masterStamp,
                           const Ref<BattleSnapShot>& origin) {
-  Started started{std::move(seedText), std::move(masterStamp), Clone(origin)};
+  Started started{std::move(seedText), std::move(seed), std::move(masterStamp), origin ? Clone(origin) : nullptr};
   const std::scoped_lock lock(mutex_);
   byPlayer_.Remove(playerId);
   if (byPlayer_.Count() >= kMostKept) byPlayer_.Remove(byPlayer_.Items().front().first);
   byPlayer_.Set(playerId, std::move(started));
 }
 
+std::optional<Dict> StartedBattles::Seed(const std::string& playerId, std::string_view seedText) {
+  const std::scoped_lock lock(mutex_);
+  const Started* started = byPlayer_.Find(playerId);
+  if (!started || started->seedText != seedText) return std::nullopt;
+  return started->seed;
+}
+
 Ref<BattleSnapShot> StartedBattles::Take(const std::string& playerId, std::string_view seedText,
                                          std::string_view masterStamp) {
   const std::scoped_lock lock(mutex_);
   const Started* started = byPlayer_.Find(playerId);
-  if (!started || started->seedText != seedText || started->masterStamp != masterStamp) return nullptr;
+  if (!started || !started->origin || started->seedText != seedText || started->masterStamp != masterStamp) {
+    return nullptr;
+  }
   const Ref<BattleSnapShot> origin = started->origin;
   byPlayer_.Remove(playerId);
   return origin;
@@ -163,8 +158,11 @@ std::optional<OpenBattle> OpenBattle::Find(CloudCall& call, std::string* seedTex
       call.database().QueryOne("SELECT seed, continues, notes FROM battles WHERE player_id = ?", call.user()->objectId);
   if (!row) return std::nullopt;
   const auto read = [&](const char* column) { return BackendProtocol::Read((*row)[column].AsText()); };
-  if (seedText) *seedText = (*row)["seed"].AsText();
-  return OpenBattle{read("seed").AsMap(), read("continues").As<List<int>>(), read("notes").AsMap()};
+  const std::string& text = (*row)["seed"].AsText();
+  if (seedText) *seedText = text;
+  std::optional<Dict> seed = call.service.startedBattles().Seed(call.user()->objectId, text);
+  if (!seed) seed = read("seed").AsMap();
+  return OpenBattle{std::move(*seed), read("continues").As<List<int>>(), read("notes").AsMap()};
 }
 
 void OpenBattle::Keep(CloudCall& call) const { Keep(call, BackendProtocol::Write(seed)); }
@@ -206,9 +204,9 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   battle.Keep(call, received.text);
   // Also proves that the battle can be built, before the player has paid for it for good.
   const Ref<BattleSnapShot> origin = plan.makeEngine(battle.seed)->battleOrigin;
-  if (plan.makeEngine == MakeStandardEngine) {
-    call.service.startedBattles().Keep(call.user()->objectId, received.text, call.service.master.TimeStamp(), origin);
-  }
+  const bool standard = plan.makeEngine == MakeStandardEngine;
+  call.service.startedBattles().Keep(call.user()->objectId, received.text, received.seed,
+                                     call.service.master.TimeStamp(), standard ? origin : nullptr);
   // The reply carries the very text that the end will replay from.
   call.ReplyAsWritten("BattleSeed", std::move(received.seed), std::move(received.text));
   return origin;

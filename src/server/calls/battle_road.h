@@ -34,15 +34,19 @@ struct BattlePlan {
   void SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta);
 };
 
-// The starting states that this server's starts built on the standard engine, by player. An end whose kept seed is
-// still the very text of its start, on the same master data, begins from a copy of that state: a battle is its seed's
-// text and the master data, and building it again from them gives the same state. A few are kept; an end that finds
-// none builds its battle from the text.
+// The battles that this server's starts began, by player: the seed as its text reads, and the starting state built on
+// the standard engine. While the kept seed is still the start's very text, it is read as the start read it, and an end
+// on the same master data begins from a copy of that state: a battle is its seed's text and the master data, and
+// building it again from them gives the same state. A few are kept; a call that finds none reads the text.
 class StartedBattles {
  public:
-  void Keep(const std::string& playerId, std::string seedText, std::string masterStamp,
+  // `origin` may be empty, for a mode with an engine of its own.
+  void Keep(const std::string& playerId, std::string seedText, Dict seed, std::string masterStamp,
             const Ref<BattleSnapShot>& origin);
-  // Takes the player's out, if it was started from that text on that master data: the caller may change it.
+  // What the text reads as, if it is the text of the player's kept start. Its lists and maps are the kept ones and
+  // are not to be changed.
+  std::optional<Dict> Seed(const std::string& playerId, std::string_view seedText);
+  // Takes the player's state out, if it was started from that text on that master data: the caller may change it.
   Ref<BattleSnapShot> Take(const std::string& playerId, std::string_view seedText, std::string_view masterStamp);
   void Forget(const std::string& playerId);
 
@@ -50,8 +54,9 @@ class StartedBattles {
   static constexpr int kMostKept = 32;
   struct Started {
     std::string seedText;
+    Dict seed;
     std::string masterStamp;
-    Ref<BattleSnapShot> origin;  // no one else holds it
+    Ref<BattleSnapShot> origin;  // no one else holds it; empty once taken or for another engine
   };
   std::mutex mutex_;
   Map<std::string, Started> byPlayer_;

@@ -59,6 +59,12 @@ void CloudCall::Require(bool condition, const std::string& errorKey) const {
 
 void CloudCall::Decline(const std::string& errorKey) const { throw DeclinedCall(errorKey); }
 
+Ref<StoredPlayer> CloudCall::StoredIfOwn(const Ref<UserInfo>& user) {
+  if (!session_ || session_->account.playerId.empty()) return nullptr;
+  const Ref<StoredPlayer> own = OwnPlayer();
+  return own->user == user ? own : nullptr;
+}
+
 Ref<CardInfo> CloudCall::OwnedCard(std::string_view parameter) {
   const Ref<CardInfo> card = user()->GetCardInfo(params.Int(parameter));
   if (!card) Parameters::Refuse(parameter, "the ID of an owned card");

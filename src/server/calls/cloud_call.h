@@ -50,6 +50,8 @@ class CloudCall {
   Ref<UserInfo> OtherUser(const std::string& playerId);
   Dict& OtherNotes(const std::string& playerId);
   Ref<UserInfo> CreateUser();
+  // The caller's player as the store keeps it, where `user` is that player; otherwise empty.
+  Ref<StoredPlayer> StoredIfOwn(const Ref<UserInfo>& user);
 
   // Sets a key of `reply` to a map that BackendProtocol::Read gave for `text`, and sends the text as it stands in place
   // of writing the map again.

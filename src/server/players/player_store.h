@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/players/player_records.h"
+#include "server/players/battle_forms.h"
 
 class Database;
 
@@ -23,7 +23,8 @@ struct PlayerChanges {
 class StoredPlayer : public Object {  // [no-reflect]
  public:
   Ref<UserInfo> user;
-  Dict notes;  // the server's own; never sent
+  Dict notes;               // the server's own; never sent
+  BattleForms battleForms;  // of the belongings, as the player's last battle seed had them
 
   // Throws KeyError for an unknown id.
   StoredPlayer(Database& database, const std::string& playerId);
