@@ -26,6 +26,25 @@ class StateWalk {
     VisitRecord(&root);
   }
 
+  // The change digest of some of the root's own fields alone.
+  StateWalk(const Object& root, std::span<const FieldInfo* const> fields)
+      : shared_(nullptr), listLeaves_(false), mixing_(Mixing::Words) {
+    AddText(ClassOf(root).name);
+    open_.push_back(&root);
+    const auto* base = static_cast<const char*>(InstanceOf(root));
+    for (const FieldInfo* field : fields) {
+      const TypeInfo& type = *field->type;
+      const char* at = base + field->offset;
+      if (type.kind == TypeKind::Text) {
+        AddText(At<std::string>(at));
+      } else if (IsPlainKind(type.kind) && type.size <= sizeof(uint64_t)) {
+        MixSmall(at, type.size);
+      } else {
+        Visit(type, at);
+      }
+    }
+  }
+
   uint64_t hash = 0xCBF29CE484222325;
   std::vector<Leaf> leaves;
 
@@ -141,6 +160,12 @@ class StateWalk {
     }
   }
   bool QuickWalk() const { return !listLeaves_ && mixing_ == Mixing::Words; }
+  // A list of plain values of four or eight bytes, which a List keeps in one array.
+  static bool IsPackedList(const TypeInfo& type) {
+    const TypeInfo& element = *type.element;
+    return type.kind == TypeKind::List && element.trivial && IsPlainKind(element.kind) &&
+           (element.size == 4 || element.size == 8);
+  }
 
   // Only when the leaves are listed: a walk that only mixes visits without a path.
   void VisitAt(std::string_view step, const TypeInfo& type, const void* storage) {
@@ -179,6 +204,10 @@ class StateWalk {
   void VisitElements(const TypeInfo& type, const void* container) {
     const int count = type.count(container);
     AddLeaf(&count, sizeof count, [&] { return Format("{0} elements", count); });
+    if (QuickWalk() && count > 0 && IsPackedList(type)) {
+      // The elements stand side by side: a list of numbers is mixed as the bytes it holds.
+      return Mix(type.at(container, 0), size_t{type.element->size} * count);
+    }
     for (int i = 0; i < count; ++i) {
       if (!listLeaves_) {
         if (type.key) Visit(*type.key, type.keyAt(container, i));
@@ -238,6 +267,10 @@ uint64_t DigestOf(const Object& record, const ClassInfo* shared) { return StateW
 
 uint64_t ChangeDigestOf(const Object& record) {
   return StateWalk(record, nullptr, false, StateWalk::Mixing::Words).hash;
+}
+
+uint64_t ChangeDigestOf(const Object& record, std::span<const FieldInfo* const> fields) {
+  return StateWalk(record, fields).hash;
 }
 
 std::optional<std::string> FirstDifference(const Object& a, const Object& b, const ClassInfo* shared) {

@@ -99,6 +99,8 @@ TEST(Cloning, TheChangeDigestNoticesWhatTheStateDigestNotices) {
 
   const std::function<void(Keeper&)> changes[] = {
       [](Keeper& k) { k.chores->Add(3); },
+      [](Keeper& k) { (*k.chores)[1] = 7; },  // a list of numbers is mixed as its bytes: one of them differs
+      [](Keeper& k) { std::swap((*k.chores)[0], (*k.chores)[1]); },
       [](Keeper& k) { k.pets[0]->mood = Mood::Angry; },
       [](Keeper& k) { k.fed = int64_t{1} << 40; },
       [](Keeper& k) { k.pets[0]->name = "Leo"; },
@@ -118,6 +120,23 @@ TEST(Cloning, TheChangeDigestNoticesWhatTheStateDigestNotices) {
     EXPECT_FALSE(seen.Contains(digest)) << "after change " << seen.Count();
     seen.Add(digest);
   }
+}
+
+// A digest of some fields sees a change in them, to the bottom of what they hold, and none in the others.
+TEST(Cloning, AChangeDigestOfSomeFieldsNoticesThoseAlone) {
+  const ClassInfo& type = ClassOf<Keeper>();
+  const FieldInfo* const fields[] = {type.FindField("pets"), type.FindField("fed")};
+  const auto a = MakeKeeper();
+  const auto b = MakeKeeper();
+  EXPECT_EQ(ChangeDigestOf(*a, fields), ChangeDigestOf(*b, fields));
+  b->chores->Add(3);
+  b->notes.Set("quietest", 1);
+  EXPECT_EQ(ChangeDigestOf(*a, fields), ChangeDigestOf(*b, fields)) << "fields that are not asked for";
+  b->pets[0]->name = "Leo";
+  const uint64_t renamed = ChangeDigestOf(*b, fields);
+  EXPECT_NE(ChangeDigestOf(*a, fields), renamed);
+  b->fed = 1;
+  EXPECT_NE(ChangeDigestOf(*b, fields), renamed);
 }
 
 }  // namespace

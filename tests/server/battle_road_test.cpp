@@ -74,19 +74,25 @@ TEST_F(BattleRoadTest, AnHonestWinPaysOnceAlsoAfterARestart) {
 
 // The server builds its engine straight from the seed that it has just read. That must be the battle that a copy of
 // the seed gives, as the game's own engine has it, also when the set-up changes the player's cards.
+// The start builds its own from the records that it made for the player's belongings at an earlier start, where they
+// have not changed since: each battle is the one that its seed gives.
 TEST_F(BattleRoadTest, TheServersEngineIsTheBattleOfTheSeed) {
-  for (const bool standardStats : {false, true}) {
+  for (const bool standardStats : {false, true, false}) {
     Dict seed;
+    Ref<BattleSnapShot> started;
     RunAsFunction([&](CloudCall& call) {
+      call.user()->allCards[1]->Level += 1;
+      call.user()->allCards[2]->TRSkillSlotStates.Add(1);
       BattlePlan plan{.mod = "Outpost", .modID = 0};
       plan.SetStages({{kWeakMonster}}, 1, 1);
       plan.seedFields.Set("UseStandardStat", standardStats);
-      StartBattle(call, plan);
+      started = StartBattle(call, plan);
       seed = call.reply["BattleSeed"].AsMap();
     });
     const Ref<BattleSeed> record = Util::RecordFrom<BattleSeed>(seed);
     const Ref<BattleSnapShot> copied = GameMaster::GenerateBattleStatus(record);
     EXPECT_EQ(copied->FirstDifference(MakeStandardEngine(seed)->battleOrigin), "") << standardStats;
+    EXPECT_EQ(copied->FirstDifference(started), "") << standardStats;
     EXPECT_EQ(ToJson(Util::RecordFrom<BattleSeed>(seed)), ToJson(record)) << "the copy leaves the seed as it was";
   }
 }

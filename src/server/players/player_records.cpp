@@ -1,5 +1,6 @@
 #include "server/players/player_records.h"
 
+#include "base/change_digest.h"
 #include "battle/model/card_info.h"
 #include "data/player/user_info.h"
 
@@ -60,6 +61,17 @@ const List<StoredField>& StoredFieldsOf(const Object& record) {
   return known[&type];
 }
 
+const std::vector<const FieldInfo*>& StoredFieldInfosOf(const Object& record) {
+  static Map<const ClassInfo*, std::vector<const FieldInfo*>> known;
+  const ClassInfo& type = ClassOf(record);
+  if (!known.Contains(&type)) {
+    std::vector<const FieldInfo*> infos;
+    for (const StoredField& field : StoredFieldsOf(record).Items()) infos.push_back(field.info);
+    known.Add(&type, std::move(infos));
+  }
+  return known[&type];
+}
+
 }  // namespace
 
 List<Ref<Object>> BelongingList::RecordsOf(const UserInfo& user) const {
@@ -77,6 +89,8 @@ Dict FullForm(const Object& record) {
   for (const StoredField& field : StoredFieldsOf(record).Items()) form.Set(field.info->name, field.info->Read(record));
   return form;
 }
+
+uint64_t StoredDigestOf(const Object& record) { return ChangeDigestOf(record, StoredFieldInfosOf(record)); }
 
 Dict ShortForm(const Object& record) {
   Dict form;

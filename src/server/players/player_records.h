@@ -27,6 +27,8 @@ std::span<const BelongingList> BelongingLists();
 // What the server keeps of a card, a rune or another belonging. The short form leaves out what a new record has
 // anyway, so it will not do for updating an old one.
 Dict FullForm(const Object& record);
+// A change digest of what is stored of a record: what its forms are made of.
+uint64_t StoredDigestOf(const Object& record);
 Dict ShortForm(const Object& record);
 List<Value> ShortForms(const List<Ref<Object>>& records);
 

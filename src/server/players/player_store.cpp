@@ -1,6 +1,5 @@
 #include "server/players/player_store.h"
 
-#include "base/change_digest.h"
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "data/player/user_info.h"
@@ -36,7 +35,8 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
   for (const BelongingList& list : PlayerRecords::BelongingLists()) {
     auto& saved = savedRecords_.GetOrAdd(list.field);
     for (const auto& record : list.RecordsOf(*user)) {
-      saved.Set(list.KeyOf(*record), {ChangeDigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
+      saved.Set(list.KeyOf(*record),
+                {PlayerRecords::StoredDigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
     }
   }
 }
@@ -92,7 +92,7 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
   for (const auto& record : list.RecordsOf(*user)) {
     const std::string key = list.KeyOf(*record);
     present.Add(key, true);  // two records with one key would silently become one
-    const uint64_t digest = ChangeDigestOf(*record);
+    const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
 

@@ -33,7 +33,7 @@ class StoredPlayer : public Object {  // [no-reflect]
 
  private:
   struct SavedRecord {
-    uint64_t digest = 0;  // ChangeDigestOf the whole record: far quicker to compare than its JSON
+    uint64_t digest = 0;  // StoredDigestOf the record: far quicker to compare than its JSON
     std::string json;
   };
 
