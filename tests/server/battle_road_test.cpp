@@ -74,8 +74,8 @@ TEST_F(BattleRoadTest, AnHonestWinPaysOnceAlsoAfterARestart) {
 
 // The server builds its engine straight from the seed that it has just read. That must be the battle that a copy of
 // the seed gives, as the game's own engine has it, also when the set-up changes the player's cards.
-// The start builds its own from the records that it made for the player's belongings at an earlier start, where they
-// have not changed since: each battle is the one that its seed gives.
+// Also at a later start, whose belongings' forms are partly those of the start before, kept where the records have
+// not changed since: each battle is the one that its seed gives.
 TEST_F(BattleRoadTest, TheServersEngineIsTheBattleOfTheSeed) {
   for (const bool standardStats : {false, true, false}) {
     Dict seed;

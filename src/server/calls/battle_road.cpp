@@ -23,20 +23,16 @@ constexpr int kLongestLog = 20'000;
 // The engine knows these for testing, the tutorial and live matches.
 constexpr std::string_view kVerbsNoPlayerHas[] = {"CheatUseCard", "AddHand", "PassMyTurn", "OnMyTurn"};
 
-// The records of the player's belongings, by list, as a seed read from its text holds them.
-using BuiltBelongings = List<std::pair<std::string, List<Ref<Object>>>>;
-
 // A seed as the game receives it, with the text that it was read from.
 struct ReceivedSeed {
   Dict seed;
   std::string text;
-  BuiltBelongings records;  // when they were asked for, and the seed has the player's records
 };
 
 // Both sides must build the battle from the very same values, so the server builds its engine from what the seed's
 // text reads as. The store keeps that text and the reply carries it. The player's belongings are most of a seed: their
 // forms come ready, text and values, and only the small rest of the seed is written and read again.
-ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user, bool withRecords = false) {
+ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user) {
   const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
   deck->totalUserStat = nullptr;
   const std::string id = Secrets::NewObjectId();
@@ -65,13 +61,11 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
   BattleForms& forms = stored ? stored->battleForms : standIn;
   Dict userInfo = profile;
   List<std::pair<std::string, List<Value>>> lists;
-  BuiltBelongings records;
   for (const BelongingList& list : PlayerRecords::BelongingLists()) {
-    BattleForms::ListForms listForms = forms.Of(list, *user, withRecords);
+    BattleForms::ListForms listForms = forms.Of(list, *user);
     playerText += Format("{0}\"{1}\":{2}", userInfo.Empty() ? "" : ",", list.field, listForms.text);
     userInfo.Set(list.field, List<Value>());
     lists.Add({list.field, std::move(listForms.read)});
-    if (withRecords) records.Add({list.field, std::move(listForms.records)});
   }
   playerText += '}';
   const Value player(std::move(userInfo));
@@ -86,26 +80,7 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
   std::string text = BackendProtocol::Write(seed, written);
   Dict read = BackendProtocol::Read(BackendProtocol::Write(seed)).AsMap();
   for (auto& [field, values] : lists.Items()) read["userInfo"].AsMap().Set(field, std::move(values));
-  return {std::move(read), std::move(text), std::move(records)};
-}
-
-// The standard engine of a seed whose belongings were built already: the rest of the seed is read into records as
-// always, and the belongings are copies of the built ones.
-Ref<GameMaster> BuildStandardEngine(const Dict& seed, const BuiltBelongings& built) {
-  if (built.Empty()) return MakeStandardEngine(seed);
-  Dict rest = seed;
-  Dict player = rest["userInfo"].AsMap();
-  for (const auto& [field, records] : built.Items()) player.Set(field, List<Value>());
-  rest.Set("userInfo", player);
-  const Ref<BattleSeed> record = Util::RecordFrom<BattleSeed>(rest);
-  for (const auto& [field, records] : built.Items()) {
-    List<Value> copies;
-    copies.Reserve(records.Count());
-    for (const Ref<Object>& built : records) copies.Add(CopyGraph(*built, &ClassOf<MasterData>()));
-    const FieldInfo& list = *ClassOf<UserInfo>().FindField(field);
-    WriteValue(*list.type, list.In(InstanceOf(*record->userInfo)), Value(std::move(copies)));
-  }
-  return New<GameMaster>(GameMaster::GenerateBattleStatusOfOwnSeed(record));
+  return {std::move(read), std::move(text)};
 }
 
 // `continues` loses the one that a "Resurrect" uses. Going back in time may drop one from the log, so any will do.
@@ -224,13 +199,12 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
-  const bool standard = plan.makeEngine == MakeStandardEngine;
-  ReceivedSeed received = MakeSeed(call, plan, call.user(), standard);
+  ReceivedSeed received = MakeSeed(call, plan, call.user());
   const OpenBattle battle{.seed = received.seed, .notes = plan.notes};
   battle.Keep(call, received.text);
   // Also proves that the battle can be built, before the player has paid for it for good.
-  const Ref<BattleSnapShot> origin =
-      (standard ? BuildStandardEngine(battle.seed, received.records) : plan.makeEngine(battle.seed))->battleOrigin;
+  const Ref<BattleSnapShot> origin = plan.makeEngine(battle.seed)->battleOrigin;
+  const bool standard = plan.makeEngine == MakeStandardEngine;
   call.service.startedBattles().Keep(call.user()->objectId, received.text, received.seed,
                                      call.service.master.TimeStamp(), standard ? origin : nullptr);
   // The reply carries the very text that the end will replay from.

@@ -2,8 +2,6 @@
 
 #include "core/backend_protocol.h"
 #include "core/read_back.h"
-#include "core/record_copy.h"
-#include "data/player/user_info.h"
 
 BattleForms::Form BattleForms::Make(const Object& record, uint64_t digest) {
   const Value form = PlayerRecords::ShortForm(record);
@@ -13,9 +11,7 @@ BattleForms::Form BattleForms::Make(const Object& record, uint64_t digest) {
   return {digest, std::move(text), std::move(read)};
 }
 
-BattleForms::ListForms BattleForms::Of(const BelongingList& list, const UserInfo& user, bool withRecords) {
-  // The class that a seed's list makes its records of, whatever the classes of the player's own.
-  const ClassInfo* recordClass = ClassOf<UserInfo>().FindField(list.field)->type->element->Class();
+BattleForms::ListForms BattleForms::Of(const BelongingList& list, const UserInfo& user) {
   std::unordered_map<const Object*, Form>& known = byList_.GetOrAdd(list.field);
   std::unordered_map<const Object*, Form> kept;
   ListForms forms{.text = "["};
@@ -27,13 +23,6 @@ BattleForms::ListForms BattleForms::Of(const BelongingList& list, const UserInfo
     if (forms.read.Count() > 0) forms.text += ',';
     forms.text += form.text;
     forms.read.Add(form.read);
-    if (withRecords) {
-      if (!form.record) {
-        form.record = recordClass->Create();
-        Util::CopySameNameValues2(form.read, *form.record);
-      }
-      forms.records.Add(form.record);
-    }
     kept.insert_or_assign(record.Get(), std::move(form));
   }
   forms.text += ']';

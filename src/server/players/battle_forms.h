@@ -12,19 +12,16 @@ class BattleForms {
   struct ListForms {
     std::string text;  // the list, as BackendProtocol::Write gives it
     List<Value> read;  // what BackendProtocol::Read gives for it; the maps are kept for the next battle: never change
-    // With records: the records that a seed read from the text holds, made from `read`, kept as well: copy them.
-    List<Ref<Object>> records;
   };
 
   // The forms of the list's records, in their order. The forms of records that left the list are forgotten.
-  ListForms Of(const BelongingList& list, const UserInfo& user, bool withRecords = false);
+  ListForms Of(const BelongingList& list, const UserInfo& user);
 
  private:
   struct Form {
     uint64_t digest = 0;
     std::string text;
     Value read;
-    Ref<Object> record;  // made when first asked for
   };
   static Form Make(const Object& record, uint64_t digest);
 
