@@ -120,6 +120,7 @@ void TenHeroSummonReveal(benchmark::State& state) {
         static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
     state.counters["overdraw"] = device.counts.coveredPixels / kFrames / picture;
     state.counters["pass_overdraw"] = device.counts.passPixels / kFrames / picture;
+    state.counters["unblended_overdraw"] = device.counts.unblendedPixels / kFrames / picture;
     for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
                                     {Brush::kGlyph, "glyphs"},
                                     {Brush::kBox, "boxes"},

@@ -96,6 +96,7 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
       static_cast<double>(Screen::Width()) * Screen::Height() * Screen::RenderScale() * Screen::RenderScale();
   const auto per_frame = [](auto count) { return static_cast<double>(count) / kCounted; };
   state.counters["overdraw"] = per_frame(counts.coveredPixels) / picture;
+  state.counters["unblended_overdraw"] = per_frame(counts.unblendedPixels) / picture;
   for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
                                   {Brush::kGlyph, "glyphs"},
                                   {Brush::kBox, "boxes"},

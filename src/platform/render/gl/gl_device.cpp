@@ -158,11 +158,14 @@ std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int wi
 }
 
 void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, int height,
-                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts) {
+                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts,
+                  std::span<const IndexRange> unblended) {
   const std::span<const Vertex> vertices = list.Vertices();
   const std::span<const uint32_t> indices = list.Indices();
   const PixelBox whole{0, 0, width, height};
   for (const PixelBox& box : boxes.empty() ? std::span(&whole, 1) : boxes) {
+    const IndexRange* range = unblended.data();
+    const IndexRange* const last = range + unblended.size();
     for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
       const Vertex& corner = vertices[indices[i]];
       const double area = PixelArea(
@@ -170,6 +173,8 @@ void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, i
           width, height, box);
       counts.coveredPixels += area;
       counts.coveredByBrush.at(corner.kind) += area;
+      while (range != last && range->end <= i) ++range;
+      if (range != last && range->begin <= i) counts.unblendedPixels += area;
     }
   }
 }
@@ -374,15 +379,18 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
 
   const Program* inUse = nullptr;
   std::optional<bool> blending;
+  unblended_.clear();
   const size_t firstIndex = firstTriangle * 3;
   for (const DrawList::Batch& batch : list.Batches()) {
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
     if (begin >= end || DrawsNothing(list, begin, end)) continue;
-    if (const bool blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target); blend != blending) {
+    const bool blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target);
+    if (blend != blending) {
       Switch(GL_BLEND, blend);
       blending = blend;
     }
+    if (!blend && countPixels) unblended_.push_back({begin, end});
     Program& program = BatchProgram(batch);
     if (&program != inUse) {
       inUse = &program;
@@ -406,7 +414,7 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
   }
   if (!countPixels) return;
   const double start = countTime ? ThreadSeconds() : 0;
-  CountCovered(list, viewProjection, target.width_, target.height_, boxes, firstIndex, counts);
+  CountCovered(list, viewProjection, target.width_, target.height_, boxes, firstIndex, counts, unblended_);
   if (countTime) counts.countingSeconds += ThreadSeconds() - start;
 }
 

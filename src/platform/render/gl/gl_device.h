@@ -23,6 +23,7 @@ struct DeviceCounts {
   double passPixels = 0;                   // pixels that those passes wrote
   double coveredPixels = 0;                // pixels that triangles cover, once for each time; counted only while asked
   std::array<double, 4> coveredByBrush{};  // the same by the kind of brush
+  double unblendedPixels = 0;              // of those, the pixels of opaque batches, drawn without blending
   int64_t uploadedBytes = 0;               // of texture pixels sent to OpenGL
   int64_t programChanges = 0;
   int64_t textureChanges = 0;
@@ -36,10 +37,18 @@ struct DeviceCounts {
 // OpenGL counts them. None for a point behind the eye.
 std::optional<Vec2> PixelOnTarget(const Mat4& viewProjection, Vec3 point, int width, int height);
 
+// Indices of a draw list, from the first to one past the last.
+struct IndexRange {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
 // Adds to `counts` the pixels that the list's triangles from `firstIndex` cover, in all and by brush, inside each of
-// the boxes of a target of that size, or over all of it where there are none.
+// the boxes of a target of that size, or over all of it where there are none; and those of them that the ranges, in
+// their order in the list, draw without blending.
 void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, int height,
-                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts);
+                  std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts,
+                  std::span<const IndexRange> unblended = {});
 
 // The only code that talks to OpenGL. It lives exactly as long as the window's context.
 class GlDevice {
@@ -113,4 +122,5 @@ class GlDevice {
   std::unique_ptr<Program> grade_;
   std::unique_ptr<Surface> white_;
   std::array<std::unique_ptr<Surface>, 4> scratch_;
+  std::vector<IndexRange> unblended_;  // of the list drawn last, while pixels are counted
 };

@@ -1,0 +1,225 @@
+#include "battle/model/card_info.h"
+#include "core/math_util.h"
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+#include "data/master/record_helpers.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "features/gacha/card_get_view.h"
+#include "features/gacha/card_reveal_shared.h"
+#include "features/gacha/gacha_brag_popup.h"
+#include "features/gacha/gacha_screens.h"
+#include "features/gacha/summon_stage.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/display/text_effects.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+#include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/optional_widgets.h"
+
+using CardReveal::kCardLayer;
+using CardReveal::kCardOrder;
+using CardReveal::kHighlightOrder;
+using CardReveal::kIllustratedOrder;
+using CardReveal::kLegendTier;
+using ClientUtil::GetLocalStr;
+
+bool CardGachaGetView::IsHighlightCard(const Handle<UIListItemGachaCard>& row) const {
+  const Ref<CardInfo>& card = row->data->ci;
+  return card->GetMasterCard()->Illustration || (card->tier() >= kLegendTier && card->Plus == 0);
+}
+
+void CardGachaGetView::OnFrame() {
+  // A drag over the cards turns every card it passes; once all is shown, a touch opens a card's details. The touch
+  // that turned the last card is not taken for one that asks for them.
+  const bool shownBefore = endShownLastFrame;
+  endShownLastFrame = closeGroup->IsActive() && !Input::IsDown();
+  if (isSummoning || discarding || !(Input::IsDown() || Input::WentDown())) return;
+  // A touch that a box or a screen over the reveal takes is not a touch on its cards.
+  const Handle<Node> pressed = Input::Pressed();
+  if (pressed && pressed->GetScene() != GetNode()->GetScene()) return;
+  const Handle<Camera> camera = Camera::Interface();
+  if (!camera) return;
+  for (const RayHit& hit : Physics::CastRayAll(camera->ScreenRay(Input::Position()))) {
+    const Handle<UIListItemGachaCard> row = hit.collider->GetInParents<UIListItemGachaCard>();
+    if (!row) continue;
+    if (closeGroup->IsActive()) {
+      if (Input::WentDown() && shownBefore) OnClick(row);
+      return;
+    }
+    if (!waiting && !row->flipped && !flipCards.Contains(row->GetIndex())) StartRoutine(FlipCardRoutine(row));
+  }
+}
+
+Routine CardGachaGetView::FlipCardRoutine(Handle<UIListItemGachaCard> row) {
+  if (flipCards.Contains(row->GetIndex())) co_return;
+  flipCards.Add(row->GetIndex());
+  const Ref<CardInfo> card = row->data->ci;
+  if (card->tier() == kLegendTier && card->subTier() == 1 && flipEliteLegendTemplate) {
+    const Handle<Node> effect = Instantiate(flipEliteLegendTemplate, row->effRoot);
+    effect->SetActive(true);
+    co_await Seconds(1.2f);
+  }
+  if (IsHighlightCard(row)) {
+    co_await Highlight(row);
+  } else {
+    TurnRow(row);
+  }
+}
+
+void CardGachaGetView::TurnRow(const Handle<UIListItemGachaCard>& row) {
+  if (cardIllustration && cardIllustration->IsActive()) {
+    row->FlipIllustrationCard();
+  } else {
+    row->FlipCard();
+  }
+  SendToFather(EPopupMsg::ShakeCamera, {0.004f + row->Tier() * 0.007f});
+}
+
+Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
+  waiting = true;
+  const Ref<CardInfo> card = row->data->ci;
+  const Ref<MasterCard> master = card->GetMasterCard();
+  const bool illustrated = master->Illustration && cardIllustration;
+  ShowIfBound(highlightRoot, true);
+  const Handle<Node> oldParent = row->GetNode()->Parent();
+  const int sibling = row->GetNode()->SiblingIndex();
+  row->GetNode()->SetParent(highlightRoot);
+  row->SetSort(kCardLayer, kHighlightOrder);  // above the highlight's own panel
+  ShowIfBound(row->reasonRoot, false);
+  if (illustrated) {
+    cardIllustration->SetActive(true);
+    cardIllustration->Apply(master, false, IllustrationInfo::ImageType::Default);
+    cardIllustration->GachaReady();
+  } else {
+    ShowIfBound(newCardRoot, true);
+    newCardName->SetText(card->GetName());
+    const int skillIDs[] = {master->Skill1, master->Skill2};
+    for (int i = 0; i < createdSkillBoxes.Count(); ++i) {
+      const Handle<SkillBox> box = createdSkillBoxes[i];
+      const bool shown = skillIDs[i] > 0 && FindByID(Tables().MasterSkill, skillIDs[i]);
+      box->SetActive(shown);
+      if (shown) box->Apply(card, i, false, true);
+    }
+    newCardSkills->Reposition();
+  }
+  co_await NextFrame();
+
+  Tween::CancelAll(row);
+  Tween::Scale(row, cardList->GetNode()->LocalScale().x, 0.2f);
+  co_await Tween::Move(row, highlightRoot->ToLocal(illustrationCardPos->WorldPosition()), 0.45f)
+      .Eased(Ease::OutQuart)
+      .Delay(0.2f);
+  if (cardFlipEff) {
+    const Handle<Node> flash = Instantiate(master->Tier > 3 && mythCardFlipEff ? mythCardFlipEff : cardFlipEff, row);
+    flash->SetActive(true);
+  }
+  TurnRow(row);
+  co_await Seconds(0.3f);
+  Ref<AudioClip> voice;
+  Handle<Node> afterFlip;
+  if (illustrated) {
+    cardIllustration->root->SetActive(true);
+    row->SetSort(kCardLayer, kIllustratedOrder);
+    co_await Seconds(0.5f);
+    const std::string tier = Format("Tier{0}", master->Tier);
+    const auto named = [&](const std::string& end) {
+      return illustrationAfterFlipTemplates.Find([&](const Handle<Node>& effect) {
+        return effect && !end.empty() && std::string_view(effect->Name()).ends_with(end);
+      });
+    };
+    Handle<Node> original = named(tier);
+    if (!original) original = named(master->Element);
+    if (original) {
+      afterFlip = Instantiate(original, cardIllustration->atb->GetNode()->Parent());
+      afterFlip->SetActive(true);
+    }
+    co_await Seconds(0.3f);
+    cardIllustration->FadeIn();
+    co_await Seconds(0.2f);
+    voice = AudioClip::Load("Voice/Gacha_" + master->Img);
+    if (voice) SoundManager::Instance()->PlaySfx(voice);
+  } else if (card->Plus == 0) {
+    ShowIfBound(row->newCardObj, true);
+    ShowIfBound(newCardSkills, true);
+    Tween::MoveY(row, row->GetNode()->LocalPosition().y + 30, 0.4f).Eased(Ease::OutSine).Delay(0.9f);
+  }
+  // Shown until the next touch.
+  while (!Input::WentDown() && !Input::BackPressed()) co_await NextFrame();
+
+  row->GetNode()->SetParent(oldParent);
+  row->GetNode()->SetSiblingIndex(sibling);
+  Tween::CancelAll(row);
+  Tween::Scale(row, cardScaleMap.GetOr(row->GetIndex(), 1.0f), 0.15f).Delay(0.33f);
+  Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f).Eased(Ease::OutQuad).Delay(0.33f).OnComplete([row] {
+    if (row) row->SetSort(kCardLayer, kCardOrder);
+  });
+  for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(newCardSkills, false);
+  ShowIfBound(cardIllustration, false);
+  if (afterFlip) Destroy(afterFlip);
+  if (voice) SoundManager::Instance()->StopSfxOneShot(true);
+  while (Input::IsDown()) co_await NextFrame();
+  waiting = false;
+}
+
+void CardGachaGetView::FlipAll() {
+  if (waiting || isSummoning) return;
+  List<Handle<UIListItemGachaCard>> highlights;
+  for (const Handle<UIListItemGachaCard>& row : Rows()) {
+    if (row->flipped || flipCards.Contains(row->GetIndex())) continue;
+    if (IsHighlightCard(row)) {
+      highlights.Add(row);
+    } else {
+      StartRoutine(FlipCardRoutine(row));
+    }
+  }
+  if (!highlights.Empty()) StartRoutine(FlipAllHighlight(highlights));
+}
+
+List<Handle<MenuCardViewer>> CardGachaGetView::BraggedCards() const {
+  List<Handle<MenuCardViewer>> views;
+  for (const Handle<UIListItemGachaCard>& row : Rows()) {
+    if (row->data && row->data->ci->tier() > 2 && row->cardViewer) views.Add(row->cardViewer);
+  }
+  return views;
+}
+
+void CardGachaGetView::OnBrag() {
+  const List<Handle<MenuCardViewer>> views = BraggedCards();
+  if (views.Empty()) return;
+  const Ref<UserInfo> player = user;
+  const Handle<CardGachaGetView> self(this);
+  ClientUtil::LoadScene<GachaBragPopup>(
+      "GachaBragPopup",
+      [player, views, self](Handle<GachaBragPopup> popup) {
+        popup->user = player;
+        popup->onTold = [self] {
+          if (self) ::ShowIfBound(self->bragBtn, false);
+        };
+        popup->Apply(views);
+      },
+      this);
+}
+
+Routine CardGachaGetView::FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows) {
+  for (const Handle<UIListItemGachaCard>& row : rows) {
+    if (row) co_await FlipCardRoutine(row);
+  }
+}

@@ -1,0 +1,202 @@
+#include "battle/model/card_info.h"
+#include "core/math_util.h"
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
+#include "data/master/master_skill.h"
+#include "data/master/record_helpers.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "features/gacha/card_get_view.h"
+#include "features/gacha/card_reveal_shared.h"
+#include "features/gacha/gacha_brag_popup.h"
+#include "features/gacha/gacha_screens.h"
+#include "features/gacha/summon_stage.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/display/text_effects.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
+#include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
+#include "ui/widgets/optional_widgets.h"
+
+using CardReveal::BringsTitle;
+using CardReveal::kDimmed;
+using CardReveal::kHighlightDepth;
+using CardReveal::kMusicFadeFrames;
+using CardReveal::ShowDrawRewards;
+using CardReveal::ShowNewTitle;
+using CardReveal::ShowPrice;
+using ClientUtil::GetLocalStr;
+
+void UIList_CardSummonResultBar::OnCreate() { ActiveRoot->SetActive(false); }
+
+void UIList_CardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
+  UIListItem::Apply(info);
+  newEff->Apply("New");
+  newEff->SetActive(info->IsNew);
+  LBName->SetText(info->GetName());
+  const Ref<MasterCard> card = info->GetMasterData();
+  rewardRoot->SetActive(card && (!info->IsNew || info->Count > 1));
+  if (card) {
+    rewardIcon->SetSprite(card->HeroPieceSpriteName());
+    SetRewardValue(card->HeroPiece * (info->IsNew ? info->Count - 1 : info->Count));
+  }
+  // A list filled again shows its rows in their turn, as the first filling did.
+  ActiveRoot->SetActive(false);
+}
+
+void UIList_CardSummonResultBar::Show() {
+  ActiveRoot->SetActive(true);
+  ActiveRoot->SetLocalScale(Vec3{1.15f, 1.15f, 1});
+  Tween::Scale(ActiveRoot, 1, 0.2f).Eased(Ease::OutBack);
+}
+
+void UIList_CardSummonResultBar::SetRewardValue(int pieces) { rewardValue->SetText(Format("x{0}", pieces)); }
+
+void CardGachaGetListView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type) {
+  user = player;
+  msi = shop;
+  gachaType = type;
+  title->SetText(GetLocalStr("CARD_GACHA_" + Text::ToUpper(EnumName(type)) + "_TITLE"));
+  ShowIfBound(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
+  StartRoutine(ShowTime(), "ShowTime");
+  SendToFather(EPopupMsg::HideBackBtn);
+  SendToFather(EPopupMsg::EmersiveOn);
+  Request(New<CameraBlurRequest>(false));
+  Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
+}
+
+void CardGachaGetListView::Apply(List<Ref<GachaCardInfo>> drawn, List<Value> pieces, List<Value> extra,
+                                 std::optional<List<Value>> eventPieces) {
+  List<Ref<CardGachaResultInfo>> list;
+  for (const Ref<GachaCardInfo>& card : drawn) {
+    const int master = card->ci->MasterCardID;
+    if (list.Any([&](const Ref<CardGachaResultInfo>& entry) { return entry->MasterID == master; })) continue;
+    const auto entry = New<CardGachaResultInfo>();
+    entry->MasterID = master;
+    entry->Count = drawn.Count([&](const Ref<GachaCardInfo>& one) { return one->ci->MasterCardID == master; });
+    entry->IsNew =
+        drawn.Any([&](const Ref<GachaCardInfo>& one) { return one->ci->MasterCardID == master && one->ci->Plus == 0; });
+    list.Add(entry);
+  }
+  cards = std::move(drawn);
+  cardPieces = std::move(pieces);
+  rewards = std::move(extra);
+  eventCardPieces = std::move(eventPieces);
+  infoList = std::move(list);
+}
+
+Routine CardGachaGetListView::ShowTime() {
+  SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
+  blockerWidget->SetAlpha(0.01f);
+  for (const auto& node : {closeGroup, titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, false);
+  scrollView->SetActive(false);
+  if (SummonStage* stage = SummonStage::Current()) stage->EffectOff();
+  co_await Seconds(0.5f);
+  while (infoList.Empty()) co_await NextFrame();
+  int highest = 0;
+  for (const Ref<GachaCardInfo>& card : cards) highest = std::max(highest, card->ci->tier());
+  if (SummonStage* stage = SummonStage::Current()) co_await stage->SummonStart(cards.Count(), highest);
+  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, true);
+  if (!soundSummonByTier.Empty()) {
+    SoundManager::Instance()->PlaySfx(soundSummonByTier[std::min(highest, soundSummonByTier.Count() - 1)]);
+  }
+  cardList->Apply(infoList);
+  Tween::Number(this, 0, 1, 1, [this](float value) { blockerWidget->SetAlpha(value * kDimmed); });
+  scrollView->SetActive(true);
+  co_await ShowRows(false);
+  co_await Seconds(0.75f);
+  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces);
+  for (const Ref<CardGachaResultInfo>& entry : infoList) {
+    const Ref<MasterCard> master = entry->GetMasterData();
+    if (master && entry->IsNew && BringsTitle(*master)) co_await ShowNewTitle(this, master);
+  }
+  canClose = true;
+  customClose = false;
+  SendToFather(EPopupMsg::UpdateBackBtn);
+  SendToFather(EPopupMsg::NewUserInfoReceived);
+  SendToFather(EPopupMsg::EmersiveOff);
+  ShowIfBound(closeGroup, true);
+  List<Value> updated;
+  for (const Ref<CardGachaResultInfo>& entry : infoList) {
+    const Ref<GachaCardInfo> last =
+        cards.FindLast([&](const Ref<GachaCardInfo>& one) { return one->ci->MasterCardID == entry->MasterID; });
+    user->ApplyUpdatedCard(last->ci);
+    updated.Add(last->ci);
+  }
+  SendToFather(EPopupMsg::ManyCardInfoUpdated, {Value(updated)});  // the list is the message's one parameter
+  if (msi) {
+    price = user->GetGachaPrice(msi, gachaType);
+    ShowIfBound(gachaPrice, !price.Empty());
+    ShowIfBound(gachaPriceIcon, !price.Empty());
+    ShowIfBound(gachaAgainSummonText, price.Empty());
+    if (!price.Empty()) ShowPrice(gachaPrice, gachaPriceIcon, msi, gachaType, price);
+    gachaAgainTitle->SetText(GetLocalStr(msi->GetGachaCountTitle(gachaType)));
+    const bool guarded = msi->LegendGuarentee;
+    ShowIfBound(gaurenteeRoot, guarded);
+    if (guarded) {
+      const int goal = msi->LegendGuaranteeGoal();
+      legendGaurentee->SetText(Format("{0} / {1}", user->LegendGuaranteeCount, goal));
+      legendGaurenteeGauge->SetValue(goal > 0 ? static_cast<float>(user->LegendGuaranteeCount) / goal : 0, false);
+      gaurenteeTooltip->TOOLTIP_STRING = "LEGEND_GUARANTEE_DESC";
+    }
+  }
+  SendToFather(EPopupMsg::ShowLeftSideButton, {true});
+  SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+Routine CardGachaGetListView::ShowRows(bool synthesis) {
+  scrollView->draggable = false;
+  // Each row's content waits hidden, to be shown in its turn.
+  const List<Handle<UIList_CardSummonResultBar>> rows =
+      cardList->GetAllItems<UIList_CardSummonResultBar>().Take(infoList.Count());
+  float delay = 0.33f;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (synthesis) rows[i]->SetRewardValue(infoList[i]->Count);
+    rows[i]->Show();
+    if (i > 10) scrollView->SetScrollFraction({0, 1});  // the newest rows stay in view
+    co_await Seconds(delay);
+    if (delay > 0.05f) delay *= 0.95f;
+  }
+  scrollView->draggable = rows.Count() > 10;
+  if (synthesis) ShowIfBound(synthesisCloseBtn, true);
+}
+
+void CardGachaGetListView::ShowSynthesisResult(List<Ref<CardGachaResultInfo>> results) {
+  StopRoutine("ShowTime");
+  title->SetText(GetLocalStr("DESC_GET_HEROPIECE"));
+  if (summonTitle) summonTitle->SetText(GetLocalStr("RuneCompose"));
+  ShowIfBound(closeGroup, false);
+  for (const auto& node : {titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, true);
+  scrollView->SetActive(true);
+  infoList = std::move(results);
+  cardList->Apply(infoList);
+  StartRoutine(ShowRows(true));
+}
+
+void CardGachaGetListView::ReqClose() {
+  if (canClose) ScenePopupController::ReqClose();
+}
+
+void CardGachaGetListView::OnGachaAgain() {
+  if (price.Empty()) return;
+  ShortagePrompt prompt{.listener = Handle<CardGachaGetListView>(this).Lock()};
+  prompt.sortingOrder = prompt.depth = prompt.layer = kUnchanged;
+  if (!user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
+  Send(EPopupMsg::GachaAgain, {gachaType});
+  Close();
+}
