@@ -1,41 +1,21 @@
+#include "features/gacha/gacha_card.h"
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
-#include "data/master/const_value.h"
-#include "data/master/enchant_event.h"
 #include "data/master/gacha_table.h"
-#include "data/master/general_reward.h"
-#include "data/master/illustration_info.h"
-#include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
-#include "data/master/master_skill.h"
 #include "data/master/record_helpers.h"
-#include "data/player/event_records.h"
-#include "data/player/user_info.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
-#include "features/gacha/gacha_brag_popup.h"
-#include "features/gacha/gacha_screens.h"
-#include "features/gacha/summon_stage.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/physics/physics.h"
-#include "platform/render/camera.h"
-#include "platform/widgets/input.h"
-#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "ui/framework/screen.h"
-#include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
 
-using CardReveal::kCardLayer;
-using CardReveal::kCardOrder;
-using CardReveal::kLegendTier;
+using namespace CardReveal;
 using ClientUtil::GetLocalStr;
 
 namespace {

@@ -145,6 +145,8 @@ class LegendFest : public Component {
 // tickets held. The scene "GachaMenu".
 class GachaMenu : public ScenePopupController {
  public:
+  // The running events that show a gacha in the hub.
+  static List<Ref<EnchantEvent>> GachaEvents();
   List<Handle<GachaBox>> gachaBoxes;
   Handle<GachaBox> pickupTemplate;   // [optional] copied for each featured gacha that an event shows
   Handle<LayoutContainer> boxTable;  // [optional] what lays the boxes out

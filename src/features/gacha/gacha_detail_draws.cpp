@@ -1,0 +1,172 @@
+#include "battle/model/card_info.h"
+#include "core/services/cdn.h"
+#include "data/client/game_server_client.h"
+#include "data/client/outside/ad_manager.h"
+#include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
+#include "data/master/gacha_table.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_rune.h"
+#include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
+#include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
+#include "data/player/refusal_text.h"
+#include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "features/equipment/equipment_screens.h"
+#include "features/gacha/gacha_detail.h"
+#include "features/gacha/gacha_event.h"
+#include "features/gacha/gacha_screens.h"
+#include "features/runes/rune_screens.h"
+#include "platform/widgets/label.h"
+#include "ui/widgets/optional_widgets.h"
+
+using ClientUtil::GetLocalStr;
+
+// ---- Drawing
+
+bool GachaDetailMenu::IsInvenMax(GachaType type) {
+  const int added = type == GachaType::Single ? 1 : 10;
+  const int cap = MasterTable::Const()->EquipmentMaxCount;
+  if (info.As<RuneGacha>() && user->allRunes.Count() + added > cap) {
+    SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_RUNE_COUNT")});
+    return true;
+  }
+  if (info.As<EquipGacha>() && user->allEquipItems.Count() + added > cap) {
+    SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_EQUIP_COUNT")});
+    return true;
+  }
+  return false;
+}
+
+void GachaDetailMenu::OnGacha(GachaType type, bool skipYesNoPop) {
+  if (IsInvenMax(type)) return;
+  const List<Ref<GeneralReward>> price = user->GetGachaPrice(info, type);
+  if (price.Empty()) return;
+  ShortagePrompt prompt{.listener = Handle<GachaDetailMenu>(this).Lock(), .fromGacha = true};
+  prompt.sortingOrder = prompt.depth = prompt.layer = kUnchanged;
+  if (!user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
+  if (skipYesNoPop || price[0]->RewardType != "Cash" || MasterTable::Const()->SkipConfirmGacha) {
+    return Gacha(info, type);
+  }
+  const Handle<Label>& caption = type == GachaType::Single  ? singleBtnName
+                                 : type == GachaType::Multi ? multiBtnName
+                                                            : multi100BtnName;
+  std::string question = FormatLocal("BUY_CONFIRM", info->GetName() + " (" + caption->GetText() + ")");
+  if (price.Count() > 1) {
+    question += "\n\n" + FormatLocal("CODE_PRICE", Text::Join(price.Select([](const Ref<GeneralReward>& entry) {
+                                       return ClientUtil::GetRewardName(entry, true);
+                                     }),
+                                                              " + "));
+  }
+  ClientUtil::ShowYesNoPopupBox(question, this, BindWeak([this, type] { Gacha(info, type); }));
+}
+
+void GachaDetailMenu::Gacha(const Ref<GachaShopPrice>& target, GachaType type) {
+  if (target.As<RuneGacha>()) return Gacha_Items(target, type, true);
+  if (target.As<EquipGacha>()) return Gacha_Items(target, type, false);
+  Gacha_Card(target, type);
+}
+
+Dict GachaDetailMenu::DrawParams(const char* idKey, const Ref<GachaShopPrice>& target, GachaType type) {
+  // Each press is a draw of its own; a repeat of the same press after a lost answer names it again and is answered
+  // from the first, neither charged nor drawn twice.
+  lastDrawId = NewDrawId();
+  return {{idKey, target->ID}, {"GachaType", EnumName(type)}, {"DrawID", lastDrawId}};
+}
+
+void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType type) {
+  oldOpenedStoryData = user->NotiData ? user->NotiData->NewOpenedStoryDungeon : List<int>{};
+  const Ref<CardGachaShop> shop = target.As<CardGachaShop>();
+  const Dict params = DrawParams("GachaShopID", target, type);
+  const bool asList = type == GachaType::Multi100;
+  const auto fill = [this, shop, type, params, asList](Handle<ScenePopupController> view) {
+    const Handle<CardGachaGetView> reveal = view.As<CardGachaGetView>();
+    const Handle<CardGachaGetListView> list = view.As<CardGachaGetListView>();
+    if (asList) {
+      list->Init(user, shop, type);
+    } else {
+      reveal->Init(user, shop, type);
+    }
+    user->CallCloudFunction("BuyGacha", params, BindWeak([this, view, reveal, list](const CloudResult& result) {
+                              if (!view) return;
+                              if (!result.Succeeded()) {
+                                if (reveal) ShowIfBound(reveal->closeGroup, true);
+                                if (list) ShowIfBound(list->closeGroup, true);
+                                view->Close();
+                                SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                                SendToFather(EPopupMsg::EmersiveOff);
+                                return;
+                              }
+                              const Dict& reply = result.reply;
+                              const List<Value> reasons =
+                                  reply.GetOr("Reason").IsList() ? reply.GetOr("Reason").AsList() : List<Value>{};
+                              List<Ref<GachaCardInfo>> cards;
+                              const List<Ref<CardInfo>> drawn = GameServerClient::ConvertObjListToClassList<CardInfo>(
+                                  reply.GetOr("Cards").IsList() ? reply.GetOr("Cards").AsList() : List<Value>{});
+                              for (int i = 0; i < drawn.Count(); ++i) {
+                                drawn[i]->UpdateBasicInfo(0, false);
+                                const auto one = New<GachaCardInfo>();
+                                one->ci = drawn[i];
+                                one->user = user;
+                                one->reason = i < reasons.Count() ? reasons[i].ToString() : "";
+                                cards.Add(one);
+                              }
+                              const auto listOf = [&reply](const char* key) {
+                                return reply.GetOr(key).IsList() ? reply.GetOr(key).AsList() : List<Value>{};
+                              };
+                              std::optional<List<Value>> eventPieces;
+                              if (reply.GetOr("EventCardPieces").IsList()) eventPieces = listOf("EventCardPieces");
+                              if (reveal) {
+                                reveal->tellable = reply.GetOr("Tellable").To<bool>();
+                                reveal->Apply(cards, reply.GetOr("MatchingBonus").To<bool>(), listOf("CardPieces"),
+                                              listOf("Rewards"), eventPieces);
+                              } else {
+                                list->Apply(cards, listOf("CardPieces"), listOf("Rewards"), eventPieces);
+                              }
+                            }));
+  };
+  ClientUtil::LoadScene<ScenePopupController>(asList ? "GachaGetListView" : "GachaGetView", BindWeak(fill), this);
+}
+
+void GachaDetailMenu::Gacha_Items(const Ref<GachaShopPrice>& target, GachaType type, bool runes) {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  const Dict params = DrawParams("GachaID", target, type);
+  const auto fill = [this, target, type, params, runes](Handle<ItemGachaGetView> view) {
+    view->Init(user, target, type);
+    user->CallCloudFunction(runes ? "BuyRuneGacha" : "BuyEquipGacha", params,
+                            BindWeak([this, view](const CloudResult& result) {
+                              if (!view) return;
+                              if (!result.Succeeded()) {
+                                ShowIfBound(view->closeGroup, true);
+                                view->Close();
+                                SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                                SendToFather(EPopupMsg::EmersiveOff);
+                                return;
+                              }
+                              const Value rewards = result.reply.GetOr("Rewards");
+                              view->SetRewards(rewards.IsList() ? rewards.AsList() : List<Value>{});
+                            }));
+  };
+  ClientUtil::LoadScene<ItemGachaGetView>(runes ? "RuneGachaGetView" : "EquipGachaGetView", BindWeak(fill), this);
+}
+
+void GachaDetailMenu::GachaFree() {
+  if (!freeInfo) return;
+  remainFreeCount = freeInfo->GetRemainFreeGachaCount(user);
+  const GachaType type = remainFreeCount > 9 ? GachaType::Multi : GachaType::Single;
+  if (IsInvenMax(type)) return;
+  // The day's own free draws come with an advert, drawn when it has been watched (at once where the game has no adverts
+  // to show); whichever way the draw comes, the server's count of the day holds it.
+  const bool dayDraw = remainFreeCount <= freeInfo->DayLimit;
+  if (dayDraw && !user->IsDoubleMember()) {
+    AdManager::Instance().ShowAd("FreeGacha_" + info->ChanceType, BindWeak([this, type] { Gacha(freeInfo, type); }));
+    return;
+  }
+  Gacha(freeInfo, type);
+  if (dayDraw) SendToFather(EPopupMsg::ShowAdRemovedToast, {"FreeGacha_" + info->ChanceType});
+}
