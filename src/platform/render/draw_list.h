@@ -70,6 +70,9 @@ struct DrawState {
   bool cullBack = false;
   Surface* areaMap = nullptr;
   Vec2 areaLimits;  // The last revealed value of the area map, and the current one.
+  // Every pixel of the batch's picture under its triangles is opaque, as the one who adds them has made sure: with
+  // opaque corners, no clip and nothing added onto the picture, they are drawn without blending.
+  bool opaquePicture = false;
 
   bool operator==(const DrawState&) const = default;
 };

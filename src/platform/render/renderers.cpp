@@ -3,6 +3,7 @@
 #include "platform/render/canvas.h"
 #include "platform/render/draw_queue.h"
 #include "platform/render/screen.h"
+#include "platform/render/surface.h"
 #include "platform/scene/attribute.h"
 
 namespace {
@@ -111,14 +112,82 @@ void MeshRenderer::Draw(Canvas& canvas) {
   if (solid) list.state.depth = DepthUse::Write;
   list.state.cullBack = !twoSided;
 
+  const Rect uv = placement.Uv(window);
+  const bool lit = material && Text::Contains(material->shader, "Lit");
+  if (drawInCells && !lit && placement.surface && DrawInCells(canvas, brush, uv)) return;
   const std::span<const int> triangles(mesh->triangles.Items().data(), mesh->triangles.Count() / 3 * 3);
   const std::span<Vertex> vertices = list.AddTriangles(mesh->vertices.Count(), triangles, brush);
-  const Rect uv = placement.Uv(window);
   for (int index = 0; index < mesh->vertices.Count(); ++index) {
     const Vec2 at = mesh->uv.GetOr(index);
     vertices[index].position = list.transform.Point(mesh->vertices[index]);
     vertices[index].uv = {uv.x + at.x * uv.width, uv.y + at.y * uv.height};
     vertices[index].color = canvas.Tinted(mesh->colors.GetOr(index));
   }
-  if (material && Text::Contains(material->shader, "Lit")) Light(vertices, triangles);
+  if (lit) Light(vertices, triangles);
+}
+
+bool MeshRenderer::DrawInCells(Canvas& canvas, const Brush& brush, const Rect& uv) const {
+  const Surface& picture = *brush.texture;
+  constexpr int kCell = 64;  // texels on a side
+  constexpr int kLeast = 4;  // cells on a side, below which the picture is drawn whole
+  const bool quad = mesh->vertices.Count() == 4 && mesh->uv.Count() == 4 && mesh->colors.Count() <= 1 &&
+                    mesh->triangles.Items() == std::vector<int>{0, 1, 2, 0, 2, 3};
+  // The picture's rows may run either way.
+  const float left = std::min(uv.x, uv.x + uv.width);
+  const float bottom = std::min(uv.y, uv.y + uv.height);
+  if (!quad || picture.mipmaps || picture.repeat || left < 0 || bottom < 0 || left + std::abs(uv.width) > 1 ||
+      bottom + std::abs(uv.height) > 1) {
+    return false;
+  }
+  const int columns = CeilToInt(std::abs(uv.width) * static_cast<float>(picture.Width()) / kCell);
+  const int rows = CeilToInt(std::abs(uv.height) * static_cast<float>(picture.Height()) / kCell);
+  if (columns < kLeast || rows < kLeast) return false;
+
+  DrawList& list = canvas.list;
+  const Rgba8 color = canvas.Tinted(mesh->colors.GetOr(0));
+  // A point of the quad and of its picture by its share across (from its first corner to its last) and up (to its
+  // second), as the quad's two triangles interpolate them.
+  const std::span<const Vec3> corners(mesh->vertices.Items().data(), 4);
+  const auto at = [&](float across, float up) {
+    const Vec3 local = corners[0] + (corners[3] - corners[0]) * across + (corners[1] - corners[0]) * up;
+    const Vec2 share = mesh->uv[0] + (mesh->uv[3] - mesh->uv[0]) * across + (mesh->uv[1] - mesh->uv[0]) * up;
+    return std::pair{list.transform.Point(local), Vec2{uv.x + share.x * uv.width, uv.y + share.y * uv.height}};
+  };
+  std::vector<std::array<float, 4>> opaque, mixed;  // each cell's shares: across from and to, up from and to
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::array<float, 4> cell{static_cast<float>(column) / columns, static_cast<float>(column + 1) / columns,
+                                      static_cast<float>(row) / rows, static_cast<float>(row + 1) / rows};
+      const Vec2 first = at(cell[0], cell[2]).second;
+      const Vec2 last = at(cell[1], cell[3]).second;
+      const Vec2 least{std::min(first.x, last.x), std::min(first.y, last.y)};
+      const Vec2 most{std::max(first.x, last.x), std::max(first.y, last.y)};
+      switch (picture.CoverBetween(least, most)) {
+        case Surface::Cover::Clear: break;  // draws nothing
+        case Surface::Cover::Opaque: opaque.push_back(cell); break;
+        case Surface::Cover::Mixed: mixed.push_back(cell); break;
+      }
+    }
+  }
+  // The cells do not overlap, so the order in which they are drawn changes no pixel.
+  constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+  const auto add = [&](const std::vector<std::array<float, 4>>& cells) {
+    for (const std::array<float, 4>& cell : cells) {
+      const std::span<Vertex> vertices = list.AddTriangles(4, kQuad, brush);
+      const std::pair<float, float> shares[] = {
+          {cell[0], cell[2]}, {cell[0], cell[3]}, {cell[1], cell[3]}, {cell[1], cell[2]}};
+      for (size_t i = 0; i < 4; ++i) {
+        const auto [position, texel] = at(shares[i].first, shares[i].second);
+        vertices[i].position = position;
+        vertices[i].uv = texel;
+        vertices[i].color = color;
+      }
+    }
+  };
+  const bool wasOpaque = list.state.opaquePicture;
+  list.state.opaquePicture = true;
+  add(opaque);
+  list.state.opaquePicture = wasOpaque;
+  add(mixed);
+  return true;
 }

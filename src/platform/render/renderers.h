@@ -3,6 +3,8 @@
 #include "platform/render/drawable.h"
 
 // A picture in the world, such as one part of a character.
+struct Brush;
+
 class SpriteRenderer : public Renderer {
  public:
   Ref<Texture> sprite;        // nothing is drawn without one
@@ -35,8 +37,15 @@ class MeshRenderer : public Renderer {
   bool solid = true;  // hides, and is hidden by, other solid meshes by distance
   bool twoSided = false;
   float textureDetail = 1;  // pixels to a unit of vector art, relative to the screen's scale
+  // Off, every mesh is drawn whole: the picture must be the same either way.
+  static inline bool drawInCells = true;
 
   bool SetAttribute(const SceneAttribute& attribute) override;
   void Place(DrawScope& scope) const override;
   void Draw(Canvas& canvas) override;
+
+ private:
+  // A flat quad of a large picture of its own is drawn in cells of the picture: those wholly transparent are left
+  // out, the wholly opaque ones drawn without blending. False for any other mesh or picture, which is drawn whole.
+  bool DrawInCells(Canvas& canvas, const Brush& brush, const Rect& uv) const;
 };

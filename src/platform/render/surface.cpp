@@ -92,3 +92,34 @@ bool Surface::IsOpaqueBetween(Vec2 leastUv, Vec2 mostUv) const {
   return IsOpaque({texel(leastUv.x, width_) - 1, texel(leastUv.y, height_) - 1, texel(mostUv.x, width_) + 2,
                    texel(mostUv.y, height_) + 2});
 }
+
+Surface::Cover Surface::CoverBetween(Vec2 leastUv, Vec2 mostUv) const {
+  if (channels_ != 4 || pixels_.empty()) return Cover::Mixed;
+  const auto texel = [](float uv, int size) {
+    return static_cast<int>(std::clamp(uv * static_cast<float>(size), -1.0f, static_cast<float>(size) + 1));
+  };
+  const PixelBox block = PixelBox{texel(leastUv.x, width_) - 1, texel(leastUv.y, height_) - 1,
+                                  texel(mostUv.x, width_) + 2, texel(mostUv.y, height_) + 2}
+                             .Intersection({0, 0, width_, height_});
+  if (block.IsEmpty()) return Cover::Mixed;
+  if (coverVersion_ != version_) {
+    coverVersion_ = version_;
+    covers_.clear();
+  }
+  const auto key = static_cast<uint64_t>(block.left) | static_cast<uint64_t>(block.bottom) << 16 |
+                   static_cast<uint64_t>(block.right) << 32 | static_cast<uint64_t>(block.top) << 48;
+  if (const auto known = covers_.find(key); known != covers_.end()) return known->second;
+  bool anyClear = false;
+  bool anyOpaque = false;
+  for (int row = block.bottom; row < block.top && !(anyClear && anyOpaque); ++row) {
+    const uint8_t* pixel = pixels_.data() + (static_cast<size_t>(row) * width_ + block.left) * 4;
+    for (int column = block.left; column < block.right; ++column, pixel += 4) {
+      anyClear = anyClear || std::memcmp(pixel, "\0\0\0\0", 4) == 0;
+      anyOpaque = anyOpaque || pixel[3] == 255;
+      if (pixel[3] != 255 && std::memcmp(pixel, "\0\0\0\0", 4) != 0) anyClear = anyOpaque = true;
+    }
+  }
+  const Cover cover = anyClear && anyOpaque ? Cover::Mixed : anyOpaque ? Cover::Opaque : Cover::Clear;
+  covers_.emplace(key, cover);
+  return cover;
+}

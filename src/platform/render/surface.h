@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "base/base.h"
 
 struct Image;
@@ -53,6 +55,11 @@ class Surface {
   // Whether every pixel that a filtered read between those texture coordinates can reach is opaque: the block with a
   // texel more all round, or the whole surface where mipmaps or wrapping read further.
   bool IsOpaqueBetween(Vec2 leastUv, Vec2 mostUv) const;
+  enum class Cover : uint8_t { Clear, Opaque, Mixed };
+  // Whether a filtered read between those texture coordinates of a surface without mipmaps or wrapping can reach
+  // only wholly transparent pixels, only opaque ones, or both: the block with a texel more all round. Mixed for a
+  // surface that OpenGL draws. Remembered for every block asked about until the pixels change.
+  Cover CoverBetween(Vec2 leastUv, Vec2 mostUv) const;
 
   bool repeat = false;
   bool smooth = true;
@@ -73,6 +80,8 @@ class Surface {
   uint64_t version_;
   mutable uint64_t opaqueVersion_ = 0;
   mutable std::vector<std::pair<PixelBox, bool>> opaqueBlocks_;  // the blocks asked about last, newest last
+  mutable uint64_t coverVersion_ = 0;
+  mutable std::unordered_map<uint64_t, Cover> covers_;  // by block
 
   // GL names, valid while `device_` is the serial number of the current device.
   int device_ = 0;

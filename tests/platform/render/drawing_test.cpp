@@ -1,5 +1,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/render/gl/gl_device.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene_fixture.h"
@@ -191,4 +192,42 @@ TEST_F(DrawingTest, BrokenPicturesAndMeshesAreReportedAndTheFrameGoesOn) {
   Shoot();
   EXPECT_THAT(TakeErrors(), testing::HasSubstr("missing vertex"));
   EXPECT_THAT(ColorAt(-0.25f, 0.25f), IsAbout(0xff0000));
+}
+
+// A large picture on a flat quad is drawn in cells, its wholly transparent ones left out and its opaque ones drawn
+// without blending: the picture is the one that the quad drawn whole gives, in perspective too.
+TEST_F(DrawingTest, AQuadDrawnInCellsGivesThePictureOfTheQuadDrawnWhole) {
+  // An island: opaque within a circle, a soft shore around it, clear beyond, and a translucent lake in the middle.
+  Image island(512, 512);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const float distance = std::hypot(static_cast<float>(x - 256), static_cast<float>(y - 256));
+      const float alpha = distance < 40 ? 0.5f : Clamp01((200 - distance) / 30);
+      const auto byte = [alpha](int channel) { return static_cast<uint8_t>(std::lround(channel * alpha)); };
+      std::ranges::copy(std::array{byte(40 + x / 4), byte(180), byte(60 + y / 4), byte(255)}, island.At(x, y));
+    }
+  }
+  WriteAsset("island.png", EncodePng(island));
+  for (const char* camera : {"", R"(orthographic="false")"}) {
+    GlDevice& device = engine.Use<FrameRenderer>().Device();
+    int64_t drawCalls = 0;
+    const auto shoot = [&](bool inCells) {
+      MeshRenderer::drawInCells = inCells;
+      device.counts = {};
+      Show(R"(<MeshRenderer quad="2" color="#3050a0" pos="0 0 1"/>
+              <MeshRenderer quad="1.8" texture="island" textureDetail="4" solid="false" rotation="20 10 5"/>)",
+           camera);
+      drawCalls = device.counts.drawCalls;
+      return picture;
+    };
+    const Image whole = shoot(false);
+    const int64_t wholeCalls = drawCalls;
+    const Image inCells = shoot(true);
+    MeshRenderer::drawInCells = true;
+    EXPECT_EQ(drawCalls, wholeCalls + 1) << "the opaque cells go in a batch of their own";
+    int largest = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i)
+      largest = std::max(largest, std::abs(whole.pixels[i] - inCells.pixels[i]));
+    EXPECT_LE(largest, 1) << camera;
+  }
 }

@@ -111,7 +111,7 @@ bool DrawsOpaque(const DrawList& list, const DrawList::Batch& batch, size_t begi
     least = {std::min(least.x, corner.uv.x), std::min(least.y, corner.uv.y)};
     most = {std::max(most.x, corner.uv.x), std::max(most.y, corner.uv.y)};
   }
-  return !image || batch.texture->IsOpaqueBetween(least, most);
+  return !image || batch.state.opaquePicture || batch.texture->IsOpaqueBetween(least, most);
 }
 
 // Whether the triangles leave every pixel as it was: each of their corners is wholly transparent, and a triangle that
