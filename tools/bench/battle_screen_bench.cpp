@@ -79,7 +79,8 @@ void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
     for (int frame = 0; frame < kFrames; ++frame) {
       if (frame == kFrames / 2 && !board.Screen()->waitingForProcess) board.Screen()->SendUserAction("Attack", 1, 0);
       times.Begin();
-      mostDrawCalls = std::max(mostDrawCalls, board.Frame(counts));
+      const int drawCalls = board.Frame(counts);
+      if (!counts) mostDrawCalls = std::max(mostDrawCalls, drawCalls);
       times.End();
     }
   };
@@ -88,14 +89,15 @@ void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
     play(nullptr);
     state.SetIterationTime(times.ProcessSeconds(0.99));
   }
+  state.counters["median_us"] = times.ProcessSeconds(0.5) * 1e6;
+  state.counters["most_draw_calls"] = mostDrawCalls;
+  state.counters["drawables"] = static_cast<double>(board.Drawables());
+  state.counters["cameras"] = static_cast<double>(Camera::All().Count());
+  // The round that counts the pixels plays on from where the timed rounds ended.
   const FrameTimes timed = times;
   DeviceCounts counts;
   play(&counts);
   timed.Report(state, counts);
-  state.counters["median_us"] = timed.ProcessSeconds(0.5) * 1e6;
-  state.counters["most_draw_calls"] = mostDrawCalls;
-  state.counters["drawables"] = static_cast<double>(board.Drawables());
-  state.counters["cameras"] = static_cast<double>(Camera::All().Count());
 }
 BENCHMARK(BattleScreenFrameWithSixMonsters)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
 

@@ -121,6 +121,8 @@ class CardGachaGetView : public ScenePopupController {
   Routine FlipCardRoutine(Handle<UIListItemGachaCard> row);
   Routine FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows);
   Routine Highlight(Handle<UIListItemGachaCard> row);
+  void ShowAloneFace(const Ref<CardInfo>& card, bool illustrated);
+  void PutBack(const Handle<UIListItemGachaCard>& row, const Handle<Node>& oldParent, int sibling);
   Routine Discard();
   void TurnRow(const Handle<UIListItemGachaCard>& row);
   Handle<Node> LayoutFor(int count) const;

@@ -76,17 +76,9 @@ void CardGachaGetView::TurnRow(const Handle<UIListItemGachaCard>& row) {
   SendToFather(EPopupMsg::ShakeCamera, {0.004f + row->Tier() * 0.007f});
 }
 
-Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
-  waiting = true;
-  const Ref<CardInfo> card = row->data->ci;
+// The panel beside a card shown alone: its illustration, or its name and skills.
+void CardGachaGetView::ShowAloneFace(const Ref<CardInfo>& card, bool illustrated) {
   const Ref<MasterCard> master = card->GetMasterCard();
-  const bool illustrated = master->Illustration && cardIllustration;
-  ShowIfBound(highlightRoot, true);
-  const Handle<Node> oldParent = row->GetNode()->Parent();
-  const int sibling = row->GetNode()->SiblingIndex();
-  row->GetNode()->SetParent(highlightRoot);
-  row->SetSort(kCardLayer, kHighlightOrder);  // above the highlight's own panel
-  ShowIfBound(row->reasonRoot, false);
   if (illustrated) {
     cardIllustration->SetActive(true);
     cardIllustration->Apply(master, false, IllustrationInfo::ImageType::Default);
@@ -103,6 +95,34 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
     }
     newCardSkills->Reposition();
   }
+}
+
+// A card shown alone goes back to its place among the others, and the panels beside it go.
+void CardGachaGetView::PutBack(const Handle<UIListItemGachaCard>& row, const Handle<Node>& oldParent, int sibling) {
+  row->GetNode()->SetParent(oldParent);
+  row->GetNode()->SetSiblingIndex(sibling);
+  Tween::CancelAll(row);
+  Tween::Scale(row, cardScaleMap.GetOr(row->GetIndex(), 1.0f), 0.15f).Delay(0.33f);
+  Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f).Eased(Ease::OutQuad).Delay(0.33f).OnComplete([row] {
+    if (row) row->SetSort(kCardLayer, kCardOrder);
+  });
+  for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(newCardSkills, false);
+  ShowIfBound(cardIllustration, false);
+}
+
+Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
+  waiting = true;
+  const Ref<CardInfo> card = row->data->ci;
+  const Ref<MasterCard> master = card->GetMasterCard();
+  const bool illustrated = master->Illustration && cardIllustration;
+  ShowIfBound(highlightRoot, true);
+  const Handle<Node> oldParent = row->GetNode()->Parent();
+  const int sibling = row->GetNode()->SiblingIndex();
+  row->GetNode()->SetParent(highlightRoot);
+  row->SetSort(kCardLayer, kHighlightOrder);  // above the highlight's own panel
+  ShowIfBound(row->reasonRoot, false);
+  ShowAloneFace(card, illustrated);
   co_await NextFrame();
 
   Tween::CancelAll(row);
@@ -147,16 +167,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   // Shown until the next touch.
   while (!Input::WentDown() && !Input::BackPressed()) co_await NextFrame();
 
-  row->GetNode()->SetParent(oldParent);
-  row->GetNode()->SetSiblingIndex(sibling);
-  Tween::CancelAll(row);
-  Tween::Scale(row, cardScaleMap.GetOr(row->GetIndex(), 1.0f), 0.15f).Delay(0.33f);
-  Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f).Eased(Ease::OutQuad).Delay(0.33f).OnComplete([row] {
-    if (row) row->SetSort(kCardLayer, kCardOrder);
-  });
-  for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
-  ShowIfBound(newCardSkills, false);
-  ShowIfBound(cardIllustration, false);
+  PutBack(row, oldParent, sibling);
   if (afterFlip) Destroy(afterFlip);
   if (voice) SoundManager::Instance()->StopSfxOneShot(true);
   while (Input::IsDown()) co_await NextFrame();

@@ -100,17 +100,7 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   if (bannerDesc) bannerDesc->SetText(shop && !shop->Tooltip.empty() ? shop->GetWords() : "");
   if (banner && !info->Img.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info->Img), banner);
 
-  ShowIfBound(dungenEventLabel, false);
-  if (info->CurrencyType1 == "Cash") {
-    const DateTime now = Util::GetServerTime();
-    const Ref<MasterDungeonEvent> event = FindRow(Tables().MasterDungeonEvent, [&](const MasterDungeonEvent& row) {
-      return row.BeginDate.ToServerTime() <= now && now < row.EndDate.ToServerTime();
-    });
-    if (event && event->TokenPerGachaCash > 0 && dungenEventLabel) {
-      dungenEventLabel->SetActive(true);
-      dungenEventLabel->SetText(FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(event->GetTokenNameKey())));
-    }
-  }
+  ShowEventToken();
   const char* prefix = shop ? "CARD_GACHA_" : "RUNE_GACHA_";
   singleBtnName->SetText(GetLocalStr(std::string(prefix) + "SINGLE_NAME"));
   multiBtnName->SetText(GetLocalStr(std::string(prefix) + "MULTI_NAME"));
@@ -124,6 +114,31 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
     ShowIfBound(group, false);
   }
 
+  ShowKind(shop);
+  UpdateUserInfo();
+  UpdateButton();
+  SetTooltip();
+  LayOutButtons();
+}
+
+// The event's token that a diamond summon earns, while a dungeon event that gives one runs.
+void GachaDetailMenu::ShowEventToken() {
+  ShowIfBound(dungenEventLabel, false);
+  if (info->CurrencyType1 == "Cash") {
+    const DateTime now = Util::GetServerTime();
+    const Ref<MasterDungeonEvent> event = FindRow(Tables().MasterDungeonEvent, [&](const MasterDungeonEvent& row) {
+      return row.BeginDate.ToServerTime() <= now && now < row.EndDate.ToServerTime();
+    });
+    if (event && event->TokenPerGachaCash > 0 && dungenEventLabel) {
+      dungenEventLabel->SetActive(true);
+      dungenEventLabel->SetText(FormatLocal("FORM_GET_BY_EVENT", GetLocalStr(event->GetTokenNameKey())));
+    }
+  }
+}
+
+// What a kind of summon shows besides its buttons: a card summon's table and guarantees, an equipment or rune
+// summon's guarantee.
+void GachaDetailMenu::ShowKind(const Ref<CardGachaShop>& shop) {
   if (shop) {
     Request(New<CameraBlurRequest>(false));
     Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
@@ -158,10 +173,6 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
           FormatLocal("LEGEND_RUNE_GUARANTEE_DESC", MasterTable::Const()->RuneLegendGuaranteeStandard);
     }
   }
-  UpdateUserInfo();
-  UpdateButton();
-  SetTooltip();
-  LayOutButtons();
 }
 
 void GachaDetailMenu::LayOutButtons() {

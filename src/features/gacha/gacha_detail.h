@@ -123,6 +123,8 @@ class GachaDetailMenu : public ScenePopupController {
  private:
   void SetTooltip();
   void LayOutButtons();
+  void ShowEventToken();
+  void ShowKind(const Ref<CardGachaShop>& shop);
   void ShowCardList(const Ref<CardGachaShop>& shop);
   void ClaimMythCard(const Handle<MythCardSelector>& selector, int id);
   void SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal);

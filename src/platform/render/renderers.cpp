@@ -34,6 +34,29 @@ void Light(std::span<Vertex> vertices, std::span<const int> triangles) {
   }
 }
 
+// Sorts the cells of a grid over a picture by what they cover of it, by their shares of the grid (across from and
+// to, up from and to), where `uvAt` gives the picture's point at a share across and up. Wholly transparent cells go
+// nowhere.
+template <typename UvAt>
+void SortCells(const Surface& picture, int columns, int rows, UvAt&& uvAt, std::vector<std::array<float, 4>>& opaque,
+               std::vector<std::array<float, 4>>& mixed) {
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::array<float, 4> cell{static_cast<float>(column) / columns, static_cast<float>(column + 1) / columns,
+                                      static_cast<float>(row) / rows, static_cast<float>(row + 1) / rows};
+      const Vec2 first = uvAt(cell[0], cell[2]);
+      const Vec2 last = uvAt(cell[1], cell[3]);
+      const Vec2 least{std::min(first.x, last.x), std::min(first.y, last.y)};
+      const Vec2 most{std::max(first.x, last.x), std::max(first.y, last.y)};
+      switch (picture.CoverBetween(least, most)) {
+        case Surface::Cover::Clear: break;  // draws nothing
+        case Surface::Cover::Opaque: opaque.push_back(cell); break;
+        case Surface::Cover::Mixed: mixed.push_back(cell); break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Rect SpriteRenderer::LocalRect() const {
@@ -154,21 +177,7 @@ bool MeshRenderer::DrawInCells(Canvas& canvas, const Brush& brush, const Rect& u
     return std::pair{list.transform.Point(local), Vec2{uv.x + share.x * uv.width, uv.y + share.y * uv.height}};
   };
   std::vector<std::array<float, 4>> opaque, mixed;  // each cell's shares: across from and to, up from and to
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const std::array<float, 4> cell{static_cast<float>(column) / columns, static_cast<float>(column + 1) / columns,
-                                      static_cast<float>(row) / rows, static_cast<float>(row + 1) / rows};
-      const Vec2 first = at(cell[0], cell[2]).second;
-      const Vec2 last = at(cell[1], cell[3]).second;
-      const Vec2 least{std::min(first.x, last.x), std::min(first.y, last.y)};
-      const Vec2 most{std::max(first.x, last.x), std::max(first.y, last.y)};
-      switch (picture.CoverBetween(least, most)) {
-        case Surface::Cover::Clear: break;  // draws nothing
-        case Surface::Cover::Opaque: opaque.push_back(cell); break;
-        case Surface::Cover::Mixed: mixed.push_back(cell); break;
-      }
-    }
-  }
+  SortCells(picture, columns, rows, [&](float across, float up) { return at(across, up).second; }, opaque, mixed);
   // The cells do not overlap, so the order in which they are drawn changes no pixel.
   constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
   const auto add = [&](const std::vector<std::array<float, 4>>& cells) {
