@@ -56,6 +56,17 @@ void Surface::Write(int x, int y, const Image& image, int margin) {
   }
 }
 
+namespace {
+
+uint64_t KeyOf(const PixelBox& block) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(block.left)) |
+         static_cast<uint64_t>(static_cast<uint16_t>(block.bottom)) << 16 |
+         static_cast<uint64_t>(static_cast<uint16_t>(block.right)) << 32 |
+         static_cast<uint64_t>(static_cast<uint16_t>(block.top)) << 48;
+}
+
+}  // namespace
+
 bool Surface::IsOpaque(const PixelBox& block) const {
   if (channels_ != 4 || pixels_.empty()) return false;
   const PixelBox inside = block.Intersection({0, 0, width_, height_});
@@ -64,9 +75,9 @@ bool Surface::IsOpaque(const PixelBox& block) const {
     opaqueVersion_ = version_;
     opaqueBlocks_.clear();
   }
-  for (const auto& [known, opaque] : opaqueBlocks_) {
-    if (known == inside) return opaque;
-  }
+  // Every batch of a frame asks about its block again in the next frame.
+  const auto [known, added] = opaqueBlocks_.emplace(KeyOf(inside), true);
+  if (!added) return known->second;
   bool opaque = true;
   for (int row = inside.bottom; row < inside.top && opaque; ++row) {
     const uint8_t* pixel = pixels_.data() + (static_cast<size_t>(row) * width_ + inside.left) * 4;
@@ -77,9 +88,7 @@ bool Surface::IsOpaque(const PixelBox& block) const {
       }
     }
   }
-  constexpr size_t kRemembered = 32;  // a frame's batches ask about many blocks of a page of sprites
-  if (opaqueBlocks_.size() >= kRemembered) opaqueBlocks_.erase(opaqueBlocks_.begin());
-  opaqueBlocks_.emplace_back(inside, opaque);
+  known->second = opaque;
   return opaque;
 }
 
@@ -106,8 +115,7 @@ Surface::Cover Surface::CoverBetween(Vec2 leastUv, Vec2 mostUv) const {
     coverVersion_ = version_;
     covers_.clear();
   }
-  const auto key = static_cast<uint64_t>(block.left) | static_cast<uint64_t>(block.bottom) << 16 |
-                   static_cast<uint64_t>(block.right) << 32 | static_cast<uint64_t>(block.top) << 48;
+  const uint64_t key = KeyOf(block);
   if (const auto known = covers_.find(key); known != covers_.end()) return known->second;
   bool anyClear = false;
   bool anyOpaque = false;

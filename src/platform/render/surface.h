@@ -50,7 +50,7 @@ class Surface {
   void Write(int x, int y, const Image& image, int margin = 0);
 
   // Whether every pixel of the block is opaque, with rows in the order in which they are kept; false for a surface
-  // that OpenGL draws, whose pixels are not here. Remembered until the pixels change.
+  // that OpenGL draws, whose pixels are not here. Remembered for every block asked about until the pixels change.
   bool IsOpaque(const PixelBox& block) const;
   // Whether every pixel that a filtered read between those texture coordinates can reach is opaque: the block with a
   // texel more all round, or the whole surface where mipmaps or wrapping read further.
@@ -79,7 +79,7 @@ class Surface {
   int dirtyEnd_ = 0;
   uint64_t version_;
   mutable uint64_t opaqueVersion_ = 0;
-  mutable std::vector<std::pair<PixelBox, bool>> opaqueBlocks_;  // the blocks asked about last, newest last
+  mutable std::unordered_map<uint64_t, bool> opaqueBlocks_;  // by block
   mutable uint64_t coverVersion_ = 0;
   mutable std::unordered_map<uint64_t, Cover> covers_;  // by block
 
