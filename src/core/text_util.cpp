@@ -27,6 +27,14 @@ std::string GetOrdinalSuffix(int number) {
   return kSuffixes[lastTwo % 10 <= 3 ? lastTwo % 10 : 0];
 }
 
+void DropLastCharacter(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) return;
+  }
+}
+
 std::string RemoveEmoji(std::string_view text) {
   std::u32string codePoints = Text::ToCodePoints(text);
   std::erase_if(codePoints, [](char32_t codePoint) {

@@ -11,6 +11,7 @@ bool IsNullOrEmptyOrNone(std::string_view text);
 std::string ToForSearchString(std::string_view text);  // Without blanks, in lower case.
 std::string GetOrdinalSuffix(int number);              // Empty in every language but English.
 std::string RemoveEmoji(std::string_view text);
+void DropLastCharacter(std::string& text);  // a whole character, however many bytes it takes
 
 std::vector<uint8_t> GetBytes(std::string_view text);
 std::string GetString(std::span<const uint8_t> bytes);  // Invalid UTF-8 becomes U+FFFD.

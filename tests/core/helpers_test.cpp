@@ -44,6 +44,9 @@ TEST_F(HelpersTest, Texts) {
   EXPECT_EQ(Text::Join(List<int>{1, 11, 22, 103, 112, 4}.Select(Util::GetOrdinalSuffix), " "), "st th nd rd th th");
   EXPECT_EQ(Util::StringToList("[1, 2]"), (List<int>{1, 2}));
   EXPECT_EQ(Util::StringToVector3("(1.5, 2, 3, 4)"), (Vec3{1.5, 2, 3}));
+  std::string typed = "a한";
+  Util::DropLastCharacter(typed);
+  EXPECT_EQ(typed, "a") << "a character of three bytes goes whole";
 }
 
 TEST_F(HelpersTest, SkillTextsFillTheirTags) {

@@ -12,6 +12,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
+#include "server/guild_battle_fixture.h"
 #include "server/guild_fixture.h"
 #include "server/http/web_messages.h"
 #include "server/rooms/guild_battle_match.h"
@@ -19,76 +20,6 @@
 #include "server/rooms/room_tickets.h"
 
 namespace {
-
-// A season running through May 2030 with one battle time, Saturday 20:00 to 21:00; it is Monday noon. The Lanterns
-// are the master's with one member; the Embers a rival's with one.
-class GuildBattleTest : public GuildTest {
- protected:
-  GuildBattleTest() {
-    options.roomAddress = "127.0.0.1:4100";
-    options.roomTickets = &tickets;
-    options.liveSeatOf = [](const std::string&) { return Dict{}; };
-    options.openGuildBattle = [this](const GuildBattleSetup& setup) { opened.Add(setup); };
-    MasterTable& tables = MasterTable::Instance();
-    // A start with the rooms' options reads the master data anew: the guilds' tables are kept across it.
-    const auto levels = tables.MasterGuild;
-    const auto marks = tables.MasterGuildMark;
-    const auto rights = tables.GuildFuncPermission;
-    const auto tunables = tables.ConstValue;
-    Restart();
-    tables.MasterGuild = levels;
-    tables.MasterGuildMark = marks;
-    tables.GuildFuncPermission = rights;
-    tables.ConstValue = tunables;
-    const auto right = New<GuildFuncPermission>();
-    right->Enabled = true;
-    right->FuncName = "GuildBattleRequest";
-    right->Roles = {"Master", "SubMaster"};
-    tables.GuildFuncPermission.Add(right);
-    const auto season = New<MasterGuildBattleSeason>();
-    season->Enabled = true;
-    season->Season = 1;
-    season->BeginDate = ServerDateTime::FromServerTime(DateTime(2030, 4, 1));
-    season->EndDate = ServerDateTime::FromServerTime(DateTime(2030, 7, 1));
-    tables.MasterGuildBattleSeason = {season};
-    const auto time = New<GuildBattleTime>();
-    time->Enabled = true;
-    time->DayOfWeek = 6;
-    time->Hour = 20;
-    time->Duration = 60;
-    time->BattleDuration = 60;
-    tables.GuildBattleTime = {time};
-    const auto reward = [](const std::string& type, int minimum, int money, int gold) {
-      const auto row = New<MasterGuildPvPReward>();
-      row->Enabled = true;
-      row->Type = type;
-      row->MinContribution = minimum;
-      row->GuildMoney = money;
-      if (gold > 0) row->Rewards = {New<GeneralReward>("Gold", gold)};
-      return row;
-    };
-    tables.MasterGuildPvPReward = {reward("GuildBattle_Win", 0, 100, 0), reward("GuildBattle_Lose", 0, 40, 0),
-                                   reward("ContributionPoint_Win", 10, 0, 50),
-                                   reward("ContributionPoint_Win", 30, 0, 90)};
-    MasterTable::Const()->GBMinGuildMemberCnt = 2;
-    MasterTable::Const()->GBMinTotalContributionPoint = 100;
-    lanterns = GuildWithMember("member", member);
-    rival = NewPlayer("rival");
-    Enrich(10, 1000);
-    embers = Found("Embers");
-    other = NewPlayer("other");
-    EXPECT_EQ(Call("JoinGuild", {{"GuildID", embers}}).error, "");
-    As(master);
-  }
-
-  std::string Request(const std::string& guild) {
-    return Call("GuildBattleRequest", {{"GuildID", guild}, {"TimeID", 0}}).error;
-  }
-
-  RoomTickets tickets;
-  List<GuildBattleSetup> opened;
-  std::string lanterns, member, rival, embers, other;
-};
 
 TEST_F(GuildBattleTest, AChosenTimeMatchesAHouseGuildWhosePlaceAGuildOfTheSameTimeTakes) {
   As(member);
@@ -403,120 +334,6 @@ TEST_F(GuildBattleTest, AnEndedSeasonPaysEachGuildsBandOnceByTheRankingItEndedWi
   As(rival);
   ASSERT_EQ(Call("ClaimGuildBattleSeasonReward").error, "");
   EXPECT_EQ(seasonMails(rival), (List<int>{200}));
-}
-
-TEST_F(GuildBattleTest, ATilesBattleFightsTheOneStageItDrawsWithNumberedMonstersAtTheTilesStrength) {
-  MasterTable& tables = MasterTable::Instance();
-  const auto kind = New<MasterGuildBattleTile>();
-  kind->StageTypeIDs = {0};
-  tables.MasterGuildBattleTile = {kind};
-  const auto stage = [](List<int> monsters, bool hard) {
-    const auto row = New<MasterGuildBattleStage>();
-    row->Monsters = std::move(monsters);
-    row->IsHardStage = hard;
-    return row;
-  };
-  tables.MasterGuildBattleStages = {stage({0, 0, 0}, false), stage({0}, true)};
-  const auto tile = New<Tile>();
-  tile->HthDelta = 3;
-  tile->AtkDelta = 2;
-  tile->BossHthDelta = 40;
-  tile->BossAtkDelta = 5;
-  for (const auto& [type, count, health] : {std::tuple{"NormalBattle", 3, 3.0}, {"BossBattle", 1, 40.0}}) {
-    SCOPED_TRACE(type);
-    tile->type = type;
-    const Value dealt = service->RunForPlayer(
-        master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
-    // As the game reads it from the room.
-    const auto seed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(BackendProtocol::Write(dealt)));
-    const Ref<BattleSnapShot> battle = GameMaster::GenerateBattleStatus(seed);
-    ASSERT_EQ(battle->DungeonInfo->Stages.Count(), 1) << "the drawn stage is the battle's only one";
-    const List<Ref<MonsterInfo>>& monsters = battle->DungeonInfo->Stages[0]->Monsters;
-    ASSERT_EQ(monsters.Count(), count);
-    EXPECT_EQ(monsters.Select([](const Ref<MonsterInfo>& one) { return one->ID; }).Distinct().Count(), count)
-        << "each monster has an id of its own, which the battle screen knows it by";
-    for (const Ref<MonsterInfo>& monster : monsters) {
-      EXPECT_DOUBLE_EQ(monster->HealthDelta * battle->ComfortRatio, health);
-      EXPECT_GT(monster->CurrentHP, 0);
-    }
-  }
-}
-
-// The tile's panel names the stage by the tile's seed; the battle dealt for it fights that very stage.
-TEST_F(GuildBattleTest, ATilesBattleFightsTheStageItsPanelShows) {
-  MasterTable& tables = MasterTable::Instance();
-  const auto kind = New<MasterGuildBattleTile>();
-  kind->StageTypeIDs = {0};
-  tables.MasterGuildBattleTile = {kind};
-  tables.MasterGuildBattleStages.Clear();
-  for (int monsters = 1; monsters <= 4; ++monsters) {  // each stage told by its number of monsters
-    const auto row = New<MasterGuildBattleStage>();
-    for (int i = 0; i < monsters; ++i) row->Monsters.Add(0);
-    tables.MasterGuildBattleStages.Add(row);
-  }
-  const auto tile = New<Tile>();
-  tile->type = "NormalBattle";
-  tile->HthDelta = 1;
-  tile->AtkDelta = 1;
-  List<int> shown;
-  for (int seed = 1; seed <= 30; ++seed) {
-    tile->Seed = seed * 7919;
-    const Ref<MasterGuildBattleStage> panel = GuildBattleRules::StageOf(*tile);
-    ASSERT_TRUE(panel);
-    const Value dealt = service->RunForPlayer(
-        master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
-    const auto battleSeed = Util::RecordFrom<TileBattleSeed>(BackendProtocol::Read(BackendProtocol::Write(dealt)));
-    const Ref<BattleSnapShot> battle = GameMaster::GenerateBattleStatus(battleSeed);
-    EXPECT_EQ(battle->DungeonInfo->Stages[0]->Monsters.Count(), panel->Monsters.Count()) << "tile seed " << tile->Seed;
-    shown.Add(panel->Monsters.Count());
-  }
-  EXPECT_GE(shown.Distinct().Count(), 3) << "the seeds draw different stages";
-}
-
-// A deck that a battle does not take is refused with its reason when a member registers it, and so is every tile battle
-// that the store is asked to deal for it, which the room tells the player at the attack; mended, it is dealt again.
-TEST_F(GuildBattleTest, ADeckThatABattleDoesNotTakeIsRefusedWithItsReasonWhenRegisteredAndWhenDealt) {
-  ASSERT_EQ(Request(lanterns), "");
-  MasterTable& tables = MasterTable::Instance();
-  const auto kind = New<MasterGuildBattleTile>();
-  kind->StageTypeIDs = {0};
-  tables.MasterGuildBattleTile = {kind};
-  const auto stage = New<MasterGuildBattleStage>();
-  stage->Monsters = {0};
-  tables.MasterGuildBattleStages = {stage};
-  const auto tile = New<Tile>();
-  tile->type = "NormalBattle";
-  const auto deal = [&] {
-    try {
-      service->RunForPlayer(
-          master, [&](CloudCall& call) { return Value(GuildBattleWeek::DealTileBattle(call, 0, *tile, {})); });
-      return std::string();
-    } catch (const Refusal& refused) {
-      return std::string(refused.what());
-    }
-  };
-  const auto firstSlot = [&](std::optional<int> card) {
-    return service
-        ->RunForPlayer(master,
-                       [&](CloudCall& call) {
-                         List<int>& cards = call.user()->BattleSetting[0]->CardList;
-                         if (card) cards[0] = *card;
-                         return Value(cards[0]);
-                       })
-        .To<int>();
-  };
-  const auto use = [&](int index) { return Call("UseBattleSetting", {{"BattleSettingIdx", index}}).error; };
-
-  EXPECT_EQ(use(0), "");
-  EXPECT_EQ(deal(), "");
-  const int held = firstSlot(std::nullopt);
-  firstSlot(987'654);  // a hero the member does not have
-  EXPECT_EQ(use(0), "INVALID_DECK_CARD");
-  EXPECT_EQ(deal(), "INVALID_DECK_CARD");
-  EXPECT_EQ(use(99), "INVALID_DECK");
-  firstSlot(held);
-  EXPECT_EQ(use(0), "");
-  EXPECT_EQ(deal(), "");
 }
 
 }  // namespace

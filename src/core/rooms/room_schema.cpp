@@ -163,6 +163,65 @@ Value Copy(const Value& value) {  // a Value shares its containers; the mirror m
   return value;
 }
 
+// Lays one change on the state as it was sent: `value` at the end of `steps`, or the entry there removed. Answers
+// whether a map's key was there before.
+bool LayOnMirror(const Value& mirror, const List<Value>& steps, const Value& value, bool removal) {
+  Value parent = mirror;
+  for (int i = 0; i + 1 < steps.Count(); ++i) {
+    const Value& step = steps[i];
+    if (parent.IsList() && step.IsInteger() && step.As<int>() >= 0 && step.As<int>() < parent.AsList().Count()) {
+      parent = parent.AsList()[step.As<int>()];
+    } else if (parent.IsMap() && step.IsText() && parent.AsMap().Contains(step.AsText())) {
+      parent = parent.AsMap()[step.AsText()];
+    } else {
+      throw FormatError("A change of a room's state leads nowhere");
+    }
+  }
+  const Value& last = steps.Last();
+  if (parent.IsList() && last.IsInteger()) {
+    List<Value>& list = parent.AsList();
+    const int at = last.As<int>();
+    if (removal) {
+      if (at != list.Count() - 1) throw FormatError("An array of a room's state shrinks only at its end");
+      list.RemoveAt(at);
+    } else if (at == list.Count()) {
+      list.Add(Copy(value));
+    } else if (at >= 0 && at < list.Count()) {
+      list[at] = Copy(value);
+    } else {
+      throw FormatError("An array of a room's state grows only at its end");
+    }
+    return false;
+  }
+  if (parent.IsMap() && last.IsText()) {
+    Dict& map = parent.AsMap();
+    const bool keyWasThere = map.Contains(last.AsText());
+    if (removal) {
+      map.Remove(last.AsText());
+    } else {
+      map.Set(last.AsText(), Copy(value));
+    }
+    return keyWasThere;
+  }
+  throw FormatError("A change of a room's state leads nowhere");
+}
+
+// The change on the typed field, from the mirror's field `now`: the element that changed where that is plain, else
+// the whole field.
+void DecodeChange(const FieldInfo& field, void* storage, const List<Value>& steps, bool removal, const Value& now) {
+  const TypeKind kind = field.type->kind;
+  if (steps.Count() >= 2 && kind == TypeKind::List && !removal) {
+    const int at = steps[1].As<int>();
+    void* slot = at < field.type->count(storage) ? field.type->at(storage, at) : field.type->add(storage);
+    DecodeStorage(*field.type->element, slot, now.AsList()[at]);
+  } else if (steps.Count() >= 2 && kind == TypeKind::Map && !(removal && steps.Count() == 2)) {
+    const std::string& key = steps[1].AsText();
+    DecodeStorage(*field.type->element, field.type->addValueKey(storage, Value(key)), now.AsMap()[key]);
+  } else {
+    DecodeStorage(*field.type, storage, now);
+  }
+}
+
 }  // namespace
 
 Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
@@ -250,62 +309,13 @@ void RoomStateSync::ApplyOne(const Value& change, Notices& notices) {
   const FieldInfo& field = fields[root];
   if (removal && steps.Count() == 1) throw FormatError("A field of a room's state is never removed");
 
-  // Lay the change on the mirror.
-  Value parent = mirror_;
-  for (int i = 0; i + 1 < steps.Count(); ++i) {
-    const Value& step = steps[i];
-    if (parent.IsList() && step.IsInteger() && step.As<int>() >= 0 && step.As<int>() < parent.AsList().Count()) {
-      parent = parent.AsList()[step.As<int>()];
-    } else if (parent.IsMap() && step.IsText() && parent.AsMap().Contains(step.AsText())) {
-      parent = parent.AsMap()[step.AsText()];
-    } else {
-      throw FormatError("A change of a room's state leads nowhere");
-    }
-  }
-  const Value& last = steps.Last();
-  bool keyWasThere = false;
-  int oldCount = 0;
+  // Lay the change on the mirror, then on the typed state.
   const Value before = mirror_.AsList()[root];
-  if (before.IsList()) oldCount = before.AsList().Count();
-  if (parent.IsList() && last.IsInteger()) {
-    List<Value>& list = parent.AsList();
-    const int at = last.As<int>();
-    if (removal) {
-      if (at != list.Count() - 1) throw FormatError("An array of a room's state shrinks only at its end");
-      list.RemoveAt(at);
-    } else if (at == list.Count()) {
-      list.Add(Copy(change.Get("v")));
-    } else if (at >= 0 && at < list.Count()) {
-      list[at] = Copy(change.Get("v"));
-    } else {
-      throw FormatError("An array of a room's state grows only at its end");
-    }
-  } else if (parent.IsMap() && last.IsText()) {
-    Dict& map = parent.AsMap();
-    keyWasThere = map.Contains(last.AsText());
-    if (removal) {
-      map.Remove(last.AsText());
-    } else {
-      map.Set(last.AsText(), Copy(change.Get("v")));
-    }
-  } else {
-    throw FormatError("A change of a room's state leads nowhere");
-  }
-
-  // Then on the typed state: the element that changed where that is plain, else the whole field.
-  void* storage = field.In(InstanceOf(*state_));
+  const int oldCount = before.IsList() ? before.AsList().Count() : 0;
+  const bool keyWasThere = LayOnMirror(mirror_, steps, change.Get("v"), removal);
   const Value now = mirror_.AsList()[root];
   const TypeKind kind = field.type->kind;
-  if (steps.Count() >= 2 && kind == TypeKind::List && !removal) {
-    const int at = steps[1].As<int>();
-    void* slot = at < field.type->count(storage) ? field.type->at(storage, at) : field.type->add(storage);
-    DecodeStorage(*field.type->element, slot, now.AsList()[at]);
-  } else if (steps.Count() >= 2 && kind == TypeKind::Map && !(removal && steps.Count() == 2)) {
-    const std::string& key = steps[1].AsText();
-    DecodeStorage(*field.type->element, field.type->addValueKey(storage, Value(key)), now.AsMap()[key]);
-  } else {
-    DecodeStorage(*field.type, storage, now);
-  }
+  DecodeChange(field, field.In(InstanceOf(*state_)), steps, removal, now);
 
   if (!notices.fields.Contains(root)) notices.fields.Add(root);
   const auto noteEntry = [&](const std::string& key, RoomMapChange what) {

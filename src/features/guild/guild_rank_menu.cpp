@@ -29,24 +29,27 @@ void GuildRankMenu::Init(const Ref<UserInfo>& user, RankType kind) {
   const auto failed = BindWeak([this] {
     if (!sceneClosed) waiting->SetActive(false);
   });
+  if (kind == RankType::Fame) return InitFame(user, failed);
+  InitHonor(user, failed);
+}
 
-  if (kind == RankType::Fame) {
-    title->SetText(ClientUtil::GetLocalStr("LABEL_RANK_FAME"));
-    GuildMenu::FetchRankFame(user, BindWeak([this, user](const List<Ref<GuildInfo>>& guilds) {
-                               if (sceneClosed) return;
-                               waiting->SetActive(false);
-                               rankList->Apply(guilds, user, this);
-                               GuildMenu::NumberRows(rankList, user,
-                                                     [](const GuildInfo& guild) { return guild.GetTotalFame(); });
-                               for (const Handle<UIListItemGuild>& row : rankList->GetAllItems<UIListItemGuild>()) {
-                                 if (row->totalFame) row->totalFame->SetActive(true);
-                                 if (row->battleScore) row->battleScore->SetActive(false);
-                               }
-                             }),
-                             failed);
-    return;
-  }
+void GuildRankMenu::InitFame(const Ref<UserInfo>& user, const Callback& failed) {
+  title->SetText(ClientUtil::GetLocalStr("LABEL_RANK_FAME"));
+  GuildMenu::FetchRankFame(user, BindWeak([this, user](const List<Ref<GuildInfo>>& guilds) {
+                             if (sceneClosed) return;
+                             waiting->SetActive(false);
+                             rankList->Apply(guilds, user, this);
+                             GuildMenu::NumberRows(rankList, user,
+                                                   [](const GuildInfo& guild) { return guild.GetTotalFame(); });
+                             for (const Handle<UIListItemGuild>& row : rankList->GetAllItems<UIListItemGuild>()) {
+                               if (row->totalFame) row->totalFame->SetActive(true);
+                               if (row->battleScore) row->battleScore->SetActive(false);
+                             }
+                           }),
+                           failed);
+}
 
+void GuildRankMenu::InitHonor(const Ref<UserInfo>& user, const Callback& failed) {
   title->SetText(ClientUtil::GetLocalStr("LABEL_RANK_HONOR"));
   Ref<GuildBattleSeasonInfo> current = GuildInfo::GetGuildBattleSeasonInfo();
   if (!current) current = GuildInfo::GetLastEndGuildBattleSeasonInfo();
@@ -70,30 +73,33 @@ void GuildRankMenu::Init(const Ref<UserInfo>& user, RankType kind) {
     request.failCallback = [] { NotYet("the guild battle's season rewards"); };
     ClientUtil::OpenScreen(std::move(request));
   };
-  GuildMenu::FetchRankHonor(
-      user, BindWeak([this, user, current](const List<Ref<GuildInfo>>& guilds) {
-        if (sceneClosed) return;
-        waiting->SetActive(false);
-        rankList->Apply(guilds, user, this);
-        // The server ranks the season before while the running one has no scores yet.
-        if (guilds.Any([&](const Ref<GuildInfo>& guild) { return guild->Season != current->Season; })) {
-          season->SetText(SeasonTitle(current->isPreSeason, current->IndicatedSeason - 1));
-          endDate->SetText(Format(ClientUtil::GetLocalStr("Form_GuildBattle_SeasonEnd"),
-                                  current->PrevSeasonEndDate.ToString("yyyy.MM.dd")));
-        }
-        GuildMenu::NumberRows(rankList, user, [](const GuildInfo& guild) { return int64_t{guild.BattleScore}; });
-        const List<Handle<UIListItemGuild>> rows = rankList->GetAllItems<UIListItemGuild>();
-        const List<int> ranks = RankNumbers(
-            rows.Select([](const Handle<UIListItemGuild>& row) { return int64_t{row->data->BattleScore}; }));
-        for (int i = 0; i < rows.Count(); ++i) {
-          if (rows[i]->totalFame) rows[i]->totalFame->SetActive(false);
-          if (rows[i]->battleScore) rows[i]->battleScore->SetActive(true);
-          if (user->GuildInfo && rows[i]->data->objectId == user->GuildInfo->objectId) {
-            SendToFather(EPopupMsg::GuildRankHonorChanged, {rows[i]->data->objectId, ranks[i]});
-          }
-        }
-      }),
-      failed);
+  GuildMenu::FetchRankHonor(user, BindWeak([this, user, current](const List<Ref<GuildInfo>>& guilds) {
+                              if (!sceneClosed) ShowHonorRanks(guilds, user, *current);
+                            }),
+                            failed);
+}
+
+void GuildRankMenu::ShowHonorRanks(const List<Ref<GuildInfo>>& guilds, const Ref<UserInfo>& user,
+                                   const GuildBattleSeasonInfo& current) {
+  waiting->SetActive(false);
+  rankList->Apply(guilds, user, this);
+  // The server ranks the season before while the running one has no scores yet.
+  if (guilds.Any([&](const Ref<GuildInfo>& guild) { return guild->Season != current.Season; })) {
+    season->SetText(SeasonTitle(current.isPreSeason, current.IndicatedSeason - 1));
+    endDate->SetText(Format(ClientUtil::GetLocalStr("Form_GuildBattle_SeasonEnd"),
+                            current.PrevSeasonEndDate.ToString("yyyy.MM.dd")));
+  }
+  GuildMenu::NumberRows(rankList, user, [](const GuildInfo& guild) { return int64_t{guild.BattleScore}; });
+  const List<Handle<UIListItemGuild>> rows = rankList->GetAllItems<UIListItemGuild>();
+  const List<int> ranks =
+      RankNumbers(rows.Select([](const Handle<UIListItemGuild>& row) { return int64_t{row->data->BattleScore}; }));
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (rows[i]->totalFame) rows[i]->totalFame->SetActive(false);
+    if (rows[i]->battleScore) rows[i]->battleScore->SetActive(true);
+    if (user->GuildInfo && rows[i]->data->objectId == user->GuildInfo->objectId) {
+      SendToFather(EPopupMsg::GuildRankHonorChanged, {rows[i]->data->objectId, ranks[i]});
+    }
+  }
 }
 
 void GuildRankMenu::ShowRewardPopup() {

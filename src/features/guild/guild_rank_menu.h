@@ -6,6 +6,8 @@ class Button;
 class Label;
 class UIList;
 class UIListItemGuild;
+struct GuildBattleSeasonInfo;
+struct GuildInfo;
 struct UserInfo;
 
 // "GuildRankMenu": guilds ranked by the summed fame of their members, or by their guild-battle score in the running
@@ -29,4 +31,10 @@ class GuildRankMenu : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+
+ private:
+  void InitFame(const Ref<UserInfo>& user, const Callback& failed);
+  void InitHonor(const Ref<UserInfo>& user, const Callback& failed);
+  void ShowHonorRanks(const List<Ref<GuildInfo>>& guilds, const Ref<UserInfo>& user,
+                      const GuildBattleSeasonInfo& current);
 };

@@ -1,6 +1,7 @@
 // The guild battle's screen: the versus at its start, and its log with the chat balloon over a battle.
 #include "core/local_text.h"
 #include "core/record_copy.h"
+#include "core/text_util.h"
 #include "data/client/rooms/room_client.h"
 #include "data/player/guild_battle_records.h"
 #include "data/player/guild_info.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr float kBalloonFadeSeconds = 0.15f;
 constexpr float kBalloonSeconds = 5;
-
-// Drops the last character, a whole one however many bytes it takes.
-void DropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    const unsigned char last = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((last & 0xC0) != 0x80) return;
-  }
-}
 
 }  // namespace
 
@@ -92,7 +84,7 @@ std::string GuildBattle::FitBalloonText(const std::string& text, float width,
                                         const std::function<float(const std::string&)>& measure) {
   if (measure(text) <= width) return text;
   std::string cut = text;
-  while (!cut.empty() && measure(cut + "...") > width) DropLastCharacter(cut);
+  while (!cut.empty() && measure(cut + "...") > width) Util::DropLastCharacter(cut);
   return cut + "...";
 }
 

@@ -73,30 +73,34 @@ void UIListItem_GuildBattleRecord::Apply(const Ref<GuildBattleMatchRecord>& reco
   resultLabel->SetText(ClientUtil::GetLocalStr(word == "Draw" ? "DRAW" : word == "Win" ? "WIN" : "LOSE"));
   resultLabel->SetColor(word == "Draw" ? kGrey : word == "Win" ? kWin : kLose);
   if (target) SetScoreLabel(target);
-  if (record->BattleResult) {
-    int filled = 0;
-    const Ref<MasterGuildBattleSeason> season = record->GetSeasonData();
-    for (const GuildBattleRewards::Placed& placed : GuildBattleRewards::Places(record->BattleResult->GBTileScores)) {
-      const Ref<GuildBattleGuildInfo> guild = record->GuildInfos.Find(
-          [&](const Ref<GuildBattleGuildInfo>& entry) { return entry->objectId == placed.score->Key; });
-      if (!guild) continue;
-      if (guild->objectId != guildId) {
-        if (filled < opponents.Count()) {
-          opponents[filled]->SetActive(true);
-          opponents[filled]->Apply(mom->GetUserInfo(), guild, placed.place);
-          ++filled;
-        }
-      } else if (season) {
-        if (rankNumber && season->BattleGuildCnt == 3) {
-          rankNumber->SetActive(true);
-          rankNumber->Apply(placed.place);
-        } else if (season->BattleGuildCnt == 2) {
-          resultLabel->SetActive(true);
-        }
+  if (record->BattleResult) ShowPlaces(*record, guildId);
+  opponentGrid->Reposition();
+}
+
+// The guilds by their places: the opponents in their viewers, and the guild's own place by its number where three
+// guilds met, or by the result's word where two did.
+void UIListItem_GuildBattleRecord::ShowPlaces(const GuildBattleMatchRecord& record, const std::string& guildId) {
+  int filled = 0;
+  const Ref<MasterGuildBattleSeason> season = record.GetSeasonData();
+  for (const GuildBattleRewards::Placed& placed : GuildBattleRewards::Places(record.BattleResult->GBTileScores)) {
+    const Ref<GuildBattleGuildInfo> guild = record.GuildInfos.Find(
+        [&](const Ref<GuildBattleGuildInfo>& entry) { return entry->objectId == placed.score->Key; });
+    if (!guild) continue;
+    if (guild->objectId != guildId) {
+      if (filled < opponents.Count()) {
+        opponents[filled]->SetActive(true);
+        opponents[filled]->Apply(mom->GetUserInfo(), guild, placed.place);
+        ++filled;
+      }
+    } else if (season) {
+      if (rankNumber && season->BattleGuildCnt == 3) {
+        rankNumber->SetActive(true);
+        rankNumber->Apply(placed.place);
+      } else if (season->BattleGuildCnt == 2) {
+        resultLabel->SetActive(true);
       }
     }
   }
-  opponentGrid->Reposition();
 }
 
 void UIListItem_GuildBattleRecord::SetScoreLabel(const Ref<GuildBattleGuildInfo>& target) {

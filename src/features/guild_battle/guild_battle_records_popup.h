@@ -29,6 +29,9 @@ class UIListItem_GuildBattleRecord : public UIListItem<Ref<GuildBattleMatchRecor
   void Apply(const Ref<GuildBattleMatchRecord>& record) override;
   void SetScoreLabel(const Ref<GuildBattleGuildInfo>& target);
   void ShowDetail();  // onClick of showDetailButton
+
+ private:
+  void ShowPlaces(const GuildBattleMatchRecord& record, const std::string& guildId);
 };
 
 // "GuildBattleRecordsPopup": the guild's matches in the order given, and for a decided one its whole result, from

@@ -189,18 +189,7 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
   const bool enterable = EnterableTile(battle) && !preview;
   const bool nextToOwn =
       !preview && neighbours.Any([&](const Ref<Tile>& tile) { return tile->owner == own && tile->Reachable; });
-  const int hideDist = MasterTable::Const()->GBHideCloudDist;
-  bool revealed = hideDist < 0;
-  if (!revealed) {
-    revealed = battle.tileMap.Any([&](const Ref<Tile>& tile) {
-      return GuildBattleRules::Distance(*tile, *data) <= hideDist && tile->EnteredGuildIDs.Contains(own);
-    });
-  }
-  if (!revealed) {
-    revealed = neighbours.Any([](const Ref<Tile>& tile) {
-      return tile->type == "BossBattle" || tile->bossAppear > 0 || tile->type == "StartingPoint";
-    });
-  }
+  const bool revealed = IsRevealed(battle, neighbours);
   revealed_ = revealed;
   const bool decided = screen && (screen->IsBattleSettingSelected() || screen->IsGuest());
   canEnterNow_ = enterable && nextToOwn && decided && revealed;
@@ -217,8 +206,53 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
   const int shape = cloudCount > 0 ? data->DecoSeed % cloudCount : -1;
   for (int i = 0; i < cloudCount; ++i) Clouds[i]->SetActive(i == shape);
 
-  // 3, 4. The content: a balloon with its icon over a battle, the guild's castle on a start. (The tile's node keeps
-  // its tile's id for a name, by which scripts find it.)
+  ShowContent(screen, showContent);
+
+  // 5. The owner's colour.
+  capturedColor->SetActive(captured && revealed);
+
+  ShowFighters(own, nextToOwn);
+
+  // 7. The artifact's name, which a boss's tile keeps to itself.
+  std::string artifact;
+  if (data->ArtifactID != -1 && data->type != "BossBattle") {
+    const auto master = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, data->ArtifactID);
+    if (master) artifact = master->GetName();
+  }
+  artiName->SetText(artifact);
+
+  ShowColours(own, nextToOwn);
+
+  // 11. The capture, seen only where the tile can be seen.
+  if (data->owner != lastOwner && GetNode()->IsActiveInScene() && !cloudRoot->IsActive()) {
+    PlayCopy(data->owner == own ? occupyBlue : occupyRed);
+  }
+
+  // 12. The arrows at the edge of the view.
+  UpdatePointers();
+
+  // 13. The minimap's cell.
+  if (minimapTile) minimapTile->UpdateUI(GetNode()->Get<GuildBattleTile>(), battle);
+
+  ShowTimers(revealed);
+}
+
+// A tile is seen within the cloud's distance of a tile the player's guild has entered, and next to a boss, a boss to
+// come or a starting point; a map without a distance hides nothing.
+bool GuildBattleTile::IsRevealed(const GuildBattleState& battle, const List<Ref<Tile>>& neighbours) const {
+  const int hideDist = MasterTable::Const()->GBHideCloudDist;
+  if (hideDist < 0) return true;
+  const bool entered = battle.tileMap.Any([&](const Ref<Tile>& tile) {
+    return GuildBattleRules::Distance(*tile, *data) <= hideDist && tile->EnteredGuildIDs.Contains(battle.guildId);
+  });
+  return entered || neighbours.Any([](const Ref<Tile>& tile) {
+    return tile->type == "BossBattle" || tile->bossAppear > 0 || tile->type == "StartingPoint";
+  });
+}
+
+// 3, 4. The content: a balloon with its icon over a battle, the guild's castle on a start. (The tile's node keeps its
+// tile's id for a name, by which scripts find it.)
+void GuildBattleTile::ShowContent(const Handle<GuildBattle>& screen, bool showContent) {
   if (IsBattleType(data->type) || data->ArtifactID != -1) {
     contentIconRoot->SetSprite("Balloon_01");
     contentIconRoot->MakePixelPerfect();
@@ -231,27 +265,26 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
     contentBtn->SetActive(canEnterNow_);
     outline->SetActive(canEnterNow_);
     contentIconRoot->SetActive(showContent);
-  } else {
-    std::string sprite = data->type;
-    if (data->type == "StartingPoint") {
-      const Ref<SimpleGuildInfo> guild = screen ? screen->GetGuildInfo(data->owner) : nullptr;
-      if (guild) sprite += guild->GuildIdx == 0 ? "_R" : guild->GuildIdx == 1 ? "_B" : "_G";
-    }
-    contentIconRoot->SetSprite(sprite);
-    contentIcon->SetActive(false);
-    contentIconRoot->GetNode()->SetLocalPosition({0, -65, 0});
-    contentIconRoot->SetSize({250, 250});
-    contentIconRoot->depth = contentIconRootDepth_ + 1000;
-    const bool neighbour = data->type == "StartingNeighbor";
-    contentBtn->SetActive(canEnterNow_ && !neighbour);
-    outline->SetActive(canEnterNow_ && !neighbour);
-    contentIconRoot->SetActive(showContent && !neighbour);
+    return;
   }
+  std::string sprite = data->type;
+  if (data->type == "StartingPoint") {
+    const Ref<SimpleGuildInfo> guild = screen ? screen->GetGuildInfo(data->owner) : nullptr;
+    if (guild) sprite += guild->GuildIdx == 0 ? "_R" : guild->GuildIdx == 1 ? "_B" : "_G";
+  }
+  contentIconRoot->SetSprite(sprite);
+  contentIcon->SetActive(false);
+  contentIconRoot->GetNode()->SetLocalPosition({0, -65, 0});
+  contentIconRoot->SetSize({250, 250});
+  contentIconRoot->depth = contentIconRootDepth_ + 1000;
+  const bool neighbour = data->type == "StartingNeighbor";
+  contentBtn->SetActive(canEnterNow_ && !neighbour);
+  outline->SetActive(canEnterNow_ && !neighbour);
+  contentIconRoot->SetActive(showContent && !neighbour);
+}
 
-  // 5. The owner's colour.
-  capturedColor->SetActive(captured && revealed);
-
-  // 6. Who fights here.
+// 6. Who fights here: both duellists, or the one fighter whom the player's guild can see.
+void GuildBattleTile::ShowFighters(const std::string& own, bool nextToOwn) {
   const auto nameColor = [&](const Ref<TilePlayerState>& player) {
     return player->guildId == own ? BLUE_NAME : RED_NAME;
   };
@@ -283,16 +316,10 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
     conflictIcon->SetActive(false);
     outline->SetColor(kWhite);
   }
+}
 
-  // 7. The artifact's name, which a boss's tile keeps to itself.
-  std::string artifact;
-  if (data->ArtifactID != -1 && data->type != "BossBattle") {
-    const auto master = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, data->ArtifactID);
-    if (master) artifact = master->GetName();
-  }
-  artiName->SetText(artifact);
-
-  // 8, 9, 10. Colours.
+// 8, 9, 10. Colours: the owner's, the points', and the ground's, lit where the player's guild holds or reaches it.
+void GuildBattleTile::ShowColours(const std::string& own, bool nextToOwn) {
   capturedColor->SetColor(data->type == "BossBattle" ? YELLOW : GetCapturedColor());
   if (tilePoint->IsActive()) {
     tilePoint->SetColor(data->owner.empty() ? kUnownedPoint : data->owner == own ? BLUE_NAME : RED_NAME);
@@ -300,18 +327,9 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
   const Color ground = data->owner == own && data->Reachable ? kWhite : nextToOwn ? LIGHT_GRAY : DARK_GRAY;
   tileImg->SetColor(ground);
   deco->SetColor(ground);
+}
 
-  // 11. The capture, seen only where the tile can be seen.
-  if (data->owner != lastOwner && GetNode()->IsActiveInScene() && !cloudRoot->IsActive()) {
-    PlayCopy(data->owner == own ? occupyBlue : occupyRed);
-  }
-
-  // 12. The arrows at the edge of the view.
-  UpdatePointers();
-
-  // 13. The minimap's cell.
-  if (minimapTile) minimapTile->UpdateUI(GetNode()->Get<GuildBattleTile>(), battle);
-
+void GuildBattleTile::ShowTimers(bool revealed) {
   // 14. The boss to come.
   const bool boss = data->bossAppear > 0;
   bossAppearRoot->SetActive(boss);

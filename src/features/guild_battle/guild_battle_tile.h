@@ -117,6 +117,11 @@ class GuildBattleTile : public Component {
  private:
   Handle<GuildBattle> Screen() const;
   void PlayCopy(const Handle<Node>& effect);
+  bool IsRevealed(const GuildBattleState& battle, const List<Ref<Tile>>& neighbours) const;
+  void ShowContent(const Handle<GuildBattle>& screen, bool showContent);
+  void ShowFighters(const std::string& own, bool nextToOwn);
+  void ShowColours(const std::string& own, bool nextToOwn);
+  void ShowTimers(bool revealed);
   void UpdatePointers();
 
   bool canEnterNow_ = false;

@@ -295,6 +295,83 @@ GuildBattleSetup SetupOf(CloudCall& call, const GuildBattleMatchRecord& record) 
   return setup;
 }
 
+namespace {
+
+// The outcome on the match's record: the winner, the guilds' tile scores and new battle scores, and each guild's best
+// fighter by contribution.
+void WriteResult(CloudCall& call, GameService& service, GuildBattleMatchRecord& record,
+                 const GuildBattleOutcome& outcome) {
+  record.WinnerGuild = outcome.winner;
+  record.BattleResult->Winner = outcome.winner;
+  for (const auto& [guildId, score] : outcome.scores) {
+    const auto entry = New<GBTileScore>();
+    entry->Key = guildId;
+    entry->Value = score;
+    record.BattleResult->GBTileScores.Add(entry);
+  }
+  record.BattleResult->PlayerStates = outcome.players;
+  for (const Ref<GuildBattleGuildInfo>& entry : record.GuildInfos) {
+    const std::string word = ResultWord(outcome.winner, entry->objectId);
+    entry->BattleScore = std::max(0, entry->OldBattleScore + ScoreChange(word));
+    // The best fighter of the guild by contribution.
+    Ref<GuildPlayerState> best;
+    for (const Ref<GuildPlayerState>& player : outcome.players) {
+      if (player->guildId == entry->objectId && !player->IsGuest &&
+          (!best || player->ContributionPoint > best->ContributionPoint))
+        best = player;
+    }
+    const auto mvps = New<GuildMvpInfo>();
+    mvps->GuildID = entry->objectId;
+    if (best && best->ContributionPoint > 0 && service.players.Exists(best->objectId)) {
+      const auto mvp = New<MvpInfo>();
+      mvp->UserData = Util::RecordFrom<UserBase>(Value(call.players().PublicProfile(best->objectId)));
+      mvp->PlayerId = best->objectId;
+      mvp->Key = "Contribution";
+      mvp->FieldData = best->ContributionPoint;
+      mvps->MvpList.Add(mvp);
+    }
+    record.BattleResult->MvpDatas.Add(mvps);
+  }
+}
+
+// What the outcome gives a guild of players: its funds and score, the record as its match, and its fighters' and best
+// players' rewards by mail.
+void PayGuild(CloudCall& call, GameService& service, const Ref<GuildBattleMatchRecord>& record,
+              const GuildBattleGuildInfo& entry, const GuildBattleOutcome& outcome) {
+  const Ref<GuildInfo> guild = GuildStore(call).Find(entry.objectId);
+  if (!guild) return;
+  const std::string word = ResultWord(outcome.winner, entry.objectId);
+  const int total = GuildBattleRewards::TotalContribution(*record->BattleResult, entry.objectId);
+  GuildFunds::Add(*guild, GuildBattleRewards::GuildMoney(word, total), 0);
+  // The score moves by what the battle changed, whatever else has moved it since the match was made. A match
+  // decided late, once its guild has met another, leaves that newer match as the guild's own.
+  guild->BattleScore = std::max(0, guild->BattleScore + entry.BattleScore - entry.OldBattleScore);
+  const bool current = !guild->MatchRecord || guild->MatchRecord->objectId == record->objectId;
+  if (current) guild->MatchRecord = record;
+  GuildStore(call).Save(*guild);
+  // The members online see the guild's new score and funds with the outcome.
+  Dict changes{{"Guild", Dict{{"BattleScore", guild->BattleScore}, {"Money", guild->Money}}}};
+  if (current) changes.Set("MatchRecord", Shown(call, *record, guild->objectId));
+  GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}}, std::move(changes));
+  // Each fighter's step of the contribution rewards, by mail.
+  for (const Ref<GuildPlayerState>& player : outcome.players) {
+    if (player->guildId != entry.objectId || player->IsGuest || !service.players.Exists(player->objectId)) continue;
+    const Ref<MasterGuildPvPReward> step = GuildBattleRewards::ContributionStep(word, player->ContributionPoint);
+    if (step) MailRewards(call, player->objectId, *step, "GuildBattleReward", "MAIL_GUILD_BATTLE_REWARD");
+  }
+  // And the prize of each of the guild's best players.
+  const Ref<GuildMvpInfo> mvps = record->BattleResult->MvpDatas.Find(
+      [&](const Ref<GuildMvpInfo>& one) { return one && one->GuildID == entry.objectId; });
+  for (const Ref<MvpInfo>& mvp : mvps ? mvps->MvpList : List<Ref<MvpInfo>>()) {
+    const Ref<MasterGuildPvPReward> prize = GuildBattleRewards::RowOfType("MVP_" + mvp->Key);
+    if (prize && !mvp->PlayerId.empty() && service.players.Exists(mvp->PlayerId)) {
+      MailRewards(call, mvp->PlayerId, *prize, "GuildBattleMvpReward", "MAIL_GUILD_BATTLE_MVP");
+    }
+  }
+}
+
+}  // namespace
+
 Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBattleOutcome& outcome) {
   // The store is written as one of the match's players; any member of a guild of players will do.
   std::string writer;
@@ -307,73 +384,11 @@ Value Record(GameService& service, const GuildBattleSetup& setup, const GuildBat
     if (!record) return Value();
     if (!record->WinnerGuild.empty()) return Shown(call, *record, "");  // written once
     GuildBattleSeasonEnd::KeepStandings(call);  // a season that ended before ranks by its own scores
-    record->WinnerGuild = outcome.winner;
-    record->BattleResult->Winner = outcome.winner;
-    for (const auto& [guildId, score] : outcome.scores) {
-      const auto entry = New<GBTileScore>();
-      entry->Key = guildId;
-      entry->Value = score;
-      record->BattleResult->GBTileScores.Add(entry);
-    }
-    record->BattleResult->PlayerStates = outcome.players;
-    for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
-      const std::string word = ResultWord(outcome.winner, entry->objectId);
-      entry->BattleScore = std::max(0, entry->OldBattleScore + ScoreChange(word));
-      // The best fighter of the guild by contribution.
-      Ref<GuildPlayerState> best;
-      for (const Ref<GuildPlayerState>& player : outcome.players) {
-        if (player->guildId == entry->objectId && !player->IsGuest &&
-            (!best || player->ContributionPoint > best->ContributionPoint))
-          best = player;
-      }
-      const auto mvps = New<GuildMvpInfo>();
-      mvps->GuildID = entry->objectId;
-      if (best && best->ContributionPoint > 0 && service.players.Exists(best->objectId)) {
-        const auto mvp = New<MvpInfo>();
-        mvp->UserData = Util::RecordFrom<UserBase>(Value(call.players().PublicProfile(best->objectId)));
-        mvp->PlayerId = best->objectId;
-        mvp->Key = "Contribution";
-        mvp->FieldData = best->ContributionPoint;
-        mvps->MvpList.Add(mvp);
-      }
-      record->BattleResult->MvpDatas.Add(mvps);
-    }
+    WriteResult(call, service, *record, outcome);
     record->updatedAt = call.now;
     Save(call, *record);
-
     for (const Ref<GuildBattleGuildInfo>& entry : record->GuildInfos) {
-      if (IsHouseGuild(entry->objectId)) continue;
-      const Ref<GuildInfo> guild = GuildStore(call).Find(entry->objectId);
-      if (!guild) continue;
-      const std::string word = ResultWord(outcome.winner, entry->objectId);
-      const int total = GuildBattleRewards::TotalContribution(*record->BattleResult, entry->objectId);
-      GuildFunds::Add(*guild, GuildBattleRewards::GuildMoney(word, total), 0);
-      // The score moves by what the battle changed, whatever else has moved it since the match was made. A match
-      // decided late, once its guild has met another, leaves that newer match as the guild's own.
-      guild->BattleScore = std::max(0, guild->BattleScore + entry->BattleScore - entry->OldBattleScore);
-      const bool current = !guild->MatchRecord || guild->MatchRecord->objectId == record->objectId;
-      if (current) guild->MatchRecord = record;
-      GuildStore(call).Save(*guild);
-      // The members online see the guild's new score and funds with the outcome.
-      Dict changes{{"Guild", Dict{{"BattleScore", guild->BattleScore}, {"Money", guild->Money}}}};
-      if (current) changes.Set("MatchRecord", Shown(call, *record, guild->objectId));
-      GuildStore(call).AppendLog(*guild, "GuildBattleEnd", {{"MatchRecordID", record->objectId}}, std::move(changes));
-      // Each fighter's step of the contribution rewards, by mail.
-      for (const Ref<GuildPlayerState>& player : outcome.players) {
-        if (player->guildId != entry->objectId || player->IsGuest || !service.players.Exists(player->objectId))
-          continue;
-        const Ref<MasterGuildPvPReward> step = GuildBattleRewards::ContributionStep(word, player->ContributionPoint);
-        if (step) MailRewards(call, player->objectId, *step, "GuildBattleReward", "MAIL_GUILD_BATTLE_REWARD");
-      }
-      // And the prize of each of the guild's best players.
-      const Ref<GuildMvpInfo> mvps = record->BattleResult->MvpDatas.Find(
-          [&](const Ref<GuildMvpInfo>& one) { return one && one->GuildID == entry->objectId; });
-      for (const Ref<MvpInfo>& mvp : mvps ? mvps->MvpList : List<Ref<MvpInfo>>()) {
-        const Ref<MasterGuildPvPReward> prize = GuildBattleRewards::RowOfType("MVP_" + mvp->Key);
-        if (prize && !mvp->PlayerId.empty() && service.players.Exists(mvp->PlayerId)) {
-          MailRewards(call, mvp->PlayerId, *prize, "GuildBattleMvpReward", "MAIL_GUILD_BATTLE_MVP");
-        }
-      }
+      if (!IsHouseGuild(entry->objectId)) PayGuild(call, service, record, *entry, outcome);
     }
     return Shown(call, *record, "");
   });

@@ -109,6 +109,12 @@ class GuildBattleMatch {  // [no-reflect]
   GuildBattleOutcome Outcome() const;
 
  private:
+  // A tile's status while one player fights on it, and while two duel for it.
+  static constexpr std::string_view kPlaying = "playingBy:";
+  static constexpr std::string_view kConflict = "conflict:";
+  static int GBInt(const std::string& key, int fallback);  // of the guild battle's table of values
+  static int64_t Millis(DateTime date);                    // since the epoch, as the logs keep time
+
   struct Bucket {
     double tokens = 0;
     DateTime last;

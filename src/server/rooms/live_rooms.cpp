@@ -47,6 +47,19 @@ Dict BotSeed(const Dict& playerSeed, std::string id = "", std::string name = "")
   return seed;
 }
 
+// The seeds of a match as its battle room takes them: both sides', with the rules' version and the tables' stamp.
+std::string SeedsPacket(GameService& backend, List<Value> seeds, const std::string& mod) {
+  return BackendProtocol::Write(Dict{{"BattleSeeds", std::move(seeds)},
+                                     {"GMVersion", "3.5.49"},
+                                     {"MasterTableStamp", backend.master.TimeStamp()},
+                                     {"GameMod", mod}});
+}
+
+// A player's seed of a duel, from the deck of that index.
+Value DuelSeed(GameService& backend, const std::string& id, int deck) {
+  return backend.RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
+}
+
 constexpr const char* kPartners[] = {"Bramble", "Isolde"};  // who spars in the public channel
 
 std::string PartnerName(const std::string& id) { return id.substr(std::string(TrainingLobbyRoom::kBotPrefix).size()); }
@@ -94,7 +107,7 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
         if (mod != TrainingLobbyRoom::kMod) throw ArgumentError(Format("No match of {0} is dealt at its room", mod));
         const auto seedOf = [&](const std::string& id, int deck) {
           dealing = id;
-          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
+          return DuelSeed(*backend, id, deck);
         };
         const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
         const Value human = firstIsPartner ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
@@ -103,10 +116,7 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
                                 ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
                                 : seedOf(second, secondDeck);
         const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
-        deal.seeds = BackendProtocol::Write(Dict{{"BattleSeeds", seeds},
-                                                 {"GMVersion", "3.5.49"},
-                                                 {"MasterTableStamp", backend->master.TimeStamp()},
-                                                 {"GameMod", mod}});
+        deal.seeds = SeedsPacket(*backend, seeds, mod);
       } catch (const Refusal& refusal) {
         deal.refusal = refusal.what();
         deal.refused = dealing;
@@ -235,6 +245,40 @@ GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service) {
   return guild;
 }
 
+// Deals a guild battle's duel at a battle room of its own: a house player mirrors the other's deck.
+decltype(GuildBattles::Backend::dealDuel) GuildDuelDealer(RoomServer& rooms, GameService& service,
+                                                          LiveRoomTiming timing) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  return [server, backend, timing](const std::string& first, int firstDeck, const std::string& second, int secondDeck,
+                                   std::function<void(std::string)> done) {
+    server->toBackend([=] {
+      std::string battle;
+      try {
+        const auto seedOf = [&](const std::string& id, int deck) { return DuelSeed(*backend, id, deck); };
+        const bool firstHouse = GuildBattles::IsHouse(first);
+        const bool secondHouse = GuildBattles::IsHouse(second);
+        if (firstHouse && secondHouse) throw ArgumentError("Two house players never duel");
+        const Value human = firstHouse ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
+        const auto other = [&](const std::string& id, int deck, bool house) {
+          return house ? Value(BotSeed(human.AsMap(), id, kBotNames[Secrets::RandomBelow(std::size(kBotNames))]))
+                       : seedOf(id, deck);
+        };
+        const Value one = firstHouse ? other(first, firstDeck, true) : human;
+        const Value two = firstHouse ? human : other(second, secondDeck, secondHouse);
+        battle = server->Create("PvPBattle", {{"seeds", SeedsPacket(*backend, {one, two}, "GuildBattlePvP")}});
+        for (const std::string& id : {first, second}) {
+          if (GuildBattles::IsHouse(id)) PvPBot::Seat(*server, battle, id, timing.botThinkMs);
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A guild battle's duel could not be dealt: {0}", error.what());
+        battle.clear();
+      }
+      done(battle);
+    });
+  };
+}
+
 // The guild battles' questions to the store, each on the backend's thread.
 GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing) {
   RoomServer* server = &rooms;
@@ -280,39 +324,7 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
       done(seed);
     });
   };
-  battles.dealDuel = [server, backend, timing](const std::string& first, int firstDeck, const std::string& second,
-                                               int secondDeck, std::function<void(std::string)> done) {
-    server->toBackend([=] {
-      std::string battle;
-      try {
-        const auto seedOf = [&](const std::string& id, int deck) {
-          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
-        };
-        const bool firstHouse = GuildBattles::IsHouse(first);
-        const bool secondHouse = GuildBattles::IsHouse(second);
-        if (firstHouse && secondHouse) throw ArgumentError("Two house players never duel");
-        const Value human = firstHouse ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
-        const auto other = [&](const std::string& id, int deck, bool house) {
-          return house ? Value(BotSeed(human.AsMap(), id, kBotNames[Secrets::RandomBelow(std::size(kBotNames))]))
-                       : seedOf(id, deck);
-        };
-        const Value one = firstHouse ? other(first, firstDeck, true) : human;
-        const Value two = firstHouse ? human : other(second, secondDeck, secondHouse);
-        battle = server->Create(
-            "PvPBattle", {{"seeds", BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
-                                                                {"GMVersion", "3.5.49"},
-                                                                {"MasterTableStamp", backend->master.TimeStamp()},
-                                                                {"GameMod", "GuildBattlePvP"}})}});
-        for (const std::string& id : {first, second}) {
-          if (GuildBattles::IsHouse(id)) PvPBot::Seat(*server, battle, id, timing.botThinkMs);
-        }
-      } catch (const std::exception& error) {
-        Log::Warning("A guild battle's duel could not be dealt: {0}", error.what());
-        battle.clear();
-      }
-      done(battle);
-    });
-  };
+  battles.dealDuel = GuildDuelDealer(rooms, service, timing);
   battles.record = [server, backend](const GuildBattleSetup& setup, const GuildBattleOutcome& outcome,
                                      std::function<void(Value)> done) {
     server->toBackend([=] {
@@ -331,29 +343,12 @@ GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service
   return battles;
 }
 
-}  // namespace
-
-void LiveSeats::Set(const std::string& playerId, Dict seat) {
-  const std::lock_guard lock(mutex_);
-  seats_.Set(playerId, std::move(seat));
-}
-
-void LiveSeats::Clear(const std::string& playerId) {
-  const std::lock_guard lock(mutex_);
-  seats_.Remove(playerId);
-}
-
-Dict LiveSeats::Of(const std::string& playerId) {
-  const std::lock_guard lock(mutex_);
-  const Dict* seat = seats_.Find(playerId);
-  return seat ? *seat : Dict{};
-}
-
-void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
+// Writes a match's verdict where it counts: a ranked match's and an arena duel's in the players' records, a guild
+// battle's duel in its guild battle, a friendly match nowhere. The seats of the match are given up.
+PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
-
-  const auto record = [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value)> done) {
+  return [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value)> done) {
     if (seats) {
       seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
       seats->Clear(verdict.loser);
@@ -379,6 +374,76 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       done(Value(std::move(infos)));
     });
   };
+}
+
+// The ranked lobby's and the arena's: the seeds of a match, from the players' decks or runs, and the server's bot for
+// a player left waiting alone.
+PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
+                                   bool arena) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  PvPLobbyRoom::Backend lobby;
+  if (arena) {
+    lobby.dealSeeds = [server, backend](const std::string& first, int, const std::string& second, int,
+                                        std::function<void(std::string)> done) {
+      server->toBackend([=] {
+        try {
+          const auto seedOf = [&](const std::string& id) {
+            return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
+          };
+          const Value one = seedOf(first);
+          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second);
+          done(SeedsPacket(*backend, {one, two}, "PvPArena"));
+        } catch (const std::exception& error) {
+          Log::Warning("An arena match could not be dealt: {0}", error.what());
+          done("");
+        }
+      });
+    };
+  } else {
+    lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
+                                        int secondDeck, std::function<void(std::string)> done) {
+      server->toBackend([=] {
+        try {
+          const Value one = DuelSeed(*backend, first, firstDeck);
+          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : DuelSeed(*backend, second, secondDeck);
+          done(SeedsPacket(*backend, {one, two}, "PvP"));
+        } catch (const std::exception& error) {
+          Log::Warning("A match could not be dealt: {0}", error.what());
+          done("");
+        }
+      });
+    };
+  }
+  lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
+    PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
+  };
+  lobby.botAfterMs = timing.botAfterMs;
+  lobby.seatedInMatch = [seats](const std::string& playerId) { return seats && !seats->Of(playerId).Empty(); };
+  return lobby;
+}
+
+}  // namespace
+
+void LiveSeats::Set(const std::string& playerId, Dict seat) {
+  const std::lock_guard lock(mutex_);
+  seats_.Set(playerId, std::move(seat));
+}
+
+void LiveSeats::Clear(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  seats_.Remove(playerId);
+}
+
+Dict LiveSeats::Of(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  const Dict* seat = seats_.Find(playerId);
+  return seat ? *seat : Dict{};
+}
+
+void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
+  RoomServer* server = &rooms;
+  const PvPBattleRoom::Recorder record = VerdictRecorder(rooms, service, seats);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
                                              const std::string& sessionId, const std::string& mod) {
     if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
@@ -387,54 +452,8 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   rooms.Define(
       "PvPBattle", [record, seat, deal] { return std::make_unique<PvPBattleRoom>(record, seat, deal); }, false);
 
-  PvPLobbyRoom::Backend lobby;
-  lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
-                                      int secondDeck, std::function<void(std::string)> done) {
-    server->toBackend([=] {
-      try {
-        const auto seedOf = [&](const std::string& id, int deck) {
-          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(PvPMatches::MakeSeed(call, deck)); });
-        };
-        const Value one = seedOf(first, firstDeck);
-        const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second, secondDeck);
-        done(BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
-                                         {"GMVersion", "3.5.49"},
-                                         {"MasterTableStamp", backend->master.TimeStamp()},
-                                         {"GameMod", "PvP"}}));
-      } catch (const std::exception& error) {
-        Log::Warning("A match could not be dealt: {0}", error.what());
-        done("");
-      }
-    });
-  };
-  PvPLobbyRoom::Backend arena = lobby;
-  arena.dealSeeds = [server, backend](const std::string& first, int, const std::string& second, int,
-                                      std::function<void(std::string)> done) {
-    server->toBackend([=] {
-      try {
-        const auto seedOf = [&](const std::string& id) {
-          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
-        };
-        const Value one = seedOf(first);
-        const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second);
-        done(BackendProtocol::Write(Dict{{"BattleSeeds", List<Value>{one, two}},
-                                         {"GMVersion", "3.5.49"},
-                                         {"MasterTableStamp", backend->master.TimeStamp()},
-                                         {"GameMod", "PvPArena"}}));
-      } catch (const std::exception& error) {
-        Log::Warning("An arena match could not be dealt: {0}", error.what());
-        done("");
-      }
-    });
-  };
-  lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
-    PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
-  };
-  lobby.botAfterMs = timing.botAfterMs;
-  lobby.seatedInMatch = [seats](const std::string& playerId) { return seats && !seats->Of(playerId).Empty(); };
-  arena.seatBot = lobby.seatBot;
-  arena.botAfterMs = lobby.botAfterMs;
-  arena.seatedInMatch = lobby.seatedInMatch;
+  const PvPLobbyRoom::Backend lobby = LobbyBackend(rooms, service, timing, seats, false);
+  const PvPLobbyRoom::Backend arena = LobbyBackend(rooms, service, timing, seats, true);
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
   rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
 

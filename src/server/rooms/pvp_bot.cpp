@@ -13,38 +13,22 @@
 #include "core/rooms/room_schema.h"
 #include "core/rooms/room_states.h"
 #include "data/player/user_info.h"
+#include "server/rooms/house_player.h"
 #include "server/rooms/room_server.h"
 
 namespace {
 
-// Lives on the battle room's thread: the room hands it every frame there.
-class Player : public std::enable_shared_from_this<Player> {
+// Lives on the battle room's thread.
+class Player : public HousePlayer {
  public:
-  Player(RoomServer& rooms, std::string id, int64_t thinkMs) : rooms_(rooms), id_(std::move(id)), thinkMs_(thinkMs) {}
-
-  void Start(const std::string& roomId) {
-    auto self = shared_from_this();
-    link_ =
-        rooms_.OpenLocal([self](const std::string& frame) { self->Hear(frame); }, [self](int) { self->link_.reset(); });
-    link_->Send(rooms_.JoinByIdFrame(roomId, id_));
-  }
+  Player(RoomServer& rooms, std::string id, int64_t thinkMs)
+      : HousePlayer(rooms, std::move(id), New<BattleRoomState>()), thinkMs_(thinkMs) {}
 
  private:
-  void Hear(const std::string& text) {
-    const Value frame = ParseJson(text);
-    if (frame.Contains("joined")) {
-      sync_.ApplyFull(frame.Get("state"));
-      Send("PvPCommand", Dict{{"Action", "Ready"}});
-    } else if (frame.Contains("patch")) {
-      sync_.ApplyPatch(frame.Get("patch").AsList());
-    } else {
-      return;
-    }
+  void Heard(const Value& frame, bool synced) override {
+    if (!synced) return;
+    if (frame.Contains("joined")) Send("PvPCommand", Dict{{"Action", "Ready"}});
     Think();
-  }
-
-  void Send(const std::string& type, const Value& body) {
-    if (link_) link_->Send(ToJson(Value(Dict{{"send", type}, {"body", body}})));
   }
 
   Ref<GMPvP> Own() const { return referee_->master1->User()->objectId == id_ ? referee_->master1 : referee_->master2; }
@@ -88,7 +72,7 @@ class Player : public std::enable_shared_from_this<Player> {
                                               {"Index", played_},
                                               {"ExtraBool", move->ExtraBool},
                                               {"Param3", move->Param3}})};
-    std::weak_ptr<Player> weak = shared_from_this();
+    std::weak_ptr<Player> weak = std::static_pointer_cast<Player>(shared_from_this());
     rooms_.Later(thinkMs_, [weak, body] {
       if (const auto self = weak.lock()) self->Send("UserActions", body);
     });
@@ -103,11 +87,7 @@ class Player : public std::enable_shared_from_this<Player> {
     return BestCombinationBot(battle);
   }
 
-  RoomServer& rooms_;
-  const std::string id_;
   const int64_t thinkMs_;
-  std::shared_ptr<RoomLocalLink> link_;
-  RoomStateSync sync_{New<BattleRoomState>()};
   Ref<PvPMaster> referee_;
   int played_ = 0;
   int sent_ = -1;
@@ -116,5 +96,5 @@ class Player : public std::enable_shared_from_this<Player> {
 }  // namespace
 
 void PvPBot::Seat(RoomServer& rooms, const std::string& battleRoomId, const std::string& botId, int64_t thinkMs) {
-  std::make_shared<Player>(rooms, botId, thinkMs)->Start(battleRoomId);
+  std::make_shared<Player>(rooms, botId, thinkMs)->Join(battleRoomId);
 }

@@ -4,6 +4,7 @@
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
 #include "core/rooms/room_states.h"
+#include "server/rooms/house_player.h"
 #include "server/rooms/room_tickets.h"
 
 namespace {
@@ -12,48 +13,32 @@ constexpr int64_t kPartnerThinksMs = 1'500;
 
 // A house partner, on the lobby's thread: it takes every challenge, and when its match is made it sits down in the
 // battle room through the server's bot.
-class Partner : public std::enable_shared_from_this<Partner> {
+class Partner : public HousePlayer {
  public:
   Partner(RoomServer& rooms, std::string id, TrainingLobbyRoom::SeatBot seatBot)
-      : rooms_(rooms), id_(std::move(id)), seatBot_(std::move(seatBot)) {}
-
-  void Start(const std::string& roomId) {
-    auto self = shared_from_this();
-    link_ =
-        rooms_.OpenLocal([self](const std::string& frame) { self->Hear(frame); }, [self](int) { self->link_.reset(); });
-    link_->Send(rooms_.JoinByIdFrame(roomId, id_));
-  }
+      : HousePlayer(rooms, std::move(id), New<TrainingLobbyState>()), seatBot_(std::move(seatBot)) {}
 
  private:
-  void Hear(const std::string& text) {
-    const Value frame = ParseJson(text);
-    if (frame.Contains("joined")) {
-      sync_.ApplyFull(frame.Get("state"));
-    } else if (frame.Contains("patch")) {
-      sync_.ApplyPatch(frame.Get("patch").AsList());
-    } else if (frame.Get("message") == Value("RoomInfo")) {
-      if (seatBot_) seatBot_(frame.Get("body").Get("roomId").ToString(), id_);
-      return;
-    } else {
+  void Heard(const Value& frame, bool synced) override {
+    if (!synced) {
+      if (frame.Get("message") == Value("RoomInfo") && seatBot_) {
+        seatBot_(frame.Get("body").Get("roomId").ToString(), id_);
+      }
       return;
     }
     const Ref<OnlineUserInfo> me = sync_.As<TrainingLobbyState>()->onlineUsers.GetOr(id_);
     if (!me) return;
     if (me->status.starts_with("challenged:") && !thinking_) {
       thinking_ = true;
-      auto self = shared_from_this();
+      auto self = std::static_pointer_cast<Partner>(shared_from_this());
       rooms_.Later(kPartnerThinksMs, [self] {
         self->thinking_ = false;
-        if (self->link_) self->link_->Send(ToJson(Value(Dict{{"send", "StartPvP"}, {"body", ""}})));
+        self->Send("StartPvP", "");
       });
     }
   }
 
-  RoomServer& rooms_;
-  const std::string id_;
   TrainingLobbyRoom::SeatBot seatBot_;
-  std::shared_ptr<RoomLocalLink> link_;
-  RoomStateSync sync_{New<TrainingLobbyState>()};
   bool thinking_ = false;
 };
 
@@ -65,7 +50,7 @@ TrainingLobbyRoom::TrainingLobbyRoom(Backend backend) : backend_(std::move(backe
 
 void TrainingLobbyRoom::SeatPartner(RoomServer& rooms, const std::string& roomId, const std::string& partnerId,
                                     SeatBot seatBot) {
-  std::make_shared<Partner>(rooms, partnerId, std::move(seatBot))->Start(roomId);
+  std::make_shared<Partner>(rooms, partnerId, std::move(seatBot))->Join(roomId);
 }
 
 void TrainingLobbyRoom::OnCreate(const Dict& options) {

@@ -1,3 +1,5 @@
+// The guild battle's map as the player sees it: what each tile shows of its record and the room's state, the arrows
+// at the view's edge, the pings, the minimap and the zoom. The screen is opened without a room, as after losing it.
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,7 @@
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_camera.h"
 #include "features/guild_battle/guild_battle_hud.h"
+#include "features/guild_battle/guild_battle_map_fixture.h"
 #include "features/guild_battle/guild_battle_minimap.h"
 #include "features/guild_battle/guild_battle_ping.h"
 #include "features/guild_battle/guild_battle_pointer.h"
@@ -29,77 +32,7 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
 
-// The guild battle's map as the player sees it: what each tile shows of its record and the room's state, the arrows
-// at the view's edge, the pings, the minimap and the zoom. The screen is opened without a room, as after losing it.
 namespace {
-
-using PointerType = GuildBattleOuterTilePointer::PointerType;
-using WidgetRect = GuildBattleOuterTilePointer::WidgetRect;
-
-const DateTime kNow = DateTime::ParseUtc("2027-01-09T20:30:00Z");
-
-class GuildBattleMap : public ScreenTest {
- protected:
-  GuildBattleMap() {
-    Util::SetServerTime(kNow);
-    screen = Open<GuildBattle>("GuildBattle");
-    battle.guildId = "ours";
-    // The first boss comes 20 minutes in: ten minutes from now, with room for the clock's lead of a second.
-    battle.StartDate = GuildBattleRules::DateText(kNow.AddMinutes(-10).AddSeconds(1.5));
-    for (const auto& [guild, index] : {std::pair{"theirs", 0}, {"ours", 1}}) {
-      const auto info = New<SimpleGuildInfo>();
-      info->GuildUID = guild;
-      info->GuildIdx = index;
-      screen->guildInfos.Add(info);
-    }
-    // The own start at the bottom, its neighbour above it, and a free tile above that.
-    start = AddTile("StartingPoint", 0, 2, -2, "ours");
-    neighbour = AddTile("StartingNeighbor", 0, 1, -1, "ours");
-    free = AddTile("NormalBattle", 0, 0, 0, "");
-  }
-  ~GuildBattleMap() override { Util::ResetServerClock(); }
-
-  Ref<Tile> AddTile(const std::string& type, int x, int y, int z, const std::string& owner) {
-    const auto tile = New<Tile>();
-    tile->objectId = Format("tile_{0}_{1}_{2}", x, y, z);
-    tile->type = type;
-    tile->status = "idle";
-    tile->owner = owner;
-    tile->x = x;
-    tile->y = y;
-    tile->z = z;
-    tile->Point = 2;
-    tile->ArtifactID = -1;
-    tile->Occupiable = true;
-    tile->Reachable = !owner.empty();
-    tile->MasterTileID = MasterTable::Instance().MasterGuildBattleTile[0]->ID;
-    battle.tileMap.Add(tile);
-    return tile;
-  }
-
-  Handle<GuildBattleTile> View(const Ref<Tile>& tile) {
-    const Handle<GuildBattleTile> view = Instantiate(screen->tileTemplate, screen->tileMapParent);
-    view->mom = screen;
-    view->SetActive(true);
-    view->Init(tile, battle);
-    view->Apply(tile, battle);
-    return view;
-  }
-
-  // The pointers of a tile, as (type, has an end) pairs.
-  List<std::string> PointersOf(const Handle<GuildBattleTile>& view) {
-    List<std::string> shown;
-    if (const auto* info = screen->outerTilePointer->InfoOf(view)) {
-      for (const auto& [type, end] : info->pointerTypes)
-        shown.Add(Format("{0}{1}", static_cast<int>(type), end ? "+" : ""));
-    }
-    return shown;
-  }
-
-  Handle<GuildBattle> screen;
-  GuildBattleState battle;
-  Ref<Tile> start, neighbour, free;
-};
 
 TEST_F(GuildBattleMap, ATileMayBeEnteredNextToOwnReachableLandOutsideTheStartsAndUnlocked) {
   const Handle<GuildBattleTile> view = View(free);
@@ -352,10 +285,6 @@ TEST_F(GuildBattleMap, AMinimapCellUnderACloudTellsNothingOfItsTile) {
   rules->GBHideCloudDist = before;
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
   for (int x = -2; x <= 2; ++x) AddTile("NormalBattle", x, -3, 3 - x, "");
   List<Handle<GuildBattleTile>> views;
@@ -387,10 +316,6 @@ TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
     EXPECT_NEAR(at, expected, 1);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The flight in ends with the map filling the view: along an axis where the map is wider than the view the view keeps
 // within it, nearest the point asked; along one where it is narrower the map stands in the middle.
@@ -433,138 +358,6 @@ TEST_F(GuildBattleMap, TheViewCentresOnTheMapPointAskedAtAnyZoom) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-Ref<KillLog> Kill(int64_t stamp, const std::string& killerGuild) {
-  const auto log = New<KillLog>();
-  log->Killer = Format("Killer{0}#0{0}", stamp);
-  log->DieUser = Format("Fallen{0}", stamp);
-  log->KillerGuildId = killerGuild;
-  log->timeStamp = stamp;
-  return log;
-}
-
-TEST_F(GuildBattleMap, TheTopBarShowsTheLatestFiveKillsOldestFirstInTheirSidesColours) {
-  user->GuildInfo = New<GuildInfo>();
-  user->GuildInfo->objectId = "ours";
-  List<Ref<KillLog>> logs;
-  for (const int stamp : {4, 1, 7, 2, 6, 3, 5})
-    logs.Add(Kill(stamp, stamp == 6 ? "ours" : stamp == 7 ? "third" : "theirs"));
-  List<int64_t> shown;
-  for (const Ref<KillLog>& log : GBTopBar::LatestKills(logs)) shown.Add(log->timeStamp);
-  EXPECT_EQ(shown, (List<int64_t>{3, 4, 5, 6, 7}));
-
-  GBTopBar& bar = *screen->topBar_2Guild;
-  bar.Init(user, screen->guildInfos);
-  bar.UpdateKillLogs(logs, screen->outerTilePointer);
-  const List<Handle<UIListItemKillLog>> rows = bar.killLogList->GetAllItems<UIListItemKillLog>();
-  ASSERT_EQ(rows.Count(), 5);
-  EXPECT_EQ(rows[3]->killer->ShownText(), "Killer6") << "the name without its number";
-  EXPECT_EQ(rows[3]->killer->GetColor(), GuildBattleTile::BLUE_NAME);
-  EXPECT_EQ(rows[3]->dieUser->GetColor(), GuildBattleTile::RED_NAME);
-  EXPECT_EQ(rows[4]->killer->GetColor(), GuildBattleTile::RED_NAME) << "a third guild's kill is no win of ours";
-  EXPECT_EQ(rows[4]->dieUser->GetColor(), GuildBattleTile::BLUE_NAME);
-  EXPECT_EQ(screen->outerTilePointer->nonOverlapWidgets.Count(), 5) << "the arrows keep clear of every row";
-}
-
-// The scores reach the bar while it is out of sight, as it is when the first state comes; a viewer no guild uses
-// shows none.
-TEST_F(GuildBattleMap, TheTopBarTakesEachGuildsScoreWhileItIsOutOfSight) {
-  user->GuildInfo = New<GuildInfo>();
-  user->GuildInfo->objectId = "ours";
-  screen->topUIRoot->SetActive(false);
-  GBTopBar& bar = *screen->topBar_3Guild;
-  ASSERT_EQ(bar.otherGuildViews.Count(), 2);
-  for (const Handle<GBGuildViewer>& viewer : bar.otherGuildViews) viewer->SetActive(false);
-  bar.Init(user, screen->guildInfos);
-  bar.UpdateBattleScore(5, {7, 5});
-  EXPECT_EQ(bar.myGuildViewer->battleScore->GetText(), "5");
-  EXPECT_EQ(bar.otherGuildViews[0]->battleScore->GetText(), "7");
-  EXPECT_FALSE(bar.otherGuildViews[1]->IsActive());
-  EXPECT_EQ(bar.otherGuildViews[1]->battleScore->GetText(), "") << "the unused slot";
-}
-
-TEST_F(GuildBattleMap, TheContributionGaugeStepsUpToTheNextRewardAndStopsAtTheLast) {
-  List<Ref<MasterGuildPvPReward>>& rows = MasterTable::Instance().MasterGuildPvPReward;
-  rows.Clear();
-  for (const auto& [step, least] : {std::pair{1, 100}, {2, 300}, {3, 600}}) {
-    const auto row = New<MasterGuildPvPReward>();
-    row->ID = step;
-    row->Type = "ContributionPoint_Win";
-    row->Step = step;
-    row->MinContribution = least;
-    const auto gold = New<GeneralReward>();
-    gold->RewardType = "Gold";
-    gold->RewardValue = step * 100;
-    row->Rewards = {gold};
-    rows.Add(row);
-  }
-  GuildBattleContributionViewer& viewer = *screen->contributionViewer;
-  viewer.father = hub;
-  viewer.SetActive(true);
-  viewer.UpdateUI(nullptr, true, 0);
-  EXPECT_EQ(viewer.LBTitle->ShownText(), Format(ClientUtil::GetLocalStr("Title_GuildBattle_Personal_Reward"), 0));
-  EXPECT_EQ(viewer.contiributionProgress->mMax, 100);
-  EXPECT_EQ(viewer.GetCurStep(), 0);
-
-  viewer.UpdateUI(nullptr, false, 50);
-  hub->toasts.Clear();
-  viewer.UpdateUI(nullptr, false, 150);
-  EXPECT_EQ(hub->toasts,
-            (List<std::string>{Format(ClientUtil::GetLocalStr("Toast_GuildBattle_GetContributionPoint"), 100)}));
-  engine->StepFor(2);
-  EXPECT_EQ(viewer.contiributionProgress->mMax, 300) << "the next step's gauge";
-  EXPECT_EQ(viewer.contiributionProgress->mTarget, 150);
-  EXPECT_EQ(viewer.LBTitle->ShownText(), Format(ClientUtil::GetLocalStr("Title_GuildBattle_Personal_Reward"), 1));
-
-  viewer.UpdateUI(nullptr, false, 600);
-  EXPECT_EQ(viewer.GetCurStep(), 2) << "exactly at the last step's points";
-  viewer.UpdateUI(nullptr, false, 601);
-  EXPECT_EQ(viewer.GetCurStep(), 3);
-  EXPECT_TRUE(viewer.LBOnMax->IsActive());
-  EXPECT_EQ(viewer.LBOnMax->ShownText(), "601(MAX)");
-  hub->toasts.Clear();
-  viewer.UpdateUI(nullptr, false, 601);
-  EXPECT_TRUE(hub->toasts.Empty()) << "no points, no toast";
-}
-
-TEST_F(GuildBattleMap, ALogLineTellsItsAgeAndTheRoomsNewsNamesItsArtifact) {
-  const DateTime now = DateTime::ParseUtc("2027-01-09T20:00:00Z");
-  const auto Age = [&](double seconds) {
-    const int64_t stamp = static_cast<int64_t>(Util::TotalMilliSeconds(now.AddSeconds(-seconds)));
-    return UIListItemTextLog::AgeText(stamp, now);
-  };
-  EXPECT_EQ(Age(59), ClientUtil::GetLocalStr("JUST_NOW"));
-  EXPECT_EQ(Age(60), Format(ClientUtil::GetLocalStr("MINUTES_AGO"), 1));
-  EXPECT_EQ(Age(23 * 3600 + 59 * 60), Format(ClientUtil::GetLocalStr("HOURS_AGO"), 23));
-  EXPECT_EQ(Age(25 * 3600), Format(ClientUtil::GetLocalStr("DAYS_AGO"), 1));
-
-  const Handle<UIListItemTextLog> row = Show<Widget>(R"(<Widget component="UIListItemTextLog" size="400 30">
-      <Label id="label" maxWidth="400" maxLines="1"/></Widget>)")
-                                            ->GetNode()
-                                            ->Get<UIListItemTextLog>();
-  const auto line = New<TextLog>();
-  line->type = "System";
-  line->value = "GB_TIME_LEFT,Artifact:0";
-  row->Apply(line);
-  EXPECT_EQ(row->label->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_EQ(row->label->ShownText(), ClientUtil::GetLocalStr("GB_TIME_LEFT"));
-  line->value = "FeverTimeStart";
-  row->Apply(line);
-  EXPECT_EQ(row->label->GetColor(), (Color{1, 1, 1, 1})) << "the fever keeps the line's own colour";
-  line->type = "UserChat";
-  line->value = "[FF0000]red[-]";
-  row->Apply(line);
-  EXPECT_FALSE(row->label->markup) << "a member's words colour nothing";
-  EXPECT_EQ(row->label->ShownText(), "[] : [FF0000]red[-]");
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(GuildBattleMap, AnArrowShowsOnlyForATileBeyondTheView) {
   const Ref<Tile> far = AddTile("NormalBattle", 0, -12, 12, "");  // twelve rows up
   List<Handle<GuildBattleTile>> views;
@@ -595,38 +388,6 @@ TEST_F(GuildBattleMap, AnArrowShowsOnlyForATileBeyondTheView) {
   engine->StepFor(3);
   EXPECT_TRUE(pointers.IsInnerPosition(beyond->deco->GetNode()->WorldPosition()));
   EXPECT_FALSE(arrow->IsActive());
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(GuildBattleMap, TheMemberListAddsPlayersAsTheyComeAndGreysThoseWhoLeave) {
-  const Handle<GuildBattleUserList> list = Show<Widget>(R"(<Widget component="GuildBattleUserList" size="300 400">
-      <Column id="grid" anchor="fill" gap="4">
-        <Widget id="elementTemplate" component="GuildBattleUserListElement" size="280 30">
-          <Label id="userName" maxWidth="280" maxLines="1"/>
-        </Widget>
-      </Column></Widget>)")
-                                               ->GetNode()
-                                               ->Get<GuildBattleUserList>();
-  Settle();
-  const auto Player = [](const std::string& id, const std::string& name) {
-    const auto player = New<GuildPlayerState>();
-    player->objectId = id;
-    player->nickname = name;
-    return player;
-  };
-  list->PlayersOnOnAdd(Player("ann", "Ann#0001"), "ann");
-  list->PlayersOnOnAdd(Player("bo", "Bo#0002"), "bo");
-  ASSERT_EQ(list->dic.Count(), 2);
-  EXPECT_EQ(list->dic["bo"]->userName->ShownText(), "Bo#0002");
-  list->PlayersOnOnChange(Player("bo", "Bo the Bold"), "bo");
-  EXPECT_EQ(list->dic["bo"]->userName->ShownText(), "Bo#0002") << "a change is no new entry";
-  list->PlayersOnOnRemove(nullptr, "ann");
-  EXPECT_EQ(list->dic["ann"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_TRUE(list->dic["ann"]->IsActive()) << "who left stays in the list";
-  EXPECT_NE(list->dic["bo"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1})) << "who stays keeps the colour";
 }
 
 }  // namespace

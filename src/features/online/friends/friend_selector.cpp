@@ -117,24 +117,7 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
                                  const Handle<CardViewerSimple>& cardTemplate, bool isEventCard) {
   fi = lender;
   user = player;
-  if (!cardViewer) {
-    if (!cardTemplate) return;
-    cardViewer = Instantiate(cardTemplate, cardViewerPivot);
-    cardViewer->SetActive(true);
-    // The card takes the pointer first: it passes it on to the row.
-    const Handle<FriendViewer> self = this;
-    const auto dragged = New<bool>(false);
-    cardViewer->onPressed = [self, dragged](bool down, Handle<Node>) {
-      if (down) *dragged = false;
-      if (self) self->OnPress(down);
-    };
-    cardViewer->onDrag = [self, dragged](Vec2, Handle<Node>) {
-      if (self && !std::exchange(*dragged, true)) self->OnDragStart();
-    };
-    cardViewer->onClick = [self] {
-      if (self) self->OnClick();
-    };
-  }
+  if (!cardViewer && !MakeCardViewer(cardTemplate)) return;
   const auto card = Util::DeepCopy(lender->RepresentCard);
   card->ID = -1;  // a borrowed card
   card->AdjustFriendCardLevel(user);
@@ -152,51 +135,84 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
   Cooltime = isEventCard ? values->FriendCardEventUseCoolTime : values->FriendUseCooltime;
   blocker->SetActive(false);
   friendUseTimeSpan->SetText("");
+  ShowTrSkill(*card, trSlot);
+  if (eventFriend) eventFriend->SetActive(isEventCard);
+  if (isEventCard) {
+    ShowEventLender(*card);
+  } else {
+    ShowRelation();
+  }
+  if (splitLine) splitLine->SetActive(userTitle->IsActive() || (eventFriend && eventFriend->IsActive()));
+  playAlone->SetActive(false);
+}
 
-  const Ref<TrSkill> skill = card->IsTr ? card->GetTrSkill(trSlot) : nullptr;
+// The row's card, made from the template on the first apply. The card takes the pointer first: it passes it on to
+// the row.
+bool FriendViewer::MakeCardViewer(const Handle<CardViewerSimple>& cardTemplate) {
+  if (!cardTemplate) return false;
+  cardViewer = Instantiate(cardTemplate, cardViewerPivot);
+  cardViewer->SetActive(true);
+  const Handle<FriendViewer> self = this;
+  const auto dragged = New<bool>(false);
+  cardViewer->onPressed = [self, dragged](bool down, Handle<Node>) {
+    if (down) *dragged = false;
+    if (self) self->OnPress(down);
+  };
+  cardViewer->onDrag = [self, dragged](Vec2, Handle<Node>) {
+    if (self && !std::exchange(*dragged, true)) self->OnDragStart();
+  };
+  cardViewer->onClick = [self] {
+    if (self) self->OnClick();
+  };
+  return true;
+}
+
+void FriendViewer::ShowTrSkill(const CardInfo& card, int trSlot) {
+  const Ref<TrSkill> skill = card.IsTr ? card.GetTrSkill(trSlot) : nullptr;
   const Ref<MasterTR> tr = skill && skill->ID != -1 ? MasterTable::Instance().MasterTR.GetOr(skill->ID) : nullptr;
   if (trSkillRoot) trSkillRoot->SetActive(bool(tr));
   if (tr) {
     if (trSkillIcon) ClientUtil::SetTexture(trSkillIcon, "SkillIcon", Text::Replace(tr->Img, "SkillIcon/", ""));
     if (trSkillName) trSkillName->SetText(tr->GetName());
   }
-  if (eventFriend) eventFriend->SetActive(isEventCard);
+}
 
-  if (isEventCard) {
-    StopAllRoutines();
-    if (Resting()) blocker->SetActive(true);
-    userNameLabel->SetText(card->GetMasterCard()->GetName());
-    if (eventFriend) {
-      eventFriend->SetText(ClientUtil::GetLocalStr(lender->EventTitle));
-      eventFriend->SetColor(Color::Rgb(0xFFEB04));
-      eventFriend->applyGradient = true;
-      eventFriend->gradientTop = Color{1, 1, 1, 1};
-      eventFriend->gradientBottom = Color{1, 1, 1, 1};
-    }
-    StartRoutine(UpdateCooltime(Cooltime));
-    if (friendOrNot) friendOrNot->SetActive(false);
-    userTitle->SetActive(false);
-  } else {
-    std::string relation = "CODE_NON_FRIEND";
-    if (user->IsFriend(lender->objectId)) {
-      if (Resting()) blocker->SetActive(true);
-      relation = "CODE_FRIEND";
-    } else if (user->HasGuild() && user->GuildInfo->IsGuildUser(lender->objectId)) {
-      relation = "CODE_GUILDUSER";
-    }
-    if (friendOrNot) {
-      friendOrNot->SetActive(true);
-      friendOrNot->SetText(ClientUtil::GetLocalStr(relation));
-    }
-    std::string title = lender->GetTitle(true);
-    if (title.empty() && friendOrNot) title = "-";
-    userTitle->SetText(title);
-    userTitle->SetActive(!title.empty());
-    // A covered friend shows what is left of the rest at once, also on a row reused by a rebuild.
-    if (blocker->IsActive()) StartRoutine(UpdateCooltime(Cooltime));
+// An event's hero, lent by no one: its own name and the event's title, and its own rest.
+void FriendViewer::ShowEventLender(const CardInfo& card) {
+  StopAllRoutines();
+  if (Resting()) blocker->SetActive(true);
+  userNameLabel->SetText(card.GetMasterCard()->GetName());
+  if (eventFriend) {
+    eventFriend->SetText(ClientUtil::GetLocalStr(fi->EventTitle));
+    eventFriend->SetColor(Color::Rgb(0xFFEB04));
+    eventFriend->applyGradient = true;
+    eventFriend->gradientTop = Color{1, 1, 1, 1};
+    eventFriend->gradientBottom = Color{1, 1, 1, 1};
   }
-  if (splitLine) splitLine->SetActive(userTitle->IsActive() || (eventFriend && eventFriend->IsActive()));
-  playAlone->SetActive(false);
+  StartRoutine(UpdateCooltime(Cooltime));
+  if (friendOrNot) friendOrNot->SetActive(false);
+  userTitle->SetActive(false);
+}
+
+// A player's hero: a friend's, a guild member's or another's, with the lender's title; a friend's rests after use.
+void FriendViewer::ShowRelation() {
+  std::string relation = "CODE_NON_FRIEND";
+  if (user->IsFriend(fi->objectId)) {
+    if (Resting()) blocker->SetActive(true);
+    relation = "CODE_FRIEND";
+  } else if (user->HasGuild() && user->GuildInfo->IsGuildUser(fi->objectId)) {
+    relation = "CODE_GUILDUSER";
+  }
+  if (friendOrNot) {
+    friendOrNot->SetActive(true);
+    friendOrNot->SetText(ClientUtil::GetLocalStr(relation));
+  }
+  std::string title = fi->GetTitle(true);
+  if (title.empty() && friendOrNot) title = "-";
+  userTitle->SetText(title);
+  userTitle->SetActive(!title.empty());
+  // A covered friend shows what is left of the rest at once, also on a row reused by a rebuild.
+  if (blocker->IsActive()) StartRoutine(UpdateCooltime(Cooltime));
 }
 
 bool FriendViewer::Resting() const {

@@ -119,6 +119,10 @@ class FriendViewer : public Component, public PointerListener {
 
  private:
   bool Resting() const;
+  bool MakeCardViewer(const Handle<CardViewerSimple>& cardTemplate);
+  void ShowTrSkill(const CardInfo& card, int trSlot);
+  void ShowEventLender(const CardInfo& card);
+  void ShowRelation();
 };
 
 // A row of the list of helpers; none is the play-alone row.

@@ -352,35 +352,41 @@ void PvPMonsterInfoEntity::Apply(const int& monsterID) {
   if (const Handle<Sprite> fill = view->hpBar->bar ? view->hpBar->bar->foreground.As<Sprite>() : nullptr)
     fill->color = kHealthFill;
 
-  // Words, not numbers: how hard it hits, holds and lasts among the match's monsters.
-  const Ref<ConstValue> values = MasterTable::Const();
-  view->actionText->SetText(GetMonStatRatingStr(values->PvPMonsterAtkRating, monster->attack));
-  if (view->shieldLabel) view->shieldLabel->SetText(GetMonStatRatingStr(values->PvPMonsterDefRating, monster->defence));
-  view->hpBar->SetGauge(1, 1, true);
-  view->hpBar->SetEnabled(false);  // the bar keeps the word
-  if (view->hpBar->text) view->hpBar->text->SetText(GetMonStatRatingStr(values->PvPMonsterHthRating, monster->health));
-  if (view->maxDamageIcon) view->maxDamageIcon->SetActive(false);
-  view->IconGrid->Reposition();
+  ShowRatings(*view, *monster);
+  FitFigure(*view, *row);
+  view->GetNode()->SetLayerWithChildren(GetNode()->Layer());
+}
 
-  // A tall figure is brought down to the row's height.
-  if (const Ref<Texture> picture = Texture::Load("CharImg/" + row->Img)) {
-    const float height = (picture->Height() - 20) * view->imageRoot->LocalScale().y;
-    if (height > kFigureHeight)
-      view->imageRoot->SetLocalScale(view->imageRoot->LocalScale() * (kFigureHeight / height));
+// Words, not numbers: how hard it hits, holds and lasts among the match's monsters.
+void PvPMonsterInfoEntity::ShowRatings(MonsterViewer& view, const MonsterInfo& monster) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  view.actionText->SetText(GetMonStatRatingStr(values->PvPMonsterAtkRating, monster.attack));
+  if (view.shieldLabel) view.shieldLabel->SetText(GetMonStatRatingStr(values->PvPMonsterDefRating, monster.defence));
+  view.hpBar->SetGauge(1, 1, true);
+  view.hpBar->SetEnabled(false);  // the bar keeps the word
+  if (view.hpBar->text) view.hpBar->text->SetText(GetMonStatRatingStr(values->PvPMonsterHthRating, monster.health));
+  if (view.maxDamageIcon) view.maxDamageIcon->SetActive(false);
+  view.IconGrid->Reposition();
+}
+
+// A tall figure is brought down to the row's height, and stands under its words and bars as in a match.
+void PvPMonsterInfoEntity::FitFigure(MonsterViewer& view, const MasterMonster& row) {
+  if (const Ref<Texture> picture = Texture::Load("CharImg/" + row.Img)) {
+    const float height = (picture->Height() - 20) * view.imageRoot->LocalScale().y;
+    if (height > kFigureHeight) view.imageRoot->SetLocalScale(view.imageRoot->LocalScale() * (kFigureHeight / height));
   }
   // The match's touch on a monster means nothing here.
-  if (const Handle<Node> target = view->GetNode()->FindDeep("target")) target->SetActive(false);
-  if (view->animViewer) view->animViewer->SetSort(kFigureSort, "Top");
+  if (const Handle<Node> target = view.GetNode()->FindDeep("target")) target->SetActive(false);
+  if (view.animViewer) view.animViewer->SetSort(kFigureSort, "Top");
   // Its words and bars stand over the figure, as they stand over a monster in a match.
-  for (const Handle<Panel>& panel : view->GetAllInChildren<Panel>(Search::WithInactive)) {
+  for (const Handle<Panel>& panel : view.GetAllInChildren<Panel>(Search::WithInactive)) {
     panel->sortingLayer = "Top";
     panel->sortingOrder += kWordsSort;
   }
   // A defence's word is longer than the number a match shows under its mark: it stands beside the mark.
-  if (view->shieldLabel) {
-    view->shieldLabel->maxWidth = kDefenceWordWidth;
-    view->shieldLabel->SetPivot(Pivot::Left);
-    view->shieldLabel->GetNode()->SetLocalPosition({kDefenceWordX, 0, 0});
+  if (view.shieldLabel) {
+    view.shieldLabel->maxWidth = kDefenceWordWidth;
+    view.shieldLabel->SetPivot(Pivot::Left);
+    view.shieldLabel->GetNode()->SetLocalPosition({kDefenceWordX, 0, 0});
   }
-  view->GetNode()->SetLayerWithChildren(GetNode()->Layer());
 }

@@ -19,6 +19,7 @@ class TrackListItem;
 class UIListITemPvPRanker;
 class WorldMap;
 struct MasterPvPRankTier;
+struct MasterMonster;
 struct MonsterInfo;
 struct PvPRankRecord;
 struct PvPSeasonInfo;
@@ -117,6 +118,10 @@ class PvPMonsterInfoEntity : public UIListItem<int> {
 
  protected:
   void OnCreate() override;
+
+ private:
+  void ShowRatings(MonsterViewer& view, const MonsterInfo& monster);
+  void FitFigure(MonsterViewer& view, const MasterMonster& row);
 };
 
 // "PvPMonsterInfoPopup": every monster that the inhibitors of a match can field.

@@ -212,6 +212,8 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void OnMonPass(const Handle<IPopup>& from, const Value& monster, const Value& fell);
   void OnMonArrive(const Handle<IPopup>& from, const Value& holder, const Value& at);
   Routine ShowPvPResult();
+  Routine ShowAbnormalEnd();
+  void OpenResultScreen(bool arena);
 
   int generation_ = 0;  // of the play loops: a replay starts a new one and the old ones end
   int viewsLoaded_ = 0;

@@ -1,5 +1,6 @@
 #include "features/meta/social/chat/chat_menu.h"
 
+#include "core/text_util.h"
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr const char* kLastGuildLog = "LastGuildLogTimeStamp";
 constexpr float kBalloonFade = 0.15f;
 constexpr float kBalloonHold = 2.5f;
-
-// Drops the last character, with all the bytes it takes.
-void DropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    const unsigned char last = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((last & 0xC0) != 0x80) return;
-  }
-}
 
 }  // namespace
 
@@ -62,7 +54,7 @@ void ChatMenu::ShowBalloon(std::string text) {
   if (chatBalloonText->PrintedSize().x > kBalloonWidth) {
     chatBalloonText->SetText(text + "...");
     while (!text.empty() && chatBalloonText->PrintedSize().x > kBalloonWidth) {
-      DropLastCharacter(text);
+      Util::DropLastCharacter(text);
       chatBalloonText->SetText(text + "...");
     }
     text += "...";

@@ -220,23 +220,7 @@ Routine PvPScene::ShowPvPResult() {
     Close();
     co_return;
   }
-  if (!presented && resultInfo->AbnormalFinish) {
-    Focus(resultInfo->Winner, kFocusDelay);
-    co_await Seconds(1);
-    for (const Handle<GameView>& view : gameViews) {
-      if (!view) continue;
-      view->HideChildPopups();
-      if (view->ccc) view->ccc->Block(false);
-    }
-    for (const Handle<GameView>& view : gameViews) {
-      if (!view || !view->master || view->master->User()->objectId != resultInfo->Winner) continue;
-      const auto end = New<GameMessage>(*view->master);
-      const auto rule = New<ExtraComponent>();
-      rule->SetState(UpdateState::End);
-      end->Set("ExtraComponent", Value(rule));
-      co_await view->PvPNexus(end);
-    }
-  }
+  if (!presented && resultInfo->AbnormalFinish) co_await ShowAbnormalEnd();
   if (observer) {
     Close();
     co_return;
@@ -248,9 +232,32 @@ Routine PvPScene::ShowPvPResult() {
     Close();
     co_return;
   }
+  OpenResultScreen(mod == "PvPArena");
+}
+
+// A match that ended early, a player gone or given up: the winner's board is shown breaking the other's nexus.
+Routine PvPScene::ShowAbnormalEnd() {
+  Focus(resultInfo->Winner, kFocusDelay);
+  co_await Seconds(1);
+  for (const Handle<GameView>& view : gameViews) {
+    if (!view) continue;
+    view->HideChildPopups();
+    if (view->ccc) view->ccc->Block(false);
+  }
+  for (const Handle<GameView>& view : gameViews) {
+    if (!view || !view->master || view->master->User()->objectId != resultInfo->Winner) continue;
+    const auto end = New<GameMessage>(*view->master);
+    const auto rule = New<ExtraComponent>();
+    rule->SetState(UpdateState::End);
+    end->Set("ExtraComponent", Value(rule));
+    co_await view->PvPNexus(end);
+  }
+}
+
+void PvPScene::OpenResultScreen(bool arena) {
   const Ref<PvPResultInfo> result = resultInfo;
   const List<Ref<BattleSeed>> shown = seeds;
-  if (mod == "PvPArena") {
+  if (arena) {
     ClientUtil::LoadScene<PvPArenaResult>("PvPArenaResult",
                                           BindWeak([this, result, shown](Handle<PvPArenaResult> screen) {
                                             resultPopup = screen;
@@ -258,7 +265,7 @@ Routine PvPScene::ShowPvPResult() {
                                             UserActionAnalyzer::Instance().AnalyticsLogEvent("PvPArenaResult");
                                           }),
                                           this);
-    co_return;
+    return;
   }
   ClientUtil::LoadScene<PvPResult>("PvPResult", BindWeak([this, result, shown](Handle<PvPResult> screen) {
                                      resultPopup = screen;

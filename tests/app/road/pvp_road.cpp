@@ -1,0 +1,175 @@
+#include "app/road/pvp_road.h"
+
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "base/json.h"
+#include "base/paths.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
+#include "core/rooms/room_states.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/client/rooms/pvp_room_records.h"
+#include "data/client/rooms/room_client.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
+#include "data/player/arena_deck.h"
+#include "data/player/pvp_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
+#include "dev/duel_by_touch.h"
+#include "features/cards/mastery/mastery_menu.h"
+#include "features/online/pvp/arena/pvp_arena_deck_maker.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
+#include "features/online/pvp/arena/pvp_arena_reward_popup.h"
+#include "features/online/pvp/pvp_arena_result.h"
+#include "features/online/pvp/pvp_menu.h"
+#include "features/online/pvp/pvp_popups.h"
+#include "features/online/pvp/pvp_result.h"
+#include "features/online/pvp/pvp_scene.h"
+#include "features/online/pvp/training/online_user_viewer.h"
+#include "features/online/pvp/training/pvp_training_page.h"
+#include "platform/device/child_process.h"
+#include "platform/scene/clock.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
+#include "server/store/database.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+PvPRoad::PvPRoad() {
+  serverClock = "2026-12-30T12:00:00Z";
+  StartServer();
+}
+
+void PvPRoad::PlayMatch(int moves) {
+  const bool over = PlayDuelByTouch(*driver, moves, [this](int move) {
+    if (move == 0) Shot("pvp-match");
+    ExpectNoNotYet("the match");
+  });
+  ExpectNoNotYet("the match");
+  if (moves >= 400 && !over) FAIL() << "the match did not end in " << moves << " moves";
+}
+
+int PvPRoad::SeedSecondDeck() {
+  const std::string player = Player()->objectId;
+  int hero = 0;
+  int slot = DECK_SLOT_COUNT;
+  for (const Ref<MasterCard>& row : MasterTable::Instance().MasterCard) {
+    if (!row || Player()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == row->ID; }))
+      continue;
+    const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, row->ID, 1, 0);
+    if (card->tier() >= MYTH_TIER || card->IsWildCard()) continue;
+    for (slot = 0; slot < DECK_SLOT_COUNT && card->CheckInvalidCardIndex(slot);) ++slot;
+    if (slot == DECK_SLOT_COUNT) continue;
+    hero = row->ID;
+    break;
+  }
+  if (hero == 0) return 0;
+  int next = 0;
+  for (const Ref<CardInfo>& card : Player()->allCards) next = std::max(next, card->ID + 1);
+  Quit();
+  Database store(serverFolder.Path() + "/vorendal.sqlite");
+  const Dict card{{"objectId", "seededSparrer"}, {"ID", next}, {"MasterCardID", hero}, {"Level", 1}};
+  store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(next), ToJson(Value(card)));
+  SeedPlayer([&](Dict& profile) {
+    const Value deck = ParseJson(ToJson(profile["BattleSetting"][0]));
+    deck.AsMap()["CardList"].AsList()[slot] = Value(next);
+    profile["BattleSetting"].AsList().Add(deck);
+  });
+  return hero;
+}
+
+Ref<BattleSeed> PvPRoad::AcceptTheMatch(int seconds) {
+  if (!WaitInRealTime([this] { return driver->IsVisible("PvPMatchedPopup/accept"); }, seconds)) return nullptr;
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  const std::string me = Player()->objectId;
+  return Match()->seeds.Find([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId != me; });
+}
+
+void PvPRoad::OpenDuels(bool newSeason) {
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("PvP");
+  if (newSeason) {
+    driver->WaitFor("PvPNewSeasonPopup/ok");
+    Tap("PvPNewSeasonPopup/ok");
+  }
+}
+
+void PvPRoad::OpenPvPMenu(bool newSeason) {
+  OpenDuels(newSeason);
+  Tap("arenaTab");
+  driver->WaitFor("arenaRun");
+}
+
+std::unique_ptr<ChildProcess> PvPRoad::SeekBesideASecondGame(const std::string& script) {
+  server.reset();
+  pvpBotAfterMs = 120'000;
+  StartServer();
+  auto other = StartSecondGame("Ash", script);
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("enter");
+  EXPECT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
+  Tap("enter");
+  driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
+  return other;
+}
+
+void PvPRoad::DraftByTouch(int picks) {
+  for (int pick = 0; pick < picks; ++pick) {
+    driver->WaitUntil(
+        [] {
+          const auto maker = Scenes::Find<PvPArenaDeckMaker>();
+          return !maker || (Ready(*maker) && !maker->selectAnimPlaying);
+        },
+        "the pick's groups");
+    if (!Scenes::Find<PvPArenaDeckMaker>()) return;
+    const int before = ArenaDeck::Filled(*Player()->PvPArenaDeckInfo);
+    Tap("group0/candidate");
+    Tap("pick");
+    driver->WaitUntil(
+        [before] {
+          const auto maker = Scenes::Find<PvPArenaDeckMaker>();
+          return ArenaDeck::Filled(*Player()->PvPArenaDeckInfo) == before + 3 && (!maker || !maker->selectAnimPlaying);
+        },
+        "the pick taken");
+  }
+}
+
+Handle<PvPScene> PvPRoad::Match() { return Scenes::Find<PvPScene>(); }
+
+List<float> PvPRoad::WaitingCardsX(const GameView& view) {
+  List<float> xs;
+  for (const auto& [id, card] : view.cardMap) {
+    const Handle<Node> node = card ? card->GetNode() : nullptr;
+    if (node && node->Parent() == view.uiRoot && node->LocalPosition().y == -500) xs.Add(node->LocalPosition().x);
+  }
+  return xs;
+}
+
+bool PvPRoad::Ready(const PvPArenaDeckMaker& maker) {
+  return maker.uiAlphaRoot->GetAlpha() >= 1 && !maker.groups.Empty() && maker.groups[0]->selectable;
+}

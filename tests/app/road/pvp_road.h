@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include "app/road/mode_road.h"
+
+class ChildProcess;
+class GameView;
+class PvPArenaDeckMaker;
+class PvPScene;
+struct BattleSeed;
+
+// A second game's way from the hub to the duels' menu, past the new season's greeting.
+inline constexpr const char* kToTheDuels = R"(tap mapBtn
+wait 2
+tap PvP
+wait-for PvPNewSeasonPopup/ok
+tap PvPNewSeasonPopup/ok
+)";
+
+// A second game's way on from there into the ranked lobby, and into the match it is offered.
+inline const std::string kToTheMatch = std::string(kToTheDuels) + R"(wait-for enter
+tap enter
+wait-for PvPMatchedPopup/accept
+tap PvPMatchedPopup/accept
+)";
+
+// A second game's give-up of a match under way.
+inline constexpr const char* kGiveUp = R"(wait-for otherBoard
+wait 3
+back
+wait-for YesNoPopupBox/yes
+tap YesNoPopupBox/yes
+wait 5
+)";
+
+// The server's clock stands on the Wednesday of a season's week, so that duels may be sought whatever the day.
+class PvPRoad : public ModeRoad {
+ protected:
+  PvPRoad();
+
+  static Handle<PvPScene> Match();
+
+  // Where the cards that a board has not dealt yet wait, across: they stand where the board made them.
+  static List<float> WaitingCardsX(const GameView& view);
+  // The deck maker has faded in and its groups may be chosen.
+  static bool Ready(const PvPArenaDeckMaker& maker);
+
+  // Plays the player's side by touch until the room has decided the match, or for `moves` moves.
+  void PlayMatch(int moves = 400);
+  // Through the server's store, a hero that the starters lack, and a second deck: the first with that hero in its
+  // place. Answers the hero's master id.
+  int SeedSecondDeck();
+  // Once the lobby offers a match, within that many seconds of the wall clock, takes it: the seed of the other side
+  // once the match is under way, or none.
+  Ref<BattleSeed> AcceptTheMatch(int seconds);
+  // Opens the duels' menu from the map, past the new season's greeting.
+  void OpenDuels(bool newSeason = true);
+  // The same, on the arena's tab.
+  void OpenPvPMenu(bool newSeason = true);
+  // A newcomer's way into the ranked lobby, with a second game on the same server that plays `script` as "Ash". The
+  // server holds its bot back long enough that neither game is given it while the other is on the way.
+  std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script);
+  // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
+  void DraftByTouch(int picks);
+};

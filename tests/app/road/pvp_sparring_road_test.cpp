@@ -1,0 +1,180 @@
+// The sparring lobby: a house partner's friendly match, two games challenging each other, and a match watched.
+#include "app/road/pvp_road.h"
+
+#include "app/hub/main_menu.h"
+#include "app/road/mode_road.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "base/json.h"
+#include "base/paths.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
+#include "core/rooms/room_states.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/client/rooms/pvp_room_records.h"
+#include "data/client/rooms/room_client.h"
+#include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
+#include "data/player/arena_deck.h"
+#include "data/player/pvp_records.h"
+#include "data/player/rank_records.h"
+#include "data/player/user_base.h"
+#include "data/player/user_info.h"
+#include "data/player/user_mail.h"
+#include "dev/duel_by_touch.h"
+#include "features/cards/mastery/mastery_menu.h"
+#include "features/online/pvp/arena/pvp_arena_deck_maker.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
+#include "features/online/pvp/arena/pvp_arena_reward_popup.h"
+#include "features/online/pvp/pvp_arena_result.h"
+#include "features/online/pvp/pvp_menu.h"
+#include "features/online/pvp/pvp_popups.h"
+#include "features/online/pvp/pvp_result.h"
+#include "features/online/pvp/pvp_scene.h"
+#include "features/online/pvp/training/online_user_viewer.h"
+#include "features/online/pvp/training/pvp_training_page.h"
+#include "platform/device/child_process.h"
+#include "platform/scene/clock.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
+#include "server/store/database.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
+
+namespace {
+
+// The sparring tab: the house partner in the public channel takes the challenge, and the friendly match is played
+// to its end; it changes no record.
+TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToItsEnd) {
+  FirstStart();
+  const int hero = SeedSecondDeck();
+  ASSERT_NE(hero, 0) << "a hero that fits a place of the deck";
+  Launch();
+  WaitForHub();
+  OpenDuels();
+  driver->WaitFor("trainingTab");
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  driver->WaitFor("me");
+  // The deck is picked once the lobby is joined: the match plays that one.
+  Tap("arrowNext");
+  driver->WaitUntil(
+      [] {
+        const auto page = Scenes::Find<PvPTrainingPage>();
+        return page && page->battleSettingSelector->GetSelectedIndex() == 1;
+      },
+      "the second deck");
+  driver->Wait(0.5f);
+  Shot("pvp-training");
+  const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
+  Tap("user-Bot-Bramble/challenge");
+  driver->WaitFor("challenging");
+  Shot("pvp-training-challenging");
+  Handle<GameView> mine;
+  driver->WaitUntil(
+      [&mine] {
+        mine = Match() ? Match()->mapGameViews.GetOr(Player()->objectId) : nullptr;
+        return mine && mine->master;
+      },
+      "the player's board");
+  EXPECT_TRUE(mine->master->User()->cardinfos.Any([hero](const auto& card) { return card->MasterCardID == hero; }))
+      << "the player's board holds the hero of the deck picked in the lobby";
+  PlayMatch();
+  // A friendly match tells its end in a word and goes back to the lobby, where the room frees both sides again.
+  driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
+  EXPECT_FALSE(Scenes::Find<PvPResult>());
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  driver->WaitUntil(
+      [] {
+        const auto page = Scenes::Find<PvPTrainingPage>();
+        return page && page->me->data && page->me->data->status == "idle";
+      },
+      "the player free again");
+  Shot("pvp-training-after");
+  EXPECT_EQ(Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0, points) << "a friendly match";
+  ExpectNoNotYet("the sparring lobby");
+}
+
+// Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
+// the second gives the friendly match up once it is under way.
+const std::string kSparringGame = std::string(kToTheDuels) + R"(wait-for trainingTab
+tap trainingTab
+wait-for user-{0}/challenge
+tap user-{0}/challenge
+)" + kGiveUp;
+
+TEST_F(PvPRoad, TwoGamesOnOneServerChallengeEachOtherInTheSparringLobby) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("trainingTab");
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  const std::string me = Player()->objectId;
+
+  // The longest name a player may take, to see that the lobby's rows and panels hold it.
+  const auto other = StartSecondGame("Wenceslauswynn", Format(kSparringGame, me));
+  // The second game has a newcomer's start to make first.
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("challenged/accept"); }, 120))
+      << "challenged by the other game";
+  Shot("pvp-training-challenged");
+  const auto page = Scenes::Find<PvPTrainingPage>();
+  ASSERT_TRUE(page && page->challengedUser->data);
+  const std::string theirs = page->challengedUser->data->id;
+  EXPECT_FALSE(theirs.starts_with("Bot")) << "the other game, not a house partner";
+  Tap("challenged/accept");
+  driver->WaitUntil([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, "the match");
+  EXPECT_TRUE(Match()->seeds.Any([&](const Ref<BattleSeed>& seed) { return seed->userInfo->objectId == theirs; }));
+
+  // The other game gives up: the room says who won, and the first game is back in the lobby.
+  EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  ExpectNoNotYet("the sparring lobby");
+}
+
+// A second game challenges a house partner in the sparring lobby and lets its turns run out; the first game finds
+// the match on the partner's row and watches it. The second game stays until the road ends it, however slow the
+// machine: its turns run out long after a watcher comes.
+const std::string kBusyGame = std::string(kToTheDuels) + R"(wait-for trainingTab
+tap trainingTab
+wait-for user-Bot-Isolde/challenge
+tap user-Bot-Isolde/challenge
+wait-for otherBoard
+wait 600
+)";
+
+TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
+  FirstStart();
+  OpenPvPMenu();
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  const auto other = StartSecondGame("Wenceslauswynn", kBusyGame);
+  // The second game has a newcomer's start to make first.
+  ASSERT_TRUE(WaitInRealTime([this] { return driver->IsVisible("watch"); }, 120)) << "a match to watch";
+  Shot("pvp-training-battle");
+  Tap("watch");
+  driver->WaitUntil([] { return Match() && Match()->observer; }, "the watched match");
+  driver->WaitFor("otherBoard");
+  driver->Wait(3);
+  Shot("pvp-training-watching");
+  EXPECT_TRUE(Match()->observer) << "a watcher sends no move";
+  ExpectNoNotYet("the watched match");
+}
+
+}  // namespace
