@@ -41,6 +41,9 @@ void Monkey::Grow() {
                               "GuildPoint", "SkipTicket", "DiaSummonTicket", "LegendTicket"})
       profile.Set(purse, 9'000'000);
     profile.Set("Stamina", 9'999);
+    for (const char* ticket :
+         {"TRTicket", "TREvolveTicket", "TRSkillTicket", "MythSummonTicket", "EquipmentTicket", "RuneTicket"})
+      profile.Set(ticket, 99);
     profile.Set("LegendArenaTicket", tunables->MaxLegendArenaTicket);
     profile.Set("PvPArenaTicket", tunables->MaxPvPArenaTicket);
     Dict stars = profile.GetOr("ModStarRecord").IsMap() ? profile["ModStarRecord"].AsMap() : Dict();

@@ -1,5 +1,6 @@
 #include "dev/monkey_player.h"
 
+#include "app/hub/game_manager.h"
 #include "app/hub/home/card_on_table.h"
 #include "app/hub/home/main_card_table.h"
 #include "battle/engine/battle_bots.h"
@@ -14,6 +15,9 @@
 #include "battle/view/widgets/card_selector.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/replay_controller.h"
+#include "core/rooms/room_states.h"
+#include "data/player/user_info.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
@@ -110,18 +114,40 @@ void Monkey::Act() {
   }
 }
 
+Handle<GameView> Monkey::PlayersBattle() {
+  const Handle<PvPScene> match = Scenes::Find<PvPScene>();
+  if (!match) return Scenes::Find<GameView>();
+  if (!match->started || match->over || !Known()) return nullptr;
+  return match->mapGameViews.GetOr(GameManager::Instance()->user_deprecated->objectId);
+}
+
+bool Monkey::PlayersTurn(const GameView& view) {
+  const Handle<PvPScene> match = Scenes::Find<PvPScene>();
+  if (match && (!match->pvp || match->pvp->currentTurn != GameManager::Instance()->user_deprecated->objectId))
+    return false;
+  return view.ccc->myTurn;
+}
+
+bool Monkey::MatchCatchingUp() {
+  const Handle<PvPScene> match = Scenes::Find<PvPScene>();
+  if (!match) return false;
+  const Ref<BattleRoomState> state = match->RoomState();
+  return (state && match->actionIndex < state->userActions.Count()) || !match->actionBuffer.Empty();
+}
+
 bool Monkey::PlayBattleMove() {
-  const Handle<GameView> view = Scenes::Find<GameView>();
+  const Handle<GameView> view = PlayersBattle();
   if (!view || !view->master || !view->ccc || view->waitingForProcess) return false;
   if (Scenes::Find<ReplayController>()) return false;  // a battle played back takes no moves
   const Ref<BattleSnapShot> battle = view->master->battleStatus;
   if (!battle || battle->IsOver) return false;
   const auto at = [&](const std::string& name) -> std::optional<Vec2> {
-    const Handle<Node> node = Scenes::FindNode(name);
+    Handle<Node> node = view->GetNode()->FindDeep(name);  // on the player's own board in a live match
+    if (!node) node = Scenes::FindNode(name);
     return node && node->IsActiveInScene() ? Front().PointOf(*node) : std::nullopt;
   };
   if (battle->currentPopupBox) return AnswerBattlePopup(*view, *battle->currentPopupBox);
-  if (!view->ccc->myTurn || view->ccc->IsBlock()) return false;
+  if (!PlayersTurn(*view) || view->ccc->IsBlock()) return false;
   const Ref<UserAction> move = BestCombinationBot(*battle);
   if (!move) return false;
   std::optional<Vec2> from, to;
@@ -186,13 +212,14 @@ bool Monkey::PlayBattleTurn() {
   bool waited = false;
   for (const double until = gameSeconds_ + kTurnSeconds;
        gameSeconds_ < until && moves < kTurnMoves && !GetEngine().IsQuitting();) {
-    const Handle<GameView> view = Scenes::Find<GameView>();
+    const Handle<GameView> view = PlayersBattle();
     if (!view || !view->master || !view->ccc || !view->master->battleStatus || view->master->battleStatus->IsOver)
       break;
     const Ref<BattleSnapShot> battle = view->master->battleStatus;
     const bool answering = static_cast<bool>(battle->currentPopupBox);
-    const bool myTurn = view->ccc->myTurn;
-    const bool busy = view->waitingForProcess || view->ccc->IsBlock() || !view->singlePlayMsgQueue.Empty();
+    const bool myTurn = PlayersTurn(*view);
+    const bool busy =
+        view->waitingForProcess || view->ccc->IsBlock() || !view->singlePlayMsgQueue.Empty() || MatchCatchingUp();
     const int before = battle->userActions.Count();
     if (PlayBattleMove()) {
       ++moves;
@@ -211,7 +238,7 @@ bool Monkey::PlayBattleTurn() {
 }
 
 void Monkey::CountBattle() {
-  const Handle<GameView> view = Scenes::Find<GameView>();
+  const Handle<GameView> view = PlayersBattle();
   if (!view || !view->master || !view->master->battleStatus) return;
   const auto* engine = view->master.Get();
   if (engine != lastBattle_) {

@@ -98,9 +98,9 @@ class Monkey {
   void CompareStored(const Map<std::string, std::string>& before, const Map<std::string, std::string>& after);
 
   // The state of a player who has played for months, given through the store as the server's test seeding gives it,
-  // once the new player has reached the hub: high level, full purses and passes, the campaign cleared and the
-  // lessons played, a name if it had none yet, a bundle's free summons and an event's selection summon. The game is
-  // killed first and sees it at its next start.
+  // once the new player has reached the hub: high level, full purses and passes, tickets of every kind, the campaign
+  // cleared and the lessons played, a name if it had none yet, a bundle's free summons and an event's selection
+  // summon. The game is killed first and sees it at its next start.
   void Grow();
 
   // What the server has logged since the last look, up to its last whole line.
@@ -151,6 +151,12 @@ class Monkey {
   // from the hand to a field card, a field card to the attack or the discard, or a button of its pop-up. Random
   // presses alone rarely end a battle, and much of the game lies after its end.
   bool PlayBattleMove();
+  // The battle that the player plays: in a live match their own side's board, once the match has begun.
+  static Handle<GameView> PlayersBattle();
+  // The player's turn on that board, and in a live match the room's as well.
+  static bool PlayersTurn(const GameView& view);
+  // A live match still playing the moves that the room has sent.
+  static bool MatchCatchingUp();
   // The battle's pop-up answered by touch: a draft's candidate dragged to a place or its picks confirmed, else one of
   // its buttons.
   bool AnswerBattlePopup(GameView& view, const InGamePopupBox& box);
