@@ -1,17 +1,51 @@
 #include "dev/monkey_player.h"
 
 #include "app/hub/game_manager.h"
+#include "core/backend_protocol.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_table.h"
 #include "data/master/tutorial_step.h"
+#include "data/player/guild_info.h"
 #include "data/player/user_info.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
+#include "server/accounts/secrets.h"
 #include "server/store/database.h"
 
 namespace MonkeyPlay {
+
+namespace {
+
+// A guild of one, which the player founded and leads, written as the server's guild store keeps one: its row without
+// its members, and the master's membership without the master's profile.
+void FoundGuild(Database& store, const std::string& player, const std::string& name, DateTime now, int64_t mark,
+                int level) {
+  if (!store.Query("SELECT 1 FROM guild_members WHERE player_id = ?", player).Empty()) return;
+  const Ref<GuildInfo> guild = New<GuildInfo>();
+  guild->objectId = Secrets::NewObjectId();
+  guild->Name = name;
+  guild->Mark = mark;
+  guild->Level = level;
+  guild->createdAt = ServerDateTime::FromServerTime(now);
+  Dict record = Util::ObjectToDic(guild);
+  for (const char* unstored : {"Members", "Logs"}) record.Remove(unstored);
+  store.Run("INSERT INTO guilds VALUES (?, ?, ?, ?)", guild->objectId, name, now,
+            BackendProtocol::Write(Value(record)));
+  const Ref<GuildUser> master = New<GuildUser>();
+  master->objectId = Secrets::NewObjectId();
+  master->createdAt = guild->createdAt;
+  master->Role = "Master";
+  Dict membership = Util::ObjectToDic(master);
+  membership.Remove("Owner");
+  store.Run("INSERT INTO guild_members VALUES (?, ?, ?, ?, ?)", player, guild->objectId, master->objectId, false,
+            BackendProtocol::Write(Value(membership)));
+}
+
+}  // namespace
 
 void Monkey::Grow() {
   grownAt_ = event_;
@@ -28,6 +62,15 @@ void Monkey::Grow() {
   const Ref<MasterSelectionGachaExtraInfo> selection = MasterTable::Instance().MasterSelectionGachaExtraInfo.Find(
       [](const Ref<MasterSelectionGachaExtraInfo>& one) { return static_cast<bool>(one); });
   const DateTime now = Util::GetServerTime();
+  // The emblem of the parts that a new guild is offered, one of each layer.
+  int64_t mark = 0;
+  for (int64_t layer = 0, scale = 1; layer < 3; ++layer, scale *= 10'000) {
+    const Ref<MasterGuildMark> part = MasterTable::Instance().MasterGuildMark.Find(
+        [&](const Ref<MasterGuildMark>& one) { return one && one->Type == layer && one->Enabled && one->Default; });
+    if (part) mark += int64_t{part->ID} * scale;
+  }
+  const int guildLevel =
+      MasterTable::Instance().MasterGuild.Empty() ? 1 : MasterTable::Instance().MasterGuild[0]->Level;
   Kill();
   {
     Database store(StorePath());
@@ -75,6 +118,7 @@ void Monkey::Grow() {
                                                                {"Extra", selection->ID}})});
     }
     store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), players[0]["id"].AsText());
+    FoundGuild(store, player, Format("Hall {0}", 1000 + event_ % 9000), now, mark, guildLevel);
   }
   // The lessons that the device counts as played, each as often as the most that any of them asks.
   AppFolders::SetRoot(dataDir_);

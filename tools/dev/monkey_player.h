@@ -99,8 +99,8 @@ class Monkey {
 
   // The state of a player who has played for months, given through the store as the server's test seeding gives it,
   // once the new player has reached the hub: high level, full purses and passes, tickets of every kind, the campaign
-  // cleared and the lessons played, a name if it had none yet, a bundle's free summons and an event's selection
-  // summon. The game is killed first and sees it at its next start.
+  // cleared and the lessons played, a name if it had none yet, a bundle's free summons, an event's selection summon
+  // and a guild that the player leads. The game is killed first and sees it at its next start.
   void Grow();
 
   // What the server has logged since the last look, up to its last whole line.
