@@ -10,11 +10,11 @@
 
 namespace {
 
-// The keys of the game's own texts that the code names whole, in a call that shows the key itself when it has no text,
-// with the file that names each. A call that asks only for a text that exists (the flag `true`) is left out.
-List<std::string> KeysWithoutText() {
-  const std::regex call(R"re((?:GetLocalStr|FormatLocal)\(\s*"([A-Za-z0-9_]+)"\s*(\)|,\s*(true\b)?))re");
-  const std::filesystem::path source = Paths::SourceDir() + "/src";
+// The keys of the game's own texts that the code below `folder` names whole, as the first group of `named`, in a call
+// that shows the key itself when it has no text, with the file that names each. A call that asks only for a text that
+// exists (a third group that matched) is left out.
+List<std::string> KeysWithoutText(const std::string& folder, const std::regex& named) {
+  const std::filesystem::path source = Paths::SourceDir() + "/" + folder;
   List<std::string> missing;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     const std::string extension = entry.path().extension().string();
@@ -23,8 +23,8 @@ List<std::string> KeysWithoutText() {
     std::stringstream text;
     text << file.rdbuf();
     const std::string code = text.str();
-    for (auto match = std::sregex_iterator(code.begin(), code.end(), call); match != std::sregex_iterator(); ++match) {
-      if ((*match)[3].matched) continue;
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), named); match != std::sregex_iterator(); ++match) {
+      if (match->size() > 3 && (*match)[3].matched) continue;
       const std::string key = (*match)[1];
       if (!Localization::Exists(key)) {
         missing.Add(std::filesystem::relative(entry.path(), source).string() + ": " + key);
@@ -38,7 +38,18 @@ List<std::string> KeysWithoutText() {
 // A key without its text reaches the player as the key itself, in a box, a row or a tooltip.
 TEST(GameTexts, EveryKeyThatTheCodeNamesHasItsEnglishText) {
   LoadBuiltInTexts();
-  const List<std::string> missing = KeysWithoutText();
+  const List<std::string> missing = KeysWithoutText(
+      "src", std::regex(R"re((?:GetLocalStr|FormatLocal)\(\s*"([A-Za-z0-9_]+)"\s*(\)|,\s*(true\b)?))re"));
+  Localization::Clear();
+  EXPECT_EQ(missing, List<std::string>{});
+}
+
+// The server's refusals are shown by the screen that asked, through the text of their key: one without its text
+// reached the player as "SKIP_PENDING" in a box.
+TEST(GameTexts, EveryRefusalThatTheServerSendsHasItsEnglishText) {
+  LoadBuiltInTexts();
+  const List<std::string> missing =
+      KeysWithoutText("src/server", std::regex(R"re((?:Require\([^;]*?,\s*|\bRefuse\(\s*)"([A-Z][A-Z0-9_]+)"\s*\))re"));
   Localization::Clear();
   EXPECT_EQ(missing, List<std::string>{});
 }
