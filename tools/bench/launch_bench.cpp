@@ -6,6 +6,7 @@
 
 #include "app/hub/main_menu.h"
 #include "app/startup/application.h"
+#include "bench/newcomer_start.h"
 #include "data/master/master_table.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
@@ -15,14 +16,7 @@ namespace {
 void PlayFirstStart() {
   Application game({.headless = true});
   Driver driver(game.GetEngine(), game.GetFrontEnd());
-  for (const char* target : {"allButton", "start", "guest"}) {
-    driver.WaitFor(target);
-    driver.Tap(target);
-  }
-  driver.WaitFor("nameInput");
-  driver.Type("Rowan");
-  driver.Tap("okBtn");
-  driver.Wait(1);
+  PlayNewcomerUntil(driver, "expect gold");
 }
 
 double ResidentMegabytes() {

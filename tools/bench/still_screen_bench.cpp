@@ -4,6 +4,7 @@
 
 #include "app/hub/main_menu.h"
 #include "app/startup/application.h"
+#include "bench/newcomer_start.h"
 #include "data/master/master_table.h"
 #include "frame_times.h"
 #include "platform/device/app_folders.h"
@@ -25,24 +26,11 @@ class StillScreen {
     game_ = std::make_unique<Application>(LaunchOptions{});
     Driver driver(game_->GetEngine(), game_->GetFrontEnd());
     driver.WaitFor("allButton");
-    if (screen != Still::Title) {
-      for (const char* target : {"allButton", "start", "guest"}) {
-        driver.WaitFor(target);
-        driver.Tap(target);
-      }
-      driver.WaitFor("nameInput");
-      driver.Type("Rowan");
-      driver.Tap("okBtn");
-      driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
+    if (screen == Still::Gift) {
+      PlayNewcomerUntil(driver, "wait-for takeBtn");
       driver.WaitFor("takeBtn");
     }
-    if (screen == Still::Hub) {
-      driver.Tap("takeBtn");
-      driver.WaitFor("RewardPopUp/button");
-      driver.Tap("RewardPopUp/button");
-      driver.Wait(1);
-      driver.Back();
-    }
+    if (screen == Still::Hub) PlayNewcomerUntil(driver, "expect gold");
     driver.Wait(3);                                    // for what comes in to come to rest
     for (int frame = 0; frame < 60; ++frame) Frame();  // uploads the art
   }

@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstdlib>
 #include <iostream>
 
@@ -13,6 +11,7 @@
 #include "data/master/master_table.h"
 #include "data/master/tutorial_step.h"
 #include "data/player/user_info.h"
+#include "frame_times.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
 #include "platform/render/frame_renderer.h"
@@ -90,12 +89,6 @@ constexpr int kBots = 4;             // the server's own players, for the friend
 constexpr int kCards = 2000;         // a veteran's collection
 constexpr int kRunes = 1000;
 constexpr int kEquipment = 500;
-
-double ProcessSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 // The real game in a real window on the off-screen video driver, against a real server process that keeps a veteran:
 // the top level, full purses, the campaign cleared, every lesson played, and a collection of 2,000 heroes, 1,000 runes
@@ -237,8 +230,9 @@ VeteranWorld& World() {
 }
 
 // The frames of a topic's busiest screen, drawn under Mesa's software rasteriser in a 540 x 960 window: the process's
-// processor time a frame, the rasteriser's threads included, at the 99th percentile (the figure) and the median, and
-// the draw calls of a frame. The goal is the still screen's: 33 ms of processor time a frame.
+// processor time a frame, the rasteriser's threads included, at the 99th percentile (the figure), with the columns of
+// every screen frame's benchmark (`FrameTimes`) and the most draw calls of a frame. The goal is the still screen's:
+// 33 ms of processor time a frame.
 void TopicScreenFrame(benchmark::State& state, const TopicScreen& topic) {
   VeteranWorld& world = World();
   try {
@@ -253,12 +247,11 @@ void TopicScreenFrame(benchmark::State& state, const TopicScreen& topic) {
   world.ShotIfAsked(topic.topic);
   GlDevice& device = world.Device();
   const Vec2 size = Screen::Size();
-  List<double> seconds;
+  FrameTimes times(&device);
   int64_t mostDrawCalls = 0;
   int spriteRestarts = 0;
   for (auto _ : state) {
-    seconds.Clear();
-    device.counts = {};
+    times.Start();
     const double giveUp = Clock::MonotonicSeconds() + kMostSeconds;
     for (int frame = 0; frame < kFrames && Clock::MonotonicSeconds() < giveUp; ++frame) {
       // The swipe: down at a third of the height from the bottom, up by a third over a second, lifted, and left to
@@ -270,21 +263,20 @@ void TopicScreenFrame(benchmark::State& state, const TopicScreen& topic) {
       }
       const int64_t callsBefore = device.counts.drawCalls;
       const size_t spritesBefore = SpritePages::Shared().PixelsHeld();
-      const double start = ProcessSeconds();
+      times.Begin();
       world.Frame();
-      seconds.Add(ProcessSeconds() - start);
+      times.End();
       mostDrawCalls = std::max(mostDrawCalls, device.counts.drawCalls - callsBefore);
       // The shared pages of art start afresh when a frame finds them over their budget, and rasterise again.
       if (SpritePages::Shared().PixelsHeld() < spritesBefore) ++spriteRestarts;
     }
-    seconds.Sort();
-    state.SetIterationTime(seconds[seconds.Count() * 99 / 100]);
+    times.Stop();
+    state.SetIterationTime(times.ProcessSeconds(0.99));
   }
   state.SetLabel(topic.screen);
-  state.counters["median_ms"] = seconds[seconds.Count() / 2] * 1e3;
-  state.counters["draw_calls"] = static_cast<double>(device.counts.drawCalls) / seconds.Count();
+  times.Report(state);
   state.counters["most_draw_calls"] = static_cast<double>(mostDrawCalls);
-  state.counters["frames"] = seconds.Count();
+  state.counters["frames"] = times.Frames();
   state.counters["sprite_restarts"] = spriteRestarts;
   state.counters["sprite_Mpx"] = static_cast<double>(SpritePages::Shared().PixelsHeld()) / 1e6;
 }
