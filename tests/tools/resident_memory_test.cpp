@@ -28,14 +28,15 @@ TEST(ResidentWatchTest, AClimbAfterTheWarmUpIsALeakAndWanderingIsNot) {
       {"steps up every ten minutes", [](int m) { return 290.0 + (m - 15) / 10 * 25; }, true},
   };
   for (const auto& each : cases) {
-    const ResidentWatch::Verdict verdict = ResidentWatch::Judge(Hour(each.megabytes));
+    const ResidentWatch::Verdict verdict = ResidentWatch::Judge(Hour(each.megabytes), 60);
     EXPECT_TRUE(verdict.judged) << each.play;
     EXPECT_EQ(verdict.leak, each.leak) << each.play << ": " << verdict.why;
   }
 }
 
 TEST(ResidentWatchTest, GivesStartPeakAndEndAndTheGrowthItSaw) {
-  const ResidentWatch::Verdict verdict = ResidentWatch::Judge({100, 140, 190, 200, 210, 220, 230, 240, 250});
+  // Samples ten minutes apart: the warm-up is the first two, a quarter of them.
+  const ResidentWatch::Verdict verdict = ResidentWatch::Judge({100, 140, 190, 200, 210, 220, 230, 240, 250}, 600);
   EXPECT_EQ(verdict.startMB, 100);
   EXPECT_EQ(verdict.peakMB, 250);
   EXPECT_EQ(verdict.endMB, 250);
@@ -44,16 +45,25 @@ TEST(ResidentWatchTest, GivesStartPeakAndEndAndTheGrowthItSaw) {
   EXPECT_THAT(verdict.why, HasSubstr("grew by 60.0 MB from 190.0 MB"));
 
   // A large process is allowed its tenth: 100 MB over 2 GB is within.
-  EXPECT_FALSE(ResidentWatch::Judge({1900, 2000, 2020, 2040, 2060, 2080, 2100}).leak);
+  EXPECT_FALSE(ResidentWatch::Judge({1900, 2000, 2020, 2040, 2060, 2080, 2100}, 600).leak);
 }
 
-TEST(ResidentWatchTest, FewSamplesAreNotJudged) {
-  const ResidentWatch::Verdict few = ResidentWatch::Judge({100, 400, 900, 1600, 2500});
-  EXPECT_FALSE(few.judged);
-  EXPECT_FALSE(few.leak);
-  EXPECT_EQ(few.peakMB, 2500);
-  EXPECT_THAT(few.why, HasSubstr("5 samples are too few"));
-  EXPECT_FALSE(ResidentWatch::Judge({}).judged);
+TEST(ResidentWatchTest, TheWarmUpLastsFiveMinutesAndFewSamplesAfterItAreNotJudged) {
+  // Two minutes of play, a sample each twelve seconds: all of it is the warm-up, however it climbs.
+  List<double> shortPlay;
+  for (int sample = 0; sample < 10; ++sample) shortPlay.Add(200 + sample * 10);
+  const ResidentWatch::Verdict smoke = ResidentWatch::Judge(shortPlay, 12);
+  EXPECT_FALSE(smoke.judged);
+  EXPECT_FALSE(smoke.leak);
+  EXPECT_EQ(smoke.peakMB, 290);
+  EXPECT_THAT(smoke.why, HasSubstr("0 samples after the warm-up of 25 are too few"));
+
+  // Ten minutes a sample each half a minute: the first five are left out, the climb of the rest is judged.
+  List<double> tenMinutes;
+  for (int sample = 0; sample < 20; ++sample) tenMinutes.Add(sample < 10 ? 100 + sample * 15 : 250);
+  EXPECT_FALSE(ResidentWatch::Judge(tenMinutes, 30).leak) << "settled once the warm-up was over";
+  EXPECT_FALSE(ResidentWatch::Judge({100, 400, 900, 1600, 2500}, 60).judged);
+  EXPECT_FALSE(ResidentWatch::Judge({}, 60).judged);
 }
 
 TEST(ResidentWatchTest, ReadsThisProcesssResidentMemory) {

@@ -134,7 +134,12 @@ class VeteranWorld : public LiveGameTest {
         driver->Wait(1);
       }
     });
-    if (!topic.newcomer) WaitForHub();
+    if (!topic.newcomer) {
+      WaitForHub();
+      // A run that passes midnight meets the new day's calendar of gifts over the hub, as a player does.
+      driver->Wait(1);
+      if (driver->IsVisible("takeBtn")) TakeTheDaysGift();
+    }
     driver->RunScript(topic.road, topic.topic, [](const std::string& text) { std::cerr << text; });
   }
 

@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   resident->add_option("--seed", residentSeed, "Of the first part; each further part takes the next (1)");
   resident->footer(
       "A grown player plays on one folder throughout, in parts of 1000 events. A line for each sample, then the\n"
-      "verdict: it fails when the samples after the first quarter climb by more than 32 MB or a tenth. The last\n"
-      "line is\n"
+      "verdict: it fails when the samples after the warm-up (the first quarter, or five minutes if longer) climb by\n"
+      "more than 32 MB or a tenth; a shorter play is not judged. The last line is\n"
       "  resident start N MB peak N MB end N MB growth N MB leak yes|no|unjudged parts N faulty N");
   resident->callback([&] { exit_code = PlayForResidentMemory(residentSeconds, sampleEvery, residentSeed); });
 

@@ -23,12 +23,13 @@ double ResidentMegabytes() {
 namespace {
 
 constexpr int kFewestJudged = 6;
+constexpr double kLeastWarmUpSeconds = 300;
 constexpr double kLeastLeakMB = 32;
 constexpr double kLeastLeakShare = 0.1;
 
 }  // namespace
 
-Verdict Judge(const List<double>& megabytes) {
+Verdict Judge(const List<double>& megabytes, double secondsApart) {
   Verdict verdict;
   if (megabytes.Empty()) {
     verdict.why = "no samples";
@@ -37,13 +38,14 @@ Verdict Judge(const List<double>& megabytes) {
   verdict.startMB = megabytes.First();
   verdict.endMB = megabytes.Last();
   for (const double each : megabytes) verdict.peakMB = std::max(verdict.peakMB, each);
-  if (megabytes.Count() < kFewestJudged) {
-    verdict.why = Format("{0} samples are too few to judge", megabytes.Count());
+  const int first =
+      std::max({1, megabytes.Count() / 4, static_cast<int>(std::ceil(kLeastWarmUpSeconds / secondsApart))});
+  const int count = megabytes.Count() - first;
+  if (count < kFewestJudged) {
+    verdict.why = Format("{0} samples after the warm-up of {1} are too few to judge", std::max(count, 0), first);
     return verdict;
   }
   // Least squares over the samples after the warm-up, with their places as the time.
-  const int first = std::max(1, megabytes.Count() / 4);
-  const int count = megabytes.Count() - first;
   double meanX = 0, meanY = 0;
   for (int i = 0; i < count; ++i) {
     meanX += i;
@@ -154,7 +156,7 @@ int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed) {
     throw;
   }
   std::cout.rdbuf(printed);
-  const ResidentWatch::Verdict verdict = ResidentWatch::Judge(samples);
+  const ResidentWatch::Verdict verdict = ResidentWatch::Judge(samples, sampleEvery);
   out << Format("resident: {0}\n", verdict.why);
   if (verdict.leak) out << "RESIDENT MEMORY LEAKS: it kept climbing while the game was played\n";
   out << Format(

@@ -19,10 +19,11 @@ struct Verdict {
   std::string why;
 };
 
-// Samples taken at even intervals, the first as play begins. The first quarter is the warm-up, while the caches of
-// art, glyphs and tables fill; what follows may wander up and down as screens come and go, but a leak climbs. It is
-// called one when the best line through those samples climbs by more than 32 MB or a tenth of where it began,
-// whichever is more. Fewer than six samples are not judged.
-Verdict Judge(const List<double>& megabytes);
+// Samples taken `secondsApart` from one another, the first as play begins. The warm-up, while the caches of art,
+// glyphs and tables fill and new screens are first seen, is the first quarter of them or their first five minutes,
+// whichever is longer; what follows may wander up and down as screens come and go, but a leak climbs. It is called one
+// when the best line through the samples after the warm-up climbs by more than 32 MB or a tenth of where it began,
+// whichever is more. Fewer than six samples after the warm-up are not judged.
+Verdict Judge(const List<double>& megabytes, double secondsApart);
 
 }  // namespace ResidentWatch

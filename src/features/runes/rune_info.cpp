@@ -283,7 +283,8 @@ void RuneInfoViewer::Collect() {
 
 void RuneInfoViewer::OpenRelativeRuneCombination() {
   if (!owner || !shown) return;
-  const Handle<RuneMenu> menu = owner.Lock().Cast<RuneMenu>();
+  // The board's menu mounts a set's runes from the page; the composition's and the sale's screens only show it.
+  const Handle<RuneMenu> menu = owner.Lock().As<RuneMenu>();
   const int masterId = shown->MasterID;
   const Ref<UserInfo> player = user;
   ClientUtil::LoadScene<RuneCombinationPage>(

@@ -232,3 +232,25 @@ TEST_F(ScreenTest, TheQuestionOfAFullRuneBagOpensTheCompositionAndTheSale) {
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
+
+// The details of a rune on the composition's screen open the sets it belongs to, as on the board's, without the board
+// to mount them on.
+TEST_F(ScreenTest, TheCompositionsRuneDetailsOpenTheSetsOfTheRune) {
+  Owned(user, "embers", kEmbers);
+  Open<ConfirmDungeonEnter>("ConfirmDungeonEnter", [&](auto box) { box->Init("Rune", user, {}, ""); });
+  driver->Tap("ConfirmDungeonEnter/compose");
+  Settle();
+  const auto manage = Top<RuneManageMenu>();
+  ASSERT_TRUE(manage);
+  const Handle<UIListItemDragRune> row =
+      manage->AllRows().Find([](const auto& each) { return each->data && each->data->objectId == "embers"; });
+  ASSERT_TRUE(row);
+  manage->runeInfoViewer->Open(row, user, manage);
+  Settle();
+  manage->runeInfoViewer->OpenRelativeRuneCombination();
+  Settle();
+  const auto page = Top<RuneCombinationPage>();
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->runeMenu);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
