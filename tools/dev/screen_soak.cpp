@@ -366,6 +366,7 @@ class ScreenBattle {
 }  // namespace
 
 int ScreenSoak(int battles, uint64_t firstSeed) {
+  SkillIndex::CheckAgainstWalk(true);
   const AppFolders::Temporary install;
   LoadBuiltInTexts();
   Preferences::Reload();

@@ -82,7 +82,7 @@ bool Confirm(GameMaster& master, const BigCardSelectorData& offer, const Ref<Gam
   const auto oldCards = user->cardinfos;
   for (int candidate : offer.Selected) {
     const auto card = offer.CurrentCandidates[candidate];
-    user->cardinfos.Add(card);
+    user->AddCard(card);
     const int position = master.RandomRange(0, master.battleStatus->deck.Count());
     master.battleStatus->InsertDeck(position, card->ID);
     const auto added = root->Add(master, MessageType::CardAdded)->Numbers(card->ID, candidate);

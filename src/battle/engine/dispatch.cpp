@@ -185,7 +185,7 @@ void GameMaster::IdlePostProcess(const Ref<GameMessage>& gm) {
     if (IsUserAlive() && stage && !battleStatus->Clear) CheckStageStateInIdlePostProcess(gm, stage);
   }
 
-  User()->cardinfos.RemoveAll(&CardInfoInBattle::Destroyed);
+  User()->RemoveDestroyedCards();
   OpenReservedPopup(*this, gm);
   OnUserEvent(gm, "Wait");
 }

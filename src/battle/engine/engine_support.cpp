@@ -22,7 +22,7 @@ void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBat
 }
 
 void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent) {
-  for (int id : ids) engine.CardSkillActivate(id, timing, parent);
+  engine.EachCardSkillActivate(ids, timing, parent);
 }
 
 void ActivateFieldThenHand(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent) {

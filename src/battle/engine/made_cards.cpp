@@ -14,7 +14,7 @@ Ref<CardInfoInBattle> AddCopyOfCard(BattleSnapShot& state, const Ref<CardInfoInB
   const auto copy = Clone(source);
   copy->ID = state.cardIndexToClone++;
   for (const auto& skill : copy->skills) skill->OwnerCardID = copy->ID;
-  state.User->cardinfos.Add(copy);
+  state.User->AddCard(copy);
   return copy;
 }
 
@@ -33,7 +33,7 @@ Ref<CardInfoInBattle> GameMaster::CreateCardDuringBattle(int masterCardID, int l
   card->ApplyComfortRatio(battleStatus->ComfortRatio);
   card->CardBackID = user->CardBackID;
   card->ID = cardID;
-  user->cardinfos.Add(card);
+  user->AddCard(card);
   return card;
 }
 

@@ -34,13 +34,38 @@ List<int> DrawSubSkills(GameMaster& engine, const MasterSkill& row, const SkillM
   return kept;
 }
 
-// The card of that id when one of its skills may fire at the timing, or none. Most cards wait for another timing: they
-// are passed over where they lie in the battle's list, without a hold taken on them.
-const Ref<CardInfoInBattle>* DueCard(const GameMaster& engine, int cardID, std::string_view timing) {
-  if (cardID == EMPTY_ID) return nullptr;
-  const Ref<CardInfoInBattle>& card = engine.battleStatus->User->FindCard(cardID);
-  return card && card->MayFireAt(timing) ? &card : nullptr;
-}
+// The cards with a slot that may fire at a timing, asked of the battle's index again whenever a skill has changed a
+// card or the list of cards since. The rest are passed over where they lie in a list of ids, never looked up.
+class DueCards {
+ public:
+  DueCards(const GameMaster& engine, std::string_view timing) : engine_(engine), timing_(timing) {}
+
+  // The card of that id when it is due, or none.
+  const Ref<CardInfoInBattle>* Find(int cardID) {
+    if (cardID == EMPTY_ID) return nullptr;
+    const std::vector<int>& due = Current();
+    if (std::ranges::find(due, cardID) == due.end()) return nullptr;
+    return &user_->FindCard(cardID);
+  }
+  bool None() { return Current().empty(); }
+
+ private:
+  const std::vector<int>& Current() {
+    const BattleUser& user = *engine_.battleStatus->User;
+    if (&user != user_ || SkillIndex::Epoch() != epoch_) {
+      user_ = &user;
+      epoch_ = SkillIndex::Epoch();
+      due_ = &user.CardsDueAt(timing_);
+    }
+    return *due_;
+  }
+
+  const GameMaster& engine_;
+  std::string_view timing_;
+  const BattleUser* user_ = nullptr;
+  uint64_t epoch_ = 0;
+  const std::vector<int>* due_ = nullptr;
+};
 
 // Builds each skill of a due card and hands it over before the next one is tested. Slots
 // that are added meanwhile are visited too.
@@ -75,16 +100,30 @@ void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, Mes
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm) {
-  const Ref<CardInfoInBattle>* due = DueCard(*this, cardID, condition);
+  const Ref<CardInfoInBattle>* due = DueCards(*this, condition).Find(cardID);
   if (!due) return;
   const Ref<CardInfoInBattle> card = *due;  // the skills may change the battle's list of cards
   ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
 }
 
+void GameMaster::EachCardSkillActivate(const List<int>& cardIds, std::string_view condition,
+                                       const Ref<GameMessage>& gm) {
+  DueCards dueCards(*this, condition);
+  if (dueCards.None()) return;
+  for (int id : cardIds) {
+    const Ref<CardInfoInBattle>* due = dueCards.Find(id);
+    if (!due) continue;
+    const Ref<CardInfoInBattle> card = *due;
+    ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
+  }
+}
+
 void GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
+  DueCards dueCards(*this, condition);
+  if (dueCards.None()) return;
   List<Ref<Skill>> pending;
   for (int id : cardIds) {
-    const Ref<CardInfoInBattle>* due = DueCard(*this, id, condition);
+    const Ref<CardInfoInBattle>* due = dueCards.Find(id);
     if (!due) continue;
     const Ref<CardInfoInBattle> card = *due;
     ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) {

@@ -197,7 +197,7 @@ Ref<GameMessage> GameMaster::PickExtraCard(const Ref<UserAction>& act) {
   auto cards = offer->OfferedCards();
   if (cards.HasIndex(act->Param1)) {
     const auto picked = cards.RemoveAt(act->Param1);
-    User()->cardinfos.Add(picked);
+    User()->AddCard(picked);
     const int position = RandomRange(0, battleStatus->deck.Count());
     battleStatus->InsertDeck(position, picked->ID);
     root->Param1 = picked->ID;

@@ -109,8 +109,7 @@ void BattleSnapShot::AddUsed(int cardID) {
   const Ref<CardInfoInBattle> card = GetBCB(cardID);
   if (!CanJoinZone(card)) return;
   card->skills->RemoveAll([](const Ref<Skill>& skill) { return skill->untilUsed; });
-  card->SkillMetaDatas.RemoveAll(
-      [](const Ref<SkillMetaData>& slot) { return slot->GetMasterSkill()->IsTrueExtraParam("RemoveWhenUsed"); });
+  card->RemoveSkillsRemovedWhenUsed();
   used.Add(cardID);
 }
 

@@ -102,6 +102,20 @@ const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
   return none;
 }
 
+void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
+  cardinfos.Add(card);
+  SkillIndex::Changed();
+}
+
+void BattleUser::RemoveDestroyedCards() {
+  if (cardinfos.RemoveAll(&CardInfoInBattle::Destroyed) > 0) SkillIndex::Changed();
+}
+
+bool BattleUser::IsDueAt(int cardID, std::string_view timing) const {
+  const std::vector<int>& due = CardsDueAt(timing);
+  return std::ranges::find(due, cardID) != due.end();
+}
+
 void BattleUser::IndexCards() const {
   const auto& cards = cardinfos.Items();
   size_t size = 16;

@@ -2,6 +2,7 @@
 
 #include "battle/model/cc_clonable.h"
 #include "battle/model/enums.h"
+#include "battle/model/skill_index.h"
 
 struct Artifact;
 struct CardInfo;
@@ -52,7 +53,9 @@ struct BattleUser : CCClonable {
   List<Ref<PreApplySkill>> equipAbilities;
   List<Ref<GeneralReward>> reservedRewards;
   List<Ref<GeneralReward>> coinRewards;
-  List<Ref<CardInfoInBattle>> cardinfos;  // every card, whatever its zone
+  // Every card, whatever its zone. Saves and clones read and write it by name; the battle changes it only through
+  // AddCard and RemoveDestroyedCards, which keep the index of skills by timing current.
+  List<Ref<CardInfoInBattle>> cardinfos;
   int UserLevel = 1;
   List<Ref<Artifact>> Artifacts;
   List<Ref<GuildBattleArtifact>> GBArtifacts;
@@ -74,6 +77,12 @@ struct BattleUser : CCClonable {
   // where each card was, and is built again whenever the card found there is not the one asked for. A miss walks the
   // list, since a card may have joined since the index was built.
   const Ref<CardInfoInBattle>& FindCard(int cardID) const;
+  void AddCard(const Ref<CardInfoInBattle>& card);
+  void RemoveDestroyedCards();
+  // The ids of the cards with a slot that may fire at the timing, in the order of `cardinfos`: most timings find none.
+  // They stay where they are until a card or a slot changes (SkillIndex::Epoch).
+  const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
+  bool IsDueAt(int cardID, std::string_view timing) const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);
@@ -110,4 +119,5 @@ struct BattleUser : CCClonable {
   // Open addressing over the ids of `cardinfos` as they were when last indexed: the first place of each id, in a table
   // of a power of two at least twice as long as the list.
   mutable std::vector<IndexEntry> cardIndex_;
+  mutable SkillIndex skillIndex_;
 };

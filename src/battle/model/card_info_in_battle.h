@@ -55,7 +55,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   int SkinID = 0;
   int MasterCardID = 0;
   double SkillExtraValue = 0;
-  List<Ref<SkillMetaData>> SkillMetaDatas;  // the skill slots
+  // The skill slots. Saves, clones and the report read and write them by name; the battle changes them only through
+  // the methods under "Skill slots", which keep the index of skills by timing current.
+  List<Ref<SkillMetaData>> SkillMetaDatas;
   // The skills in effect. GetAtk replaces the list, and a walk that has begun goes on over the old one: keep hold of
   // the reference while walking.
   Ref<List<Ref<Skill>>> skills = New<List<Ref<Skill>>>();
@@ -95,15 +97,18 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   void RemoveSkill(int masterSkillID);
   void RemoveSkillByIndex(int index);
   void RemoveSkills(const List<int>& masterSkillIDs);
+  void RemoveSkillsRemovedWhenUsed();
+  // For a rule that changes a slot in place: which skill it holds, say.
+  void SlotsChanged();
   List<Ref<MasterSkill>> GetSkills() const;
   List<Ref<MasterSkill>> GetSkillsRecursive() const;  // the learnt ones, each followed by its sub-skills
   int GetSkillLevel(int masterSkillID, bool copied) const;
   int GetBTSkillLevel(int masterSkillID, bool copied) const;
   // Whether a slot may fire at the timing: one of that timing, or one with sub-skills, whose draws are made at every
   // timing. Nearly every card waits for another timing, and the engine skips their slots. The timings are gathered
-  // again whenever a slot was added, removed, replaced or given another skill since; master data stays as it is
-  // for the whole battle.
+  // again after each change of the slots; master data stays as it is for the whole battle.
   bool MayFireAt(std::string_view timing) const;
+  bool MayFireAtByWalk(std::string_view timing) const;  // the same, asked of the slots themselves
 
   // Active skills.
   void ResetBaseStat();  // ends them all
@@ -174,14 +179,13 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   int SnowManWeight() const override { return Extra1; }
 
  private:
-  struct GatheredSlot {
-    const SkillMetaData* slot = nullptr;
-    int masterSkillID = 0;
+  struct Timings {
+    std::vector<std::string> each;  // of the slots, each once
+    bool any = false;
   };
 
-  void GatherTimings() const;
+  Timings GatherTimings() const;
 
-  mutable std::vector<GatheredSlot> gatheredSlots_;
-  mutable std::vector<std::string> timings_;  // of the gathered slots, each once
-  mutable bool firesAtAnyTiming_ = false;
+  mutable Timings timings_;
+  mutable bool timingsGathered_ = false;
 };

@@ -70,9 +70,11 @@ TEST_F(SkillActivationTest, ASlotFiresByTheTimingOfWhatItHoldsNow) {
   EXPECT_EQ(fired("OnHit"), List{onHit->ID});
   EXPECT_EQ(fired("OnKill"), List<int>());
   card->SkillMetaDatas.Last()->MasterSkillID = onKill->ID;
+  card->SlotsChanged();
   EXPECT_EQ(fired("OnKill"), List{onKill->ID});
   EXPECT_EQ(fired("OnHit"), List<int>());
   card->SkillMetaDatas.Last() = New<SkillMetaData>(onHit->ID, 1, 0);
+  card->SlotsChanged();
   EXPECT_EQ(fired("OnHit"), List{onHit->ID});
   card->GiveSKill(onKill->ID, 1);
   EXPECT_EQ(fired("OnKill"), List{onKill->ID});
@@ -87,6 +89,74 @@ TEST_F(SkillActivationTest, ASlotFiresByTheTimingOfWhatItHoldsNow) {
   const auto later = AddSkillRow("OnHit");
   card->GiveSKill(later->ID, 1);
   EXPECT_EQ(fired("OnHit"), List{later->ID});
+}
+
+TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots) {
+  const auto user = battle->User;
+  const auto due = [&](const char* timing) {
+    List<int> ids;
+    for (const int id : user->CardsDueAt(timing)) ids.Add(id);
+    return ids;
+  };
+  EXPECT_EQ(due("OnHit"), List<int>());
+  const auto onHit = Teach(5);
+  const auto second = Teach(2);
+  EXPECT_EQ(due("OnHit"), (List<int>{2, 5}));  // in the order of the battle's cards
+  EXPECT_EQ(due("OnKill"), List<int>());
+
+  const auto made = New<CardInfoInBattle>();
+  made->ID = 11;
+  made->GiveSKill(onHit->ID, 1);
+  user->AddCard(made);
+  EXPECT_EQ(due("OnHit"), (List<int>{2, 5, 11}));
+  made->Destroyed = true;
+  user->RemoveDestroyedCards();
+  EXPECT_EQ(due("OnHit"), (List<int>{2, 5}));
+
+  engine->GetBCB(2)->RemoveSkill(second->ID);
+  engine->GetBCB(5)->RemoveSkillByIndex(0);
+  EXPECT_EQ(due("OnHit"), List<int>());
+
+  const auto parent = Teach(3, "Never");  // its sub-skills draw at every timing
+  parent->SubSkillIDs.Add(onHit->ID);
+  EXPECT_EQ(due("OnKill"), List<int>{3});
+  engine->GetBCB(3)->RemoveAllSkills();
+  EXPECT_EQ(due("OnKill"), List<int>());
+
+  const auto once = Teach(4);
+  once->ExtraParams.Set("RemoveWhenUsed", true);
+  EXPECT_EQ(due("OnHit"), List<int>{4});
+  battle->AddUsed(4);
+  EXPECT_EQ(due("OnHit"), List<int>());
+}
+
+TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
+  ASSERT_TRUE(SkillIndex::ChecksAgainstWalk());
+  const auto onHit = Teach(1);
+  engine->CardsSkillActivate({1}, "OnHit", out);
+  engine->GetBCB(1)->SkillMetaDatas.Last()->MasterSkillID = AddSkillRow("OnKill")->ID;
+  EXPECT_THROW(engine->CardsSkillActivate({1}, "OnHit", out), Error);
+
+  engine->GetBCB(1)->SlotsChanged();
+  const auto stranger = New<CardInfoInBattle>();
+  stranger->ID = 12;
+  stranger->GiveSKill(onHit->ID, 1);
+  engine->CardsSkillActivate({1, 12}, "OnHit", out);
+  battle->User->cardinfos.Add(stranger);
+  EXPECT_THROW(engine->CardSkillActivate(12, "OnHit", out), Error);
+}
+
+TEST_F(SkillActivationTest, CardsFireInTheOrderAskedAndSeeSlotsGivenOnTheWay) {
+  const auto echo = AddSkillRow("OnHit");
+  echo->ReActivateInTurnWithoutCaster = true;
+  const auto giver = Teach(3);
+  giver->CardMagic = "GiveSkill";
+  giver->CardTarget = "Left";
+  giver->ExtraParams.Set("GiveSkillID", echo->ID);
+  engine->GetBCB(1)->GiveSKill(echo->ID, 1);
+  // Card 2 has nothing to fire when the walk begins; card 3, asked before it, gives it a slot of this timing.
+  engine->EachCardSkillActivate({1, 3, 2}, "OnHit", out);
+  EXPECT_EQ(Casters(), (List<int>{1, 3, 2}));
 }
 
 TEST_F(SkillActivationTest, AnAttackRaisesItsTimingsInOrder) {

@@ -52,7 +52,7 @@ void RulesTest::Reset() {
     const auto card = New<CardInfoInBattle>();
     card->ID = card->CardInfoID = id;
     card->AtkOrigin = card->AtkCurrent = 100;
-    battle->User->cardinfos.Add(card);
+    battle->User->AddCard(card);
   }
   m.Clear();
   for (int kind = 0; kind < 3; ++kind) {

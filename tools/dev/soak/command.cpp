@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "battle/model/skill_index.h"
 #include "dev/soak/soak.h"
 
 namespace Soak {
@@ -50,6 +51,7 @@ class Watchdog {
 }  // namespace
 
 int RunCommand(int battles, uint64_t firstSeed) {
+  SkillIndex::CheckAgainstWalk(true);
   Run run;
   Watchdog watchdog;
   for (uint64_t seed = firstSeed; seed < firstSeed + battles; ++seed) {

@@ -187,7 +187,7 @@ Ref<BattleUser> GameMaster::_CreateBattleUser(const Ref<UserInfo>& user, const L
   for (const auto& source : usingCardInfos) {
     auto card = New<CardInfoInBattle>(source, setting);
     card->CardBackID = player->CardBackID;
-    player->cardinfos.Add(card);
+    player->AddCard(card);
     if (source->ID >= 0) player->CurCost += card->Cost;  // borrowed cards are free
   }
   ApplyMastery(*player, setting->Mastery);

@@ -85,7 +85,7 @@ void AddCopiesOfTargets(const MasterCorridor& corridor, BattleUser& player, int&
       const auto copy = Clone(original);
       copy->ID = nextCardID++;
       for (const auto& skill : copy->skills) skill->OwnerCardID = copy->ID;
-      player.cardinfos.Add(copy);
+      player.AddCard(copy);
     }
   }
 }

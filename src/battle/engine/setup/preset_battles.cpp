@@ -35,7 +35,7 @@ void DealPresetDeck(BattleSnapShot& state, const List<Ref<CardInfo>>& deck) {
     auto card = New<CardInfoInBattle>(source);
     card->ApplyComfortRatio(state.ComfortRatio);
     card->CardBackID = player.CardBackID;
-    player.cardinfos.Add(card);
+    player.AddCard(card);
     state.AddUsed(card->ID);
   }
   SetStartingHP(player);

@@ -52,6 +52,7 @@ void CardInfoInBattle::Apply(const Ref<CardInfo>& card) {
   for (int i = 0; i < card->skillIDs.Count(); ++i) {
     SkillMetaDatas.Add(New<SkillMetaData>(card->skillIDs[i], card->GetSkillLevel(i), card->GetBTSkillLevel(i)));
   }
+  SlotsChanged();
 }
 
 void CardInfoInBattle::Apply(const Ref<MasterCard>& masterCard) {
@@ -62,6 +63,7 @@ void CardInfoInBattle::Apply(const Ref<MasterCard>& masterCard) {
     for (int i = 0; i < skillIDs.Count() && i < SkillMetaDatas.Count(); ++i) {
       SkillMetaDatas[i]->MasterSkillID = std::max(skillIDs[i], 0);  // -1 leaves the empty skill
     }
+    SlotsChanged();
   }
   if (!masterCard->IsJobWildCard()) job = ParseEnum<Job>(masterCard->Job);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/model/skill.h"
+#include "battle/model/skill_index.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
 
@@ -26,22 +27,40 @@ Ref<SkillMetaData> CardInfoInBattle::GiveSKill(int skillID, int skillLevel, int 
   const int level = std::min(skillLevel, MasterTable::Instance().MasterSkill[skillID]->MaxLv);
   auto slot = New<SkillMetaData>(skillID, level, btSkillLevel);
   SkillMetaDatas.Insert(index == -1 ? SkillMetaDatas.Count() : index, slot);
+  SlotsChanged();
   return slot;
 }
 
 void CardInfoInBattle::GiveSkill(const ExtraSkill& skill) { GiveSKill(skill.skillID, skill.skillLevel); }
 
-void CardInfoInBattle::RemoveAllSkills() { SkillMetaDatas.Clear(); }
+void CardInfoInBattle::RemoveAllSkills() {
+  SkillMetaDatas.Clear();
+  SlotsChanged();
+}
 
 void CardInfoInBattle::RemoveSkill(int masterSkillID) { RemoveSkills({masterSkillID}); }
 
 void CardInfoInBattle::RemoveSkillByIndex(int index) {
-  if (SkillMetaDatas.HasIndex(index)) SkillMetaDatas.RemoveAt(index);
+  if (!SkillMetaDatas.HasIndex(index)) return;
+  SkillMetaDatas.RemoveAt(index);
+  SlotsChanged();
 }
 
 void CardInfoInBattle::RemoveSkills(const List<int>& masterSkillIDs) {
-  SkillMetaDatas.RemoveAll(
+  const int removed = SkillMetaDatas.RemoveAll(
       [&](const Ref<SkillMetaData>& slot) { return masterSkillIDs.Contains(slot->MasterSkillID); });
+  if (removed > 0) SlotsChanged();
+}
+
+void CardInfoInBattle::RemoveSkillsRemovedWhenUsed() {
+  const int removed = SkillMetaDatas.RemoveAll(
+      [](const Ref<SkillMetaData>& slot) { return slot->GetMasterSkill()->IsTrueExtraParam("RemoveWhenUsed"); });
+  if (removed > 0) SlotsChanged();
+}
+
+void CardInfoInBattle::SlotsChanged() {
+  timingsGathered_ = false;
+  SkillIndex::Changed();
 }
 
 List<Ref<MasterSkill>> CardInfoInBattle::GetSkills() const {
@@ -78,38 +97,43 @@ int CardInfoInBattle::GetBTSkillLevel(int masterSkillID, bool copied) const {
   return slot ? slot->BTSkillLevel : 0;
 }
 
-bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
-  const auto& slots = SkillMetaDatas.Items();
-  bool current = gatheredSlots_.size() == slots.size();
-  for (size_t i = 0; current && i < slots.size(); ++i) {
-    const SkillMetaData* slot = slots[i].Get();
-    current = gatheredSlots_[i].slot == slot && slot && gatheredSlots_[i].masterSkillID == slot->MasterSkillID;
-  }
-  if (!current) GatherTimings();
-  if (firesAtAnyTiming_) return true;
-  for (const std::string& gathered : timings_) {
-    if (gathered.size() == timing.size() && gathered == timing) return true;
-  }
-  return false;
+namespace {
+
+bool HasTiming(const std::vector<std::string>& timings, std::string_view timing) {
+  return std::ranges::any_of(timings, [timing](const std::string& each) { return each == timing; });
 }
 
-void CardInfoInBattle::GatherTimings() const {
+}  // namespace
+
+bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
+  if (!timingsGathered_) {
+    timings_ = GatherTimings();
+    timingsGathered_ = true;
+  }
+  return timings_.any || HasTiming(timings_.each, timing);
+}
+
+bool CardInfoInBattle::MayFireAtByWalk(std::string_view timing) const {
+  const Timings walked = GatherTimings();
+  return walked.any || HasTiming(walked.each, timing);
+}
+
+CardInfoInBattle::Timings CardInfoInBattle::GatherTimings() const {
   const auto& rows = MasterTable::Instance().MasterSkill;
-  gatheredSlots_.clear();
-  timings_.clear();
+  Timings timings;
   // So many slots are only made by a rule that repeats without end: the engine's walk stops it.
   constexpr int kMostSlots = 1000;
-  firesAtAnyTiming_ = SkillMetaDatas.Count() > kMostSlots;
+  timings.any = SkillMetaDatas.Count() > kMostSlots;
   for (const Ref<SkillMetaData>& slot : SkillMetaDatas.Items()) {
-    gatheredSlots_.push_back({slot.Get(), slot->MasterSkillID});  // an empty slot throws, as the walk did
-    const Ref<MasterSkill>* row = rows.HasIndex(slot->MasterSkillID) ? &rows[slot->MasterSkillID] : nullptr;
-    // A slot without its row is left to the walk, which fails on it as it always has.
+    // An empty slot, or one without its row, is left to the walk, which fails on it as it always has.
+    const Ref<MasterSkill>* row = slot && rows.HasIndex(slot->MasterSkillID) ? &rows[slot->MasterSkillID] : nullptr;
     if (!row || !*row || !(*row)->SubSkillIDs.Empty()) {
-      firesAtAnyTiming_ = true;
-    } else if (std::ranges::find(timings_, (*row)->ActivateTiming) == timings_.end()) {
-      timings_.push_back((*row)->ActivateTiming);
+      timings.any = true;
+    } else if (!HasTiming(timings.each, (*row)->ActivateTiming)) {
+      timings.each.push_back((*row)->ActivateTiming);
     }
   }
+  return timings;
 }
 
 void CardInfoInBattle::ResetBaseStat() { skills->Clear(); }

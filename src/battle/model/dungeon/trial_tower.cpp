@@ -60,7 +60,7 @@ void AddNightmareCard(BattleSnapShot& state) {
   card->CardBackID = state.User->CardBackID;
   card->attribute = static_cast<CardAttribute>(state.RandomRange(0, 2));  // never earth: replays count on this range
   card->job = static_cast<Job>(state.RandomRange(0, JOB_COUNT));
-  state.User->cardinfos.Add(card);
+  state.User->AddCard(card);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ Ref<BattleSnapShot> PreviewBattleState(const UserInfo& user, const std::string& 
     auto card = New<CardInfoInBattle>(source);
     card->ApplyComfortRatio(state->ComfortRatio);
     card->CardBackID = player->CardBackID;
-    player->cardinfos.Add(card);
+    player->AddCard(card);
     state->AddUsed(card->ID);
   }
   BattleSetup::SetStartingHP(*player);
