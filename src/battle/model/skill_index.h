@@ -32,10 +32,14 @@ class SkillIndex {
  private:
   struct Entry {
     std::string timing;
+    uint64_t hash = 0;
     std::vector<int> cardIDs;
   };
 
+  static uint64_t Hash(std::string_view timing);
   static std::vector<int> Walk(const BattleUser& user, std::string_view timing, bool cached);
+  Entry* Find(std::string_view timing, uint64_t hash);
+  Entry& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
   void Check(const BattleUser& user, const Entry& entry) const;
 
   static inline std::atomic<uint64_t> epoch_{1};
@@ -48,4 +52,7 @@ class SkillIndex {
   uint64_t builtAt_ = 0;            // no epoch is 0
   const void* builtFor_ = nullptr;  // the list of cards, which a copy of the battle does not share
   std::deque<Entry> entries_;       // which keeps its entries in place as more are added
+  // Open addressing over the entries by the hash of their timing: the place of each plus one, 0 for a free slot, in a
+  // table of a power of two at least twice as long as the entries.
+  std::vector<uint32_t> table_;
 };
