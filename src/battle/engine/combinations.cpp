@@ -212,13 +212,16 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
   // map that would make it.
   Dict stats;
   for (const auto& card : CardsOf(*this, cards)) {
+    // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
+    // that no screen watches sorts them all the same.
+    if (!m->Shown()) {
+      card->ReadStatsUnread(battleStatus);
+      continue;
+    }
     const bool attacks = battleStatus->field.Contains(card->ID) || forceAttackCardId.Contains(card->ID);
     const double multiplier = attacks ? battleStatus->currentMultiplier() : 1;
     const int attack = SaturateToInt32(std::floor(card->GetAtk(battleStatus) * multiplier));
     const int recovery = SaturateToInt32(std::floor(card->GetRcv(battleStatus) * multiplier));
-    // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
-    // that no screen watches reads them all the same.
-    if (!m->Shown()) continue;
     stats.Set(std::to_string(card->ID), Dict{{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
   }
   m->SetShown("StatMap", [&] { return Value(std::move(stats)); });

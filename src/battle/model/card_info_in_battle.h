@@ -126,6 +126,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // Asking for the attack also sorts `skills` by activation order, and replays count on that.
   double GetAtk(const Ref<BattleSnapShot>& battleStatus, List<int> processed = {});
   double GetRcv(const Ref<BattleSnapShot>& battleStatus, List<int> processed = {});
+  // What asking for both leaves in the battle, for one who does not read them: the skills sorted. Only a card whose
+  // skills ask other cards, or whose numbers the formulas read, works them out.
+  void ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus);
   void ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus);
   void ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus);
   double GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;

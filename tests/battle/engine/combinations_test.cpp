@@ -47,6 +47,24 @@ TEST_F(CombinationsTest, BuffsAndRulesMultiplyBeforeTheyAdd) {
   EXPECT_FALSE(engine->UpdateCombination()->Has("StatMap"));
 }
 
+TEST_F(CombinationsTest, AStatMapNoScreenReadsLeavesTheSkillsInTheOrderAReadOneDoes) {
+  for (const int id : {1, 2, 3, 4, 5, 6}) {
+    Attach(id, "Plain")->ActivateOrder = 3;
+    Attach(id, "Plain")->ActivateOrder = 1;
+  }
+  // Asking for the first card's attack asks the hand's too, and so sorts their skills; the deck's stay as they are.
+  Attach(1, "ChangeAtkToTopAtkInHand")->ActivateOrder = 2;
+  const auto before = battle->PreviewCopy();
+  engine->AttachStatMap(engine->NewMessage(), battle->field);
+  ASSERT_EQ(battle->GetBCB(4)->skills->Select(&Skill::ActivateOrder), (List<int>{1, 3}));
+  ASSERT_EQ(battle->GetBCB(6)->skills->Select(&Skill::ActivateOrder), (List<int>{3, 1}));
+
+  const auto read = std::exchange(engine->battleStatus, before);
+  const auto quiet = engine->Unwatch();
+  engine->AttachStatMap(engine->NewMessage(), before->field);
+  EXPECT_EQ(before->FirstDifference(read), "");
+}
+
 TEST_F(CombinationsTest, WildJobsTakeTheFirstBestTriple) {
   using enum Job;
   EXPECT_EQ(GameMaster::CombinationList().Count(), 220);

@@ -112,6 +112,12 @@ constexpr ElementBonus kElementBonuses[] = {
      ComponentType::IncreaseAttackEarthRatio},
 };
 
+// A new list, so that walks further out go on over the old one.
+void SortByActivation(CardInfoInBattle& card) {
+  card.skills = New<List<Ref<Skill>>>(*card.skills);
+  if (card.skills->Count() > 1) card.skills->SortBy(&Skill::ActivateOrder);
+}
+
 // One run of the attack formula for one card.
 class AttackFormula {
  public:
@@ -172,11 +178,7 @@ class AttackFormula {
                                [this](const UserBuff& buff) { return buff.ownerCardID != card_.ID; });
   }
 
-  // A new list, so that walks further out go on over the old one.
-  void SortSkills() {
-    card_.skills = New<List<Ref<Skill>>>(*card_.skills);
-    if (card_.skills->Count() > 1) card_.skills->SortBy(&Skill::ActivateOrder);
-  }
+  void SortSkills() { SortByActivation(card_); }
 
   void ApplySkillRatios() {
     for (const auto& skill : card_.skills) {
@@ -253,6 +255,25 @@ class AttackFormula {
 
 double CardInfoInBattle::GetAtk(const Ref<BattleSnapShot>& battleStatus, List<int> processed) {
   return AttackFormula(*this, battleStatus, std::move(processed)).Run();
+}
+
+void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) {
+  // The skills that ask other cards for their stats, or whose numbers the formulas read (a number can depend on
+  // anything). Every other step of both formulas only reads.
+  static constexpr std::string_view kReaching[] = {
+      "IncreaseAtkBuff",      "ChangeAtkRatioPersist", "ChangeAtkToTopAtkInHand", "AtkCompetive", "SpiritBomb",
+      "RaiseAtkAsMuchAsMine", "RcvCompetive"};
+  const bool reaches = skills->Any([](const Ref<Skill>& skill) {
+    return Text::Contains(skill->CardMagic, "ChangeAtb") ||
+           std::ranges::find(kReaching, skill->CardMagic) != std::end(kReaching);
+  });
+  if (reaches) {
+    GetAtk(battleStatus);
+    GetRcv(battleStatus);
+    return;
+  }
+  static_cast<void>(GetMasterCard()->KappasFriend);  // a card without its row fails as the formula does
+  SortByActivation(*this);
 }
 
 void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus) {
