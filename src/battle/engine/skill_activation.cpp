@@ -100,9 +100,11 @@ void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, Mes
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm) {
-  const Ref<CardInfoInBattle>* due = DueCards(*this, condition).Find(cardID);
-  if (!due) return;
-  const Ref<CardInfoInBattle> card = *due;  // the skills may change the battle's list of cards
+  if (cardID == EMPTY_ID) return;
+  // One card is asked itself, which costs less than finding the timing: its own timings are as current as the index.
+  const Ref<CardInfoInBattle>& due = battleStatus->User->FindCard(cardID);
+  if (!due || !due->MayFireAt(condition)) return;
+  const Ref<CardInfoInBattle> card = due;  // the skills may change the battle's list of cards
   ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
 }
 

@@ -136,6 +136,7 @@ TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
   engine->CardsSkillActivate({1}, "OnHit", out);
   engine->GetBCB(1)->SkillMetaDatas.Last()->MasterSkillID = AddSkillRow("OnKill")->ID;
   EXPECT_THROW(engine->CardsSkillActivate({1}, "OnHit", out), Error);
+  EXPECT_THROW(engine->CardSkillActivate(1, "OnHit", out), Error);
 
   engine->GetBCB(1)->SlotsChanged();
   const auto stranger = New<CardInfoInBattle>();
@@ -143,7 +144,7 @@ TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
   stranger->GiveSKill(onHit->ID, 1);
   engine->CardsSkillActivate({1, 12}, "OnHit", out);
   battle->User->cardinfos.Add(stranger);
-  EXPECT_THROW(engine->CardSkillActivate(12, "OnHit", out), Error);
+  EXPECT_THROW(engine->CardsSkillActivate({1, 12}, "OnHit", out), Error);
 }
 
 TEST_F(SkillActivationTest, CardsFireInTheOrderAskedAndSeeSlotsGivenOnTheWay) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/format.h"
 #include "battle/model/skill.h"
 #include "battle/model/skill_index.h"
 #include "data/master/master_skill.h"
@@ -110,7 +111,11 @@ bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
     timings_ = GatherTimings();
     timingsGathered_ = true;
   }
-  return timings_.any || HasTiming(timings_.each, timing);
+  const bool may = timings_.any || HasTiming(timings_.each, timing);
+  if (SkillIndex::ChecksAgainstWalk() && may != MayFireAtByWalk(timing)) {
+    throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing, may));
+  }
+  return may;
 }
 
 bool CardInfoInBattle::MayFireAtByWalk(std::string_view timing) const {
