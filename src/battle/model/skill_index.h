@@ -18,7 +18,7 @@ struct BattleUser;
 class SkillIndex {
  public:
   static void Changed() { epoch_.fetch_add(1, std::memory_order_relaxed); }
-  // What Changed() has been called so far: an answer taken at one epoch holds while Epoch() gives the same.
+  // How often Changed() has been called: an answer taken at one epoch holds while Epoch() gives the same.
   static uint64_t Epoch() { return epoch_.load(std::memory_order_relaxed); }
 
   // Where on, every answer is compared with a walk over every card's slots, so that a change that went past the model
