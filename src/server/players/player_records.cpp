@@ -1,5 +1,7 @@
 #include "server/players/player_records.h"
 
+#include <map>
+
 #include "base/change_digest.h"
 #include "battle/model/card_info.h"
 #include "data/player/user_info.h"
@@ -78,7 +80,16 @@ List<Ref<Object>> BelongingList::RecordsOf(const UserInfo& user) const {
   return GetField(user, field).AsList().Select(&Value::As<Ref<Object>>);
 }
 
-std::string BelongingList::KeyOf(const Object& record) const { return GetField(record, keyField).ToString(); }
+std::string BelongingList::KeyOf(const Object& record) const {
+  // Looked up once for each class: a save asks for the key of every record.
+  thread_local std::map<std::pair<const ClassInfo*, const char*>, const FieldInfo*> known;
+  const ClassInfo& type = ClassOf(record);
+  const auto [place, added] = known.try_emplace({&type, keyField}, nullptr);
+  if (added) place->second = type.FindField(keyField);
+  const FieldInfo* field = place->second;
+  if (!field) return GetField(record, keyField).ToString();
+  return field->Read(record).ToString();
+}
 
 namespace PlayerRecords {
 

@@ -1,5 +1,7 @@
 #include "server/players/player_store.h"
 
+#include <unordered_set>
+
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "data/player/user_info.h"
@@ -88,10 +90,13 @@ void StoredPlayer::SaveProfile(Database& database, PlayerChanges& changes) {
 BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList& list) {
   BelongingChanges changes{&list};
   auto& saved = savedRecords_[list.field];
-  Map<std::string, bool> present;
-  for (const auto& record : list.RecordsOf(*user)) {
-    const std::string key = list.KeyOf(*record);
-    present.Add(key, true);  // two records with one key would silently become one
+  const List<Ref<Object>> records = list.RecordsOf(*user);
+  std::unordered_set<std::string> present;
+  present.reserve(records.Count());
+  for (const auto& record : records) {
+    std::string key = list.KeyOf(*record);
+    // Two records with one key would silently become one.
+    if (!present.insert(key).second) throw KeyError(Format("duplicate key \"{0}\"", key));
     const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
@@ -104,9 +109,9 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
     }
     saved.Set(key, {digest, std::move(json)});
   }
-  if (saved.Count() == present.Count()) return changes;
+  if (std::cmp_equal(saved.Count(), present.size())) return changes;
   for (const std::string& key : saved.Keys()) {
-    if (present.Contains(key)) continue;
+    if (present.contains(key)) continue;
     database.Run("DELETE FROM belongings WHERE player_id = ? AND list = ? AND key = ?", user->objectId, list.field,
                  key);
     saved.Remove(key);
