@@ -77,18 +77,11 @@ class AbyssCrackTest : public ServiceTest {
     const Ref<BattleSnapShot> end = game->battleStatus;
     const auto& dungeon = *end->DungeonInfo;
     const int cleared = end->Clear ? dungeon.Stages.Count() : dungeon.currentStage;
-    return {{"Win", end->Clear},
-            {"Quit", cleared == -1},
-            {"ClearedStage", cleared},
-            {"CurrentStage", dungeon.currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"FreeMulligan", false},
-            {"ByAd", false},
-            {"ClientLastStatus", "{}"}};
+    Dict params = BattleEndParams(*end, end->Clear, cleared);
+    params.Set("Quit", cleared == -1);
+    params.Set("FreeMulligan", false);
+    params.Set("ByAd", false);
+    return params;
   }
 
   Answer End(bool boss = false) {

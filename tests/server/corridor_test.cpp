@@ -53,16 +53,7 @@ class CorridorTest : public ServiceTest {
     }
     if (!game->battleStatus->IsOver) game->Action(New<UserAction>("ActBattleEnd"));
     const Ref<BattleSnapShot> end = game->battleStatus;
-    return Call("CorridorDungeonEnd", {{"Win", end->Clear},
-                                       {"Quit", false},
-                                       {"ClearedStage", end->DungeonInfo->currentStage},
-                                       {"CurrentStage", end->DungeonInfo->currentStage},
-                                       {"Turn", end->turn},
-                                       {"UserActions", ToJson(end->userActions)},
-                                       {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                                       {"GMVersion", "3.5.49"},
-                                       {"PlayTime", 3.5},
-                                       {"ClientLastStatus", "{}"}});
+    return Call("CorridorDungeonEnd", BattleEndParams(*end, end->Clear, end->DungeonInfo->currentStage));
   }
 
   // The id of the player's card of a hero.

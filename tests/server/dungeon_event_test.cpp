@@ -81,22 +81,12 @@ class DungeonEventTest : public ServiceTest {
 
   Value End() {
     const Ref<BattleSnapShot> end = game->battleStatus;
-    return Call("DungeonEventDungeonEnd",
-                {{"Win", end->Clear},
-                 {"Quit", false},
-                 {"ClearedStage", end->Clear ? end->DungeonInfo->Stages.Count() : end->DungeonInfo->currentStage},
-                 {"CurrentStage", end->DungeonInfo->currentStage},
-                 {"Turn", end->turn},
-                 {"UserActions", ToJson(end->userActions)},
-                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                 {"GMVersion", "3.5.49"},
-                 {"PlayTime", 2.5},
-                 {"FreeMulligan", true},
-                 {"Rejected", List<int>()},
-                 {"ByAd", false},
-                 {"ClientLastStatus", "{}"}},
-                CallRoad::Blocking)
-        .result;
+    Dict params = BattleEndParams(*end, end->Clear,
+                                  end->Clear ? end->DungeonInfo->Stages.Count() : end->DungeonInfo->currentStage, 2.5);
+    params.Set("FreeMulligan", true);
+    params.Set("Rejected", List<int>());
+    params.Set("ByAd", false);
+    return Call("DungeonEventDungeonEnd", params, CallRoad::Blocking).result;
   }
 
   Ref<DungeonEventInfo> Record(int eventID) {

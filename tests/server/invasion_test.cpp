@@ -68,22 +68,11 @@ class InvasionTest : public ServiceTest {
 
   Value End(const std::string& mod, bool win) {
     const Ref<BattleSnapShot> end = game->battleStatus;
-    return Call(mod + "End",
-                {{"Win", win},
-                 {"Quit", false},
-                 {"ClearedStage", end->DungeonInfo->Stages.Count()},
-                 {"CurrentStage", end->DungeonInfo->currentStage},
-                 {"Turn", end->turn},
-                 {"UserActions", ToJson(end->userActions)},
-                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                 {"GMVersion", "3.5.49"},
-                 {"PlayTime", 2.5},
-                 {"FreeMulligan", true},
-                 {"Rejected", List<int>()},
-                 {"ByAd", false},
-                 {"ClientLastStatus", "{}"}},
-                CallRoad::Blocking)
-        .result;
+    Dict params = BattleEndParams(*end, win, end->DungeonInfo->Stages.Count(), 2.5);
+    params.Set("FreeMulligan", true);
+    params.Set("Rejected", List<int>());
+    params.Set("ByAd", false);
+    return Call(mod + "End", params, CallRoad::Blocking).result;
   }
 
   Value WinNormal(int index) {

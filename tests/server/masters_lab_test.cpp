@@ -38,19 +38,7 @@ class MastersLabTest : public ServiceTest {
     return answer;
   }
 
-  Dict EndParams(bool win) const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"Win", win},
-            {"Quit", false},
-            {"ClearedStage", win ? 1 : 0},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
-  }
+  Dict EndParams(bool win) const { return BattleEndParams(*game->battleStatus, win, win ? 1 : 0); }
 
   Answer End(const Dict& params) { return Call("MastersLabEnd", params); }
 

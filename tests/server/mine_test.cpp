@@ -59,17 +59,7 @@ class MineTest : public ServiceTest {
   }
 
   Dict EndParams(bool win = false) const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"Win", win},
-            {"Quit", false},
-            {"ClearedStage", end->DungeonInfo->currentStage},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
+    return BattleEndParams(*game->battleStatus, win, game->battleStatus->DungeonInfo->currentStage);
   }
 
   Ref<GameMaster> game;

@@ -49,22 +49,11 @@ class MonsterDungeonTest : public ServiceTest {
 
   Value End(bool win) {
     const Ref<BattleSnapShot> end = game->battleStatus;
-    return Call("MonsterDungeonEnd",
-                {{"Win", win},
-                 {"Quit", false},
-                 {"ClearedStage", end->DungeonInfo->Stages.Count()},
-                 {"CurrentStage", end->DungeonInfo->currentStage},
-                 {"Turn", end->turn},
-                 {"UserActions", ToJson(end->userActions)},
-                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                 {"GMVersion", "3.5.49"},
-                 {"PlayTime", 2.5},
-                 {"FreeMulligan", true},
-                 {"Rejected", List<int>()},
-                 {"ByAd", false},
-                 {"ClientLastStatus", "{}"}},
-                CallRoad::Blocking)
-        .result;
+    Dict params = BattleEndParams(*end, win, end->DungeonInfo->Stages.Count(), 2.5);
+    params.Set("FreeMulligan", true);
+    params.Set("Rejected", List<int>());
+    params.Set("ByAd", false);
+    return Call("MonsterDungeonEnd", params, CallRoad::Blocking).result;
   }
 
   Ref<GameMaster> game;

@@ -59,19 +59,11 @@ class OutpostTest : public ServiceTest {
   Dict EndParams(bool win, const List<int>& rejected = {}, bool free = true, bool byAd = false) {
     const Ref<BattleSnapShot> end = game->battleStatus;
     const int stages = end->DungeonInfo->Stages.Count();
-    return {{"Win", win},
-            {"Quit", false},
-            {"ClearedStage", win ? stages : end->DungeonInfo->currentStage},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 12.5},
-            {"FreeMulligan", free},
-            {"Rejected", win ? Value(rejected) : Value()},
-            {"ByAd", byAd},
-            {"ClientLastStatus", "{}"}};
+    Dict params = BattleEndParams(*end, win, win ? stages : end->DungeonInfo->currentStage, 12.5);
+    params.Set("FreeMulligan", free);
+    params.Set("Rejected", win ? Value(rejected) : Value());
+    params.Set("ByAd", byAd);
+    return params;
   }
 
   Value End(const Dict& params) { return Call("OutpostEnd", params, CallRoad::Blocking).result; }

@@ -36,17 +36,9 @@ class RedDragonTest : public ServiceTest {
 
   // Every end claims a win.
   Dict EndParams() const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"Win", true},
-            {"Quit", false},
-            {"ClearedStage", 0},
-            {"CurrentStage", 0},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
+    Dict params = BattleEndParams(*game->battleStatus, true, 0);
+    params.Set("CurrentStage", 0);
+    return params;
   }
 
   Answer End(const Dict& params) { return Call("RedDragonEnd", params); }

@@ -2,6 +2,8 @@
 
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/model/dungeon_info.h"
+#include "core/json_binding.h"
 #include "data/master/master_outpost.h"
 #include "server/calls/battle_road.h"
 
@@ -81,4 +83,17 @@ Ref<UserInfo> ServiceTest::BootedUser() {
   const auto user = New<UserInfo>();
   user->Apply(Call("GameBoot").result.AsMap());
   return user;
+}
+
+Dict ServiceTest::BattleEndParams(const BattleSnapShot& end, bool win, int clearedStage, double playTime) {
+  return {{"Win", win},
+          {"Quit", false},
+          {"ClearedStage", clearedStage},
+          {"CurrentStage", end.DungeonInfo->currentStage},
+          {"Turn", end.turn},
+          {"UserActions", ToJson(end.userActions)},
+          {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+          {"GMVersion", "3.5.49"},
+          {"PlayTime", playTime},
+          {"ClientLastStatus", "{}"}};
 }

@@ -6,6 +6,7 @@
 #include "testing.h"
 
 // A service on SmallContent, spoken to without a socket, with one player logged in. The clock stands still.
+struct BattleSnapShot;
 struct BattleUser;
 
 class ServiceTest : public testing::Test {
@@ -33,6 +34,9 @@ class ServiceTest : public testing::Test {
   Ref<UserInfo> BootedUser();                             // as a game that starts now would have it
   // The player's side of a battle that the server would start now: the first outpost dungeon's, of the saved deck.
   Ref<BattleUser> NextBattleUser();
+  // What a result screen sends at the end of the battle `end`: its moves, turn and stage, with the claim of a win and
+  // of the stages cleared. A mode's own keys are set on it by its test.
+  static Dict BattleEndParams(const BattleSnapShot& end, bool win, int clearedStage, double playTime = 3.5);
 
   SmallContent content;
   File::TemporaryFolder data;

@@ -56,18 +56,9 @@ class StoryTest : public ServiceTest {
   }
 
   Dict EndParams(bool win, int stage) const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"StoryDungeonID", stage},
-            {"Win", win},
-            {"Quit", false},
-            {"ClearedStage", win ? 1 : 0},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
+    Dict params = BattleEndParams(*game->battleStatus, win, win ? 1 : 0);
+    params.Set("StoryDungeonID", stage);
+    return params;
   }
 
   Answer End(const Dict& params) { return Call("StoryDungeonEnd", params); }

@@ -38,18 +38,9 @@ class TrainingTest : public ServiceTest {
   void Play(const char* verb, int param = 0) { game->Action(New<UserAction>(verb, param)); }
 
   Dict EndParams(bool win, int lesson) const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"DungeonID", lesson},
-            {"Win", win},
-            {"Quit", false},
-            {"ClearedStage", win ? 1 : 0},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
+    Dict params = BattleEndParams(*game->battleStatus, win, win ? 1 : 0);
+    params.Set("DungeonID", lesson);
+    return params;
   }
 
   Answer End(const Dict& params) { return Call("TrainingDungeonEnd", params); }

@@ -55,19 +55,7 @@ class TrialTowerTest : public ServiceTest {
   }
 
   // What the result screen sends, for a climb won or not.
-  Dict EndParams() const {
-    const Ref<BattleSnapShot> end = game->battleStatus;
-    return {{"Win", true},
-            {"Quit", false},
-            {"ClearedStage", 0},
-            {"CurrentStage", end->DungeonInfo->currentStage},
-            {"Turn", end->turn},
-            {"UserActions", ToJson(end->userActions)},
-            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-            {"GMVersion", "3.5.49"},
-            {"PlayTime", 3.5},
-            {"ClientLastStatus", "{}"}};
-  }
+  Dict EndParams() const { return BattleEndParams(*game->battleStatus, true, 0); }
 
   Answer End(const Dict& params) { return Call("TrialTowerEnd", params); }
 

@@ -1,5 +1,6 @@
 #include "features/modes/mode_entry.h"
 
+#include "data/client/outside/ad_manager.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/online/friends/friend_manager.h"
@@ -82,6 +83,23 @@ PopupListener Asker(const List<Value>& param, PopupListener entry) {
   if (const Ref<ScenePopupController> screen = asker.As<ScenePopupController>()) return screen;
   if (const Ref<PopupController> popup = asker.As<PopupController>()) return popup;
   return entry;
+}
+
+void SendBoosted(ScenePopupController& screen, const UserInfo& user, bool booster, std::function<void(bool)> send) {
+  if (!booster) return send(false);
+  if (user.IsDoubleMember()) {
+    send(true);
+    return screen.SendToFather(EPopupMsg::ShowAdRemovedToast, {"StaminaBooster"});
+  }
+  const Handle<ScenePopupController> self(&screen);
+  AdManager::Instance().ShowAd(
+      "StaminaBooster",
+      [self, send] {
+        if (self && !self->sceneClosed) send(true);
+      },
+      [self] {
+        if (self && !self->sceneClosed) ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("NO_MORE_ADS"), self);
+      });
 }
 
 }  // namespace ModeEntry

@@ -19,6 +19,10 @@ bool HelperChosen(ScenePopupController& screen, const FriendSelector& friends);
 // Runs `go` at once when the deck holds a staff or a book; otherwise on the player's yes, while the screen is open.
 void ConfirmStaffOrBook(ScenePopupController& screen, BattleSettingSelector& deck, std::function<void()> go);
 
+// Starts the battle through `send`: at once, or with the stamina booster after an ad, which a double member skips
+// (and is told so). After the ad `send` runs only while the screen is open.
+void SendBoosted(ScenePopupController& screen, const UserInfo& user, bool booster, std::function<void(bool)> send);
+
 // Names the chosen helper and its card in the start's parameters, and gives the helper; none when playing alone.
 Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params);
 // The started battle opens over the screen, and the guild's bonus for it shows when the reply has one.

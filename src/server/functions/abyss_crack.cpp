@@ -135,6 +135,39 @@ void KillBoss(CloudCall& call, const MasterAbyssCrackBossLevel& level, List<Valu
   }
 }
 
+// The battle's damage on the season's board, weighted by the boss's level: the best damage at that level, and the
+// player's record when the score beats it (or is the first), with the battle that made it.
+void ScoreBossDamage(CloudCall& call, AbyssCrackBoard& board, const MasterAbyssCrack& season,
+                     const MasterAbyssCrackBossLevel& level, int64_t damage, const Dict& seed) {
+  const Ref<UserInfo> user = call.user();
+  const Ref<AbyssCrackRankRecord> ranked = board.RecordOf(*user);
+  const int64_t oldScore = ranked->HighestScore;
+  const double ratio = 1 + kLevelRatio * (level.Level - 1);
+  const int64_t score = static_cast<int64_t>(RoundHalfAway(static_cast<double>(damage) * ratio));
+  Ref<AbyssCrackMaxDamageRecord> best = MaxDamageOf(*ranked, level.Level);
+  if (damage > 0) {
+    if (!best) {
+      best = New<AbyssCrackMaxDamageRecord>();
+      best->BossLevel = level.Level;
+      ranked->MaxDamages.Add(best);
+    }
+    best->MaxDamage = std::max(best->MaxDamage, damage);
+    const bool better = score > oldScore || ranked->LastRecordedDate == DateTime();
+    if (better) {
+      ranked->HighestScore = std::max(score, oldScore);
+      ranked->IsBossRecord = true;
+      ranked->BossLevel = level.Level;
+      ranked->DungeonIdx = FloorsOf(season).FindIndex([&](const auto& row) { return row->IsBoss; });
+      ranked->LastRecordedDate = call.now;
+    }
+    board.Keep(*user, ranked, better ? std::optional<Dict>(seed) : std::nullopt);
+  }
+  call.reply.Set("BossScore", ToText(damage));
+  call.reply.Set("ScoreRatio", ratio);
+  call.reply.Set("Score", ToText(score));
+  call.reply.Set("OldScore", ToText(oldScore));
+}
+
 }  // namespace
 
 // The tokens of the season before, by mail, at the new season's first opening.
@@ -283,32 +316,7 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonEnd) {
   CountAbyssCrackQuests(*user, "AbyssCrackBossDamage", damage, call.now);
 
   AbyssCrackBoard board(call, season->ID);
-  const Ref<AbyssCrackRankRecord> ranked = board.RecordOf(*user);
-  const int64_t oldScore = ranked->HighestScore;
-  const double ratio = 1 + kLevelRatio * (level->Level - 1);
-  const int64_t score = static_cast<int64_t>(RoundHalfAway(static_cast<double>(damage) * ratio));
-  Ref<AbyssCrackMaxDamageRecord> best = MaxDamageOf(*ranked, level->Level);
-  if (damage > 0) {
-    if (!best) {
-      best = New<AbyssCrackMaxDamageRecord>();
-      best->BossLevel = level->Level;
-      ranked->MaxDamages.Add(best);
-    }
-    best->MaxDamage = std::max(best->MaxDamage, damage);
-    const bool better = score > oldScore || ranked->LastRecordedDate == DateTime();
-    if (better) {
-      ranked->HighestScore = std::max(score, oldScore);
-      ranked->IsBossRecord = true;
-      ranked->BossLevel = level->Level;
-      ranked->DungeonIdx = FloorsOf(*season).FindIndex([&](const auto& row) { return row->IsBoss; });
-      ranked->LastRecordedDate = call.now;
-    }
-    board.Keep(*user, ranked, better ? std::optional<Dict>(battle.started.seed) : std::nullopt);
-  }
-  call.reply.Set("BossScore", ToText(damage));
-  call.reply.Set("ScoreRatio", ratio);
-  call.reply.Set("Score", ToText(score));
-  call.reply.Set("OldScore", ToText(oldScore));
+  ScoreBossDamage(call, board, *season, *level, damage, battle.started.seed);
   call.reply.Set("ClearRewards", clearRewards);
   if (!firstClearRewards.Empty()) call.reply.Set("FirstClearRewards", firstClearRewards);
   SetRecordReply(call, board);

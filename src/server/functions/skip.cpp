@@ -35,10 +35,6 @@ constexpr int kPickedCards = 3;
 constexpr const char* kStartNote = "SkipStart";
 constexpr const char* kEndNote = "LastSkipEnd";
 
-const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
-                                    "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
-                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
-
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
 
 // What a skip of one dungeon of a mode costs and pays, and where its records are kept.
@@ -244,7 +240,7 @@ void EndSkip(CloudCall& call, const std::string& mod) {
   user->SkipInfo = New<SkipInfo>();
   call.notes().Remove(kStartNote);
   Dict kept;
-  for (const std::string& replyKey : kEndKeys) kept.Set(replyKey, call.reply[replyKey]);
+  for (const std::string& replyKey : StarredEndKeys()) kept.Set(replyKey, call.reply[replyKey]);
   call.notes().Set(kEndNote, Dict{{"Params", Noted(mod, EndText(call))}, {"Reply", kept}});
 }
 

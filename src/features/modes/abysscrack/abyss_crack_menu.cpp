@@ -1,24 +1,12 @@
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 
-#include "battle/model/battle_seed.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list_tab_popup.h"
-#include "core/record_copy.h"
-#include "core/server_clock.h"
-#include "core/time_text.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
-#include "data/master/general_reward.h"
-#include "data/master/illustration_info.h"
 #include "data/master/master_abyss_crack.h"
-#include "data/master/master_skill.h"
-#include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
-#include "data/player/battle_setting.h"
-#include "data/player/mode_records.h"
-#include "data/player/quest_records.h"
-#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/deck_screens.h"
@@ -26,41 +14,15 @@
 #include "features/modes/abysscrack/abyss_crack_ready.h"
 #include "features/modes/mode_battle.h"
 #include "features/shop/shop_box.h"
-#include "platform/scene/clock.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/scroll_view.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
-#include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/character_views.h"
-#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
-constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGreen{0, 1, 0, 1};
-constexpr Color kBlack{0, 0, 0, 1};
-
 // The season's countdown: without a break after the days, and in days alone when more than two are left.
 std::string SeasonTimeText(TimeSpan left) { return ClientUtil::GetRemainTimeStr(left, false, left.TotalDays() > 2); }
-
-List<Ref<CardInfo>> PreviewCards(const MasterAbyssCrack& season) {
-  List<Ref<CardInfo>> cards;
-  for (const int id : season.TargetCards) {
-    cards.Add(CardInfo::CreateMockCardInfo(-1, id, -1, -1, /*maxSkill=*/true, false, 0, -1, true));
-  }
-  return cards;
-}
-
-int FinishedQuests(const UserInfo& user) {
-  return user.CurAbyssCrackQuests.Count(
-      [](const Ref<AbyssCrackQuestInfo>& quest) { return quest->IsFinished() && !quest->IsRewarded; });
-}
 
 // An interrupted battle comes back over the ready screen of its floor.
 const bool kResumable = [] {
@@ -96,179 +58,17 @@ List<Ref<MasterAbyssCrackDungeon>> AbyssFloorsOf(const MasterAbyssCrack& season)
 
 bool AbyssFloorsOpen(const AbyssCrackInfo& record) { return Util::GetServerTime() <= record.DungeonEndDate; }
 
-// ---- The target card row ----
-
-void UIListItem_AbyssCrackBuffCard::Apply(const int& masterCardID) {
-  UIListItem::Apply(masterCardID);
-  mac = AbyssSeasonOf(_userInfo);
-}
-
-void UIListItem_AbyssCrackBuffCard::UpdateBattleSetting(const Ref<BattleSetting>& setting) {
-  if (!mac || !_userInfo) return;
-  Ref<CardInfo> card =
-      _userInfo->allCards.Find([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == data; });
-  const bool owned = card != nullptr;
-  if (!card) card = CardInfo::CreateMockCardInfo(-1, data, -1, -1, false, false, 0, -1, true);
-  const bool used = owned && setting && setting->CardList.Contains(card->ID);
-  const double buff = used ? mac->GetBuffValue(card) : 0;
-  cardViewer->Apply(card, setting ? setting->CardList : List<int>());
-  cardViewer->SetColor(!owned ? kBlack : used ? kWhite : kGrey);
-  if (!owned) {
-    buffValue->SetText(ClientUtil::GetLocalStr("LABEL_NOT_HAVE"));
-  } else if (buff != 0) {
-    buffValue->SetText(Format("{0:0%}", buff));
-  } else {
-    buffValue->SetText(ClientUtil::GetLocalStr("NOT_USE_IN_BS"));
+List<Ref<CardInfo>> AbyssPreviewCards(const MasterAbyssCrack& season) {
+  List<Ref<CardInfo>> cards;
+  for (const int id : season.TargetCards) {
+    cards.Add(CardInfo::CreateMockCardInfo(-1, id, -1, -1, /*maxSkill=*/true, false, 0, -1, true));
   }
-  buffValue->SetColor(used ? kGreen : owned ? kWhite : kGrey);
-  SetTooltip(card, used);
+  return cards;
 }
 
-void UIListItem_AbyssCrackBuffCard::SetTooltip(const Ref<CardInfo>& card, bool used) {
-  const auto mark = [](const std::string& text, bool on) { return on ? "[98f306]" + text + "[-]" : text; };
-  std::string text = mark(ClientUtil::GetLocalStr("LABEL_ABYSSCRACK_BUFF_DESC_NOTUSE"), !used) + "\n";
-  const int step = card->Grade + (card->IsTr ? card->TrGrade + 1 : 0);
-  for (int i = 0; i < mac->BuffByEvolveRatio.Count(); ++i) {
-    const std::string key = i < 6 ? "LABEL_ABYSSCRACK_BUFF_DESC_USE" : "LABEL_ABYSSCRACK_BUFF_DESC_USE_TR";
-    text += mark(FormatLocal(key, mac->BuffByEvolveRatio[i], i < 6 ? i + 1 : i - 5), used && i == step);
-    if (i + 1 < mac->BuffByEvolveRatio.Count()) text += "\n";
-  }
-  if (mac->BuffByPlusRatio > 0) {
-    const double plus = used ? mac->BuffByPlusRatio * card->Plus : 0;
-    text += "\n" + mark(FormatLocal("LABEL_ABYSSCRACK_BUFF_DESC_PLUS", mac->BuffByPlusRatio, plus), used);
-  }
-  if (tooltip) tooltip->SetDesc(text);
-}
-
-// ---- The buff panel ----
-
-void AbyssCrackBuffViewer::Apply(const Ref<UserInfo>& player, int battleSettingIdx,
-                                 const Handle<ScenePopupController>& screen) {
-  user = player;
-  father = screen;
-  mac = AbyssSeasonOf(player);
-  if (!mac) return;
-  buffCardList->Apply(mac->TargetCards, user, screen);
-  if (tooltip) tooltip->SetDesc(FormatLocal("LABEL_ABYSSCRACK_BUFF_RULE", mac->MaxBuffRatio));
-  cardList = PreviewCards(*mac);
-  UpdateBattleSettingIdx(battleSettingIdx);
-}
-
-void AbyssCrackBuffViewer::UpdateBattleSettingIdx(int idx) {
-  if (!mac || !user->BattleSetting.HasIndex(idx)) return;
-  curBSIdx = idx;
-  for (const auto& row : buffCardList->GetAllItems<UIListItem_AbyssCrackBuffCard>()) {
-    row->UpdateBattleSetting(user->BattleSetting[idx]);
-  }
-  std::string total = FormatLocal("FORM_ABYSSCRACK_BUFF", mac->GetTotalBuffValue(user, idx));
-  if (const Ref<MasterSkill> skill = mac->GetAdditionalSkill()) {
-    total += "\n" + FormatLocal("FORM_ABYSSCRACK_BUFF_2", skill->GetDesc(skill->MaxLv, "", 1, 0));
-  }
-  totalBuffRatio->SetText(total);
-}
-
-void AbyssCrackBuffViewer::ShowCards() {
-  const Ref<UserInfo> player = user;
-  const List<Ref<CardInfo>> cards = cardList;
-  const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
-  // The cards show the transcendence skills that the deck on the ready screen has chosen.
-  const auto slots = std::make_shared<Dict>(
-      user->BattleSetting.HasIndex(curBSIdx) ? user->BattleSetting[curBSIdx]->CardTrSkillIdxList : Dict());
-  ClientUtil::LoadScene<CardMenu>(
-      "CardMenu",
-      [player, cards, anchor, slots](Handle<CardMenu> menu) { menu->Open(player, cards, anchor, slots, {}, 0.01f); },
-      father);
-}
-
-// ---- The floor row ----
-
-void UIListItem_AbyssCrackDungeon::Apply(const Ref<MasterAbyssCrackDungeon>& dungeon) {
-  UIListItem::Apply(dungeon);
-  const Ref<AbyssCrackInfo> record = _userInfo->CurAbyssCrack;
-  const int cleared = record->ClearHistory.Count();
-  startDeco->SetActive(idx == 0);
-  title->SetText(FormatLocal("LABEL_ABYSSCRACK_FLOOR", idx + 1));
-  title->SetActive(!dungeon->IsBoss);
-  bossTitle->SetActive(dungeon->IsBoss);
-  const bool locked = cleared < idx;
-  enterBtn->SetName(Format("enter{0}", idx));  // a name a floor apart, so that each can be found
-  lockedRoot->SetActive(locked);
-  enterBtn->SetActive(!locked);
-  lastEnterableDungeonEff->SetActive(!locked && idx == cleared);
-  onCenterEff->SetActive(false);
-  normalBG->SetColor(locked ? kGrey : kWhite);
-  std::string best = "--";
-  std::string key = "CODE_BESTRECORD";
-  if (dungeon->IsBoss) {
-    moveRoot->SetLocalPosition({0, -15, 0});
-    bossBG->SetActive(true);
-    normalBG->SetActive(false);
-    if (record->MaxClearBossLV >= 1 || _userInfo->LastAbyssCrackRecord->IsBossRecord) {
-      best = ToText(_userInfo->LastAbyssCrackRecord->HighestScore);
-    }
-    key = "CODE_BESTRECORD_SCORE";
-  } else {
-    if (idx < cleared) best = ToText(record->ClearHistory[idx]);
-    moveRoot->SetLocalPosition({0, 0, 0});
-    bossBG->SetActive(false);
-    normalBG->SetActive(true);
-  }
-  minTurn->SetText(best == "--" ? ClientUtil::GetLocalStr("LABEL_ABYSSCRACK_NO_BEST") : FormatLocal(key, best));
-}
-
-void UIListItem_AbyssCrackDungeon::OnCenter() {
-  onCenterEff->SetActive(_userInfo && _userInfo->CurAbyssCrack->ClearHistory.Count() >= idx);
-}
-
-void UIListItem_AbyssCrackDungeon::AwayFromCenter() { onCenterEff->SetActive(false); }
-
-void UIListItem_AbyssCrackDungeon::OnEnter() {
-  const Handle<AbyssCrackMenu> menu = father ? father : listener.As<AbyssCrackMenu>();
-  if (!menu || !data) return;
-  if (data->IsBoss) {
-    menu->ShowBossDungeonMenu(data);
-  } else {
-    menu->ShowDungeonMenu(data);
-  }
-}
-
-// ---- The floor page ----
-
-void AbyssCrackDungeonListMenu::Apply(const Ref<UserInfo>& user, int targetDungeonID,
-                                      const Handle<AbyssCrackMenu>& menu) {
-  const Ref<MasterAbyssCrack> mac = AbyssSeasonOf(user);
-  if (!mac) return;
-  const List<Ref<MasterAbyssCrackDungeon>> floors = AbyssFloorsOf(*mac);
-  int first =
-      targetDungeonID < 0 ? user->CurAbyssCrack->ClearHistory.Count() : mac->DungeonIDs.IndexOf(targetDungeonID);
-  first = std::clamp(first, 0, std::max(floors.Count() - 1, 0));
-  dungeonList->Apply(floors, user, menu);
-  const List<Handle<UIListItem_AbyssCrackDungeon>> rows = dungeonList->GetAllItems<UIListItem_AbyssCrackDungeon>();
-  if (centerItem) centerItem->AwayFromCenter();
-  centerItem = rows.GetOr(first);
-  if (!centerItem) return;
-  centerItem->OnCenter();
-  if (scrollView) scrollView->Reveal(centerItem->GetNode());
-}
-
-void AbyssCrackDungeonListMenu::OnPress() {
-  if (centerItem) centerItem->AwayFromCenter();
-}
-
-void AbyssCrackDungeonListMenu::OnRelease() {
-  if (centerItem) centerItem->OnCenter();
-}
-
-void AbyssCrackDungeonListMenu::OnEnable() {
-  if (!scrollView) return;
-  pressKey = scrollView->onDragStarted.Add(BindWeak([this] { OnPress(); }));
-  releaseKey = scrollView->onDragFinished.Add(BindWeak([this] { OnRelease(); }));
-}
-
-void AbyssCrackDungeonListMenu::OnDisable() {
-  if (!scrollView) return;
-  scrollView->onDragStarted.Remove(pressKey);
-  scrollView->onDragFinished.Remove(releaseKey);
+int AbyssFinishedQuests(const UserInfo& user) {
+  return user.CurAbyssCrackQuests.Count(
+      [](const Ref<AbyssCrackQuestInfo>& quest) { return quest->IsFinished() && !quest->IsRewarded; });
 }
 
 // ---- The menu ----
@@ -293,7 +93,7 @@ void AbyssCrackMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
   SendToFather(EPopupMsg::TopBarExtra, {true, List<Value>{"AbyssToken", "AbyssEnterTicket"}});
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {false});
   ReqRankReward();
-  cardInfos = PreviewCards(*eventInfo);
+  cardInfos = AbyssPreviewCards(*eventInfo);
   CreateChars();
   if (timer && timer->GetNode()->IsActiveInScene()) {
     StopRoutine("UpdateTimer");
@@ -327,7 +127,7 @@ void AbyssCrackMenu::ShowQuestPage() {
 
 void AbyssCrackMenu::UserInfoUpdated() {
   if (!eventInfo) return;
-  const int finished = FinishedQuests(*user);
+  const int finished = AbyssFinishedQuests(*user);
   const bool buyable = eventInfo->RemainBuyableItem(user);
   shopNoti->SetActive(buyable);
   dungeonClosedShopNoti->SetActive(buyable);
@@ -610,60 +410,4 @@ void AbyssCrackMenu::Close() {
   SendToFather(EPopupMsg::TopBarExtra, {false});
   SendToFather(EPopupMsg::ShowGachaBroadcaster, {true});
   GameModMenu::Close();
-}
-
-// ---- The token ----
-
-void AbyssCrackToken::OnCreate() {
-  GameContentToken::OnCreate();
-  if (timer) timer->SetActive(false);
-}
-
-// Back on the map after the season: the countdown's first tick hides the label. During the season the world map's
-// update starts it.
-void AbyssCrackToken::OnEnable() {
-  GameContentToken::OnEnable();
-  if (!timer || !timer->IsActive() || !user || !user->CurAbyssCrack) return;
-  if (user->CurAbyssCrack->EndDate >= Util::GetServerTime()) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
-}
-
-void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {
-  GameContentToken::UpdateUserData(player);
-  user = player;
-  const DateTime now = Util::GetServerTime();
-  const Ref<AbyssCrackInfo> record = player ? player->CurAbyssCrack : nullptr;
-  if (!AbyssCrackRanks::RunningSeason() || !record || !record->GetMasterData() || record->EndDate < now) {
-    SetActive(false);
-    return;
-  }
-  SetActive(true);
-  const bool open = now <= record->DungeonEndDate;
-  const bool quest = open && FinishedQuests(*player) > 0;
-  const bool ticket = open && record->GetRemainAbyssEnterCnt() > 0;
-  const bool shop = record->GetMasterData()->RemainBuyableItem(player);
-  const Ref<AbyssCrackRankRecord> ranked = player->LastAbyssCrackRecord;
-  const bool reward =
-      record->GetCalcEndDate() < now && ranked && ranked->MasterID == record->MasterID && !ranked->RewardTaken;
-  if (remainRewardNoti) remainRewardNoti->SetActive(reward);
-  if (notiIcon) notiIcon->SetActive(!IsLocked() && (quest || ticket || shop || reward));
-  if (!timer) return;
-  timer->SetActive(!IsLocked());
-  if (timer->GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-Routine AbyssCrackToken::UpdateTimer() {
-  while (user && user->CurAbyssCrack) {
-    const DateTime now = Util::GetServerTime();
-    const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
-    const DateTime target = record->DungeonEndDate > now ? record->DungeonEndDate : record->EndDate;
-    if (target - now <= TimeSpan()) break;
-    timer->SetText(ClientUtil::GetRemainTimeStr(target - now, false, false));
-    co_await Seconds(1);
-  }
-  timer->SetActive(false);
 }

@@ -26,6 +26,10 @@ Ref<MasterAbyssCrack> AbyssSeasonOf(const Ref<UserInfo>& user);
 List<Ref<MasterAbyssCrackDungeon>> AbyssFloorsOf(const MasterAbyssCrack& season);
 // The season's phase at now: floors open, closed (the shop and ranking stay), or over.
 bool AbyssFloorsOpen(const AbyssCrackInfo& record);
+// The season's target cards as mock cards with their skills at the top, for the previews.
+List<Ref<CardInfo>> AbyssPreviewCards(const MasterAbyssCrack& season);
+// The quests that are finished and not yet rewarded.
+int AbyssFinishedQuests(const UserInfo& user);
 
 // A target card of the season, and what it adds in the chosen deck.
 class UIListItem_AbyssCrackBuffCard : public UIListItem<int> {

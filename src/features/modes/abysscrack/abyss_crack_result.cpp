@@ -146,12 +146,28 @@ void AbyssCrackDungeonResult::ShowButtons(bool retry, bool next) {
   if (btnGrid) btnGrid->Reposition();
 }
 
-Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
-  if (GameView::CheckValidateFail(reply)) {
-    ShowButtons(true, false);
-    SendToFather(EPopupMsg::FFMode, {false});
-    co_return;
+// A battle that the server's check refused shows only the buttons, to try it again or leave.
+bool AbyssCrackDungeonResult::Refused(const Dict& reply) {
+  if (!GameView::CheckValidateFail(reply)) return false;
+  ShowButtons(true, false);
+  SendToFather(EPopupMsg::FFMode, {false});
+  return true;
+}
+
+// The player as the server answers, then the rewards of a first clear in their pop-up.
+Routine AbyssCrackDungeonResult::TakeFirstClear(Dict reply) {
+  if (const Value player = reply.GetOr("GameUser"); player.IsMap()) {
+    Util::CopySameNameValues(player, Ref<Object>(user));
+    user->ApplyLocalData();
   }
+  if (const Value first = reply.GetOr("FirstClearRewards"); first.IsList() && !first.AsList().Empty()) {
+    co_await Seconds(0.25f);
+    co_await ClientUtil::ShowRewardPopup(this, first.AsList());
+  }
+}
+
+Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
+  if (Refused(reply)) co_return;
   baseScore->SetText(ModeBattle::ReplyText(reply, "BaseScore", "0"));
   turnScore->SetText("-" + ModeBattle::ReplyText(reply, "TurnScore", "0"));
   scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
@@ -170,14 +186,7 @@ Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
   co_await Seconds(0.75f);
   rewardList->SetActive(true);
   co_await Seconds(0.1f);
-  if (const Value player = reply.GetOr("GameUser"); player.IsMap()) {
-    Util::CopySameNameValues(player, Ref<Object>(user));
-    user->ApplyLocalData();
-  }
-  if (const Value first = reply.GetOr("FirstClearRewards"); first.IsList() && !first.AsList().Empty()) {
-    co_await Seconds(0.25f);
-    co_await ClientUtil::ShowRewardPopup(this, first.AsList());
-  }
+  co_await TakeFirstClear(reply);
   const bool retry = Util::GetServerTime() <= user->CurAbyssCrack->DungeonEndDate;
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
   ShowButtons(retry, retry && master->battleStatus->Clear && !IsLastFloor());
@@ -224,11 +233,7 @@ void AbyssCrackBossDungeonResult::OnReply(const Dict& reply) {
 }
 
 Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
-  if (GameView::CheckValidateFail(reply)) {
-    ShowButtons(true, false);
-    SendToFather(EPopupMsg::FFMode, {false});
-    co_return;
-  }
+  if (Refused(reply)) co_return;
   bossScore->SetText(ModeBattle::ReplyText(reply, "BossScore", "0"));
   scoreRatio->SetText("x" + ModeBattle::ReplyText(reply, "ScoreRatio", "1"));
   const int64_t total = NumberOf(reply, "Score");
@@ -247,14 +252,7 @@ Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
   co_await Seconds(0.75f);
   rewardRoot->SetActive(true);
   co_await Seconds(0.1f);
-  if (const Value player = reply.GetOr("GameUser"); player.IsMap()) {
-    Util::CopySameNameValues(player, Ref<Object>(user));
-    user->ApplyLocalData();
-  }
-  if (const Value first = reply.GetOr("FirstClearRewards"); first.IsList() && !first.AsList().Empty()) {
-    co_await Seconds(0.25f);
-    co_await ClientUtil::ShowRewardPopup(this, first.AsList());
-  }
+  co_await TakeFirstClear(reply);
   const bool retry = Util::GetServerTime() < user->CurAbyssCrack->DungeonEndDate;
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
   ShowButtons(retry, master->battleStatus->Clear && !IsLastFloor());

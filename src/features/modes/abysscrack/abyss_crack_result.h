@@ -57,6 +57,8 @@ class AbyssCrackDungeonResult : public ScenePopupController {
   void TakeRecord(const Dict& reply);
   bool IsLastFloor() const;
   void ShowButtons(bool retry, bool next);
+  bool Refused(const Dict& reply);
+  Routine TakeFirstClear(Dict reply);
 
  private:
   Routine Reveal(Dict reply);

@@ -142,8 +142,34 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
     snowEffect->SetActive(false);
   }
 
-  const List<Value> earned = reply.GetOr("Rewards", List<Value>()).AsList();
-  const List<Value> dropped = reply.GetOr("DroppedRewards", List<Value>()).AsList();
+  co_await DealRewards(reply.GetOr("Rewards", List<Value>()).AsList(),
+                       reply.GetOr("DroppedRewards", List<Value>()).AsList());
+  if (const Value message = reply.GetOr("ClearMsg"); message.IsText()) {
+    co_await Seconds(1);
+    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(message.AsText()), this);
+    co_await Seconds(0.5f);
+  }
+  for (const auto& [key, count] : master->battleStatus->GetTakenItemDictionary(true)) {
+    SendToFather(EPopupMsg::AddQuestCount, {"TakeQuestItem", key, count});
+  }
+  if (reply.Contains("FriendGiftFunc")) {
+    const Handle<ArenaResult> self = this;
+    friendGiftFunc = reply["FriendGiftFunc"].ToString();
+    friendGiftChapter = reply.GetOr("ChapterID", -1).To<int>();
+    friendGiftYesAct = [self] {
+      if (self) self->SendFriendGift();
+    };
+    StartRoutine(AskForFriendGiftsSoon(self));
+    co_await Seconds(0.5f);
+  }
+  btnGoMenu->SetActive(true);
+  SendToFather(EPopupMsg::FFMode, {false});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+// The rewards row by row, a little quicker each, under the stage that earned them; the ticket of an all-clear last,
+// in its own pop-up.
+Routine ArenaResult::DealRewards(List<Value> earned, List<Value> dropped) {
   const DungeonInfo& run = *master->battleStatus->DungeonInfo;
   const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
   const int perStage = (earned.Count() + dropped.Count()) / std::max(stagesCounted, 1);
@@ -184,27 +210,6 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
     while (OnGetCardPopup) co_await NextFrame();
     co_await ClientUtil::ShowRewardPopup(this, ticket, "LABEL_ARENA_ALL_CLEAR", "DESC_ARENA_ALL_CLEAR");
   }
-  if (const Value message = reply.GetOr("ClearMsg"); message.IsText()) {
-    co_await Seconds(1);
-    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(message.AsText()), this);
-    co_await Seconds(0.5f);
-  }
-  for (const auto& [key, count] : master->battleStatus->GetTakenItemDictionary(true)) {
-    SendToFather(EPopupMsg::AddQuestCount, {"TakeQuestItem", key, count});
-  }
-  if (reply.Contains("FriendGiftFunc")) {
-    const Handle<ArenaResult> self = this;
-    friendGiftFunc = reply["FriendGiftFunc"].ToString();
-    friendGiftChapter = reply.GetOr("ChapterID", -1).To<int>();
-    friendGiftYesAct = [self] {
-      if (self) self->SendFriendGift();
-    };
-    StartRoutine(AskForFriendGiftsSoon(self));
-    co_await Seconds(0.5f);
-  }
-  btnGoMenu->SetActive(true);
-  SendToFather(EPopupMsg::FFMode, {false});
-  SendToFather(EPopupMsg::NewUserInfoReceived, {});
 }
 
 Routine ArenaResult::ShowCardChange(List<Value> oldCards, List<Value> newCards) {

@@ -45,6 +45,7 @@ class ArenaResult : public ScenePopupController {
   Routine OnBattleEndComplete(Dict reply);
   // Each hero of "UpdatedCardsOld" as it was, then as "UpdatedCards" has it now.
   Routine ShowCardChange(List<Value> oldCards, List<Value> newCards);
+  Routine DealRewards(List<Value> earned, List<Value> dropped);
   // The three friend-gift questions, each once the one before has closed.
   Routine ShowFriendGiftPopup();
   // The gift request, and what came of it in a message box.

@@ -1,23 +1,11 @@
 #include "features/modes/corridor/corridor_menu.h"
 
-#include "battle/engine/game_master.h"
 #include "battle/model/card_info.h"
-#include "battle/model/tr_skill.h"
-#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/results/reward_list_tab_popup.h"
-#include "core/local_text.h"
-#include "core/record_copy.h"
-#include "core/server_clock.h"
-#include "core/time_text.h"
 #include "data/client/rankings/pvp_season.h"
-#include "data/master/general_reward.h"
-#include "data/master/master_card.h"
 #include "data/master/master_corridor.h"
-#include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
-#include "data/master/tier_color.h"
-#include "data/player/mode_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -25,28 +13,18 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
-#include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
-#include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "ui/widgets/cards/card_viewer_simple.h"
 
 namespace {
 
 constexpr int kPlaceholderID = -99;
 constexpr int kDistancesAhead = 10;
 constexpr int kDistancesListed = 50;
-constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
-Ref<MasterCorridor> SeasonOf(const Ref<UserInfo>& user) {
-  return user && user->CurCorridorDungeonInfo ? user->CurCorridorDungeonInfo->GetMasterData() : nullptr;
-}
 
 }  // namespace
 
@@ -66,67 +44,8 @@ Ref<CardInfo> CorridorPlaceholder(int tier) {
 
 bool IsCorridorPlaceholder(const Ref<CardInfo>& card) { return !card || card->ID == kPlaceholderID; }
 
-// ---- The card row ----
-
-void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
-  UIListItem::Apply(card);
-  const Ref<MasterCorridor> season = SeasonOf(_userInfo);
-  const bool placeholder = IsCorridorPlaceholder(card);
-  if (empty) empty->SetActive(placeholder);
-  cv->SetActive(!placeholder);
-  const bool target = season && !placeholder && season->TargetCards.Contains(card->MasterCardID);
-  if (changeBtn) changeBtn->SetActive(!target);
-  cv->SetColor(kWhite);
-  if (!placeholder) cv->Apply(card);
-  if (target) {
-    const bool owned = _userInfo && _userInfo->allCards.Any([&](const Ref<CardInfo>& mine) {
-      return mine->MasterCardID == card->MasterCardID;
-    });
-    // Below the season's start level, or not owned at all, the card fights at that level.
-    if (card->Level < season->TargetCardStartLevel || !owned) {
-      cv->SetLevel(season->TargetCardStartLevel);
-      cv->SetLevelColor(kGrey);
-    }
-    if (changeFixedCardColor) cv->SetColor(kGrey);
-  }
-  if (placeholder && gradeLB) {
-    const int tier = card ? card->tier() : 0;
-    gradeLB->SetText("[" + GetTierColorHTML(tier).substr(0, 6) + "]" +
-                     ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)) + "[-]");
-  }
-  if (trSkillLockedRoot) trSkillLockedRoot->SetActive(placeholder || !card->IsTr);
-  for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->SetActive(!placeholder);
-  const int index = placeholder || !_userInfo ? 0 : _userInfo->CurCorridorDungeonInfo->GetCardTrSkillIdx(card->ID);
-  const Ref<TrSkill> skill = placeholder ? nullptr : card->GetTrSkill(index);
-  if (CurTrSkillRoot) CurTrSkillRoot->SetActive(skill != nullptr);
-  if (!skill) return;
-  if (trSkillIcon) {
-    std::string name = skill->Img;
-    if (name.starts_with("SkillIcon/")) name = name.substr(10);
-    trSkillIcon->SetSprite("SkillIcon/" + name);
-  }
-  if (trSkillName) trSkillName->SetText(skill->GetName());
-}
-
-void UIListItem_CorridorCard::ApplyTrSkillSlotItems(std::function<void(int, int)> clicked,
-                                                    std::function<int(int)> index) {
-  if (IsCorridorPlaceholder(data)) return;
-  for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->Apply(data, clicked, index);
-}
-
-void UIListItem_CorridorCard::OnChange() {
-  if (const auto popup = listener.As<CorridorDungeonDeckBuildingPopup>()) popup->ShowCardSelector(this);
-}
-
-void UIListItem_CorridorCard::OnPressCard() {
-  if (IsCorridorPlaceholder(data) || !listener) return;
-  listener->Send(EPopupMsg::ShowCardInfoBox, {data, GetNode()->WorldPosition()});
-}
-
-void UIListItem_CorridorReward::Apply(const Ref<CorridorDungeonReward>& entry) {
-  UIListItem::Apply(entry);
-  title->SetText(entry->GetName());
-  if (entry->Reward) reward->SetBox(entry->Reward);
+Ref<MasterCorridor> CorridorSeasonOf(const Ref<UserInfo>& user) {
+  return user && user->CurCorridorDungeonInfo ? user->CurCorridorDungeonInfo->GetMasterData() : nullptr;
 }
 
 // ---- The menu ----
@@ -144,7 +63,7 @@ void CorridorDungeonMenu::OnEnable() {
 
 void CorridorDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
   GameModMenu::Init(player, record, locked);
-  mcd = SeasonOf(user);
+  mcd = CorridorSeasonOf(user);
   if (!mcd || mcd->EndDate.ToServerTime() < Util::GetServerTime()) return Close();
   dungeonPreviewPanel->SetBackground("star_027");
   score->SetText("-");
@@ -197,14 +116,33 @@ void CorridorDungeonMenu::UpdateUI() {
   }
   if (curDist != oldCurDist) {
     oldCurDist = curDist;
-    List<Ref<MonsterInfo>> monsters = state->GetLastStageMonsterList(curDist);
-    Ref<MonsterInfo> centre;
-    if (monsters.Count() == 1) {
-      centre = monsters.First();
-      monsters.Clear();
-    }
-    dungeonPreviewPanel->SetMonsters(monsters, centre, true, false, "", true, "");
+    ShowMonsters(*state);
   }
+  ShowRewards();
+  ShowMarkedReward();
+  if (GetNode()->IsActiveInScene()) {
+    StopRoutine("UpdateTimer");
+    StartRoutine(UpdateTimer(), "UpdateTimer");
+    if (state->DungeonEnterableDate > now) {
+      StopRoutine("UpdateEnterTimer");
+      StartRoutine(UpdateEnterTimer(), "UpdateEnterTimer");
+    }
+  }
+}
+
+// The monsters of the distance's last stage: a lone one stands in the middle.
+void CorridorDungeonMenu::ShowMonsters(const CorridorDungeonInfo& state) {
+  List<Ref<MonsterInfo>> monsters = state.GetLastStageMonsterList(curDist);
+  Ref<MonsterInfo> centre;
+  if (monsters.Count() == 1) {
+    centre = monsters.First();
+    monsters.Clear();
+  }
+  dungeonPreviewPanel->SetMonsters(monsters, centre, true, false, "", true, "");
+}
+
+// The rewards of the distance shown, by the season's pattern, up to its last rewarded distance.
+void CorridorDungeonMenu::ShowRewards() {
   const int patterns = mcd->RewardPattern.Count();
   const List<Ref<GeneralReward>> shown = patterns > 0 && mcd->LastRewardFloor >= 0 && curDist <= mcd->LastRewardFloor
                                              ? mcd->RewardPattern[curDist % patterns]
@@ -214,7 +152,11 @@ void CorridorDungeonMenu::UpdateUI() {
     if (i < shown.Count()) rewards[i]->SetBox(shown[i]);
   }
   if (rewardGrid) rewardGrid->Reposition();
-  // The next marked prize, at or after the distance shown.
+}
+
+// The next marked prize, at or after the distance shown.
+void CorridorDungeonMenu::ShowMarkedReward() {
+  const int patterns = mcd->RewardPattern.Count();
   const auto marked = [&](int index) {
     return mcd->RewardPattern[index].Find([](const Ref<GeneralReward>& reward) { return reward && reward->Highlight; });
   };
@@ -236,14 +178,6 @@ void CorridorDungeonMenu::UpdateUI() {
     }
     highlightDist->SetText(Format("{0}km", at));
     highlightRewardRoot->SetActive(mcd->LastRewardFloor < 0 || at <= mcd->LastRewardFloor);
-  }
-  if (GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-    if (state->DungeonEnterableDate > now) {
-      StopRoutine("UpdateEnterTimer");
-      StartRoutine(UpdateEnterTimer(), "UpdateEnterTimer");
-    }
   }
 }
 
@@ -514,45 +448,4 @@ void CorridorDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
       break;
     default: break;
   }
-}
-
-// ---- The token ----
-
-void CorridorDungeonToken::OnCreate() {
-  GameContentToken::OnCreate();
-  if (timer) timer->SetActive(false);
-}
-
-void CorridorDungeonToken::UpdateUserData(const Ref<UserInfo>& player) {
-  user = player;
-  GameContentToken::UpdateUserData(player);
-  const DateTime now = Util::GetServerTime();
-  const bool running = MasterTable::Instance().MasterCorridor.Any([&](const Ref<MasterCorridor>& season) {
-    return season && season->Enabled && IsWithinWindow(season->BeginDate, season->EndDate, now);
-  });
-  if (!running || !player || !SeasonOf(player)) {
-    SetActive(false);
-    return;
-  }
-  SetActive(true);
-  if (newNoti) newNoti->SetActive(player->CurCorridorDungeonInfo->DungeonEnterableDate <= now && !IsLocked());
-  if (!timer) return;
-  timer->SetActive(!IsLocked());
-  if (timer->GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-Routine CorridorDungeonToken::UpdateTimer() {
-  const Ref<MasterCorridor> season = SeasonOf(user);
-  while (season) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime end = season->DungeonEndDate.ToServerTime() > now ? season->DungeonEndDate.ToServerTime()
-                                                                     : season->EndDate.ToServerTime();
-    if (end - now <= TimeSpan()) break;
-    timer->SetText(ClientUtil::GetRemainTimeStr(end - now, false, false));
-    co_await Seconds(1);
-  }
-  timer->SetActive(false);
 }

@@ -13,6 +13,7 @@ class Sprite;
 class TRSlotItem;
 class TooltipBtn;
 struct CardInfo;
+struct CorridorDungeonInfo;
 struct GeneralReward;
 struct MasterCorridor;
 struct UserEventRankInfo;
@@ -38,6 +39,8 @@ struct CorridorDungeonRecord : Object {
 // A placeholder of a companion place not filled yet, of the tier it asks for.
 Ref<CardInfo> CorridorPlaceholder(int tier);
 bool IsCorridorPlaceholder(const Ref<CardInfo>& card);
+// The record's season, none before the player has one.
+Ref<MasterCorridor> CorridorSeasonOf(const Ref<UserInfo>& user);
 
 // A card of the corridor deck: a season's hero, a companion, or an empty place of a tier.
 class UIListItem_CorridorCard : public UIListItem<Ref<CardInfo>> {
@@ -131,6 +134,11 @@ class CorridorDungeonMenu : public GameModMenu {
  protected:
   bool CoveredBy(const std::string& sceneName) override;
   void OnUncovered() override;
+
+ private:
+  void ShowMonsters(const CorridorDungeonInfo& state);
+  void ShowRewards();
+  void ShowMarkedReward();
 };
 
 // The corridor on the map: hidden without a running season, counting down, with a mark while it may be walked.

@@ -41,6 +41,21 @@ int64_t NumberOf(const Dict& reply, const std::string& key) {
   return Text::TryParseInt64(reply.GetOr(key).ToString()).value_or(0);
 }
 
+// The distances' rewards that the walk reached, as the reply lists them.
+List<Ref<CorridorDungeonReward>> RewardsOf(const Dict& reply) {
+  List<Ref<CorridorDungeonReward>> rewards;
+  if (const Value list = reply.GetOr("Rewards"); list.IsList()) {
+    for (const Value& entry : list.AsList()) {
+      if (!entry.IsMap()) continue;
+      const auto reward = New<CorridorDungeonReward>();
+      reward->Distance = Text::TryParseInt(entry.Get("Distance").ToString()).value_or(0);
+      reward->Reward = Util::RecordFrom<GeneralReward>(entry.Get("Reward"));
+      rewards.Add(reward);
+    }
+  }
+  return rewards;
+}
+
 }  // namespace
 
 void CorridorDungeonResult::OnCreate() {
@@ -116,16 +131,7 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
   const int64_t scoreValue = NumberOf(reply, "Score");
   const int64_t oldScore = NumberOf(reply, "OldScore");
   const int addDist = reply.GetOr("AddDistance", 0).To<int>();
-  List<Ref<CorridorDungeonReward>> rewards;
-  if (const Value list = reply.GetOr("Rewards"); list.IsList()) {
-    for (const Value& entry : list.AsList()) {
-      if (!entry.IsMap()) continue;
-      const auto reward = New<CorridorDungeonReward>();
-      reward->Distance = Text::TryParseInt(entry.Get("Distance").ToString()).value_or(0);
-      reward->Reward = Util::RecordFrom<GeneralReward>(entry.Get("Reward"));
-      rewards.Add(reward);
-    }
-  }
+  const List<Ref<CorridorDungeonReward>> rewards = RewardsOf(reply);
   const Ref<UserEventRankInfo> infos = CorridorDungeonMenu::CorridorDungeonRankInfos();
   oldRank->_userInfo = user;
   oldRank->Apply(Util::DeepCopy(infos->myRecord));
@@ -153,40 +159,9 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
     addDistance->SetText(FormatLocal("CODE_ADD_DISTANCE_CORRIDORDUNGEON", addDist));
     rewardList->Apply(rewards, user, this);
     if (rewards.Empty()) {
-      rankRoot->SetActive(true);
-      if (scoreValue != oldScore || oldRankNum != newRankNum) {
-        const float slide = oldRankMove ? oldRankMove->LocalPosition().y : 0;
-        newRank->GetNode()->SetLocalPosition({0, -slide, 0});
-        oldRank->GetNode()->SetActive(true);
-        co_await Seconds(0.5f);
-      } else {
-        newRank->GetNode()->SetLocalPosition({0, 0, 0});
-      }
-      newRank->GetNode()->SetActive(true);
-      co_await Seconds(0.3f);
+      co_await ShowRank(scoreValue != oldScore || oldRankNum != newRankNum);
     } else {
-      rewardRoot->SetActive(true);
-      const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
-      // Rewards that fit stand in the middle; more run from the left, and the view follows each as it is dealt.
-      const Handle<LayoutContainer> line = rewardList->GetNode()->Get<LayoutContainer>();
-      if (line) line->Reposition();
-      const bool fits = !scrollView || !line || line->Size().x <= scrollView->Size().x;
-      for (const auto& row : rows) row->GetNode()->SetActive(false);
-      co_await NextFrame();
-      if (scrollView) {
-        scrollView->contentPivot = fits ? Pivot::Center : Pivot::Left;
-        scrollView->ResetPosition();
-        scrollView->draggable = fits;
-      }
-      float delay = 0.4f;
-      for (const auto& row : rows) {
-        row->GetNode()->SetActive(true);
-        if (rewardEff) Instantiate(rewardEff, row->GetNode())->SetActive(true);
-        if (scrollView && !fits) scrollView->Reveal(row->GetNode());
-        delay *= 0.9f;
-        co_await Seconds(delay);
-      }
-      if (scrollView) scrollView->draggable = true;
+      co_await DealRewards();
     }
   }
   co_await Seconds(0.1f);
@@ -197,6 +172,47 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
   if (btnGrid) btnGrid->Reposition();
   SendToFather(EPopupMsg::FFMode, {false});
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
+}
+
+// The ranking's row, sliding in under the old one when the score or the place changed.
+Routine CorridorDungeonResult::ShowRank(bool moved) {
+  rankRoot->SetActive(true);
+  if (moved) {
+    const float slide = oldRankMove ? oldRankMove->LocalPosition().y : 0;
+    newRank->GetNode()->SetLocalPosition({0, -slide, 0});
+    oldRank->GetNode()->SetActive(true);
+    co_await Seconds(0.5f);
+  } else {
+    newRank->GetNode()->SetLocalPosition({0, 0, 0});
+  }
+  newRank->GetNode()->SetActive(true);
+  co_await Seconds(0.3f);
+}
+
+// The reward list's rows, dealt one by one and each a little quicker.
+Routine CorridorDungeonResult::DealRewards() {
+  rewardRoot->SetActive(true);
+  const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
+  // Rewards that fit stand in the middle; more run from the left, and the view follows each as it is dealt.
+  const Handle<LayoutContainer> line = rewardList->GetNode()->Get<LayoutContainer>();
+  if (line) line->Reposition();
+  const bool fits = !scrollView || !line || line->Size().x <= scrollView->Size().x;
+  for (const auto& row : rows) row->GetNode()->SetActive(false);
+  co_await NextFrame();
+  if (scrollView) {
+    scrollView->contentPivot = fits ? Pivot::Center : Pivot::Left;
+    scrollView->ResetPosition();
+    scrollView->draggable = fits;
+  }
+  float delay = 0.4f;
+  for (const auto& row : rows) {
+    row->GetNode()->SetActive(true);
+    if (rewardEff) Instantiate(rewardEff, row->GetNode())->SetActive(true);
+    if (scrollView && !fits) scrollView->Reveal(row->GetNode());
+    delay *= 0.9f;
+    co_await Seconds(delay);
+  }
+  if (scrollView) scrollView->draggable = true;
 }
 
 void CorridorDungeonResult::GoMenu() {

@@ -66,4 +66,6 @@ class CorridorDungeonResult : public ScenePopupController {
 
  private:
   Routine OnBattleEndComplete(Dict reply);
+  Routine ShowRank(bool moved);
+  Routine DealRewards();
 };

@@ -62,8 +62,26 @@ void Step(const std::shared_ptr<ExpeditionChar>& hero, const List<Ref<MasterMons
 void Clear(Heroes& heroes);
 // The amount of a preview item: a whole number, or a chance as a percentage with as many decimals as it needs.
 std::string AmountText(double amount);
+// How long a party that is home waits before it cheers.
+inline constexpr float kCheerDelay = 0.7f;
 
 }  // namespace ExpeditionScene
+
+// What the expeditions' reward boxes share: a reward the player already holds to its cap is marked "MAX" over a grey
+// picture, and some kinds have a tooltip.
+namespace ExpeditionBoxes {
+
+inline constexpr const char* kMaxMark = "[FF0000]MAX[-]";
+inline constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+bool AtLimit(const UserInfo& player, const std::string& type);
+// The tooltip's text key of a kind of reward, empty where it has none.
+std::string TooltipOf(const std::string& type);
+// The box at `index` of a grid, made from `original` as far as the grid has too few.
+Handle<ItemBox> BoxAt(List<Handle<ItemBox>>& boxes, int index, const Handle<ItemBox>& original,
+                      const Handle<LayoutContainer>& grid);
+
+}  // namespace ExpeditionBoxes
 
 // A reward item that a fallen monster drops: it bounces to rest, waits, and flies along a curve to the rewards panel.
 class ExpeditionDropItem : public Component {

@@ -24,6 +24,7 @@ struct GameMaster;
 struct MasterInvasion;
 struct MasterInvasionScoreReward;
 struct UserBase;
+struct UserEventRankRecord;
 
 // The boss's periods by the server's clock: its battles, then the counting of the ranks, then the end.
 enum class InvasionBossPeriod { Open, Counting, Counted };
@@ -37,6 +38,11 @@ struct InvasionScoreStep {
   double ladder = 0;
 };
 InvasionScoreStep ScoreStepOf(const MasterInvasion& invasion, int64_t total);
+
+// A countdown's text under `key`, in days alone when more than two are left.
+std::string InvasionRemainText(const std::string& key, TimeSpan remaining);
+// The record is of the player's current invasion, not of an earlier one.
+bool OwnsInvasionRecord(const UserInfo& player, const UserEventRankRecord& record);
 
 // "InvasionBossBattleReady": the invasion's boss with its buff, today's boss reward, the ladder of score steps with
 // the player's step, the ranking with the player's row, and the time to the end of the battles and then of the event.
@@ -196,4 +202,5 @@ class InvasionBossBattleResult : public ScenePopupController {
 
  private:
   void ShowButtons(bool retry);
+  Routine ShowRank(Dict reply, bool raised);
 };

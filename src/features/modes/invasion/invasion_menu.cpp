@@ -1,28 +1,17 @@
 #include "features/modes/invasion/invasion_menu.h"
 
 #include "battle/view/results/reward_list_tab_popup.h"
-#include "core/math_util.h"
 #include "core/server_clock.h"
-#include "core/services/textures.h"
-#include "core/time_text.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/master_invasion.h"
 #include "data/master/master_monster.h"
-#include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
-#include "data/player/mode_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_boss.h"
 #include "features/modes/invasion/invasion_normal.h"
-#include "features/modes/mode_battle.h"
 #include "features/modes/rank/user_event_rank_menu.h"
-#include "platform/scene/clock.h"
-#include "platform/widgets/label.h"
-#include "platform/widgets/sprite.h"
-#include "ui/framework/characters/character_manager.h"
-#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 
@@ -50,218 +39,7 @@ const bool kResumeEntries = [] {
   return true;
 }();
 
-std::string TimeLeft(const MasterInvasion& invasion, DateTime now) {
-  const DateTime dungeonEnd = invasion.DungeonEndDate.ToServerTime();
-  const DateTime end = dungeonEnd > now ? dungeonEnd : invasion.EndDate.ToServerTime();
-  return ClientUtil::GetRemainTimeStr(end - now);
-}
-
 }  // namespace
-
-// ---- The pictures of the invasion's monsters ----
-
-namespace InvasionFigures {
-
-Handle<SpriteAnimation> Show(const Handle<Node>& root, const MasterMonster& monster, Handle<SpriteAnimation> old) {
-  const Handle<CharacterManager> characters = CharacterManager::Instance();
-  if (old) characters->TakeBack(old);
-  const Handle<SpriteAnimation> figure = characters->CreateCharacter(monster.Img, true);
-  if (!figure) return figure;
-  figure->GetNode()->SetParent(root);
-  ClientUtil::InitTransform(figure->GetNode());
-  figure->GetNode()->SetLayerWithChildren(root->Layer());
-  figure->PlayIdle("stand");
-  if (const auto idle = figure->GetCurAnimState()) {
-    idle->SetSpeed(Lerp(0.9f, 1.1f, static_cast<float>(Util::RandomUnit())));
-  }
-  figure->ShowOutline({0, 0, 0, 1});
-  return figure;
-}
-
-void FitPicture(Component& owner, const Handle<Node>& root, const MasterMonster& monster,
-                const Handle<Widget>& buttonWidget, const Handle<Picture>& still, float scale) {
-  const float rootY = root->LocalPosition().y;
-  owner.StartRoutine(ClientUtil::LoadTexture(
-      "CharImg/" + monster.Img, [buttonWidget, still, scale, rootY](const Ref<Texture>& picture) {
-        if (!picture) return;
-        const Vec2 size = picture->Size();
-        if (buttonWidget) {
-          buttonWidget->SetHeight(static_cast<float>(RoundHalfEven((rootY + 2 * size.y) * scale)));
-        }
-        if (still) {
-          still->SetTexture(picture);
-          still->SetSize(
-              {static_cast<float>(RoundHalfEven(size.x * scale)), static_cast<float>(RoundHalfEven(size.y * scale))});
-        }
-      }));
-}
-
-Ref<MasterMonster> Toughest(int dungeonID) {
-  const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(dungeonID);
-  if (!dungeon) return nullptr;
-  Ref<MasterMonster> toughest;
-  for (const Ref<MasterMonster>& monster : dungeon->GetMonsterList()) {
-    if (monster && (!toughest || monster->HPPerLevel > toughest->HPPerLevel)) toughest = monster;
-  }
-  return toughest;
-}
-
-}  // namespace InvasionFigures
-
-// ---- The world map's token ----
-
-Ref<MasterInvasion> InvasionToken::Running(DateTime now) {
-  for (const Ref<MasterInvasion>& invasion : MasterTable::Instance().MasterInvasion) {
-    if (invasion && invasion->BeginDate.ToServerTime() <= now && now < invasion->EndDate.ToServerTime()) {
-      return invasion;
-    }
-  }
-  return nullptr;
-}
-
-bool InvasionToken::HasRewardsWaiting(const UserInfo& player, const MasterInvasion& invasion, DateTime now) {
-  const Ref<InvasionInfo> info = player.CurInvasionInfo;
-  if (!info || now >= invasion.DungeonEndDate.ToServerTime()) return false;
-  return !info->DailyBossReward || info->NormalBattleRewardHistory.Count() < info->NormalDungeonIDs.Count();
-}
-
-void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
-  const DateTime now = Util::GetServerTime();
-  mi = Running(now);
-  user = player;
-  GameContentToken::UpdateUserData(player);
-  if (!mi) return SetActive(false);
-  if (title) title->SetText(mi->GetTokenTitle());
-  const Ref<MasterMonster> figure = MasterTable::Instance().MasterMonster.GetOr(mi->BossTokenID);
-  if (IsActive()) {
-    if (!spriteAni && figure && monsterRoot) {
-      spriteAni = InvasionFigures::Show(monsterRoot, *figure, {});
-      InvasionFigures::FitPicture(*this, monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
-    }
-    if (IsActiveInScene()) {
-      StopRoutine("UpdateTimer");
-      StartRoutine(UpdateTimer(), "UpdateTimer");
-    }
-  } else if (spriteAni) {
-    CharacterManager::Instance()->TakeBack(spriteAni);
-    spriteAni = {};
-  }
-  SetActive(true);
-  if (newNoti) newNoti->SetActive(!IsLocked() && HasRewardsWaiting(*player, *mi, now));
-  if (monsterRoot) monsterRoot->SetActive(!IsLocked());
-  if (lockedMosnter) lockedMosnter->SetActive(IsLocked());
-  if (timer && timer->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-void InvasionToken::OnEnable() {
-  if (timer && timer->IsActive() && mi && Util::GetServerTime() < mi->EndDate.ToServerTime()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-Routine InvasionToken::UpdateTimer() {
-  while (mi && timer) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime dungeonEnd = mi->DungeonEndDate.ToServerTime();
-    const DateTime end = dungeonEnd > now ? dungeonEnd : mi->EndDate.ToServerTime();
-    if (end <= now) {
-      timer->SetActive(false);
-      co_return;
-    }
-    timer->SetText(ClientUtil::GetRemainTimeStr(end - now));
-    co_await Seconds(1);
-  }
-}
-
-// ---- The tokens of the invasion's map ----
-
-void InvasionNormalDungeonToken::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& owner) {
-  father = owner;
-  if (!menu) menu = owner.As<InvasionMenu>();
-  const Ref<InvasionInfo> info = player->CurInvasionInfo;
-  if (idx < 0 || !info || idx >= info->NormalDungeonIDs.Count()) return;
-  user = player;
-  const Ref<MasterOutpostDungeon> dungeon =
-      MasterTable::Instance().MasterOutpostDungeon.GetOr(info->NormalDungeonIDs[idx]);
-  const Ref<MasterMonster> monster = dungeon && dungeon->Enabled ? InvasionFigures::Toughest(dungeon->ID) : nullptr;
-  if (!monster) return SetActive(false);
-  spriteAni = InvasionFigures::Show(monsterRoot, *monster, spriteAni);
-  InvasionFigures::FitPicture(*this, monsterRoot, *monster, buttonWidget, lockedMosnter, 1);
-  title->SetText(monster->GetName());
-  SetActive(true);
-  newNoti->SetActive(!info->NormalBattleRewardHistory.Contains(idx));
-  const bool locked = info->NormalBattleClearHistory.Count() < idx;
-  lockedRoot->SetActive(locked);
-  monsterRoot->SetActive(!locked);
-}
-
-void InvasionNormalDungeonToken::OpenDungeon() {
-  if (!lockedRoot->IsActive()) {
-    if (menu) menu->ShowNormalDungeonMenu(idx);
-    return;
-  }
-  if (father) father->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABLE_INVASION_DUNGEON_LOCKED")});
-}
-
-void InvasionBossDungeonToken::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& owner) {
-  user = player;
-  father = owner;
-  if (!menu) menu = owner.As<InvasionMenu>();
-  const Ref<InvasionInfo> info = player->CurInvasionInfo;
-  const Ref<MasterInvasion> invasion = info ? info->GetMasterInvasion() : nullptr;
-  if (!invasion || invasion->EndDate.ToServerTime() <= Util::GetServerTime()) return SetActive(false);
-  const Ref<MasterMonster> monster = MasterTable::Instance().MasterMonster.GetOr(invasion->BossTokenID);
-  if (!monster) return SetActive(false);
-  spriteAni = InvasionFigures::Show(monsterRoot, *monster, spriteAni);
-  if (spriteAni) spriteAni->GetNode()->SetLocalScale(spriteAni->GetNode()->LocalScale() * invasion->BossTokenScale);
-  InvasionFigures::FitPicture(*this, monsterRoot, *monster, buttonWidget, lockedMosnter, invasion->BossTokenScale);
-  title->SetText(ClientUtil::GetLocalStr("LABEL_INVASION_BOSS_TOKEN", false, monster->GetName()));
-  SetActive(true);
-  newNoti->SetActive(!info->DailyBossReward);
-  const bool locked = info->NormalBattleClearHistory.Count() < kOpensAfter;
-  lockedRoot->SetActive(locked);
-  monsterRoot->SetActive(!locked);
-  if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-void InvasionBossDungeonToken::OnEnable() {
-  const Ref<InvasionInfo> info = user ? user->CurInvasionInfo : nullptr;
-  const Ref<MasterInvasion> invasion = info ? info->GetMasterInvasion() : nullptr;
-  if (timer && timer->IsActive() && invasion && Util::GetServerTime() < invasion->EndDate.ToServerTime()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
-  }
-}
-
-Routine InvasionBossDungeonToken::UpdateTimer() {
-  const Ref<MasterInvasion> invasion = user->CurInvasionInfo->GetMasterInvasion();
-  while (invasion) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime dungeonEnd = invasion->DungeonEndDate.ToServerTime();
-    const DateTime end = dungeonEnd > now ? dungeonEnd : invasion->EndDate.ToServerTime();
-    if (end <= now) {
-      timer->SetActive(false);
-      co_return;
-    }
-    timer->SetText(TimeLeft(*invasion, now));
-    co_await Seconds(1);
-  }
-}
-
-void InvasionBossDungeonToken::OpenDungeon() {
-  if (!lockedRoot->IsActive()) {
-    if (menu) menu->ShowBossDungeonMenu();
-    return;
-  }
-  if (father) father->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABLE_INVASION_DUNGEON_LOCKED")});
-}
 
 // ---- The menu ----
 

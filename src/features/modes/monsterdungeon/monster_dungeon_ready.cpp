@@ -1,7 +1,6 @@
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
 
 #include "battle/engine/game_master.h"
-#include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
@@ -88,20 +87,8 @@ void MonsterDungeonReady::StartMonsterDungeon(bool booster) {
 }
 
 void MonsterDungeonReady::SendBattle(bool booster) {
-  if (!booster) return SendBattleStartPacket(false);
-  if (user->IsDoubleMember()) {
-    SendBattleStartPacket(true);
-    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"StaminaBooster"});
-  }
   const Handle<MonsterDungeonReady> self = this;
-  AdManager::Instance().ShowAd(
-      "StaminaBooster",
-      [self] {
-        if (self && !self->sceneClosed) self->SendBattleStartPacket(true);
-      },
-      [self] {
-        if (self && !self->sceneClosed) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self);
-      });
+  ModeEntry::SendBoosted(*this, *user, booster, [self](bool boosted) { self->SendBattleStartPacket(boosted); });
 }
 
 void MonsterDungeonReady::SendBattleStartPacket(bool booster) {

@@ -2,7 +2,6 @@
 
 #include "app/world_map/outpost_list.h"
 #include "battle/engine/game_master.h"
-#include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster.h"
@@ -167,20 +166,8 @@ void OutpostReady::CheckStores(bool booster, int from) {
 }
 
 void OutpostReady::SendBattle(bool booster) {
-  if (!booster) return SendBattleStartPacket(false);
-  if (user->IsDoubleMember()) {
-    SendBattleStartPacket(true);
-    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"StaminaBooster"});
-  }
   const Handle<OutpostReady> self = this;
-  AdManager::Instance().ShowAd(
-      "StaminaBooster",
-      [self] {
-        if (self && !self->sceneClosed) self->SendBattleStartPacket(true);
-      },
-      [self] {
-        if (self && !self->sceneClosed) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self);
-      });
+  ModeEntry::SendBoosted(*this, *user, booster, [self](bool boosted) { self->SendBattleStartPacket(boosted); });
 }
 
 void OutpostReady::SendBattleStartPacket(bool booster) {

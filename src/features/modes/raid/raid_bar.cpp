@@ -76,35 +76,48 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   raidInfo = raid;
   const Ref<UserInfo> user = Player();
   const DateTime now = Util::GetServerTime();
-  const bool own = raid->OwnerObjectID == user->objectId;
-  const bool ended = raid->EndDate < now;
-  const bool settled = raid->RealEndDate < now;
+  ShowOwner(*raid, *user, now);
+  ShowBoss(*raid, raid->RealEndDate < now);
+  ShowFighters(*raid, *user, now);
+  if (IsActiveInScene()) {
+    StopRoutine("UpdateRemainTime");
+    StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
+  }
+}
+
+// Whose raid it is, what entering it costs, and whether it pays the player.
+void RaidBar::ShowOwner(const UserRaid& raid, const UserInfo& user, DateTime now) {
+  const bool own = raid.OwnerObjectID == user.objectId;
+  const bool ended = raid.EndDate < now;
   Show(mine, own);
   SetSprite(back, own ? "DungeonBar_06" : "DungeonBar_03");
   SetSprite(rightAcc, own ? "DungeonBar_05" : "DungeonBar_02");
 
   if (ownerName) {
-    ownerName->SetText(FormatLocal("CODE_LV", raid->OwnerLevel) + " " +
-                       Text::Replace(raid->OwnerNickname, "#", "[AAAAAA]#") + "[-]");
+    ownerName->SetText(FormatLocal("CODE_LV", raid.OwnerLevel) + " " +
+                       Text::Replace(raid.OwnerNickname, "#", "[AAAAAA]#") + "[-]");
   }
   if (stamina) {
-    stamina->SetText(ToText(raid->GetEnterStamina(*user, now)));
+    stamina->SetText(ToText(raid.GetEnterStamina(user, now)));
     stamina->GetNode()->SetActive(!ended);
   }
-  Show(supportStaminaMark, raid->CanSupportStamina(*user));
-  const bool reward = raid->ExistReward(user->objectId, now);
+  Show(supportStaminaMark, raid.CanSupportStamina(user));
+  const bool reward = raid.ExistReward(user.objectId, now);
   Show(rewardIcon, reward);
   Show(reSummonIcon, false);
   if (rewardIcon) {
     if (const Handle<Widget> icon = rewardIcon->Get<Widget>())
-      icon->SetColor(raid->RewardTaken(user->objectId) ? kGrey : kWhite);
+      icon->SetColor(raid.RewardTaken(user.objectId) ? kGrey : kWhite);
   }
+}
 
-  const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, raid->MonsterID);
-  const Ref<MasterRaid> level = Tables().MasterRaid.GetOr(raid->RaidLevel - 1);
+// The boss at its level (a dark level has its own frame and name), and its health, greyed once the raid is settled.
+void RaidBar::ShowBoss(const UserRaid& raid, bool settled) {
+  const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, raid.MonsterID);
+  const Ref<MasterRaid> level = Tables().MasterRaid.GetOr(raid.RaidLevel - 1);
   const bool dark = level && level->ReqDarkPiece > 0;
   if (raidLevel) {
-    raidLevel->SetText(ToText(raid->RaidLevel));
+    raidLevel->SetText(ToText(raid.RaidLevel));
     if (trColor.a > 0) raidLevel->gradientBottom = dark ? trColor : normalColor;
   }
   if (monsterName && boss) {
@@ -116,10 +129,10 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   SetSprite(raidLevelBG, dark ? "monster_HP_bar3" : "monster_HP_bar2");
   Show(trAcc, dark);
 
-  const double left = std::max(0.0, raid->CurrentHP);
-  if (hpGauge) hpGauge->SetGauge(left, std::max(raid->MaxHP, 1.0), true);
+  const double left = std::max(0.0, raid.CurrentHP);
+  if (hpGauge) hpGauge->SetGauge(left, std::max(raid.MaxHP, 1.0), true);
   if (hpText) {
-    hpText->SetText(Format("{0:#,##0} / {1:#,##0}", left, raid->MaxHP));
+    hpText->SetText(Format("{0:#,##0} / {1:#,##0}", left, raid.MaxHP));
     hpText->SetColor(settled ? kLightGrey : kWhite);
   }
   if (hpGauge && hpGauge->bar && hpGauge->bar->foreground && boss) {
@@ -130,32 +143,33 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
     }
   }
   if (boss) ShowBossFigure(*boss, dark, img, shadow);
+}
 
-  const bool global = raid->IsGlobalOpened(now);
+// Who fought it, whether the player may still strike, and to whom it is open.
+void RaidBar::ShowFighters(const UserRaid& raid, const UserInfo& user, DateTime now) {
+  const bool ended = raid.EndDate < now;
+  const bool settled = raid.RealEndDate < now;
+  const bool global = raid.IsGlobalOpened(now);
   if (userCount) {
-    std::string text = FormatLocal("RAID_USER_COUNT", raid->PlayedUsers.Count());
+    std::string text = FormatLocal("RAID_USER_COUNT", raid.PlayedUsers.Count());
     if (global) {
       const int cap = MasterTable::Const()->MaxGlobalRaidPlayer;
       text = showGlobalAddedUserCnt
-                 ? text + " (" + FormatLocal("CODE_RAID_GLOBAL_ADDED_USER", raid->GlobalPlayedUsers.Count(), cap) + ")"
-                 : FormatLocal("RAID_USER_COUNT", Format("{0}/{1}", raid->GlobalPlayedUsers.Count(), cap));
+                 ? text + " (" + FormatLocal("CODE_RAID_GLOBAL_ADDED_USER", raid.GlobalPlayedUsers.Count(), cap) + ")"
+                 : FormatLocal("RAID_USER_COUNT", Format("{0}/{1}", raid.GlobalPlayedUsers.Count(), cap));
     }
     userCount->SetText(text);
   }
-  Show(attackMark, !ended && !raid->PlayedUsers.Contains(user->objectId) && !global);
-  Show(globalAttackMark, !ended && !raid->IsPlaying(user->objectId, now) && global);
+  Show(attackMark, !ended && !raid.PlayedUsers.Contains(user.objectId) && !global);
+  Show(globalAttackMark, !ended && !raid.IsPlaying(user.objectId, now) && global);
   const Color shade = rewardIcon && rewardIcon->IsActive() && rewardIcon->Get<Widget>()
                           ? rewardIcon->Get<Widget>()->GetColor()
                           : (ended ? kGrey : kWhite);
   for (const Handle<Widget>& widget : grayWhenFinish) {
     if (widget) widget->SetColor(shade);
   }
-  Show(successFlag, settled && raid->CurrentHP <= 0);
-  if (IsActiveInScene()) {
-    StopRoutine("UpdateRemainTime");
-    StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
-  }
-  Show(openToFriendsBadge, raid->OpenToFriends && !global);
+  Show(successFlag, settled && raid.CurrentHP <= 0);
+  Show(openToFriendsBadge, raid.OpenToFriends && !global);
   Show(openToGlobalBadge, global);
 }
 

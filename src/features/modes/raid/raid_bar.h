@@ -63,6 +63,11 @@ class RaidBar : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void ShowOwner(const UserRaid& raid, const UserInfo& user, DateTime now);
+  void ShowBoss(const UserRaid& raid, bool settled);
+  void ShowFighters(const UserRaid& raid, const UserInfo& user, DateTime now);
 };
 
 // The raid mode's place on the map: a raid waits for the player, or there is something to do.

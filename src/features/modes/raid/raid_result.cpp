@@ -132,50 +132,10 @@ Routine RaidResult::ShowResultAll(Dict reply) {
     co_await Seconds(0.5f);
     retryBtn->SetActive(false);
   } else {
-    const WonPieces won = PiecesWon(rewards->extraRewards);
-    if (won.cardID != -1 && won.cards != 0) {
-      const Ref<MasterCard> card = FindByID(Tables().MasterCard, won.cardID);
-      ShowPieceLine(cardPieceRoot, cardPieceText,
-                    Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", card ? card->GetName() : ""), won.cards));
-      if (card) cardPieceText->SetColor(GetTierColor(card->Tier));
-      co_await Seconds(1);
-    }
-    if (won.trID != -1 && won.trPieces != 0) {
-      ShowPieceLine(trPieceRoot, trPieceText,
-                    Format("{0}x{1}", GetLocalStr(Format("TrPiece_{0}", won.trID)), won.trPieces));
-      co_await Seconds(1);
-    }
-    tryCount->SetText(FormatLocal("CODE_RAID_TRY_COUNT", Whole(reply, "PlayCount")));
-    maxDamage->SetText(Format("{0:#,##0}", Whole(reply, "MaxDamage")));
-    accDamage->SetText(Format("{0:#,##0}", Whole(reply, "AccDamage")));
-    rank->SetText(FormatLocal("CODE_RANK", ToText(RaidCache::Instance().GetRaidRank(raidObjectID, user->objectId))));
-    bool hint = false;
-    if (const Ref<RaidDetailInfo> detail = RaidCache::Instance().raidDetailInfos.GetOr(raidObjectID)) {
-      const Ref<UserRaid> raid = detail->raidInfo;
-      const auto threshold = static_cast<int64_t>(raid->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio);
-      hint = !raid->OpenToFriends && raid->CurrentHP > 0 && Whole(reply, "LastMaxDamage") < threshold &&
-             Whole(reply, "MaxDamage") >= threshold;
-    }
-    co_await Seconds(0.7f);
-    totalResult->SetActive(true);
-    for (const Handle<Node>& row : grid->GetNode()->Children()) {
-      co_await Seconds(0.4f);
-      row->SetActive(row != canOpenToFriends || hint);
-      grid->Reposition();
-      co_await Seconds(0.4f);
-    }
+    co_await ShowFight(reply, rewards->extraRewards);
   }
 
-  if (clonedUser->Level < user->Level) {
-    const auto open = New<bool>(true);
-    ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
-        "UserLevelUpPopup",
-        [before = clonedUser, player = user](Handle<UserLevelupPopup> box) { box->Init(before, player); }, this);
-    request.closeCallback = [open] { *open = false; };
-    request.failCallback = [open] { *open = false; };
-    ClientUtil::OpenScreen(std::move(request));
-    while (*open) co_await NextFrame();
-  }
+  co_await ShowLevelUp();
   btns->SetActive(true);
   if (reply.Contains("RankMasterID")) {
     const int season = reply["RankMasterID"].To<int>();
@@ -189,6 +149,56 @@ Routine RaidResult::ShowResultAll(Dict reply) {
   }
   SendToFather(EPopupMsg::FFMode, {false});
   SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+// The boss's pieces the battle won, then the player's record in this raid. The hint to open the raid to friends shows
+// when this battle first reached the damage that allows it.
+Routine RaidResult::ShowFight(Dict reply, List<Value> extraRewards) {
+  const WonPieces won = PiecesWon(extraRewards);
+  if (won.cardID != -1 && won.cards != 0) {
+    const Ref<MasterCard> card = FindByID(Tables().MasterCard, won.cardID);
+    ShowPieceLine(cardPieceRoot, cardPieceText,
+                  Format("{0}x{1}", FormatLocal("CODE_RAID_BOSS_PIECE", card ? card->GetName() : ""), won.cards));
+    if (card) cardPieceText->SetColor(GetTierColor(card->Tier));
+    co_await Seconds(1);
+  }
+  if (won.trID != -1 && won.trPieces != 0) {
+    ShowPieceLine(trPieceRoot, trPieceText,
+                  Format("{0}x{1}", GetLocalStr(Format("TrPiece_{0}", won.trID)), won.trPieces));
+    co_await Seconds(1);
+  }
+  tryCount->SetText(FormatLocal("CODE_RAID_TRY_COUNT", Whole(reply, "PlayCount")));
+  maxDamage->SetText(Format("{0:#,##0}", Whole(reply, "MaxDamage")));
+  accDamage->SetText(Format("{0:#,##0}", Whole(reply, "AccDamage")));
+  rank->SetText(FormatLocal("CODE_RANK", ToText(RaidCache::Instance().GetRaidRank(raidObjectID, user->objectId))));
+  bool hint = false;
+  if (const Ref<RaidDetailInfo> detail = RaidCache::Instance().raidDetailInfos.GetOr(raidObjectID)) {
+    const Ref<UserRaid> raid = detail->raidInfo;
+    const auto threshold = static_cast<int64_t>(raid->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio);
+    hint = !raid->OpenToFriends && raid->CurrentHP > 0 && Whole(reply, "LastMaxDamage") < threshold &&
+           Whole(reply, "MaxDamage") >= threshold;
+  }
+  co_await Seconds(0.7f);
+  totalResult->SetActive(true);
+  for (const Handle<Node>& row : grid->GetNode()->Children()) {
+    co_await Seconds(0.4f);
+    row->SetActive(row != canOpenToFriends || hint);
+    grid->Reposition();
+    co_await Seconds(0.4f);
+  }
+}
+
+// The level-up pop-up when the battle's experience raised the player's level, waited for until it closes.
+Routine RaidResult::ShowLevelUp() {
+  if (clonedUser->Level >= user->Level) co_return;
+  const auto open = New<bool>(true);
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
+      "UserLevelUpPopup",
+      [before = clonedUser, player = user](Handle<UserLevelupPopup> box) { box->Init(before, player); }, this);
+  request.closeCallback = [open] { *open = false; };
+  request.failCallback = [open] { *open = false; };
+  ClientUtil::OpenScreen(std::move(request));
+  while (*open) co_await NextFrame();
 }
 
 RaidResult::WonPieces RaidResult::PiecesWon(const List<Value>& extraRewards) {

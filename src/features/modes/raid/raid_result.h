@@ -50,5 +50,7 @@ class RaidResult : public ScenePopupController {
   static WonPieces PiecesWon(const List<Value>& extraRewards);
 
  private:
+  Routine ShowFight(Dict reply, List<Value> extraRewards);
+  Routine ShowLevelUp();
   void ShowPieceLine(const Handle<Node>& root, const Handle<Label>& text, const std::string& line);
 };

@@ -12,6 +12,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/stages/stamina_station.h"
@@ -33,6 +34,28 @@ constexpr float kBlockerFade = 0.15f;  // seconds
 
 int MasterCardOf(const Handle<FriendViewer>& row) {
   return row && row->cardViewer && row->cardViewer->ci ? row->cardViewer->ci->MasterCardID : -1;
+}
+
+// The friends whose representative card may be borrowed, as many as a friend list can hold at most, in the cards'
+// order.
+List<Ref<UserBase>> Lenders(const RaidUserFriendList& friends) {
+  const Ref<ConstValue> values = MasterTable::Const();
+  const int longest = values->BaseMaxFriendCount +
+                      static_cast<int>(std::floor(static_cast<float>(values->MaxUserLevel) /
+                                                  static_cast<float>(std::max(values->IncMaxFriendCountLevel, 1)))) +
+                      values->MaxExtraFriendSlot;
+  List<Ref<UserBase>> shown;
+  for (int index = 0; index < friends.friendList.Count() && index < longest; ++index) {
+    const Ref<UserBase>& lender = friends.friendList[index];
+    if (lender && lender->RepresentCard && lender->RepresentCard->GetMasterCard() &&
+        lender->RepresentCard->GetMasterCard()->isEnabled) {
+      shown.Add(lender);
+    }
+  }
+  shown.Sort([](const Ref<UserBase>& a, const Ref<UserBase>& b) {
+    return a->RepresentCard->CompareCardInfo(b->RepresentCard) < 0;
+  });
+  return shown;
 }
 
 }  // namespace
@@ -73,22 +96,23 @@ void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerI
   raidFriendList = cache.raidFriendList.GetOr(ownerID);
   if (!raidFriendList) raidFriendList = New<RaidUserFriendList>();
 
-  const Ref<ConstValue> values = MasterTable::Const();
-  const int longest = values->BaseMaxFriendCount +
-                      static_cast<int>(std::floor(static_cast<float>(values->MaxUserLevel) /
-                                                  static_cast<float>(std::max(values->IncMaxFriendCountLevel, 1)))) +
-                      values->MaxExtraFriendSlot;
-  List<Ref<UserBase>> shown;
-  for (int index = 0; index < raidFriendList->friendList.Count() && index < longest; ++index) {
-    const Ref<UserBase>& lender = raidFriendList->friendList[index];
-    if (lender && lender->RepresentCard && lender->RepresentCard->GetMasterCard() &&
-        lender->RepresentCard->GetMasterCard()->isEnabled) {
-      shown.Add(lender);
-    }
+  ShowLenders(Lenders(*raidFriendList));
+  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  empty->SetActive(raidFriendList->friendList.Empty());
+  grid->Reposition();
+  title->SetText(
+      FormatLocal("CODE_RAID_SELECT_FRIEND_TITLE", Text::Replace(raidFriendList->nickname, "#", "[AAAAAA]#") + "[-]"));
+  UpdateSelectedCards();
+  if (eventGrid) eventGrid->Apply(kMode);
+  if (timer) {
+    StopRoutine("CheckTimerOver");
+    StartRoutine(CheckTimerOver(), "CheckTimerOver");
   }
-  shown.Sort([](const Ref<UserBase>& a, const Ref<UserBase>& b) {
-    return a->RepresentCard->CompareCardInfo(b->RepresentCard) < 0;
-  });
+}
+
+// A row for each lender, made as the list grows and used again after, with the badge of how often the raid borrowed
+// its card.
+void RaidSelectCard::ShowLenders(const List<Ref<UserBase>>& shown) {
   for (int index = 0; index < shown.Count(); ++index) {
     const Ref<UserBase>& lender = shown[index];
     const bool fresh = created.Count() <= index;
@@ -110,17 +134,6 @@ void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerI
       created.Add(row);
       createdPickCount.Add(badge);
     }
-  }
-  battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
-  empty->SetActive(raidFriendList->friendList.Empty());
-  grid->Reposition();
-  title->SetText(
-      FormatLocal("CODE_RAID_SELECT_FRIEND_TITLE", Text::Replace(raidFriendList->nickname, "#", "[AAAAAA]#") + "[-]"));
-  UpdateSelectedCards();
-  if (eventGrid) eventGrid->Apply(kMode);
-  if (timer) {
-    StopRoutine("CheckTimerOver");
-    StartRoutine(CheckTimerOver(), "CheckTimerOver");
   }
 }
 
@@ -309,10 +322,7 @@ void RaidSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
     Close();
     return ScenePopupController::OnMessage(sender, msg, param);
   }
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {

@@ -65,4 +65,7 @@ class RaidSelectCard : public ScenePopupController, public IFriendList {
   void SendBattleStartPacket(const List<std::string>& cardIDs);
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ private:
+  void ShowLenders(const List<Ref<UserBase>>& shown);
 };

@@ -22,6 +22,7 @@ struct GeneralReward;
 struct MasterMonster;
 struct MasterRaid;
 struct MasterRaidSeason;
+struct MonsterInfo;
 struct UserInfo;
 struct UserRaid;
 
@@ -159,4 +160,13 @@ class SummonRaidBoss : public ScenePopupController {
   bool IsDark(int level) const;
   void CenterLevel(int level);
   void AddBossCard(const MasterMonster& boss);
+  void MakeLevels();
+  void MakeBosses();
+  Handle<RaidBossElt> FirstBoss() const;
+  // The parts of the info panel of the boss at the level `row`, its preview drawn at that level.
+  void ShowStats(const MasterMonster& boss, const MonsterInfo& preview);
+  void ShowSkills(const MasterMonster& boss, const MasterRaid& row, const Ref<MonsterInfo>& preview);
+  void ShowPrice(const MasterMonster& boss, const MasterRaid& row);
+  void ShowSummonerReward(const MasterMonster& boss, const MasterRaid& row);
+  void ShowLevelLock(const MasterMonster& boss, const MasterRaid& row);
 };

@@ -15,6 +15,7 @@
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/rank/rank_list_popup.h"
 #include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_reward_popup.h"
@@ -397,10 +398,7 @@ void RankReady::Close() {
 }
 
 void RankReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   GameModMenu::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   const auto covers = [](const std::string& name) {

@@ -128,6 +128,20 @@ Routine RankResult::ShowResultAll(Dict reply) {
   scrollView->SetEnabled(false);
   co_await Seconds(0.5f);
 
+  co_await DealRanks();
+  co_await Seconds(0.5f);
+  myRank->SetActive(true);
+  rewardPartObj->SetActive(true);
+  co_await Seconds(0.5f);
+
+  ShowReward(rankID);
+  co_await Seconds(0.5f);
+  scrollView->SetEnabled(true);
+  btns->SetActive(true);
+}
+
+// The ranking's rows one by one, quicker as they go, the view following down to the player's row.
+Routine RankResult::DealRanks() {
   ReRankByScore(rankInfo->Ranks, rankInfo->StartRank);
   rankInfo->MyRank->Rank = rankInfo->Rank;
   myRank->Apply(rankInfo->MyRank);
@@ -156,11 +170,10 @@ Routine RankResult::ShowResultAll(Dict reply) {
     const Handle<UIListItemRank> row = rows[index].As<UIListItemRank>();
     if (row && row->GetUserObjectId() == user->objectId) mark = index - 3;
   }
-  co_await Seconds(0.5f);
-  myRank->SetActive(true);
-  rewardPartObj->SetActive(true);
-  co_await Seconds(0.5f);
+}
 
+// The cash that the player's place pays, and the places that pay it.
+void RankResult::ShowReward(int rankID) {
   masterRank = MasterTable::Instance().MasterRank.GetOr(rankID);
   if (masterRank) {
     if (const Ref<RankReward> bracket = masterRank->GetRewardInfo(rankInfo->Rank)) {
@@ -172,9 +185,6 @@ Routine RankResult::ShowResultAll(Dict reply) {
     }
     rewardRankRange->SetText(RangeText(*masterRank, rankInfo->Rank));
   }
-  co_await Seconds(0.5f);
-  scrollView->SetEnabled(true);
-  btns->SetActive(true);
 }
 
 void RankResult::OnLateFrame() {

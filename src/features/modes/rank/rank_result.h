@@ -48,4 +48,6 @@ class RankResult : public ScenePopupController {
  private:
   Routine OnBattleEndComplete(Dict reply);
   Routine ShowResultAll(Dict reply);
+  Routine DealRanks();
+  void ShowReward(int rankID);
 };

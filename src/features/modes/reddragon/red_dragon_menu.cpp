@@ -18,6 +18,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "features/modes/stages/stamina_station.h"
 #include "platform/device/preferences.h"
@@ -288,10 +289,7 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
     Close();
     return ScenePopupController::OnMessage(sender, msg, param);
   }
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {

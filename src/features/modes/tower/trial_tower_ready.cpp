@@ -11,6 +11,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/stamina_station.h"
 #include "features/modes/tower/trial_tower_menu.h"
 #include "platform/scene/tween.h"
@@ -201,10 +202,7 @@ void TrialTowerReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     ScenePopupController::OnMessage(sender, msg, param);
     return;
   }
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string senderName = sender ? sender->GetName() : "";
   const bool covering = senderName == "Battle2" || senderName == "CardBook" || senderName == "RuneBook";

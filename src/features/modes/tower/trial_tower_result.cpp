@@ -149,51 +149,61 @@ Routine TrialTowerResult::ShowResultAll(Dict reply, Ref<UserInfo> player) {
     co_await Seconds(0.75f);
 
     if (!earned.Empty() && !real.Empty()) {
-      rewardRoot->SetActive(true);
-      myRank->GetNode()->SetActive(false);
-      rewardList->Apply(earned.Select([](const Value& row) { return Util::RecordFrom<MasterTrialTowerReward>(row); }),
-                        player, this);
-      co_await NextFrame();
-      const List<Handle<UIListItemTrialTowerReward>> rows = rewardList->GetAllItems<UIListItemTrialTowerReward>();
-      // Rows wider than the view start at its left edge and it follows them as they open, out of the player's hands;
-      // fewer stand in its middle.
-      const float cell = RewardCellWidth(rows);
-      const bool wide = cell * static_cast<float>(rows.Count()) - 5 > scrollView->Width();
-      scrollView->contentPivot = wide ? Pivot::Left : Pivot::Center;
-      scrollView->ResetPosition();
-      if (wide) scrollView->draggable = false;
-      float delay = 0.4f;
-      for (int i = 0; i < rows.Count() && i < real.Count(); ++i) {
-        delay *= 0.9f;
-        if (wide) FollowReward(*rows[i]->GetNode(), cell);
-        co_await rows[i]->OpenRandomBox(Util::RecordFrom<GeneralReward>(real[i]), delay);
-      }
-      scrollView->draggable = true;
-      co_await Seconds(0.1f);
+      co_await OpenRewards(earned, real, player);
     } else {
-      rewardRoot->SetActive(false);
-      myRank->Apply(player->LastTrialTowerSeasonRecord);
-      const Ref<TrialTowerRankRecord> previous = clonedUser->LastTrialTowerSeasonRecord;
-      const Ref<TrialTowerRankRecord> now = player->LastTrialTowerSeasonRecord;
-      if (previous && info && previous->Season == info->ID &&
-          (previous->HighestScore != now->HighestScore || previous->Rank != now->Rank)) {
-        myRank->GetNode()->SetLocalPosition({0, -oldRankOffset, 0});
-        myOldRank->Apply(previous);
-        myOldRank->GetNode()->SetActive(true);
-        co_await Seconds(0.5f);
-        myRank->GetNode()->SetActive(true);
-        co_await Seconds(0.3f);
-      } else {
-        myRank->GetNode()->SetLocalPosition({0, 0, 0});
-        myRank->GetNode()->SetActive(true);
-        co_await Seconds(0.3f);
-      }
-      co_await Seconds(0.1f);
+      co_await ShowRank(player);
     }
     SendToFather(EPopupMsg::NewUserInfoReceived, {});
   }
   btns->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
+}
+
+// The rewards the climb earned, each a box that opens on what the server drew for it.
+Routine TrialTowerResult::OpenRewards(List<Value> earned, List<Value> real, Ref<UserInfo> player) {
+  rewardRoot->SetActive(true);
+  myRank->GetNode()->SetActive(false);
+  rewardList->Apply(earned.Select([](const Value& row) { return Util::RecordFrom<MasterTrialTowerReward>(row); }),
+                    player, this);
+  co_await NextFrame();
+  const List<Handle<UIListItemTrialTowerReward>> rows = rewardList->GetAllItems<UIListItemTrialTowerReward>();
+  // Rows wider than the view start at its left edge and it follows them as they open, out of the player's hands;
+  // fewer stand in its middle.
+  const float cell = RewardCellWidth(rows);
+  const bool wide = cell * static_cast<float>(rows.Count()) - 5 > scrollView->Width();
+  scrollView->contentPivot = wide ? Pivot::Left : Pivot::Center;
+  scrollView->ResetPosition();
+  if (wide) scrollView->draggable = false;
+  float delay = 0.4f;
+  for (int i = 0; i < rows.Count() && i < real.Count(); ++i) {
+    delay *= 0.9f;
+    if (wide) FollowReward(*rows[i]->GetNode(), cell);
+    co_await rows[i]->OpenRandomBox(Util::RecordFrom<GeneralReward>(real[i]), delay);
+  }
+  scrollView->draggable = true;
+  co_await Seconds(0.1f);
+}
+
+// The season's ranking row, sliding in under the old one when the climb changed the best score or the place.
+Routine TrialTowerResult::ShowRank(Ref<UserInfo> player) {
+  rewardRoot->SetActive(false);
+  myRank->Apply(player->LastTrialTowerSeasonRecord);
+  const Ref<TrialTowerRankRecord> previous = clonedUser->LastTrialTowerSeasonRecord;
+  const Ref<TrialTowerRankRecord> now = player->LastTrialTowerSeasonRecord;
+  if (previous && info && previous->Season == info->ID &&
+      (previous->HighestScore != now->HighestScore || previous->Rank != now->Rank)) {
+    myRank->GetNode()->SetLocalPosition({0, -oldRankOffset, 0});
+    myOldRank->Apply(previous);
+    myOldRank->GetNode()->SetActive(true);
+    co_await Seconds(0.5f);
+    myRank->GetNode()->SetActive(true);
+    co_await Seconds(0.3f);
+  } else {
+    myRank->GetNode()->SetLocalPosition({0, 0, 0});
+    myRank->GetNode()->SetActive(true);
+    co_await Seconds(0.3f);
+  }
+  co_await Seconds(0.1f);
 }
 
 void TrialTowerResult::ShowAgain() {

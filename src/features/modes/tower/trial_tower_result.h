@@ -65,4 +65,6 @@ class TrialTowerResult : public ScenePopupController {
 
  private:
   void HideAll();
+  Routine OpenRewards(List<Value> earned, List<Value> real, Ref<UserInfo> player);
+  Routine ShowRank(Ref<UserInfo> player);
 };

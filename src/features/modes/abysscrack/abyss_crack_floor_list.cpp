@@ -1,0 +1,106 @@
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+
+#include "data/master/master_abyss_crack.h"
+#include "data/master/record_helpers.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
+
+namespace {
+
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+}  // namespace
+
+// ---- The floor row ----
+
+void UIListItem_AbyssCrackDungeon::Apply(const Ref<MasterAbyssCrackDungeon>& dungeon) {
+  UIListItem::Apply(dungeon);
+  const Ref<AbyssCrackInfo> record = _userInfo->CurAbyssCrack;
+  const int cleared = record->ClearHistory.Count();
+  startDeco->SetActive(idx == 0);
+  title->SetText(FormatLocal("LABEL_ABYSSCRACK_FLOOR", idx + 1));
+  title->SetActive(!dungeon->IsBoss);
+  bossTitle->SetActive(dungeon->IsBoss);
+  const bool locked = cleared < idx;
+  enterBtn->SetName(Format("enter{0}", idx));  // a name a floor apart, so that each can be found
+  lockedRoot->SetActive(locked);
+  enterBtn->SetActive(!locked);
+  lastEnterableDungeonEff->SetActive(!locked && idx == cleared);
+  onCenterEff->SetActive(false);
+  normalBG->SetColor(locked ? kGrey : kWhite);
+  std::string best = "--";
+  std::string key = "CODE_BESTRECORD";
+  if (dungeon->IsBoss) {
+    moveRoot->SetLocalPosition({0, -15, 0});
+    bossBG->SetActive(true);
+    normalBG->SetActive(false);
+    if (record->MaxClearBossLV >= 1 || _userInfo->LastAbyssCrackRecord->IsBossRecord) {
+      best = ToText(_userInfo->LastAbyssCrackRecord->HighestScore);
+    }
+    key = "CODE_BESTRECORD_SCORE";
+  } else {
+    if (idx < cleared) best = ToText(record->ClearHistory[idx]);
+    moveRoot->SetLocalPosition({0, 0, 0});
+    bossBG->SetActive(false);
+    normalBG->SetActive(true);
+  }
+  minTurn->SetText(best == "--" ? ClientUtil::GetLocalStr("LABEL_ABYSSCRACK_NO_BEST") : FormatLocal(key, best));
+}
+
+void UIListItem_AbyssCrackDungeon::OnCenter() {
+  onCenterEff->SetActive(_userInfo && _userInfo->CurAbyssCrack->ClearHistory.Count() >= idx);
+}
+
+void UIListItem_AbyssCrackDungeon::AwayFromCenter() { onCenterEff->SetActive(false); }
+
+void UIListItem_AbyssCrackDungeon::OnEnter() {
+  const Handle<AbyssCrackMenu> menu = father ? father : listener.As<AbyssCrackMenu>();
+  if (!menu || !data) return;
+  if (data->IsBoss) {
+    menu->ShowBossDungeonMenu(data);
+  } else {
+    menu->ShowDungeonMenu(data);
+  }
+}
+
+// ---- The floor page ----
+
+void AbyssCrackDungeonListMenu::Apply(const Ref<UserInfo>& user, int targetDungeonID,
+                                      const Handle<AbyssCrackMenu>& menu) {
+  const Ref<MasterAbyssCrack> mac = AbyssSeasonOf(user);
+  if (!mac) return;
+  const List<Ref<MasterAbyssCrackDungeon>> floors = AbyssFloorsOf(*mac);
+  int first =
+      targetDungeonID < 0 ? user->CurAbyssCrack->ClearHistory.Count() : mac->DungeonIDs.IndexOf(targetDungeonID);
+  first = std::clamp(first, 0, std::max(floors.Count() - 1, 0));
+  dungeonList->Apply(floors, user, menu);
+  const List<Handle<UIListItem_AbyssCrackDungeon>> rows = dungeonList->GetAllItems<UIListItem_AbyssCrackDungeon>();
+  if (centerItem) centerItem->AwayFromCenter();
+  centerItem = rows.GetOr(first);
+  if (!centerItem) return;
+  centerItem->OnCenter();
+  if (scrollView) scrollView->Reveal(centerItem->GetNode());
+}
+
+void AbyssCrackDungeonListMenu::OnPress() {
+  if (centerItem) centerItem->AwayFromCenter();
+}
+
+void AbyssCrackDungeonListMenu::OnRelease() {
+  if (centerItem) centerItem->OnCenter();
+}
+
+void AbyssCrackDungeonListMenu::OnEnable() {
+  if (!scrollView) return;
+  pressKey = scrollView->onDragStarted.Add(BindWeak([this] { OnPress(); }));
+  releaseKey = scrollView->onDragFinished.Add(BindWeak([this] { OnRelease(); }));
+}
+
+void AbyssCrackDungeonListMenu::OnDisable() {
+  if (!scrollView) return;
+  scrollView->onDragStarted.Remove(pressKey);
+  scrollView->onDragFinished.Remove(releaseKey);
+}

@@ -1,0 +1,277 @@
+#include "features/modes/invasion/invasion_boss.h"
+
+#include "core/server_clock.h"
+#include "data/master/const_value.h"
+#include "data/master/master_card.h"
+#include "data/master/master_invasion.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_table.h"
+#include "data/player/user_event_rank_info.h"
+#include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/modes/invasion/invasion_menu.h"
+#include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
+#include "ui/framework/screen.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+
+namespace {
+
+constexpr const char* kMode = "InvasionBossBattle";
+constexpr float kToastHeight = -32;
+constexpr float kBlockerFade = 0.15f;
+
+}  // namespace
+
+// ---- The card selection ----
+
+List<Ref<UserBase>> InvasionSelectCard::Entries(const Ref<UserInfo>& player, const List<Ref<UserBase>>& leaders) {
+  List<Ref<UserBase>> friends = player->FriendInfos.Where([&](const Ref<UserBase>& lender) {
+    if (!lender || !lender->RepresentCard) return false;
+    if (leaders.Any([&](const Ref<UserBase>& leader) { return leader && leader->objectId == lender->objectId; })) {
+      return false;
+    }
+    const Ref<MasterCard> card = lender->RepresentCard->GetMasterCard();
+    return card && card->isEnabled;
+  });
+  friends.Sort([](const Ref<UserBase>& a, const Ref<UserBase>& b) {
+    return a->RepresentCard->CompareCardInfo(b->RepresentCard) < 0;
+  });
+  List<Ref<UserBase>> entries = leaders.Where([&](const Ref<UserBase>& leader) {
+    return leader && leader->RepresentCard && leader->objectId != player->objectId;
+  });
+  entries.AddRange(friends);
+  return entries;
+}
+
+void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBase>>& leaders) {
+  user = player;
+  top3Users = leaders;
+  invasionInfo = user->CurInvasionInfo->GetMasterInvasion();
+  if (!invasionInfo) return Close();
+  const List<Ref<UserBase>> entries = Entries(user, top3Users);
+  for (int i = 0; i < entries.Count(); ++i) {
+    const Ref<UserBase>& entry = entries[i];
+    Handle<FriendViewer> row;
+    if (i < created.Count()) {
+      row = created[i];
+    } else {
+      const Handle<Node> made = Instantiate(rowTemplate, grid);
+      row = made->GetInChildren<FriendViewer>(Search::WithInactive);
+      created.Add(row);
+    }
+    if (entry->RepresentCard) entry->RepresentCard->UpdateBasicInfo(entry->RepresentCard->RepresentTRSlotIdx, false);
+    const Handle<Node> rowNode = row->GetNode()->Parent();
+    ClientUtil::InitTransform(rowNode);
+    rowNode->SetActive(true);
+    row->mom = this;
+    row->ApplyUserInfo(user, entry, cardTemplate, false);
+    row->StopAllRoutines();
+    row->blockMsg = "TOAST_NO_SAME_CARD";
+    row->blocker->SetActive(false);
+    row->friendUseTimeSpan->SetActive(false);
+    if (row->friendOrNot) row->friendOrNot->SetActive(false);
+    const int leaderPlace = top3Users.IndexOf(entry);
+    if (const Handle<Node> rankMark = rowNode->Find("rank")) {
+      rankMark->SetActive(leaderPlace >= 0);
+      if (const Handle<Label> number = rankMark->GetInChildren<Label>(Search::WithInactive);
+          number && leaderPlace >= 0) {
+        number->SetText(Format("{0}", leaderPlace + 1));
+      }
+    }
+  }
+  for (int i = entries.Count(); i < created.Count(); ++i) created[i]->GetNode()->Parent()->SetActive(false);
+  battleSettingSelector->Apply(user, this, std::string(BattleSettingSelector::kCachedIndexKey));
+  empty->SetActive(entries.Empty());
+  grid->Reposition();
+  UpdateSelectedCards();
+
+  const Ref<MasterMonster> boss = MasterTable::Instance().MasterMonster.GetOr(invasionInfo->BossTokenID);
+  title->SetText(boss ? boss->GetName() : "");
+  stamina->SetText(Format("{0}", invasionInfo->EnterStaminaPrice));
+  if (background) ClientUtil::LoadTexture("Map/" + invasionInfo->BossMapImage, background);
+  if (boss) {
+    for (const Handle<Picture>& picture : {monster, shadow}) {
+      if (picture) ClientUtil::LoadTexture("CharImg/" + boss->Img, picture);
+    }
+  }
+  monsterRoot->SetLocalScale({invasionInfo->BossImgScale, invasionInfo->BossImgScale, 1});
+  const Ref<UserEventRankRecord> mine = InvasionMenu::InvasionRankInfos()->myRecord;
+  LBScore->SetText(ClientUtil::GetLocalStr("CODE_BESTRECORD_SCORE", false,
+                                           OwnsInvasionRecord(*user, *mine) ? Format("{0:#,##0}", mine->Score) : "--"));
+  if (IsActiveInScene()) {
+    StopRoutine("CheckTimerOver");
+    StartRoutine(CheckTimerOver(), "CheckTimerOver");
+  }
+}
+
+void InvasionSelectCard::UpdateSelectedCards() {
+  List<Handle<FriendViewer>> inSlots;
+  for (int i = 0; i < selectedCards.Count(); ++i) {
+    const bool filled = i < selectedFriends.Count() && selectedFriends[i];
+    selectedCards[i]->SetActive(filled);
+    if (!filled) continue;
+    selectedCards[i]->Apply(selectedFriends[i]->cardViewer->ci);
+    inSlots.Add(selectedFriends[i]);
+  }
+  for (const Handle<FriendViewer>& row : created) {
+    if (!row || !row->cardViewer || !row->cardViewer->ci || !row->GetNode()->Parent()->IsActive()) continue;
+    const bool chosen = selectedFriends.Contains(row);
+    const int cardID = row->cardViewer->ci->MasterCardID;
+    const bool conflicts = !chosen && inSlots.Any([&](const Handle<FriendViewer>& taken) {
+      const Ref<CardInfo>& card = taken->cardViewer->ci;
+      const Ref<MasterCard> master = card->GetMasterCard();
+      return card->MasterCardID == cardID || (master && master->HeroPieceShareCardID == cardID);
+    });
+    row->FadeBlocker(conflicts, kBlockerFade);
+  }
+  List<Ref<CardInfo>> extra;
+  for (const Handle<FriendViewer>& row : selectedFriends) {
+    if (row) extra.Add(row->cardViewer->ci);
+  }
+  battleSettingSelector->SetExtraCards(extra);
+}
+
+void InvasionSelectCard::Pressed(const Handle<FriendViewer>& row) {
+  isDrag = false;
+  if (row->cardViewer) {
+    Send(EPopupMsg::ShowCardInfoBox, {Value(row->cardViewer->ci), Value(row->GetNode()->WorldPosition())});
+  }
+}
+
+void InvasionSelectCard::Drag() {
+  isDrag = true;
+  Send(EPopupMsg::HideCardInfoBox);
+}
+
+void InvasionSelectCard::Unpressed(const Handle<FriendViewer>& row) {
+  if (isDrag) return;
+  Send(EPopupMsg::HideCardInfoBox);
+  const int place = selectedFriends.IndexOf(row);
+  if (place >= 0) {
+    selectedFriends[place] = {};
+    row->Cursor->SetActive(false);
+    return UpdateSelectedCards();
+  }
+  const int free = selectedFriends.FindIndex([](const Handle<FriendViewer>& taken) { return !taken; });
+  if (free < 0 && selectedFriends.Count() >= MasterTable::Const()->RaidMaxAdditionalCardCount) {
+    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("MAX_SELECT_RAID_CARD"), kToastHeight});
+  }
+  const int cardID = row->fi->RepresentCard->MasterCardID;
+  if (selectedFriends.Any(
+          [&](const Handle<FriendViewer>& taken) { return taken && taken->cardViewer->ci->MasterCardID == cardID; })) {
+    return;
+  }
+  free >= 0 ? void(selectedFriends[free] = row) : selectedFriends.Add(row);
+  row->Cursor->SetActive(true);
+  UpdateSelectedCards();
+}
+
+void InvasionSelectCard::UnselectCard(const Handle<CardViewerSimple>& slot) {
+  const int place = selectedCards.IndexOf(slot);
+  if (place >= 0) UnselectSlot(place);
+}
+
+void InvasionSelectCard::UnselectSlot(int index) {
+  if (index < 0 || index >= selectedFriends.Count() || !selectedFriends[index]) return;
+  selectedFriends[index]->Cursor->SetActive(false);
+  selectedFriends[index] = {};
+  UpdateSelectedCards();
+}
+
+void InvasionSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
+  if (!row->cardViewer || !row->cardViewer->ci) return;
+  const Ref<CardInfo> card = row->cardViewer->ci;
+  const Handle<Node> from = row->cardViewerPivot;
+  ClientUtil::LoadScene<CardMenu>(
+      "CardMenu",
+      [player = user, card, from](Handle<CardMenu> menu) {
+        menu->Open(player, card, from, card->RepresentTRSlotIdx, {}, -1);
+      },
+      this);
+}
+
+void InvasionSelectCard::StartBossBattle() {
+  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
+    return Toast(ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED"));
+  }
+  if (!user->OnUsing("Stamina", invasionInfo->EnterStaminaPrice,
+                     {.listener = Ref<Object>(Handle<InvasionSelectCard>(this).Lock())})) {
+    return;
+  }
+  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
+    const Handle<InvasionSelectCard> self = this;
+    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
+      if (self && !self->sceneClosed) self->StartBossBattle_();
+    });
+    return;
+  }
+  StartBossBattle_();
+}
+
+void InvasionSelectCard::StartBossBattle_() {
+  List<Handle<FriendViewer>> chosen = selectedFriends.Where([](const Handle<FriendViewer>& row) { return bool(row); });
+  while (chosen.Count() > std::max(invasionInfo->MaxAdditionalCardCount, 0)) chosen.RemoveAt(chosen.Count() - 1);
+  for (const Handle<FriendViewer>& row : chosen) {
+    const Ref<CardInfo>& card = row->fi->RepresentCard;
+    const Ref<MasterCard> share = card->GetShareCard();
+    if (!share) continue;
+    if (chosen.Any(
+            [&](const Handle<FriendViewer>& other) { return other->fi->RepresentCard->MasterCardID == share->ID; })) {
+      return Toast(ClientUtil::GetLocalStr("Toast_ShareCard_CantUse2", false, card->GetName(), share->GetName()));
+    }
+  }
+  const List<std::string> ids =
+      chosen.Select([](const Handle<FriendViewer>& row) { return row->fi->RepresentCard->objectId; });
+  if (!ids.Empty()) return SendBattleStartPacket(ids);
+  const Handle<InvasionSelectCard> self = this;
+  ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_RAID_ALONE"), this, [self] {
+    if (self && !self->sceneClosed) self->SendBattleStartPacket({});
+  });
+}
+
+void InvasionSelectCard::SendBattleStartPacket(const List<std::string>& cardIds) {
+  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, "Raid"});
+  const Dict params{{"SelectedCards", cardIds},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
+  const Handle<InvasionSelectCard> self = this;
+  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
+    ModeBattle::OpenBattle(engine, self);
+    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+    }
+  });
+}
+
+Routine InvasionSelectCard::CheckTimerOver() {
+  const Ref<MasterInvasion> invasion = invasionInfo;
+  while (Util::GetServerTime() < invasion->DungeonEndDate.ToServerTime()) {
+    timer->SetText(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME",
+                                      invasion->DungeonEndDate.ToServerTime() - Util::GetServerTime()));
+    co_await RealSeconds(1);
+  }
+  Close();
+  SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER")});
+}
+
+bool InvasionSelectCard::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
+
+// Back from the boss's battle, the boss and the best three are shown anew.
+void InvasionSelectCard::OnUncovered() { Init(user, top3Users); }
+
+void InvasionSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::GoToWorldMap || msg == EPopupMsg::GoToRaidMain) Close();
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
+  ScenePopupController::OnMessage(sender, msg, param);
+  if (msg == EPopupMsg::Retry && invasionInfo && invasionInfo->DungeonEndDate.ToServerTime() <= Util::GetServerTime()) {
+    Toast(ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER"));
+    Close();
+  }
+}
+
+void InvasionSelectCard::Close() {
+  Send(EPopupMsg::HideCardInfoBox);
+  ScenePopupController::Close();
+}
