@@ -85,6 +85,21 @@ PopupListener Asker(const List<Value>& param, PopupListener entry) {
   return entry;
 }
 
+void StartWithHelper(ScenePopupController& screen, const Ref<UserInfo>& user, const std::string& mod, int dungeonID,
+                     Dict params, FriendSelector& friends,
+                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started) {
+  if (screen.father) screen.SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, dungeonID});
+  const Ref<UserBase> lender = NameHelper(friends, params);
+  const Handle<ScenePopupController> self(&screen);
+  const Handle<FriendSelector> helpers(&friends);
+  ModeBattle::Start(user, mod, params, self,
+                    [self, helpers, lender, started](const Ref<GameMaster>& engine, const Dict& reply) {
+                      started(lender, engine);
+                      if (helpers) helpers->OnBattleStart();
+                      OpenStarted(engine, reply, self);
+                    });
+}
+
 void SendBoosted(ScenePopupController& screen, const UserInfo& user, bool booster, std::function<void(bool)> send) {
   if (!booster) return send(false);
   if (user.IsDoubleMember()) {

@@ -25,6 +25,12 @@ void SendBoosted(ScenePopupController& screen, const UserInfo& user, bool booste
 
 // Names the chosen helper and its card in the start's parameters, and gives the helper; none when playing alone.
 Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params);
+// Starts the battle of `dungeonID` over its loading screen, with the helper row's choice named in `params`. Once it
+// has started, `started` runs with the helper (none when playing alone) and the engine, the helper row is told, and
+// the battle opens over the screen.
+void StartWithHelper(ScenePopupController& screen, const Ref<UserInfo>& user, const std::string& mod, int dungeonID,
+                     Dict params, FriendSelector& friends,
+                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started);
 // The started battle opens over the screen, and the guild's bonus for it shows when the reply has one.
 void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen);
 

@@ -182,17 +182,13 @@ void MineMenu::StartMine() {
 }
 
 void MineMenu::SendBattleStartPacket() {
-  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, mm->ID});
-  Dict params{{"MineID", mm->ID},
-              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
-  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
+  const Dict params{{"MineID", mm->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<MineMenu> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->lastSelectedFriend = lender;
-    self->friendSelector->OnBattleStart();
-    ModeEntry::OpenStarted(engine, reply, self);
-  });
+  ModeEntry::StartWithHelper(
+      *this, user, kMode, mm->ID, params, *friendSelector,
+      [self](const Ref<UserBase>& lender, const Ref<GameMaster>&) { self->lastSelectedFriend = lender; });
 }
 
 void MineMenu::ReqClose() {

@@ -92,18 +92,14 @@ void MonsterDungeonReady::SendBattle(bool booster) {
 }
 
 void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
-  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
-  Dict params{{"DungeonID", dungeon->ID},
-              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
-              {"StaminaBooster", booster}};
-  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
+  const Dict params{{"DungeonID", dungeon->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
+                    {"StaminaBooster", booster}};
   const Handle<MonsterDungeonReady> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->lastSelectedFriend = lender;
-    self->friendSelector->OnBattleStart();
-    ModeEntry::OpenStarted(engine, reply, self);
-  });
+  ModeEntry::StartWithHelper(
+      *this, user, kMode, dungeon->ID, params, *friendSelector,
+      [self](const Ref<UserBase>& lender, const Ref<GameMaster>&) { self->lastSelectedFriend = lender; });
 }
 
 bool MonsterDungeonReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }

@@ -171,20 +171,17 @@ void OutpostReady::SendBattle(bool booster) {
 }
 
 void OutpostReady::SendBattleStartPacket(bool booster) {
-  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, dungeon->ID});
-  Dict params{{"DungeonID", dungeon->ID},
-              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
-              {"HardLevel", SelectedHardLevel()},
-              {"StaminaBooster", booster}};
-  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
+  const Dict params{{"DungeonID", dungeon->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
+                    {"HardLevel", SelectedHardLevel()},
+                    {"StaminaBooster", booster}};
   const Handle<OutpostReady> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->lastSelectedFriend = lender;
-    self->friendSelector->OnBattleStart();
-    self->startedBattle = engine;
-    ModeEntry::OpenStarted(engine, reply, self);
-  });
+  ModeEntry::StartWithHelper(*this, user, kMode, dungeon->ID, params, *friendSelector,
+                             [self](const Ref<UserBase>& lender, const Ref<GameMaster>& engine) {
+                               self->lastSelectedFriend = lender;
+                               self->startedBattle = engine;
+                             });
 }
 
 bool OutpostReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
