@@ -166,6 +166,16 @@ Routine AbyssCrackDungeonResult::TakeFirstClear(Dict reply) {
   }
 }
 
+// The result opens, and the score rolls up to `total` on `counter`.
+Routine AbyssCrackDungeonResult::RollScore(Handle<Count> counter, int64_t total) {
+  resultRoot->SetActive(true);
+  co_await Seconds(0.2f);
+  counter->GetNode()->SetActive(true);
+  counter->SetSound(pointUpSound, false);
+  counter->SetTargetValue(static_cast<double>(total));
+  co_await Seconds(0.55f);
+}
+
 Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
   if (Refused(reply)) co_return;
   baseScore->SetText(ModeBattle::ReplyText(reply, "BaseScore", "0"));
@@ -175,12 +185,7 @@ Routine AbyssCrackDungeonResult::Reveal(Dict reply) {
   const int64_t oldScore = NumberOf(reply, "OldScore");
   rewardList->Apply(RewardsOf(reply, "ClearRewards"), user, this);
   TakeRecord(reply);
-  resultRoot->SetActive(true);
-  co_await Seconds(0.2f);
-  score->GetNode()->SetActive(true);
-  score->SetSound(pointUpSound, false);
-  score->SetTargetValue(static_cast<double>(total));
-  co_await Seconds(0.55f);
+  co_await RollScore(score, total);
   scoreRenewRoot->SetActive(total > oldScore);
   for (const Handle<Node>& line : {baseScoreRoot, turnScoreRoot, scoreRatioRoot}) line->SetActive(true);
   co_await Seconds(0.75f);
@@ -240,12 +245,7 @@ Routine AbyssCrackBossDungeonResult::Reveal(Dict reply) {
   const int64_t oldScore = NumberOf(reply, "OldScore");
   rewardList->Apply(RewardsOf(reply, "ClearRewards"), user, this);
   TakeRecord(reply);
-  resultRoot->SetActive(true);
-  co_await Seconds(0.2f);
-  totalScore->GetNode()->SetActive(true);
-  totalScore->SetSound(pointUpSound, false);
-  totalScore->SetTargetValue(static_cast<double>(total));
-  co_await Seconds(0.55f);
+  co_await RollScore(totalScore, total);
   scoreRenewRoot->SetActive(total > oldScore);
   scoreRoot->SetActive(true);
   scoreRatioRoot->SetActive(true);

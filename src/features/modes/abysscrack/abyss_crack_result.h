@@ -59,6 +59,7 @@ class AbyssCrackDungeonResult : public ScenePopupController {
   void ShowButtons(bool retry, bool next);
   bool Refused(const Dict& reply);
   Routine TakeFirstClear(Dict reply);
+  Routine RollScore(Handle<Count> counter, int64_t total);
 
  private:
   Routine Reveal(Dict reply);
