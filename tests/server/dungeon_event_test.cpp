@@ -21,12 +21,7 @@ namespace {
 class DungeonEventTest : public ServiceTest {
  protected:
   DungeonEventTest() {
-    List<Dict> masteries;
-    for (const MasteryType type : EnumValues<MasteryType>()) {
-      masteries.Add({{"Type", EnumName(type)}, {"Value", 1}});
-      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
-    }
-    content.Write("master/MasterMastery.json", ToJson(masteries));
+    WriteMasteries();
     content.Write("master/MasterDungeonEvent.json", R"({'Defaults': {'Enabled': true}, 'Rows': [
         {'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-05-10T00:00:00Z',
          'ExtraShopDate': '2030-05-12T00:00:00Z', 'Dungeons': [0, 1], 'Shop': [

@@ -14,12 +14,7 @@ namespace {
 class InvasionTest : public ServiceTest {
  protected:
   InvasionTest() {
-    List<Dict> masteries;
-    for (const MasteryType type : EnumValues<MasteryType>()) {
-      masteries.Add({{"Type", EnumName(type)}, {"Value", 1}});
-      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
-    }
-    content.Write("master/MasterMastery.json", ToJson(masteries));
+    WriteMasteries();
     content.Write("master/MasterMonster.json", R"([{'Element': 'Fire', 'HPPerLevel': 1, 'APPerLevel': 1, 'Turn': 3},
         {'Element': 'Fire', 'HPPerLevel': 900000, 'APPerLevel': 900000, 'Turn': 1},
         {'Element': 'Water', 'HPPerLevel': 900000, 'APPerLevel': 1, 'Turn': 9, 'Score': 0,

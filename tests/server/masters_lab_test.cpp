@@ -77,12 +77,7 @@ TEST_F(MastersLabTest, ForgedWinsChangedLogsLossesAndShortStaminaPayNothing) {
   ASSERT_EQ(Start().status, 200);
   game->Action(New<UserAction>("Attack"));
   const Dict honest = EndParams(true);
-  auto& log = game->battleStatus->userActions;
-  Dict cut = honest;
-  cut.Set("UserActions", ToJson(log.Take(2)));
-  Dict decree = honest;
-  log.Insert(2, New<UserAction>("ActBattleEnd", 1));
-  decree.Set("UserActions", ToJson(log));
+  const auto [cut, decree] = ForgedEnds(honest, game->battleStatus->userActions, 2);
   for (const Dict* forged : {&cut, &decree}) EXPECT_EQ(End(*forged).error, "INVALID_BATTLE_INFO");
   EXPECT_EQ(BootedUser()->Gold, 1000);
   ASSERT_EQ(End(honest).status, 200);

@@ -12,12 +12,7 @@ namespace {
 class MonsterDungeonTest : public ServiceTest {
  protected:
   MonsterDungeonTest() {
-    List<Dict> masteries;
-    for (const MasteryType type : EnumValues<MasteryType>()) {
-      masteries.Add({{"Type", EnumName(type)}, {"Value", 1}});
-      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
-    }
-    content.Write("master/MasterMastery.json", ToJson(masteries));
+    WriteMasteries();
     std::string values = File::Read(content.Path() + "/master/ConstValue.json");
     values.insert(values.rfind('}'), R"(, "MaxSkipCountOnce": 10, "FreeSkipCount": 0)");
     content.Write("master/ConstValue.json", values);

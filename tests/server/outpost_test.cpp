@@ -17,12 +17,7 @@ constexpr int kDeadly = 1;  // one that kills with one
 class OutpostTest : public ServiceTest {
  protected:
   OutpostTest() {
-    List<Dict> masteries;
-    for (const MasteryType type : EnumValues<MasteryType>()) {
-      masteries.Add({{"Type", EnumName(type)}, {"Value", type == MasteryType::Trick ? 3 : 1}});
-      if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
-    }
-    content.Write("master/MasterMastery.json", ToJson(masteries));
+    WriteMasteries(/*trick=*/3);
     std::string values = File::Read(content.Path() + "/master/ConstValue.json");
     values.insert(
         values.rfind('}'),

@@ -3,7 +3,9 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
+#include "battle/model/user_action.h"
 #include "core/json_binding.h"
+#include "data/master/master_card_combination.h"
 #include "data/master/master_outpost.h"
 #include "server/calls/battle_road.h"
 
@@ -96,4 +98,22 @@ Dict ServiceTest::BattleEndParams(const BattleSnapShot& end, bool win, int clear
           {"GMVersion", "3.5.49"},
           {"PlayTime", playTime},
           {"ClientLastStatus", "{}"}};
+}
+
+std::pair<Dict, Dict> ServiceTest::ForgedEnds(const Dict& honest, List<Ref<UserAction>>& log, int kept) {
+  Dict cut = honest;
+  cut.Set("UserActions", ToJson(log.Take(kept)));
+  Dict decree = honest;
+  log.Insert(kept, New<UserAction>("ActBattleEnd", 1));
+  decree.Set("UserActions", ToJson(log));
+  return {cut, decree};
+}
+
+void ServiceTest::WriteMasteries(int trick) {
+  List<Dict> masteries;
+  for (const MasteryType type : EnumValues<MasteryType>()) {
+    masteries.Add({{"Type", EnumName(type)}, {"Value", type == MasteryType::Trick ? trick : 1}});
+    if (type <= MasteryType::Earth) masteries.Add({{"Type", EnumName(type)}, {"Level", 10}, {"Value", 2}});
+  }
+  content.Write("master/MasterMastery.json", ToJson(masteries));
 }

@@ -8,6 +8,7 @@
 // A service on SmallContent, spoken to without a socket, with one player logged in. The clock stands still.
 struct BattleSnapShot;
 struct BattleUser;
+struct UserAction;
 
 class ServiceTest : public testing::Test {
  protected:
@@ -37,6 +38,12 @@ class ServiceTest : public testing::Test {
   // What a result screen sends at the end of the battle `end`: its moves, turn and stage, with the claim of a win and
   // of the stages cleared. A mode's own keys are set on it by its test.
   static Dict BattleEndParams(const BattleSnapShot& end, bool win, int clearedStage, double playTime = 3.5);
+  // Two forgeries of an honest end whose moves are the battle's `log`: the log cut after `kept` moves, and the log with
+  // a battle's end slipped in after them (into the battle's own log, as a game that forged it would have it).
+  static std::pair<Dict, Dict> ForgedEnds(const Dict& honest, List<Ref<UserAction>>& log, int kept);
+  // The mastery table of the battle tests: each type's first step worth 1 (the trick's worth `trick`), and each
+  // element's step at level 10 worth 2.
+  void WriteMasteries(int trick = 1);
 
   SmallContent content;
   File::TemporaryFolder data;

@@ -97,12 +97,7 @@ TEST_F(StoryTest, ForgedWinsChangedLogsOtherStagesAndLossesPayNothing) {
   ASSERT_EQ(Start(kEasy).status, 200);
   game->Action(New<UserAction>("Attack"));
   const Dict honest = EndParams(true, kEasy);
-  auto& log = game->battleStatus->userActions;
-  Dict cut = honest;
-  cut.Set("UserActions", ToJson(log.Take(1)));
-  Dict decree = honest;
-  log.Insert(1, New<UserAction>("ActBattleEnd", 1));
-  decree.Set("UserActions", ToJson(log));
+  auto [cut, decree] = ForgedEnds(honest, game->battleStatus->userActions, 1);
   Dict otherStage = honest;
   otherStage.Set("StoryDungeonID", kDeadly);
   for (const Dict* forged : {&cut, &decree, &otherStage}) EXPECT_EQ(End(*forged).error, "INVALID_BATTLE_INFO");

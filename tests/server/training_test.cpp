@@ -93,12 +93,7 @@ TEST_F(TrainingTest, ForgedWinsChangedLogsAndLossesPayNothing) {
   ASSERT_EQ(Start(kEasy).status, 200);
   Play("Attack");
   const Dict honest = EndParams(true, kEasy);
-  auto& log = game->battleStatus->userActions;
-  Dict cut = honest;
-  cut.Set("UserActions", ToJson(log.Take(1)));
-  Dict decree = honest;
-  log.Insert(1, New<UserAction>("ActBattleEnd", 1));
-  decree.Set("UserActions", ToJson(log));
+  const auto [cut, decree] = ForgedEnds(honest, game->battleStatus->userActions, 1);
   for (const Dict* forged : {&cut, &decree}) EXPECT_EQ(End(*forged).error, "INVALID_BATTLE_INFO");
   EXPECT_EQ(Paid(), (List<int>{1000, 3, -1}));
   EXPECT_NE(BootedUser()->LastBattleSeed, "") << "still open, for an honest end";
