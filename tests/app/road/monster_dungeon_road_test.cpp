@@ -51,7 +51,7 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   driver->WaitFor("lairRow");
   driver->Wait(0.5f);
   Shot("lair-list");
-  Tap("lairButton");
+  Tap("\"The Gnarlwood Hollow\"");  // dungeon 0's lair, wherever the windows of the day put it in the list
   driver->WaitFor("lairBattle");
   driver->Wait(1);
   Shot("lair-map");
@@ -123,7 +123,7 @@ TEST_F(MonsterDungeonRoad, ABattleHeldWithThreeStarsIsSkipped) {
   driver->Wait(2);
   Tap("MonsterDungeon");
   driver->WaitFor("lairRow");
-  Tap("lairButton");
+  Tap("\"The Gnarlwood Hollow\"");  // dungeon 0's lair, wherever the windows of the day put it in the list
   driver->WaitFor("lairBattle");
   driver->Wait(1);
   Tap("lairBattle");
