@@ -1,23 +1,10 @@
 #pragma once
 
-#include "battle/engine/game_master.h"
-#include "battle/model/battle_seed.h"
-#include "battle/model/dungeon_info.h"
-#include "battle/model/stage_info.h"
-#include "battle/rules/monsters/monster_info.h"
-#include "core/backend_protocol.h"
-#include "core/record_copy.h"
-#include "core/rooms/room_states.h"
 #include "data/master/master_guild_battle.h"
-#include "data/player/guild_battle_rules.h"
-#include "data/player/user_mail.h"
-#include "server/calls/cloud_call.h"
 #include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 #include "server/guild_fixture.h"
-#include "server/http/web_messages.h"
 #include "server/rooms/guild_battle_match.h"
-#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/room_tickets.h"
 
 // A season running through May 2030 with one battle time, Saturday 20:00 to 21:00; it is Monday noon. The Lanterns

@@ -9,16 +9,11 @@
 #include "core/rooms/room_states.h"
 #include "data/master/master_guild_battle.h"
 #include "data/player/guild_battle_rules.h"
-#include "data/player/user_mail.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/guild_battles.h"
 #include "server/calls/guild_store.h"
 #include "server/guild_battle_fixture.h"
-#include "server/guild_fixture.h"
 #include "server/http/web_messages.h"
-#include "server/rooms/guild_battle_match.h"
-#include "server/rooms/guild_battle_room.h"
-#include "server/rooms/room_tickets.h"
 
 namespace {
 

@@ -3,34 +3,18 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/model/card_info.h"
 #include "core/local_text.h"
 #include "core/rooms/room_states.h"
 #include "core/server_clock.h"
-#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
-#include "data/master/master_artifact.h"
-#include "data/master/master_card.h"
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
-#include "data/player/guild_battle_rules.h"
 #include "data/player/guild_info.h"
-#include "features/guild_battle/guild_battle.h"
-#include "features/guild_battle/guild_battle_camera.h"
 #include "features/guild_battle/guild_battle_hud.h"
 #include "features/guild_battle/guild_battle_map_fixture.h"
-#include "features/guild_battle/guild_battle_minimap.h"
-#include "features/guild_battle/guild_battle_ping.h"
-#include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
-#include "features/guild_battle/guild_battle_tile_info.h"
-#include "platform/render/texture.h"
-#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
-#include "ui/framework/lists/ui_list.h"
-#include "ui/screen_fixture.h"
 
 namespace {
 

@@ -3,22 +3,10 @@
 #include <mutex>
 
 #include "base/json.h"
-#include "battle/engine/game_master.h"
-#include "battle/model/battle_seed.h"
-#include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
-#include "core/backend_protocol.h"
 #include "core/json_binding.h"
-#include "core/record_copy.h"
-#include "core/rooms/room_protocol.h"
-#include "core/rooms/room_schema.h"
-#include "data/master/master_fixture.h"
 #include "data/player/guild_battle_rules.h"
-#include "dev/soak/bot.h"
-#include "server/calls/battle_road.h"
-#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_battle_room_fixture.h"
-#include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
 
 namespace {
