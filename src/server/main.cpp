@@ -23,6 +23,57 @@ std::string DefaultDataFolder() {
   return (dataHome.starts_with('/') ? dataHome : variable("HOME") + "/.local/share") + "/vorendal/server";
 }
 
+// A test's clock, which its parent may move on by a line "clock TIME" (universal), from where it runs on.
+std::atomic<double> movedSeconds = 0;
+
+void StartTestClock(const std::string& clockStart) {
+  const DateTime start = DateTime::ParseUtc(clockStart);
+  const double began = Clock::MonotonicSeconds();
+  Clock::SetSource([start, began] { return start.AddSeconds(Clock::MonotonicSeconds() - began + movedSeconds); });
+}
+
+void MoveTestClock(const std::string& line) {
+  if (!line.starts_with("clock ")) return;
+  try {
+    movedSeconds = movedSeconds + (DateTime::ParseUtc(line.substr(6)) - DateTime::UtcNow()).TotalSeconds();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vorendal-server: %s\n", error.what());
+  }
+}
+
+// What the backend asks of the live rooms: the seats of live matches, the chats, the guild battles and their news.
+void ConnectRooms(ServiceOptions& options, std::optional<RoomServer>& rooms, LiveSeats& seats) {
+  options.forfeitLiveMatch = [&rooms, &seats](const std::string& playerId) {
+    seats.Clear(playerId);
+    ForfeitLiveMatch(*rooms, playerId);
+  };
+  options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
+  options.houseChat = [&rooms](const std::string& playerId, const std::string& channel, const std::string& line) {
+    HouseChat::Say(*rooms, playerId, channel, line);
+  };
+  options.houseGuildChat = [&rooms](const std::string& playerId, const std::string& guildId, const std::string& ticket,
+                                    const std::string& line) {
+    HouseGuildChat::Say(*rooms, playerId, guildId, ticket, line);
+  };
+  options.openGuildBattle = [&rooms](const GuildBattleSetup& setup) { GuildBattles::Open(*rooms, setup); };
+  options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
+    GuildRooms::Tell(*rooms, guildId, type, body);
+  };
+}
+
+void ConnectListener(ServiceOptions& options, HttpListener& listener) {
+  // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
+  options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
+    listener.Offload(std::move(work), std::move(then));
+  };
+  // The seated players play their day while no player's call waits, and say so when they are done.
+  options.whenIdle = [&listener](std::function<bool()> work) { listener.WhenIdle(std::move(work)); };
+  options.botsPlayed = [] {
+    std::printf("%s\n", BackendProtocol::kBotsPlayedLine);
+    std::fflush(stdout);
+  };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,22 +99,11 @@ int main(int argc, char** argv) {
 
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    // A test's clock, which its parent may move on by a line "clock TIME" (universal), from where it runs on.
-    static std::atomic<double> movedSeconds = 0;
-    if (!clockStart.empty()) {
-      const DateTime start = DateTime::ParseUtc(clockStart);
-      const double began = Clock::MonotonicSeconds();
-      Clock::SetSource([start, began] { return start.AddSeconds(Clock::MonotonicSeconds() - began + movedSeconds); });
-    }
+    if (!clockStart.empty()) StartTestClock(clockStart);
     HttpListener listener(port);
     if (isChild) {
       listener.StopWhenInputCloses([testClock = !clockStart.empty()](const std::string& line) {
-        if (!testClock || !line.starts_with("clock ")) return;
-        try {
-          movedSeconds = movedSeconds + (DateTime::ParseUtc(line.substr(6)) - DateTime::UtcNow()).TotalSeconds();
-        } catch (const std::exception& error) {
-          std::fprintf(stderr, "vorendal-server: %s\n", error.what());
-        }
+        if (testClock) MoveTestClock(line);
       });
     }
     options.address = listener.Address();
@@ -78,33 +118,8 @@ int main(int argc, char** argv) {
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
     LiveSeats seats;
-    options.forfeitLiveMatch = [&rooms, &seats](const std::string& playerId) {
-      seats.Clear(playerId);
-      ForfeitLiveMatch(*rooms, playerId);
-    };
-    options.liveSeatOf = [&seats](const std::string& playerId) { return seats.Of(playerId); };
-    options.houseChat = [&rooms](const std::string& playerId, const std::string& channel, const std::string& line) {
-      HouseChat::Say(*rooms, playerId, channel, line);
-    };
-    options.houseGuildChat = [&rooms](const std::string& playerId, const std::string& guildId,
-                                      const std::string& ticket, const std::string& line) {
-      HouseGuildChat::Say(*rooms, playerId, guildId, ticket, line);
-    };
-    options.openGuildBattle = [&rooms](const GuildBattleSetup& setup) { GuildBattles::Open(*rooms, setup); };
-    options.guildNews = [&rooms](const std::string& guildId, const std::string& type, const Value& body) {
-      GuildRooms::Tell(*rooms, guildId, type, body);
-    };
-
-    // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
-    options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
-      listener.Offload(std::move(work), std::move(then));
-    };
-    // The seated players play their day while no player's call waits, and say so when they are done.
-    options.whenIdle = [&listener](std::function<bool()> work) { listener.WhenIdle(std::move(work)); };
-    options.botsPlayed = [] {
-      std::printf("%s\n", BackendProtocol::kBotsPlayedLine);
-      std::fflush(stdout);
-    };
+    ConnectRooms(options, rooms, seats);
+    ConnectListener(options, listener);
     GameService service(std::move(options));
     rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
     DefineLiveRooms(*rooms, service, timing, &seats);
