@@ -20,6 +20,7 @@
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -125,7 +126,11 @@ void HubMessages::FollowUp() {
 
 void HubMessages::FollowUpClosed() {
   const auto isIdle = [this] { return hub.ready && !TutorialSystem::IsAnyShowing(); };
-  if (isIdle() && (hub.GetPopups().Empty() || hub.CheckTopPopupName("MyHome"))) hub.StartFollowUpTutorial();
+  // A screen still loading opens over the hub in a moment: a lesson begun now would point at buttons it covers, under
+  // a cover that takes every touch. The lesson waits for that screen to close.
+  if (isIdle() && !ClientUtil::IsSceneLoading() && (hub.GetPopups().Empty() || hub.CheckTopPopupName("MyHome"))) {
+    hub.StartFollowUpTutorial();
+  }
   if (IsFrom(kBattleScene) || IsFrom("SocialMenu")) hub.UpdateNewFeedNoti();
 
   if (IsFrom("GachaMenu") && hub.pickupGachaNoti->IsActiveInScene()) {

@@ -1,0 +1,26 @@
+#include "app/hub/hub_fixture.h"
+#include "app/tutorial/tutorial_system.h"
+#include "ui/framework/load_scene.h"
+
+// A lesson that is due begins when a screen over the hub closes, but not while another screen is still on its way:
+// that screen would open over the buttons the lesson points at, under the lesson's cover that takes every touch, and
+// nothing could be pressed again. The lesson begins when that screen has closed in its turn.
+TEST_F(HubTest, ALessonDueWhenAScreenClosesWaitsForAScreenStillLoading) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  ASSERT_TRUE(hub->CheckGacha9Tutorial());
+  const Handle<ScenePopupController> closing = OpenScreen("Closing", false);
+  engine->StepFor(0.5f);
+
+  Handle<ScenePopupController> social;
+  ClientUtil::LoadScene<ScenePopupController>(
+      "SocialMenu", [&](Handle<ScenePopupController> screen) { social = screen; }, hub);
+  closing->Close();
+  engine->StepFor(1);
+  ASSERT_TRUE(social) << "the screen on its way has opened";
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "no lesson under the screen that was loading";
+
+  social->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}
