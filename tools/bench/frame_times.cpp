@@ -72,6 +72,10 @@ void FrameTimes::Report(benchmark::State& state, const DeviceCounts& counts) con
   state.counters["process_median_ms"] = At(side(&Frame::process), 0.5);
   state.counters["game_p99_ms"] = At(side(&Frame::game), 0.99);
   state.counters["game_median_ms"] = At(side(&Frame::game), 0.5);
+  // The main thread's whole frame, the game's and the driver's parts together: what a device's processor would spend,
+  // its graphics chip taking the rasteriser's part.
+  state.counters["main_thread_p99_ms"] =
+      At(frames_.Select([](const Frame& frame) { return (frame.game + frame.driver) * 1e3; }), 0.99);
   state.counters["driver_ms"] = mean(side(&Frame::driver));
   state.counters["raster_ms"] = mean(side(&Frame::raster));
   state.counters["draw_calls"] = static_cast<double>(counts.drawCalls) / static_cast<double>(frames_.Count());
