@@ -3,56 +3,26 @@
 #include "base/geometry.h"
 #include "battle/model/message_type.h"
 #include "battle/rules/components/extra_component.h"
+#include "battle/view/scene/game_view_layout.h"
+#include "battle/view/scene/game_view_status.h"
+#include "battle/view/scene/game_view_templates.h"
 #include "battle/view/widgets/battle_board.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "platform/scene/routine.h"
 #include "ui/framework/scene_popup_controller.h"
 
-class ArenaCardsSelector;
-class ArenaStarter;
-class ArtifactInfoPanel;
 class AudioClip;
 struct BattleRoomState;
-class CardControllCenter;
-class CardPlace;
-class ClipPlayer;
 class Count;
-class DeckCardList;
 class DropItem;
-class ExtraComponentIconController;
-class FieldCardPlace;
-class GasDamageUI;
-class Grid;
-class HandCardPlace;
-class InBattleLeaderCardViewer;
 class InGamePopupView;
 class Label;
-class MasteryViewer;
 class MonsterViewer;
-class MoveEffect;
-class MythCardPlace;
 class NumEffect;
-class Panel;
-class ParticleSystem;
-class Picture;
-class RaidDamageMeter;
-class RewardBar;
-class RuneBoard;
-class ScoreUI;
-class SpeedChanger;
-class Sprite;
 class SpriteAnimation;
-class StageIndicator;
 class StateController;
-class SwapChanceView;
 class TalkBalloon;
-class Texture;
-class TooltipBtn;
-class TurnLimitUI;
-class UIList;
-class UserEquipViewer;
 class UserInfoViewer;
-class Widget;
 struct BattleSnapShot;
 struct BattleUser;
 struct CardCombinationInfo;
@@ -77,37 +47,18 @@ class IGameMessageListener {
   ~IGameMessageListener() = default;
 };
 
-// A piece of music that the battle may play: its kind ("Normal", "NormalBoss" or a name from the data) and its clip.
-struct BGMInfo : Object {
-  std::string type;
-  std::string clipName;
-};
-
 // The battle screen, the controller of the scene "Battle2". It shows one battle: a card view per card and a monster
 // view per monster, found by id; the card places; the player's status. It plays the engine's answers, one message tree
 // after another, through one routine per message type, and ends the battle with the mode's result screen.
 //
 // It is one class in many files, and each file of routines lists its own in a RoutineRows table (see below), so that
 // the message loop finds a type's routine by the type alone.
-class GameView : public ScenePopupController, public BattleBoard {
+class GameView : public ScenePopupController,
+                 public BattleBoard,
+                 public GameViewLayout,
+                 public GameViewStatus,
+                 public GameViewTemplates {
  public:
-  static constexpr double DefaultBattleSpeed = 1.0;
-  static constexpr double MaxBattleSpeed = 1.3;
-  static constexpr int USED_BASE_DEPTH = -300;
-  static constexpr int DECK_BASE_DEPTH = -300;
-  static constexpr int HAND_BASE_DEPTH = 0;
-  static constexpr int FIELD_BASE_DEPTH = 0;
-  static constexpr int ATTACK_DEPTH = 120;
-  static constexpr int FOCUSED_CARD_DEPTH = 140;
-  static constexpr int PICK_BASE_DEPTH = 500;
-  static constexpr int CURSOR_CARD_SORTING_ORDER = 200;
-  static constexpr int SELECTD_CARD_SORTING_ORDER = 100;
-  static constexpr int CHARACTER_START_SORTING_ORDER = 10;
-  static constexpr float CARD_Z_GAP = 0.01f;
-  static constexpr float APPEAR_HEIGHT = 500.0f;
-  static constexpr int kNoCard = -99;
-  static constexpr int kNoTarget = -1;
-
   // The battle and who watches it.
   Ref<GameMaster> master;     // set by Init
   Ref<UserInfo> user;         // the session's player, taken again whenever the screen is enabled
@@ -129,30 +80,6 @@ class GameView : public ScenePopupController, public BattleBoard {
   Map<std::string, int> fieldEffUsingCount;
   Map<int, Handle<Node>> FieldSlotEffects;  // by field slot
   Map<int, int> fieldSlotEffUsingCount;
-
-  // Card places and anchors.
-  List<Handle<FieldCardPlace>> fieldPlaces;  // slot 1 is the middle one
-  List<Handle<HandCardPlace>> handPlaces;    // made by SetCardPlaces
-  List<Handle<CardPlace>> cardPlaces;        // the field, then the hand, then the myth place while it shows
-  Handle<MythCardPlace> mythPlace;           // the input controller's myth place too
-  Handle<Grid> handGrid;
-  Handle<Node> handPlacePrefab;
-  Handle<Grid> previewGrid;  // the face-up top cards of the deck
-  Handle<Node> deckPos;
-  Handle<Node> deckEffPos;
-  Handle<Node> deckInsertPos;
-  Handle<Node> usedPos;
-  Handle<Node> fieldPos;
-  Handle<Node> handPos;
-  Handle<Node> attackPos;
-  Handle<Node> discardAreaPos;
-  Handle<Node> bagTarget;
-  Handle<Node> skyPos;
-  Handle<Node> monsterPos;  // the monster row; its scale is the field scale
-  Handle<Node> monsterAttackPos;
-  Handle<Node> myInfoPos;
-  Handle<Node> overlayLayer;  // floating numbers
-  Handle<Node> uiRoot;
 
   // The message loop.
   List<Ref<GameMessage>> singlePlayMsgQueue;  // oldest first
@@ -197,128 +124,8 @@ class GameView : public ScenePopupController, public BattleBoard {
   float cardByMonsterScale = 0.75f;
   float delayForLockOn = 0.25f;
 
-  // How cards move.
-  int SORTING_INTERVAL = 100;
-  float moveDuration = 0.25f;
-  float upSpringStrength = 33;
-  float rotateDuration = 0.3f;
-  float MoveDuration = 1;
-  float alphaDelay = 0.7f;
-  float alphaDuration = 0.3f;
-  bool useMoveGap = true;
-  float move_gap = 0.15f;
-
-  // Live matches. The live match screen replaces the templates and their effects on its two screens.
-  Handle<Node> pvpGroundRoot;        // [optional]
-  Handle<Node> pvpGround;            // [optional]
-  List<Vec3> pvpObjPos;              // the nexus, then each inhibitor
-  Handle<Node> nexusPrefab;          // [optional]
-  Handle<Node> inhibitorPrefab;      // [optional]
-  Handle<Node> nexusEffPrefab;       // [optional]
-  Handle<ParticleSystem> nexusEff;   // [optional]
-  Handle<Label> nexusHP;             // [optional]
-  Handle<Node> nexusAtkPrefab;       // [optional]
-  Handle<Node> nexusDestroyEff;      // [optional]
-  Handle<Node> inhibitorDestroyEff;  // [optional]
-  float nexusShakeTerm = 0.015f;
-  float nexusShakeDuration = 1.2f;
-  Handle<Node> opponentHider;
-  Handle<Label> remainTimeText;
-  List<float> remainTimeScale{1.3f, 1.175f, 1.05f, 0.925f, 0.8f, 0.675f};
-  int64_t lastActionTimeLimit = 0;
-
-  // The status display.
-  Handle<UserInfoViewer> userInfo;
-  Handle<Label> currentTurnText;
-  int lastTurn = 0;
-  std::string curDungeonName;
-  Handle<StageIndicator> stageIndicator;
-  Handle<Label> comfortRatio;
-  Handle<Label> overCostStatRatio;
-  Handle<UIList> BannedCardsList;
-  Handle<UserEquipViewer> equipViewer;
-  Handle<RuneBoard> runeBoard;
-  Handle<RaidDamageMeter> DamageMeter;  // [optional] raid battles
-  Handle<SwapChanceView> swapChanceView;
-  Handle<ExtraComponentIconController> extraComponentIconController;
-  Handle<MasteryViewer> masteryViewer;  // [optional]
-  Handle<TurnLimitUI> TurnLimitUi;
-  Handle<ScoreUI> ScoreUi;
-  Handle<GasDamageUI> gasDamageUi;
-  Handle<TooltipBtn> bagTooltip;
+  // The rules' icons of the status display, shown one after another.
   RoutineHandle coroutineShowAllIcon;  // [no-reflect]
-  Handle<Node> effLeaderSkillTagPrefab;
-  List<Handle<Node>> effLeaderSkillTag;  // by card place index
-  Handle<InBattleLeaderCardViewer> leaderCardViewInBattle;
-  Handle<ArtifactInfoPanel> artifactPanel;
-  Handle<Node> changeArtifactBoardEff;
-  Handle<Node> mineGas;
-  Handle<Node> mineGasAborb;
-  Handle<Node> mineGasAborbed;
-  Handle<Node> mineGasLeak;
-  Handle<Node> mineGasWeak;
-  Handle<Node> poisonLand;
-  Handle<Node> poisonGas;
-  int poisonLandUseCount = 0;
-  int poisonGasUseCount = 0;
-  Handle<RewardBar> arenaStageReward;            // [optional] arena battles
-  Handle<RewardBar> arenaCoinReward;             // [optional] arena battles
-  Handle<ArenaCardsSelector> arenaCardSelector;  // [optional]
-  Handle<ArenaStarter> arenaStarter;             // [optional] while it is open
-  Handle<Picture> backGroundImg;
-  Handle<Picture> backGroundPart01;
-  Handle<Panel> backGroundPartClippingPanel;
-  Handle<Sprite> bgHair;
-  Handle<Widget> bgBlocker;
-  bool existBGPart = false;
-  Vec3 oriBgPos;
-  Handle<Node> illustrationPanel;
-  Handle<ClipPlayer> illustrationAnim;
-  Handle<Node> illustrationRoot;
-  Handle<Picture> illustrationImage;
-  Handle<Node> illustrationLive2D;  // [optional]
-  Handle<Node> monsterIllustrationPanel;
-  Handle<ClipPlayer> monsterIllustrationAnim;
-  Handle<Picture> monsterIllustrationImage;
-
-  // Templates.
-  Handle<Node> cardPrefab;
-  Handle<Node> numEffectPrefab;
-  Handle<Node> userBuffPrefab;
-  Handle<Node> dropItemPrefab;
-  Handle<Node> StunStrEffPrefab;
-  Handle<Node> CritStrEffPrefab;
-  Handle<Node> AtkDoubleUpStrEffPrefab;
-  Handle<Node> MissStrEffPrefab;
-  Handle<Node> AtkUpStrEffPrefab;
-  Handle<Node> DefUpStrEffPrefab;
-  Handle<Node> HthUpStrEffPrefab;
-  Handle<Node> mythPlaceEff;
-  Handle<Node> mythCardAppearEff;
-  Handle<Node> mythEnterEff;
-  Ref<Texture> cardBackSprite;  // the first card back loaded, shared by every card view
-
-  // Controls.
-  Handle<CardControllCenter> ccc;
-  Handle<Node> deckArea;
-  Handle<Node> discardTrickBtn;
-  Handle<DeckCardList> deckCardList;
-  Handle<SpeedChanger> speedChanger;
-  Handle<Node> quitBtn;
-  Handle<Node> helpBtn;
-  Handle<Node> bagBtn;
-  Handle<Node> speedBtn;
-  Handle<Node> artifactBagBtn;
-  Handle<Node> observingUI;
-
-  // Sound.
-  Ref<AudioClip> soundField;
-  Ref<AudioClip> soundCardPick;  // a card is lifted
-  Ref<AudioClip> soundCardDrop;  // and let go
-  Ref<AudioClip> soundShuffle;
-  Ref<AudioClip> soundCardSwitch;
-  Ref<AudioClip> soundCardSnap;
-  List<Ref<BGMInfo>> bgmInfos;
 
   GameView();
   ~GameView() override;
