@@ -6,7 +6,8 @@
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_menu.h"
+#include "features/runes/rune_rows.h"
 
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/card_place.h"

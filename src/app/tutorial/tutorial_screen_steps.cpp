@@ -21,7 +21,7 @@
 #include "features/cards/card_menu/card_panels.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/online/friends/friend_selector.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_menu.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/spring.h"

@@ -8,7 +8,10 @@
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_compose.h"
+#include "features/runes/rune_info.h"
+#include "features/runes/rune_manage.h"
+#include "features/runes/rune_rows.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -25,20 +28,12 @@ namespace {
 
 constexpr int kSlots = 3;
 
-Value IdsValue(const List<std::string>& ids) {
-  return Value(ids.Select([](const std::string& id) { return Value(id); }));
-}
-
 List<Ref<MasterRune>> Masters(const List<Ref<RuneInfo>>& slots) {
   List<Ref<MasterRune>> masters;
   for (const Ref<RuneInfo>& rune : slots) {
     if (rune) masters.Add(rune->GetMasterRune());
   }
   return masters;
-}
-
-std::string Names(const List<Ref<MasterRune>>& masters) {
-  return Text::Join(masters.Select([](const Ref<MasterRune>& m) { return m->GetName(); }), ", ");
 }
 
 }  // namespace
@@ -274,7 +269,7 @@ void RuneComposeArea::Compose() {
   const List<Ref<MasterRune>> uncollected = NotCollectedRunes(*user, targetRuneInfos);
   if (!user->OnUsing("Gold", cost, {.listener = runeManageMenu.Lock()})) return;
   if (!uncollected.Empty() && reqUseNonCollectedRune) {
-    const std::string question = FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", Names(uncollected)) + "\n\n" +
+    const std::string question = FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", RuneNames(uncollected)) + "\n\n" +
                                  GetLocalStr("LABEL_CONFIRM_COMPOSE");
     ClientUtil::ShowYesNoPopupWithCheckBox(question, runeManageMenu, BindWeak(&RuneComposeArea::SendCompose),
                                            BindWeak([this](bool ticked) { reqUseNonCollectedRune = !ticked; }));
@@ -288,7 +283,7 @@ void RuneComposeArea::SendCompose() {
   const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
   const int tier = targetRuneInfos[0]->GetMasterRune()->Tier;
   runeManageMenu->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("ComposeRune", {{"RuneIDs", IdsValue(ids)}, {"ComposeLevel", curComposeLevel}},
+  user->CallCloudFunction("ComposeRune", {{"RuneIDs", RuneIdsValue(ids)}, {"ComposeLevel", curComposeLevel}},
                           BindWeak([this, ids, tier](const CloudResult& result) {
                             runeManageMenu->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
@@ -407,102 +402,4 @@ void UIListItemRuneComposeSlot::OnRuneLeave(IDraggedRune& row) {
   row.DragTarget()->SetActive(true);
   hover->SetActive(false);
   if (const auto area = Area()) area->UpdateUI();
-}
-
-// The sale area.
-
-void RuneSellArea::Apply(const Ref<UserInfo>& player) {
-  RuneDropArea::Apply(player);
-  UpdateUI();
-}
-
-int RuneSellArea::TotalPrice() const {
-  int total = 0;
-  for (const Ref<RuneInfo>& rune : targetRuneInfos) total += rune->GetMasterRune()->SellPrice;
-  return total;
-}
-
-// The new row comes in from where the rune was let go.
-bool RuneSellArea::OnRuneDrop(IDraggedRune& row) {
-  const Vec3 letGo = row.DragTarget()->WorldPosition();
-  if (!RuneDropArea::OnRuneDrop(row)) return false;
-  const auto rows = targetRuneList->GetAllItems<UIListItemRune>();
-  if (rows.Empty()) return true;
-  // The grid places the row itself; what the row shows starts at the finger and settles into it.
-  targetRuneList->grid->Reposition();
-  const Handle<Node> shown = rows.Last()->runeInfo;
-  shown->SetWorldPosition(letGo);
-  Tween::Move(shown, Vec3{0, 0, 0}, 0.2f).Eased(Ease::OutCubic);
-  return true;
-}
-
-bool RuneSellArea::TakeRune(const Ref<RuneInfo>& rune) {
-  hover->SetActive(false);
-  if (!rune || targetRuneInfos.Count() >= kMostSold) return false;
-  if (!runeManageMenu->CheckValidTarget(rune, RuneManageType::Sell)) return false;
-  targetRuneInfos.RemoveAll([&](const Ref<RuneInfo>& held) { return held->objectId == rune->objectId; });
-  targetRuneInfos.Add(rune);
-  UpdateUI();
-  runeManageMenu->runeInfoViewer->Close();
-  return true;
-}
-
-void RuneSellArea::RemoveItemByID(const std::string& objectId) {
-  targetRuneInfos.RemoveAll([&](const Ref<RuneInfo>& held) { return held->objectId == objectId; });
-  UpdateUI();
-}
-
-void RuneSellArea::RemoveAllItem() {
-  targetRuneInfos.Clear();
-  UpdateUI();
-}
-
-void RuneSellArea::ChangeState(EState state) {
-  if (state == EState::Block) targetRuneInfos.Clear();
-  RuneDropArea::ChangeState(state);
-}
-
-void RuneSellArea::UpdateUI() {
-  const EState before = curState;
-  targetRuneList->Apply(targetRuneInfos, user);
-  // A line of the rows shrinks to fit the width; an empty one, or one that fits, keeps its size.
-  const Handle<Grid> grid = targetRuneList->grid.Lock().Cast<Grid>();
-  int perLine = targetRuneInfos.Count();
-  if (grid->maxPerLine > 0) perLine = std::min(perLine, grid->maxPerLine);
-  const float scale = perLine == 0 ? 1.0f : std::min(1.0f, (gridLimit->Width() - 10) / (grid->cellWidth * perLine));
-  Tween::Scale(grid, Vec3{scale, scale, scale}, 0.15f);
-  if (targetRuneInfos.Empty()) {
-    ChangeState(EState::Ready);
-    sellBtn->SetInteractable(false);
-  } else {
-    ChangeState(EState::Use);
-    sellDesc->SetText(FormatLocal("CODE_SELL_RUNE_DESC", targetRuneInfos.Count(), TotalPrice()));
-    sellBtn->SetInteractable(true);
-  }
-  if (before != curState && runeManageMenu) runeManageMenu->OnMenuStateChanged(before, curState, -1);
-  if (runeManageMenu) runeManageMenu->UpdateInvenChecked();
-}
-
-void RuneSellArea::Sell() {
-  if (targetRuneInfos.Empty()) return;
-  const List<Ref<MasterRune>> uncollected = NotCollectedRunes(*user, targetRuneInfos);
-  const std::string question = FormatLocal("LABEL_RUNE_SELL_MANY_CONFIRM", targetRuneInfos.Count(), TotalPrice());
-  if (!uncollected.Empty() && reqUseNonCollectedRune) {
-    ClientUtil::ShowYesNoPopupWithCheckBox(
-        FormatLocal("LABEL_CONFIRM_USE_NOTCOLLECTED_RUNE", Names(uncollected)) + "\n\n" + question, runeManageMenu,
-        BindWeak(&RuneSellArea::SendSell), BindWeak([this](bool ticked) { reqUseNonCollectedRune = !ticked; }));
-    return;
-  }
-  ClientUtil::ShowYesNoPopupBox(question, runeManageMenu, BindWeak(&RuneSellArea::SendSell));
-}
-
-void RuneSellArea::SendSell() {
-  const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
-  runeManageMenu->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& result) {
-                            runeManageMenu->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
-                            Spent(ids);
-                            ShowSaleRewards(result.reply, runeManageMenu.Lock());
-                          }));
 }

@@ -1,3 +1,4 @@
+#include "features/runes/rune_info.h"
 #include "core/bit_set.h"
 #include "core/text_util.h"
 #include "data/master/const_value.h"
@@ -10,7 +11,10 @@
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_combination.h"
+#include "features/runes/rune_menu.h"
+#include "features/runes/rune_recharge.h"
+#include "features/runes/rune_rows.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -22,10 +26,6 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr int kRunesToCollect = 3;
-
-Value IdsValue(const List<std::string>& ids) {
-  return Value(ids.Select([](const std::string& id) { return Value(id); }));
-}
 
 void SetActiveIfBound(const Handle<Button>& button, bool shown) {
   if (button) button->GetNode()->SetActive(shown);
@@ -213,7 +213,8 @@ void RuneInfoViewer::Sell() {
   ClientUtil::ShowYesNoPopupBox(
       FormatLocal("LABEL_RUNE_SELL_CONFIRM", master->GetName(), master->SellPrice), owner, BindWeak([this, ids] {
         SendToOwner(EPopupMsg::WaitBoxOn);
-        user->CallCloudFunction("RuneSell", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids](const CloudResult& r) {
+        user->CallCloudFunction("RuneSell", {{"RuneIDs", RuneIdsValue(ids)}},
+                                BindWeak([this, ids](const CloudResult& r) {
                                   SendToOwner(EPopupMsg::WaitBoxOff);
                                   if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
                                   user->DeleteRune(ids);
@@ -259,7 +260,7 @@ void RuneInfoViewer::Collect() {
         }
         SendToOwner(EPopupMsg::WaitBoxOn);
         user->CallCloudFunction(
-            "CollectRune", {{"RuneIDs", IdsValue(ids)}}, BindWeak([this, ids, master](const CloudResult& r) {
+            "CollectRune", {{"RuneIDs", RuneIdsValue(ids)}}, BindWeak([this, ids, master](const CloudResult& r) {
               SendToOwner(EPopupMsg::WaitBoxOff);
               if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
               user->DeleteRune(ids);

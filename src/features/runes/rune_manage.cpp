@@ -1,3 +1,4 @@
+#include "features/runes/rune_manage.h"
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
 #include "data/master/master_rune.h"
@@ -8,7 +9,10 @@
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_compose.h"
+#include "features/runes/rune_info.h"
+#include "features/runes/rune_rows.h"
+#include "features/runes/rune_sell.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 

@@ -1,3 +1,4 @@
+#include "features/runes/rune_menu.h"
 #include "core/bit_set.h"
 #include "core/record_copy.h"
 #include "core/text_util.h"
@@ -14,7 +15,11 @@
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_book.h"
+#include "features/runes/rune_combination.h"
+#include "features/runes/rune_info.h"
+#include "features/runes/rune_manage.h"
+#include "features/runes/rune_rows.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -25,10 +30,6 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr int kMostLearningLevel = 20;  // the board's lesson is offered up to this level
-
-Value IdsValue(const List<std::string>& ids) {
-  return Value(ids.Select([](const std::string& id) { return Value(id); }));
-}
 
 bool Listed(const Ref<MasterRune>& master) {
   return master->Enabled && !master->IsExpRune() && !master->IsArtificialRune();
@@ -121,7 +122,7 @@ void RuneMenu::UpdateUI() {
   }
   SendPreview(editRuneSetting);
   Send(EPopupMsg::TopBarUserStat,
-       {"Preview", user->BattleSetting[battleSettingIndex], Value(), IdsValue(editRuneSetting), Value(), -1});
+       {"Preview", user->BattleSetting[battleSettingIndex], Value(), RuneIdsValue(editRuneSetting), Value(), -1});
 }
 
 List<Handle<UIListItemDragRune>> RuneMenu::AllRows() const {
@@ -335,7 +336,7 @@ void RuneMenu::Save() {
   WarnOverCost(runeSetting);
   saving = true;
   Send(EPopupMsg::WaitBoxOn);
-  const Dict params{{"RuneSetting", IdsValue(runeSetting)}, {"BattleSettingIndex", battleSettingIndex}};
+  const Dict params{{"RuneSetting", RuneIdsValue(runeSetting)}, {"BattleSettingIndex", battleSettingIndex}};
   GameServerClient::Instance().CallCloudFunc<Value>(
       "SaveRuneSetting", Bind([this, runeSetting](const Value& reply) {
         // A flag, or a map whose "ErrNo" says why not.
@@ -387,7 +388,7 @@ void RuneMenu::Close() {
     Save();
   } else {
     if (!saved->totalUserStat) {
-      Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), IdsValue(Saved()), Value(), -1});
+      Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), RuneIdsValue(Saved()), Value(), -1});
     }
     WarnOverCost(Saved());
   }
@@ -513,7 +514,7 @@ void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
     }
     case EPopupMsg::CollectionChanged:
       Send(EPopupMsg::TopBarUserStat,
-           {"Preview", user->BattleSetting[battleSettingIndex], Value(), IdsValue(editRuneSetting), Value(), -1});
+           {"Preview", user->BattleSetting[battleSettingIndex], Value(), RuneIdsValue(editRuneSetting), Value(), -1});
       collectionNoti->SetActive(user->ExistCollectableRune());
       UpdateRuneCollection(initRuneCollection);
       break;

@@ -1,3 +1,4 @@
+#include "features/runes/rune_rows.h"
 #include "core/bit_set.h"
 #include "core/text_util.h"
 #include "data/master/master_rune.h"
@@ -9,7 +10,10 @@
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_chance.h"
+#include "features/runes/rune_compose.h"
+#include "features/runes/rune_info.h"
+#include "features/runes/rune_sell.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
@@ -36,6 +40,14 @@ bool MostlyUpward(Vec2 direction, float slack) {
 }
 
 }  // namespace
+
+Value RuneIdsValue(const List<std::string>& ids) {
+  return Value(ids.Select([](const std::string& id) { return Value(id); }));
+}
+
+std::string RuneNames(const List<Ref<MasterRune>>& masters) {
+  return Text::Join(masters.Select([](const Ref<MasterRune>& m) { return m->GetName(); }), ", ");
+}
 
 List<int> CollectedRuneIds(const UserInfo& user) { return Util::ConvertBitArray(user.RuneCollection); }
 

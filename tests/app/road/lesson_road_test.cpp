@@ -26,7 +26,7 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"

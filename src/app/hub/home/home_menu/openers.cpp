@@ -11,7 +11,7 @@
 #include "features/cards/mastery/mastery_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
-#include "features/runes/rune_screens.h"
+#include "features/runes/rune_menu.h"
 #include "features/shop/shop_menu.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/card_back_selector.h"
