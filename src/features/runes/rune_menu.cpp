@@ -307,100 +307,6 @@ void RuneMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
   }
 }
 
-// The server writes an empty position as an empty text, this screen as "None".
-bool RuneMenu::IsChanged() const {
-  const List<std::string>& saved = Saved();
-  for (int i = 0; i < editRuneSetting.Count(); ++i) {
-    const std::string kept = saved.GetOr(i, "");
-    const bool bothEmpty = Util::IsNullOrEmptyOrNone(kept) && Util::IsNullOrEmptyOrNone(editRuneSetting[i]);
-    if (!bothEmpty && kept != editRuneSetting[i]) return true;
-  }
-  return false;
-}
-
-void RuneMenu::WarnOverCost(const List<std::string>& setting) {
-  const Ref<BattleSetting> copy = Util::DeepCopy(user->BattleSetting[battleSettingIndex]);
-  copy->RuneSetting = setting;
-  copy->CalcTotalUserStat(user);
-  const Ref<TotalUserStat> total = copy->totalUserStat;
-  if (!total || total->totalCost >= total->cost) return;
-  const double ratio = UserInfo::GetOverCostStatRatio(total->cost, total->totalCost);
-  const std::string text =
-      ratio > 0 ? FormatLocal("WARNING_OVERCOST_STAT_APPLIED", 1 - ratio) : GetLocalStr("WARNING_COST_EXCEEDED");
-  Send(EPopupMsg::RequireToastMsg, {text, 110, 2.5f});
-}
-
-void RuneMenu::Save() {
-  if (saving) return;
-  const List<std::string> runeSetting = editRuneSetting;
-  WarnOverCost(runeSetting);
-  saving = true;
-  Send(EPopupMsg::WaitBoxOn);
-  const Dict params{{"RuneSetting", RuneIdsValue(runeSetting)}, {"BattleSettingIndex", battleSettingIndex}};
-  GameServerClient::Instance().CallCloudFunc<Value>(
-      "SaveRuneSetting", Bind([this, runeSetting](const Value& reply) {
-        // A flag, or a map whose "ErrNo" says why not.
-        const bool kept =
-            reply.IsBool() ? reply.As<bool>() : reply.IsMap() && reply.AsMap().GetOr("ErrNo").ToString() == "0";
-        OnSaved(runeSetting, kept ? "" : reply.IsMap() ? reply.AsMap().GetOr("ErrNo").ToString() : "INVALID_DECK_RUNE");
-      }),
-      Bind([this, runeSetting](const std::string& message) {
-        OnSaved(runeSetting, message.empty() ? "ERROR" : message);
-      }),
-      params);
-}
-
-// A refused save keeps the screen and the edit: the player reads why and may mend it.
-void RuneMenu::OnSaved(List<std::string> sent, std::string refusal) {
-  saving = false;
-  Send(EPopupMsg::WaitBoxOff);
-  if (!refusal.empty()) {
-    closeAfterSave = false;
-    Toast(GetLocalStr(refusal));  // a screen already gone tells it through the one below
-    return;
-  }
-  user->BattleSetting[battleSettingIndex]->RuneSetting = sent;
-  SendPreview(sent);
-  if (!sceneClosed) UpdateUI();
-  if (closeAfterSave && !sceneClosed) {
-    closeAfterSave = false;
-    Close();
-  }
-}
-
-void RuneMenu::ReqClose() {
-  if (runeInfoViewer->IsShown()) return runeInfoViewer->Close();
-  if (saving) return;
-  if (IsChanged()) {
-    closeAfterSave = true;
-    return Save();
-  }
-  Close();
-}
-
-// The back button saves first and closes once the server kept the board; a screen closed from elsewhere sends its
-// edit as it goes, and the answer still reaches the player's deck.
-void RuneMenu::Close() {
-  if (sceneClosed) return;
-  ScenePopupController::Close();
-  const Ref<BattleSetting> saved = user->BattleSetting[battleSettingIndex];
-  if (IsChanged() && !saving) {
-    Save();
-  } else {
-    if (!saved->totalUserStat) {
-      Send(EPopupMsg::TopBarUserStat, {"Preview", saved, Value(), RuneIdsValue(Saved()), Value(), -1});
-    }
-    WarnOverCost(Saved());
-  }
-  if (user->CheckOpen("Rune") || Saved().Any([](const std::string& id) { return !Util::IsNullOrEmptyOrNone(id); })) {
-    Send(EPopupMsg::ClearNewRuneNoti);
-  }
-  Send(EPopupMsg::TopBarUserStat, {"Hide"});
-  Send(EPopupMsg::ShowGachaBroadcaster, {true});
-  Send(EPopupMsg::ShowMyHomeUI, {true});
-  CancelCalls("emptySlotToast");
-}
-
 void RuneMenu::OpenRuneBook() {
   if (isPopupOpening || childPopup) return;
   isPopupOpening = true;
@@ -458,28 +364,57 @@ void RuneMenu::ExpandInvenSize() {
       }));
 }
 
+// A screen over this one hides its board and the top bar's figures, and shows them again as it closes; the
+// combinations' page shows the runes' ability while it is open.
+void RuneMenu::OnChildShown(const std::string& from, bool opened) {
+  if (from == "RuneCombination") opened ? ShowAbility() : ShowRuneName();
+  if (from != "RuneBook" && from != "RuneManageMenu") return;
+  if (opened) {
+    runeInfoViewer->Close();
+  } else {
+    childPopup = nullptr;
+  }
+  GetNode()->FindDeep("content")->SetActive(!opened);
+  Send(EPopupMsg::TopBarUserStat, {opened ? "Hide" : "Show"});
+}
+
+// Runes gone from the player leave the edit too, their places given the replacement sent, or emptied.
+void RuneMenu::OnRunesDeleted(const List<Value>& param) {
+  if (param.Empty()) return;
+  const List<std::string> gone = param[0].As<List<std::string>>();
+  const std::string replacement = param.Count() > 1 ? param[1].ToString() : "None";
+  bool changed = false;
+  for (std::string& id : editRuneSetting.Items()) {
+    if (gone.Contains(id)) {
+      id = replacement;
+      changed = true;
+    }
+  }
+  if (changed) UpdateUI();
+}
+
+void RuneMenu::OnRuneCountsUpdated(const List<Value>& param) {
+  if (param.Empty()) return;
+  const List<std::string> ids = param[0].As<List<std::string>>();
+  if (runeInfoViewer->IsShown() && runeInfoViewer->shown && ids.Contains(runeInfoViewer->shown->objectId)) {
+    runeInfoViewer->shown = user->GetRuneInfo(runeInfoViewer->shown->objectId);
+    runeInfoViewer->UpdateCount();
+  }
+  for (const auto& row : AllRows()) {
+    if (!row->data || !ids.Contains(row->data->objectId)) continue;
+    row->Apply(user->GetRuneInfo(row->data->objectId));
+    row->UpdateCount();
+  }
+  UpdateUI();
+}
+
 void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;
   const std::string from = sender ? sender->GetName() : "RuneMenu";
-  const bool child = from == "RuneBook" || from == "RuneManageMenu";
   switch (msg) {
-    case EPopupMsg::Opened:
-      if (from == "RuneCombination") ShowAbility();
-      if (child) {
-        runeInfoViewer->Close();
-        GetNode()->FindDeep("content")->SetActive(false);
-        Send(EPopupMsg::TopBarUserStat, {"Hide"});
-      }
-      break;
-    case EPopupMsg::Closed:
-      if (from == "RuneCombination") ShowRuneName();
-      if (child) {
-        childPopup = nullptr;
-        GetNode()->FindDeep("content")->SetActive(true);
-        Send(EPopupMsg::TopBarUserStat, {"Show"});
-      }
-      break;
+    case EPopupMsg::Opened: OnChildShown(from, true); break;
+    case EPopupMsg::Closed: OnChildShown(from, false); break;
     case EPopupMsg::NewUserInfoReceived: {
       const List<int> collected = CollectedRuneIds(*user);
       for (const auto& row : AllRows()) row->UpdateUserInfo(user, collected);
@@ -498,41 +433,14 @@ void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       collectionNoti->SetActive(user->ExistCollectableRune());
       UpdateRuneCollection(true);
       break;
-    case EPopupMsg::RuneDeleted: {
-      if (param.Empty()) break;
-      const List<std::string> gone = param[0].As<List<std::string>>();
-      const std::string replacement = param.Count() > 1 ? param[1].ToString() : "None";
-      bool changed = false;
-      for (std::string& id : editRuneSetting.Items()) {
-        if (gone.Contains(id)) {
-          id = replacement;
-          changed = true;
-        }
-      }
-      if (changed) UpdateUI();
-      break;
-    }
+    case EPopupMsg::RuneDeleted: OnRunesDeleted(param); break;
     case EPopupMsg::CollectionChanged:
       Send(EPopupMsg::TopBarUserStat,
            {"Preview", user->BattleSetting[battleSettingIndex], Value(), RuneIdsValue(editRuneSetting), Value(), -1});
       collectionNoti->SetActive(user->ExistCollectableRune());
       UpdateRuneCollection(initRuneCollection);
       break;
-    case EPopupMsg::RuneCountUpdated: {
-      if (param.Empty()) break;
-      const List<std::string> ids = param[0].As<List<std::string>>();
-      if (runeInfoViewer->IsShown() && runeInfoViewer->shown && ids.Contains(runeInfoViewer->shown->objectId)) {
-        runeInfoViewer->shown = user->GetRuneInfo(runeInfoViewer->shown->objectId);
-        runeInfoViewer->UpdateCount();
-      }
-      for (const auto& row : AllRows()) {
-        if (!row->data || !ids.Contains(row->data->objectId)) continue;
-        row->Apply(user->GetRuneInfo(row->data->objectId));
-        row->UpdateCount();
-      }
-      UpdateUI();
-      break;
-    }
+    case EPopupMsg::RuneCountUpdated: OnRuneCountsUpdated(param); break;
     default: break;
   }
 }

@@ -81,4 +81,7 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   void MarkPanelRow();
   List<Handle<UIListItemDragRune>> AllRows() const;
   void SendPreview(const List<std::string>& setting);
+  void OnChildShown(const std::string& from, bool opened);
+  void OnRunesDeleted(const List<Value>& param);
+  void OnRuneCountsUpdated(const List<Value>& param);
 };
