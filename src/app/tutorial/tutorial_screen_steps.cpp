@@ -2,6 +2,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu.h"
 #include "app/startup/title_scene.h"
+#include "app/tutorial/tutorial_params.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/world_map.h"
@@ -38,26 +39,14 @@
 // into view. Like the others, each reads its own `FuncParam` and ends at once on a parameter it cannot read.
 namespace {
 
-constexpr float kFadeSeconds = 0.33f;
+using namespace TutorialParams;
 
-bool IsGamePaused() { return FrameClock::Scale() <= 0; }
-bool IsTrue(const std::string& text) { return Text::EqualsIgnoreCase(Text::Trim(text), "true"); }
 std::optional<bool> ReadBool(const std::string& text) {
   const std::string trimmed = Text::Trim(text);
   if (Text::EqualsIgnoreCase(trimmed, "true")) return true;
   if (Text::EqualsIgnoreCase(trimmed, "false")) return false;
   return std::nullopt;
 }
-std::optional<float> ReadFloat(const std::string& text) {
-  const std::optional<double> read = Text::TryParseDouble(Text::Trim(text));
-  return read ? std::optional<float>(static_cast<float>(*read)) : std::nullopt;
-}
-
-Routine WaitPressAndRelease() {
-  co_await Until([] { return Input::WentDown(); });
-  co_await Until([] { return Input::WentUp() || !Input::IsDown(); });
-}
-
 bool HubWaits(const Handle<MainMenu>& hub) { return hub && hub->waitBox && hub->waitBox->IsActiveInScene(); }
 
 // What a press or a release at the pointer hits, as the world map's camera sees it.
