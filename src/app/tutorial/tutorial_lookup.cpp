@@ -25,258 +25,6 @@
 
 namespace {
 
-// The distance between a figure's lowest part and its panel: a lifted figure stands just above what it was lifted with.
-constexpr int kFigureAbovePanel = 1;
-
-// Where a figure's parts were sorted.
-struct FigureSort {
-  Handle<SpriteAnimation> figure;
-  std::string sortingLayer;
-  int sortingOrder = 0;
-
-  static FigureSort Of(const Handle<SpriteAnimation>& figure) {
-    if (!figure) return {};
-    std::string layer = figure->sortingLayerName;
-    if (layer.empty() && !figure->parts.Empty() && figure->parts[0]) layer = figure->parts[0]->sortingLayer;
-    return {figure, layer.empty() ? "Default" : layer, figure->minSortOrder};
-  }
-  void Restore() const {
-    if (figure) figure->SetSort(sortingOrder, sortingLayer);
-  }
-};
-
-}  // namespace
-
-int TutorialSystem::PanelHelper::DepthByLayer(std::string_view sortingLayer) {
-  if (sortingLayer == "Card") return 3000;
-  if (sortingLayer == "Effect") return 6000;
-  if (sortingLayer == "Top") return 9000;
-  return 0;
-}
-
-int TutorialSystem::PanelHelper::LiftedDepth(const std::string& sortingLayer, int sortingOrder, int depth, int floor) {
-  // A lifted panel's sorting layer and order come first, its depth after: each order holds this many depths. The base
-  // keeps a panel of any order the screens use above the floor.
-  constexpr int64_t kDepthsPerOrder = 20000;
-  constexpr int64_t kBase = 11000;
-  constexpr int kDepthReach = kDepthsPerOrder / 2 - 1;
-  const int64_t order = kBase + DepthByLayer(sortingLayer) + static_cast<int64_t>(sortingOrder);
-  const int64_t lifted = order * kDepthsPerOrder + std::clamp(depth, -kDepthReach, kDepthReach);
-  return static_cast<int>(std::clamp<int64_t>(lifted, int64_t{floor} + 1, std::numeric_limits<int>::max()));
-}
-
-TutorialSystem::PanelHelper::PanelHelper(const Handle<Panel>& panel, const Panel& around, int layer)
-    : target(panel),
-      oriSortingLayerName(panel->sortingLayer),
-      oriSortingOrder(panel->sortingOrder),
-      oriDepth(panel->depth),
-      oriLayer(panel->GetNode()->Layer()) {
-  panel->sortingLayer = around.sortingLayer;
-  panel->sortingOrder = around.sortingOrder;
-  panel->depth = LiftedDepth(oriSortingLayerName, oriSortingOrder, oriDepth, around.depth);
-  if (layer >= 0) panel->GetNode()->SetLayerWithChildren(layer);
-}
-
-void TutorialSystem::PanelHelper::Release() const {
-  if (!target) return;
-  target->sortingLayer = oriSortingLayerName;
-  target->sortingOrder = oriSortingOrder;
-  target->depth = oriDepth;
-  target->GetNode()->SetLayerWithChildren(oriLayer);
-}
-
-// A battle slot lifts the front of the card that stands on it and of the copy that follows the finger, with their
-// figures; the copy is drawn by the runner's camera while it is lifted.
-struct TutorialSystem::CardPlaceHelper : Object {
-  std::optional<PanelHelper> realCard;
-  std::optional<PanelHelper> cursorCard;
-  FigureSort realFigure;
-  FigureSort cursorFigure;
-  Handle<Node> cursorNode;
-  int oriLayer_cursor = 0;
-
-  CardPlaceHelper(const CardPlace& place, const Panel& around, int runnerLayer) {
-    if (!place.realCard) return;
-    const int ui = Layers::Find("UI");
-    const auto lift = [&](const Handle<CardViewer>& card, std::optional<PanelHelper>& panel, FigureSort& figure) {
-      if (!card) return;
-      if (card->frontSidePanel) panel.emplace(card->frontSidePanel, around, ui);
-      figure = FigureSort::Of(card->charAni);
-      if (card->charAni) card->charAni->SetSort(around.sortingOrder + kFigureAbovePanel, around.sortingLayer);
-    };
-    lift(place.realCard, realCard, realFigure);
-    lift(place.cursorCard, cursorCard, cursorFigure);
-    if (place.cursorCard) {
-      cursorNode = place.cursorCard->GetNode();
-      oriLayer_cursor = cursorNode->Layer();
-      if (runnerLayer >= 0) cursorNode->SetLayer(runnerLayer);
-    }
-  }
-
-  void Release() {
-    for (const std::optional<PanelHelper>& panel : {realCard, cursorCard}) {
-      if (panel) panel->Release();
-    }
-    realFigure.Restore();
-    cursorFigure.Restore();
-    if (cursorNode) cursorNode->SetLayer(oriLayer_cursor);
-    realCard.reset();
-    cursorCard.reset();
-    cursorNode = {};
-  }
-};
-
-// A card back of the deck pile: a sprite, lifted above everything of the highlight root's order.
-struct TutorialSystem::CardBackHelper : Object {
-  Handle<SpriteRenderer> cardBack;
-  std::string oriSortingLayerName;
-  int oriSortingOrder = 0;
-  int oriPanelLayer = 0;
-
-  CardBackHelper(const Handle<SpriteRenderer>& sprite, const Panel& around, int runnerLayer)
-      : cardBack(sprite),
-        oriSortingLayerName(sprite->sortingLayer),
-        oriSortingOrder(sprite->sortingOrder),
-        oriPanelLayer(sprite->GetNode()->Layer()) {
-    sprite->sortingLayer = around.sortingLayer;
-    sprite->sortingOrder = around.sortingOrder;
-    if (runnerLayer >= 0) sprite->GetNode()->SetLayerWithChildren(runnerLayer);
-  }
-
-  void Release() const {
-    if (!cardBack) return;
-    cardBack->sortingLayer = oriSortingLayerName;
-    cardBack->sortingOrder = oriSortingOrder;
-    cardBack->GetNode()->SetLayerWithChildren(oriPanelLayer);
-  }
-};
-
-// A card of a card screen is lifted through its own view, which keeps its figure on its panel; without a panel the
-// figure alone is lifted.
-struct TutorialSystem::MenuCardViewerHelper : Object {
-  Handle<MenuCardViewer> cardViewer;
-  std::string oriSortingLayerName;
-  int oriSortingOrder = 0;
-  int oriDepth = 0;
-  int oriLayer = 0;
-  bool byPanel = false;
-  bool byFigure = false;
-
-  MenuCardViewerHelper(const Handle<MenuCardViewer>& viewer, const Panel& around, int runnerLayer)
-      : cardViewer(viewer) {
-    if (const Handle<Panel>& panel = viewer->panel) {
-      byPanel = true;
-      oriSortingLayerName = panel->sortingLayer;
-      oriSortingOrder = panel->sortingOrder;
-      oriDepth = panel->depth;
-      oriLayer = panel->GetNode()->Layer();
-      viewer->SetSort(around.sortingLayer, around.sortingOrder);
-      panel->depth = PanelHelper::LiftedDepth(oriSortingLayerName, oriSortingOrder, oriDepth, around.depth);
-      if (runnerLayer >= 0) panel->GetNode()->SetLayerWithChildren(runnerLayer);
-    } else if (const Handle<SpriteAnimation>& figure = viewer->charAni) {
-      byFigure = true;
-      const FigureSort was = FigureSort::Of(figure);
-      oriSortingLayerName = was.sortingLayer;
-      oriSortingOrder = was.sortingOrder;
-      oriLayer = figure->GetNode()->Layer();
-      figure->SetSort(around.sortingOrder + kFigureAbovePanel, around.sortingLayer);
-      if (runnerLayer >= 0) figure->GetNode()->SetLayerWithChildren(runnerLayer);
-    }
-  }
-
-  Handle<MenuCardViewer> GetCardViewer() const { return cardViewer; }
-
-  void Release() const {
-    if (!cardViewer) return;
-    if (byPanel && cardViewer->panel) {
-      cardViewer->SetSort(oriSortingLayerName, oriSortingOrder);
-      cardViewer->panel->depth = oriDepth;
-      cardViewer->panel->GetNode()->SetLayerWithChildren(oriLayer);
-    } else if (byFigure && cardViewer->charAni) {
-      cardViewer->charAni->SetSort(oriSortingOrder, oriSortingLayerName);
-      cardViewer->charAni->GetNode()->SetLayerWithChildren(oriLayer);
-    }
-  }
-};
-
-// A lifted object is carried by a holder under the runner's highlight root, drawn above the overlay and the blocker,
-// and goes back to where it stood, in the same place among its siblings, when its step ends.
-struct TutorialSystem::HighlightHelper : Object {
-  Handle<Node> target;
-  Handle<Node> oriParent;
-  int oriSiblingIndex = 0;
-  Vec3 oriLocalPosition;
-  Quat oriLocalRotation;
-  Handle<Node> holder;
-  Ref<MenuCardViewerHelper> menuCardViewerHelper;
-  List<Ref<CardPlaceHelper>> cardPlaceHelpers;
-  List<Ref<CardBackHelper>> cardBackHelpers;
-  std::vector<PanelHelper> panelHelpers;
-  // A lifted widget stays where it stood: its anchors would tie it to the whole screen above the overlay.
-  Handle<Widget> widget;
-  Anchors oriAnchors;
-  Handle<UIListItemDragRune> dragRune;  // a rune of the bag lights up while it is lifted
-
-  void Release() {
-    if (widget) widget->anchors = oriAnchors;
-    if (target) {
-      target->SetParent(oriParent, Keep::LocalPose);
-      target->SetSiblingIndex(oriSiblingIndex);
-      target->SetLocalPosition(oriLocalPosition);
-      target->SetLocalRotation(oriLocalRotation);
-    }
-    const bool active = target && target->IsActive();
-    if (menuCardViewerHelper) {
-      menuCardViewerHelper->Release();
-      // The figure stays out of the card while the widgets take their places again, so that it is not made anew.
-      const Handle<MenuCardViewer> card = menuCardViewerHelper->GetCardViewer();
-      const Handle<Node> figure = card && card->charAni ? card->charAni->GetNode() : Handle<Node>();
-      const Handle<Node> figureParent = figure ? figure->Parent() : Handle<Node>();
-      const int figureIndex = figure ? figure->SiblingIndex() : 0;
-      if (active && figure) figure->SetParent(Handle<Node>(), Keep::WorldPose);
-      if (active) {
-        target->SetActive(false);
-        target->SetActive(true);
-      }
-      if (active && figure) {
-        figure->SetParent(figureParent, Keep::WorldPose);
-        figure->SetSiblingIndex(figureIndex);
-      }
-      menuCardViewerHelper = nullptr;
-    } else if (active) {  // the widgets take their places under their own panel again
-      target->SetActive(false);
-      target->SetActive(true);
-    }
-    for (const PanelHelper& panel : panelHelpers) panel.Release();
-    panelHelpers.clear();
-    for (const Ref<CardPlaceHelper>& place : cardPlaceHelpers) place->Release();
-    cardPlaceHelpers.Clear();
-    for (const Ref<CardBackHelper>& back : cardBackHelpers) back->Release();
-    cardBackHelpers.Clear();
-    if (dragRune) dragRune->SetHighlight(false);
-    if (holder) Destroy(holder);
-  }
-};
-
-// What a block switched off, and only that, is switched on again.
-struct TutorialSystem::BlockHelper : Object {
-  List<Handle<Widget>> widgets;
-  List<Handle<Collider>> colliders;
-
-  void Release() {
-    for (const Handle<Widget>& widget : widgets) {
-      if (widget) widget->touchable.reset();
-    }
-    for (const Handle<Collider>& collider : colliders) {
-      if (collider) collider->SetEnabled(true);
-    }
-    widgets.Clear();
-    colliders.Clear();
-  }
-};
-
-namespace {
-
 // 1 is the first, -1 the last; 0 and anything past the ends is nothing.
 template <class T>
 List<T> Nth(const List<T>& items, int n) {
@@ -390,6 +138,60 @@ List<Handle<Node>> FirstEquippableEquipment(const UserInfo& user) {
   return {};
 }
 
+// The things of a battle that a lesson names: its monsters, the figures over them, the cards of the field and their
+// values; none of them while there is no battle. Nothing for a name that is not one of them.
+std::optional<List<Handle<Node>>> FindInBattle(const Handle<GameView>& view, const std::string& name, int n) {
+  if (name.size() == 8 && name.starts_with("Monster") && std::isdigit(static_cast<unsigned char>(name[7]))) {
+    if (!view) return List<Handle<Node>>();
+    return Nth(ActiveMonsters(*view), name[7] - '0' + 1);
+  }
+  if (name == "SecondMonster" || name == "ThirdMonster") {
+    if (!view) return List<Handle<Node>>();
+    const List<Handle<Node>> monsters = ActiveMonsters(*view);
+    const int wanted = name == "SecondMonster" ? 2 : 3;
+    return Nth(monsters, std::min(wanted, monsters.Count()));
+  }
+  if (name == "AllMonsters") return view ? ActiveMonsters(*view) : List<Handle<Node>>();
+  if (name == "NumEffect(MonsterDamage)") {
+    if (!view || !view->overlayLayer) return List<Handle<Node>>();
+    return Nth(view->overlayLayer->Children().Where(
+                   [&](const Handle<Node>& child) { return child->Name() == name && child->IsActive(); }),
+               n);
+  }
+  if (name.starts_with("FieldCard") && name.ends_with("JobIcon") && name.size() == 17) {
+    if (!view) return List<Handle<Node>>();
+    const int slot = name[9] - '0';
+    if (slot < 0 || slot >= view->fieldPlaces.Count() || !view->fieldPlaces[slot]->realCard)
+      return List<Handle<Node>>();
+    const Handle<Sprite> icon = view->fieldPlaces[slot]->realCard->jobIcon;
+    return icon ? List<Handle<Node>>{icon->GetNode()} : List<Handle<Node>>();
+  }
+  if (name == "LeaderCardInfo") {
+    if (!view || !view->leaderCardViewInBattle) return List<Handle<Node>>();
+    return List<Handle<Node>>{view->leaderCardViewInBattle->GetNode()};
+  }
+  if (name == "AttackReadyCard_Attack") {
+    if (!view || !view->attackPos) return List<Handle<Node>>();
+    List<Handle<Node>> values;
+    for (const Handle<CardViewer> card : view->attackPos->GetAllInChildren<CardViewer>()) {
+      if (card->attack) values.Add(card->attack->GetNode());
+    }
+    return Nth(values, n);
+  }
+  if (name == "AttackValue" || name == "RecoverValue") {
+    if (!view) return List<Handle<Node>>();
+    // The values that the cards of the field show, left to right.
+    List<Handle<Node>> values;
+    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+      const Handle<CardViewer> card = place ? place->realCard : Handle<CardViewer>();
+      const Handle<Count> value = !card ? Handle<Count>() : name == "AttackValue" ? card->attack : card->recover;
+      if (value && value->GetNode()->IsActiveInScene()) values.Add(value->GetNode());
+    }
+    return values;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 List<Handle<CardOnTable>> TutorialSystem::FindCard(const std::string& pattern) {
@@ -417,142 +219,16 @@ List<Handle<CardOnTable>> TutorialSystem::FindCard(const List<std::string>& patt
 List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
   if (Text::Contains(path, "/")) {
     const List<std::string> names = Text::Split(path, '/');
-    for (const Ref<HighlightHelper>& lift : highlightObjs) {
-      if (lift->target && lift->target->IsActive() && HasPath(*lift->target, names, lift->oriParent)) {
-        return {lift->target};
-      }
+    for (const auto& [target, from] : LiftedObjects()) {
+      if (HasPath(*target, names, from)) return {target};
     }
   }
   const List<std::string> parts = Text::Split(path, '|');
   const std::string& name = parts[0];
   const int n = parts.Count() > 1 ? Text::TryParseInt(parts[1]).value_or(0) : 0;
-  const Handle<GameView> view = Battle();
-
-  if (name.size() == 8 && name.starts_with("Monster") && std::isdigit(static_cast<unsigned char>(name[7]))) {
-    if (!view) return {};
-    return Nth(ActiveMonsters(*view), name[7] - '0' + 1);
-  }
-  if (name == "SecondMonster" || name == "ThirdMonster") {
-    if (!view) return {};
-    const List<Handle<Node>> monsters = ActiveMonsters(*view);
-    const int wanted = name == "SecondMonster" ? 2 : 3;
-    return Nth(monsters, std::min(wanted, monsters.Count()));
-  }
-  if (name == "AllMonsters") return view ? ActiveMonsters(*view) : List<Handle<Node>>();
-  if (name == "NumEffect(MonsterDamage)") {
-    if (!view || !view->overlayLayer) return {};
-    return Nth(view->overlayLayer->Children().Where(
-                   [&](const Handle<Node>& child) { return child->Name() == name && child->IsActive(); }),
-               n);
-  }
-  if (name.starts_with("FieldCard") && name.ends_with("JobIcon") && name.size() == 17) {
-    if (!view) return {};
-    const int slot = name[9] - '0';
-    if (slot < 0 || slot >= view->fieldPlaces.Count() || !view->fieldPlaces[slot]->realCard) return {};
-    const Handle<Sprite> icon = view->fieldPlaces[slot]->realCard->jobIcon;
-    return icon ? List<Handle<Node>>{icon->GetNode()} : List<Handle<Node>>();
-  }
-  if (name == "LeaderCardInfo") {
-    if (!view || !view->leaderCardViewInBattle) return {};
-    return {view->leaderCardViewInBattle->GetNode()};
-  }
-  if (name == "AttackReadyCard_Attack") {
-    if (!view || !view->attackPos) return {};
-    List<Handle<Node>> values;
-    for (const Handle<CardViewer> card : view->attackPos->GetAllInChildren<CardViewer>()) {
-      if (card->attack) values.Add(card->attack->GetNode());
-    }
-    return Nth(values, n);
-  }
-  if (name == "AttackValue" || name == "RecoverValue") {
-    if (!view) return {};
-    // The values that the cards of the field show, left to right.
-    List<Handle<Node>> values;
-    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
-      const Handle<CardViewer> card = place ? place->realCard : Handle<CardViewer>();
-      const Handle<Count> value = !card ? Handle<Count>() : name == "AttackValue" ? card->attack : card->recover;
-      if (value && value->GetNode()->IsActiveInScene()) values.Add(value->GetNode());
-    }
-    return values;
-  }
+  if (std::optional<List<Handle<Node>>> inBattle = FindInBattle(Battle(), name, n)) return *std::move(inBattle);
   if (name == "FirstEquippableRune") return FirstEquippableRune();
   if (name == "FirstEquippableEquipment") return user ? FirstEquippableEquipment(*user) : List<Handle<Node>>();
   const Handle<Node> found = FindScenePath(path);
   return found ? List<Handle<Node>>{found} : List<Handle<Node>>();
-}
-
-void TutorialSystem::SetHighlight(const std::string& path) {
-  const List<Handle<Node>> found = FindObject(path);
-  if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
-  for (const Handle<Node>& target : found) {
-    const auto lift = New<HighlightHelper>();
-    lift->target = target;
-    lift->oriParent = target->Parent();
-    lift->oriSiblingIndex = target->SiblingIndex();
-    lift->oriLocalPosition = target->LocalPosition();
-    lift->oriLocalRotation = target->LocalRotation();
-    lift->holder = Node::Create("Holder", highlightRoot->GetNode());
-    lift->holder->SetWorldPosition(target->WorldPosition());
-    if (Widget* widget = Widget::On(*target)) {
-      lift->widget = widget->GetNode()->Get<Widget>();
-      lift->oriAnchors = widget->anchors;
-      widget->anchors = {};
-    }
-    target->SetParent(lift->holder, Keep::WorldPose);
-    if (target->IsActive()) {
-      target->SetActive(false);
-      target->SetActive(true);
-    }
-    if (target->Name().starts_with("InvenRune")) {
-      lift->dragRune = target->GetInChildren<UIListItemDragRune>(Search::WithInactive);
-      if (lift->dragRune) lift->dragRune->SetHighlight(true);
-    }
-    const Panel& around = *highlightRoot;
-    const int runnerLayer = GetNode()->Layer();
-    const Handle<MenuCardViewer> menuCard = target->GetInChildren<MenuCardViewer>();
-    if (const Handle<CardPlace> place = target->GetInChildren<CardPlace>(Search::WithInactive)) {
-      lift->cardPlaceHelpers.Add(New<CardPlaceHelper>(*place, around, runnerLayer));
-    } else if (target->Get<DeckArea>()) {
-      for (const Handle<SpriteRenderer>& back : target->GetAllInChildren<SpriteRenderer>()) {
-        lift->cardBackHelpers.Add(New<CardBackHelper>(back, around, runnerLayer));
-      }
-    } else if (target->Name().starts_with("CardMenuCard") || target->Name().starts_with("ThreeCardPicker_Card")) {
-      if (menuCard) lift->menuCardViewerHelper = New<MenuCardViewerHelper>(menuCard, around, runnerLayer);
-    } else {
-      const int ui = Layers::Find("UI");
-      for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {
-        lift->panelHelpers.emplace_back(panel, around, ui);
-      }
-    }
-    highlightObjs.Add(lift);
-  }
-}
-
-void TutorialSystem::SetBlock(const std::string& path) {
-  const List<Handle<Node>> found = FindObject(path);
-  if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
-  for (const Handle<Node>& target : found) {
-    const auto block = New<BlockHelper>();
-    for (const Handle<Widget>& widget : target->GetAllInChildren<Widget>()) {
-      if (widget->touchable == false) continue;
-      widget->touchable = false;
-      block->widgets.Add(widget);
-    }
-    for (const Handle<Collider>& collider : target->GetAllInChildren<Collider>()) {
-      if (!collider->IsEnabled()) continue;
-      collider->SetEnabled(false);
-      block->colliders.Add(collider);
-    }
-    blockObjs.Add(block);
-  }
-}
-
-void TutorialSystem::ReleaseHighlights() {
-  for (const Ref<HighlightHelper>& lift : highlightObjs) lift->Release();
-  highlightObjs.Clear();
-}
-
-void TutorialSystem::ReleaseBlock() {
-  for (const Ref<BlockHelper>& block : blockObjs) block->Release();
-  blockObjs.Clear();
 }

@@ -128,6 +128,7 @@ class TutorialSystem : public Component, public IEventListener {
   // Whether one of these objects stands on a bar of the hub that is not in its place.
   bool OnHubBarsAway(const List<std::string>& paths) const;
   Handle<GameView> Battle() const;
+  List<std::pair<Handle<Node>, Handle<Node>>> LiftedObjects() const;
   Routine FadeAndWaitTouch();
 
   // The steps' own routines, by the names the rows give them.
