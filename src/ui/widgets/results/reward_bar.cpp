@@ -60,39 +60,13 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
   Show(toolTip, false);
   for (const auto& [key, value] : data) {
     if (StartsWith(key, "Quest")) {
-      HideRewardIcon();
-      ShowCard(false);
-      if (tex1) {
-        tex1->SetActive(true);
-        StartRoutine(
-            ClientUtil::LoadTexture("DropItem/" + key, BindWeak(&RewardBar::ShowQuestItem), FilterMode::Point));
-        tex1->GetNode()->SetLocalY(tex1->GetNode()->LocalPosition().y + 5);
-      }
-      rewardValue->SetText(value.ToString());
-      continue;
-    }
-    if (key == "EventToken") {
-      ShowIcon(EventTokenSprite());
-      ShowCard(false);
-      rewardValue->GetNode()->SetName("EventToken");
-      rewardValue->SetText(value.ToString());
-      // A row without a "Name" would be left without a name.
-      if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("EventToken"));
+      ApplyQuestItem(key, value);
+    } else if (key == "EventToken") {
+      ApplyEventToken(value);
     } else if (key == "Card" || key == "NewCard" || key == "UpdatedCard") {
       ApplyCard(value);
     } else if (key == "PickupSummonTicket" || key == "DungeonEventToken") {
-      const bool ticket = key == "PickupSummonTicket";
-      const std::string sub = ticket ? "Extra" : "DungeonEventID";
-      if (!data.Contains(sub)) continue;
-      const std::string name = key + data[sub].ToString();
-      ShowIcon(name);
-      ShowCard(false);
-      if (ticket) rewardName->SetText(GetLocalStr(name));
-      rewardValue->GetNode()->SetName(name);
-      rewardValue->SetText(value.ToString());
-      SetTooltip(
-          Format(ticket ? "TOOLTIP_PICKUPSUMMONTICKET{0}" : "TOOLTIP_DUNGEONEVENTTOKEN{0}", data[sub].ToString()),
-          std::nullopt, false);
+      ApplyTicket(key, value, data);
     } else if (key == "Name" || key == "ReName") {
       const std::string text = value.ToString();
       if (text == "MonsterDropReward" && !rewardName->GetText().empty()) continue;
@@ -110,14 +84,7 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       rewardValue->SetText(Format("{0}kg", value.ToString()));
       break;  // what follows a snowball is not shown
     } else if (key == "CardPiece") {
-      if (data.Contains("Name") && StartsWith(data["Name"].ToString(), "ARENA_STAGE_LABEL")) {
-        HideRewardIcon();
-      } else {
-        ShowIcon("CardPiece");
-      }
-      ShowCard(false);
-      rewardValue->SetText(value.ToString());
-      rewardValue->GetNode()->SetName("CardPiece");
+      ApplyPieceCount(value, data);
     } else if (key == "TrPiece") {
       rewardValue->SetText(value.ToString());
       rewardValue->GetNode()->SetName("TrPiece");
@@ -128,58 +95,15 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       ShowCard(false);
       SetTooltip("TOOLTIP_TRPIECE", std::nullopt, false);
     } else if (key == "RandomCard") {
-      const int tier = WholeNumber(value);
-      HideRewardIcon();
-      ShowCard(true);
-      rewardValue->SetText(GetLocalStr("CARD_TIER_" + ToText(tier)));
-      rewardName->SetText(GetLocalStr("CARD_TIRE_" + ToText(tier)));
-      ClearSpecialText();
+      ApplyRandomCard(WholeNumber(value));
     } else if (key == "Rune") {
-      const Ref<RuneInfo> rune = New<RuneInfo>();
-      rune->MasterID = WholeNumber(value);
-      const Ref<MasterRune> master = rune->GetMasterRune();
-      if (tex1) {
-        tex1->SetActive(true);
-        ClientUtil::SetTexture(tex1, "MasteryAtlas", master->StoneImg());
-      }
-      if (tex2) {
-        tex2->SetActive(true);
-        ClientUtil::SetTexture(tex2, "MasteryAtlas", master->Img);
-      }
-      rewardName->SetText(GetLocalStr("LABEL_RUNE"));
-      rewardValue->SetText(master->GetName());
-      HideRewardIcon();
-      ShowCard(false);
-      ClearSpecialText();
-      SetTooltip("-", master->GetTooltip(), true);
+      ApplyRune(WholeNumber(value));
     } else if (key == "CardPieceID") {
-      const Ref<MasterCard> card = MasterTable::Instance().MasterCard[WholeNumber(value)];
-      const std::string piece = GetLocalStr("CODE_RAID_BOSS_PIECE", false, card->GetName());
-      const std::string colour = GetTierColorHTML(card->Tier);
-      if (data.Contains("Name") && StartsWith(data["Name"].ToString(), "ARENA_STAGE_LABEL")) {
-        rewardValue->SetWidth(130);
-        rewardValue->SetText(Format("[{0}]{1}x{2}[-]", colour, piece, rewardValue->GetText()));
-      } else {
-        rewardName->SetText("[" + colour + "]" + piece + "[-]");
-      }
-      SetTooltip("-", card->GetCardPieceTooltip(), true);
+      ApplyCardPiece(WholeNumber(value), data);
     } else if (key == "OverlapCnt") {
       overlapCnt = WholeNumber(value);
     } else if (key == "Equipment") {
-      const int id = WholeNumber(value);
-      const auto equipment =
-          MasterTable::Instance().MasterEquipment.Find([id](const auto& row) { return row->ID == id; });
-      if (!equipment) throw FormatError(Format("No equipment {0}", id));
-      if (tex1) {
-        tex1->SetActive(true);
-        ClientUtil::SetTexture(tex1, "MasteryAtlas", equipment->Img);
-      }
-      rewardValue->SetText("[" + equipment->GetTierColorHTML() + "]" +
-                           GetLocalStr(Format("TierName_Equipment_{0}", equipment->Tier)) + "[-]");
-      if (rewardName->GetText().empty()) rewardName->SetText(equipment->GetName());
-      HideRewardIcon();
-      ShowCard(false);
-      ClearSpecialText();
+      ApplyEquipment(WholeNumber(value));
     } else if (key == "Hour" || key == "PvPArenaBoxTier" || key == "RaidBoxTier" || key == "EndDate" ||
                key == "Extra" || key == "DungeonEventID" || key == "Desc") {
       // descriptive only
@@ -187,6 +111,110 @@ void RewardBar::Apply(const Dict& data, const PopupListener& owner, float multip
       AmountRow(key, value, multiplier);
     }
   }
+}
+
+void RewardBar::ApplyEventToken(const Value& value) {
+  ShowIcon(EventTokenSprite());
+  ShowCard(false);
+  rewardValue->GetNode()->SetName("EventToken");
+  rewardValue->SetText(value.ToString());
+  // A row without a "Name" would be left without a name.
+  if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("EventToken"));
+}
+
+// Pieces of any card; an arena stage's row shows them without an icon.
+void RewardBar::ApplyPieceCount(const Value& value, const Dict& data) {
+  if (data.Contains("Name") && StartsWith(data["Name"].ToString(), "ARENA_STAGE_LABEL")) {
+    HideRewardIcon();
+  } else {
+    ShowIcon("CardPiece");
+  }
+  ShowCard(false);
+  rewardValue->SetText(value.ToString());
+  rewardValue->GetNode()->SetName("CardPiece");
+}
+
+void RewardBar::ApplyRandomCard(int tier) {
+  HideRewardIcon();
+  ShowCard(true);
+  rewardValue->SetText(GetLocalStr("CARD_TIER_" + ToText(tier)));
+  rewardName->SetText(GetLocalStr("CARD_TIRE_" + ToText(tier)));
+  ClearSpecialText();
+}
+
+void RewardBar::ApplyQuestItem(const std::string& key, const Value& value) {
+  HideRewardIcon();
+  ShowCard(false);
+  if (tex1) {
+    tex1->SetActive(true);
+    StartRoutine(ClientUtil::LoadTexture("DropItem/" + key, BindWeak(&RewardBar::ShowQuestItem), FilterMode::Point));
+    tex1->GetNode()->SetLocalY(tex1->GetNode()->LocalPosition().y + 5);
+  }
+  rewardValue->SetText(value.ToString());
+}
+
+// A summon ticket names its summon in "Extra", a dungeon event's token its event in "DungeonEventID"; without that
+// the row shows nothing of it.
+void RewardBar::ApplyTicket(const std::string& key, const Value& value, const Dict& data) {
+  const bool ticket = key == "PickupSummonTicket";
+  const std::string sub = ticket ? "Extra" : "DungeonEventID";
+  if (!data.Contains(sub)) return;
+  const std::string name = key + data[sub].ToString();
+  ShowIcon(name);
+  ShowCard(false);
+  if (ticket) rewardName->SetText(GetLocalStr(name));
+  rewardValue->GetNode()->SetName(name);
+  rewardValue->SetText(value.ToString());
+  SetTooltip(Format(ticket ? "TOOLTIP_PICKUPSUMMONTICKET{0}" : "TOOLTIP_DUNGEONEVENTTOKEN{0}", data[sub].ToString()),
+             std::nullopt, false);
+}
+
+void RewardBar::ApplyRune(int runeID) {
+  const Ref<RuneInfo> rune = New<RuneInfo>();
+  rune->MasterID = runeID;
+  const Ref<MasterRune> master = rune->GetMasterRune();
+  if (tex1) {
+    tex1->SetActive(true);
+    ClientUtil::SetTexture(tex1, "MasteryAtlas", master->StoneImg());
+  }
+  if (tex2) {
+    tex2->SetActive(true);
+    ClientUtil::SetTexture(tex2, "MasteryAtlas", master->Img);
+  }
+  rewardName->SetText(GetLocalStr("LABEL_RUNE"));
+  rewardValue->SetText(master->GetName());
+  HideRewardIcon();
+  ShowCard(false);
+  ClearSpecialText();
+  SetTooltip("-", master->GetTooltip(), true);
+}
+
+void RewardBar::ApplyCardPiece(int cardID, const Dict& data) {
+  const Ref<MasterCard> card = MasterTable::Instance().MasterCard[cardID];
+  const std::string piece = GetLocalStr("CODE_RAID_BOSS_PIECE", false, card->GetName());
+  const std::string colour = GetTierColorHTML(card->Tier);
+  if (data.Contains("Name") && StartsWith(data["Name"].ToString(), "ARENA_STAGE_LABEL")) {
+    rewardValue->SetWidth(130);
+    rewardValue->SetText(Format("[{0}]{1}x{2}[-]", colour, piece, rewardValue->GetText()));
+  } else {
+    rewardName->SetText("[" + colour + "]" + piece + "[-]");
+  }
+  SetTooltip("-", card->GetCardPieceTooltip(), true);
+}
+
+void RewardBar::ApplyEquipment(int id) {
+  const auto equipment = MasterTable::Instance().MasterEquipment.Find([id](const auto& row) { return row->ID == id; });
+  if (!equipment) throw FormatError(Format("No equipment {0}", id));
+  if (tex1) {
+    tex1->SetActive(true);
+    ClientUtil::SetTexture(tex1, "MasteryAtlas", equipment->Img);
+  }
+  rewardValue->SetText("[" + equipment->GetTierColorHTML() + "]" +
+                       GetLocalStr(Format("TierName_Equipment_{0}", equipment->Tier)) + "[-]");
+  if (rewardName->GetText().empty()) rewardName->SetText(equipment->GetName());
+  HideRewardIcon();
+  ShowCard(false);
+  ClearSpecialText();
 }
 
 void RewardBar::ApplyCard(const Value& record) {

@@ -59,6 +59,14 @@ class RewardBar : public Component {
   void SetSpecialText(std::string text);
   void AmountRow(const std::string& key, const Value& value, float multiplier);
   void ApplyCard(const Value& record);
+  void ApplyQuestItem(const std::string& key, const Value& value);
+  void ApplyTicket(const std::string& key, const Value& value, const Dict& data);
+  void ApplyEventToken(const Value& value);
+  void ApplyPieceCount(const Value& value, const Dict& data);
+  void ApplyRandomCard(int tier);
+  void ApplyRune(int runeID);
+  void ApplyCardPiece(int cardID, const Dict& data);
+  void ApplyEquipment(int id);
   void ShowQuestItem(const Ref<Texture>& texture);
 
   // The amount as given to Apply, and the multiplier that divided it.

@@ -64,6 +64,7 @@ TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
            {"{'Snowball': 3, 'Name': 'X'}", "Snowball gathered", "3kg"},
            {"{'Rune': 0}", "Rune", "[A9A6B8FF]Rune of Embers[-]"},
            {"{'RandomCard': 3}", "Legendary hero", "Legendary"},
+           {"{'PickupSummonTicket': 2}", "", ""},  // no summon named: nothing to show
        }) {
     bar->rewardName->SetText("");
     bar->rewardValue->SetText("");
