@@ -32,6 +32,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/sprite.h"
 #include "platform/widgets/video_player.h"
 #include "server/store/database.h"
 #include "ui/framework/screen.h"
@@ -159,6 +160,15 @@ TEST_F(LessonRoad, ADeviceThatPlayedTheIntroBattleOffersItsSkip) {
   }
   driver->WaitFor("introSkip");
   driver->WaitFor("attackArea");  // the intro battle behind it
+  // The skip stands clear of the lesson's words, even of four lines at the intro's highest place.
+  TutorialSystem& runner = *TutorialSystem::Instance;
+  const std::string shown = runner.text->GetText();
+  runner.text->SetText("One line of words\nand a second\nand a third\nand a fourth");
+  driver->Wait(0.2f);
+  const Handle<Node> root = runner.GetNode();
+  EXPECT_FALSE(runner.introSkip->Get<Widget>()->BoundsIn(root).Overlaps(
+      runner.text->GetNode()->GetInChildren<Plate>()->BoundsIn(root)));
+  runner.text->SetText(shown);
   Shot("lesson-intro-skip");
   Tap("introSkip");
   driver->WaitUntil([] { return Shows("IntroEnd"); }, "the skip's end of the lesson");
