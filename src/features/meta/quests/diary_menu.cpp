@@ -83,6 +83,14 @@ std::string WithBreaks(std::string text) { return Text::Replace(text, "\\n", "\n
 
 // ---- counting rules ----
 
+List<int> QuestCounting::FinishedQuests(const UserInfo& user) {
+  return Util::ConvertBitArray(user.FinishedQuestHistory);
+}
+
+bool QuestCounting::PrevFinished(const MasterQuest& quest, const List<int>& finished) {
+  return quest.PrevQuest.All([&](int id) { return finished.Contains(id); });
+}
+
 bool QuestCounting::Accepts(const MasterQuest& quest, const std::string& condition) {
   const std::string& type = quest.CheckType;
   if (type == "KillMonster" || type == "AttackMonster") {

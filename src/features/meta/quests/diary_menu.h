@@ -31,6 +31,10 @@ struct UserQuestInfo;
 // The rules that the diary and the season pass's listener share when they count a game event into a quest.
 namespace QuestCounting {
 
+// The quests the player has finished, by id.
+List<int> FinishedQuests(const UserInfo& user);
+// Whether every quest before this one is among the finished.
+bool PrevFinished(const MasterQuest& quest, const List<int>& finished);
 // Whether an event's condition text counts for the quest, by the quest's kind.
 bool Accepts(const MasterQuest& quest, const std::string& condition);
 // The entry of that key gets the value, or a new one is appended.
