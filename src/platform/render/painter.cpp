@@ -26,6 +26,8 @@ const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, flo
   view_projection_ = camera.ViewProjection();
   const Vec3 vertical{view_projection_.m[1], view_projection_.m[5], view_projection_.m[9]};
   pixels_per_world_unit_ = vertical.Length() * pixel_height / 2;
+  perspective_ = !camera.orthographic;
+  nearest_ = perspective_ ? std::max(camera.nearClip, 0.01f) : 0.1f;
   Choose(queue, camera);
 
   Canvas canvas(list_);
@@ -42,6 +44,9 @@ const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, flo
           continue;
         list_.state.clip = clip.index;
       }
+      // Behind the camera a widget is not seen, and its scale there would ask for pictures far larger than the screen.
+      const Widget* shown = item->drawable->AsWidget();
+      if (shown && IsBehind(*item->node, shown->LocalRect().Grown(kOverhang, kOverhang))) continue;
       Prepare(*item, canvas);
       if (!(canvas.tint.a > 0) || !(canvas.pixelsPerUnit > 0)) continue;
       item->drawable->Draw(canvas);
@@ -130,7 +135,21 @@ Rect Painter::Footprint(const Node& node, const Rect& rect) const {
 }
 
 // Taken as if the node faced the camera, so that a turning card keeps its picture's resolution.
+bool Painter::IsBehind(const Node& node, const Rect& rect) const {
+  if (!perspective_) return false;
+  const Mat4& to_world = node.WorldMatrix();
+  const Vec3 corner = to_world.Point({rect.x, rect.y, 0});
+  const Vec3 across = to_world.Column(0) * rect.width;
+  const Vec3 up = to_world.Column(1) * rect.height;
+  for (Vec3 point : {corner, corner + across, corner + up, corner + across + up}) {
+    if (Divisor(view_projection_, point) >= nearest_) return false;
+  }
+  return true;
+}
+
 float Painter::PixelsPerUnit(const Mat4& to_world) const {
+  // Nothing is seen nearer than the near plane: an origin behind the camera does not magnify beyond it.
   const float unit = std::max(to_world.Column(0).Length(), to_world.Column(1).Length());
-  return unit * pixels_per_world_unit_ / std::max(Divisor(view_projection_, to_world.Column(3)), 0.1f);
+  return unit * pixels_per_world_unit_ /
+         std::max(Divisor(view_projection_, to_world.Column(3)), std::max(nearest_, 0.1f));
 }

@@ -21,11 +21,15 @@ class Painter {
   const KnownClip& Clip(const DrawQueue& queue, int region);
   // The upright rectangle around a node's rectangle on the picture, which spans -1..1.
   Rect Footprint(const Node& node, const Rect& rect) const;
+  // Whether the whole of `rect` lies nearer than the near plane or behind the camera, where nothing of it is seen.
+  bool IsBehind(const Node& node, const Rect& rect) const;
   float PixelsPerUnit(const Mat4& to_world) const;
 
   DrawList list_;
   Mat4 view_projection_;
   float pixels_per_world_unit_ = 1;  // at a distance of 1
+  float nearest_ = 0.1f;             // the least distance at which anything is seen
+  bool perspective_ = false;
   std::vector<const DrawQueue::Item*> chosen_;
   std::vector<KnownClip> clips_;
 };

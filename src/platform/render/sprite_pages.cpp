@@ -6,13 +6,16 @@ namespace {
 
 constexpr int kMargin = 1;
 constexpr int kFramesToSettle = 8;
-constexpr float kSmallestSide = 16;  // Pixels, of a picture's longer side.
+constexpr int kFramesToRecover = 600;  // before an overfull screen tries one step sharper again
+constexpr int kMostCoarser = 8;        // steps, each half the pixels
+constexpr float kSmallestSide = 16;    // Pixels, of a picture's longer side.
 constexpr float kLargestSide = 3000;
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
   const float wanted = scale > kSmallestSide / side ? std::min(scale, kLargestSide / side) : kSmallestSide / side;
-  return CeilToInt(2 * std::log2(wanted) - 0.1f);  // A hair of magnification does not show.
+  const int level = CeilToInt(2 * std::log2(wanted) - 0.1f);               // A hair of magnification does not show.
+  return std::min(level, FloorToInt(2 * std::log2(kLargestSide / side)));  // rounding up never passes the largest side
 }
 
 }  // namespace
@@ -27,7 +30,14 @@ SpritePages::SpritePages(int pageSize, size_t budgetPixels) : pageSize_(pageSize
 void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
-  if (pixelsHeld_ <= budgetPixels_) return;
+  if (pixelsHeld_ <= budgetPixels_) {
+    if (coarser_ > 0 && frame_ - cleared_ > kFramesToRecover) --coarser_, cleared_ = frame_;
+    return;
+  }
+  // A screen that overfills the pages again soon after they were emptied needs more than they hold: its pictures
+  // grow coarser, a step at a time, rather than being rasterised anew every frame.
+  if (frame_ - cleared_ <= 2 * kFramesToSettle) coarser_ = std::min(coarser_ + 1, kMostCoarser);
+  cleared_ = frame_;
   pictures_.clear();
   pages_.clear();
   loners_.clear();
@@ -45,7 +55,7 @@ bool SpritePages::HasSettled(Picture& picture, int level) const {
 TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
   Picture& picture = pictures_[&entry];
   if (picture.broken) return {};
-  const int level = LevelFor(entry, scale);
+  const int level = LevelFor(entry, scale * std::exp2(-0.5f * static_cast<float>(coarser_)));
   auto nearest = picture.levels.lower_bound(level);
   // Filtering copes with up to half the size.
   if (nearest != picture.levels.end() && nearest->first <= level + 1) return nearest->second;
@@ -56,6 +66,7 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
     if (!HasSettled(picture, level) && !tooCoarse) return nearest->second;
   }
   try {
+    ++rasterised_;
     return picture.levels[level] = Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
   } catch (const std::exception& error) {
     picture.broken = true;

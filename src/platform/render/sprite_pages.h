@@ -26,9 +26,11 @@ class SpritePages {
   // until it settles. One that cannot be read is logged once and stays empty.
   TextureRegion Get(const SpriteEntry& entry, float scale);
 
-  // Starts afresh when over budget, which makes earlier regions invalid. With `exact`, nothing makes do this frame.
+  // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
+  // they are rasterised coarser until they fit. With `exact`, nothing makes do this frame.
   void BeginFrame(bool exact = false);
   size_t PixelsHeld() const { return pixelsHeld_; }
+  size_t Rasterised() const { return rasterised_; }  // pictures, since the pages were made
 
  private:
   struct Page {
@@ -53,6 +55,9 @@ class SpritePages {
   size_t budgetPixels_;
   size_t pixelsHeld_ = 0;
   int64_t frame_ = 0;
+  int64_t cleared_ = -(int64_t{1} << 40);  // the frame the pages last started afresh
+  int coarser_ = 0;                        // levels below the wanted ones, while a screen overfills the pages
+  size_t rasterised_ = 0;
   bool exact_ = true;
   std::vector<Page> pages_;
   std::vector<std::unique_ptr<Surface>> loners_;  // Too large to share a page.

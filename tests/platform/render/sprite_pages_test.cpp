@@ -49,3 +49,25 @@ TEST(SpritePages, AnUnreadablePictureIsReportedOnce) {
   ASSERT_EQ(log.entries.Count(), 1);
   EXPECT_THAT(log.entries[0].message, testing::HasSubstr("lost.svg"));
 }
+
+TEST(SpritePages, NoPictureIsRasterisedBeyondTheLargestSide) {
+  SpritePages pages;
+  // 40 units: the level rounded up from the largest side's scale would be 3,620 pixels.
+  const SpriteEntry& art = Art("icon_book");
+  for (float scale : {74.0f, 75.0f, 1000.0f}) EXPECT_LE(PixelsPerUnit(pages, art, scale) * art.width, 3000) << scale;
+}
+
+TEST(SpritePages, AScreenThatOverfillsThePagesGrowsCoarserInsteadOfRasterisingEveryFrame) {
+  SpritePages pages(256, 500'000);
+  const List<const char*> shown{"icon_star", "icon_heart", "icon_book"};
+  const auto frame = [&] {
+    pages.BeginFrame();
+    for (const char* name : shown) pages.Get(Art(name), 12);
+  };
+  for (int i = 0; i < 40; ++i) frame();
+  const size_t rasterised = pages.Rasterised();
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_EQ(pages.Rasterised(), rasterised);
+  EXPECT_LE(pages.PixelsHeld(), 500'000u);
+  EXPECT_GT(PixelsPerUnit(pages, Art("icon_star"), 12), 3);  // coarser, by as few steps as fit
+}
