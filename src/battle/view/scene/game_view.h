@@ -625,6 +625,16 @@ class GameView : public ScenePopupController,
   void OnLateFrame() override;
 
  private:
+  // src/battle/view/scene/rebuild.cpp: the steps of ForceUpdateBattleScene
+  void RebuildMonsters(const Ref<BattleSnapShot>& state);
+  void RebuildCardViews(GameMaster& engine, const Ref<BattleSnapShot>& state);
+  void RebuildPiles(const Ref<BattleSnapShot>& state);
+  void RebuildField(const Ref<BattleSnapShot>& state);
+  void RebuildMyth(const Ref<BattleSnapShot>& state);
+  void RebuildHand(const Ref<GameMaster>& engine, const Ref<BattleSnapShot>& state);
+  void RebuildPlayer(GameMaster& engine, const Ref<BattleSnapShot>& state);
+  void RebuildExtraComponents(const Ref<BattleSnapShot>& state);
+
   std::unique_ptr<Log::Listener> logListener_;  // [no-reflect]
   bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
   int exceptionsLogged_ = 0;                    // [no-reflect] on the battle's thread, while the screen lives

@@ -65,7 +65,36 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
   if (bgBlocker) Tween::Alpha(bgBlocker, 0, 0);
   swapChanceView->Init(player);
 
-  // Monsters are always made anew.
+  // Then the board, piece by piece, as the engine's state has it.
+  RebuildMonsters(state);
+  RebuildCardViews(*engine, state);
+  RebuildPiles(state);
+  RebuildField(state);
+  RebuildMyth(state);
+  RebuildHand(engine, state);
+  RebuildPlayer(*engine, state);
+  RebuildExtraComponents(state);
+
+  if (state->firstTargetID != kNoTarget && monsterMap.Contains(state->firstTargetID)) {
+    ShowFirstTarget(state->firstTargetID);
+  }
+  ForceUpdateBattlePopup(state->currentPopupBox);
+
+  if (player->UseArtifactBag && artifactPanel) {
+    artifactPanel->UpdateArtifact(player->Artifacts, artifactBagBtn->WorldPosition(), state->ComfortRatio);
+    const Ref<InGamePopupBox> box = state->currentPopupBox;
+    if (!box || box->Type != "MastersLabArtifactPopup") artifactPanel->Close();
+  }
+
+  if (state->IsOver) {
+    const int cleared =
+        state->DungeonInfo->IsClear() ? state->DungeonInfo->Stages.Count() : state->DungeonInfo->currentStage;
+    StartRoutine(_BattleEnd(state->Clear, cleared));
+  }
+}
+
+// Monsters are always made anew.
+void GameView::RebuildMonsters(const Ref<BattleSnapShot>& state) {
   for (const auto& [id, view] : monsterMap) {
     if (!view) continue;
     if (view->Monster()) view->Monster()->ID = -1;
@@ -104,9 +133,11 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     }
     MonsterFieldScale(n, 0.2f, false);
   }
+}
 
-  // Card views outlive a rebuild while their card is still the player's.
-  const List<Ref<CardInfoInBattle>> cards = player->cardinfos;
+// Card views outlive a rebuild while their card is still the player's.
+void GameView::RebuildCardViews(GameMaster& engine, const Ref<BattleSnapShot>& state) {
+  const List<Ref<CardInfoInBattle>> cards = state->User->cardinfos;
   const auto isPlayers = [&cards](int id) {
     return cards.Any([id](const Ref<CardInfoInBattle>& card) { return card->ID == id; });
   };
@@ -134,7 +165,7 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
       collider->SetEnabled(false);
     }
     if (const Ref<CardInfoInBattle> card = state->GetBCB(id)) {
-      view->ApplyCardInfoInBattle(*engine, card, CardViewer::StatAniType::BackToNormal, -1);
+      view->ApplyCardInfoInBattle(engine, card, CardViewer::StatAniType::BackToNormal, -1);
     }
     view->Init();
     view->GetNode()->SetWorldPosition(kNowhere);
@@ -144,8 +175,10 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
       animator->animating = false;
     }
   }
+}
 
-  // The piles.
+// The used pile, scattered face down, and the deck, stacked in its order.
+void GameView::RebuildPiles(const Ref<BattleSnapShot>& state) {
   for (int i = 0; i < state->used.Count(); ++i) {
     const Handle<CardViewer> view = cardMap[state->used[i]];
     view->SetActive(true);
@@ -162,8 +195,10 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     board::SetShown(view->frontSide, false);
     SetCardPos(view, deckPos, {0, static_cast<float>(i), -CARD_Z_GAP * i}, i + DECK_BASE_DEPTH, false);
   }
+}
 
-  // The field.
+// The field's cards, face up on their places.
+void GameView::RebuildField(const Ref<BattleSnapShot>& state) {
   for (int i = 0; i < std::min(state->field.Count(), fieldPlaces.Count()); ++i) {
     if (state->field[i] == kNoCard) continue;
     const Handle<CardViewer> view = cardMap[state->field[i]];
@@ -173,8 +208,10 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     view->FrontFlip(true, 0, 0);
     ccc->SetFieldCard(i, view->GetNode(), false);
   }
+}
 
-  // The myth card.
+// The myth card's place, and the card on it if any.
+void GameView::RebuildMyth(const Ref<BattleSnapShot>& state) {
   SetActiveMythPlace(state->AppearedMyth);
   if (mythPlace) mythPlace->SetState(state->myth != kNoCard);
   const Handle<CardPlace> mythSlot = board::MythSlot(*this);
@@ -188,8 +225,10 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     view->FrontFlip(true, 0, 0);
     if (mythSlot) mythSlot->SetCard(view->GetNode(), false, 0);
   }
+}
 
-  // The hand. Places are added or taken away only at the end of the row.
+// The hand. Places are added or taken away only at the end of the row.
+void GameView::RebuildHand(const Ref<GameMaster>& engine, const Ref<BattleSnapShot>& state) {
   const int slots = GetSubCount();
   for (int i = 0; i < state->hand.Count(); ++i) {
     if (state->hand[i] == kNoCard) continue;
@@ -231,8 +270,12 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
       Destroy(place->GetNode());
     }
   }
+}
 
-  // The player.
+// The player's status and cards, then the texts, meters and buttons.
+void GameView::RebuildPlayer(GameMaster& engine, const Ref<BattleSnapShot>& state) {
+  const Ref<BattleUser> player = state->User;
+  const List<Ref<CardInfoInBattle>> cards = player->cardinfos;
   ToggleLeaderCardView(false);
   userInfo->UpdateInfo(player->Clone().As<BattleUser>());
   UpdateUserMagic(List<Ref<UserBuff>>(player->userBuffList));
@@ -240,7 +283,7 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     const Handle<CardViewer> view = cardMap[card->ID];
     DropGrips(view);
     view->SetCardInputable(false);
-    view->ApplyCardInfoInBattle(*engine, card, CardViewer::StatAniType::None, -1);
+    view->ApplyCardInfoInBattle(engine, card, CardViewer::StatAniType::None, -1);
     view->UpdateStat(1.0, CardViewer::StatAniType::None);
     if (player->currentHP <= 0) {
       view->Die();
@@ -253,7 +296,7 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
 
   // Texts and meters.
   UpdateTurnText(state->turn, nullptr);
-  if (DamageMeter && DamageMeter->IsActive()) DamageMeter->SetLocalUserDamage(engine->GetTotalDamage());
+  if (DamageMeter && DamageMeter->IsActive()) DamageMeter->SetLocalUserDamage(engine.GetTotalDamage());
   FlipTop(state->deckFlipped);
   PauseHandAnimViewr();
   currentCombo.Clear();
@@ -264,8 +307,10 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
   UpdateBagTooltip();
   board::SetShown(artifactBagBtn, player->UseArtifactBag);
   if (runeBoard) runeBoard->SetActive(player->UseRune && !player->UseArtifactBag);
+}
 
-  // Extra components: the stage's, then the dungeon's.
+// The extra components, the stage's and then the dungeon's, and the nexus's life over it.
+void GameView::RebuildExtraComponents(const Ref<BattleSnapShot>& state) {
   List<Ref<ExtraComponent>> components;
   if (state->DungeonInfo->currentStage != -1) {
     if (const Ref<StageInfo> stage = state->DungeonInfo->GetCurrentStage()) components.AddRange(stage->ExtraComponents);
@@ -286,23 +331,6 @@ void GameView::ForceUpdateBattleScene(Ref<GameMaster> gm) {
     }
   }
   extraComponentIconController->ForceUpdateIcon();
-
-  if (state->firstTargetID != kNoTarget && monsterMap.Contains(state->firstTargetID)) {
-    ShowFirstTarget(state->firstTargetID);
-  }
-  ForceUpdateBattlePopup(state->currentPopupBox);
-
-  if (player->UseArtifactBag && artifactPanel) {
-    artifactPanel->UpdateArtifact(player->Artifacts, artifactBagBtn->WorldPosition(), state->ComfortRatio);
-    const Ref<InGamePopupBox> box = state->currentPopupBox;
-    if (!box || box->Type != "MastersLabArtifactPopup") artifactPanel->Close();
-  }
-
-  if (state->IsOver) {
-    const int cleared =
-        state->DungeonInfo->IsClear() ? state->DungeonInfo->Stages.Count() : state->DungeonInfo->currentStage;
-    StartRoutine(_BattleEnd(state->Clear, cleared));
-  }
 }
 
 void GameView::ForceUpdateBattlePopup(Ref<InGamePopupBox> box) {
