@@ -131,22 +131,116 @@ Routine PlayMessage(GameView& view, Ref<GameMessage> m) {
   for (const Ref<IGameMessageListener> listener : List(view.messageListeners)) listener->ListenMessage(m);
 }
 
+// The battle's music, and the player's status as the battle starts.
+Routine PlayGameStart(GameView& view, Ref<GameMessage> m) {
+  const Ref<BattleSnapShot> state = view.master->battleStatus;
+  while (AppServices::Get().IsBattleLoadingShown()) co_await NextFrame();
+  if (!Text::Contains(state->Mod, "Arena")) {
+    const bool finalStage = state->Mod != "Mine" && state->Mod != "Rank" && state->DungeonInfo->Stages.Count() < 2;
+    SoundManager::Instance()->PlayMusic(view.GetBGMClipName(view.GetBGMType(state), finalStage), true);
+  }
+  const auto battleUser = m->Get<Ref<BattleUser>>("user");
+  view.userInfo->UpdateInfo(battleUser);
+  view.swapChanceView->Init(battleUser);
+  view.UpdateRewardSlotPos();
+  UserActionAnalyzer::Instance().OnDungeonEvent(state, "Start", view.user);
+}
+
+// The used cards go back to the deck, the myth card with them.
+Routine PlayShuffle(GameView& view, Ref<GameMessage> m) {
+  const auto deck = m->Get<List<int>>("deck");
+  const int oldMyth = m->GetInt("OldMythCardID", GameView::kNoCard);
+  co_await Seconds(0.5f);
+  PlaySound(view.soundShuffle);
+  // A card every 0.01 s of the clock, so several in one frame: a wait of its own for each would stretch the
+  // deal of a full deck to a frame a card.
+  const double begun = FrameClock::Now();
+  int depth = 0;
+  for (const int id : deck) {
+    if (!view.cardMap.Contains(id)) continue;
+    view.GoToDeck(id, depth++, false);
+    if (id == oldMyth) ViewLinks::CloseMythPlace(view.mythPlace, 0.23f);
+    const double due = begun + 0.01 * depth;
+    if (FrameClock::Now() + FrameClock::kTolerance < due) co_await Seconds(static_cast<float>(due - FrameClock::Now()));
+  }
+  if (m->Has("Delay")) co_await Seconds(m->GetFloat("Delay"));
+  co_await Seconds(0.75f);
+}
+
+Routine PlaySuperSwap(GameView& view, Ref<GameMessage> m) {
+  const int handCard = m->GetInt("HandCardID");
+  const int fieldCard = m->GetInt("FieldCardID");
+  // Below the exchange lie the trick and the skills that it woke, and in the engine they came first. While they
+  // leave the two cards alone, each view stands on the place that the other takes, and the exchange shows first.
+  // When they dealt the cards anew or moved them, the exchange waits for them, so that it starts from the places
+  // that they left the cards on.
+  if (view.SlotOfCard(handCard, true) != m->Param1 || view.SlotOfCard(fieldCard, false) != m->Param2) {
+    const int failuresBefore = view.ExceptionsLogged();
+    co_await view.Act(m);
+    m->children.Clear();
+    if (view.ExceptionsLogged() != failuresBefore) co_return;
+  }
+  view.SuperSwap(m->Param2, m->Param1, handCard, fieldCard);
+}
+
+// The leader marks its target, and the attackers step up.
+Routine PlayAttackReady(GameView& view, Ref<GameMessage> m) {
+  if (m->Param2 == GameView::kNoTarget) {
+    if (view.firstTargetMark) view.firstTargetMark->SetActive(false);
+  } else {
+    view.ShowFirstTarget(m->Param2);
+  }
+  if (view.master->Replaying) {
+    if (const Handle<CardViewer> leader = view.cardMap.GetOr(m->Param1)) {
+      leader->PlayAnimation("skill_stand");
+      if (leader->leaderMark) leader->leaderMark->SetActive(true);
+    }
+    co_await Seconds(0.5f);
+  }
+  for (const int id : m->Get<List<int>>("AttackerIDs")) view.AttackReady(id, m->Param1);
+  const int multiplier = Text::ParseInt(ToText(m->Get("AtkMultiplier")));
+  view.OnEvent("AtkMultiplier", multiplier, 1, ToText(multiplier));
+  const auto history = m->Get<List<List<Ref<CardCombinationInfo>>>>("ComboHistory");
+  view.OnEvent("Attack", 1, 1, view.MakeComboStr(history.Empty() ? List<Ref<CardCombinationInfo>>() : history.Last()));
+  co_await Seconds(0.5f);
+}
+
+Routine PlayTimeTravel(GameView& view, Ref<GameMessage> m) {
+  // The engine travels only for a player's own action; one that a live match relays from the other side brings
+  // a travel that never happened, and no state with it: the board stays as it is.
+  if (!m->Has("World") || !m->Has("Origin")) {
+    ViewLinks::UnblockInput(view.ccc);
+    co_return;
+  }
+  const auto engine = New<GameMaster>();
+  engine->battleOrigin = m->Get<Ref<BattleSnapShot>>("Origin");
+  engine->battleStatus = m->Get<Ref<BattleSnapShot>>("World");
+  const Handle<CardViewer> caster = m->GetBool("HoldCasterCard") ? view.cardMap.GetOr(m->CardID) : nullptr;
+  if (caster) {
+    const Handle<Node> parent = caster->GetNode()->Parent();
+    const Vec3 position = caster->GetNode()->LocalPosition();
+    const Quat rotation = caster->GetNode()->LocalRotation();
+    const Vec3 scale = caster->GetNode()->LocalScale();
+    view.ForceUpdateBattleScene(engine);
+    // The card's view as the rebuilt board has it, which may be a new one.
+    if (const Handle<CardViewer> held = view.cardMap.GetOr(m->CardID)) {
+      const Handle<Node> node = held->GetNode();
+      if (parent) node->SetParent(parent, Keep::LocalPose);
+      node->SetLocalPosition(position);
+      node->SetLocalRotation(rotation);
+      node->SetLocalScale(scale);
+      held->FrontFlip(true, 0, 0);
+    }
+  } else {
+    view.ForceUpdateBattleScene(engine);
+  }
+  ViewLinks::UnblockInput(view.ccc);
+}
+
 Routine PlayInline(GameView& view, Ref<GameMessage> m) {
   const Ref<BattleSnapShot> state = view.master->battleStatus;
   switch (m->Type) {
-    case MessageType::GameStart: {
-      while (AppServices::Get().IsBattleLoadingShown()) co_await NextFrame();
-      if (!Text::Contains(state->Mod, "Arena")) {
-        const bool finalStage = state->Mod != "Mine" && state->Mod != "Rank" && state->DungeonInfo->Stages.Count() < 2;
-        SoundManager::Instance()->PlayMusic(view.GetBGMClipName(view.GetBGMType(state), finalStage), true);
-      }
-      const auto battleUser = m->Get<Ref<BattleUser>>("user");
-      view.userInfo->UpdateInfo(battleUser);
-      view.swapChanceView->Init(battleUser);
-      view.UpdateRewardSlotPos();
-      UserActionAnalyzer::Instance().OnDungeonEvent(state, "Start", view.user);
-      break;
-    }
+    case MessageType::GameStart: co_await PlayGameStart(view, m); break;
     case MessageType::Recycle: {
       const auto card = m->Get<Ref<CardInfoInBattle>>("CardInfo");
       co_await view.GoToInsert(m->CardID, m->Param1, true);
@@ -165,27 +259,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       co_await Seconds(0.25f);
       break;
     }
-    case MessageType::Shuffle: {
-      const auto deck = m->Get<List<int>>("deck");
-      const int oldMyth = m->GetInt("OldMythCardID", GameView::kNoCard);
-      co_await Seconds(0.5f);
-      PlaySound(view.soundShuffle);
-      // A card every 0.01 s of the clock, so several in one frame: a wait of its own for each would stretch the
-      // deal of a full deck to a frame a card.
-      const double begun = FrameClock::Now();
-      int depth = 0;
-      for (const int id : deck) {
-        if (!view.cardMap.Contains(id)) continue;
-        view.GoToDeck(id, depth++, false);
-        if (id == oldMyth) ViewLinks::CloseMythPlace(view.mythPlace, 0.23f);
-        const double due = begun + 0.01 * depth;
-        if (FrameClock::Now() + FrameClock::kTolerance < due)
-          co_await Seconds(static_cast<float>(due - FrameClock::Now()));
-      }
-      if (m->Has("Delay")) co_await Seconds(m->GetFloat("Delay"));
-      co_await Seconds(0.75f);
-      break;
-    }
+    case MessageType::Shuffle: co_await PlayShuffle(view, m); break;
     case MessageType::TurnPassed:
       view.currentCombo.Clear();
       view.currentMultiplier = 1.0;
@@ -202,22 +276,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.FlipTop(m->Get<List<int>>("DeckFlipped"));
       co_await Seconds(0.2f);
       break;
-    case MessageType::SuperSwapCard: {
-      const int handCard = m->GetInt("HandCardID");
-      const int fieldCard = m->GetInt("FieldCardID");
-      // Below the exchange lie the trick and the skills that it woke, and in the engine they came first. While they
-      // leave the two cards alone, each view stands on the place that the other takes, and the exchange shows first.
-      // When they dealt the cards anew or moved them, the exchange waits for them, so that it starts from the places
-      // that they left the cards on.
-      if (view.SlotOfCard(handCard, true) != m->Param1 || view.SlotOfCard(fieldCard, false) != m->Param2) {
-        const int failuresBefore = view.ExceptionsLogged();
-        co_await view.Act(m);
-        m->children.Clear();
-        if (view.ExceptionsLogged() != failuresBefore) break;
-      }
-      view.SuperSwap(m->Param2, m->Param1, handCard, fieldCard);
-      break;
-    }
+    case MessageType::SuperSwapCard: co_await PlaySuperSwap(view, m); break;
     case MessageType::SwapCardInField:
       view.GoToField(m->GetInt("FieldCardID"), m->Param1, false);
       view.GoToField(m->GetInt("HandCardID"), m->Param2, false);
@@ -231,28 +290,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
     case MessageType::SwapCard:
       view.Swap(m->Param2, m->Param1, m->GetInt("HandCardID"), m->GetInt("FieldCardID"));
       break;
-    case MessageType::AttackReady: {
-      if (m->Param2 == GameView::kNoTarget) {
-        if (view.firstTargetMark) view.firstTargetMark->SetActive(false);
-      } else {
-        view.ShowFirstTarget(m->Param2);
-      }
-      if (view.master->Replaying) {
-        if (const Handle<CardViewer> leader = view.cardMap.GetOr(m->Param1)) {
-          leader->PlayAnimation("skill_stand");
-          if (leader->leaderMark) leader->leaderMark->SetActive(true);
-        }
-        co_await Seconds(0.5f);
-      }
-      for (const int id : m->Get<List<int>>("AttackerIDs")) view.AttackReady(id, m->Param1);
-      const int multiplier = Text::ParseInt(ToText(m->Get("AtkMultiplier")));
-      view.OnEvent("AtkMultiplier", multiplier, 1, ToText(multiplier));
-      const auto history = m->Get<List<List<Ref<CardCombinationInfo>>>>("ComboHistory");
-      view.OnEvent("Attack", 1, 1,
-                   view.MakeComboStr(history.Empty() ? List<Ref<CardCombinationInfo>>() : history.Last()));
-      co_await Seconds(0.5f);
-      break;
-    }
+    case MessageType::AttackReady: co_await PlayAttackReady(view, m); break;
     case MessageType::MonsterAttack:
       co_await view.monsterReady(m->GetInt("MonID"), true);
       co_await Seconds(0.1f);
@@ -279,38 +317,7 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
       view.swapChanceView->UseSwapChance(m->Param2);
       view.swapChanceView->UpdateTooltipBtn();
       break;
-    case MessageType::TimeTravel: {
-      // The engine travels only for a player's own action; one that a live match relays from the other side brings
-      // a travel that never happened, and no state with it: the board stays as it is.
-      if (!m->Has("World") || !m->Has("Origin")) {
-        ViewLinks::UnblockInput(view.ccc);
-        break;
-      }
-      const auto engine = New<GameMaster>();
-      engine->battleOrigin = m->Get<Ref<BattleSnapShot>>("Origin");
-      engine->battleStatus = m->Get<Ref<BattleSnapShot>>("World");
-      const Handle<CardViewer> caster = m->GetBool("HoldCasterCard") ? view.cardMap.GetOr(m->CardID) : nullptr;
-      if (caster) {
-        const Handle<Node> parent = caster->GetNode()->Parent();
-        const Vec3 position = caster->GetNode()->LocalPosition();
-        const Quat rotation = caster->GetNode()->LocalRotation();
-        const Vec3 scale = caster->GetNode()->LocalScale();
-        view.ForceUpdateBattleScene(engine);
-        // The card's view as the rebuilt board has it, which may be a new one.
-        if (const Handle<CardViewer> held = view.cardMap.GetOr(m->CardID)) {
-          const Handle<Node> node = held->GetNode();
-          if (parent) node->SetParent(parent, Keep::LocalPose);
-          node->SetLocalPosition(position);
-          node->SetLocalRotation(rotation);
-          node->SetLocalScale(scale);
-          held->FrontFlip(true, 0, 0);
-        }
-      } else {
-        view.ForceUpdateBattleScene(engine);
-      }
-      ViewLinks::UnblockInput(view.ccc);
-      break;
-    }
+    case MessageType::TimeTravel: co_await PlayTimeTravel(view, m); break;
     case MessageType::UpdateCardSkill:
       ViewLinks::UpdateCardSkill(view, m->Param1, m->Get<Ref<CardInfoInBattle>>("CardInfo"));
       break;
