@@ -318,6 +318,9 @@ void RaidSelectCard::Close() {
 }
 
 void RaidSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
+  // and is only passed on.
+  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::GoToWorldMap || msg == EPopupMsg::GoToRaidMain) {
     Close();
     return ScenePopupController::OnMessage(sender, msg, param);

@@ -197,6 +197,9 @@ void TrialTowerReady::SendBattleStartPacket() {
 }
 
 void TrialTowerReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
+  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
+  // and is only passed on.
+  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::GoToWorldMap) {
     Close();
     ScenePopupController::OnMessage(sender, msg, param);
