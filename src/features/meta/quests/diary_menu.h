@@ -242,6 +242,8 @@ class DiaryMenu : public SlidePanelMenu {
                                     const Ref<UserInfo>& player);
 
  private:
+  using QuestCountChange = std::function<std::optional<int64_t>(const MasterQuest& quest, int64_t count)>;
+  void ChangeQuestCounts(const std::string& checkType, const QuestCountChange& next);
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -143,16 +143,18 @@ void DiaryMenu::CheckAbyssCrackQuests() {
 
 // ---- counting ----
 
-void DiaryMenu::AddQuestCount(const std::string& checkType, const std::string& condition, int64_t addValue) {
-  if (addValue == 0 || !user) return;
+// Each open quest of the check type that the client counts moves to the count `next` gives it (none: it stays); the
+// counts are kept on the device, a toast shows a quest whose earlier ones are done, and the diary is told.
+void DiaryMenu::ChangeQuestCounts(const std::string& checkType, const QuestCountChange& next) {
   const List<int> finished = QuestCounting::FinishedQuests(*user);
   bool changed = false;
   for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
     const Ref<MasterQuest> master = quest->GetMasterQuest();
     if (!master || master->CheckOnServer || master->CheckType != checkType || quest->Count >= master->Repeat) continue;
-    if (!QuestCounting::Accepts(*master, condition)) continue;
+    const std::optional<int64_t> count = next(*master, quest->Count);
+    if (!count) continue;
     const int64_t old = quest->Count;
-    quest->Count += addValue;
+    quest->Count = *count;
     if (user->localInfo) QuestCounting::Keep(user->localInfo->QuestProgress, master->ID, quest->Count);
     if (master->CheckShowToast(old, quest->Count) && QuestCounting::PrevFinished(*master, finished) && toast) {
       toast->ShowQuestToast(master, old, quest->Count);
@@ -168,30 +170,21 @@ void DiaryMenu::AddQuestCount(const std::string& checkType, const std::string& c
   SendUp(EPopupMsg::QuestProgressChanged);
 }
 
+void DiaryMenu::AddQuestCount(const std::string& checkType, const std::string& condition, int64_t addValue) {
+  if (addValue == 0 || !user) return;
+  ChangeQuestCounts(checkType, [&](const MasterQuest& master, int64_t count) -> std::optional<int64_t> {
+    if (!QuestCounting::Accepts(master, condition)) return std::nullopt;
+    return count + addValue;
+  });
+}
+
 void DiaryMenu::SetQuestCount(const std::string& checkType, const std::string& condition, int value) {
   if (!user) return;
-  const List<int> finished = QuestCounting::FinishedQuests(*user);
-  bool changed = false;
-  for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
-    const Ref<MasterQuest> master = quest->GetMasterQuest();
-    if (!master || master->CheckOnServer || master->CheckType != checkType || quest->Count >= master->Repeat) continue;
-    if (!(Util::IsNullOrEmptyOrNone(master->Condition) || master->Condition == condition)) continue;
-    if (quest->Count == value) continue;
-    const int64_t old = quest->Count;
-    quest->Count = value;
-    if (user->localInfo) QuestCounting::Keep(user->localInfo->QuestProgress, master->ID, quest->Count);
-    if (master->CheckShowToast(old, quest->Count) && QuestCounting::PrevFinished(*master, finished) && toast) {
-      toast->ShowQuestToast(master, old, quest->Count);
-    }
-    changed = true;
-  }
-  if (!changed) return;
-  updateQuestList = true;
-  if (user->localInfo) {
-    PlayerHost::Get().SetPreferenceText(LocalUserInfo::PreferenceKey(LocalUserInfo::KEY_QUEST_PROGRESS, user->objectId),
-                                        Util::SerializeJson(user->localInfo->QuestProgress));
-  }
-  SendUp(EPopupMsg::QuestProgressChanged);
+  ChangeQuestCounts(checkType, [&](const MasterQuest& master, int64_t count) -> std::optional<int64_t> {
+    if (!(Util::IsNullOrEmptyOrNone(master.Condition) || master.Condition == condition)) return std::nullopt;
+    if (count == value) return std::nullopt;
+    return value;
+  });
 }
 
 void DiaryMenu::RefreshCardCountQuest(const Ref<UserInfo>& player) {
