@@ -37,6 +37,8 @@ List<int> FinishedQuests(const UserInfo& user);
 bool PrevFinished(const MasterQuest& quest, const List<int>& finished);
 // Whether an event's condition text counts for the quest, by the quest's kind.
 bool Accepts(const MasterQuest& quest, const std::string& condition);
+// How far a count is towards its repeat, from 0 to 1; a quest of no repeat is done.
+float ProgressRatio(int64_t count, int64_t repeat);
 // The entry of that key gets the value, or a new one is appended.
 void Keep(List<Ref<LocalData>>& entries, int key, int64_t value);
 // The number of owned cards that a card-count quest counts.

@@ -44,10 +44,6 @@ namespace {
 
 constexpr float kWatchSeconds = 0.25f;
 
-float Ratio(int64_t count, int64_t repeat) {
-  return repeat <= 0 ? 1.0f : std::min(1.0f, static_cast<float>(count) / static_cast<float>(repeat));
-}
-
 // A reply brings new records in a new list; a count made here changes a record in place.
 template <class T>
 bool SameRecords(const List<Ref<T>>& a, const List<Ref<T>>& b) {
@@ -238,8 +234,8 @@ void DiaryMenu::SortQuestList(List<Ref<UserQuestInfo>>& quests, int membershipCo
     const Ref<MasterQuest> mx = x->GetMasterQuest();
     const Ref<MasterQuest> my = y->GetMasterQuest();
     if (!mx || !my) return !mx && my;
-    const float rx = Ratio(x->Count, mx->Repeat);
-    const float ry = Ratio(y->Count, my->Repeat);
+    const float rx = QuestCounting::ProgressRatio(x->Count, mx->Repeat);
+    const float ry = QuestCounting::ProgressRatio(y->Count, my->Repeat);
     if ((rx >= 1) != (ry >= 1)) return rx >= 1;
     const auto score = [&](const MasterQuest& m, const UserQuestInfo& q) {
       return m.CustomTypeScore != -1 ? m.CustomTypeScore

@@ -1,0 +1,253 @@
+#include "features/meta/quests/diary_menu.h"
+
+#include "features/meta/quests/day_progress_quest_popup.h"
+
+#include "battle/model/card_info.h"
+#include "core/bit_set.h"
+#include "core/json_binding.h"
+#include "core/local_text.h"
+#include "core/server_clock.h"
+#include "core/services/sound_manager.h"
+#include "core/text_util.h"
+#include "core/time_text.h"
+#include "data/master/general_reward.h"
+#include "data/master/illustration_info.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_achievement.h"
+#include "data/master/master_card.h"
+#include "data/master/master_guild.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
+#include "data/master/master_season_pass.h"
+#include "data/master/master_table.h"
+#include "data/master/monster_drop_info.h"
+#include "data/master/reward_text.h"
+#include "data/player/guild_info.h"
+#include "data/player/local_user_info.h"
+#include "data/player/noti_data.h"
+#include "data/player/pass_records.h"
+#include "data/player/player_host.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "features/guild/guild_quest_toast.h"
+#include "features/guild/guild_quest_viewer.h"
+#include "features/meta/achievement_manager.h"
+#include "features/meta/quests/abyss_crack_quest_toast.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/season_pass_quest_toast.h"
+#include "features/meta/social/social_achieve_helper.h"
+#include "features/modes/raid/raid_pass.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
+#include "ui/framework/screen.h"
+#include "ui/framework/ui_infos.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+
+using ClientUtil::GetLocalStr;
+using ClientUtil::GetRemainTimeStr;
+
+namespace {
+
+constexpr float kToastSlide = 0.1f;
+constexpr float kToastStay = 2.5f;
+constexpr float kToastGap = 0.2f;
+
+double RealNow() { return FrameClock::RealNow(); }
+
+}  // namespace
+
+// The strip stands over the open screens: a passing toast tells, so it lets every touch through, and its quest rows
+// offer no claim, which is the diary's.
+void DiaryToast::OnCreate() {
+  for (const Handle<UIListItemQuest>& row : {quest, guideQuest}) {
+    if (row && row->rewardBtn) row->rewardBtn->SetActive(false);
+  }
+  for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
+    widget->touchable = false;
+  }
+}
+
+void DiaryToast::ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (!questInfo->ToastGroup.empty() && GroupWaits(quest, *questInfo)) return;
+  Queue(quest, questInfo, prevCount, count);
+}
+
+// A quest's toast waits behind a quest of its group, of whatever kind; the other kinds behind one that counts the same.
+bool DiaryToast::GroupWaits(const Handle<Component>& item, const MasterQuest& questInfo) const {
+  return toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
+    const Ref<MasterQuest> other = waiting->info.As<MasterQuest>();
+    if (!other || other->ID == questInfo.ID) return false;
+    if (item == quest) return other->ToastGroup == questInfo.ToastGroup;
+    return waiting->item == item && other->CheckType == questInfo.CheckType;
+  });
+}
+
+void DiaryToast::ShowAchieveToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count) {
+  if (!achievement || (diaryMenu && diaryMenu->IsOpen())) return;
+  Queue(achieve, achievement, prevCount, count);
+}
+
+void DiaryToast::ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  const Handle<Component> item = seasonPassQuest ? Handle<Component>(seasonPassQuest) : Handle<Component>(quest);
+  if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (GroupWaits(item, *questInfo)) return;
+  Queue(item, questInfo, prevCount, count);
+}
+
+void DiaryToast::ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo, int64_t prevCount, int64_t count) {
+  if (!questInfo || !mythQuest || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  const bool kindWaits = toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
+    const Ref<MasterDayProgressQuest> other = waiting->info.As<MasterDayProgressQuest>();
+    return other && other->ID != questInfo->ID && other->CheckType == questInfo->CheckType;
+  });
+  if (kindWaits) return;
+  Queue(mythQuest, questInfo, prevCount, count);
+}
+
+void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
+  const Handle<UIListItemQuest> item = guideQuest ? guideQuest : quest;
+  if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (GroupWaits(item, *questInfo)) return;
+  Queue(item, questInfo, prevCount, count);
+}
+
+void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
+  if (!raidPassToast || !pass || points <= 0 || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  Queue(raidPassToast, pass, monsterID, points);
+}
+
+void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount,
+                                          int64_t count) {
+  if (!questInfo || !abyssCrackQuest || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (GroupWaits(abyssCrackQuest, *questInfo)) return;
+  Queue(abyssCrackQuest, questInfo, prevCount, count);
+}
+
+// The records before and after give the toast its gauge and its colours; the counts are what the quest shows.
+void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& oldInfo, const Ref<GuildQuestInfo>& newInfo) {
+  const Ref<MasterGuildQuest> questInfo = oldInfo ? oldInfo->GetMasterData() : nullptr;
+  if (!guildQuest || !questInfo || !newInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *oldInfo),
+        GuildQuestRules::Score(*questInfo, *newInfo));
+  toastQueue.Last()->before = oldInfo;
+  toastQueue.Last()->after = newInfo;
+}
+
+void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count) {
+  const auto toastInfo = New<ToastInfo>();
+  toastInfo->item = item;
+  toastInfo->info = info;
+  toastInfo->prevCount = prevCount;
+  toastInfo->count = count;
+  toastQueue.Add(toastInfo);
+}
+
+void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
+  if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
+    row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+    if (diaryMenu) row->UpdateUserInfo(diaryMenu->User());
+  } else if (const Handle<UIListItemAchieve> row = toastInfo.item.As<UIListItemAchieve>()) {
+    row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
+  } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {
+    pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
+  } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
+    abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<SeasonPassQuestToast> pass = toastInfo.item.As<SeasonPassQuestToast>()) {
+    pass->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {
+    const Ref<MasterGuildQuest> questInfo = toastInfo.info.As<MasterGuildQuest>();
+    const auto colorOf = [&](const Ref<Object>& record) {
+      const int index =
+          questInfo->IsByElement() ? record.As<GuildQuestInfo>()->GetMinProgressIndex() : GuildQuestToast::kPlainColor;
+      return index < guild->progressBarColor.Count() ? guild->progressBarColor[index] : Color{1, 1, 1, 1};
+    };
+    guild->gaugeMax = GuildQuestRules::GaugeMax(*questInfo, toastInfo.prevCount);
+    guild->oldColor = colorOf(toastInfo.before);
+    guild->newColor = colorOf(toastInfo.after);
+    guild->Apply(questInfo, toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<DayProgressQuestToast> myth = toastInfo.item.As<DayProgressQuestToast>()) {
+    myth->Apply(toastInfo.info.As<MasterDayProgressQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  }
+}
+
+// Stops every widget's slide, and the slide-out that waits to start.
+void DiaryToast::CancelToastTween() {
+  for (const Handle<Component>& each : List<Handle<Component>>{quest, achieve, seasonPassQuest, mythQuest, guideQuest,
+                                                               raidPassToast, abyssCrackQuest, guildQuest}) {
+    if (each) Tween::CancelMoves(each);
+  }
+  CancelCalls("toastOut");
+}
+
+void DiaryToast::OnFrame() {
+  if (isHeld && isHeld()) return;
+  if (diaryMenu && diaryMenu->slider && !diaryMenu->slider->GetNode()->IsActiveInScene()) return;
+  if (diaryMenu && diaryMenu->menuBtn && !diaryMenu->menuBtn->IsInteractable()) return;
+  if (toastQueue.Empty()) return;
+  if (curToastInfo) {
+    const Handle<UIListItemQuest> row = curToastInfo->item.As<UIListItemQuest>();
+    const Handle<AbyssCrackQuestToast> abyss = curToastInfo->item.As<AbyssCrackQuestToast>();
+    const Handle<DayProgressQuestToast> myth = curToastInfo->item.As<DayProgressQuestToast>();
+    const Handle<GuildQuestToast> guild = curToastInfo->item.As<GuildQuestToast>();
+    const Handle<SeasonPassQuestToast> pass = curToastInfo->item.As<SeasonPassQuestToast>();
+    if (!row && !abyss && !myth && !guild && !pass) return;  // achievements and raid passes are never merged
+    const bool animating = row     ? row->IsAnimating()
+                           : abyss ? abyss->IsAnimating()
+                           : myth  ? myth->IsAnimating()
+                           : pass  ? pass->IsAnimating()
+                                   : guild->IsAnimating();
+    if (animating) return;
+    const Ref<MasterData> shown = curToastInfo->info.As<MasterData>();
+    const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {
+      const Ref<MasterData> other = waiting->info.As<MasterData>();
+      return waiting->item == curToastInfo->item && other && shown && other->ID == shown->ID;
+    });
+    if (!newer) return;
+    toastQueue.Remove(newer);
+    curToastInfo = newer;
+    CancelToastTween();
+    Fill(*curToastInfo, true);
+    SlideInAndOut(curToastInfo->item, curToastInfo->item->GetNode()->LocalPosition().x);
+    return;
+  }
+  if (RealNow() - closedAt <= kToastGap) return;
+  curToastInfo = toastQueue[0];
+  toastQueue.RemoveAt(0);
+  CancelToastTween();
+  const Handle<Component> item = curToastInfo->item;
+  item->SetActive(true);
+  Fill(*curToastInfo, false);
+  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
+  const float width = widget ? widget->Size().x : 400;
+  Vec3 position = item->GetNode()->LocalPosition();
+  position.x = -width;
+  item->GetNode()->SetLocalPosition(position);
+  if (audioToast) SoundManager::Instance()->PlaySfx(audioToast);
+  SlideInAndOut(item, -width);
+}
+
+void DiaryToast::SlideInAndOut(const Handle<Component>& item, float) {
+  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
+  const float width = widget ? widget->Size().x : 400;
+  Tween::MoveX(item, 0, kToastSlide).Eased(Ease::OutSine).Unscaled().OnComplete(BindWeak([this, item, width] {
+    AfterRealSeconds(kToastStay, [this, item, width] {
+      if (!item) return;
+      Tween::MoveX(item, -width, kToastSlide).Eased(Ease::OutSine).Unscaled().OnComplete(BindWeak([this, item] {
+        Finish(item);
+      }));
+    }).Named("toastOut");
+  }));
+}
+
+void DiaryToast::Finish(Handle<Component> item) {
+  if (item) item->SetActive(false);
+  closedAt = RealNow();
+  curToastInfo = nullptr;
+}
