@@ -18,6 +18,15 @@ ClipState::Plane PlaneOf(const Mat4& to_local, int axis, float from, float facto
   return {row[0] * factor, row[4] * factor, row[8] * factor, (row[12] - from) * factor + offset};
 }
 
+// The world points of a rectangle's corners in a node's plane.
+std::array<Vec3, 4> CornersOf(const Node& node, const Rect& rect) {
+  const Mat4& to_world = node.WorldMatrix();
+  const Vec3 corner = to_world.Point({rect.x, rect.y, 0});
+  const Vec3 across = to_world.Column(0) * rect.width;
+  const Vec3 up = to_world.Column(1) * rect.height;
+  return {corner, corner + across, corner + up, corner + across + up};
+}
+
 }  // namespace
 
 const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, float pixel_height) {
@@ -36,17 +45,16 @@ const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, flo
   for (const DrawQueue::Item* item : chosen_) {
     try {
       list_.state = {.depth = depth};
+      const Widget* widget = item->drawable->AsWidget();
       if (item->scope.clip >= 0) {
         const KnownClip& clip = Clip(queue, item->scope.clip);
         if (clip.footprint.IsEmpty()) continue;
-        const Widget* widget = item->drawable->AsWidget();
         if (widget && !clip.footprint.Overlaps(Footprint(*item->node, widget->LocalRect().Grown(kOverhang, kOverhang))))
           continue;
         list_.state.clip = clip.index;
       }
       // Behind the camera a widget is not seen, and its scale there would ask for pictures far larger than the screen.
-      const Widget* shown = item->drawable->AsWidget();
-      if (shown && IsBehind(*item->node, shown->LocalRect().Grown(kOverhang, kOverhang))) continue;
+      if (widget && IsBehind(*item->node, widget->LocalRect().Grown(kOverhang, kOverhang))) continue;
       Prepare(*item, canvas);
       if (!(canvas.tint.a > 0) || !(canvas.pixelsPerUnit > 0)) continue;
       item->drawable->Draw(canvas);
@@ -118,13 +126,9 @@ const Painter::KnownClip& Painter::Clip(const DrawQueue& queue, int region) {
 }
 
 Rect Painter::Footprint(const Node& node, const Rect& rect) const {
-  const Mat4& to_world = node.WorldMatrix();
-  const Vec3 corner = to_world.Point({rect.x, rect.y, 0});
-  const Vec3 across = to_world.Column(0) * rect.width;
-  const Vec3 up = to_world.Column(1) * rect.height;
   Vec2 least{1e9f, 1e9f};
   Vec2 most = -least;
-  for (Vec3 point : {corner, corner + across, corner + up, corner + across + up}) {
+  for (Vec3 point : CornersOf(node, rect)) {
     const float divisor = Divisor(view_projection_, point);
     if (divisor <= 0) return kWholePicture;  // it reaches behind the camera
     const Vec2 seen = view_projection_.Point(point).XY() / divisor;
@@ -134,19 +138,15 @@ Rect Painter::Footprint(const Node& node, const Rect& rect) const {
   return Rect::FromEdges(least.x, least.y, most.x, most.y);
 }
 
-// Taken as if the node faced the camera, so that a turning card keeps its picture's resolution.
 bool Painter::IsBehind(const Node& node, const Rect& rect) const {
   if (!perspective_) return false;
-  const Mat4& to_world = node.WorldMatrix();
-  const Vec3 corner = to_world.Point({rect.x, rect.y, 0});
-  const Vec3 across = to_world.Column(0) * rect.width;
-  const Vec3 up = to_world.Column(1) * rect.height;
-  for (Vec3 point : {corner, corner + across, corner + up, corner + across + up}) {
+  for (Vec3 point : CornersOf(node, rect)) {
     if (Divisor(view_projection_, point) >= nearest_) return false;
   }
   return true;
 }
 
+// Taken as if the node faced the camera, so that a turning card keeps its picture's resolution.
 float Painter::PixelsPerUnit(const Mat4& to_world) const {
   // Nothing is seen nearer than the near plane: an origin behind the camera does not magnify beyond it.
   const float unit = std::max(to_world.Column(0).Length(), to_world.Column(1).Length());
