@@ -109,7 +109,12 @@ class GlDevice {
   void Bind(Surface& surface, int unit);
   void BindTarget(Surface& target, bool withDepth = false);
   void RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes = {});
+  // Of two surfaces of one size: a plain copy at a brightness of 1 and a grayscale of 0.
+  void Grade(Surface& from, Surface& to, float brightness, float grayscale, std::span<const PixelBox> boxes = {});
   Surface& Scratch(size_t slot, int width, int height);
+  // Adds what the list drew from `firstIndex` to the counts of covered pixels, and the time that took.
+  void CountDrawn(const DrawList& list, const Mat4& viewProjection, const Surface& target,
+                  std::span<const PixelBox> boxes, size_t firstIndex);
 
   int serial_;
   int callDepth_ = 0;

@@ -2,7 +2,8 @@
 
 #include "base/base.h"
 
-// GLSL ES 3.00 without the version line. The batch shader takes the switches CLIPPED, CUTOUT and AREAS.
+// GLSL ES 3.00 without the version line. The batch shader takes the switches CLIPPED, CUTOUT, AREAS and MIPMAPS, and
+// KIND, the brush.
 extern const char* const kBatchVertexShader;
 extern const char* const kBatchFragmentShader;
 

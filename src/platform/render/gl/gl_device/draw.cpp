@@ -1,0 +1,171 @@
+#include <GLES3/gl3.h>
+
+#include "platform/render/gl/gl_device/program.h"
+
+namespace {
+
+void Switch(GLenum feature, bool on) { on ? glEnable(feature) : glDisable(feature); }
+
+// The pixels that the triangles of a batch may touch; none where a corner lies behind the eye.
+std::optional<PixelBox> BoundsOf(const DrawList& list, size_t begin, size_t end, const Mat4& viewProjection, int width,
+                                 int height) {
+  Vec2 least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vec2 most = -least;
+  const std::span<const Vertex> vertices = list.Vertices();
+  for (uint32_t index : list.Indices().subspan(begin, end - begin)) {
+    const std::optional<Vec2> pixel = PixelOnTarget(viewProjection, vertices[index].position, width, height);
+    if (!pixel) return std::nullopt;
+    least = {std::min(least.x, pixel->x), std::min(least.y, pixel->y)};
+    most = {std::max(most.x, pixel->x), std::max(most.y, pixel->y)};
+  }
+  const auto whole = [](float value) { return static_cast<int>(std::clamp(value, -1e6f, 1e6f)); };
+  return PixelBox{whole(std::floor(least.x)) - 1, whole(std::floor(least.y)) - 1, whole(std::ceil(most.x)) + 1,
+                  whole(std::ceil(most.y)) + 1};
+}
+
+// Whether the triangles of a batch from index `begin` to `end` draw nothing but opaque pixels, so that drawing them
+// without blending gives the same picture. A software rasteriser then reads back none of the pixels under them and,
+// where one covers a whole tile of the picture, drops what it had still to draw there.
+bool DrawsOpaque(const DrawList& list, const DrawList::Batch& batch, size_t begin, size_t end, const Surface& target) {
+  if (batch.state.clip >= 0) return false;
+  const bool image = batch.kind == Brush::kImage && batch.texture && batch.texture != &target;
+  if (batch.kind != Brush::kSolid && !image) return false;
+  Vec2 least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  Vec2 most = -least;
+  const std::span<const Vertex> vertices = list.Vertices();
+  for (uint32_t index : list.Indices().subspan(begin, end - begin)) {
+    const Vertex& corner = vertices[index];
+    if (corner.color.a != 255 || corner.look.additive != 0) return false;
+    least = {std::min(least.x, corner.uv.x), std::min(least.y, corner.uv.y)};
+    most = {std::max(most.x, corner.uv.x), std::max(most.y, corner.uv.y)};
+  }
+  return !image || batch.state.opaquePicture || batch.texture->IsOpaqueBetween(least, most);
+}
+
+// Whether the triangles leave every pixel as it was: each of their corners is wholly transparent, and a triangle that
+// writes depth throws away its transparent pixels.
+bool DrawsNothing(const DrawList& list, size_t begin, size_t end) {
+  const std::span<const Vertex> vertices = list.Vertices();
+  return std::ranges::all_of(list.Indices().subspan(begin, end - begin),
+                             [&](uint32_t index) { return vertices[index].color.a == 0; });
+}
+
+// Runs `draw` once for each box, cut to it, or once uncut where there are none.
+// Boxes that miss `bounds` are left out.
+template <typename Draw>
+void InBoxes(std::span<const PixelBox> boxes, Draw&& draw, std::optional<PixelBox> bounds = std::nullopt) {
+  if (boxes.empty()) return draw();
+  glEnable(GL_SCISSOR_TEST);
+  for (const PixelBox& box : boxes) {
+    if (bounds && !bounds->Overlaps(box)) continue;
+    glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
+    draw();
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+double PixelsIn(const Surface& target, std::span<const PixelBox> boxes) {
+  if (boxes.empty()) return static_cast<double>(target.Width()) * target.Height();
+  double pixels = 0;
+  for (const PixelBox& box : boxes) pixels += static_cast<double>(box.Area());
+  return pixels;
+}
+
+}  // namespace
+
+void GlDevice::Clear(Surface& target, const Color& color, std::span<const PixelBox> boxes) {
+  const DriverCall call(*this);
+  BindTarget(target);
+  glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  InBoxes(boxes, [] { glClear(GL_COLOR_BUFFER_BIT); });
+  ++counts.passes;
+  counts.passPixels += PixelsIn(target, boxes);
+}
+
+void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& program) {
+  Switch(GL_DEPTH_TEST, state.depth != DepthUse::Ignore);
+  Switch(GL_CULL_FACE, state.cullBack);
+  glDepthMask(state.depth == DepthUse::Write);
+  if (state.areaMap) {
+    Bind(*state.areaMap, kAreaUnit);
+    glUniform2f(program.Uniform("areaLimits"), state.areaLimits.x, state.areaLimits.y);
+  }
+  if (state.clip < 0) return;
+  const ClipState& clip = list.Clip(state.clip);
+  glUniform4fv(program.Uniform("clipX"), ClipState::kMaxDepth, clip.x[0].data());
+  glUniform4fv(program.Uniform("clipY"), ClipState::kMaxDepth, clip.y[0].data());
+  glUniform2fv(program.Uniform("clipSharpness"), ClipState::kMaxDepth, clip.sharpness[0].data());
+  glUniform4fv(program.Uniform("maskU"), 1, clip.maskU.data());
+  glUniform4fv(program.Uniform("maskV"), 1, clip.maskV.data());
+  Bind(clip.mask ? *clip.mask : *white_, kMaskUnit);
+}
+
+void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
+                    float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstTriangle) {
+  if (list.Batches().empty()) return;
+  const DriverCall call(*this);
+  const bool withDepth = std::ranges::any_of(
+      list.Batches(), [](const DrawList::Batch& batch) { return batch.state.depth != DepthUse::Ignore; });
+  BindTarget(target, withDepth);
+  if (withDepth) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glBindVertexArray(batchLayout_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size_bytes()), list.Vertices().data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size_bytes()), list.Indices().data(),
+               GL_STREAM_DRAW);
+  Bind(glyphs, kGlyphUnit);
+
+  const Program* inUse = nullptr;
+  std::optional<bool> blending;
+  unblended_.clear();
+  const size_t firstIndex = firstTriangle * 3;
+  for (const DrawList::Batch& batch : list.Batches()) {
+    const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
+    const size_t end = batch.firstIndex + batch.indexCount;
+    if (begin >= end || DrawsNothing(list, begin, end)) continue;
+    const bool blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target);
+    if (blend != blending) {
+      Switch(GL_BLEND, blend);
+      blending = blend;
+    }
+    if (!blend && countPixels) unblended_.push_back({begin, end});
+    Program& program = BatchProgram(batch);
+    if (&program != inUse) {
+      inUse = &program;
+      ++counts.programChanges;
+      program.Use();
+      glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.m);
+      glUniform1f(program.Uniform("glyphFieldPerUv"), glyphFieldPerUv);
+    }
+    UseState(list, batch.state, program);
+    Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
+    const auto draw = [&] {
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - begin), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(begin * sizeof(uint32_t)));
+      ++counts.drawCalls;
+    };
+    if (boxes.empty()) {
+      draw();
+    } else {
+      InBoxes(boxes, draw, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_));
+    }
+  }
+  if (countPixels) CountDrawn(list, viewProjection, target, boxes, firstIndex);
+}
+
+void GlDevice::RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes) {
+  program.Use();
+  BindTarget(target);
+  Bind(source, kPictureUnit);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyLayout_);
+  InBoxes(boxes, [] { glDrawArrays(GL_TRIANGLES, 0, 3); });
+  ++counts.passes;
+  counts.passPixels += PixelsIn(target, boxes);
+}

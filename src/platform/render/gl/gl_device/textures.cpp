@@ -1,0 +1,81 @@
+#include <GLES3/gl3.h>
+
+#include "platform/render/gl/gl_device/program.h"
+
+void GlDevice::Bind(Surface& surface, int unit) {
+  const bool gray = surface.channels_ == 1;
+  const GLenum format = gray ? GL_RED : GL_RGBA;
+  const bool fresh = surface.device_ != serial_;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  if (fresh) {
+    surface.device_ = serial_;
+    surface.framebuffer_ = surface.depthBuffer_ = 0;
+    glGenTextures(1, &surface.texture_);
+  }
+  glBindTexture(GL_TEXTURE_2D, surface.texture_);
+  ++counts.textureChanges;
+  if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_) return;
+  counts.uploadedBytes += static_cast<int64_t>(fresh ? surface.height_ : surface.dirtyEnd_ - surface.dirtyBegin_) *
+                          surface.width_ * surface.channels_;
+
+  if (fresh) {
+    const std::vector<uint8_t> blank(
+        surface.pixels_.empty() ? static_cast<size_t>(surface.width_) * surface.height_ * surface.channels_ : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, gray ? GL_R8 : GL_RGBA8, surface.width_, surface.height_, 0, format,
+                 GL_UNSIGNED_BYTE, blank.empty() ? surface.pixels_.data() : blank.data());
+    const GLint filter = surface.smooth ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = surface.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  } else {
+    const size_t offset = static_cast<size_t>(surface.dirtyBegin_) * surface.width_ * surface.channels_;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, surface.dirtyBegin_, surface.width_, surface.dirtyEnd_ - surface.dirtyBegin_,
+                    format, GL_UNSIGNED_BYTE, surface.pixels_.data() + offset);
+  }
+  if (surface.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  surface.dirtyBegin_ = surface.dirtyEnd_ = 0;
+}
+
+void GlDevice::BindTarget(Surface& target, bool withDepth) {
+  target.version_ = Surface::NextVersion();  // whatever is drawn next changes it
+  Bind(target, kPictureUnit);
+  Bind(*white_, kPictureUnit);  // A texture may not be read while it is drawn to.
+  if (!target.framebuffer_) {
+    glGenFramebuffers(1, &target.framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.texture_, 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer_);
+  if (withDepth && !target.depthBuffer_) {
+    glGenRenderbuffers(1, &target.depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width_, target.height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depthBuffer_);
+  }
+  glViewport(0, 0, target.width_, target.height_);
+}
+
+Image GlDevice::Read(Surface& target) {
+  const DriverCall call(*this);
+  BindTarget(target);
+  Image image(target.Width(), target.Height());
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    uint8_t* pixel = &image.pixels[i];
+    if (pixel[3] == 0 || pixel[3] == 255) continue;
+    for (int channel = 0; channel < 3; ++channel) {
+      pixel[channel] = static_cast<uint8_t>(std::min(255, pixel[channel] * 255 / pixel[3]));
+    }
+  }
+  return image;
+}
+
+Image GlDevice::ReadWindow(int width, int height) {
+  const DriverCall call(*this);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Image image(width, height);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  return image;
+}
