@@ -19,6 +19,11 @@ PictureEffects EffectsOf(const Camera& camera, float pixels_per_design_unit) {
   return {camera.blur * pixels_per_design_unit, camera.brightness, camera.grayscale};
 }
 
+// The boxes to draw in, or none where the whole picture is.
+std::span<const PixelBox> BoxesOf(const Damage& damage) {
+  return damage.IsWhole() ? std::span<const PixelBox>{} : damage.Boxes();
+}
+
 }  // namespace
 
 FrameRenderer::FrameRenderer(std::unique_ptr<Window> window) : window_(std::move(window)) {}
@@ -53,149 +58,194 @@ void FrameRenderer::Render(const Camera& camera) {
 
 Image FrameRenderer::Read(const Texture& texture) { return Device().Read(PixelsOf(texture)); }
 
+// One frame of the screen's cameras, as it is worked out before any of it is drawn.
+struct FrameRenderer::Frame {
+  Frame(int width, int height) : width(width), height(height), damage(width, height), below(width, height) {}
+
+  int width;
+  int height;
+  bool whole = false;  // every pixel is drawn anew
+  List<Handle<Camera>> cameras;
+  size_t count = 0;
+  float pixelsPerDesignUnit = 1;
+  std::vector<const DrawList*> lists;  // one for each camera
+  std::vector<CameraView> views;
+  // The camera that draws the last opaque quad over the whole picture, and that quad's first triangle, before which
+  // nothing shows.
+  size_t bottom = 0;
+  size_t firstTriangle = 0;
+  bool covered = false;
+  int lastBlur = -1;        // the last camera that blurs the picture
+  bool keepsUnder = false;  // the cameras below the top one are kept as a still picture
+  size_t top = 0;
+  Damage damage;  // what changed since the last frame
+  Damage below;   // of that, what lies up to the last blur, which reads every pixel below it, or below the top camera
+};
+
 bool FrameRenderer::DrawFrame(bool exact) {
+  Frame frame = StartFrame(exact);
+  PaintCameras(frame);
+  FindCover(frame);
+  ChooseWhatIsKept(frame);
+  FindChanges(frame);
+  return DrawChanges(frame);
+}
+
+FrameRenderer::Frame FrameRenderer::StartFrame(bool exact) {
   const int width = std::max(ToInt32(Screen::Size().x * Screen::RenderScale()), 1);
   const int height = std::max(ToInt32(Screen::Size().y * Screen::RenderScale()), 1);
+  Frame frame(width, height);
   const bool fresh = !frame_ || frame_->Width() != width || frame_->Height() != height;
   if (fresh) {
     frame_ = std::make_unique<Surface>(width, height);
     backdrop_.reset();
     under_.reset();
   }
+  frame.whole = fresh || exact;
 
   SpritePages::Shared().BeginFrame(exact);
   GlyphCache::Shared().BeginFrame();
   queue_.Collect();
   // Those that draw to textures go first, so that the versions of their pictures are this frame's.
   for (Handle<Camera> camera : Camera::AllWithTargets()) DrawCamera(*camera, PixelsOf(*camera->target), 1);
+  return frame;
+}
 
-  const List<Handle<Camera>> cameras = Camera::All();
-  const auto count = static_cast<size_t>(cameras.Count());
-  const float pixels_per_design_unit = Screen::Scale() * Screen::RenderScale();
-  bool whole = fresh || exact || count != layers_.size();
-  layers_.resize(count);
-  std::vector<const DrawList*> lists;
-  std::vector<CameraView> views;
+void FrameRenderer::PaintCameras(Frame& frame) {
+  frame.cameras = Camera::All();
+  frame.count = static_cast<size_t>(frame.cameras.Count());
+  frame.pixelsPerDesignUnit = Screen::Scale() * Screen::RenderScale();
+  frame.whole = frame.whole || frame.count != layers_.size();
+  layers_.resize(frame.count);
   GlyphCache& glyphs = GlyphCache::Shared();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < frame.count; ++i) {
     if (!layers_[i]) layers_[i] = std::make_unique<Layer>();
-    const Camera& camera = *cameras[i];
-    lists.push_back(&layers_[i]->painter.Paint(queue_, camera, static_cast<float>(height)));
-    views.push_back({.viewProjection = camera.ViewProjection(),
-                     .width = width,
-                     .height = height,
-                     .background = camera.background,
-                     .effects = EffectsOf(camera, pixels_per_design_unit),
-                     .glyphFieldPerUv = glyphs.FieldPerUv(),
-                     .glyphGeneration = glyphs.Generation()});
+    const Camera& camera = *frame.cameras[i];
+    frame.lists.push_back(&layers_[i]->painter.Paint(queue_, camera, static_cast<float>(frame.height)));
+    frame.views.push_back({.viewProjection = camera.ViewProjection(),
+                           .width = frame.width,
+                           .height = frame.height,
+                           .background = camera.background,
+                           .effects = EffectsOf(camera, frame.pixelsPerDesignUnit),
+                           .glyphFieldPerUv = glyphs.FieldPerUv(),
+                           .glyphGeneration = glyphs.Generation()});
   }
+}
 
-  // Nothing under the last opaque quad over the whole picture shows, so it is neither drawn nor compared.
-  // Where it is there, what lay in the picture before is painted over whole, so it needs no clearing either.
-  size_t bottom = 0;
-  size_t first_triangle = 0;
-  bool covered = false;
-  for (size_t i = count; i-- > 0;) {
-    if (const std::optional<size_t> cover = LastCover(*lists[i], views[i].viewProjection, width, height)) {
-      bottom = i;
-      first_triangle = *cover;
-      covered = true;
+// Nothing under the last opaque quad over the whole picture shows, so it is neither drawn nor compared.
+// Where it is there, what lay in the picture before is painted over whole, so it needs no clearing either.
+void FrameRenderer::FindCover(Frame& frame) {
+  for (size_t i = frame.count; i-- > 0;) {
+    if (const std::optional<size_t> cover =
+            LastCover(*frame.lists[i], frame.views[i].viewProjection, frame.width, frame.height)) {
+      frame.bottom = i;
+      frame.firstTriangle = *cover;
+      frame.covered = true;
       break;
     }
   }
-  whole = whole || bottom != bottom_;
-  bottom_ = bottom;
-  for (size_t i = 0; i < bottom; ++i) layers_[i]->record.Forget();
+  frame.whole = frame.whole || frame.bottom != bottom_;
+  bottom_ = frame.bottom;
+  for (size_t i = 0; i < frame.bottom; ++i) layers_[i]->record.Forget();
+}
 
-  int last_blur = -1;
-  for (size_t i = bottom; i < count; ++i) {
-    if (cameras[i]->blur > 0) last_blur = static_cast<int>(i);
+// Without a blur, the cameras below the top one are kept as a still picture.
+void FrameRenderer::ChooseWhatIsKept(Frame& frame) {
+  for (size_t i = frame.bottom; i < frame.count; ++i) {
+    if (frame.cameras[i]->blur > 0) frame.lastBlur = static_cast<int>(i);
   }
-  // Without a blur, the cameras below the top one are kept as a still picture. One that is told to hold still and
-  // stands where it drew last adds nothing while the others below stand still too.
-  const bool keepsUnder = last_blur < 0 && count - bottom >= 2;
-  const size_t top = count - 1;
-  const auto held = [&](size_t i) {
-    return keepsUnder && !whole && underValid_ && i < top && cameras[i]->holdStill && views[i] == layers_[i]->recorded;
-  };
-  const auto record = [&](size_t i, Damage& into) {
-    layers_[i]->record.Update(*lists[i], views[i], into, i == bottom ? first_triangle : 0);
-    layers_[i]->recorded = views[i];
-  };
+  frame.keepsUnder = frame.lastBlur < 0 && frame.count - frame.bottom >= 2;
+  frame.top = frame.count - 1;
+}
 
-  // What changed since the last frame, and what of it lies up to the last camera that blurs the picture, which reads
-  // every pixel below it, or below the top camera.
-  Damage damage(width, height);
-  Damage below(width, height);
-  for (size_t i = bottom; i < count; ++i) {
-    if (held(i)) continue;
-    Damage own(width, height);
-    record(i, own);
-    damage.Add(own);
-    if (static_cast<int>(i) <= last_blur || (keepsUnder && i < top)) below.Add(own);
+// One that is told to hold still and stands where it drew last adds nothing while the others below stand still too.
+bool FrameRenderer::IsHeld(const Frame& frame, size_t i) const {
+  return frame.keepsUnder && !frame.whole && underValid_ && i < frame.top && frame.cameras[i]->holdStill &&
+         frame.views[i] == layers_[i]->recorded;
+}
+
+void FrameRenderer::Record(const Frame& frame, size_t i, Damage& into) {
+  layers_[i]->record.Update(*frame.lists[i], frame.views[i], into, i == frame.bottom ? frame.firstTriangle : 0);
+  layers_[i]->recorded = frame.views[i];
+}
+
+void FrameRenderer::FindChanges(Frame& frame) {
+  for (size_t i = frame.bottom; i < frame.count; ++i) {
+    if (IsHeld(frame, i)) continue;
+    Damage own(frame.width, frame.height);
+    Record(frame, i, own);
+    frame.damage.Add(own);
+    if (static_cast<int>(i) <= frame.lastBlur || (frame.keepsUnder && i < frame.top)) frame.below.Add(own);
   }
-  if (keepsUnder && !below.IsEmpty()) {
+  if (frame.keepsUnder && !frame.below.IsEmpty()) {
     // A held camera is drawn with the rest where they are drawn again, so the picture stays of one moment.
-    for (size_t i = bottom; i < top; ++i) {
-      if (!held(i)) continue;
-      Damage own(width, height);
-      record(i, own);
-      damage.Add(own);
-      below.Add(own);
+    for (size_t i = frame.bottom; i < frame.top; ++i) {
+      if (!IsHeld(frame, i)) continue;
+      Damage own(frame.width, frame.height);
+      Record(frame, i, own);
+      frame.damage.Add(own);
+      frame.below.Add(own);
     }
   }
-  if (last_blur >= 0 || !keepsUnder) underValid_ = false;
-  if (last_blur < 0) backdropValid_ = false;
-  if (whole) damage.AddAll();
+  if (frame.lastBlur >= 0 || !frame.keepsUnder) underValid_ = false;
+  if (frame.lastBlur < 0) backdropValid_ = false;
+  if (frame.whole) frame.damage.AddAll();
+}
 
+bool FrameRenderer::DrawChanges(Frame& frame) {
   GlDevice& device = Device();
-  const auto draw_from = [&](size_t first, std::span<const PixelBox> boxes) {
-    for (size_t i = first; i < count; ++i) {
-      const bool hidden = covered && i == bottom;
-      DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, hidden ? first_triangle : 0, hidden);
-      if (static_cast<int>(i) != last_blur) continue;
-      // Kept from the second frame in a row whose cameras below stand still.
-      backdropValid_ = below.IsEmpty();
-      if (!backdropValid_) continue;
-      if (!backdrop_) backdrop_ = std::make_unique<Surface>(width, height);
-      device.Copy(*frame_, *backdrop_);
-    }
-  };
-  if (last_blur >= 0 && (!below.IsEmpty() || !backdropValid_ || whole)) {
-    if (!covered) device.Clear(*frame_, kVoid);
-    draw_from(bottom, {});
+  if (frame.lastBlur >= 0 && (!frame.below.IsEmpty() || !backdropValid_ || frame.whole)) {
+    if (!frame.covered) device.Clear(*frame_, kVoid);
+    DrawFrom(frame, frame.bottom, {});
     return true;
   }
-  if (keepsUnder) {
-    const bool again = whole || !underValid_ || !under_;
-    if (again) damage.AddAll();
-    if (damage.IsEmpty()) return false;
-    const std::span<const PixelBox> boxes = damage.IsWhole() ? std::span<const PixelBox>{} : damage.Boxes();
-    if (again || !below.IsEmpty()) {
-      if (!covered) device.Clear(*frame_, kVoid, boxes);
-      for (size_t i = bottom; i < top; ++i) {
-        const bool hidden = covered && i == bottom;
-        DrawCamera(*cameras[i], *lists[i], *frame_, pixels_per_design_unit, boxes, hidden ? first_triangle : 0, hidden);
-      }
-      if (!under_) under_ = std::make_unique<Surface>(width, height);
-      device.Copy(*frame_, *under_, boxes);
-      underValid_ = true;
-    } else {
-      device.Copy(*under_, *frame_, boxes);
-    }
-    DrawCamera(*cameras[top], *lists[top], *frame_, pixels_per_design_unit, boxes, 0, false);
-    return true;
-  }
-  if (damage.IsEmpty()) return false;
-  const std::span<const PixelBox> boxes = damage.IsWhole() ? std::span<const PixelBox>{} : damage.Boxes();
-  if (last_blur >= 0) {
+  if (frame.keepsUnder) return DrawOverKept(frame, device);
+  if (frame.damage.IsEmpty()) return false;
+  const std::span<const PixelBox> boxes = BoxesOf(frame.damage);
+  if (frame.lastBlur >= 0) {
     device.Copy(*backdrop_, *frame_, boxes);
-    draw_from(last_blur + 1, boxes);
+    DrawFrom(frame, frame.lastBlur + 1, boxes);
   } else {
-    if (!covered) device.Clear(*frame_, kVoid, boxes);
-    draw_from(bottom, boxes);
+    if (!frame.covered) device.Clear(*frame_, kVoid, boxes);
+    DrawFrom(frame, frame.bottom, boxes);
   }
   return true;
+}
+
+bool FrameRenderer::DrawOverKept(Frame& frame, GlDevice& device) {
+  const bool again = frame.whole || !underValid_ || !under_;
+  if (again) frame.damage.AddAll();
+  if (frame.damage.IsEmpty()) return false;
+  const std::span<const PixelBox> boxes = BoxesOf(frame.damage);
+  if (again || !frame.below.IsEmpty()) {
+    if (!frame.covered) device.Clear(*frame_, kVoid, boxes);
+    for (size_t i = frame.bottom; i < frame.top; ++i) DrawLayer(frame, i, boxes);
+    if (!under_) under_ = std::make_unique<Surface>(frame.width, frame.height);
+    device.Copy(*frame_, *under_, boxes);
+    underValid_ = true;
+  } else {
+    device.Copy(*under_, *frame_, boxes);
+  }
+  DrawLayer(frame, frame.top, boxes);
+  return true;
+}
+
+void FrameRenderer::DrawFrom(const Frame& frame, size_t first, std::span<const PixelBox> boxes) {
+  for (size_t i = first; i < frame.count; ++i) {
+    DrawLayer(frame, i, boxes);
+    if (static_cast<int>(i) != frame.lastBlur) continue;
+    // Kept from the second frame in a row whose cameras below stand still.
+    backdropValid_ = frame.below.IsEmpty();
+    if (!backdropValid_) continue;
+    if (!backdrop_) backdrop_ = std::make_unique<Surface>(frame.width, frame.height);
+    Device().Copy(*frame_, *backdrop_);
+  }
+}
+
+void FrameRenderer::DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes) {
+  const bool hidden = frame.covered && i == frame.bottom;
+  DrawCamera(*frame.cameras[i], *frame.lists[i], *frame_, frame.pixelsPerDesignUnit, boxes,
+             hidden ? frame.firstTriangle : 0, hidden);
 }
 
 void FrameRenderer::DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit) {

@@ -37,9 +37,29 @@ class FrameRenderer : public EngineSystem {
     CameraView recorded;  // the view of the list that `record` holds
   };
 
+  struct Frame;
+
   // Draws the screen's cameras into `frame_` where they changed, or everywhere when `exact`. Gives whether any pixel
   // may have changed.
   bool DrawFrame(bool exact);
+  // Sizes the picture, begins the frame of the pictures' and glyphs' pages and draws the cameras with targets.
+  Frame StartFrame(bool exact);
+  // Each screen camera's list and what else decides its pixels.
+  void PaintCameras(Frame& frame);
+  // The last camera whose list covers the whole picture; those below it are not drawn.
+  void FindCover(Frame& frame);
+  // Whether a blur keeps a backdrop or the cameras below the top one are kept.
+  void ChooseWhatIsKept(Frame& frame);
+  // Where the picture changed since the last frame; a held camera keeps what it drew while it may.
+  void FindChanges(Frame& frame);
+  bool IsHeld(const Frame& frame, size_t i) const;
+  void Record(const Frame& frame, size_t i, Damage& into);
+  // Draws again where the picture changed, over the backdrop or the kept picture where they still hold.
+  bool DrawChanges(Frame& frame);
+  bool DrawOverKept(Frame& frame, GlDevice& device);
+  // The cameras from `first` to the top; keeps the picture that the last blurring one leaves.
+  void DrawFrom(const Frame& frame, size_t first, std::span<const PixelBox> boxes);
+  void DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes);
   void DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit);
   // With a list painted before, from one of its triangles, within the boxes, or everywhere given none. A camera whose
   // list paints over the whole picture leaves its background uncleared.
