@@ -3,6 +3,8 @@
 #include "data/client/outside/ad_manager.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/stages/dungeon_detail_info.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
@@ -49,8 +51,9 @@ Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params) {
   return lender;
 }
 
-void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen) {
-  ModeBattle::OpenBattle(engine, screen);
+void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen,
+                 std::function<void(const Handle<GameView>&)> prepare) {
+  ModeBattle::OpenBattle(engine, screen, false, std::move(prepare));
   if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
     ClientUtil::ShowGuildSkillRewardToast(screen, bonus.AsList());
   }
@@ -65,6 +68,13 @@ bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const Lis
 void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param) {
   const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
   card ? deck.SetExtraCard(card) : deck.ClearExtraCard();
+}
+
+bool CloseOpenedDetails(const DungeonPreviewPanel& preview) {
+  const Handle<DungeonDetailInfo> details = preview.dungeonDetailInfo;
+  if (!details || !details->slidePanel || !details->slidePanel->IsActive()) return false;
+  details->slidePanel->SetActive(false);
+  return true;
 }
 
 void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener) {
@@ -87,16 +97,17 @@ PopupListener Asker(const List<Value>& param, PopupListener entry) {
 
 void StartWithHelper(ScenePopupController& screen, const Ref<UserInfo>& user, const std::string& mod, int dungeonID,
                      Dict params, FriendSelector& friends,
-                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started) {
+                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started,
+                     std::function<void(const Handle<GameView>&)> prepare) {
   if (screen.father) screen.SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, dungeonID});
   const Ref<UserBase> lender = NameHelper(friends, params);
   const Handle<ScenePopupController> self(&screen);
   const Handle<FriendSelector> helpers(&friends);
   ModeBattle::Start(user, mod, params, self,
-                    [self, helpers, lender, started](const Ref<GameMaster>& engine, const Dict& reply) {
+                    [self, helpers, lender, started, prepare](const Ref<GameMaster>& engine, const Dict& reply) {
                       started(lender, engine);
                       if (helpers) helpers->OnBattleStart();
-                      OpenStarted(engine, reply, self);
+                      OpenStarted(engine, reply, self, prepare);
                     });
 }
 

@@ -3,7 +3,9 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
+class DungeonPreviewPanel;
 class FriendSelector;
+class GameView;
 struct GameMaster;
 struct UserBase;
 struct UserInfo;
@@ -27,17 +29,21 @@ void SendBoosted(ScenePopupController& screen, const UserInfo& user, bool booste
 Ref<UserBase> NameHelper(const FriendSelector& friends, Dict& params);
 // Starts the battle of `dungeonID` over its loading screen, with the helper row's choice named in `params`. Once it
 // has started, `started` runs with the helper (none when playing alone) and the engine, the helper row is told, and
-// the battle opens over the screen.
+// the battle opens over the screen (`prepare` as for `ModeBattle::OpenBattle`).
 void StartWithHelper(ScenePopupController& screen, const Ref<UserInfo>& user, const std::string& mod, int dungeonID,
                      Dict params, FriendSelector& friends,
-                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started);
+                     std::function<void(const Ref<UserBase>&, const Ref<GameMaster>&)> started,
+                     std::function<void(const Handle<GameView>&)> prepare = {});
 // The started battle opens over the screen, and the guild's bonus for it shows when the reply has one.
-void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen);
+void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<ScenePopupController>& screen,
+                 std::function<void(const Handle<GameView>&)> prepare = {});
 
 // The deck row asks which deck is chosen; true when `msg` was that question, answered.
 bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param);
 // The helper row's chosen card joins the deck as its extra card; playing alone sends one null.
 void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param);
+// Back slides the stage's opened details shut first; true when they were open.
+bool CloseOpenedDetails(const DungeonPreviewPanel& preview);
 // After a battle with a helper who is not a friend yet, the player is offered to ask them, once.
 void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener);
 // The screen or pop-up that an "AskFriend" message names as the one asking, over which the question then opens; the

@@ -19,12 +19,11 @@
 #include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_result.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
-#include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "features/shop/charging_station.h"
 #include "platform/device/preferences.h"
@@ -43,7 +42,6 @@ namespace {
 
 constexpr float kPathDrop = 700;
 constexpr float kClosedScale = 0.8f;
-constexpr float kFriendToastHeight = -108;
 
 Ref<DungeonEventInfo> RecordOf(const MasterDungeonEventDungeon& dungeon, const Ref<UserInfo>& user) {
   const Ref<MasterDungeonEvent> event = dungeon.GetMasterEvent();
@@ -335,48 +333,27 @@ void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, co
 }
 
 void DungeonEventDungeon::OnGameStart() {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
-  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
-    if (father) SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
-    return;
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
+  if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
   if (!freeEnter && user->CurStamina() < info->Stamina) {
     ClientUtil::LoadScene<ChargingStationPopup>(
         "StaminaChargingStation",
         [player = user](Handle<ChargingStationPopup> station) { station->Apply("Stamina", player); }, this);
     return;
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<DungeonEventDungeon> self = this;
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->SendBattleStartPacket();
-    });
-    return;
-  }
-  SendBattleStartPacket();
+  const Handle<DungeonEventDungeon> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattleStartPacket(); });
 }
 
 void DungeonEventDungeon::SendBattleStartPacket() {
-  if (father) SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, kMode, info->ID});
-  Dict params{{"DungeonID", info->ID},
-              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-              {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
-  const Ref<UserBase> lender = friendSelector->ChosenLender();
-  if (lender) {
-    params.Set("FriendInfoID", lender->objectId);
-    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
-  }
+  const Dict params{{"DungeonID", info->ID},
+                    {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                    {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<DungeonEventDungeon> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self, lender](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->lastSelectedFriend = lender;
-    self->friendSelector->OnBattleStart();
-    ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
-  });
+  ModeEntry::StartWithHelper(
+      *this, user, kMode, info->ID, params, *friendSelector,
+      [self](const Ref<UserBase>& lender, const Ref<GameMaster>&) { self->lastSelectedFriend = lender; },
+      [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
 }
 
 void DungeonEventDungeon::SetBattleEnd(const Handle<GameView>& view) const {
@@ -387,10 +364,7 @@ void DungeonEventDungeon::SetBattleEnd(const Handle<GameView>& view) const {
 bool DungeonEventDungeon::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
 
 void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {
     using enum EPopupMsg;
@@ -401,30 +375,14 @@ void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
     case GoNext:
     case Retry:
     case GoToWorldMap: Close(); break;
-    case AskFriend:
-      if (lastSelectedFriend && !user->IsFriend(lastSelectedFriend->objectId) &&
-          !FriendManager::Instance().IsEvent(lastSelectedFriend->objectId)) {
-        ClientUtil::LoadScene<AskFriendBox>(
-            "AskFriendBox",
-            [player = user, helper = lastSelectedFriend](Handle<AskFriendBox> box) { box->Init(player, helper); },
-            this);
-        lastSelectedFriend = nullptr;
-      }
-      break;
-    case FriendSelectorCardSelected: {
-      const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-      card ? battleSettingSelector->SetExtraCard(card) : battleSettingSelector->ClearExtraCard();
-      break;
-    }
+    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
+    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }
 
 void DungeonEventDungeon::ReqClose() {
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
-      details && details->slidePanel && details->slidePanel->IsActive()) {
-    return details->slidePanel->SetActive(false);
-  }
+  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
   if (skipMenu->IsShowing()) return skipMenu->HideMenu();
   ScenePopupController::ReqClose();
 }

@@ -25,8 +25,6 @@
 #include "features/modes/mode_entry.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
-#include "features/online/friends/friend_manager.h"
-#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
@@ -134,11 +132,7 @@ void InvasionNormalBattleReady::SendBattle() {
   const int selected = battleSettingSelector->battleSettingIndex;
   Dict params{
       {"DungeonID", idx}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", selected}};
-  const Ref<UserBase> lender = friendSelector->ChosenLender();
-  if (lender) {
-    params.Set("FriendInfoID", lender->objectId);
-    params.Set("FriendCardID", lender->RepresentCard ? lender->RepresentCard->objectId : "");
-  }
+  const Ref<UserBase> lender = ModeEntry::NameHelper(*friendSelector, params);
   const Handle<InvasionNormalBattleReady> self = this;
   ModeBattle::Start(user, kMode, params, this,
                     [self, lender, selected](const Ref<GameMaster>& engine, const Dict& reply) {
@@ -146,10 +140,7 @@ void InvasionNormalBattleReady::SendBattle() {
                         Preferences::SetInt(InvasionMenu::CachedIndexKey, selected);
                       self->lastSelectedFriend = lender;
                       self->friendSelector->OnBattleStart();
-                      ModeBattle::OpenBattle(engine, self);
-                      if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-                        ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-                      }
+                      ModeEntry::OpenStarted(engine, reply, self);
                     });
 }
 
@@ -159,10 +150,7 @@ bool InvasionNormalBattleReady::CoveredBy(const std::string& sceneName) { return
 void InvasionNormalBattleReady::OnUncovered() { UpdateUI(); }
 
 void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (msg == EPopupMsg::GetCurBattleSettingIndex) {
-    param.GetOr(0).As<CallbackObject<int>>()(battleSettingSelector->battleSettingIndex);
-    return;
-  }
+  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {
     using enum EPopupMsg;
@@ -179,10 +167,7 @@ void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg m
 }
 
 void InvasionNormalBattleReady::ReqClose() {
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
-      details && details->slidePanel && details->slidePanel->IsActive()) {
-    return details->slidePanel->SetActive(false);
-  }
+  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
   Close();
 }
 

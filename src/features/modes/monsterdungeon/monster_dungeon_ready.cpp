@@ -127,9 +127,6 @@ void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
 
 void MonsterDungeonReady::ReqClose() {
   if (skipMenu->IsShowing()) return skipMenu->HideMenu();
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
-      details && details->slidePanel && details->slidePanel->IsActive()) {
-    return details->slidePanel->SetActive(false);
-  }
+  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
   Close();
 }

@@ -213,9 +213,6 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
 // Back closes what lies over the screen first: the skip panel, then the stage's opened details.
 void OutpostReady::ReqClose() {
   if (skipMenu->IsShowing()) return skipMenu->HideMenu();
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo;
-      details && details->slidePanel && details->slidePanel->IsActive()) {
-    return details->slidePanel->SetActive(false);
-  }
+  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
   Close();
 }
