@@ -13,6 +13,7 @@
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/device/preferences.h"
@@ -146,11 +147,7 @@ void CardMenu::OnEndEnchant(bool applyFFMode) {
 // The presentation after the server agreed.
 Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
   EffectOff();
-  const Ref<CardInfo> shown = SelectedCard();
-  Ref<CardInfo> before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
-                         : shown                                                          ? Util::DeepCopy(shown)
-                                                                                          : nullptr;
-  cardBeforeUpgrade = nullptr;
+  const Ref<CardInfo> before = GrowthShow::CardBefore(cardBeforeUpgrade, SelectedCard());
   const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(data["UserCardInfo"]);
   after->UpdateBasicInfo(GetTrSkillIdx(after->ID), false);
   user->ApplyUpdatedCard(after);
@@ -184,13 +181,7 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
     OnEndEnchant(true);
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
-  if (data.Contains("ReturnCardExpItems")) {
-    const List<Value> returned = data["ReturnCardExpItems"].As<List<Value>>();
-    Handle<CardMenu> self = this;
-    StartRoutine(ClientUtil::ShowRewardPopup(this, returned, {}, {}, [self] {
-      if (self) self->Send(EPopupMsg::NewUserInfoReceived);
-    }));
-  }
+  GrowthShow::ReturnedExpItems(*this, data);
   co_await ShowRemovedTargetSkill(data);
 }
 
@@ -201,10 +192,7 @@ Routine CardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
   Handle<CardMenu> self = this;
   co_await enchantMenu->FeedExp(before, after, [self, viewer] {
     if (!self || !viewer) return;
-    const Handle<Node> burst = Instantiate(self->eff_levelup, viewer->GetNode());
-    ClientUtil::InitTransform(burst);
-    burst->SetActive(true);
-    DestroyAfter(burst, 2);
+    GrowthShow::Burst(self->eff_levelup, viewer->GetNode(), 2);
     self->StartRoutine(self->infoBox->ShowLevelUpEffect());
   });
   if (sceneClosed) co_return;

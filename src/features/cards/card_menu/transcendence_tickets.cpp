@@ -16,6 +16,7 @@
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/widgets/sprite.h"
@@ -122,11 +123,7 @@ Callback CardMenu::TicketLevelUp(bool evolveTicket) {
   return BindWeak([this, evolveTicket] {
     const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
     if (!viewer) return;
-    const Handle<Node> burst =
-        Instantiate(eff_levelup, viewer->color ? viewer->color->GetNode()->Parent() : viewer->GetNode());
-    ClientUtil::InitTransform(burst);
-    burst->SetActive(true);
-    DestroyAfter(burst, 2);
+    GrowthShow::Burst(eff_levelup, viewer->color ? viewer->color->GetNode()->Parent() : viewer->GetNode(), 2);
     const Ref<CardInfo> shown = infoBox->ci;
     const List<int>& caps = shown->GetMasterCard()->LvLimit;
     int& grade = evolveTicket ? shown->TrGrade : shown->Grade;

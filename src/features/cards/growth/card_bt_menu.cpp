@@ -13,6 +13,7 @@
 #include "data/player/player_host.h"
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_growth_calls.h"
+#include "features/cards/growth/growth_show.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
@@ -408,10 +409,7 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
     Handle<CardBTMenu> self = this;
     co_await btLevelUpMenu->FeedExp(before, after, [self] {
       if (!self) return;
-      const Handle<Node> burst = Instantiate(self->levelUpEffect, self->cardViewer->GetNode());
-      ClientUtil::InitTransform(burst);
-      burst->SetActive(true);
-      DestroyAfter(burst, 2);
+      GrowthShow::Burst(self->levelUpEffect, self->cardViewer->GetNode(), 2);
       self->StartRoutine(self->infoBox->ShowLevelUpEffect());
     });
     if (sceneClosed) co_return;
@@ -422,12 +420,7 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
     OnEndEnchant(true);
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
-  if (data.Contains("ReturnCardExpItems")) {
-    Handle<CardBTMenu> self = this;
-    StartRoutine(ClientUtil::ShowRewardPopup(this, data["ReturnCardExpItems"].As<List<Value>>(), {}, {}, [self] {
-      if (self) self->Send(EPopupMsg::NewUserInfoReceived);
-    }));
-  }
+  GrowthShow::ReturnedExpItems(*this, data);
 }
 
 // Back and close.

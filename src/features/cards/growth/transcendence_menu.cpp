@@ -15,6 +15,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -362,10 +363,7 @@ Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback e
   menu->OnStartEnchant(true);
   co_await NextFrame();
   if (cardEffect && cardViewer) {
-    const Handle<Node> burst = Instantiate(cardEffect, cardViewer->GetNode());
-    ClientUtil::InitTransform(burst);
-    burst->SetActive(true);
-    DestroyAfter(burst, waitForCardEff + 1);
+    GrowthShow::Burst(cardEffect, cardViewer->GetNode(), waitForCardEff + 1);
   }
   co_await Seconds(waitForCardEff);
   if (!menu) co_return;
@@ -374,10 +372,7 @@ Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback e
   co_await Seconds(waitForCardChange);
   if (!menu) co_return;
   if (skillEffect && !menu->skillMenu->skillBoxes.Empty()) {
-    const Handle<Node> burst = Instantiate(skillEffect, menu->skillMenu->skillBoxes.Last()->GetNode());
-    ClientUtil::InitTransform(burst);
-    burst->SetActive(true);
-    DestroyAfter(burst, waitForSkillEff + 1);
+    GrowthShow::Burst(skillEffect, menu->skillMenu->skillBoxes.Last()->GetNode(), waitForSkillEff + 1);
   }
   co_await Seconds(waitForSkillEff);
   if (!menu) co_return;

@@ -17,6 +17,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/growth_show.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/tween.h"
 #include "ui/framework/boxes/show_box.h"
@@ -117,11 +118,7 @@ void MythCardMenu::CloseUpgradeResult() { upgradeResult->Hide(); }
 // screen, locked and running fast while held, plays the enchant or the evolution and shows a newly earned title.
 Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
   EffectOff();
-  const Ref<CardInfo> shown = SelectedCard();
-  const Ref<CardInfo> before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
-                               : shown                                                          ? Util::DeepCopy(shown)
-                                                                                                : nullptr;
-  cardBeforeUpgrade = nullptr;
+  const Ref<CardInfo> before = GrowthShow::CardBefore(cardBeforeUpgrade, SelectedCard());
   const Ref<CardInfo> after = Util::RecordFrom<CardInfo>(reply["UserCardInfo"]);
   after->UpdateBasicInfo(0, false);
   user->ApplyUpdatedCard(after);
@@ -157,11 +154,7 @@ Routine MythCardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> afte
   const Handle<MythCardMenu> self = this;
   co_await enchantMenu->FeedExp(before, after, [self, viewer] {
     if (!self || !viewer || !self->eff_levelup) return;
-    const Handle<Node> parent = viewer->color ? viewer->color->GetNode()->Parent() : viewer->GetNode();
-    const Handle<Node> burst = Instantiate(self->eff_levelup, parent);
-    ClientUtil::InitTransform(burst);
-    burst->SetActive(true);
-    DestroyAfter(burst, 2);
+    GrowthShow::Burst(self->eff_levelup, viewer->color ? viewer->color->GetNode()->Parent() : viewer->GetNode(), 2);
     self->StartRoutine(self->infoBox->ShowLevelUpEffect());
   });
   if (sceneClosed) co_return;
