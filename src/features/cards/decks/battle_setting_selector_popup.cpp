@@ -12,6 +12,7 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/panel.h"
+#include "ui/framework/lists/pop_list_closing.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/widgets/cards/card_back.h"
@@ -304,18 +305,7 @@ void BattleSettingSelectorPopup::ReqClose() {
   if (!popList->IsClosing()) ScenePopupController::ReqClose();
 }
 
-// The father hears of it at once; the scene goes when the rows have flown back.
-void BattleSettingSelectorPopup::Close() {
-  if (sceneClosed || popList->IsClosing()) return;
-  SendToFather(EPopupMsg::Closed);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-  const Callback finish = BindWeak([this] {
-    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
-    ScenePopupController::Close();
-    father = opener;
-  });
-  popList->IsActiveInScene() ? popList->Close(nullptr, finish) : finish();
-}
+void BattleSettingSelectorPopup::Close() { CloseAfterRowsReturn(*this, *popList); }
 
 void BattleSettingSelectorPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);

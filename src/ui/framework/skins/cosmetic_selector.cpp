@@ -4,6 +4,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
+#include "ui/framework/lists/pop_list_closing.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/skins/skin_rows.h"
@@ -111,22 +112,6 @@ void CosmeticSelector::ReqClose() {
   }
 }
 
-// The father hears of it at once; the scene goes when the rows have flown back.
 void CosmeticSelector::Close() {
-  const Handle<UIPopList> carousel = Carousel();
-  if (sceneClosed || carousel->IsClosing()) return;
-  SendToFather(EPopupMsg::Closed);
-  SendToFather(EPopupMsg::ShowMyHomeUI, {true});
-  const Callback finish = BindWeak([this] {
-    // Not told twice, but still reached afterwards: a late reply has a wait box to take down.
-    const Ref<IPopupMsgListener> opener = std::exchange(father, nullptr);
-    ScenePopupController::Close();
-    father = opener;
-  });
-  if (carousel->IsActiveInScene()) {
-    carousel->Close(nullptr, finish);
-  } else {
-    finish();
-  }
-  AfterClosing();
+  if (CloseAfterRowsReturn(*this, *Carousel())) AfterClosing();
 }
