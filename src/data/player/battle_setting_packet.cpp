@@ -150,6 +150,83 @@ Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List
   return alike.Empty() ? nullptr : alike[0];
 }
 
+// Each named card goes to its slot as the owner's first copy of it, with the named transcendence skill where that
+// slot is unlocked; a slot whose card the owner lacks, already placed or cannot stand there takes a stand-in.
+void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
+  const MasterTable& tables = MasterTable::Instance();
+  bs.CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
+  List<int> standIns;
+  const List<bool> free = FreePlaces(packet);
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    const int masterID = packet.CardList.GetOr(slot, -1);
+    if (!Known(tables.MasterCard, masterID)) continue;
+    const bool named =
+        !free.GetOr(slot, false) && (packet.TRSkillIdxList.Empty() || packet.TRSkillIdxList.Contains(masterID));
+    const Ref<CardInfo> card = named ? FirstCardOf(owner, masterID) : nullptr;
+    if (!card || bs.CardList.Contains(card->ID)) {
+      standIns.Add(slot);
+      continue;
+    }
+    const int skill = packet.TRSkillIdxList.GetOr(masterID, -1);
+    int trSlot = skill < 0 ? 0 : card->GetTrSkillIdx(skill);
+    if (card->TrSlotIsLocked(trSlot)) trSlot = 0;
+    if (!FitsSlot(*card, slot, trSlot)) {
+      standIns.Add(slot);
+      continue;
+    }
+    bs.CardList[slot] = card->ID;
+    bs.CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
+  }
+  for (const int slot : standIns) {
+    if (const Ref<CardInfo> card = StandIn(owner, slot, bs.CardList)) {
+      bs.CardList[slot] = card->ID;
+      bs.CardTrSkillIdxList.Set(std::to_string(card->ID), card->GetCurTrSkillIdx());
+    }
+  }
+}
+
+// The named myth hero when the owner has it, else the owner's first myth hero, else none.
+void PickMythCard(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
+  const auto isMyth = [](const Ref<CardInfo>& card) { return card && card->tier() == MYTH_TIER; };
+  Ref<CardInfo> myth = packet.MythCard > 0 ? FirstCardOf(owner, packet.MythCard) : nullptr;
+  if (!isMyth(myth)) myth = owner.allCards.Find(isMyth);
+  bs.MythCard = myth ? myth->ID : 0;
+}
+
+// A named rune is the owner's collected one, else a copy not placed yet; a place the owner cannot fill stays empty.
+void PlaceRunes(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
+  const MasterTable& tables = MasterTable::Instance();
+  bs.RuneSetting.Clear();
+  for (const int masterID : packet.RuneList) {
+    std::string id;
+    if (Known(tables.MasterRune, masterID)) {
+      const std::string collection = std::string(RuneInfo::kCollectionPrefix) + std::to_string(masterID);
+      if (owner.GetRuneInfo(collection)) {
+        id = collection;
+      } else if (const Ref<RuneInfo> rune = owner.allRunes.Find([&](const Ref<RuneInfo>& rune) {
+                   return rune->MasterID == masterID && !bs.RuneSetting.Contains(rune->objectId);
+                 })) {
+        id = rune->objectId;
+      }
+    }
+    bs.RuneSetting.Add(id);
+  }
+}
+
+void PlaceEquipmentAndGuildSkills(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
+  for (int slot = 0; slot < std::min(bs.EquippedItems.Count(), packet.EquipList.Count()); ++slot) {
+    if (const Ref<EquipmentInfo> piece = PickEquipment(owner, packet.EquipList[slot], bs.EquippedItems)) {
+      bs.EquippedItems[slot] = piece->objectId;
+    }
+  }
+  // The server takes only guild skills that the owner has learnt.
+  for (int slot = 0; slot < std::min(bs.GuildSkills.Count(), packet.GuildSkills.Count()); ++slot) {
+    const int id = packet.GuildSkills[slot];
+    if (Known(MasterTable::Instance().MasterGuildSkill, id) && owner.GetGuildSkillLevel(id) > 0)
+      bs.GuildSkills[slot] = id;
+  }
+}
+
 }  // namespace
 
 const std::string& BattleSettingPacket::CHAR_LIST() {
@@ -261,68 +338,11 @@ std::string BattleSettingPacket::GetShareText() const {
 }
 
 Ref<BattleSetting> BattleSettingPacket::toBattleSetting(const Ref<UserInfo>& owner) const {
-  const MasterTable& tables = MasterTable::Instance();
   const auto bs = New<BattleSetting>();
-  bs->CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
-  List<int> standIns;
-  const List<bool> free = FreePlaces(*this);
-  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
-    const int masterID = CardList.GetOr(slot, -1);
-    if (!Known(tables.MasterCard, masterID)) continue;
-    const bool named = !free.GetOr(slot, false) && (TRSkillIdxList.Empty() || TRSkillIdxList.Contains(masterID));
-    const Ref<CardInfo> card = named ? FirstCardOf(*owner, masterID) : nullptr;
-    if (!card || bs->CardList.Contains(card->ID)) {
-      standIns.Add(slot);
-      continue;
-    }
-    const int skill = TRSkillIdxList.GetOr(masterID, -1);
-    int trSlot = skill < 0 ? 0 : card->GetTrSkillIdx(skill);
-    if (card->TrSlotIsLocked(trSlot)) trSlot = 0;
-    if (!FitsSlot(*card, slot, trSlot)) {
-      standIns.Add(slot);
-      continue;
-    }
-    bs->CardList[slot] = card->ID;
-    bs->CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
-  }
-  for (const int slot : standIns) {
-    if (const Ref<CardInfo> card = StandIn(*owner, slot, bs->CardList)) {
-      bs->CardList[slot] = card->ID;
-      bs->CardTrSkillIdxList.Set(std::to_string(card->ID), card->GetCurTrSkillIdx());
-    }
-  }
-
-  const auto isMyth = [](const Ref<CardInfo>& card) { return card && card->tier() == MYTH_TIER; };
-  Ref<CardInfo> myth = MythCard > 0 ? FirstCardOf(*owner, MythCard) : nullptr;
-  if (!isMyth(myth)) myth = owner->allCards.Find(isMyth);
-  bs->MythCard = myth ? myth->ID : 0;
-
-  bs->RuneSetting.Clear();
-  for (const int masterID : RuneList) {
-    std::string id;
-    if (Known(tables.MasterRune, masterID)) {
-      const std::string collection = std::string(RuneInfo::kCollectionPrefix) + std::to_string(masterID);
-      if (owner->GetRuneInfo(collection)) {
-        id = collection;
-      } else if (const Ref<RuneInfo> rune = owner->allRunes.Find([&](const Ref<RuneInfo>& rune) {
-                   return rune->MasterID == masterID && !bs->RuneSetting.Contains(rune->objectId);
-                 })) {
-        id = rune->objectId;
-      }
-    }
-    bs->RuneSetting.Add(id);
-  }
-
-  for (int slot = 0; slot < std::min(bs->EquippedItems.Count(), EquipList.Count()); ++slot) {
-    if (const Ref<EquipmentInfo> piece = PickEquipment(*owner, EquipList[slot], bs->EquippedItems)) {
-      bs->EquippedItems[slot] = piece->objectId;
-    }
-  }
-  // The server takes only guild skills that the owner has learnt.
-  for (int slot = 0; slot < std::min(bs->GuildSkills.Count(), GuildSkills.Count()); ++slot) {
-    const int id = GuildSkills[slot];
-    if (Known(tables.MasterGuildSkill, id) && owner->GetGuildSkillLevel(id) > 0) bs->GuildSkills[slot] = id;
-  }
+  PlaceCards(*this, *owner, *bs);
+  PickMythCard(*this, *owner, *bs);
+  PlaceRunes(*this, *owner, *bs);
+  PlaceEquipmentAndGuildSkills(*this, *owner, *bs);
   return bs;
 }
 

@@ -156,6 +156,10 @@ class InvasionSelectCard : public ScenePopupController, public IFriendList {
  protected:
   bool CoveredBy(const std::string& sceneName) override;
   void OnUncovered() override;
+
+ private:
+  void ShowEntries(const List<Ref<UserBase>>& entries);  // a row for each, the leaders with their place
+  void ShowBoss();                                       // its name, pictures and price, and the player's best score
 };
 
 // "InvasionBossBattleResult": the boss battle's score, counting up, with the new best, the player's rank before and

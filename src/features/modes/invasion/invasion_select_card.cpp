@@ -51,6 +51,19 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
   invasionInfo = user->CurInvasionInfo->GetMasterInvasion();
   if (!invasionInfo) return Close();
   const List<Ref<UserBase>> entries = Entries(user, top3Users);
+  ShowEntries(entries);
+  battleSettingSelector->Apply(user, this, std::string(BattleSettingSelector::kCachedIndexKey));
+  empty->SetActive(entries.Empty());
+  grid->Reposition();
+  UpdateSelectedCards();
+  ShowBoss();
+  if (IsActiveInScene()) {
+    StopRoutine("CheckTimerOver");
+    StartRoutine(CheckTimerOver(), "CheckTimerOver");
+  }
+}
+
+void InvasionSelectCard::ShowEntries(const List<Ref<UserBase>>& entries) {
   for (int i = 0; i < entries.Count(); ++i) {
     const Ref<UserBase>& entry = entries[i];
     Handle<FriendViewer> row;
@@ -82,11 +95,9 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
     }
   }
   for (int i = entries.Count(); i < created.Count(); ++i) created[i]->GetNode()->Parent()->SetActive(false);
-  battleSettingSelector->Apply(user, this, std::string(BattleSettingSelector::kCachedIndexKey));
-  empty->SetActive(entries.Empty());
-  grid->Reposition();
-  UpdateSelectedCards();
+}
 
+void InvasionSelectCard::ShowBoss() {
   const Ref<MasterMonster> boss = MasterTable::Instance().MasterMonster.GetOr(invasionInfo->BossTokenID);
   title->SetText(boss ? boss->GetName() : "");
   stamina->SetText(Format("{0}", invasionInfo->EnterStaminaPrice));
@@ -100,10 +111,6 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
   const Ref<UserEventRankRecord> mine = InvasionMenu::InvasionRankInfos()->myRecord;
   LBScore->SetText(ClientUtil::GetLocalStr("CODE_BESTRECORD_SCORE", false,
                                            OwnsInvasionRecord(*user, *mine) ? Format("{0:#,##0}", mine->Score) : "--"));
-  if (IsActiveInScene()) {
-    StopRoutine("CheckTimerOver");
-    StartRoutine(CheckTimerOver(), "CheckTimerOver");
-  }
 }
 
 void InvasionSelectCard::UpdateSelectedCards() {
