@@ -321,18 +321,7 @@ void CardMenu::EffectOff() {
   ShowIfBound(createdFinish, false);
 }
 
-void CardMenu::SetSort(int sortOrder) {
-  ScenePopupController::SetSort(sortOrder);
-  cardPopList->baseSortingOrder = (minSortOrder + maxSortOrder) / 2;
-}
-
 // Closing.
-
-void CardMenu::ReqClose() {
-  if (upgradeResult->GetNode()->IsActive()) return CloseUpgradeResult();
-  if (cardManageBox->GetCurPage() != CardManageBoxSpinner::PageType::CardDetail) return ShowCardDetail();
-  if (!cardPopList->IsClosing()) ScenePopupController::ReqClose();
-}
 
 void CardMenu::Close() {
   if (sceneClosed || cardPopList->IsClosing()) return;

@@ -77,11 +77,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   static inline bool enchantSkillTutorialShown = false;  // [no-reflect] offered once a run
   static inline bool evolveTutorialShown = false;        // [no-reflect] offered once a run
 
-  Handle<UIPopList> cardPopList;
   Handle<CardInfoViewer> infoBox;
   Handle<CardSkillMenu> skillMenu;
-  Handle<Node> blocker;
-  Handle<Node> enchantingBlocker;
   Handle<Node> startingMemberUsing;
   Handle<Node> rollbackBtn;  // [optional] while the slot holds another card than the stored deck
   Handle<Button> startingMemberBtn;
@@ -125,11 +122,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Sprite> trPieceImage;
   Handle<Node> trSkillSlotRoot;
   List<Handle<TRSlotItem>> trSkillSlotItems;
-  Handle<CardManageBoxSpinner> cardManageBox;
   Handle<EnchantMenu> enchantMenu;
   Handle<EvolveMenu> evolveMenu;
   Handle<TranscendenceMenu> transcendenceMenu;
-  Handle<CardUpgradeResult> upgradeResult;
   Handle<Node> eff_enchanting;
   Handle<Node> eff_levelup;
   Handle<Node> eff_finish;
@@ -148,7 +143,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   int cardIndex = -1;                                                  // the slot being filled
   Handle<UIListItemCardMenuItem> selectedItem;                         // [optional] the centred row
   Handle<UIListItemCardMenuItem> usingItem;                            // [optional] the row that the list closes onto
-  bool enchanting = false;
   bool showHaveUI = false;
   int sortEnumIndex = -1;
   int upgradeCardID = -1;
@@ -156,7 +150,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool transformCardShowing = false;
   int originalCardMasterId = 0, oriSkillID1 = 0, oriSkillID2 = 0, oriSkillID3 = 0;  // what the transform replaced
   Ref<CardInfo> cardBeforeUpgrade;  // as it was when a page sent its growth call; the answer changes the card
-  Callback closeCallback;           // [no-reflect]
 
   using ScenePopupController::Open;
   // One card, with the transcendence slot it is shown with.
@@ -181,7 +174,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowTicketBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc);
   void UpdateSelectedCard(const Ref<CardInfo>& ci);
   void ApplyTrLook(const Ref<CardInfo>& ci);
-  void ShowCardDetail();
+  void ShowCardDetail() override;
   void SetCenter(const Handle<MenuCardViewer>& target);
   void EffectOff();
 
@@ -209,12 +202,10 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowEvolveMenu();
   void NeedEnchant();
   void NeedEvolve();
-  void OnStartEnchant(bool applyFFMode);
-  void OnEndEnchant(bool applyFFMode);
-  bool IsEnchanting() const { return enchanting; }
+  void OnEndEnchant(bool applyFFMode) override;  // and the page's chosen items are put back
   Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
   Routine ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bool isTr);
-  void CloseUpgradeResult();
+  void CloseUpgradeResult() override;
   void BreakThrow();
   void ShowTranscendence();  // the transcendence buttons: the page when candidates wait, else readying
   void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
@@ -257,9 +248,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Node> SkillUpEffect() override { return skillUpEffect; }
   Routine OnUpgradeComplete(Dict reply, std::string type) override;
 
-  void SetSort(int sortOrder) override;
-  bool CanClose() override { return !enchanting; }
-  void ReqClose() override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

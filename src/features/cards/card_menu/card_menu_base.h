@@ -3,20 +3,30 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class AlphaTweener;
+class CardManageBoxSpinner;
+class CardUpgradeResult;
 class ClippingChecker;
 class MenuCardViewer;
 class Picture;
 class Sprite;
+class UIPopList;
 class Widget;
 struct CardInfo;
 struct IllustrationInfo;
 struct MasterCard;
 struct UserInfo;
 
-// What every card menu shares: the illustration of the card in the middle beside the list, tinted by its element,
-// and its full view while the player holds a button. The skin pop-up hides, replaces and restores it.
+// What every card menu shares: the row of cards that pops out of the opener and flies back into it, the pages of the
+// card in the middle with the result of an upgrade over them, and the lock while a growth plays. And the illustration
+// of that card beside the list, tinted by its element, with its full view while the player holds a button; the skin
+// pop-up hides, replaces and restores it.
 class CardMenuBase : public ScenePopupController {
  public:
+  Handle<UIPopList> cardPopList;
+  Handle<CardManageBoxSpinner> cardManageBox;
+  Handle<CardUpgradeResult> upgradeResult;
+  Handle<Node> blocker;                      // over the list while a page is open
+  Handle<Node> enchantingBlocker;            // over everything while a growth plays
   Handle<Node> illustrationFullRoot;         // [optional]
   Handle<Node> illustrationRoot;             // [optional]
   Handle<AlphaTweener> illustrationTweener;  // [optional] fades the normal illustration in
@@ -32,6 +42,20 @@ class CardMenuBase : public ScenePopupController {
   Handle<Picture> illustrationScrollImage;
   Handle<ClippingChecker> particleClipper;  // [optional] keeps an animated form's effects inside its frame
   RoutineHandle firstShowIllustration;      // the display that waits for the list to settle
+  bool enchanting = false;
+  Callback closeCallback;  // [no-reflect]
+
+  // Back goes from the upgrade's result to the card's details, from another page to the details, then out, unless the
+  // rows are flying back already.
+  void ReqClose() override;
+  bool CanClose() override { return !enchanting; }
+  void SetSort(int sortOrder) override;  // the rows stand in the middle of the screen's range
+  virtual void ShowCardDetail() = 0;
+  virtual void CloseUpgradeResult() = 0;
+  // The screen is locked while a growth plays, and runs fast while held when `applyFFMode`.
+  void OnStartEnchant(bool applyFFMode);
+  virtual void OnEndEnchant(bool applyFFMode);
+  bool IsEnchanting() const { return enchanting; }
 
   virtual void OnReleaseFullIllustration();
   virtual void ShowIllustration(const Ref<CardInfo>& ci);

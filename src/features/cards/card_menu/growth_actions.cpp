@@ -131,17 +131,9 @@ void CardMenu::ShowTRSkillChancePopup() {
 void CardMenu::NeedEnchant() { Toast(GetLocalStr("LABEL_CARD_LEVEL_LIMITED")); }
 void CardMenu::NeedEvolve() { Toast(GetLocalStr("LABEL_CARD_GRADE_LIMITED")); }
 
-void CardMenu::OnStartEnchant(bool applyFFMode) {
-  enchanting = true;
-  enchantingBlocker->SetActive(true);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
-}
-
 void CardMenu::OnEndEnchant(bool applyFFMode) {
-  enchanting = false;
-  enchantingBlocker->SetActive(false);
   enchantMenu->ResetExpUseCount();
-  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
+  CardMenuBase::OnEndEnchant(applyFFMode);
 }
 
 // The presentation after the server agreed.

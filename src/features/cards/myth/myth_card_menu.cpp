@@ -153,11 +153,6 @@ void MythCardMenu::ShowBackground() {
   bgTween->GetNode()->SetActive(true);
 }
 
-void MythCardMenu::SetSort(int sortOrder) {
-  ScenePopupController::SetSort(sortOrder);
-  cardPopList->baseSortingOrder = (minSortOrder + maxSortOrder) / 2;
-}
-
 void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem) {
   const auto before = oldItem.As<UIListItemMythCard>();
   const auto now = newItem.As<UIListItemMythCard>();
@@ -310,12 +305,6 @@ void MythCardMenu::Save() {
                             Send(EPopupMsg::CardListUpdated, {Value(), startingCardID});
                             Send(EPopupMsg::NewUserInfoReceived);
                           }));
-}
-
-void MythCardMenu::ReqClose() {
-  if (upgradeResult->GetNode()->IsActive()) return CloseUpgradeResult();
-  if (cardManageBox->GetCurPage() != CardManageBoxSpinner::PageType::CardDetail) return ShowCardDetail();
-  if (!cardPopList->IsClosing()) ScenePopupController::ReqClose();
 }
 
 void MythCardMenu::Close() {

@@ -50,15 +50,10 @@ class UIListItemMythCard : public UIPopupListItem<Ref<CardInfo>> {
 // The myth heroes: the one a deck takes along, their growth by runes and by evolving, their breakthrough and skins.
 class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
  public:
-  Handle<UIPopList> cardPopList;
   Handle<CardInfoViewer> infoBox;
   Handle<CardSkillMenu> skillMenu;
-  Handle<CardManageBoxSpinner> cardManageBox;
   Handle<MythEnchantMenu> enchantMenu;
   Handle<EvolveMenu> evolveMenu;
-  Handle<CardUpgradeResult> upgradeResult;
-  Handle<Node> blocker;
-  Handle<Node> enchantingBlocker;
   Handle<Button> startingMemberBtn;
   Handle<Node> startingMemberUsing;
   Handle<Node> saveBtn;  // [optional] while the choice differs from the saved deck
@@ -86,8 +81,6 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<UIListItemMythCard> selectedItem;  // [optional]
   Handle<UIListItemMythCard> usingItem;     // [optional]
   Map<int, Handle<MenuCardViewer>> cardMap;
-  Callback closeCallback;  // [no-reflect]
-  bool enchanting = false;
 
   // Row orders about the centre: the centre on top, each step away a hundred lower.
   static List<int> SortingOrders(int count, int centre);
@@ -107,7 +100,6 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Ref<CardInfo> SelectedCard() const;
   Handle<MenuCardViewer> GetSelectedCardViewer() const;
   bool IsOwned(const Ref<CardInfo>& card) const;
-  bool IsEnchanting() const { return enchanting; }
   void UpdateBtns(const Ref<CardInfo>& card);
   void UpdateStartingMemberMark();
   void UpdateSelectedCard(const Ref<CardInfo>& card);
@@ -117,16 +109,14 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   void Save();
   void ShowEnchantMenu();
   void ShowEvolveMenu();
-  void ShowCardDetail();
+  void ShowCardDetail() override;
   void NeedEnchant();
   void NeedEvolve();
   void BreakThrow();
   void OnCardSkinBtnClicked();
 
-  void OnStartEnchant(bool applyFFMode);
-  void OnEndEnchant(bool applyFFMode);
   void EffectOff();
-  void CloseUpgradeResult();
+  void CloseUpgradeResult() override;
 
   // The skill boxes' questions.
   Ref<UserInfo> MenuUser() override { return user; }
@@ -137,9 +127,6 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
   Routine ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after);
 
-  void SetSort(int sortOrder) override;
-  bool CanClose() override { return !enchanting; }
-  void ReqClose() override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

@@ -95,18 +95,6 @@ void MythCardMenu::BreakThrow() {
 
 void MythCardMenu::OnCardSkinBtnClicked() { OpenSkinPopup(user, GetSelectedCardViewer()); }
 
-void MythCardMenu::OnStartEnchant(bool applyFFMode) {
-  enchanting = true;
-  enchantingBlocker->SetActive(true);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
-}
-
-void MythCardMenu::OnEndEnchant(bool applyFFMode) {
-  enchanting = false;
-  enchantingBlocker->SetActive(false);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
-}
-
 void MythCardMenu::EffectOff() {
   ShowIfBound(created_eff_enchanting, false);
   ShowIfBound(created_eff_finish, false);
