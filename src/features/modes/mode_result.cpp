@@ -19,16 +19,6 @@ bool EndsTheBattle(const std::string& errorKey) {
 
 }  // namespace
 
-void ModeResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void ModeResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 bool ModeResult::Won() const { return master->battleStatus->Clear; }
 
 void ModeResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {

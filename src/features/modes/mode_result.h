@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/modes/mode_battle.h"
+#include "ui/framework/fast_forward_screen.h"
 
 struct GameMaster;
 struct UserInfo;
@@ -9,16 +10,13 @@ struct UserInfo;
 //
 // A loss is reported at once and closes the screen. A win is reported with the pick's claim; a refusal that keeps the
 // battle offers the claim again, and one that ends it leads to the map.
-class ModeResult : public ScenePopupController {
+class ModeResult : public FastForwardScreen {
  public:
   Handle<Node> btnClaim;  // [optional] claims again after an end call that failed
 
   Ref<GameMaster> master;
   Ref<UserInfo> user;
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;  // the hub's fast-forward holds until Close
-  void Close() override;
   bool CanClose() override { return false; }
 
   void SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd);

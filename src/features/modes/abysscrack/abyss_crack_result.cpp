@@ -59,16 +59,6 @@ void AbyssCrackDungeonResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
 }
 
-void AbyssCrackDungeonResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void AbyssCrackDungeonResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void AbyssCrackDungeonResult::HideParts() {
   for (const Handle<Node>& part :
        {rewardList->GetNode(), resultRoot, scoreRenewRoot, baseScoreRoot, turnScoreRoot, scoreRatioRoot}) {

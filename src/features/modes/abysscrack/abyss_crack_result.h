@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class AudioClip;
 class Count;
@@ -15,7 +15,7 @@ struct UserInfo;
 
 // The result of a floor's climb: the server's score, line by line, and the floor's rewards. A lost climb is reported
 // and the screen closes. Its buttons' messages pass up through the battle to the ready screen and the menu.
-class AbyssCrackDungeonResult : public ScenePopupController {
+class AbyssCrackDungeonResult : public FastForwardScreen {
  public:
   Handle<UIList> rewardList;
   Handle<WinLose> winLose;
@@ -38,9 +38,6 @@ class AbyssCrackDungeonResult : public ScenePopupController {
   Ref<MasterAbyssCrackDungeon> dungeonInfo;
   Ref<MasterAbyssCrack> mac;
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
   virtual void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);

@@ -66,16 +66,6 @@ void ArenaResult::OnCreate() {
   snowEffect->SetActive(false);
 }
 
-void ArenaResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void ArenaResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void ArenaResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class GameView;
 class Label;
@@ -13,7 +13,7 @@ struct UserInfo;
 
 // "ArenaResult": an arena run's outcome and the stages it cleared, then what it earned stage by stage and what it
 // picked up, and the ways back to the map or into another run.
-class ArenaResult : public ScenePopupController {
+class ArenaResult : public FastForwardScreen {
  public:
   Handle<Node> victory;
   Handle<Node> defeat;
@@ -57,9 +57,6 @@ class ArenaResult : public ScenePopupController {
   // rows than it cleared stages counts one row a stage.
   static int StageOfRow(int rowCounter, int perStage);
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

@@ -62,16 +62,6 @@ void CorridorDungeonResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
 }
 
-void CorridorDungeonResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void CorridorDungeonResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void CorridorDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;

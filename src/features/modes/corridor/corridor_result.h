@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class AudioClip;
 class Count;
@@ -16,7 +16,7 @@ struct UserInfo;
 
 // The end of a walk: the score, the distance gained and its prizes, or the standing that changed. Its buttons'
 // messages pass up through the battle to the corridor's menu.
-class CorridorDungeonResult : public ScenePopupController {
+class CorridorDungeonResult : public FastForwardScreen {
  public:
   Handle<WinLose> winLose;
   Handle<LayoutContainer> btnGrid;     // [optional]
@@ -49,9 +49,6 @@ class CorridorDungeonResult : public ScenePopupController {
   Ref<UserInfo> user;
   Ref<MasterCorridor> mcd;
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);

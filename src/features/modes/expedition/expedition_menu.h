@@ -3,6 +3,7 @@
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class BattleSettingSelector;
 class Button;
@@ -208,7 +209,7 @@ class ExpeditionToken : public GameContentToken {
 
 // "ExpeditionResult": the end of an expedition, as a won battle ends: the pick of three of the deck's cards, then the
 // experience and the rewards. Claiming starts the next expedition.
-class ExpeditionResult : public ScenePopupController {
+class ExpeditionResult : public FastForwardScreen {
  public:
   Handle<Label> chapterName;
   Handle<UserNameExpBar> userNameExpBar;
@@ -221,7 +222,7 @@ class ExpeditionResult : public ScenePopupController {
   std::string oriBGM;
   bool canClose = false;
 
-  using ScenePopupController::Open;
+  using FastForwardScreen::Open;
   void Open(const PopupListener& listener) override;
   void Close() override;
   bool CanClose() override { return canClose; }

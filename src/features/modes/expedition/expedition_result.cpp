@@ -13,14 +13,12 @@
 #include "ui/widgets/results/user_level_up.h"
 
 void ExpeditionResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
+  FastForwardScreen::Open(listener);
   oriBGM = SoundManager::Instance()->GetCurMusicClipName();
 }
 
 void ExpeditionResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
+  FastForwardScreen::Close();
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
   if (!oriBGM.empty()) SoundManager::Instance()->PlayMusic(oriBGM, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/online/friends/friend_selector.h"
+#include "ui/framework/fast_forward_screen.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
@@ -164,7 +165,7 @@ class InvasionSelectCard : public ScenePopupController, public IFriendList {
 
 // "InvasionBossBattleResult": the boss battle's score, counting up, with the new best, the player's rank before and
 // after, and today's boss reward; then the ways on: the map or another battle.
-class InvasionBossBattleResult : public ScenePopupController {
+class InvasionBossBattleResult : public FastForwardScreen {
  public:
   Handle<WinLose> winLose;
   Handle<LayoutContainer> btnGrid;
@@ -188,9 +189,6 @@ class InvasionBossBattleResult : public ScenePopupController {
   Ref<UserInfo> user;
   Ref<MasterInvasion> mi;
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player, const Handle<ScenePopupController>& battleView);

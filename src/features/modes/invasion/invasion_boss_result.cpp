@@ -33,16 +33,6 @@ void InvasionBossBattleResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
 }
 
-void InvasionBossBattleResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void InvasionBossBattleResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void InvasionBossBattleResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                                     const Handle<ScenePopupController>&) {
   master = engine;

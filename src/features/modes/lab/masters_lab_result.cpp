@@ -38,16 +38,6 @@ void MastersLabResult::OnCreate() {
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnNext}) button->SetActive(false);
 }
 
-void MastersLabResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void MastersLabResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void MastersLabResult::Init(const Handle<GameView>& view, const Ref<UserInfo>& player) {
   user = player;
   gv = view;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class GameView;
 class Label;
@@ -11,7 +11,7 @@ class WinLose;
 struct UserInfo;
 
 // "MastersLabResult": a lab battle's outcome, experience and rewards, and the way back to the lab or the map.
-class MastersLabResult : public ScenePopupController {
+class MastersLabResult : public FastForwardScreen {
  public:
   Handle<Label> chapterName;
   Handle<UserNameExpBar> userNameExpBar;
@@ -31,9 +31,6 @@ class MastersLabResult : public ScenePopupController {
   void GoNext();
   void Retry();
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
  protected:

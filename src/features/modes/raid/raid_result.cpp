@@ -48,16 +48,6 @@ int64_t Whole(const Dict& reply, const char* key) {
 
 }  // namespace
 
-void RaidResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void RaidResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void RaidResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class Label;
 class LayoutContainer;
@@ -9,7 +9,7 @@ struct UserInfo;
 
 // "RaidResult": every raid battle is reported as a win, and the server says what it dealt. This battle's damage, the
 // experience, boss pieces, the player's battles, best hit, total and place in the raid, and the way on.
-class RaidResult : public ScenePopupController {
+class RaidResult : public FastForwardScreen {
  public:
   Handle<Node> totalResult;
   Handle<Label> totalDamage;
@@ -38,9 +38,6 @@ class RaidResult : public ScenePopupController {
   void GoToMainMenu();
   void Retry();
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
   // The boss pieces and transcendence pieces among a battle's extra rewards; a later entry overrides.

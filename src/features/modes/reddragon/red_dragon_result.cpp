@@ -35,16 +35,6 @@ const bool kResultScreen = [] {
 
 void RedDragonResult::OnCreate() { rewardBarTemplate->SetActive(false); }
 
-void RedDragonResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void RedDragonResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void RedDragonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;

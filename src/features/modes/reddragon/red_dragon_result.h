@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class Label;
 class LayoutContainer;
@@ -11,7 +11,7 @@ struct UserInfo;
 
 // "RedDragonResult": every battle with the dragon ends as a win. Its turns, the times its gauge was emptied and the
 // damage dealt, then the experience, the gold and the way back.
-class RedDragonResult : public ScenePopupController {
+class RedDragonResult : public FastForwardScreen {
  public:
   Handle<LayoutContainer> resultGrid;
   Handle<LayoutContainer> rewardGrid;
@@ -35,9 +35,6 @@ class RedDragonResult : public ScenePopupController {
   void GoToMainMenu();
   void Retry();
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
  protected:

@@ -42,16 +42,6 @@ void TrainingDungeonResult::OnCreate() {
   btnGrid->SetActive(false);
 }
 
-void TrainingDungeonResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void TrainingDungeonResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 bool TrainingDungeonResult::Won() const { return master->battleStatus->Clear; }
 
 Ref<MasterTrainingDungeon> TrainingDungeonResult::Dungeon() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class Label;
 class LayoutContainer;
@@ -12,7 +12,7 @@ struct UserInfo;
 
 // "TrainingDungeonResult": the goals of a lesson one after another, met on a win, and the first clear's rewards.
 // Every end is reported, so that the server closes the battle; only a first clear pays.
-class TrainingDungeonResult : public ScenePopupController {
+class TrainingDungeonResult : public FastForwardScreen {
  public:
   Handle<Label> chapterName;
   Handle<Label> userName;
@@ -33,9 +33,6 @@ class TrainingDungeonResult : public ScenePopupController {
 
   void Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;  // the hub's fast-forward holds until Close
-  void Close() override;
   bool CanClose() override { return false; }
 
   void SendBattleEnd();

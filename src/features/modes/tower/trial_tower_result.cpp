@@ -41,16 +41,6 @@ std::string TextOr(const Dict& reply, const std::string& key, const std::string&
 const List<std::string> TrialTowerResult::ErrNoList = {"INVALID_BATTLE_INFO", "POST_ERROR",
                                                        "TRIAL_TOWER_SEASON_ALREADY_FINISHED"};
 
-void TrialTowerResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
-void TrialTowerResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
-}
-
 void TrialTowerResult::HideAll() {
   for (const Handle<Node>& part : {btns, scoreRenewRoot, score->GetNode(), stageScoreRoot, turnScoreRoot,
                                    scoreRatioRoot, resultRoot, rewardRoot, myRank->GetNode(), myOldRank->GetNode()}) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class AudioClip;
 class Count;
@@ -20,7 +20,7 @@ struct UserInfo;
 
 // "TrialTowerResult": the climb's score, line by line, and then the grade rewards that it earned, or else the
 // player's place on the ranking.
-class TrialTowerResult : public ScenePopupController {
+class TrialTowerResult : public FastForwardScreen {
  public:
   Handle<Node> btns;
   Handle<Node> resultRoot;
@@ -58,9 +58,6 @@ class TrialTowerResult : public ScenePopupController {
   void GoToMainMenu();
   void Retry();
 
-  using ScenePopupController::Open;
-  void Open(const PopupListener& listener) override;
-  void Close() override;
   bool CanClose() override { return false; }
 
  private:
