@@ -1,8 +1,11 @@
 #include "features/modes/mode_result.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
+#include "battle/view/results/three_card_picker.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -89,4 +92,18 @@ Routine ModeResult::AskForReview(float multiplier) {
   ClientUtil::OpenScreen(std::move(request));
   Preferences::SetInt(kAsked, 1);
   while (*open) co_await NextFrame();
+}
+
+std::optional<List<Ref<CardInfo>>> ModeResult::DealPick(ThreeCardPicker& picker, int price) {
+  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
+  picker.Init(this, user, "FriendPoint", price, starting, master->battleOrigin->User->TrSkillSlotStates, "Top");
+  if (user->PreDefinedThreeCards.Empty()) {
+    SendBattleEnd({}, true, false);
+    return std::nullopt;
+  }
+  List<Ref<CardInfo>> cards;
+  for (const int place : user->PreDefinedThreeCards) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
+  }
+  return cards;
 }

@@ -3,6 +3,8 @@
 #include "features/modes/mode_battle.h"
 #include "ui/framework/fast_forward_screen.h"
 
+class ThreeCardPicker;
+struct CardInfo;
 struct GameMaster;
 struct UserInfo;
 
@@ -33,6 +35,10 @@ class ModeResult : public FastForwardScreen {
   Routine AskForReview(float multiplier);
   // A refusal that leaves the battle open for another claim.
   virtual void OnClaimRefused(const std::string& errorKey) {}
+  // The pick after a win: `picker` takes the battle's starting cards, a change costing `price` friend points. Without
+  // places chosen for the pick, the free empty claim is the only way on: it is sent, and no cards are dealt. Else the
+  // cards at those places, for the screen to show.
+  std::optional<List<Ref<CardInfo>>> DealPick(ThreeCardPicker& picker, int price);
 
  private:
   void OnEndReply(bool success, Dict& reply);

@@ -1,7 +1,6 @@
 #include "features/modes/pick_result.h"
 
 #include "battle/engine/game_master.h"
-#include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list.h"
@@ -54,21 +53,11 @@ void PickResult::ShowWin(const std::string& name) {
 
 Routine PickResult::ShowPick() {
   co_await Seconds(kPickDelay);
-  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
-  threeCardPicker->Init(this, user, "FriendPoint", PickPrice(), starting, master->battleOrigin->User->TrSkillSlotStates,
-                        "Top");
-  // Without cards to pick, the free empty claim is the only way on.
-  if (user->PreDefinedThreeCards.Empty()) {
-    SendBattleEnd({}, true, false);
-    co_return;
-  }
-  List<Ref<CardInfo>> cards;
-  for (const int place : user->PreDefinedThreeCards) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
-  }
+  const std::optional<List<Ref<CardInfo>>> cards = DealPick(*threeCardPicker, PickPrice());
+  if (!cards) co_return;
   const bool touchable = BeforePeek();
   cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, touchable && Won(), master);
+  co_await threeCardPicker->Peek(*cards, touchable && Won(), master);
 }
 
 void PickResult::OnClaimRefused(const std::string& errorKey) {

@@ -1,7 +1,6 @@
 #include "features/meta/events/dungeon_event_result.h"
 
 #include "battle/engine/game_master.h"
-#include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_list.h"
@@ -135,20 +134,10 @@ void DungeonEventDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<Us
 
 Routine DungeonEventDungeonResult::Show() {
   co_await Seconds(kPickDelay);
-  const List<int> starting = ThreeCardPickRules::StartingCards(*master->battleOrigin);
-  threeCardPicker->Init(this, user, "FriendPoint", GetCardPickFriendPoint(dungeonInfo->ID), starting,
-                        master->battleOrigin->User->TrSkillSlotStates, "Top");
-  // Without cards to pick, the free empty claim is the only way on.
-  if (user->PreDefinedThreeCards.Empty()) {
-    SendBattleEnd({}, true, false);
-    co_return;
-  }
-  List<Ref<CardInfo>> cards;
-  for (const int place : user->PreDefinedThreeCards) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(starting.GetOr(place, -1))) cards.Add(card);
-  }
+  const std::optional<List<Ref<CardInfo>>> cards = DealPick(*threeCardPicker, GetCardPickFriendPoint(dungeonInfo->ID));
+  if (!cards) co_return;
   cardsDealt = true;
-  co_await threeCardPicker->Peek(cards, Won(), master);
+  co_await threeCardPicker->Peek(*cards, Won(), master);
 }
 
 void DungeonEventDungeonResult::OnClaimRefused(const std::string& errorKey) {
