@@ -330,4 +330,22 @@ TEST(StorePrices, AreReadWhole) {
   }
 }
 
+// Both carousels open on the row asked for, else on the first that the player could buy, else on the worn one.
+TEST(CosmeticCarousel, OpensOnTheAskedThenTheFirstBuyableThenTheWornRow) {
+  const List<int> ids{4, 2, 1, 7};
+  const List<int> owned{4, 2};
+  struct Case {
+    List<int> offered;
+    int asked, worn, row;
+  };
+  for (const auto& [offered, asked, worn, row] : {
+           Case{{4, 2, 1, 7}, -1, 2, 2},                              // the first not owned
+           Case{{4, 2, 1, 7}, 7, 2, 3}, Case{{4, 2, 1, 7}, 9, 2, 1},  // asked for one that is not in the carousel
+           Case{{4, 2}, -1, 2, 1},                                    // nothing to buy
+           Case{{4, 2}, -1, 9, 0},                                    // nor a worn one among them
+       }) {
+    EXPECT_EQ(CosmeticSelector::OpeningRow(ids, owned, offered, asked, worn), row) << asked << " " << worn;
+  }
+}
+
 }  // namespace

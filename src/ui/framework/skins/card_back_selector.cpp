@@ -37,14 +37,7 @@ void CardBackSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex
   const List<int> owned = user->GetCardBackList(false);
   const List<int> offered = user->GetCardBackList(true);
   const List<int> ids = ListCardBacks(user, Util::GetServerTime());
-  const int inUse = std::max(0, ids.IndexOf(user->BattleSetting[settingIndex]->CardBackID));
-  int focus = inUse;
-  if (focusItemID != -1) {
-    focus = ids.Contains(focusItemID) ? ids.IndexOf(focusItemID) : inUse;
-  } else if (const int onSale = ids.FindIndex([&](int id) { return offered.Contains(id) && !owned.Contains(id); });
-             onSale >= 0) {
-    focus = onSale;
-  }
+  const int focus = OpeningRow(ids, owned, offered, focusItemID, user->BattleSetting[settingIndex]->CardBackID);
 
   if (user->NotiData && user->NotiData->NewCardBack.RemoveAll([&](int id) { return !offered.Contains(id); }) > 0) {
     SendToFather(EPopupMsg::NewCardBackChanged);

@@ -19,6 +19,14 @@ constexpr float kCameraTurnSeconds = 0.5f;
 
 }  // namespace
 
+int CosmeticSelector::OpeningRow(const List<int>& ids, const List<int>& owned, const List<int>& offered, int asked,
+                                 int worn) {
+  int row = asked == -1 ? ids.FindIndex([&](int id) { return offered.Contains(id) && !owned.Contains(id); })
+                        : ids.IndexOf(asked);
+  if (row < 0) row = std::max(0, ids.IndexOf(worn));
+  return row;
+}
+
 void CosmeticSelector::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});

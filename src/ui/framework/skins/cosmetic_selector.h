@@ -20,6 +20,10 @@ class CosmeticSelector : public ScenePopupController {
   Handle<Label> previewTitle;
   List<Handle<Node>> grayParts;  // [optional]
 
+  // The row of `ids` that the carousel opens on: the asked id's (-1: none) where it is in the carousel; without one
+  // asked, the first that is offered (owned or for sale) and not owned yet; else the worn one's, else the first.
+  static int OpeningRow(const List<int>& ids, const List<int>& owned, const List<int>& offered, int asked, int worn);
+
   void Open(const PopupListener& listener) override;
   void Close() override;
   void ReqClose() override;

@@ -116,9 +116,7 @@ void UISkinSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex, 
   const List<int> offered = user->GetUISkinList(true);
   const List<int> ids = ListSkins(user, Util::GetServerTime());
 
-  int focus = focusItemID == -1 ? ids.FindIndex([&](int id) { return offered.Contains(id) && !owned.Contains(id); })
-                                : ids.IndexOf(focusItemID);
-  if (focus < 0) focus = std::max(0, ids.IndexOf(user->BattleSetting[settingIndex]->UISkinID));
+  const int focus = OpeningRow(ids, owned, offered, focusItemID, user->BattleSetting[settingIndex]->UISkinID);
 
   DropStaleBadges(offered);
   FillCarousel(ids, focus, BindWeak(&UISkinSelector::OnCenterChanged));
