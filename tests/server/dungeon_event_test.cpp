@@ -17,7 +17,8 @@
 namespace {
 
 // A running event of two dungeons against a monster that dies of one hit and drops three tokens, with a shop of two
-// pages; an event whose dungeons have closed but whose shop is open; ticket offers for the first.
+// pages; an event whose dungeons have closed but whose shop is open, with free gold and a free rune summon; ticket
+// offers for the first.
 class DungeonEventTest : public ServiceTest {
  protected:
   DungeonEventTest() {
@@ -32,6 +33,8 @@ class DungeonEventTest : public ServiceTest {
         {'BeginDate': '2030-04-01T00:00:00Z', 'EndDate': '2030-05-01T00:00:00Z',
          'ExtraShopDate': '2030-05-20T00:00:00Z', 'Dungeons': [2], 'Shop': [
            {'ProductType': 'Gold', 'ProductValue': 10, 'CurrencyType': 'Gold', 'CurrencyAmount': 0,
+            'SellCount': -1, 'ShopPage': 0},
+           {'ProductType': 'RuneGacha', 'ProductValue': 0, 'CurrencyType': 'Gold', 'CurrencyAmount': 0,
             'SellCount': -1, 'ShopPage': 0}]},
         {'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-05-10T00:00:00Z',
          'ExtraShopDate': '2030-05-10T00:00:00Z', 'Dungeons': [3]}]})");
@@ -52,6 +55,10 @@ class DungeonEventTest : public ServiceTest {
         'Rewards': [{'RewardType': 'Gold', 'RewardValue': 10}]}]})");
     content.Write("master/MasterDungeonEventStage.json", R"([{'Enabled': true, 'Monsters': [0],
         'MonsterLookDirection': [false], 'AttackDeltaRatio': 1, 'HealthDeltaRatio': 1}])");
+    content.Write("master/MasterRune.json", "[{'Enabled': true, 'Gachable': true, 'ReqLv': 1}]");
+    content.Write("master/GachaChance.json", "[{'Type': 'Box', 'Tier': 0, 'Chance': 1}]");
+    content.Write("master/GachaTable.json",
+                  "[{'Enabled': true, 'Count': 1, 'RuneLevelMin': 1, 'RuneLevelMax': 10, 'ChanceType': 'Box'}]");
     content.Write("master/MasterEventDungeonTicketShop.json", R"([{'Enabled': true, 'DungeonID': 0,
         'CurrencyType': 'Cash', 'CurrencyValue': 10, 'CurrencyIncRatio': 1.5,
         'Reward': {'RewardType': 'DungeonEventTicket', 'RewardValue': 2, 'Extra': 0}}])");
@@ -217,6 +224,18 @@ TEST_F(DungeonEventTest, TheShopSellsForTokensWithinItsLimitsAndPagesUntilItsOwn
   EXPECT_EQ(Record(0)->Token, 0);
   EXPECT_EQ(Buy(1, 0, 1, "f").status, 200) << "a shop stays open after its event's dungeons have closed";
   EXPECT_EQ(Buy(0, 0, 100, "g").error, "INVALID_BUY_COUNT");
+}
+
+// A rune summon bought several at a time is that many summons of its row, each drawing its rune, and not one summon
+// of a row whose number the count multiplied.
+TEST_F(DungeonEventTest, RuneSummonsBoughtThreeAtATimeDrawThreeRunes) {
+  MasterTable::Const()->EquipmentMaxCount = 10;
+  const Answer bought = Buy(1, 1, 3, "a");
+  ASSERT_EQ(bought.error, "");
+  const List<Value>& rewards = bought.result["Rewards"].AsList();
+  ASSERT_EQ(rewards.Count(), 3) << ToJson(bought.result["Rewards"]);
+  EXPECT_TRUE(rewards.All([](const Value& entry) { return entry.AsMap().Contains("Rune"); }));
+  EXPECT_EQ(BootedUser()->allRunes.Count(), 3);
 }
 
 TEST_F(DungeonEventTest, TicketsComeFreeOnceADayAndCostMoreWithEachDiamondPurchase) {

@@ -47,6 +47,8 @@ class RuneRewards : public ServiceTest {
          'CurrencyAmount': 300},
         {'ID': 2, 'Enabled': true, 'ProductType': 'RandomRuneByRange', 'ProductValue': 28, 'CurrencyType': 'Gold',
          'CurrencyAmount': 50}])");
+    content.Write("master/MasterAchievement.json", R"([{'Enabled': true, 'ProcessBy': 'GreaterOrEqual',
+        'ConditionType': 'Level', 'ConditionValue': 1, 'Repeat': 1, 'RewardType': 'RuneGacha', 'RewardValue': 1}])");
     Restart();
     MasterTable::Const()->RandomRuneLevelRange = 3;
     MasterTable::Const()->EquipmentMaxCount = 100;
@@ -112,6 +114,32 @@ TEST_F(RuneRewards, TheBooksRuneGoodsPayTheirDrawnRunesOnceAndARepeatIsTheFirstA
   ASSERT_EQ(byLevel.error, "");
   EXPECT_EQ(RunesOf(byLevel.result["Rewards"]), List<int>{kMyth}) << "levels 25 to 30: the common of 20 is out";
   EXPECT_EQ(BootedUser()->Gold, 650);
+}
+
+// A reward paid one at a time, here an achievement's, pays a summon of three with all three runes: a store without room
+// for them refuses the claim whole, and a claim sent again after a lost answer is answered with the first one's runes.
+TEST_F(RuneRewards, AClaimOfASummonOfThreePaysEveryRuneOnceAndAFullStoreRefusesItWhole) {
+  constexpr int kAchievement = 0;
+  MasterTable::Const()->EquipmentMaxCount = 2;
+  EXPECT_EQ(Call("ReqAchiReward", {{"ID", kAchievement}}).error, "MAX_RUNE_COUNT");
+  EXPECT_TRUE(BootedUser()->allRunes.Empty());
+  EXPECT_FALSE(BootedUser()->RewardedAchievement.Contains(kAchievement)) << "still to be claimed";
+
+  MasterTable::Const()->EquipmentMaxCount = 100;
+  const Answer first = Call("ReqAchiReward", {{"ID", kAchievement}});
+  ASSERT_EQ(first.error, "");
+  List<int> drawn = RunesOf(first.result["Rewards"]);
+  ASSERT_EQ(drawn.Count(), 3) << ToJson(first.result["Rewards"]);
+  EXPECT_TRUE(drawn.Any([&](int rune) { return Tier(rune) >= 3; })) << "the row's legend";
+  List<int> owned = BootedUser()->allRunes.Select(&RuneInfo::MasterID);
+  owned.Sort();
+  drawn.Sort();
+  EXPECT_EQ(owned, drawn);
+
+  const Answer again = Call("ReqAchiReward", {{"ID", kAchievement}});
+  ASSERT_EQ(again.error, "");
+  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
+  EXPECT_EQ(BootedUser()->allRunes.Count(), 3);
 }
 
 // Every summon of three holds a legend, however rare the legend's own chance; the guarantee does not make every rune

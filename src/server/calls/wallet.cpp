@@ -342,11 +342,15 @@ Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& labe
   return GrantOne(call, *given[0], label);
 }
 
+List<Value> GrantEach(CloudCall& call, const GeneralReward& reward, const std::string& label) {
+  List<Value> entries;
+  for (const Ref<GeneralReward>& given : Unpack(call, reward)) entries.Add(Value(GrantOne(call, *given, label)));
+  return entries;
+}
+
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label) {
   List<Value> entries;
-  for (const Ref<GeneralReward>& reward : rewards) {
-    for (const Ref<GeneralReward>& given : Unpack(call, *reward)) entries.Add(Value(GrantOne(call, *given, label)));
-  }
+  for (const Ref<GeneralReward>& reward : rewards) entries.AddRange(GrantEach(call, *reward, label));
   return entries;
 }
 

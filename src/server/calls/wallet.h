@@ -21,9 +21,11 @@ void Charge(CloudCall& call, const List<Ref<GeneralReward>>& price);
 // A piece of equipment beyond the store's cap goes to the mailbox instead.
 Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
 List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, const std::string& label = {});
-// A reward that draws runes ("RuneGacha", "RandomRuneByRange") gives one entry a rune, so a summon of several runes is
-// granted in a list; the single form refuses it. The runes must fit in the store, or the call is refused with
-// "MAX_RUNE_COUNT".
+// A reward that draws runes ("RuneGacha", "RandomRuneByRange") gives one entry a rune, so a summon of several runes
+// pays through a list: `GrantEach` answers with every entry that one reward comes to. The single form is for the
+// kinds that are one entry, and throws on a summon of several. The runes must fit in the store, or the call is refused
+// with "MAX_RUNE_COUNT".
+List<Value> GrantEach(CloudCall& call, const GeneralReward& reward, const std::string& label = {});
 bool IsRuneDraw(const GeneralReward& reward);
 List<Ref<GeneralReward>> DrawRuneReward(CloudCall& call, const GeneralReward& reward);
 // Takes a card's hero pieces, its own first and then those of the card it shares them with; refused with

@@ -397,7 +397,7 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   record->ShopHistory[index] += count;
   List<Value> rewards;
   for (int bought = 0; bought < count; ++bought) {
-    rewards.Add(Grant(call, GeneralReward(item->ProductType, item->ProductValue)));
+    rewards.AddRange(GrantEach(call, GeneralReward(item->ProductType, item->ProductValue)));
   }
   call.reply.Set("Result", "OK");
   call.reply.Set("Rewards", rewards);

@@ -108,7 +108,7 @@ void PayRun(CloudCall& call, const FinishedBattle& battle) {
     if (!item->Reward || item->IsQuestItem) continue;
     // The stage rewards are labelled, so that the result names each by its stage.
     const bool stageReward = item->Reward->RewardType == "ArenaContentCoin" || item->Reward->RewardType == "Gold";
-    (stageReward ? earned : dropped).Add(Grant(call, *item->Reward, stageReward ? "ArenaReward" : ""));
+    (stageReward ? earned : dropped).AddRange(GrantEach(call, *item->Reward, stageReward ? "ArenaReward" : ""));
   }
   call.reply.Set("Win", battle.won);
   call.reply.Set("Rewards", earned);

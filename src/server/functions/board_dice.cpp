@@ -135,7 +135,7 @@ CLOUD_FUNCTION(ZuduZoredeRollDice) {
     progress.CycleCnt += roll.cyclesDone;
     // The roll's record keeps its rewards as the reward screens read them, in the order they were earned.
     List<Value> paid;
-    for (const Ref<GeneralReward>& reward : roll.rewards) paid.Add(Grant(call, *reward));
+    for (const Ref<GeneralReward>& reward : roll.rewards) paid.AddRange(GrantEach(call, *reward));
     const auto history = New<DiceHistoryInfo>();
     history->TimeStamp = call.now;
     history->DiceResult = {first, second};

@@ -207,7 +207,7 @@ CLOUD_FUNCTION(CorridorDungeonEnd) {
     if (patterns > 0 && season->LastRewardFloor >= 0 && distance <= season->LastRewardFloor) {
       for (const Ref<GeneralReward>& reward : season->RewardPattern[distance % patterns]) {
         if (!reward) continue;
-        Grant(call, *reward);
+        GrantEach(call, *reward);
         rewards.Add(Dict{{"Distance", distance}, {"Reward", Util::ObjectToDic(reward)}});
       }
     }

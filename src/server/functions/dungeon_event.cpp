@@ -129,11 +129,11 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
     GeneralReward reward(*item->Reward);
     const bool token = reward.RewardType == "DungeonEventToken";
     if (token) reward.Extra = event->ID;
-    rewards.Add(Grant(call, reward, token ? event->GetTokenNameKey() : ""));
+    rewards.AddRange(GrantEach(call, reward, token ? event->GetTokenNameKey() : ""));
   }
   if (!record->ClearHistory.Contains(dungeon->ID)) {
     record->ClearHistory.Add(dungeon->ID);
-    if (dungeon->FirstClearReward) rewards.Add(Grant(call, *dungeon->FirstClearReward, "ChapterClearReward"));
+    if (dungeon->FirstClearReward) rewards.AddRange(GrantEach(call, *dungeon->FirstClearReward, "ChapterClearReward"));
   }
 
   call.reply.Set("CardExp", cardExp);
@@ -175,11 +175,12 @@ CLOUD_FUNCTION(BuyDungeonEventShopItem) {
 
   const GeneralReward one(item->ProductType, item->ProductValue);
   List<Value> rewards;
-  if (one.IsAddableType()) {
+  // A rune summon is a row's ID, which more of them must not multiply.
+  if (one.IsAddableType() && !IsRuneDraw(one)) {
     rewards.Add(Grant(
         call, GeneralReward(item->ProductType, SaturateToInt32(static_cast<double>(item->ProductValue) * count))));
   } else {
-    for (int i = 0; i < count; ++i) rewards.Add(Grant(call, one));
+    for (int i = 0; i < count; ++i) rewards.AddRange(GrantEach(call, one));
   }
   call.reply.Set("Rewards", rewards);
   press.Remember();

@@ -83,7 +83,7 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
     }
   }
   if (oldStars < kMostStars && stars >= kMostStars && battle->ThreeStarReward) {
-    rewards.Add(Grant(call, *battle->ThreeStarReward, "ThreeStarReward"));
+    rewards.AddRange(GrantEach(call, *battle->ThreeStarReward, "ThreeStarReward"));
   }
   const int totalStars = lair->Dungeons.Sum([&](int id) { return std::max(user->GetModStarRecord(kMode, id), 0); });
 

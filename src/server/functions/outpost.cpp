@@ -87,7 +87,7 @@ CLOUD_FUNCTION(OutpostEnd) {
   if (chapterIsClear && !chapterWasClear) Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
   // The card pieces the monsters dropped and the player swept up are the player's.
   for (const Ref<DroppedItem>& item : battle.end->takenItems) {
-    if (item->Reward && !item->IsQuestItem) rewards.Add(Grant(call, *item->Reward));
+    if (item->Reward && !item->IsQuestItem) rewards.AddRange(GrantEach(call, *item->Reward));
   }
   const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
   const int perStep = outpost->Dungeons.Count();

@@ -85,15 +85,15 @@ void Refresh(CloudCall& call, bool refill) {
   Answer(call, *run);
 }
 
-// What one arena box holds: a draw among the contents of its tier.
-Dict OpenBox(CloudCall& call, int tier) {
+// What one arena box holds: a draw among the contents of its tier, an entry a rune where it is a rune summon.
+List<Value> OpenBox(CloudCall& call, int tier) {
   const List<Ref<PvPArenaRewardBox>> contents = MasterTable::Instance().PvPArenaRewardBox.Where(
       [&](const Ref<PvPArenaRewardBox>& row) { return row && row->Enabled && row->PvPArenaBoxTier == tier; });
   const int drawn = DrawIndex(contents.Select([](const auto& row) { return row->Chance; }));
   call.Require(drawn >= 0, "PVP_ARENA_NO_REWARD");
-  Dict entry = Grant(call, GeneralReward(contents[drawn]->RewardType, contents[drawn]->RewardValue));
-  entry.Set("PvPArenaBoxTier", std::to_string(tier));
-  return entry;
+  List<Value> entries = GrantEach(call, GeneralReward(contents[drawn]->RewardType, contents[drawn]->RewardValue));
+  for (Value& entry : entries.Items()) entry.AsMap().Set("PvPArenaBoxTier", std::to_string(tier));
+  return entries;
 }
 
 }  // namespace
@@ -173,10 +173,10 @@ CLOUD_FUNCTION(ClaimPvPArenaReward) {
       [&](const Ref<PvPArenaReward>& reward) { return reward && reward->Enabled && reward->Win == run->Win; });
   for (const Ref<GeneralReward>& reward : row ? row->Rewards : List<Ref<GeneralReward>>{}) {
     if (reward->RewardType != "PvPArenaBox") {
-      rewards.Add(Grant(call, *reward));
+      rewards.AddRange(GrantEach(call, *reward));
       continue;
     }
-    for (int box = 0; box < reward->RewardValue; ++box) rewards.Add(OpenBox(call, reward->Extra));
+    for (int box = 0; box < reward->RewardValue; ++box) rewards.AddRange(OpenBox(call, reward->Extra));
   }
   user->PvPArenaDeckInfo = nullptr;
   const std::string wins = ToText(run->Win);

@@ -41,7 +41,7 @@ List<Value> PaySeasonPassQuest(CloudCall& call, const MasterSeasonPassQuest& que
   const bool weekly = quest.Type == "Daily" || quest.Type == "Weekly";
   for (const Ref<GeneralReward>& reward : quest.Rewards) {
     if (reward->RewardType != kSeasonPassPoint) {
-      paid.Add(Grant(call, *reward));
+      paid.AddRange(GrantEach(call, *reward));
       continue;
     }
     AddSeasonPassPoints(*call.user(), reward->RewardValue, weekly);
@@ -115,7 +115,7 @@ CLOUD_FUNCTION(ReqAchiReward) {
   if (!Util::IsNullOrEmptyOrNone(achievement->RewardType)) {
     const int value =
         static_cast<int>(std::clamp<int64_t>(achievement->RewardValue, 0, std::numeric_limits<int>::max()));
-    paid.Add(Grant(call, GeneralReward(achievement->RewardType, value)));
+    paid.AddRange(GrantEach(call, GeneralReward(achievement->RewardType, value)));
   }
   if (achievement->UserTitleReward >= 1 &&
       FindByID(MasterTable::Instance().MasterUserTitle, achievement->UserTitleReward)) {

@@ -31,7 +31,7 @@ class Payout {
       : call_(call), boss_(boss), trCard_(RaidTrPieceCardID(boss)) {}
 
   void Reward(const Ref<GeneralReward>& reward) {
-    if (reward && reward->RewardValue > 0) rewards.Add(Grant(call_, *reward));
+    if (reward && reward->RewardValue > 0) rewards.AddRange(GrantEach(call_, *reward));
   }
   void Pieces(int count, int trCount) {
     if (count > 0 && boss_.DropCardPieceID >= 0)

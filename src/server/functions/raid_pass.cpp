@@ -36,7 +36,7 @@ bool Claimable(const Ref<UserInfo>& user, const Ref<MasterRaidPass>& pass, const
 }
 
 void TakePassReward(CloudCall& call, const MasterRaidPassReward& reward, List<Value>& rewards) {
-  if (reward.Reward) rewards.Add(Grant(call, *reward.Reward));
+  if (reward.Reward) rewards.AddRange(GrantEach(call, *reward.Reward));
   call.user()->CurRaidPassInfo->RewardedHistory.Add(reward.ID);
 }
 

@@ -226,7 +226,9 @@ CLOUD_FUNCTION(ClaimRewardSelectBox) {
       !chosen.All([&](int place) { return selectBox->Rewards.HasIndex(place); })) {
     Parameters::Refuse("SelectList", "as many places of the box's rewards as it lets one choose");
   }
-  call.reply.Set("Rewards", chosen.Select([&](int place) { return Value(Grant(call, *selectBox->Rewards[place])); }));
+  List<Value> rewards;
+  for (const int place : chosen) rewards.AddRange(GrantEach(call, *selectBox->Rewards[place]));
+  call.reply.Set("Rewards", rewards);
   mail->Claimed = true;
   box.Save(*mail);
 }

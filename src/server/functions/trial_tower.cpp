@@ -128,7 +128,7 @@ CLOUD_FUNCTION(TrialTowerEnd) {
       if (reward->MinTrialGrade > gradeNumber || progress.RewardedHistory.Contains(reward->ID)) continue;
       progress.RewardedHistory.Add(reward->ID);
       earned.Add(Util::ObjectToDic(reward));
-      given.Add(Grant(call, *reward->Reward));
+      given.AddRange(GrantEach(call, *reward->Reward));
     }
   }
   call.reply.Set("StageScore", score.stageScore);
