@@ -148,6 +148,21 @@ TEST_F(ShippedContentTest, TheShopsDailyGiftComesOnceADayAndItsOffersSellForGold
   EXPECT_EQ(user->CurStamina(), 90);
 }
 
+// The summon club's offer promises more free summons a day: the hero summon's daily free draw comes once more to a
+// member, and only to a member.
+TEST_F(ShippedContentTest, TheSummonClubAddsADailyFreeHeroSummon) {
+  constexpr int kDailySummon = 10;
+  const Dict free{{"GachaShopID", kDailySummon}, {"GachaType", "Single"}};
+  SignUpPlayer("ada");
+  EXPECT_EQ(Call("BuyGacha", free).error, "");
+  EXPECT_EQ(Call("BuyGacha", free).error, "NOT_ENOUGH_FREE_GACHA");
+  SignUpPlayer("bea");
+  RunAsFunction([](CloudCall& call) { call.user()->SummonMemberDate = call.now.AddDays(30); });
+  EXPECT_EQ(Call("BuyGacha", free).error, "");
+  EXPECT_EQ(Call("BuyGacha", free).error, "") << "the club's own summon of the day";
+  EXPECT_EQ(Call("BuyGacha", free).error, "NOT_ENOUGH_FREE_GACHA");
+}
+
 TEST_F(ShippedContentTest, TheChargingStationSellsGoldAndRefillsStaminaForWhatIsMissing) {
   SignUpPlayer("ada");
   RunAsFunction([](CloudCall& call) {
