@@ -38,11 +38,24 @@ class GachaRoad : public SummonRoadTest {
   static int Count(const Ref<UserInfo>& user, int master) {
     return user->allCards.Count([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
   }
+
+  void StartsWithAWeeksSelection();
+  void OpensTheHeroSummonPastItsLesson();
+  void SummonsOneHeroWithTheTicket();
+  void SummonsTenForDiamondsDownToTheLegend();
+  void ReadsTheOddsAndGoesBackToTheMenu();
+  void RollsTheSelectionTwiceAndKeepsIt();
+  void FindsEveryHeroAfterARestart();
+
+  int goal = 0;      // summons to the promised legend
+  int cash = 0;      // before the first summon
+  int afterOne = 0;  // the guarantee's count after each summon
+  int afterTen = 0;
+  List<int> tenHeroes;
+  List<int> kept;  // the selection's heroes
 };
 
-}  // namespace
-
-TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectionIsKeptAndAllOfItLastsARestart) {
+void GachaRoad::StartsWithAWeeksSelection() {
   FirstStart();
   Quit();
   // A week's selection, as a guide quest's reward gives it.
@@ -57,10 +70,12 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   Launch();
   WaitForHub();
   ASSERT_EQ(Player()->SelectionGachaList.Count(), 1);
-  const int goal = MasterTable::Instance().CardGachaShop[kHeroSummon]->LegendGuaranteeGoal();
+  goal = MasterTable::Instance().CardGachaShop[kHeroSummon]->LegendGuaranteeGoal();
+}
 
-  // The summon menu from the hub's bar, where the lesson of the selection summon points, and pays once; then the hero
-  // summon's page with its guarantee.
+// The summon menu from the hub's bar, where the lesson of the selection summon points, and pays once; then the hero
+// summon's page with its guarantee.
+void GachaRoad::OpensTheHeroSummonPastItsLesson() {
   WaitForLesson("summon");
   Shot("lesson");
   Tap("summon");
@@ -77,9 +92,11 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   // The shipped event that hatches the ember wyrmling in the hero summon tags the page and tells its time and pieces.
   EXPECT_TRUE(driver->IsVisible("GachaDetailMenu/addToGachaEventTag"));
   EXPECT_TRUE(Detail()->addCardEvent->IsActiveInScene());
+}
 
-  // One hero, paid with the ticket: no question is asked, as no diamond is spent.
-  const int cash = Player()->Cash;
+// One hero, paid with the ticket: no question is asked, as no diamond is spent.
+void GachaRoad::SummonsOneHeroWithTheTicket() {
+  cash = Player()->Cash;
   Tap("single");
   const List<Handle<UIListItemGachaCard>> one = LaidOut(1);
   Shot("one-face-down");
@@ -89,13 +106,31 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   EXPECT_EQ(Player()->DiaSummonTicket, 0);
   EXPECT_EQ(Player()->Cash, cash);
   EXPECT_GE(Count(Player(), firstHero), 1);
-  const int afterOne = Player()->LegendGuaranteeCount;
+  afterOne = Player()->LegendGuaranteeCount;
   EXPECT_TRUE(afterOne == kGuaranteeStart + 1 || afterOne == 0) << afterOne;
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
   EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", afterOne, goal));
+}
 
-  // Ten heroes for diamonds, after the question: within ten, the guarantee's count reaches its legend.
+// The diamonds that the bonus pays for each hero drawn more than once within a summon, by its tier and count.
+int BonusCash(const List<Handle<UIListItemGachaCard>>& drawn, const List<int>& heroes) {
+  int bonusCash = 0;
+  for (int i = 0; i < drawn.Count(); ++i) {
+    const Ref<CardInfo>& card = drawn[i]->data->ci;
+    if (heroes.IndexOf(card->MasterCardID) != i) continue;
+    const int copies = heroes.Count([&](int id) { return id == card->MasterCardID; });
+    const Ref<GachaBonus> bonus = MasterTable::Instance().GachaBonus.Find(
+        [&](const Ref<GachaBonus>& row) { return row->Tier == card->GetMasterCard()->Tier && row->Count == copies; });
+    for (const Ref<GeneralReward>& reward : bonus ? bonus->Reward : List<Ref<GeneralReward>>()) {
+      if (reward->RewardType == "Cash") bonusCash += reward->RewardValue;
+    }
+  }
+  return bonusCash;
+}
+
+// Ten heroes for diamonds, after the question: within ten, the guarantee's count reaches its legend.
+void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
   Tap("multi");
   Tap("yes");
   const List<Handle<UIListItemGachaCard>> ten = LaidOut(10);
@@ -110,7 +145,6 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   Input::InjectPointer(OnScreen(ten[2]->cardViewer->GetNode()), false);
   driver->Wait(0.3f);
   EXPECT_TRUE(ten[0]->flipped || Reveal()->waiting) << "a drag turns the cards under it";
-  List<int> tenHeroes;
   bool legend = false;
   for (const auto& row : ten) {
     tenHeroes.Add(row->data->ci->MasterCardID);
@@ -119,20 +153,10 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   PlayReveal("ten");
   Shot("ten");
   // A hero drawn more than once within the ten pays the bonus of its tier and count, diamonds among it.
-  int bonusCash = 0;
-  for (int i = 0; i < ten.Count(); ++i) {
-    const Ref<CardInfo>& card = ten[i]->data->ci;
-    if (tenHeroes.IndexOf(card->MasterCardID) != i) continue;
-    const int copies = tenHeroes.Count([&](int id) { return id == card->MasterCardID; });
-    const Ref<GachaBonus> bonus = MasterTable::Instance().GachaBonus.Find(
-        [&](const Ref<GachaBonus>& row) { return row->Tier == card->GetMasterCard()->Tier && row->Count == copies; });
-    for (const Ref<GeneralReward>& reward : bonus ? bonus->Reward : List<Ref<GeneralReward>>()) {
-      if (reward->RewardType == "Cash") bonusCash += reward->RewardValue;
-    }
-  }
+  const int bonusCash = BonusCash(ten, tenHeroes);
   EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10 + bonusCash);
   EXPECT_TRUE(legend || afterOne == 0) << "the guarantee gives a legend within the ten";
-  const int afterTen = Player()->LegendGuaranteeCount;
+  afterTen = Player()->LegendGuaranteeCount;
   // The count starts again at a legend; a ten without one (after a single draw that was a legend) adds up.
   if (legend) {
     EXPECT_LT(afterTen, 10) << "the count starts again at the legend";
@@ -143,8 +167,9 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
   EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("{0} / {1}", afterTen, goal));
+}
 
-  // The odds, and back to the menu.
+void GachaRoad::ReadsTheOddsAndGoesBackToTheMenu() {
   Tap("chances");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
   driver->Wait(1);
@@ -154,8 +179,10 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
   Tap("GachaDetailMenu/back");
   driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
+}
 
-  // The selection gacha: ten rolled, rolled again without asking twice, and kept.
+// The selection gacha: ten rolled, rolled again without asking twice, and kept.
+void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   Tap("selectionGacha");
   driver->WaitUntil([] { return bool(Scenes::Find<SelectionGachaMenu>()); }, "the selection");
   driver->Wait(1);
@@ -175,7 +202,7 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   LaidOut(10);
   PlayReveal("second offer");
   driver->WaitUntil([] { return Scenes::Find<SelectionGachaMenu>()->IsActiveInScene(); }, "the second offer");
-  const List<int> kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
+  kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_FALSE(Scenes::Find<CardMenu>());
   Shot("second-offer");
   Tap("confirm");
@@ -184,8 +211,10 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   driver->Wait(1);
   Shot("kept");
   for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
+}
 
-  // After a restart every summoned hero is in the collection, and the selection is over.
+// After a restart every summoned hero is in the collection, and the selection is over.
+void GachaRoad::FindsEveryHeroAfterARestart() {
   const int heroes = Player()->allCards.Count();
   Launch();
   WaitForHub();
@@ -196,4 +225,16 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   EXPECT_FALSE(Player()->SelectionGachaList.Any([](const auto& gacha) {
     return gacha->EndDate >= Util::GetServerTime();
   })) << "a kept selection does not come back";
+}
+
+}  // namespace
+
+TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectionIsKeptAndAllOfItLastsARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartsWithAWeeksSelection());
+  OpensTheHeroSummonPastItsLesson();
+  SummonsOneHeroWithTheTicket();
+  SummonsTenForDiamondsDownToTheLegend();
+  ReadsTheOddsAndGoesBackToTheMenu();
+  ASSERT_NO_FATAL_FAILURE(RollsTheSelectionTwiceAndKeepsIt());
+  FindsEveryHeroAfterARestart();
 }
