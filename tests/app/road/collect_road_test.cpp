@@ -1,5 +1,5 @@
+#include "app/road/collect_road.h"
 #include "app/hub/home/deck_editor.h"
-#include "app/live_game.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
@@ -18,127 +18,13 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/cards/skins/card_skin_popup.h"
-#include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
-#include "server/store/database.h"
 #include "testing.h"
 #include "ui/framework/parts/combo_box.h"
 
-namespace {
-
-constexpr int kKeel = 36;  // a water knight of a higher tier, seeded at the top of its grades
-constexpr int kKeelID = 5000;
-constexpr int kTopLevel = 99;  // a hero's top level, and the number of its ordinary grades
-constexpr int kGrades = 5;
-constexpr int kTopLevelExp = 999;  // its experience bar full at the top level
-constexpr int kShieldLine = 0;
-constexpr int kAurel = 54;  // myth heroes
-constexpr int kAurelID = 5001;
-constexpr int kMaris = 55;
-constexpr int kMarisID = 5002;
-constexpr int kRuneOfLearning = 12;  // an experience rune
-constexpr int kCole = 0;             // a starting knight with a skin for sale
-constexpr int kVesper = 29;  // a legend whose pieces the player holds: 35 of the 30 that make her     // the card group
-                             // of the three knights every newcomer starts with
-
-// A collector's road by touch, against a real server process: the hero collection and its group steps from the home,
-// a hero at its top grade evolved into transcendence, its skills re-drawn toward a named guarantee skill and one of
-// them confirmed; all of it after a restart.
-class CollectRoad : public LiveGameTest {
- protected:
-  CollectRoad() { TakeNotYetRequests(); }
-  ~CollectRoad() override {
-    for (const LogEntry& entry : log.entries) {
-      if (entry.level == LogLevel::Exception) std::cerr << entry.message << "\n" << entry.stackTrace << "\n";
-    }
-  }
-
-  void Tap(const std::string& target) override {
-    LiveGameTest::Tap(target);
-    for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "at " << target << ": " << feature;
-  }
-  void Shot(const std::string& name) override { LiveGameTest::Shot("collect-" + name); }
-  void Answered(const std::function<bool()>& done, const std::string& what) {
-    driver->WaitUntil(done, what);
-    driver->Wait(0.6f);
-  }
-  void CloseRewards() {
-    driver->WaitUntil(
-        [&] { return driver->IsVisible("RewardPopup/button") || driver->IsVisible("CardGetView/cardButton"); },
-        "the reward");
-    driver->Wait(1.2f);
-    driver->WaitUntil(
-        [&] {
-          // A hero is turned over and its card closed; other rewards close with their box.
-          if (driver->IsVisible("CardGetView/cardButton") && !driver->IsVisible("GetSingleCardPopup/close")) {
-            driver->Tap("CardGetView/cardButton");
-            driver->WaitFor("GetSingleCardPopup/close");
-          }
-          for (const char* button : {"GetSingleCardPopup/close", "RewardPopup/button"}) {
-            if (driver->IsVisible(button)) {
-              driver->Tap(button);
-              driver->Wait(0.5f);
-              return false;
-            }
-          }
-          return true;
-        },
-        "the rewards to close");
-    driver->Wait(0.5f);
-  }
-
-  // What play would have earned: diamonds and gems, two of the starting knights raised two grades (so that their
-  // group reaches a step), and a higher water knight at the top of its ordinary grades.
-  void Seed(const std::string& player) {
-    Database store(serverFolder.Path() + "/vorendal.sqlite");
-    Dict profile =
-        ParseJson(store.Query("SELECT profile FROM players WHERE id = ?", player)[0]["profile"].AsText()).AsMap();
-    profile.Set("Cash", 12'345);
-    for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
-    profile.Set("MythGachaCounter", 100);
-    profile.Set("Level", 12);  // eleven mastery points
-    profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 35}})});
-    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
-    for (const Value& row :
-         store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
-      Dict card = ParseJson(row["record"].AsText()).AsMap();
-      const int master = card.GetOr("MasterCardID", Value(0)).As<int>();
-      if (master != 0 && master != 9) continue;
-      card.Set("Grade", 2);
-      card.Set("Plus", 3);
-      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
-                ToJson(Value(card)), player, row["key"].AsText());
-    }
-    const Dict seeded{{"objectId", "seededKeel"}, {"ID", kKeelID}, {"MasterCardID", kKeel},     {"Level", kTopLevel},
-                      {"Grade", kGrades},         {"Plus", 6},     {"CurrentExp", kTopLevelExp}};
-    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(kKeelID), ToJson(Value(seeded)));
-    // Two myth heroes: Aurel at the top of his first grade, Maris new; and runes of learning to feed her.
-    const Dict aurel{
-        {"objectId", "seededAurel"}, {"ID", kAurelID}, {"MasterCardID", kAurel}, {"Level", 20}, {"CurrentExp", 99'999}};
-    const Dict maris{{"objectId", "seededMaris"}, {"ID", kMarisID}, {"MasterCardID", kMaris}, {"Level", 1}};
-    for (const Dict& myth : {aurel, maris}) {
-      store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", player, ToText(myth["ID"].As<int>()),
-                ToJson(Value(myth)));
-    }
-    for (int rune = 0; rune < 3; ++rune) {
-      const Dict row{{"objectId", "learning" + ToText(rune)}, {"MasterID", kRuneOfLearning}, {"Count", 1}};
-      store.Run("INSERT INTO belongings VALUES (?, 'allRunes', ?, ?)", player, row["objectId"].AsText(),
-                ToJson(Value(row)));
-    }
-  }
-
-  static Ref<CardInfo> Keel() { return Player()->GetCardInfo(kKeelID); }
-  static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
-  static Handle<MythCardMenu> Myth() { return Scenes::Find<MythCardMenu>(); }
-};
-
-}  // namespace
-
-TEST_F(
-    CollectRoad,
-    HeroesAreCollectedGroupedEvolvedTranscendedExtractedSkinnedSummonedAndMythHeroesClaimedAndFedAndAllOfItLastsARestart) {
+void CollectRoad::StartsWithASeededCollector() {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();
@@ -146,8 +32,10 @@ TEST_F(
   Launch();
   WaitForHub();
   ASSERT_TRUE(Keel()) << "the seeded knight";
+}
 
-  // The collection: the sword heroes the player owns are collected as the page first shows them.
+// From the home, before the collection.
+void CollectRoad::SavesTwoMasteryStepsAndSetsABoughtCardBack() {
   Tap("homeBtn");
   driver->Wait(8);
   // The deck's masteries: two steps of the pair, saved as the menu closes.
@@ -172,6 +60,10 @@ TEST_F(
   Tap("applyBtn");
   Answered([] { return Player()->BattleSetting[0]->CardBackID == 1; }, "the card back set");
   driver->Wait(1);
+}
+
+// The collection: the sword heroes the player owns are collected as the page first shows them.
+void CollectRoad::CollectsTheHeroesAndClaimsTheShieldLine() {
   const int cashBefore = Player()->Cash;
   Tap("collection");
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
@@ -191,12 +83,13 @@ TEST_F(
   EXPECT_GT(Player()->Gold, goldBefore);
   Shot("claimed");
 
-  // The knight at the top of its grades opens in the card menu from the collection, and evolves into transcendence.
   Tap("cardPageTab");
   driver->Wait(0.5f);
   EXPECT_FALSE(driver->IsVisible("RewardPopup/button")) << "nothing is collected twice";
+}
 
-  // Cole's winter skin is bought and put on.
+// Cole's winter skin is bought and put on.
+void CollectRoad::BuysAndPutsOnColesWinterSkin() {
   Tap("card" + ToText(kCole));
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
@@ -217,6 +110,10 @@ TEST_F(
   driver->WaitUntil([] { return !Scenes::Find<CardSkinPopup>(); }, "the skin pop-up to close");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
+}
+
+// The knight at the top of its grades opens in the card menu from the collection, and evolves into transcendence.
+void CollectRoad::EvolvesTheKnightIntoTranscendence() {
   Tap("card" + ToText(kKeel));
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
@@ -229,14 +126,16 @@ TEST_F(
   driver->WaitUntil([] { return Menu()->transcendenceMenu->IsOpen() && !Menu()->enchanting; }, "the page");
   driver->Wait(1);
   Shot("transcendence");
-  const Handle<AudioSource> music = SoundManager::Instance()->BGMPlayer;
+  music = SoundManager::Instance()->BGMPlayer;
   ASSERT_TRUE(music);
   EXPECT_LT(music->Volume(), 0.01f) << "the music steps aside while the candidates show";
-  const List<Handle<Node>> heroButtons = Menu()->transcendenceMenu->shrinkObjects;
+  heroButtons = Menu()->transcendenceMenu->shrinkObjects;
   ASSERT_FALSE(heroButtons.Empty());
   EXPECT_TRUE(heroButtons.All([](const auto& row) { return row->LocalScale().x == 0; })) << "and the hero's buttons";
+}
 
-  // A guarantee skill is named, the skills are drawn again for free, and one of the new ones goes into the slot.
+// A guarantee skill is named, the skills are drawn again for free, and one of the new ones goes into the slot.
+void CollectRoad::NamesAGuaranteeSkillAndDrawsAgain() {
   Tap("guaranteeSkill");
   driver->WaitUntil([] { return bool(Scenes::Find<TRSkillSelectPopup>()); }, "the skill list");
   driver->Wait(1);
@@ -246,7 +145,7 @@ TEST_F(
   const List<int> offered = popup->allTRSkillIconDic.Keys().Where(
       [](int id) { return !Keel()->TrSkillCandidates.Any([&](const auto& skill) { return skill->ID == id; }); });
   ASSERT_FALSE(offered.Empty());
-  const int wanted = offered.Last();
+  wanted = offered.Last();
   Tap("trSkill" + ToText(wanted));
   Shot("guarantee");
   Tap("TRSkillSelectPopup/close");
@@ -258,8 +157,10 @@ TEST_F(
   const bool guaranteed = Keel()->TrSkillCandidates.Any([&](const Ref<TrSkill>& skill) { return skill->ID == wanted; });
   EXPECT_EQ(Keel()->TRSkillGuaranteeCount > 0, !guaranteed) << "the re-draw fills the gauge, which its skill empties";
   Shot("redrawn");
+}
 
-  // What may be drawn at each grade, and by what chance.
+// What may be drawn at each grade, and by what chance.
+void CollectRoad::ReadsWhatEachGradeMayDraw() {
   Tap("trSkillList");
   driver->WaitUntil([] { return bool(Scenes::Find<TrSkillPopup>()); }, "the skill list");
   driver->Wait(1);
@@ -273,14 +174,17 @@ TEST_F(
   Shot("tr-chances");
   Tap("TRSkillChancePopup/close");
   driver->WaitUntil([] { return !Scenes::Find<TRSkillChancePopup>(); }, "the chances to close");
-  // Confirming before a candidate is chosen only shakes the candidates.
+}
+
+// Confirming before a candidate is chosen only shakes the candidates.
+void CollectRoad::TranscendsWithAChosenCandidate() {
   Tap("trConfirmDisable");
   EXPECT_TRUE(Menu()->transcendenceMenu->skillCandidateTween->IsEnabled()) << "the candidates shake";
   EXPECT_FALSE(Keel()->IsTr);
   // A wild skill could not be turned off from the collection below: only a deck editor answers for its decks.
   const int pick = Keel()->TrSkillCandidates.FindIndex([](const auto& skill) { return !skill->IsWildSkill(); });
   ASSERT_GE(pick, 0);
-  const int chosen = Keel()->TrSkillCandidates[pick]->ID;
+  chosen = Keel()->TrSkillCandidates[pick]->ID;
   Tap("candidate" + ToText(pick));
   Tap("trConfirm");
   Answered([] { return Keel()->IsTr && Keel()->TrSkillCandidates.Empty(); }, "the transcendence");
@@ -291,8 +195,10 @@ TEST_F(
   EXPECT_TRUE(heroButtons.All([](const auto& row) { return row->LocalScale().x == 1; }));
   ASSERT_TRUE(Keel()->TrSkill);
   EXPECT_EQ(Keel()->TrSkill->ID, chosen);
+}
 
-  // Three of its six copies are extracted for hero essence.
+// Three of its six copies are extracted for hero essence.
+void CollectRoad::ExtractsThreeCopiesForEssence() {
   const int essenceBefore = Player()->HeroEssence;
   Tap("essence");
   driver->WaitFor("poopPlus");
@@ -311,16 +217,20 @@ TEST_F(
   Tap("CardCollection/back");
   driver->WaitUntil([] { return !Scenes::Find<CardCollection>(); }, "the collection to close");
   driver->Wait(1);
+}
 
-  // The card book, from the home.
+// The card book, from the home.
+void CollectRoad::OpensTheCardBook() {
   Tap("cards");
   driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the card book");
   driver->Wait(1.5f);
   Shot("book");
   Tap("CardBook/back");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the card book to close");
+}
 
-  // The legend's pieces make her.
+// The legend's pieces make her.
+void CollectRoad::MakesTheLegendFromHerPieces() {
   Tap("pieces");
   driver->WaitUntil([] { return bool(Scenes::Find<CardPieceBook>()); }, "the piece book");
   driver->Wait(1.5f);
@@ -341,8 +251,10 @@ TEST_F(
   driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");
   Tap("CardPieceBook/back");
   driver->WaitUntil([] { return !Scenes::Find<CardPieceBook>(); }, "the piece book to close");
+}
 
-  // Every copy of the chosen heroes goes for essence, but a locked hero keeps its copies.
+// Every copy of the chosen heroes goes for essence, but a locked hero keeps its copies.
+void CollectRoad::BatchExtractsAllButTheLockedHero() {
   Tap("editDeck");
   driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
   driver->Wait(2);
@@ -353,7 +265,7 @@ TEST_F(
   EXPECT_EQ(book->tier, book->tierForExtract) << "the extraction filters by its own tier box";
   EXPECT_TRUE(driver->IsVisible("tierForExtract"));
   EXPECT_FALSE(book->tier->GetNode()->FindDeep("신화")) << "which offers no myth heroes: they give no hero essence";
-  const Ref<CardInfo> kept = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 9; });
+  kept = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 9; });
   const Ref<CardInfo> spent = Player()->allCards.Find([](const auto& card) { return card->MasterCardID == 0; });
   const std::string keptName = ClientUtil::GetLocalStr(kept->GetMasterCard()->Name);
   Tap("CardBook/" + keptName);
@@ -371,15 +283,17 @@ TEST_F(
   EXPECT_EQ(Player()->GetCardInfo(spent->ID)->Plus, 0);
   EXPECT_EQ(Player()->GetCardInfo(kept->ID)->Plus, 3) << "the locked hero keeps its copies";
   EXPECT_EQ(Keel()->Plus, 0) << "the three left after the single extraction";
-  const int essenceAfter = Player()->HeroEssence;
+  essenceAfter = Player()->HeroEssence;
   Tap("CardBook/back");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the batch extraction to close");
   Tap("DeckEditor/collection");
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");
   driver->Wait(1.5f);
   if (driver->IsVisible("RewardPopup/button")) CloseRewards();
+}
 
-  // Aurel lacks the copy that his evolution takes, and the full myth counter claims a myth hero instead.
+// Aurel lacks the copy that his evolution takes, and the full myth counter claims a myth hero instead.
+void CollectRoad::ClaimsAMythHeroWithTheFullCounter() {
   Tap("magicTab");
   driver->Wait(1);
   if (driver->IsVisible("RewardPopup/button")) CloseRewards();
@@ -403,8 +317,10 @@ TEST_F(
   driver->Wait(0.5f);
   Tap("MythCardMenu/close");
   driver->WaitUntil([] { return !Myth(); }, "the myth card screen to close");
+}
 
-  // Maris is fed runes of learning, the first enchant of the day for nothing.
+// Maris is fed runes of learning, the first enchant of the day for nothing.
+void CollectRoad::FeedsMarisRunesOfLearning() {
   Tap("faithTab");
   driver->Wait(1.5f);
   if (driver->IsVisible("RewardPopup/button")) CloseRewards();
@@ -441,8 +357,10 @@ TEST_F(
   EXPECT_FALSE(feeding->IsLevelBlinking());
   EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
   EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";
-  const int marisLevel = Player()->GetCardInfo(kMarisID)->level();
+  marisLevel = Player()->GetCardInfo(kMarisID)->level();
+}
 
+void CollectRoad::FindsItAllAfterARestart() {
   Launch();
   WaitForHub();
   EXPECT_TRUE(Keel()->IsTr);
@@ -460,8 +378,10 @@ TEST_F(
   EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
   EXPECT_EQ(Player()->BattleSetting[0]->Mastery.GetOr(0), 2);
   EXPECT_EQ(Player()->BattleSetting[0]->CardBackID, 1);
+}
 
-  // Transcendence turned off gives back a hero that has not transcended, its skill kept in its slot.
+// Transcendence turned off gives back a hero that has not transcended, its skill kept in its slot.
+void CollectRoad::TurnsTranscendenceOff() {
   Tap("homeBtn");
   driver->Wait(8);
   Tap("collection");
@@ -475,4 +395,25 @@ TEST_F(
   Answered([] { return !Keel()->IsTr && Keel()->TrGrade < 0; }, "transcendence off");
   ASSERT_TRUE(Keel()->TrSkill);
   EXPECT_EQ(Keel()->TrSkill->ID, chosen);
+}
+
+TEST_F(
+    CollectRoad,
+    HeroesAreCollectedGroupedEvolvedTranscendedExtractedSkinnedSummonedAndMythHeroesClaimedAndFedAndAllOfItLastsARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartsWithASeededCollector());
+  SavesTwoMasteryStepsAndSetsABoughtCardBack();
+  CollectsTheHeroesAndClaimsTheShieldLine();
+  BuysAndPutsOnColesWinterSkin();
+  ASSERT_NO_FATAL_FAILURE(EvolvesTheKnightIntoTranscendence());
+  ASSERT_NO_FATAL_FAILURE(NamesAGuaranteeSkillAndDrawsAgain());
+  ReadsWhatEachGradeMayDraw();
+  ASSERT_NO_FATAL_FAILURE(TranscendsWithAChosenCandidate());
+  ExtractsThreeCopiesForEssence();
+  OpensTheCardBook();
+  MakesTheLegendFromHerPieces();
+  BatchExtractsAllButTheLockedHero();
+  ClaimsAMythHeroWithTheFullCounter();
+  ASSERT_NO_FATAL_FAILURE(FeedsMarisRunesOfLearning());
+  FindsItAllAfterARestart();
+  ASSERT_NO_FATAL_FAILURE(TurnsTranscendenceOff());
 }
