@@ -5,6 +5,7 @@
 #include "app/hub/main_menu.h"
 #include "app/road/mode_road.h"
 #include "battle/view/results/reward_popup.h"
+#include "data/player/shop_records.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -76,4 +77,23 @@ class ShopRoad : public ModeRoad {
     driver->WaitFor("PopupBox/ok");
     Tap("PopupBox/ok");
   }
+
+  // The road of the offers, step by step, and what the steps leave for the later ones.
+  void StartsRichAndOutOfStamina();
+  void RefillsTheStaminaThatTheLabAsksFor();
+  void ClaimsTheDailyGift();
+  void BuysStaminaForGoldAndGoldForDiamonds();
+  void OpensTheMysteryBox();
+  void IsRefusedAGoodSoldOutElsewhere();
+  void AsksTheStoreForTheWeeklyPack();
+  void ChargesTwoPouchesOfGold();
+  void AsksTheStoreForDiamondsAndReadsThePolicy();
+  void BuysTwoGemBundlesWithSummonStars();
+  void BuysTheMerchantsNewOffer();
+  void FindsThePurchasesAfterARestart();
+  int offerCash = 0;  // the diamonds after the first daily purchase for them
+  int boxCash = 0;    // what the mystery box paid in diamonds
+  Ref<PackManShopItemInfo> merchantGood;
+  int merchantPick = -1;
+  int merchantVisit = 0;
 };

@@ -16,9 +16,7 @@
 #include "features/shop/shop_menu.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
-TEST_F(
-    ShopRoad,
-    OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAfterARefreshAllOfItLastingARestart) {
+void ShopRoad::StartsRichAndOutOfStamina() {
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("Gold", kGold);
@@ -29,8 +27,10 @@ TEST_F(
   Launch();
   WaitForHub();
   ASSERT_EQ(Player()->Cash, kCash);
+}
 
-  // Out of stamina at the lab's start: the lab sends the player to the stamina station.
+// Out of stamina at the lab's start: the lab sends the player to the stamina station.
+void ShopRoad::RefillsTheStaminaThatTheLabAsksFor() {
   Tap("mapBtn");
   driver->Wait(2);
   Tap("MastersLab");
@@ -51,8 +51,10 @@ TEST_F(
   driver->Wait(1);
   Tap("homeBtn");
   driver->Wait(1);
+}
 
-  // The daily page opens first; its gift is free once a day.
+// The daily page opens first; its gift is free once a day.
+void ShopRoad::ClaimsTheDailyGift() {
   Tap("shop");
   driver->WaitFor("ShopMenu/dailyGift/buy");
   driver->Wait(0.5f);
@@ -62,16 +64,20 @@ TEST_F(
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "claimed for today, under its cover";
   Shot("claimed");
+}
 
-  // Gold and diamonds pay the master data's prices.
+// Gold and diamonds pay the master data's prices.
+void ShopRoad::BuysStaminaForGoldAndGoldForDiamonds() {
   Buy("dailyStamina");
   EXPECT_EQ(Player()->Gold, kGold - 3000);
-  const int cash = Player()->Cash;
+  offerCash = Player()->Cash;
   Buy("dailyGold");
-  EXPECT_EQ(Player()->Cash, cash - 25);
+  EXPECT_EQ(Player()->Cash, offerCash - 25);
   EXPECT_EQ(Player()->Gold, kGold - 3000 + 8000);
+}
 
-  // The mystery box, further down the page, shows what it may hold, and opens on the server into one of those.
+// The mystery box, further down the page, shows what it may hold, and opens on the server into one of those.
+void ShopRoad::OpensTheMysteryBox() {
   driver->Drag("dailyGold", "dailyGift");
   driver->Wait(0.5f);
   Tap("dailyMystery/boxInfo");
@@ -91,15 +97,17 @@ TEST_F(
   const int cashBefore = Player()->Cash;
   Buy("dailyMystery");
   const List<int> after = holdings();
-  const int boxCash = Player()->Cash - cashBefore;
+  boxCash = Player()->Cash - cashBefore;
   int opened = 0;
   for (int i = 0; i < contents.Count(); ++i) {
     const int paid = contents[i]->Reward->RewardType == "Gold" ? 4000 : 0;
     if (after[i] - before[i] == contents[i]->Reward->RewardValue - paid) ++opened;
   }
   EXPECT_EQ(opened, 1) << "the box held one of its contents, and the gold paid for it is gone";
+}
 
-  // Two more bought elsewhere meanwhile: the server refuses the fourth, and the screen says why.
+// Two more bought elsewhere meanwhile: the server refuses the fourth, and the screen says why.
+void ShopRoad::IsRefusedAGoodSoldOutElsewhere() {
   SeedPlayer([](Dict& profile) {
     List<Value> history = profile["DailyShopHistory"].AsList();
     const Value bought = history.Find([](const Value& entry) { return entry["ShopItemID"] == Value(2); });
@@ -115,10 +123,12 @@ TEST_F(
   Tap("ShopBuyPopup/yes");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
   EXPECT_EQ(ToastText(), "Sold out. Come back when the shop restocks.");
-  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash) << "nothing charged";
+  EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash) << "nothing charged";
   Shot("refused");
+}
 
-  // A store product shows its store price and says that the store cannot be reached.
+// A store product shows its store price and says that the store cannot be reached.
+void ShopRoad::AsksTheStoreForTheWeeklyPack() {
   Tap("Weekly");
   driver->WaitFor("weeklyPack/buy");
   driver->Wait(0.3f);
@@ -133,9 +143,11 @@ TEST_F(
   driver->WaitFor("PopupBox/ok");
   Shot("store-unavailable");
   Tap("PopupBox/ok");
-  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash);
+  EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash);
+}
 
-  // Gold at the charging station, two pouches at once.
+// Gold at the charging station, two pouches at once.
+void ShopRoad::ChargesTwoPouchesOfGold() {
   Tap("ChargingStation");
   driver->WaitFor("chargeGold");
   Shot("charging");
@@ -153,10 +165,12 @@ TEST_F(
   Tap("YesNoPopupBox/yes");
   TakeRewards();
   EXPECT_EQ(Player()->Gold, gold + 2 * 5000);
-  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash - 2 * 20);
+  EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash - 2 * 20);
   Tap("ChargingStationPopup/close");
+}
 
-  // Diamonds are sold by the store alone, with their bonuses shown.
+// Diamonds are sold by the store alone, with their bonuses shown.
+void ShopRoad::AsksTheStoreForDiamondsAndReadsThePolicy() {
   Tap("CashCharge");
   driver->WaitFor("diamonds0/buyDiamonds");
   driver->Wait(0.3f);
@@ -171,8 +185,10 @@ TEST_F(
   driver->Wait(0.3f);
   Shot("policy");
   Tap("PopupBox/ok");
+}
 
-  // Summon stars buy by the piece: two prism gem bundles.
+// Summon stars buy by the piece: two prism gem bundles.
+void ShopRoad::BuysTwoGemBundlesWithSummonStars() {
   Tap("Mileage");
   driver->WaitFor("mileageItem0/buyMileage");
   driver->Wait(0.3f);
@@ -189,8 +205,10 @@ TEST_F(
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
   Tap("mapBtn");
   driver->Wait(2);
+}
 
-  // The merchant has come; what it sells, it sells once.
+// The merchant has come; what it sells, it sells once.
+void ShopRoad::BuysTheMerchantsNewOffer() {
   DragToTheShore();
   driver->WaitFor("Merchant/col");
   Tap("Merchant/col");
@@ -205,27 +223,30 @@ TEST_F(
   driver->Wait(1);
   EXPECT_EQ(Player()->Cash, beforeRefresh - MasterTable::Const()->PackmanRefreshPrice);
   const List<Ref<PackManShopItemInfo>> offer = Player()->PackManShop->SellList;
-  const int pick = offer.FindIndex([](const auto& item) { return item->ProductType != "Stamina"; });
-  ASSERT_GE(pick, 0);
-  const Ref<PackManShopItemInfo> good = offer[pick];
-  const int64_t held = Player()->GetCurrency(good->CurrencyType);
-  Tap(Format("buyGood#{0}", pick + 1));
+  merchantPick = offer.FindIndex([](const auto& item) { return item->ProductType != "Stamina"; });
+  ASSERT_GE(merchantPick, 0);
+  merchantGood = offer[merchantPick];
+  const int64_t held = Player()->GetCurrency(merchantGood->CurrencyType);
+  Tap(Format("buyGood#{0}", merchantPick + 1));
   Tap("YesNoPopupBox/yes");
   TakeRewards();
-  EXPECT_EQ(Player()->GetCurrency(good->CurrencyType), held - good->CurrencyAmount) << "the price the server drew";
+  EXPECT_EQ(Player()->GetCurrency(merchantGood->CurrencyType), held - merchantGood->CurrencyAmount)
+      << "the price the server drew";
   EXPECT_TRUE(driver->IsVisible("PackManShop/soldOut"));
   Shot("merchant-bought");
-  const int appearance = Player()->PackManShop->AppearCount;
+  merchantVisit = Player()->PackManShop->AppearCount;
+}
 
+void ShopRoad::FindsThePurchasesAfterARestart() {
   Quit();
   Launch();
   WaitForHub();
   EXPECT_EQ(Player()->DailyShopHistory.Count(), 6);
   EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
-  EXPECT_EQ(Player()->Cash, cash - 25 + boxCash - 2 * 20 - MasterTable::Const()->PackmanRefreshPrice -
-                                (good->CurrencyType == "Cash" ? good->CurrencyAmount : 0));
-  EXPECT_TRUE(Player()->PackManShop->SellList[pick]->SoldOut);
-  EXPECT_EQ(Player()->PackManShop->AppearCount, appearance) << "the same visit";
+  EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash - 2 * 20 - MasterTable::Const()->PackmanRefreshPrice -
+                                (merchantGood->CurrencyType == "Cash" ? merchantGood->CurrencyAmount : 0));
+  EXPECT_TRUE(Player()->PackManShop->SellList[merchantPick]->SoldOut);
+  EXPECT_EQ(Player()->PackManShop->AppearCount, merchantVisit) << "the same visit";
   Tap("shop");
   driver->WaitFor("ShopMenu/dailyStamina/buy");
   driver->Wait(0.3f);
@@ -233,6 +254,23 @@ TEST_F(
   EXPECT_TRUE(driver->IsVisible("dailyGold/soldoutBlocker")) << "sold out for today";
   EXPECT_FALSE(driver->IsVisible("dailyStamina/soldoutBlocker"));
   Shot("after-restart");
+}
+
+TEST_F(
+    ShopRoad,
+    OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAfterARefreshAllOfItLastingARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartsRichAndOutOfStamina());
+  RefillsTheStaminaThatTheLabAsksFor();
+  ClaimsTheDailyGift();
+  BuysStaminaForGoldAndGoldForDiamonds();
+  OpensTheMysteryBox();
+  IsRefusedAGoodSoldOutElsewhere();
+  AsksTheStoreForTheWeeklyPack();
+  ChargesTwoPouchesOfGold();
+  AsksTheStoreForDiamondsAndReadsThePolicy();
+  BuysTwoGemBundlesWithSummonStars();
+  ASSERT_NO_FATAL_FAILURE(BuysTheMerchantsNewOffer());
+  FindsThePurchasesAfterARestart();
 }
 
 // The arena's coins buy in its token shop at the price the server drew, within the shop's limit, and the shop's level
