@@ -1,4 +1,4 @@
-#include "app/road/mode_road.h"
+#include "app/road/dungeon_event_road.h"
 #include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -28,36 +28,7 @@
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/widgets/results/reward_bar.h"
 
-namespace {
-
-bool ReadyIsUp() {
-  const Handle<DungeonEventDungeon> ready = Scenes::Find<DungeonEventDungeon>();
-  return ready && ready->IsActive() && !Scenes::Find<GameView>();
-}
-
-// The server's clock stands inside the Frost Fair, whatever the day.
-class DungeonEventRoad : public ModeRoad {
- protected:
-  DungeonEventRoad() {
-    serverClock = "2026-12-29T12:00:00Z";
-    StartServer();
-    stopWhen = [this] { return driver->IsVisible("retryBtn"); };
-  }
-
-  static Ref<DungeonEventInfo> FrostFair() {
-    return Player()->DungeonEvent.Find([](const auto& one) { return one->ID == 0; });
-  }
-
-  void StartAlone() {
-    driver->WaitUntil(ReadyIsUp, "the dungeon's entry screen");
-    WaitForTheCover();
-    driver->Wait(0.5f);
-    Tap("helper#1");
-    Tap("dungeonStart");
-  }
-};
-
-TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndLostAndItClosesWithItsWindow) {
+void DungeonEventRoad::StartsWithFortyDice() {
   FirstStart();
   const Ref<MasterZuduZorede> board = MasterTable::Instance().MasterZuduZorede.First();
   SeedPlayer([&](Dict& profile) {
@@ -72,8 +43,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   });
   Launch();
   WaitForHub();
+}
 
-  // The board-dice button: a walk of one roll, then rolls of five until a lap is done, and the lap's prize.
+// The board-dice button: a walk of one roll, then rolls of five until a lap is done, and the lap's prize.
+void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
   Tap("zuduZoredeEventButton");
   driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
   driver->Wait(1);
@@ -109,6 +82,9 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   Tap("RewardPopup/button");
   driver->WaitUntil([&] { return Player()->CurZuduZoredeEvent->CycleRewardHistory.Contains(1); }, "the lap's prize");
   EXPECT_GT(Player()->Gold, gold);
+}
+
+void DungeonEventRoad::ReadsTheDiceStandings() {
   Tap("rankTab");
   driver->Wait(1);
   Shot("dice-rank");
@@ -127,8 +103,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   EXPECT_TRUE(driver->IsVisible("myRankEmpty")) << "no guild, no row of its own";
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
+}
 
-  // The hub's event button opens the fair's pop-up, whose way in leads to the fair's character on the map.
+// The hub's event button opens the fair's pop-up, whose way in leads to the fair's character on the map.
+void DungeonEventRoad::FindsTheFairsCharacterFromTheHub() {
   Tap("eventDungeonEventBtnImg");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventInfoPopup>()); }, "the event's pop-up");
   driver->Wait(1);
@@ -141,8 +119,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   driver->WaitFor("eventDungeon");
   driver->Wait(1);
   Shot("event-map");
+}
 
-  // The first dungeon is won: tokens from its monsters and its first clear's prize.
+// The first dungeon is won: tokens from its monsters and its first clear's prize.
+void DungeonEventRoad::WinsTheFirstDungeon() {
   Tap("eventDungeon");
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   driver->Wait(0.5f);
@@ -163,8 +143,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   EXPECT_GT(FrostFair()->Token, 0);
   EXPECT_EQ(FrostFair()->ClearHistory, List<int>{0});
   EXPECT_GT(Player()->Cash, cash);
+}
 
-  // The tokens buy gold at the fair's stall, from its character on the map.
+// The tokens buy gold at the fair's stall, from its character on the map.
+void DungeonEventRoad::BuysGoldAtTheFairsStall() {
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the fair's map");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
@@ -189,8 +171,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventShop>(); }, "the shop to close");
   driver->Wait(0.5f);
   EXPECT_NEAR(camera->LocalPosition().y, framed, 0.01f);
+}
 
-  // The won dungeon is skipped: the fair allows skip tickets, and the day's free skip pays it without a battle.
+// The won dungeon is skipped: the fair allows skip tickets, and the day's free skip pays it without a battle.
+void DungeonEventRoad::SkipsTheWonDungeon() {
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
   Tap("eventDungeon");
@@ -219,8 +203,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   }
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the fair's map");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
+}
 
-  // The next is lost by doing nothing.
+// The next is lost by doing nothing.
+void DungeonEventRoad::LosesTheNextByDoingNothing() {
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon#2");
   Tap("eventDungeon#2");
@@ -228,10 +214,12 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   PlayBattle(DiscardBot);
   driver->WaitFor("retryBtn");
   Shot("event-defeat");
-  const int tokens = FrostFair()->Token;
+  tokensAfterDefeat = FrostFair()->Token;
   ExpectNoNotYet("the event dungeon");
+}
 
-  // The fair's quest for a win is claimed on the fair's pop-up, after a restart that leaves the lost battle be.
+// The fair's quest for a win is claimed on the fair's pop-up, after a restart that leaves the lost battle be.
+void DungeonEventRoad::ClaimsTheQuestAfterARestart() {
   Quit();
   Launch();
   WaitForHub();
@@ -247,8 +235,10 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   Tap("RewardPopup/button");
   driver->WaitUntil([] { return MasterTable::Instance().MasterQuest[562]->IsFinished(Player()); },
                     "the quest's reward");
+}
 
-  // Past the fair's end the server refuses its dungeons, and what was earned stays.
+// Past the fair's end the server refuses its dungeons, and what was earned stays.
+void DungeonEventRoad::FindsTheFairOverPastItsEnd() {
   Quit();
   serverClock = "2027-01-27T12:00:00Z";  // within a session's life
   StartServer();
@@ -256,9 +246,24 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   WaitForHub();
   EXPECT_FALSE(driver->IsVisible("eventDungeonEventBtnImg")) << "the fair and its shop are over";
   ASSERT_TRUE(FrostFair());
-  EXPECT_EQ(FrostFair()->Token, tokens);
+  EXPECT_EQ(FrostFair()->Token, tokensAfterDefeat);
   EXPECT_EQ(FrostFair()->ClearHistory, List<int>{0});
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+namespace {
+
+TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndLostAndItClosesWithItsWindow) {
+  StartsWithFortyDice();
+  ASSERT_NO_FATAL_FAILURE(WalksTheDiceBoardRoundALap());
+  ASSERT_NO_FATAL_FAILURE(ReadsTheDiceStandings());
+  FindsTheFairsCharacterFromTheHub();
+  ASSERT_NO_FATAL_FAILURE(WinsTheFirstDungeon());
+  BuysGoldAtTheFairsStall();
+  SkipsTheWonDungeon();
+  LosesTheNextByDoingNothing();
+  ClaimsTheQuestAfterARestart();
+  ASSERT_NO_FATAL_FAILURE(FindsTheFairOverPastItsEnd());
 }
 
 // The sled runs: the first run of the day is free; the next asks for a ticket, which the station sells for gold.
@@ -401,95 +406,6 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   EXPECT_EQ(Player()->Cash, 450);
   EXPECT_EQ(Player()->SnowmanEnterCount, 4);
   ExpectNoNotYet("the snowman's hill");
-  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
-}
-
-// The server's clock stands inside the Winter Mural, whose halls end on a result of their own.
-class MuralRoad : public ModeRoad {
- protected:
-  MuralRoad() {
-    serverClock = "2027-02-03T12:00:00Z";
-    StartServer();
-  }
-
-  static Ref<DungeonEventInfo> Mural() {
-    return Player()->DungeonEvent.Find([](const auto& one) { return one->ID == 2; });
-  }
-
-  // Plays the hall whose entry screen is up to a win and reads its result to its buttons; with `cutOff`, the game is
-  // killed after the first move and the battle taken up again.
-  void WinTheHall(bool cutOff = false) {
-    driver->WaitUntil(ReadyIsUp, "the hall's entry screen");
-    WaitForTheCover();
-    driver->Wait(0.5f);
-    Tap("helper#1");
-    Tap("dungeonStart");
-    if (cutOff) {
-      PlayBattle(BestCombinationBot, 1);
-      ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
-      RestartAndResume();
-      EXPECT_TRUE(Scenes::Find<DungeonEventDungeon>(Search::WithInactive)) << "the battle stands over its hall";
-    }
-    PlayBattle(BestCombinationBot);
-    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer clears the hall";
-    driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonSimpleResult>()); }, "the hall's result");
-    ReadOn([&] { return driver->IsVisible("btnRetry"); });
-  }
-
-  void OpenMural() {
-    Tap("eventDungeonEventBtnImg");
-    driver->WaitUntil([] { return bool(Scenes::Find<CardCollectDungeonEventPopup>()); }, "the mural");
-    driver->Wait(1);
-  }
-};
-
-TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows) {
-  FirstStart();
-  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
-  Launch();
-  WaitForHub();
-
-  // The hub's event button opens the mural, empty, and its quest's way leads to the painter on the map.
-  OpenMural();
-  Shot("mural-empty");
-  EXPECT_FALSE(driver->IsVisible("turnPicture"));
-  Tap("questWay");
-  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
-  EXPECT_FALSE(Scenes::Find<CardCollectDungeonEventPopup>()) << "the link closed the mural";
-  driver->Wait(0.5f);
-  Shot("mural-painter");
-  EXPECT_FALSE(driver->IsVisible("eventShop")) << "the mural has no shop";
-  Tap("eventDungeons");
-  driver->WaitFor("eventDungeon");
-  Shot("mural-map");
-
-  // The first two halls are won, the second by the result's way on and cut off after its first move; each pays its
-  // tile once.
-  Tap("eventDungeon");
-  WinTheHall();
-  Shot("mural-result");
-  ASSERT_TRUE(Mural());
-  EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
-  Tap("btnNext");
-  WinTheHall(true);
-  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22}));
-  Tap("btnMenu");
-  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the mural's map");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<DungeonEventPopup>(); }, "the painter to close");
-
-  // Back on the mural the two tiles appear, and the quest of two tiles pays a third.
-  OpenMural();
-  driver->Wait(2);
-  Shot("mural-tiles");
-  Tap("claimPiece");
-  driver->WaitFor("RewardPopup/button");
-  Tap("RewardPopup/button");
-  driver->WaitUntil([] { return Mural()->EventCardPieces.Count() == 3; }, "the quest's tile");
-  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22, 24}));
-  driver->Wait(2);
-  Shot("mural-quest");
-  ExpectNoNotYet("the mural");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -1,0 +1,104 @@
+#include "app/road/dungeon_event_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
+#include "features/meta/events/card_collect_dungeon_popup.h"
+#include "features/meta/events/dungeon_event_map.h"
+#include "features/meta/events/dungeon_event_popups.h"
+#include "features/meta/events/dungeon_event_result.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+// The server's clock stands inside the Winter Mural, whose halls end on a result of their own.
+class MuralRoad : public ModeRoad {
+ protected:
+  MuralRoad() {
+    serverClock = "2027-02-03T12:00:00Z";
+    StartServer();
+  }
+
+  static Ref<DungeonEventInfo> Mural() {
+    return Player()->DungeonEvent.Find([](const auto& one) { return one->ID == 2; });
+  }
+
+  // Plays the hall whose entry screen is up to a win and reads its result to its buttons; with `cutOff`, the game is
+  // killed after the first move and the battle taken up again.
+  void WinTheHall(bool cutOff = false) {
+    driver->WaitUntil(ReadyIsUp, "the hall's entry screen");
+    WaitForTheCover();
+    driver->Wait(0.5f);
+    Tap("helper#1");
+    Tap("dungeonStart");
+    if (cutOff) {
+      PlayBattle(BestCombinationBot, 1);
+      ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+      RestartAndResume();
+      EXPECT_TRUE(Scenes::Find<DungeonEventDungeon>(Search::WithInactive)) << "the battle stands over its hall";
+    }
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer clears the hall";
+    driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonSimpleResult>()); }, "the hall's result");
+    ReadOn([&] { return driver->IsVisible("btnRetry"); });
+  }
+
+  void OpenMural() {
+    Tap("eventDungeonEventBtnImg");
+    driver->WaitUntil([] { return bool(Scenes::Find<CardCollectDungeonEventPopup>()); }, "the mural");
+    driver->Wait(1);
+  }
+};
+
+TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+
+  // The hub's event button opens the mural, empty, and its quest's way leads to the painter on the map.
+  OpenMural();
+  Shot("mural-empty");
+  EXPECT_FALSE(driver->IsVisible("turnPicture"));
+  Tap("questWay");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
+  EXPECT_FALSE(Scenes::Find<CardCollectDungeonEventPopup>()) << "the link closed the mural";
+  driver->Wait(0.5f);
+  Shot("mural-painter");
+  EXPECT_FALSE(driver->IsVisible("eventShop")) << "the mural has no shop";
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon");
+  Shot("mural-map");
+
+  // The first two halls are won, the second by the result's way on and cut off after its first move; each pays its
+  // tile once.
+  Tap("eventDungeon");
+  WinTheHall();
+  Shot("mural-result");
+  ASSERT_TRUE(Mural());
+  EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
+  Tap("btnNext");
+  WinTheHall(true);
+  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22}));
+  Tap("btnMenu");
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the mural's map");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<DungeonEventPopup>(); }, "the painter to close");
+
+  // Back on the mural the two tiles appear, and the quest of two tiles pays a third.
+  OpenMural();
+  driver->Wait(2);
+  Shot("mural-tiles");
+  Tap("claimPiece");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([] { return Mural()->EventCardPieces.Count() == 3; }, "the quest's tile");
+  EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22, 24}));
+  driver->Wait(2);
+  Shot("mural-quest");
+  ExpectNoNotYet("the mural");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace
