@@ -111,9 +111,27 @@ class RaidRoad : public ModeRoad {
     if (!onPage()) driver->Back();
     WaitForPage();
   }
+
+  void StartsWithFiveSoulStones();
+  void BefriendsTheServersPlayers();
+  void OpensTheRaidHub();
+  void SummonsABoss();
+  void FightsAloneThenWithFriends();
+  void ResumesABattleCutOffByARestart();
+  void FellsTheBossWithTheFriends();
+  void ClaimsTheRewards();
+  void ReadsTheSeasonsRanking();
+  void ClaimsThePassStep();
+  void ReplaysABestBattle();
+
+  // Whether the map's camera has come to this height, as the raid's page and its hub set it.
+  static bool CameraAt(float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; }
+
+  float hubCamera = 0;        // the camera's height behind the raid's hub
+  std::string passToastText;  // what the hub's toast says the battles added to the pass
 };
 
-TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleReplayed) {
+void RaidRoad::StartsWithFiveSoulStones() {
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("SoulStone", 5);
@@ -121,8 +139,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   });
   Launch();
   WaitForHub();
+}
 
-  // The server's own players asked to be friends at the first look at the mail.
+// The server's own players asked to be friends at the first look at the mail.
+void RaidRoad::BefriendsTheServersPlayers() {
   Tap("mail");
   Tap("requests");
   for (int request = 0; request < 2 && driver->IsVisible("request/accept"); ++request) {
@@ -136,7 +156,9 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
     driver->Back();
     driver->Wait(1);
   }
+}
 
+void RaidRoad::OpensTheRaidHub() {
   Tap("mapBtn");
   driver->Wait(2);
   Tap("Raid");
@@ -145,8 +167,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->Wait(1);
   Shot("raid-hub-empty");
   EXPECT_FALSE(Scenes::Find<EnterRaid>()->refreshBtn->IsInteractable()) << "the list was just fetched: it greys";
+}
 
-  // Summoning.
+// Summoning.
+void RaidRoad::SummonsABoss() {
   Tap("summon");
   driver->WaitFor("SummonRaidBoss/summon");
   driver->Wait(1.5f);
@@ -158,19 +182,21 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->WaitFor("raidRow");
   driver->Wait(1);
   Shot("raid-hub");
+}
 
-  // Alone first, then opened to friends.
+// Alone first, then opened to friends.
+void RaidRoad::FightsAloneThenWithFriends() {
   Tap("raidRow");
   WaitForPage();
   Shot("raid-page");
   const Handle<EnterRaid> hub = Scenes::Find<EnterRaid>(Search::WithInactive);
-  const float pageCamera = hub->offsetY, hubCamera = hub->oriOffsetY;
-  const auto cameraAt = [](float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; };
-  driver->WaitUntil([&] { return cameraAt(pageCamera); }, "the map drawing near behind the page");
+  const float pageCamera = hub->offsetY;
+  hubCamera = hub->oriOffsetY;
+  driver->WaitUntil([&] { return CameraAt(pageCamera); }, "the map drawing near behind the page");
   Fight("raid-first");
   // The hub's toasts tell, after the quests' own, what the battle added to the pass.
-  const std::string passToastText = FormatLocal(
-      "DESC_RAID_PASS_TOAST", FindByID(MasterTable::Instance().MasterMonster, TheRaid()->MonsterID)->GetName());
+  passToastText = FormatLocal("DESC_RAID_PASS_TOAST",
+                              FindByID(MasterTable::Instance().MasterMonster, TheRaid()->MonsterID)->GetName());
   const double afterFirst = TheRaid()->CurrentHP;
   EXPECT_LT(afterFirst, TheRaid()->MaxHP);
   ASSERT_TRUE(driver->IsVisible("openToFriends"));
@@ -183,8 +209,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   Shot("raid-page-friends");
 
   Fight("raid-second", true);
+}
 
-  // A battle cut off by a restart goes on over the raid's page, and its blows count.
+// A battle cut off by a restart goes on over the raid's page, and its blows count.
+void RaidRoad::ResumesABattleCutOffByARestart() {
   if (TheRaid()->CurrentHP > 0) {
     ReopenPage();
     Tap("fight");
@@ -212,6 +240,9 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
     EXPECT_LE(TheRaid()->CurrentHP, beforeResume);
     ExpectNoNotYet("the resumed raid battle");
   }
+}
+
+void RaidRoad::FellsTheBossWithTheFriends() {
   for (int battle = 0; battle < 8 && TheRaid()->CurrentHP > 0; ++battle) {
     ReopenPage();
     if (TheRaid()->CurrentHP > 0) Fight("");
@@ -223,8 +254,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
     if (record->GameUserObjectID != Player()->objectId) friends += record->AccDamage;
   }
   EXPECT_GT(friends, 0) << "the friends' blows counted";
+}
 
-  // The rewards.
+// The rewards.
+void RaidRoad::ClaimsTheRewards() {
   driver->WaitFor("claim");
   Shot("raid-page-claim");
   const int gold = Player()->Gold;
@@ -243,12 +276,14 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   const int crystals = RaidTrPieceCardID(*FindByID(MasterTable::Instance().MasterMonster, TheRaid()->MonsterID));
   EXPECT_GT(Player()->GetResourceCount("TrPiece", CardInfo::CreateMockCardInfo(-1, crystals)), 0)
       << "the summoner's star crystals of the boss's hero";
+}
 
-  // The season's ranking holds the player's hardest hit on the boss.
+// The season's ranking holds the player's hardest hit on the boss.
+void RaidRoad::ReadsTheSeasonsRanking() {
   const auto onHub = [] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); };
   driver->Back();
   driver->WaitUntil(onHub, "the hub");
-  driver->WaitUntil([&] { return cameraAt(hubCamera); }, "the map going back with the page");
+  driver->WaitUntil([&] { return CameraAt(hubCamera); }, "the map going back with the page");
   Tap("rank");
   driver->WaitUntil([] { return Scenes::Find<RaidRankPopup>() && Scenes::Find<RaidRankPopup>()->IsActiveInScene(); },
                     "the ranking");
@@ -277,8 +312,10 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   const Handle<RaidPassAddScoreToast> passToast = Scenes::Find<RaidPassAddScoreToast>(Search::WithInactive);
   ASSERT_TRUE(passToast);
   EXPECT_EQ(passToast->desc->GetText(), passToastText);
+}
 
-  // The pass counted the battles: its first step is claimed.
+// The pass counted the battles: its first step is claimed.
+void RaidRoad::ClaimsThePassStep() {
   Tap("pass");
   driver->WaitFor("passClaim");
   driver->Wait(1);
@@ -293,12 +330,28 @@ TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleRepl
   driver->Wait(1);
   Tap("raidRow");
   WaitForPage();
+}
 
-  // A fighter's best battle plays again.
+// A fighter's best battle plays again.
+void RaidRoad::ReplaysABestBattle() {
   Tap("replay");
   driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->Replaying; }, "the replay");
   driver->Wait(3);
   Shot("raid-replay");
+}
+
+TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleReplayed) {
+  StartsWithFiveSoulStones();
+  ASSERT_NO_FATAL_FAILURE(BefriendsTheServersPlayers());
+  OpensTheRaidHub();
+  SummonsABoss();
+  ASSERT_NO_FATAL_FAILURE(FightsAloneThenWithFriends());
+  ASSERT_NO_FATAL_FAILURE(ResumesABattleCutOffByARestart());
+  ASSERT_NO_FATAL_FAILURE(FellsTheBossWithTheFriends());
+  ClaimsTheRewards();
+  ASSERT_NO_FATAL_FAILURE(ReadsTheSeasonsRanking());
+  ClaimsThePassStep();
+  ReplaysABestBattle();
 }
 
 }  // namespace
