@@ -58,11 +58,26 @@ class EquipmentRoad : public ModeRoad {
     UserEquipViewer::GetStatData(Player()->GetEquips(Worn()), stats, false);
     return stats;
   }
+
+  void StartsWithASeededCloakAndScrolls();
+  void OpensTheEquipmentFromTheHome();
+  void PutsOnTheCloakAsTheLessonAsks();
+  void ComparesAPieceOfTheBook();
+  void UpgradesTheStaffTwoLevels();
+  void ComposesTheStaffIntoARowanRod();
+  void ComposesTheStrawHatsAllAtOnce();
+  void PutsOnTheWoollyHat();
+  void DrawsAnAbilityForTheRod();
+  void LeavesAndSavesTheDeck();
+  void FindsTheDeckDressedAfterARestart();
+  void FightsInItAll();
+
+  std::string staff;                     // worn from the start
+  std::string hat;                       // the woolly hat put on
+  UserEquipViewer::Stats dressedBefore;  // what the deck's pieces gave at the start
 };
 
-}  // namespace
-
-TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityByTouchAndAllOfItLastsARestart) {
+void EquipmentRoad::StartsWithASeededCloakAndScrolls() {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();  // so that no call of the first start's is still on its way
@@ -70,17 +85,21 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   Launch();
   WaitForHub();
   ASSERT_TRUE(Piece(kCloak)) << "the seeded cloak";
-  const std::string staff = Worn()[0];
+  staff = Worn()[0];
   ASSERT_EQ(Piece(staff)->Level, 1);
-  const UserEquipViewer::Stats dressedBefore = WornStats();
+  dressedBefore = WornStats();
+}
 
+void EquipmentRoad::OpensTheEquipmentFromTheHome() {
   Tap("homeBtn");
   driver->Wait(10);
   Tap("equipment");
   driver->WaitFor("EquipMenu/compose");
   Shot("menu");
+}
 
-  // A first piece that fits an empty slot is a lesson: it points at the cloak, then at the pop-up's button.
+// A first piece that fits an empty slot is a lesson: it points at the cloak, then at the pop-up's button.
+void EquipmentRoad::PutsOnTheCloakAsTheLessonAsks() {
   WaitForLesson("InvenEquip2");
   Shot("lesson");
   Tap("InvenEquip2");
@@ -90,8 +109,10 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   EXPECT_EQ(Scenes::Find<EquipMenu>()->editing[2], kCloak);
+}
 
-  // The book knows what the newcomer has had, and sets a piece beside their best of its base.
+// The book knows what the newcomer has had, and sets a piece beside their best of its base.
+void EquipmentRoad::ComparesAPieceOfTheBook() {
   Tap("book");
   driver->WaitFor("EquipBook/BookEquip0");
   Tap("BookEquip0");
@@ -103,8 +124,10 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
                   ClientUtil::GetLocalStr("EQUIPMENT_HAZEL_STAFF")) != std::string::npos);
   driver->Back();
   driver->Wait(0.5f);
+}
 
-  // The staff, worn already, two levels up.
+// The staff, worn already, two levels up.
+void EquipmentRoad::UpgradesTheStaffTwoLevels() {
   Tap("InvenEquip0");
   driver->WaitFor("EquipmentInfoPopup/upgrade");
   Tap("EquipmentInfoPopup/upgrade");
@@ -119,8 +142,10 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Wait(0.5f);
   driver->Back();
   driver->Wait(0.5f);
+}
 
-  // The upgraded staff and the two plain ones make a rowan rod, which keeps the staff's place and level.
+// The upgraded staff and the two plain ones make a rowan rod, which keeps the staff's place and level.
+void EquipmentRoad::ComposesTheStaffIntoARowanRod() {
   Tap("compose");
   driver->WaitFor("autoSelect");
   Tap("autoSelect");
@@ -137,8 +162,10 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   EXPECT_EQ(Piece("seededStaff1"), nullptr);
   EXPECT_EQ(Piece("seededStaff2"), nullptr);
   driver->Wait(0.5f);
+}
 
-  // Every three plain pieces of a kind, up to the first tier at once: the straw hats become a woolly hat.
+// Every three plain pieces of a kind, up to the first tier at once: the straw hats become a woolly hat.
+void EquipmentRoad::ComposesTheStrawHatsAllAtOnce() {
   Tap("composeAllMode");
   driver->WaitFor("tier1");
   if (Scenes::Find<EquipMenu>()->composeMenu->maxComposeAllTier != 1) Tap("tier1");
@@ -152,16 +179,20 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Wait(0.5f);
   driver->Back();  // the panel
   driver->Wait(0.5f);
+}
 
-  // The woolly hat goes with the cloak: the wayfarer's set.
+// The woolly hat goes with the cloak: the wayfarer's set.
+void EquipmentRoad::PutsOnTheWoollyHat() {
   Tap(Format("InvenEquip{0}", kWoollyHat));
   driver->WaitFor("EquipmentInfoPopup/equip");
   Tap("EquipmentInfoPopup/equip");
   driver->WaitUntil([] { return !Scenes::Find<EquipmentInfoPopup>(); }, "the pop-up to close");
-  const std::string hat = Scenes::Find<EquipMenu>()->editing[3];
+  hat = Scenes::Find<EquipMenu>()->editing[3];
   ASSERT_EQ(Piece(hat)->MasterID, kWoollyHat);
+}
 
-  // The rod's one slot drawn for the beacon staff, whose odds are on the screen.
+// The rod's one slot drawn for the beacon staff, whose odds are on the screen.
+void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("InvenEquip7");
   driver->WaitFor("EquipmentInfoPopup/ability");
   Tap("EquipmentInfoPopup/ability");
@@ -196,12 +227,16 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   driver->Wait(0.5f);
   driver->Back();
   driver->Wait(0.5f);
+}
 
-  // Leaving saves the deck.
+// Leaving saves the deck.
+void EquipmentRoad::LeavesAndSavesTheDeck() {
   driver->Back();
   driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
   driver->WaitUntil([] { return !Scenes::Find<EquipMenu>(); }, "the screen to close");
+}
 
+void EquipmentRoad::FindsTheDeckDressedAfterARestart() {
   Launch();
   WaitForHub();
   EXPECT_EQ(Worn()[2], kCloak);
@@ -211,8 +246,10 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   EXPECT_EQ(Piece(staff)->MasterID, 7);
   EXPECT_TRUE(Piece(staff)->AdditionalAbility.Any([](int id) { return id >= 0; }));
   EXPECT_LT(Player()->EquipEnchantScroll0, 40);
+}
 
-  // The next battle wears it all, and its numbers are the new ones.
+// The next battle wears it all, and its numbers are the new ones.
+void EquipmentRoad::FightsInItAll() {
   OpenChapter(1);
   Tap("OutpostDungeonToken0/btn");
   driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
@@ -242,4 +279,21 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   UserEquipViewer::GetStatData(withoutHat, unpaired, false);
   const Ref<EquipAbility> bonus = Piece(kCloak)->GetMasterEquip()->SetEquipInfo->Abilities[0];
   EXPECT_NEAR(fought["IncreaseMaxHPRatio"] - unpaired["IncreaseMaxHPRatio"], bonus->GetTotalParam(1), 1e-9);
+}
+
+}  // namespace
+
+TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityByTouchAndAllOfItLastsARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartsWithASeededCloakAndScrolls());
+  OpensTheEquipmentFromTheHome();
+  PutsOnTheCloakAsTheLessonAsks();
+  ComparesAPieceOfTheBook();
+  UpgradesTheStaffTwoLevels();
+  ComposesTheStaffIntoARowanRod();
+  ComposesTheStrawHatsAllAtOnce();
+  ASSERT_NO_FATAL_FAILURE(PutsOnTheWoollyHat());
+  DrawsAnAbilityForTheRod();
+  LeavesAndSavesTheDeck();
+  FindsTheDeckDressedAfterARestart();
+  ASSERT_NO_FATAL_FAILURE(FightsInItAll());
 }
