@@ -99,11 +99,25 @@ class RuneRoad : public ModeRoad {
     if (!row) throw DriveError("no row shows " + id);
     return row->GetNode()->Name();
   }
+
+  void StartsWithSeededRunes();
+  void OpensTheRunesFromTheHome();
+  void MountsRunesOnTheBoard();
+  void ComposesThreeOfTheFirstTier();
+  void SellsTheLearningAndTheCrown();
+  void CollectsTheAcorns();
+  void WindsUpTheClockworkEmber();
+  void PutsOnTheSetOfTheSeasons();
+  void BuysTenMorePlaces();
+  void LeavesAndSavesTheBoard();
+  void FindsTheBoardAfterARestart();
+  void FightsWithTheSetOfTheSeasons();
+
+  int bag = 0;                // the bag's places at the start
+  List<std::string> seasons;  // the board of the set of the three seasons
 };
 
-}  // namespace
-
-TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfItLastsARestart) {
+void RuneRoad::StartsWithSeededRunes() {
   FirstStart();
   const std::string player = Player()->objectId;
   Quit();
@@ -111,15 +125,19 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   Launch();
   WaitForHub();
   ASSERT_TRUE(Rune("hearth")) << "the seeded runes";
-  const int bag = Player()->RuneInvenSize;
+  bag = Player()->RuneInvenSize;
+}
 
+void RuneRoad::OpensTheRunesFromTheHome() {
   Tap("homeBtn");
   driver->Wait(10);
   Tap("runes");
   driver->WaitFor("RuneMenu/slot0");
   Shot("menu");
+}
 
-  // Dragged up onto the board; a rune of learning stays in the bag and says why.
+// Dragged up onto the board; a rune of learning stays in the bag and says why.
+void RuneRoad::MountsRunesOnTheBoard() {
   driver->Drag(RowOf("hearth"), "slot0");
   driver->Drag(RowOf("embers1"), "slot1");
   EXPECT_EQ(Menu()->editRuneSetting, (List<std::string>{"hearth", "embers1", "None"}));
@@ -140,8 +158,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   Shot("info");
   driver->Back();
   driver->Wait(0.3f);
+}
 
-  // Three runes of the first tier become one, drawn by the server at the second level's odds.
+// Three runes of the first tier become one, drawn by the server at the second level's odds.
+void RuneRoad::ComposesThreeOfTheFirstTier() {
   Tap("composeRunes");
   driver->WaitFor("RuneManageMenu/composeArea");
   driver->Drag(RowOf("embers2"), "composeArea");
@@ -169,8 +189,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   EXPECT_LT(Player()->Gold, kGold);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the composition to close");
+}
 
-  // The rune of learning and the crown sold at once.
+// The rune of learning and the crown sold at once.
+void RuneRoad::SellsTheLearningAndTheCrown() {
   const int goldBeforeSale = Player()->Gold;
   Tap("sellRunes");
   driver->WaitFor("RuneManageMenu/sellArea");
@@ -185,8 +207,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   while (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the sale to close");
+}
 
-  // Three acorn runes give up their places for the collection.
+// Three acorn runes give up their places for the collection.
+void RuneRoad::CollectsTheAcorns() {
   Tap("collectionTab");
   driver->Wait(0.3f);
   Tap(RowOf(Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns)));
@@ -199,8 +223,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   driver->Back();
   Tap("invenTab");
   driver->Wait(0.3f);
+}
 
-  // The clockwork ember wound up by three uses of the clockwork tide.
+// The clockwork ember wound up by three uses of the clockwork tide.
+void RuneRoad::WindsUpTheClockworkEmber() {
   Tap(RowOf("clockEmber"));
   driver->WaitFor("RuneMenu/recharge");
   Tap("RuneMenu/recharge");
@@ -214,8 +240,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   driver->Wait(0.3f);
   driver->Back();
   driver->Wait(0.3f);
+}
 
-  // The book and the sets.
+// The book and the sets.
+void RuneRoad::PutsOnTheSetOfTheSeasons() {
   Tap("runeBook");
   driver->WaitFor("RuneBook/BookRune0");
   Shot("book");
@@ -228,24 +256,30 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   Tap("RuneCombination0/useSet");
   Tap("closeSets");
   driver->Wait(0.5f);
-  const List<std::string> seasons = Menu()->editRuneSetting;
+  seasons = Menu()->editRuneSetting;
   EXPECT_EQ(Rune(seasons[0])->MasterID, kEmbers);
   EXPECT_EQ(seasons[1], "ripples2");
   EXPECT_EQ(seasons[2], Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns));
   EXPECT_EQ(Player()->GetRuneCombination(seasons)->Name, "RUNE_SET_THREE_SEASONS");
   Shot("set-on");
+}
 
-  // Ten more places for diamonds.
+// Ten more places for diamonds.
+void RuneRoad::BuysTenMorePlaces() {
   Tap("expandBag");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([&] { return Player()->RuneInvenSize == bag + 10; }, "the larger bag");
   EXPECT_LT(Player()->Cash, kCash);
+}
 
-  // Leaving saves the board.
+// Leaving saves the board.
+void RuneRoad::LeavesAndSavesTheBoard() {
   driver->Back();
   driver->WaitUntil([] { return !Menu(); }, "the screen to close");
   EXPECT_EQ(Board(), seasons);
+}
 
+void RuneRoad::FindsTheBoardAfterARestart() {
   Launch();
   WaitForHub();
   EXPECT_EQ(Board(), seasons);
@@ -253,8 +287,10 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   EXPECT_EQ(Rune("clockEmber")->Count, 5);
   EXPECT_EQ(Player()->RuneInvenSize, bag + 10);
   EXPECT_FALSE(Rune("learning"));
+}
 
-  // The next battle's board holds the set of the three seasons.
+// The next battle's board holds the set of the three seasons.
+void RuneRoad::FightsWithTheSetOfTheSeasons() {
   OpenChapter(1);
   Tap("OutpostDungeonToken0/btn");
   driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
@@ -277,6 +313,23 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
     EXPECT_EQ(board->runes[place]->runeInfo->objectId, seasons[place]);
   }
   EXPECT_EQ(UserInfo::GetRuneCombination(fighter->RuneInfos)->Name, "RUNE_SET_THREE_SEASONS");
+}
+
+}  // namespace
+
+TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfItLastsARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartsWithSeededRunes());
+  OpensTheRunesFromTheHome();
+  MountsRunesOnTheBoard();
+  ComposesThreeOfTheFirstTier();
+  SellsTheLearningAndTheCrown();
+  CollectsTheAcorns();
+  WindsUpTheClockworkEmber();
+  PutsOnTheSetOfTheSeasons();
+  BuysTenMorePlaces();
+  LeavesAndSavesTheBoard();
+  FindsTheBoardAfterARestart();
+  ASSERT_NO_FATAL_FAILURE(FightsWithTheSetOfTheSeasons());
 }
 
 // The signal fires' book sells a rune summon of levels 1 to 10 and a rune about level 6 beside its hero. Bought by
