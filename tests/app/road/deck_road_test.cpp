@@ -103,27 +103,46 @@ class DeckRoad : public LiveGameTest {
     }
     ASSERT_TRUE(engine->battleStatus->IsOver);
   }
+
+  void OpensTheDeckList();
+  void BuysASecondSlot();
+  void BuildsTheNewDeckInTheEditor();
+  void NamesItInPlace();
+  void SwapsItWithTheFirst();
+  void CopiesOverTheSecondAndResetsIt();
+  void PastesItsCodeIntoTheResetSlot();
+  void WinsWithItOnTheCampaign();
+  void FindsItAfterARestart();
+  void KeepsAPictureOfIt();
+  void ShowsEveryDeckWithItsMastery();
+
+  List<int> firstCards;     // the newcomer's deck as it came
+  Ref<BattleSetting> kept;  // the first deck as it should outlive the restart
 };
 
-TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedAndOutlivesARestart) {
+void DeckRoad::OpensTheDeckList() {
   FirstStart();
   Tap("homeBtn");
   driver->Wait(10);
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");
   Shot("list");
-  const List<int> firstCards = Deck(0)->CardList;
+  firstCards = Deck(0)->CardList;
+}
 
-  // A slot for what the newcomer brought along, at the master data's price.
+// A slot for what the newcomer brought along, at the master data's price.
+void DeckRoad::BuysASecondSlot() {
   const int cash = Player()->Cash;
   Tap("buy");
   Confirm([] { return Player()->BattleSetting.Count() == 2; }, "the new slot");
   EXPECT_EQ(Player()->Cash, cash - MasterTable::Const()->BattleSettingUnlockPrice[1]);
   EXPECT_EQ(DeckList()->selectedIndex, 1) << "the new deck is shown";
   Shot("bought");
+}
 
-  // Put in use and built in the table's editor: the builder takes one hero after another, and the editor keeps the
-  // deck when it closes. Then the first deck is in use again.
+// Put in use and built in the table's editor: the builder takes one hero after another, and the editor keeps the
+// deck when it closes. Then the first deck is in use again.
+void DeckRoad::BuildsTheNewDeckInTheEditor() {
   Tap("use");
   driver->WaitUntil([] { return !DeckList(); }, "the deck list to close");
   driver->Wait(2);
@@ -154,14 +173,18 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");
   ShowDeck(1);
+}
 
-  // Named in place: a tap on the tick leaves the field and keeps the name.
+// Named in place: a tap on the tick leaves the field and keeps the name.
+void DeckRoad::NamesItInPlace() {
   Tap("viewer/rename");
   driver->Type(kLongName);
   Tap("viewer/renameOk");
   Answered([] { return Deck(1)->CardDeckName == kLongName; }, "the name");
+}
 
-  // Swapped with the first: the new deck comes first.
+// Swapped with the first: the new deck comes first.
+void DeckRoad::SwapsItWithTheFirst() {
   FromTheMenu("swap");
   Tap("deck#1");
   driver->WaitFor("YesNoPopupBox/yes");
@@ -169,8 +192,10 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Confirm([] { return Deck(0)->CardDeckName == kLongName; }, "the swap");
   EXPECT_EQ(Deck(1)->CardDeckName, "");
   EXPECT_EQ(Deck(1)->CardList, firstCards);
+}
 
-  // Copied over the second, which keeps its name, then reset.
+// Copied over the second, which keeps its name, then reset.
+void DeckRoad::CopiesOverTheSecondAndResetsIt() {
   Deck(1)->CardList[0] = -2;  // until the answer brings the copy
   FromTheMenu("load");
   Tap("deck#1");
@@ -179,8 +204,10 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   FromTheMenu("reset");
   Confirm([] { return Deck(1)->CardList == List<int>::Filled(DECK_SLOT_COUNT, -1); }, "the reset");
   Shot("reset");
+}
 
-  // Its code, pasted into the slot that was reset.
+// Its code, pasted into the slot that was reset.
+void DeckRoad::PastesItsCodeIntoTheResetSlot() {
   ShowDeck(0);
   Tap("copyCode");
   EXPECT_TRUE(BattleSettingPacket::IsValidCode(Clipboard::GetText()));
@@ -195,11 +222,13 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Tap("ReqSaveBattleSettingPopup/yes");
   Answered([] { return Deck(1)->CardList == Deck(0)->CardList; }, "the pasted deck");
   EXPECT_EQ(Deck(1)->CardDeckName, "") << "the place keeps its own name";
-  const Ref<BattleSetting> kept = Util::DeepCopy(Deck(0));
+  kept = Util::DeepCopy(Deck(0));
   driver->Back();
   driver->Wait(1);
+}
 
-  // Chosen on the campaign's entry screen, it wins.
+// Chosen on the campaign's entry screen, it wins.
+void DeckRoad::WinsWithItOnTheCampaign() {
   Tap("mapBtn");
   driver->Wait(2);
   Tap("OutpostList");
@@ -235,8 +264,10 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
       },
       "the way on");
   EXPECT_GE(Player()->GetModStarRecord("Outpost", 0), 1) << "the server took the win";
+}
 
-  // All of it outlives a restart. Meanwhile the player has spent a mastery point on the first deck.
+// All of it outlives a restart. Meanwhile the player has spent a mastery point on the first deck.
+void DeckRoad::FindsItAfterARestart() {
   const List<int> mastery = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   SeedPlayer([&](Dict& profile) { profile["BattleSetting"][0].AsMap().Set("Mastery", mastery); });
   kept->Mastery = mastery;
@@ -250,8 +281,10 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Tap("decks");
   driver->WaitFor("BattleSettingListPopup/buy");
   Shot("after-restart");
+}
 
-  // A picture of it: this desktop has no chooser to hand it to, so it is kept and the player told where.
+// A picture of it: this desktop has no chooser to hand it to, so it is kept and the player told where.
+void DeckRoad::KeepsAPictureOfIt() {
   const std::string picture = AppFolders::Pictures() + "/BattleSetting.jpeg";
   FromTheMenu("sharePicture");
   driver->WaitUntil([&] { return File::Exists(picture); }, "the deck's picture");
@@ -259,7 +292,9 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   Shot("picture-kept");
   EXPECT_EQ(DecodeImage(File::Read(picture)).width, 556);
   driver->Wait(2);  // the toast has gone
+}
 
+void DeckRoad::ShowsEveryDeckWithItsMastery() {
   FromTheMenu("allDecks");
   driver->WaitFor("BattleSettingSelectorPopup/usingObj");
   driver->Wait(2);  // the cards have flown out
@@ -274,6 +309,20 @@ TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedA
   driver->WaitUntil([] { return !Scenes::Find<BattleSettingSelectorPopup>(); }, "the cards to fly back");
   for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(DeckRoad, ASecondDeckIsBoughtBuiltNamedSwappedCopiedResetPastedAndPlayedAndOutlivesARestart) {
+  OpensTheDeckList();
+  BuysASecondSlot();
+  ASSERT_NO_FATAL_FAILURE(BuildsTheNewDeckInTheEditor());
+  NamesItInPlace();
+  SwapsItWithTheFirst();
+  CopiesOverTheSecondAndResetsIt();
+  PastesItsCodeIntoTheResetSlot();
+  WinsWithItOnTheCampaign();
+  ASSERT_NO_FATAL_FAILURE(FindsItAfterARestart());
+  KeepsAPictureOfIt();
+  ASSERT_NO_FATAL_FAILURE(ShowsEveryDeckWithItsMastery());
 }
 
 }  // namespace
