@@ -128,9 +128,20 @@ class CampaignRoad : public ModeRoad {
   bool pickSeen = false;
   int levelUps = 0;
   int cardsRevealed = 0;
+
+  void OpensTheFirstChapterFromTheMap();
+  void ClearsTheFirstChapter();
+  void TakesTheRoadToTheSecondChapter();
+  void LosesAndRetriesFromTheDefeatBox();
+  void ThinksBetterOfQuittingAndWins();
+  void SkipsADungeonHeldWithThreeStars();
+  void FindsItAllAfterARestart();
+
+  Ref<MasterOutpost> chapter;  // the first chapter, cleared
+  int lost = -1;               // the second chapter's dungeon lost, then won on the retry
 };
 
-TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAllAfterARestart) {
+void CampaignRoad::OpensTheFirstChapterFromTheMap() {
   FirstStart();
   Shot("hub");
   Tap("homeBtn");
@@ -144,7 +155,10 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Shot("chapter");
   ExpectTheChapterHeaderCoversWhatItLiesOver();
   Tap("OutpostDungeonToken0/btn");
-  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
+}
+
+void CampaignRoad::ClearsTheFirstChapter() {
+  chapter = MasterTable::Instance().MasterOutpost[0];
   const int playerLevel = Player()->Level;
   // The starting cards; the chapter's new card comes with its clear.
   const List<int> starters = Player()->allCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
@@ -169,8 +183,10 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   EXPECT_GT(levelUps, 0) << "the level-up was shown";
   Tap("btnChapterClear");
   EXPECT_EQ(cardsRevealed, 1) << "the chapter's card";
+}
 
-  // The road to the second chapter: the chapter's clear on the map, and the list with the next chapter chosen.
+// The road to the second chapter: the chapter's clear on the map, and the list with the next chapter chosen.
+void CampaignRoad::TakesTheRoadToTheSecondChapter() {
   driver->WaitFor("UnlockWorldMapToken/victory");
   driver->Expect("UnlockWorldMapToken/victory", "Millbrook");
   Shot("chapter-clear");
@@ -186,11 +202,12 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->Back();
   driver->Wait(1);
   Tap("chapter#2");
-  const Ref<MasterOutpost> chapter2 = MasterTable::Instance().MasterOutpost[1];
   Tap("OutpostDungeonToken0/btn");
+}
 
-  // A defeat: the player throws cards away until the monsters have struck them down, and retries from the defeat box.
-  const int lost = chapter2->Dungeons[0];
+// A defeat: the player throws cards away until the monsters have struck them down, and retries from the defeat box.
+void CampaignRoad::LosesAndRetriesFromTheDefeatBox() {
+  lost = MasterTable::Instance().MasterOutpost[1]->Dungeons[0];
   const int stamina = Player()->CurStamina();
   StartAlone();
   PlayBattle(DiscardBot);
@@ -221,8 +238,11 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
   EXPECT_NE(Battle()->master->battleStatus->BattleSeedID, lostSeed) << "the server was told: the retry is a new battle";
   EXPECT_LT(Player()->CurStamina(), paid) << "and it is paid again";
-  // The player pauses, asks to quit and thinks better of it: the pause menu gives way to the question, and a no goes
-  // back to the battle.
+}
+
+// The player pauses, asks to quit and thinks better of it: the pause menu gives way to the question, and a no goes
+// back to the battle.
+void CampaignRoad::ThinksBetterOfQuittingAndWins() {
   WaitForTheCover();
   Tap("quitBtn");
   driver->WaitFor("ExitOptionPopup/quit");
@@ -242,8 +262,10 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->WaitFor("OutpostList");
   driver->Wait(2);  // the map settles
   Shot("map-after-result");
+}
 
-  // A dungeon held with three stars is skipped.
+// A dungeon held with three stars is skipped.
+void CampaignRoad::SkipsADungeonHeldWithThreeStars() {
   const int skipped = chapter->Dungeons[0];
   ASSERT_EQ(Player()->GetModStarRecord("Outpost", skipped), 3);
   const int clears = Player()->GetModClearRecord("Outpost", skipped);
@@ -276,8 +298,10 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<SkipResult>(); }, "the skip's result to close");
   ExpectNoNotYet("the skip");
+}
 
-  // All of it is still there after a restart.
+// All of it is still there after a restart.
+void CampaignRoad::FindsItAllAfterARestart() {
   const int goldBefore = Player()->Gold;
   const int level = Player()->Level;
   List<int> stars;
@@ -297,6 +321,16 @@ TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAl
   Shot("after-restart");
   ExpectNoNotYet("the road");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+TEST_F(CampaignRoad, ANewcomerClearsTheFirstChapterLosesRetriesSkipsAndFindsItAllAfterARestart) {
+  OpensTheFirstChapterFromTheMap();
+  ClearsTheFirstChapter();
+  TakesTheRoadToTheSecondChapter();
+  ASSERT_NO_FATAL_FAILURE(LosesAndRetriesFromTheDefeatBox());
+  ASSERT_NO_FATAL_FAILURE(ThinksBetterOfQuittingAndWins());
+  ASSERT_NO_FATAL_FAILURE(SkipsADungeonHeldWithThreeStars());
+  FindsItAllAfterARestart();
 }
 
 // The game is killed after a win and before its claim: the next start offers the battle again, and the win pays.
