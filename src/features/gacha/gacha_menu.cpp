@@ -80,7 +80,9 @@ void GachaMenu::UpdateUserInfo() {
   }
   ShowIfBound(pickupGrid, !running.Empty());
   ShowIfBound(legendGachaBox, user->LegendTicket > 0);
-  if (legendTicketCount) legendTicketCount->SetText(FormatLocal("CODE_SUMMONABLE_COUNT", user->LegendTicket));
+  if (legendTicketCount) {
+    legendTicketCount->SetText(FormatLocal("CODE_SUMMONABLE_COUNT", Format("{0:#,##0}", user->LegendTicket)));
+  }
   if (pickupGrid) {
     if (const auto grid = pickupGrid->Get<LayoutContainer>()) grid->Reposition();
   }

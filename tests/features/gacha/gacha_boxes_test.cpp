@@ -4,6 +4,7 @@
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
+#include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
@@ -183,6 +184,28 @@ TEST_F(SummonBoxes, TheMenuGivesEachShownFeaturedGachaABoxInItsPlace) {
   EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupTemplate->GetNode()->SiblingIndex() + 1);
   EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupTemplate));
   EXPECT_TRUE(driver->IsVisible("pickupSummon77"));
+}
+
+// A hoard of legend tickets is counted in thousands, and a running event's tokens for diamond summons are noted on the
+// summons clear of their words.
+TEST_F(SummonBoxes, TheMenuCountsLegendTicketsInThousandsAndNotesAnEventsTokens) {
+  user->LegendTicket = 1'234'567;
+  const auto tokens = New<MasterDungeonEvent>();
+  tokens->Enabled = true;
+  tokens->TokenPerGachaCash = 1;
+  tokens->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  tokens->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+  MasterTable::Instance().MasterDungeonEvent.Add(tokens);
+  const auto menu = Open<GachaMenu>("GachaMenu", [&](Handle<GachaMenu> screen) { screen->Init(user); });
+  engine->StepFor(0.5f);
+  EXPECT_EQ(menu->legendTicketCount->GetText(), "Legend summon tickets: 1,234,567");
+  const Handle<GachaBox> heroes = menu->gachaBoxes[0];
+  ASSERT_TRUE(heroes->eventLabel->IsActiveInScene());
+  const Rect note = heroes->eventLabel->BoundsIn(heroes->GetNode());
+  const Rect words = heroes->subtitle->BoundsIn(heroes->GetNode());
+  EXPECT_FALSE(note.Overlaps(words)) << "the note stands clear of the summon's words";
+  Shot("tokens");
+  MasterTable::Instance().MasterDungeonEvent.Remove(tokens);
 }
 
 }  // namespace
