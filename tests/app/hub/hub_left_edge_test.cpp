@@ -1,0 +1,345 @@
+#include "app/hub/hub_fixture.h"
+#include "app/hub/top_bar.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
+#include "app/world_map/outpost_list.h"
+#include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "data/player/battle_setting.h"
+#include "features/meta/events/event_buttons.h"
+#include "features/shop/banners.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/parts/slide_panel.h"
+
+namespace {
+
+// The buttons of the event column, without the template that the attendance buttons are made from.
+List<Handle<Node>> EventButtons(const MainMenu& hub) {
+  return hub.leftTopBtnGrid->GetNode()->Children().Where(
+      [&](const Handle<Node>& one) { return one != hub.eventAttendanceButtonTemplate->GetNode(); });
+}
+
+// The first `count` of the buttons show, as many events as a player may have, and the column is laid out again.
+void ShowEventButtons(MainMenu& hub, Engine& engine, const List<Handle<Node>>& buttons, int count) {
+  hub.Send(EPopupMsg::NewUserInfoReceived);
+  for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
+  hub.leftTopBtnGrid->Reposition();
+  engine.StepFrames(3);
+}
+
+// Where a widget and all that it holds are seen on the screen; empty when none of it is.
+Rect SeenPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
+  Rect place;
+  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
+  for (const SeenWidget& widget : widgets.Items())
+    if (widget.node == node || widget.node->IsInside(node))
+      place = place.IsEmpty() ? widget.place : place.Union(widget.place);
+  return place;
+}
+
+}  // namespace
+
+// With the home open, the chat's tab keeps clear of the home's row of buttons and captions, of the back button and
+// of the column of event buttons, at each size.
+TEST_F(HubTest, TheChatsTabLeavesTheHomesButtonsAndTheEventColumnFree) {
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    Rect tab;
+    List<std::pair<std::string, Rect>> others;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const Handle<Node>& node = widget.node;
+      if (node->Name() == "chatBtn") tab = widget.place;
+      const bool homeRow = node->Parent() && node->Parent()->Name() == "cards";
+      if (node->Name() == "cards" || node->Name() == "backBtn" || homeRow || node->IsInside(hub->eventButtonArea))
+        others.Add({node->Name(), widget.place});
+    }
+    ASSERT_FALSE(tab.IsEmpty()) << width << "x" << height;
+    ASSERT_GE(others.Count(), 3) << "the home's cards, its caption and the back button";
+    for (const auto& [name, place] : others)
+      EXPECT_FALSE(tab.Overlaps(place)) << name << " at " << width << "x" << height;
+  }
+}
+
+// The chapter list asks the frame to make room: the side menus take their small form at the left edge, the top bar
+// shows the chapters' currencies, and the list ends above the back button.
+TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTheBackButtonFree) {
+  const auto placeOf = [&](const std::string& name) {
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      if (widget.node->Name() == name) return widget.place;
+    }
+    ADD_FAILURE() << name << " is not seen";
+    return Rect{};
+  };
+  const float quests = placeOf("diaryBtn").Center().x;
+  user->SkipTicket = 7;
+  hub->topbar->Apply(user, hub);
+
+  driver->Tap("OutpostList");
+  engine->StepFor(3);
+  const Handle<OutpostList> list = WorldMap::Instance->outpostList;
+  ASSERT_TRUE(list);
+  Shot("hub-chapter-list");
+  const Rect back = placeOf("backBtn");
+  const float unit = back.width / 56;  // the button is 56 units wide
+  EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests - 22 * unit, 1) << "the small form";
+  List<std::string> shown;
+  for (const Handle<Node>& item : hub->topbar->extraGrid->GetNode()->Children()) {
+    if (item->IsActive()) shown.Add(item->Name());
+  }
+  EXPECT_EQ(shown, (List<std::string>{"SoulStone", "DarkPiece", "SkipTicket"}));
+  EXPECT_EQ(hub->topbar->extra->skipTicket->GetText(), "7");
+  // A press just inside the button's upper edge is the button's, not the list's.
+  for (const float inset : {3.0f, back.height / 2}) {
+    const Handle<Node> hit = frontEnd->HitTest({back.Center().x, back.Top() - inset});
+    EXPECT_TRUE(hit && (hit->IsInside(hub->backBtn) || hub->backBtn->IsInside(hit)))
+        << inset << " below its top: " << (hit ? hit->Name() : std::string("nothing"));
+  }
+
+  list->Close();
+  engine->StepFor(1);
+  EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests, 1) << "the full form again";
+}
+
+// A deck's stats under the top bar take the place of the friend and feed buttons, which come back when they go.
+TEST_F(HubTest, TheFriendAndFeedButtonsMakeWayForADecksStats) {
+  hub->Send(EPopupMsg::ShowSocialBtns, {true});
+  engine->StepFor(1);
+  const auto standing = [&] { return hub->friendBtn->GetNode()->LocalScale().x > 0.99f && driver->IsVisible("mail"); };
+  ASSERT_TRUE(standing());
+  hub->Send(EPopupMsg::TopBarUserStat, {"Preview", user->BattleSetting[0], {}, {}, {}, -1, {}});
+  hub->Send(EPopupMsg::TopBarUserStat, {"Show"});
+  engine->StepFor(1);
+  EXPECT_EQ(hub->friendBtn->GetNode()->LocalScale().x, 0);
+  EXPECT_EQ(hub->newsFeedBtn->GetNode()->LocalScale().x, 0);
+  EXPECT_TRUE(driver->IsVisible("mail"));
+  hub->Send(EPopupMsg::TopBarUserStat, {"Hide"});
+  engine->StepFor(1);
+  EXPECT_TRUE(standing());
+}
+
+// A screen that asks for the small form of the side buttons has the left edge to itself: the events' column goes, and
+// comes back when the last such screen has closed.
+TEST_F(HubTest, TheEventsColumnGivesWayToAScreenThatWantsTheLeftEdge) {
+  EXPECT_TRUE(hub->eventButtonArea->IsActive());
+  const Ref<IPopup> editor = hub.Lock();
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  EXPECT_FALSE(hub->eventButtonArea->IsActive());
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  EXPECT_TRUE(hub->eventButtonArea->IsActive());
+}
+
+// The small form stands the side tabs partly beyond the screen's left edge: no word of a tab is cut there, each tab's
+// picture stands whole on the screen, at every size, and the full form brings the words back.
+TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
+  const Ref<IPopup> editor = hub.Lock();
+  const auto tabOf = [&](const Handle<Node>& node) {
+    return hub->SideMenus().Find([&](const Handle<SlidePanelMenu>& menu) {
+      return menu && menu->menuBtn && node->IsInside(menu->menuBtn->GetNode());
+    });
+  };
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFor(1);
+    int pictures = 0;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& seen : widgets.Items()) {
+      const Handle<SlidePanelMenu> tab = tabOf(seen.node);
+      if (!tab) continue;
+      if (!seen.text.empty()) {
+        EXPECT_GE(seen.place.Left(), 0) << '"' << seen.text << "\" is cut at " << size.x << "x" << size.y;
+      }
+      if (!tab->menuBtnIcon || seen.node != tab->menuBtnIcon->GetNode()) continue;
+      ++pictures;
+      EXPECT_GE(seen.place.Left(), 0) << seen.node->Name() << " at " << size.x << "x" << size.y;
+    }
+    EXPECT_EQ(pictures, hub->SideMenus().Count([](const auto& menu) { return menu->menuBtn->IsActiveInScene(); }))
+        << size.x << "x" << size.y;
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFor(1);
+  Shot("hub-side-tabs-small");
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  engine->StepFor(1);
+  EXPECT_TRUE(hub->diaryMenu->menuBtnText->IsActiveInScene()) << "the full form's words";
+}
+
+// A veteran's many event buttons stay in two columns along the left edge, clear of the table's middle, the right-hand
+// buttons and the chat's tab, at each size; the columns beyond are dragged in, and a newcomer's few need no drag.
+TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  const List<Handle<Node>> buttons = EventButtons(*hub);
+  ASSERT_GE(buttons.Count(), 10);
+  const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
+  const auto seen = [&](const Handle<Node>& node) { return SeenPlace(*frontEnd, node); };
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    show(buttons.Count());
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const auto named = [&](const std::string& name) {
+      const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+      for (const SeenWidget& widget : widgets.Items())
+        if (widget.node->Name() == name) return seen(widget.node);
+      return Rect{};
+    };
+    const Rect gear = named("settings"), chat = named("chatBtn");
+    ASSERT_FALSE(gear.IsEmpty() || chat.IsEmpty()) << size;
+    int hidden = 0;
+    for (const Handle<Node>& button : buttons) {
+      const Rect place = seen(button);
+      if (place.IsEmpty()) {
+        ++hidden;
+        continue;
+      }
+      EXPECT_LE(place.Right(), frontEnd->Size().x * 0.36f) << button->Name() << " at " << size;
+      EXPECT_FALSE(place.Overlaps(gear) || place.Overlaps(chat)) << button->Name() << " at " << size;
+    }
+    if (width == 540 && height == 960) EXPECT_GT(hidden, 0) << "a veteran's buttons take more than the edge";
+    if (hidden > 0) {
+      const Handle<Node> last = buttons.Last();
+      ASSERT_TRUE(seen(last).IsEmpty()) << size;
+      for (int drag = 0; drag < 6 && seen(last).IsEmpty(); ++drag) {
+        const Rect from = seen(buttons.Where([&](const Handle<Node>& one) { return !seen(one).IsEmpty(); }).Last());
+        for (int step = 0; step <= 10; ++step) {
+          frontEnd->InjectPointer(from.Center() - Vec2{static_cast<float>(step) * 10, 0}, true);
+          engine->Step();
+        }
+        frontEnd->InjectPointer(from.Center() - Vec2{100, 0}, false);
+        engine->StepFor(1);
+      }
+      EXPECT_FALSE(seen(last).IsEmpty()) << "the last button is dragged in, at " << size;
+      EXPECT_LE(seen(last).Right(), frontEnd->Size().x * 0.36f) << size;
+    }
+
+    show(3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
+  }
+}
+
+// The event column's scroll catches nothing of its own: a tap on a map token in the room between and below its buttons
+// reaches the token, for the roads' driver and for a real finger alike, while a drag that starts on a button still
+// scrolls the column.
+TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
+  const Handle<ScrollView> scroll = hub->leftTopBtnGrid->GetNode()->Parent()->Get<ScrollView>();
+  ASSERT_TRUE(scroll);
+  const Handle<Camera> camera =
+      Camera::All().Find([&](const Handle<Camera>& one) { return one->Sees(scroll->GetNode()->Layer()); });
+  ASSERT_TRUE(camera);
+  const auto seen = [&](const Handle<Node>& node) { return SeenPlace(*frontEnd, node); };
+  const auto in_column = [&](Vec2 point) {
+    const std::optional<Vec2> local = camera->ScreenToLocal(point, *scroll->GetNode());
+    return local && scroll->LocalRect().Contains(*local);
+  };
+  const List<Handle<Node>> buttons = EventButtons(*hub);
+  const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
+  int reached = 0;
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    for (const int count : {3, buttons.Count()}) {
+      show(count);
+      const List<Rect> shown = buttons.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); });
+      for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
+        const Vec2 point = seen(token->GetNode()).Center();
+        if (!in_column(point) || shown.Any([&](const Rect& one) { return one.Contains(point); })) continue;
+        const std::string where = token->GetNode()->Name() + " with " + std::to_string(count) + " at " + size;
+        EXPECT_NO_THROW(driver->Grab(token->GetNode()->Name())) << where;
+        EXPECT_TRUE(Input::Pressed() && Input::Pressed()->IsInside(token->GetNode())) << where;
+        Input::CancelPress();
+        driver->LetGo();
+        ++reached;
+      }
+    }
+
+    // A veteran's column is dragged sideways by a drag that starts on one of its buttons.
+    const Rect from = buttons.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); }).Last();
+    const float before = scroll->Scroll().x;
+    for (int step = 0; step <= 10; ++step) {
+      frontEnd->InjectPointer(from.Center() - Vec2{static_cast<float>(step) * 8, 0}, true);
+      engine->Step();
+    }
+    frontEnd->InjectPointer(from.Center() - Vec2{80, 0}, false);
+    engine->StepFor(1);
+    if (width == 540 && height == 960) EXPECT_GT(scroll->Scroll().x, before + 20) << size;
+    scroll->ResetPosition();
+  }
+  EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
+}
+
+// The left edge's column of events, its banners and the chat's tab keep their place over the island at any height,
+// as the map's camera keeps the island in the middle, so that no name of the map lies under them and each caption is
+// read whole: with a newcomer's buttons and a veteran's, at each size, and again after the window changes its height.
+TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
+  const List<Handle<Node>> buttons = EventButtons(*hub);
+  const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
+  const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
+    return node == root || node->IsInside(root);
+  };
+  const auto name_of = [](const Handle<Node>& node) -> Handle<Node> {
+    for (Handle<Node> one = node; one; one = one->Parent()) {
+      const Handle<Node> owner = one->Parent();
+      const bool words = one->Name() == "title" || one->Name() == "timer";
+      if (words && owner && (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>())) return one;
+    }
+    return {};
+  };
+  show(buttons.Count());
+  Shot("hub-event-column-veteran");
+  const Handle<Node> banner = hub->banner->GetNode();
+  const auto check = [&](const std::string& size, int count) {
+    show(count);
+    // Every token of the map shows its name and its time, those of events that are not running and the locked ones
+    // too.
+    for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
+      token->GetNode()->SetActive(true);
+      if (const Handle<Node> title = token->GetNode()->Find("title")) title->SetActive(true);
+      if (const Handle<Label> timer =
+              token->GetNode()->Find("timer") ? token->GetNode()->Find("timer")->Get<Label>() : Handle<Label>()) {
+        timer->SetActive(true);
+        timer->SetText("12d 23h");
+      }
+    }
+    engine->StepFrames(2);
+    Map<Handle<Node>, Rect> names, covers;  // by the name's title, by the button, banner or tab
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const auto add = [&](Map<Handle<Node>, Rect>& to, const Handle<Node>& key) {
+        to.Set(key, to.Contains(key) ? to[key].Union(widget.place) : widget.place);
+      };
+      if (const Handle<Node> name = name_of(widget.node)) add(names, name);
+      for (const Handle<Node>& button : buttons)
+        if (within(widget.node, button)) add(covers, button);
+      if (within(widget.node, banner)) add(covers, banner);
+      if (widget.node->Name() == "chatBtn") add(covers, widget.node);
+    }
+    ASSERT_GE(names.Count(), 20) << size;
+    ASSERT_GE(covers.Count(), std::min(count, 4) + 2)
+        << "the buttons that show, the banners and the chat's tab at " << size;
+    for (const auto& [cover, over] : covers) {
+      for (const auto& [name, place] : names) {
+        const Handle<Node> owner = name->Parent()->Get<WorldMapNpcUI>() ? name->Parent()->Parent() : name->Parent();
+        EXPECT_FALSE(over.Overlaps(place)) << cover->Name() << " lies over the name of " << owner->Name() << " with "
+                                           << count << " buttons at " << size;
+      }
+    }
+  };
+  for (const auto& [width, height] :
+       {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    check(size, 3);
+    check(size, buttons.Count());
+  }
+}

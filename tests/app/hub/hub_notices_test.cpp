@@ -1,0 +1,183 @@
+#include "app/hub/home/card_texture_bakery.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/hub_fixture.h"
+#include "app/tutorial/tutorial_system.h"
+#include "app/world_map/shortcuts.h"
+#include "app/world_map/world_map.h"
+#include "battle/model/card_info.h"
+#include "battle/view/results/skip_result.h"
+#include "battle/view/results/three_card_picker.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_records.h"
+#include "data/player/battle_setting.h"
+#include "features/meta/quests/diary_menu.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/parts/slide_panel.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+TEST_F(HubTest, EventsBringTheirMarksTimersAndButtons) {
+  const auto festival = AddEvent({{"Atb", "Gacha"}}, 12.5);
+  AddEvent({{"Action", "ShowGacha"}, {"Param", Dict{{"ShowTimerRemainHours", 24}}}}, 30);
+  AddEvent({{"Action", "CardCollectEvent"}, {"Param", Dict{{"CardIDs", List<int>{0}}, {"Rewards", List<int>{1}}}}}, 50);
+  user->FirstPurchaseRewardState = 1;
+  engine->StepFor(1.1f);
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  EXPECT_TRUE(hub->legendFest->IsActive() && hub->pickupGachaNoti->IsActive());
+  EXPECT_FALSE(hub->legendFestTimer->IsActive() || hub->pickupGachaTimer->IsActive());
+  EXPECT_TRUE(hub->cardCollectEventBtnNoti->IsActiveInScene() && hub->firstPurchaseRewardNoti->IsActiveInScene());
+
+  festival->EndDate = InHours(11.9);
+  engine->StepFor(1.1f);
+  EXPECT_TRUE(hub->legendFestTimer->IsActive());
+  Shot("hub-events");
+  OpenScreen("GachaMenu");
+  hub->ClosePopupsByName("GachaMenu");
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(hub->pickupGachaNoti->IsActive());
+}
+
+TEST_F(HubTest, TheStaminaPostIsAskedAboutOnceInFiveMinutes) {
+  offline.calls.Clear();
+  user->StaminaPostId = "post";
+  user->Stamina = 0;
+  user->LastStaminaSpent = Util::GetServerTime();
+  hub->UpdateNewFeedNoti();
+  hub->UpdateNewFeedNoti();
+  ASSERT_EQ(offline.calls.Count(), 1);
+  offline.calls[0].finish({.reply = {{"Max", 30}, {"Cur", "30"}}});
+  EXPECT_TRUE(hub->newsFeedNoti->IsActive());
+}
+
+TEST_F(HubTest, ADeckChangedFromTheMapReachesTheTable) {
+  const Handle<CardTextureBakery> bakery = MainCardTable::Instance->cardTextureBakery;
+  ASSERT_FALSE(bakery->IsCaptureDue());
+  List<int> cards = user->BattleSetting[0]->CardList;
+  std::swap(cards[0], cards[1]);
+  WorldMap::Instance->OnMessage(nullptr, EPopupMsg::CardListUpdated, {cards, -1});
+  EXPECT_TRUE(bakery->IsCaptureDue());
+}
+
+TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {
+  user->Level = 9;
+  const int64_t ninth = user->GetMaxExp();
+  user->Level = 10;
+  user->CurrentExp = 3;
+  hub->Send(EPopupMsg::OnRewardedUserExp, {3});
+  engine->StepFrames(2);
+  EXPECT_EQ(hub->GetPopupCount(), 0);
+  hub->Send(EPopupMsg::OnRewardedUserExp, {3 + ninth + 1});
+  engine->StepFor(3);
+  EXPECT_TRUE(hub->CheckTopPopupName("UserLevelUpPopup"));
+  EXPECT_EQ(user->Level, 10);
+  Shot("hub-level");
+}
+
+TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
+  const Handle<WorldMapShortcut> shortcut = hub->worldMapShortcut;
+  ASSERT_TRUE(shortcut);
+  EXPECT_FALSE(shortcut->packmanShop->IsActive() || shortcut->tradeShop->IsActive() ||
+               shortcut->dailyReward->IsActive());
+  EXPECT_FALSE(shortcut->questScrollHelper->IsActive());
+  driver->Tap("lastOutpost");
+  engine->StepFor(1);
+  // The tap ends where a tap on the chapter ends: in its menu.
+  ASSERT_TRUE(hub->GetTop());
+  EXPECT_EQ(hub->GetTop()->GetName(), "Outpost");
+  hub->GetTop()->Close();
+  engine->StepFor(1);
+
+  for (const Handle<Node>& entry : shortcut->grid->GetNode()->Children()) entry->SetActive(true);
+  shortcut->UpdateScrollView();
+  EXPECT_TRUE(shortcut->questScrollHelper->IsActive());
+}
+
+TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
+  const auto skip = New<SkipInfo>();
+  skip->Mod = "Outpost";
+  skip->BattleSetting = user->BattleSetting[0];
+  skip->PreDefinedThreeCards = {2, 11, 20};
+  user->SkipInfo = skip;
+  hub->OnEnterGame();
+  engine->StepFor(2);
+  EXPECT_FALSE(driver->IsVisible("multiplier")) << "no multiplier before the cards that make it";
+  engine->StepFor(3);
+  const auto result = hub->GetTop().As<SkipResult>();
+  ASSERT_TRUE(result);
+  const auto deck = skip->BattleSetting->CardList;
+  EXPECT_EQ(result->threeCardPicker->list.Select([](const Handle<MenuCardViewer>& view) { return view->ci->ID; }),
+            (List<int>{deck[2], deck[11], deck[20]}));
+  EXPECT_TRUE(result->threeCardPicker->multiplier->Get<Label>()->GetText().starts_with("X "));
+}
+
+// A lesson that starts while the diary is open, or while a screen that the diary opened is, waits for both to close
+// before it shows anything.
+TEST_F(HubTest, ALessonWaitsForTheDiaryAndTheScreensItOpened) {
+  MasterTable::Instance().TutorialStep.Clear();
+  const auto step = New<TutorialStep>();
+  step->Enabled = true;
+  step->GroupID = 1;
+  step->Tag = "Later";
+  step->Func = "WaitTouch";
+  MasterTable::Instance().TutorialStep.Add(step);
+  const Handle<SlidePanelMenu> diary = hub->diaryMenu;
+  diary->slider->Open();
+  engine->StepFor(0.6f);
+  const auto screen = Scenes::LoadText("<Scene name='Trail'><UIRoot component='ScenePopupController'/></Scene>")
+                          ->Find<ScenePopupController>();
+  screen->Open(diary);
+  diary->slider->Close();
+  engine->StepFor(0.6f);
+  ASSERT_FALSE(diary->slider->IsOpen());
+  ASSERT_TRUE(diary->ExistPopup());
+
+  TutorialSystem::Instance->StartTutorial("Later");
+  engine->StepFor(1);
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the diary's screen is open";
+  screen->ReqClose();
+  engine->StepFor(1);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Later"));
+  TutorialSystem::Instance->StopTutorial();
+  MasterTable::Instance().TutorialStep.Clear();
+}
+
+// A quest's toast waits while the hub waits: none comes up over its wait box, and the toast comes once it is gone.
+TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest.First();
+  ASSERT_TRUE(quest);
+  hub->WaitBoxOn();
+  diary->toast->ShowQuestToast(quest, 0, 1);
+  engine->StepFor(1);
+  EXPECT_FALSE(diary->toast->IsShowing());
+  EXPECT_EQ(diary->toast->QueuedCount(), 1);
+  hub->WaitBoxOff();
+  engine->StepFor(1);
+  EXPECT_TRUE(diary->toast->IsShowing());
+}
+
+// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
+TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Handle<DiaryToast> toast = diary->toast;
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  const auto held = [&](const std::function<void()>& cover, const std::function<void()>& lift, const char* what) {
+    cover();
+    toast->ShowQuestToast(quest, 1, 2);
+    engine->StepFor(1);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+    EXPECT_EQ(toast->QueuedCount(), 1) << what;
+    lift();
+    engine->StepFor(0.5f);
+    EXPECT_TRUE(toast->IsShowing()) << what;
+    engine->StepFor(4);
+    EXPECT_FALSE(toast->IsShowing()) << what;
+  };
+  held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
+  held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
+       [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
+}
