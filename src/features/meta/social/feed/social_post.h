@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_binding.h"
 #include "core/server_date_time.h"
 #include "data/player/user_base.h"
 
@@ -37,3 +38,14 @@ struct SocialPostWrapper : Object {
 
 // The posts of a query's answer, data.socialPosts.edges; none when the answer is no such list.
 std::optional<List<Ref<SocialPostWrapper>>> ReadSocialPosts(const std::string& answer);
+
+// A post's Param read as the record of its kind; a new, empty record when it is none, the fault logged.
+template <class Record>
+Ref<Record> ReadPostParam(const std::string& param) {
+  try {
+    if (const Ref<Record> record = Util::DeserializeJson<Record>(param)) return record;
+  } catch (const Error& error) {
+    Log::Exception(error);
+  }
+  return New<Record>();
+}
