@@ -79,119 +79,79 @@ bool OneOf(const std::string& name, std::initializer_list<std::string_view> name
   return std::ranges::find(names, name) != names.end();
 }
 
-}  // namespace
+// Writes the texts of a record's kind on its element. Each group of kinds answers whether the kind is one of its
+// own; no kind belongs to two groups.
+class KindTextWriter {
+ public:
+  KindTextWriter(const UserActionRecordViewElement& element, const Dict& values)
+      : p(values),
+        user(element.user),
+        subName(element.subName),
+        categoryName(element.categoryName),
+        simpleText(element.simpleText) {}
 
-// Sets what a record of that function concerned: an empty parameter dictionary fails every kind that reads one.
-bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dict& values) {
+  bool Cards(const std::string& f) const;
+  bool Shops(const std::string& f) const;
+  bool Purchases(const std::string& f) const;
+  bool Battles(const std::string& f) const;
+  bool Modes(const std::string& f) const;
+  bool Guilds(const std::string& f) const;
+  bool Account(const std::string& f) const;
+
+ private:
+  void sub(const std::string& text) const { subName->SetText(text); }
+  void category(const std::string& text) const { categoryName->SetText(text); }
+
   const MasterTable& master = MasterTable::Instance();
-  const Params p(values);
-  const auto sub = [&](const std::string& text) { subName->SetText(text); };
-  const auto category = [&](const std::string& text) { categoryName->SetText(text); };
+  const Params p;
+  const Ref<UserInfo>& user;
+  const Handle<Label>& subName;
+  const Handle<Label>& categoryName;
+  const Handle<Label>& simpleText;
+};
 
-  if (f == "BuyFriendShopItem") {
-    sub(GetLocalStr("Group_Label_FriendShopItem"));
-  } else if (OneOf(f, {"MineStart", "MineEnd"})) {
-    if (p.Has("MineID")) sub(At(master.MasterMine, p.Int("MineID"))->GetName());
-  } else if (f == "SetNickname") {
-    if (p.Has("Nickname") && p.Has("Tag")) sub(Format("{0}#{1}", p.Text("Nickname"), p.Text("Tag")));
-  } else if (OneOf(f, {"ClaimPvPArenaReward", "CreateArenaDeck"})) {
-    sub(GetLocalStr("TITLE_PVP_ARENA"));
-  } else if (OneOf(f, {"Enchant", "Evolve", "BreakThrough", "BreakThroughDecCostUP", "BreakThroughSkillUp",
-                       "CardSkillEnchant", "EnchantMyth", "TranscendenceReady", "TranscendenceConfirm",
-                       "TranscendenceOff"})) {
+// A hero grown, evolved, transcended, injected, extracted, summoned from pieces or banned: the hero's name.
+bool KindTextWriter::Cards(const std::string& f) const {
+  if (OneOf(f, {"Enchant", "Evolve", "BreakThrough", "BreakThroughDecCostUP", "BreakThroughSkillUp", "CardSkillEnchant",
+                "EnchantMyth", "TranscendenceReady", "TranscendenceConfirm", "TranscendenceOff"})) {
     if (p.Has("UserCardID")) {
       const Ref<MasterCard> card = OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard();
       sub(card->GetName());
       if (p.Has("SkillIndex")) simpleText->SetText(At(card->GetSkills(), p.Int("SkillIndex") - 1)->GetName());
     }
+  } else if (OneOf(f, {"InjectCard", "ExtractCard"})) {
+    if (p.Has("UserCardID")) sub(OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard()->GetName());
+  } else if (f == "SaveBannedCard") {
+    if (p.Has("BanCardMID")) {
+      if (const Ref<MasterCard> card = FindByID(master.MasterCard, p.Int("BanCardMID"))) sub(card->GetName());
+    }
+  } else if (f == "SummonCardByPiece") {
+    if (p.Has("MasterCardID")) {
+      const Ref<MasterCard> card = At(master.MasterCard, p.Int("MasterCardID"));
+      sub(Format("[{0}]{1}[-]", GetTierColorHTML(card->Tier),
+                 Format(GetLocalStr("CODE_RAID_BOSS_PIECE"), GetLocalStr(card->Name))));
+    }
+  } else if (OneOf(f, {"UseTREvolveTicket", "TranscendenceByTRTicket"})) {
+    if (p.Has("UserCardID")) {
+      const Ref<CardInfo> card = user->GetCardInfo(p.Int("UserCardID"));
+      if (!card) throw KeyError("the card is no longer owned");
+      sub(card->GetMasterCard()->GetName());
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The shops and summons that take the game's currencies: the shop, its item or the summon drawn.
+bool KindTextWriter::Shops(const std::string& f) const {
+  if (f == "BuyFriendShopItem") {
+    sub(GetLocalStr("Group_Label_FriendShopItem"));
   } else if (OneOf(f, {"BuyEventShopItem", "RefreshEventShop"})) {
     if (p.Has("MasterEventShopID"))
       sub(GetLocalStr(At(master.MasterEventShop, p.Int("MasterEventShopID"))->SceneTitle));
-  } else if (f == "SetAutoUseGuildSkill") {
-    if (p.Has("AutoUse")) sub(GetLocalStr(p.Flag("AutoUse") ? "STATUS_ON" : "STATUS_OFF"));
-  } else if (OneOf(f, {"RaidStart", "RaidEnd", "SummonRaidBoss", "ReSummonRaidBoss", "ClaimRaidReward",
-                       "ClaimGlobalOpenedRaidReward"})) {
-    if (p.Has("MonsterID") && p.Has("RaidLevel")) {
-      const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MonsterID"));
-      sub(Format("[{0}]{1} {2}[-]", GetTierColorHTML(monster->Tier),
-                 Format(GetLocalStr("CODE_LV"), p.Text("RaidLevel")), GetLocalStr(monster->Name)));
-    }
-  } else if (OneOf(f, {"TrueClearStart", "TrueClearEnd"})) {
-    return false;
-  } else if (OneOf(f, {"RankBattleStart", "RankBattleEnd", "RankBattleRewardReq"})) {
-    const int id = p.Has("RankID") ? p.Int("RankID") : p.Has("ID") ? p.Int("ID") : 0;
-    sub(id != 0 ? "-" : GetLocalStr("NO_DATA"));
-    if (p.Flag("Practice")) category(GetLocalStr("RankBattleStartPracice"));
-  } else if (OneOf(f, {"CreateGuild", "JoinGuild", "RequestJoinGuild", "LeaveGuild"})) {
-    if (p.Has("GuildName")) sub(p.Text("GuildName"));
-  } else if (OneOf(f, {"ComposeEquipment", "EnchantEquipment"})) {
-    if (p.Has("MasterEquipID") && p.Has("NewLevel")) {
-      if (const Ref<MasterEquipment> equipment = FindByID(master.MasterEquipment, p.Int("MasterEquipID"))) {
-        sub("[" + equipment->GetTierColorHTML() + "]" + equipment->GetName() + " - " +
-            Format(GetLocalStr("CODE_LV"), p.Text("NewLevel")) + "[-]");
-      }
-    }
-  } else if (OneOf(f, {"ExpandRuneInven", "ReduceRuneInven"})) {
-    if (p.Has("BeforeSize") && p.Has("AfterSize")) {
-      sub(Format(GetLocalStr("CHANGE_RUNE_INVEN_SIZE"), p.Text("BeforeSize"), p.Text("AfterSize")));
-    }
-  } else if (OneOf(f, {"RankStart", "RankEnd", "ClaimRankReward"})) {
-    if (p.Has("RankID")) sub(At(master.MasterRank, p.Int("RankID"))->GetName());
   } else if (f == "BuyUISkin") {
     if (p.Has("UISkinID")) sub(At(master.UISkin, p.Int("UISkinID"))->GetName());
-  } else if (OneOf(f, {"TutorialStart", "TutorialEnd", "ReqTodayChainLoginReward", "RedDragonStart", "RedDragonEnd"})) {
-    // the frame's texts say it all
-  } else if (f == "GiftCodeReward") {
-    if (p.Has("GiftCode")) sub(p.Text("GiftCode"));
-  } else if (OneOf(f, {"ClaimMailReward", "ClaimMailRewardAll"})) {
-    if (p.Has("Title")) {
-      std::string title = p.Has("MulLangTitle") && p.Read("MulLangTitle").IsMap()
-                              ? UserMail::GetLocalized(p.Read("MulLangTitle").AsMap(), p.Text("Title"))
-                              : GetLocalStr(p.Text("Title"));
-      if (p.Has("MailCount")) title = Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, p.Text("MailCount"));
-      sub(title);
-    }
-  } else if (OneOf(f, {"PurchaseIAP", "BuyIapItem", "BuyItem", "CashGachaV2"})) {
-    if (p.Flag("Repurchase")) sub("[" + GetLocalStr("REPURCHASE") + "] " + subName->GetText());
-  } else if (OneOf(f, {"PurchaseTimeLimitIAP", "PurchaseOneTimeIAP", "PurchaseDailyIAP", "PurchaseWeeklyIAP",
-                       "PurchaseMonthlyIAP", "PurchaseMembershipIAP", "PurchaseLevelUpPackIAP"})) {
-    if (p.Has("ShopItemID")) {
-      const int id = p.Int("ShopItemID");
-      std::string name;
-      if (f == "PurchaseTimeLimitIAP") name = At(master.TimeLimitShop, id)->GetName();
-      if (f == "PurchaseOneTimeIAP") name = At(master.OneTimeShop, id)->GetName();
-      if (f == "PurchaseDailyIAP") name = At(master.DailyShop, id)->GetName();
-      if (f == "PurchaseWeeklyIAP") name = At(master.WeeklyShop, id)->GetName();
-      if (f == "PurchaseMonthlyIAP") name = At(master.MonthlyShop, id)->GetName();
-      if (f == "PurchaseMembershipIAP") name = At(master.MembershipShop, id)->GetName();
-      if (f == "PurchaseLevelUpPackIAP") name = At(master.LevelUpPackShop, id)->GetName();
-      sub(name);
-    }
-  } else if (f == "ReqAchiReward") {
-    if (p.Has("ID")) {
-      const int id = p.Int("ID");
-      sub(id < 0 ? GetLocalStr("NO_DATA") : At(master.MasterAchievement, id)->GetName());
-    }
-  } else if (OneOf(f, {"MonsterDungeonStart", "MonsterDungeonEnd"})) {
-    if (p.Has("DungeonID")) {
-      const Ref<MasterMonsterDungeonDungeon> dungeon = At(master.MasterMonsterDungeonDungeon, p.Int("DungeonID"));
-      sub(At(master.MasterMonsterDungeon, dungeon->MonsterDungeonID)->GetName() + " - " + dungeon->GetName());
-      if (p.Flag("StaminaBooster")) {
-        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
-      }
-    }
-  } else if (OneOf(f, {"OutpostStart", "OutpostEnd"})) {
-    if (p.Has("DungeonID")) {
-      const Ref<MasterOutpostDungeon> dungeon = At(master.MasterOutpostDungeon, p.Int("DungeonID"));
-      std::string text = At(master.MasterOutpost, dungeon->OutpostID)->GetName() + " - " + dungeon->GetName();
-      if (p.Has("HardLevel") && p.Int("HardLevel") >= 1) {
-        text = "[" + Format(GetLocalStr("HardOutpost{0}"), p.Text("HardLevel")) + "] " + text;
-      }
-      sub(text);
-      if (p.Flag("StaminaBooster")) {
-        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
-      }
-    }
   } else if (OneOf(f, {"BuyGuildShopItem", "BuyTradeShopItem", "FetchPackManShop", "BuyPackManShopItem",
                        "ChargeProduct"})) {
     static const Map<std::string, std::string> kShops{{"BuyGuildShopItem", "LABEL_GUILD_SHOP"},
@@ -213,26 +173,29 @@ bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dic
             Format(GetLocalStr("LEVEL_RANGE"), gacha->MinLevel, gacha->MaxLevel) + ")");
       }
     }
-  } else if (OneOf(f, {"PvPStart", "PvPEnd", "PvPArenaStart", "PvPArenaEnd"})) {
-    std::string text = GetLocalStr(Text::Contains(f, "Arena") ? "TITLE_PVP_ARENA" : "TITLE_PVP");
-    const char* winnerKey = p.Has("realWinner") ? "realWinner" : p.Has("winner") ? "winner" : nullptr;
-    if (winnerKey) simpleText->SetText(GetLocalStr(p.Text(winnerKey) == user->objectId ? "WIN" : "LOSE"));
-    if (p.Has("opponentNickname")) text += Format(" ({0})", p.Text("opponentNickname"));
-    sub(text);
-  } else if (f == "ReqNewUserPresent") {
-    if (p.Has("Day")) sub(Format(GetLocalStr("CODE_DAY"), p.Text("Day")));
-    category(GetLocalStr("LABEL_NEW_USER_PRESENT_TITLE"));
-  } else if (OneOf(f, {"ArenaStart", "ArenaEnd", "LegendArenaStart", "LegendArenaEnd"})) {
-    if (p.Has("ArenaID")) {
-      std::string text = At(master.MasterArena, p.Int("ArenaID"))->GetName();
-      if (p.Has("GradeID")) text += "(" + At(master.MasterArenaGrade, p.Int("GradeID"))->GetName() + ")";
-      sub(text);
-    }
-  } else if (OneOf(f, {"InjectCard", "ExtractCard"})) {
-    if (p.Has("UserCardID")) sub(OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard()->GetName());
-  } else if (f == "SaveBannedCard") {
-    if (p.Has("BanCardMID")) {
-      if (const Ref<MasterCard> card = FindByID(master.MasterCard, p.Int("BanCardMID"))) sub(card->GetName());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// What was bought with money, and the level-up packs' rewards: the product or the reward's level.
+bool KindTextWriter::Purchases(const std::string& f) const {
+  if (OneOf(f, {"PurchaseIAP", "BuyIapItem", "BuyItem", "CashGachaV2"})) {
+    if (p.Flag("Repurchase")) sub("[" + GetLocalStr("REPURCHASE") + "] " + subName->GetText());
+  } else if (OneOf(f, {"PurchaseTimeLimitIAP", "PurchaseOneTimeIAP", "PurchaseDailyIAP", "PurchaseWeeklyIAP",
+                       "PurchaseMonthlyIAP", "PurchaseMembershipIAP", "PurchaseLevelUpPackIAP"})) {
+    if (p.Has("ShopItemID")) {
+      const int id = p.Int("ShopItemID");
+      std::string name;
+      if (f == "PurchaseTimeLimitIAP") name = At(master.TimeLimitShop, id)->GetName();
+      if (f == "PurchaseOneTimeIAP") name = At(master.OneTimeShop, id)->GetName();
+      if (f == "PurchaseDailyIAP") name = At(master.DailyShop, id)->GetName();
+      if (f == "PurchaseWeeklyIAP") name = At(master.WeeklyShop, id)->GetName();
+      if (f == "PurchaseMonthlyIAP") name = At(master.MonthlyShop, id)->GetName();
+      if (f == "PurchaseMembershipIAP") name = At(master.MembershipShop, id)->GetName();
+      if (f == "PurchaseLevelUpPackIAP") name = At(master.LevelUpPackShop, id)->GetName();
+      sub(name);
     }
   } else if (f == "PackageItem_LevelUp") {
     if (p.Has("Level")) {
@@ -244,29 +207,6 @@ bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dic
                                   : Format(GetLocalStr("KAPPA_LV_CNDT"), reward->Condition));
       }
     }
-  } else if (f == "SummonCardByPiece") {
-    if (p.Has("MasterCardID")) {
-      const Ref<MasterCard> card = At(master.MasterCard, p.Int("MasterCardID"));
-      sub(Format("[{0}]{1}[-]", GetTierColorHTML(card->Tier),
-                 Format(GetLocalStr("CODE_RAID_BOSS_PIECE"), GetLocalStr(card->Name))));
-    }
-  } else if (f == "ChangeGuildName") {
-    if (p.Has("OldGuildName") && p.Has("GuildName")) {
-      sub(Format("{0} -> {1}", p.Text("OldGuildName"), p.Text("GuildName")));
-    }
-  } else if (OneOf(f, {"UseTREvolveTicket", "TranscendenceByTRTicket"})) {
-    if (p.Has("UserCardID")) {
-      const Ref<CardInfo> card = user->GetCardInfo(p.Int("UserCardID"));
-      if (!card) throw KeyError("the card is no longer owned");
-      sub(card->GetMasterCard()->GetName());
-    }
-  } else if (f == "EnchantGuildSkill") {
-    if (p.Has("SkillId")) {
-      if (const Ref<MasterGuildSkill> skill = FindByID(master.MasterGuildSkill, p.Int("SkillId")))
-        sub(skill->GetName());
-    }
-  } else if (f == "UseGuildSkill") {
-    if (p.Has("SkillID")) sub(At(master.MasterGuildSkill, p.Int("SkillID"))->GetName());
   } else if (f == "ReqGappaLvUpReward") {
     const int packId = p.Int("PackID");
     const bool all = p.Flag("AllTake") || (p.Read("AllTake").IsBool() && p.Read("AllTake").To<bool>());
@@ -281,24 +221,169 @@ bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dic
         sub(Format(GetLocalStr(pack && pack->IsChapter ? "CODE_CHAPTER_SIMPLE" : "CODE_LV"), reward->Condition));
       }
     }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The dungeons, arenas, duels and labs: where the battle was fought, and against whom.
+bool KindTextWriter::Battles(const std::string& f) const {
+  if (OneOf(f, {"ClaimPvPArenaReward", "CreateArenaDeck"})) {
+    sub(GetLocalStr("TITLE_PVP_ARENA"));
+  } else if (OneOf(f, {"MonsterDungeonStart", "MonsterDungeonEnd"})) {
+    if (p.Has("DungeonID")) {
+      const Ref<MasterMonsterDungeonDungeon> dungeon = At(master.MasterMonsterDungeonDungeon, p.Int("DungeonID"));
+      sub(At(master.MasterMonsterDungeon, dungeon->MonsterDungeonID)->GetName() + " - " + dungeon->GetName());
+      if (p.Flag("StaminaBooster")) {
+        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
+      }
+    }
+  } else if (OneOf(f, {"OutpostStart", "OutpostEnd"})) {
+    if (p.Has("DungeonID")) {
+      const Ref<MasterOutpostDungeon> dungeon = At(master.MasterOutpostDungeon, p.Int("DungeonID"));
+      std::string text = At(master.MasterOutpost, dungeon->OutpostID)->GetName() + " - " + dungeon->GetName();
+      if (p.Has("HardLevel") && p.Int("HardLevel") >= 1) {
+        text = "[" + Format(GetLocalStr("HardOutpost{0}"), p.Text("HardLevel")) + "] " + text;
+      }
+      sub(text);
+      if (p.Flag("StaminaBooster")) {
+        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
+      }
+    }
+  } else if (OneOf(f, {"PvPStart", "PvPEnd", "PvPArenaStart", "PvPArenaEnd"})) {
+    std::string text = GetLocalStr(Text::Contains(f, "Arena") ? "TITLE_PVP_ARENA" : "TITLE_PVP");
+    const char* winnerKey = p.Has("realWinner") ? "realWinner" : p.Has("winner") ? "winner" : nullptr;
+    if (winnerKey) simpleText->SetText(GetLocalStr(p.Text(winnerKey) == user->objectId ? "WIN" : "LOSE"));
+    if (p.Has("opponentNickname")) text += Format(" ({0})", p.Text("opponentNickname"));
+    sub(text);
+  } else if (OneOf(f, {"ArenaStart", "ArenaEnd", "LegendArenaStart", "LegendArenaEnd"})) {
+    if (p.Has("ArenaID")) {
+      std::string text = At(master.MasterArena, p.Int("ArenaID"))->GetName();
+      if (p.Has("GradeID")) text += "(" + At(master.MasterArenaGrade, p.Int("GradeID"))->GetName() + ")";
+      sub(text);
+    }
   } else if (OneOf(f, {"MastersLabStart", "MastersLabEnd"})) {
     if (p.Has("MastersLabID")) {
       const Ref<MasterMastersLab> lab = FindByID(master.MasterMastersLab, p.Int("MastersLabID"));
       sub(lab ? lab->GetName() : "");
     }
+  } else if (OneOf(f, {"MadLabStart", "MadLabEnd"})) {
+    if (p.Has("LabID")) sub(Format(GetLocalStr("CODE_LAB_NAME"), p.Int("LabID") + 1));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The mine, the raids and the rank modes: the mine, the boss with its level, or the rank.
+bool KindTextWriter::Modes(const std::string& f) const {
+  if (OneOf(f, {"MineStart", "MineEnd"})) {
+    if (p.Has("MineID")) sub(At(master.MasterMine, p.Int("MineID"))->GetName());
+  } else if (OneOf(f, {"RaidStart", "RaidEnd", "SummonRaidBoss", "ReSummonRaidBoss", "ClaimRaidReward",
+                       "ClaimGlobalOpenedRaidReward"})) {
+    if (p.Has("MonsterID") && p.Has("RaidLevel")) {
+      const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MonsterID"));
+      sub(Format("[{0}]{1} {2}[-]", GetTierColorHTML(monster->Tier),
+                 Format(GetLocalStr("CODE_LV"), p.Text("RaidLevel")), GetLocalStr(monster->Name)));
+    }
+  } else if (OneOf(f, {"RankBattleStart", "RankBattleEnd", "RankBattleRewardReq"})) {
+    const int id = p.Has("RankID") ? p.Int("RankID") : p.Has("ID") ? p.Int("ID") : 0;
+    sub(id != 0 ? "-" : GetLocalStr("NO_DATA"));
+    if (p.Flag("Practice")) category(GetLocalStr("RankBattleStartPracice"));
+  } else if (OneOf(f, {"RankStart", "RankEnd", "ClaimRankReward"})) {
+    if (p.Has("RankID")) sub(At(master.MasterRank, p.Int("RankID"))->GetName());
+  } else if (f == "ClaimRaidLevelOpenReward") {
+    const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MasterMonsterID"));
+    sub(Format("[{0}]Lv.{1} {2}[-]", GetTierColorHTML(monster->Tier), p.Text("Level"), monster->GetName()));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The guild: its name, or the skill used.
+bool KindTextWriter::Guilds(const std::string& f) const {
+  if (f == "SetAutoUseGuildSkill") {
+    if (p.Has("AutoUse")) sub(GetLocalStr(p.Flag("AutoUse") ? "STATUS_ON" : "STATUS_OFF"));
+  } else if (OneOf(f, {"CreateGuild", "JoinGuild", "RequestJoinGuild", "LeaveGuild"})) {
+    if (p.Has("GuildName")) sub(p.Text("GuildName"));
+  } else if (f == "ChangeGuildName") {
+    if (p.Has("OldGuildName") && p.Has("GuildName")) {
+      sub(Format("{0} -> {1}", p.Text("OldGuildName"), p.Text("GuildName")));
+    }
+  } else if (f == "EnchantGuildSkill") {
+    if (p.Has("SkillId")) {
+      if (const Ref<MasterGuildSkill> skill = FindByID(master.MasterGuildSkill, p.Int("SkillId")))
+        sub(skill->GetName());
+    }
+  } else if (f == "UseGuildSkill") {
+    if (p.Has("SkillID")) sub(At(master.MasterGuildSkill, p.Int("SkillID"))->GetName());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The account and its belongings: the name, equipment and runes, lessons, codes, mail, quests and gifts.
+bool KindTextWriter::Account(const std::string& f) const {
+  if (f == "SetNickname") {
+    if (p.Has("Nickname") && p.Has("Tag")) sub(Format("{0}#{1}", p.Text("Nickname"), p.Text("Tag")));
+  } else if (OneOf(f, {"ComposeEquipment", "EnchantEquipment"})) {
+    if (p.Has("MasterEquipID") && p.Has("NewLevel")) {
+      if (const Ref<MasterEquipment> equipment = FindByID(master.MasterEquipment, p.Int("MasterEquipID"))) {
+        sub("[" + equipment->GetTierColorHTML() + "]" + equipment->GetName() + " - " +
+            Format(GetLocalStr("CODE_LV"), p.Text("NewLevel")) + "[-]");
+      }
+    }
+  } else if (OneOf(f, {"ExpandRuneInven", "ReduceRuneInven"})) {
+    if (p.Has("BeforeSize") && p.Has("AfterSize")) {
+      sub(Format(GetLocalStr("CHANGE_RUNE_INVEN_SIZE"), p.Text("BeforeSize"), p.Text("AfterSize")));
+    }
+  } else if (OneOf(f, {"TutorialStart", "TutorialEnd", "ReqTodayChainLoginReward", "RedDragonStart", "RedDragonEnd"})) {
+    // the frame's texts say it all
+  } else if (f == "GiftCodeReward") {
+    if (p.Has("GiftCode")) sub(p.Text("GiftCode"));
+  } else if (OneOf(f, {"ClaimMailReward", "ClaimMailRewardAll"})) {
+    if (p.Has("Title")) {
+      std::string title = p.Has("MulLangTitle") && p.Read("MulLangTitle").IsMap()
+                              ? UserMail::GetLocalized(p.Read("MulLangTitle").AsMap(), p.Text("Title"))
+                              : GetLocalStr(p.Text("Title"));
+      if (p.Has("MailCount")) title = Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, p.Text("MailCount"));
+      sub(title);
+    }
+  } else if (f == "ReqAchiReward") {
+    if (p.Has("ID")) {
+      const int id = p.Int("ID");
+      sub(id < 0 ? GetLocalStr("NO_DATA") : At(master.MasterAchievement, id)->GetName());
+    }
+  } else if (f == "ReqNewUserPresent") {
+    if (p.Has("Day")) sub(Format(GetLocalStr("CODE_DAY"), p.Text("Day")));
+    category(GetLocalStr("LABEL_NEW_USER_PRESENT_TITLE"));
   } else if (f == "ClaimDayProgressQuestReward") {
     if (p.Has("ID")) {
       category(GetLocalStr("Claim" + At(master.MasterDayProgressQuest, p.Int("ID"))->EventType + "Reward"));
     }
-  } else if (f == "ClaimRaidLevelOpenReward") {
-    const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MasterMonsterID"));
-    sub(Format("[{0}]Lv.{1} {2}[-]", GetTierColorHTML(monster->Tier), p.Text("Level"), monster->GetName()));
   } else if (f == "UpgradeUserSkill") {
     if (p.Has("skill")) sub(GetLocalStr(p.Text("skill")));
-  } else if (OneOf(f, {"MadLabStart", "MadLabEnd"})) {
-    if (p.Has("LabID")) sub(Format(GetLocalStr("CODE_LAB_NAME"), p.Int("LabID") + 1));
   } else if (f == "CollectRune") {
     if (p.Has("MasterID")) sub(At(master.MasterRune, p.Int("MasterID"))->GetName());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Sets what a record of that function concerned: an empty parameter dictionary fails every kind that reads one.
+bool UserActionRecordViewElement::ApplyKindTexts(const std::string& f, const Dict& values) {
+  if (OneOf(f, {"TrueClearStart", "TrueClearEnd"})) return false;
+  const KindTextWriter writer(*this, values);
+  for (const auto group :
+       {&KindTextWriter::Cards, &KindTextWriter::Shops, &KindTextWriter::Purchases, &KindTextWriter::Battles,
+        &KindTextWriter::Modes, &KindTextWriter::Guilds, &KindTextWriter::Account}) {
+    if ((writer.*group)(f)) break;
   }
   return true;
 }
