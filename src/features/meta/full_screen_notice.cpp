@@ -104,6 +104,122 @@ bool ScrollOrOpen(const std::string& scene, const std::optional<std::string>& ta
   return OpenPlace(scene, "Init", {user}, listener, std::move(opened));
 }
 
+// The menus and shops that a link opens, perhaps at one of their items. Nothing when the link is of another kind.
+std::optional<bool> FollowMenuLink(const std::string& first, const std::optional<std::string>& second,
+                                   const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener) {
+  if (first == "OpenNewsFeed") {
+    const int skin = ShownDeckSkin(*user);
+    return OpenPlace("SocialMenu", "Init", {user, 0, Value()}, listener,
+                     [skin](const Handle<ScenePopupController>& menu) { menu->ApplyUISkin(skin); });
+  }
+  if (first == "OpenSeasonPassPopup") {
+    const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
+    if (!pass || pass->GetRemainTime().ticks <= 0) return false;
+    return OpenPlace("SeasonPassPopup", "Init", {user, Value(), Value()}, listener);
+  }
+  if (first == "OpenMythQuestPopup") {
+    const Ref<DayProgressEventInfo>& quest = user->MythQuest;
+    const Ref<MasterDayProgressEvent> event = quest && !quest->Done ? quest->GetMasterEvent() : nullptr;
+    return event && OpenPlace("DayProgressQuestPopup", "Init", {user, event->Type}, listener);
+  }
+  if (first == "OpenCostumePackage") return second && OpenPlace("CardSkinBuyPopup", "Init", {*second, user}, listener);
+  if (first == "OpenGacha" || first == "GoToGacha") {
+    return ScrollOrOpen("GachaMenu", second, user, listener, [second](const Handle<ScenePopupController>& menu) {
+      if (second) FullScreenNotice::ScrollToTarget(menu, *second);
+    });
+  }
+  if (first == "OpenShop" || first == "GoToShop") {
+    // The shop hands the page link on to its tree of pages.
+    return ScrollOrOpen("ShopMenu", second, user, listener, [second](const Handle<ScenePopupController>& shop) {
+      if (second) shop->GetNode()->CallByName("OnLink", {Text::Split(*second, '-')});
+    });
+  }
+  if (first == "OpenChargingStation") {
+    if (!second) return false;
+    return OpenPlace(*second == "Stamina" ? "StaminaChargingStation" : "ChargingStationPopup", "Apply", {*second, user},
+                     listener);
+  }
+  return std::nullopt;
+}
+
+// The screens of the events that run now: none opens for an event that is over. Nothing when the link is of another
+// kind.
+std::optional<bool> FollowEventLink(const std::string& first, const std::optional<std::string>& second,
+                                    const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener) {
+  const DateTime now = Util::GetServerTime();
+  if (first == "OpenEventGachaPopup") {
+    return EventGachaIsOpen(*user, now) && OpenPlace("EventGachaMenu", "Init", {user}, listener);
+  }
+  if (first == "OpenEventAttendance") {
+    const Ref<EventAttendanceInfo> board = second ? user->CurEventAttendanceList.Find([&](const auto& each) {
+      return std::to_string(each->MasterID) == *second;
+    })
+                                                  : nullptr;
+    return board && OpenPlace("EventAttendancePopup", "Init", {user, board}, listener);
+  }
+  if (first == "OpenZuduZoredeEventPopup") {
+    const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
+    return board && board->RealEndDate > now &&
+           OpenPlace("ZuduZoredeEventPopup", "Apply", {user}, listener,
+                     [](const Handle<ScenePopupController>&) { AppServices::Get().HideBoardDiceBadge(); });
+  }
+  if (first == "OpenDungeonEventDungeonPopup") {
+    const Ref<MasterDungeonEvent> event = DungeonEventWithPopup(now);
+    if (!event) return false;
+    const bool collects =
+        event->DungeonPopupInfo && event->DungeonPopupInfo->PopupName == "CardCollectDungeonEventPopup";
+    return OpenPlace(collects ? "CardCollectDungeonEventPopup" : "DungeonEventInfoPopup", "Init", {user, event},
+                     listener);
+  }
+  return std::nullopt;
+}
+
+// The home's selectors and the places of the map, which the hub brings up in place of a screen. Nothing when the link
+// is of another kind.
+std::optional<bool> FollowPlaceLink(const std::string& first, const std::optional<std::string>& second,
+                                    const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener) {
+  if (first == "OpenUISkinSelector" || first == "OpenCardBackSelector") {
+    const int item = second ? Text::TryParseInt(*second).value_or(-1) : -1;
+    AppServices::Get().OpenHomeSelector(first == "OpenCardBackSelector", item);
+    return false;
+  }
+  if (first == "OpenWorldMapToken") {
+    if (!second) return false;
+    listener->OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});
+    if (WorldMap::Instance) WorldMap::Instance->SelectWorldMapToken(*second, -1);
+    return true;
+  }
+  if (first == "OpenWorldMapNPCToken") {
+    if (second) GoToNpc(listener, *second);
+    return false;
+  }
+  if (first == "OpenTradeShop") {
+    GoToNpc(listener, "ShowPopup:TradeShop");
+    return false;
+  }
+  return std::nullopt;
+}
+
+// Another notice, or the link that another notice's text holds. Nothing when the link is of another kind.
+std::optional<bool> FollowNoticeLink(const std::string& first, const std::optional<std::string>& second,
+                                     const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener) {
+  if (first == "OpenFullScreenNotice") {
+    if (!second) {
+      AppServices::Get().ShowFullScreenNotice(listener);
+    } else if (const Ref<NoticeInGame> notice = ActiveNotice(user, *second)) {
+      OpenNotice(user, notice, listener);
+    }
+    return false;
+  }
+  if (first == "OpenFullScreenNoticeURL") {
+    const Ref<NoticeInGame> notice = second ? ActiveNotice(user, *second) : nullptr;
+    const List<std::string> parts = notice ? Text::Split(notice->Localize().value_or(""), ',') : List<std::string>();
+    if (parts.Count() > 1) FullScreenNotice::OnLink(parts.GetRange(1, parts.Count() - 1), user, listener);
+    return false;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 NoticeContent NoticeContent::Of(const NoticeInGame& notice, const std::string& text) {
@@ -212,96 +328,8 @@ bool FullScreenNotice::OnLink(const List<std::string>& tokens, const Ref<UserInf
   }
   const std::optional<std::string> second =
       tokens.Count() > 1 ? std::optional<std::string>(tokens[1]) : std::optional<std::string>();
-  const DateTime now = Util::GetServerTime();
-
-  if (first == "OpenNewsFeed") {
-    const int skin = ShownDeckSkin(*user);
-    return OpenPlace("SocialMenu", "Init", {user, 0, Value()}, listener,
-                     [skin](const Handle<ScenePopupController>& menu) { menu->ApplyUISkin(skin); });
-  }
-  if (first == "OpenSeasonPassPopup") {
-    const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;
-    if (!pass || pass->GetRemainTime().ticks <= 0) return false;
-    return OpenPlace("SeasonPassPopup", "Init", {user, Value(), Value()}, listener);
-  }
-  if (first == "OpenMythQuestPopup") {
-    const Ref<DayProgressEventInfo>& quest = user->MythQuest;
-    const Ref<MasterDayProgressEvent> event = quest && !quest->Done ? quest->GetMasterEvent() : nullptr;
-    return event && OpenPlace("DayProgressQuestPopup", "Init", {user, event->Type}, listener);
-  }
-  if (first == "OpenCostumePackage") return second && OpenPlace("CardSkinBuyPopup", "Init", {*second, user}, listener);
-  if (first == "OpenGacha" || first == "GoToGacha") {
-    return ScrollOrOpen("GachaMenu", second, user, listener, [second](const Handle<ScenePopupController>& menu) {
-      if (second) ScrollToTarget(menu, *second);
-    });
-  }
-  if (first == "OpenShop" || first == "GoToShop") {
-    // The shop hands the page link on to its tree of pages.
-    return ScrollOrOpen("ShopMenu", second, user, listener, [second](const Handle<ScenePopupController>& shop) {
-      if (second) shop->GetNode()->CallByName("OnLink", {Text::Split(*second, '-')});
-    });
-  }
-  if (first == "OpenEventGachaPopup") {
-    return EventGachaIsOpen(*user, now) && OpenPlace("EventGachaMenu", "Init", {user}, listener);
-  }
-  if (first == "OpenChargingStation") {
-    if (!second) return false;
-    return OpenPlace(*second == "Stamina" ? "StaminaChargingStation" : "ChargingStationPopup", "Apply", {*second, user},
-                     listener);
-  }
-  if (first == "OpenEventAttendance") {
-    const Ref<EventAttendanceInfo> board = second ? user->CurEventAttendanceList.Find([&](const auto& each) {
-      return std::to_string(each->MasterID) == *second;
-    })
-                                                  : nullptr;
-    return board && OpenPlace("EventAttendancePopup", "Init", {user, board}, listener);
-  }
-  if (first == "OpenZuduZoredeEventPopup") {
-    const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
-    return board && board->RealEndDate > now &&
-           OpenPlace("ZuduZoredeEventPopup", "Apply", {user}, listener,
-                     [](const Handle<ScenePopupController>&) { AppServices::Get().HideBoardDiceBadge(); });
-  }
-  if (first == "OpenDungeonEventDungeonPopup") {
-    const Ref<MasterDungeonEvent> event = DungeonEventWithPopup(now);
-    if (!event) return false;
-    const bool collects =
-        event->DungeonPopupInfo && event->DungeonPopupInfo->PopupName == "CardCollectDungeonEventPopup";
-    return OpenPlace(collects ? "CardCollectDungeonEventPopup" : "DungeonEventInfoPopup", "Init", {user, event},
-                     listener);
-  }
-  if (first == "OpenUISkinSelector" || first == "OpenCardBackSelector") {
-    const int item = second ? Text::TryParseInt(*second).value_or(-1) : -1;
-    AppServices::Get().OpenHomeSelector(first == "OpenCardBackSelector", item);
-    return false;
-  }
-  if (first == "OpenWorldMapToken") {
-    if (!second) return false;
-    listener->OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});
-    if (WorldMap::Instance) WorldMap::Instance->SelectWorldMapToken(*second, -1);
-    return true;
-  }
-  if (first == "OpenWorldMapNPCToken") {
-    if (second) GoToNpc(listener, *second);
-    return false;
-  }
-  if (first == "OpenTradeShop") {
-    GoToNpc(listener, "ShowPopup:TradeShop");
-    return false;
-  }
-  if (first == "OpenFullScreenNotice") {
-    if (!second) {
-      AppServices::Get().ShowFullScreenNotice(listener);
-    } else if (const Ref<NoticeInGame> notice = ActiveNotice(user, *second)) {
-      OpenNotice(user, notice, listener);
-    }
-    return false;
-  }
-  if (first == "OpenFullScreenNoticeURL") {
-    const Ref<NoticeInGame> notice = second ? ActiveNotice(user, *second) : nullptr;
-    const List<std::string> parts = notice ? Text::Split(notice->Localize().value_or(""), ',') : List<std::string>();
-    if (parts.Count() > 1) OnLink(parts.GetRange(1, parts.Count() - 1), user, listener);
-    return false;
+  for (const auto follow : {FollowMenuLink, FollowEventLink, FollowPlaceLink, FollowNoticeLink}) {
+    if (const std::optional<bool> opened = follow(first, second, user, listener)) return *opened;
   }
   return false;
 }
