@@ -54,8 +54,10 @@ void MainMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
 
 void HubMessages::Dispatch() {
   for (const auto family :
-       {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnPlayerState, &HubMessages::OnSeenItem,
-        &HubMessages::OnPresentation, &HubMessages::OnNotice, &HubMessages::OnCompany, &HubMessages::OnStore}) {
+       {&HubMessages::OnScreens, &HubMessages::OnBattle, &HubMessages::OnDuels, &HubMessages::OnRanks,
+        &HubMessages::OnPlayerState, &HubMessages::OnSeenItem, &HubMessages::OnCamera, &HubMessages::OnFrame,
+        &HubMessages::OnSideMenus, &HubMessages::OnHomeLook, &HubMessages::OnNotice, &HubMessages::OnCompany,
+        &HubMessages::OnRoomReceivers, &HubMessages::OnRooms, &HubMessages::OnStore}) {
     if ((this->*family)()) break;
   }
   FollowUp();
@@ -183,6 +185,15 @@ bool HubMessages::OnBattle() {
       hub.DefaultTimeScale = hub.FFMode ? param.GetOr(1, hub.DefaultTimeScale).As<float>() : 1;
       if (!hub.FFMode) FrameClock::SetScale(1);
       break;
+    default: return false;
+  }
+  return true;
+}
+
+// The duels: the search for an opponent, the match's start and end, and the lobby.
+bool HubMessages::OnDuels() {
+  switch (msg) {
+    using enum EPopupMsg;
     case PvPMenuMinify:
       if (hub.IsPopupOpen("PvPScene")) break;
       if (param[0].ToString() == "PvP") hub.pvpBtn->SetActive(true);
@@ -219,6 +230,15 @@ bool HubMessages::OnBattle() {
       }
       break;
     case ReqLeaveLobby: LeaveLobby(); break;
+    default: return false;
+  }
+  return true;
+}
+
+// The rankings worked out again, or a duelist's place in them.
+bool HubMessages::OnRanks() {
+  switch (msg) {
+    using enum EPopupMsg;
     case ReCalcPvPRank: PvPPage::ReCalcPvPRank(user); break;
     case ReqPvPRank:
       if (param.Count() > 1 && !param[1].IsNone()) {

@@ -5,7 +5,8 @@
 struct CardInfo;
 class Tweener;
 
-// One message on its way through the hub. Each family of messages has a file, and answers whether this one is its own.
+// One message on its way through the hub. The families of messages stand in files by topic; each answers whether
+// this one is its own, and no message belongs to two.
 class HubMessages {  // [no-reflect]
  public:
   HubMessages(MainMenu& hub, Ref<IPopup> sender, EPopupMsg msg, const List<Value>& param)
@@ -16,11 +17,18 @@ class HubMessages {  // [no-reflect]
  private:
   bool OnScreens();
   bool OnBattle();
+  bool OnDuels();
+  bool OnRanks();
   bool OnPlayerState();
   bool OnSeenItem();
-  bool OnPresentation();
+  bool OnCamera();
+  bool OnFrame();
+  bool OnSideMenus();
+  bool OnHomeLook();
   bool OnNotice();
   bool OnCompany();
+  bool OnRoomReceivers();
+  bool OnRooms();
   bool OnStore();
 
   void OnClosed();

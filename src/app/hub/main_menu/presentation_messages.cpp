@@ -46,8 +46,8 @@ void Include(List<Handle<IPopup>>& screens, const Ref<IPopup>& screen, bool incl
 
 }  // namespace
 
-bool HubMessages::OnPresentation() {
-  const Handle<MyHomeMenuController>& home = hub.myHome;
+// The cameras: a shake, the scouter's grey, the layers seen and the map's place.
+bool HubMessages::OnCamera() {
   switch (msg) {
     using enum EPopupMsg;
     case ShakeCamera: {
@@ -80,7 +80,15 @@ bool HubMessages::OnPresentation() {
       break;
     }
     case SetWorldMapPosToFirst: hub.worldMapDragger->GetNode()->SetLocalPosition(MainMenu::kFirstMapPosition); break;
+    default: return false;
+  }
+  return true;
+}
 
+// The frame around the screens: immersion, the wait box, the back button, the social buttons and the ticker.
+bool HubMessages::OnFrame() {
+  switch (msg) {
+    using enum EPopupMsg;
     case EmersiveOn:
     case EmersiveOff: hub.SetEmersiveMode(msg == EmersiveOn, 0.1f); break;
     case WaitBoxOn: hub.WaitBoxOn(); break;
@@ -98,7 +106,15 @@ bool HubMessages::OnPresentation() {
       hub.gachaBroadcasterHidden = std::max(hub.gachaBroadcasterHidden + (param.GetOr(0, true).As<bool>() ? -1 : 1), 0);
       if (hub.gachaBroadcaster) hub.gachaBroadcaster->SetVisible(hub.gachaBroadcasterHidden == 0);
       break;
+    default: return false;
+  }
+  return true;
+}
 
+// The side menus' buttons and the map's shortcuts, shown, asked about or in their small form.
+bool HubMessages::OnSideMenus() {
+  switch (msg) {
+    using enum EPopupMsg;
     case ShowDiaryButton: ShowMenuButton(hub.diaryMenu, param[0]); break;
     case ShowChatButton: ShowMenuButton(hub.chatMenu, param[0]); break;
     case ShowPassButton: ShowMenuButton(hub.passMenu, param[0]); break;
@@ -116,7 +132,16 @@ bool HubMessages::OnPresentation() {
       Include(hub.leftPanelSimpleModeScenes, sender, param[0].As<bool>());
       hub.UpdateLeftSideButtonSimpleMode();
       break;
+    default: return false;
+  }
+  return true;
+}
 
+// The home's looks: a skin tried on, its controls and the summon's glow.
+bool HubMessages::OnHomeLook() {
+  const Handle<MyHomeMenuController>& home = hub.myHome;
+  switch (msg) {
+    using enum EPopupMsg;
     case UISkinPreview:
       hub.mailBtnBack->SetColor(hub.tweenMailBtn->from);  // unfaded, in case the skin leaves it alone
       hub.ApplyUISkin(param[0].As<int>());
@@ -238,16 +263,9 @@ void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
   if (moved.y != 0) stats->SetLocalPosition({0, moved.y, 0});
 }
 
+// The way to the map and the feed, a character's function, a deck copied from another player, and the quests'
+// counts.
 bool HubMessages::OnCompany() {
-  HubRooms* rooms = HubRooms::Get();
-  // A new receiver hears what it missed, and ends with the hub's own state of the room.
-  const auto follow = [this](ChatRoomConnection state, bool joined, const std::optional<Dict>& members = {}) {
-    const auto receiver = param[0].As<Ref<RoomCallback>>();
-    if (!receiver) return receiver;
-    receiver->FirstCall(joined, members);
-    if (receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
-    return receiver;
-  };
   switch (msg) {
     using enum EPopupMsg;
     case GoToWorldMap:
@@ -263,7 +281,27 @@ bool HubMessages::OnCompany() {
     case ActivateWorldMapNPCFunc: ActivateNPC(param[0].ToString()); break;
     case CopyBattleSettingOther: hub.savedBattleSetting = param[0].As<Ref<Object>>(); break;
     case ReqGetCopiedBattleSettingOther: Answer(hub.savedBattleSetting); break;
+    case AddQuestCount:
+    case SetQuestCount:
+    case AddQuestEventListener: CountQuests(); break;
+    default: return false;
+  }
+  return true;
+}
 
+// The screens that follow the chat and guild rooms, and what they ask of them.
+bool HubMessages::OnRoomReceivers() {
+  HubRooms* rooms = HubRooms::Get();
+  // A new receiver hears what it missed, and ends with the hub's own state of the room.
+  const auto follow = [this](ChatRoomConnection state, bool joined, const std::optional<Dict>& members = {}) {
+    const auto receiver = param[0].As<Ref<RoomCallback>>();
+    if (!receiver) return receiver;
+    receiver->FirstCall(joined, members);
+    if (receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
+    return receiver;
+  };
+  switch (msg) {
+    using enum EPopupMsg;
     case RegistChatRoomCallback:
       hub.chatRoomCallback = follow(hub.chatRoomConnection, rooms && rooms->IsChatRoomJoined());
       break;
@@ -277,6 +315,16 @@ bool HubMessages::OnCompany() {
     case UnregistGuildRoomCallback: hub.guildRoomCallback = nullptr; break;
     case GetChatChannels: Answer(hub.channels); break;
     case GetGuildOnlineMembers: Answer(hub.guildOnlineMembers); break;
+    default: return false;
+  }
+  return true;
+}
+
+// The chat and guild rooms joined, left and spoken in, and the guild's places on the map.
+bool HubMessages::OnRooms() {
+  HubRooms* rooms = HubRooms::Get();
+  switch (msg) {
+    using enum EPopupMsg;
     case ConnectToChatRoom:
       if (rooms) rooms->ConnectToChatRoom(user);
       break;
@@ -308,9 +356,6 @@ bool HubMessages::OnCompany() {
         chat->guildChat->UpdateGuildInfo();
       }
       break;
-    case AddQuestCount:
-    case SetQuestCount:
-    case AddQuestEventListener: CountQuests(); break;
     default: return false;
   }
   return true;
