@@ -104,6 +104,42 @@ Routine WaitWhile(std::function<bool()> waiting, Ref<bool> done) {
   *done = !waiting();
 }
 
+// The battle is not offered again from here: the cover goes and the reason is logged.
+void GiveUpWaiting(const Handle<MainMenu>& hub, const std::string& what) {
+  Log::Error("The interrupted battle cannot go on: {0}", what);
+  hub->HideBattleLoading();
+}
+
+// An event's dungeon, entered from the pop-up of the event's character.
+Routine OpenEventDungeon(Handle<MainMenu> hub, Handle<WorldMap> map, std::string mod, int modID,
+                         ResumeBattle::StartAction start) {
+  // The event's character on the map opens its pop-up, as a tap would: a map of dungeons, or the two of a direct
+  // event.
+  const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
+  const auto [npc, call] =
+      dungeon ? EventCharacterOf(*map, dungeon->EventID) : std::pair<Handle<WorldMapNPC>, std::string>{};
+  if (!npc) co_return GiveUpWaiting(hub, "the event's character is not on the map");
+  const auto screen = New<Handle<ScenePopupController>>();
+  map->StartRoutine(map->ShowNpcFuncPopup(npc, call, [screen](Handle<NpcFuncPopup> opened) { *screen = opened; }));
+  const auto done = New<bool>(false);
+  co_await hub->StartRoutine(WaitWhile([screen] { return !*screen; }, done));
+  if (!*done) co_return GiveUpWaiting(hub, "the event's pop-up did not open");
+  if (const Handle<DirectDungeonEventMenu> direct = screen->As<DirectDungeonEventMenu>()) {
+    direct->SetMasterDungeon(modID);
+    co_return start(direct);
+  }
+  if (const Handle<SnowmanDungeonEventMenu> snowman = screen->As<SnowmanDungeonEventMenu>()) co_return start(snowman);
+  const Handle<DungeonEventPopup> popup = screen->As<DungeonEventPopup>();
+  if (!popup) co_return GiveUpWaiting(hub, "the event's pop-up is neither kind");
+  const auto eventMap = New<Handle<ScenePopupController>>();
+  popup->OpenEventDungeons([eventMap](Handle<DungeonEventDungeonMenu> opened) { *eventMap = opened; });
+  const auto mapped = New<bool>(false);
+  co_await hub->StartRoutine(WaitWhile([eventMap] { return !*eventMap; }, mapped));
+  if (!*mapped || !ModeBattle::ResumeEntry(mod)(*eventMap, modID, start)) {
+    co_return GiveUpWaiting(hub, "the event's map has no such dungeon");
+  }
+}
+
 }  // namespace
 
 void ResumeBattle::Open(const Ref<UserInfo>& player, const Handle<MainMenu>& hub) {
@@ -257,46 +293,27 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   co_await Seconds(kCoverSeconds);
 
   const Handle<WorldMap> map = WorldMap::Instance;
-  const auto giveUpWaiting = [hub](const std::string& what) {
-    Log::Error("The interrupted battle cannot go on: {0}", what);
-    hub->HideBattleLoading();
-  };
   if (mod == "Outpost" || mod == "TrainingDungeon") {
     if (const Handle<GameContentToken> chapters = map->FindToken("Outpost", kAllChapters)) {
       map->ShowOutpostList(chapters);
     }
     const auto done = New<bool>(false);
     co_await hub->StartRoutine(WaitWhile([map] { return !map->outpostList; }, done));
-    if (!*done) co_return giveUpWaiting("the chapter list did not open");
+    if (!*done) co_return GiveUpWaiting(hub, "the chapter list did not open");
   }
   if (mod == "DungeonEventDungeon") {
-    // The event's character on the map opens its pop-up, as a tap would: a map of dungeons, or the two of a direct
-    // event.
-    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
-    const auto [npc, call] =
-        dungeon ? EventCharacterOf(*map, dungeon->EventID) : std::pair<Handle<WorldMapNPC>, std::string>{};
-    if (!npc) co_return giveUpWaiting("the event's character is not on the map");
-    const auto screen = New<Handle<ScenePopupController>>();
-    map->StartRoutine(map->ShowNpcFuncPopup(npc, call, [screen](Handle<NpcFuncPopup> opened) { *screen = opened; }));
-    const auto done = New<bool>(false);
-    co_await hub->StartRoutine(WaitWhile([screen] { return !*screen; }, done));
-    if (!*done) co_return giveUpWaiting("the event's pop-up did not open");
-    if (const Handle<DirectDungeonEventMenu> direct = screen->As<DirectDungeonEventMenu>()) {
-      direct->SetMasterDungeon(modID);
-      co_return start(direct);
-    }
-    if (const Handle<SnowmanDungeonEventMenu> snowman = screen->As<SnowmanDungeonEventMenu>()) co_return start(snowman);
-    const Handle<DungeonEventPopup> popup = screen->As<DungeonEventPopup>();
-    if (!popup) co_return giveUpWaiting("the event's pop-up is neither kind");
-    const auto eventMap = New<Handle<ScenePopupController>>();
-    popup->OpenEventDungeons([eventMap](Handle<DungeonEventDungeonMenu> opened) { *eventMap = opened; });
-    const auto mapped = New<bool>(false);
-    co_await hub->StartRoutine(WaitWhile([eventMap] { return !*eventMap; }, mapped));
-    if (!*mapped || !ModeBattle::ResumeEntry(mod)(*eventMap, modID, start)) {
-      co_return giveUpWaiting("the event's map has no such dungeon");
-    }
-    co_return;
+    co_await OpenEventDungeon(hub, map, mod, modID, start);
+  } else {
+    co_await OpenModeMenu(self, map, seed, start);
   }
+}
+
+// The menu of the mode that the battle's token opens, and in it the entry of the battle's dungeon.
+Routine ResumeBattle::OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> map, Ref<ParameterBase> seed,
+                                   StartAction start) {
+  const Handle<MainMenu> hub = self->mainMenu;
+  const int modID = seed->GetIntModID();
+  const std::string mod = seed->Mod;
   const Handle<GameContentToken> token = TokenOf(*map, *seed);
   if (!token) {
     Log::Error("token is null (Mod : {0}, ModId : {1}", mod, seed->ModID);
@@ -311,19 +328,19 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   });
   const auto done = New<bool>(false);
   co_await hub->StartRoutine(WaitWhile([opened] { return !*opened; }, done));
-  if (!*done || !*menu) co_return giveUpWaiting("the mode's menu did not open");
+  if (!*done || !*menu) co_return GiveUpWaiting(hub, "the mode's menu did not open");
 
   if (mod == "Raid") {
     const Handle<EnterRaid> raids = menu->As<EnterRaid>();
-    if (!raids) co_return giveUpWaiting("the raid menu did not open");
+    if (!raids) co_return GiveUpWaiting(hub, "the raid menu did not open");
     // The raid's page reads the raids that the menu fetches as it opens.
     const auto listed = New<bool>(false);
     co_await hub->StartRoutine(WaitWhile([] { return RaidCache::Instance().lastGetRaidTimeStamp == -1; }, listed));
-    if (!*listed) co_return giveUpWaiting("the raids were never fetched");
+    if (!*listed) co_return GiveUpWaiting(hub, "the raids were never fetched");
     co_return self->ContinueRaid(raids, start);
   }
   if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
-    if (!openDungeon(*menu, modID, start)) co_return giveUpWaiting("the mode's menu has no such dungeon");
+    if (!openDungeon(*menu, modID, start)) co_return GiveUpWaiting(hub, "the mode's menu has no such dungeon");
   } else {
     // A mode without an entry screen of its own fights over its menu.
     start(*menu);

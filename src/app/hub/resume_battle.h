@@ -9,6 +9,7 @@ class Label;
 class MainMenu;
 class ScenePopupController;
 class Widget;
+class WorldMap;
 struct GameMaster;
 struct UserAction;
 struct UserInfo;
@@ -49,4 +50,6 @@ class ResumeBattle : public Component {
   void ContinueRaid(const Handle<EnterRaid>& raids, const StartAction& start);
   void StartBattle(Handle<ScenePopupController> father);
   void OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine, bool loaded);
+  static Routine OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> map, Ref<ParameterBase> seed,
+                              StartAction start);
 };
