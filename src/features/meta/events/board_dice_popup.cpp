@@ -258,18 +258,37 @@ List<Handle<UIListItem_ZuduZoredeTile>> ZuduZoredeEventPopup::GetRoad(
   return road;
 }
 
+// The dice roll, then each shows its face.
+Routine ZuduZoredeEventPopup::RollDice(Ref<DiceHistoryInfo> history, float speed) {
+  diceResult1->Init();
+  diceResult2->Init();
+  rollDiceEff->SetActive(true);
+  co_await Seconds(afterRollDiceEffDelay * speed);
+  StartRoutine(diceResult1->Show(history->DiceResult.GetOr(0, 1), afterResultDiceEffDelay));
+  StartRoutine(diceResult2->Show(history->DiceResult.GetOr(1, 1), afterResultDiceEffDelay));
+  co_await Seconds(afterResultDiceEffDelay * speed);
+}
+
+// The token steps onto the next tile of its road, facing the way it goes, with the count of its steps over it.
+Routine ZuduZoredeEventPopup::StepToken(Handle<UIListItem_ZuduZoredeTile> row, int count, float speed) {
+  moveBalloon->SetActive(true);
+  moveCount->SetText(std::to_string(count));
+  const Vec3 here = userToken->GetNode()->WorldPosition();
+  const Vec3 there = row->GetNode()->WorldPosition();
+  // Right along a row; up a side, whatever a column's small drift across, faces right too.
+  const bool faceRight = there.x > here.x || there.y > here.y;
+  const Vec3 scale = userToken->GetNode()->LocalScale();
+  userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
+  Tween::MoveWorld(userToken, there, kStepTween * speed);
+  co_await Seconds(kStepWait * speed);
+}
+
 Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories) {
   canClose = false;
   const float speed = histories.Count() == 1 ? 1.0f : 0.5f;
   const auto& tables = MasterTable::Instance();
   for (const Ref<DiceHistoryInfo>& history : histories) {
-    diceResult1->Init();
-    diceResult2->Init();
-    rollDiceEff->SetActive(true);
-    co_await Seconds(afterRollDiceEffDelay * speed);
-    StartRoutine(diceResult1->Show(history->DiceResult.GetOr(0, 1), afterResultDiceEffDelay));
-    StartRoutine(diceResult2->Show(history->DiceResult.GetOr(1, 1), afterResultDiceEffDelay));
-    co_await Seconds(afterResultDiceEffDelay * speed);
+    co_await RollDice(history, speed);
     const List<Handle<UIListItem_ZuduZoredeTile>> rows = marbleTileList->GetAllItems<UIListItem_ZuduZoredeTile>();
     const List<Ref<GeneralReward>> rewards = history->GetRewards();
     int nextReward = 0;
@@ -288,16 +307,7 @@ Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories)
         co_await Seconds(kPushToastWait * speed);
       }
       for (const Handle<UIListItem_ZuduZoredeTile>& row : GetRoad(rows, startID, endID)) {
-        moveBalloon->SetActive(true);
-        moveCount->SetText(std::to_string(counter++));
-        const Vec3 here = userToken->GetNode()->WorldPosition();
-        const Vec3 there = row->GetNode()->WorldPosition();
-        // Right along a row; up a side, whatever a column's small drift across, faces right too.
-        const bool faceRight = there.x > here.x || there.y > here.y;
-        const Vec3 scale = userToken->GetNode()->LocalScale();
-        userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
-        Tween::MoveWorld(userToken, there, kStepTween * speed);
-        co_await Seconds(kStepWait * speed);
+        co_await StepToken(row, counter++, speed);
         if (row->data->Idx == 0 && row->data->ID != endID && !backward) {
           const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
           if (reward) {

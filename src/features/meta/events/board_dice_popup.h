@@ -201,6 +201,8 @@ class ZuduZoredeEventPopup : public ScenePopupController {
 
  private:
   Routine UpdateTimer();
+  Routine RollDice(Ref<DiceHistoryInfo> history, float speed);
+  Routine StepToken(Handle<UIListItem_ZuduZoredeTile> row, int count, float speed);
   void MoveTokenTo(int tileIdx);
   void ShowLaps(int cycles);
   void ScrollRewardStrip();
