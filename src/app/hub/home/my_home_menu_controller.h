@@ -114,6 +114,7 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void ShowDeckTitle();
   void RedrawStats();
   void React(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param);
+  void SelectBattleSetting(int index);
   void OnScreenOpened(const std::string& name);
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);

@@ -184,12 +184,7 @@ void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const
       return;
     case EPopupMsg::BattleSettingSelected:
       if (isAboutThisDeck() || !user->BattleSetting.HasIndex(param[0].As<int>())) return;
-      if (changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
-      curBattleSettingIndex = param[0].As<int>();
-      // The change is shown only where it can be seen: on the table of an open home.
-      if (!IsActiveInScene() || !table->IsActiveInScene()) return ApplyBattleSetting(Deck());
-      changeBattleSettingRoutine = StartRoutine(ChangeBattleSetting(Deck()));
-      return;
+      return SelectBattleSetting(param[0].As<int>());
     case EPopupMsg::CardBackChanged:
       if (isAboutThisDeck()) OnMessage(sender, EPopupMsg::CardBackPreview, param.GetRange(1, param.Count() - 1));
       return;
@@ -209,6 +204,15 @@ void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const
     case EPopupMsg::RuneCountUpdated: return table->runeBoard->UpdateRuneCount();
     default: return;
   }
+}
+
+// Another of the player's decks takes the table.
+void MyHomeMenuController::SelectBattleSetting(int index) {
+  if (changeBattleSettingRoutine.IsRunning()) OnFinishChangeBattleSetting();
+  curBattleSettingIndex = index;
+  // The change is shown only where it can be seen: on the table of an open home.
+  if (!IsActiveInScene() || !table->IsActiveInScene()) return ApplyBattleSetting(Deck());
+  changeBattleSettingRoutine = StartRoutine(ChangeBattleSetting(Deck()));
 }
 
 // The mastery menu edits the deck on the table: the home saves it, and shows its preview with the masteries in their
