@@ -62,6 +62,30 @@ void ShowTooltip(const Handle<TooltipBtn>& button, const MasterQuest& quest) {
   button->TOOLTIP_STRING = quest.GetTooltip();
 }
 
+// Why a locked quest is locked: the day's one go taken, the level, the chapter, or the quests before it.
+std::string LockedText(const MasterQuest& quest, bool daily, bool lowLevel, bool lowChapter) {
+  if (daily) return GetLocalStr("Label_QuestClear_OnceToday");
+  if (lowLevel) return FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_LEVEL", quest.ReqLevel);
+  if (lowChapter) {
+    const std::string hard =
+        quest.ReqHardLevel >= 1 ? FormatLocal(Format("HardOutpost{0}", quest.ReqHardLevel)) + " " : "";
+    return FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_CHAPTER", hard, quest.ReqChapterNumber);
+  }
+  return GetLocalStr("Label_QuestLocked_RemainPrevQuest");
+}
+
+// The quests of the quest's group, when they all start together, follow its tooltip or make one.
+void AddGroupChain(const Handle<TooltipBtn>& button, const MasterQuest& quest) {
+  const std::string chain = DungeonEventQuest::GroupChainText(quest);
+  if (chain.empty()) return;
+  if (button && button->IsActive()) {
+    button->TOOLTIP_STRING += "\n\n" + chain;
+  } else if (button) {
+    button->SetActive(true);
+    button->TOOLTIP_STRING = chain;
+  }
+}
+
 void ShowReward(const Handle<ItemBox>& box, const Ref<GeneralReward>& reward, bool randomCardIcon) {
   if (!reward) return box->SetActive(false);
   box->SetActive(true);
@@ -94,21 +118,7 @@ void DungeonEventQuest::Apply(const Ref<UserInfo>& player, const Ref<MasterQuest
   const bool done = IsDone();
   if (shortcut) shortcut->SetInteractable(!IsLocked() && !done);
   if (locked) locked->SetActive(IsLocked());
-  if (lockedDesc) {
-    std::string text;
-    if (lockedByDaily) {
-      text = GetLocalStr("Label_QuestClear_OnceToday");
-    } else if (lowLevel) {
-      text = FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_LEVEL", quest->ReqLevel);
-    } else if (lowChapter) {
-      const std::string hard =
-          quest->ReqHardLevel >= 1 ? FormatLocal(Format("HardOutpost{0}", quest->ReqHardLevel)) + " " : "";
-      text = FormatLocal("LABEL_QUEST_LOCKED_DESC_REQ_CHAPTER", hard, quest->ReqChapterNumber);
-    } else {
-      text = GetLocalStr("Label_QuestLocked_RemainPrevQuest");
-    }
-    lockedDesc->SetText(text);
-  }
+  if (lockedDesc) lockedDesc->SetText(LockedText(*quest, lockedByDaily, lowLevel, lowChapter));
   if (doneRoot) doneRoot->SetActive(done);
   if (onProgressRoot) onProgressRoot->SetActive(static_cast<bool>(data));
   progress->SetText(done ? GetLocalStr("QUEST_CLEAR") : Format("{0:0} / {1}", count, quest->Repeat));
@@ -131,14 +141,7 @@ void DungeonEventQuest::Apply(const Ref<UserInfo>& player, const Ref<MasterQuest
     if (timer->IsActive() && IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
   }
   ShowTooltip(tooltipBtn, *quest);
-  if (const std::string chain = GroupChainText(*quest); !chain.empty()) {
-    if (tooltipBtn && tooltipBtn->IsActive()) {
-      tooltipBtn->TOOLTIP_STRING += "\n\n" + chain;
-    } else if (tooltipBtn) {
-      tooltipBtn->SetActive(true);
-      tooltipBtn->TOOLTIP_STRING = chain;
-    }
-  }
+  AddGroupChain(tooltipBtn, *quest);
   applied = true;
   UpdateUserInfo(user);
   ClientUtil::ApplyUIInfos(this, quest->UIInfos);
