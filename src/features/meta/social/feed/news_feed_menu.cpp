@@ -162,19 +162,33 @@ std::shared_ptr<NewsFeedMenu::Query> NewsFeedMenu::Ask(const std::string& text, 
   return query;
 }
 
+// A visit to the feed once in a while earns friend points, which the server counts and the toast tells.
+void NewsFeedMenu::RewardTheVisit(const Ref<UserInfo>& player) {
+  player->CallCloudFunction(
+      "OnNewsFeedOpen", {}, BindWeak([this](const CloudResult& result) {
+        if (!result.Succeeded() || !result.reply.Contains("FriendPoint")) return;
+        Send(RequireToastMsg,
+             {Format(GetLocalStr("FRIEND_POINT_EARNED_SOCIAL"), result.reply["FriendPoint"].ToString()), 110, 2.5});
+        Send(NewUserInfoReceived);
+      }));
+}
+
+// The player's own request for stamina stands among the requests even when the friends' query left it out.
+Routine NewsFeedMenu::FetchOwnStaminaPost(std::string ownId) {
+  const auto holdsOwn = [&] {
+    return staminaReqs->Any([&](const Ref<SocialPostWrapper>& entry) { return entry->node->objectId == ownId; });
+  };
+  if (ownId.empty() || holdsOwn()) co_return;
+  const auto asked = Ask(SocialQueries::OwnPostQuery(ownId), false);
+  co_await Until([asked] { return asked->done; });
+  if (asked->posts && !asked->posts->Empty()) staminaReqs->Add(asked->posts->First());
+}
+
 Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force, float wait) {
   if (loadingIndicator) loadingIndicator->SetActive(true);
   if (wait > 0) co_await Seconds(wait);
   const bool overdue = (DateTime::Now() - lastFetch).TotalMinutes() > kRefetchMinutes;
-  if (overdue) {
-    player->CallCloudFunction(
-        "OnNewsFeedOpen", {}, BindWeak([this](const CloudResult& result) {
-          if (!result.Succeeded() || !result.reply.Contains("FriendPoint")) return;
-          Send(RequireToastMsg,
-               {Format(GetLocalStr("FRIEND_POINT_EARNED_SOCIAL"), result.reply["FriendPoint"].ToString()), 110, 2.5});
-          Send(NewUserInfoReceived);
-        }));
-  }
+  if (overdue) RewardTheVisit(player);
   const ConstValue& tunables = *MasterTable::Const();
   if (force || overdue || !news) {
     const auto asked =
@@ -204,15 +218,7 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
     }
     Merge(staminaReqs, *asked->posts);
   }
-  const std::string ownId = player->StaminaPostId;
-  const auto holdsOwn = [&] {
-    return staminaReqs->Any([&](const Ref<SocialPostWrapper>& entry) { return entry->node->objectId == ownId; });
-  };
-  if (!ownId.empty() && !holdsOwn()) {
-    const auto asked = Ask(SocialQueries::OwnPostQuery(ownId), false);
-    co_await Until([asked] { return asked->done; });
-    if (asked->posts && !asked->posts->Empty()) staminaReqs->Add(asked->posts->First());
-  }
+  co_await FetchOwnStaminaPost(player->StaminaPostId);
   NewestFirst(*staminaReqs);
   staminaReqs->Sort([&](const Ref<SocialPostWrapper>& a, const Ref<SocialPostWrapper>& b) {
     return IsOwnRequest(*a->node, *player) && !IsOwnRequest(*b->node, *player);

@@ -83,6 +83,8 @@ class NewsFeedMenu : public SocialMenuPage {
     std::optional<List<Ref<SocialPostWrapper>>> posts;
   };
   std::shared_ptr<Query> Ask(const std::string& text, bool countsAsFetch);
+  void RewardTheVisit(const Ref<UserInfo>& player);
+  Routine FetchOwnStaminaPost(std::string ownId);
   Handle<UIListItemBase> MakeRow(const Value& item, bool staminaList);
   List<Ref<SocialPost>> Posts(const std::optional<List<Ref<SocialPostWrapper>>>& cache) const;
   void ShowCongratAll();
