@@ -1,24 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "features/meta/quests/quest_count_toast.h"
 
-class Label;
-class ProgressBar;
-struct MasterAbyssCrackQuest;
-
-// The toast of an abyss crack task whose count has risen: its lines, and the count rolling from the old to the new.
-class AbyssCrackQuestToast : public Component {
- public:
-  Handle<Label> prefix;
-  Handle<Label> desc;
-  Handle<Label> progress;
-  Handle<ProgressBar> progressBar;
-  Handle<Node> finishEff;  // [optional] shown when the bar fills
-
-  // `append`: the toast on show goes on with a newer count of the same task, and rolls almost at once.
-  void Apply(const Ref<MasterAbyssCrackQuest>& info, int64_t oldVal, int64_t newVal, bool append);
-  bool IsAnimating() const { return animating; }
-
- private:
-  bool animating = false;
-};
+// The toast of an abyss crack task whose count has risen.
+class AbyssCrackQuestToast : public QuestCountToast {};

@@ -157,10 +157,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
-  } else if (const Handle<AbyssCrackQuestToast> abyss = toastInfo.item.As<AbyssCrackQuestToast>()) {
-    abyss->Apply(toastInfo.info.As<MasterAbyssCrackQuest>(), toastInfo.prevCount, toastInfo.count, append);
-  } else if (const Handle<SeasonPassQuestToast> pass = toastInfo.item.As<SeasonPassQuestToast>()) {
-    pass->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<QuestCountToast> task = toastInfo.item.As<QuestCountToast>()) {
+    task->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
   } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {
     const Ref<MasterGuildQuest> questInfo = toastInfo.info.As<MasterGuildQuest>();
     const auto colorOf = [&](const Ref<Object>& record) {
@@ -193,16 +191,14 @@ void DiaryToast::OnFrame() {
   if (toastQueue.Empty()) return;
   if (curToastInfo) {
     const Handle<UIListItemQuest> row = curToastInfo->item.As<UIListItemQuest>();
-    const Handle<AbyssCrackQuestToast> abyss = curToastInfo->item.As<AbyssCrackQuestToast>();
+    const Handle<QuestCountToast> task = curToastInfo->item.As<QuestCountToast>();
     const Handle<DayProgressQuestToast> myth = curToastInfo->item.As<DayProgressQuestToast>();
     const Handle<GuildQuestToast> guild = curToastInfo->item.As<GuildQuestToast>();
-    const Handle<SeasonPassQuestToast> pass = curToastInfo->item.As<SeasonPassQuestToast>();
-    if (!row && !abyss && !myth && !guild && !pass) return;  // achievements and raid passes are never merged
-    const bool animating = row     ? row->IsAnimating()
-                           : abyss ? abyss->IsAnimating()
-                           : myth  ? myth->IsAnimating()
-                           : pass  ? pass->IsAnimating()
-                                   : guild->IsAnimating();
+    if (!row && !task && !myth && !guild) return;  // achievements and raid passes are never merged
+    const bool animating = row    ? row->IsAnimating()
+                           : task ? task->IsAnimating()
+                           : myth ? myth->IsAnimating()
+                                  : guild->IsAnimating();
     if (animating) return;
     const Ref<MasterData> shown = curToastInfo->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {

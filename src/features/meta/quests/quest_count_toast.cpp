@@ -1,11 +1,11 @@
-#include "features/meta/quests/season_pass_quest_toast.h"
+#include "features/meta/quests/quest_count_toast.h"
 
 #include "core/local_text.h"
 #include "data/master/master_quest.h"
 #include "features/meta/quests/toast_count.h"
 #include "platform/widgets/label.h"
 
-void SeasonPassQuestToast::Apply(const Ref<MasterQuest>& quest, int64_t oldVal, int64_t newVal, bool append) {
+void QuestCountToast::Apply(const Ref<MasterQuest>& quest, int64_t oldVal, int64_t newVal, bool append) {
   prefix->SetText(ClientUtil::GetLocalStr(quest->DescPrefix));
   desc->SetText(quest->GetDesc(quest->Desc));  // the prefix has its own line
   animating = true;
