@@ -10,6 +10,23 @@ constexpr float kRejoinSeconds = 1;
 
 HubRooms* installedRooms = nullptr;
 
+// A room that ended is joined again: after a normal end a moment later and anew, after a fault at once in the same
+// room and session, which is logged; never after a kick.
+void RejoinRoom(MainMenu& hub, int code, const char* room, void (HubRooms::*connect)(const Ref<UserInfo>&),
+                void (HubRooms::*reconnect)(const std::string&, const std::string&), const std::string& roomId,
+                const std::string& sessionId) {
+  HubRooms* rooms = HubRooms::Get();
+  if (!rooms || code == static_cast<int>(RoomClose::Kicked)) return;
+  if (code == static_cast<int>(RoomClose::Normal)) {
+    hub.After(kRejoinSeconds, [&hub, connect] {
+      if (HubRooms* later = HubRooms::Get()) (later->*connect)(hub.user);
+    });
+    return;
+  }
+  Log::Error("{0}.OnLeave (Code : {1})", room, code);
+  (rooms->*reconnect)(roomId, sessionId);
+}
+
 }  // namespace
 
 HubRooms* HubRooms::Get() { return installedRooms; }
@@ -37,29 +54,11 @@ void MainMenu::GetChannelList(Callback onFinish) {
 }
 
 void MainMenu::OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId) {
-  HubRooms* rooms = HubRooms::Get();
-  if (!rooms || code == static_cast<int>(RoomClose::Kicked)) return;
-  if (code == static_cast<int>(RoomClose::Normal)) {
-    After(kRejoinSeconds, [this] {
-      if (HubRooms* later = HubRooms::Get()) later->ConnectToChatRoom(user);
-    });
-    return;
-  }
-  Log::Error("chatRoom.OnLeave (Code : {0})", code);
-  rooms->ReconnectChatRoom(roomId, sessionId);
+  RejoinRoom(*this, code, "chatRoom", &HubRooms::ConnectToChatRoom, &HubRooms::ReconnectChatRoom, roomId, sessionId);
 }
 
 void MainMenu::OnGuildRoomLeave(int code, const std::string& roomId, const std::string& sessionId) {
-  HubRooms* rooms = HubRooms::Get();
-  if (!rooms || code == static_cast<int>(RoomClose::Kicked)) return;
-  if (code == static_cast<int>(RoomClose::Normal)) {
-    After(kRejoinSeconds, [this] {
-      if (HubRooms* later = HubRooms::Get()) later->ConnectToGuildRoom(user);
-    });
-    return;
-  }
-  Log::Error("guildRoom.OnLeave (Code : {0})", code);
-  rooms->ReconnectGuildRoom(roomId, sessionId);
+  RejoinRoom(*this, code, "guildRoom", &HubRooms::ConnectToGuildRoom, &HubRooms::ReconnectGuildRoom, roomId, sessionId);
 }
 
 // The members keep the order of the room's map.
