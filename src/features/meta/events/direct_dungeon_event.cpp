@@ -18,6 +18,7 @@
 #include "data/player/reward_data.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_result.h"
+#include "features/meta/events/event_dungeon_preview.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -53,14 +54,7 @@ void DirectDungeonEventMenu::Init(int eventID) {
   masterEvent = tables.MasterDungeonEvent[eventID];
   battleSettingSelector->Apply(user, this, Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0));
   masterDungeon = tables.MasterDungeonEventDungeon[masterEvent->Dungeons[0]];
-  dungeonPreviewPanel->SetDungeonName(masterEvent->GetName(), "");
-  dungeonPreviewPanel->SetBackground(masterDungeon->Img);
-  const List<Ref<MasterMonster>> monsters = masterDungeon->GetMonsterList();
-  dungeonPreviewPanel->SetMonsters(monsters, nullptr, true, true, "", false, "");
-  dungeonPreviewPanel->ShowDungeonDetailInfo();
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
-    details->SetMonsterInfo(user, monsters);
-  }
+  PreviewEventDungeon(*dungeonPreviewPanel, *masterEvent, *masterDungeon, user);
   dungeonDescLabel->SetText(masterEvent->GetDesc());
   const Value* boxes = masterDungeon->SettingParams.Find("ShowRewardBoxItem");
   const bool showBoxes = boxes && boxes->IsMap();

@@ -13,6 +13,7 @@
 #include "data/master/monster_drop_info.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/event_dungeon_preview.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
@@ -170,13 +171,8 @@ void SnowmanDungeonEventMenu::Init(int eventID) {
   masterEvent = tables.MasterDungeonEvent[eventID];
   masterDungeon = tables.MasterDungeonEventDungeon[masterEvent->Dungeons[0]];
   battleSettingSelector->Apply(user, this, Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0));
-  dungeonPreviewPanel->SetDungeonName(masterEvent->GetName(), "");
-  dungeonPreviewPanel->SetBackground(masterDungeon->Img);
-  const List<Ref<MasterMonster>> monsters = masterDungeon->GetMonsterList();
-  dungeonPreviewPanel->SetMonsters(monsters, nullptr, true, true, "", false, "");
-  dungeonPreviewPanel->ShowDungeonDetailInfo();
-  if (const Handle<DungeonDetailInfo> details = dungeonPreviewPanel->dungeonDetailInfo) {
-    details->SetMonsterInfo(user, monsters);
+  if (const Handle<DungeonDetailInfo> details =
+          PreviewEventDungeon(*dungeonPreviewPanel, *masterEvent, *masterDungeon, user)) {
     ShowDrops(*details, *masterDungeon);
   }
   dungeonDescLabel->SetText(masterEvent->GetDesc());
