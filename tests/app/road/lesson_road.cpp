@@ -1,6 +1,8 @@
 #include "app/road/lesson_road.h"
 
+#include "app/hub/home/card_on_table.h"
 #include "app/hub/home/deck_editor.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/tutorial/tutorial_system.h"
 #include "core/bit_set.h"
 #include "data/player/user_info.h"
@@ -75,6 +77,11 @@ void LessonRoad::PlayThePickLesson() {
   ReadOn([&] { return driver->IsVisible("btnRetry") || driver->IsVisible("btnNext"); });
   EXPECT_EQ(Player()->FriendPoint, friendPoints) << "the lesson's change is free";
   EXPECT_EQ(Preferences::GetInt("TutorialDone_ThreeCardPickerMulligan"), 1);
+}
+
+List<Handle<CardOnTable>> LessonRoad::TouchableCards() {
+  return MainCardTable::Instance->GetAllCards().Where(
+      [](const Handle<CardOnTable>& card) { return card->interactable; });
 }
 
 void LessonRoad::ExpectCovered(const std::string& target) {

@@ -2,6 +2,8 @@
 
 #include "app/road/mode_road.h"
 
+class CardOnTable;
+
 // A newcomer's lessons by touch, against a real server process, with the game killed in the middle of one.
 class LessonRoad : public ModeRoad {
  protected:
@@ -19,6 +21,8 @@ class LessonRoad : public ModeRoad {
   void SeedMythCardDue(int mythCardID);
   // The first win's pick brings its lesson: the second hero alone takes a touch, and its change costs nothing.
   void PlayThePickLesson();
+  // The cards of the line-up on the table that take a touch.
+  static List<Handle<CardOnTable>> TouchableCards();
   // A touch on what the lesson does not ask for lands on its cover.
   void ExpectCovered(const std::string& target);
 };

@@ -53,8 +53,7 @@ TEST_F(LessonRoad, ANewHeroBeyondThePlacesIsLedToItsPlaceOnTheTable) {
   driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the place to be pointed at");
   driver->Wait(2);
   Shot("lesson-place");
-  const List<Handle<CardOnTable>> touchable =
-      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
+  const List<Handle<CardOnTable>> touchable = TouchableCards();
   ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
   EXPECT_EQ(touchable[0]->cardIndex, 9) << "the water knights' place";
   EXPECT_EQ(MainCardTable::Instance->dragCard->selected, MainCardTable::Instance->PageOfSlot(9)) << "on its page";
@@ -184,8 +183,7 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
   driver->WaitUntil([] { return MainCardTable::Instance->forceCardClick; }, "the myth card to be pointed at");
   driver->Wait(2);
   Shot("lesson-myth-card");
-  const List<Handle<CardOnTable>> touchable =
-      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
+  const List<Handle<CardOnTable>> touchable = TouchableCards();
   ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
   EXPECT_EQ(touchable[0]->cardIndex, CardOnTable::kMythSlot);
   const int cash = Player()->Cash;
