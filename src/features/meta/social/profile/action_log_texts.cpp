@@ -99,8 +99,8 @@ class KindTextWriter {
   bool Account(const std::string& f) const;
 
  private:
-  void sub(const std::string& text) const { subName->SetText(text); }
-  void category(const std::string& text) const { categoryName->SetText(text); }
+  void Sub(const std::string& text) const { subName->SetText(text); }
+  void Category(const std::string& text) const { categoryName->SetText(text); }
 
   const MasterTable& master = MasterTable::Instance();
   const Params p;
@@ -116,26 +116,26 @@ bool KindTextWriter::Cards(const std::string& f) const {
                 "EnchantMyth", "TranscendenceReady", "TranscendenceConfirm", "TranscendenceOff"})) {
     if (p.Has("UserCardID")) {
       const Ref<MasterCard> card = OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard();
-      sub(card->GetName());
+      Sub(card->GetName());
       if (p.Has("SkillIndex")) simpleText->SetText(At(card->GetSkills(), p.Int("SkillIndex") - 1)->GetName());
     }
   } else if (OneOf(f, {"InjectCard", "ExtractCard"})) {
-    if (p.Has("UserCardID")) sub(OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard()->GetName());
+    if (p.Has("UserCardID")) Sub(OwnedCard(*user, p.Int("UserCardID"))->GetMasterCard()->GetName());
   } else if (f == "SaveBannedCard") {
     if (p.Has("BanCardMID")) {
-      if (const Ref<MasterCard> card = FindByID(master.MasterCard, p.Int("BanCardMID"))) sub(card->GetName());
+      if (const Ref<MasterCard> card = FindByID(master.MasterCard, p.Int("BanCardMID"))) Sub(card->GetName());
     }
   } else if (f == "SummonCardByPiece") {
     if (p.Has("MasterCardID")) {
       const Ref<MasterCard> card = At(master.MasterCard, p.Int("MasterCardID"));
-      sub(Format("[{0}]{1}[-]", GetTierColorHTML(card->Tier),
+      Sub(Format("[{0}]{1}[-]", GetTierColorHTML(card->Tier),
                  Format(GetLocalStr("CODE_RAID_BOSS_PIECE"), GetLocalStr(card->Name))));
     }
   } else if (OneOf(f, {"UseTREvolveTicket", "TranscendenceByTRTicket"})) {
     if (p.Has("UserCardID")) {
       const Ref<CardInfo> card = user->GetCardInfo(p.Int("UserCardID"));
       if (!card) throw KeyError("the card is no longer owned");
-      sub(card->GetMasterCard()->GetName());
+      Sub(card->GetMasterCard()->GetName());
     }
   } else {
     return false;
@@ -146,12 +146,12 @@ bool KindTextWriter::Cards(const std::string& f) const {
 // The shops and summons that take the game's currencies: the shop, its item or the summon drawn.
 bool KindTextWriter::Shops(const std::string& f) const {
   if (f == "BuyFriendShopItem") {
-    sub(GetLocalStr("Group_Label_FriendShopItem"));
+    Sub(GetLocalStr("Group_Label_FriendShopItem"));
   } else if (OneOf(f, {"BuyEventShopItem", "RefreshEventShop"})) {
     if (p.Has("MasterEventShopID"))
-      sub(GetLocalStr(At(master.MasterEventShop, p.Int("MasterEventShopID"))->SceneTitle));
+      Sub(GetLocalStr(At(master.MasterEventShop, p.Int("MasterEventShopID"))->SceneTitle));
   } else if (f == "BuyUISkin") {
-    if (p.Has("UISkinID")) sub(At(master.UISkin, p.Int("UISkinID"))->GetName());
+    if (p.Has("UISkinID")) Sub(At(master.UISkin, p.Int("UISkinID"))->GetName());
   } else if (OneOf(f, {"BuyGuildShopItem", "BuyTradeShopItem", "FetchPackManShop", "BuyPackManShopItem",
                        "ChargeProduct"})) {
     static const Map<std::string, std::string> kShops{{"BuyGuildShopItem", "LABEL_GUILD_SHOP"},
@@ -159,17 +159,17 @@ bool KindTextWriter::Shops(const std::string& f) const {
                                                       {"FetchPackManShop", "LABEL_KINGDOM_SHOP_TITLE1"},
                                                       {"BuyPackManShopItem", "LABEL_KINGDOM_SHOP_TITLE1"},
                                                       {"ChargeProduct", "LABEL_CHARGING_STATION"}};
-    sub(GetLocalStr(kShops[f]));
+    Sub(GetLocalStr(kShops[f]));
   } else if (OneOf(f, {"BuyGacha", "BuyEquipGacha", "BuyRuneGacha"})) {
     const char* idKey = f == "BuyGacha" ? "GachaShopID" : "GachaID";
     if (p.Has(idKey)) {
       const std::string prefix = p.Flag("Multi") ? "Multi" : "";
       const int id = p.Int(idKey);
-      if (f == "BuyGacha") sub(GetLocalStr(prefix + At(master.CardGachaShop, id)->Name));
-      if (f == "BuyEquipGacha") sub(GetLocalStr(prefix + At(master.EquipGacha, id)->Name));
+      if (f == "BuyGacha") Sub(GetLocalStr(prefix + At(master.CardGachaShop, id)->Name));
+      if (f == "BuyEquipGacha") Sub(GetLocalStr(prefix + At(master.EquipGacha, id)->Name));
       if (f == "BuyRuneGacha") {
         const Ref<RuneGacha> gacha = At(master.RuneGacha, id);
-        sub(GetLocalStr(prefix + gacha->Name) + " (" +
+        Sub(GetLocalStr(prefix + gacha->Name) + " (" +
             Format(GetLocalStr("LEVEL_RANGE"), gacha->MinLevel, gacha->MaxLevel) + ")");
       }
     }
@@ -182,7 +182,7 @@ bool KindTextWriter::Shops(const std::string& f) const {
 // What was bought with money, and the level-up packs' rewards: the product or the reward's level.
 bool KindTextWriter::Purchases(const std::string& f) const {
   if (OneOf(f, {"PurchaseIAP", "BuyIapItem", "BuyItem", "CashGachaV2"})) {
-    if (p.Flag("Repurchase")) sub("[" + GetLocalStr("REPURCHASE") + "] " + subName->GetText());
+    if (p.Flag("Repurchase")) Sub("[" + GetLocalStr("REPURCHASE") + "] " + subName->GetText());
   } else if (OneOf(f, {"PurchaseTimeLimitIAP", "PurchaseOneTimeIAP", "PurchaseDailyIAP", "PurchaseWeeklyIAP",
                        "PurchaseMonthlyIAP", "PurchaseMembershipIAP", "PurchaseLevelUpPackIAP"})) {
     if (p.Has("ShopItemID")) {
@@ -195,7 +195,7 @@ bool KindTextWriter::Purchases(const std::string& f) const {
       if (f == "PurchaseMonthlyIAP") name = At(master.MonthlyShop, id)->GetName();
       if (f == "PurchaseMembershipIAP") name = At(master.MembershipShop, id)->GetName();
       if (f == "PurchaseLevelUpPackIAP") name = At(master.LevelUpPackShop, id)->GetName();
-      sub(name);
+      Sub(name);
     }
   } else if (f == "PackageItem_LevelUp") {
     if (p.Has("Level")) {
@@ -203,7 +203,7 @@ bool KindTextWriter::Purchases(const std::string& f) const {
       const Ref<MasterLvUPPackageReward> reward = master.MasterLvUPPackageReward.Find(
           [&](const Ref<MasterLvUPPackageReward>& row) { return row && row->Condition == level; });
       if (reward) {
-        sub(reward->Condition < 1 ? GetLocalStr("KAPPA_IMMEDIATLY")
+        Sub(reward->Condition < 1 ? GetLocalStr("KAPPA_IMMEDIATLY")
                                   : Format(GetLocalStr("KAPPA_LV_CNDT"), reward->Condition));
       }
     }
@@ -211,14 +211,14 @@ bool KindTextWriter::Purchases(const std::string& f) const {
     const int packId = p.Int("PackID");
     const bool all = p.Flag("AllTake") || (p.Read("AllTake").IsBool() && p.Read("AllTake").To<bool>());
     const Ref<MasterLevelUpPackShopItem> pack = FindByID(master.LevelUpPackShop, packId);
-    if (pack) category(pack->GetName() + " " + GetLocalStr("LABEL_REWARD"));
+    if (pack) Category(pack->GetName() + " " + GetLocalStr("LABEL_REWARD"));
     if (all) {
-      sub(GetLocalStr("BTN_TAKE_ALL"));
+      Sub(GetLocalStr("BTN_TAKE_ALL"));
     } else {
       const Ref<MasterLvUPPackageReward> reward = FindByID(master.MasterLvUPPackageReward, p.Int("RewardID"));
       if (reward) {
         // Without its pack, a reward counts by level.
-        sub(Format(GetLocalStr(pack && pack->IsChapter ? "CODE_CHAPTER_SIMPLE" : "CODE_LV"), reward->Condition));
+        Sub(Format(GetLocalStr(pack && pack->IsChapter ? "CODE_CHAPTER_SIMPLE" : "CODE_LV"), reward->Condition));
       }
     }
   } else {
@@ -230,13 +230,13 @@ bool KindTextWriter::Purchases(const std::string& f) const {
 // The dungeons, arenas, duels and labs: where the battle was fought, and against whom.
 bool KindTextWriter::Battles(const std::string& f) const {
   if (OneOf(f, {"ClaimPvPArenaReward", "CreateArenaDeck"})) {
-    sub(GetLocalStr("TITLE_PVP_ARENA"));
+    Sub(GetLocalStr("TITLE_PVP_ARENA"));
   } else if (OneOf(f, {"MonsterDungeonStart", "MonsterDungeonEnd"})) {
     if (p.Has("DungeonID")) {
       const Ref<MasterMonsterDungeonDungeon> dungeon = At(master.MasterMonsterDungeonDungeon, p.Int("DungeonID"));
-      sub(At(master.MasterMonsterDungeon, dungeon->MonsterDungeonID)->GetName() + " - " + dungeon->GetName());
+      Sub(At(master.MasterMonsterDungeon, dungeon->MonsterDungeonID)->GetName() + " - " + dungeon->GetName());
       if (p.Flag("StaminaBooster")) {
-        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
+        Category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
       }
     }
   } else if (OneOf(f, {"OutpostStart", "OutpostEnd"})) {
@@ -246,9 +246,9 @@ bool KindTextWriter::Battles(const std::string& f) const {
       if (p.Has("HardLevel") && p.Int("HardLevel") >= 1) {
         text = "[" + Format(GetLocalStr("HardOutpost{0}"), p.Text("HardLevel")) + "] " + text;
       }
-      sub(text);
+      Sub(text);
       if (p.Flag("StaminaBooster")) {
-        category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
+        Category(categoryName->GetText() + " (" + GetLocalStr("TITLE_STAMINA_BOOSTER") + ")");
       }
     }
   } else if (OneOf(f, {"PvPStart", "PvPEnd", "PvPArenaStart", "PvPArenaEnd"})) {
@@ -256,20 +256,20 @@ bool KindTextWriter::Battles(const std::string& f) const {
     const char* winnerKey = p.Has("realWinner") ? "realWinner" : p.Has("winner") ? "winner" : nullptr;
     if (winnerKey) simpleText->SetText(GetLocalStr(p.Text(winnerKey) == user->objectId ? "WIN" : "LOSE"));
     if (p.Has("opponentNickname")) text += Format(" ({0})", p.Text("opponentNickname"));
-    sub(text);
+    Sub(text);
   } else if (OneOf(f, {"ArenaStart", "ArenaEnd", "LegendArenaStart", "LegendArenaEnd"})) {
     if (p.Has("ArenaID")) {
       std::string text = At(master.MasterArena, p.Int("ArenaID"))->GetName();
       if (p.Has("GradeID")) text += "(" + At(master.MasterArenaGrade, p.Int("GradeID"))->GetName() + ")";
-      sub(text);
+      Sub(text);
     }
   } else if (OneOf(f, {"MastersLabStart", "MastersLabEnd"})) {
     if (p.Has("MastersLabID")) {
       const Ref<MasterMastersLab> lab = FindByID(master.MasterMastersLab, p.Int("MastersLabID"));
-      sub(lab ? lab->GetName() : "");
+      Sub(lab ? lab->GetName() : "");
     }
   } else if (OneOf(f, {"MadLabStart", "MadLabEnd"})) {
-    if (p.Has("LabID")) sub(Format(GetLocalStr("CODE_LAB_NAME"), p.Int("LabID") + 1));
+    if (p.Has("LabID")) Sub(Format(GetLocalStr("CODE_LAB_NAME"), p.Int("LabID") + 1));
   } else {
     return false;
   }
@@ -279,23 +279,23 @@ bool KindTextWriter::Battles(const std::string& f) const {
 // The mine, the raids and the rank modes: the mine, the boss with its level, or the rank.
 bool KindTextWriter::Modes(const std::string& f) const {
   if (OneOf(f, {"MineStart", "MineEnd"})) {
-    if (p.Has("MineID")) sub(At(master.MasterMine, p.Int("MineID"))->GetName());
+    if (p.Has("MineID")) Sub(At(master.MasterMine, p.Int("MineID"))->GetName());
   } else if (OneOf(f, {"RaidStart", "RaidEnd", "SummonRaidBoss", "ReSummonRaidBoss", "ClaimRaidReward",
                        "ClaimGlobalOpenedRaidReward"})) {
     if (p.Has("MonsterID") && p.Has("RaidLevel")) {
       const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MonsterID"));
-      sub(Format("[{0}]{1} {2}[-]", GetTierColorHTML(monster->Tier),
+      Sub(Format("[{0}]{1} {2}[-]", GetTierColorHTML(monster->Tier),
                  Format(GetLocalStr("CODE_LV"), p.Text("RaidLevel")), GetLocalStr(monster->Name)));
     }
   } else if (OneOf(f, {"RankBattleStart", "RankBattleEnd", "RankBattleRewardReq"})) {
     const int id = p.Has("RankID") ? p.Int("RankID") : p.Has("ID") ? p.Int("ID") : 0;
-    sub(id != 0 ? "-" : GetLocalStr("NO_DATA"));
-    if (p.Flag("Practice")) category(GetLocalStr("RankBattleStartPracice"));
+    Sub(id != 0 ? "-" : GetLocalStr("NO_DATA"));
+    if (p.Flag("Practice")) Category(GetLocalStr("RankBattleStartPracice"));
   } else if (OneOf(f, {"RankStart", "RankEnd", "ClaimRankReward"})) {
-    if (p.Has("RankID")) sub(At(master.MasterRank, p.Int("RankID"))->GetName());
+    if (p.Has("RankID")) Sub(At(master.MasterRank, p.Int("RankID"))->GetName());
   } else if (f == "ClaimRaidLevelOpenReward") {
     const Ref<MasterMonster> monster = At(master.MasterMonster, p.Int("MasterMonsterID"));
-    sub(Format("[{0}]Lv.{1} {2}[-]", GetTierColorHTML(monster->Tier), p.Text("Level"), monster->GetName()));
+    Sub(Format("[{0}]Lv.{1} {2}[-]", GetTierColorHTML(monster->Tier), p.Text("Level"), monster->GetName()));
   } else {
     return false;
   }
@@ -305,20 +305,20 @@ bool KindTextWriter::Modes(const std::string& f) const {
 // The guild: its name, or the skill used.
 bool KindTextWriter::Guilds(const std::string& f) const {
   if (f == "SetAutoUseGuildSkill") {
-    if (p.Has("AutoUse")) sub(GetLocalStr(p.Flag("AutoUse") ? "STATUS_ON" : "STATUS_OFF"));
+    if (p.Has("AutoUse")) Sub(GetLocalStr(p.Flag("AutoUse") ? "STATUS_ON" : "STATUS_OFF"));
   } else if (OneOf(f, {"CreateGuild", "JoinGuild", "RequestJoinGuild", "LeaveGuild"})) {
-    if (p.Has("GuildName")) sub(p.Text("GuildName"));
+    if (p.Has("GuildName")) Sub(p.Text("GuildName"));
   } else if (f == "ChangeGuildName") {
     if (p.Has("OldGuildName") && p.Has("GuildName")) {
-      sub(Format("{0} -> {1}", p.Text("OldGuildName"), p.Text("GuildName")));
+      Sub(Format("{0} -> {1}", p.Text("OldGuildName"), p.Text("GuildName")));
     }
   } else if (f == "EnchantGuildSkill") {
     if (p.Has("SkillId")) {
       if (const Ref<MasterGuildSkill> skill = FindByID(master.MasterGuildSkill, p.Int("SkillId")))
-        sub(skill->GetName());
+        Sub(skill->GetName());
     }
   } else if (f == "UseGuildSkill") {
-    if (p.Has("SkillID")) sub(At(master.MasterGuildSkill, p.Int("SkillID"))->GetName());
+    if (p.Has("SkillID")) Sub(At(master.MasterGuildSkill, p.Int("SkillID"))->GetName());
   } else {
     return false;
   }
@@ -328,46 +328,46 @@ bool KindTextWriter::Guilds(const std::string& f) const {
 // The account and its belongings: the name, equipment and runes, lessons, codes, mail, quests and gifts.
 bool KindTextWriter::Account(const std::string& f) const {
   if (f == "SetNickname") {
-    if (p.Has("Nickname") && p.Has("Tag")) sub(Format("{0}#{1}", p.Text("Nickname"), p.Text("Tag")));
+    if (p.Has("Nickname") && p.Has("Tag")) Sub(Format("{0}#{1}", p.Text("Nickname"), p.Text("Tag")));
   } else if (OneOf(f, {"ComposeEquipment", "EnchantEquipment"})) {
     if (p.Has("MasterEquipID") && p.Has("NewLevel")) {
       if (const Ref<MasterEquipment> equipment = FindByID(master.MasterEquipment, p.Int("MasterEquipID"))) {
-        sub("[" + equipment->GetTierColorHTML() + "]" + equipment->GetName() + " - " +
+        Sub("[" + equipment->GetTierColorHTML() + "]" + equipment->GetName() + " - " +
             Format(GetLocalStr("CODE_LV"), p.Text("NewLevel")) + "[-]");
       }
     }
   } else if (OneOf(f, {"ExpandRuneInven", "ReduceRuneInven"})) {
     if (p.Has("BeforeSize") && p.Has("AfterSize")) {
-      sub(Format(GetLocalStr("CHANGE_RUNE_INVEN_SIZE"), p.Text("BeforeSize"), p.Text("AfterSize")));
+      Sub(Format(GetLocalStr("CHANGE_RUNE_INVEN_SIZE"), p.Text("BeforeSize"), p.Text("AfterSize")));
     }
   } else if (OneOf(f, {"TutorialStart", "TutorialEnd", "ReqTodayChainLoginReward", "RedDragonStart", "RedDragonEnd"})) {
     // the frame's texts say it all
   } else if (f == "GiftCodeReward") {
-    if (p.Has("GiftCode")) sub(p.Text("GiftCode"));
+    if (p.Has("GiftCode")) Sub(p.Text("GiftCode"));
   } else if (OneOf(f, {"ClaimMailReward", "ClaimMailRewardAll"})) {
     if (p.Has("Title")) {
       std::string title = p.Has("MulLangTitle") && p.Read("MulLangTitle").IsMap()
                               ? UserMail::GetLocalized(p.Read("MulLangTitle").AsMap(), p.Text("Title"))
                               : GetLocalStr(p.Text("Title"));
       if (p.Has("MailCount")) title = Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, p.Text("MailCount"));
-      sub(title);
+      Sub(title);
     }
   } else if (f == "ReqAchiReward") {
     if (p.Has("ID")) {
       const int id = p.Int("ID");
-      sub(id < 0 ? GetLocalStr("NO_DATA") : At(master.MasterAchievement, id)->GetName());
+      Sub(id < 0 ? GetLocalStr("NO_DATA") : At(master.MasterAchievement, id)->GetName());
     }
   } else if (f == "ReqNewUserPresent") {
-    if (p.Has("Day")) sub(Format(GetLocalStr("CODE_DAY"), p.Text("Day")));
-    category(GetLocalStr("LABEL_NEW_USER_PRESENT_TITLE"));
+    if (p.Has("Day")) Sub(Format(GetLocalStr("CODE_DAY"), p.Text("Day")));
+    Category(GetLocalStr("LABEL_NEW_USER_PRESENT_TITLE"));
   } else if (f == "ClaimDayProgressQuestReward") {
     if (p.Has("ID")) {
-      category(GetLocalStr("Claim" + At(master.MasterDayProgressQuest, p.Int("ID"))->EventType + "Reward"));
+      Category(GetLocalStr("Claim" + At(master.MasterDayProgressQuest, p.Int("ID"))->EventType + "Reward"));
     }
   } else if (f == "UpgradeUserSkill") {
-    if (p.Has("skill")) sub(GetLocalStr(p.Text("skill")));
+    if (p.Has("skill")) Sub(GetLocalStr(p.Text("skill")));
   } else if (f == "CollectRune") {
-    if (p.Has("MasterID")) sub(At(master.MasterRune, p.Int("MasterID"))->GetName());
+    if (p.Has("MasterID")) Sub(At(master.MasterRune, p.Int("MasterID"))->GetName());
   } else {
     return false;
   }
