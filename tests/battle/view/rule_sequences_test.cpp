@@ -386,9 +386,9 @@ TEST_F(RuleSequenceTest, AStripOfPoisonAndDropsGoingIntoTheBag) {
   Shot("rules-2-drop");
   engine->StepFor(0.8f);
   Shot("rules-3-landed");
-  view->StartRoutine(GameView::FindRoutine(MessageType::SweepItems) == nullptr
-                         ? Routine()
-                         : view->SweepItems(Message(MessageType::SweepItems)->Set("TakenIds", List<int>{1})));
+  const GameView::MessageRoutine sweep = GameView::FindRoutine(MessageType::SweepItems);
+  view->StartRoutine(
+      sweep == nullptr ? Routine() : ((*view).*sweep)(Message(MessageType::SweepItems)->Set("TakenIds", List<int>{1})));
   engine->StepFor(0.45f);
   Shot("rules-4-sweep");
   engine->StepFor(1.2f);

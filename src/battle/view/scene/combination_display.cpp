@@ -110,8 +110,6 @@ void GameView::RollbackCombination() {
   UpdateCombination(CardViewer::StatAniType::None, -1, nullptr);
 }
 
-List<Ref<CardCombinationInfo>> GameView::GetCurrentCombo() { return currentCombo; }
-
 std::string GameView::MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations) {
   std::string text;
   for (const Ref<CardCombinationInfo> combination : combinations) {

@@ -4,6 +4,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/components/flow_components.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/sequences/rule_icons.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/arena_cards_selector.h"
 #include "battle/view/widgets/battle_counters.h"
@@ -131,14 +132,15 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
     case ComponentType::AllEnemyDamageOnTime:
     case ComponentType::ActivateMonDebuff:
     case ComponentType::DamageAll:
-      RuleFieldEffectOn(component, "FieldEffect", false);
+      RuleIcons::FieldEffectOn(*this, component, "FieldEffect", false);
       if (Names(c, "BuffIcon")) icon("BuffIcon");
       return;
     case ComponentType::FullMoon: {
       // A red moon has keys of its own.
       const std::string suffix = master->battleStatus->isRedMoonDay ? "2" : "";
-      RuleFieldEffectOn(component, "FieldEffect" + suffix, true);
-      if (Names(c, "BuffIcon" + suffix)) icon("BuffIcon" + suffix, RuleValueText(c.Param2, kPercentValue));
+      RuleIcons::FieldEffectOn(*this, component, "FieldEffect" + suffix, true);
+      if (Names(c, "BuffIcon" + suffix))
+        icon("BuffIcon" + suffix, RuleIcons::ValueText(c.Param2, RuleIcons::kPercentValue));
       return;
     }
     case ComponentType::PvPInhibitor: {
@@ -175,10 +177,10 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
   }
   switch (IconValueOf(type)) {
     case IconValue::Percent:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleValueText(c.Param2, kPercentValue));
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kPercentValue));
       return;
     case IconValue::Signed:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleValueText(c.Param2, kSignedValue));
+      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kSignedValue));
       return;
     case IconValue::ByFormat:
       if (c.Params.Contains("BuffIcon") && c.Params.Contains("IconValueFormat")) {

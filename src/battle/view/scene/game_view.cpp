@@ -18,6 +18,7 @@
 #include "core/services/crash_notes.h"
 #include "core/services/game_settings.h"
 #include "core/services/sound_manager.h"
+#include "data/master/dungeon_name.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
@@ -82,12 +83,7 @@ void StartFirstBattleTutorials(GameView& view, bool resumeBattle) {
 
 }  // namespace
 
-GameView::GameView()
-    : nonParallelizableType{MessageType::MakeCard,        MessageType::MakeCardFromMonster,
-                            MessageType::CloneCard,       MessageType::SummonByMonster,
-                            MessageType::Shuffle,         MessageType::MonsterSplit,
-                            MessageType::SummonMonster,   MessageType::MonsterStatChanged,
-                            MessageType::RepeatSkillReady} {}
+GameView::GameView() = default;
 
 GameView::~GameView() = default;
 
@@ -434,6 +430,18 @@ void GameView::UpdateRemainTime() {
 }
 
 Ref<GameMaster> GameView::Master() { return master; }
+
+bool GameView::IsLocalPlayer() { return isLocalPlayer; }
+
+void GameView::EnqueueSinglePlayMessage(const Ref<GameMessage>& message) { singlePlayMsgQueue.Add(message); }
+
+Handle<UserInfoViewer> GameView::GetUserInfo() { return userInfo; }
+
+Ref<UserInfo> GameView::User() { return user; }
+
+Map<int, Handle<CardViewer>>& GameView::CardMap() { return cardMap; }
+
+Handle<Node> GameView::MonsterPrefab() { return monsterPrefab; }
 
 List<Handle<MonsterViewer>> GameView::MonsterViews() { return monsterMap.Values(); }
 

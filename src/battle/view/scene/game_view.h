@@ -3,23 +3,22 @@
 #include "base/geometry.h"
 #include "battle/model/message_type.h"
 #include "battle/rules/components/extra_component.h"
+#include "battle/view/scene/game_view_combinations.h"
+#include "battle/view/scene/game_view_ending.h"
 #include "battle/view/scene/game_view_layout.h"
+#include "battle/view/scene/game_view_monster_row.h"
+#include "battle/view/scene/game_view_queue.h"
 #include "battle/view/scene/game_view_status.h"
 #include "battle/view/scene/game_view_templates.h"
+#include "battle/view/scene/game_view_views.h"
 #include "battle/view/widgets/battle_board.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "platform/scene/routine.h"
 #include "ui/framework/scene_popup_controller.h"
 
-class AudioClip;
 struct BattleRoomState;
-class Count;
-class DropItem;
-class InGamePopupView;
-class Label;
 class MonsterViewer;
 class NumEffect;
-class SpriteAnimation;
 class StateController;
 class TalkBalloon;
 class UserInfoViewer;
@@ -38,26 +37,23 @@ struct UserBuff;
 struct UserAction;
 struct UserInfo;
 
-// Hears every message of the battle screen, before or after it is played.
-class IGameMessageListener {
- public:
-  virtual void ListenMessage(const Ref<GameMessage>& message) = 0;
-
- protected:
-  ~IGameMessageListener() = default;
-};
-
 // The battle screen, the controller of the scene "Battle2". It shows one battle: a card view per card and a monster
 // view per monster, found by id; the card places; the player's status. It plays the engine's answers, one message tree
 // after another, through one routine per message type, and ends the battle with the mode's result screen.
 //
-// It is one class in many files, and each file of routines lists its own in a RoutineRows table (see below), so that
-// the message loop finds a type's routine by the type alone.
+// It is one class in many files, and each file of routines lists its own in a RoutineRows table (routine_rows.h), so
+// that the message loop finds a type's routine by the type alone. A routine that no other file calls may be a free
+// function of its file, listed through Play.
 class GameView : public ScenePopupController,
                  public BattleBoard,
                  public GameViewLayout,
                  public GameViewStatus,
-                 public GameViewTemplates {
+                 public GameViewTemplates,
+                 public GameViewViews,
+                 public GameViewQueue,
+                 public GameViewCombinations,
+                 public GameViewMonsterRow,
+                 public GameViewEnding {
  public:
   // The battle and who watches it.
   Ref<GameMaster> master;     // set by Init
@@ -65,67 +61,6 @@ class GameView : public ScenePopupController,
   bool isLocalPlayer = true;  // false on the opponent's screen of a live match and on a watched battle
   bool singlePlay = false;
   bool isObserver = false;
-
-  // Views by id. Routines find views only through these.
-  Map<int, Handle<CardViewer>> cardMap;
-  Map<int, Handle<MonsterViewer>> monsterMap;  // in the order the monsters entered
-  Map<int, List<Handle<DropItem>>> dropItemMap;
-  Map<int, Handle<InGamePopupView>> childPopups;  // by pop-up box id
-  Map<std::string, Handle<Node>> popupPrefabs;    // loaded once per battle, kept hidden
-  Map<int, Handle<SpriteAnimation>> inhibitorObjs;
-  Handle<SpriteAnimation> nexusObj;                  // [optional] made by the live match's rules
-  Map<std::string, Handle<Node>> mapCombinationEff;  // the children of combinationEffRoot by name
-  Map<std::string, Handle<Node>> strEffs;            // status-text templates by kind
-  Map<std::string, Handle<Node>> fieldEffs;
-  Map<std::string, int> fieldEffUsingCount;
-  Map<int, Handle<Node>> FieldSlotEffects;  // by field slot
-  Map<int, int> fieldSlotEffUsingCount;
-
-  // The message loop.
-  List<Ref<GameMessage>> singlePlayMsgQueue;  // oldest first
-  List<MessageType> blockedMessages;          // one entry per BlockMessage
-  List<MessageType> nonParallelizableType;
-  bool waitingForProcess = false;  // a message tree is being played
-  List<int> activatedWaitSkillList;
-  List<int> activatedWaitSkillList2;  // those of the tree being played
-  List<Ref<IGameMessageListener>> preMessageListeners;
-  List<Ref<IGameMessageListener>> messageListeners;
-  List<Ref<IEventListener>> eventListeners;
-
-  // The end of the battle. A screen that takes it over sets the hooks.
-  std::function<void(bool win, bool quit)> overrideBattleEnd;
-  Callback onUserDead;
-  Callback overridOnQuit;
-  Handle<IPopup> myResultPopup;  // [optional] from the moment it has loaded
-  bool crashed = false;          // a crash report went out for this battle
-  bool startClose = false;
-
-  // Combinations.
-  List<Ref<CardCombinationInfo>> currentCombo;
-  double currentMultiplier = 1.0;
-  RoutineHandle showCombi;  // [no-reflect]
-  Handle<Node> combinationEffRoot;
-  Handle<Label> combinationText;
-  Handle<Count> totalMulText;
-  Color totalGraTop;
-  Color totalGraBottom;
-  List<Handle<Node>> combinationParticles;  // by combination type
-  List<Ref<AudioClip>> combinationAudio;    // by combination type; entries may be empty
-
-  // Monsters.
-  Handle<Node> monsterPrefab;
-  Handle<StateController> monsterAppearAnim;  // with the flag "isDrop"
-  Handle<Node> firstTargetMark;
-  Handle<Node> talkBalloonPrefab;
-  int totalMonsterCntOnStage = 0;
-  float prevFieldScale = 1;
-  Handle<MonsterViewer> regenMonster;  // [optional] the regenerating monster of a mine
-  int maxRegenCount = 0;
-  float cardByMonsterScale = 0.75f;
-  float delayForLockOn = 0.25f;
-
-  // The rules' icons of the status display, shown one after another.
-  RoutineHandle coroutineShowAllIcon;  // [no-reflect]
 
   GameView();
   ~GameView() override;
@@ -150,10 +85,10 @@ class GameView : public ScenePopupController,
   void CloseChildScreens();  // the screens opened over the battle, and the in-battle pop-ups
   // The board, as the widgets see it.
   Ref<GameMaster> Master() override;
-  bool IsLocalPlayer() override { return isLocalPlayer; }
-  void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) override { singlePlayMsgQueue.Add(message); }
+  bool IsLocalPlayer() override;
+  void EnqueueSinglePlayMessage(const Ref<GameMessage>& message) override;
   void PlaySound(const std::string& field) override;
-  Handle<UserInfoViewer> GetUserInfo() override { return userInfo; }
+  Handle<UserInfoViewer> GetUserInfo() override;
   List<Handle<MonsterViewer>> MonsterViews() override;
   Handle<Node> MonsterRow() override;
   void ShakeCamera(float intensity) override;
@@ -164,10 +99,10 @@ class GameView : public ScenePopupController,
   void CountRaidDamage(int64_t damage) override;
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
   // What the in-battle pop-ups ask of it.
-  Ref<UserInfo> User() override { return user; }
+  Ref<UserInfo> User() override;
   void SendUserAction(const Ref<UserAction>& act) override;
-  Map<int, Handle<CardViewer>>& CardMap() override { return cardMap; }
-  Handle<Node> MonsterPrefab() override { return monsterPrefab; }
+  Map<int, Handle<CardViewer>>& CardMap() override;
+  Handle<Node> MonsterPrefab() override;
 
   // src/battle/view/scene/message_loop.cpp
   Routine SinglePlayLoop();
@@ -175,7 +110,7 @@ class GameView : public ScenePopupController,
   Routine Act(Ref<GameMessage> parent);          // its children, as they stand when each is due
   Routine Act(List<Ref<GameMessage>> messages);  // a list of the caller's own
   bool IsParallelizable(const Ref<GameMessage>& message) const override;
-  int ExceptionsLogged() const { return exceptionsLogged_; }  // on the battle's thread, while the screen lives
+  int ExceptionsLogged() const;  // on the battle's thread, while the screen lives
   void BlockMessage(const std::string& typeName);
   void UnblockMessage(const std::string& typeName);
   void OpenPopup_(const Ref<GameMessage>& message);
@@ -186,25 +121,16 @@ class GameView : public ScenePopupController,
 
   // src/battle/view/scene/routine_table.cpp
   using MessageRoutine = Routine (GameView::*)(Ref<GameMessage>);
-  // The routine of a message type, or of the kind of rule that an ExtraComponent message carries; null if none.
+  // The routine of a message type, or of the kind of rule that an ExtraComponent message carries, as the files of
+  // routines have listed them in their RoutineRows; null if none.
   static MessageRoutine FindRoutine(MessageType type);
   static MessageRoutine FindRoutine(ComponentType type);
-  // What a file of routines lists at file scope, so that the message loop finds them by type:
-  //   const GameView::RoutineRows rows{{MessageType::Heal, &GameView::Heal}};
-  //   const GameView::RoutineRows rules{{ComponentType::Gas, &GameView::Gas}};
-  struct MessageRow {  // [no-reflect]
-    MessageType type;
-    MessageRoutine routine;
-  };
-  struct ComponentRow {  // [no-reflect]
-    ComponentType type;
-    MessageRoutine routine;
-  };
-  class RoutineRows {  // [no-reflect]
-   public:
-    RoutineRows(std::initializer_list<MessageRow> rows);
-    RoutineRows(std::initializer_list<ComponentRow> rows);
-  };
+  // A routine that its file keeps to itself, written as a free function of the screen; its row names it
+  // `&GameView::Play<&TheRoutine>`.
+  template <Routine (*routine)(GameView&, Ref<GameMessage>)>
+  Routine Play(Ref<GameMessage> message) {
+    return routine(*this, std::move(message));
+  }
 
   // src/battle/view/scene/battle_end.cpp
   void SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<int>> discardIndex = {}, Callback onSuccess = {},
@@ -232,7 +158,6 @@ class GameView : public ScenePopupController,
                              CardViewer::StatAniType kind);
   void UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind);
   void RollbackCombination() override;
-  List<Ref<CardCombinationInfo>> GetCurrentCombo();
   static std::string MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations);
   void ClearCardCombination();
   void OffAllCombinationEffect();
@@ -251,8 +176,6 @@ class GameView : public ScenePopupController,
   void ShowCombinationInfo();
 
   // src/battle/view/scene/status_texts.cpp
-  static std::string GetDungeonName(const std::string& mod, const std::string& modID, const std::string& subID,
-                                    int eventID);
   void UpdateTurnText(int turn, Handle<MonsterViewer> regenMonster = {});  // turn -1 keeps the last
   void UpdateUserMagic(const List<Ref<UserBuff>>& buffs);
   void UpdateBagTooltip();
@@ -321,17 +244,14 @@ class GameView : public ScenePopupController,
   Handle<MonsterViewer> CreateMonster(Ref<MonsterInfo> monster);
   // True for a message about a monster that the board has never shown: its rules can act before its stage brings it in.
   bool AwaitsEntry(const GameMessage& message) const;
-  static Vec3 GetMonsterPos(int index, int count);
-  Vec3 GetMonsterPos(int index);
-  static float GetFieldScale(int count, float largest);
+  using BattleBoard::GetFieldScale;
+  using BattleBoard::GetMonsterPos;
+  Vec3 GetMonsterPos(int index);  // among the monsters on the stage
   float GetFieldScale();
   void MonsterFieldScale(int count, float time, bool onTurnPassed);
   void MonsterReposition(int monsterID, int index, bool immediately, bool appear, float strength);
   void MonsterAppear(Ref<MonsterInfo> monster);
   void AnimateMonsterAppear(Handle<MonsterViewer> view, Handle<Node> parent, Handle<StateController> anim, bool isDrop);
-  void MoveMonster(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, float strength);
-  void MoveMonster(Handle<Node> moved, Handle<Node> reference, Vec3 offset, float strength);
-  void MoveTransformLocally(Handle<Node> moved, Vec3 localPosition, float strength);
   void SetMonsterPos(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, int depth);
   bool IsMonsterPlaced(int monsterID);
   bool InitMonsterPos(int monsterID);
@@ -373,9 +293,6 @@ class GameView : public ScenePopupController,
   // src/battle/view/sequences/battle_end.cpp
   Routine BattleEnd(Ref<GameMessage> message);
   Routine _BattleEnd(bool win, int clearStages);
-
-  // src/battle/view/sequences/popups.cpp
-  Routine ShowToast(Ref<GameMessage> message);
 
   // src/battle/view/sequences/mana_and_runes.cpp
   Routine NewCombination(Ref<GameMessage> message);
@@ -428,10 +345,6 @@ class GameView : public ScenePopupController,
   Routine HideCard(Ref<GameMessage> message);
   Routine UnhideCard(Ref<GameMessage> message);
 
-  // src/battle/view/sequences/resurrection.cpp
-  Routine Resurrect(Ref<GameMessage> message);
-  Routine ResurrectByCard(Ref<GameMessage> message);
-
   // src/battle/view/sequences/card_attacks.cpp
   Routine CardAttackReady(Ref<GameMessage> message);
   Routine SingleAttack(Ref<GameMessage> message);
@@ -447,11 +360,6 @@ class GameView : public ScenePopupController,
   // src/battle/view/sequences/monster_damage.cpp
   Routine ForceDamage(Ref<GameMessage> message);
   Routine TraceNumEffect(Handle<Node> numEffect, Handle<Node> target);
-
-  // src/battle/view/sequences/area_damage.cpp
-  Routine AllEnemyDamageOnTime(Ref<GameMessage> message);
-  Routine CounterAtk(Ref<GameMessage> message);
-  Routine DamageAll(Ref<GameMessage> message);
 
   // src/battle/view/sequences/player_health.cpp
   Routine UserCutLife(Ref<GameMessage> message);
@@ -470,15 +378,6 @@ class GameView : public ScenePopupController,
   Routine monsterTurnAction(int monsterID, int turnsToAttack);
   Routine MonsterAttackAction(Ref<GameMessage> message);
   Routine MonsterNoAttackAction(Ref<GameMessage> message);
-
-  // src/battle/view/sequences/monster_skills.cpp
-  Routine MonsterSkill(Ref<GameMessage> message);
-  Routine ChangeMonsterIdleAnim(Ref<GameMessage> message);
-  Routine MonsterPlayAnimation(Ref<GameMessage> message);
-  Routine MonsterTalk(Ref<GameMessage> message);
-  Routine SetActiveMonAniParts(Ref<GameMessage> message);
-  Routine MonsterPartsScaleTween(Ref<GameMessage> message);
-  Routine MonsterSkillToast(Ref<GameMessage> message);
 
   // src/battle/view/sequences/monster_state.cpp
   Routine MonsterStatChanged(Ref<GameMessage> message);
@@ -502,68 +401,12 @@ class GameView : public ScenePopupController,
   Routine MonsterSplit(Ref<GameMessage> message);
   Routine SummonMonster(Ref<GameMessage> message);
 
-  // src/battle/view/sequences/extra_components.cpp
-  Routine RetreatAll(Ref<GameMessage> message);
-  Routine Gas(Ref<GameMessage> message);
-  Routine GasFilter(Ref<GameMessage> message);
-  Routine Scorer(Ref<GameMessage> message);
-  Routine TurnLimitCounter(Ref<GameMessage> message);
-  Routine TurnLimitCounterNoDead(Ref<GameMessage> message);
-  Routine TurnLimitCounterNoDeadLose(Ref<GameMessage> message);
-  Routine StageRewardBox(Ref<GameMessage> message);
-  Routine PoisonLand(Ref<GameMessage> message);
-  Routine PoisonGas(Ref<GameMessage> message);
-  Routine RaiseDead(Ref<GameMessage> message);
-  Routine ActivateMonDebuff(Ref<GameMessage> message);
-  Routine ClearStageCondition(Ref<GameMessage> message);
-  Routine TurnLimitCounterUpdated(Ref<GameMessage> message);
-  // What the routines of the rules share: the rule's icon in the row, its field effect and the value on its icon.
-  void PulseRuleIcon(const Ref<ExtraComponent>& rule, const std::string& iconKey, const std::string& value);
-  void UpdateRuleIcon(const Ref<ExtraComponent>& rule);
-  void RemoveRuleIcon(const Ref<ExtraComponent>& rule, const std::string& iconKey);
-  void RuleFieldEffectOn(const Ref<ExtraComponent>& rule, const std::string& key, bool dim);
-  bool RuleFieldEffectOff(const Ref<ExtraComponent>& rule, const std::string& key, bool dim);  // true once it is gone
-  // `format` is composite ("{0:0%}"); an empty one writes the whole number toward zero.
-  static std::string RuleValueText(double value, const std::string& format);
-  static constexpr const char* kPercentValue = "{0:0%}";      // 0.25 reads "25%"
-  static constexpr const char* kSignedValue = "{0:+#;-#;0}";  // 3 reads "+3", 0 reads "0"
-
   // src/battle/view/sequences/buff_icons.cpp
-  Routine IncreaseCriticalChance(Ref<GameMessage> message);
-  Routine IncreaseCriticalRatio(Ref<GameMessage> message);
-  Routine IncreaseAttackFireRatio(Ref<GameMessage> message);
-  Routine IncreaseAttackWaterRatio(Ref<GameMessage> message);
-  Routine IncreaseAttackEarthRatio(Ref<GameMessage> message);
-  Routine IncreaseAttackFixed(Ref<GameMessage> message);
-  Routine IncreaseAttackRatio(Ref<GameMessage> message);
-  Routine IncreaseAttackCnt(Ref<GameMessage> message);
-  Routine ExplosionBoost(Ref<GameMessage> message);
-  Routine WideAreaDamageBoost(Ref<GameMessage> message);
-  Routine PoisonBoost(Ref<GameMessage> message);
-  Routine IncreaseShieldAmount(Ref<GameMessage> message);
-  Routine IncreaseShieldLifetime(Ref<GameMessage> message);
-  Routine IncreaseStatCreateInBattle(Ref<GameMessage> message);
-  Routine IncreaseStat(Ref<GameMessage> message);
-  Routine IncreaseStatOnlyField(Ref<GameMessage> message);
-  Routine OnEventIncreaseStat(Ref<GameMessage> message);
-  Routine BaseMultiplier(Ref<GameMessage> message);
+  // One routine plays several kinds of rule: each shows the rule's icon and its value.
+  Routine ECIncreaseStat(Ref<GameMessage> message);  // "Ratio" and "Chance" kinds as a percentage, others signed
+  Routine ECRatio(Ref<GameMessage> message);         // as a percentage
   Routine RepeatSkillActive(Ref<GameMessage> message);
   Routine IncreaseUseageSwapChance(Ref<GameMessage> message);
-  Routine GiveUserBuff(Ref<GameMessage> message);
-  Routine ECIncreaseStat(Ref<GameMessage> message);
-  Routine ECRatio(Ref<GameMessage> message);
-  Routine SetExtraComponentState(Ref<ExtraComponent> component, std::string iconValueFormat, std::string iconKeyName);
-
-  // src/battle/view/sequences/gauges.cpp
-  Routine GainSnowmanWeight(Ref<GameMessage> message);
-  Routine StartDamageGauge(Ref<GameMessage> message);
-  Routine MineStoneStart(Ref<GameMessage> message);
-  Routine ItemDrop(Ref<GameMessage> message);
-  Routine StatUpForMine(Ref<GameMessage> message);
-  Routine SweepItems(Ref<GameMessage> message);
-  Routine TakenItemChange(Ref<GameMessage> message);
-  Routine UpdateExtraGauge(Ref<GameMessage> message);
-  Routine SetActiveExtraGauge(Ref<GameMessage> message);
 
   // src/battle/view/sequences/full_moon.cpp
   Routine FullMoon(Ref<GameMessage> message);
@@ -603,19 +446,6 @@ class GameView : public ScenePopupController,
   Routine ShowCardParts(Ref<GameMessage> message);
   Routine RollbackColor(Handle<CardViewer> card, int atb);
   Routine UpdateCardAtk(Ref<GameMessage> message);  // no battle flow starts it
-
-  // src/battle/view/sequences/highlights.cpp
-  Routine ShowIllustrationEff(Ref<GameMessage> message);
-  Routine ShowMonsterIllustrationEff(Ref<GameMessage> message);
-  Routine Highlight(Ref<GameMessage> message);
-  Routine UnHighlight(Ref<GameMessage> message);
-
-  // src/battle/view/sequences/artifacts.cpp
-  Routine OdinBless(Ref<GameMessage> message);
-  Routine Rapunzel(Ref<GameMessage> message);
-  Routine AddArtifact(Ref<GameMessage> message);
-  Routine AddArtifactByRune(Ref<GameMessage> message);
-  Routine UseArtifactBag(Ref<GameMessage> message);
 
  protected:
   // src/battle/view/scene/game_view.cpp

@@ -2,6 +2,7 @@
 
 #include "base/geometry.h"
 #include "platform/scene/handle.h"
+#include "platform/scene/routine.h"
 
 class ArenaCardsSelector;
 class ArenaStarter;
@@ -48,6 +49,7 @@ struct GameViewStatus {
   Handle<RaidDamageMeter> DamageMeter;  // [optional] raid battles
   Handle<SwapChanceView> swapChanceView;
   Handle<ExtraComponentIconController> extraComponentIconController;
+  RoutineHandle coroutineShowAllIcon;   // [no-reflect] the rules' icons, shown one after another
   Handle<MasteryViewer> masteryViewer;  // [optional]
   Handle<TurnLimitUI> TurnLimitUi;
   Handle<ScoreUI> ScoreUi;

@@ -9,6 +9,7 @@
 #include "battle/model/dungeon_info.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/scene/view_links.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/swap_chance_view.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::OpenPopup, &GameView::OpenPopup},
     {MessageType::ClosePopup, &GameView::ClosePopup},
     {MessageType::WaitTime, &GameView::WaitTime},
@@ -343,6 +344,8 @@ Routine PlayInline(GameView& view, Ref<GameMessage> m) {
 }
 
 }  // namespace
+
+int GameView::ExceptionsLogged() const { return exceptionsLogged_; }
 
 bool GameView::IsParallelizable(const Ref<GameMessage>& message) const {
   if (nonParallelizableType.Contains(message->Type)) return false;

@@ -10,6 +10,12 @@ namespace {
 
 constexpr float kDropStrength = 10;
 
+// Springs the monster's view to `localPosition` under `parent`, from where it stands now.
+void MoveMonster(const Handle<MonsterViewer>& view, const Handle<Node>& parent, Vec3 localPosition, float strength) {
+  view->GetNode()->SetParent(parent, Keep::WorldPose);
+  Spring::Move(view, localPosition, strength);
+}
+
 }  // namespace
 
 Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
@@ -45,11 +51,7 @@ bool GameView::AwaitsEntry(const GameMessage& message) const {
 }
 
 // The rule lives with the board, whose pop-ups lay out monster rows too.
-Vec3 GameView::GetMonsterPos(int index, int count) { return BattleBoard::GetMonsterPos(index, count); }
-
 Vec3 GameView::GetMonsterPos(int index) { return GetMonsterPos(index, totalMonsterCntOnStage); }
-
-float GameView::GetFieldScale(int count, float largest) { return BattleBoard::GetFieldScale(count, largest); }
 
 float GameView::GetFieldScale() {
   return GetFieldScale(totalMonsterCntOnStage, master->battleStatus->DungeonInfo->MaxFieldScale);
@@ -100,19 +102,6 @@ void GameView::AnimateMonsterAppear(Handle<MonsterViewer> view, Handle<Node> par
   animator->SetEnabled(true);
   if (anim) animator->CopyFrom(*anim, CopyMap{});
   animator->SetBool("isDrop", isDrop);
-}
-
-void GameView::MoveMonster(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, float strength) {
-  view->GetNode()->SetParent(parent, Keep::WorldPose);
-  Spring::Move(view, localPosition, strength);
-}
-
-void GameView::MoveMonster(Handle<Node> moved, Handle<Node> reference, Vec3 offset, float strength) {
-  Spring::MoveWorld(moved, reference->ToWorld(offset), strength);
-}
-
-void GameView::MoveTransformLocally(Handle<Node> moved, Vec3 localPosition, float strength) {
-  Spring::Move(moved, localPosition, strength);
 }
 
 void GameView::SetMonsterPos(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, int) {

@@ -1,4 +1,5 @@
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 
 // The routine of each message type and of each kind of rule. Every file of routines adds its own rows when the program
 // starts, so no file lists the routines of another; a type that no file has claimed has no routine.
@@ -23,11 +24,11 @@ void Claim(Type type, GameView::MessageRoutine routine) {
 
 }  // namespace
 
-GameView::RoutineRows::RoutineRows(std::initializer_list<MessageRow> rows) {
+RoutineRows::RoutineRows(std::initializer_list<MessageRow> rows) {
   for (const MessageRow& row : rows) Claim(row.type, row.routine);
 }
 
-GameView::RoutineRows::RoutineRows(std::initializer_list<ComponentRow> rows) {
+RoutineRows::RoutineRows(std::initializer_list<ComponentRow> rows) {
   for (const ComponentRow& row : rows) Claim(row.type, row.routine);
 }
 

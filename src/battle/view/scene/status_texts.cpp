@@ -36,11 +36,6 @@ std::string StageOf(const std::string& name, int stage, int stages) {
 
 }  // namespace
 
-std::string GameView::GetDungeonName(const std::string& mod, const std::string& modID, const std::string& subID,
-                                     int eventID) {
-  return ::GetDungeonName(mod, modID, subID, eventID);
-}
-
 void GameView::UpdateTurnText(int turn, Handle<MonsterViewer> regen) {
   const Ref<BattleSnapShot> state = master->battleStatus;
   const std::string& mod = state->Mod;

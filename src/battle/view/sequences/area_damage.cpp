@@ -5,17 +5,12 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "platform/widgets/controls.h"
 
 namespace {
-
-const GameView::RoutineRows rules{
-    {ComponentType::DamageAll, &GameView::DamageAll},
-    {ComponentType::AllEnemyDamageOnTime, &GameView::AllEnemyDamageOnTime},
-    {ComponentType::CounterAtk, &GameView::CounterAtk},
-};
 
 Handle<ExtraComponentIconController> RowOf(const GameView& view) {
   if (!view.extraComponentIconController) throw NullError("the battle screen has no rule row");
@@ -150,28 +145,34 @@ Routine AreaStrike(GameView& view, Ref<GameMessage> message, bool foldAfter) {
   }
 }
 
-}  // namespace
+Routine DamageAll(GameView& screen, Ref<GameMessage> message) { co_await AreaStrike(screen, message, true); }
 
-Routine GameView::DamageAll(Ref<GameMessage> message) { co_await AreaStrike(*this, message, true); }
-
-Routine GameView::AllEnemyDamageOnTime(Ref<GameMessage> message) {
+Routine AllEnemyDamageOnTime(GameView& screen, Ref<GameMessage> message) {
   // Its icon stays lit and the row open until another rule folds it.
-  co_await AreaStrike(*this, message, false);
+  co_await AreaStrike(screen, message, false);
 }
 
-Routine GameView::CounterAtk(Ref<GameMessage> message) {
+Routine CounterAtk(GameView& screen, Ref<GameMessage> message) {
   const auto rule = message->Get<Ref<ExtraComponent>>("ExtraComponent");
   switch (rule->GetState()) {
     case UpdateState::Start:
-      FieldEffectOn(*this, rule);
+      FieldEffectOn(screen, rule);
       if (HasIcon(rule)) {
         // It neither stops a fold on its way nor touches the row's taps.
-        RowOf(*this)->AllIcons_ON();
-        AddRuleIcon(*this, rule);
+        RowOf(screen)->AllIcons_ON();
+        AddRuleIcon(screen, rule);
       }
       co_await Seconds(0.3f);
       break;
-    case UpdateState::Updated: RowOf(*this)->UpdateIcon(rule->IDInBattle, rule->LifeTime, rule->isEternal); break;
-    case UpdateState::End: co_await RuleEnds(*this, rule); break;
+    case UpdateState::Updated: RowOf(screen)->UpdateIcon(rule->IDInBattle, rule->LifeTime, rule->isEternal); break;
+    case UpdateState::End: co_await RuleEnds(screen, rule); break;
   }
 }
+
+const RoutineRows rules{
+    {ComponentType::DamageAll, &GameView::Play<&DamageAll>},
+    {ComponentType::AllEnemyDamageOnTime, &GameView::Play<&AllEnemyDamageOnTime>},
+    {ComponentType::CounterAtk, &GameView::Play<&CounterAtk>},
+};
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/move_effect.h"
@@ -19,93 +20,83 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
-    {MessageType::AddArtifact, &GameView::AddArtifact},
-    {MessageType::AddArtifactByRune, &GameView::AddArtifactByRune},
-    {MessageType::UseArtifactBag, &GameView::UseArtifactBag},
-    {MessageType::OdinBless, &GameView::OdinBless},
-    {MessageType::Rapunzel, &GameView::Rapunzel},
-};
-
 // Lab artifacts are found by their id, which is their place in the table.
 Ref<MasterLabArtifact> LabArtifact(int id) { return MasterTable::Instance().MasterLabArtifact.GetOr(id); }
 
 bool IsSet(const std::string& effect) { return !effect.empty() && !Text::EqualsIgnoreCase(effect, "none"); }
 
-}  // namespace
-
-Routine GameView::AddArtifact(Ref<GameMessage> message) {
+Routine AddArtifact(GameView& screen, Ref<GameMessage> message) {
   const Ref<MasterLabArtifact> artifact = LabArtifact(message->GetInt("AddedArtifactID"));
-  if (artifact && artifactPanel) {
-    const Vec3 from = artifactBagBtn ? artifactBagBtn->WorldPosition() : Vec3{};
-    artifactPanel->AddArtifact(artifact, from, master->battleStatus->ComfortRatio);
+  if (artifact && screen.artifactPanel) {
+    const Vec3 from = screen.artifactBagBtn ? screen.artifactBagBtn->WorldPosition() : Vec3{};
+    screen.artifactPanel->AddArtifact(artifact, from, screen.master->battleStatus->ComfortRatio);
   }
   co_await NextFrame();
 }
 
-Routine GameView::AddArtifactByRune(Ref<GameMessage> message) {
+Routine AddArtifactByRune(GameView& screen, Ref<GameMessage> message) {
   if (!LabArtifact(message->Param1)) co_return;
   // The rune board turns into the bag.
-  if (runeBoard && changeArtifactBoardEff) {
-    const Handle<Node> board = runeBoard->GetNode();
-    const Handle<Node> effect = Instantiate(changeArtifactBoardEff, board);
+  if (screen.runeBoard && screen.changeArtifactBoardEff) {
+    const Handle<Node> board = screen.runeBoard->GetNode();
+    const Handle<Node> effect = Instantiate(screen.changeArtifactBoardEff, board);
     ClientUtil::InitTransform(effect);
     effect->SetActive(true);
     effect->SetParent(board->Parent());
   }
   co_await Seconds(1.2f);
-  if (runeBoard) runeBoard->GetNode()->SetActive(false);
-  if (artifactBagBtn) {
-    artifactBagBtn->SetLocalScale(0.5f);
-    Tween::Scale(artifactBagBtn, 1, 0.4f).Eased(Ease::OutSine);
-    artifactBagBtn->SetLocalEuler({0, 0, 240});
-    Tween::RotateBy(artifactBagBtn, {0, 0, -240}, 0.4f).Eased(Ease::OutSine);  // back the way it turned
+  if (screen.runeBoard) screen.runeBoard->GetNode()->SetActive(false);
+  if (screen.artifactBagBtn) {
+    screen.artifactBagBtn->SetLocalScale(0.5f);
+    Tween::Scale(screen.artifactBagBtn, 1, 0.4f).Eased(Ease::OutSine);
+    screen.artifactBagBtn->SetLocalEuler({0, 0, 240});
+    Tween::RotateBy(screen.artifactBagBtn, {0, 0, -240}, 0.4f).Eased(Ease::OutSine);  // back the way it turned
   }
-  if (!master->Replaying) SendToFather(EPopupMsg::AddQuestCount, {"UseArtifactByRune", "", 1});
+  if (!screen.master->Replaying) screen.SendToFather(EPopupMsg::AddQuestCount, {"UseArtifactByRune", "", 1});
 }
 
-Routine GameView::UseArtifactBag(Ref<GameMessage> message) {
-  if (artifactBagBtn) artifactBagBtn->SetActive(true);
+Routine UseArtifactBag(GameView& screen, Ref<GameMessage> message) {
+  if (screen.artifactBagBtn) screen.artifactBagBtn->SetActive(true);
   co_return;
 }
 
-Routine GameView::OdinBless(Ref<GameMessage> message) {
+Routine OdinBless(GameView& screen, Ref<GameMessage> message) {
   co_await Seconds(0.15f);
   const auto card = message->Get<Ref<CardInfoInBattle>>("BuffedCard");
-  if (const Handle<CardViewer> view = cardMap.GetOr(card->ID)) {
-    AddEffect(view->GetNode(), "ParticleEffect/OdinWarrior", 1);
+  if (const Handle<CardViewer> view = screen.cardMap.GetOr(card->ID)) {
+    screen.AddEffect(view->GetNode(), "ParticleEffect/OdinWarrior", 1);
     // The view keeps its own copy, so the routines after this one never touch the message's.
-    view->ApplyCardInfoInBattle(*master, Clone(card), CardViewer::StatAniType::GoToBetter, -1);
+    view->ApplyCardInfoInBattle(*screen.master, Clone(card), CardViewer::StatAniType::GoToBetter, -1);
   }
   co_await Seconds(0.25f);
 }
 
-Routine GameView::Rapunzel(Ref<GameMessage> message) {
+Routine Rapunzel(GameView& screen, Ref<GameMessage> message) {
   const auto targets = message->Get<List<int>>("TargetCards");
   const auto skill = message->Get<Ref<Skill>>("Skill");
-  const Handle<CardViewer> caster = cardMap.GetOr(skill->CasterCardID);
+  const Handle<CardViewer> caster = screen.cardMap.GetOr(skill->CasterCardID);
 
   // The marks: the skill's particle that is pinned to its targets.
   const List<std::string> particles = Text::Split(skill->Particle, ',');
   const int pinned = Text::Split(skill->ParticlePivot, ',').IndexOf("TargetCards");
   if (pinned >= 0) {
     for (const int id : targets) {
-      const Handle<CardViewer> target = cardMap.GetOr(id);
-      if (target && pinned < particles.Count()) AddEffect(target->GetNode(), particles[pinned], 1);
+      const Handle<CardViewer> target = screen.cardMap.GetOr(id);
+      if (target && pinned < particles.Count()) screen.AddEffect(target->GetNode(), particles[pinned], 1);
     }
-    co_await Seconds(delayForLockOn);
+    co_await Seconds(screen.delayForLockOn);
   }
 
   // Then one flight from the caster to each target.
   float flight = 0;
   if (IsSet(skill->AttackParticle) && caster) {
     for (const int id : targets) {
-      const Handle<Node> shot = AddEffect(caster->GetNode(), skill->AttackParticle, 1);
+      const Handle<Node> shot = screen.AddEffect(caster->GetNode(), skill->AttackParticle, 1);
       if (!shot) continue;
       const Handle<MoveEffect> mover = shot->Get<MoveEffect>();
-      const Handle<CardViewer> target = cardMap.GetOr(id);
+      const Handle<CardViewer> target = screen.cardMap.GetOr(id);
       if (!mover || !target) continue;
-      mover->SetGameView(Handle<GameView>(this).As<BattleBoard>());
+      mover->SetGameView(Handle<GameView>(&screen).As<BattleBoard>());
       mover->target = target->GetNode();
       mover->particlePivot = target->GetNode();
       flight = mover->effectMoveDuration;
@@ -113,3 +104,13 @@ Routine GameView::Rapunzel(Ref<GameMessage> message) {
   }
   if (flight > 0) co_await Seconds(flight);
 }
+
+const RoutineRows rows{
+    {MessageType::AddArtifact, &GameView::Play<&AddArtifact>},
+    {MessageType::AddArtifactByRune, &GameView::Play<&AddArtifactByRune>},
+    {MessageType::UseArtifactBag, &GameView::Play<&UseArtifactBag>},
+    {MessageType::OdinBless, &GameView::Play<&OdinBless>},
+    {MessageType::Rapunzel, &GameView::Play<&Rapunzel>},
+};
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/scene/view_links.h"
 #include "battle/view/sequences/result_screens.h"
 #include "core/services/sound_manager.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::BattleEnd, &GameView::BattleEnd},
 };
 

@@ -9,6 +9,7 @@
 #include "battle/model/skill.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_animator.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::CardAttackReady, &GameView::CardAttackReady}, {MessageType::SingleAttack, &GameView::SingleAttack},
     {MessageType::MassAttack, &GameView::MassAttack},           {MessageType::Explosion, &GameView::Explosion},
     {MessageType::BounceAttack, &GameView::BounceAttack},       {MessageType::ShadowAppear, &GameView::ShadowAppear},

@@ -7,6 +7,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/services/node_util.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::CreateCardReady, &GameView::CreateCardReady},
     {MessageType::CloneCard, &GameView::CloneCard},
     {MessageType::MakeCard, &GameView::MakeCard},

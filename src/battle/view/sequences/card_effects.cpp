@@ -5,6 +5,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_card.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::AddParticle, &GameView::AddParticle},
     {MessageType::MakeCardSkillParticle, &GameView::MakeCardSkillParticle},
     {MessageType::AttachEffToCard, &GameView::AttachEffToCard},

@@ -4,6 +4,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/services/node_util.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::HideCard, &GameView::HideCard},           {MessageType::UnhideCard, &GameView::UnhideCard},
     {MessageType::SealCardReady, &GameView::SealCardReady}, {MessageType::SealCard, &GameView::SealCard},
     {MessageType::UnsealCard, &GameView::UnsealCard},

@@ -5,6 +5,7 @@
 #include "battle/model/cc_clonable.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/swap_chance_view.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::UseCard, &GameView::UseCard},
     {MessageType::UseCardSuper, &GameView::UseCardSuper},
     {MessageType::DeckToTrash, &GameView::DeckToTrash},

@@ -6,6 +6,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_control_center.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::CardSkill, &GameView::CardSkill},
 };
 

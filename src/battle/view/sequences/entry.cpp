@@ -7,6 +7,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/monster_viewer.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::GameResume, &GameView::GameResume},
     {MessageType::ArenaStart, &GameView::ArenaStart},
     {MessageType::EnterStage, &GameView::EnterStage},

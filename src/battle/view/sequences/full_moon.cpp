@@ -5,10 +5,12 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
+#include "battle/view/sequences/rule_icons.h"
 
 namespace {
 
-const GameView::RoutineRows rules{{ComponentType::FullMoon, &GameView::FullMoon}};
+const RoutineRows rules{{ComponentType::FullMoon, &GameView::FullMoon}};
 
 constexpr float kStagger = 0.1f;  // between two chains started side by side
 constexpr int kCreationBaseOrder = 120;
@@ -47,17 +49,18 @@ Routine GameView::FullMoon(Ref<GameMessage> message) {
   const std::string iconKey = "BuffIcon" + day;
 
   switch (rule->GetState()) {
-    case UpdateState::Updated: UpdateRuleIcon(rule); co_return;
+    case UpdateState::Updated: RuleIcons::Update(*this, rule); co_return;
     case UpdateState::End:
-      RuleFieldEffectOff(rule, fieldKey, true);
-      RemoveRuleIcon(rule, iconKey);
+      RuleIcons::FieldEffectOff(*this, rule, fieldKey, true);
+      RuleIcons::Remove(*this, rule, iconKey);
       co_await Seconds(0.3f);
       co_return;
     case UpdateState::Start: break;
   }
 
-  RuleFieldEffectOn(rule, fieldKey, true);
-  if (rule->Params.Contains(iconKey)) PulseRuleIcon(rule, iconKey, RuleValueText(rule->Param2, kPercentValue));
+  RuleIcons::FieldEffectOn(*this, rule, fieldKey, true);
+  if (rule->Params.Contains(iconKey))
+    RuleIcons::Pulse(*this, rule, iconKey, RuleIcons::ValueText(rule->Param2, RuleIcons::kPercentValue));
   co_await Seconds(0.3f);
 
   // The reactions are played here, so the message loop finds none left after this routine.

@@ -8,6 +8,7 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/drop_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
@@ -24,18 +25,6 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
-    {MessageType::SetActiveExtraGauge, &GameView::SetActiveExtraGauge},
-    {MessageType::UpdateExtraGauge, &GameView::UpdateExtraGauge},
-    {MessageType::StartDamageGauge, &GameView::StartDamageGauge},
-    {MessageType::MineStoneStart, &GameView::MineStoneStart},
-    {MessageType::StatUpForMine, &GameView::StatUpForMine},
-    {MessageType::GainSnowmanWeight, &GameView::GainSnowmanWeight},
-    {MessageType::ItemDrop, &GameView::ItemDrop},
-    {MessageType::SweepItems, &GameView::SweepItems},
-    {MessageType::TakenItemChange, &GameView::TakenItemChange},
-};
-
 constexpr int kWhiteNumber = 5;  // the number kind drawn white, neither damage nor heal
 
 // How many objects a drop scatters: gold in heaps of the mode's size (none for a heap of 0), an addable kind one per
@@ -51,17 +40,15 @@ int DropObjectCount(const GeneralReward& reward, const std::string& mod) {
   return reward.IsAddableType() ? reward.RewardValue : 1;
 }
 
-}  // namespace
-
-Routine GameView::SetActiveExtraGauge(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+Routine SetActiveExtraGauge(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->TargetMonID);
   if (!monster) co_return;
   if (monster->damageGauge) monster->damageGauge->GetNode()->SetActive(message->GetBool("Active"));
   monster->UpdateBarPos(0.2f);
 }
 
-Routine GameView::UpdateExtraGauge(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
+Routine UpdateExtraGauge(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->TargetMonID);
   if (!monster) co_return;
   const int64_t current = message->GetInt64("Curr");
   monster->currentDamageGaugeValue = current;
@@ -76,56 +63,56 @@ Routine GameView::UpdateExtraGauge(Ref<GameMessage> message) {
   }
 }
 
-Routine GameView::StartDamageGauge(Ref<GameMessage> message) {
-  if (const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonID"))) {
+Routine StartDamageGauge(GameView& screen, Ref<GameMessage> message) {
+  if (const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->GetInt("MonID"))) {
     monster->StartBossChargeGauge(message->GetInt64("CurValue"), message->GetInt64("MaxValue"));
   }
   co_return;
 }
 
-Routine GameView::MineStoneStart(Ref<GameMessage> message) {
-  if (const Handle<MonsterViewer> stone = CreateMonster(message->Get<Ref<MonsterInfo>>("MonsterInfo"))) {
+Routine MineStoneStart(GameView& screen, Ref<GameMessage> message) {
+  if (const Handle<MonsterViewer> stone = screen.CreateMonster(message->Get<Ref<MonsterInfo>>("MonsterInfo"))) {
     const Handle<Node> node = stone->GetNode();
     node->SetActive(true);
-    node->SetParent(monsterPos);
+    node->SetParent(screen.monsterPos);
     ClientUtil::InitTransform(node);
   }
-  if (userInfo && userInfo->monsterSkillView) userInfo->monsterSkillView->Apply(false);
+  if (screen.userInfo && screen.userInfo->monsterSkillView) screen.userInfo->monsterSkillView->Apply(false);
   if (!message->children.Empty()) co_await Seconds(1);
 }
 
-Routine GameView::StatUpForMine(Ref<GameMessage> message) {
+Routine StatUpForMine(GameView& screen, Ref<GameMessage> message) {
   const auto changed = message->Get<List<Ref<MonsterInfo>>>("ChangeMonsters");
   const std::string particle = message->GetString("Particle", "");
   for (const Ref<MonsterInfo> monster : changed) {
-    const Handle<MonsterViewer> view = monsterMap.GetOr(monster->ID);
+    const Handle<MonsterViewer> view = screen.monsterMap.GetOr(monster->ID);
     if (!view) continue;
     view->SetMonsterInfo(monster);
     view->UpdateInfo(true);
-    if (!particle.empty()) AddEffect(view->particlePivot ? view->particlePivot : view->GetNode(), particle, 1);
+    if (!particle.empty()) screen.AddEffect(view->particlePivot ? view->particlePivot : view->GetNode(), particle, 1);
   }
   if (!changed.Empty()) co_await Seconds(0.75f);
 }
 
-Routine GameView::GainSnowmanWeight(Ref<GameMessage> message) {
+Routine GainSnowmanWeight(GameView& screen, Ref<GameMessage> message) {
   co_await Seconds(0.1f);
-  const Handle<CardViewer> snowman = cardMap.GetOr(message->CardID);
+  const Handle<CardViewer> snowman = screen.cardMap.GetOr(message->CardID);
   if (!snowman) co_return;
-  AddNumEffect(snowman->GetNode(), static_cast<int64_t>(message->Param2), 0, true, kWhiteNumber);
+  screen.AddNumEffect(snowman->GetNode(), static_cast<int64_t>(message->Param2), 0, true, kWhiteNumber);
   co_await Seconds(0.1f);
   if (snowman) snowman->UpdateCardName(message->Get<Ref<CardInfoInBattle>>("CardInfoInBattle"));
 }
 
-Routine GameView::ItemDrop(Ref<GameMessage> message) {
+Routine ItemDrop(GameView& screen, Ref<GameMessage> message) {
   const auto item = message->Get<Ref<DroppedItem>>("Item");
-  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID", -1));
+  const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->GetInt("MonsterID", -1));
   List<Handle<DropItem>> objects;
-  if (monster && dropItemPrefab && item->Reward) {
-    const int count = DropObjectCount(*item->Reward, master->battleStatus->Mod);
-    const Handle<Node> layer = dropItemPrefab->Parent() ? dropItemPrefab->Parent() : overlayLayer;
+  if (monster && screen.dropItemPrefab && item->Reward) {
+    const int count = DropObjectCount(*item->Reward, screen.master->battleStatus->Mod);
+    const Handle<Node> layer = screen.dropItemPrefab->Parent() ? screen.dropItemPrefab->Parent() : screen.overlayLayer;
     const Handle<Node> from = monster->shadow ? monster->shadow->GetNode() : monster->GetNode();
     for (int i = 0; i < count; ++i) {
-      const Handle<Node> copy = Instantiate(dropItemPrefab, monster->GetNode());
+      const Handle<Node> copy = Instantiate(screen.dropItemPrefab, monster->GetNode());
       ClientUtil::InitTransform(copy);
       copy->SetParent(layer);
       copy->SetWorldPosition(from->WorldPosition());
@@ -138,36 +125,51 @@ Routine GameView::ItemDrop(Ref<GameMessage> message) {
       objects.Add(drop);
     }
   }
-  dropItemMap.Set(item->ID, objects);
+  screen.dropItemMap.Set(item->ID, objects);
   if (monster) {
     if (const Ref<MonsterInfo> info = monster->Monster(); info && info->HasSkill(SkillType::Regen)) {
-      OnEvent("RegenMonster_DropItem", 1, 1, std::to_string(info->MasterMonsterID));
+      screen.OnEvent("RegenMonster_DropItem", 1, 1, std::to_string(info->MasterMonsterID));
     }
   }
-  if (bagBtn) bagBtn->SetActive(true);
+  if (screen.bagBtn) screen.bagBtn->SetActive(true);
   co_return;
 }
 
-Routine GameView::SweepItems(Ref<GameMessage> message) {
+Routine SweepItems(GameView& screen, Ref<GameMessage> message) {
   bool sent = false;
   for (const int id : message->Get<List<int>>("TakenIds")) {
-    const List<Handle<DropItem>>* objects = dropItemMap.Find(id);
+    const List<Handle<DropItem>>* objects = screen.dropItemMap.Find(id);
     if (!objects) continue;
     for (const Handle<DropItem>& drop : *objects) {
       if (!drop) continue;
       // For looks only: not the battle's own random draws.
-      drop->Gather(bagTarget, static_cast<float>(Util::RandomUnit()) * 0.3f);
+      drop->Gather(screen.bagTarget, static_cast<float>(Util::RandomUnit()) * 0.3f);
       sent = true;
     }
   }
   co_await Seconds(1.2f);
-  if (!bagBtn) co_return;
-  if (!bagBtn->IsActive() && sent) bagBtn->SetActive(true);
-  if (bagBtn->IsActive()) UpdateBagTooltip();
+  if (!screen.bagBtn) co_return;
+  if (!screen.bagBtn->IsActive() && sent) screen.bagBtn->SetActive(true);
+  if (screen.bagBtn->IsActive()) screen.UpdateBagTooltip();
 }
 
-Routine GameView::TakenItemChange(Ref<GameMessage> message) {
-  if (!bagBtn) co_return;
-  if (!bagBtn->IsActive() && !message->Get<List<Ref<DroppedItem>>>("TakenItems").Empty()) bagBtn->SetActive(true);
-  if (bagBtn->IsActive()) UpdateBagTooltip();
+Routine TakenItemChange(GameView& screen, Ref<GameMessage> message) {
+  if (!screen.bagBtn) co_return;
+  if (!screen.bagBtn->IsActive() && !message->Get<List<Ref<DroppedItem>>>("TakenItems").Empty())
+    screen.bagBtn->SetActive(true);
+  if (screen.bagBtn->IsActive()) screen.UpdateBagTooltip();
 }
+
+const RoutineRows rows{
+    {MessageType::SetActiveExtraGauge, &GameView::Play<&SetActiveExtraGauge>},
+    {MessageType::UpdateExtraGauge, &GameView::Play<&UpdateExtraGauge>},
+    {MessageType::StartDamageGauge, &GameView::Play<&StartDamageGauge>},
+    {MessageType::MineStoneStart, &GameView::Play<&MineStoneStart>},
+    {MessageType::StatUpForMine, &GameView::Play<&StatUpForMine>},
+    {MessageType::GainSnowmanWeight, &GameView::Play<&GainSnowmanWeight>},
+    {MessageType::ItemDrop, &GameView::Play<&ItemDrop>},
+    {MessageType::SweepItems, &GameView::Play<&SweepItems>},
+    {MessageType::TakenItemChange, &GameView::Play<&TakenItemChange>},
+};
+
+}  // namespace

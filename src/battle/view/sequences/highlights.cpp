@@ -3,6 +3,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/card_place.h"
@@ -17,13 +18,6 @@
 #include "platform/widgets/sprite.h"
 
 namespace {
-
-const GameView::RoutineRows rows{
-    {MessageType::Highlight, &GameView::Highlight},
-    {MessageType::UnHighlight, &GameView::UnHighlight},
-    {MessageType::ShowIllustrationEff, &GameView::ShowIllustrationEff},
-    {MessageType::ShowMonsterIllustrationEff, &GameView::ShowMonsterIllustrationEff},
-};
 
 constexpr float kIllustrationScale = 1.275f;
 
@@ -52,11 +46,9 @@ void ShowPicture(const Handle<Picture>& picture, const std::string& image, int w
   picture->GetNode()->SetLocalPosition({x, y, 0});
 }
 
-}  // namespace
-
-Routine GameView::Highlight(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
-  if (strike::IsLifted(*this, card)) co_return;
+Routine Highlight(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> card = SequenceLinks::CardOf(screen, message->CardID);
+  if (strike::IsLifted(screen, card)) co_return;
   const Handle<Node> node = card->GetNode();
   if (const Handle<RigidBody> body = card->Get<RigidBody>(); body && !body->isKinematic) {
     card->OffAllPositionTween();
@@ -64,65 +56,74 @@ Routine GameView::Highlight(Ref<GameMessage> message) {
     node->SetLocalRotation(Quat{});
     node->SetLocalScale(1);
   }
-  const int depth = std::max(FOCUSED_CARD_DEPTH, card->panelDepth());
-  const Vec3 place = fieldPlaces[1]->GetNode()->LocalPosition() + Vec3{0, 50, 0};
-  co_await strike::Lift(*this, card, place, depth);
+  const int depth = std::max(GameView::FOCUSED_CARD_DEPTH, card->panelDepth());
+  const Vec3 place = screen.fieldPlaces[1]->GetNode()->LocalPosition() + Vec3{0, 50, 0};
+  co_await strike::Lift(screen, card, place, depth);
 }
 
-Routine GameView::UnHighlight(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
-  if (!strike::IsLifted(*this, card)) co_return;
-  co_await strike::PutBack(*this, card, message->CardID);
+Routine UnHighlight(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> card = SequenceLinks::CardOf(screen, message->CardID);
+  if (!strike::IsLifted(screen, card)) co_return;
+  co_await strike::PutBack(screen, card, message->CardID);
 }
 
-Routine GameView::ShowIllustrationEff(Ref<GameMessage> message) {
+Routine ShowIllustrationEff(GameView& screen, Ref<GameMessage> message) {
   if (!GameSettings::ShowIllustAnim) co_return;
-  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(screen, message->CardID);
   Ref<IllustrationInfo> info = card->cib()->GetIllustrationInfo(true);
   if (message->Has("IllustrationInfo")) info = message->Get<Ref<IllustrationInfo>>("IllustrationInfo");
   if (!info) co_return;
 
-  if (illustrationLive2D) Destroy(illustrationLive2D);
-  illustrationLive2D = nullptr;
-  illustrationImage->GetNode()->SetActive(false);
+  if (screen.illustrationLive2D) Destroy(screen.illustrationLive2D);
+  screen.illustrationLive2D = nullptr;
+  screen.illustrationImage->GetNode()->SetActive(false);
   if (!info->TemplateName.empty()) {
     if (const Handle<Node> original = Resources::LoadTemplate(info->TemplateName)) {
-      illustrationLive2D = Instantiate(original, illustrationRoot);
-      ClientUtil::InitTransform(illustrationLive2D);
-      illustrationLive2D->SetLocalScale(info->Scale * kIllustrationScale);
-      illustrationLive2D->SetLocalPosition({info->PosX, info->PosY, 0});
-      illustrationLive2D->SetActive(true);
+      screen.illustrationLive2D = Instantiate(original, screen.illustrationRoot);
+      ClientUtil::InitTransform(screen.illustrationLive2D);
+      screen.illustrationLive2D->SetLocalScale(info->Scale * kIllustrationScale);
+      screen.illustrationLive2D->SetLocalPosition({info->PosX, info->PosY, 0});
+      screen.illustrationLive2D->SetActive(true);
       // Parts that only the full card view shows.
       for (const std::string& part : info->FullModeShowParts) {
-        if (const Handle<Node> found = illustrationLive2D->FindDeep(part)) found->SetActive(false);
+        if (const Handle<Node> found = screen.illustrationLive2D->FindDeep(part)) found->SetActive(false);
       }
     }
   } else if (!info->Image.empty()) {
-    ShowPicture(illustrationImage, info->Image, info->ImageWidth, info->ImageHeight, info->Scale * kIllustrationScale,
-                info->PosX, info->PosY);
+    ShowPicture(screen.illustrationImage, info->Image, info->ImageWidth, info->ImageHeight,
+                info->Scale * kIllustrationScale, info->PosX, info->PosY);
   }
-  illustrationPanel->SetActive(false);
+  screen.illustrationPanel->SetActive(false);
   co_await NextFrame();
 
-  PlayCutIn(illustrationPanel, illustrationAnim);
+  PlayCutIn(screen.illustrationPanel, screen.illustrationAnim);
   if (const Ref<MasterCard> master = card->cib()->GetMasterCard()) {
     if (const Ref<AudioClip> voice = AudioClip::Load("Voice/InBattle_" + master->Img)) {
       board::PlaySound(voice);
     }
   }
-  co_await Seconds(ClipLength(illustrationAnim) - 0.2f);
+  co_await Seconds(ClipLength(screen.illustrationAnim) - 0.2f);
 }
 
-Routine GameView::ShowMonsterIllustrationEff(Ref<GameMessage> message) {
+Routine ShowMonsterIllustrationEff(GameView& screen, Ref<GameMessage> message) {
   if (message->Has("PreDelay")) co_await Seconds(message->GetFloat("PreDelay"));
   if (message->Has("Image")) {
-    ShowPicture(monsterIllustrationImage, message->GetString("Image"), message->GetInt("Width"),
+    ShowPicture(screen.monsterIllustrationImage, message->GetString("Image"), message->GetInt("Width"),
                 message->GetInt("Height"), message->GetFloat("Scale"), message->GetFloat("PosX"),
                 message->GetFloat("PosY"));
-    monsterIllustrationPanel->SetActive(false);
+    screen.monsterIllustrationPanel->SetActive(false);
     co_await NextFrame();
-    PlayCutIn(monsterIllustrationPanel, monsterIllustrationAnim);
-    co_await Seconds(ClipLength(monsterIllustrationAnim) - 0.2f);
+    PlayCutIn(screen.monsterIllustrationPanel, screen.monsterIllustrationAnim);
+    co_await Seconds(ClipLength(screen.monsterIllustrationAnim) - 0.2f);
   }
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
+
+const RoutineRows rows{
+    {MessageType::Highlight, &GameView::Play<&Highlight>},
+    {MessageType::UnHighlight, &GameView::Play<&UnHighlight>},
+    {MessageType::ShowIllustrationEff, &GameView::Play<&ShowIllustrationEff>},
+    {MessageType::ShowMonsterIllustrationEff, &GameView::Play<&ShowMonsterIllustrationEff>},
+};
+
+}  // namespace

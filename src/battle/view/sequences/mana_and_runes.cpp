@@ -7,6 +7,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/user_buff.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/sequences/strike_support.h"
 #include "battle/view/widgets/battle_counters.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::AddMana, &GameView::AddMana},
     {MessageType::ApplyUserMagic, &GameView::ApplyUserMagic},
     {MessageType::UserMagicUpdate, &GameView::UserMagicUpdate},

@@ -5,13 +5,14 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "ui/framework/counters/count.h"
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::ForceDamage, &GameView::ForceDamage},
 };
 

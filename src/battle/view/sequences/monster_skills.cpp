@@ -6,6 +6,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/local_text.h"
 #include "data/master/master_monster_skill.h"
@@ -17,16 +18,6 @@
 #include "ui/widgets/boxes/talk_balloon.h"
 
 namespace {
-
-const GameView::RoutineRows rows{
-    {MessageType::MonsterSkill, &GameView::MonsterSkill},
-    {MessageType::MonsterSkillToast, &GameView::MonsterSkillToast},
-    {MessageType::MonsterTalk, &GameView::MonsterTalk},
-    {MessageType::MonsterPlayAnimation, &GameView::MonsterPlayAnimation},
-    {MessageType::ChangeMonsterIdleAnim, &GameView::ChangeMonsterIdleAnim},
-    {MessageType::SetActiveMonAniParts, &GameView::SetActiveMonAniParts},
-    {MessageType::MonsterPartsScaleTween, &GameView::MonsterPartsScaleTween},
-};
 
 constexpr float kToastHeight = 250;
 constexpr float kSkillEffectSeconds = 2.5f;
@@ -55,11 +46,9 @@ void BuffOthers(GameView& view, int userID, const Ref<GameMessage>& message, Ski
   }
 }
 
-}  // namespace
-
-Routine GameView::MonsterSkill(Ref<GameMessage> message) {
+Routine MonsterSkill(GameView& screen, Ref<GameMessage> message) {
   const int id = message->TargetMonID;
-  const Handle<MonsterViewer> view = monsterMap.GetOr(id);
+  const Handle<MonsterViewer> view = screen.monsterMap.GetOr(id);
   if (!view) co_return;
   const bool refreshed = message->Has("MonsterInfo");
   // A skill that answers a hit before it lands is recorded before the hit, yet plays below it: the view already holds
@@ -71,10 +60,10 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
   const bool stunned = view->Monster()->HasDebuff(DebuffType::Stun) > 0;
   const Ref<MasterMonsterSkill> skill = MasterTable::Instance().MasterMonsterSkill[message->Param1];
   const SkillType type = skill->getSkillType();
-  const auto toast = [&] { SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight}); };
+  const auto toast = [&] { screen.SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight}); };
 
   if (Names(skill->Talk)) {
-    const Handle<TalkBalloon> balloon = AddTalk(view->GetNode(), {skill->Talk}, -1, 0.9f, 10, 50);
+    const Handle<TalkBalloon> balloon = screen.AddTalk(view->GetNode(), {skill->Talk}, -1, 0.9f, 10, 50);
     while (Shown(balloon)) co_await NextFrame();
   }
   if (Names(skill->Motion)) {
@@ -89,9 +78,9 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
     co_await Seconds(0.5f);
   }
   if (Names(skill->Particle)) {
-    if (const Handle<Node> effect = AddEffect(view->particlePivot, skill->Particle, 1)) {
+    if (const Handle<Node> effect = screen.AddEffect(view->particlePivot, skill->Particle, 1)) {
       // The smoke of a retreat stays where the monster stood.
-      if (IsRetreat(type)) effect->SetParent(GetNode(), Keep::WorldPose);
+      if (IsRetreat(type)) effect->SetParent(screen.GetNode(), Keep::WorldPose);
       DestroyAfter(effect, kSkillEffectSeconds);
     }
   }
@@ -105,22 +94,22 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
       } else if (view->animViewer) {
         view->animViewer->PlayAttackSound();
       }
-      UpdateTaunt(id, true, kTauntSpeed);
+      screen.UpdateTaunt(id, true, kTauntSpeed);
       break;
-    case SkillType::BackOff: UpdateTaunt(id, true, kTauntSpeed); break;
+    case SkillType::BackOff: screen.UpdateTaunt(id, true, kTauntSpeed); break;
     case SkillType::Fury:
-      AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f,
-                      GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
+      screen.AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f,
+                             screen.GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
       break;
     case SkillType::IncreaseDef:
-      AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,
-                      GetStringEffectValue("LABEL_DEFENCE", skill->Param1, skill->Param2));
+      screen.AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,
+                             screen.GetStringEffectValue("LABEL_DEFENCE", skill->Param1, skill->Param2));
       break;
     case SkillType::Haste: view->UpdateTTAGauge(); break;
     case SkillType::FuryRepeat:
       if (stunned || view->currentTurnToAtk < view->Monster()->TurnToAtk) {
         view->MakeBuffEffect(SkillType::FuryRepeat);
-        AddStringEffect(view->GetNode(), "IncreaseAtkDouble", 0);
+        screen.AddStringEffect(view->GetNode(), "IncreaseAtkDouble", 0);
       }
       break;
     case SkillType::CycleAtb:
@@ -132,51 +121,51 @@ Routine GameView::MonsterSkill(Ref<GameMessage> message) {
     case SkillType::FuryOthers:
       co_await Seconds(0.5f);
       toast();
-      BuffOthers(*this, id, message, SkillType::Fury, false);
+      BuffOthers(screen, id, message, SkillType::Fury, false);
       break;
     case SkillType::IncreaseDefOthers:
       co_await Seconds(0.5f);
       toast();
-      BuffOthers(*this, id, message, SkillType::IncreaseDef, true);
+      BuffOthers(screen, id, message, SkillType::IncreaseDef, true);
       break;
     default: break;
   }
 }
 
-Routine GameView::MonsterSkillToast(Ref<GameMessage> message) {
+Routine MonsterSkillToast(GameView& screen, Ref<GameMessage> message) {
   const auto skill = message->Get<Ref<::MonsterSkill>>("MonsterSkill");
-  SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight});
+  screen.SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight});
   co_return;
 }
 
-Routine GameView::MonsterTalk(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine MonsterTalk(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const std::string talk = message->GetString("Talk", "");
   if (talk.empty()) co_return;
   const Handle<TalkBalloon> balloon =
-      AddTalk(view->GetNode(), {talk}, message->GetFloat("Duration"), message->GetFloat("Scale"),
-              message->GetFloat("PosX"), message->GetFloat("PosY"));
+      screen.AddTalk(view->GetNode(), {talk}, message->GetFloat("Duration"), message->GetFloat("Scale"),
+                     message->GetFloat("PosX"), message->GetFloat("PosY"));
   while (Shown(balloon)) co_await NextFrame();
 }
 
-Routine GameView::MonsterPlayAnimation(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine MonsterPlayAnimation(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   if (message->Has("ClipName") && view->animViewer) {
     view->animViewer->PlayAnimation(message->GetString("ClipName"), false, message->GetString("NextIdleClipName", ""));
   }
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
 
-Routine GameView::ChangeMonsterIdleAnim(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine ChangeMonsterIdleAnim(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const std::string idle = message->GetString("IdleName");
-  if (message->Has("Particle")) AddEffect(view->GetNode(), message->GetString("Particle"), 1);
+  if (message->Has("Particle")) screen.AddEffect(view->GetNode(), message->GetString("Particle"), 1);
   if (view->animViewer) view->animViewer->PlayIdle(idle);
   co_await Seconds(0.1f);
 }
 
-Routine GameView::SetActiveMonAniParts(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine SetActiveMonAniParts(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const auto parts = message->Get<List<std::string>>("PartsList");
   const int limit = message->GetInt("LimitIndex");
   const bool active = message->GetBool("Active");
@@ -193,7 +182,7 @@ Routine GameView::SetActiveMonAniParts(Ref<GameMessage> message) {
         Tween::Alpha(renderer, 0, kPartFadeSeconds);
       }
     }
-    After(kPartFadeSeconds, [part, wanted] {
+    screen.After(kPartFadeSeconds, [part, wanted] {
       if (!part) return;
       part->SetActive(wanted);
       // A part that faded out on an earlier hiding comes back opaque.
@@ -206,8 +195,8 @@ Routine GameView::SetActiveMonAniParts(Ref<GameMessage> message) {
   co_return;
 }
 
-Routine GameView::MonsterPartsScaleTween(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine MonsterPartsScaleTween(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const float scale = message->GetFloat("Scale");
   const std::string path = message->GetString("PartsName");
   // A name outside the easing set moves at an even pace.
@@ -217,3 +206,15 @@ Routine GameView::MonsterPartsScaleTween(Ref<GameMessage> message) {
   Tween::Scale(part, Vec3{scale, scale, scale}, message->GetFloat("Duration")).Eased(ease);
   co_await Seconds(message->GetFloat("Delay"));
 }
+
+const RoutineRows rows{
+    {MessageType::MonsterSkill, &GameView::Play<&MonsterSkill>},
+    {MessageType::MonsterSkillToast, &GameView::Play<&MonsterSkillToast>},
+    {MessageType::MonsterTalk, &GameView::Play<&MonsterTalk>},
+    {MessageType::MonsterPlayAnimation, &GameView::Play<&MonsterPlayAnimation>},
+    {MessageType::ChangeMonsterIdleAnim, &GameView::Play<&ChangeMonsterIdleAnim>},
+    {MessageType::SetActiveMonAniParts, &GameView::Play<&SetActiveMonAniParts>},
+    {MessageType::MonsterPartsScaleTween, &GameView::Play<&MonsterPartsScaleTween>},
+};
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/monster_viewer.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::MonsterDead, &GameView::MonsterDead},
     {MessageType::MonsterDebuffed, &GameView::MonsterDebuffed},
     {MessageType::MonsterLifeChanged, &GameView::MonsterLifeChanged},

@@ -8,6 +8,7 @@
 #include "battle/model/stage_info.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/move_effect.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::MonsterAppear, &GameView::MonsterAppear},
     {MessageType::MonTargetAttack, &GameView::MonTargetAttack},
     {MessageType::SetFirstTarget, &GameView::SetFirstTarget},

@@ -3,6 +3,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/game_message.h"
 #include "battle/view/scene/board_support.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/master_skill.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::Heal, &GameView::Heal},
     {MessageType::ChangeHP, &GameView::ChangeHP},
     {MessageType::MaxHPChange, &GameView::MaxHPChange},

@@ -7,6 +7,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/scene/view_links.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/monster_skill_view.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::PvPDamageNexus, &GameView::PvPDamageNexus},
     {MessageType::PvPMerge, &GameView::PvPMerge},
     {MessageType::PvPMonPass, &GameView::PvPMonPass},
@@ -32,7 +33,7 @@ const GameView::RoutineRows rows{
     {MessageType::OnOpponentDie, &GameView::OnOpponentDie},
 };
 
-const GameView::RoutineRows rules{
+const RoutineRows rules{
     {ComponentType::PvPNexus, &GameView::PvPNexus},
     {ComponentType::PvPInhibitor, &GameView::PvPInhibitor},
 };

@@ -7,6 +7,7 @@
 #include "battle/model/game_message.h"
 #include "battle/model/skill.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/sequences/sequence_links.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/services/node_util.h"
@@ -14,11 +15,6 @@
 #include "platform/scene/tween.h"
 
 namespace {
-
-const GameView::RoutineRows rows{
-    {MessageType::Resurrect, &GameView::Resurrect},
-    {MessageType::ResurrectByCard, &GameView::ResurrectByCard},
-};
 
 int LayerNamed(std::string_view name) { return std::max(Layers::Find(name), 0); }
 
@@ -35,9 +31,7 @@ void Revive(const Handle<CardViewer>& card, int layer) {
   ClientUtil::SetLayerRecursive(node, layer, true);
 }
 
-}  // namespace
-
-Routine GameView::Resurrect(Ref<GameMessage> message) {
+Routine Resurrect(GameView& screen, Ref<GameMessage> message) {
   const int myth = message->GetInt("myth");
   const auto deck = message->Get<List<int>>("deck");
   const auto deckFlipped = message->Get<List<int>>("deckFlipped");
@@ -46,52 +40,52 @@ Routine GameView::Resurrect(Ref<GameMessage> message) {
   const auto field = message->Get<List<int>>("field");
 
   const int normal = LayerNamed("temp");
-  for (const auto& [id, card] : cardMap) {
+  for (const auto& [id, card] : screen.cardMap) {
     if (card) Revive(card, normal);
   }
-  if (userInfo) userInfo->UpdateInfo(Clone(master->User()));
-  if (master->battleStatus->Mod == "Mine") UpdateTurnText(-1);
+  if (screen.userInfo) screen.userInfo->UpdateInfo(Clone(screen.master->User()));
+  if (screen.master->battleStatus->Mod == "Mine") screen.UpdateTurnText(-1);
 
   // A card of the lists must have a view; a slot beyond the existing places is left out.
-  const auto move = [this](const std::string& pile, const List<int>& cards, int places) {
+  const auto move = [&screen](const std::string& pile, const List<int>& cards, int places) {
     for (int i = 0; i < cards.Count(); ++i) {
-      if (cards[i] == kNoCard || (places >= 0 && i >= places)) continue;
-      SequenceLinks::CardOf(*this, cards[i]);
-      ResurrectMove(pile, cards[i], i);
+      if (cards[i] == GameView::kNoCard || (places >= 0 && i >= places)) continue;
+      SequenceLinks::CardOf(screen, cards[i]);
+      screen.ResurrectMove(pile, cards[i], i);
     }
   };
-  if (myth != kNoCard) move("myth", {myth}, -1);
+  if (myth != GameView::kNoCard) move("myth", {myth}, -1);
   move("deck", deck, -1);
   move("deckFlipped", deckFlipped, -1);
-  if (useMoveGap) co_await Seconds(move_gap);
+  if (screen.useMoveGap) co_await Seconds(screen.move_gap);
   move("used", used, -1);
-  if (useMoveGap) co_await Seconds(move_gap);
-  move("hand", hand, handPlaces.Count());
-  if (useMoveGap) co_await Seconds(move_gap);
-  move("field", field, fieldPlaces.Count());
+  if (screen.useMoveGap) co_await Seconds(screen.move_gap);
+  move("hand", hand, screen.handPlaces.Count());
+  if (screen.useMoveGap) co_await Seconds(screen.move_gap);
+  move("field", field, screen.fieldPlaces.Count());
   co_await Seconds(0.25f);
 }
 
-Routine GameView::ResurrectByCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
+Routine ResurrectByCard(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> card = SequenceLinks::CardOf(screen, message->CardID);
   const Handle<Node> node = card->GetNode();
   const int normal = LayerNamed("temp");
   card->OffAllPositionTween();
   node->SetLayer(normal);
   if (const Handle<RigidBody> body = card->Get<RigidBody>()) body->isKinematic = true;
-  SendToFather(EPopupMsg::NonGrayscaleCameraOn);
+  screen.SendToFather(EPopupMsg::NonGrayscaleCameraOn);
   if (card->frontSide) ClientUtil::SetLayerRecursive(card->frontSide, LayerNamed("NonGrayScaleCard"), true);
-  SendToFather(EPopupMsg::GrayscaleFadeIn, {0.125f});
-  SendToFather(EPopupMsg::SetCamLayer, {std::string("EffectLayer"), false});
+  screen.SendToFather(EPopupMsg::GrayscaleFadeIn, {0.125f});
+  screen.SendToFather(EPopupMsg::SetCamLayer, {std::string("EffectLayer"), false});
   if (!card->showFrontSide) card->FrontFlip(false, 0, 0);
   node->SetLocalRotation(Quat());
   node->SetLocalScale(1);
   co_await Seconds(0.25f);
 
-  const int depth = std::max(FOCUSED_CARD_DEPTH, card->panelDepth());
-  const Handle<Node> middle = SequenceLinks::FieldPlaceNode(*this, 1);
+  const int depth = std::max(GameView::FOCUSED_CARD_DEPTH, card->panelDepth());
+  const Handle<Node> middle = SequenceLinks::FieldPlaceNode(screen, 1);
   const Vec3 closeUp = (middle ? middle->LocalPosition() : Vec3{}) + Vec3{0, 50, 0};
-  MoveCard(card, attackPos, closeUp, depth, 8);
+  screen.MoveCard(card, screen.attackPos, closeUp, depth, 8);
   card->SetSortingOrder(depth);
   Tween::Scale(card, 1.2f, 0.15f).Delay(0.08f);
   co_await Seconds(0.5f);
@@ -100,18 +94,25 @@ Routine GameView::ResurrectByCard(Ref<GameMessage> message) {
   Tween::CancelAll(card);
   const auto skill = message->Get<Ref<Skill>>("Skill");
   if (SequenceLinks::Names(skill->ExtraParticle)) {
-    AddEffect(node, skill->ExtraParticle, 1);
+    screen.AddEffect(node, skill->ExtraParticle, 1);
     co_await Seconds(0.81f);
   }
   if (message->Has("PlayAnimation")) card->PlayAnimation(message->GetString("PlayAnimation"), false);
   co_await Seconds(message->GetFloat("WaitNonGrayScaleTime"));
 
-  SendToFather(EPopupMsg::GrayscaleFadeOut, {0.25f});
+  screen.SendToFather(EPopupMsg::GrayscaleFadeOut, {0.25f});
   co_await Seconds(0.25f);
   if (card->frontSide) ClientUtil::SetLayerRecursive(card->frontSide, normal, true);
-  SendToFather(EPopupMsg::NonGrayscaleCameraOff);
-  SendToFather(EPopupMsg::SetCamLayer, {std::string("EffectLayer"), true});
+  screen.SendToFather(EPopupMsg::NonGrayscaleCameraOff);
+  screen.SendToFather(EPopupMsg::SetCamLayer, {std::string("EffectLayer"), true});
 
-  co_await SequenceLinks::PlaySideBySide(*this, message, false);
+  co_await SequenceLinks::PlaySideBySide(screen, message, false);
   co_await Seconds(0.5f);
 }
+
+const RoutineRows rows{
+    {MessageType::Resurrect, &GameView::Play<&Resurrect>},
+    {MessageType::ResurrectByCard, &GameView::Play<&ResurrectByCard>},
+};
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "battle/model/game_message.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/scene/routine_rows.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/user_info_viewer.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const GameView::RoutineRows rows{
+const RoutineRows rows{
     {MessageType::Summon, &GameView::Summon},
     {MessageType::SummonByMonster, &GameView::SummonByMonster},
     {MessageType::SummonMonster, &GameView::SummonMonster},

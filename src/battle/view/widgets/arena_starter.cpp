@@ -6,6 +6,7 @@
 #include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "core/services/sound_manager.h"
+#include "data/master/dungeon_name.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
@@ -29,7 +30,7 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
   if (!view) co_return;
   const BattleSnapShot& state = *view->master->battleStatus;
   title->SetActive(true);
-  title->SetText(GameView::GetDungeonName(state.Mod, state.ModID, "", -1));
+  title->SetText(GetDungeonName(state.Mod, state.ModID, "", -1));
   co_await Seconds(2);
   previewer->GetNode()->SetActive(true);
   List<Handle<CardViewer>> cards;

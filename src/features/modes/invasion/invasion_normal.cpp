@@ -181,7 +181,7 @@ void InvasionNormalBattleResult::Init(const Ref<GameMaster>& engine, const Ref<U
                                       const Handle<ScenePopupController>& battleView) {
   if (!BeginWith(engine, player, battleView)) return;
   const Ref<BattleSnapShot> state = master->battleStatus;
-  ShowWin(GameView::GetDungeonName(state->Mod, state->ModID, state->SubID, state->EventID));
+  ShowWin(GetDungeonName(state->Mod, state->ModID, state->SubID, state->EventID));
 }
 
 int InvasionNormalBattleResult::PickPrice() const {
