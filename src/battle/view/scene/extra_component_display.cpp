@@ -67,6 +67,100 @@ void AddComponentIcon(const Handle<ExtraComponentIconController>& icons, const E
 
 }  // namespace
 
+namespace {
+
+// The mine's gas seeps while it lasts; its filter stops the damage, and the gas shows as absorbed.
+void ShowMineGas(GameView& view, const ExtraComponent& c) {
+  if (c.GetCompoType() == ComponentType::Gas) {
+    board::SetShown(view.mineGasWeak, true);
+    board::PlayParticles(view.mineGasWeak);
+    view.gasDamageUi->SetDamage(view.master->GetGasDamage());
+    return;
+  }
+  view.TurnLimitUi->SetCnt(c.LifeTime);
+  view.gasDamageUi->SetActive(false);
+  board::SetShown(view.mineGasWeak, false);
+  board::SetShown(view.mineGasAborbed, true);
+}
+
+void ShowScore(GameView& view, const ExtraComponent& c) {
+  view.ScoreUi->SetActive(true);
+  view.ScoreUi->SetScore(view.master->battleStatus->Score);
+  if (c.Params.Contains("Background") && view.ScoreUi->background) {
+    view.ScoreUi->background->SetSprite(TextParam(c, "Background"));
+  }
+}
+
+// The stage's reserved reward, and the coins beside it while the list of coins reaches this stage.
+void ShowStageRewards(GameView& view, const ExtraComponent& c) {
+  const Ref<BattleUser> player = view.master->battleStatus->User;
+  const int k = ToInt32(c.Param1);
+  const int coins = player->coinRewards.Count();
+  // A list shorter than the dungeon has no reward for its later stages: the slot shows none, as the rule's
+  // message shows it.
+  const auto asDict = [](const List<Ref<GeneralReward>>& rewards, int index) {
+    if (!rewards.HasIndex(index) || !rewards[index]) return Dict();
+    return ParseJson(ToJson(Value(rewards[index]))).As<Dict>();
+  };
+  view.arenaStageReward->SetActive(true);
+  view.arenaStageReward->ApplyReserved(k + 1, asDict(player->reservedRewards, k));  // labelled from one
+  if (k < coins) {
+    view.PlaceRewardSlotsSideBySide();
+  } else {
+    const Handle<Node> stageSlot = view.arenaStageReward->GetNode();
+    stageSlot->SetLocalPosition({0, stageSlot->LocalPosition().y, 0});
+  }
+  view.arenaCoinReward->SetActive(k < coins);
+  if (k < coins) view.arenaCoinReward->ApplyReserved(k + 1, asDict(player->coinRewards, k));
+}
+
+// A battle taken up again finds its offer as it was left, with the cards the engine holds on offer. The board keeps
+// only the player's own card views, so an offer already open deals its cards again.
+void ResumeCardOffer(GameView& view, const Ref<ExtraComponent>& component) {
+  const Handle<ArenaCardsSelector> selector = view.arenaCardSelector;
+  if (!selector || !selector->Holds(component->IDInBattle)) {
+    const Ref<GameMessage> shown = New<GameMessage>(MessageType::ExtraComponent);
+    shown->Set("ExtraComponent", component);
+    view.StartRoutine(SequenceLinks::OfferCardCandidates(view, shown));
+  } else if (selector->currentId == component->IDInBattle) {
+    selector->UpdateCandidateComponent(component);
+    selector->StartRoutine(selector->Apply(component));
+  }
+}
+
+// The live match's inhibitor or nexus, made the first time and shown while the rule lasts.
+void ShowPvPObject(GameView& view, const ExtraComponent& c, bool ended) {
+  if (c.GetCompoType() == ComponentType::PvPInhibitor) {
+    const int k = ToInt32(c.Param1);
+    if (!view.inhibitorObjs.Contains(k)) view.CreateInhibitor(k);
+    if (view.inhibitorObjs.Contains(k) && view.inhibitorObjs[k]) view.inhibitorObjs[k]->SetActive(!ended);
+    return;
+  }
+  if (!view.nexusObj) view.CreateNexus();
+  if (view.nexusObj) view.nexusObj->SetActive(!ended);
+  if (view.nexusHP) view.nexusHP->SetText(ToText(SaturateToInt64(c.Param1)));
+}
+
+// The icon of a rule that shows nothing else, its value written the way its type reads.
+void AddValueIcon(const Handle<ExtraComponentIconController>& icons, const ExtraComponent& c) {
+  if (!c.Params.Contains("BuffIcon")) return;
+  switch (IconValueOf(c.GetCompoType())) {
+    case IconValue::Percent:
+      AddComponentIcon(icons, c, "BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kPercentValue));
+      return;
+    case IconValue::Signed:
+      AddComponentIcon(icons, c, "BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kSignedValue));
+      return;
+    case IconValue::ByFormat:
+      if (c.Params.Contains("IconValueFormat")) {
+        AddComponentIcon(icons, c, "BuffIcon", Format(TextParam(c, "IconValueFormat"), c.Param2));
+      }
+      return;
+  }
+}
+
+}  // namespace
+
 void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
   if (!component) return;
   const ExtraComponent& c = *component;
@@ -82,45 +176,9 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
     case ComponentType::TurnLimitCounterNoDead:
     case ComponentType::TurnLimitCounterNoDeadLose: TurnLimitUi->SetCnt(c.LifeTime); return;
     case ComponentType::Gas:
-      board::SetShown(mineGasWeak, true);
-      board::PlayParticles(mineGasWeak);
-      gasDamageUi->SetDamage(master->GetGasDamage());
-      return;
-    case ComponentType::GasFilter:
-      TurnLimitUi->SetCnt(c.LifeTime);
-      gasDamageUi->SetActive(false);
-      board::SetShown(mineGasWeak, false);
-      board::SetShown(mineGasAborbed, true);
-      return;
-    case ComponentType::Scorer:
-      ScoreUi->SetActive(true);
-      ScoreUi->SetScore(master->battleStatus->Score);
-      if (c.Params.Contains("Background") && ScoreUi->background) {
-        ScoreUi->background->SetSprite(TextParam(c, "Background"));
-      }
-      return;
-    case ComponentType::StageRewardBox: {
-      const Ref<BattleUser> player = master->battleStatus->User;
-      const int k = ToInt32(c.Param1);
-      const int coins = player->coinRewards.Count();
-      // A list shorter than the dungeon has no reward for its later stages: the slot shows none, as the rule's
-      // message shows it.
-      const auto asDict = [](const List<Ref<GeneralReward>>& rewards, int index) {
-        if (!rewards.HasIndex(index) || !rewards[index]) return Dict();
-        return ParseJson(ToJson(Value(rewards[index]))).As<Dict>();
-      };
-      arenaStageReward->SetActive(true);
-      arenaStageReward->ApplyReserved(k + 1, asDict(player->reservedRewards, k));  // labelled from one
-      if (k < coins) {
-        PlaceRewardSlotsSideBySide();
-      } else {
-        const Handle<Node> stageSlot = arenaStageReward->GetNode();
-        stageSlot->SetLocalPosition({0, stageSlot->LocalPosition().y, 0});
-      }
-      arenaCoinReward->SetActive(k < coins);
-      if (k < coins) arenaCoinReward->ApplyReserved(k + 1, asDict(player->coinRewards, k));
-      return;
-    }
+    case ComponentType::GasFilter: ShowMineGas(*this, c); return;
+    case ComponentType::Scorer: ShowScore(*this, c); return;
+    case ComponentType::StageRewardBox: ShowStageRewards(*this, c); return;
     case ComponentType::PoisonLand:
     case ComponentType::PoisonGas: {
       const bool land = type == ComponentType::PoisonLand;
@@ -143,17 +201,8 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
         icon("BuffIcon" + suffix, RuleIcons::ValueText(c.Param2, RuleIcons::kPercentValue));
       return;
     }
-    case ComponentType::PvPInhibitor: {
-      const int k = ToInt32(c.Param1);
-      if (!inhibitorObjs.Contains(k)) CreateInhibitor(k);
-      if (inhibitorObjs.Contains(k) && inhibitorObjs[k]) inhibitorObjs[k]->SetActive(!ended);
-      return;
-    }
-    case ComponentType::PvPNexus:
-      if (!nexusObj) CreateNexus();
-      if (nexusObj) nexusObj->SetActive(!ended);
-      if (nexusHP) nexusHP->SetText(ToText(SaturateToInt64(c.Param1)));
-      return;
+    case ComponentType::PvPInhibitor:
+    case ComponentType::PvPNexus: ShowPvPObject(*this, c, ended); return;
     case ComponentType::ClearStageCondition:
       if (const auto condition = component.As<ECClearStageCondition>()) {
         TurnLimitUi->SetCnt(condition->GetRemainValue(master->CurrentStage()));
@@ -161,33 +210,11 @@ void GameView::UpdateExtraComponent(Ref<ExtraComponent> component) {
       }
       return;
     case ComponentType::CardCandidate:
-      // A battle taken up again finds its offer as it was left, with the cards the engine holds on offer. The board
-      // keeps only the player's own card views, so an offer already open deals its cards again.
-      if (ended || c.OfferedCards().Empty()) break;
-      if (!arenaCardSelector || !arenaCardSelector->Holds(c.IDInBattle)) {
-        const Ref<GameMessage> shown = New<GameMessage>(MessageType::ExtraComponent);
-        shown->Set("ExtraComponent", component);
-        StartRoutine(SequenceLinks::OfferCardCandidates(*this, shown));
-      } else if (arenaCardSelector->currentId == c.IDInBattle) {
-        arenaCardSelector->UpdateCandidateComponent(component);
-        arenaCardSelector->StartRoutine(arenaCardSelector->Apply(component));
-      }
+      if (!ended && !c.OfferedCards().Empty()) ResumeCardOffer(*this, component);
       break;
     default: break;
   }
-  switch (IconValueOf(type)) {
-    case IconValue::Percent:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kPercentValue));
-      return;
-    case IconValue::Signed:
-      if (c.Params.Contains("BuffIcon")) icon("BuffIcon", RuleIcons::ValueText(c.Param2, RuleIcons::kSignedValue));
-      return;
-    case IconValue::ByFormat:
-      if (c.Params.Contains("BuffIcon") && c.Params.Contains("IconValueFormat")) {
-        icon("BuffIcon", Format(TextParam(c, "IconValueFormat"), c.Param2));
-      }
-      return;
-  }
+  AddValueIcon(extraComponentIconController, c);
 }
 
 void GameView::ResetExtraComponents() {

@@ -1,18 +1,16 @@
-// The battle screen's set-up, its life as a screen, its music and what it offers the widgets.
+// The battle screen's set-up, its life as a screen and its music.
 #include "battle/view/scene/game_view.h"
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/model/game_message.h"
-#include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/view_links.h"
 #include "battle/view/widgets/battle_counters.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/speed_changer.h"
-#include "battle/view/widgets/swap_chance_view.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/local_text.h"
 #include "core/services/crash_notes.h"
@@ -56,6 +54,76 @@ void MoveUp(const Handle<Node>& node, float by) {
   if (node) node->SetLocalPosition(node->LocalPosition() + Vec3{0, by, 0});
 }
 
+// Some modes count floors, and some show no turn count.
+void ShowModeStatus(GameView& view, const std::string& mod) {
+  if (view.stageIndicator) {
+    view.stageIndicator->SetMaster(view.master);
+    if (mod == "TrialTower") view.stageIndicator->SetStageKeys("LABEL_FLOOR", "LABEL_FINAL_FLOOR", "LABEL_BOSS_FLOOR");
+  }
+  if (view.currentTurnText && (mod == "Rank" || mod == "AbyssCrackBossDungeon" || mod == "InvasionBossBattle")) {
+    view.currentTurnText->GetNode()->SetActive(false);
+    MoveUp(view.currentTurnText->GetNode(), -22);
+  }
+}
+
+// A raid shows the fighters' damage board, and the equipment and the boss move up beside it.
+void ShowRaidMeter(GameView& view, const std::string& raidID) {
+  if (!ViewLinks::ShowRaidDamageMeter(view, raidID)) return;
+  if (view.equipViewer) MoveUp(view.equipViewer->GetNode(), 65);
+  if (view.runeBoard && view.runeBoard->extraInfo) MoveUp(view.runeBoard->extraInfo->GetNode(), 65);
+  // The boss stands above the raised equipment, beside the fighters' board.
+  if (view.monsterPos) view.monsterPos->SetLocalPosition(view.monsterPos->LocalPosition() + kRaidBossPlace);
+}
+
+// A hard level tints the background with its own colour.
+void TintForHardLevel(GameView& view, int hardLevel) {
+  if (hardLevel <= 0) return;
+  const auto hard = FindRow(MasterTable::Instance().MasterHardOutpost,
+                            [&](const MasterHardOutpost& row) { return row.Enabled && row.HardLevel == hardLevel; });
+  if (hard) {
+    if (const std::optional<Color> colour = Color::TryParse("#" + hard->BattleBackgroundColor)) {
+      if (view.backGroundImg) view.backGroundImg->color = *colour;
+      if (view.bgHair) view.bgHair->color = *colour;
+    }
+  }
+}
+
+// The comfort bonus and the stat cut of a deck over its cost, each shown only when it applies.
+void ShowStatRatios(GameView& view, double comfort, double overCost) {
+  if (view.comfortRatio) {
+    view.comfortRatio->GetNode()->SetActive(comfort > 1);
+    if (comfort > 1) {
+      view.comfortRatio->SetText(Format("{0} ({1})", ClientUtil::GetLocalStr("LABEL_COMFORT"), comfort));
+    }
+  }
+  if (view.overCostStatRatio) {
+    const bool over = overCost < 1;
+    view.overCostStatRatio->GetNode()->SetActive(over);
+    if (over) {
+      view.overCostStatRatio->SetText(ClientUtil::GetLocalStr("FORM_DEC_OVERCOST_STAT", false, 1 - overCost));
+    }
+  }
+}
+
+void ShowBannedCards(GameView& view, const List<int>& banned) {
+  if (!view.BannedCardsList) return;
+  // The list and its heading.
+  view.BannedCardsList->GetNode()->Parent()->SetActive(!banned.Empty());
+  view.BannedCardsList->Apply(banned, view.user);
+}
+
+// The equipment that the player brought, from the battle as it began.
+void ShowEquipment(GameView& view, const Ref<BattleSnapShot>& origin) {
+  if (!view.equipViewer) return;
+  const Ref<BattleUser> originUser = origin->User;
+  view.equipViewer->Apply(originUser, originUser->EquipInfos, {}, true);
+  if (const Handle<Node> parent = view.equipViewer->GetNode()->Parent()) {
+    // The list holds a place for every slot; an empty place is no equipment.
+    const bool equipped = originUser->EquipInfos.Any([](const Ref<EquipmentInfo>& item) { return item != nullptr; });
+    parent->SetActive(origin->Mod != "PvPArena" && equipped);
+  }
+}
+
 // The tutorial hears the battle from then on: each start adds it to both lists once more.
 void StartBattleTutorial(GameView& view, const std::string& tag) {
   const Ref<Object> ear = AppServices::Get().StartBattleTutorial(tag, Handle<GameView>(&view));
@@ -86,14 +154,6 @@ void StartFirstBattleTutorials(GameView& view, bool resumeBattle) {
 GameView::GameView() = default;
 
 GameView::~GameView() = default;
-
-void GameView::PlaySound(const std::string& field) {
-  const Ref<AudioClip> clip = field == "soundCardPick"   ? soundCardPick
-                              : field == "soundCardDrop" ? soundCardDrop
-                              : field == "soundField"    ? soundField
-                                                         : nullptr;
-  if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlaySfx(clip);
-}
 
 void GameView::OnCreate() {
   ScenePopupController::OnCreate();
@@ -152,14 +212,7 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
   curDungeonName = GetDungeonName(mod, state->ModID, state->SubID, state->EventID);
   ApplyUISkin(battleUser->UISkinID);
   SetCardPlaces();
-  if (stageIndicator) {
-    stageIndicator->SetMaster(gm);
-    if (mod == "TrialTower") stageIndicator->SetStageKeys("LABEL_FLOOR", "LABEL_FINAL_FLOOR", "LABEL_BOSS_FLOOR");
-  }
-  if (currentTurnText && (mod == "Rank" || mod == "AbyssCrackBossDungeon" || mod == "InvasionBossBattle")) {
-    currentTurnText->GetNode()->SetActive(false);
-    MoveUp(currentTurnText->GetNode(), -22);
-  }
+  ShowModeStatus(*this, mod);
   for (const Ref<CardInfoInBattle> card : List(battleUser->cardinfos)) CreateCard(card, true);
 
   if (userInfo) userInfo->Init(Handle<GameView>(this).As<BattleBoard>());
@@ -172,12 +225,7 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
     runeBoard->GetNode()->SetActive(battleUser->UseRune);
     runeBoard->Apply(battleUser, state->ComfortRatio);
   }
-  if (mod == "Raid" && !gm->Replaying && ViewLinks::ShowRaidDamageMeter(*this, state->ModID)) {
-    if (equipViewer) MoveUp(equipViewer->GetNode(), 65);
-    if (runeBoard && runeBoard->extraInfo) MoveUp(runeBoard->extraInfo->GetNode(), 65);
-    // The boss stands above the raised equipment, beside the fighters' board.
-    if (monsterPos) monsterPos->SetLocalPosition(monsterPos->LocalPosition() + kRaidBossPlace);
-  }
+  if (mod == "Raid" && !gm->Replaying) ShowRaidMeter(*this, state->ModID);
   MonsterFieldScale(1, 0, false);
   UpdateTurnText(state->turn);
   ToggleLeaderCardView(false);
@@ -187,45 +235,10 @@ void GameView::Init(Ref<GameMaster> gm, bool isLocalPlayer_, bool singlePlay_, b
   if (backGroundImg) oriBgPos = backGroundImg->GetNode()->LocalPosition();
   LoadMapImg(state->DungeonInfo->Img, state->DungeonInfo->Effect);
 
-  if (state->HardLevel > 0) {
-    const auto hard = FindRow(MasterTable::Instance().MasterHardOutpost, [&](const MasterHardOutpost& row) {
-      return row.Enabled && row.HardLevel == state->HardLevel;
-    });
-    if (hard) {
-      if (const std::optional<Color> colour = Color::TryParse("#" + hard->BattleBackgroundColor)) {
-        if (backGroundImg) backGroundImg->color = *colour;
-        if (bgHair) bgHair->color = *colour;
-      }
-    }
-  }
-  if (comfortRatio) {
-    comfortRatio->GetNode()->SetActive(state->ComfortRatio > 1);
-    if (state->ComfortRatio > 1) {
-      comfortRatio->SetText(Format("{0} ({1})", ClientUtil::GetLocalStr("LABEL_COMFORT"), state->ComfortRatio));
-    }
-  }
-  if (overCostStatRatio) {
-    const bool over = battleUser->OverCostStatRatio < 1;
-    overCostStatRatio->GetNode()->SetActive(over);
-    if (over) {
-      overCostStatRatio->SetText(
-          ClientUtil::GetLocalStr("FORM_DEC_OVERCOST_STAT", false, 1 - battleUser->OverCostStatRatio));
-    }
-  }
-  if (BannedCardsList) {
-    // The list and its heading.
-    BannedCardsList->GetNode()->Parent()->SetActive(!state->BannedCardList.Empty());
-    BannedCardsList->Apply(state->BannedCardList, user);
-  }
-  if (equipViewer) {
-    const Ref<BattleUser> originUser = gm->battleOrigin->User;
-    equipViewer->Apply(originUser, originUser->EquipInfos, {}, true);
-    if (const Handle<Node> parent = equipViewer->GetNode()->Parent()) {
-      // The list holds a place for every slot; an empty place is no equipment.
-      const bool equipped = originUser->EquipInfos.Any([](const Ref<EquipmentInfo>& item) { return item != nullptr; });
-      parent->SetActive(gm->battleOrigin->Mod != "PvPArena" && equipped);
-    }
-  }
+  TintForHardLevel(*this, state->HardLevel);
+  ShowStatRatios(*this, state->ComfortRatio, battleUser->OverCostStatRatio);
+  ShowBannedCards(*this, state->BannedCardList);
+  ShowEquipment(*this, gm->battleOrigin);
   CrashNotes::SetUserMetadata("Mod", mod);
   CrashNotes::SetUserMetadata("ModID", state->ModID);
   CrashNotes::SetUserMetadata("SubID", state->SubID);
@@ -427,56 +440,4 @@ void GameView::UpdateRemainTime() {
   remainTimeText->GetNode()->SetLocalScale({s, s, s});
   remainTimeText->SetText(Format("{0:0.00}", t - 0.5f));
   remainTimeText->color = Color{std::clamp(1 - 2 * (t - 10.5f), 0.0f, 1.0f), 0, 0, 1};
-}
-
-Ref<GameMaster> GameView::Master() { return master; }
-
-bool GameView::IsLocalPlayer() { return isLocalPlayer; }
-
-void GameView::EnqueueSinglePlayMessage(const Ref<GameMessage>& message) { singlePlayMsgQueue.Add(message); }
-
-Handle<UserInfoViewer> GameView::GetUserInfo() { return userInfo; }
-
-Ref<UserInfo> GameView::User() { return user; }
-
-Map<int, Handle<CardViewer>>& GameView::CardMap() { return cardMap; }
-
-Handle<Node> GameView::MonsterPrefab() { return monsterPrefab; }
-
-List<Handle<MonsterViewer>> GameView::MonsterViews() { return monsterMap.Values(); }
-
-Handle<Node> GameView::MonsterRow() { return monsterPos; }
-
-void GameView::ShakeCamera(float intensity) { SendToFather(EPopupMsg::ShakeCamera, {intensity}); }
-
-void GameView::ShowRecovery(int64_t amount) {
-  if (userInfo) userInfo->StartRoutine(userInfo->OnRecover(amount));
-}
-
-void GameView::SetSwapChances(int count) {
-  if (swapChanceView) swapChanceView->Set(count);
-}
-
-bool GameView::IsInputBlocked() { return ViewLinks::IsInputBlocked(ccc); }
-
-void GameView::SendUserAction(const std::string& verb, int param1, int param2) {
-  SendUserAction(New<UserAction>(verb, param1, param2));
-}
-
-void GameView::SendUserAction(const Ref<UserAction>& action) {
-  // The opponent's screen of a live match and a watched battle only show what happens.
-  if (!isLocalPlayer || !master || !action) return;
-  if (ViewLinks::SendUserAction(*this, action)) return;
-  if (const Ref<GameMessage> answer = master->Action(action)) {
-    singlePlayMsgQueue.Add(answer);
-    if (!master->Replaying) AppServices::Get().SaveBattleProgress(*master);
-  }
-}
-
-void GameView::CountRaidDamage(int64_t damage) { ViewLinks::CountRaidDamage(*this, damage); }
-
-void GameView::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) {
-  for (const Ref<IEventListener> listener : List(eventListeners)) {
-    if (listener) listener->OnEvent(evt, customValue, addCount, condition);
-  }
 }

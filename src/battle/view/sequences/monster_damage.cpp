@@ -25,14 +25,75 @@ const char* HitSize(int relation) { return relation == 2 ? "Small" : relation ==
 // Whether the bar is still rolling towards an earlier hit.
 bool IsMoving(const Handle<Gauge>& bar) { return bar && bar->mMax != 0 && bar->mTarget / bar->mMax != bar->mValue; }
 
+// What a hit message says in numbers, read before anything else of it.
+struct HitNumbers {
+  int cardID;
+  int damageType;
+  int64_t leech;
+  int64_t damage;
+  int64_t attack;
+};
+
+// The hit as the player sees it on the monster: "Miss", or the hit particle with the rolling number, and the
+// card's leech healing the player.
+void ShowHit(GameView& view, const Handle<MonsterViewer>& monster, const GameMessage& message, const HitNumbers& hit,
+             bool dodged, Vec3 offset) {
+  const auto [cardID, damageType, leech, damage, attack] = hit;
+  const CardAttribute monsterAtb = monster->Monster()->GetAtb();
+  const Handle<Node> monsterNode = monster->GetNode();
+  if (dodged) {
+    view.AddStringEffect(monsterNode, "Miss", 0, "");
+  } else if (damage != 0 || attack != 0) {
+    if (const Handle<CardViewer> card = view.cardMap.GetOr(cardID)) {
+      const int relation = IsAttribute(damageType)
+                               ? GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb)
+                               : 0;
+      const std::string particle = message.Has("HitParticle") ? message.GetString("HitParticle")
+                                                              : Format("ParticleEffect/{0}Hit{1}",
+                                                                       EnumName(card->currentAtb), HitSize(relation));
+      if (const Handle<Node> effect = view.AddEffect(monsterNode, view.monsterPos, particle, 1)) {
+        effect->SetLocalPosition(effect->LocalPosition() + offset);
+      }
+      view.StartRoutine(view.AddNumEffect(monsterNode, attack, damage, relation, false, damageType, offset));
+      if (leech > 0) {
+        view.AddNumEffect(card->frontSide, leech, 0, true, BattleBoard::kHealNumber);
+        view.userInfo->StartRoutine(view.userInfo->OnRecover(leech));
+        const int v = ToInt32(view.master->battleStatus->ComfortRatio * static_cast<double>(leech));
+        view.OnEvent("AccLeech", v, v, "");
+      }
+    } else if (IsAttribute(damageType)) {
+      view.AddNumEffect(monsterNode, damage,
+                        GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb), false,
+                        damageType);
+    } else {
+      view.AddNumEffect(monsterNode, -damage, 0, false, damageType);
+    }
+  }
+}
+
+// The monster's view takes the record and the debuffs that the hit left it with.
+void TakeMonsterRecord(const Handle<MonsterViewer>& monster, const GameMessage& message, bool carriesRecord) {
+  if (carriesRecord) monster->SetMonsterInfo(message.Get<Ref<MonsterInfo>>("MonsterInfo"));
+  if (message.Has("MonsterDebuffs") && !message.Get("MonsterDebuffs").IsNone()) {
+    monster->Monster()->debuffs = message.Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
+  }
+  monster->UpdateDebuffEff();
+}
+
+// The battle events that quests count: the damage as the player's comfort weighs it, and what the monster has left.
+void RaiseHitEvents(GameView& view, const Handle<MonsterViewer>& monster, int64_t damage) {
+  const int64_t d = ToInt64(view.master->battleStatus->ComfortRatio * static_cast<double>(damage));
+  view.OnEvent("AtkDamage", d, 1, ToText(d));
+  const int64_t remain = monster ? monster->currentHP : 0;
+  view.OnEvent("MonsterRemainHP", remain, remain, "");
+}
+
 }  // namespace
 
 Routine GameView::ForceDamage(Ref<GameMessage> message) {
-  const int cardID = message->CardID;
-  const int damageType = message->GetInt("DamageType");
-  const int64_t leech = message->GetInt64("Leech");
-  const int64_t damage = message->GetInt64("Damage");
-  const int64_t attack = message->GetInt64("Attack");
+  // Braces read the numbers in order.
+  const HitNumbers hit{message->CardID, message->GetInt("DamageType"), message->GetInt64("Leech"),
+                       message->GetInt64("Damage"), message->GetInt64("Attack")};
   const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
   if (!monster) co_return;
   const bool carriesRecord = message->Has("MonsterInfo") && !message->Get("MonsterInfo").IsNone();
@@ -48,7 +109,7 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
   const bool byMonster = message->Has("DamagedByMonster");
 
   float pause = 0;
-  if (!byCard && damageType == kPoison) pause = 0.5f;
+  if (!byCard && hit.damageType == kPoison) pause = 0.5f;
   if (message->Has("AttackParticle")) {
     AddEffect(monster->particlePivot, message->GetString("AttackParticle"), 1);
     pause = 0.2f;
@@ -67,44 +128,11 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
   const std::string dmgMotion = message->GetString("DmgMotion", "");
   const std::string motion = SequenceLinks::Names(dmgMotion) ? dmgMotion : "damage";
   const bool force = message->GetBool("ForcePlayDmgMotion");
-  if (!dodged) monster->StartRoutine(monster->OnDamaged(damage, damageType, motion, force, byMonster));
+  if (!dodged) monster->StartRoutine(monster->OnDamaged(hit.damage, hit.damageType, motion, force, byMonster));
 
-  if (carriesRecord) monster->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
-  if (message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
-    monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
-  }
-  monster->UpdateDebuffEff();
+  TakeMonsterRecord(monster, *message, carriesRecord);
 
-  const CardAttribute monsterAtb = monster->Monster()->GetAtb();
-  const Handle<Node> monsterNode = monster->GetNode();
-  if (dodged) {
-    AddStringEffect(monsterNode, "Miss", 0, "");
-  } else if (damage != 0 || attack != 0) {
-    if (const Handle<CardViewer> card = cardMap.GetOr(cardID)) {
-      const int relation = IsAttribute(damageType)
-                               ? GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb)
-                               : 0;
-      const std::string hit = message->Has("HitParticle")
-                                  ? message->GetString("HitParticle")
-                                  : Format("ParticleEffect/{0}Hit{1}", EnumName(card->currentAtb), HitSize(relation));
-      if (const Handle<Node> effect = AddEffect(monsterNode, monsterPos, hit, 1)) {
-        effect->SetLocalPosition(effect->LocalPosition() + offset);
-      }
-      StartRoutine(AddNumEffect(monsterNode, attack, damage, relation, false, damageType, offset));
-      if (leech > 0) {
-        AddNumEffect(card->frontSide, leech, 0, true, kHealNumber);
-        userInfo->StartRoutine(userInfo->OnRecover(leech));
-        const int v = ToInt32(master->battleStatus->ComfortRatio * static_cast<double>(leech));
-        OnEvent("AccLeech", v, v, "");
-      }
-    } else if (IsAttribute(damageType)) {
-      AddNumEffect(monsterNode, damage,
-                   GameMaster::GetRelationBetweenAtb(static_cast<CardAttribute>(damageType), monsterAtb), false,
-                   damageType);
-    } else {
-      AddNumEffect(monsterNode, -damage, 0, false, damageType);
-    }
-  }
+  ShowHit(*this, monster, *message, hit, dodged, offset);
 
   if (message->Has("AbsorbCasterIDs")) {
     const auto casters = message->Get<List<int>>("AbsorbCasterIDs");
@@ -119,12 +147,7 @@ Routine GameView::ForceDamage(Ref<GameMessage> message) {
     }
   }
 
-  if (!byMonster) {
-    const int64_t d = ToInt64(master->battleStatus->ComfortRatio * static_cast<double>(damage));
-    OnEvent("AtkDamage", d, 1, ToText(d));
-    const int64_t remain = monster ? monster->currentHP : 0;
-    OnEvent("MonsterRemainHP", remain, remain, "");
-  }
+  if (!byMonster) RaiseHitEvents(*this, monster, hit.damage);
   if (pause > 0) co_await Seconds(pause);
 }
 
