@@ -49,6 +49,91 @@ bool AppendTitles(std::string& text, const List<Ref<CardCombinationInfo>>& combi
   return appended;
 }
 
+// The cards that lead: the middle of the field under a waving flag, and those a second-leader skill names.
+List<int> LeadersOf(const BattleSnapShot& state, const List<Ref<Skill>>& skills) {
+  List<int> leaders;
+  if (state.User->HasArtifact<WavingFlag>()) leaders.Add(state.field[1]);
+  for (const Ref<Skill> skill : skills) {
+    if (skill->CardMagic == "SecondLeader") leaders.AddRange(skill->affectedCardIds);
+  }
+  return leaders;
+}
+
+// The place's cursor card and real card take the engine's record, their leader mark and the skills they cast; true
+// when a leader skill reaches the real card.
+bool ShowSkillsAtPlace(const CardPlace& place, GameMaster& gm, const List<Ref<Skill>>& skills, const List<int>& leaders,
+                       CardViewer::StatAniType kind, bool updateIcon) {
+  const BattleSnapShot& state = *gm.battleStatus;
+  const Handle<CardViewer> copy = place.cursorCard;
+  if (!copy || !copy->cib()) return false;
+  const Ref<CardInfoInBattle> card = state.GetBCB(copy->cib()->ID);
+  if (!card) return false;
+  // Only the field's own places take the combinations' multiplier.
+  const bool field = typeid(place) == typeid(FieldCardPlace);
+  const double multiplier = field ? state.currentMultiplier() : 1.0;
+  const List<Ref<Skill>> casterSkills =
+      skills.Where([&](const Ref<Skill>& skill) { return skill->CasterCardID == card->ID; });
+  board::SetShown(copy->leaderMark, leaders.Contains(card->ID));
+  copy->ApplyCardInfoInBattle(gm, card, kind, multiplier);
+  if (updateIcon) copy->UpdateSkill(casterSkills, false);
+
+  const Handle<CardViewer> real = place.realCard;
+  if (!real || !real->cib()) return false;
+  const int realID = real->cib()->ID;
+  board::SetShown(real->leaderMark, leaders.Contains(realID));
+  if (const Ref<CardInfoInBattle> realCard = state.GetBCB(realID)) {
+    real->ApplyCardInfoInBattle(gm, realCard, kind, multiplier);
+  }
+  if (updateIcon) real->UpdateSkill(casterSkills, false);
+  return skills.Any(
+      [realID](const Ref<Skill>& skill) { return skill->LeaderSkill && skill->affectedCardIds.Contains(realID); });
+}
+
+// A tag marks each place that a leader skill reaches; the tags are made as they are first needed, and kept.
+void ShowLeaderTags(GameView& view, const List<int>& tagSlots, int highestTag) {
+  while (highestTag >= view.effLeaderSkillTag.Count()) {
+    const Handle<Node> tag = Instantiate(view.effLeaderSkillTagPrefab, view.GetNode());
+    tag->SetActive(false);
+    view.effLeaderSkillTag.Add(tag);
+  }
+  for (int i = 0; i < view.effLeaderSkillTag.Count(); ++i) {
+    const Handle<Node> tag = view.effLeaderSkillTag[i];
+    if (!tag) continue;
+    const List<Handle<CardPlace>>& places = view.cardPlaces;
+    const bool shown = tagSlots.Contains(i) && i < places.Count() && places[i] && places[i]->cardddd;
+    tag->SetActive(shown);
+    if (!shown) continue;
+    tag->SetParent(places[i]->cardddd);
+    ClientUtil::InitTransform(tag);
+  }
+}
+
+// The skills as they apply now, with the player's status drawn from `shownPlayer` rather than from the engine's
+// player.
+void ShowAppliedSkills(GameView& view, const List<Ref<Skill>>& skills, const Ref<GameMaster>& gm,
+                       const Ref<BattleUser>& shownPlayer, bool immidiate, bool updateIcon) {
+  const Ref<BattleSnapShot> state = gm->battleStatus;
+  if (updateIcon) {
+    view.userInfo->UpdateSkillIcons(skills);
+    view.userInfo->UpdateUserMagicIcon(shownPlayer->userBuffList);
+    view.userInfo->UpdateInfo(shownPlayer);
+  }
+  const List<int> leaders = LeadersOf(*state, skills);
+  const auto kind = immidiate ? CardViewer::StatAniType::None : CardViewer::StatAniType::GoToBetter;
+  List<int> tagSlots;
+  int highestTag = -1;
+  for (int i = 0; i < view.cardPlaces.Count(); ++i) {
+    const Handle<CardPlace> place = view.cardPlaces[i];
+    if (!place || !place->cardddd) continue;
+    if (ShowSkillsAtPlace(*place, *gm, skills, leaders, kind, updateIcon)) {
+      tagSlots.Add(i);
+      highestTag = std::max(highestTag, i);
+    }
+  }
+  view.UpdateCombinationText(state->currentMultiplier(), state->combos, CardViewer::StatAniType::GoToBetter);
+  ShowLeaderTags(view, tagSlots, highestTag);
+}
+
 }  // namespace
 
 void GameView::UpdateCombination(CardViewer::StatAniType kind, double multiplier, Ref<BattleSnapShot> state) {
@@ -159,75 +244,7 @@ void GameView::UpdateCombinationEffect(const List<Ref<MasterCardCombination>>& c
 
 void GameView::UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate,
                                    bool updateIcon) {
-  ShowAppliedSkills(skills, gm, gm->battleStatus->User, immidiate, updateIcon);
-}
-
-void GameView::ShowAppliedSkills(const List<Ref<Skill>>& skills, const Ref<GameMaster>& gm,
-                                 const Ref<BattleUser>& shownPlayer, bool immidiate, bool updateIcon) {
-  const Ref<BattleSnapShot> state = gm->battleStatus;
-  const Ref<BattleUser> player = state->User;
-  if (updateIcon) {
-    userInfo->UpdateSkillIcons(skills);
-    userInfo->UpdateUserMagicIcon(shownPlayer->userBuffList);
-    userInfo->UpdateInfo(shownPlayer);
-  }
-  List<int> leaders;
-  if (player->HasArtifact<WavingFlag>()) leaders.Add(state->field[1]);
-  for (const Ref<Skill> skill : skills) {
-    if (skill->CardMagic == "SecondLeader") leaders.AddRange(skill->affectedCardIds);
-  }
-  const auto kind = immidiate ? CardViewer::StatAniType::None : CardViewer::StatAniType::GoToBetter;
-  List<int> tagSlots;
-  int highestTag = -1;
-
-  for (int i = 0; i < cardPlaces.Count(); ++i) {
-    const Handle<CardPlace> place = cardPlaces[i];
-    if (!place || !place->cardddd) continue;
-    const Handle<CardViewer> copy = place->cursorCard;
-    if (!copy || !copy->cib()) continue;
-    const Ref<CardInfoInBattle> card = state->GetBCB(copy->cib()->ID);
-    if (!card) continue;
-    // Only the field's own places take the combinations' multiplier.
-    const CardPlace& placed = *place;
-    const bool field = typeid(placed) == typeid(FieldCardPlace);
-    const double multiplier = field ? state->currentMultiplier() : 1.0;
-    const List<Ref<Skill>> casterSkills =
-        skills.Where([&](const Ref<Skill>& skill) { return skill->CasterCardID == card->ID; });
-    board::SetShown(copy->leaderMark, leaders.Contains(card->ID));
-    copy->ApplyCardInfoInBattle(*gm, card, kind, multiplier);
-    if (updateIcon) copy->UpdateSkill(casterSkills, false);
-
-    const Handle<CardViewer> real = place->realCard;
-    if (!real || !real->cib()) continue;
-    const int realID = real->cib()->ID;
-    board::SetShown(real->leaderMark, leaders.Contains(realID));
-    if (const Ref<CardInfoInBattle> realCard = state->GetBCB(realID)) {
-      real->ApplyCardInfoInBattle(*gm, realCard, kind, multiplier);
-    }
-    if (updateIcon) real->UpdateSkill(casterSkills, false);
-    const bool reached = skills.Any(
-        [realID](const Ref<Skill>& skill) { return skill->LeaderSkill && skill->affectedCardIds.Contains(realID); });
-    if (reached) {
-      tagSlots.Add(i);
-      highestTag = std::max(highestTag, i);
-    }
-  }
-  UpdateCombinationText(state->currentMultiplier(), state->combos, CardViewer::StatAniType::GoToBetter);
-
-  while (highestTag >= effLeaderSkillTag.Count()) {
-    const Handle<Node> tag = Instantiate(effLeaderSkillTagPrefab, GetNode());
-    tag->SetActive(false);
-    effLeaderSkillTag.Add(tag);
-  }
-  for (int i = 0; i < effLeaderSkillTag.Count(); ++i) {
-    const Handle<Node> tag = effLeaderSkillTag[i];
-    if (!tag) continue;
-    const bool shown = tagSlots.Contains(i) && i < cardPlaces.Count() && cardPlaces[i] && cardPlaces[i]->cardddd;
-    tag->SetActive(shown);
-    if (!shown) continue;
-    tag->SetParent(cardPlaces[i]->cardddd);
-    ClientUtil::InitTransform(tag);
-  }
+  ShowAppliedSkills(*this, skills, gm, gm->battleStatus->User, immidiate, updateIcon);
 }
 
 void GameView::UpdateDefaultSkill(bool immidiate, bool updateIcon) {
@@ -237,7 +254,7 @@ void GameView::UpdateDefaultSkill(bool immidiate, bool updateIcon) {
   preview->ApplyCardBaseSkill();
   // That pass fires the skills of an attack's start, which may heal, hurt or buff the player on the copy. The cards
   // show the stats it gives them, but the player's hit points and buffs are those of the battle as it stands.
-  ShowAppliedSkills(preview->GetActivatableSkills(-1), preview, Clone(master->User()), immidiate, updateIcon);
+  ShowAppliedSkills(*this, preview->GetActivatableSkills(-1), preview, Clone(master->User()), immidiate, updateIcon);
 }
 
 void GameView::ToggleLeaderCardView(bool show) {

@@ -166,9 +166,6 @@ class GameView : public ScenePopupController,
   void UpdateCombinationEffect(const List<Ref<MasterCardCombination>>& combinations);
   void UpdateAppliedSkills(const List<Ref<Skill>>& skills, Ref<GameMaster> gm, bool immidiate,
                            bool updateIcon) override;
-  // The same, with the player's status drawn from `shownPlayer` rather than from the engine's player.
-  void ShowAppliedSkills(const List<Ref<Skill>>& skills, const Ref<GameMaster>& gm, const Ref<BattleUser>& shownPlayer,
-                         bool immidiate, bool updateIcon);
   void UpdateDefaultSkill(bool immidiate, bool updateIcon) override;
   void ToggleLeaderCardView(bool show) override;
   void ApplyStatMap(const Ref<GameMessage>& message);

@@ -79,6 +79,81 @@ void CloseDeckGap(const Handle<Node>& deck, const Handle<Node>& leaving) {
   }
 }
 
+// What a blow deals, as its message says.
+struct Blow {
+  int64_t leech;
+  int64_t damage;
+  int64_t attack;
+};
+
+// The card keeps its own copy of the skills the blow carries; the engine goes on changing its list.
+void TakeAttackSkills(CardViewer& card, const GameMessage& message) {
+  const Value& skills = message.Get("Skills");
+  card.cib()->skills = skills.IsNone() ? Ref<List<Ref<Skill>>>() : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>());
+  if (!card.cib()->skills) card.cib()->skills = New<List<Ref<Skill>>>();
+}
+
+// The card's animator learns the blow it is to show: the target, the numbers, the splash and where both stand.
+Handle<CardAnimator> AimAnimator(GameView& view, const Handle<CardViewer>& card, const Handle<MonsterViewer>& monster,
+                                 const GameMessage& message, const Blow& blow, CardAttribute atb, bool crit,
+                                 bool splash) {
+  const Handle<CardAnimator> animator = card->Get<CardAnimator>();
+  animator->targetMonster = monster;
+  animator->damage = blow.damage;
+  animator->attack = blow.attack;
+  animator->damageAtb = static_cast<int>(atb);
+  animator->crit = crit;
+  animator->splash = splash;
+  animator->leech = blow.leech;
+  animator->splashEff = message.Has("OverrideSplashEff")
+                            ? message.GetString("OverrideSplashEff")
+                            : Format("ParticleEffect/{0}MassAtk", EnumName(card->currentAtb));
+  animator->gv = Handle<GameView>(&view).As<BattleBoard>();
+  animator->origin = card->GetNode()->WorldPosition();
+  animator->hitTargetPos = monster->GetNode()->WorldPosition();
+  animator->isDodge = message.GetBool("IsDodge");
+  animator->animating = true;
+  return animator;
+}
+
+// The battle events that quests count, the amounts as the player's comfort weighs them.
+void RaiseBlowEvents(GameView& view, const Blow& blow, const Handle<MonsterViewer>& monster) {
+  const double comfort = view.master->battleStatus->ComfortRatio;
+  view.OnEvent("AtkCount", 1, 1, "");
+  if (blow.leech > 0) {
+    const int v = ToInt32(comfort * static_cast<double>(blow.leech));
+    view.OnEvent("AccLeech", v, v, "");
+  }
+  if (blow.damage > 0) {
+    const int64_t d = ToInt64(comfort * static_cast<double>(blow.damage));
+    view.OnEvent("AtkDamage", d, 1, ToText(d));
+    view.OnEvent("AccAtkDamage", d, d, "");
+  }
+  const int64_t remain = monster ? monster->currentHP : 0;
+  view.OnEvent("MonsterRemainHP", remain, remain, "");
+}
+
+// The markers of the field slots that a shadow strike leaves out go before it strikes.
+void RemoveMarkersOutside(GameView& view, const List<int>& slots) {
+  for (const int slot : List(view.fieldSlotEffUsingCount.Keys())) {
+    if (slots.Contains(slot) || !view.FieldSlotEffects.Contains(slot)) continue;
+    board::SetShown(view.FieldSlotEffects[slot], false);
+    view.FieldSlotEffects.Remove(slot);
+    view.fieldSlotEffUsingCount.Set(slot, 0);
+  }
+}
+
+// A strike at the slot uses its marker up once; the last use takes it away.
+void UseMarker(GameView& view, int slot) {
+  if (!view.fieldSlotEffUsingCount.Contains(slot)) return;
+  int& count = view.fieldSlotEffUsingCount.GetOrAdd(slot);
+  count -= 1;
+  if (count < 1 && view.FieldSlotEffects.Contains(slot)) {
+    board::SetShown(view.FieldSlotEffects[slot], false);
+    view.FieldSlotEffects.Remove(slot);
+  }
+}
+
 }  // namespace
 
 Routine GameView::CardAttackReady(Ref<GameMessage> message) {
@@ -104,9 +179,8 @@ Routine GameView::CardAttackReady(Ref<GameMessage> message) {
 }
 
 Routine GameView::SingleAttack(Ref<GameMessage> message) {
-  const int64_t leech = message->GetInt64("Leech");
-  const int64_t damage = message->GetInt64("Damage");
-  const int64_t attack = message->GetInt64("Attack");
+  // Braces read the numbers in order.
+  const Blow blow{message->GetInt64("Leech"), message->GetInt64("Damage"), message->GetInt64("Attack")};
   const double cardAttack = message->GetDouble("CardAttack");
   const double cardRecover = message->GetDouble("CardRecover");
   const bool crit = message->Crit;
@@ -116,11 +190,7 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   const int oldDepth = card->panelDepth();
   const CardAttribute oldAtb = card->currentAtb;
   const auto newAtb = message->Get<CardAttribute>("Atb");
-  const Value& skills = message->Get("Skills");
-  // The card keeps its own copy; the engine goes on changing its list.
-  card->cib()->skills =
-      skills.IsNone() ? Ref<List<Ref<Skill>>>() : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>());
-  if (!card->cib()->skills) card->cib()->skills = New<List<Ref<Skill>>>();
+  TakeAttackSkills(*card, *message);
 
   const auto recoloured = New<bool>(false);
   co_await Recolour(card, newAtb, recoloured);
@@ -131,24 +201,9 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
   // nothing left to strike at: the card keeps its place, and the blow still counts.
   const Handle<MonsterViewer> monster = monsterMap.GetOr(message->TargetMonID);
   if (monster) {
+    // The swing, then the clip that shows the blow through the animator and lets go of the card at its end.
     card->SetSortingOrder(std::max(ATTACK_DEPTH, card->panelDepth()));
-
-    const Handle<CardAnimator> animator = card->Get<CardAnimator>();
-    animator->targetMonster = monster;
-    animator->damage = damage;
-    animator->attack = attack;
-    animator->damageAtb = static_cast<int>(newAtb);
-    animator->crit = crit;
-    animator->splash = splash;
-    animator->leech = leech;
-    animator->splashEff = message->Has("OverrideSplashEff")
-                              ? message->GetString("OverrideSplashEff")
-                              : Format("ParticleEffect/{0}MassAtk", EnumName(card->currentAtb));
-    animator->gv = Handle<GameView>(this).As<BattleBoard>();
-    animator->origin = card->GetNode()->WorldPosition();
-    animator->hitTargetPos = monster->GetNode()->WorldPosition();
-    animator->isDodge = message->GetBool("IsDodge");
-    animator->animating = true;
+    const Handle<CardAnimator> animator = AimAnimator(*this, card, monster, *message, blow, newAtb, crit, splash);
     const Handle<ClipPlayer> clips = card->Get<ClipPlayer>();
     clips->SetEnabled(true);
     clips->Stop();
@@ -162,25 +217,11 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
     if (monster && message->Has("MonsterDebuffs") && !message->Get("MonsterDebuffs").IsNone()) {
       monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
     }
-    // The clip shows the blow through the animator, and lets go of the card at its end.
     co_await Seconds(clips->Length(clip));
     if (animator) animator->EndAttack();
   }
 
-  const double comfort = master->battleStatus->ComfortRatio;
-  OnEvent("AtkCount", 1, 1, "");
-  if (leech > 0) {
-    const int v = ToInt32(comfort * static_cast<double>(leech));
-    OnEvent("AccLeech", v, v, "");
-  }
-  if (damage > 0) {
-    const int64_t d = ToInt64(comfort * static_cast<double>(damage));
-    OnEvent("AtkDamage", d, 1, ToText(d));
-    OnEvent("AccAtkDamage", d, d, "");
-  }
-  const int64_t remain = monster ? monster->currentHP : 0;
-  OnEvent("MonsterRemainHP", remain, remain, "");
-
+  RaiseBlowEvents(*this, blow, monster);
   if (!card) co_return;
   card->SetSortingOrder(oldDepth);
   if (*recoloured) StartRoutine(RollbackColor(card, static_cast<int>(oldAtb)));
@@ -239,13 +280,7 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
   card->FrontFlip(true, 0, 0);
   card->ChangeAlpha(0, 0, true);
 
-  // Markers of slots that this strike leaves out go now.
-  for (const int slot : List(fieldSlotEffUsingCount.Keys())) {
-    if (slots.Contains(slot) || !FieldSlotEffects.Contains(slot)) continue;
-    board::SetShown(FieldSlotEffects[slot], false);
-    FieldSlotEffects.Remove(slot);
-    fieldSlotEffUsingCount.Set(slot, 0);
-  }
+  RemoveMarkersOutside(*this, slots);
   co_await Seconds(0.2f);
 
   for (int i = 0; i < slots.Count(); ++i) {
@@ -256,14 +291,7 @@ Routine GameView::ShadowAttack(Ref<GameMessage> message) {
     node->SetWorldPosition(fieldPlaces[slot]->GetNode()->WorldPosition());
     MoveCard(card, attackPos, node->LocalPosition(), ATTACK_DEPTH, kStayStrength);
     co_await Seconds(0.05f);
-    if (fieldSlotEffUsingCount.Contains(slot)) {
-      int& count = fieldSlotEffUsingCount.GetOrAdd(slot);
-      count -= 1;
-      if (count < 1 && FieldSlotEffects.Contains(slot)) {
-        board::SetShown(FieldSlotEffects[slot], false);
-        FieldSlotEffects.Remove(slot);
-      }
-    }
+    UseMarker(*this, slot);
     card->ChangeAlpha(1, 0.4f, true);
     co_await Seconds(0.6f);
     AddEffect(node, skill->AttackParticle, 1);

@@ -46,6 +46,62 @@ void BuffOthers(GameView& view, int userID, const Ref<GameMessage>& message, Ski
   }
 }
 
+// The monster's own motion for the skill: a first clip and the one it goes on to, or a single clip.
+void PlaySkillMotion(const Handle<MonsterViewer>& view, const MasterMonsterSkill& skill) {
+  const List<std::string> clips = Text::Split(skill.Motion, ',');
+  const Handle<SpriteAnimation> figure = view->animViewer;
+  if (figure && clips.Count() >= 2) figure->PlayAnimationThen(clips[0], clips[1]);
+  if (figure && clips.Count() == 1) figure->PlayAnimation(clips[0]);
+  view->RemoveChargeEff();
+}
+
+void BurstSkillParticle(GameView& screen, const Handle<MonsterViewer>& view, const MasterMonsterSkill& skill,
+                        SkillType type) {
+  if (const Handle<Node> effect = screen.AddEffect(view->particlePivot, skill.Particle, 1)) {
+    // The smoke of a retreat stays where the monster stood.
+    if (IsRetreat(type)) effect->SetParent(screen.GetNode(), Keep::WorldPose);
+    DestroyAfter(effect, kSkillEffectSeconds);
+  }
+}
+
+bool ActsOnOthers(SkillType type) {
+  return type == SkillType::HealOthers || type == SkillType::FuryOthers || type == SkillType::IncreaseDefOthers;
+}
+
+// What a skill on the monster itself shows once it has landed.
+void ShowSkillOnItself(GameView& screen, int id, const Handle<MonsterViewer>& view, const MasterMonsterSkill& skill,
+                       SkillType type, bool stunned) {
+  switch (type) {
+    case SkillType::Taunt:
+      if (view->animViewer && view->animViewer->HasAnim("skill")) {
+        view->animViewer->PlayAnimation("skill");
+      } else if (view->animViewer) {
+        view->animViewer->PlayAttackSound();
+      }
+      screen.UpdateTaunt(id, true, kTauntSpeed);
+      break;
+    case SkillType::BackOff: screen.UpdateTaunt(id, true, kTauntSpeed); break;
+    case SkillType::Fury:
+      screen.AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f,
+                             screen.GetStringEffectValue("CODE_AP", skill.Param1, skill.Param2));
+      break;
+    case SkillType::IncreaseDef:
+      screen.AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,
+                             screen.GetStringEffectValue("LABEL_DEFENCE", skill.Param1, skill.Param2));
+      break;
+    case SkillType::Haste: view->UpdateTTAGauge(); break;
+    case SkillType::FuryRepeat:
+      if (stunned || view->currentTurnToAtk < view->Monster()->TurnToAtk) {
+        view->MakeBuffEffect(SkillType::FuryRepeat);
+        screen.AddStringEffect(view->GetNode(), "IncreaseAtkDouble", 0);
+      }
+      break;
+    case SkillType::CycleAtb:
+    case SkillType::ChangeAtbRandom: view->UpdateAtb(); break;
+    default: break;
+  }
+}
+
 Routine MonsterSkill(GameView& screen, Ref<GameMessage> message) {
   const int id = message->TargetMonID;
   const Handle<MonsterViewer> view = screen.monsterMap.GetOr(id);
@@ -62,74 +118,29 @@ Routine MonsterSkill(GameView& screen, Ref<GameMessage> message) {
   const SkillType type = skill->getSkillType();
   const auto toast = [&] { screen.SendToFather(EPopupMsg::RequireToastMsg, {skill->GetName(), kToastHeight}); };
 
+  // The wind-up: the monster speaks, moves, names its skill and bursts its particle.
   if (Names(skill->Talk)) {
     const Handle<TalkBalloon> balloon = screen.AddTalk(view->GetNode(), {skill->Talk}, -1, 0.9f, 10, 50);
     while (Shown(balloon)) co_await NextFrame();
   }
-  if (Names(skill->Motion)) {
-    const List<std::string> clips = Text::Split(skill->Motion, ',');
-    const Handle<SpriteAnimation> figure = view->animViewer;
-    if (figure && clips.Count() >= 2) figure->PlayAnimationThen(clips[0], clips[1]);
-    if (figure && clips.Count() == 1) figure->PlayAnimation(clips[0]);
-    view->RemoveChargeEff();
-  }
+  if (Names(skill->Motion)) PlaySkillMotion(view, *skill);
   if (skill->ShowToast) {
     toast();
     co_await Seconds(0.5f);
   }
-  if (Names(skill->Particle)) {
-    if (const Handle<Node> effect = screen.AddEffect(view->particlePivot, skill->Particle, 1)) {
-      // The smoke of a retreat stays where the monster stood.
-      if (IsRetreat(type)) effect->SetParent(screen.GetNode(), Keep::WorldPose);
-      DestroyAfter(effect, kSkillEffectSeconds);
-    }
-  }
+  if (Names(skill->Particle)) BurstSkillParticle(screen, view, *skill, type);
   co_await Seconds(skill->Delay);
   if (refreshed) view->UpdateInfo(false);
 
-  switch (type) {
-    case SkillType::Taunt:
-      if (view->animViewer && view->animViewer->HasAnim("skill")) {
-        view->animViewer->PlayAnimation("skill");
-      } else if (view->animViewer) {
-        view->animViewer->PlayAttackSound();
-      }
-      screen.UpdateTaunt(id, true, kTauntSpeed);
-      break;
-    case SkillType::BackOff: screen.UpdateTaunt(id, true, kTauntSpeed); break;
-    case SkillType::Fury:
-      screen.AddStringEffect(view->GetNode(), "IncreaseAtk", 0.2f,
-                             screen.GetStringEffectValue("CODE_AP", skill->Param1, skill->Param2));
-      break;
-    case SkillType::IncreaseDef:
-      screen.AddStringEffect(view->GetNode(), "IncreaseDef", 0.2f,
-                             screen.GetStringEffectValue("LABEL_DEFENCE", skill->Param1, skill->Param2));
-      break;
-    case SkillType::Haste: view->UpdateTTAGauge(); break;
-    case SkillType::FuryRepeat:
-      if (stunned || view->currentTurnToAtk < view->Monster()->TurnToAtk) {
-        view->MakeBuffEffect(SkillType::FuryRepeat);
-        screen.AddStringEffect(view->GetNode(), "IncreaseAtkDouble", 0);
-      }
-      break;
-    case SkillType::CycleAtb:
-    case SkillType::ChangeAtbRandom: view->UpdateAtb(); break;
-    case SkillType::HealOthers:
-      co_await Seconds(0.5f);
-      toast();
-      break;
-    case SkillType::FuryOthers:
-      co_await Seconds(0.5f);
-      toast();
-      BuffOthers(screen, id, message, SkillType::Fury, false);
-      break;
-    case SkillType::IncreaseDefOthers:
-      co_await Seconds(0.5f);
-      toast();
-      BuffOthers(screen, id, message, SkillType::IncreaseDef, true);
-      break;
-    default: break;
+  // The skill lands.
+  if (!ActsOnOthers(type)) {
+    ShowSkillOnItself(screen, id, view, *skill, type, stunned);
+    co_return;
   }
+  co_await Seconds(0.5f);
+  toast();
+  if (type == SkillType::FuryOthers) BuffOthers(screen, id, message, SkillType::Fury, false);
+  if (type == SkillType::IncreaseDefOthers) BuffOthers(screen, id, message, SkillType::IncreaseDef, true);
 }
 
 Routine MonsterSkillToast(GameView& screen, Ref<GameMessage> message) {

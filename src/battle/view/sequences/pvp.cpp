@@ -63,6 +63,83 @@ void ShowNexusLabel(const Handle<Label>& label, const Handle<SpriteAnimation>& n
   }
 }
 
+// Each pop-up is closed once, from a copy: closing may change the map. A closed one is gone, so no later message of
+// its box is sent to it.
+void CloseChildPopups(GameView& view) {
+  const List<int> boxes = view.childPopups.Keys();
+  for (const int box : boxes) {
+    if (const Handle<InGamePopupView> popup = view.childPopups.GetOr(box)) ViewLinks::ClosePopupView(popup);
+    view.childPopups.Remove(box);
+  }
+}
+
+// Every monster still standing shakes, dies and fades with the nexus, one after another.
+Routine FadeStandingMonsters(GameView& view) {
+  List<Handle<MonsterViewer>> standing;
+  for (const auto& [id, monster] : view.monsterMap) {
+    if (monster && monster->GetNode()->IsActive() && !monster->dead) standing.Add(monster);
+  }
+  for (const Handle<MonsterViewer>& monster : standing) {
+    if (!monster) continue;
+    monster->StartShake();
+    co_await Seconds(0.05f);
+    if (!monster) continue;
+    if (monster->animViewer) {
+      monster->animViewer->PlayDieSound();
+      monster->animViewer->Die(1);
+    }
+    monster->FadeItems(1);
+    if (monster->monsterForAnim) Tween::Alpha(monster->monsterForAnim, 0, 1);
+    view.StartRoutine(ClientUtil::DelayAction(1.0f, [monster] {
+      if (!monster) return;
+      monster->RemoveAllDynamicResource();
+      if (monster->monsterForAnim) monster->monsterForAnim->SetActive(false);
+    }));
+    monster->dead = true;
+  }
+  if (!standing.Empty()) {
+    if (view.userInfo) {
+      view.userInfo->UpdateHPWarning();
+      if (view.userInfo->monsterSkillView) view.userInfo->monsterSkillView->Apply(false);
+    }
+    co_await Seconds(0.5f);
+  }
+}
+
+// The inhibitors still up break one after another.
+Routine BreakInhibitors(GameView& view) {
+  List<Handle<SpriteAnimation>> inhibitors;
+  for (const auto& [index, inhibitor] : view.inhibitorObjs) {
+    if (inhibitor && inhibitor->GetNode()->IsActive()) inhibitors.Add(inhibitor);
+  }
+  for (const Handle<SpriteAnimation>& inhibitor : inhibitors) {
+    if (!inhibitor) continue;
+    inhibitor->PlayAnimation("break");
+    SpawnBreak(view.inhibitorDestroyEff, inhibitor->GetNode());
+    view.StartRoutine(ClientUtil::DelayAction(1.0f, [inhibitor] {
+      if (inhibitor) inhibitor->GetNode()->SetActive(false);
+    }));
+    co_await Seconds(0.05f);
+  }
+  if (!inhibitors.Empty()) co_await Seconds(0.5f);
+}
+
+// The nexus breaks with the camera shaking, and is gone.
+Routine FallNexus(GameView& view) {
+  if (view.nexusHP) view.nexusHP->GetNode()->SetActive(false);
+  if (view.nexusObj) {
+    view.nexusObj->PlayIdle("break");
+    SpawnBreak(view.nexusDestroyEff, view.nexusObj->GetNode());
+  }
+  for (float remaining = view.nexusShakeDuration; remaining > 0; remaining -= FrameClock::Delta()) {
+    view.Send(EPopupMsg::ShakeCamera, {kStrikeShake});
+    co_await Seconds(view.nexusShakeTerm);
+  }
+  view.Send(EPopupMsg::ShakeCamera, {kFallShake});
+  if (view.nexusObj) view.nexusObj->GetNode()->SetActive(false);
+  co_await Seconds(0.6f);
+}
+
 }  // namespace
 
 // ---- The nexus and the inhibitors ----
@@ -86,74 +163,11 @@ Routine GameView::PvPNexus(Ref<GameMessage> message) {
     case UpdateState::End: break;
   }
 
-  // The nexus falls. Pop-ups go first, each closed once, from a copy: closing may change the map. A closed one is
-  // gone, so no later message of its box is sent to it.
-  const List<int> boxes = childPopups.Keys();
-  for (const int box : boxes) {
-    if (const Handle<InGamePopupView> popup = childPopups.GetOr(box)) ViewLinks::ClosePopupView(popup);
-    childPopups.Remove(box);
-  }
-
-  // Every monster still standing fades with it.
-  List<Handle<MonsterViewer>> standing;
-  for (const auto& [id, monster] : monsterMap) {
-    if (monster && monster->GetNode()->IsActive() && !monster->dead) standing.Add(monster);
-  }
-  for (const Handle<MonsterViewer>& monster : standing) {
-    if (!monster) continue;
-    monster->StartShake();
-    co_await Seconds(0.05f);
-    if (!monster) continue;
-    if (monster->animViewer) {
-      monster->animViewer->PlayDieSound();
-      monster->animViewer->Die(1);
-    }
-    monster->FadeItems(1);
-    if (monster->monsterForAnim) Tween::Alpha(monster->monsterForAnim, 0, 1);
-    StartRoutine(ClientUtil::DelayAction(1.0f, [monster] {
-      if (!monster) return;
-      monster->RemoveAllDynamicResource();
-      if (monster->monsterForAnim) monster->monsterForAnim->SetActive(false);
-    }));
-    monster->dead = true;
-  }
-  if (!standing.Empty()) {
-    if (userInfo) {
-      userInfo->UpdateHPWarning();
-      if (userInfo->monsterSkillView) userInfo->monsterSkillView->Apply(false);
-    }
-    co_await Seconds(0.5f);
-  }
-
-  // Then the inhibitors still up.
-  List<Handle<SpriteAnimation>> inhibitors;
-  for (const auto& [index, inhibitor] : inhibitorObjs) {
-    if (inhibitor && inhibitor->GetNode()->IsActive()) inhibitors.Add(inhibitor);
-  }
-  for (const Handle<SpriteAnimation>& inhibitor : inhibitors) {
-    if (!inhibitor) continue;
-    inhibitor->PlayAnimation("break");
-    SpawnBreak(inhibitorDestroyEff, inhibitor->GetNode());
-    StartRoutine(ClientUtil::DelayAction(1.0f, [inhibitor] {
-      if (inhibitor) inhibitor->GetNode()->SetActive(false);
-    }));
-    co_await Seconds(0.05f);
-  }
-  if (!inhibitors.Empty()) co_await Seconds(0.5f);
-
-  // And the nexus itself, with the camera shaking.
-  if (nexusHP) nexusHP->GetNode()->SetActive(false);
-  if (nexusObj) {
-    nexusObj->PlayIdle("break");
-    SpawnBreak(nexusDestroyEff, nexusObj->GetNode());
-  }
-  for (float remaining = nexusShakeDuration; remaining > 0; remaining -= FrameClock::Delta()) {
-    Send(EPopupMsg::ShakeCamera, {kStrikeShake});
-    co_await Seconds(nexusShakeTerm);
-  }
-  Send(EPopupMsg::ShakeCamera, {kFallShake});
-  if (nexusObj) nexusObj->GetNode()->SetActive(false);
-  co_await Seconds(0.6f);
+  // The nexus falls. Pop-ups go first, then every monster still standing and the inhibitors still up.
+  CloseChildPopups(*this);
+  co_await FadeStandingMonsters(*this);
+  co_await BreakInhibitors(*this);
+  co_await FallNexus(*this);
 }
 
 Routine GameView::PvPInhibitor(Ref<GameMessage> message) {
