@@ -20,6 +20,7 @@
 #include "ui/widgets/equipment/user_equip_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/runes/rune_board.h"
+#include "ui/widgets/skill_box_menu_fixture.h"
 
 namespace {
 
@@ -304,6 +305,7 @@ TEST_F(DeckWidgets, SkillBoxesShowWhatIsLearntAndWhatItTakes) {
       Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Use template="Cards/SkillViewer" pos="0 300"/>
       <Column name="menu" gap="6" pos="0 -170"><Use template="Cards/SkillBox" upgrade="true"/>
       <Use template="Cards/SkillBox" upgrade="true"/><Use template="Cards/SkillBox" upgrade="true"/></Column></Widget>)");
+  page->Add<StandInCardMenu>()->player = user;
   const Ref<CardInfo> card = user->allCards[0];
   card->Grade = 1;
   const auto viewer = page->GetInChildren<SkillViewer>();

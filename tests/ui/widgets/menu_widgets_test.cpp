@@ -16,6 +16,7 @@
 #include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/runes/mounted_rune.h"
 #include "ui/widgets/runes/rune_board.h"
+#include "ui/widgets/skill_box_menu_fixture.h"
 
 namespace {
 
@@ -70,20 +71,6 @@ class StandInDraggedRune : public Component, public IDraggedRune, public Pointer
 
  private:
   Handle<IRuneDrop> hover;
-};
-
-class StandInCardMenu : public ScenePopupController, public ISkillBoxMenu {
- public:
-  Ref<UserInfo> player;
-  List<std::string> upgrades;
-
-  Ref<UserInfo> MenuUser() override { return player; }
-  std::optional<List<int>> JudgedCardList() override { return std::nullopt; }
-  Handle<Node> SkillUpEffect() override { return GetNode()->Find("effect"); }
-  Routine OnUpgradeComplete(Dict, std::string type) override {
-    upgrades.Add(type);
-    co_return;
-  }
 };
 
 Ref<RuneInfo> Rune(int masterID, int count = 0) {
@@ -179,6 +166,46 @@ TEST_F(MenuWidgets, SkillUpgradeIsPaidForAndReportsItsOutcome) {
   }
   engine->StepFor(3);
   EXPECT_FALSE(box->upgradeEff);
+}
+
+// A box raises its skill only for a menu that has a player who owns the card: without one it offers no button, and
+// a tap that comes all the same, as the menu or the card goes, does nothing.
+TEST_F(MenuWidgets, ASkillBoxWithoutItsMenuOrCardOffersNoUpgradeAndATapDoesNothing) {
+  const auto page = Show(R"(<Widget anchor="fill"><Use template="Cards/SkillBox" upgrade="true"/></Widget>)");
+  const auto box = page->GetInChildren<SkillBox>();
+  const Ref<CardInfo> card = user->allCards[0];
+  card->Grade = 1;
+  user->Gold = 100000;
+  const auto offered = [&] {
+    box->Apply(card, 0, false, false);
+    return box->upgradeBtn->IsActive();
+  };
+  const auto tapSends = [&] {
+    box->OnUpgrade();
+    const bool sent = !offline->calls.Empty();
+    offline->calls.Clear();
+    return sent;
+  };
+  EXPECT_FALSE(offered()) << "no menu around it";
+  EXPECT_FALSE(tapSends());
+
+  const auto menu = page->Add<StandInCardMenu>();
+  menu->Open(hub);
+  menu->player = user;
+  struct Case {
+    const char* gone;
+    std::function<void()> take, giveBack;
+  };
+  for (const Case& c : {Case{"the menu's player", [&] { menu->player = nullptr; }, [&] { menu->player = user; }},
+                        Case{"the card", [&] { user->allCards.Remove(card); }, [&] { user->allCards.Insert(0, card); }},
+                        Case{"the menu", [&] { DestroyNow(menu); }, [] {}}}) {
+    ASSERT_TRUE(offered()) << "before " << c.gone << " goes";
+    ASSERT_TRUE(tapSends());
+    c.take();
+    EXPECT_FALSE(tapSends()) << c.gone;
+    EXPECT_FALSE(offered()) << c.gone;
+    c.giveBack();
+  }
 }
 
 TEST_F(MenuWidgets, ViewsOfWhatThePlayerDoesNotOwn) {

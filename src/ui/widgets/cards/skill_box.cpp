@@ -134,8 +134,8 @@ void SkillBox::OnLocalize() {
   if (ci && md) ShowOwnedTexts();
 }
 
-bool SkillBox::IsIdleInDeck() const {
-  const Handle<ISkillBoxMenu> menu = GetInParents<ISkillBoxMenu>();
+bool SkillBox::IsIdleInDeck() {
+  const Handle<ISkillBoxMenu> menu = Menu();
   const std::optional<List<int>> deck = menu ? menu->JudgedCardList() : std::nullopt;
   if (md->ActivateTiming != "BeforeBattleStart" || !deck) return false;
   const Ref<UserInfo> user = menu->MenuUser();
@@ -168,7 +168,7 @@ void SkillBox::ShowUpgrade(int index) {
     }
     reqGradeToUnlock->Reposition();
     reqGradeToUnlock->SetActive(!upgradable);
-    ShowIfBound(upgradeBtn, upgradable);
+    ShowIfBound(upgradeBtn, upgradable && UpgradingUser());
     if (skillIcon) skillIcon->gray = ci->skillLVs[index] < 1;
   }
   ShowIfBound(lockedIcon, !upgradable && level != md->MaxLv);
@@ -242,10 +242,25 @@ void SkillBox::SetBoxTweener(bool play) {
   boxTwenner->Get<Widget>()->SetAlpha(1);
 }
 
+// A lesson lifts the skills out of the menu and above its cover for a while, and a tap on a lifted box still upgrades
+// for the menu; the box keeps the menu it was last found in, until that is destroyed.
+Handle<ISkillBoxMenu> SkillBox::Menu() {
+  if (const Handle<ISkillBoxMenu> around = GetInParents<ISkillBoxMenu>()) menu_ = around;
+  return menu_;
+}
+
+// The player who may raise this box's skill: the menu's, and only while the card is theirs.
+Ref<UserInfo> SkillBox::UpgradingUser() {
+  const Handle<ISkillBoxMenu> menu = Menu();
+  const Ref<UserInfo> user = menu.Is<ScenePopupController>() ? menu->MenuUser() : nullptr;
+  return user && ci && user->GetCardInfo(ci->ID) ? user : nullptr;
+}
+
 void SkillBox::OnUpgrade() {
-  const Handle<ISkillBoxMenu> menu = GetInParents<ISkillBoxMenu>();
+  const Ref<UserInfo> user = UpgradingUser();
+  if (!user || !ci->IsSkillUpgradable(index_)) return;
+  const Handle<ISkillBoxMenu> menu = Menu();
   const Handle<ScenePopupController> screen = menu.As<ScenePopupController>();
-  const Ref<UserInfo> user = menu->MenuUser();
   if (!user->OnUsing("Gold", upgradePriceVal, {.listener = screen.Lock()})) return;
   screen->Send(EPopupMsg::WaitBoxOn);
   // The level as the player sees it, by which the server knows a call sent again after its answer was lost.
@@ -266,7 +281,10 @@ void SkillBox::OnUpgraded(const Handle<ISkillBoxMenu>& menu, const CloudResult& 
 
 void SkillBox::ShowSkillUpgradeEff() {
   ClearEffect();
-  upgradeEff = Instantiate(GetInParents<ISkillBoxMenu>()->SkillUpEffect(), skillIcon);
+  const Handle<ISkillBoxMenu> menu = Menu();
+  const Handle<Node> effect = menu ? menu->SkillUpEffect() : nullptr;
+  if (!effect || !skillIcon) return;  // a menu may have none
+  upgradeEff = Instantiate(effect, skillIcon);
   ClientUtil::InitTransform(upgradeEff);
   upgradeEff->SetActive(true);
   After(3, &SkillBox::ClearEffect).Named("ClearEffect");

@@ -71,7 +71,7 @@ class SkillBox : public LocalizedComponent {
   void SetUnusable(bool unusable);
   void Deselect();
   void SetBoxTweener(bool play);
-  void OnUpgrade();
+  void OnUpgrade();  // does nothing once the menu, its player or the card has gone
   void ShowSkillUpgradeEff();
   void ClearEffect();
 
@@ -84,10 +84,13 @@ class SkillBox : public LocalizedComponent {
   void ShowUpgrade(int index);
   void HideUpgrade();
   void ShowOwnedTexts();
-  bool IsIdleInDeck() const;
+  bool IsIdleInDeck();
+  Handle<ISkillBoxMenu> Menu();
+  Ref<UserInfo> UpgradingUser();
   void OnUpgraded(const Handle<ISkillBoxMenu>& menu, const CloudResult& result);
 
-  int index_ = 0;  // of the skill in `ci`
+  int index_ = 0;               // of the skill in `ci`
+  Handle<ISkillBoxMenu> menu_;  // the one it last stood in
 };
 
 // All the skills that a card can use: the template "Cards/SkillViewer".
