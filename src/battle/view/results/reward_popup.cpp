@@ -22,6 +22,13 @@ namespace {
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Keys read with the key they go with, never shown by themselves.
+bool IsCompanionKey(const std::string& key) {
+  return key == "StageIndex" || key == "RaidBoxTier" || key == "PvPArenaBoxTier" || key == "DungeonEventID" ||
+         key == "Extra" || key == "Hour" || key == "EventCardPieceID" || key == "TrPieceID" || key == "CardPieceID" ||
+         key == "RandomCard";
+}
+
 bool IsCardKey(const std::string& key) { return key == "Card" || key == "NewCard" || key == "UpdatedCard"; }
 
 // The shop's badge lists: ids joined by commas under a "New" or "Last" key.
@@ -86,81 +93,99 @@ void RewardPopupItem::ShowItem() {
 void RewardPopupItem::Apply(Dict entry) {
   JoinTypeAndValue(entry);
   for (const auto& [key, value] : entry) {
-    if (key == "StageIndex" || key == "RaidBoxTier" || key == "PvPArenaBoxTier" || key == "DungeonEventID" ||
-        key == "Extra" || key == "Hour" || key == "EventCardPieceID" || key == "TrPieceID" || key == "CardPieceID" ||
-        key == "RandomCard") {
-      continue;
-    }
-    if (key == "Name") {
-      if (!value.ToString().empty()) popup->title->SetText(GetLocalStr(value.ToString()));
-    } else if (key == "Desc") {
-      popup->desc->SetText(GetLocalStr(value.ToString()));
-    } else if (key == "EndDate") {
-      const DateTime end = value.To<DateTime>();
-      popup->desc->SetText(GetLocalStr("UNTILE_DATE_FORM", false, end.Year(), end.Month(), end.Day(), end.Hour(),
-                                       end.Minute(), end.Second()));
-    } else if (StartsWith(key, "CardPiece")) {
-      if (!entry.Contains("CardPieceID")) continue;
-      itemBox->SetActive(true);
-      itemBox->SetBox(key, value.To<int>(), entry["CardPieceID"].To<int>());
-      ShowTile();
-    } else if (key == "EventCardPiece") {
-      if (!entry.Contains("EventCardPieceID") || !entry.Contains("DungeonEventID")) continue;
-      itemBox->SetActive(true);
-      itemBox->SetBox(key, entry["EventCardPieceID"].To<int>(), entry["DungeonEventID"].To<int>());
-      ShowTile();
-    } else if (key == "CardSkin") {
-      itemBox->SetBox(key, value.To<int>(), -1);
-    } else if (key == "MailBox") {
-      if (value.To<bool>()) popup->Send(EPopupMsg::FetchUserMail);
-    } else if (key == "DungeonEventToken") {
-      if (!entry.Contains("DungeonEventID")) continue;
-      itemBox->SetActive(true);
-      itemBox->SetBox(key, value.To<int>(), entry["DungeonEventID"].To<int>());
-      ShowTile();
-    } else if (StartsWith(key, "SkinItem_")) {
-      itemBox->gemNum->SetText("");
-      itemBox->gemImg->SetActive(false);
-      if (itemBox->tex1) {
-        itemBox->tex1->SetActive(true);
-        const Handle<Picture> picture = itemBox->tex1;
-        StartRoutine(ClientUtil::LoadTexture(
-            "UISkinItem/" + key.substr(9),
-            [picture](const Ref<Texture>& texture) {
-              if (texture && picture) picture->SetTexture(texture);
-            },
-            FilterMode::Bilinear));
-      }
-    } else if (key == "GBArtifact") {
-      // The reward names the artifact by its id, whatever the table's order.
-      const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, value.To<int>());
-      if (!artifact) continue;
-      itemBox->SetActive(true);
-      ShowTile();
-      itemBox->gemImg->SetActive(false);
-      if (itemBox->tooltip) itemBox->tooltip->SetEnabled(false);
-      if (guildUISprite) {
-        guildUISprite->SetActive(true);
-        guildUISprite->SetSprite(artifact->Img);
-      }
-      // The artifact's name is read under its picture, in the lines a tile keeps for it; the description stays
-      // under the title.
-      itemBox->gemNum->SetText("");
-      itemDesc->SetText(artifact->GetName());
-    } else if (key == "TrPiece") {
-      itemBox->SetBox(New<GeneralReward>(entry));
+    if (IsCompanionKey(key)) continue;
+    if (key == "Name" || key == "Desc" || key == "EndDate") {
+      ShowText(key, value);
     } else {
-      const std::optional<int> amount = WholeNumber(value);
-      if (!amount) continue;
-      if (*amount < 1 && !Text::Contains(key, "Rune") && key != "UISkin") continue;
-      int extra = -1;
-      const std::string extraKey = key == "CustomEvent" ? "Hour" : "Extra";
-      if (entry.Contains(extraKey)) extra = WholeNumber(entry[extraKey]).value_or(-1);
-      itemBox->SetActive(true);
-      itemBox->SetBox(key, *amount, extra);
-      ShowTile();
+      ShowReward(entry, key, value);
     }
   }
+}
+
+// The title, the description or the end of what was given, on the pop-up.
+void RewardPopupItem::ShowText(const std::string& key, const Value& value) {
+  if (key == "Name") {
+    if (!value.ToString().empty()) popup->title->SetText(GetLocalStr(value.ToString()));
+  } else if (key == "Desc") {
+    popup->desc->SetText(GetLocalStr(value.ToString()));
+  } else {
+    const DateTime end = value.To<DateTime>();
+    popup->desc->SetText(GetLocalStr("UNTILE_DATE_FORM", false, end.Year(), end.Month(), end.Day(), end.Hour(),
+                                     end.Minute(), end.Second()));
+  }
+}
+
+// The tile of one kind of reward; a kind whose companion key is missing shows nothing.
+void RewardPopupItem::ShowReward(Dict& entry, const std::string& key, const Value& value) {
+  if (StartsWith(key, "CardPiece")) {
+    if (!entry.Contains("CardPieceID")) return;
+    itemBox->SetActive(true);
+    itemBox->SetBox(key, value.To<int>(), entry["CardPieceID"].To<int>());
+    ShowTile();
+  } else if (key == "EventCardPiece") {
+    if (!entry.Contains("EventCardPieceID") || !entry.Contains("DungeonEventID")) return;
+    itemBox->SetActive(true);
+    itemBox->SetBox(key, entry["EventCardPieceID"].To<int>(), entry["DungeonEventID"].To<int>());
+    ShowTile();
+  } else if (key == "CardSkin") {
+    itemBox->SetBox(key, value.To<int>(), -1);
+  } else if (key == "MailBox") {
+    if (value.To<bool>()) popup->Send(EPopupMsg::FetchUserMail);
+  } else if (key == "DungeonEventToken") {
+    if (!entry.Contains("DungeonEventID")) return;
+    itemBox->SetActive(true);
+    itemBox->SetBox(key, value.To<int>(), entry["DungeonEventID"].To<int>());
+    ShowTile();
+  } else if (StartsWith(key, "SkinItem_")) {
+    ShowSkinItem(key.substr(9));
+  } else if (key == "GBArtifact") {
+    ShowGuildArtifact(value.To<int>());
+  } else if (key == "TrPiece") {
+    itemBox->SetBox(New<GeneralReward>(entry));
+  } else {
+    const std::optional<int> amount = WholeNumber(value);
+    if (!amount) return;
+    if (*amount < 1 && !Text::Contains(key, "Rune") && key != "UISkin") return;
+    int extra = -1;
+    const std::string extraKey = key == "CustomEvent" ? "Hour" : "Extra";
+    if (entry.Contains(extraKey)) extra = WholeNumber(entry[extraKey]).value_or(-1);
+    itemBox->SetActive(true);
+    itemBox->SetBox(key, *amount, extra);
+    ShowTile();
+  }
+}
+
+// A piece of a screen skin shows its own picture, without a count.
+void RewardPopupItem::ShowSkinItem(const std::string& name) {
+  itemBox->gemNum->SetText("");
+  itemBox->gemImg->SetActive(false);
+  if (!itemBox->tex1) return;
+  itemBox->tex1->SetActive(true);
+  const Handle<Picture> picture = itemBox->tex1;
+  StartRoutine(ClientUtil::LoadTexture(
+      "UISkinItem/" + name,
+      [picture](const Ref<Texture>& texture) {
+        if (texture && picture) picture->SetTexture(texture);
+      },
+      FilterMode::Bilinear));
+}
+
+void RewardPopupItem::ShowGuildArtifact(int id) {
+  // The reward names the artifact by its id, whatever the table's order.
+  const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, id);
+  if (!artifact) return;
+  itemBox->SetActive(true);
+  ShowTile();
+  itemBox->gemImg->SetActive(false);
+  if (itemBox->tooltip) itemBox->tooltip->SetEnabled(false);
+  if (guildUISprite) {
+    guildUISprite->SetActive(true);
+    guildUISprite->SetSprite(artifact->Img);
+  }
+  // The artifact's name is read under its picture, in the lines a tile keeps for it; the description stays under the
+  // title.
+  itemBox->gemNum->SetText("");
+  itemDesc->SetText(artifact->GetName());
 }
 
 void RewardPopUp::OnCreate() {

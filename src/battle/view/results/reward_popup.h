@@ -33,6 +33,10 @@ class RewardPopupItem : public Component {
 
  private:
   void ShowTile();
+  void ShowText(const std::string& key, const Value& value);
+  void ShowReward(Dict& entry, const std::string& key, const Value& value);
+  void ShowSkinItem(const std::string& name);
+  void ShowGuildArtifact(int id);
 };
 
 // Tells the player what has just been received: the cards one after another in the full-screen reveal, then the

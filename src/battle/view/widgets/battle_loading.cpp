@@ -67,6 +67,26 @@ StageList MonstersOf(const List<Ref<Stage>>& stages, int Stage::* owner, int id)
   return monsters;
 }
 
+// The tips of the rows, then one for each monster of the stages that has a tip of its own.
+List<Tip> TipsOf(const TipRows& rows, const StageList& monsters) {
+  List<Tip> tips;
+  for (const Ref<MasterLoadingTip> row : rows) tips.Add(TipOf(row));
+  for (const List<int> stage : monsters) {
+    for (const int id : stage) {
+      const Ref<MasterMonster> monster = FindByID(MasterTable::Instance().MasterMonster, id);
+      if (!monster || Util::IsNullOrEmptyOrNone(monster->Tip)) continue;
+      tips.Add({.desc = monster->Tip,
+                .img = monster->Img,
+                .descY = -152,
+                .imgY = 120,
+                .imgSizeY = 200,
+                .minShowSec = 2,
+                .monsterImage = true});
+    }
+  }
+  return tips;
+}
+
 List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
   const MasterTable& tables = MasterTable::Instance();
   if (mod == "CardBackPreview") return {PreviewOf(*tables.MasterCardBack[modID])};
@@ -112,22 +132,7 @@ List<Tip> Candidates(int userLevel, const std::string& mod, int modID) {
     prefer(ofMode.Where(fitsLevel).Take(1));
   }
 
-  List<Tip> tips;
-  for (const Ref<MasterLoadingTip> row : rows) tips.Add(TipOf(row));
-  for (const List<int> stage : monsters) {
-    for (const int id : stage) {
-      const Ref<MasterMonster> monster = FindByID(tables.MasterMonster, id);
-      if (!monster || Util::IsNullOrEmptyOrNone(monster->Tip)) continue;
-      tips.Add({.desc = monster->Tip,
-                .img = monster->Img,
-                .descY = -152,
-                .imgY = 120,
-                .imgSizeY = 200,
-                .minShowSec = 2,
-                .monsterImage = true});
-    }
-  }
-  return tips;
+  return TipsOf(rows, monsters);
 }
 
 }  // namespace

@@ -45,6 +45,47 @@ void KeepReadable(const Handle<MonsterViewer>& viewer, float rowScale) {
   }
 }
 
+// The monster's picture, and its parts in the colour of its attribute.
+void PaintMonster(const Handle<Picture>& image, const MonsterInfo& monster) {
+  const std::string img = monster.GetMasterMonster()->Img;
+  for (const Handle<Picture>& picture : image->GetAllInChildren<Picture>(Search::WithInactive)) {
+    const bool itself = picture == image.Get();
+    CardCharacterImageHelper::ApplyCardImage(picture, img, itself);
+    if (!itself) picture->SetColor(ClientUtil::GetAttributeColor(monster.atb));
+  }
+}
+
+// A monster view that shows its bars and icons but neither moves nor takes a touch, drawn on the pop-up's layer.
+void ShowStill(const Handle<MonsterViewer>& viewer, const Ref<MonsterInfo>& monster, int layer) {
+  viewer->SetMonsterInfo(monster);
+  viewer->Initialize({}, false);
+  viewer->ShowAction(true);
+  viewer->hpBar->SetActive(true);
+  viewer->attackTimeBar->SetActive(true);
+  viewer->IconGrid->SetActive(true);
+  if (const auto spring = viewer->Get<Spring>()) DestroyNow(spring);
+  if (const auto button = viewer->GetInChildren<Button>()) button->SetActive(false);
+  viewer->GetNode()->SetLayerWithChildren(layer);
+  // Its bars have a drawing place of their own, which must come up to the pop-up's.
+  for (const Handle<Panel>& panel : viewer->GetAllInChildren<Panel>(Search::WithInactive)) panel->sortingLayer = "Top";
+}
+
+// One entry for each kind of monster, in the order they come: its name in its tier's colour, and its skills.
+std::string DescribeKinds(const List<Handle<MonsterViewer>>& monsters) {
+  List<int> kinds;
+  for (const Handle<MonsterViewer>& viewer : monsters) {
+    if (!kinds.Contains(viewer->Monster()->MasterMonsterID)) kinds.Add(viewer->Monster()->MasterMonsterID);
+  }
+  List<std::string> entries;
+  for (const int id : kinds) {
+    const Ref<MasterMonster> row = MasterTable::Instance().MasterMonster[id];
+    std::string skills = row->GetAllSkillDesc();
+    if (skills.empty()) skills = "[999999]" + ClientUtil::GetLocalStr("PVP_MON_NO_SKILL") + "[-]";
+    entries.Add("[" + GetTierColorHTML(row->Tier) + "]" + row->GetName() + "[-]\n" + skills);
+  }
+  return Text::Join(entries, "\n\n");
+}
+
 }  // namespace
 
 // ---- One wave ----
@@ -78,45 +119,16 @@ void NextMonsterGroup::Apply(const Ref<NextMonsterPopupInfo>& info, const Handle
     const Handle<MonsterViewer> viewer = Instantiate(monsterTemplate, monsterRoot)->Get<MonsterViewer>();
     const Handle<Picture> image = ShowCopy(monsterImgTemplate, viewer->imageRoot);
     imgs.Add(image->GetNode());
-    const std::string img = monster->GetMasterMonster()->Img;
-    for (const Handle<Picture>& picture : image->GetAllInChildren<Picture>(Search::WithInactive)) {
-      const bool itself = picture == image.Get();
-      CardCharacterImageHelper::ApplyCardImage(picture, img, itself);
-      if (!itself) picture->SetColor(ClientUtil::GetAttributeColor(monster->atb));
-    }
-
-    viewer->SetMonsterInfo(monster);
-    viewer->Initialize({}, false);
-    viewer->ShowAction(true);
-    viewer->hpBar->SetActive(true);
-    viewer->attackTimeBar->SetActive(true);
-    viewer->IconGrid->SetActive(true);
-    if (const auto spring = viewer->Get<Spring>()) DestroyNow(spring);
-    if (const auto button = viewer->GetInChildren<Button>()) button->SetActive(false);
-    viewer->GetNode()->SetLayerWithChildren(GetNode()->Layer());
-    // Its bars have a drawing place of their own, which must come up to the pop-up's.
-    for (const Handle<Panel>& panel : viewer->GetAllInChildren<Panel>(Search::WithInactive))
-      panel->sortingLayer = "Top";
+    PaintMonster(image, *monster);
+    ShowStill(viewer, monster, GetNode()->Layer());
     viewer->GetNode()->SetLocalPosition(BattleBoard::GetMonsterPos(i, count));
     viewer->ExtraInfo->GetNode()->Parent()->SetActive(false);
     KeepReadable(viewer, monsterRoot->LocalScale().x);
     monList.Add(viewer);
   }
 
-  // One entry for each kind of monster, in the order they come.
-  List<int> kinds;
-  for (const Handle<MonsterViewer>& viewer : monList) {
-    if (!kinds.Contains(viewer->Monster()->MasterMonsterID)) kinds.Add(viewer->Monster()->MasterMonsterID);
-  }
-  List<std::string> entries;
-  for (const int id : kinds) {
-    const Ref<MasterMonster> row = MasterTable::Instance().MasterMonster[id];
-    std::string skills = row->GetAllSkillDesc();
-    if (skills.empty()) skills = "[999999]" + ClientUtil::GetLocalStr("PVP_MON_NO_SKILL") + "[-]";
-    entries.Add("[" + GetTierColorHTML(row->Tier) + "]" + row->GetName() + "[-]\n" + skills);
-  }
   HideExtraInfo();
-  monsterInfos->SetText(Text::Join(entries, "\n\n"));
+  monsterInfos->SetText(DescribeKinds(monList));
   outOfArea = monsterInfos->Size().y > extraInfoBound->Size().y;
 }
 
