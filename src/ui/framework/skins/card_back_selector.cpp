@@ -15,16 +15,7 @@
 #include "ui/framework/skins/ui_skin_set_popup.h"
 
 List<int> CardBackSelector::ListCardBacks(const Ref<UserInfo>& user, DateTime now) {
-  const List<int> owned = user->GetCardBackList(false);
-  const List<int> offered = user->GetCardBackList(true);
-  auto backs = Tables().MasterCardBack.Where([&](const Ref<MasterCardBack>& back) {
-    return back && back->Enabled && (!back->Legacy || offered.Contains(back->ID));
-  });
-  backs.SortBy([&](const Ref<MasterCardBack>& back) {
-    const int place = owned.IndexOf(back->ID);
-    return std::tuple(place < 0 ? owned.Count() : place, !back->IsDiscount(now), back->Order, back->ID);
-  });
-  return backs.Select(&MasterCardBack::ID);
+  return OfferedInOrder(Tables().MasterCardBack, user->GetCardBackList(false), user->GetCardBackList(true), now);
 }
 
 int CardBackSelector::PriceNow(const MasterCardBack& back, DateTime now) {

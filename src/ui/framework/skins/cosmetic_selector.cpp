@@ -27,6 +27,23 @@ int CosmeticSelector::OpeningRow(const List<int>& ids, const List<int>& owned, c
   return row;
 }
 
+template <class Row>
+List<int> CosmeticSelector::OfferedInOrder(const List<Ref<Row>>& rows, const List<int>& owned, const List<int>& offered,
+                                           DateTime now) {
+  auto shown = rows.Where(
+      [&](const Ref<Row>& row) { return row && row->Enabled && (!row->Legacy || offered.Contains(row->ID)); });
+  shown.SortBy([&](const Ref<Row>& row) {
+    const int place = owned.IndexOf(row->ID);
+    return std::tuple(place < 0 ? owned.Count() : place, !row->IsDiscount(now), row->Order, row->ID);
+  });
+  return shown.Select(&Row::ID);
+}
+
+template List<int> CosmeticSelector::OfferedInOrder(const List<Ref<MasterUISkin>>&, const List<int>&, const List<int>&,
+                                                    DateTime);
+template List<int> CosmeticSelector::OfferedInOrder(const List<Ref<MasterCardBack>>&, const List<int>&,
+                                                    const List<int>&, DateTime);
+
 void CosmeticSelector::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
   SendToFather(EPopupMsg::ShowMyHomeUI, {false});

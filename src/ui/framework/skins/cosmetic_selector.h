@@ -23,6 +23,12 @@ class CosmeticSelector : public ScenePopupController {
   // The row of `ids` that the carousel opens on: the asked id's (-1: none) where it is in the carousel; without one
   // asked, the first that is offered (owned or for sale) and not owned yet; else the worn one's, else the first.
   static int OpeningRow(const List<int>& ids, const List<int>& owned, const List<int>& offered, int asked, int worn);
+  // The ids of `rows` that a carousel offers: the enabled ones, and of the old ones those still offered. Owned ones
+  // come first in the player's order, then discounted ones, then the rest, each by the shop's order. For the rows of
+  // UI skins and of card backs.
+  template <class Row>
+  static List<int> OfferedInOrder(const List<Ref<Row>>& rows, const List<int>& owned, const List<int>& offered,
+                                  DateTime now);
 
   void Open(const PopupListener& listener) override;
   void Close() override;

@@ -97,15 +97,7 @@ void StartPreviewBattle(ScenePopupController& screen, const UserInfo& user, cons
 }
 
 List<int> UISkinSelector::ListSkins(const Ref<UserInfo>& user, DateTime now) {
-  const List<int> owned = user->GetUISkinList(false);
-  const List<int> offered = user->GetUISkinList(true);
-  auto skins = Tables().UISkin.Where(
-      [&](const Ref<MasterUISkin>& skin) { return skin->Enabled && (!skin->Legacy || offered.Contains(skin->ID)); });
-  skins.SortBy([&](const Ref<MasterUISkin>& skin) {
-    const int place = owned.IndexOf(skin->ID);
-    return std::tuple(place < 0 ? owned.Count() : place, !skin->IsDiscount(now), skin->Order, skin->ID);
-  });
-  return skins.Select(&MasterUISkin::ID);
+  return OfferedInOrder(Tables().UISkin, user->GetUISkinList(false), user->GetUISkinList(true), now);
 }
 
 void UISkinSelector::Apply(const Ref<UserInfo>& player, int battleSettingIndex, int focusItemID) {
