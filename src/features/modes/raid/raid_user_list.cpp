@@ -39,6 +39,7 @@
 #include "ui/framework/motion/followers.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -163,11 +164,7 @@ void RaidRecordBar::Apply(int place, const Ref<UserRaidRecord>& shown, double to
   const bool titled = title && title->Enabled;
   if (userTitle) userTitle->SetText(titled ? title->GetNameWithTierColor() : "");
   if (userTitle) userTitle->GetNode()->SetActive(titled);
-  if (levelBG) {
-    const bool icon = titled && !title->TitleIcon.empty();
-    levelBG->SetSprite(icon ? title->TitleIcon : "new_social_btn_replay");
-    levelBG->SetColor(icon ? Color{1, 1, 1, 1} : oldLVBGColor);
-  }
+  ShowTitleBadge(levelBG, titled ? title : nullptr, "new_social_btn_replay", oldLVBGColor);
   if (nameTable) nameTable->Reposition();
   if (repCardView) {
     repCardView->Apply(CardInfo::CreateMockCardInfo(0, shown->RepresentCardID, -1, -1, false, shown->RepresentCardIsTr,

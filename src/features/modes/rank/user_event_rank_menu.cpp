@@ -38,19 +38,12 @@ void UIListItem_UserEventRank::Apply(const Ref<UserEventRankRecord>& record) {
   }
   nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));
-  if (levelBG) {
-    levelBG->SetSprite(oriLevelBGName);
-    levelBG->SetColor(oriLVBGColor);
-  }
   const Ref<MasterUserTitle> titleRow = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
   if (userTitle) {
     userTitle->SetActive(bool(titleRow));
     if (titleRow) userTitle->SetText(titleRow->GetNameWithTierColor());
   }
-  if (titleRow && levelBG && !titleRow->TitleIcon.empty()) {
-    levelBG->SetSprite(titleRow->TitleIcon);
-    levelBG->SetColor({1, 1, 1, 1});
-  }
+  ShowTitleBadge(levelBG, titleRow, oriLevelBGName, oriLVBGColor);
   const bool guild = !record->GuildUID.empty();
   if (guildName) {
     guildName->SetActive(guild);

@@ -71,11 +71,7 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   nickname->SetText(UserBase::GetNickname(record->Nickname));
   level->SetText(ToText(record->Level));
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
-  if (levelBG) {
-    const bool icon = title && !title->TitleIcon.empty();
-    levelBG->SetSprite(icon ? title->TitleIcon : oriLevelBGName);
-    levelBG->SetColor(icon ? Color{1, 1, 1, 1} : oriLVBGColor);
-  }
+  ShowTitleBadge(levelBG, title, oriLevelBGName, oriLVBGColor);
   if (userTitle) {
     userTitle->SetActive(title != nullptr);
     if (title) userTitle->SetText(title->GetNameWithTierColor());
