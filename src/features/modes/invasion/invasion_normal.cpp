@@ -38,7 +38,6 @@
 namespace {
 
 constexpr const char* kMode = "InvasionNormalBattle";
-constexpr float kFriendToastHeight = -108;
 
 // The battle screen opens "InvasionNormalBattleResult" at the end of an invasion's normal battle.
 const bool kResultScreen = [] {
@@ -106,25 +105,13 @@ void InvasionNormalBattleReady::UpdateUI() {
 
 void InvasionNormalBattleReady::OnGameStart() {
   const int price = mi ? mi->EnterStaminaPrice : 0;
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
-  if (friendSelector->IsActiveInScene() && !friendSelector->selectedFriend) {
-    if (father)
-      SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("SELECT_FRIEND_FIRST"), kFriendToastHeight});
-    return;
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
+  if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
   if (!user->OnUsing("Stamina", price, {.listener = Ref<Object>(Handle<InvasionNormalBattleReady>(this).Lock())})) {
     return;
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<InvasionNormalBattleReady> self = this;
-    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->SendBattle();
-    });
-    return;
-  }
-  SendBattle();
+  const Handle<InvasionNormalBattleReady> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattle(); });
 }
 
 void InvasionNormalBattleReady::SendBattle() {

@@ -207,14 +207,8 @@ void InvasionSelectCard::StartBossBattle() {
                      {.listener = Ref<Object>(Handle<InvasionSelectCard>(this).Lock())})) {
     return;
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<InvasionSelectCard> self = this;
-    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->StartBossBattle_();
-    });
-    return;
-  }
-  StartBossBattle_();
+  const Handle<InvasionSelectCard> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->StartBossBattle_(); });
 }
 
 void InvasionSelectCard::StartBossBattle_() {

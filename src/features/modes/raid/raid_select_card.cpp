@@ -241,9 +241,7 @@ void RaidSelectCard::UnselectSecond() {
 }
 
 void RaidSelectCard::StartRaid() {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
   if (user->CurStamina() < raidInfo->GetEnterStamina(*user, Util::GetServerTime())) {
     return OpenStaminaChargingStation(user, this);
   }

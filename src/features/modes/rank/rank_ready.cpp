@@ -332,17 +332,9 @@ void RankReady::StartBattleCash() {
 }
 
 void RankReady::StartBattle() {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<RankReady> self = this;
-    ClientUtil::ShowYesNoPopupBox(GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->SendBattleStartPacket();
-    });
-    return;
-  }
-  SendBattleStartPacket();
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
+  const Handle<RankReady> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattleStartPacket(); });
 }
 
 void RankReady::SendBattleStartPacket() {

@@ -165,20 +165,12 @@ void TrialTowerReady::FadeGradeIcon(Vec3 scale, float fromAlpha, float toAlpha, 
 }
 
 void TrialTowerReady::OnGameStart() {
-  if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
-    return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
-  }
+  if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
   if (user->CurStamina() < info->Stamina) {
     return OpenStaminaChargingStation(user, this);
   }
-  if (battleSettingSelector->IsStaffOrBookUnequiped()) {
-    const Handle<TrialTowerReady> self = this;
-    ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("Warning_StartBattle_Without_StaffORBook"), this, [self] {
-      if (self && !self->sceneClosed) self->SendBattleStartPacket();
-    });
-    return;
-  }
-  SendBattleStartPacket();
+  const Handle<TrialTowerReady> self = this;
+  ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattleStartPacket(); });
 }
 
 void TrialTowerReady::SendBattleStartPacket() {
