@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
@@ -99,10 +100,7 @@ void AbyssCrackDungeonReady::StartBattle(const std::string& mod, Dict params) {
   ModeBattle::Start(user, mod, params, this, [self, deck, changed](const Ref<GameMaster>& engine, const Dict& reply) {
     if (!self) return;
     if (changed) Preferences::SetInt(AbyssCrackRanks::CachedIndexKey, deck);
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 

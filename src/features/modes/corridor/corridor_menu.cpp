@@ -11,6 +11,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/corridor/corridor_deck_popup.h"
 #include "features/modes/mode_battle.h"
+#include "features/modes/mode_entry.h"
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/widgets/controls.h"
@@ -263,10 +264,7 @@ void CorridorDungeonMenu::StartBattle() {
   const Handle<CorridorDungeonMenu> self = this;
   ModeBattle::Start(user, "CorridorDungeon", params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
     if (!self) return;
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 

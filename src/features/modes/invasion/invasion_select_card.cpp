@@ -239,10 +239,7 @@ void InvasionSelectCard::SendBattleStartPacket(const List<std::string>& cardIds)
                     {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<InvasionSelectCard> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 

@@ -302,10 +302,7 @@ void RaidSelectCard::SendBattleStartPacket(const List<std::string>& cardIDs) {
                             }
                             const Ref<GameMaster> engine =
                                 ModeBattle::MakeEngine(result.reply.GetOr("BattleSeed").AsMap());
-                            ModeBattle::OpenBattle(engine, self);
-                            if (const Value bonus = result.reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-                              ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-                            }
+                            ModeEntry::OpenStarted(engine, result.reply, self);
                             if (raid->OwnerObjectID == self->user->objectId) raid->SupportedStamina = true;
                           });
 }

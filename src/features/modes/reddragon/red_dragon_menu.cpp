@@ -192,10 +192,7 @@ void RedDragonMenu::SendBattleStartPacket() {
                     {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<RedDragonMenu> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 

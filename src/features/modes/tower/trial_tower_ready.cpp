@@ -181,10 +181,7 @@ void TrialTowerReady::SendBattleStartPacket() {
                     {"DebuffLevel", debuffLevel}};
   const Handle<TrialTowerReady> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    ModeBattle::OpenBattle(engine, self);
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
+    ModeEntry::OpenStarted(engine, reply, self);
   });
 }
 
