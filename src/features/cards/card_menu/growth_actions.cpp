@@ -12,6 +12,7 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_info_popups.h"
@@ -148,7 +149,7 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
     transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(data["TrSkillPool"]);
 
   if (before && before->ID == after->ID) {
-    OnStartEnchant(true);
+    EnchantingHold<CardMenu> hold(*this, true);
     if (type == "Enchant") {
       enchantMenu->OnClose();
       RaiseCounter("TutorialDone_EnchantCard");
@@ -162,7 +163,7 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
       co_await ShowEvolveEffect(before, after, before->Grade >= before->GetMasterCard()->LvLimit.Count());
       if (sceneClosed) co_return;
       UpdateSelectedCard(after);
-      OnEndEnchant(true);
+      hold.Release();
       Send(EPopupMsg::NewUserInfoReceived, {user});
       co_return;
     } else if (type == "SkillUp") {
@@ -170,7 +171,7 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
     }
     if (sceneClosed) co_return;
     UpdateSelectedCard(after);
-    OnEndEnchant(true);
+    hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
   GrowthShow::ReturnedExpItems(*this, data);

@@ -15,6 +15,7 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_info_popups.h"
@@ -157,7 +158,6 @@ bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<
   if (!before || before->ID != after->ID) return false;
   cardManageBox->DisableButtons(0);
   Send(EPopupMsg::FFMode, {true, 2.0f});
-  OnStartEnchant(true);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
   return true;
 }
@@ -173,6 +173,7 @@ Routine CardMenu::ShowTicketRewards(Dict data) {
 Routine CardMenu::OnUseTRTicketComplete(Dict data) {
   Ref<CardInfo> before, after;
   if (!BeginTicketPresentation(data, false, before, after)) co_return;
+  EnchantingHold<CardMenu> hold(*this, true);
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   // The answer has already changed the player's own card: the steps start from it as it was.
   const Ref<CardInfo> shown = before;
@@ -210,7 +211,7 @@ Routine CardMenu::OnUseTRTicketComplete(Dict data) {
   co_await Seconds(0.3f);
   if (sceneClosed) co_return;
   UpdateSelectedCard(after);
-  OnEndEnchant(true);
+  hold.Release();
   co_await ShowTicketRewards(data);
   if (sceneClosed) co_return;
   cardManageBox->EnableButtons(0);
@@ -218,10 +219,11 @@ Routine CardMenu::OnUseTRTicketComplete(Dict data) {
 }
 
 // A transcendence grade up: a card still on its way is transcended first, its grades light up, its experience runs,
-// and the page opens; the page ends the enchanting state after its own presentation.
+// and the page opens, whose roll of the candidates holds the screen in its turn.
 Routine CardMenu::OnUseTREvolveTicketComplete(Dict data) {
   Ref<CardInfo> before, after;
   if (!BeginTicketPresentation(data, true, before, after)) co_return;
+  EnchantingHold<CardMenu> hold(*this, true);
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   const Ref<CardInfo> shown = before;  // as it was, as above
   if (!shown->IsTr) {
@@ -256,6 +258,7 @@ Routine CardMenu::OnUseTREvolveTicketComplete(Dict data) {
   co_await ShowTicketRewards(data);
   if (sceneClosed) co_return;
   cardManageBox->EnableButtons(0);
+  hold.Release();
   ShowTranscendenceMenu(true);
   co_await ShowRemovedTargetSkill(data);
 }

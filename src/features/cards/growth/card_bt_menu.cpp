@@ -13,6 +13,7 @@
 #include "data/player/player_host.h"
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_growth_calls.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/growth_show.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/counters/count.h"
@@ -401,7 +402,7 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
   user->ApplyUpdatedCard(after);
   Send(EPopupMsg::CardInfoUpdated, {after});
   if (before->ID == after->ID) {
-    OnStartEnchant(true);
+    EnchantingHold<CardBTMenu> hold(*this, true);
     btLevelUpMenu->OnClose();
     if (!createdEnchanting) createdEnchanting = Instantiate(enchantEffect, cardViewer->GetNode());
     ClientUtil::InitTransform(createdEnchanting);
@@ -417,7 +418,7 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
     upgradeResult->Show_BTAddLevel("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
     curCardInfo = after;
     UpdateSelectedCard(after);
-    OnEndEnchant(true);
+    hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
   GrowthShow::ReturnedExpItems(*this, data);

@@ -15,6 +15,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "platform/scene/tween.h"
@@ -360,7 +361,7 @@ void TranscendenceMenu::OnConfirmed(const Ref<CardInfo>& card, bool wildLost) {
 
 Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback endAction) {
   const Handle<CardMenu> menu = cardMenu;
-  menu->OnStartEnchant(true);
+  EnchantingHold<CardMenu> hold(*menu, true);
   co_await NextFrame();
   if (cardEffect && cardViewer) {
     GrowthShow::Burst(cardEffect, cardViewer->GetNode(), waitForCardEff + 1);
@@ -377,7 +378,7 @@ Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback e
   co_await Seconds(waitForSkillEff);
   if (!menu) co_return;
   menu->ShowCardDetail();
-  menu->OnEndEnchant(true);
+  hold.Release();
   if (endAction) endAction();
 }
 
@@ -446,7 +447,8 @@ void TranscendenceMenu::RollCandidates(const CardInfo& saved) {
 
 Routine TranscendenceMenu::ShowSkillCandidate() {
   const Ref<CardInfo> saved = SavedCard();
-  cardMenu->OnStartEnchant(false);
+  // The page runs this routine, so that leaving the page cuts the roll short: the hold then ends the state.
+  EnchantingHold<CardMenu> hold(*cardMenu, false);
   UpdateAppearTargetSkillEff();
   UpdateAutoChangeModeUI();
   SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
@@ -472,7 +474,7 @@ Routine TranscendenceMenu::ShowSkillCandidate() {
     endMulliganAni = true;
     mulliganBtn->SetInteractable(true);
   }
-  cardMenu->OnEndEnchant(true);
+  hold.Release();
   UpdateAutoChangeModeUI();
   if (firstShow) {
     co_await Seconds(0.5f);

@@ -16,6 +16,7 @@
 #include "data/player/noti_data.h"
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/growth_show.h"
 #include "features/runes/rune_screens.h"
@@ -115,7 +116,7 @@ Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
   Send(EPopupMsg::CardInfoUpdated, {own});
   if (!before || before->ID != after->ID) co_return;
 
-  OnStartEnchant(true);
+  EnchantingHold<MythCardMenu> hold(*this, true);
   if (type == "Enchant") {
     co_await ShowEnchantEffect(before, own);
   } else if (type == "Evolve") {
@@ -130,7 +131,7 @@ Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
     co_await ClientUtil::ShowRewardPopup(this, New<GeneralReward>("UserTitle", title), own->GetMasterCard()->Name, "");
     if (sceneClosed) co_return;
   }
-  OnEndEnchant(true);
+  hold.Release();
 }
 
 Routine MythCardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {

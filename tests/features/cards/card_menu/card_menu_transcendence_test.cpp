@@ -379,3 +379,37 @@ TEST_F(CardMenuTest, TheEvolvePageBorrowsThePieceCounterAndGivesItBack) {
   EXPECT_EQ(menu->trPieceRoot->SiblingIndex(), index);
   EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
 }
+
+// A transcendence grade won on the evolve page plays, then the page rolls the new candidates. The presentation's end
+// frees the screen while the roll runs, so the player may go back at once; leaving the page cuts the roll short.
+// Before, the cut roll left the screen enchanting for good: the way back was refused from then on.
+TEST_F(CardMenuTest, LeavingThePageDuringTheRollOfCandidatesFreesTheScreen) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, topGrade);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->UpdateBasicInfo();
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  const Ref<CardInfo> graded = Util::DeepCopy(card);
+  graded->TrGrade = 1;
+  const int skill = AddCardSkill("None");
+  graded->TrSkillCandidates = {GrantingTrSkill(skill), GrantingTrSkill(skill), GrantingTrSkill(skill)};
+  List<Value> pool;
+  for (int i = 0; i < 6; ++i) pool.Add(ParseJson(ToJson(Value(GrantingTrSkill(skill)))));
+  menu->StartRoutine(menu->OnUpgradeComplete(
+      Dict{{"UserCardInfo", ParseJson(ToJson(Value(graded)))}, {"TrSkillPool", Value(pool)}}, "Evolve"));
+  driver->WaitUntil([&] { return menu->cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence; },
+                    "the candidates' page");
+  engine->StepFor(0.1f);
+  ASSERT_FALSE(menu->enchantingBlocker->IsActive()) << "the roll runs with the screen free";
+
+  driver->Back();
+  engine->StepFor(3);
+  EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::CardDetail);
+  EXPECT_FALSE(menu->enchanting);
+  EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+  driver->Back();
+  driver->WaitUntil([&] { return !menu; }, "the menu to close");
+}

@@ -1,0 +1,99 @@
+// The cover that the growth screens put over every press while an upgrade plays: it falls however the presentation
+// ends. The engine stops the routines of a screen that leaves the scene, and before, a presentation stopped that way
+// left its cover up for good, the fast-forward on and the way back refused.
+
+#include "base/json.h"
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/player/player_fixture.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menu/card_menu_fixture.h"
+#include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+constexpr int kAurel = 54;  // a myth hero
+
+// An answer that raises the card by several levels, so that the presentation runs for a while.
+Dict Raised(const Ref<CardInfo>& card, bool breakthrough) {
+  const Ref<CardInfo> upgraded = Util::DeepCopy(card);
+  if (breakthrough) {
+    upgraded->BTAddLevel = 4;
+  } else {
+    upgraded->Level = card->Level + 6;
+  }
+  return {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(upgraded)))}};
+}
+
+// A growth screen opened on a card at its enchant page, and its presentation of the server's answer.
+struct Opened {
+  Handle<ScenePopupController> screen;
+  std::function<RoutineHandle()> present;
+  std::function<bool()> enchanting;
+  Handle<Node> cover;
+};
+
+}  // namespace
+
+TEST_F(CardMenuTest, APresentationCutShortStillLiftsTheCoverAndEndsTheFastForward) {
+  const struct {
+    std::string name;
+    std::function<Opened()> open;
+  } screens[] = {
+      {"CardMenu",
+       [&] {
+         const Ref<CardInfo> hero = user->allCards[0];
+         const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+         menu->ShowEnchantMenu();
+         return Opened{menu,
+                       [=] { return menu->StartRoutine(menu->OnUpgradeComplete(Raised(hero, false), "Enchant")); },
+                       [=] { return menu->enchanting; }, menu->enchantingBlocker};
+       }},
+      {"MythCardMenu",
+       [&] {
+         const Ref<CardInfo> myth = CardInfo::CreateMockCardInfo(7000, kAurel, 10, 0, false);
+         myth->objectId = "aurel";
+         user->allCards.Add(myth);
+         const auto menu =
+             Open<MythCardMenu>("MythCardMenu", [&](Handle<MythCardMenu> m) { m->Open(user, myth, anchor); });
+         menu->ShowEnchantMenu();
+         return Opened{menu,
+                       [=] { return menu->StartRoutine(menu->OnUpgradeComplete(Raised(myth, false), "Enchant")); },
+                       [=] { return menu->enchanting; }, menu->enchantingBlocker};
+       }},
+      {"CardBTMenu",
+       [&] {
+         const Ref<CardInfo> hero = user->allCards[0];
+         hero->BTLevel = 5;
+         const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, hero, 0, {}); });
+         bt->ShowEnchantMenu();
+         return Opened{bt, [=] { return bt->StartRoutine(bt->OnUpgradeComplete(Raised(hero, true), "BTAddLevel")); },
+                       [=] { return bt->enchanting; }, bt->enchantingBlocker};
+       }},
+  };
+  for (const auto& [name, open] : screens) {
+    SCOPED_TRACE(name);
+    const Opened opened = open();
+    ASSERT_TRUE(opened.screen);
+    Settle();
+    const RoutineHandle presentation = opened.present();
+    engine->StepFor(0.5f);
+    ASSERT_TRUE(presentation.IsRunning()) << "the levels are still counting up";
+    ASSERT_TRUE(opened.enchanting() && opened.cover->IsActive());
+
+    presentation.Stop();  // as the engine stops it when the screen leaves the scene
+    engine->StepFor(0.1f);
+    EXPECT_FALSE(opened.enchanting());
+    EXPECT_FALSE(opened.cover->IsActive());
+    EXPECT_TRUE(opened.screen->CanClose()) << "the way back is open again";
+    const List<std::string> fastForward =
+        hub->heard.Where([&](const std::string& line) { return line.starts_with("FFMode " + name + " "); });
+    ASSERT_FALSE(fastForward.Empty());
+    EXPECT_EQ(fastForward.Last(), "FFMode " + name + " " + Value(false).ToString());
+
+    opened.screen->Close();
+    Settle();
+  }
+}
