@@ -156,6 +156,15 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
   GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
 }
 
+void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,
+               Callback again) {
+  if (endsBattle) {
+    AppServices::Get().ClearBattleProgress();
+    return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(errorKey), screen, std::move(leave));
+  }
+  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), screen, std::move(again));
+}
+
 std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent) {
   const Value value = reply.GetOr(key);
   if (value.IsNone()) return absent;

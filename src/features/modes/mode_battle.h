@@ -65,6 +65,11 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
              GameServerClient::ReplyCallback onReply);
 
+// An end call that did not go through, over `screen`. A refusal that ends the battle for good (`endsBattle`) forgets
+// its save and says why, then `leave` runs; any other failure says the connection failed, and `again` may call again.
+void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,
+               Callback again);
+
 // A value of the end's answer as a result's line shows it: a whole number with its thousands marked, as the ranking
 // rows show scores, anything else as it stands, and `absent` when the answer has no such key.
 std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent);

@@ -1,5 +1,7 @@
 #include "features/modes/mode_battle.h"
 #include "testing.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/screen_fixture.h"
 
 namespace {
 
@@ -13,6 +15,31 @@ TEST(ModeBattleReplyText, AWholeNumberHasItsThousandsMarkedAndAnythingElseStands
   for (const Case& c : {Case{"BaseScore", "20,523"}, Case{"Score", "1,234,567"}, Case{"ScoreRatio", "1.5"},
                         Case{"TurnScore", "0"}, Case{"Name", "Vorrax"}, Case{"Missing", "none"}}) {
     EXPECT_EQ(ModeBattle::ReplyText(reply, c.key, "none"), c.shown) << c.key;
+  }
+}
+
+// An end call that failed: a refusal that ends the battle forgets its save, says why and leaves once read; any other
+// failure keeps the save, says the connection failed and offers the call again.
+TEST_F(ScreenTest, AFailedEndCallLeavesOnlyWhenTheRefusalEndsTheBattle) {
+  struct Case {
+    bool ends;
+    const char* shown;
+    const char* ran;
+  };
+  for (const auto& [ends, shown, ran] :
+       {Case{true, "INVALID_BATTLE_INFO", "leave"}, Case{false, "UNABLE_TO_CONNECT_CHECK_RETRY", "again"}}) {
+    services.events.Clear();
+    List<std::string> called;
+    ModeBattle::EndFailed(hub, "INVALID_BATTLE_INFO", ends, [&] { called.Add("leave"); }, [&] { called.Add("again"); });
+    Settle();
+    const Handle<OkPopupBox> box = Top<OkPopupBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr(shown));
+    EXPECT_EQ(services.events.Contains("clear battle"), ends);
+    EXPECT_TRUE(called.Empty()) << "only once the box is read";
+    box->OnOkay();
+    Settle();
+    EXPECT_EQ(called, List<std::string>{ran});
   }
 }
 

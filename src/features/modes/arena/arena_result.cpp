@@ -96,17 +96,14 @@ void ArenaResult::SendBattleEnd() {
     self->SendToFather(EPopupMsg::OnBattleEndResult, {});
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
-      if (EndsTheRun(error)) {
-        AppServices::Get().ClearBattleProgress();
-        ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-          if (self) self->GoMenu();
-        });
-        return;
-      }
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-        if (self && !self->sceneClosed) self->SendBattleEnd();
-      });
-      return;
+      return ModeBattle::EndFailed(
+          self, error, EndsTheRun(error),
+          [self] {
+            if (self) self->GoMenu();
+          },
+          [self] {
+            if (self && !self->sceneClosed) self->SendBattleEnd();
+          });
     }
     AppServices::Get().ClearBattleProgress();
     self->StartRoutine(self->OnBattleEndComplete(result.reply));

@@ -237,16 +237,14 @@ void MineResultPopup::SendBattleEnd() {
       return;
     }
     const std::string error = reply.GetOr("ErrNo").ToString();
-    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
-      AppServices::Get().ClearBattleProgress();
-      ClientUtil::ShowPopupBox(GetLocalStr(error), self, [self] {
-        if (self) self->GoMenu();
-      });
-      return;
-    }
-    ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-      if (self) self->SendBattleEnd();
-    });
+    ModeBattle::EndFailed(
+        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        [self] {
+          if (self) self->GoMenu();
+        },
+        [self] {
+          if (self) self->SendBattleEnd();
+        });
   };
   GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params);
 }

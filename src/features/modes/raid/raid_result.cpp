@@ -87,15 +87,14 @@ void RaidResult::SendBattleEnd() {
           return;
         }
         const std::string error = reply.GetOr("ErrNo").ToString();
-        if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
-          AppServices::Get().ClearBattleProgress();
-          return ClientUtil::ShowPopupBox(GetLocalStr(error), self, [self] {
-            if (self) self->GoToMainMenu();
-          });
-        }
-        ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-          if (self && !self->sceneClosed) self->SendBattleEnd();
-        });
+        ModeBattle::EndFailed(
+            self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+            [self] {
+              if (self) self->GoToMainMenu();
+            },
+            [self] {
+              if (self && !self->sceneClosed) self->SendBattleEnd();
+            });
       },
       params);
 }

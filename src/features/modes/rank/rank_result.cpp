@@ -77,15 +77,14 @@ void RankResult::SendBattleEnd() {
       return;
     }
     const std::string& error = result.error;
-    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR" || error == "BATTLE_ALREADY_FINISHED") {
-      AppServices::Get().ClearBattleProgress();
-      return ClientUtil::ShowPopupBox(GetLocalStr(error), self, [self] {
-        if (self) self->GoMenu();
-      });
-    }
-    ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-      if (self) self->SendBattleEnd();
-    });
+    ModeBattle::EndFailed(
+        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR" || error == "BATTLE_ALREADY_FINISHED",
+        [self] {
+          if (self) self->GoMenu();
+        },
+        [self] {
+          if (self) self->SendBattleEnd();
+        });
   });
 }
 

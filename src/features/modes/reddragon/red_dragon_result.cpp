@@ -91,16 +91,14 @@ void RedDragonResult::SendBattleEnd(const Ref<UserInfo>& player) {
       return;
     }
     const std::string error = reply.GetOr("ErrNo").ToString();
-    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
-      AppServices::Get().ClearBattleProgress();
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-        if (self) self->GoToMainMenu();
-      });
-      return;
-    }
-    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self, player] {
-      if (self && !self->sceneClosed) self->SendBattleEnd(player);
-    });
+    ModeBattle::EndFailed(
+        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        [self] {
+          if (self) self->GoToMainMenu();
+        },
+        [self, player] {
+          if (self && !self->sceneClosed) self->SendBattleEnd(player);
+        });
   };
   GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params);
 }

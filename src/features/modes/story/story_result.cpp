@@ -92,16 +92,14 @@ void StoryDungeonResult::SendResult() {
       if (result.Succeeded()) self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
       return;
     }
-    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
-      AppServices::Get().ClearBattleProgress();
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-        if (self) self->GoToWorld();
-      });
-      return;
-    }
-    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-      if (self) self->After(kRetryDelay, [self] { self->SendResult(); });
-    });
+    ModeBattle::EndFailed(
+        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        [self] {
+          if (self) self->GoToWorld();
+        },
+        [self] {
+          if (self) self->After(kRetryDelay, [self] { self->SendResult(); });
+        });
   });
 }
 

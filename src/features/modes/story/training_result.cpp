@@ -98,16 +98,14 @@ void TrainingDungeonResult::SendBattleEnd() {
       self->StartRoutine(self->ShowResult(rewards.IsList() ? rewards.AsList() : List<Value>()));
       return;
     }
-    if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") {
-      AppServices::Get().ClearBattleProgress();
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-        if (self) self->GoMenu();
-      });
-      return;
-    }
-    ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-      if (self && !self->sceneClosed) self->SendBattleEnd();
-    });
+    ModeBattle::EndFailed(
+        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        [self] {
+          if (self) self->GoMenu();
+        },
+        [self] {
+          if (self && !self->sceneClosed) self->SendBattleEnd();
+        });
   });
 }
 

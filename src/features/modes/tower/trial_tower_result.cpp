@@ -77,17 +77,14 @@ void TrialTowerResult::SendBattleEnd() {
     self->SendToFather(EPopupMsg::OnBattleEndResult, {});
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
-      if (ErrNoList.Contains(error)) {
-        AppServices::Get().ClearBattleProgress();
-        ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-          if (self) self->GoToMainMenu();
-        });
-        return;
-      }
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_RETRY"), self, [self] {
-        if (self && !self->sceneClosed) self->SendBattleEnd();
-      });
-      return;
+      return ModeBattle::EndFailed(
+          self, error, ErrNoList.Contains(error),
+          [self] {
+            if (self) self->GoToMainMenu();
+          },
+          [self] {
+            if (self && !self->sceneClosed) self->SendBattleEnd();
+          });
     }
     AppServices::Get().ClearBattleProgress();
     self->dataDic = result.reply;
