@@ -156,6 +156,10 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
   GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
 }
 
+bool EndsTheBattle(const std::string& errorKey) {
+  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
+}
+
 void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,
                Callback again) {
   if (endsBattle) {

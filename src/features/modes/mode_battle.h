@@ -65,6 +65,9 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
              GameServerClient::ReplyCallback onReply);
 
+// The refusals of an end call after which the battle cannot be claimed again ("INVALID_BATTLE_INFO" among them): its
+// save goes, and the result leads away.
+bool EndsTheBattle(const std::string& errorKey);
 // An end call that did not go through, over `screen`. A refusal that ends the battle for good (`endsBattle`) forgets
 // its save and says why, then `leave` runs; any other failure says the connection failed, and `again` may call again.
 void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,

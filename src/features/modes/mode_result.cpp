@@ -13,15 +13,6 @@
 #include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 
-namespace {
-
-// These end the battle for good: its save goes, and the screen leads to the map.
-bool EndsTheBattle(const std::string& errorKey) {
-  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
-}
-
-}  // namespace
-
 bool ModeResult::Won() const { return master->battleStatus->Clear; }
 
 void ModeResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
@@ -47,7 +38,7 @@ void ModeResult::OnEndReply(bool success, Dict& reply) {
   }
   if (const Value* errorKey = reply.Find("ErrNo")) {
     const std::string key = errorKey->ToString();
-    if (EndsTheBattle(key)) {
+    if (ModeBattle::EndsTheBattle(key)) {
       AppServices::Get().ClearBattleProgress();
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(key), this, Bind(&ModeResult::GoMenu));
       return;

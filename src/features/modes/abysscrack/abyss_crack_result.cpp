@@ -98,7 +98,7 @@ void AbyssCrackDungeonResult::SendBattleEnd(const List<int>& rejected, bool free
     }
     if (const std::string error = result.ErrNo(); error != "0") {
       self->GetNode()->SetActive(true);
-      if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") AppServices::Get().ClearBattleProgress();
+      if (ModeBattle::EndsTheBattle(error)) AppServices::Get().ClearBattleProgress();
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
         if (self) self->GoMenu();
       });

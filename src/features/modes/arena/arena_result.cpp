@@ -50,8 +50,6 @@ Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
   if (screen && !screen->sceneClosed) co_await screen->ShowFriendGiftPopup();
 }
 
-bool EndsTheRun(const std::string& errorKey) { return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR"; }
-
 }  // namespace
 
 int ArenaResult::StageOfRow(int rowCounter, int perStage) { return rowCounter / std::max(perStage, 1); }
@@ -97,7 +95,7 @@ void ArenaResult::SendBattleEnd() {
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
       return ModeBattle::EndFailed(
-          self, error, EndsTheRun(error),
+          self, error, ModeBattle::EndsTheBattle(error),
           [self] {
             if (self) self->GoMenu();
           },

@@ -100,7 +100,7 @@ void CorridorDungeonResult::SendBattleEnd(const List<int>& discardIndex, bool fr
 
 // Any refusal is shown, and leads back to the menu; the two that end the battle also drop its saved moves.
 void CorridorDungeonResult::OnError(const std::string& error) {
-  if (error == "INVALID_BATTLE_INFO" || error == "POST_ERROR") AppServices::Get().ClearBattleProgress();
+  if (ModeBattle::EndsTheBattle(error)) AppServices::Get().ClearBattleProgress();
   const Handle<CorridorDungeonResult> self = this;
   ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), this, [self] {
     if (self) self->GoMenu();

@@ -72,7 +72,7 @@ void InvasionBossBattleResult::SendBattleEnd(const std::optional<List<int>>& rej
 }
 
 void InvasionBossBattleResult::OnError(const std::string& errorKey) {
-  if (errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR") {
+  if (ModeBattle::EndsTheBattle(errorKey)) {
     AppServices::Get().ClearBattleProgress();
     ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(errorKey), this, Bind(&InvasionBossBattleResult::GoMenu));
     return;

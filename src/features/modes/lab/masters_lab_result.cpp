@@ -28,10 +28,6 @@ const bool kResultScreen = [] {
   return true;
 }();
 
-bool EndsTheBattle(const std::string& errorKey) {
-  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
-}
-
 }  // namespace
 
 void MastersLabResult::OnCreate() {
@@ -65,7 +61,7 @@ void MastersLabResult::SendBattleEnd() {
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
       self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});
-      if (EndsTheBattle(error)) {
+      if (ModeBattle::EndsTheBattle(error)) {
         AppServices::Get().ClearBattleProgress();
         return self->GoMenu();
       }

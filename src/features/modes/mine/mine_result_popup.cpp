@@ -238,7 +238,7 @@ void MineResultPopup::SendBattleEnd() {
     }
     const std::string error = reply.GetOr("ErrNo").ToString();
     ModeBattle::EndFailed(
-        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        self, error, ModeBattle::EndsTheBattle(error),
         [self] {
           if (self) self->GoMenu();
         },

@@ -88,7 +88,7 @@ void RaidResult::SendBattleEnd() {
         }
         const std::string error = reply.GetOr("ErrNo").ToString();
         ModeBattle::EndFailed(
-            self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+            self, error, ModeBattle::EndsTheBattle(error),
             [self] {
               if (self) self->GoToMainMenu();
             },

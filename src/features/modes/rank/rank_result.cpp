@@ -78,7 +78,7 @@ void RankResult::SendBattleEnd() {
     }
     const std::string& error = result.error;
     ModeBattle::EndFailed(
-        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR" || error == "BATTLE_ALREADY_FINISHED",
+        self, error, ModeBattle::EndsTheBattle(error) || error == "BATTLE_ALREADY_FINISHED",
         [self] {
           if (self) self->GoMenu();
         },

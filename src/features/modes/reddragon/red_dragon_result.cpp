@@ -92,7 +92,7 @@ void RedDragonResult::SendBattleEnd(const Ref<UserInfo>& player) {
     }
     const std::string error = reply.GetOr("ErrNo").ToString();
     ModeBattle::EndFailed(
-        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        self, error, ModeBattle::EndsTheBattle(error),
         [self] {
           if (self) self->GoToMainMenu();
         },

@@ -93,7 +93,7 @@ void StoryDungeonResult::SendResult() {
       return;
     }
     ModeBattle::EndFailed(
-        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        self, error, ModeBattle::EndsTheBattle(error),
         [self] {
           if (self) self->GoToWorld();
         },

@@ -99,7 +99,7 @@ void TrainingDungeonResult::SendBattleEnd() {
       return;
     }
     ModeBattle::EndFailed(
-        self, error, error == "INVALID_BATTLE_INFO" || error == "POST_ERROR",
+        self, error, ModeBattle::EndsTheBattle(error),
         [self] {
           if (self) self->GoMenu();
         },
