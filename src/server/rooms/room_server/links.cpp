@@ -1,0 +1,183 @@
+// The connections into the rooms: a game's WebSocket, which the acceptor takes, and the server's own for its bots.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "server/rooms/room_server/room_hub.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using boost::system::error_code;
+using Tcp = asio::ip::tcp;
+
+constexpr size_t kLargestFrame = size_t{1} << 20;
+
+// A game's socket.
+class SocketLink final : public RoomLinkBase {
+ public:
+  explicit SocketLink(Tcp::socket socket) : socket_(std::move(socket)) {}
+
+  void Start() {
+    socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    socket_.read_message_max(kLargestFrame);
+    socket_.async_accept([self = Self()](error_code error) {
+      if (error) return;
+      self->Read();
+    });
+  }
+
+  void Deliver(std::string frame) override {
+    asio::post(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
+      if (self->ended_) return;
+      self->outbox_.push_back(std::move(frame));
+      self->Write();
+    });
+  }
+
+  void End(int code) override {
+    asio::post(socket_.get_executor(), [self = Self(), code] {
+      if (self->ended_) return;
+      self->ended_ = true;
+      self->closeCode_ = code;
+      if (!self->writing_) self->CloseNow();
+    });
+  }
+
+ private:
+  std::shared_ptr<SocketLink> Self() { return std::static_pointer_cast<SocketLink>(shared_from_this()); }
+
+  void Read() {
+    socket_.async_read(buffer_, [self = Self()](error_code error, size_t) {
+      if (error) {
+        self->ended_ = true;
+        if (const std::shared_ptr<Room> room = self->room.lock()) RoomHub::PostLeft(room, self);
+        return;
+      }
+      const std::string text = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      if (!self->ended_) self->hub->Hear(self, text);
+      self->Read();
+    });
+  }
+
+  void Write() {
+    if (writing_ || outbox_.empty()) return;
+    writing_ = true;
+    socket_.text(true);
+    socket_.async_write(asio::buffer(outbox_.front()), [self = Self()](error_code error, size_t) {
+      self->writing_ = false;
+      self->outbox_.pop_front();
+      if (error) return;
+      if (!self->outbox_.empty()) return self->Write();
+      if (self->ended_) self->CloseNow();
+    });
+  }
+
+  void CloseNow() {
+    if (!outbox_.empty()) return Write();
+    socket_.async_close(websocket::close_reason(static_cast<uint16_t>(RoomProtocol::ToWire(closeCode_))),
+                        [self = Self()](error_code) {});
+  }
+
+  websocket::stream<beast::tcp_stream> socket_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+  bool writing_ = false;
+  bool ended_ = false;
+  int closeCode_ = RoomProtocol::kNormalClose;
+};
+
+// The server's own player, for a bot.
+class LocalLink final : public RoomLinkBase, public RoomLocalLink {
+ public:
+  LocalLink(std::function<void(const std::string&)> onFrame, std::function<void(int)> onClose)
+      : onFrame_(std::move(onFrame)), onClose_(std::move(onClose)) {}
+
+  void Deliver(std::string frame) override {
+    if (!ended_ && onFrame_) onFrame_(frame);
+  }
+  void End(int code) override {
+    if (ended_.exchange(true)) return;
+    onFrame_ = nullptr;
+    if (const auto onClose = std::exchange(onClose_, nullptr)) onClose(code);
+  }
+  void Send(std::string frame) override {
+    if (!ended_) hub->Hear(shared_from_this(), frame);
+  }
+  void Close() override {
+    if (ended_.exchange(true)) return;
+    onFrame_ = nullptr;
+    onClose_ = nullptr;
+    if (const std::shared_ptr<Room> room = this->room.lock()) RoomHub::PostLeft(room, shared_from_this());
+  }
+
+ private:
+  std::function<void(const std::string&)> onFrame_;
+  std::function<void(int)> onClose_;
+  std::atomic<bool> ended_{false};
+};
+
+}  // namespace
+
+void RoomLinkBase::Refuse(int code, const std::string& message) {
+  Deliver(ToJson(Value(Dict{{"error", code}, {"message", message}})));
+  End(RoomProtocol::kNormalClose);
+}
+
+struct RoomHub::Sockets {
+  explicit Sockets(asio::io_context& io) : acceptor(io) {}
+  Tcp::acceptor acceptor;
+};
+
+std::shared_ptr<void> RoomHub::Listen(int port) {
+  sockets = std::make_shared<Sockets>(Io());
+  Tcp::acceptor& acceptor = sockets->acceptor;
+  const Tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port));
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(asio::socket_base::reuse_address(true));
+  acceptor.bind(endpoint);
+  acceptor.listen();
+  auto accept = std::make_shared<std::function<void()>>();
+  *accept = [hub = this, weak = std::weak_ptr(accept)] {
+    Tcp::acceptor& acceptor = hub->sockets->acceptor;
+    acceptor.async_accept(asio::make_strand(hub->Io()), [hub, weak](error_code error, Tcp::socket socket) {
+      if (error == asio::error::operation_aborted || !hub->sockets->acceptor.is_open()) return;
+      if (!error) {
+        auto link = std::make_shared<SocketLink>(std::move(socket));
+        link->hub = hub;
+        link->Start();
+      }
+      if (const auto again = weak.lock()) (*again)();
+    });
+  };
+  (*accept)();
+  return accept;
+}
+
+std::string RoomHub::ListenAddress() const {
+  const Tcp::endpoint endpoint = sockets->acceptor.local_endpoint();
+  return Format("{0}:{1}", endpoint.address().to_string(), endpoint.port());
+}
+
+void RoomHub::StopListening() {
+  asio::post(Io(), [hub = this] {
+    error_code ignored;
+    hub->sockets->acceptor.close(ignored);
+  });
+}
+
+std::shared_ptr<RoomLocalLink> RoomServer::OpenLocal(std::function<void(const std::string&)> onFrame,
+                                                     std::function<void(int)> onClose) {
+  auto link = std::make_shared<LocalLink>(std::move(onFrame), std::move(onClose));
+  link->hub = hub_.get();
+  return link;
+}

@@ -1,0 +1,81 @@
+// What a room tells its seats: its messages and the patches of its state; and its ends, a seat's and its own.
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
+#include "server/rooms/room_server/room_hub.h"
+#include "server/rooms/room_tickets.h"
+
+std::string Room::RequireTicket(const Dict& options) const {
+  const std::string playerId = options.GetOr("objectId").ToString();
+  const std::string holder = server_->Tickets().Holder(options.GetOr("ticket").ToString());
+  if (holder.empty() || holder != playerId) throw RoomRefusal(RoomProtocol::kJoinRefused, "The ticket is not valid");
+  return playerId;
+}
+
+// A message goes after the changes made before it, so that the state it speaks of is there when it arrives.
+void Room::Send(RoomSeat& seat, const std::string& type, const Value& body) {
+  Flush();
+  std::string frame = ToJson(Value(Dict{{"message", type}, {"body", body}}));
+  if (!seats_.Any([&](const auto& held) { return held.get() == &seat; })) {
+    seat.early.Add(std::move(frame));  // still joining: it follows the state
+  } else if (seat.link) {
+    seat.link->Deliver(std::move(frame));
+  }
+}
+
+void Room::Broadcast(const std::string& type, const Value& body) {
+  Flush();
+  const std::string frame = ToJson(Value(Dict{{"message", type}, {"body", body}}));
+  for (const auto& seat : seats_) {
+    if (seat->link) seat->link->Deliver(frame);
+  }
+}
+
+void Room::Kick(RoomSeat& seat, int code) {
+  if (seat.link) std::exchange(seat.link, nullptr)->End(code);
+  seat.connected = false;
+  if (const auto held = seats_.Find([&](const auto& each) { return each.get() == &seat; })) Remove(held);
+}
+
+void Room::HoldSeat(RoomSeat& seat, int64_t milliseconds) { seat.holdUntil = Now() + milliseconds; }
+
+void Room::Dispose() {
+  if (std::exchange(disposed_, true)) return;
+  closing_ = true;
+  Flush();
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(seats_)) {
+    if (seat->link) std::exchange(seat->link, nullptr)->End(RoomProtocol::kNormalClose);
+  }
+  seats_.Clear();
+  RoomHub::StopTimers(*this);
+  RoomHub::Guard(*this, [this] { OnDispose(); });
+  hub_->Forget(*this);
+}
+
+void Room::Flush() {
+  if (!state) return;
+  Value now = RoomSchema::Encode(*state);
+  const List<Value> changes = RoomSchema::Diff(sent_, now);
+  sent_ = std::move(now);
+  if (changes.Empty()) return;
+  const std::string patch = ToJson(Value(changes));
+  for (const auto& seat : seats_) {
+    if (seat->link) seat->link->Deliver(Format("{{\"seq\":{0},\"patch\":{1}}}", ++seat->patches, patch));
+  }
+}
+
+void Room::Remove(const std::shared_ptr<RoomSeat>& seat) { seats_.Remove(seat); }
+
+void RoomHub::Guard(Room& room, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    Log::Error("Room {0} ({1}): {2}", room.name_, room.id_, error.what());
+  }
+}
+
+void RoomHub::AfterHandler(Room& room) {
+  if (room.disposed_) return;
+  room.Flush();
+  if (room.disposeWhenEmpty && room.seats_.Empty()) room.Dispose();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+
+#include "server/rooms/room_server.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+// One connection, a socket's or the server's own. Its frames go to the hub in the order they came.
+struct RoomLinkBase : std::enable_shared_from_this<RoomLinkBase> {  // [no-reflect]
+  virtual ~RoomLinkBase() = default;
+  virtual void Deliver(std::string frame) = 0;  // from the room's thread
+  virtual void End(int code) = 0;               // after what was delivered; no frame is heard after it
+
+  void Refuse(int code, const std::string& message);
+
+  RoomHub* hub = nullptr;        // outlives every link: the server's threads end before it does
+  std::weak_ptr<Room> room;      // set by its first frame
+  std::weak_ptr<RoomSeat> seat;  // set once it has joined
+  bool consented = false;
+};
+
+struct RoomKind {  // [no-reflect]
+  RoomServer::Factory make;
+  bool joinable = true;
+  List<std::string> filterBy;
+};
+
+// What the server's threads share: the kinds and the open rooms, and the way a connection's frames reach a seat.
+struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
+  RoomHub(RoomServer& server, RoomTickets& tickets, int threads);
+
+  RoomServer& server;
+  RoomTickets& tickets;
+  struct Loop;  // the io context that the threads run, and what keeps it running while it has no work (server.cpp)
+  std::shared_ptr<Loop> loop;
+  struct Sockets;  // the acceptor of the games' sockets (links.cpp), which ends before the loop
+  std::shared_ptr<Sockets> sockets;
+  int threadCount;
+  std::vector<std::thread> threads;
+
+  boost::asio::io_context& Io() const;
+
+  mutable std::mutex mutex;  // guards what follows
+  Map<std::string, RoomKind> kinds;
+  Map<std::string, std::shared_ptr<Room>> rooms;  // by id, in the order they were made
+  bool stopping = false;
+
+  static std::string RandomId(size_t bytes);  // hex
+  static int64_t WallClockMs();
+
+  // The rooms' table (room_table.cpp).
+  std::shared_ptr<Room> Find(const std::string& id) const;
+  std::shared_ptr<Room> Make(const std::string& name, const Dict& options, const std::string& id = {});
+  std::shared_ptr<Room> FindByName(const std::string& name, const Dict& options);
+  void Forget(const Room& room);
+  // A frame from a link: to its room's thread, or, the first one, to the room that it asks for.
+  void Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string& text);
+
+  // Taking and leaving seats, on the room's thread (seats.cpp).
+  static void Welcome(Room& room, RoomSeat& seat);
+  static void Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Dict& options);
+  static void Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, const std::string& sessionId);
+  static void OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame);
+  static void Left(Room& room, const std::shared_ptr<RoomLinkBase>& link);
+  static void PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link);
+
+  // Runs a room's handler; what it throws is logged and goes no further.
+  static void Guard(Room& room, const std::function<void()>& handler);
+  // After each handler: its changes go out, and a room with no seat left is disposed.
+  static void AfterHandler(Room& room);
+
+  // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it.
+  void GiveStrand(Room& room);
+  static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
+  static void CancelTimers(Room& room);  // their waits end unheard
+  static void StopTimers(Room& room);    // cancelled and forgotten
+
+  // The games' sockets (links.cpp). Listen binds the acceptor on the loopback interface and takes the sockets that it
+  // hears for as long as the result is kept; StopListening closes it, from the loop's threads.
+  std::shared_ptr<void> Listen(int port);
+  std::string ListenAddress() const;
+  void StopListening();
+};

@@ -1,0 +1,114 @@
+// The open rooms by id and the kinds they are made from, and how a connection's first frame finds its room.
+#include <sodium.h>
+
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
+#include "server/rooms/room_server/room_hub.h"
+
+std::string RoomHub::RandomId(size_t bytes) {
+  std::vector<unsigned char> raw(bytes);
+  randombytes_buf(raw.data(), raw.size());
+  std::string hex(2 * bytes + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), raw.data(), raw.size());
+  hex.pop_back();
+  return hex;
+}
+
+int64_t RoomHub::WallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::shared_ptr<Room> RoomHub::Find(const std::string& id) const {
+  std::lock_guard lock(mutex);
+  const auto* room = rooms.Find(id);
+  return room ? *room : nullptr;
+}
+
+std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options, const std::string& id) {
+  std::shared_ptr<Room> room;
+  {
+    std::lock_guard lock(mutex);
+    const RoomKind* kind = kinds.Find(name);
+    if (!kind || stopping) return nullptr;
+    if (!id.empty() && rooms.Contains(id)) return rooms[id];
+    room = std::shared_ptr<Room>(kind->make().release());
+    room->id_ = id.empty() ? RandomId(6) : id;
+    room->name_ = name;
+    room->server_ = &server;
+    room->hub_ = this;
+    GiveStrand(*room);
+    room->options_ = options;
+    rooms.Set(room->id_, room);
+  }
+  Run(room, [room, options] {
+    try {
+      room->OnCreate(options);
+      room->sent_ = RoomSchema::Encode(*room->state);
+    } catch (const std::exception& error) {
+      Log::Error("Room {0} ({1}) could not be made: {2}", room->name_, room->id_, error.what());
+      room->Dispose();
+    }
+  });
+  return room;
+}
+
+// The open room of that name whose options agree with the join's on the kind's keys; made when there is none.
+std::shared_ptr<Room> RoomHub::FindByName(const std::string& name, const Dict& options) {
+  {
+    std::lock_guard lock(mutex);
+    const RoomKind* kind = kinds.Find(name);
+    if (!kind || !kind->joinable) return nullptr;
+    for (const auto& [id, room] : rooms) {
+      if (room->name_ != name || room->closing_) continue;
+      const bool agrees =
+          kind->filterBy.All([&](const std::string& key) { return room->options_.GetOr(key) == options.GetOr(key); });
+      if (agrees) return room;
+    }
+  }
+  return Make(name, options);
+}
+
+void RoomHub::Forget(const Room& room) {
+  std::lock_guard lock(mutex);
+  rooms.Remove(room.Id());
+}
+
+void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string& text) {
+  Value frame;
+  try {
+    frame = ParseJson(text);
+    if (!frame.IsMap()) throw FormatError("not an object");
+  } catch (const std::exception&) {
+    if (link->room.expired()) return link->Refuse(RoomProtocol::kJoinRefused, "The request could not be read");
+    return;  // a joined game that sends nonsense is not heard
+  }
+  if (const std::shared_ptr<Room> room = link->room.lock()) {
+    Run(room, [room, link, frame] { OnFrame(*room, link, frame); });
+    return;
+  }
+  if (!link->seat.expired() || link->consented) return;  // its room is gone
+  std::shared_ptr<Room> room;
+  const bool reconnecting = frame.Contains("reconnect");
+  const Dict options = frame.Get("options").IsMap() ? frame.Get("options").AsMap() : Dict();
+  if (reconnecting) {
+    room = Find(frame.Get("reconnect").ToString());
+  } else if (frame.Get("how").ToString() == "id") {
+    room = Find(frame.Get("join").ToString());
+  } else if (frame.Contains("join")) {
+    room = FindByName(frame.Get("join").ToString(), options);
+  }
+  if (!room) {
+    return link->Refuse(reconnecting ? RoomProtocol::kSeatNotFound : RoomProtocol::kRoomNotFound,
+                        "The room was not found");
+  }
+  link->room = room;
+  Run(room, [room, link, frame, options, reconnecting] {
+    if (reconnecting) {
+      Reconnect(*room, link, frame.Get("session").ToString());
+    } else {
+      Join(*room, link, options);
+    }
+  });
+}

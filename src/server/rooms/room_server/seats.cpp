@@ -1,0 +1,89 @@
+// Taking a seat, taking it back after a lost connection, the frames of a seated link and leaving, on the room's thread.
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "server/rooms/room_server/room_hub.h"
+
+void RoomHub::Welcome(Room& room, RoomSeat& seat) {
+  seat.patches = 0;
+  seat.link->Deliver(ToJson(
+      Value(Dict{{"joined", room.id_}, {"name", room.name_}, {"session", seat.sessionId}, {"state", room.sent_}})));
+}
+
+void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Dict& options) {
+  if (room.disposed_) return link->Refuse(RoomProtocol::kRoomNotFound, "The room was not found");
+  auto seat = std::make_shared<RoomSeat>();
+  seat->sessionId = RandomId(12);
+  seat->options = options;
+  seat->link = link;
+  try {
+    room.OnJoin(*seat, options);
+  } catch (const RoomRefusal& refusal) {
+    link->Refuse(refusal.code, refusal.what());
+    return AfterHandler(room);
+  } catch (const std::exception& error) {
+    Log::Exception(error);
+    link->Refuse(RoomProtocol::kJoinRefused, "The room could not take the player");
+    return AfterHandler(room);
+  }
+  room.Flush();  // the others hear of the join before the newcomer gets the state that holds it
+  room.seats_.Add(seat);
+  link->seat = seat;
+  Welcome(room, *seat);
+  for (const std::string& held : std::exchange(seat->early, {})) link->Deliver(held);
+  AfterHandler(room);
+}
+
+void RoomHub::Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, const std::string& sessionId) {
+  const std::shared_ptr<RoomSeat> seat =
+      room.disposed_ ? nullptr : room.seats_.Find([&](const auto& held) { return held->sessionId == sessionId; });
+  if (!seat || sessionId.empty()) return link->Refuse(RoomProtocol::kSeatNotFound, "No seat is held for the session");
+  if (seat->link) seat->link->End(RoomProtocol::kKicked);  // a new connection takes the seat over
+  seat->link = link;
+  seat->connected = true;
+  seat->holdUntil = 0;
+  link->seat = seat;
+  room.Flush();
+  Welcome(room, *seat);
+  Guard(room, [&] { room.OnReconnect(*seat); });
+  AfterHandler(room);
+}
+
+void RoomHub::OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame) {
+  const std::shared_ptr<RoomSeat> seat = link->seat.lock();
+  if (!seat || seat->link != link || room.disposed_) return;
+  if (frame.Contains("send")) {
+    const std::string type = frame.Get("send").ToString();
+    Guard(room, [&] { room.OnMessage(*seat, type, frame.Get("body")); });
+  } else if (frame.Contains("leave")) {
+    link->consented = true;
+    link->End(RoomProtocol::kNormalClose);
+    Left(room, link);
+    return;
+  }
+  AfterHandler(room);
+}
+
+// The link is closed, or has sent its leave.
+void RoomHub::Left(Room& room, const std::shared_ptr<RoomLinkBase>& link) {
+  const std::shared_ptr<RoomSeat> seat = link->seat.lock();
+  if (!seat || seat->link != link) return;  // never seated, or the seat was taken over
+  seat->link = nullptr;
+  seat->connected = false;
+  seat->holdUntil = 0;
+  Guard(room, [&] { room.OnLeave(*seat, link->consented); });
+  if (link->consented || seat->holdUntil <= WallClockMs()) {
+    room.Remove(seat);
+  } else {
+    room.After(seat->holdUntil - WallClockMs(), [&room, weak = std::weak_ptr<RoomSeat>(seat)] {
+      const std::shared_ptr<RoomSeat> held = weak.lock();
+      if (!held || held->connected || !room.seats_.Contains(held)) return;
+      room.Remove(held);
+      Guard(room, [&] { room.OnLeave(*held, true); });
+    });
+  }
+  AfterHandler(room);
+}
+
+void RoomHub::PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link) {
+  Run(room, [room, link = std::move(link)] { Left(*room, link); });
+}

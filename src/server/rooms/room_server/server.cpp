@@ -1,0 +1,126 @@
+// The server's start and end, its kinds of room and the work that others hand to its rooms.
+#include <sodium.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
+#include <pthread.h>
+#include <time.h>
+
+#include "base/json.h"
+#include "server/rooms/room_server/room_hub.h"
+#include "server/rooms/room_tickets.h"
+
+namespace asio = boost::asio;
+
+struct RoomHub::Loop {
+  Loop() : work(asio::make_work_guard(io)) {}
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work;
+};
+
+RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
+    : server(server), tickets(tickets), loop(std::make_shared<Loop>()), threadCount(threads) {}
+
+asio::io_context& RoomHub::Io() const { return loop->io; }
+
+RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
+    : hub_(std::make_shared<RoomHub>(*this, tickets, threads)), tickets_(tickets) {
+  if (sodium_init() < 0) throw Error("The random source is not available");
+  accept_ = hub_->Listen(port);
+  for (int i = 0; i < threads; ++i) hub_->threads.emplace_back([hub = hub_.get()] { hub->Io().run(); });
+}
+
+RoomServer::~RoomServer() {
+  List<std::shared_ptr<Room>> open;
+  {
+    std::lock_guard lock(hub_->mutex);
+    hub_->stopping = true;
+    open = hub_->rooms.Values();
+  }
+  hub_->StopListening();
+  for (const auto& room : open) RoomHub::Run(room, [room] { room->Dispose(); });
+  // The closes go out before the threads stop, for as long as a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard lock(hub_->mutex);
+      if (hub_->rooms.Empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  hub_->loop->work.reset();
+  hub_->Io().stop();
+  for (std::thread& thread : hub_->threads) thread.join();
+  {
+    std::lock_guard lock(hub_->mutex);
+    for (const auto& [id, room] : hub_->rooms) {
+      RoomHub::CancelTimers(*room);
+      room->seats_.Clear();
+    }
+    hub_->rooms.Clear();
+  }
+  // What the cancels and closes left ready lets go of its rooms and links here, before the threads' context goes.
+  hub_->Io().restart();
+  hub_->Io().poll();
+}
+
+std::string RoomServer::Address() const { return hub_->ListenAddress(); }
+
+void RoomServer::Define(const std::string& name, Factory make, bool joinable, List<std::string> filterBy) {
+  std::lock_guard lock(hub_->mutex);
+  hub_->kinds.Set(name, RoomKind{std::move(make), joinable, std::move(filterBy)});
+}
+
+std::string RoomServer::Create(const std::string& name, const Dict& options, const std::string& id) {
+  const std::shared_ptr<Room> room = hub_->Make(name, options, id);
+  if (!room) throw KeyError(Format("No room of the kind {0}", name));
+  return room->Id();
+}
+
+void RoomServer::Post(const std::string& roomId, std::function<void(Room&)> work) {
+  const std::shared_ptr<Room> room = hub_->Find(roomId);
+  if (!room) return;
+  RoomHub::Run(room, [room, work = std::move(work)] {
+    if (room->disposed_) return;
+    RoomHub::Guard(*room, [&] { work(*room); });
+    RoomHub::AfterHandler(*room);
+  });
+}
+
+void RoomServer::PostAll(const std::string& name, const std::function<void(Room&)>& work) {
+  List<std::string> ids;
+  {
+    std::lock_guard lock(hub_->mutex);
+    for (const auto& [id, room] : hub_->rooms) {
+      if (room->Name() == name) ids.Add(id);
+    }
+  }
+  for (const std::string& id : ids) Post(id, work);
+}
+
+double RoomServer::CpuSeconds() const {
+  double seconds = 0;
+  for (std::thread& thread : hub_->threads) {
+    clockid_t clock{};
+    timespec used{};
+    if (pthread_getcpuclockid(thread.native_handle(), &clock) == 0 && clock_gettime(clock, &used) == 0) {
+      seconds += static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+    }
+  }
+  return seconds;
+}
+
+int RoomServer::Count(const std::string& name) const {
+  std::lock_guard lock(hub_->mutex);
+  return hub_->rooms.Values().Count([&](const auto& room) { return room->Name() == name; });
+}
+
+std::string RoomServer::JoinByIdFrame(const std::string& roomId, const std::string& playerId,
+                                      const std::string& scope) const {
+  return ToJson(Value(Dict{{"join", roomId},
+                           {"how", "id"},
+                           {"options", Dict{{"objectId", playerId}, {"ticket", tickets_.Issue(playerId, scope)}}}}));
+}
