@@ -135,27 +135,36 @@ std::string Frame(const std::string& type, const Value& body) {
   return ToJson(Value(Dict{{"send", type}, {"body", body}}));
 }
 
-// 200 live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees on
-// its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one match.
-void LiveMatchRelay(benchmark::State& state) {
-  const Script script = LongestScript();
-  RoomTickets tickets;
-  RoomServer rooms(tickets);
-  rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
-  asio::io_context io;
-  auto work = asio::make_work_guard(io);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+using SendTimes = std::vector<std::vector<Steady::time_point>>;  // of each slot's actions, in order
 
-  struct Match {
-    std::shared_ptr<LoadSocket> sides[2];
-  };
-  // No match lasts the load: each of the concurrent ones is followed by another, ready and waiting, when it ends.
-  const int moves = script.moves.Count();
+struct Match {
+  std::shared_ptr<LoadSocket> sides[2];
+};
+
+// The matches of the load. No match lasts the load: each of the concurrent ones is followed by another, ready and
+// waiting, when it ends.
+struct Load {
+  explicit Load(const Script& script) : moves(script.moves.Count()) {
+    inTurn = moves > 0 ? (total + moves - 1) / moves : 1;
+    matches.resize(static_cast<size_t>(kMatches) * inTurn);
+  }
+
+  // The t-th action of the slot's load is move t % moves of its match number t / moves.
+  Match& Of(int slot, int t) { return matches[static_cast<size_t>(slot) * inTurn + t / moves]; }
+
+  bool AllStarted() const {
+    return std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.sides[1]->count >= 2; });
+  }
+
+  const int moves;
   const int total = static_cast<int>(kActionsPerSecond * kLoadSeconds);
-  const int inTurn = moves > 0 ? (total + moves - 1) / moves : 1;
-  std::vector<Match> matches(static_cast<size_t>(kMatches) * inTurn);
-  for (Match& match : matches) {
+  int inTurn = 1;
+  std::vector<Match> matches;
+};
+
+// Makes each match's room and seats both players, who say they are ready.
+void OpenMatches(Load& load, RoomServer& rooms, RoomTickets& tickets, asio::io_context& io, const Script& script) {
+  for (Match& match : load.matches) {
     const std::string room = rooms.Create("PvPBattle", {{"seeds", script.seeds}});
     for (int side = 0; side < 2; ++side) {
       const std::string player = side == 0 ? "Player1" : "Player2";
@@ -166,51 +175,45 @@ void LiveMatchRelay(benchmark::State& state) {
       match.sides[side]->Send(Frame("PvPCommand", Dict{{"Action", "Ready"}}));
     }
   }
-  const auto allStarted = [&] {
-    return std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.sides[1]->count >= 2; });
-  };
-  for (int wait = 0; wait < 3000 && !allStarted(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (!allStarted() || moves == 0) state.SkipWithError("the matches did not start");
+}
 
-  // The t-th action of the slot's load is move t % moves of its match number t / moves.
-  const auto matchOf = [&](int slot, int t) -> Match& {
-    return matches[static_cast<size_t>(slot) * inTurn + t / moves];
-  };
-  std::vector<std::vector<Steady::time_point>> sent(kMatches);
-  double cpu = 0;
-  for (auto _ : state) {
-    const double cpuBefore = rooms.CpuSeconds();
-    const auto begin = Steady::now();
-    const auto period = std::chrono::microseconds(1'000'000 / kActionsPerSecond);
-    for (int t = 0; t < total && moves > 0; ++t) {
-      const int move = t % moves;
-      const UserAction& action = *script.moves[move];
-      const int side = action.UserId == "Player1" ? 0 : 1;
-      const std::string frame = Frame("UserActions", List<Value>{Value(Dict{{"UserId", action.UserId},
-                                                                            {"Action", action.Action},
-                                                                            {"Param1", action.Param1},
-                                                                            {"Param2", action.Param2},
-                                                                            {"Index", move + 2},
-                                                                            {"ExtraBool", action.ExtraBool},
-                                                                            {"Param3", action.Param3}})});
-      // Spread over the period, so that the matches do not all send at the same instant.
-      for (int m = 0; m < kMatches; ++m) {
-        std::this_thread::sleep_until(begin + period * t + period * m / kMatches);
-        sent[m].push_back(Steady::now());
-        matchOf(m, t).sides[side]->Send(frame);
-      }
+std::string ActionFrame(const UserAction& action, int index) {
+  return Frame("UserActions", List<Value>{Value(Dict{{"UserId", action.UserId},
+                                                     {"Action", action.Action},
+                                                     {"Param1", action.Param1},
+                                                     {"Param2", action.Param2},
+                                                     {"Index", index},
+                                                     {"ExtraBool", action.ExtraBool},
+                                                     {"Param3", action.Param3}})});
+}
+
+// Every slot sends its next action each period, noting when.
+void SendActions(Load& load, const Script& script, SendTimes& sent) {
+  const auto begin = Steady::now();
+  const auto period = std::chrono::microseconds(1'000'000 / kActionsPerSecond);
+  for (int t = 0; t < load.total && load.moves > 0; ++t) {
+    const int move = t % load.moves;
+    const UserAction& action = *script.moves[move];
+    const int side = action.UserId == "Player1" ? 0 : 1;
+    const std::string frame = ActionFrame(action, move + 2);
+    // Spread over the period, so that the matches do not all send at the same instant.
+    for (int m = 0; m < kMatches; ++m) {
+      std::this_thread::sleep_until(begin + period * t + period * m / kMatches);
+      sent[m].push_back(Steady::now());
+      load.Of(m, t).sides[side]->Send(frame);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    cpu = rooms.CpuSeconds() - cpuBefore;
   }
+}
 
+// From each send to the action's arrival at the opponent; an action that never came is not relayed.
+void CountRelays(benchmark::State& state, Load& load, const Script& script, const SendTimes& sent, double cpu) {
   std::vector<double> latencies;
   int lost = 0;
   for (int m = 0; m < kMatches; ++m) {
     for (int t = 0; t < static_cast<int>(sent[m].size()); ++t) {
-      const int move = t % moves;
+      const int move = t % load.moves;
       const UserAction& action = *script.moves[move];
-      const LoadSocket& opponent = *matchOf(m, t).sides[action.UserId == "Player1" ? 1 : 0];
+      const LoadSocket& opponent = *load.Of(m, t).sides[action.UserId == "Player1" ? 1 : 0];
       const auto arrived = std::find_if(opponent.arrivals.begin(), opponent.arrivals.end(),
                                         [&](const auto& each) { return each.first == move + 2; });
       if (arrived == opponent.arrivals.end()) {
@@ -224,7 +227,7 @@ void LiveMatchRelay(benchmark::State& state) {
   const auto at = [&](double share) {
     return latencies.empty() ? 0 : latencies[static_cast<size_t>(share * (latencies.size() - 1))];
   };
-  const double seconds = static_cast<double>(total) / kActionsPerSecond;
+  const double seconds = static_cast<double>(load.total) / kActionsPerSecond;
   state.counters["matches"] = kMatches;
   state.counters["seconds"] = seconds;
   state.counters["actions"] = static_cast<double>(latencies.size());
@@ -232,8 +235,38 @@ void LiveMatchRelay(benchmark::State& state) {
   state.counters["p50_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
   state.counters["cpu_ms_per_match_s"] = cpu * 1000 / kMatches / seconds;  // processor ms per match and second
+}
 
-  for (Match& match : matches) {
+// 200 live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees on
+// its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one match.
+void LiveMatchRelay(benchmark::State& state) {
+  const Script script = LongestScript();
+  RoomTickets tickets;
+  RoomServer rooms(tickets);
+  rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
+  asio::io_context io;
+  auto work = asio::make_work_guard(io);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+
+  Load load(script);
+  OpenMatches(load, rooms, tickets, io, script);
+  for (int wait = 0; wait < 3000 && !load.AllStarted(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!load.AllStarted() || load.moves == 0) state.SkipWithError("the matches did not start");
+
+  SendTimes sent(kMatches);
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuBefore = rooms.CpuSeconds();
+    SendActions(load, script, sent);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cpu = rooms.CpuSeconds() - cpuBefore;
+  }
+  CountRelays(state, load, script, sent, cpu);
+
+  for (Match& match : load.matches) {
     for (auto& side : match.sides) side->Close();
   }
   work.reset();
