@@ -45,86 +45,128 @@ void FoundGuild(Database& store, const std::string& player, const std::string& n
             BackendProtocol::Write(Value(membership)));
 }
 
-}  // namespace
-
-void Monkey::Grow() {
-  grownAt_ = event_;
-  const std::string player = GameManager::Instance()->user_deprecated->objectId;
-  const int dungeons = MasterTable::Instance().MasterOutpostDungeon.Count();
-  const Ref<ConstValue> tunables = MasterTable::Const();
+// What a grown player is given that the game's tables say, read while the game still runs.
+struct Growth {
+  std::string player;
+  int dungeons = 0;
+  Ref<ConstValue> tunables;
   List<std::string> lessons;
-  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
-    if (step && !step->Tag.empty() && !lessons.Contains(step->Tag)) lessons.Add(step->Tag);
-  }
-  // A bundle's free summons and a selection summon, as a purchase and an event's reward would have left them.
-  const Ref<CardGachaShop> benefitShop = MasterTable::Instance().CardGachaShop.Find(
-      [](const Ref<CardGachaShop>& shop) { return shop && shop->ChanceType == "EventGacha"; });
-  const Ref<MasterSelectionGachaExtraInfo> selection = MasterTable::Instance().MasterSelectionGachaExtraInfo.Find(
-      [](const Ref<MasterSelectionGachaExtraInfo>& one) { return static_cast<bool>(one); });
-  const DateTime now = Util::GetServerTime();
-  // The emblem of the parts that a new guild is offered, one of each layer.
+  Ref<CardGachaShop> benefitShop;
+  Ref<MasterSelectionGachaExtraInfo> selection;
+  DateTime now;
+  int64_t mark = 0;  // of the guild
+  int guildLevel = 1;
+};
+
+// The emblem of the parts that a new guild is offered, one of each layer.
+int64_t NewGuildMark() {
   int64_t mark = 0;
   for (int64_t layer = 0, scale = 1; layer < 3; ++layer, scale *= 10'000) {
     const Ref<MasterGuildMark> part = MasterTable::Instance().MasterGuildMark.Find(
         [&](const Ref<MasterGuildMark>& one) { return one && one->Type == layer && one->Enabled && one->Default; });
     if (part) mark += int64_t{part->ID} * scale;
   }
-  const int guildLevel =
-      MasterTable::Instance().MasterGuild.Empty() ? 1 : MasterTable::Instance().MasterGuild[0]->Level;
-  Kill();
-  {
-    Database store(StorePath());
-    const List<Dict> players = store.Query("SELECT id, profile FROM players WHERE id = ?", player);
-    if (players.Empty()) throw Error("the server keeps no record of the player " + player);
-    Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
-    if (profile.GetOr("Nickname").ToString().empty())
-      profile.Set("Nickname", Format("Monkey#{0}", 1000 + event_ % 9000));
-    profile.Set("Level", tunables->MaxUserLevel);
-    for (const char* purse : {"Gold", "Cash", "SoulStone", "FireGem", "WaterGem", "EarthGem", "SuperGem", "Mileage",
-                              "GuildPoint", "SkipTicket", "DiaSummonTicket", "LegendTicket"})
-      profile.Set(purse, 9'000'000);
-    profile.Set("Stamina", 9'999);
-    for (const char* ticket :
-         {"TRTicket", "TREvolveTicket", "TRSkillTicket", "MythSummonTicket", "EquipmentTicket", "RuneTicket"})
-      profile.Set(ticket, 99);
-    profile.Set("LegendArenaTicket", tunables->MaxLegendArenaTicket);
-    profile.Set("PvPArenaTicket", tunables->MaxPvPArenaTicket);
-    Dict stars = profile.GetOr("ModStarRecord").IsMap() ? profile["ModStarRecord"].AsMap() : Dict();
-    Dict clears = profile.GetOr("ModClearRecord").IsMap() ? profile["ModClearRecord"].AsMap() : Dict();
-    stars.Set("Outpost", List<int>::Filled(dungeons, 3));
-    clears.Set("Outpost", List<int>::Filled(dungeons, 6));
-    profile.Set("ModStarRecord", stars);
-    profile.Set("ModClearRecord", clears);
-    List<Value> marks =
-        profile.GetOr("EasterEggRewardHistory").IsList() ? profile["EasterEggRewardHistory"].AsList() : List<Value>();
-    for (const char* mark :
-         {"Tutorial_Gacha9", "MythCardTutorial", "Tutorial_BatchExtraction", "Tutorial_SelectionGacha"})
-      marks.Add(Value(mark));
-    profile.Set("EasterEggRewardHistory", marks);
-    if (benefitShop) {
-      List<Value> benefits;
-      for (const char* bundle : {"bundle.legend", "bundle.hero"}) {
-        benefits.Add(Value(Dict{{"BundleID", bundle},
-                                {"GachaInfo", Value(benefitShop)},
-                                {"GachaCount", 30},
-                                {"UseCount", 0},
-                                {"NextGachaDate", now.AddDays(-1)}}));
-      }
-      profile.Set("PremiumBenefit", benefits);
-    }
-    if (selection) {
-      profile.Set("SelectionGachaList", List<Value>{Value(Dict{{"SelectionGachaCards", List<Value>{}},
-                                                               {"EndDate", now.AddDays(14)},
-                                                               {"Extra", selection->ID}})});
-    }
-    store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), players[0]["id"].AsText());
-    FoundGuild(store, player, Format("Hall {0}", 1000 + event_ % 9000), now, mark, guildLevel);
+  return mark;
+}
+
+Growth ReadGrowth() {
+  Growth growth;
+  growth.player = GameManager::Instance()->user_deprecated->objectId;
+  growth.dungeons = MasterTable::Instance().MasterOutpostDungeon.Count();
+  growth.tunables = MasterTable::Const();
+  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
+    if (step && !step->Tag.empty() && !growth.lessons.Contains(step->Tag)) growth.lessons.Add(step->Tag);
   }
-  // The lessons that the device counts as played, each as often as the most that any of them asks.
-  AppFolders::SetRoot(dataDir_);
+  // A bundle's free summons and a selection summon, as a purchase and an event's reward would have left them.
+  growth.benefitShop = MasterTable::Instance().CardGachaShop.Find(
+      [](const Ref<CardGachaShop>& shop) { return shop && shop->ChanceType == "EventGacha"; });
+  growth.selection = MasterTable::Instance().MasterSelectionGachaExtraInfo.Find(
+      [](const Ref<MasterSelectionGachaExtraInfo>& one) { return static_cast<bool>(one); });
+  growth.now = Util::GetServerTime();
+  growth.mark = NewGuildMark();
+  growth.guildLevel = MasterTable::Instance().MasterGuild.Empty() ? 1 : MasterTable::Instance().MasterGuild[0]->Level;
+  return growth;
+}
+
+void FillPurses(Dict& profile, const ConstValue& tunables) {
+  profile.Set("Level", tunables.MaxUserLevel);
+  for (const char* purse : {"Gold", "Cash", "SoulStone", "FireGem", "WaterGem", "EarthGem", "SuperGem", "Mileage",
+                            "GuildPoint", "SkipTicket", "DiaSummonTicket", "LegendTicket"})
+    profile.Set(purse, 9'000'000);
+  profile.Set("Stamina", 9'999);
+  for (const char* ticket :
+       {"TRTicket", "TREvolveTicket", "TRSkillTicket", "MythSummonTicket", "EquipmentTicket", "RuneTicket"})
+    profile.Set(ticket, 99);
+  profile.Set("LegendArenaTicket", tunables.MaxLegendArenaTicket);
+  profile.Set("PvPArenaTicket", tunables.MaxPvPArenaTicket);
+}
+
+// Every outpost dungeon with all its stars and as many clears as it counts.
+void ClearCampaign(Dict& profile, int dungeons) {
+  Dict stars = profile.GetOr("ModStarRecord").IsMap() ? profile["ModStarRecord"].AsMap() : Dict();
+  Dict clears = profile.GetOr("ModClearRecord").IsMap() ? profile["ModClearRecord"].AsMap() : Dict();
+  stars.Set("Outpost", List<int>::Filled(dungeons, 3));
+  clears.Set("Outpost", List<int>::Filled(dungeons, 6));
+  profile.Set("ModStarRecord", stars);
+  profile.Set("ModClearRecord", clears);
+}
+
+// The summon screens' own lessons, seen, and the free summons that a bundle and an event leave.
+void GiveSummons(Dict& profile, const Growth& growth) {
+  List<Value> marks =
+      profile.GetOr("EasterEggRewardHistory").IsList() ? profile["EasterEggRewardHistory"].AsList() : List<Value>();
+  for (const char* mark :
+       {"Tutorial_Gacha9", "MythCardTutorial", "Tutorial_BatchExtraction", "Tutorial_SelectionGacha"})
+    marks.Add(Value(mark));
+  profile.Set("EasterEggRewardHistory", marks);
+  if (growth.benefitShop) {
+    List<Value> benefits;
+    for (const char* bundle : {"bundle.legend", "bundle.hero"}) {
+      benefits.Add(Value(Dict{{"BundleID", bundle},
+                              {"GachaInfo", Value(growth.benefitShop)},
+                              {"GachaCount", 30},
+                              {"UseCount", 0},
+                              {"NextGachaDate", growth.now.AddDays(-1)}}));
+    }
+    profile.Set("PremiumBenefit", benefits);
+  }
+  if (growth.selection) {
+    profile.Set("SelectionGachaList", List<Value>{Value(Dict{{"SelectionGachaCards", List<Value>{}},
+                                                             {"EndDate", growth.now.AddDays(14)},
+                                                             {"Extra", growth.selection->ID}})});
+  }
+}
+
+// The player's stored profile grown, and the guild they lead; `number` names both.
+void GrowInStore(const std::string& storePath, const Growth& growth, int number) {
+  Database store(storePath);
+  const List<Dict> players = store.Query("SELECT id, profile FROM players WHERE id = ?", growth.player);
+  if (players.Empty()) throw Error("the server keeps no record of the player " + growth.player);
+  Dict profile = ParseJson(players[0]["profile"].AsText()).AsMap();
+  if (profile.GetOr("Nickname").ToString().empty()) profile.Set("Nickname", Format("Monkey#{0}", number));
+  FillPurses(profile, *growth.tunables);
+  ClearCampaign(profile, growth.dungeons);
+  GiveSummons(profile, growth);
+  store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), players[0]["id"].AsText());
+  FoundGuild(store, growth.player, Format("Hall {0}", number), growth.now, growth.mark, growth.guildLevel);
+}
+
+// The lessons that the device counts as played, each as often as the most that any of them asks.
+void MarkLessonsPlayed(const std::string& dataDir, const List<std::string>& lessons) {
+  AppFolders::SetRoot(dataDir);
   Preferences::Reload();
   for (const std::string& lesson : lessons) Preferences::SetInt("TutorialDone_" + lesson, 2);
   Preferences::Save();
+}
+
+}  // namespace
+
+void Monkey::Grow() {
+  grownAt_ = event_;
+  const Growth growth = ReadGrowth();
+  Kill();
+  GrowInStore(StorePath(), growth, 1000 + event_ % 9000);
+  MarkLessonsPlayed(dataDir_, growth.lessons);
   // The server seats other players for the modes that need them.
   ++serverRestarts_;
   StartServer();
