@@ -363,6 +363,77 @@ class ScreenBattle {
   int trees_ = 0;
 };
 
+// What the soak's battles came to, counted as they are played.
+struct ScreenTally {
+  int played = 0, failed = 0, runaways = 0, unbuilt = 0, leftByTheBox = 0;
+  int64_t actions = 0;
+  uint64_t digest = 0;
+  Map<std::string, int> errorsLogged;  // by their text up to the first number
+};
+
+// A hub with nothing on it, for the battles to open over and close back to.
+Ref<Scene> OpenSoakHub(Engine& engine, SoakHost& host) {
+  const Ref<Scene> hubScene = Scenes::LoadText(
+      R"(<Scene name="SoakHub"><SoundManager/><PoolManager/><UIRoot sortingLayer="Background"/></Scene>)");
+  host.hub = hubScene->Roots().Last()->Add<SoakHub>();
+  host.hub->Open(nullptr);
+  engine.StepFor(0.1f);
+  host.Connect(engine);
+  return hubScene;
+}
+
+// Plays the seed's battle on the screen; a failure, or an exception that was logged, is printed and counted.
+void PlayOnScreen(uint64_t seed, Engine& engine, SoakHost& host, const Ref<ShownTypes>& shown, ScreenTally& tally) {
+  ++tally.played;
+  const Log::Capture log;
+  std::string problem;
+  try {
+    ScreenBattle battle(seed, engine, host, shown);
+    const auto [accepted, battleDigest] = battle.Play();
+    tally.actions += accepted;
+    tally.digest += battleDigest;
+    tally.runaways += battle.runaways;
+    tally.leftByTheBox += battle.leftByTheBox;
+    tally.unbuilt += battle.rebuiltAfterUnbuilt;
+  } catch (const std::exception& error) {
+    problem = error.what();
+  }
+  const int thrown = log.entries.FindIndex([](const LogEntry& entry) { return entry.level == LogLevel::Exception; });
+  if (problem.empty() && thrown >= 0)
+    problem = "an exception was logged: " + log.entries[thrown].message + "\n" + log.entries[thrown].stackTrace;
+  for (const LogEntry& entry : log.entries) {
+    if (entry.level != LogLevel::Error) continue;
+    const std::string text = entry.message.substr(0, entry.message.find_first_of("0123456789"));
+    tally.errorsLogged.Set(text, tally.errorsLogged.GetOr(text) + 1);
+  }
+  if (!problem.empty()) {
+    ++tally.failed;
+    std::cout << Format("seed {0} ({1}): {2}\n", seed, Run::ModeOf(seed), problem) << std::flush;
+  }
+}
+
+void PrintScreenTally(const ScreenTally& tally, const ShownTypes& shown, const SoakHost& host,
+                      const List<std::string>& notBuilt) {
+  List<std::string> unseen, sentUnseen;
+  for (const MessageType type : EnumValues<MessageType>()) {
+    if (!shown.types.Contains(type)) unseen.Add(EnumName(type));
+    if (!shown.types.Contains(type) && shown.sent.Contains(type)) sentUnseen.Add(EnumName(type));
+  }
+  // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
+  for (const auto& [text, count] : tally.errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
+  for (const auto& [text, count] : host.boxesShown)
+    std::cout << "boxes tapped away " << count << " times: " << text << "\n";
+  std::cout << "defeats left by the defeat box: " << tally.leftByTheBox << "\n";
+  std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
+  std::cout << "trees after which such a part left the board behind, rebuilt: " << tally.unbuilt << "\n";
+  std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
+  // Of those, the ones that an engine did hand the screen: it dropped them, or a routine took them out unplayed.
+  std::cout << "of them sent to the screen (" << sentUnseen.Count() << "): " << Text::Join(sentUnseen, ", ") << "\n";
+  std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", tally.played,
+                      tally.actions, tally.failed, tally.runaways, static_cast<int64_t>(tally.digest))
+            << std::endl;
+}
+
 }  // namespace
 
 int ScreenSoak(int battles, uint64_t firstSeed) {
@@ -374,75 +445,23 @@ int ScreenSoak(int battles, uint64_t firstSeed) {
   Engine engine;
   SoakHost host;  // lets go of the hub while the engine lives
   const std::unique_ptr<FrontEnd> frontEnd = OpenFrontEnd(engine, {.title = "Soak", .headless = true});
-  const Ref<Scene> hubScene = Scenes::LoadText(
-      R"(<Scene name="SoakHub"><SoundManager/><PoolManager/><UIRoot sortingLayer="Background"/></Scene>)");
-  host.hub = hubScene->Roots().Last()->Add<SoakHub>();
-  host.hub->Open(nullptr);
-  engine.StepFor(0.1f);
-  host.Connect(engine);
+  const Ref<Scene> hubScene = OpenSoakHub(engine, host);
 
   const auto shown = New<ShownTypes>();
-  int played = 0, failed = 0, runaways = 0, unbuilt = 0, leftByTheBox = 0;
-  int64_t actions = 0;
-  uint64_t digest = 0;
+  ScreenTally tally;
   std::optional<uint64_t> installedWorld;
-  Map<std::string, int> errorsLogged;  // by their text up to the first number
   List<std::string> notBuilt;
   const Log::Listener unbuiltParts([&notBuilt](const LogEntry& entry) {
     if (entry.message.starts_with("not built yet: ")) notBuilt.Add(entry.message.substr(15));
   });
   for (uint64_t seed = firstSeed; seed < firstSeed + battles; ++seed) {
-    const std::string mode = Run::ModeOf(seed);
     const World world = Run::WorldOf(seed);
     if (installedWorld != world.seed) {
       world.Install();
       installedWorld = world.seed;
     }
-    ++played;
-    const Log::Capture log;
-    std::string problem;
-    try {
-      ScreenBattle battle(seed, engine, host, shown);
-      const auto [accepted, battleDigest] = battle.Play();
-      actions += accepted;
-      digest += battleDigest;
-      runaways += battle.runaways;
-      leftByTheBox += battle.leftByTheBox;
-      unbuilt += battle.rebuiltAfterUnbuilt;
-    } catch (const std::exception& error) {
-      problem = error.what();
-    }
-    const int thrown = log.entries.FindIndex([](const LogEntry& entry) { return entry.level == LogLevel::Exception; });
-    if (problem.empty() && thrown >= 0)
-      problem = "an exception was logged: " + log.entries[thrown].message + "\n" + log.entries[thrown].stackTrace;
-    for (const LogEntry& entry : log.entries) {
-      if (entry.level != LogLevel::Error) continue;
-      const std::string text = entry.message.substr(0, entry.message.find_first_of("0123456789"));
-      errorsLogged.Set(text, errorsLogged.GetOr(text) + 1);
-    }
-    if (!problem.empty()) {
-      ++failed;
-      std::cout << Format("seed {0} ({1}): {2}\n", seed, mode, problem) << std::flush;
-    }
+    PlayOnScreen(seed, engine, host, shown, tally);
   }
-
-  List<std::string> unseen, sentUnseen;
-  for (const MessageType type : EnumValues<MessageType>()) {
-    if (!shown->types.Contains(type)) unseen.Add(EnumName(type));
-    if (!shown->types.Contains(type) && shown->sent.Contains(type)) sentUnseen.Add(EnumName(type));
-  }
-  // Errors, unlike exceptions, are what the screen says of data that it cannot show, such as a missing figure.
-  for (const auto& [text, count] : errorsLogged) std::cout << "logged " << count << " times: " << text << "\n";
-  for (const auto& [text, count] : host.boxesShown)
-    std::cout << "boxes tapped away " << count << " times: " << text << "\n";
-  std::cout << "defeats left by the defeat box: " << leftByTheBox << "\n";
-  std::cout << "parts not built yet that the screen met: " << Text::Join(notBuilt, ", ") << "\n";
-  std::cout << "trees after which such a part left the board behind, rebuilt: " << unbuilt << "\n";
-  std::cout << "message types never shown (" << unseen.Count() << "): " << Text::Join(unseen, ", ") << "\n";
-  // Of those, the ones that an engine did hand the screen: it dropped them, or a routine took them out unplayed.
-  std::cout << "of them sent to the screen (" << sentUnseen.Count() << "): " << Text::Join(sentUnseen, ", ") << "\n";
-  std::cout << Format("screen battles {0} actions {1} failures {2} runaways {3} digest {4:x16}", played, actions,
-                      failed, runaways, static_cast<int64_t>(digest))
-            << std::endl;
-  return failed == 0 ? 0 : 1;
+  PrintScreenTally(tally, *shown, host, notBuilt);
+  return tally.failed == 0 ? 0 : 1;
 }
