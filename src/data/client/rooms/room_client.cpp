@@ -84,25 +84,34 @@ void RoomClient::Connect(Value request, Ref<Object> state, Done done) {
       return fail(room, frame.Get("error").To<int>(), frame.Get("message").ToString());
     }
     if (!frame.Contains("joined")) return;
-    room->id_ = frame.Get("joined").ToString();
-    room->name_ = frame.Get("name").ToString();
-    room->sessionId_ = frame.Get("session").ToString();
     try {
-      room->sync_->ApplyFull(frame.Get("state"));
+      room->TakeJoined(frame);
     } catch (const std::exception& error) {
       socket->Close(RoomProtocol::kNormalClose);
       return fail(room, RoomProtocol::kLost, error.what());
     }
-    // From here on the room hears the socket, and its owner says whether it keeps the wall's pace.
-    socket->keepsWallPace = false;
-    socket->onOpen = nullptr;
-    socket->onText = [joining](const std::string& frame) {
-      if (const Ref<JoinedRoom> held = joining.Lock()) held->Hear(frame);
-    };
-    socket->onClose = [joining](int code, const std::string&) {
-      if (const Ref<JoinedRoom> held = joining.Lock()) held->Ended(code);
-    };
+    room->HearSocket(*socket);
     answer(room, room, {});
+  };
+}
+
+void JoinedRoom::TakeJoined(const Value& frame) {
+  id_ = frame.Get("joined").ToString();
+  name_ = frame.Get("name").ToString();
+  sessionId_ = frame.Get("session").ToString();
+  sync_->ApplyFull(frame.Get("state"));
+}
+
+// From here on the room hears the socket, and its owner says whether it keeps the wall's pace.
+void JoinedRoom::HearSocket(WebSocket& socket) {
+  const Weak<JoinedRoom> joined = this;
+  socket.keepsWallPace = false;
+  socket.onOpen = nullptr;
+  socket.onText = [joined](const std::string& frame) {
+    if (const Ref<JoinedRoom> held = joined.Lock()) held->Hear(frame);
+  };
+  socket.onClose = [joined](int code, const std::string&) {
+    if (const Ref<JoinedRoom> held = joined.Lock()) held->Ended(code);
   };
 }
 

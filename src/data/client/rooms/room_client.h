@@ -41,6 +41,9 @@ class JoinedRoom : public Object {
  private:
   friend class RoomClient;
 
+  // The joined frame: the room's id, its session and its whole state. Throws when the state cannot be read.
+  void TakeJoined(const Value& frame);
+  void HearSocket(WebSocket& socket);  // once joined
   void Hear(const std::string& frame);
   void Ended(int code);
 
