@@ -1,0 +1,67 @@
+// The chat's questions to the store: who speaks, whether they are silenced, and a silence kept.
+#include "core/forbidden_words.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "server/calls/cloud_call.h"
+#include "server/game_service.h"
+#include "server/rooms/live_rooms/backends.h"
+
+namespace LiveRooms {
+
+// The chat's questions to the store, each on the backend's thread.
+ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  ChatRoom::Backend chat;
+  chat.vet = [server, backend](const std::string& playerId, const std::string& line,
+                               std::function<void(ChatRoom::Verdict)> done) {
+    server->toBackend([backend, playerId, line, done] {
+      ChatRoom::Verdict verdict;
+      try {
+        if (backend->players.Exists(playerId)) {
+          const Value said = backend->RunForPlayer(playerId, [](CloudCall& call) {
+            const Ref<UserInfo> user = call.user();
+            const double left = (user->ChatSilence - call.now).TotalMilliseconds();
+            return Value(Dict{{"name", user->Nickname}, {"silenced", static_cast<int64_t>(std::max(0.0, left))}});
+          });
+          verdict.name = said["name"].ToString();
+          verdict.silencedMs = said["silenced"].To<int64_t>();
+        }
+        verdict.forbidden = ClientUtil::ContainsForbiddenWord(line, ClientUtil::ForbiddenWordType::Chat);
+      } catch (const std::exception& error) {
+        Log::Warning("A chat line could not be vetted: {0}", error.what());
+        verdict.forbidden = true;  // an unvetted line is not said
+      }
+      done(verdict);
+    });
+  };
+  chat.silence = [server, backend](const std::string& playerId, int64_t ms, std::function<void(std::string)> done) {
+    server->toBackend([backend, playerId, ms, done] {
+      std::string until;
+      try {
+        if (backend->players.Exists(playerId)) {
+          until = backend
+                      ->RunForPlayer(playerId,
+                                     [ms](CloudCall& call) {
+                                       call.user()->ChatSilence = call.now + TimeSpan::FromMilliseconds(ms);
+                                       return Value(call.user()->ChatSilence.ToString("o"));
+                                     })
+                      .ToString();
+        }
+      } catch (const std::exception& error) {
+        Log::Warning("A chat silence could not be kept: {0}", error.what());
+      }
+      if (!until.empty()) done(until);
+    });
+  };
+  const auto tuning = MasterTable::Const();
+  if (tuning && tuning->FastChatLimit > 0) {
+    chat.tuning = {.floodCost = tuning->FastChatInc,
+                   .floodLimit = tuning->FastChatLimit,
+                   .floodSilenceMs = int64_t{tuning->FastChatSilenceSec} * 1000};
+  }
+  return chat;
+}
+
+}  // namespace LiveRooms

@@ -1,0 +1,168 @@
+// The matches' questions to the store: the sparring lobby's profiles and friendly matches, the ranked lobby's and the
+// arena's seeds, and the verdicts.
+#include "base/json.h"
+#include "battle/model/card_info.h"
+#include "core/json_binding.h"
+#include "data/player/user_info.h"
+#include "server/calls/arena_runs.h"
+#include "server/calls/cloud_call.h"
+#include "server/calls/guild_battles.h"
+#include "server/calls/pvp_matches.h"
+#include "server/game_service.h"
+#include "server/http/web_messages.h"
+#include "server/rooms/live_rooms/backends.h"
+#include "server/rooms/pvp_bot.h"
+
+namespace LiveRooms {
+
+namespace {
+
+std::string PartnerName(const std::string& id) { return id.substr(std::string(TrainingLobbyRoom::kBotPrefix).size()); }
+
+// What the lobby shows of a house partner: a name, a level and a hero.
+std::string PartnerProfile(const std::string& id) {
+  const auto shown = New<UserBase>();
+  shown->objectId = id;
+  shown->Nickname = PartnerName(id);
+  shown->Level = 30;
+  shown->RepresentCard = CardInfo::CreateMockCardInfo(0, 0, 30, 2);
+  return Util::SerializeJson(shown);
+}
+
+}  // namespace
+
+TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  TrainingLobbyRoom::Backend lobby;
+  lobby.profile = [server, backend](const std::string& playerId, std::function<void(std::string)> done) {
+    if (playerId.starts_with(TrainingLobbyRoom::kBotPrefix)) return done(PartnerProfile(playerId));
+    server->toBackend([backend, playerId, done] {
+      std::string json;
+      try {
+        if (backend->players.Exists(playerId)) json = ToJson(Value(backend->players.PublicProfile(playerId)));
+      } catch (const std::exception& error) {
+        Log::Warning("A sparring player's profile could not be read: {0}", error.what());
+      }
+      done(json);
+    });
+  };
+  return lobby;
+}
+
+// Deals a friendly match at the battle room, from the decks that its players brought there: each must be the
+// player's own and fit to fight. A house partner mirrors the other's deck.
+PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  return [server, backend](const std::string& mod, const std::string& first, int firstDeck, const std::string& second,
+                           int secondDeck, std::function<void(PvPBattleRoom::Deal)> done) {
+    server->toBackend([=] {
+      PvPBattleRoom::Deal deal;
+      std::string dealing;  // whose seed is being made
+      try {
+        if (mod != TrainingLobbyRoom::kMod) throw ArgumentError(Format("No match of {0} is dealt at its room", mod));
+        const auto seedOf = [&](const std::string& id, int deck) {
+          dealing = id;
+          return DuelSeed(*backend, id, deck);
+        };
+        const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
+        const Value human = firstIsPartner ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
+        const std::string partner = firstIsPartner ? first : second;
+        const Value other = partner.starts_with(TrainingLobbyRoom::kBotPrefix)
+                                ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
+                                : seedOf(second, secondDeck);
+        const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
+        deal.seeds = SeedsPacket(*backend, seeds, mod);
+      } catch (const Refusal& refusal) {
+        deal.refusal = refusal.what();
+        deal.refused = dealing;
+      } catch (const std::exception& error) {
+        Log::Warning("A sparring match could not be dealt: {0}", error.what());
+      }
+      done(deal);
+    });
+  };
+}
+
+// Writes a match's verdict where it counts: a ranked match's and an arena duel's in the players' records, a guild
+// battle's duel in its guild battle, a friendly match nowhere. The seats of the match are given up.
+PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  return [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value)> done) {
+    if (seats) {
+      seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
+      seats->Clear(verdict.loser);
+    }
+    if (verdict.mod == "PvPTraining") return done(Value(List<Value>()));  // a friendly match counts nowhere
+    if (verdict.mod == "GuildBattlePvP") {                                // a duel counts in its guild battle alone
+      GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser);
+      return done(Value(List<Value>()));
+    }
+    server->toBackend([backend, verdict, done] {
+      List<Value> infos;
+      for (const std::string& id : {verdict.winner, verdict.loser}) {
+        if (id.empty() || !backend->players.Exists(id)) continue;  // a bot has no record
+        try {
+          infos.Add(backend->RunForPlayer(id, [&](CloudCall& call) {
+            const bool won = id == verdict.winner;
+            return Value(verdict.mod == "PvPArena" ? ArenaRuns::Record(call, won) : PvPMatches::Record(call, won));
+          }));
+        } catch (const std::exception& error) {
+          Log::Error("The verdict of a match could not be written for {0}: {1}", id, error.what());
+        }
+      }
+      done(Value(std::move(infos)));
+    });
+  };
+}
+
+// The ranked lobby's and the arena's: the seeds of a match, from the players' decks or runs, and the server's bot for
+// a player left waiting alone.
+PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
+                                   bool arena) {
+  RoomServer* server = &rooms;
+  GameService* backend = &service;
+  PvPLobbyRoom::Backend lobby;
+  if (arena) {
+    lobby.dealSeeds = [server, backend](const std::string& first, int, const std::string& second, int,
+                                        std::function<void(std::string)> done) {
+      server->toBackend([=] {
+        try {
+          const auto seedOf = [&](const std::string& id) {
+            return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
+          };
+          const Value one = seedOf(first);
+          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second);
+          done(SeedsPacket(*backend, {one, two}, "PvPArena"));
+        } catch (const std::exception& error) {
+          Log::Warning("An arena match could not be dealt: {0}", error.what());
+          done("");
+        }
+      });
+    };
+  } else {
+    lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
+                                        int secondDeck, std::function<void(std::string)> done) {
+      server->toBackend([=] {
+        try {
+          const Value one = DuelSeed(*backend, first, firstDeck);
+          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : DuelSeed(*backend, second, secondDeck);
+          done(SeedsPacket(*backend, {one, two}, "PvP"));
+        } catch (const std::exception& error) {
+          Log::Warning("A match could not be dealt: {0}", error.what());
+          done("");
+        }
+      });
+    };
+  }
+  lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
+    PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
+  };
+  lobby.botAfterMs = timing.botAfterMs;
+  lobby.seatedInMatch = [seats](const std::string& playerId) { return seats && !seats->Of(playerId).Empty(); };
+  return lobby;
+}
+
+}  // namespace LiveRooms

@@ -1,0 +1,65 @@
+// The kinds of live room that the server defines, with their backends, and the seats of the matches.
+#include "server/rooms/live_rooms.h"
+
+#include "server/rooms/live_rooms/backends.h"
+#include "server/rooms/pvp_bot.h"
+#include "server/rooms/room_server.h"
+
+namespace {
+
+constexpr const char* kPartners[] = {"Bramble", "Isolde"};  // who spars in the public channel
+
+}  // namespace
+
+void LiveSeats::Set(const std::string& playerId, Dict seat) {
+  const std::lock_guard lock(mutex_);
+  seats_.Set(playerId, std::move(seat));
+}
+
+void LiveSeats::Clear(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  seats_.Remove(playerId);
+}
+
+Dict LiveSeats::Of(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  const Dict* seat = seats_.Find(playerId);
+  return seat ? *seat : Dict{};
+}
+
+void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
+  RoomServer* server = &rooms;
+  const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
+  const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
+                                             const std::string& sessionId, const std::string& mod) {
+    if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
+  };
+  const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
+  rooms.Define(
+      "PvPBattle", [record, seat, deal] { return std::make_unique<PvPBattleRoom>(record, seat, deal); }, false);
+
+  const PvPLobbyRoom::Backend lobby = LiveRooms::LobbyBackend(rooms, service, timing, seats, false);
+  const PvPLobbyRoom::Backend arena = LiveRooms::LobbyBackend(rooms, service, timing, seats, true);
+  rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
+  rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
+
+  const TrainingLobbyRoom::Backend training = LiveRooms::TrainingBackend(rooms, service);
+  rooms.Define("TrainingLobby", [training] { return std::make_unique<TrainingLobbyRoom>(training); }, true,
+               {"channel"});
+  const std::string publicLobby = rooms.Create("TrainingLobby", {{"channel", "public"}});
+  for (const char* name : kPartners) {
+    TrainingLobbyRoom::SeatPartner(rooms, publicLobby, std::string(TrainingLobbyRoom::kBotPrefix) + name,
+                                   [server, timing](const std::string& battle, const std::string& botId) {
+                                     PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
+                                   });
+  }
+
+  const ChatRoom::Backend chat = LiveRooms::ChatBackend(rooms, service);
+  rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
+  GuildRooms::Define(rooms, LiveRooms::GuildBackend(rooms, service));
+  GuildBattles::Define(rooms, LiveRooms::GuildBattleBackend(rooms, service, timing));
+}
+
+void ForfeitLiveMatch(RoomServer& rooms, const std::string& playerId) {
+  rooms.PostAll("PvPBattle", [playerId](Room& room) { static_cast<PvPBattleRoom&>(room).Forfeit(playerId); });
+}
