@@ -324,6 +324,40 @@ Value GameService::RunForPlayer(const std::string& playerId, const std::function
   }
 }
 
+// A call that the session may not make is refused; on the blocking road the game is answered with the stop's reason
+// instead, which it shows.
+std::optional<std::string> GameService::StopAnswer(const CloudFunction& function, const Session& session,
+                                                   bool blocking) const {
+  // The play has moved to another device. Only a login of its own brings it back here.
+  if (session.superseded && function.caller == Caller::Login) {
+    throw Refusal(kInvalidSession, HttpStatus::kUnauthorized);
+  }
+  if (const auto reason = FindStopReason(session, function.caller == Caller::Player)) {
+    if (blocking) return Write(Dict{{"result", *reason}});
+    throw Refusal((*reason)["ErrNo"].AsText(), HttpStatus::kForbidden);
+  }
+  return std::nullopt;
+}
+
+// Runs the function, with a player's quests and deeds counting it, and gives the answer before it is written.
+Dict GameService::RunFunction(const CloudFunction& function, std::string_view name, CloudCall& call,
+                              const std::optional<Session>& session) {
+  Dict answer;
+  std::optional<QuestWitness> quests;
+  std::optional<DeedWitness> deeds;
+  if (function.caller == Caller::Player) quests.emplace(call), deeds.emplace(call);
+  function.run(call);
+  if (quests) quests->Count(name);
+  if (deeds) deeds->Record(name);
+  answer.Set("result", call.Finish());
+  // A function may have changed the login too, and the game keeps a copy of it.
+  if (session && accounts.Exists(session->account.id)) {
+    answer.Set("account", accounts.Describe(session->account.id));
+    if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
+  }
+  return answer;
+}
+
 std::string GameService::CallFunction(std::string_view name, const WebRequest& request) {
   const CloudFunction* function = CloudFunction::Find(name);
   if (!function) throw Refusal(Format("there is no function {0}", name.substr(0, 64)), HttpStatus::kNotFound);
@@ -337,14 +371,7 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
   std::optional<Session> session;
   if (function->caller != Caller::Anyone) {
     session = Authenticate(request);
-    // The play has moved to another device. Only a login of its own brings it back here.
-    if (session->superseded && function->caller == Caller::Login) {
-      throw Refusal(kInvalidSession, HttpStatus::kUnauthorized);
-    }
-    if (const auto reason = FindStopReason(*session, function->caller == Caller::Player)) {
-      if (road == CallRoad::Blocking) return Write(Dict{{"result", *reason}});
-      throw Refusal((*reason)["ErrNo"].AsText(), HttpStatus::kForbidden);
-    }
+    if (auto stopped = StopAnswer(*function, *session, road == CallRoad::Blocking)) return std::move(*stopped);
   }
 
   CloudCall call(*this, std::move(params), session, road);
@@ -355,18 +382,7 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
   Dict answer;
   try {
-    std::optional<QuestWitness> quests;
-    std::optional<DeedWitness> deeds;
-    if (function->caller == Caller::Player) quests.emplace(call), deeds.emplace(call);
-    function->run(call);
-    if (quests) quests->Count(name);
-    if (deeds) deeds->Record(name);
-    answer.Set("result", call.Finish());
-    // A function may have changed the login too, and the game keeps a copy of it.
-    if (session && accounts.Exists(session->account.id)) {
-      answer.Set("account", accounts.Describe(session->account.id));
-      if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
-    }
+    answer = RunFunction(*function, name, call, session);
     transaction->Commit();
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.

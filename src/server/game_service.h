@@ -7,6 +7,7 @@
 #include "server/store/database.h"
 
 class CloudCall;
+struct CloudFunction;
 class HousePlayers;
 class Parameters;
 class ServerRulesHost;
@@ -100,6 +101,9 @@ class GameService {  // [no-reflect]
   SlowStep SignUp(const Credentials& credentials);
   Dict OpenSession(const std::string& accountId);
   std::string CallFunction(std::string_view name, const WebRequest& request);  // the answer, written
+  std::optional<std::string> StopAnswer(const CloudFunction& function, const Session& session, bool blocking) const;
+  Dict RunFunction(const CloudFunction& function, std::string_view name, CloudCall& call,
+                   const std::optional<Session>& session);
   std::optional<Dict> FindStopReason(const Session& session, bool mustBePlaying) const;
   std::string VerifiedProviderUser(const Parameters& params) const;
   Session Authenticate(const WebRequest& request);
