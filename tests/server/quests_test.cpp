@@ -272,6 +272,43 @@ TEST_F(QuestsTest, AMythHeroTakesTheEmptyThronesAndFinishesTheQuestThatAsksForOn
 
 // A claim whose answer was lost is sent again: it is answered as the first was, with the rewards of the first and the
 // player as they are, and pays nothing more. A claim of something that an earlier claim paid is refused.
+// A season that does not cap its steps pays its rows above the cap once for each step climbed beyond it, by "AllTake"
+// and by a claim of one step past the cap alike, on each track.
+TEST_F(QuestsTest, AnUncappedSeasonPaysItsRewardAboveTheCapOnceForEachStepBeyondIt) {
+  content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28,
+      'MaxStep': 1, 'LimitStep': false, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1, 2],
+      'SeasonPassRewards': [
+        {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
+         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
+        {'Step': 1, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 10},
+         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 20}},
+        {'Step': 2, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 100},
+         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 200}}]}])");
+  Restart();
+  ASSERT_EQ(Call("ReqUpdateSeasonPass").error, "");  // the season's pass is begun
+  const auto climbTo = [&](int step) {
+    RunAsFunction([step](CloudCall& call) { call.user()->CurSeasonPass->SeasonPassStep = step; });
+  };
+  climbTo(4);  // three steps beyond the cap
+  const int gold = BootedUser()->Gold;
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 1 + 10 + 3 * 100);
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "") << "the same claim again";
+  EXPECT_EQ(BootedUser()->Gold, gold + 311);
+
+  climbTo(5);
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 6}, {"IsDiaPassReward", false}}).error, "NOT_REACHED_STEP");
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 5}, {"IsDiaPassReward", false}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 411);
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"Step", 3}, {"IsDiaPassReward", false}}).error, "Already_Rewarded_Step")
+      << "every step beyond the cap is paid";
+  EXPECT_EQ(BootedUser()->CurSeasonPass->RewardedSteps, (List<int>{0, 1, 2, 3, 4, 5}));
+
+  RunAsFunction([](CloudCall& call) { call.user()->CurSeasonPass->BuyDiaPass = true; });
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
+  EXPECT_EQ(BootedUser()->Gold, gold + 411 + 2 + 20 + 4 * 200);
+}
+
 TEST_F(QuestsTest, AClaimSentAgainAfterALostAnswerIsAnsweredAsTheFirstWasAndPaysNothing) {
   Win(2);
   Report(R"([{"Key": 1, "Value": 10}])", "[]", R"([{"Key": 0, "Value": 10}])");

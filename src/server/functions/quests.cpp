@@ -195,6 +195,50 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
   claim->Remember();
 }
 
+namespace {
+
+// Takes a step's reward of one track if the pass has reached the step and not taken it yet. Above a season's cap that
+// does not cap its steps, it takes the first step beyond the cap not taken yet, while rewards above the cap are left.
+bool TakeStepReward(SeasonPassInfo& pass, const MasterSeasonPass& season, const SeasonPassReward& row, bool upgraded,
+                    List<Ref<GeneralReward>>& rewards) {
+  List<int>& taken = upgraded ? pass.RewardedDiaSteps : pass.RewardedSteps;
+  const Ref<GeneralReward> reward = upgraded ? row.DiaPassReward : row.FreePassReward;
+  if (!season.LimitStep && row.Step > season.MaxStep) {
+    const int left = upgraded ? pass.GetOverStepDiaRewardCnt() : pass.GetOverStepFreeRewardCnt();
+    if (left <= 0) return false;
+    int step = season.MaxStep + 1;
+    while (taken.Contains(step)) ++step;
+    taken.Add(step);
+  } else {
+    if (row.Step > pass.SeasonPassStep || taken.Contains(row.Step)) return false;
+    taken.Add(row.Step);
+  }
+  if (reward) rewards.Add(reward);
+  return true;
+}
+
+// Every reward that the steps reached have left, of the free track and of the upgraded one if it was bought.
+void TakeEveryStepReward(SeasonPassInfo& pass, const MasterSeasonPass& season, List<Ref<GeneralReward>>& rewards) {
+  for (const Ref<SeasonPassReward>& row : season.SeasonPassRewards) {
+    for (const bool upgraded : {false, true}) {
+      if (upgraded && !pass.BuyDiaPass) continue;
+      const bool repeats = !season.LimitStep && row->Step > season.MaxStep;
+      while (TakeStepReward(pass, season, *row, upgraded, rewards) && repeats) {
+      }
+    }
+  }
+}
+
+// A claim is named by what it asks for and by the number of rewards paid once it is done, so that the same claim
+// finding nothing to pay, with nothing paid since, is the one sent again.
+std::string StepClaimName(CloudCall& call, const SeasonPassInfo& pass, bool all) {
+  const std::string asked =
+      all ? "All" : Format("{0}{1}", call.params.Int("Step"), call.params.Bool("IsDiaPassReward") ? "D" : "F");
+  return Format("{0}:{1}:{2}", asked, pass.RewardedSteps.Count(), pass.RewardedDiaSteps.Count());
+}
+
+}  // namespace
+
 // A step's reward of one track, or with "AllTake" every reward that the steps reached have left. The upgraded track
 // pays those who bought it. A season that does not cap its steps pays its reward above the cap once for each step
 // climbed beyond it.
@@ -205,41 +249,9 @@ CLOUD_FUNCTION(ReqSeasonPassReward) {
   const bool overSteps = !season->LimitStep;
   List<Ref<GeneralReward>> rewards;
   const bool all = call.params.Has("AllTake") && call.params.Bool("AllTake");
-  // A claim is named by what it asks for and by the number of rewards paid once it is done, so that the same claim
-  // finding nothing to pay, with nothing paid since, is the one sent again.
-  const auto nameOf = [&] {
-    const std::string asked =
-        all ? "All" : Format("{0}{1}", call.params.Int("Step"), call.params.Bool("IsDiaPassReward") ? "D" : "F");
-    return Format("{0}:{1}:{2}", asked, pass.RewardedSteps.Count(), pass.RewardedDiaSteps.Count());
-  };
-  NamedPurchase repeat(call, "LastSeasonPassRewardClaim", nameOf());
-
-  const auto payOne = [&](const SeasonPassReward& row, bool upgraded) {
-    List<int>& taken = upgraded ? pass.RewardedDiaSteps : pass.RewardedSteps;
-    const Ref<GeneralReward> reward = upgraded ? row.DiaPassReward : row.FreePassReward;
-    if (overSteps && row.Step > season->MaxStep) {
-      const int left = upgraded ? pass.GetOverStepDiaRewardCnt() : pass.GetOverStepFreeRewardCnt();
-      if (left <= 0) return false;
-      int step = season->MaxStep + 1;
-      while (taken.Contains(step)) ++step;
-      taken.Add(step);
-    } else {
-      if (row.Step > pass.SeasonPassStep || taken.Contains(row.Step)) return false;
-      taken.Add(row.Step);
-    }
-    if (reward) rewards.Add(reward);
-    return true;
-  };
-
+  NamedPurchase repeat(call, "LastSeasonPassRewardClaim", StepClaimName(call, pass, all));
   if (all) {
-    for (const Ref<SeasonPassReward>& row : season->SeasonPassRewards) {
-      for (const bool upgraded : {false, true}) {
-        if (upgraded && !pass.BuyDiaPass) continue;
-        const bool repeats = overSteps && row->Step > season->MaxStep;
-        while (payOne(*row, upgraded) && repeats) {
-        }
-      }
-    }
+    TakeEveryStepReward(pass, *season, rewards);
     if (rewards.Empty() && repeat.AnswerRepeat()) return;
     call.Require(!rewards.Empty(), "Already_Rewarded_Step");
   } else {
@@ -251,12 +263,12 @@ CLOUD_FUNCTION(ReqSeasonPassReward) {
       return one->Step == step || (overSteps && step > season->MaxStep && one->Step > season->MaxStep);
     });
     if (!row) Parameters::Refuse("Step", "a step of the season");
-    const bool paid = payOne(*row, upgraded);
+    const bool paid = TakeStepReward(pass, *season, *row, upgraded, rewards);
     if (!paid && repeat.AnswerRepeat()) return;
     call.Require(paid, "Already_Rewarded_Step");
   }
   call.reply.Set("Rewards", Grant(call, rewards));
-  NamedPurchase(call, "LastSeasonPassRewardClaim", nameOf()).Remember();
+  NamedPurchase(call, "LastSeasonPassRewardClaim", StepClaimName(call, pass, all)).Remember();
 }
 
 // One step for cash, up to the season's last. The price is the season's. The game sends the step that the player saw
