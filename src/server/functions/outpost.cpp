@@ -20,6 +20,37 @@ void Pay(CloudCall& call, List<Value>& entries, const List<Ref<GeneralReward>>& 
   entries.AddRange(Grant(call, rewards.Where([](const Ref<GeneralReward>& reward) { return bool(reward); }), label));
 }
 
+// Every dungeon of the chapter has a star at the level of that record key.
+bool ChapterIsClear(const UserInfo& user, const MasterOutpost& outpost, const std::string& key) {
+  return outpost.Dungeons.All([&](int id) { return user.GetModStarRecord(key, id) >= 1; });
+}
+
+// Continues are forgotten when the battle closes; the stars count them from the battle's own record.
+int StarsOfWin(const FinishedBattle& battle, const MasterOutpostDungeon& dungeon) {
+  const auto continued = New<UserInfo>();
+  continued->CashContinueTime = battle.started.continues.Count();
+  return dungeon.GetStarCount(battle.end, continued);
+}
+
+// The card pieces the monsters dropped and the player swept up are the player's.
+void GrantTakenPieces(CloudCall& call, List<Value>& rewards, const FinishedBattle& battle) {
+  for (const Ref<DroppedItem>& item : battle.end->takenItems) {
+    if (item->Reward && !item->IsQuestItem) rewards.AddRange(GrantEach(call, *item->Reward));
+  }
+}
+
+// The chapter's star rewards come a dungeon's count of stars apart: each that the win passed pays.
+void PayStarSteps(CloudCall& call, List<Value>& rewards, const MasterOutpost& outpost, int oldChapterStars,
+                  int chapterStars) {
+  const int perStep = outpost.Dungeons.Count();
+  for (int step = 0; step < outpost.StarRewards.Count(); ++step) {
+    const int threshold = perStep * (step + 1);
+    if (oldChapterStars < threshold && chapterStars >= threshold) {
+      Pay(call, rewards, {outpost.StarRewards[step]}, "ChapterStarReward");
+    }
+  }
+}
+
 }  // namespace
 
 CLOUD_FUNCTION(OutpostStart) {
@@ -60,13 +91,9 @@ CLOUD_FUNCTION(OutpostEnd) {
   const bool booster = battle.started.notes.GetOr("Booster") == Value(true);
   const std::string key = OutpostRules::RecordKey(hardLevel);
 
-  // Continues are forgotten when the battle closes; the stars count them from the battle's own record.
-  const auto continued = New<UserInfo>();
-  continued->CashContinueTime = battle.started.continues.Count();
-  const int stars = dungeon->GetStarCount(battle.end, continued);
+  const int stars = StarsOfWin(battle, *dungeon);
   const int oldChapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
-  const bool chapterWasClear =
-      oldChapterStars > 0 && outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
+  const bool chapterWasClear = oldChapterStars > 0 && ChapterIsClear(*user, *outpost, key);
   const PickLesson lesson =
       hardLevel == 0 && OutpostRules::HoldsPickLesson(*user, *dungeon) ? PickLesson::On : PickLesson::Off;
   const int oldStars = KeepBestRecords(*user, key, dungeon->ID, stars, battle.end->turn);
@@ -83,20 +110,12 @@ CLOUD_FUNCTION(OutpostEnd) {
   List<Value> rewards;
   if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
   if (oldStars < kMostStars && stars >= kMostStars) Pay(call, rewards, {dungeon->ThreeStarReward}, "ThreeStarReward");
-  const bool chapterIsClear = outpost->Dungeons.All([&](int id) { return user->GetModStarRecord(key, id) >= 1; });
-  if (chapterIsClear && !chapterWasClear) Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
-  // The card pieces the monsters dropped and the player swept up are the player's.
-  for (const Ref<DroppedItem>& item : battle.end->takenItems) {
-    if (item->Reward && !item->IsQuestItem) rewards.AddRange(GrantEach(call, *item->Reward));
+  if (ChapterIsClear(*user, *outpost, key) && !chapterWasClear) {
+    Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
   }
+  GrantTakenPieces(call, rewards, battle);
   const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
-  const int perStep = outpost->Dungeons.Count();
-  for (int step = 0; step < outpost->StarRewards.Count(); ++step) {
-    const int threshold = perStep * (step + 1);
-    if (oldChapterStars < threshold && chapterStars >= threshold) {
-      Pay(call, rewards, {outpost->StarRewards[step]}, "ChapterStarReward");
-    }
-  }
+  PayStarSteps(call, rewards, *outpost, oldChapterStars, chapterStars);
 
   AnswerStarredWin(call, kMode,
                    {.cardExp = cardExp,
@@ -104,6 +123,6 @@ CLOUD_FUNCTION(OutpostEnd) {
                     .oldStars = oldStars,
                     .stars = std::max(oldStars, stars),
                     .totalStars = chapterStars,
-                    .mostTotalStars = kMostStars * perStep,
+                    .mostTotalStars = kMostStars * outpost->Dungeons.Count(),
                     .rewards = rewards});
 }
