@@ -37,15 +37,7 @@ class QuestsTest : public ServiceTest {
                  {'ID': 2, 'Type': 'Daily', 'CheckType': 'Login', 'Rewards': [{'RewardType': 'Gold', 'RewardValue': 9}]},
                  {'ID': 1, 'Type': 'Season', 'CheckOnServer': false, 'CheckType': 'KillMonster', 'Repeat': 5,
                   'Rewards': [{'RewardType': 'SeasonPassPoint', 'RewardValue': 10}]}]})");
-    content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28,
-        'MaxStep': 2, 'LimitStep': true, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1, 2],
-        'SeasonPassRewards': [
-          {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
-           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
-          {'Step': 1, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 10},
-           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 20}},
-          {'Step': 2, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 100},
-           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 200}}]}])");
+    WriteSeason("'MaxStep': 2, 'LimitStep': true");
     content.Write("master/MasterEventAttendance.json", R"([{'ID': 0, 'Enabled': true,
         'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-06-01T00:00:00Z',
         'Rewards': [{'Rewards': [{'RewardType': 'Gold', 'RewardValue': 7}]},
@@ -68,6 +60,21 @@ class QuestsTest : public ServiceTest {
     values.insert(values.rfind('}'), R"(, "SeasonPassPointPerStep": 10)");
     content.Write("master/ConstValue.json", values);
     Restart();
+  }
+
+  // The season of three steps, each paying gold on the free track and twice that on the upgraded one; `cap` gives its
+  // "MaxStep" and whether it caps the steps there ("LimitStep").
+  void WriteSeason(const std::string& cap) {
+    content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28, )" +
+                                                      cap + R"(, 'StepUpPrice': 2, 'PointLimitInWeek': 15,
+        'SeasonPassQuestIDs': [0, 1, 2],
+        'SeasonPassRewards': [
+          {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
+          {'Step': 1, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 10},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 20}},
+          {'Step': 2, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 100},
+           'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 200}}]}])");
   }
 
   Ref<UserQuestInfo> Quest(const Ref<UserInfo>& user, int id) {
@@ -275,15 +282,7 @@ TEST_F(QuestsTest, AMythHeroTakesTheEmptyThronesAndFinishesTheQuestThatAsksForOn
 // A season that does not cap its steps pays its rows above the cap once for each step climbed beyond it, by "AllTake"
 // and by a claim of one step past the cap alike, on each track.
 TEST_F(QuestsTest, AnUncappedSeasonPaysItsRewardAboveTheCapOnceForEachStepBeyondIt) {
-  content.Write("master/MasterSeasonPass.json", R"([{'ID': 0, 'Enabled': true, 'SeasonNum': 1, 'Duration': 28,
-      'MaxStep': 1, 'LimitStep': false, 'StepUpPrice': 2, 'PointLimitInWeek': 15, 'SeasonPassQuestIDs': [0, 1, 2],
-      'SeasonPassRewards': [
-        {'Step': 0, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 1},
-         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 2}},
-        {'Step': 1, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 10},
-         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 20}},
-        {'Step': 2, 'FreePassReward': {'RewardType': 'Gold', 'RewardValue': 100},
-         'DiaPassReward': {'RewardType': 'Gold', 'RewardValue': 200}}]}])");
+  WriteSeason("'MaxStep': 1, 'LimitStep': false");
   Restart();
   ASSERT_EQ(Call("ReqUpdateSeasonPass").error, "");  // the season's pass is begun
   const auto climbTo = [&](int step) {
