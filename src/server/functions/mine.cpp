@@ -9,6 +9,7 @@
 #include "data/player/battle_setting.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/free_skips.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 
@@ -126,15 +127,7 @@ CLOUD_FUNCTION(MineSkip) {
 
   const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
   Enter(call, *mine, count);
-  if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
-  if (freeSkips > 0) {
-    if (!Util::IsToday(user->LastFreeSkipDate)) {
-      user->LastFreeSkipCount = 0;
-      user->LastAddFreeSkipCount = 0;
-    }
-    user->LastFreeSkipCount += freeSkips;
-    user->LastFreeSkipDate = call.now;
-  }
+  PaySkips(call, *user, count, freeSkips);
 
   const double bonus = MineRules::TodayBonus(*mine, call.now);
   const List<Ref<MasterMineStage>> layers = MineRules::Layers(mine->ID).Take(record);

@@ -16,6 +16,7 @@
 #include "data/player/expedition_records.h"
 #include "data/player/mode_records.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/free_skips.h"
 #include "server/calls/mode_battle.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
@@ -170,15 +171,7 @@ void StartSkip(CloudCall& call, const std::string& mod) {
   const int freeSkips = std::min(user->GetRemainFreeSkipCount(), count);
   Charge(call, "Stamina", dungeon.stamina * count);
   if (dungeon.entryCount > 0) Charge(call, dungeon.entryItem, dungeon.entryCount * count);
-  if (count > freeSkips) Charge(call, "SkipTicket", count - freeSkips);
-  if (freeSkips > 0) {
-    if (!Util::IsToday(user->LastFreeSkipDate)) {
-      user->LastFreeSkipCount = 0;
-      user->LastAddFreeSkipCount = 0;
-    }
-    user->LastFreeSkipCount += freeSkips;
-    user->LastFreeSkipDate = call.now;
-  }
+  PaySkips(call, *user, count, freeSkips);
 
   const Ref<SkipInfo> skip = New<SkipInfo>();
   skip->Mod = mod;
@@ -259,10 +252,7 @@ CLOUD_FUNCTION(AddFreeSkipCount) {
   const Ref<UserInfo> user = call.user();
   call.Require(!user->IsDoubleMember(call.now), "NO_MORE_ADS");
   call.Require(user->GetTodayAdFreeSkipCount() < MasterTable::Const()->AdFreeSkipCount, "NO_MORE_ADS");
-  if (!Util::IsToday(user->LastFreeSkipDate)) {
-    user->LastFreeSkipCount = 0;
-    user->LastAddFreeSkipCount = 0;
-  }
+  KeepFreeSkipDay(*user);
   user->LastAddFreeSkipCount += 1;
   user->LastFreeSkipDate = call.now;
 }

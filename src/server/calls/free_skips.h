@@ -1,0 +1,13 @@
+#pragma once
+
+class CloudCall;
+struct UserInfo;
+
+// The day's free skips of a dungeon's battles, which adverts add to; the skips beyond them take skip tickets.
+
+// On a new day of the server's calendar the day's counts of free skips used and added start again.
+void KeepFreeSkipDay(UserInfo& user);
+
+// Pays `count` skips: `freeSkips` of them from the day's free skips, which are noted as used, and the rest with skip
+// tickets.
+void PaySkips(CloudCall& call, UserInfo& user, int count, int freeSkips);
