@@ -5,6 +5,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/ranked_profile.h"
 
 namespace {
 
@@ -36,13 +37,7 @@ void PvPBoard::Keep(CloudCall& call, const UserInfo& user, const Ref<PvPRankReco
   PvPRankRecord& record = *kept;
   if (record.Season < 0) return;
   record.Owner = user.objectId;
-  record.Nickname = user.Nickname;
-  record.Level = user.Level;
-  if (const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID)) {
-    record.RepresentCardID = card->MasterCardID;
-    record.RepresentCardSkinID = card->SkinID;
-    record.RepresentCardIsTr = card->IsTr;
-  }
+  StampOwnerLook(user, record);
   Dict shown;
   const Dict all = Util::ObjectToDic(kept);
   for (const char* field : kProfileFields) shown.Set(field, all.GetOr(field));
