@@ -5,8 +5,11 @@
 // The texture units that the device binds pictures to, which every program's samplers read.
 enum TextureUnit { kPictureUnit, kGlyphUnit, kMaskUnit, kAreaUnit };  // [no-reflect]
 
-// A vertex and a fragment shader linked into one program, each compiled with `switches` (lines of #define) ahead of
-// its body.
+// Compiles the two shaders, each with `switches` (lines of #define) ahead of its body, and links them into a new
+// program object, whose name it gives. A failure throws, and leaves no shader or program object behind.
+unsigned LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& switches);
+
+// A vertex and a fragment shader linked into one program, as above, whose samplers read the device's texture units.
 class GlDevice::Program {
  public:
   Program(const char* vertexSource, const char* fragmentSource, const std::string& switches = "");

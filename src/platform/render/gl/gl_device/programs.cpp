@@ -19,31 +19,57 @@ std::optional<std::string> Failure(GLuint object, GLenum status, StatusOf status
   return log;
 }
 
-GLuint Compile(GLenum stage, const std::string& switches, const char* body) {
-  const GLuint shader = glCreateShader(stage);
-  const char* parts[] = {"#version 300 es\n", switches.c_str(), body};
-  glShaderSource(shader, 3, parts, nullptr);
-  glCompileShader(shader);
-  if (const std::optional<std::string> failure =
-          Failure(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) {
-    glDeleteShader(shader);
-    throw std::runtime_error("A shader does not compile: " + *failure);
+// A shader or program object that is deleted when it goes out of scope unless kept, so that a shader that does not
+// compile or a program that does not link leaves nothing behind in the driver.
+class Held {
+ public:
+  Held(GLuint name, void (*remove)(GLuint)) : name_(name), remove_(remove) {}
+  Held(Held&& other) noexcept : name_(std::exchange(other.name_, 0)), remove_(other.remove_) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (name_) remove_(name_);
   }
+
+  GLuint Get() const { return name_; }
+  GLuint Keep() { return std::exchange(name_, 0); }
+
+ private:
+  GLuint name_;
+  void (*remove_)(GLuint);
+};
+
+Held Compile(GLenum stage, const std::string& switches, const char* body) {
+  Held shader(glCreateShader(stage), glDeleteShader);
+  const char* parts[] = {"#version 300 es\n", switches.c_str(), body};
+  glShaderSource(shader.Get(), 3, parts, nullptr);
+  glCompileShader(shader.Get());
+  if (const std::optional<std::string> failure =
+          Failure(shader.Get(), GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog))
+    throw std::runtime_error("A shader does not compile: " + *failure);
   return shader;
 }
 
 }  // namespace
 
-GlDevice::Program::Program(const char* vertexSource, const char* fragmentSource, const std::string& switches)
-    : name_(glCreateProgram()) {
-  for (GLuint shader :
-       {Compile(GL_VERTEX_SHADER, switches, vertexSource), Compile(GL_FRAGMENT_SHADER, switches, fragmentSource)}) {
-    glAttachShader(name_, shader);
-    glDeleteShader(shader);
+unsigned LinkShaderProgram(const char* vertexSource, const char* fragmentSource, const std::string& switches) {
+  Held program(glCreateProgram(), glDeleteProgram);
+  {
+    // Deleted once attached, the shaders go with the program.
+    const Held vertex = Compile(GL_VERTEX_SHADER, switches, vertexSource);
+    const Held fragment = Compile(GL_FRAGMENT_SHADER, switches, fragmentSource);
+    glAttachShader(program.Get(), vertex.Get());
+    glAttachShader(program.Get(), fragment.Get());
   }
-  glLinkProgram(name_);
-  if (const std::optional<std::string> failure = Failure(name_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog))
+  glLinkProgram(program.Get());
+  if (const std::optional<std::string> failure =
+          Failure(program.Get(), GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog))
     throw std::runtime_error("A shader does not link: " + *failure);
+  return program.Keep();
+}
+
+GlDevice::Program::Program(const char* vertexSource, const char* fragmentSource, const std::string& switches)
+    : name_(LinkShaderProgram(vertexSource, fragmentSource, switches)) {
   Use();
   glUniform1i(Uniform("picture"), kPictureUnit);
   glUniform1i(Uniform("glyphs"), kGlyphUnit);
