@@ -140,8 +140,6 @@ Callback CardMenu::TicketLevelUp(bool evolveTicket) {
 // The start shared by both tickets' presentations; false when the answer was for another card than the one shown.
 bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<CardInfo>& before,
                                        Ref<CardInfo>& after) {
-  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  blocker->SetActive(true);
   EffectOff();
   const Ref<CardInfo> shown = SelectedCard();
   before = cardBeforeUpgrade && shown && cardBeforeUpgrade->ID == shown->ID ? cardBeforeUpgrade
@@ -155,7 +153,10 @@ bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<
   Send(EPopupMsg::CardInfoUpdated, {after});
   if (!evolveTicket || data.Contains("TrSkillPool"))
     transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(data.GetOr("TrSkillPool"));
+  // An answer for another card is taken in without a show: the list stays free, with no page over it.
   if (!before || before->ID != after->ID) return false;
+  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  blocker->SetActive(true);
   cardManageBox->DisableButtons(0);
   Send(EPopupMsg::FFMode, {true, 2.0f});
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);

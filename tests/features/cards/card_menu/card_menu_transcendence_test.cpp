@@ -231,6 +231,30 @@ TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer)
   driver->WaitUntil([&] { return menu->infoBox->ci->Grade == 5; }, "the presentation to end on the transcended card");
 }
 
+// An answer for another card than the one in the middle is taken into the player's cards without a presentation, and
+// leaves the list free. Before, the cover that an open page puts over the list stayed up, though no page had opened.
+TEST_F(CardMenuTest, ATicketsAnswerForAnotherCardLeavesTheListFree) {
+  user->TRTicket = 5;
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 0);
+  const Ref<CardInfo> other = Owned(902, kDameCinder, 35, 0);
+  user->allCards.AddRange({hero, other});
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->UseTRTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_FALSE(offline->calls.Empty());
+  const Ref<CardInfo> transcended = Owned(902, kDameCinder, 99, 5);
+  transcended->TrGrade = 0;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}}});
+  Settle();
+  EXPECT_EQ(user->GetCardInfo(902)->TrGrade, 0) << "the answer is taken all the same";
+  EXPECT_EQ(menu->infoBox->ci->ID, hero->ID);
+  EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::CardDetail);
+  EXPECT_FALSE(menu->blocker->IsActive());
+  EXPECT_FALSE(menu->enchanting);
+}
+
 // The targets that a new grade took off are named once each, in the order first given, and the routine waits for
 // the box to close.
 TEST_F(CardMenuTest, RemovedTargetsAreNamedOnceEachAndTheRoutineWaitsForTheBox) {
