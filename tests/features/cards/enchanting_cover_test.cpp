@@ -9,6 +9,7 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/card_menu/card_menu_fixture.h"
 #include "features/cards/growth/card_bt_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "ui/screen_fixture.h"
 
@@ -96,4 +97,23 @@ TEST_F(CardMenuTest, APresentationCutShortStillLiftsTheCoverAndEndsTheFastForwar
     opened.screen->Close();
     Settle();
   }
+}
+
+// Holds nest in any order: the state ends with the last of them, the fast-forward with the last that asked for it, and
+// each starts once.
+TEST(EnchantHoldsTest, TheStateAndTheFastForwardEndWithTheirLastHolder) {
+  EnchantHolds holds;
+  EXPECT_TRUE(holds.Take(true));
+  EXPECT_FALSE(holds.Take(false));
+  EXPECT_FALSE(holds.Take(true)) << "already fast";
+  EnchantHolds::Ended ended = holds.Give(true);
+  EXPECT_FALSE(ended.state || ended.fastForward);
+  ended = holds.Give(true);
+  EXPECT_FALSE(ended.state) << "the slow hold still holds the screen";
+  EXPECT_TRUE(ended.fastForward);
+  EXPECT_TRUE(holds.Last());
+  ended = holds.Give(false);
+  EXPECT_TRUE(ended.state);
+  EXPECT_FALSE(ended.fastForward);
+  EXPECT_TRUE(holds.Take(true)) << "a new hold starts afresh";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/cards/growth/enchanting_hold.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class AlphaTweener;
@@ -52,7 +53,8 @@ class CardMenuBase : public ScenePopupController {
   void SetSort(int sortOrder) override;  // the rows stand in the middle of the screen's range
   virtual void ShowCardDetail() = 0;
   virtual void CloseUpgradeResult() = 0;
-  // The screen is locked while a growth plays, and runs fast while held when `applyFFMode`.
+  // The screen is locked while a growth plays, and runs fast while held when `applyFFMode`. Each start is ended once,
+  // by an EnchantingHold; the lock and the fast-forward end with the last start that asked for them.
   void OnStartEnchant(bool applyFFMode);
   virtual void OnEndEnchant(bool applyFFMode);
   bool IsEnchanting() const { return enchanting; }
@@ -83,6 +85,7 @@ class CardMenuBase : public ScenePopupController {
   bool showsFullModeParts = true;
   bool fadesFullImageUnderScroll = false;
   float fullImageFadeOutSeconds = 0.2f;
+  EnchantHolds enchantHolds;  // [no-reflect]
 
  private:
   void ResizeIllustration(const Ref<IllustrationInfo>& info, bool full);

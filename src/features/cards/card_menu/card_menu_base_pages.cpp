@@ -18,13 +18,16 @@ void CardMenuBase::SetSort(int sortOrder) {
 }
 
 void CardMenuBase::OnStartEnchant(bool applyFFMode) {
+  const bool fastForward = enchantHolds.Take(applyFFMode);
   enchanting = true;
   enchantingBlocker->SetActive(true);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
+  if (fastForward) Send(EPopupMsg::FFMode, {true});
 }
 
 void CardMenuBase::OnEndEnchant(bool applyFFMode) {
+  const EnchantHolds::Ended ended = enchantHolds.Give(applyFFMode);
+  if (ended.fastForward) Send(EPopupMsg::FFMode, {false});
+  if (!ended.state) return;
   enchanting = false;
   enchantingBlocker->SetActive(false);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
 }

@@ -133,7 +133,7 @@ void CardMenu::NeedEnchant() { Toast(GetLocalStr("LABEL_CARD_LEVEL_LIMITED")); }
 void CardMenu::NeedEvolve() { Toast(GetLocalStr("LABEL_CARD_GRADE_LIMITED")); }
 
 void CardMenu::OnEndEnchant(bool applyFFMode) {
-  enchantMenu->ResetExpUseCount();
+  if (enchantHolds.Last()) enchantMenu->ResetExpUseCount();
   CardMenuBase::OnEndEnchant(applyFFMode);
 }
 

@@ -195,7 +195,6 @@ Routine CardMenu::OnUseTRTicketComplete(Dict data) {
   co_await Seconds(0.4f);
   if (sceneClosed || !viewer) co_return;
   ShowIfBound(createdEnchanting, false);
-  OnStartEnchant(true);
   shown->TrGrade = 0;
   infoBox->Apply(shown, GetTrSkillIdx(shown->ID));
   viewer->Apply(after, GetTrSkillIdx(after->ID), cardList ? *cardList : List<int>{});

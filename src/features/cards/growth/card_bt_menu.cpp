@@ -381,16 +381,19 @@ void CardBTMenu::ShowBTExtraUpgradeEff(const Handle<Node>& effRoot) {
 // The level-up result.
 
 void CardBTMenu::OnStartEnchant(bool applyFFMode) {
+  const bool fastForward = enchantHolds.Take(applyFFMode);
   enchanting = true;
   enchantingBlocker->SetActive(true);
-  if (applyFFMode) Send(EPopupMsg::FFMode, {true});
+  if (fastForward) Send(EPopupMsg::FFMode, {true});
 }
 
 void CardBTMenu::OnEndEnchant(bool applyFFMode) {
+  const EnchantHolds::Ended ended = enchantHolds.Give(applyFFMode);
+  if (ended.fastForward) Send(EPopupMsg::FFMode, {false});
+  if (!ended.state) return;
   enchanting = false;
   enchantingBlocker->SetActive(false);
   btLevelUpMenu->ResetExpUseCount();
-  if (applyFFMode) Send(EPopupMsg::FFMode, {false});
 }
 
 Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {

@@ -3,6 +3,7 @@
 #include "battle/model/enums.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/cards/growth/enchant_menu.h"
+#include "features/cards/growth/enchanting_hold.h"
 #include "ui/framework/scene_popup_controller.h"
 
 class Picture;
@@ -187,4 +188,5 @@ class CardBTMenu : public ScenePopupController {
   Handle<Node> createdBT;
   Handle<Node> createdExtra;
   Handle<Node> createdEnchanting;
+  EnchantHolds enchantHolds;  // [no-reflect]
 };

@@ -3,10 +3,40 @@
 #include "platform/scene/handle.h"
 #include "platform/scene/life_cycle.h"
 
+// The presentations that hold a growth screen's enchanting state, and those of them that hold its fast-forward. They
+// nest: an evolve opens the transcendence page, whose roll of the candidates holds the screen in its turn while the
+// evolve's own presentation ends. Each part of the state ends with the last presentation that holds it.
+class EnchantHolds {
+ public:
+  struct Ended {
+    bool state = false;
+    bool fastForward = false;
+  };
+
+  // Whether the fast-forward starts with this hold.
+  bool Take(bool fastForward) {
+    ++holds_;
+    return fastForward && fastHolds_++ == 0;
+  }
+  // What ends with this hold.
+  Ended Give(bool fastForward) {
+    Ended ended{.state = holds_ <= 1};
+    if (fastForward && fastHolds_ > 0) ended.fastForward = --fastHolds_ == 0;
+    if (holds_ > 0) --holds_;
+    return ended;
+  }
+  bool Last() const { return holds_ <= 1; }
+
+ private:
+  int holds_ = 0;
+  int fastHolds_ = 0;
+};
+
 // A growth screen's enchanting state (its cover over every press, and the fast-forward while held) for as long as a
 // presentation needs it. The presentation's routine keeps one among its locals, so that the state ends however the
 // routine ends: at its last line, at an early return, or stopped by the engine, which destroys the routine's locals.
-// A screen that has closed is left as it is. `Menu` has OnStartEnchant, OnEndEnchant and `sceneClosed`.
+// A screen that has closed is left as it is. `Menu` has OnStartEnchant, OnEndEnchant and `sceneClosed`, and counts its
+// holds with an EnchantHolds, so that a hold that ends inside another leaves the state to the other.
 template <class Menu>
 class EnchantingHold {
  public:

@@ -20,6 +20,7 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/growth/transcendence_menu.h"
 #include "platform/render/screen.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -404,36 +405,56 @@ TEST_F(CardMenuTest, TheEvolvePageBorrowsThePieceCounterAndGivesItBack) {
   EXPECT_TRUE(menu->trPieceRoot->IsActiveInScene());
 }
 
-// A transcendence grade won on the evolve page plays, then the page rolls the new candidates. The presentation's end
-// frees the screen while the roll runs, so the player may go back at once; leaving the page cuts the roll short.
-// Before, the cut roll left the screen enchanting for good: the way back was refused from then on.
-TEST_F(CardMenuTest, LeavingThePageDuringTheRollOfCandidatesFreesTheScreen) {
+// A transcendence grade won on the evolve page plays, then the page rolls the new candidates. The roll holds the
+// screen in its turn, as it does however the page opens: the cover stays up through the evolve's own end until the roll
+// ends, and the way back waits for it. Before, the evolve's end lowered the cover under the running roll, whose
+// presses then reached the page beneath. A roll cut short by leaving the page frees the screen too, not leaving it
+// enchanting for good.
+TEST_F(CardMenuTest, TheRollOfCandidatesAfterAnEvolveHoldsTheScreenUntilItEndsOrIsCut) {
   const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
-  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, topGrade);
-  card->IsTr = true;
-  card->TrGrade = 0;
-  card->UpdateBasicInfo();
-  user->allCards.Add(card);
-  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
-  ASSERT_TRUE(menu);
-  const Ref<CardInfo> graded = Util::DeepCopy(card);
-  graded->TrGrade = 1;
   const int skill = AddCardSkill("None");
-  graded->TrSkillCandidates = {GrantingTrSkill(skill), GrantingTrSkill(skill), GrantingTrSkill(skill)};
-  List<Value> pool;
-  for (int i = 0; i < 6; ++i) pool.Add(ParseJson(ToJson(Value(GrantingTrSkill(skill)))));
-  menu->StartRoutine(menu->OnUpgradeComplete(
-      Dict{{"UserCardInfo", ParseJson(ToJson(Value(graded)))}, {"TrSkillPool", Value(pool)}}, "Evolve"));
-  driver->WaitUntil([&] { return menu->cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Transcendence; },
-                    "the candidates' page");
-  engine->StepFor(0.1f);
-  ASSERT_FALSE(menu->enchantingBlocker->IsActive()) << "the roll runs with the screen free";
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "to its end");
+    const Ref<CardInfo> card = Owned(900 + cut, kDameCinder, 80, topGrade);
+    card->IsTr = true;
+    card->TrGrade = 0;
+    card->UpdateBasicInfo();
+    user->allCards.Add(card);
+    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+    ASSERT_TRUE(menu);
+    const Ref<CardInfo> graded = Util::DeepCopy(card);
+    graded->TrGrade = 1;
+    graded->TrSkillCandidates = {GrantingTrSkill(skill), GrantingTrSkill(skill), GrantingTrSkill(skill)};
+    List<Value> pool;
+    for (int i = 0; i < 6; ++i) pool.Add(ParseJson(ToJson(Value(GrantingTrSkill(skill)))));
+    hub->heard.Clear();
+    const RoutineHandle evolve = menu->StartRoutine(menu->OnUpgradeComplete(
+        Dict{{"UserCardInfo", ParseJson(ToJson(Value(graded)))}, {"TrSkillPool", Value(pool)}}, "Evolve"));
+    const auto page = [&] { return menu->cardManageBox->GetCurPage(); };
+    driver->WaitUntil([&] { return page() == CardManageBoxSpinner::PageType::Transcendence; }, "the candidates' page");
+    driver->WaitUntil([&] { return !evolve.IsRunning(); }, "the evolve's presentation to end");
+    ASSERT_FALSE(menu->transcendenceMenu->endMulliganAni) << "the roll still runs";
+    EXPECT_TRUE(menu->enchanting && menu->enchantingBlocker->IsActive()) << "the roll runs covered";
+    EXPECT_TRUE(hub->heard.Contains("FFMode CardMenu " + Value(false).ToString())) << "the evolve's fast-forward ends";
 
-  driver->Back();
-  engine->StepFor(3);
-  EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::CardDetail);
-  EXPECT_FALSE(menu->enchanting);
-  EXPECT_FALSE(menu->enchantingBlocker->IsActive());
-  driver->Back();
-  driver->WaitUntil([&] { return !menu; }, "the menu to close");
+    if (cut) {
+      menu->ShowCardDetail();  // as leaving the page does
+      engine->StepFor(0.1f);
+      EXPECT_EQ(page(), CardManageBoxSpinner::PageType::CardDetail);
+    } else {
+      driver->Back();
+      engine->StepFor(0.1f);
+      EXPECT_EQ(page(), CardManageBoxSpinner::PageType::Transcendence) << "the way back waits for the roll";
+      driver->WaitUntil([&] { return !menu->enchanting; }, "the roll to end");
+      EXPECT_TRUE(menu->transcendenceMenu->mulliganBtn->IsInteractable());
+    }
+    EXPECT_FALSE(menu->enchanting);
+    EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+    if (!cut) {
+      driver->Back();
+      driver->WaitUntil([&] { return page() == CardManageBoxSpinner::PageType::CardDetail; }, "the card's details");
+    }
+    driver->Back();
+    driver->WaitUntil([&] { return !menu; }, "the menu to close");
+  }
 }
