@@ -471,9 +471,9 @@ Routine TranscendenceMenu::ShowSkillCandidate() {
     RollCandidates(*saved);
     skillPool.Clear();
     co_await Seconds(skillRandomAnimTime);
-    endMulliganAni = true;
     mulliganBtn->SetInteractable(true);
   }
+  endMulliganAni = true;  // also when the answer brought no pool to roll through
   hold.Release();
   UpdateAutoChangeModeUI();
   if (firstShow) {

@@ -156,7 +156,7 @@ class TranscendenceMenu : public Component {
   bool askCashMulligan = true;
   bool askGuaranteeCountMax = true;
   bool askAboutTargetSkill = true;
-  bool endMulliganAni = false;
+  bool endMulliganAni = false;  // the re-draw asked for is over: its candidates shown, or its answer failed
   int skillRandomIconCount = 15;
   float skillRandomAnimTime = 1.5f;
   float waitForCardEff = 1.25f;
@@ -233,4 +233,5 @@ class TranscendenceMenu : public Component {
   Handle<Node> created_readyEffect;
   RoutineHandle showing;
   RoutineHandle autoChange;
+  bool redrawFailed = false;  // the last re-draw's answer brought no candidates
 };

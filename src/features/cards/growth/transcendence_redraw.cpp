@@ -9,6 +9,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
@@ -109,10 +110,17 @@ void TranscendenceMenu::ReqMulligan() {
 }
 
 void TranscendenceMenu::OnTrSkillMulligan(bool success, const Dict& reply) {
-  if (!success || !reply.Contains("UpdatedCard")) return;
   const std::string objectId = SavedCard()->objectId;
-  const Ref<CardInfo> card = user->allCards.Find([&](const auto& own) { return own->objectId == objectId; });
-  if (!card) return;
+  const Ref<CardInfo> card = success && reply.Contains("UpdatedCard")
+                                 ? user->allCards.Find([&](const auto& own) { return own->objectId == objectId; })
+                                 : nullptr;
+  if (!card) {
+    // The player reads why, and an automatic change stops on it rather than waiting for a roll that never comes.
+    if (!success) cardMenu->Toast(RefusalText({.reply = reply}));
+    redrawFailed = true;
+    endMulliganAni = true;
+    return;
+  }
   Util::CopySameNameValues(reply["UpdatedCard"], card);
   cardMenu->UpdateSelectedCard(card);
   card->UpdateBasicInfo(std::max(selectedTrSkillIdx, 0), false);
