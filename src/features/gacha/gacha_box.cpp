@@ -130,46 +130,62 @@ void GachaBox::UpdateUserInfo() {
   if (const auto shop = info.As<CardGachaShop>()) {
     // The promised legend comes sooner while an event shortens the count.
     if (subtitle && Text::Contains(words_, "{0}")) subtitle->SetText(Format(words_, shop->LegendGuaranteeGoal()));
-    if (shop->ChanceType == "Myth") {
-      isOpen = user->CheckOpen("MythCardGacha");
-      ShowIfBound(reqConditionBlocker, !isOpen);
-      if (!isOpen && reqConditionLabel) {
-        reqConditionLabel->SetText(
-            FormatLocal("REQ_TO_USE", GetLocalStr("MYTH_CARD_QUEST") + " " + GetLocalStr("FinishQuest")));
-      }
-    }
-    if (!shop->ShowDefault) {
-      if (!showEvent) {
-        showEvent = GachaMenu::GachaEvents().Find(
-            [&](const Ref<EnchantEvent>& event) { return static_cast<int>(event->Param2) == shop->ID; });
-      }
-      isOpen = showEvent != nullptr;
-      if (gachaBoxGroup) {
-        ShowIfBound(reqConditionBlocker, !isOpen);
-      } else {
-        GetNode()->SetActive(isOpen);
-      }
-      const Value tag = shop->Params.GetOr("GachaInfoTag");
-      if (gachaInfoLabel && newNoti && !tag.IsNone()) {
-        newNoti->SetActive(false);
-        gachaInfoLabel->SetText(GetLocalStr(tag.ToString()));
-        gachaInfoLabel->SetActive(true);
-      }
-      if (newNoti && (!gachaInfoLabel || !gachaInfoLabel->IsActive())) {
-        newNoti->SetActive(isOpen && GachaMenu::IsShowNoti(showEvent->SetID));
-      }
-    }
-    if (addToGachaEventTag) {
-      const List<Ref<EnchantEvent>> adding = EnchantEvent::GetAddToGachaEvent(info);
-      addToGachaEventTag->SetActive(!adding.Empty());
-      if (!adding.Empty() && addToGachaEventCharacter) {
-        const Value id = adding[0]->Param.GetOr("MasterCardID");
-        const Ref<MasterCard> card = id.IsNumber() ? FindByID(Tables().MasterCard, id.As<int>()) : nullptr;
-        if (card) ClientUtil::LoadTexture("CharImg/" + card->Img, addToGachaEventCharacter);
-      }
-    }
+    if (shop->ChanceType == "Myth") CheckMythQuest();
+    if (!shop->ShowDefault) ShowEventGacha(*shop);
+    if (addToGachaEventTag) ShowAddedHero();
   }
   button->SetInteractable(isOpen);
+  ShowBadges(now);
+}
+
+// A gacha of myths opens with the quest that leads to them.
+void GachaBox::CheckMythQuest() {
+  isOpen = user->CheckOpen("MythCardGacha");
+  ShowIfBound(reqConditionBlocker, !isOpen);
+  if (!isOpen && reqConditionLabel) {
+    reqConditionLabel->SetText(
+        FormatLocal("REQ_TO_USE", GetLocalStr("MYTH_CARD_QUEST") + " " + GetLocalStr("FinishQuest")));
+  }
+}
+
+// A gacha of limited time is open while an event shows it; in a group it stays, locked, and alone it hides. Its tag,
+// if it has one, stands in the place of the badge of a new gacha.
+void GachaBox::ShowEventGacha(const CardGachaShop& shop) {
+  if (!showEvent) {
+    showEvent = GachaMenu::GachaEvents().Find(
+        [&](const Ref<EnchantEvent>& event) { return static_cast<int>(event->Param2) == shop.ID; });
+  }
+  isOpen = showEvent != nullptr;
+  if (gachaBoxGroup) {
+    ShowIfBound(reqConditionBlocker, !isOpen);
+  } else {
+    GetNode()->SetActive(isOpen);
+  }
+  const Value tag = shop.Params.GetOr("GachaInfoTag");
+  if (gachaInfoLabel && newNoti && !tag.IsNone()) {
+    newNoti->SetActive(false);
+    gachaInfoLabel->SetText(GetLocalStr(tag.ToString()));
+    gachaInfoLabel->SetActive(true);
+  }
+  if (newNoti && (!gachaInfoLabel || !gachaInfoLabel->IsActive())) {
+    newNoti->SetActive(isOpen && GachaMenu::IsShowNoti(showEvent->SetID));
+  }
+}
+
+// The tag and the face of the hero that an event adds to this gacha.
+void GachaBox::ShowAddedHero() {
+  const List<Ref<EnchantEvent>> adding = EnchantEvent::GetAddToGachaEvent(info);
+  addToGachaEventTag->SetActive(!adding.Empty());
+  if (!adding.Empty() && addToGachaEventCharacter) {
+    const Value id = adding[0]->Param.GetOr("MasterCardID");
+    const Ref<MasterCard> card = id.IsNumber() ? FindByID(Tables().MasterCard, id.As<int>()) : nullptr;
+    if (card) ClientUtil::LoadTexture("CharImg/" + card->Img, addToGachaEventCharacter);
+  }
+}
+
+// The badges of an open gacha: free draws, a myth summon earned by the counter (where free draws do not show), and
+// the tokens an event pays for a draw.
+void GachaBox::ShowBadges(DateTime now) {
   ShowIfBound(freeNoti, freeInfo && CanFreeGacha() && isOpen);
   if (mythSummonNoti) {
     mythSummonNoti->SetActive((!freeNoti || !freeNoti->IsActive()) &&

@@ -67,6 +67,10 @@ class GachaBox : public Component {
 
  private:
   void CheckReqLevel(const std::string& content);
+  void CheckMythQuest();
+  void ShowEventGacha(const CardGachaShop& shop);
+  void ShowAddedHero();
+  void ShowBadges(DateTime now);
   Routine UpdateByTime();
 
   std::string words_;  // the layout's words, before the goal is put in
