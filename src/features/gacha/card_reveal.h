@@ -11,6 +11,7 @@ class CardIllustration;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
+struct MasterCard;
 class ProgressBar;
 class ScrollView;
 class SkillBox;
@@ -122,6 +123,7 @@ class CardGachaGetView : public ScenePopupController {
   Routine FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows);
   Routine Highlight(Handle<UIListItemGachaCard> row);
   void ShowAloneFace(const Ref<CardInfo>& card, bool illustrated);
+  Handle<Node> AfterFlipTemplate(const MasterCard& master) const;
   void PutBack(const Handle<UIListItemGachaCard>& row, const Handle<Node>& oldParent, int sibling);
   Routine Discard();
   void TurnRow(const Handle<UIListItemGachaCard>& row);

@@ -111,6 +111,17 @@ void CardGachaGetView::PutBack(const Handle<UIListItemGachaCard>& row, const Han
   ShowIfBound(cardIllustration, false);
 }
 
+// The effect that an illustrated card raises beside its picture once it has turned: its tier's, else its element's.
+Handle<Node> CardGachaGetView::AfterFlipTemplate(const MasterCard& master) const {
+  const auto named = [&](const std::string& end) {
+    return illustrationAfterFlipTemplates.Find([&](const Handle<Node>& effect) {
+      return effect && !end.empty() && std::string_view(effect->Name()).ends_with(end);
+    });
+  };
+  const Handle<Node> byTier = named(Format("Tier{0}", master.Tier));
+  return byTier ? byTier : named(master.Element);
+}
+
 Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
   waiting = true;
   const Ref<CardInfo> card = row->data->ci;
@@ -142,15 +153,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
     cardIllustration->root->SetActive(true);
     row->SetSort(kCardLayer, kIllustratedOrder);
     co_await Seconds(0.5f);
-    const std::string tier = Format("Tier{0}", master->Tier);
-    const auto named = [&](const std::string& end) {
-      return illustrationAfterFlipTemplates.Find([&](const Handle<Node>& effect) {
-        return effect && !end.empty() && std::string_view(effect->Name()).ends_with(end);
-      });
-    };
-    Handle<Node> original = named(tier);
-    if (!original) original = named(master->Element);
-    if (original) {
+    if (const Handle<Node> original = AfterFlipTemplate(*master)) {
       afterFlip = Instantiate(original, cardIllustration->atb->GetNode()->Parent());
       afterFlip->SetActive(true);
     }
