@@ -200,11 +200,7 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
   // 1. A tile that can be entered now stands up out of the map.
   GetNode()->SetLocalY(PlaceOf(x, y, z).y - (canEnterNow_ ? 0 : kSunk));
 
-  // 2. The cloud, and which of its shapes.
-  cloudRoot->SetActive(!revealed && !forceHideCloud);
-  const int cloudCount = Clouds.Count();
-  const int shape = cloudCount > 0 ? data->DecoSeed % cloudCount : -1;
-  for (int i = 0; i < cloudCount; ++i) Clouds[i]->SetActive(i == shape);
+  ShowCloud(revealed);
 
   ShowContent(screen, showContent);
 
@@ -213,13 +209,7 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
 
   ShowFighters(own, nextToOwn);
 
-  // 7. The artifact's name, which a boss's tile keeps to itself.
-  std::string artifact;
-  if (data->ArtifactID != -1 && data->type != "BossBattle") {
-    const auto master = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, data->ArtifactID);
-    if (master) artifact = master->GetName();
-  }
-  artiName->SetText(artifact);
+  ShowArtifactName();
 
   ShowColours(own, nextToOwn);
 
@@ -248,6 +238,14 @@ bool GuildBattleTile::IsRevealed(const GuildBattleState& battle, const List<Ref<
   return entered || neighbours.Any([](const Ref<Tile>& tile) {
     return tile->type == "BossBattle" || tile->bossAppear > 0 || tile->type == "StartingPoint";
   });
+}
+
+// 2. The cloud, and which of its shapes.
+void GuildBattleTile::ShowCloud(bool revealed) {
+  cloudRoot->SetActive(!revealed && !forceHideCloud);
+  const int cloudCount = Clouds.Count();
+  const int shape = cloudCount > 0 ? data->DecoSeed % cloudCount : -1;
+  for (int i = 0; i < cloudCount; ++i) Clouds[i]->SetActive(i == shape);
 }
 
 // 3, 4. The content: a balloon with its icon over a battle, the guild's castle on a start. (The tile's node keeps its
@@ -316,6 +314,16 @@ void GuildBattleTile::ShowFighters(const std::string& own, bool nextToOwn) {
     conflictIcon->SetActive(false);
     outline->SetColor(kWhite);
   }
+}
+
+// 7. The artifact's name, which a boss's tile keeps to itself.
+void GuildBattleTile::ShowArtifactName() {
+  std::string artifact;
+  if (data->ArtifactID != -1 && data->type != "BossBattle") {
+    const auto master = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, data->ArtifactID);
+    if (master) artifact = master->GetName();
+  }
+  artiName->SetText(artifact);
 }
 
 // 8, 9, 10. Colours: the owner's, the points', and the ground's, lit where the player's guild holds or reaches it.

@@ -118,8 +118,10 @@ class GuildBattleTile : public Component {
   Handle<GuildBattle> Screen() const;
   void PlayCopy(const Handle<Node>& effect);
   bool IsRevealed(const GuildBattleState& battle, const List<Ref<Tile>>& neighbours) const;
+  void ShowCloud(bool revealed);
   void ShowContent(const Handle<GuildBattle>& screen, bool showContent);
   void ShowFighters(const std::string& own, bool nextToOwn);
+  void ShowArtifactName();
   void ShowColours(const std::string& own, bool nextToOwn);
   void ShowTimers(bool revealed);
   void UpdatePointers();
