@@ -175,85 +175,119 @@ constexpr auto AssignOf() -> void (*)(void*, const void*) {
   }
 }
 
+// A type that reflection can at most copy. A container whose elements cannot be made is one: nothing reads into it.
 template <class T>
-constexpr TypeInfo Describe() {
-  constexpr TypeKind kind = KindOf<T>();
-  constexpr bool trivial = std::is_trivially_copyable_v<T>;
-  constexpr auto assign = AssignOf<T>();
-  if constexpr (kind == TypeKind::List) {
-    using E = typename T::value_type;
-    if constexpr (std::is_default_constructible_v<E>) {
-      return {kind,
-              false,
-              sizeof(T),
-              {},
-              &Described<E>::info,
-              nullptr,
-              assign,
-              [](const void* list) { return At<T>(list).Count(); },
-              [](const void* list, int index) -> void* { return &At<T>(list)[index]; },
-              [](void* list, int expected) { At<T>(list).Clear(), At<T>(list).Reserve(expected); },
-              [](void* list) -> void* { return &At<T>(list).Items().emplace_back(); }};
-    }
-  } else if constexpr (kind == TypeKind::Map) {
-    using K = typename T::Entry::first_type;
-    using V = typename T::Entry::second_type;
-    if constexpr (std::is_default_constructible_v<V>) {
-      return {kind,
-              false,
-              sizeof(T),
-              {},
-              &Described<V>::info,
-              &Described<K>::info,
-              assign,
-              [](const void* map) { return At<T>(map).Count(); },
-              [](const void* map, int index) -> void* { return const_cast<V*>(&At<T>(map).Items()[index].second); },
-              [](void* map, int expected) { At<T>(map).Clear(), At<T>(map).Reserve(expected); },
-              nullptr,
-              [](const void* map, int index) -> const void* { return &At<T>(map).Items()[index].first; },
-              [](void* map, const void* key) -> void* { return &At<T>(map).GetOrAdd(At<K>(key)); },
-              [](void* map, const Value& value) -> void* {
-                K key{};
-                ConvertKey(Described<K>::info, &key, value);
-                return &At<T>(map).GetOrAdd(key);
-              }};
-    }
-  } else if constexpr (kind == TypeKind::Optional) {
-    using E = typename T::value_type;
-    if constexpr (std::is_default_constructible_v<E>) {
-      return {kind,
-              trivial,
-              sizeof(T),
-              {},
-              &Described<E>::info,
-              nullptr,
-              assign,
-              [](const void* slot) { return At<T>(slot) ? 1 : 0; },
-              [](const void* slot, int) -> void* { return &*At<T>(slot); },
-              [](void* slot, int) { At<T>(slot).reset(); },
-              [](void* slot) -> void* { return &At<T>(slot).emplace(); }};
-    }
-  } else if constexpr (kind == TypeKind::Shared) {
-    using E = typename TargetOf<T>::Type;
-    return {kind,
+constexpr TypeInfo DescribeOpaque() {
+  return {TypeKind::Opaque, false, sizeof(T), NameOf<T>(), nullptr, nullptr, AssignOf<T>()};
+}
+
+// A list is walked by index and filled by adding at its end.
+template <class T>
+constexpr TypeInfo DescribeList() {
+  using E = typename T::value_type;
+  if constexpr (!std::is_default_constructible_v<E>) {
+    return DescribeOpaque<T>();
+  } else {
+    return {TypeKind::List,
             false,
             sizeof(T),
             {},
             &Described<E>::info,
             nullptr,
-            assign,
-            [](const void* ref) { return At<RefBase>(ref) ? 1 : 0; },
-            [](const void* ref, int) { return At<RefBase>(ref).Target(); },
-            [](void* ref, int) { At<RefBase>(ref) = {}; },
-            [](void* ref) { return (At<RefBase>(ref) = New<E>()).Target(); }};
-  } else if constexpr (kind == TypeKind::Record) {
-    return {kind, false, sizeof(T), NameOf<typename TargetOf<T>::Type>(), nullptr, nullptr, assign};
-  } else if constexpr (kind == TypeKind::WeakRecord) {
-    return {kind, false, sizeof(T), NameOf<typename T::Target>(), nullptr, nullptr, assign};
-  } else {
-    return {kind, trivial, sizeof(T), NameOf<T>(), nullptr, nullptr, assign};
+            AssignOf<T>(),
+            [](const void* list) { return At<T>(list).Count(); },
+            [](const void* list, int index) -> void* { return &At<T>(list)[index]; },
+            [](void* list, int expected) { At<T>(list).Clear(), At<T>(list).Reserve(expected); },
+            [](void* list) -> void* { return &At<T>(list).Items().emplace_back(); }};
   }
-  return {TypeKind::Opaque, false, sizeof(T), NameOf<T>(), nullptr, nullptr, assign};
+}
+
+// A map is walked by index over its entries and filled by key, a key given as a value being converted first.
+template <class T>
+constexpr TypeInfo DescribeMap() {
+  using K = typename T::Entry::first_type;
+  using V = typename T::Entry::second_type;
+  if constexpr (!std::is_default_constructible_v<V>) {
+    return DescribeOpaque<T>();
+  } else {
+    return {TypeKind::Map,
+            false,
+            sizeof(T),
+            {},
+            &Described<V>::info,
+            &Described<K>::info,
+            AssignOf<T>(),
+            [](const void* map) { return At<T>(map).Count(); },
+            [](const void* map, int index) -> void* { return const_cast<V*>(&At<T>(map).Items()[index].second); },
+            [](void* map, int expected) { At<T>(map).Clear(), At<T>(map).Reserve(expected); },
+            nullptr,
+            [](const void* map, int index) -> const void* { return &At<T>(map).Items()[index].first; },
+            [](void* map, const void* key) -> void* { return &At<T>(map).GetOrAdd(At<K>(key)); },
+            [](void* map, const Value& value) -> void* {
+              K key{};
+              ConvertKey(Described<K>::info, &key, value);
+              return &At<T>(map).GetOrAdd(key);
+            }};
+  }
+}
+
+// An optional holds zero or one element; adding makes the one.
+template <class T>
+constexpr TypeInfo DescribeOptional() {
+  using E = typename T::value_type;
+  if constexpr (!std::is_default_constructible_v<E>) {
+    return DescribeOpaque<T>();
+  } else {
+    return {TypeKind::Optional,
+            std::is_trivially_copyable_v<T>,
+            sizeof(T),
+            {},
+            &Described<E>::info,
+            nullptr,
+            AssignOf<T>(),
+            [](const void* slot) { return At<T>(slot) ? 1 : 0; },
+            [](const void* slot, int) -> void* { return &*At<T>(slot); },
+            [](void* slot, int) { At<T>(slot).reset(); },
+            [](void* slot) -> void* { return &At<T>(slot).emplace(); }};
+  }
+}
+
+// A shared list or map is held like an optional: adding makes a new one to point at.
+template <class T>
+constexpr TypeInfo DescribeShared() {
+  using E = typename TargetOf<T>::Type;
+  return {TypeKind::Shared,
+          false,
+          sizeof(T),
+          {},
+          &Described<E>::info,
+          nullptr,
+          AssignOf<T>(),
+          [](const void* ref) { return At<RefBase>(ref) ? 1 : 0; },
+          [](const void* ref, int) { return At<RefBase>(ref).Target(); },
+          [](void* ref, int) { At<RefBase>(ref) = {}; },
+          [](void* ref) { return (At<RefBase>(ref) = New<E>()).Target(); }};
+}
+
+// The containers say how to walk and fill them; a record names the class it points at, anything else its own type.
+template <class T>
+constexpr TypeInfo Describe() {
+  constexpr TypeKind kind = KindOf<T>();
+  if constexpr (kind == TypeKind::List) {
+    return DescribeList<T>();
+  } else if constexpr (kind == TypeKind::Map) {
+    return DescribeMap<T>();
+  } else if constexpr (kind == TypeKind::Optional) {
+    return DescribeOptional<T>();
+  } else if constexpr (kind == TypeKind::Shared) {
+    return DescribeShared<T>();
+  } else if constexpr (kind == TypeKind::Record) {
+    return {kind, false, sizeof(T), NameOf<typename TargetOf<T>::Type>(), nullptr, nullptr, AssignOf<T>()};
+  } else if constexpr (kind == TypeKind::WeakRecord) {
+    return {kind, false, sizeof(T), NameOf<typename T::Target>(), nullptr, nullptr, AssignOf<T>()};
+  } else {
+    return {kind, std::is_trivially_copyable_v<T>, sizeof(T), NameOf<T>(), nullptr, nullptr, AssignOf<T>()};
+  }
 }
 
 template <class T>
