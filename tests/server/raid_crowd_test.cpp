@@ -7,6 +7,33 @@
 
 namespace {
 
+// A cloud function called over the wire, on a connection of its own. A failure comes back as text, so that an
+// assertion on it says what went wrong.
+Value CallOverTheWire(int port, const std::string& session, const std::string& function, const Dict& params) {
+  const std::string body = BackendProtocol::Write(params);
+  const std::string request = Format(
+      "POST /backend/functions/{0} HTTP/1.1\r\nHost: here\r\nConnection: close\r\nContent-Type: "
+      "application/json\r\nContent-Length: {1}\r\n{2}: QUORAMEXBEND_PRIME\r\n{3}: {4}\r\n{5}: Queue\r\n\r\n{6}",
+      function, body.size(), BackendProtocol::kApplicationIdHeader, BackendProtocol::kSessionHeader, session,
+      BackendProtocol::kRoadHeader, body);
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  const ScopeExit closing([socket] { close(socket); });
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return Value("connect: " + std::string(std::strerror(errno)));
+  if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+    return Value("send: " + std::string(std::strerror(errno)));
+  std::string answer;
+  char bytes[16384];
+  for (ssize_t count; (count = read(socket, bytes, sizeof bytes)) > 0;)
+    answer.append(bytes, static_cast<size_t>(count));
+  const size_t split = answer.find("\r\n\r\n");
+  if (split == std::string::npos) return Value("no answer: " + answer.substr(0, 300));
+  const Value result = BackendProtocol::Read(answer.substr(split + 4)).Get("result");
+  return result.IsNone() ? Value("no result: " + answer.substr(0, 300)) : result;
+}
+
 // Fifty players fight one boss at once over the wire, twenty battles each, and each sends every end twice at once as
 // a game that lost the first answer would. The health falls by the replayed damage of the battles that came in
 // before the last blow, the boss falls once, and each of them is paid once.
@@ -49,32 +76,6 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
     listener.Stop();
     serving.join();
   });
-  const auto post = [port](const std::string& session, const std::string& function, const Dict& params) {
-    const std::string body = BackendProtocol::Write(params);
-    const std::string request = Format(
-        "POST /backend/functions/{0} HTTP/1.1\r\nHost: here\r\nConnection: close\r\nContent-Type: "
-        "application/json\r\nContent-Length: {1}\r\n{2}: QUORAMEXBEND_PRIME\r\n{3}: {4}\r\n{5}: Queue\r\n\r\n{6}",
-        function, body.size(), BackendProtocol::kApplicationIdHeader, BackendProtocol::kSessionHeader, session,
-        BackendProtocol::kRoadHeader, body);
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    const ScopeExit closing([socket] { close(socket); });
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // A failure comes back as text, so that an assertion on it says what went wrong.
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-      return Value("connect: " + std::string(std::strerror(errno)));
-    if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-      return Value("send: " + std::string(std::strerror(errno)));
-    std::string answer;
-    char bytes[16384];
-    for (ssize_t count; (count = read(socket, bytes, sizeof bytes)) > 0;)
-      answer.append(bytes, static_cast<size_t>(count));
-    const size_t split = answer.find("\r\n\r\n");
-    if (split == std::string::npos) return Value("no answer: " + answer.substr(0, 300));
-    const Value result = BackendProtocol::Read(answer.substr(split + 4)).Get("result");
-    return result.IsNone() ? Value("no result: " + answer.substr(0, 300)) : result;
-  };
-
   struct Claimed {
     Value seed;
     Value first;
@@ -86,15 +87,15 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
     fighters.emplace_back([&, number] {
       const std::string session = tokens[number];
       for (int battle = 0; battle < kBattles; ++battle) {
-        const Value start = post(session, "RaidStart",
-                                 {{"RaidObjectID", raidId},
-                                  {"SelectedCards", List<Value>()},
-                                  {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                                  {"BattleSettingIndex", 0}});
+        const Value start = CallOverTheWire(port, session, "RaidStart",
+                                            {{"RaidObjectID", raidId},
+                                             {"SelectedCards", List<Value>()},
+                                             {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                                             {"BattleSettingIndex", 0}});
         if (!start.IsMap() || !start.Contains("BattleSeed")) break;  // the boss has fallen
         Claimed claim{.seed = start["BattleSeed"]};
-        std::thread again([&] { claim.second = post(session, "RaidEnd", EndParams(actions)); });
-        claim.first = post(session, "RaidEnd", EndParams(actions));
+        std::thread again([&] { claim.second = CallOverTheWire(port, session, "RaidEnd", EndParams(actions)); });
+        claim.first = CallOverTheWire(port, session, "RaidEnd", EndParams(actions));
         again.join();
         claims[number].push_back(claim);
       }
@@ -148,8 +149,9 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
   for (int number = 0; number < kPlayers; ++number) {
     claimers.emplace_back([&, number] {
       const Dict params{{"RaidObjectID", raidId}};
-      std::thread again([&] { rewards[number].second = post(tokens[number], "ClaimRaidReward", params); });
-      rewards[number].first = post(tokens[number], "ClaimRaidReward", params);
+      std::thread again(
+          [&] { rewards[number].second = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params); });
+      rewards[number].first = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params);
       again.join();
     });
   }
