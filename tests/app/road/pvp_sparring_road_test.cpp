@@ -9,8 +9,8 @@
 #include "data/player/user_info.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
-#include "features/online/pvp/training/online_user_viewer.h"
-#include "features/online/pvp/training/pvp_training_page.h"
+#include "features/online/pvp/sparring/online_user_viewer.h"
+#include "features/online/pvp/sparring/pvp_training_page.h"
 #include "platform/scene/scene.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 

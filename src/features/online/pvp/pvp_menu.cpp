@@ -8,7 +8,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
-#include "features/online/pvp/training/pvp_training_page.h"
+#include "features/online/pvp/sparring/pvp_training_page.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "ui/framework/app_services.h"

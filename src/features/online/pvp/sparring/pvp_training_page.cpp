@@ -1,4 +1,4 @@
-#include "features/online/pvp/training/pvp_training_page.h"
+#include "features/online/pvp/sparring/pvp_training_page.h"
 
 #include "core/record_copy.h"
 #include "core/rooms/room_states.h"
@@ -12,7 +12,7 @@
 #include "features/meta/social/chat/change_channel_popup.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
-#include "features/online/pvp/training/online_user_viewer.h"
+#include "features/online/pvp/sparring/online_user_viewer.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/clock.h"
 #include "ui/framework/screen.h"

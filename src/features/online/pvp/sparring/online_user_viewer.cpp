@@ -1,4 +1,4 @@
-#include "features/online/pvp/training/online_user_viewer.h"
+#include "features/online/pvp/sparring/online_user_viewer.h"
 
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
