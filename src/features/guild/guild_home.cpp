@@ -124,23 +124,23 @@ void GuildHome::RefreshChildren(const List<std::string>& screens) {
   }
 }
 
-void GuildHome::ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments) {
+// A scene that the game lacks is reported by the loader; one let go because the home closed while it loaded is not.
+void GuildHome::ShowChild(const std::string& scene, List<Value> arguments) {
   ClientUtil::ScreenRequest request =
       ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<GuildHome>(this));
   request.fill = [scene, arguments](Handle<ScenePopupController> screen) {
     if (!screen->GetNode()->CallByName("Init", arguments)) Log::Error("The screen {0} takes no Init", scene);
   };
-  request.failCallback = [feature] { NotYet(feature); };
   ClientUtil::OpenScreen(std::move(request));
 }
 
-void GuildHome::ShowGuildInfoPopup() { ShowChild("GuildInfoPopup", "the guild's information", {user}); }
-void GuildHome::ShowGuildMembers() { ShowChild("GuildMembers", "the guild's members", {user}); }
-void GuildHome::ShowDonateGuildPointPopup() { ShowChild("DonateGuildPointPopup", "guild donations", {user}); }
-void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", "the guild shop", {user}); }
-void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", "guild supplies", {user}); }
-void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", "guild skills", {user}); }
-void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", "the guild ranking", {user, 1}); }
+void GuildHome::ShowGuildInfoPopup() { ShowChild("GuildInfoPopup", {user}); }
+void GuildHome::ShowGuildMembers() { ShowChild("GuildMembers", {user}); }
+void GuildHome::ShowDonateGuildPointPopup() { ShowChild("DonateGuildPointPopup", {user}); }
+void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", {user}); }
+void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", {user}); }
+void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", {user}); }
+void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", {user, 1}); }
 
 void GuildHome::FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail) {
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;

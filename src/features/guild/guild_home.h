@@ -140,7 +140,7 @@ class GuildHome : public GameModMenu {
   void OnContextClosed();
   Routine ClearSelectionOnRelease();
   Dict online_;  // as the room told it last
-  void ShowChild(const std::string& scene, const std::string& feature, List<Value> arguments);
+  void ShowChild(const std::string& scene, List<Value> arguments);
   void FadeOverlapped(bool covered);
   void CoverForQuest(bool covered);
   // Each button's state before a quest screen covered the home.

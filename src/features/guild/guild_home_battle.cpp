@@ -106,7 +106,6 @@ void GuildHome::OpenGuildBattleRequestPopup() {
       screen->GetNode()->CallByName("Init", {self->user});
       self->GetNode()->SetActive(false);
     };
-    request.failCallback = [] { NotYet("the guild battle's entry"); };
     ClientUtil::OpenScreen(std::move(request));
   };
   FetchGuildBattleOpponentGuildInfo(user, opened, [self] {

@@ -70,7 +70,6 @@ void GuildRankMenu::InitHonor(const Ref<UserInfo>& user, const Callback& failed)
     request.fill = [](Handle<ScenePopupController> popup) {
       if (!popup->GetNode()->CallByName("Init", {1, -1})) Log::Error("The screen GuildBattleRewardPopup takes no Init");
     };
-    request.failCallback = [] { NotYet("the guild battle's season rewards"); };
     ClientUtil::OpenScreen(std::move(request));
   };
   GuildMenu::FetchRankHonor(user, BindWeak([this, user, current](const List<Ref<GuildInfo>>& guilds) {

@@ -12,6 +12,7 @@
 #include "features/guild/guild_mark_lists.h"
 #include "features/guild/guild_mark_popup.h"
 #include "features/guild/guild_mark_viewer.h"
+#include "features/guild/guild_members.h"
 #include "features/guild/guild_menu.h"
 #include "features/guild/guild_permission.h"
 #include "features/guild/guild_rank_menu.h"
@@ -163,6 +164,18 @@ TEST_F(GuildScreens, TheHomeFoldsItsNoticeUntilTheTextChanges) {
   user->GuildInfo->Notice = "";
   home->UpdateGuildInfo();
   EXPECT_FALSE(home->noticeRoot->IsActive() || home->noticeOffRoot->IsActive());
+}
+
+// A part of the guild that the player leaves while it loads is not opened, and the player who left is not told that it
+// is not open yet: only a part that the game lacks says so.
+TEST_F(GuildScreens, APartLeftWhileItLoadsIsNotOpenedAndNotCalledMissing) {
+  user->GuildInfo = GuildOf(user->objectId, "Master");
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  home->ShowGuildMembers();
+  home->Close();
+  Settle();
+  EXPECT_FALSE(Top<GuildMembers>());
+  EXPECT_TRUE(TakeNotYetRequests().Empty());
 }
 
 TEST_F(GuildScreens, AnApplicantHasNoHome) {
