@@ -41,27 +41,42 @@ TEST_F(AccountsTest, OnlyTheRightPasswordLogsInAndNoSecretIsStored) {
   EXPECT_FALSE(Text::Contains(stored, "open sesame") || Text::Contains(stored, token));
 }
 
-TEST_F(AccountsTest, FailedLoginsAreLimitedByNameAndByCallerAndUnknownNamesAlike) {
+TEST_F(AccountsTest, FailedLoginsAreLimitedByNameAndByCallerButANameWithoutAnAccountIsNot) {
   const auto logInFrom = [&](const std::string& caller, const std::string& username, const std::string& password) {
     return Send({.path = "/backend/login",
                  .body = BackendProtocol::Write(Dict{{"username", username}, {"password", password}}),
-                 .peer = caller})
-        .status;
+                 .peer = caller});
   };
-  for (const std::string name : {"first", "nobody"}) {
-    for (int failure = 1; failure <= 10; ++failure) EXPECT_EQ(logInFrom(name, name, "wrong"), 401) << name;
-    EXPECT_EQ(logInFrom("another", name, "wrong"), 429) << name;
-  }
-  EXPECT_EQ(logInFrom("another", "first", "open sesame"), 429);
+  for (int failure = 1; failure <= 10; ++failure) EXPECT_EQ(logInFrom("first", "first", "wrong").status, 401);
+  EXPECT_EQ(logInFrom("another", "first", "wrong").status, 429);
+  const Answer refused = logInFrom("another", "first", "open sesame");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.error, "TOO_MANY_LOGINS");
   now = now.AddMinutes(16);
-  EXPECT_EQ(logInFrom("another", "first", "open sesame"), 200);
+  EXPECT_EQ(logInFrom("another", "first", "open sesame").status, 200);
 
-  // One caller trying many names is stopped as well, and a login that works counts for nothing.
-  for (int name = 0; name < 29; ++name) EXPECT_EQ(logInFrom("prober", Format("n{0}", name), "x"), 401);
-  for (int again = 0; again < 3; ++again) EXPECT_EQ(logInFrom("prober", "first", "open sesame"), 200);
-  EXPECT_EQ(logInFrom("prober", "n29", "x"), 401);
-  EXPECT_EQ(logInFrom("prober", "first", "open sesame"), 429);
-  EXPECT_EQ(logInFrom("neighbour", "first", "open sesame"), 200);
+  // A guest's game logs in before it signs up, and again each time the answer is lost: past both limits, it is still
+  // told that there is no such account, and it can then make one.
+  for (int again = 0; again < 40; ++again) {
+    EXPECT_EQ(logInFrom("newcomer", "device", "ecived6").status, 401) << again;
+  }
+  EXPECT_EQ(Post("signup", {{"username", "device"}, {"password", "ecived6"}}).status, 200);
+  EXPECT_EQ(logInFrom("newcomer", "device", "ecived6").status, 200);
+
+  // One caller trying many accounts is stopped as well, and a login that works counts for nothing.
+  const List<std::string> names{"second", "third", "fourth", "fifth"};
+  for (const std::string& name : names) {
+    ASSERT_EQ(Post("signup", {{"username", name}, {"password", "right"}}).status, 200) << name;
+  }
+  for (int failure = 0; failure < 29; ++failure) {
+    EXPECT_EQ(logInFrom("prober", names[failure % names.Count()], "wrong").status, 401) << failure;
+  }
+  for (int again = 0; again < 3; ++again) EXPECT_EQ(logInFrom("prober", "first", "open sesame").status, 200);
+  EXPECT_EQ(logInFrom("prober", "fifth", "wrong").status, 401);
+  EXPECT_EQ(logInFrom("prober", "first", "open sesame").status, 429);
+  EXPECT_EQ(logInFrom("neighbour", "first", "open sesame").status, 200);
+  // A newcomer behind the stopped caller's address is not turned away before having an account.
+  EXPECT_EQ(logInFrom("prober", "another-device", "ecived-rehtona14").status, 401);
 }
 
 TEST_F(AccountsTest, PasswordsAreCheckedAwayFromOtherPlayersCalls) {

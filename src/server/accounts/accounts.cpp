@@ -22,7 +22,7 @@ constexpr const char* kMigrationPurpose = "migration";
 constexpr int kFailuresForAName = 10;
 constexpr int kFailuresFromACaller = 30;
 constexpr int kFailureMinutes = 15;
-constexpr const char* kTooManyFailures = "Too many failed logins. Please try again in a quarter of an hour.";
+constexpr const char* kTooManyFailures = "TOO_MANY_LOGINS";  // a text key, as the game shows it
 
 // What a name that no account has is checked against, so that its answer takes as long. It is made on a worker too.
 const std::string& StandInHash() {
@@ -77,22 +77,22 @@ std::string Accounts::FinishSignUp(const Credentials& credentials, const std::st
 }
 
 Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, const std::string& callerAddress) {
+  LoginAttempt attempt{.credentials = credentials};
+  const auto row =
+      database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username);
+  if (!row) return attempt;
   AttemptLimit forName(database_, "login as", kFailuresForAName, TimeSpan::FromMinutes(kFailureMinutes));
   AttemptLimit fromCaller(database_, "login from", kFailuresFromACaller, TimeSpan::FromMinutes(kFailureMinutes));
   if (forName.IsReached(credentials.username) || fromCaller.IsReached(callerAddress)) {
     throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
   }
   // Counted as failures until the password is found right, so that many at once cannot slip past the limit.
-  LoginAttempt attempt{.credentials = credentials,
-                       .counted = {forName.Count(credentials.username), fromCaller.Count(callerAddress)}};
-  if (const auto row =
-          database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username)) {
-    attempt.accountId = (*row)["id"].AsText();
-    if ((*row)["password_hash"].IsText()) attempt.passwordHash = (*row)["password_hash"].AsText();
-    if (TakeSecret(credentials.password, kPasswordPurpose) == attempt.accountId ||
-        IsDeviceKey(attempt.accountId, credentials.password)) {
-      attempt.acceptedId = attempt.accountId;
-    }
+  attempt.counted = {forName.Count(credentials.username), fromCaller.Count(callerAddress)};
+  attempt.accountId = (*row)["id"].AsText();
+  if ((*row)["password_hash"].IsText()) attempt.passwordHash = (*row)["password_hash"].AsText();
+  if (TakeSecret(credentials.password, kPasswordPurpose) == attempt.accountId ||
+      IsDeviceKey(attempt.accountId, credentials.password)) {
+    attempt.acceptedId = attempt.accountId;
   }
   return attempt;
 }

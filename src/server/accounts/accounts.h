@@ -53,8 +53,13 @@ class Accounts {
   void Delete(const std::string& accountId);    // with its player and all that they own
 
   // A login in three steps, so that the slow check of the password can run on another thread. The first counts it
-  // against the failures allowed to the user name and to the caller, and refuses one past either. A name that no
-  // account has takes as long and is counted the same, so that a caller cannot tell.
+  // against the failures allowed to the account's user name and to the caller, and refuses one past either: that is
+  // what holds back a caller who guesses the passwords of accounts. A name that no account has is answered as slowly,
+  // from a stand-in, but it is neither counted nor refused. No password opens it, and a guest's game logs in with its
+  // name before it signs up, and again each time an answer is lost: counted, ten lost answers would shut a newcomer
+  // out, and on a local server, whose callers all have one address, thirty would shut out every newcomer. That a name
+  // is free is told anyway: the sign-up says whether a name is taken, and for an e-mail address, which the sign-up
+  // turns down unread, the request to link it does.
   struct LoginAttempt {
     Credentials credentials;
     std::string accountId;                  // empty for a name that no account has

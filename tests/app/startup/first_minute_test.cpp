@@ -10,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/app_folders.h"
+#include "platform/device/device_info.h"
 #include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
 #include "platform/device/protected_store.h"
@@ -166,6 +167,25 @@ TEST_F(FirstMinute, AKeptAccountWithoutItsSessionLeadsBackToTheLogin) {
   driver->WaitFor("guest");
   EXPECT_FALSE(driver->IsVisible("PopupBox/ok")) << "the start went straight to the login";
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A login turned down for too many failures says so in its words, not as a lost connection, and the login stays.
+TEST_F(FirstMinute, TooManyFailedLoginsAreToldAsSuchAndTheLoginStaysOpen) {
+  PlayFirstStart();
+  Quit();
+  ProtectedStore::Delete("BackendSession");
+  Launch();
+  driver->WaitFor("guest");
+  for (int failure = 1; failure <= 10; ++failure) {
+    bool answered = false;
+    GameServerClient::Instance().LogIn(Device::UniqueId(), "wrong", [&](bool, const std::string&) { answered = true; });
+    driver->WaitUntil([&] { return answered; }, "a failed login");
+  }
+  Tap("guest");
+  ExpectBox("TOO_MANY_LOGINS");
+  Shot("too-many-logins");
+  Tap("PopupBox/ok");
+  driver->WaitFor("guest");
 }
 
 TEST_F(FirstMinute, AForgottenSessionLeadsBackToTheLogin) {

@@ -24,7 +24,10 @@ bool IsCredentialFailure(const std::string& message) {
   return message == "invalid login parameters" || message == "Invalid username/password.";
 }
 
-std::string NetworkFailureText(const std::string& message) {
+// A lost connection, and a refusal such as one for too many failed logins, are told in their own words; any other
+// failure is the network's, with what it said beneath.
+std::string FailureText(const std::string& message) {
+  if (Localization::Exists(message)) return GetLocalStr(message);
   return Format("{0}\n({1})", GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"), message);
 }
 
@@ -130,7 +133,7 @@ void LoginOption::OnLogInComplete(bool success, const std::string& message) {
       ClientUtil::ShowPopupBox(GetLocalStr("UNABLE_TO_MAKE_NEW_ACCOUNT"), this);
     }));
   } else {
-    ClientUtil::ShowPopupBox(NetworkFailureText(message), this, BindWeak(&LoginOption::ShowAgain));
+    ClientUtil::ShowPopupBox(FailureText(message), this, BindWeak(&LoginOption::ShowAgain));
   }
 }
 
@@ -179,7 +182,7 @@ void LoginOption::LogInWithCredentials(const std::string& username, const std::s
     After(1, [message, this] {
       SendToFather(EPopupMsg::WaitBoxOff);
       ClientUtil::ShowPopupBox(
-          IsCredentialFailure(message) ? GetLocalStr("POPUP_EMAIL_AUTH_ERROR") : NetworkFailureText(message), this);
+          IsCredentialFailure(message) ? GetLocalStr("POPUP_EMAIL_AUTH_ERROR") : FailureText(message), this);
     });
   });
   GameServerClient::Instance().LogIn(username, password, onAnswer);
