@@ -231,6 +231,23 @@ TEST_F(AccountsTest, ACodeWorksOnceAndForThreeMinutes) {
   EXPECT_EQ(LogIn(member["username"], member["password"]).status, 401);
 }
 
+// A code is short: ten wrong ones stop a caller for a quarter of an hour, without using up anyone's code.
+TEST_F(AccountsTest, ACallerWhoGetsTenCodesWrongIsStoppedForAQuarterOfAnHour) {
+  const Value code = Call("RequestLoginAuthCode").result["Code"];
+  const auto redeemFrom = [&](const std::string& caller, const Value& tried) {
+    return Send({.path = "/backend/functions/LoginByAuthCode",
+                 .body = BackendProtocol::Write(Dict{{"Code", tried}}),
+                 .peer = caller});
+  };
+  for (int wrong = 0; wrong < 10; ++wrong) {
+    EXPECT_EQ(redeemFrom("guesser", Format("WRONG{0}", wrong)).error, "INVALID_AUTH_CODE") << wrong;
+  }
+  EXPECT_EQ(redeemFrom("guesser", code).error, "TOO_MANY_WRONG_CODES");
+  EXPECT_EQ(redeemFrom("owner", code).result["username"], "first");
+  now = now.AddMinutes(16);
+  EXPECT_EQ(redeemFrom("guesser", "WRONG").error, "INVALID_AUTH_CODE");
+}
+
 TEST_F(AccountsTest, AProviderLoginNeedsTheProvidersWord) {
   const Dict genuine{{"provider", "google"}, {"authData", Dict{{"id", "42"}, {"proof", "good"}}}};
   const Dict forged{{"provider", "google"}, {"authData", Dict{{"id", "42"}}}};

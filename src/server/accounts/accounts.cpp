@@ -23,11 +23,17 @@ constexpr int kFailuresForAName = 10;
 constexpr int kFailuresFromACaller = 30;
 constexpr int kFailureMinutes = 15;
 constexpr const char* kTooManyFailures = "TOO_MANY_LOGINS";  // a text key, as the game shows it
+constexpr int kWrongCodesFromACaller = 10;
+constexpr const char* kTooManyWrongCodes = "TOO_MANY_WRONG_CODES";
 
 // What a name that no account has is checked against, so that its answer takes as long. It is made on a worker too.
 const std::string& StandInHash() {
   static const std::string hash = Secrets::HashPassword(Secrets::NewToken());
   return hash;
+}
+
+AttemptLimit WrongCodes(Database& database) {
+  return {database, "code from", kWrongCodesFromACaller, TimeSpan::FromMinutes(kFailureMinutes)};
 }
 
 }  // namespace
@@ -195,10 +201,16 @@ std::string Accounts::IssueLoginCode(const std::string& accountId) {
   return code;
 }
 
-Account Accounts::RedeemLoginCode(const std::string& code) {
+std::optional<Account> Accounts::RedeemLoginCode(const std::string& code, const std::string& callerAddress) {
+  if (WrongCodes(database_).IsReached(callerAddress)) {
+    throw Refusal(kTooManyWrongCodes, HttpStatus::kTooManyRequests);
+  }
   const auto accountId = TakeSecret(Text::ToUpper(Text::Trim(code)), kCodePurpose);
-  if (!accountId) throw Refusal("INVALID_AUTH_CODE", HttpStatus::kUnauthorized);
-  return Find(*accountId);
+  return accountId ? std::optional(Find(*accountId)) : std::nullopt;
+}
+
+void Accounts::CountWrongCode(Database& database, const std::string& callerAddress) {
+  WrongCodes(database).Count(callerAddress);
 }
 
 std::string Accounts::IssueOneTimePassword(const std::string& accountId) {

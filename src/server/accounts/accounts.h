@@ -95,9 +95,12 @@ class Accounts {
   void ConfirmMail(const std::string& token);
   static std::string NormalisedEmail(const std::string& email);
 
-  // A short code that, for three minutes, can once be exchanged for a password that works once.
+  // A short code that, for three minutes, can once be exchanged for a password that works once. Being short, it could
+  // be guessed: a caller may get ten codes wrong in a quarter of an hour, and is refused past that. A wrong code gives
+  // nothing here; its call, which is then turned down, counts it with CountWrongCode once its changes are undone.
   std::string IssueLoginCode(const std::string& accountId);
-  Account RedeemLoginCode(const std::string& code);
+  std::optional<Account> RedeemLoginCode(const std::string& code, const std::string& callerAddress);
+  static void CountWrongCode(Database& database, const std::string& callerAddress);
   std::string IssueOneTimePassword(const std::string& accountId);
 
   // A long code that carries the login to another edition, once and within a day.

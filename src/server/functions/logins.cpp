@@ -39,8 +39,15 @@ CLOUD_FUNCTION(RequestLoginAuthCode) {
 }
 
 // The real password is not known here. A guest's game works it out from the user name; any other gets one for once.
+// A wrong code stays counted against the caller, although the call is turned down.
 CLOUD_FUNCTION_FOR(Caller::Anyone, LoginByAuthCode) {
-  const Account account = call.accounts().RedeemLoginCode(call.params.Text("Code"));
+  const std::optional<Account> redeemed = call.accounts().RedeemLoginCode(call.params.Text("Code"), call.callerAddress);
+  if (!redeemed) {
+    call.keptWhenRefused.Add(
+        [caller = call.callerAddress](Database& database) { Accounts::CountWrongCode(database, caller); });
+    throw Refusal("INVALID_AUTH_CODE", HttpStatus::kUnauthorized);
+  }
+  const Account& account = *redeemed;
   Dict result = ToDict({account.username, account.isGuest ? "" : call.accounts().IssueOneTimePassword(account.id)});
   result.Set("IsGuest", account.isGuest);
   call.Return(result);
