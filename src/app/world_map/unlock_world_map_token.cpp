@@ -62,15 +62,13 @@ void UnlockWorldMapToken::OnCreate() {
 }
 
 void UnlockWorldMapToken::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
+  FastForwardScreen::Open(listener);
   SendToFather(EPopupMsg::EmersiveOn);
-  SendToFather(EPopupMsg::FFMode, {true});
 }
 
 void UnlockWorldMapToken::Close() {
-  ScenePopupController::Close();
+  FastForwardScreen::Close();
   SendToFather(EPopupMsg::EmersiveOff);
-  SendToFather(EPopupMsg::FFMode, {false});
 }
 
 Routine UnlockWorldMapToken::ChapterClear(Handle<WorldMap> map, Ref<UserInfo> user, int clearedOutpostID,

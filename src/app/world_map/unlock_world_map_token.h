@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class GameContentToken;
 class Label;
@@ -10,7 +10,7 @@ class WorldMap;
 struct UserInfo;
 
 // "UnlockWorldMapToken": shows on the map what clearing a chapter has won. The player cannot cut it short.
-class UnlockWorldMapToken : public ScenePopupController {
+class UnlockWorldMapToken : public FastForwardScreen {
  public:
   Handle<Sprite> background;
   Handle<Node> victory;

@@ -102,19 +102,13 @@ Routine EquipComposeResultPopup::ShowChanged() {
   canClose = true;
 }
 
-void EquipComposeResultPopup::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
 void EquipComposeResultPopup::ReqClose() {
   if (canClose) Close();
 }
 
 void EquipComposeResultPopup::Close() {
   if (sceneClosed) return;
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
+  FastForwardScreen::Close();
   SendToFather(EPopupMsg::UpdateBackBtn);
   if (onClose) std::exchange(onClose, nullptr)();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/fast_forward_screen.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
@@ -211,7 +212,7 @@ class EquipmentComposeViewer : public Component {
 class EquipStatChangeViewer;
 
 // What a composition made: the fusion, then the new piece with its tier, its highest level and what its stats became.
-class EquipComposeResultPopup : public ScenePopupController {
+class EquipComposeResultPopup : public FastForwardScreen {
  public:
   Handle<Node> title;
   Handle<EquipmentComposeViewer> resultViewer;
@@ -234,7 +235,6 @@ class EquipComposeResultPopup : public ScenePopupController {
              const List<Handle<EquipItemViewer>>& oldComposeInfos, const Ref<EquipmentInfo>& newEquipInfo,
              std::function<void()> closed);
   Routine ShowChanged();
-  void Open(const PopupListener& listener) override;
   void Close() override;
   void ReqClose() override;
   bool CanClose() override { return canClose; }

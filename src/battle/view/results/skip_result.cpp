@@ -33,14 +33,8 @@ Ref<Row> RowOf(const List<Ref<Row>>& table, int id) {
 
 }  // namespace
 
-void SkipResult::Open(const PopupListener& listener) {
-  ScenePopupController::Open(listener);
-  SendToFather(EPopupMsg::FFMode, {true});
-}
-
 void SkipResult::Close() {
-  ScenePopupController::Close();
-  SendToFather(EPopupMsg::FFMode, {false});
+  FastForwardScreen::Close();
   SendToFather(EPopupMsg::NewUserInfoReceived);
   if (!oriBGM.empty()) SoundManager::Instance()->PlayMusic(oriBGM, true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "ui/framework/fast_forward_screen.h"
 
 class Label;
 class RewardList;
@@ -15,7 +15,7 @@ struct UserInfo;
 // The result of a dungeon cleared without its battle: the three-card pick as after a win, then the end call and its
 // rewards. The scene "SkipResult". A skip whose end was never answered stays pending in the player's SkipInfo, and the
 // hub opens this again at the next entry.
-class SkipResult : public ScenePopupController {
+class SkipResult : public FastForwardScreen {
  public:
   Handle<Label> chapterName;
   Handle<UserNameExpBar> userNameExpBar;
@@ -26,7 +26,6 @@ class SkipResult : public ScenePopupController {
   std::string oriBGM;
   bool canClose = false;
 
-  void Open(const PopupListener& listener) override;
   void Close() override;
   bool CanClose() override { return canClose; }
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
