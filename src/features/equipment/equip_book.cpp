@@ -6,7 +6,6 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
-#include "platform/widgets/scroll_view.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
@@ -90,19 +89,13 @@ void EquipBook::OnChangeFilter() {
   const int type = typeFilter->GetSelectedIndex();
   const int set = setFilter->GetSelectedIndex();
   const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
-  int shown = 0;
-  for (const auto& item : allItems) {
+  const int shown = bookList->ShowOnly(allItems, [&](const Handle<UIListItemEquipBook>& item) {
     const auto& row = item->data;
-    const bool show = (tier == ComboBox::kAll || tier == row->Tier) &&
-                      (type == ComboBox::kAll || type == row->EquipType) &&
-                      (set == ComboBox::kAll || (row->SetEquipInfo && row->SetEquipInfo->SetID == set)) &&
-                      (search.empty() || item->forSearchName.find(search) != std::string::npos);
-    item->GetNode()->SetActive(show);
-    shown += show ? 1 : 0;
-  }
+    return (tier == ComboBox::kAll || tier == row->Tier) && (type == ComboBox::kAll || type == row->EquipType) &&
+           (set == ComboBox::kAll || (row->SetEquipInfo && row->SetEquipInfo->SetID == set)) &&
+           (search.empty() || item->forSearchName.find(search) != std::string::npos);
+  });
   empty->SetActive(shown == 0);
-  bookList->RePositionGrid();
-  if (const auto scroll = bookList->GetInParents<ScrollView>()) scroll->ResetPosition();  // the first of what is left
 }
 
 void EquipBook::ShowCompareEquip(const Handle<UIListItemEquipBook>& target) {

@@ -22,7 +22,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr int kLevelStep = 5;
+constexpr int kLevelStep = 5;  // the level filter's ranges
 constexpr Color kUnknownGrey{0.67f, 0.67f, 0.67f, 1};
 
 Ref<RuneInfo> BareRune(int masterId) {
@@ -70,6 +70,10 @@ List<Ref<MasterRune>> RuneBook::GetSortedRunes(const List<Ref<MasterRune>>& rune
     return a->ID < b->ID;
   });
   return sorted;
+}
+
+bool RuneBook::InLevelRange(int range, int level) {
+  return kLevelStep * range < level && level <= kLevelStep * range + kLevelStep;
 }
 
 List<std::string> RuneBook::LevelRanges() {
@@ -124,19 +128,13 @@ void RuneBook::OnChangeFilter() {
   const int y = typeFilter->GetSelectedIndex();
   const int k = levelFilter->GetSelectedIndex();
   const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
-  int shown = 0;
-  for (const auto& item : allItems) {
+  const int shown = bookList->ShowOnly(allItems, [&](const Handle<UIListItemRuneBook>& item) {
     const Ref<MasterRune>& rune = item->data;
-    const bool show = (t == ComboBox::kAll || t == rune->Tier) && (y == ComboBox::kAll || y == rune->Type) &&
-                      (k == ComboBox::kAll || (rune->ShowReqLevel() && kLevelStep * k < rune->ReqLv &&
-                                               rune->ReqLv <= kLevelStep * k + kLevelStep)) &&
-                      (search.empty() || item->forSearchName.find(search) != std::string::npos);
-    item->GetNode()->SetActive(show);
-    shown += show ? 1 : 0;
-  }
+    return (t == ComboBox::kAll || t == rune->Tier) && (y == ComboBox::kAll || y == rune->Type) &&
+           (k == ComboBox::kAll || (rune->ShowReqLevel() && InLevelRange(k, rune->ReqLv))) &&
+           (search.empty() || item->forSearchName.find(search) != std::string::npos);
+  });
   empty->SetActive(shown == 0);
-  bookList->RePositionGrid();
-  if (const auto scroll = bookList->GetInParents<ScrollView>()) scroll->ResetPosition();  // the first of what is left
 }
 
 void RuneBook::Open(const PopupListener& listener) {

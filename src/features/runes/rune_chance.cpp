@@ -21,8 +21,6 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-constexpr int kLevelStep = 5;  // the level filter's ranges
-
 std::string Percent(const std::string& color, double chance) { return Format("[{0}]{1:0.###%}[-]", color, chance); }
 
 }  // namespace
@@ -104,20 +102,14 @@ void RuneChancePopup::OnChangeFilter() {
   const int t = tierFilter->GetSelectedIndex();
   const int k = levelFilter->GetSelectedIndex();
   const std::string search = Util::ToForSearchString(searchName ? searchName->GetText() : "");
-  int shown = 0;
-  for (const auto& row : allItems) {
+  const int shown = groupUIList->ShowOnly(allItems, [&](const Handle<UIListItemRuneChanceGroup>& row) {
     const Ref<RuneChanceGroupData>& group = row->data;
     if (search.empty()) row->OffSearched();
-    const bool show =
-        (t == ComboBox::kAll || t == group->tier) &&
-        (k == ComboBox::kAll || (kLevelStep * k < group->level && group->level <= kLevelStep * (k + 1))) &&
-        (search.empty() || row->CheckSearch(search));
-    row->GetNode()->SetActive(show);
-    shown += show ? 1 : 0;
-  }
+    return (t == ComboBox::kAll || t == group->tier) &&
+           (k == ComboBox::kAll || RuneBook::InLevelRange(k, group->level)) &&
+           (search.empty() || row->CheckSearch(search));
+  });
   empty->SetActive(shown == 0);
-  groupUIList->RePositionGrid();
-  if (scrollView) scrollView->ResetPosition();
 }
 
 void RuneChancePopup::OnSearchTextChanged() {

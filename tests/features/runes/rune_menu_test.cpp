@@ -8,6 +8,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
+#include "features/runes/rune_book.h"
 #include "features/runes/rune_combination.h"
 #include "features/runes/rune_info.h"
 #include "features/runes/rune_manage.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -256,5 +258,40 @@ TEST_F(ScreenTest, TheCompositionsRuneDetailsOpenTheSetsOfTheRune) {
   const auto page = Top<RuneCombinationPage>();
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->runeMenu);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A level range of the book keeps the runes that ask for a level within it, its last level included, and no rune that
+// asks for none; a search that finds nothing shows the empty line.
+TEST_F(ScreenTest, TheRuneBooksLevelRangeKeepsItsOwnLevelsAndNoRuneWithoutOne) {
+  const auto book = Open<RuneBook>("RuneBook", [&](auto screen) { screen->Apply(user); });
+  const List<Ref<MasterRune>> runes = book->allItems.Select([](const auto& row) { return row->data; });
+  const auto levelled = [](const Ref<MasterRune>& rune) { return rune->ShowReqLevel(); };
+  ASSERT_TRUE(runes.Any([&](const auto& rune) { return levelled(rune) && rune->ReqLv == 15; }));
+  ASSERT_TRUE(runes.Any([&](const auto& rune) { return !levelled(rune) && rune->ReqLv <= 5; }));
+  const auto within = [&](int low, int high) {
+    List<int> ids =
+        runes.Where([&](const auto& rune) { return levelled(rune) && low <= rune->ReqLv && rune->ReqLv <= high; })
+            .Select([](const auto& rune) { return rune->ID; });
+    ids.Sort();
+    return ids;
+  };
+  const auto shown = [&](int range) {
+    book->levelFilter->Init(range);
+    book->OnChangeFilter();
+    List<int> ids =
+        book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); }).Select([](const auto& row) {
+          return row->data->ID;
+        });
+    ids.Sort();
+    return ids;
+  };
+
+  EXPECT_EQ(shown(2), within(11, 15));
+  EXPECT_EQ(shown(0), within(1, 5));
+  EXPECT_FALSE(book->empty->IsActive());
+  book->searchName->SetText("nosuchrunewhatsoever");
+  EXPECT_TRUE(shown(0).Empty());
+  EXPECT_TRUE(book->empty->IsActive());
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }

@@ -213,6 +213,11 @@ void UIList::RePositionGrid() {
   if (empty) empty->SetActive(dataListCount < 1);
 }
 
+void UIList::RePositionFromStart() {
+  RePositionGrid();
+  if (sv) sv->ResetPosition();
+}
+
 // In the scroll view's space, and measured anew for each pass, since the window may change its shape.
 Rect UIList::VisibleArea() const {
   if (boundWidget) return boundWidget->BoundsIn(sv);

@@ -110,6 +110,20 @@ class UIList : public Component {
   void RePositionGrid();                   // call it after showing or hiding rows
   void UpdateVisible(bool force = false);  // culls; without `force` only if the view has moved
 
+  // A filter over `rows`: shows those that `shows` lets through and hides the others, then lays the list out again
+  // and scrolls back to its start, so that the first of what is left is in view. Gives how many it shows.
+  template <class Row, class Test>
+  int ShowOnly(const List<Handle<Row>>& rows, const Test& shows) {
+    int shown = 0;
+    for (const Handle<Row>& row : rows) {
+      const bool show = shows(row);
+      row->GetNode()->SetActive(show);
+      shown += show ? 1 : 0;
+    }
+    RePositionFromStart();
+    return shown;
+  }
+
   int maxPerLine() const;  // -1 unless the container is a grid or a table
   void SetMaxPerLine(int count);
 
@@ -122,6 +136,7 @@ class UIList : public Component {
   }
   void Fill(const List<Value>& items, const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener);
   List<Handle<UIListItemBase>> ShownRows() const;
+  void RePositionFromStart();
   void OnCreate() override { SetUp(); }
 
   Handle<ScrollView> sv;
