@@ -5,6 +5,8 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
+#include "data/master/outpost_rules.h"
 #include "data/player/battle_setting.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
@@ -147,6 +149,22 @@ void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin&
   KeepEnd(call, mod, StarredEndKeys());
 }
 
+const List<std::string>& PickedEndKeys() {
+  static const List<std::string> keys = {"CardExp",     "CardExpMultiplier",  "ExpUserCard", "MulliganCard",
+                                         "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
+  return keys;
+}
+
+void AnswerPickedWin(CloudCall& call, const std::string& mod, int cardExp, float multiplier,
+                     const List<Value>& rewards) {
+  call.reply.Set("CardExp", cardExp);
+  call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
+  call.reply.Set("CardExpCombination", List<Value>());
+  call.reply.Set("Rewards", rewards);
+  call.reply.Set("DroppedRewards", List<Value>());
+  KeepEnd(call, mod, PickedEndKeys());
+}
+
 ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price, PickLesson lesson) {
   const Ref<UserInfo> user = call.user();
   const List<int> starting = ThreeCardPickRules::StartingCards(origin);
@@ -181,6 +199,15 @@ void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp) {
   call.reply.Set("ExpUserCard",
                  cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); }));
   call.reply.Set("LevelUpCard", levelledUp);
+}
+
+int PayBasics(CloudCall& call, List<Value>& rewards, const ThreeCardPick& pick, int cardExp, int gold,
+              double levelMultiplier) {
+  const int paidExp = OutpostRules::PaidAmount(cardExp, levelMultiplier, pick.multiplier);
+  const int paidGold = OutpostRules::PaidAmount(gold, levelMultiplier, pick.multiplier);
+  TrainCards(call, pick.cards, paidExp);
+  if (paidGold > 0) rewards.Add(Grant(call, GeneralReward("Gold", paidGold), "BasicReward"));
+  return paidExp;
 }
 
 Dict BorrowFriendCard(CloudCall& call) {

@@ -50,6 +50,12 @@ struct StarredWin {
 // Answers the win and remembers the reply for ResendEnd.
 void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin& win);
 
+// A win that trains its pick and keeps no stars, as an event's dungeon's and an invasion's normal battle's: the keys
+// of its end's reply, for KeepEnd, and its answer, remembered for ResendEnd.
+const List<std::string>& PickedEndKeys();
+void AnswerPickedWin(CloudCall& call, const std::string& mod, int cardExp, float multiplier,
+                     const List<Value>& rewards);
+
 // The three cards that a win trains, after the player's swaps, as the game's pick shows them.
 struct ThreeCardPick {
   List<Ref<CardInfo>> cards;  // the player's own cards
@@ -71,6 +77,11 @@ ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int 
 
 // Gives each card `exp`, up to its highest level, and answers with "ExpUserCard" and "LevelUpCard".
 void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp);
+// The basic reward of a win through its pick: the card experience and the gold, each by the level's multiplier and
+// then the pick's, the experience trained into the pick's cards and the gold, if any, granted into `rewards` as the
+// "BasicReward". Gives the card experience paid.
+int PayBasics(CloudCall& call, List<Value>& rewards, const ThreeCardPick& pick, int cardExp, int gold,
+              double levelMultiplier = 1);
 
 // The card of "FriendInfoID" that joins the deck, "FriendCardID" naming it, in the form that "AdditionalCards" holds.
 // Each friend lends once in a cool-down.

@@ -25,8 +25,6 @@ using namespace DungeonEventRules;
 
 namespace {
 
-const List<std::string> kEndKeys = {"CardExp",     "CardExpMultiplier",  "ExpUserCard", "MulliganCard",
-                                    "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 constexpr int kMostPerPurchase = 99;
 
 // The player's record of the event, opened on their first visit.
@@ -105,7 +103,7 @@ CLOUD_FUNCTION(DungeonEventDungeonStart) {
 CLOUD_FUNCTION(DungeonEventDungeonEnd) {
   if (ResendEnd(call, kMode)) return;
   const FinishedBattle finished = FinishBattle(call, kMode);
-  if (!finished.won) return KeepEnd(call, kMode, kEndKeys);
+  if (!finished.won) return KeepEnd(call, kMode, PickedEndKeys());
 
   const Ref<UserInfo> user = call.user();
   const Ref<MasterDungeonEventDungeon> dungeon =
@@ -116,12 +114,8 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
   const BasicReward basic = BasicRewardOf(*user, *dungeon);
   AddUserExp(*user, dungeon->Stamina);
   const ThreeCardPick pick = PickThreeCards(call, *finished.origin, OutpostRules::PickSwapPrice(dungeon->Stamina));
-  const int cardExp = OutpostRules::PaidAmount(basic.cardExp, 1, pick.multiplier);
-  const int gold = OutpostRules::PaidAmount(basic.gold, 1, pick.multiplier);
-  TrainCards(call, pick.cards, cardExp);
-
   List<Value> rewards;
-  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  const int cardExp = PayBasics(call, rewards, pick, basic.cardExp, basic.gold);
   // What the monsters dropped was taken: "DroppedRewards" would name what a full store left behind.
   for (const Ref<DroppedItem>& item : finished.end->takenItems) {
     if (!item->Reward || item->IsQuestItem) continue;
@@ -136,12 +130,7 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
     if (dungeon->FirstClearReward) rewards.AddRange(GrantEach(call, *dungeon->FirstClearReward, "ChapterClearReward"));
   }
 
-  call.reply.Set("CardExp", cardExp);
-  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
-  call.reply.Set("CardExpCombination", List<Value>());
-  call.reply.Set("Rewards", rewards);
-  call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, kMode, kEndKeys);
+  AnswerPickedWin(call, kMode, cardExp, pick.multiplier, rewards);
 }
 
 // "BuyCount" is the quantity, one when absent. A purchase named by "PurchaseID" and sent again is answered from the

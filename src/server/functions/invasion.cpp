@@ -33,8 +33,6 @@ constexpr int kTopCount = 100;      // the leaders that the ranking shows
 constexpr int kTopLenders = 3;      // the leaders whose cards the boss battle may borrow
 constexpr int kMostProfiles = 10;
 
-const List<std::string> kNormalEndKeys = {"CardExp",     "CardExpMultiplier",  "ExpUserCard", "MulliganCard",
-                                          "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
 const List<std::string> kBossEndKeys = {"BaseScore", "ScoreRatio", "Score",  "OldScore",
                                         "NewRecord", "NewRank",    "Rewards"};
 
@@ -153,7 +151,7 @@ CLOUD_FUNCTION(InvasionNormalBattleStart) {
 CLOUD_FUNCTION(InvasionNormalBattleEnd) {
   if (ResendEnd(call, kNormal)) return;
   const FinishedBattle finished = FinishBattle(call, kNormal);
-  if (!finished.won) return KeepEnd(call, kNormal, kNormalEndKeys);
+  if (!finished.won) return KeepEnd(call, kNormal, PickedEndKeys());
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -172,22 +170,14 @@ CLOUD_FUNCTION(InvasionNormalBattleEnd) {
   const ThreeCardPick pick = PickThreeCards(call, *finished.origin, swapPrice);
   const Ref<MasterOutpostDungeon> base = tables.MasterOutpostDungeon[user->GetLastClearOutpostDungeonID(0)];
   const double perStamina = base->Stamina > 0 ? static_cast<double>(price) / base->Stamina : 0;
-  const int cardExp = OutpostRules::PaidAmount(FloorToInt(base->CardExp * perStamina), 1, pick.multiplier);
-  const int gold = OutpostRules::PaidAmount(FloorToInt(base->Gold * perStamina), 1, pick.multiplier);
-  TrainCards(call, pick.cards, cardExp);
-
   List<Value> rewards;
-  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  const int cardExp =
+      PayBasics(call, rewards, pick, FloorToInt(base->CardExp * perStamina), FloorToInt(base->Gold * perStamina));
   if (current && !info->NormalBattleRewardHistory.Contains(index)) {
     info->NormalBattleRewardHistory.Add(index);
     rewards.AddRange(Grant(call, invasion->NormalDungeonDailyClearRewards, "LABEL_DAILY_FIRST_CLEAR"));
   }
-  call.reply.Set("CardExp", cardExp);
-  call.reply.Set("CardExpMultiplier", static_cast<double>(pick.multiplier));
-  call.reply.Set("CardExpCombination", List<Value>());
-  call.reply.Set("Rewards", rewards);
-  call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, kNormal, kNormalEndKeys);
+  AnswerPickedWin(call, kNormal, cardExp, pick.multiplier, rewards);
 }
 
 // The boss, once three normal dungeons are cleared, with up to the invasion's number of cards borrowed from friends

@@ -69,12 +69,8 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
   AddUserExp(*user, Stamina(*battle, booster));
   const ThreeCardPick pick = PickThreeCards(call, *finished.origin, OutpostRules::PickSwapPrice(battle->Stamina));
   const double levelMultiplier = booster ? 2 : 1;
-  const int cardExp = OutpostRules::PaidAmount(battle->CardExp, levelMultiplier, pick.multiplier);
-  const int gold = OutpostRules::PaidAmount(battle->Gold, levelMultiplier, pick.multiplier);
-  TrainCards(call, pick.cards, cardExp);
-
   List<Value> rewards;
-  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  const int cardExp = PayBasics(call, rewards, pick, battle->CardExp, battle->Gold, levelMultiplier);
   if (!battle->RewardCardPiece.Empty() && battle->RewardPieceMax > 0) {
     const int low = std::min(battle->RewardPieceMin, battle->RewardPieceMax);
     const int pieces = low + Secrets::RandomBelow(std::max(battle->RewardPieceMax, low) - low + 1);

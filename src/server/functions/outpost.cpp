@@ -103,12 +103,8 @@ CLOUD_FUNCTION(OutpostEnd) {
   const ThreeCardPick pick =
       PickThreeCards(call, *battle.origin, OutpostRules::CardPickFriendPoint(dungeon->ID, hardLevel), lesson);
   const double levelMultiplier = OutpostRules::RewardMultiplier(*dungeon, hardLevel) * (booster ? 2 : 1);
-  const int cardExp = OutpostRules::PaidAmount(dungeon->CardExp, levelMultiplier, pick.multiplier);
-  const int gold = OutpostRules::PaidAmount(dungeon->Gold, levelMultiplier, pick.multiplier);
-  TrainCards(call, pick.cards, cardExp);
-
   List<Value> rewards;
-  if (gold > 0) rewards.Add(Grant(call, GeneralReward("Gold", gold), "BasicReward"));
+  const int cardExp = PayBasics(call, rewards, pick, dungeon->CardExp, dungeon->Gold, levelMultiplier);
   if (oldStars < kMostStars && stars >= kMostStars) Pay(call, rewards, {dungeon->ThreeStarReward}, "ThreeStarReward");
   if (ChapterIsClear(*user, *outpost, key) && !chapterWasClear) {
     Pay(call, rewards, {outpost->ClearReward}, "ChapterClearReward");
