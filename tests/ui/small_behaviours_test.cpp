@@ -1,6 +1,7 @@
 #include "core/radio_station.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/counters/num_effect.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/display/text_effects.h"
@@ -205,6 +206,34 @@ TEST_F(SmallBehaviourTest, ASideMenuShowsItsButtonOnlyToAPlayerWithAName) {
     EXPECT_EQ(menu->menuBtn->GetNode()->LocalPosition().x, *name ? 0 : -90);
     EXPECT_EQ(menu->slider->IsOpen(), *name != 0);
   }
+}
+
+// An open side menu draws the other panels one step lower, once however often it opens, hidden ones too without
+// showing them, and closing gives each its depth back.
+TEST_F(SmallBehaviourTest, ASideMenuLowersTheOtherPanelsOnceWhileItIsOpen) {
+  const auto menu = Show<SlidePanelMenu>(R"(<Widget id="leftWidget" component="BareSideMenu">
+      <SlidePanel id="slider"><Node id="slide" pos="-300 0"><Node id="panel"/></Node></SlidePanel>
+      <Button id="menuBtn"><Sprite id="menuBtnImage"/><Label id="menuBtnText"/><Widget id="menuBtnCollider"/>
+        <Node id="noti"/><Node id="miniNoti"/></Button>
+      <Panel name="shown" depth="4"/><Panel name="hidden" depth="7" active="false"/></Widget>)");
+  menu->Init(user, hub);
+  const List<Handle<Panel>> panels =
+      menu->GetNode()->GetAllInChildren<Panel>(Search::WithInactive).Where([](const Handle<Panel>& panel) {
+        return panel->GetNode()->Name() == "shown" || panel->GetNode()->Name() == "hidden";
+      });
+  ASSERT_EQ(panels.Count(), 2);
+  menu->otherPanel = panels;
+  menu->otherPanel.Add({});
+  const auto depths = [&] { return panels.Select([](const Handle<Panel>& panel) { return panel->depth; }); };
+
+  menu->LowerOtherPanels();
+  menu->LowerOtherPanels();
+  EXPECT_EQ(depths(), (List<int>{3, 6}));
+  EXPECT_FALSE(panels[1]->IsActive()) << "a hidden panel stays hidden";
+  menu->OnClose();
+  EXPECT_EQ(depths(), (List<int>{4, 7}));
+  menu->OnClose();
+  EXPECT_EQ(depths(), (List<int>{4, 7})) << "a second close raises nothing";
 }
 
 TEST_F(SmallBehaviourTest, ACarouselsCaptionFadesBetweenRowsAndItsEffectsVanishAtTheEdge) {

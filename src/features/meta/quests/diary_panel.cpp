@@ -33,7 +33,6 @@
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
-#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 
@@ -144,14 +143,7 @@ void DiaryMenu::OnOpen() {
   if (std::exchange(reserveUpdateAchieveList, false)) UpdateAchieveList();
   if (user) user->ReportLocalDataToServer();
   if (toast) toast->ClearToast();
-  if (!std::exchange(decOtherPanelDepth, true)) {
-    for (const Handle<Panel>& panel : otherPanel) {
-      if (!panel || !panel->IsActive()) continue;
-      panel->SetActive(false);
-      --panel->depth;
-      panel->SetActive(true);
-    }
-  }
+  LowerOtherPanels();
   if (user) {
     user->FinishGuildQuest();
     user->GuildBattleSeasonEnd();

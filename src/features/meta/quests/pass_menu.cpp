@@ -27,7 +27,6 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
-#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -246,14 +245,7 @@ void PassMenu::Toggle() {
 void PassMenu::OnOpen() {
   if (!user) return;
   user->ReportLocalDataToServer();
-  if (!std::exchange(decOtherPanelDepth, true)) {
-    for (const Handle<Panel>& panel : otherPanel) {
-      if (!panel || !panel->IsActive()) continue;
-      panel->SetActive(false);
-      --panel->depth;
-      panel->SetActive(true);
-    }
-  }
+  LowerOtherPanels();
   user->FinishGuildQuest();
   user->GuildBattleSeasonEnd();
   if (raidPassBtn && raidPassBtn->IsActive()) UpdateRaidPass();

@@ -145,9 +145,19 @@ void SlidePanelMenu::PlaceBtnContent(float ratio) {
                                                         : Vec3{3 * ratio, 19, 0});
 }
 
+// A panel's depth is read as it is drawn: a hidden one is lowered as well, and drawn lower once it shows.
+void SlidePanelMenu::LowerOtherPanels() {
+  if (std::exchange(decOtherPanelDepth, true)) return;
+  for (const Handle<Panel>& panel : otherPanel) {
+    if (panel) --panel->depth;
+  }
+}
+
 void SlidePanelMenu::OnClose() {
   if (!std::exchange(decOtherPanelDepth, false)) return;
-  for (const Handle<Panel>& panel : otherPanel) ++panel->depth;
+  for (const Handle<Panel>& panel : otherPanel) {
+    if (panel) ++panel->depth;
+  }
 }
 
 void SlidePanelMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {

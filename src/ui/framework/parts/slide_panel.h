@@ -68,10 +68,12 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   Handle<Label> notiNum;  // [optional]
   Handle<Node> noti;
   Handle<Node> miniNoti;
-  List<Handle<Panel>> otherPanel;  // an open menu lowers these by one, and sets `decOtherPanelDepth`
+  List<Handle<Panel>> otherPanel;  // drawn one step lower while the menu is open
   bool inBattleScene = false;
 
   virtual void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen);
+  // An opening menu lowers the other panels once, however often it opens before it closes; closing raises them again.
+  void LowerOtherPanels();
   virtual void OnClose();
   virtual void ShowButton(bool show);  // never for a player without a name
   virtual void SetInBattleScene(bool isIn) {}

@@ -10,7 +10,6 @@
 #include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
-#include "platform/widgets/panel.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/screen.h"
 
@@ -107,14 +106,7 @@ void ChatMenu::OnOpen() {
   ShowTabFaces();
   if (channelChat->GetNode()->IsActiveInScene()) channelChat->OnOpen();
   if (showGuildChat) guildChat->OnOpen();
-  if (!std::exchange(decOtherPanelDepth, true)) {
-    for (const Handle<Panel>& panel : otherPanel) {
-      if (!panel) continue;
-      panel->SetActive(false);
-      --panel->depth;
-      panel->SetActive(true);
-    }
-  }
+  LowerOtherPanels();
 }
 
 void ChatMenu::OnClose() {
