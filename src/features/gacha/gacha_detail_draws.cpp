@@ -1,6 +1,4 @@
-#include "battle/model/card_info.h"
 #include "core/services/cdn.h"
-#include "data/client/game_server_client.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
@@ -12,12 +10,12 @@
 #include "data/master/reward_text.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/gacha/draw_answer.h"
 #include "features/gacha/gacha_detail.h"
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
@@ -92,43 +90,27 @@ void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType ty
     } else {
       reveal->Init(user, shop, type);
     }
-    user->CallCloudFunction("BuyGacha", params, BindWeak([this, view, reveal, list](const CloudResult& result) {
-                              if (!view) return;
-                              if (!result.Succeeded()) {
-                                if (reveal) ShowIfBound(reveal->closeGroup, true);
-                                if (list) ShowIfBound(list->closeGroup, true);
-                                view->Close();
-                                SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-                                SendToFather(EPopupMsg::EmersiveOff);
-                                return;
-                              }
-                              const Dict& reply = result.reply;
-                              const List<Value> reasons =
-                                  reply.GetOr("Reason").IsList() ? reply.GetOr("Reason").AsList() : List<Value>{};
-                              List<Ref<GachaCardInfo>> cards;
-                              const List<Ref<CardInfo>> drawn = GameServerClient::ConvertObjListToClassList<CardInfo>(
-                                  reply.GetOr("Cards").IsList() ? reply.GetOr("Cards").AsList() : List<Value>{});
-                              for (int i = 0; i < drawn.Count(); ++i) {
-                                drawn[i]->UpdateBasicInfo(0, false);
-                                const auto one = New<GachaCardInfo>();
-                                one->ci = drawn[i];
-                                one->user = user;
-                                one->reason = i < reasons.Count() ? reasons[i].ToString() : "";
-                                cards.Add(one);
-                              }
-                              const auto listOf = [&reply](const char* key) {
-                                return reply.GetOr(key).IsList() ? reply.GetOr(key).AsList() : List<Value>{};
-                              };
-                              std::optional<List<Value>> eventPieces;
-                              if (reply.GetOr("EventCardPieces").IsList()) eventPieces = listOf("EventCardPieces");
-                              if (reveal) {
-                                reveal->tellable = reply.GetOr("Tellable").To<bool>();
-                                reveal->Apply(cards, reply.GetOr("MatchingBonus").To<bool>(), listOf("CardPieces"),
-                                              listOf("Rewards"), eventPieces);
-                              } else {
-                                list->Apply(cards, listOf("CardPieces"), listOf("Rewards"), eventPieces);
-                              }
-                            }));
+    user->CallCloudFunction(
+        "BuyGacha", params, BindWeak([this, view, reveal, list](const CloudResult& result) {
+          if (!view) return;
+          if (!result.Succeeded()) {
+            return DrawAnswer::CloseRefused(*this, view, reveal ? reveal->closeGroup : list->closeGroup, result);
+          }
+          const Dict& reply = result.reply;
+          const List<Ref<GachaCardInfo>> cards = DrawAnswer::DrawnCards(user, reply);
+          const List<Value> pieces = DrawAnswer::ListAt(reply, "CardPieces");
+          const List<Value> rewards = DrawAnswer::ListAt(reply, "Rewards");
+          std::optional<List<Value>> eventPieces;
+          if (reply.GetOr("EventCardPieces").IsList()) {
+            eventPieces = DrawAnswer::ListAt(reply, "EventCardPieces");
+          }
+          if (reveal) {
+            reveal->tellable = reply.GetOr("Tellable").To<bool>();
+            reveal->Apply(cards, reply.GetOr("MatchingBonus").To<bool>(), pieces, rewards, eventPieces);
+          } else {
+            list->Apply(cards, pieces, rewards, eventPieces);
+          }
+        }));
   };
   ClientUtil::LoadScene<ScenePopupController>(asList ? "GachaGetListView" : "GachaGetView", BindWeak(fill), this);
 }
@@ -141,15 +123,9 @@ void GachaDetailMenu::Gacha_Items(const Ref<GachaShopPrice>& target, GachaType t
     user->CallCloudFunction(runes ? "BuyRuneGacha" : "BuyEquipGacha", params,
                             BindWeak([this, view](const CloudResult& result) {
                               if (!view) return;
-                              if (!result.Succeeded()) {
-                                ShowIfBound(view->closeGroup, true);
-                                view->Close();
-                                SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-                                SendToFather(EPopupMsg::EmersiveOff);
-                                return;
-                              }
-                              const Value rewards = result.reply.GetOr("Rewards");
-                              view->SetRewards(rewards.IsList() ? rewards.AsList() : List<Value>{});
+                              if (!result.Succeeded())
+                                return DrawAnswer::CloseRefused(*this, view, view->closeGroup, result);
+                              view->SetRewards(DrawAnswer::ListAt(result.reply, "Rewards"));
                             }));
   };
   ClientUtil::LoadScene<ItemGachaGetView>(runes ? "RuneGachaGetView" : "EquipGachaGetView", BindWeak(fill), this);

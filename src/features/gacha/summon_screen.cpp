@@ -1,33 +1,11 @@
 #include "features/gacha/summon_screen.h"
 
-#include "battle/model/card_info.h"
-#include "data/client/game_server_client.h"
 #include "data/master/gacha_shop_price.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/gacha/draw_answer.h"
 #include "features/gacha/gacha_screens.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/optional_widgets.h"
-
-namespace {
-
-List<Value> ListAt(const Dict& reply, const char* key) {
-  return reply.GetOr(key).IsList() ? reply.GetOr(key).AsList() : List<Value>{};
-}
-
-List<Ref<GachaCardInfo>> DrawnCards(const Ref<UserInfo>& player, const Dict& reply) {
-  List<Ref<GachaCardInfo>> cards;
-  for (const Ref<CardInfo>& card : GameServerClient::ConvertObjListToClassList<CardInfo>(ListAt(reply, "Cards"))) {
-    card->UpdateBasicInfo(0, false);
-    const auto one = New<GachaCardInfo>();
-    one->ci = card;
-    one->user = player;
-    cards.Add(one);
-  }
-  return cards;
-}
-
-}  // namespace
 
 void SummonScreen::Open(const PopupListener& listener) {
   ScenePopupController::Open(listener);
@@ -56,14 +34,10 @@ void SummonScreen::Summon(const Ref<CardGachaShop>& shop, GachaType type, bool o
     player->CallCloudFunction(function, params, BindWeak([this, player, view](const CloudResult& result) {
                                 if (!view) return;
                                 if (!result.Succeeded()) {
-                                  ShowIfBound(view->closeGroup, true);
-                                  view->Close();
-                                  SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-                                  SendToFather(EPopupMsg::EmersiveOff);
-                                  return;
+                                  return DrawAnswer::CloseRefused(*this, view, view->closeGroup, result);
                                 }
-                                view->Apply(DrawnCards(player, result.reply), false, {},
-                                            ListAt(result.reply, "Rewards"), std::nullopt);
+                                view->Apply(DrawAnswer::DrawnCards(player, result.reply), false, {},
+                                            DrawAnswer::ListAt(result.reply, "Rewards"), std::nullopt);
                                 OnSummoned(result.reply);
                               }));
   };

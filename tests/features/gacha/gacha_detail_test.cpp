@@ -6,6 +6,8 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
@@ -83,4 +85,33 @@ TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
   page->UpdateUserInfo();
   EXPECT_FALSE(note->GetNode()->IsActive()) << "the ended event's note goes";
   Util::ResetServerClock();
+}
+
+// A refused draw closes the reveal that waited for it, of heroes, of a hundred heroes or of runes, tells the player
+// why and gives the hub back its frame.
+TEST_F(SummonPage, ARefusedDrawClosesItsRevealAndSaysWhy) {
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<CardGachaShop> heroes = tables.CardGachaShop[2];  // one, ten and a hundred
+  const Ref<RuneGacha> runes = tables.RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
+  ASSERT_TRUE(runes);
+  const Handle<GachaDetailMenu> page = Page(heroes, nullptr);
+  const CloudResult refusal{.failed = true, .error = "SHORTAGE_DIAMOND"};
+  const std::pair<const char*, std::function<void()>> draws[] = {
+      {"GachaGetView", [&] { page->Gacha(heroes, GachaType::Single); }},
+      {"GachaGetListView", [&] { page->Gacha(heroes, GachaType::Multi100); }},
+      {"RuneGachaGetView", [&] { page->Gacha(runes, GachaType::Single); }}};
+  for (const auto& [reveal, draw] : draws) {
+    SCOPED_TRACE(reveal);
+    hub->heard.Clear();
+    draw();
+    Settle();
+    ASSERT_EQ(Top()->GetName(), reveal);
+    ASSERT_FALSE(offline->calls.Empty());
+    offline->calls.Last().finish(refusal);
+    Settle();
+    EXPECT_EQ(Top(), page) << "the reveal is closed";
+    EXPECT_TRUE(hub->heard.Contains("RequireToastMsg GachaDetailMenu " + RefusalText(refusal)));
+    EXPECT_TRUE(hub->heard.Contains("EmersiveOff GachaDetailMenu"));
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
