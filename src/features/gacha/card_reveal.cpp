@@ -82,6 +82,17 @@ Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> p
   }
 }
 
+void TakeScreen(ScenePopupController& reveal) {
+  reveal.SendToFather(EPopupMsg::HideBackBtn);
+  reveal.SendToFather(EPopupMsg::EmersiveOn);
+  reveal.Request(New<CameraBlurRequest>(false));
+  reveal.Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
+}
+
+bool OffersAgain(const Ref<CardGachaShop>& shop) {
+  return shop && shop->CurrencyType1 != "Time" && shop->CurrencyType10 != "Time";
+}
+
 Routine ShowNewTitle(PopupListener father, Ref<MasterCard> card) {
   co_await ClientUtil::ShowRewardPopup(father, New<GeneralReward>("UserTitle", card->TitleInfo->ID),
                                        GetLocalStr(card->Name));
@@ -112,12 +123,9 @@ void CardGachaGetView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop
   user = player;
   msi = shop;
   gachaType = type;
-  ShowIfBound(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
+  ShowIfBound(gachaAgainBtn, OffersAgain(msi));
   StartRoutine(ShowTime(), "ShowTime");
-  SendToFather(EPopupMsg::HideBackBtn);
-  SendToFather(EPopupMsg::EmersiveOn);
-  Request(New<CameraBlurRequest>(false));
-  Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
+  TakeScreen(*this);
 }
 
 void CardGachaGetView::Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Value> pieces, List<Value> extra,

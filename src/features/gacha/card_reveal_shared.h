@@ -25,6 +25,10 @@ void ShowPrice(const Handle<Label>& label, const Handle<Sprite>& icon, const Ref
 // The draw's extra rewards that the reveal shows, one pop-up each; the card pieces together; the event's pieces.
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
                         std::optional<List<Value>> eventPieces);
+// A reveal takes the screen from its opening: no back button and none of the hub's frame, the table unblurred and
+// lit. A free draw that renews by the day offers no draw again.
+void TakeScreen(ScenePopupController& reveal);
+bool OffersAgain(const Ref<CardGachaShop>& shop);
 // The title that a hero brings the first time it comes.
 Routine ShowNewTitle(PopupListener father, Ref<MasterCard> card);
 bool BringsTitle(const MasterCard& card);

@@ -11,7 +11,6 @@
 #include "features/gacha/summon_stage.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "ui/framework/stacking_request.h"
 #include "ui/widgets/cards/card_illustration.h"
 #include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
@@ -49,12 +48,9 @@ void CardGachaGetListView::Init(const Ref<UserInfo>& player, const Ref<CardGacha
   msi = shop;
   gachaType = type;
   title->SetText(GetLocalStr("CARD_GACHA_" + Text::ToUpper(EnumName(type)) + "_TITLE"));
-  ShowIfBound(gachaAgainBtn, msi && msi->CurrencyType1 != "Time" && msi->CurrencyType10 != "Time");
+  ShowIfBound(gachaAgainBtn, OffersAgain(msi));
   StartRoutine(ShowTime(), "ShowTime");
-  SendToFather(EPopupMsg::HideBackBtn);
-  SendToFather(EPopupMsg::EmersiveOn);
-  Request(New<CameraBlurRequest>(false));
-  Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
+  TakeScreen(*this);
 }
 
 void CardGachaGetListView::Apply(List<Ref<GachaCardInfo>> drawn, List<Value> pieces, List<Value> extra,

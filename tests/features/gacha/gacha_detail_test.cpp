@@ -87,9 +87,9 @@ TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
   Util::ResetServerClock();
 }
 
-// A refused draw closes the reveal that waited for it, of heroes, of a hundred heroes or of runes, tells the player
-// why and gives the hub back its frame.
-TEST_F(SummonPage, ARefusedDrawClosesItsRevealAndSaysWhy) {
+// A draw's reveal, of heroes, of a hundred heroes or of runes, takes the screen while it waits for the answer; a
+// refused draw closes it, tells the player why and gives the hub back its frame.
+TEST_F(SummonPage, ARevealTakesTheScreenAndARefusedDrawClosesItAndSaysWhy) {
   const MasterTable& tables = MasterTable::Instance();
   const Ref<CardGachaShop> heroes = tables.CardGachaShop[2];  // one, ten and a hundred
   const Ref<RuneGacha> runes = tables.RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
@@ -106,6 +106,9 @@ TEST_F(SummonPage, ARefusedDrawClosesItsRevealAndSaysWhy) {
     draw();
     Settle();
     ASSERT_EQ(Top()->GetName(), reveal);
+    for (const char* taken : {"HideBackBtn ", "EmersiveOn "}) {
+      EXPECT_TRUE(hub->heard.Contains(taken + std::string(reveal))) << taken;
+    }
     ASSERT_FALSE(offline->calls.Empty());
     offline->calls.Last().finish(refusal);
     Settle();
