@@ -28,14 +28,7 @@ constexpr float kPickDelay = 2.5f;
 constexpr float kPopupDelay = 0.25f;
 
 // The battle screen opens "DungeonEventDungeonResult" at the end of an event dungeon's battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("DungeonEventDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<DungeonEventDungeonResult> result = screen.As<DungeonEventDungeonResult>()) {
-      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<DungeonEventDungeonResult>("DungeonEventDungeonResult");
 
 }  // namespace
 

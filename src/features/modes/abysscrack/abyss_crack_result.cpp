@@ -30,11 +30,7 @@ namespace {
 // The battle screen opens the result named after the battle's mode; the screen takes the battle from it.
 const bool kResultScreens = [] {
   for (const char* name : {"AbyssCrackDungeonResult", "AbyssCrackBossDungeonResult"}) {
-    BattleResults::SetUp(name, [](GameView& view, Handle<ScenePopupController> screen, bool) {
-      if (const Handle<AbyssCrackDungeonResult> result = screen.As<AbyssCrackDungeonResult>()) {
-        result->Init(view.master, view.user);
-      }
-    });
+    BattleResults::SetUpWithEngine<AbyssCrackDungeonResult>(name);
   }
   return true;
 }();

@@ -25,12 +25,7 @@
 namespace {
 
 // The battle screen opens "ArenaResult" at the end of an arena or legend-arena run.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("ArenaResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<ArenaResult> result = screen.As<ArenaResult>()) result->Init(view.master, view.user);
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<ArenaResult>("ArenaResult");
 
 // A hero as a reply describes it, with its basic values and the skills that work on it before a battle.
 Ref<CardInfo> CardOfReply(const Value& map) {

@@ -28,14 +28,7 @@
 
 namespace {
 
-const bool kResultScreen = [] {
-  BattleResults::SetUp("CorridorDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<CorridorDungeonResult> result = screen.As<CorridorDungeonResult>()) {
-      result->Init(view.master, view.user);
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<CorridorDungeonResult>("CorridorDungeonResult");
 
 int64_t NumberOf(const Dict& reply, const std::string& key) {
   return Text::TryParseInt64(reply.GetOr(key).ToString()).value_or(0);

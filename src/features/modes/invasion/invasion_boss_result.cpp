@@ -16,14 +16,7 @@
 namespace {
 
 // The battle screen opens "InvasionBossBattleResult" at the end of the invasion's boss battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("InvasionBossBattleResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<InvasionBossBattleResult> result = screen.As<InvasionBossBattleResult>()) {
-      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<InvasionBossBattleResult>("InvasionBossBattleResult");
 
 }  // namespace
 

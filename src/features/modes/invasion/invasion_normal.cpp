@@ -40,14 +40,7 @@ namespace {
 constexpr const char* kMode = "InvasionNormalBattle";
 
 // The battle screen opens "InvasionNormalBattleResult" at the end of an invasion's normal battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("InvasionNormalBattleResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<InvasionNormalBattleResult> result = screen.As<InvasionNormalBattleResult>()) {
-      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<InvasionNormalBattleResult>("InvasionNormalBattleResult");
 
 }  // namespace
 

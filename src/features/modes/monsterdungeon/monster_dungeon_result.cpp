@@ -22,14 +22,7 @@
 namespace {
 
 // The battle screen opens "MonsterDungeonResult" at the end of a monster dungeon's battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("MonsterDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<MonsterDungeonResult> result = screen.As<MonsterDungeonResult>()) {
-      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<MonsterDungeonResult>("MonsterDungeonResult");
 
 }  // namespace
 

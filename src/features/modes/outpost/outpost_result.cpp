@@ -27,14 +27,7 @@ namespace {
 constexpr const char* kMode = "Outpost";
 
 // The battle screen opens "OutpostResult" at the end of a campaign battle; the screen takes the battle from it.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("OutpostResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<OutpostResult> result = screen.As<OutpostResult>()) {
-      result->Init(view.master, view.user, Handle<ScenePopupController>(&view));
-    }
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<OutpostResult>("OutpostResult");
 
 }  // namespace
 

@@ -29,12 +29,7 @@
 namespace {
 
 // The battle screen opens "RaidResult" at the end of a raid battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("RaidResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<RaidResult> result = screen.As<RaidResult>()) result->Init(view.master, view.user);
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<RaidResult>("RaidResult");
 
 constexpr float kPieceFade = 0.4f;      // seconds
 constexpr float kPieceLineHeight = 32;  // design units that the summary moves down for each line of pieces

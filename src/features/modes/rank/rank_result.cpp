@@ -32,12 +32,7 @@
 namespace {
 
 // The battle screen opens "RankResult" at the end of a rank event battle.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("RankResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<RankResult> result = screen.As<RankResult>()) result->Init(view.master, view.user);
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<RankResult>("RankResult");
 
 int64_t NumberOf(const Value& value) { return value.IsNone() ? 0 : Text::TryParseInt64(value.ToString()).value_or(0); }
 

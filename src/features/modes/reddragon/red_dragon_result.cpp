@@ -24,12 +24,7 @@ namespace {
 constexpr float kRowStep = 0.5f;
 
 // The battle screen opens "RedDragonResult" at the end of a battle with the dragon.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("RedDragonResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<RedDragonResult> result = screen.As<RedDragonResult>()) result->Init(view.master, view.user);
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<RedDragonResult>("RedDragonResult");
 
 }  // namespace
 

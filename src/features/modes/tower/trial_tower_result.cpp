@@ -24,12 +24,7 @@
 namespace {
 
 // The battle screen opens "TrialTowerResult" at the end of a climb; the screen takes the battle from it.
-const bool kResultScreen = [] {
-  BattleResults::SetUp("TrialTowerResult", [](GameView& view, Handle<ScenePopupController> screen, bool) {
-    if (const Handle<TrialTowerResult> result = screen.As<TrialTowerResult>()) result->Init(view.master, view.user);
-  });
-  return true;
-}();
+const bool kResultScreen = BattleResults::SetUpWithEngine<TrialTowerResult>("TrialTowerResult");
 
 std::string TextOr(const Dict& reply, const std::string& key, const std::string& absent) {
   const Value value = reply.GetOr(key);
