@@ -7,6 +7,8 @@
 #include "data/player/quest_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_title.h"
+#include "server/calls/abyss_crack_season.h"
+#include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/service_fixture.h"
 
@@ -313,3 +315,31 @@ TEST_F(AbyssCrackTest, TheRankPaysOnceAfterTheCountAndLeftTokensAreMailedIntoThe
 }
 
 }  // namespace
+
+// The season's board keeps a record with the battle that set it: a record written again without a battle, as blows
+// without a battle write it, keeps the battle it had. The lists leave the battle out, and a record is found by the id
+// of its season and owner, never by one that only reads like it.
+TEST_F(AbyssCrackTest, TheBoardKeepsARecordsBattleUntilAnotherBattleSetsIt) {
+  RunAsFunction([](CloudCall& call) {
+    const Ref<UserInfo> user = call.user();
+    AbyssCrackBoard board(call, 1);
+    const Ref<AbyssCrackRankRecord> record = board.RecordOf(*user);
+    const Dict battle{{"Battle", "first"}};
+    record->HighestScore = 50;
+    board.Keep(*user, record, battle);
+    record->HighestScore = 70;
+    board.Keep(*user, record, std::nullopt);
+    EXPECT_EQ(record->Rank, 1);
+
+    const std::optional<RankEntry> kept = AbyssCrackBoard::FindRecord(call, record->objectId);
+    ASSERT_TRUE(kept) << record->objectId;
+    EXPECT_EQ(ToJson(kept->record.GetOr("BattleSeed")), ToJson(Value(battle)));
+    EXPECT_EQ(kept->keys.keys[0], 70);
+    EXPECT_FALSE(AbyssCrackBoard::Shown(*kept).Contains("BattleSeed"));
+    EXPECT_EQ(AbyssCrackBoard::Shown(*kept).GetOr("Rank"), Value(1));
+    for (const std::string& forged : {"2:" + user->objectId, "0000001:" + user->objectId, ":" + user->objectId,
+                                      "1x:" + user->objectId, user->objectId}) {
+      EXPECT_FALSE(AbyssCrackBoard::FindRecord(call, forged)) << forged;
+    }
+  });
+}

@@ -2,7 +2,6 @@
 
 #include "core/record_copy.h"
 #include "data/master/master_abyss_crack.h"
-#include "data/master/master_trial_tower.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/quest_records.h"
@@ -12,8 +11,7 @@
 
 namespace {
 
-// A record's id names its season and its owner, who holds one record a season.
-std::string RecordId(int season, const std::string& playerId) { return Format("{0}:{1}", season, playerId); }
+constexpr const char* kBoardMode = "AbyssCrack";
 
 // The entries a season gives every player at the start, before any stamina is spent.
 int StartEntries(const MasterAbyssCrack& season) {
@@ -80,26 +78,14 @@ void CountAbyssCrackQuests(UserInfo& user, const std::string& checkType, int64_t
   }
 }
 
-AbyssCrackBoard::AbyssCrackBoard(CloudCall& call, int season)
-    : season(season), ranking(call, BoardName(season)), call_(call) {}
+AbyssCrackBoard::AbyssCrackBoard(CloudCall& call, int season) : SeasonBoard(call, kBoardMode, season) {}
 
-std::string AbyssCrackBoard::BoardName(int season) { return Format("AbyssCrack:{0}", season); }
-
-Dict AbyssCrackBoard::Shown(const RankEntry& entry) {
-  Dict shown = entry.record;
-  shown.Remove("BattleSeed");
-  shown.Set("Rank", entry.rank);
-  return shown;
-}
+std::string AbyssCrackBoard::BoardName(int season) { return SeasonBoard::BoardName(kBoardMode, season); }
 
 std::optional<RankEntry> AbyssCrackBoard::FindRecord(CloudCall& call, const std::string& recordId) {
-  const size_t colon = recordId.find(':');
-  if (colon == std::string::npos || colon == 0 || colon > 6) return std::nullopt;
-  const std::string seasonText = recordId.substr(0, colon);
-  if (!std::ranges::all_of(seasonText, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  const int season = std::stoi(seasonText);
-  if (!MasterTable::Instance().MasterAbyssCrack.GetOr(season)) return std::nullopt;
-  return Ranking(call, BoardName(season)).Find(recordId.substr(colon + 1));
+  return SeasonBoard::FindRecord(call, kBoardMode, recordId, [](int season) {
+    return bool(MasterTable::Instance().MasterAbyssCrack.GetOr(season));
+  });
 }
 
 Ref<AbyssCrackRankRecord> AbyssCrackBoard::RecordOf(const UserInfo& user) const {
@@ -116,26 +102,10 @@ Ref<AbyssCrackRankRecord> AbyssCrackBoard::RecordOf(const UserInfo& user) const 
 
 void AbyssCrackBoard::Keep(const UserInfo& user, const Ref<AbyssCrackRankRecord>& record,
                            const std::optional<Dict>& seed) {
-  const std::optional<RankEntry> old = ranking.Find(user.objectId);
   record->MasterID = season;
   record->objectId = RecordId(season, user.objectId);
   StampRankedProfile(call_, user, *record);
   record->BattleSeed = nullptr;
-  Dict kept = Util::ObjectToDic(record);
-  kept.Remove("Rank");
-  kept.Remove("BattleSeed");
-  if (seed) {
-    kept.Set("BattleSeed", *seed);
-  } else if (old && old->record.Contains("BattleSeed")) {
-    kept.Set("BattleSeed", old->record.GetOr("BattleSeed"));
-  }
-  RankKeys keys;
-  keys.keys[0] = static_cast<double>(record->HighestScore);
-  keys.recorded = record->LastRecordedDate;
-  ranking.Put(user.objectId, keys, kept);
-  record->Rank = ranking.RankOf(user.objectId);
-}
-
-List<Value> AbyssCrackBoard::Leaders() const {
-  return ranking.Top(TrialTowerTopCount()).Select([](const RankEntry& entry) { return Value(Shown(entry)); });
+  record->Rank = Put(user.objectId, Util::ObjectToDic(record), static_cast<double>(record->HighestScore),
+                     record->LastRecordedDate, seed);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/calls/rankings.h"
+#include "server/calls/season_board.h"
 
 class CloudCall;
 struct AbyssCrackInfo;
@@ -29,23 +29,15 @@ void TakeAbyssCrackEntries(CloudCall& call, int count);
 void CountAbyssCrackQuests(UserInfo& user, const std::string& checkType, int64_t amount, DateTime now);
 
 // The ranking of one season: every player's and bot's best battle, as the lists show it, with the battle that set it.
-class AbyssCrackBoard {
+class AbyssCrackBoard : public SeasonBoard {
  public:
   AbyssCrackBoard(CloudCall& call, int season);
 
   static std::string BoardName(int season);
-  static Dict Shown(const RankEntry& entry);  // without the battle
   static std::optional<RankEntry> FindRecord(CloudCall& call, const std::string& recordId);
 
   // The player's record of the season, or a new one of their profile that scores nothing yet.
   Ref<AbyssCrackRankRecord> RecordOf(const UserInfo& user) const;
   // Writes the record with the player's profile, and the battle that set its score when there is one.
   void Keep(const UserInfo& user, const Ref<AbyssCrackRankRecord>& record, const std::optional<Dict>& seed);
-  List<Value> Leaders() const;
-
-  const int season;
-  Ranking ranking;
-
- private:
-  CloudCall& call_;
 };

@@ -11,33 +11,17 @@
 
 namespace {
 
-// A record's id names its season and its owner, who holds one record a season.
-std::string RecordId(int season, const std::string& playerId) { return Format("{0}:{1}", season, playerId); }
+constexpr const char* kMode = "TrialTower";
 
 }  // namespace
 
-TrialTowerBoard::TrialTowerBoard(CloudCall& call, int season)
-    : season(season), ranking(call, BoardName(season)), call_(call) {}
+TrialTowerBoard::TrialTowerBoard(CloudCall& call, int season) : SeasonBoard(call, kMode, season) {}
 
-std::string TrialTowerBoard::BoardName(int season) { return Format("TrialTower:{0}", season); }
-
-Dict TrialTowerBoard::Shown(const RankEntry& entry) {
-  Dict shown = entry.record;
-  shown.Remove("BattleSeed");
-  shown.Set("Rank", entry.rank);
-  return shown;
-}
+std::string TrialTowerBoard::BoardName(int season) { return SeasonBoard::BoardName(kMode, season); }
 
 std::optional<RankEntry> TrialTowerBoard::FindRecord(CloudCall& call, const std::string& recordId) {
-  const size_t colon = recordId.find(':');
-  if (colon == std::string::npos || colon == 0) return std::nullopt;
-  const std::string seasonText = recordId.substr(0, colon);
-  if (!std::ranges::all_of(seasonText, [](char c) { return c >= '0' && c <= '9'; }) || seasonText.size() > 6) {
-    return std::nullopt;
-  }
-  const int season = std::stoi(seasonText);
-  if (!MasterTable::Instance().MasterTrialTower.GetOr(season)) return std::nullopt;
-  return Ranking(call, BoardName(season)).Find(recordId.substr(colon + 1));
+  return SeasonBoard::FindRecord(
+      call, kMode, recordId, [](int season) { return bool(MasterTable::Instance().MasterTrialTower.GetOr(season)); });
 }
 
 Ref<TrialTowerRankRecord> TrialTowerBoard::RecordOf(const UserInfo& user) const {
@@ -57,14 +41,7 @@ void TrialTowerBoard::Keep(const UserInfo& user, const Ref<TrialTowerRankRecord>
   record->objectId = RecordId(season, user.objectId);
   StampRankedProfile(call_, user, *record);
   record->BattleSeed = nullptr;
-  Dict kept = Util::ObjectToDic(record);
-  kept.Remove("Rank");
-  kept.Set("BattleSeed", seed);
-  RankKeys keys;
-  keys.keys[0] = record->HighestScore;
-  keys.recorded = record->LastRecordedDate;
-  ranking.Put(user.objectId, keys, kept);
-  record->Rank = ranking.RankOf(user.objectId);
+  record->Rank = Put(user.objectId, Util::ObjectToDic(record), record->HighestScore, record->LastRecordedDate, seed);
 }
 
 void TrialTowerBoard::MarkTaken(const std::string& playerId) {
@@ -72,8 +49,4 @@ void TrialTowerBoard::MarkTaken(const std::string& playerId) {
   if (!entry) return;
   entry->record.Set("RewardTaken", true);
   ranking.Put(playerId, entry->keys, entry->record);
-}
-
-List<Value> TrialTowerBoard::Leaders() const {
-  return ranking.Top(TrialTowerTopCount()).Select([](const RankEntry& entry) { return Value(Shown(entry)); });
 }

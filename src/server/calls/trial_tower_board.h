@@ -1,14 +1,13 @@
 #pragma once
 
-#include "server/calls/rankings.h"
+#include "server/calls/season_board.h"
 
-class CloudCall;
 struct TrialTowerRankRecord;
 struct UserInfo;
 
 // The ranking of one trial-tower season: every player's and bot's best climb, in the form the game shows a record in,
 // with the battle that set it.
-class TrialTowerBoard {
+class TrialTowerBoard : public SeasonBoard {
  public:
   static constexpr int kFloorPoints = 100;  // a floor is worth its number times this
   static constexpr int kTurnPenalty = 10;   // what each turn takes off
@@ -16,8 +15,6 @@ class TrialTowerBoard {
   TrialTowerBoard(CloudCall& call, int season);
 
   static std::string BoardName(int season);
-  // A record as the lists show it, without its battle.
-  static Dict Shown(const RankEntry& entry);
   // A record by the id that the lists give it.
   static std::optional<RankEntry> FindRecord(CloudCall& call, const std::string& recordId);
 
@@ -26,11 +23,4 @@ class TrialTowerBoard {
   // Writes the record with the player's profile and the battle that set it.
   void Keep(const UserInfo& user, const Ref<TrialTowerRankRecord>& record, const Dict& seed);
   void MarkTaken(const std::string& playerId);
-  List<Value> Leaders() const;  // as many as the game shows
-
-  const int season;
-  Ranking ranking;
-
- private:
-  CloudCall& call_;
 };
