@@ -21,6 +21,33 @@ constexpr float kFriendToastHeight = -108;  // above the helper row
 
 namespace ModeEntry {
 
+namespace {
+
+void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param) {
+  const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
+  card ? deck.SetExtraCard(card) : deck.ClearExtraCard();
+}
+
+void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener) {
+  if (!lastHelper || user->IsFriend(lastHelper->objectId) || FriendManager::Instance().IsEvent(lastHelper->objectId)) {
+    return;
+  }
+  ClientUtil::LoadScene<AskFriendBox>(
+      "AskFriendBox", [player = user, helper = lastHelper](Handle<AskFriendBox> box) { box->Init(player, helper); },
+      std::move(listener));
+  lastHelper = nullptr;
+}
+
+PopupListener Asker(const List<Value>& param, PopupListener entry) {
+  // A result screen is a screen of its own; the mines' is a pop-up inside the battle's.
+  const Ref<Object> asker = param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<Object>>();
+  if (const Ref<ScenePopupController> screen = asker.As<ScenePopupController>()) return screen;
+  if (const Ref<PopupController> popup = asker.As<PopupController>()) return popup;
+  return entry;
+}
+
+}  // namespace
+
 bool DeckCostFits(ScenePopupController& screen, BattleSettingSelector& deck) {
   if (deck.GetOverCostStatRatio() > 0) return true;
   screen.Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED")});
@@ -65,11 +92,6 @@ bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const Lis
   return true;
 }
 
-void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param) {
-  const Ref<CardInfo> card = param.Empty() ? nullptr : param[0].As<Ref<CardInfo>>();
-  card ? deck.SetExtraCard(card) : deck.ClearExtraCard();
-}
-
 bool CloseOpenedDetails(const DungeonPreviewPanel& preview) {
   const Handle<DungeonDetailInfo> details = preview.dungeonDetailInfo;
   if (!details || !details->slidePanel || !details->slidePanel->IsActive()) return false;
@@ -77,22 +99,15 @@ bool CloseOpenedDetails(const DungeonPreviewPanel& preview) {
   return true;
 }
 
-void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener) {
-  if (!lastHelper || user->IsFriend(lastHelper->objectId) || FriendManager::Instance().IsEvent(lastHelper->objectId)) {
-    return;
+bool AnswerHelper(BattleSettingSelector& deck, const Ref<UserInfo>& user, Ref<UserBase>& lastHelper,
+                  const PopupListener& entry, EPopupMsg msg, const List<Value>& param) {
+  if (msg == EPopupMsg::FriendSelectorCardSelected) {
+    TakeHelperCard(deck, param);
+    return true;
   }
-  ClientUtil::LoadScene<AskFriendBox>(
-      "AskFriendBox", [player = user, helper = lastHelper](Handle<AskFriendBox> box) { box->Init(player, helper); },
-      std::move(listener));
-  lastHelper = nullptr;
-}
-
-PopupListener Asker(const List<Value>& param, PopupListener entry) {
-  // A result screen is a screen of its own; the mines' is a pop-up inside the battle's.
-  const Ref<Object> asker = param.GetOr(0).IsNone() ? nullptr : param[0].As<Ref<Object>>();
-  if (const Ref<ScenePopupController> screen = asker.As<ScenePopupController>()) return screen;
-  if (const Ref<PopupController> popup = asker.As<PopupController>()) return popup;
-  return entry;
+  if (msg != EPopupMsg::AskFriend) return false;
+  OfferFriendship(user, lastHelper, Asker(param, entry));
+  return true;
 }
 
 void StartWithHelper(ScenePopupController& screen, const Ref<UserInfo>& user, const std::string& mod, int dungeonID,

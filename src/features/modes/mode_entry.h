@@ -40,14 +40,13 @@ void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<
 
 // The deck row asks which deck is chosen; true when `msg` was that question, answered.
 bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param);
-// The helper row's chosen card joins the deck as its extra card; playing alone sends one null.
-void TakeHelperCard(BattleSettingSelector& deck, const List<Value>& param);
 // Back slides the stage's opened details shut first; true when they were open.
 bool CloseOpenedDetails(const DungeonPreviewPanel& preview);
-// After a battle with a helper who is not a friend yet, the player is offered to ask them, once.
-void OfferFriendship(const Ref<UserInfo>& user, Ref<UserBase>& lastHelper, PopupListener listener);
-// The screen or pop-up that an "AskFriend" message names as the one asking, over which the question then opens; the
-// entry screen itself when it names none.
-PopupListener Asker(const List<Value>& param, PopupListener entry);
+// The helper's two messages, answered alike by every entry screen with a helper row. The row's chosen card joins the
+// deck as its extra card; playing alone sends one null. After a battle with a helper who is not a friend yet, a
+// result's "AskFriend" offers, once, to ask them, over the screen or pop-up that the message names as the one asking
+// (the entry itself when it names none). True when `msg` was one of them.
+bool AnswerHelper(BattleSettingSelector& deck, const Ref<UserInfo>& user, Ref<UserBase>& lastHelper,
+                  const PopupListener& entry, EPopupMsg msg, const List<Value>& param);
 
 }  // namespace ModeEntry

@@ -11,8 +11,9 @@ bool ReadyIsUp() {
   return ready && ready->IsActive() && !Scenes::Find<GameView>();
 }
 
-DungeonEventRoad::DungeonEventRoad() {
+DungeonEventRoad::DungeonEventRoad(int houseBots) {
   serverClock = "2026-12-29T12:00:00Z";
+  bots = houseBots;
   StartServer();
   stopWhen = [this] { return driver->IsVisible("retryBtn"); };
 }

@@ -12,7 +12,7 @@ bool ReadyIsUp();
 // The server's clock stands inside the Frost Fair, whatever the day.
 class DungeonEventRoad : public ModeRoad {
  protected:
-  DungeonEventRoad();
+  explicit DungeonEventRoad(int houseBots = 0);
 
   static Ref<DungeonEventInfo> FrostFair();
   void StartAlone();

@@ -22,6 +22,7 @@
 #include "features/meta/events/snowman_entry.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/rank/user_event_rank_menu.h"
+#include "features/online/friends/friend_popups.h"
 #include "features/shop/random_box.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -410,3 +411,41 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
 }
 
 }  // namespace
+
+// The fair among other players, whose heroes the helper row offers once the bots have played their day.
+class DungeonEventAmongBotsRoad : public DungeonEventRoad {
+ protected:
+  DungeonEventAmongBotsRoad() : DungeonEventRoad(2) {}
+};
+
+// A win with a stranger's hero offers to ask the stranger for friendship over the result, where the player reads it.
+TEST_F(DungeonEventAmongBotsRoad, AWinWithAStrangersHeroOffersTheirFriendshipOverTheResult) {
+  WaitForTheBotsDay();
+  FirstStart();
+  Launch();
+  WaitForHub();
+  FindsTheFairsCharacterFromTheHub();
+  Tap("eventDungeon");
+  driver->WaitUntil(ReadyIsUp, "the entry screen");
+  WaitForTheCover();
+  driver->Wait(0.5f);
+  // The helpers show by their hero's element: the first element that a stranger's hero has.
+  for (const char* element : {"fire", "water", "earth"}) {
+    if (driver->IsVisible("helper#2")) break;
+    Tap(element);
+    driver->Wait(0.5f);
+  }
+  Tap("helper#2");
+  Tap("dungeonStart");
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonResult>()); }, "the result");
+  driver->WaitFor("btnJustClaim");
+  Tap("btnJustClaim");
+  ReadOn([&] { return driver->IsVisible("AskFriendBox/yes"); });
+  const Handle<AskFriendBox> box = Scenes::Find<AskFriendBox>();
+  const Handle<DungeonEventDungeonResult> result = Scenes::Find<DungeonEventDungeonResult>();
+  ASSERT_TRUE(box && result);
+  EXPECT_EQ(box->father.Get(), static_cast<IPopupMsgListener*>(result.Get())) << "asked over the result";
+  Shot("event-ask-friend");
+}

@@ -366,6 +366,7 @@ bool DungeonEventDungeon::CoveredBy(const std::string& sceneName) { return IsFul
 void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
+  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -375,8 +376,6 @@ void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
     case GoNext:
     case Retry:
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
-    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

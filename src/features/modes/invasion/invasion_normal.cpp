@@ -132,6 +132,7 @@ void InvasionNormalBattleReady::OnUncovered() { UpdateUI(); }
 void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
+  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -140,8 +141,6 @@ void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg m
       break;
     case GoNext:
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, this); break;
-    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

@@ -202,6 +202,7 @@ void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
   if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
+  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
@@ -222,8 +223,6 @@ void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       break;
     case Retry: ShowRecordAndSkip(); break;
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
-    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

@@ -110,6 +110,7 @@ void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
   if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
+  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -119,8 +120,6 @@ void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
     case GoNext:
     case Retry:
     case GoToWorldMap: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
-    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }

@@ -192,6 +192,7 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
   if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
   if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
   ScenePopupController::OnMessage(sender, msg, param);
+  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -204,8 +205,6 @@ void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
     case GoToWorldMap:
     case ChapterCleared:
     case DungeonCleared: Close(); break;
-    case AskFriend: ModeEntry::OfferFriendship(user, lastSelectedFriend, ModeEntry::Asker(param, this)); break;
-    case FriendSelectorCardSelected: ModeEntry::TakeHelperCard(*battleSettingSelector, param); break;
     default: break;
   }
 }
