@@ -1,14 +1,13 @@
 #include "features/runes/rune_manage.h"
 #include "core/bit_set.h"
-#include "data/master/const_value.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/runes/rune_bag.h"
 #include "features/runes/rune_compose.h"
 #include "features/runes/rune_info.h"
 #include "features/runes/rune_rows.h"
@@ -183,23 +182,7 @@ void RuneManageMenu::UpdateInvenChecked() {
 }
 
 void RuneManageMenu::ExpandInvenSize() {
-  const ConstValue& rules = *MasterTable::Const();
-  const int size = user->RuneInvenSize;
-  const int adding = rules.RuneInvenAddingSize;
-  const int price = RuneBagExpansionPrice(size);
-  ClientUtil::ShowYesNoPopupBox(
-      FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), this, BindWeak([this, price, size, adding] {
-        if (!user->OnUsing("Cash", price, {.listener = this})) return;
-        SendToFather(EPopupMsg::WaitBoxOn);
-        user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", size}},
-                                BindWeak([this, adding](const CloudResult& result) {
-                                  SendToFather(EPopupMsg::WaitBoxOff);
-                                  if (!result.Succeeded()) return Toast(RefusalText(result));
-                                  Send(EPopupMsg::UpdateRuneInven);
-                                  Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), 175});
-                                  Send(EPopupMsg::NewUserInfoReceived);
-                                }));
-      }));
+  OfferRuneBagStep(*this, user, [this] { Send(EPopupMsg::UpdateRuneInven); });
 }
 
 void RuneManageMenu::Open(const PopupListener& listener) {

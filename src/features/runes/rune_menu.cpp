@@ -13,8 +13,8 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/runes/rune_bag.h"
 #include "features/runes/rune_book.h"
 #include "features/runes/rune_combination.h"
 #include "features/runes/rune_info.h"
@@ -340,28 +340,7 @@ void RuneMenu::ShowCombinationPage() {
 }
 
 void RuneMenu::ExpandInvenSize() {
-  const ConstValue& rules = *MasterTable::Const();
-  const int invenSize = user->RuneInvenSize;
-  const int addingSize = rules.RuneInvenAddingSize;
-  if (rules.EquipmentMaxCount < invenSize + addingSize) {
-    return Send(EPopupMsg::RequireToastMsg, {GetLocalStr("LIMIT_RUNE_INVEN_SIZE")});
-  }
-  const int price = RuneBagExpansionPrice(invenSize);
-  ClientUtil::ShowYesNoPopupBox(
-      FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, addingSize), this, BindWeak([this, price, invenSize, addingSize] {
-        if (!user->OnUsing("Cash", price, {.listener = this})) return;
-        Send(EPopupMsg::WaitBoxOn);
-        // The size the player saw makes a repeat after a lost answer buy nothing more.
-        user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", invenSize}},
-                                Bind([this, addingSize](const CloudResult& result) {
-                                  Send(EPopupMsg::WaitBoxOff);
-                                  if (!result.Succeeded()) return Toast(RefusalText(result));
-                                  if (sceneClosed) return;
-                                  UpdateRuneInven();
-                                  Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", addingSize), 175});
-                                  Send(EPopupMsg::NewUserInfoReceived);
-                                }));
-      }));
+  OfferRuneBagStep(*this, user, [this] { UpdateRuneInven(); });
 }
 
 // A screen over this one hides its board and the top bar's figures, and shows them again as it closes; the

@@ -2,10 +2,13 @@
 #include "base/localization.h"
 #include "core/local_text.h"
 #include "core/text_util.h"
+#include "data/master/const_value.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/runes/rune_book.h"
@@ -293,5 +296,56 @@ TEST_F(ScreenTest, TheRuneBooksLevelRangeKeepsItsOwnLevelsAndNoRuneWithoutOne) {
   book->searchName->SetText("nosuchrunewhatsoever");
   EXPECT_TRUE(shown(0).Empty());
   EXPECT_TRUE(book->empty->IsActive());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// Both rune screens sell the bag's next step alike: at the cap the player is told so and asked nothing; below it the
+// question, then the call with the size the player saw, the wait box down and the new places told.
+TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAlikeAndNothingPastItsCap) {
+  const ConstValue& rules = *MasterTable::Const();
+  ASSERT_GT(rules.RuneInvenAddingSize, 0);
+  user->Cash = 100000;
+  const auto heard = [&](const std::string& words) {
+    return hub->heard.Any([&](const std::string& line) { return Text::Contains(line, words); });
+  };
+  const std::pair<const char*, std::function<Handle<ScenePopupController>()>> screens[] = {
+      {"RuneMenu",
+       [&] { return Handle<ScenePopupController>(Open<RuneMenu>("RuneMenu", [&](auto s) { s->Apply(user, 0); })); }},
+      {"RuneManageMenu", [&] {
+         return Handle<ScenePopupController>(
+             Open<RuneManageMenu>("RuneManageMenu", [&](auto s) { s->Apply(user, RuneManageType::Sell); }));
+       }}};
+  for (const auto& [name, open] : screens) {
+    SCOPED_TRACE(name);
+    const Handle<ScenePopupController> screen = open();
+    const auto expand = [&] {
+      if (const auto menu = screen.As<RuneMenu>()) return menu->ExpandInvenSize();
+      screen.As<RuneManageMenu>()->ExpandInvenSize();
+    };
+    hub->heard.Clear();
+    user->RuneInvenSize = rules.EquipmentMaxCount;
+    expand();
+    Settle();
+    EXPECT_EQ(Top(), screen) << "no question at the cap";
+    EXPECT_TRUE(heard(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE")));
+
+    const int size = rules.EquipmentMaxCount - rules.RuneInvenAddingSize;
+    user->RuneInvenSize = size;
+    offline->calls.Clear();
+    expand();
+    Settle();
+    driver->Tap("YesNoPopupBox/yes");
+    Settle();
+    ASSERT_EQ(offline->calls.Count(), 1);
+    EXPECT_EQ(offline->calls[0].function, "ExpandRuneInven");
+    EXPECT_EQ(offline->calls[0].parameters.GetOr("RuneInvenSize"), Value(size));
+    hub->heard.Clear();
+    offline->calls[0].finish({.reply = {{"ErrNo", "0"}}});
+    Settle();
+    EXPECT_TRUE(heard("WaitBoxOff"));
+    EXPECT_TRUE(heard(FormatLocal("EXPAND_RUNE_INVEN", rules.RuneInvenAddingSize)));
+    screen->Close();
+    Settle();
+  }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }

@@ -1,0 +1,41 @@
+#include "features/runes/rune_bag.h"
+
+#include "data/master/const_value.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
+#include "data/player/user_info.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/screen.h"
+
+namespace {
+
+constexpr float kToastHeight = 175;
+
+}  // namespace
+
+void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, Callback bought) {
+  const ConstValue& rules = *MasterTable::Const();
+  const int size = user->RuneInvenSize;
+  const int adding = rules.RuneInvenAddingSize;
+  if (rules.EquipmentMaxCount < size + adding) return screen.Toast(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
+  const int price = RuneBagExpansionPrice(size);
+  ScenePopupController* const owner = &screen;
+  const auto answered = [owner, adding, bought](const CloudResult& result) {
+    owner->SendToFather(EPopupMsg::WaitBoxOff);
+    if (!result.Succeeded()) return owner->Toast(RefusalText(result));
+    if (owner->sceneClosed) return;
+    if (bought) bought();
+    owner->Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), kToastHeight});
+    owner->Send(EPopupMsg::NewUserInfoReceived);
+  };
+  const auto yes = [owner, user, price, size, answered] {
+    if (!user->OnUsing("Cash", price, {.listener = owner})) return;
+    owner->SendToFather(EPopupMsg::WaitBoxOn);
+    // The size the player saw makes a repeat after a lost answer buy nothing more. The answer keeps the screen alive
+    // so that the wait box always comes down.
+    user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", size}}, owner->Bind(answered));
+  };
+  ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), owner, screen.BindWeak(yes));
+}
