@@ -120,6 +120,16 @@ void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta
   battleInfo["DungeonInfo"].AsMap().Set("Stages", stages);
 }
 
+void BattlePlan::SetBoss(int masterMonsterID, double healthDelta, double attackDelta, int64_t health) {
+  const Dict boss{{"MasterMonsterID", masterMonsterID},
+                  {"HealthDelta", healthDelta},
+                  {"AttackDelta", attackDelta},
+                  {"CurrentHP", health},
+                  {"RaidBoss", true}};
+  if (!battleInfo.Contains("DungeonInfo")) battleInfo.Set("DungeonInfo", Dict());
+  battleInfo["DungeonInfo"].AsMap().Set("Stages", List<Value>{Dict{{"Monsters", List<Value>{boss}}}});
+}
+
 void StartedBattles::Keep(const std::string& playerId, std::string seedText, Dict seed, std::string masterStamp,
                           const Ref<BattleSnapShot>& origin) {
   Started started{std::move(seedText), std::move(seed), std::move(masterStamp), origin ? Clone(origin) : nullptr};

@@ -32,6 +32,8 @@ struct BattlePlan {
 
   // For the modes whose monsters the server chooses.
   void SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta);
+  // One stage of one boss, whose wounds carry over from battle to battle: it starts with `health`.
+  void SetBoss(int masterMonsterID, double healthDelta, double attackDelta, int64_t health);
 };
 
 // The battles that this server's starts began, by player: the seed as its text reads, and the starting state built on

@@ -268,12 +268,7 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonStart) {
   record->RemainBossHP = health;
 
   BattlePlan plan{.mod = kBossMode, .modID = dungeonID, .deckIndex = deck};
-  const Dict boss{{"MasterMonsterID", season->BossID},
-                  {"HealthDelta", level->HealthDelta},
-                  {"AttackDelta", level->AttackDelta},
-                  {"CurrentHP", health},
-                  {"RaidBoss", true}};
-  plan.battleInfo.Set("DungeonInfo", Dict{{"Stages", List<Value>{Dict{{"Monsters", List<Value>{boss}}}}}});
+  plan.SetBoss(season->BossID, level->HealthDelta, level->AttackDelta, health);
   plan.battleInfo.Set("SubID", ToText(level->Level));
   plan.seedFields.Set("SubID", ToText(level->Level));
   plan.seedFields.Set("IncreaseCardStatRatio", BuffOf(call, *season, deck));

@@ -243,14 +243,10 @@ CLOUD_FUNCTION(RaidStart) {
   store.Save(*raid);
 
   BattlePlan plan{.mod = kMode, .deckIndex = deck, .makeEngine = MakeRaidEngine};
-  const Dict bossEntry{{"MasterMonsterID", raid->MonsterID},
-                       {"HealthDelta", level->HealthDelta},
-                       {"AttackDelta", level->AttackDelta},
-                       {"CurrentHP", static_cast<int64_t>(std::ceil(raid->CurrentHP))},
-                       {"RaidBoss", true}};
   plan.battleInfo.Set("ModID", raid->objectId);
   plan.battleInfo.Set("RaidLevel", raid->RaidLevel);
-  plan.battleInfo.Set("DungeonInfo", Dict{{"Stages", List<Value>{Dict{{"Monsters", List<Value>{bossEntry}}}}}});
+  plan.SetBoss(raid->MonsterID, level->HealthDelta, level->AttackDelta,
+               static_cast<int64_t>(std::ceil(raid->CurrentHP)));
   plan.seedFields.Set("ModID", raid->objectId);
   if (!borrowed.Empty()) plan.seedFields.Set("AdditionalCards", borrowed);
   plan.notes.Set("RaidObjectID", raid->objectId);

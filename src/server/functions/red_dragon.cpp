@@ -46,12 +46,7 @@ CLOUD_FUNCTION(RedDragonStart) {
 
   BattlePlan plan{.mod = kMode, .modID = level->ID, .deckIndex = deck, .makeEngine = MakeDragonEngine};
   const int64_t health = user->RedDragonHP < 0 ? FullHealth(*level) : user->RedDragonHP;
-  const Dict boss{{"MasterMonsterID", kBossMonster},
-                  {"HealthDelta", level->HealthDelta},
-                  {"AttackDelta", level->AttackDelta},
-                  {"CurrentHP", health},
-                  {"RaidBoss", true}};
-  plan.battleInfo.Set("DungeonInfo", Dict{{"Stages", List<Value>{Dict{{"Monsters", List<Value>{boss}}}}}});
+  plan.SetBoss(kBossMonster, level->HealthDelta, level->AttackDelta, health);
   Charge(call, "Stamina", level->Stamina);
   StartModeBattle(call, plan, AfterWin::NoPick);
 }
