@@ -22,3 +22,6 @@ struct MasterTR : MasterData {
   int GetSkillLv() const;
   bool ShowAble(const Ref<CardInfo>& ci, int TrGrade = -1) const;  // -1: the card's own grade
 };
+
+// The enabled skills that the card may roll at the grade: lower tiers first, in the table's order within a tier.
+List<Ref<MasterTR>> TrSkillsOffered(const Ref<CardInfo>& card, int grade);

@@ -33,14 +33,6 @@ void LightStars(const List<Handle<Sprite>>& stars, int grade, Color off) {
 
 // The skill list.
 
-List<Ref<MasterTR>> TrSkillPopup::SkillsOf(const Ref<CardInfo>& card, int grade) {
-  List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
-      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->ShowAble(card, grade); });
-  std::stable_sort(skills.Items().begin(), skills.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Tier < y->Tier; });
-  return skills;
-}
-
 // A skill of the list.
 
 void TrSkillSimpleViewer::Apply(const Ref<MasterTR>& skill, int idx) {
@@ -102,7 +94,7 @@ void TrSkillPopup::OnMinusBtnClicked() {
 }
 
 const List<Ref<MasterTR>>& TrSkillPopup::GetTrSkillsInBuffer() {
-  if (!skillListBuffer.Contains(currentGrade)) skillListBuffer.Set(currentGrade, SkillsOf(ci, currentGrade));
+  if (!skillListBuffer.Contains(currentGrade)) skillListBuffer.Set(currentGrade, TrSkillsOffered(ci, currentGrade));
   return skillListBuffer[currentGrade];
 }
 

@@ -64,9 +64,6 @@ class TrSkillPopup : public ScenePopupController {
   List<Handle<TrSkillSimpleViewer>> trSkillViewerList;
   List<Handle<TrSkillSimpleViewer>> trExclusiveSkillViewerList;
 
-  // The skills that may appear at the grade, lower tiers first, in the table's order within a tier.
-  static List<Ref<MasterTR>> SkillsOf(const Ref<CardInfo>& card, int grade);
-
   void Apply(const Ref<CardInfo>& card);
   void OnPlusBtnClicked();
   void OnMinusBtnClicked();

@@ -19,14 +19,6 @@ void TRSkillSelectPopup::OnCreate() {
   skillBox->GetNode()->SetActive(false);
 }
 
-List<Ref<MasterTR>> TRSkillSelectPopup::OfferedSkills(const Ref<CardInfo>& card, int grade) {
-  List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
-      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->ShowAble(card, grade); });
-  std::stable_sort(skills.Items().begin(), skills.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Tier < y->Tier; });
-  return skills;
-}
-
 void TRSkillSelectPopup::Apply(const Ref<CardInfo>& card, int maxCount, bool, std::function<void(List<int>)> onEnd) {
   ci = card;
   maxSelectCount = std::max(1, maxCount);
@@ -47,7 +39,7 @@ Handle<UIListItemTRSkillSimpleViewer> TRSkillSelectPopup::MakeRow(const Handle<G
 
 void TRSkillSelectPopup::UpdateUI() {
   const int grade = std::max(ci->TrGrade, 0);
-  const List<Ref<MasterTR>> skills = OfferedSkills(ci, grade);
+  const List<Ref<MasterTR>> skills = TrSkillsOffered(ci, grade);
   const List<Ref<MasterTR>> exclusive = skills.Where([](const auto& row) { return row->ExclusiveSkill; });
   const List<Ref<MasterTR>> ordinary = skills.Where([](const auto& row) { return !row->ExclusiveSkill; });
   exclusiveSkillRoot->SetActive(!exclusive.Empty());

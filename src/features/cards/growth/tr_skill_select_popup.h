@@ -38,9 +38,6 @@ class TRSkillSelectPopup : public ScenePopupController {
   Map<int, Handle<UIListItemTRSkillSimpleViewer>> allTRSkillIconDic;
   float showSkillBoxTime = 0.2f;  // a hold shorter than this is a tap, and shows nothing
 
-  // The skills offered to the card at the grade: lower tiers first, in the table's order within a tier.
-  static List<Ref<MasterTR>> OfferedSkills(const Ref<CardInfo>& card, int grade);
-
   void Apply(const Ref<CardInfo>& card, int maxCount, bool showCount, std::function<void(List<int>)> onEnd);
   void SetUI(TRSkillSelectUIState state);
   void SetSelectSkill(const List<int>& ids);

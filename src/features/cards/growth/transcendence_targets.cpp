@@ -20,8 +20,7 @@ using ClientUtil::GetLocalStr;
 
 void TranscendenceMenu::UpdateTargetSkillIcons(const Ref<CardInfo>& card) {
   const int grade = std::max(card->TrGrade, 0);
-  const List<Ref<MasterTR>> applicable = MasterTable::Instance().MasterTR.Where(
-      [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->ShowAble(card, grade); });
+  const List<Ref<MasterTR>> applicable = TrSkillsOffered(card, grade);
   const auto applies = [&](int id) { return applicable.Any([&](const auto& row) { return row->ID == id; }); };
   const List<int> kept = card->AutoTargetTRSkillIDs.Where(applies);
   if (kept.Count() < card->AutoTargetTRSkillIDs.Count()) SetAutoChangeSkill(kept);

@@ -132,7 +132,7 @@ TEST_F(CardGrowthPagesTest, TheChanceTableListsSharesByTierAndChanceAtTheGrade) 
   EXPECT_EQ(rows[1].chance, "25.0000%");
   EXPECT_EQ(TRSkillChancePopup::GetTrSkillChanceData(card, 3).Count(), 3)
       << "a skill of a higher grade joins, first by tier";
-  EXPECT_EQ(TrSkillPopup::SkillsOf(card, 0).Count(), 3) << "the icons list a skill of chance 0 too";
+  EXPECT_EQ(TrSkillsOffered(card, 0).Count(), 3) << "the icons list a skill of chance 0 too";
 }
 
 // Small rules of the collector's screens, each where a slip would show.

@@ -20,7 +20,7 @@ class TrSkillListsTest : public ScreenTest {
     hero->MasterCardID = kKeel;
     hero->TrGrade = -1;
     hero->UpdateBasicInfo();
-    skills = TrSkillPopup::SkillsOf(hero, 0);
+    skills = TrSkillsOffered(hero, 0);
   }
   static bool Shown(const Handle<SkillBox>& box) { return box->GetNode()->IsActiveInScene(); }
 
@@ -62,7 +62,7 @@ TEST_F(TrSkillListsTest, AHeldSkillShowsItsWholeBoxWhetherSeenOrNotAndTheGradesR
   driver->Tap("gradeUp");
   driver->Tap("gradeDown");
   EXPECT_EQ(list->trSkillViewerList.Count() + list->trExclusiveSkillViewerList.Count(),
-            std::max(made, TrSkillPopup::SkillsOf(hero, 1).Count()))
+            std::max(made, TrSkillsOffered(hero, 1).Count()))
       << "the icons are kept and reused by place";
   EXPECT_EQ(list->currentDetectedSkillCount, 1);
 }
