@@ -24,15 +24,7 @@ int BTLevelUpMenu::ShownLevel() const {
 
 void BTLevelUpMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player,
                           const Handle<MenuCardViewer>& viewer) {
-  Prepare(card, player, viewer);
-  maxExp = ci->GetAccBTExp(ci->BTLevel) - ci->btExp() - 1;
-  maxLevel->SetText(GetLocalStr("CODE_LV", false, ci->BTLevel));
-  if (maxExp > 0) {
-    expBar->SetGauge(0, maxExp, true);
-    expFeedBar->SetGauge(0, maxExp, true);
-  }
-  RemoveAll();
-  ExpItemChanged();
+  Prepare(card, player, viewer, card->GetAccBTExp(card->BTLevel) - card->btExp() - 1, card->BTLevel);
 }
 
 int BTLevelUpMenu::ExpectedLevel(int total) const {

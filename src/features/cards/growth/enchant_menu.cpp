@@ -122,8 +122,8 @@ void CardExpItem::SetInteractable(bool value) {
 
 void ExpFeedPage::OnCreate() { itemTemplate->GetNode()->SetActive(false); }
 
-void ExpFeedPage::Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player,
-                          const Handle<MenuCardViewer>& viewer) {
+void ExpFeedPage::Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer,
+                          int mostExp, int topLevel) {
   ci = card;
   user = player;
   newCi = Util::DeepCopy(card);
@@ -142,6 +142,14 @@ void ExpFeedPage::Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player
   for (const auto& box : createdItems) box->user = user;
   UpdateUserInfo();
   cardViewer = viewer;
+  maxExp = mostExp;
+  maxLevel->SetText(GetLocalStr("CODE_LV", false, topLevel));
+  if (maxExp > 0) {
+    expBar->SetGauge(0, maxExp, true);
+    expFeedBar->SetGauge(0, maxExp, true);
+  }
+  RemoveAll();
+  ExpItemChanged();
 }
 
 void ExpFeedPage::UpdateUserInfo() {
@@ -289,15 +297,8 @@ Handle<Label> EnchantMenu::LevelLabel() const { return cardViewer ? cardViewer->
 int EnchantMenu::ShownLevel() const { return cardViewer && cardViewer->ci ? cardViewer->ci->level() : ci->level(); }
 
 void EnchantMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player) {
-  Prepare(card, player, cardMenu->GetSelectedCardViewer());
-  maxExp = ci->GetAccExp(ci->maxLevel()) - ci->exp() - 1;
-  maxLevel->SetText(GetLocalStr("CODE_LV", false, ci->maxLevel()));
-  if (maxExp > 0) {
-    expBar->SetGauge(0, maxExp, true);
-    expFeedBar->SetGauge(0, maxExp, true);
-  }
-  RemoveAll();
-  ExpItemChanged();
+  Prepare(card, player, cardMenu->GetSelectedCardViewer(), card->GetAccExp(card->maxLevel()) - card->exp() - 1,
+          card->maxLevel());
 }
 
 int EnchantMenu::ExpectedLevel(int total) const {

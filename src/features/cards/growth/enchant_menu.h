@@ -100,7 +100,9 @@ class ExpFeedPage : public Component {
 
  protected:
   void OnCreate() override;
-  void Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer);
+  // Shows the page afresh for `card`, no box chosen: `mostExp` is what the card can take up to `topLevel`.
+  void Prepare(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer,
+               int mostExp, int topLevel);
   // The price ratio of the page's gold.
   virtual double PriceRatio() const = 0;
   // The level the choice would reach, and what the preview shows.
