@@ -11,6 +11,7 @@ class MenuCardViewer;
 class Picture;
 class PositionTweener;
 class Sprite;
+class TRSkillSelectPopup;
 class TooltipBtn;
 struct CardInfo;
 struct CloudResult;
@@ -220,7 +221,8 @@ class TranscendenceMenu : public Component {
   void MakeGuaranteeCountEff(const Handle<Label>& templ, const std::string& text, float duration, Vec3 position,
                              Vec3 offset, Color colour, int fontSize);
   void OnTargetsAnswered(const CloudResult& result);
-  List<int> CarriedSkillIDs() const;
+  // The skills the card carries already stay unpicked in the pop-up; a touch on one says so.
+  void BlockCarriedSkills(TRSkillSelectPopup& popup) const;
   void FillSlot(const Ref<CardInfo>& copy) const;
   Routine ShowSkillRoot();
   void ShowPrevSkill(const CardInfo& saved);

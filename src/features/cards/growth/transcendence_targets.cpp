@@ -76,14 +76,18 @@ void TranscendenceMenu::SetAutoChangeSkill(const List<int>& trList) {
                           BindWeak([this](const CloudResult& result) { OnTargetsAnswered(result); }));
 }
 
-List<int> TranscendenceMenu::CarriedSkillIDs() const {
+void TranscendenceMenu::BlockCarriedSkills(TRSkillSelectPopup& popup) const {
   const Ref<CardInfo> saved = SavedCard();
   List<int> carried;
   if (saved->TrSkill) carried.Add(saved->TrSkill->ID);
   for (const Ref<TrSkill>& skill : saved->TRSkills) {
     if (skill && skill->ID > 0) carried.Add(skill->ID);
   }
-  return carried;
+  if (carried.Empty()) return;
+  const Handle<CardMenu> menu = cardMenu;
+  popup.SetTextBlocker(carried, [menu] {
+    if (menu) menu->Toast(GetLocalStr("TOAST_ALREADY_EQUIP_SKILL"));
+  });
 }
 
 void TranscendenceMenu::ShowGuaranteeSkillChangePopup() {
@@ -94,12 +98,7 @@ void TranscendenceMenu::ShowGuaranteeSkillChangePopup() {
                      BindWeak([this](List<int> chosen) { SetGuaranteeSkill(chosen.Empty() ? -1 : chosen[0]); }));
         popup->SetUI(TRSkillSelectPopup::TRSkillSelectUIState::GuaranteeSkill);
         if (saved->GuaranteeSkillID >= 0) popup->SetSelectSkill({saved->GuaranteeSkillID});
-        if (const List<int> carried = CarriedSkillIDs(); !carried.Empty()) {
-          const Handle<CardMenu> menu = cardMenu;
-          popup->SetTextBlocker(carried, [menu] {
-            if (menu) menu->Toast(GetLocalStr("TOAST_ALREADY_EQUIP_SKILL"));
-          });
-        }
+        BlockCarriedSkills(*popup);
       }),
       cardMenu);
 }
@@ -112,12 +111,7 @@ void TranscendenceMenu::ShowTRSkillAutoChangePopup() {
                      BindWeak([this](List<int> chosen) { SetAutoChangeSkill(chosen); }));
         popup->SetUI(TRSkillSelectPopup::TRSkillSelectUIState::AutoTargetSkill);
         popup->SetSelectSkill(saved->AutoTargetTRSkillIDs);
-        if (const List<int> carried = CarriedSkillIDs(); !carried.Empty()) {
-          const Handle<CardMenu> menu = cardMenu;
-          popup->SetTextBlocker(carried, [menu] {
-            if (menu) menu->Toast(GetLocalStr("TOAST_ALREADY_EQUIP_SKILL"));
-          });
-        }
+        BlockCarriedSkills(*popup);
       }),
       cardMenu);
 }
