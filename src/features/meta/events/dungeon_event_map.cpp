@@ -359,29 +359,3 @@ void DungeonEventDungeon::SendBattleStartPacket() {
 void DungeonEventDungeon::SetBattleEnd(const Handle<GameView>& view) const {
   if (!info->ResultScene.empty()) view->overrideBattleEnd = OwnResultEnd(view, info->ResultScene);
 }
-
-// The battle and the books fill the view.
-bool DungeonEventDungeon::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
-
-void DungeonEventDungeon::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
-  switch (msg) {
-    using enum EPopupMsg;
-    case UserInfoUpdated:
-      battleSettingSelector->UpdateComfortLevel();
-      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
-      break;
-    case GoNext:
-    case Retry:
-    case GoToWorldMap: Close(); break;
-    default: break;
-  }
-}
-
-void DungeonEventDungeon::ReqClose() {
-  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
-  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
-  ScenePopupController::ReqClose();
-}

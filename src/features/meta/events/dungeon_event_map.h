@@ -1,21 +1,17 @@
 #pragma once
 
 #include "features/modes/outpost/outpost_widgets.h"
+#include "features/modes/stages/stage_entry.h"
 #include "ui/framework/boxes/npc_func.h"
 
-class BattleSettingSelector;
 class BezierGrid;
 class ChapterInfoPanel;
-class DungeonPreviewPanel;
-class DungeonSkipMenu;
-class FriendSelector;
 class GameView;
 class ItemBox;
 class Label;
 class Sprite;
 struct MasterDungeonEvent;
 struct MasterDungeonEventDungeon;
-struct UserBase;
 
 // A dungeon of an event's map: its name, or the time until it opens, its first clear's reward and the road from the
 // dungeon before it.
@@ -80,21 +76,14 @@ class DungeonEventDungeonMenu : public NpcFuncPopup {
 // "DungeonEventDungeon": the entry screen of one dungeon of an event. It shows what awaits, takes a deck and a helper,
 // offers the skip once the dungeon is cleared where the event allows it, and starts it. The result's messages pass up
 // through it to the event's map.
-class DungeonEventDungeon : public ScenePopupController {
+class DungeonEventDungeon : public StageEntry {
  public:
   Handle<Label> enterValue;
   Handle<Sprite> enterType;
-  Handle<BattleSettingSelector> battleSettingSelector;
-  Handle<FriendSelector> friendSelector;
-  Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> enterPriceRoot;
-  Handle<DungeonSkipMenu> skipMenu;
-  Handle<Node> skipButton;  // [optional] shown with the skip panel, which it opens
-  Handle<Label> stamina;    // [optional] the stamina that a start takes
+  Handle<Label> stamina;  // [optional] the stamina that a start takes
 
-  Ref<UserInfo> user;
   Ref<MasterDungeonEventDungeon> info;
-  Ref<UserBase> lastSelectedFriend;
   bool freeEnter = false;
   bool isCleared = false;
 
@@ -107,10 +96,4 @@ class DungeonEventDungeon : public ScenePopupController {
   void SetBattleEnd(const Handle<GameView>& view) const;
   static std::function<void(bool win, bool quit)> OwnResultEnd(const Handle<GameView>& view,
                                                                const std::string& sceneName);
-
-  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
-  void ReqClose() override;
-
- protected:
-  bool CoveredBy(const std::string& sceneName) override;
 };

@@ -101,31 +101,3 @@ void MonsterDungeonReady::SendBattleStartPacket(bool booster) {
       *this, user, kMode, dungeon->ID, params, *friendSelector,
       [self](const Ref<UserBase>& lender, const Ref<GameMaster>&) { self->lastSelectedFriend = lender; });
 }
-
-bool MonsterDungeonReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
-
-void MonsterDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
-  switch (msg) {
-    using enum EPopupMsg;
-    case UserInfoUpdated:
-      battleSettingSelector->UpdateComfortLevel();
-      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
-      break;
-    case GoNext:
-    case Retry:
-    case GoToWorldMap: Close(); break;
-    default: break;
-  }
-}
-
-void MonsterDungeonReady::ReqClose() {
-  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
-  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
-  Close();
-}

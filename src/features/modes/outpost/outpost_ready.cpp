@@ -184,34 +184,6 @@ void OutpostReady::SendBattleStartPacket(bool booster) {
                              });
 }
 
-bool OutpostReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
-
-void OutpostReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
-  switch (msg) {
-    using enum EPopupMsg;
-    case UserInfoUpdated:
-      battleSettingSelector->UpdateComfortLevel();
-      // The price of the skips stays red or white as the player's stamina and tickets change.
-      if (skipMenu->IsShowing()) skipMenu->OnSliderValueChanged();
-      break;
-    case GoNext:
-    case Retry:
-    case GoToWorldMap:
-    case ChapterCleared:
-    case DungeonCleared: Close(); break;
-    default: break;
-  }
-}
-
-// Back closes what lies over the screen first: the skip panel, then the stage's opened details.
-void OutpostReady::ReqClose() {
-  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
-  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
-  Close();
+bool OutpostReady::ClosesOn(EPopupMsg msg) const {
+  return StageEntry::ClosesOn(msg) || msg == EPopupMsg::ChapterCleared || msg == EPopupMsg::DungeonCleared;
 }

@@ -1,41 +1,28 @@
 #pragma once
 
-#include "ui/framework/scene_popup_controller.h"
+#include "features/modes/stages/stage_entry.h"
 
-class BattleSettingSelector;
-class DungeonPreviewPanel;
-class DungeonSkipMenu;
 class EventGrid;
-class FriendSelector;
 class Label;
 class OutpostBuffViewer;
 class Sprite;
 struct GameMaster;
 struct MasterOutpostDungeon;
-struct UserBase;
-struct UserInfo;
 
 // "OutpostReady": the entry screen of one dungeon of a chapter. It shows what awaits, takes a deck, checks what
 // stands in the way and starts the battle. The result's messages pass up through it to the chapter menu.
-class OutpostReady : public ScenePopupController {
+class OutpostReady : public StageEntry {
  public:
   Handle<Label> enterPrice;
   Handle<Label> dungeonEventLabel;
-  Handle<BattleSettingSelector> battleSettingSelector;
-  Handle<FriendSelector> friendSelector;
-  Handle<DungeonPreviewPanel> dungeonPreviewPanel;
   Handle<Node> outpostDifficulty;
-  Handle<DungeonSkipMenu> skipMenu;
-  Handle<Node> skipButton;  // [optional] shown with the skip panel, which it opens
   Handle<OutpostBuffViewer> buffViewer;
   Handle<EventGrid> eventGrid;  // moves down while the buffs show
   Handle<Node> boosterBtn;
   Handle<Sprite> adIcon;
   Handle<Label> boosterEnterPrice;
 
-  Ref<UserInfo> user;
   Ref<MasterOutpostDungeon> dungeon;
-  Ref<UserBase> lastSelectedFriend;  // whose card the last battle borrowed
   Vec3 oriEventGridPosition;
   Ref<GameMaster> startedBattle;  // the engine of the last start, for the battle screen
 
@@ -54,16 +41,12 @@ class OutpostReady : public ScenePopupController {
   void SendBattle(bool booster);
   void SendBattleStartPacket(bool booster);
 
-  void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
-  void ReqClose() override;
-
  protected:
   void OnCreate() override;
+  // A cleared dungeon or chapter closes it as well, for the chapter menu to show.
+  bool ClosesOn(EPopupMsg msg) const override;
 
  private:
   // The order of the checks: each full store asks before the next.
   void CheckStores(bool booster, int from);
-
- protected:
-  bool CoveredBy(const std::string& sceneName) override;
 };

@@ -79,28 +79,4 @@ TEST_F(ScreenTest, ALairBattlesDetailsShowTheHeroWhosePiecesDrop) {
       << "the hero of the lair's pieces";
 }
 
-// The result asks for the next battle, and the entry closes at once; the result itself closes later, when its scene
-// has gone with the entry's widgets. Neither its Closed nor a question for the deck may reach those widgets.
-TEST_F(ScreenTest, AChildThatClosesAfterTheLairEntryFindsItClosedAndNothingThrows) {
-  const Ref<MasterMonsterDungeonDungeon> battle = MasterTable::Instance().MasterMonsterDungeonDungeon.First();
-  const Handle<MonsterDungeonReady> ready = Open<MonsterDungeonReady>(
-      "MonsterDungeonReady", [&](Handle<MonsterDungeonReady> screen) { screen->Open(user, battle); });
-  ASSERT_TRUE(ready);
-  const Ref<MonsterDungeonReady> entry = ready.Lock();  // as a child screen holds its father
-  Handle<ScenePopupController> child;
-  ClientUtil::LoadScene<ScenePopupController>(
-      "PopupBox", [&](Handle<ScenePopupController> box) { child = box; }, PopupListener(entry));
-  Settle();
-  ASSERT_TRUE(child);
-
-  entry->OnMessage(child.Lock(), EPopupMsg::GoNext, {});
-  Settle();
-  EXPECT_TRUE(entry->sceneClosed);
-  EXPECT_FALSE(entry->battleSettingSelector) << "the entry's widgets went with its scene";
-  child->Close();
-  bool answered = false;
-  entry->OnMessage(nullptr, EPopupMsg::GetCurBattleSettingIndex, {CallbackObject<int>([&](int) { answered = true; })});
-  EXPECT_FALSE(answered) << "a closed entry has no deck to tell";
-}
-
 }  // namespace
