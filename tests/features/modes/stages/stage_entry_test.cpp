@@ -3,7 +3,10 @@
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
+#include "data/player/mode_records.h"
+#include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_map.h"
+#include "features/modes/invasion/invasion_normal.h"
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "ui/screen_fixture.h"
@@ -12,30 +15,42 @@ namespace {
 
 // The result asks for the next battle, and the entry closes at once; the result itself closes later, when its scene
 // has gone with the entry's widgets. Neither its Closed nor a question for the deck may reach those widgets: not on
-// a lair's entry, a chapter dungeon's or an event dungeon's.
+// a lair's entry, a chapter dungeon's, an event dungeon's or an invasion's.
 TEST_F(ScreenTest, AChildThatClosesAfterTheDungeonsEntryFindsItClosedAndNothingThrows) {
   const MasterTable& tables = MasterTable::Instance();
-  const std::pair<const char*, std::function<Handle<StageEntry>()>> entries[] = {
+  user->CurInvasionInfo = New<InvasionInfo>();
+  // Each entry, and whether its deck row went with its scene.
+  using Opened = std::pair<Handle<ScenePopupController>, std::function<bool()>>;
+  const auto gone = [](const auto& screen) { return [held = screen.Lock()] { return !held->battleSettingSelector; }; };
+  const std::pair<const char*, std::function<Opened()>> entries[] = {
       {"a lair's",
        [&] {
-         return Handle<StageEntry>(Open<MonsterDungeonReady>("MonsterDungeonReady", [&](auto screen) {
-           screen->Open(user, tables.MasterMonsterDungeonDungeon.First());
-         }));
+         const auto screen = Open<MonsterDungeonReady>(
+             "MonsterDungeonReady", [&](auto ready) { ready->Open(user, tables.MasterMonsterDungeonDungeon.First()); });
+         return Opened(screen, gone(screen));
        }},
       {"a chapter's",
        [&] {
-         return Handle<StageEntry>(Open<OutpostReady>(
-             "OutpostReady", [&](auto screen) { screen->Open(user, tables.MasterOutpostDungeon[0]); }));
+         const auto screen =
+             Open<OutpostReady>("OutpostReady", [&](auto ready) { ready->Open(user, tables.MasterOutpostDungeon[0]); });
+         return Opened(screen, gone(screen));
        }},
-      {"an event's", [&] {
-         return Handle<StageEntry>(Open<DungeonEventDungeon>(
-             "DungeonEventDungeon", [&](auto screen) { screen->Open(tables.MasterDungeonEventDungeon[0], user); }));
+      {"an event's",
+       [&] {
+         const auto screen = Open<DungeonEventDungeon>(
+             "DungeonEventDungeon", [&](auto ready) { ready->Open(tables.MasterDungeonEventDungeon[0], user); });
+         return Opened(screen, gone(screen));
+       }},
+      {"an invasion's", [&] {
+         const auto screen =
+             Open<InvasionNormalBattleReady>("InvasionNormalBattleReady", [&](auto ready) { ready->Open(user, 0); });
+         return Opened(screen, gone(screen));
        }}};
   for (const auto& [which, open] : entries) {
     SCOPED_TRACE(which);
-    const Handle<StageEntry> opened = open();
+    const auto [opened, widgetsGone] = open();
     ASSERT_TRUE(opened);
-    const Ref<StageEntry> entry = opened.Lock();  // as a child screen holds its father
+    const Ref<ScenePopupController> entry = opened.Lock();  // as a child screen holds its father
     Handle<ScenePopupController> child;
     ClientUtil::LoadScene<ScenePopupController>(
         "PopupBox", [&](Handle<ScenePopupController> box) { child = box; }, PopupListener(entry));
@@ -45,7 +60,7 @@ TEST_F(ScreenTest, AChildThatClosesAfterTheDungeonsEntryFindsItClosedAndNothingT
     entry->OnMessage(child.Lock(), EPopupMsg::GoNext, {});
     Settle();
     EXPECT_TRUE(entry->sceneClosed);
-    EXPECT_FALSE(entry->battleSettingSelector) << "the entry's widgets went with its scene";
+    EXPECT_TRUE(widgetsGone()) << "the entry's widgets went with its scene";
     child->Close();
     entry->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
     bool answered = false;
