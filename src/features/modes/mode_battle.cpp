@@ -156,6 +156,16 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
   GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
 }
 
+bool EndAnswered(const Handle<ScenePopupController>& screen) {
+  if (!screen || screen->sceneClosed) {
+    AppServices::Get().WaitBoxOff();
+    return false;
+  }
+  screen->SendToFather(EPopupMsg::WaitBoxOff, {});
+  screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
+  return true;
+}
+
 bool EndsTheBattle(const std::string& errorKey) {
   return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
 }

@@ -65,6 +65,10 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
              GameServerClient::ReplyCallback onReply);
 
+// An end call's answer has come: the father's wait box comes down, and the battle screen hears of it. False when
+// `screen` has gone or closed meanwhile; the box comes down then as well, and nothing more is to be done.
+bool EndAnswered(const Handle<ScenePopupController>& screen);
+
 // The refusals of an end call after which the battle cannot be claimed again ("INVALID_BATTLE_INFO" among them): its
 // save goes, and the result leads away.
 bool EndsTheBattle(const std::string& errorKey);

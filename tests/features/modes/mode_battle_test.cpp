@@ -43,4 +43,26 @@ TEST_F(ScreenTest, AFailedEndCallLeavesOnlyWhenTheRefusalEndsTheBattle) {
   }
 }
 
+// An end call's answer takes the wait box down and tells the battle screen while the result is open; a result that
+// closed meanwhile still has the box taken down, and is told nothing.
+TEST_F(ScreenTest, AnEndsAnswerAlwaysTakesTheWaitBoxDown) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    const Handle<ScenePopupController> result = Open("PopupBox");
+    ASSERT_TRUE(result);
+    result->SendToFather(EPopupMsg::WaitBoxOn);
+    Settle();
+    ASSERT_TRUE(hub->packetWaitBox->IsOpen());
+    if (closed) result->Close();
+    Settle();
+    hub->heard.Clear();
+    EXPECT_EQ(ModeBattle::EndAnswered(result), !closed);
+    Settle();
+    EXPECT_FALSE(hub->packetWaitBox->IsOpen());
+    EXPECT_EQ(hub->heard.Contains("OnBattleEndResult PopupBox"), !closed);
+    if (!closed) result->Close();
+    Settle();
+  }
+}
+
 }  // namespace

@@ -84,9 +84,7 @@ void ArenaResult::SendBattleEnd() {
   }
   const Handle<ArenaResult> self = this;
   user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
       return ModeBattle::EndFailed(

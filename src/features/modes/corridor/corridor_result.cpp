@@ -74,9 +74,7 @@ void CorridorDungeonResult::SendBattleEnd(const List<int>& discardIndex, bool fr
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<CorridorDungeonResult> self = this;
   user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     if (result.failed) {
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
         if (!self) return;

@@ -49,9 +49,7 @@ void InvasionBossBattleResult::SendBattleEnd(const std::optional<List<int>>& rej
   SendToFather(EPopupMsg::WaitBoxOn);
   const Handle<InvasionBossBattleResult> self = this;
   user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff);
-    self->SendToFather(EPopupMsg::OnBattleEndResult);
+    if (!ModeBattle::EndAnswered(self)) return;
     if (!result.Succeeded() && result.reply.GetOr("ErrNo").IsNone()) {
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self, [self] {
         if (self) self->ShowButtons(false);

@@ -55,9 +55,7 @@ void MastersLabResult::SendBattleEnd() {
   for (const char* pickKey : {"FreeMulligan", "Rejected", "ByAd"}) params.Remove(pickKey);
   const Handle<MastersLabResult> self = this;
   user->CallCloudFunction(engine->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
       self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});

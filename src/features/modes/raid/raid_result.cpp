@@ -65,9 +65,7 @@ void RaidResult::SendBattleEnd() {
   GameServerClient::Instance().CallCloudFunc(
       master->battleStatus->Mod + "End",
       [self](bool success, Dict& reply) {
-        if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-        self->SendToFather(EPopupMsg::WaitBoxOff);
-        self->SendToFather(EPopupMsg::OnBattleEndResult);
+        if (!ModeBattle::EndAnswered(self)) return;
         if (success) {
           AppServices::Get().ClearBattleProgress();
           Dict kept = reply;

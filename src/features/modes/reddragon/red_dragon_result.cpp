@@ -68,9 +68,7 @@ void RedDragonResult::SendBattleEnd(const Ref<UserInfo>& player) {
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<RedDragonResult> self = this;
   const auto received = [self, player](bool success, Dict& reply) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     if (success) {
       AppServices::Get().ClearBattleProgress();
       if (reply.GetOr("ValidateResult") == Value("ERROR")) {

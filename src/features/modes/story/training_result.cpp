@@ -88,9 +88,7 @@ void TrainingDungeonResult::SendBattleEnd() {
   params.Set("DungeonID", Dungeon()->ID);
   const Handle<TrainingDungeonResult> self = this;
   user->CallCloudFunction("TrainingDungeonEnd", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     const std::string error = result.ErrNo();
     if (result.Succeeded() || error == "ALREADY_CLEARED") {
       AppServices::Get().ClearBattleProgress();

@@ -67,9 +67,7 @@ void TrialTowerResult::SendBattleEnd() {
   params.Set("ClearedStage", 0);
   const Handle<TrialTowerResult> self = this;
   userInfo->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+    if (!ModeBattle::EndAnswered(self)) return;
     if (!result.Succeeded()) {
       const std::string error = result.ErrNo();
       return ModeBattle::EndFailed(
