@@ -50,6 +50,11 @@ void CountCovered(const DrawList& list, const Mat4& viewProjection, int width, i
                   std::span<const PixelBox> boxes, size_t firstIndex, DeviceCounts& counts,
                   std::span<const IndexRange> unblended = {});
 
+// Into `cuts`, the boxes that a batch within `bounds` (anywhere, where none) is drawn in: the parts of `boxes`, which
+// never overlap, that it may touch, or none where it misses them all. Parts that fill the box around them are that one
+// box, since each box is another draw call, and so another pass over the batch's corners on the main thread.
+void CutsOf(std::span<const PixelBox> boxes, const std::optional<PixelBox>& bounds, std::vector<PixelBox>& cuts);
+
 // The only code that talks to OpenGL. It lives exactly as long as the window's context.
 class GlDevice {
  public:
@@ -62,7 +67,7 @@ class GlDevice {
   // Frees what the current device holds for a surface, if anything.
   static void Release(Surface& surface);
 
-  // These change only the pixels inside `boxes`, or all where there are none.
+  // These change only the pixels inside `boxes`, which never overlap, or all where there are none.
   void Clear(Surface& target, const Color& color, std::span<const PixelBox> boxes = {});
   // Starts with an empty depth buffer, and leaves out the triangles before `firstTriangle`.
   void Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs, float glyphFieldPerUv,
@@ -103,7 +108,19 @@ class GlDevice {
  private:
   class Program;
 
+  // What the list being drawn has set so far, so that a batch changes only what differs from the one before it.
+  struct Drawing {
+    Surface* target = nullptr;
+    const Mat4* viewProjection = nullptr;
+    float glyphFieldPerUv = 0;
+    const Program* program = nullptr;
+    std::optional<bool> blending;
+  };
+
   Program& BatchProgram(const DrawList::Batch& batch);
+  // Draws the triangles of a batch of the list being drawn, once in each of `cuts`, or uncut where there are none.
+  void DrawBatch(const DrawList& list, const DrawList::Batch& batch, IndexRange indices,
+                 std::span<const PixelBox> cuts);
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
@@ -127,5 +144,7 @@ class GlDevice {
   std::unique_ptr<Program> grade_;
   std::unique_ptr<Surface> white_;
   std::array<std::unique_ptr<Surface>, 4> scratch_;
+  Drawing drawing_;
+  std::vector<PixelBox> cuts_;         // of the batch being drawn
   std::vector<IndexRange> unblended_;  // of the list drawn last, while pixels are counted
 };

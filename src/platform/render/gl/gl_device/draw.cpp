@@ -50,15 +50,15 @@ bool DrawsNothing(const DrawList& list, size_t begin, size_t end) {
                              [&](uint32_t index) { return vertices[index].color.a == 0; });
 }
 
+void CutTo(const PixelBox& box) { glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom); }
+
 // Runs `draw` once for each box, cut to it, or once uncut where there are none.
-// Boxes that miss `bounds` are left out.
 template <typename Draw>
-void InBoxes(std::span<const PixelBox> boxes, Draw&& draw, std::optional<PixelBox> bounds = std::nullopt) {
+void InBoxes(std::span<const PixelBox> boxes, Draw&& draw) {
   if (boxes.empty()) return draw();
   glEnable(GL_SCISSOR_TEST);
   for (const PixelBox& box : boxes) {
-    if (bounds && !bounds->Overlaps(box)) continue;
-    glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
+    CutTo(box);
     draw();
   }
   glDisable(GL_SCISSOR_TEST);
@@ -100,6 +100,21 @@ void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& p
   Bind(clip.mask ? *clip.mask : *white_, kMaskUnit);
 }
 
+void CutsOf(std::span<const PixelBox> boxes, const std::optional<PixelBox>& bounds, std::vector<PixelBox>& cuts) {
+  cuts.clear();
+  PixelBox around;
+  int64_t area = 0;
+  for (const PixelBox& box : boxes) {
+    const PixelBox part = bounds ? box.Intersection(*bounds) : box;
+    if (part.IsEmpty()) continue;
+    cuts.push_back(part);
+    around = around.Union(part);
+    area += part.Area();
+  }
+  // Parts of boxes that never overlap fill the box around them exactly when their areas add up to its own.
+  if (cuts.size() > 1 && area == around.Area()) cuts.assign(1, around);
+}
+
 void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
                     float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstTriangle) {
   if (list.Batches().empty()) return;
@@ -119,42 +134,57 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
                GL_STREAM_DRAW);
   Bind(glyphs, kGlyphUnit);
 
-  const Program* inUse = nullptr;
-  std::optional<bool> blending;
+  // Cutting is switched on once for the whole list: a software rasteriser takes each switch for a new state of its
+  // pipeline, which the main thread sets up again.
+  if (!boxes.empty()) glEnable(GL_SCISSOR_TEST);
+  drawing_ = {.target = &target, .viewProjection = &viewProjection, .glyphFieldPerUv = glyphFieldPerUv};
   unblended_.clear();
   const size_t firstIndex = firstTriangle * 3;
   for (const DrawList::Batch& batch : list.Batches()) {
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
     if (begin >= end || DrawsNothing(list, begin, end)) continue;
-    const bool blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target);
-    if (blend != blending) {
-      Switch(GL_BLEND, blend);
-      blending = blend;
-    }
-    if (!blend && countPixels) unblended_.push_back({begin, end});
-    Program& program = BatchProgram(batch);
-    if (&program != inUse) {
-      inUse = &program;
-      ++counts.programChanges;
-      program.Use();
-      glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, viewProjection.m);
-      glUniform1f(program.Uniform("glyphFieldPerUv"), glyphFieldPerUv);
-    }
-    UseState(list, batch.state, program);
-    Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
-    const auto draw = [&] {
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - begin), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(begin * sizeof(uint32_t)));
-      ++counts.drawCalls;
-    };
     if (boxes.empty()) {
-      draw();
-    } else {
-      InBoxes(boxes, draw, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_));
+      DrawBatch(list, batch, {begin, end}, {});
+      continue;
     }
+    // A batch that misses every box changes no state: the main thread pays for each change, drawn or not.
+    CutsOf(boxes, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_), cuts_);
+    if (!cuts_.empty()) DrawBatch(list, batch, {begin, end}, cuts_);
   }
+  if (!boxes.empty()) glDisable(GL_SCISSOR_TEST);
   if (countPixels) CountDrawn(list, viewProjection, target, boxes, firstIndex);
+}
+
+void GlDevice::DrawBatch(const DrawList& list, const DrawList::Batch& batch, IndexRange indices,
+                         std::span<const PixelBox> cuts) {
+  Surface& target = *drawing_.target;
+  const bool blend = blendEverything || !DrawsOpaque(list, batch, indices.begin, indices.end, target);
+  if (blend != drawing_.blending) {
+    Switch(GL_BLEND, blend);
+    drawing_.blending = blend;
+  }
+  if (!blend && countPixels) unblended_.push_back(indices);
+  Program& program = BatchProgram(batch);
+  if (&program != drawing_.program) {
+    drawing_.program = &program;
+    ++counts.programChanges;
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, drawing_.viewProjection->m);
+    glUniform1f(program.Uniform("glyphFieldPerUv"), drawing_.glyphFieldPerUv);
+  }
+  UseState(list, batch.state, program);
+  Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
+  const auto draw = [&] {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.end - indices.begin), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(indices.begin * sizeof(uint32_t)));
+    ++counts.drawCalls;
+  };
+  if (cuts.empty()) return draw();
+  for (const PixelBox& cut : cuts) {
+    CutTo(cut);
+    draw();
+  }
 }
 
 void GlDevice::RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes) {

@@ -1,0 +1,104 @@
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/window.h"
+
+namespace {
+
+constexpr int kSide = 64;
+
+// A quad over those pixels of a picture of kSide x kSide, drawn with the identity as its view.
+Patch QuadOver(const PixelBox& pixels, Rgba8 colour) {
+  constexpr float kPerPixel = 2.0f / kSide;
+  const auto at = [](int pixel) { return static_cast<float>(pixel) * kPerPixel; };
+  // The picture's rows count from its top, where the world's y is 1.
+  return {
+      .rect = {at(pixels.left) - 1, 1 - at(pixels.top), at(pixels.right - pixels.left), at(pixels.top - pixels.bottom)},
+      .uv = {0, 0, 1, 1},
+      .top = colour,
+      .bottom = colour};
+}
+
+bool Inside(std::span<const PixelBox> boxes, int x, int y) {
+  return std::ranges::any_of(
+      boxes, [&](const PixelBox& box) { return x >= box.left && x < box.right && y >= box.bottom && y < box.top; });
+}
+
+}  // namespace
+
+TEST(BoxedDrawingTest, ABatchIsCutToThePartsOfTheBoxesItMayTouchAndToOneBoxWhereTheyFillIt) {
+  struct Case {
+    const char* what;
+    std::vector<PixelBox> boxes;
+    std::optional<PixelBox> bounds;
+    std::vector<PixelBox> cuts;
+  };
+  const std::vector<PixelBox> stacked = {{0, 0, 30, 10}, {0, 10, 20, 20}};
+  const Case cases[] = {
+      {"missing every box", stacked, PixelBox{40, 0, 50, 30}, {}},
+      {"within one", stacked, PixelBox{2, 2, 8, 8}, {{2, 2, 8, 8}}},
+      {"across the edge between two", stacked, PixelBox{2, 5, 8, 15}, {{2, 5, 8, 15}}},
+      // Their parts leave out {20, 10, 30, 20}, which one box around them would draw over.
+      {"over the whole of two", stacked, PixelBox{-1, -1, 40, 40}, stacked},
+      {"over two that meet at a corner",
+       {{0, 0, 10, 10}, {10, 10, 20, 20}},
+       PixelBox{5, 5, 15, 15},
+       {{5, 5, 10, 10}, {10, 10, 15, 15}}},
+      {"over a row of three",
+       {{0, 0, 10, 10}, {10, 0, 15, 10}, {15, 0, 30, 10}},
+       PixelBox{5, 2, 20, 8},
+       {{5, 2, 20, 8}}},
+      {"anywhere", {{0, 0, 10, 10}, {20, 0, 30, 10}}, std::nullopt, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+  };
+  std::vector<PixelBox> cuts = {{1, 2, 3, 4}};  // what a batch before left
+  for (const Case& each : cases) {
+    CutsOf(each.boxes, each.bounds, cuts);
+    EXPECT_EQ(cuts, each.cuts) << each.what;
+  }
+}
+
+// A list drawn in boxes changes the pixels inside them as drawing it whole does, and no others, with a draw call for
+// each box that a batch may touch or for the one box that those fill, and no state for a batch outside them all.
+TEST(BoxedDrawingTest, AListDrawnInBoxesGivesThePictureDrawnWholeInsideThemAndNothingOutside) {
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  Surface glyphs(1, 1, 1);
+  Surface white(1, 1);
+  const uint8_t opaque[] = {255, 255, 255, 255};
+  white.Write(0, 0, 1, 1, opaque);
+
+  // Two boxes on top of each other, a step between them, and a third apart.
+  const std::vector<PixelBox> boxes = {{0, 0, 32, 16}, {0, 16, 16, 32}, {40, 40, 64, 64}};
+  DrawList list;
+  list.Add(QuadOver({0, 0, kSide, kSide}, {200, 40, 40, 160}), {});  // over all three and what lies between
+  list.Add(QuadOver({4, 10, 12, 22}, {40, 200, 40, 200}), {.kind = Brush::kImage, .texture = &white});
+  ClipState clip;  // a panel over the whole picture
+  clip.x[0] = {1, 0, 0, 0};
+  clip.y[0] = {0, 1, 0, 0};
+  list.state.clip = list.AddClip(clip);
+  list.Add(QuadOver({40, 4, 60, 20}, {40, 40, 200, 255}), {});  // outside every box, with a program of its own
+  list.state = {};
+
+  Surface picture(kSide, kSide);
+  const auto draw = [&](std::span<const PixelBox> in) {
+    device.Clear(picture, Color::Rgb(0x808080));
+    device.counts = {};
+    device.Draw(picture, list, Mat4{}, glyphs, 1, in);
+    return device.Read(picture);
+  };
+  const Image whole = draw({});
+  const Image boxed = draw(boxes);
+  EXPECT_EQ(device.counts.drawCalls, 3 + 1);
+  EXPECT_EQ(device.counts.programChanges, 2);
+  device.Clear(picture, Color::Rgb(0x808080));
+  const Image before = device.Read(picture);
+
+  int wrong = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const Image& expected = Inside(boxes, x, y) ? whole : before;
+      wrong += !std::ranges::equal(std::span(boxed.At(x, y), 4), std::span(expected.At(x, y), 4));
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // The picture drawn whole differs from the one before in every box and between them.
+  for (const auto [x, y] : {std::pair{8, 20}, {20, 20}, {50, 50}}) EXPECT_NE(whole.At(x, y)[1], before.At(x, y)[1]);
+}
