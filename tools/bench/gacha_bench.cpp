@@ -121,6 +121,8 @@ void TenHeroSummonReveal(benchmark::State& state) {
     state.counters["overdraw"] = device.counts.coveredPixels / kFrames / picture;
     state.counters["pass_overdraw"] = device.counts.passPixels / kFrames / picture;
     state.counters["unblended_overdraw"] = device.counts.unblendedPixels / kFrames / picture;
+    // The triangles' corners sent a frame, once for each draw call: the driver's work on the main thread follows them.
+    state.counters["drawn_corners"] = static_cast<double>(device.counts.drawnCorners) / kFrames;
     for (const auto [kind, name] : {std::pair{Brush::kImage, "images"},
                                     {Brush::kGlyph, "glyphs"},
                                     {Brush::kBox, "boxes"},

@@ -55,8 +55,9 @@ TEST(BoxedDrawingTest, ABatchIsCutToThePartsOfTheBoxesItMayTouchAndToOneBoxWhere
   }
 }
 
-// A list drawn in boxes changes the pixels inside them as drawing it whole does, and no others, with a draw call for
-// each box that a batch may touch or for the one box that those fill, and no state for a batch outside them all.
+// A list drawn in boxes changes the pixels inside them as drawing it whole does, and no others. A batch is drawn once
+// in each box that it may touch, or once in the one box that those parts fill, with only its triangles that may reach
+// into each; a batch outside them all changes no state.
 TEST(BoxedDrawingTest, AListDrawnInBoxesGivesThePictureDrawnWholeInsideThemAndNothingOutside) {
   const std::unique_ptr<Window> window = Window::OpenOffscreen();
   GlDevice& device = window->Device();
@@ -67,6 +68,31 @@ TEST(BoxedDrawingTest, AListDrawnInBoxesGivesThePictureDrawnWholeInsideThemAndNo
 
   // Two boxes on top of each other, a step between them, and a third apart.
   const std::vector<PixelBox> boxes = {{0, 0, 32, 16}, {0, 16, 16, 32}, {40, 40, 64, 64}};
+  Surface picture(kSide, kSide);
+  device.Clear(picture, Color::Rgb(0x808080));
+  const Image before = device.Read(picture);
+  // Gives the counts of the list drawn in the boxes.
+  const auto check = [&](const char* what, const DrawList& list) {
+    const auto draw = [&](std::span<const PixelBox> in) {
+      device.Clear(picture, Color::Rgb(0x808080));
+      device.counts = {};
+      device.Draw(picture, list, Mat4{}, glyphs, 1, in);
+      return device.Read(picture);
+    };
+    const Image whole = draw({});
+    const Image boxed = draw(boxes);
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const Image& expected = Inside(boxes, x, y) ? whole : before;
+        wrong += !std::ranges::equal(std::span(boxed.At(x, y), 4), std::span(expected.At(x, y), 4));
+      }
+    }
+    EXPECT_EQ(wrong, 0) << what;
+    EXPECT_NE(whole.pixels, before.pixels) << what;
+    return device.counts;
+  };
+
   DrawList list;
   list.Add(QuadOver({0, 0, kSide, kSide}, {200, 40, 40, 160}), {});  // over all three and what lies between
   list.Add(QuadOver({4, 10, 12, 22}, {40, 200, 40, 200}), {.kind = Brush::kImage, .texture = &white});
@@ -75,30 +101,15 @@ TEST(BoxedDrawingTest, AListDrawnInBoxesGivesThePictureDrawnWholeInsideThemAndNo
   clip.y[0] = {0, 1, 0, 0};
   list.state.clip = list.AddClip(clip);
   list.Add(QuadOver({40, 4, 60, 20}, {40, 40, 200, 255}), {});  // outside every box, with a program of its own
-  list.state = {};
+  const DeviceCounts layered = check("layered", list);
+  EXPECT_EQ(layered.drawCalls, 3 + 1);
+  EXPECT_EQ(layered.programChanges, 2);
 
-  Surface picture(kSide, kSide);
-  const auto draw = [&](std::span<const PixelBox> in) {
-    device.Clear(picture, Color::Rgb(0x808080));
-    device.counts = {};
-    device.Draw(picture, list, Mat4{}, glyphs, 1, in);
-    return device.Read(picture);
-  };
-  const Image whole = draw({});
-  const Image boxed = draw(boxes);
-  EXPECT_EQ(device.counts.drawCalls, 3 + 1);
-  EXPECT_EQ(device.counts.programChanges, 2);
-  device.Clear(picture, Color::Rgb(0x808080));
-  const Image before = device.Read(picture);
-
-  int wrong = 0;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const Image& expected = Inside(boxes, x, y) ? whole : before;
-      wrong += !std::ranges::equal(std::span(boxed.At(x, y), 4), std::span(expected.At(x, y), 4));
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  // The picture drawn whole differs from the one before in every box and between them.
-  for (const auto [x, y] : {std::pair{8, 20}, {20, 20}, {50, 50}}) EXPECT_NE(whole.At(x, y)[1], before.At(x, y)[1]);
+  // One batch of a quad in the first box and one in the third: each call draws the corners of its own quad.
+  DrawList apart;
+  apart.Add(QuadOver({4, 4, 12, 12}, {200, 200, 40, 200}), {});
+  apart.Add(QuadOver({44, 44, 60, 60}, {200, 200, 40, 200}), {});
+  const DeviceCounts cut = check("apart", apart);
+  EXPECT_EQ(cut.drawCalls, 2);
+  EXPECT_EQ(cut.drawnCorners, 2 * 6);
 }

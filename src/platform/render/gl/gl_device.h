@@ -19,9 +19,10 @@ struct PictureEffects {
 // What the device did since the counts were last reset: a benchmark's view of a frame's cost.
 struct DeviceCounts {
   int64_t drawCalls = 0;
-  int64_t passes = 0;                      // whole-picture passes: clearing, blur, grading, copying
-  double passPixels = 0;                   // pixels that those passes wrote
-  double coveredPixels = 0;                // pixels that triangles cover, once for each time; counted only while asked
+  int64_t drawnCorners = 0;  // the triangles' corners that those calls sent, which the driver each works on
+  int64_t passes = 0;        // whole-picture passes: clearing, blur, grading, copying
+  double passPixels = 0;     // pixels that those passes wrote
+  double coveredPixels = 0;  // pixels that triangles cover, once for each time; counted only while asked
   std::array<double, 4> coveredByBrush{};  // the same by the kind of brush
   double unblendedPixels = 0;              // of those, the pixels of opaque batches, drawn without blending
   int64_t uploadedBytes = 0;               // of texture pixels sent to OpenGL
@@ -113,14 +114,33 @@ class GlDevice {
     Surface* target = nullptr;
     const Mat4* viewProjection = nullptr;
     float glyphFieldPerUv = 0;
+    bool cutting = false;
     const Program* program = nullptr;
     std::optional<bool> blending;
   };
+  // One draw call of a batch: the box that it is cut to, while cutting, and the indices that it draws, of the list's
+  // or of those after them in the index buffer.
+  struct Cut {
+    PixelBox box;
+    IndexRange indices;
+  };
+  // A batch of the list being drawn, with its calls among the cuts.
+  struct Planned {
+    const DrawList::Batch* batch = nullptr;
+    IndexRange indices;
+    size_t firstCut = 0;
+    size_t cuts = 0;
+  };
 
   Program& BatchProgram(const DrawList::Batch& batch);
-  // Draws the triangles of a batch of the list being drawn, once in each of `cuts`, or uncut where there are none.
-  void DrawBatch(const DrawList& list, const DrawList::Batch& batch, IndexRange indices,
-                 std::span<const PixelBox> cuts);
+  // Works out the draw calls of the list's batches from `firstIndex`, in `boxes` or over the whole target where there
+  // are none, before any of it is sent.
+  void Plan(const DrawList& list, const Mat4& viewProjection, const Surface& target, std::span<const PixelBox> boxes,
+            size_t firstIndex);
+  // Gives the batch's triangles a draw call in each of the parts of the boxes that they may touch, with only those of
+  // them that may touch it.
+  void CutBatch(const DrawList& list, IndexRange indices, const Mat4& viewProjection, const Surface& target);
+  void DrawBatch(const DrawList& list, const Planned& planned);
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
@@ -144,7 +164,12 @@ class GlDevice {
   std::unique_ptr<Program> grade_;
   std::unique_ptr<Surface> white_;
   std::array<std::unique_ptr<Surface>, 4> scratch_;
+  // Of the list being drawn:
   Drawing drawing_;
-  std::vector<PixelBox> cuts_;         // of the batch being drawn
-  std::vector<IndexRange> unblended_;  // of the list drawn last, while pixels are counted
+  std::vector<Planned> plan_;
+  std::vector<Cut> cuts_;
+  std::vector<uint32_t> cutIndices_;  // the triangles of the cuts that draw only some of a batch's, after the list's
+  std::vector<PixelBox> parts_;       // of the boxes, for the batch being cut
+  std::vector<std::optional<PixelBox>> triangleBounds_;  // of the batch being cut
+  std::vector<IndexRange> unblended_;                    // of the list drawn last, while pixels are counted
 };

@@ -126,45 +126,102 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+  const size_t firstIndex = firstTriangle * 3;
+  Plan(list, viewProjection, target, boxes, firstIndex);
   glBindVertexArray(batchLayout_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size_bytes()), list.Vertices().data(),
                GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Indices().size_bytes()), list.Indices().data(),
-               GL_STREAM_DRAW);
+  const std::span<const uint32_t> indices = list.Indices();
+  if (cutIndices_.empty()) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_STREAM_DRAW);
+  } else {
+    const std::span<const uint32_t> more = cutIndices_;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes() + more.size_bytes()), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indices.size_bytes()),
+                    static_cast<GLsizeiptr>(more.size_bytes()), more.data());
+  }
   Bind(glyphs, kGlyphUnit);
 
   // Cutting is switched on once for the whole list: a software rasteriser takes each switch for a new state of its
   // pipeline, which the main thread sets up again.
-  if (!boxes.empty()) glEnable(GL_SCISSOR_TEST);
-  drawing_ = {.target = &target, .viewProjection = &viewProjection, .glyphFieldPerUv = glyphFieldPerUv};
+  drawing_ = {.target = &target,
+              .viewProjection = &viewProjection,
+              .glyphFieldPerUv = glyphFieldPerUv,
+              .cutting = !boxes.empty()};
+  if (drawing_.cutting) glEnable(GL_SCISSOR_TEST);
   unblended_.clear();
-  const size_t firstIndex = firstTriangle * 3;
+  for (const Planned& planned : plan_) DrawBatch(list, planned);
+  if (drawing_.cutting) glDisable(GL_SCISSOR_TEST);
+  if (countPixels) CountDrawn(list, viewProjection, target, boxes, firstIndex);
+}
+
+void GlDevice::Plan(const DrawList& list, const Mat4& viewProjection, const Surface& target,
+                    std::span<const PixelBox> boxes, size_t firstIndex) {
+  plan_.clear();
+  cuts_.clear();
+  cutIndices_.clear();
   for (const DrawList::Batch& batch : list.Batches()) {
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
     if (begin >= end || DrawsNothing(list, begin, end)) continue;
+    Planned planned{.batch = &batch, .indices = {begin, end}, .firstCut = cuts_.size()};
     if (boxes.empty()) {
-      DrawBatch(list, batch, {begin, end}, {});
-      continue;
+      cuts_.push_back({.indices = planned.indices});
+    } else {
+      CutsOf(boxes, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_), parts_);
+      CutBatch(list, planned.indices, viewProjection, target);
     }
+    planned.cuts = cuts_.size() - planned.firstCut;
     // A batch that misses every box changes no state: the main thread pays for each change, drawn or not.
-    CutsOf(boxes, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_), cuts_);
-    if (!cuts_.empty()) DrawBatch(list, batch, {begin, end}, cuts_);
+    if (planned.cuts > 0) plan_.push_back(planned);
   }
-  if (!boxes.empty()) glDisable(GL_SCISSOR_TEST);
-  if (countPixels) CountDrawn(list, viewProjection, target, boxes, firstIndex);
 }
 
-void GlDevice::DrawBatch(const DrawList& list, const DrawList::Batch& batch, IndexRange indices,
-                         std::span<const PixelBox> cuts) {
+void GlDevice::CutBatch(const DrawList& list, IndexRange indices, const Mat4& viewProjection, const Surface& target) {
+  if (parts_.size() == 1) {
+    cuts_.push_back({parts_.front(), indices});
+    return;
+  }
+  // The driver passes every corner of a call through its vertex stage, however few of their pixels the call's box
+  // lets through, so each part draws only the triangles that may reach into it.
+  triangleBounds_.clear();
+  for (size_t i = indices.begin; i + 3 <= indices.end; i += 3) {
+    triangleBounds_.push_back(BoundsOf(list, i, i + 3, viewProjection, target.width_, target.height_));
+  }
+  const std::span<const uint32_t> all = list.Indices();
+  const size_t count = indices.end - indices.begin;
+  for (const PixelBox& part : parts_) {
+    const size_t start = cutIndices_.size();
+    for (size_t triangle = 0; triangle < triangleBounds_.size(); ++triangle) {
+      const std::optional<PixelBox>& bounds = triangleBounds_[triangle];
+      if (bounds && !bounds->Overlaps(part)) continue;
+      const auto corners = all.subspan(indices.begin + triangle * 3, 3);
+      cutIndices_.insert(cutIndices_.end(), corners.begin(), corners.end());
+    }
+    const size_t kept = cutIndices_.size() - start;
+    if (kept == 0) continue;
+    if (kept == count) {
+      cutIndices_.resize(start);
+      cuts_.push_back({part, indices});
+    } else {
+      cuts_.push_back({part, {all.size() + start, all.size() + start + kept}});
+    }
+  }
+}
+
+void GlDevice::DrawBatch(const DrawList& list, const Planned& planned) {
+  const DrawList::Batch& batch = *planned.batch;
   Surface& target = *drawing_.target;
-  const bool blend = blendEverything || !DrawsOpaque(list, batch, indices.begin, indices.end, target);
+  const bool blend = blendEverything || !DrawsOpaque(list, batch, planned.indices.begin, planned.indices.end, target);
   if (blend != drawing_.blending) {
     Switch(GL_BLEND, blend);
     drawing_.blending = blend;
   }
-  if (!blend && countPixels) unblended_.push_back(indices);
+  if (!blend && countPixels) unblended_.push_back(planned.indices);
   Program& program = BatchProgram(batch);
   if (&program != drawing_.program) {
     drawing_.program = &program;
@@ -175,15 +232,13 @@ void GlDevice::DrawBatch(const DrawList& list, const DrawList::Batch& batch, Ind
   }
   UseState(list, batch.state, program);
   Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
-  const auto draw = [&] {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.end - indices.begin), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(indices.begin * sizeof(uint32_t)));
+  for (const Cut& cut : std::span(cuts_).subspan(planned.firstCut, planned.cuts)) {
+    if (drawing_.cutting) CutTo(cut.box);
+    const size_t corners = cut.indices.end - cut.indices.begin;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(cut.indices.begin * sizeof(uint32_t)));
     ++counts.drawCalls;
-  };
-  if (cuts.empty()) return draw();
-  for (const PixelBox& cut : cuts) {
-    CutTo(cut);
-    draw();
+    counts.drawnCorners += static_cast<int64_t>(corners);
   }
 }
 
