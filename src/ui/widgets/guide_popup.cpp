@@ -15,7 +15,11 @@ constexpr int kPageSkinID = 4;
 
 void GuidePopup::Init(const std::string& type, const Ref<UserInfo>& user, const Ref<GameMaster>& battle) {
   const Handle<Node> page = Resources::Spawn("Guide/" + type, guideRoot);
-  if (!page) return Close();
+  if (!page) {
+    // A page asked for and not made: the opener's one showing of it is spent on nothing.
+    Log::Error("No guide page Guide/{0}", type);
+    return Close();
+  }
   openTime = FrameClock::RealNow();
   for (const Handle<GuideItemBase>& item : page->GetAllInChildren<GuideItemBase>(Search::WithInactive)) {
     item->Init(user, battle);

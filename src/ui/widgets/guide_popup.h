@@ -15,7 +15,7 @@ class GuidePopup : public ScenePopupController {
   Handle<Node> guideRoot;
   Callback onClose;
 
-  // Closes at once when there is no such page. Only pages with combinations need the battle.
+  // Closes at once, with an error logged, when there is no such page. Only pages with combinations need the battle.
   void Init(const std::string& type, const Ref<UserInfo>& user, const Ref<GameMaster>& battle);
   void ReqClose() override;
   void Close() override;

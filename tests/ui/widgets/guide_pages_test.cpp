@@ -1,0 +1,54 @@
+// The pages that the guide pop-up shows a newcomer on a mode's first visit.
+
+#include "platform/render/screen.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+#include "ui/widgets/guide_popup.h"
+
+namespace {
+
+class GuidePageTest : public ScreenTest {
+ protected:
+  Handle<GuidePopup> OpenGuide(const std::string& type) {
+    return Open<GuidePopup>("GuidePopup", [&](Handle<GuidePopup> guide) { guide->Init(type, user, nullptr); });
+  }
+};
+
+// The campaign's page, and those of the modes whose menus open theirs on the first visit.
+TEST_F(GuidePageTest, EachModesPageStandsWholeAboveTheCloseHintAtEverySize) {
+  for (const std::string mode : {"Outpost", "CorridorDungeon", "Invasion", "AbyssCrack"}) {
+    const Handle<GuidePopup> guide = OpenGuide("Guide" + mode);
+    ASSERT_TRUE(guide) << mode << " has a page";
+    const Handle<Node> root = guide->GetNode();
+    const Widget* page = Widget::On(*guide->guideRoot->Children().First());
+    EXPECT_TRUE(guide->guideRoot->GetInChildren<Sprite>()) << mode << " has a picture";
+    const Handle<Label> hint = root->GetAllInChildren<Label>().Find(
+        [&](const Handle<Label>& label) { return !label->GetNode()->IsInside(guide->guideRoot); });
+    for (const auto& [width, height] : {std::pair{768, 1024}, {540, 1260}, {540, 960}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string where = Format("{0} at {1}x{2}", mode, width, height);
+      const Rect screen = Widget::On(*root)->BoundsIn(root);
+      const Rect placed = page->BoundsIn(root);
+      EXPECT_EQ(placed.Intersection(screen), placed) << where << ": the page is on the screen";
+      EXPECT_FALSE(placed.Overlaps(hint->BoundsIn(root))) << where << ": the page leaves the close hint clear";
+      for (const Handle<Label>& label : guide->guideRoot->GetAllInChildren<Label>()) {
+        EXPECT_FALSE(label->IsTruncated()) << where << ": " << label->GetText();
+        EXPECT_FALSE(label->GetText().empty() || label->GetText().starts_with("GUIDE_")) << where;
+      }
+    }
+    Shot("guide-" + mode);
+    engine->StepFor(0.4f);
+    driver->Tap("GuidePopup/close");
+    Settle();
+    EXPECT_FALSE(guide) << mode << " closes on a tap";
+  }
+}
+
+TEST_F(GuidePageTest, APageThatWasNeverMadeClosesAtOnceAndIsReported) {
+  EXPECT_FALSE(OpenGuide("GuideNoSuchMode"));
+  EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Guide/GuideNoSuchMode")));
+}
+
+}  // namespace
