@@ -88,7 +88,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Shot("abyss-map");
   Tap("AbyssCrack");
   driver->WaitUntil(MenuIsUp, "the abyss crack");
-  driver->Wait(0.5f);
+  ReadTheGuide("AbyssCrack");
   Shot("abyss-menu");
   // The season's figures stand in its banner, the one farthest back drawn first.
   const List<Handle<SpriteAnimation>> figures = Scenes::Find<AbyssCrackMenu>()->createdChars;
@@ -147,6 +147,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Launch();
   WaitForHub();
   OpenTheCrack();
+  EXPECT_FALSE(GuideIsOpen()) << "the server remembers the first visit";
   driver->Expect("scoreLabel", Format("{0:#,##0}", floorScore));
 
   // The warden: a fight cut off by a restart, resumed, and its damage on the standings.

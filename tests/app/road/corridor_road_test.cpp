@@ -43,7 +43,9 @@ class CorridorRoad : public ModeRoad {
   }
 };
 
-TEST_F(CorridorRoad, ADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoesNotAndTheWalkOutlastsARestart) {
+TEST_F(
+    CorridorRoad,
+    TheGuideGreetsTheFirstVisitADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoesNotAndTheWalkOutlastsARestart) {
   FirstStart();
   const Ref<MasterCorridor> season = RunningSeason();
   ASSERT_TRUE(season) << "a season runs";
@@ -67,7 +69,7 @@ TEST_F(CorridorRoad, ADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoes
   Shot("corridor-map");
   Tap("CorridorDungeon");
   driver->WaitUntil(MenuIsUp, "the corridor");
-  driver->Wait(0.5f);
+  ReadTheGuide("CorridorDungeon");
   Shot("corridor-menu");
 
   Tap("enter");
@@ -119,6 +121,7 @@ TEST_F(CorridorRoad, ADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoes
   Launch();
   WaitForHub();
   OpenTheCorridor();
+  EXPECT_FALSE(GuideIsOpen()) << "the server remembers the first visit";
   driver->Expect("distance", "1km");
   const int before = Player()->Gold;
   Tap("enter");

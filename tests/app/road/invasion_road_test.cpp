@@ -64,6 +64,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   Launch();
   WaitForHub();
   OpenInvasion();
+  ReadTheGuide("Invasion");
   Shot("invasion-menu");
   ASSERT_EQ(Player()->CurInvasionInfo->NormalDungeonIDs.Count(), 4) << "the server dealt the camps";
 
@@ -127,6 +128,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   Launch();
   WaitForHub();
   OpenInvasion();
+  EXPECT_FALSE(GuideIsOpen()) << "the server remembers the first visit";
   driver->WaitUntil([&] { return Scenes::Find<InvasionMenu>()->firstFetch; }, "the ranking");
   EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), Format("{0:#,##0}", score));
   Tap("ranking");

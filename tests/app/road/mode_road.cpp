@@ -7,9 +7,11 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
 #include "features/gacha/card_get_view.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
+#include "ui/widgets/guide_popup.h"
 
 ModeRoad::ModeRoad() { TakeNotYetRequests(); }
 
@@ -48,6 +50,22 @@ void ModeRoad::OpenChapter(int chapterNumber) {
 
 void ModeRoad::WaitForTheCover() {
   driver->WaitUntil([] { return !MainMenu::Instance->IsBattleLoadingShown(); }, "the cover to lift");
+}
+
+void ModeRoad::ReadTheGuide(const std::string& mode) {
+  driver->WaitUntil(GuideIsOpen, "the guide of " + mode);
+  const Handle<GuidePopup> guide = Scenes::Find<GuidePopup>();
+  EXPECT_TRUE(guide->guideRoot->Find("Guide" + mode)) << "the page of " << mode;
+  driver->Wait(0.5f);
+  Shot(Format("guide-{0}", mode));
+  Tap("GuidePopup/close");
+  driver->WaitUntil([&] { return !guide && Player()->EasterEggRewardHistory.Contains("Open_" + mode); },
+                    "the visit of " + mode + " noted");
+}
+
+bool ModeRoad::GuideIsOpen() {
+  const Handle<GuidePopup> guide = Scenes::Find<GuidePopup>();
+  return guide && !guide->guideRoot->Children().Empty();
 }
 
 void ModeRoad::PlayBattle(Bot bot, int moves) {

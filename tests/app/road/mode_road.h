@@ -26,6 +26,10 @@ class ModeRoad : public LiveGameTest {
   // Opens the map's chapter list and the chapter of that number.
   void OpenChapter(int chapterNumber);
   void WaitForTheCover();
+  // A mode's first visit opens its guide over its menu: the page of that mode is shown (and shot), closed by a tap,
+  // and the visit is noted on the server.
+  void ReadTheGuide(const std::string& mode);
+  static bool GuideIsOpen();
   // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
   // with the first unless `pickArtifacts` is off, when it ends the play; an arena's offer to go on ends it too.
   void PlayBattle(Bot bot, int moves = 200);

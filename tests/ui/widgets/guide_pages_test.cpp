@@ -1,5 +1,7 @@
 // The pages that the guide pop-up shows a newcomer on a mode's first visit.
 
+#include "platform/render/frame_renderer.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -44,6 +46,26 @@ TEST_F(GuidePageTest, EachModesPageStandsWholeAboveTheCloseHintAtEverySize) {
     Settle();
     EXPECT_FALSE(guide) << mode << " closes on a tap";
   }
+}
+
+// A menu's figures sort a hundred orders apart above its panels, as the abyss crack's and the invasion's do.
+TEST_F(GuidePageTest, ThePageHidesTheFiguresOfTheScreenUnderIt) {
+  const Handle<SpriteRenderer> figure = Show<SpriteRenderer>(
+      R"(<SpriteRenderer sprite="AbyssCrackIcon" pixelsPerUnit="1" scale="3" sortingOrder="301"/>)");
+  ASSERT_TRUE(OpenGuide("GuideOutpost"));
+  const auto middle = [&] {
+    engine->Step();
+    const Image picture = engine->Use<FrameRenderer>().Screenshot();
+    std::vector<uint8_t> block;
+    for (int y = picture.height / 2 - 40; y < picture.height / 2 + 40; ++y) {
+      const uint8_t* row = picture.At(picture.width / 2 - 40, y);
+      block.insert(block.end(), row, row + 80 * 4);
+    }
+    return block;
+  };
+  const std::vector<uint8_t> over = middle();
+  figure->SetActive(false);
+  EXPECT_TRUE(over == middle()) << "the figure shows through the page";
 }
 
 TEST_F(GuidePageTest, APageThatWasNeverMadeClosesAtOnceAndIsReported) {
