@@ -36,8 +36,13 @@ TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
       {"MasterSkill", "\"Double\"", "\"Double&!Twins\"", "\"Twins\""},
       {"MasterCard", "HERO_COLE_DESC", "HERO_COAL_DESC", "row 0: Desc"},
       {"MasterCard", "hero_cole", "hero_coal", "no picture \"CharImg/hero_coal\""},
+      {"MasterWorldMapToken", "\"GUID\": \"MastersLab\",", "\"GUID\": \"MastersLab\", \"PrevTokenGUID\": \"Outpost2\",",
+       "row 7: there is no guide page Guide/GuideMastersLab"},
+      {"OpenCondition", "\"GameMod\": \"ArenaTokenShop\",",
+       "\"GameMod\": \"ArenaTokenShop\", \"Guide\": \"GuideArena\",", "there is no guide page Guide/GuideArena"},
   };
   LoadBuiltInTexts();
+  Engine engine;  // for the guide pages among the game's files
   for (const Slip& slip : kSlips) {
     EXPECT_THAT(FaultsAfterSlip(slip.table, slip.right, slip.wrong).Items(), ElementsAre(HasSubstr(slip.report)));
   }

@@ -1,5 +1,6 @@
-// The texts and pictures that rows name.
+// The texts, pictures and guide pages that rows name.
 
+#include "platform/scene/resources.h"
 #include "core/util.h"
 #include "dev/data_check/row_check.h"
 
@@ -48,6 +49,14 @@ void CheckTextsIn(const RowCheck& check, const Value& value, const std::string& 
   }
 }
 
+// The guide page that a row asks for: an open condition's on reaching its level, and a mode token's when the chapter
+// before it unlocks it. A chapter is opened by the road to it, which shows no page.
+std::string GuidePageOf(const RowCheck& check) {
+  if (check.table == "OpenCondition") return check.Text("Guide");
+  const bool unlocked = !check.Text("PrevTokenGUID").empty() && check.Text("StartScene") != "Outpost";
+  return check.table == "MasterWorldMapToken" && unlocked ? "Guide" + check.Text("Mod") : "";
+}
+
 }  // namespace
 
 void CheckResources(const RowCheck& check) {
@@ -57,5 +66,9 @@ void CheckResources(const RowCheck& check) {
     const auto names = check.At(picture.path).Select(&Value::ToString).Where(std::not_fn(Util::IsNullOrEmptyOrNone));
     if (names.Empty() && picture.required) check.Report(Format("{0}: a picture is needed", picture.path));
     for (const std::string& name : names) check.RequireSprite(picture.path, std::string(picture.atlas) + name);
+  }
+  if (const std::string page = GuidePageOf(check);
+      !page.empty() && !Resources::FindFile(Format("templates/Guide/{0}.xml", page))) {
+    check.Report(Format("there is no guide page Guide/{0}", page));
   }
 }
