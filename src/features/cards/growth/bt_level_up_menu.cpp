@@ -15,7 +15,7 @@
 #include "ui/widgets/optional_widgets.h"
 using ClientUtil::GetLocalStr;
 
-Handle<Node> BTLevelUpMenu::Screen() const { return cardMenu->GetNode(); }
+Handle<ScenePopupController> BTLevelUpMenu::Screen() const { return cardMenu; }
 double BTLevelUpMenu::PriceRatio() const { return MasterTable::Const()->BTLevelUpPriceRatio; }
 Handle<Label> BTLevelUpMenu::LevelLabel() const { return cardViewer ? cardViewer->btLevel : nullptr; }
 int BTLevelUpMenu::ShownLevel() const {

@@ -88,7 +88,7 @@ class BTLevelUpMenu : public ExpFeedPage {
   void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer);
   void Enchant() override;
   Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
-  Handle<Node> Screen() const override;
+  Handle<ScenePopupController> Screen() const override;
 
  protected:
   double PriceRatio() const override;

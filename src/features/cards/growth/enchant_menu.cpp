@@ -281,8 +281,8 @@ void ExpFeedPage::OnClose() {
 
 void ExpFeedPage::OpenChargingStation() {
   const Ref<UserInfo> player = user;
-  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ScenePopupController>(
-      "ChargingStationPopup", {}, Screen().As<ScenePopupController>());
+  ClientUtil::ScreenRequest request =
+      ClientUtil::ScreenRequest::For<ScenePopupController>("ChargingStationPopup", {}, Screen());
   request.fill = [player](Handle<ScenePopupController> station) {
     station->GetNode()->CallByName("Apply", {"CardExp", player});
   };
@@ -291,7 +291,7 @@ void ExpFeedPage::OpenChargingStation() {
 
 // The enchant page.
 
-Handle<Node> EnchantMenu::Screen() const { return cardMenu->GetNode(); }
+Handle<ScenePopupController> EnchantMenu::Screen() const { return cardMenu; }
 double EnchantMenu::PriceRatio() const { return MasterTable::Const()->EnchantPriceRatio; }
 Handle<Label> EnchantMenu::LevelLabel() const { return cardViewer ? cardViewer->level : nullptr; }
 int EnchantMenu::ShownLevel() const { return cardViewer && cardViewer->ci ? cardViewer->ci->level() : ci->level(); }

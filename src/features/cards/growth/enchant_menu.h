@@ -11,6 +11,7 @@ class Gauge;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
+class ScenePopupController;
 class Sprite;
 class Tweener;
 struct CardExpItemInfo;
@@ -96,7 +97,7 @@ class ExpFeedPage : public Component {
   void OnOpen();
   virtual void OnClose();
   void OpenChargingStation();
-  virtual Handle<Node> Screen() const = 0;  // the screen it belongs to
+  virtual Handle<ScenePopupController> Screen() const = 0;  // the screen it belongs to
 
  protected:
   void OnCreate() override;
@@ -134,7 +135,7 @@ class EnchantMenu : public ExpFeedPage {
   void Enchant() override;
   void OnClose() override;
   Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
-  Handle<Node> Screen() const override;
+  Handle<ScenePopupController> Screen() const override;
 
  protected:
   double PriceRatio() const override;

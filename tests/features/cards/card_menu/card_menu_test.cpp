@@ -149,6 +149,38 @@ TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
   Shot("card-menu-enchant");
 }
 
+// The station of experience items opens over the screen of the page whose buy button asked for it, which hears its
+// messages and its closing, on the card menu and on the breakthrough screen alike.
+TEST_F(CardMenuTest, AFeedPagesBuyButtonOpensTheItemStationOverItsOwnScreen) {
+  user->Inventory.Clear();
+  const Ref<CardInfo> hero = Owned(961, kDameCinder, 99, 5);
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("enchant");
+  Settle();
+  driver->Tap("buyItems");
+  Settle();
+  const auto overMenu = Top();
+  ASSERT_TRUE(overMenu);
+  EXPECT_EQ(overMenu->GetName(), "ChargingStationPopup");
+  EXPECT_TRUE(overMenu->father.As<CardMenu>() == menu.Get());
+  overMenu->Close();
+  menu->Close();
+  Settle();
+
+  hero->BTLevel = 1;
+  const auto screen = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> bt) { bt->Open(user, hero, 0, {}); });
+  ASSERT_TRUE(screen);
+  driver->Tap("levelUp");
+  Settle();
+  driver->Tap("buyItems");
+  Settle();
+  const auto overScreen = Top();
+  ASSERT_TRUE(overScreen);
+  EXPECT_EQ(overScreen->GetName(), "ChargingStationPopup");
+  EXPECT_TRUE(overScreen->father.As<CardBTMenu>() == screen.Get());
+}
+
 // The wheel's pages of a set height keep their top and reach down to the wheel's bottom edge on a taller screen, and
 // go back to their size on the usual one; the skills' page, which follows the wheel, stays as it is.
 TEST_F(CardMenuTest, ThePagesOfTheWheelReachItsBottomOnATallerScreen) {
