@@ -16,6 +16,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/modes/corridor/corridor_menu.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -201,6 +202,8 @@ void CorridorDungeonDeckBuildingPopup::OnSelectCard(int cardID) {
   SettingUpdated();
 }
 
+// The banned cards and the wild cards, to be looked at only. The heroes among them show on the card menu; the myth
+// heroes, which the card menu does not show, follow on their own screen once it has closed, or come at once.
 void CorridorDungeonDeckBuildingPopup::ShowBannedCards() {
   if (showCardPop) return;
   List<Ref<CardInfo>> cards;
@@ -212,14 +215,35 @@ void CorridorDungeonDeckBuildingPopup::ShowBannedCards() {
       cards.Add(CardInfo::CreateMockCardInfo(next--, row->ID, -1, -1, true, false, 0, -1, true));
     }
   }
+  const auto isMyth = [](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; };
+  bannedMyths = cards.Where(isMyth);
+  const List<Ref<CardInfo>> heroes = cards.Where([&](const Ref<CardInfo>& card) { return !isMyth(card); });
+  if (heroes.Empty() && !bannedMyths.Empty()) return ShowBannedMyths();
   const Ref<UserInfo> player = user;
   const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
   const Handle<CorridorDungeonDeckBuildingPopup> self = this;
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [self, player, cards, anchor](Handle<CardMenu> menu) {
+      [self, player, heroes, anchor](Handle<CardMenu> menu) {
         if (self) self->showCardPop = menu;
-        menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
+        menu->Open(player, heroes, anchor, std::make_shared<Dict>(), {}, 0.01f);
+      },
+      this);
+}
+
+void CorridorDungeonDeckBuildingPopup::ShowBannedMyths() {
+  if (bannedMyths.Empty()) return;
+  const List<Ref<CardInfo>> myths = std::exchange(bannedMyths, {});
+  const Ref<UserInfo> player = user;
+  const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  ClientUtil::LoadScene<MythCardMenu>(
+      "MythCardMenu",
+      [self, player, myths, anchor](Handle<MythCardMenu> menu) {
+        if (self) self->showCardPop = menu;
+        menu->user = player;
+        menu->Open(myths, myths[0], anchor, {}, 0.01f);
+        menu->ShowBackground();
       },
       this);
 }
@@ -250,7 +274,10 @@ void CorridorDungeonDeckBuildingPopup::OnMessage(const Ref<IPopup>& sender, EPop
     return SettingUpdated();
   }
   if (msg == EPopupMsg::Closed && senderName == "SelectCardPopup") selectorPop = {};
-  if (msg == EPopupMsg::Closed && senderName == "CardMenu") showCardPop = {};
+  if (msg == EPopupMsg::Closed && (senderName == "CardMenu" || senderName == "MythCardMenu")) {
+    showCardPop = {};
+    if (senderName == "CardMenu" && !sceneClosed) ShowBannedMyths();
+  }
   ScenePopupController::OnMessage(sender, msg, param);
 }
 

@@ -8,6 +8,7 @@ class TooltipBtn;
 class UIListItem_CorridorCard;
 class UserStatViewer;
 struct BattleSetting;
+struct CardInfo;
 struct MasterCorridor;
 
 // Where the corridor's deck is chosen: the deck preset, the companions of each tier beside the season's heroes, and
@@ -33,6 +34,7 @@ class CorridorDungeonDeckBuildingPopup : public ScenePopupController {
   bool loadingSelector = false;
   Handle<ScenePopupController> selectorPop;  // [optional] while it is open
   Handle<ScenePopupController> showCardPop;  // [optional] while it is open
+  List<Ref<CardInfo>> bannedMyths;           // to be shown once the card menu of the other banned cards closes
 
   void Init(const Ref<UserInfo>& player);
   void UserInfoUpdated();
@@ -49,4 +51,5 @@ class CorridorDungeonDeckBuildingPopup : public ScenePopupController {
 
  private:
   bool Changed(const List<int>& deckCards) const;
+  void ShowBannedMyths();
 };

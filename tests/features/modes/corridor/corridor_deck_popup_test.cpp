@@ -11,6 +11,8 @@
 #include "data/player/battle_setting.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/modes/corridor/corridor_menu.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -121,6 +123,47 @@ TEST_F(CorridorDeckPopup, ASeasonHeroBelowTheStartLevelShowsTheStartLevel) {
   EXPECT_EQ(shown.GetOr(season->TargetCards[0]),
             ClientUtil::GetLocalStr("CODE_LV", false, season->TargetCardStartLevel));
   EXPECT_EQ(shown.GetOr(season->TargetCards[1]), ClientUtil::GetLocalStr("CODE_LV", false, 90));
+}
+
+// The banned cards are to be looked at: the heroes on the card menu, the myth heroes, which it does not show, on their
+// own screen, at once when they are all there is and else once the card menu has closed.
+TEST_F(CorridorDeckPopup, TheBannedHeroesShowOnTheCardMenuAndTheBannedMythHeroesOnTheirOwnScreen) {
+  ASSERT_TRUE(season);
+  const List<int> myths = MasterTable::Instance()
+                              .MasterCard.Where([](const Ref<MasterCard>& row) { return row->Tier >= MYTH_TIER; })
+                              .Select([](const Ref<MasterCard>& row) { return row->ID; });
+  const Ref<CardInfo> hero = Companion(0);
+  ASSERT_TRUE(myths.Count() >= 2 && hero);
+  const auto shownIDs = [](const Handle<CardMenuBase>& menu) {
+    return menu->cardPopList->GetAllItems<UIPopupListItem<Ref<CardInfo>>>().Select(
+        [](const auto& row) { return row->GetData()->MasterCardID; });
+  };
+  const Handle<CorridorDungeonDeckBuildingPopup> popup = OpenPopup();
+  ASSERT_TRUE(popup);
+
+  season->BannedCards = {myths[0], myths[1]};
+  driver->Tap("banned");
+  Settle();
+  const Handle<MythCardMenu> alone = Top<MythCardMenu>();
+  ASSERT_TRUE(alone) << "no card menu first, with nothing to show";
+  EXPECT_EQ(shownIDs(alone), season->BannedCards);
+  alone->Close();
+  engine->StepFor(2);  // the cards fly back first
+
+  season->BannedCards = {myths[0], hero->MasterCardID, myths[1]};
+  driver->Tap("banned");
+  Settle();
+  const Handle<CardMenu> heroes = Top<CardMenu>();
+  ASSERT_TRUE(heroes);
+  EXPECT_EQ(shownIDs(heroes), List<int>{hero->MasterCardID});
+  heroes->Close();
+  engine->StepFor(2);  // the cards fly back first
+  const Handle<MythCardMenu> after = Top<MythCardMenu>();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(shownIDs(after), (List<int>{myths[0], myths[1]}));
+  after->Close();
+  engine->StepFor(2);  // the cards fly back first
+  EXPECT_TRUE(Top() == popup.Get()) << "each kind is shown once";
 }
 
 // When the season ends under an open menu, the menu's countdown closes what it opened, and then the menu.
