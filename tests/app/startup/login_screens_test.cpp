@@ -4,11 +4,13 @@
 #include "app/startup/login/premium_migration.h"
 #include "app/startup/login/publisher_policy.h"
 #include "app/startup/settings/account_popups.h"
+#include "app/startup/settings/ask_review_popup.h"
 #include "app/startup/settings/option_panel.h"
 #include "core/server_clock.h"
 #include "data/client/push_settings.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
+#include "data/player/player_fixture.h"
 #include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
 #include "platform/device/preferences.h"
@@ -128,6 +130,27 @@ TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
   EXPECT_EQ(user->PushSettings["Guild"], "0");
   EXPECT_EQ(user->PushSettings["Raid"], "1");
   ClientUtil::SetColorBlindMode(false);
+}
+
+// The store is the server's to name. Without a page the review's button says there is none and pays for no visit;
+// with one it opens the page and pays for the first visit only.
+TEST_F(AccountScreens, TheReviewOpensTheStorePageThatTheServerNamesOrSaysThereIsNone) {
+  const auto review = [&] {
+    Open<AskReviewPopup>("AskReview", [&](auto ask) { ask->Init(user, "warrior_36"); });
+    Tap({"store"});
+    return offline->calls.Count([](const auto& call) { return call.function == "ClaimEasterEggReward"; });
+  };
+  MasterTable::Const()->AndroidMarketPremiumURL = "";
+  EXPECT_EQ(review(), 0);
+  EXPECT_EQ(hub->toasts, List<std::string>{GetLocalStr("TOAST_NO_PAGE")});
+  EXPECT_TRUE(links.Empty());
+
+  MasterTable::Const()->AndroidMarketPremiumURL = "https://store.example.org/vorendal";
+  EXPECT_EQ(review(), 1);
+  EXPECT_EQ(links, List<std::string>{"https://store.example.org/vorendal"});
+  user->EasterEggRewardHistory.Add("MarketReview");
+  EXPECT_EQ(review(), 1) << "the second visit is not paid";
+  EXPECT_EQ(links.Count(), 2);
 }
 
 TEST_F(AccountScreens, ALoginCodeCarriesAGuestToAnotherDevice) {

@@ -31,10 +31,9 @@ void OpenMail(const std::string& subject, const std::string& body) {
                      EscapeMailField(body)));
 }
 
-// Which pages there are is up to whoever runs the server.
-void SayThereIsNoPage() { AppServices::Get().Toast(GetLocalStr("TOAST_NO_PAGE")); }
-
 }  // namespace
+
+void OptionPanel::SayThereIsNoPage() { AppServices::Get().Toast(GetLocalStr("TOAST_NO_PAGE")); }
 
 std::string OptionPanel::MyEscapeURL(std::string_view text) {
   return Text::Replace(Text::Replace(ClientUtil::EscapeUrl(text), "+", "%20"), "#", "%23");

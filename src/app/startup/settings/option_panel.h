@@ -76,6 +76,7 @@ class OptionPanel : public ScenePopupController {
   static void OpenSendMailWithParam(const Ref<UserInfo>& user, const std::string& extra);
   static void OpenURL(const std::string& url);
   static std::string MyEscapeURL(std::string_view text);
+  static void SayThereIsNoPage();  // which pages there are is up to whoever runs the server
   static void AppendParam(std::string& query, std::string_view name, std::string_view value);
 
   // The account
