@@ -64,6 +64,16 @@ TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
   EXPECT_THAT(TakeNotYetRequests().Items(), ElementsAre("the screen Missing"));
 }
 
+// A screen asked for with no one to answer opens all the same, with no father, and the report names it.
+TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReportedByName) {
+  Handle<ScenePopupController> opened;
+  ClientUtil::LoadScene("Layered", [&](auto screen) { opened = screen; }, nullptr);
+  Settle();
+  ASSERT_TRUE(opened);
+  EXPECT_FALSE(opened->father);
+  EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene was given no listener for the scene Layered"});
+}
+
 // A screen that asks for another and closes before its scene has loaded: the new screen is not opened unfilled, with
 // no one to answer it. One asked for by a screen that stays opens as ever.
 TEST_F(ScreenTest, AScreenAskedForByOneThatClosedWhileItLoadedIsNotOpened) {

@@ -29,7 +29,7 @@ void Clipboard::SetText(const std::string& text) {
 
 bool Links::Open(const std::string& url) {
   if (!IsWebOrMail(url)) {
-    Log::Error("Refused to open the link {0}", url);
+    Log::Error("Refused to open the link \"{0}\"", url);
     return false;
   }
   if (linkOpener) {

@@ -32,6 +32,17 @@ namespace {
 constexpr float kBackdropAlpha = 0.7f;
 constexpr float kDeckBackdropAlpha = 0.45f;  // the table stays in sight behind a slot's cards
 
+// Myth heroes have a menu of their own, which whoever opens a card's menu is to choose for them. The report names the
+// screen that chose this one.
+bool ReportedMyth(const List<Ref<CardInfo>>& cards, const Ref<IPopupMsgListener>& opener) {
+  const Ref<CardInfo> myth = cards.Find([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; });
+  if (!myth) return false;
+  const Ref<IPopup> screen = opener.As<IPopup>();
+  Log::Error("A myth card is to be opened with MythCardMenu, and {0} opened CardMenu on the hero {1}",
+             screen ? screen->GetName() : "no screen", myth->MasterCardID);
+  return true;
+}
+
 }  // namespace
 
 void CardMenu::OnCreate() {
@@ -79,10 +90,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, const Ref<CardInfo>& ci, const 
 void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& cards, const NodeLike& targetObj,
                     std::shared_ptr<Dict> slotStates, const Handle<Camera>& targetObjCam, float overridePopScale) {
   trSkillSlotStates = slotStates ? std::move(slotStates) : std::make_shared<Dict>();
-  if (cards.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
-    Log::Error("A myth card is to be opened with MythCardMenu");
-    Close();
-  }
+  if (ReportedMyth(cards, father)) Close();
   user = player;
   cardList = nullptr;
   const Ref<CardInfo> first = cards.GetOr(0);
@@ -115,10 +123,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
 
   Ref<CardInfo> initial = user->GetCardInfo((*cardList)[cardIndex]);
   const List<Ref<CardInfo>> candidates = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
-  if (candidates.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) {
-    Log::Error("A myth card is to be opened with MythCardMenu");
-    Close();
-  }
+  if (ReportedMyth(candidates, father)) Close();
   // A card the player has not looked at yet comes first to the eye, unless a lesson is teaching to use the slot's own.
   if (user->NotiData && !AppServices::Get().IsTutorialStepShowing("_UseCard")) {
     for (const Ref<CardInfo>& card : candidates) {

@@ -149,6 +149,22 @@ TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
   Shot("card-menu-enchant");
 }
 
+// A myth hero is not the card menu's to show: the menu closes at once, and its report names the screen that sent the
+// hero there and the hero.
+TEST_F(CardMenuTest, AMythHeroClosesTheMenuWithAReportOfWhoSentIt) {
+  const Ref<MasterCard> myth =
+      MasterTable::Instance().MasterCard.Find([](const Ref<MasterCard>& row) { return row->Tier >= MYTH_TIER; });
+  ASSERT_TRUE(myth);
+  const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(-1, myth->ID, -1, -1, true, false, 0, -1, true);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  engine->StepFor(3);
+  EXPECT_FALSE(menu && menu->GetNode()->IsActiveInScene());
+  const List<std::string> errors = TakeErrors();
+  ASSERT_EQ(errors.Count(), 1);
+  EXPECT_NE(errors[0].find(Format("{0} opened CardMenu on the hero {1}", hub->GetName(), myth->ID)), std::string::npos)
+      << errors[0];
+}
+
 // The station of experience items opens over the screen of the page whose buy button asked for it, which hears its
 // messages and its closing, on the card menu and on the breakthrough screen alike.
 TEST_F(CardMenuTest, AFeedPagesBuyButtonOpensTheItemStationOverItsOwnScreen) {
