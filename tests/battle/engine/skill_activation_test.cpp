@@ -1,3 +1,4 @@
+#include "base/scope_exit.h"
 #include "battle/engine/engine_fixture.h"
 #include "battle/model/battle_seed.h"
 
@@ -131,7 +132,10 @@ TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots
 }
 
 TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
-  ASSERT_TRUE(SkillIndex::ChecksAgainstWalk());
+  // The optimised build leaves the check to the soak, which switches it on as this does.
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  SkillIndex::CheckAgainstWalk(true);
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
   const auto onHit = Teach(1);
   engine->CardsSkillActivate({1}, "OnHit", out);
   engine->GetBCB(1)->SkillMetaDatas.Last()->MasterSkillID = AddSkillRow("OnKill")->ID;
