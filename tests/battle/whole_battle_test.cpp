@@ -60,6 +60,16 @@ TEST_F(EveryMode, SurvivesAShortSoakThatUsesEveryVerb) {
   EXPECT_THAT(run.coverage.Unreached(Family::Verb).Items(), IsEmpty());
 }
 
+// Seeds of battles that once stood still for good: monsters at no hit points that split whenever hit, doubling with
+// every turn, and skills that pick their kill by trying themselves on each monster, whose trials fired them again.
+TEST_F(EveryMode, SoakSeedsThatOnceStoodStillAreStoppedAsRulesWithoutEnd) {
+  for (const uint64_t seed : {169041, 486636, 668483}) {
+    Soak::Run run;
+    EXPECT_EQ(run.Play(seed), "");
+    EXPECT_EQ(run.runaways, 1) << "seed " << seed;
+  }
+}
+
 TEST_F(EveryMode, ASoakSeedGivesTheSameBattleAloneAsAmongOthers) {
   Soak::Run together;
   uint64_t sum = 0;

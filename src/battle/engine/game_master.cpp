@@ -102,7 +102,15 @@ GameMaster::DepthGuard::DepthGuard(GameMaster& engine) : engine_(engine) {
 GameMaster::DepthGuard::~DepthGuard() { --engine_.depth_; }
 
 GameMaster::Trial::Trial(GameMaster& engine) : engine_(engine), realState_(engine.battleStatus) {
+  // Each trial tries every monster, so trials that call for trials multiply their work at every step: a skill whose
+  // trial fires the skill again would take longer than any battle lasts before the depth guard stops it.
+  constexpr int kMostNestedTrials = 8;
+  if (engine_.trials_ >= kMostNestedTrials) throw EndlessRuleError("A skill's trial calls for trials without end");
+  ++engine_.trials_;
   engine_.battleStatus = Clone(realState_);
 }
 
-GameMaster::Trial::~Trial() { engine_.battleStatus = realState_; }
+GameMaster::Trial::~Trial() {
+  engine_.battleStatus = realState_;
+  --engine_.trials_;
+}

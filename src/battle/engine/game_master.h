@@ -480,6 +480,7 @@ struct GameMaster : Object {
   void CheckStageStateInIdlePostProcess(const Ref<GameMessage>& gm, const Ref<StageInfo>& stage);
 
   int depth_ = 0;
+  int trials_ = 0;  // trials open one within another
   bool unwatched_ = false;
   mutable Ref<GameMessage> unwatchedLeaf_;
 };

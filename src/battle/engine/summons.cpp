@@ -45,7 +45,7 @@ double MineGrowth(const BattleSnapShot& state, int regenCount) {
 
 void GameMaster::OnMonsterSummoned(const Ref<StageInfo>& stage, int index, const Ref<MonsterInfo>& mi) {
   stage->ApplyStageDebuffToMonster(battleStatus, mi);
-  stage->Monsters.Insert(std::min(index, stage->Monsters.Count()), mi);
+  stage->Admit(std::min(index, stage->Monsters.Count()), mi);
 }
 
 Ref<GameMessage> GameMaster::AddMonsters(const List<Ref<MonsterInfo>>& monsters, int insertPos) {
@@ -56,7 +56,7 @@ Ref<GameMessage> GameMaster::AddMonsters(const List<Ref<MonsterInfo>>& monsters,
     stage->ApplyStageDebuffToMonster(battleStatus, monsters[i]);
     const int count = stage->Monsters.Count();
     const int index = insertPos == -1 ? RandomRange(0, count + 1) : insertPos;
-    stage->Monsters.Insert(std::min(index, count), monsters[i]);
+    stage->Admit(std::min(index, count), monsters[i]);
   }
   message->ShowAll("Summoned", monsters)->Set("Order", GetMonsterOrder());
   for (const auto& monster : monsters) OnMonsterEvent(monster, MonsterEvent::Appear, message);

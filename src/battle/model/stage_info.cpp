@@ -1,6 +1,7 @@
 #include "battle/model/stage_info.h"
 
 #include "battle/model/battle_model.h"
+#include "battle/model/endless_rule_error.h"
 #include "battle/rules/artifacts/passive_artifacts.h"
 #include "battle/rules/components/combat_components.h"
 #include "battle/rules/components/flow_components.h"
@@ -92,4 +93,14 @@ void StageInfo::ApplyStageDebuffToMonster(const Ref<BattleSnapShot>& battleStatu
   for (const auto& artifact : battleStatus->User->Artifacts) {
     if (artifact.Is<Flashlight>()) ScaleStrength(*monster, artifact->Value);
   }
+}
+
+void StageInfo::Admit(int index, const Ref<MonsterInfo>& monster) {
+  // Six places, and a dozen in play at the height of a fight, the dying included. Monsters at no hit points are in
+  // play but not alive, so they leave room for more: ones that split when hit double with every turn.
+  constexpr int kMostInPlay = 100;
+  if (Monsters.Count([](const Ref<MonsterInfo>& one) { return !one->treated; }) >= kMostInPlay) {
+    throw EndlessRuleError("Monsters bring in monsters without end");
+  }
+  Monsters.Insert(index, monster);
 }

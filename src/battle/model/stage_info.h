@@ -34,4 +34,7 @@ struct StageInfo : CCClonable {
   TargetOrder GetMaxTargetOrder() const;
   int GetLivingMonsterCnt() const;
   void ApplyStageDebuffToMonster(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& monster);
+  // Puts a monster that joins the running stage at `index`. Throws once far more monsters are in play than the stage
+  // has places, as only rules that bring in monsters without end can make it.
+  void Admit(int index, const Ref<MonsterInfo>& monster);
 };

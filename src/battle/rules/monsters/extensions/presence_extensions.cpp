@@ -23,7 +23,7 @@ Ref<MonsterInfo> Spawn(const SkillCast& cast, const Ref<MonsterInfo>& summoner, 
 void Place(const SkillCast& cast, const Ref<MonsterInfo>& monster, int index) {
   const Ref<StageInfo> stage = cast.Stage();
   stage->ApplyStageDebuffToMonster(cast.Battle(), monster);
-  stage->Monsters.Insert(Clamp(index, 0, stage->Monsters.Count()), monster);
+  stage->Admit(Clamp(index, 0, stage->Monsters.Count()), monster);
 }
 
 // Where newcomer number `ordinal` goes. Unless told otherwise they alternate, left first, right beside the summoner.

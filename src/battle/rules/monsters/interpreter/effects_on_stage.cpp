@@ -110,7 +110,7 @@ void UnsealMonster(RowCast& cast) {
 
   const Ref<MonsterInfo> freed = stage->SealedMonsters.RemoveAt(prisoner);
   freed->SealdBy = EMPTY_ID;
-  stage->Monsters.Insert(place, freed);
+  stage->Admit(place, freed);
   const Ref<GameMessage> unseal = cast.Emit(MessageType::UnsealMonster)->Numbers(cast.row->ID);
   unseal->Set("CasterMonsterID", cast.mi->ID)->Show("UnsealedMonster", freed);
 }
