@@ -259,6 +259,22 @@ TEST_F(WholeBattle, DebuffsThatBreedWithEveryHitAreAnError) {
   }
 }
 
+// Monsters at no hit points are in play but not alive, so a split leaves room for more of them after every hit.
+TEST_F(WholeBattle, MonstersThatSplitWithoutEndAreAnError) {
+  // Beside monsters that are alive, or the stage would be clear.
+  Tables().MasterMonster[0]->Skills = {Json(R"({'Do': {'Type': 'MSSplit', 'Count': 2},
+      'Cndt': {'Type': 'MSC_MonsterEvent', 'Event': 'Damaged', 'IgnoreDie': true}})")};
+  Tables().MasterMonster[0]->HPPerLevel = 0;
+  for (const auto& card : Tables().MasterCard) card->AtkCnt = 50;
+  const Match match = Begin();
+  Send(match, "GameStart");
+  const auto fight = [&] {
+    for (int turn = 0; turn < 8; ++turn) Send(match, "Attack", turn % FIELD_SIZE);
+  };
+  EXPECT_THAT(fight, testing::ThrowsMessage<EndlessRuleError>(HasSubstr("monsters without end")));
+  EXPECT_LE(match.engines[0]->UntreatedMonsters().Count(), 100);
+}
+
 TEST_F(WholeBattle, SkillsOfTheArenasFirstShuffleFindNoStage) {
   GiveEveryCard(
       "'CardMagic': 'Attack', 'CardTarget': 'Me', 'ActivateTiming': 'OnFirstShuffle', 'ActivateCondition': 'Always'");
