@@ -275,6 +275,18 @@ TEST_F(WholeBattle, MonstersThatSplitWithoutEndAreAnError) {
   EXPECT_LE(match.engines[0]->UntreatedMonsters().Count(), 100);
 }
 
+// A skill that picks its kill by trying itself on each monster, and fires again after a hit that kills none, opens its
+// trials one within another. Where each monster can be tried the tries multiply by their number at every step, so a few
+// deep is as far as they may go.
+TEST_F(WholeBattle, TrialsThatCallForTrialsWithoutEndAreAnError) {
+  GiveEveryCard(R"('MonMagic': 'FixedDamage', 'MonTarget': 'TargetCanKill', 'Param1': [1000],
+      'ActivateTiming': 'NoKillHit', 'ActivateCondition': 'Always', 'ReActivateInTurnWithoutCaster': true)");
+  const Match match = Begin();
+  Send(match, "GameStart");
+  EXPECT_THAT([&] { Send(match, "Attack"); },
+              testing::ThrowsMessage<EndlessRuleError>(HasSubstr("trials without end")));
+}
+
 TEST_F(WholeBattle, SkillsOfTheArenasFirstShuffleFindNoStage) {
   GiveEveryCard(
       "'CardMagic': 'Attack', 'CardTarget': 'Me', 'ActivateTiming': 'OnFirstShuffle', 'ActivateCondition': 'Always'");
