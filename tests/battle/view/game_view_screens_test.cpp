@@ -117,6 +117,29 @@ TEST_F(GameViewTest, InALiveMatchTheBackKeyIsTheMatchsToAnswer) {
   master->battleStatus->Mod = master->battleOrigin->Mod;
 }
 
+// A live match's boards stand open while they wait for the room, before any battle is handed to them.
+TEST_F(ScreenTest, ABoardThatWaitsForItsBattleTakesTheBackKeyCalmlyAndCloses) {
+  const Handle<GameView> board = Open<GameView>("Battle2");
+  ASSERT_TRUE(board);
+  ASSERT_FALSE(board->master);
+  board->ReqClose();
+  Settle();
+  EXPECT_FALSE(Top<YesNoPopupBox>()) << "there is no battle to quit yet";
+  board->Quit();  // a yes that came after all
+  EXPECT_FALSE(board->sceneClosed);
+
+  int asked = 0;
+  board->overridOnQuit = [&asked] { ++asked; };
+  board->ReqClose();
+  EXPECT_EQ(asked, 1) << "the screen that holds the board answers for it";
+
+  board->OnMessage(board.Lock(), EPopupMsg::ScouterCameraOn, {});
+  board->Close();
+  Settle();
+  EXPECT_FALSE(Scenes::Find<GameView>()) << "the board closed whole";
+  EXPECT_FALSE(Top<GameView>());
+}
+
 TEST_F(GameViewTest, AWonEndIsJudgedByItsReply) {
   struct Case {
     Dict reply;

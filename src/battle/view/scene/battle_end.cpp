@@ -126,6 +126,7 @@ void GameView::Quit() {
     overrideBattleEnd(false, true);
     return;
   }
+  if (!master || !master->battleStatus) return;
   const std::string& mod = master->battleStatus->Mod;
   if (IsLiveMatch(mod)) return;
   if (mod == "StoryDungeon" || mod == "RankPractice" || mod == "TrainingDungeon") {
@@ -151,6 +152,9 @@ void GameView::OnQuit() {
     overridOnQuit();
     return;
   }
+  // A board that waits for its battle, as a live match's boards wait for the room, has nothing to quit yet: the
+  // question would be about no battle, and its yes would end none.
+  if (!master || !master->battleStatus) return;
   const Ref<BattleSnapShot> state = master->battleStatus;
   const std::string& mod = state->Mod;
   std::string key = state->takenItems.Empty() ? "POPUP_EXIT" : "POPUP_EXIT2";

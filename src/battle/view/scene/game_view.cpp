@@ -305,7 +305,7 @@ void GameView::ReqClose() { OnMessage(this, EPopupMsg::OnQuit, {}); }
 
 void GameView::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (msg == EPopupMsg::OnQuit) {
-    if (master && Text::Contains(master->battleStatus->Mod, "PvP")) {
+    if (master && master->battleStatus && Text::Contains(master->battleStatus->Mod, "PvP")) {
       ScenePopupController::OnMessage(sender, msg, param);
     } else {
       OnQuit();

@@ -25,6 +25,8 @@ void AddSkillLines(const MonsterInfo& monster, List<std::string>& lines) {
 }  // namespace
 
 List<Handle<MonsterViewer>> MonsterSkillView::ShownMonsters() const {
+  // Until the board is handed its battle there is no board to ask, and no monster on it.
+  if (!gv) return {};
   return gv->MonsterViews().Where([](const Handle<MonsterViewer>& view) { return view && view->IsActive(); });
 }
 
