@@ -68,6 +68,30 @@ TEST_F(PvPRoad, ASparringPartnerTakesTheChallengeAndTheFriendlyMatchIsPlayedToIt
   ExpectNoNotYet("the sparring lobby");
 }
 
+// The match's boards stand open a while before the room plays, with no battle in them yet. The back key then asks
+// whether to leave the match, as it does on the match itself, and a yes leaves it whole: no board, no cover.
+TEST_F(PvPRoad, TheBackKeyBeforeAFriendlyMatchPlaysAsksToLeaveItAndLeavesNothingBehind) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("trainingTab");
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  Tap("user-Bot-Bramble/challenge");
+  driver->WaitUntil([] { return static_cast<bool>(Match()); }, "the match");
+  // The room may play a moment after the boards open: the road holds the match's start back, so that the boards
+  // stay as they stand in that moment.
+  Match()->started = true;
+  driver->WaitUntil([] { return Match() && Match()->gameViews.Count() == 2; }, "the boards");
+  ASSERT_FALSE(Match()->gameViews.Last()->master) << "no battle in the boards yet";
+  driver->Back();
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
+  EXPECT_FALSE(Scenes::Find<GameView>()) << "both boards closed with the match";
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  ExpectNoNotYet("the sparring lobby");
+}
+
 // Two games in the sparring lobby: the second challenges the first by its row, the first takes the challenge, and
 // the second gives the friendly match up once it is under way.
 const std::string kSparringGame = std::string(kToTheDuels) + R"(wait-for trainingTab

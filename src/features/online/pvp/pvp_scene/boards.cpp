@@ -43,14 +43,18 @@ void PvPScene::CreateGameViews() {
   }
   // The boards stay behind the versus screen while they are built: raised above it, they would take its drawing
   // layer, and the cards that they deal later would fall behind their own board. The overlay goes over them.
-  const auto opened = BindWeak([this](Handle<GameView> view) {
+  // Until the room plays, a board stands open with no battle in it: the back key on it is the match's to answer.
+  const auto seat = [this](const Handle<GameView>& view) {
     view->mayOpenBehind = true;
+    view->overridOnQuit = BindWeak([this] { OnQuit(); });
     gameViews.Add(view);
+  };
+  const auto opened = BindWeak([this, seat](Handle<GameView> view) {
+    seat(view);
     if (gameViews.Count() == 1) {
       gv1 = view;
-      ClientUtil::LoadScene<GameView>("Battle2", Bind([this](Handle<GameView> second) {
-                                        second->mayOpenBehind = true;
-                                        gameViews.Add(second);
+      ClientUtil::LoadScene<GameView>("Battle2", Bind([this, seat](Handle<GameView> second) {
+                                        seat(second);
                                         gv2 = second;
                                         ViewsOpened();
                                       }),
