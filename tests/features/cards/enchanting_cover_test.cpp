@@ -5,11 +5,13 @@
 #include "base/json.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/master/master_card.h"
 #include "data/player/player_fixture.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/card_menu/card_menu_fixture.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchanting_hold.h"
+#include "features/cards/growth/transcendence_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "ui/screen_fixture.h"
 
@@ -116,4 +118,32 @@ TEST(EnchantHoldsTest, TheStateAndTheFastForwardEndWithTheirLastHolder) {
   EXPECT_TRUE(ended.state);
   EXPECT_FALSE(ended.fastForward);
   EXPECT_TRUE(holds.Take(true)) << "a new hold starts afresh";
+}
+
+// Leaving the page of transcendence candidates while their roll waits to start cuts the roll, and starts none anew:
+// the screen is free at once. Before, the page's last refresh on leaving started the roll again behind the card's
+// details: the screen stayed enchanting under a lowered cover, and the way back was refused until that roll ended.
+TEST_F(CardMenuTest, LeavingTheCandidatesPageDuringTheirRollLeavesTheScreenFree) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const int skill = AddCardSkill("None");
+  const Ref<CardInfo> card = Owned(900, kDameCinder, 80, topGrade);
+  card->IsTr = true;
+  card->TrGrade = 1;
+  card->TrSkillCandidates = {GrantingTrSkill(skill), GrantingTrSkill(skill), GrantingTrSkill(skill)};
+  card->UpdateBasicInfo();
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  Settle();
+  for (int i = 0; i < 6; ++i) menu->transcendenceMenu->skillPool.Add(GrantingTrSkill(skill));
+  menu->ShowTranscendenceMenu(false);
+  engine->StepFor(0.1f);
+  ASSERT_TRUE(menu->enchanting && menu->enchantingBlocker->IsActive()) << "the roll waits under the cover";
+
+  menu->ShowCardDetail();
+  EXPECT_FALSE(menu->enchanting);
+  EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+  EXPECT_TRUE(menu->CanClose());
+  engine->StepFor(3.f);
+  EXPECT_FALSE(menu->enchanting);
 }

@@ -148,7 +148,8 @@ void TranscendenceMenu::OnClose() {
   if (toCardInfo) {
     const Ref<CardInfo> own = user->GetCardInfo(SavedCard()->ID);
     if (own) toCardInfo->TrSkill = own->TrSkill;
-    UpdateInfo();
+    // Only the figures: the roll that leaving cuts short is not started anew behind the card's details.
+    UpdatePreview();
   }
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
   toCardInfo = nullptr;
@@ -179,8 +180,13 @@ void TranscendenceMenu::OnClose() {
 // The preview.
 
 void TranscendenceMenu::UpdateInfo() {
+  UpdatePreview();
+  UpdateSkillCandidate();
+}
+
+void TranscendenceMenu::UpdatePreview() {
   const Ref<CardInfo> saved = SavedCard();
-  if (!saved || !toCardInfo) return UpdateSkillCandidate();
+  if (!saved || !toCardInfo) return;
   toCardInfo->ResetStat();
   toCardInfo->UpdateBasicInfo(std::max(selectedTrSkillIdx, 0), false);
   toCardInfo->CalcTeamBonus(user);
@@ -211,7 +217,6 @@ void TranscendenceMenu::UpdateInfo() {
                            saved->GetCharacterName()));
   MenuCardViewer::SetCardLevel(toCardInfo, level, {}, false, toCardInfo->IsTr ? "LEVEL_TR_DESC" : "CODE_LV");
   cardMenu->skillMenu->UpdateSelectedCardInfo(toCardInfo, std::max(selectedTrSkillIdx, 0), true);
-  UpdateSkillCandidate();
 }
 
 void TranscendenceMenu::UpdateSelect(int idx) {

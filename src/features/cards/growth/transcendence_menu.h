@@ -185,7 +185,7 @@ class TranscendenceMenu : public Component {
   void UpdateGuaranteeGauge(int value);
   void OnSelected(const Handle<TrSkillViewer>& viewer);
   void TranscendenceConfirm();
-  void UpdateInfo();
+  void UpdateInfo();  // the preview, then the candidates
   void UpdateSelect(int idx);
   void UpdateSkillCandidate();
 
@@ -224,6 +224,8 @@ class TranscendenceMenu : public Component {
   // The skills the card carries already stay unpicked in the pop-up; a touch on one says so.
   void BlockCarriedSkills(TRSkillSelectPopup& popup) const;
   void FillSlot(const Ref<CardInfo>& copy) const;
+  // The transcended card's figures beside those of the card as it is.
+  void UpdatePreview();
   Routine ShowSkillRoot();
   void ShowPrevSkill(const CardInfo& saved);
   // Rolls each candidate to its skill, the later ones longer, and pops the re-draw's score over each as it settles.
