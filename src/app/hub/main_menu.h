@@ -276,6 +276,8 @@ class MainMenu : public ScenePopupController {
 
   // Follow-up tutorials
   void StartFollowUpTutorial();  // the first of the four that is due
+  // Starts it while the hub is idle: no lesson showing, no screen open over the hub but its home, none loading.
+  void OfferFollowUpTutorial();
   bool CheckGacha9Tutorial() const;
   bool CheckUseCardTutorial() const;
   bool CheckSelectionGachaTutorial() const;

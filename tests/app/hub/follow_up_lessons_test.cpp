@@ -1,5 +1,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/tutorial/tutorial_system.h"
+#include "battle/view/results/skip_result.h"
+#include "data/player/battle_setting.h"
 #include "ui/framework/load_scene.h"
 
 // A lesson that is due begins when a screen over the hub closes, but not while another screen is still on its way:
@@ -20,6 +22,32 @@ TEST_F(HubTest, ALessonDueWhenAScreenClosesWaitsForAScreenStillLoading) {
   EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "no lesson under the screen that was loading";
 
   social->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}
+
+// So too at the entry, which shows again the end of a skip cut off before it. Before, the lesson began at once and
+// pointed at a button under the skip's screen, whose touches its cover took: the lesson waited for that screen to
+// close, for good, and so again after every restart, since the skip's end stayed unanswered.
+TEST_F(HubTest, ALessonDueAtTheEntryWaitsForTheSkipShownAgain) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  ASSERT_TRUE(hub->CheckGacha9Tutorial());
+  const auto skip = New<SkipInfo>();
+  skip->Mod = "Outpost";
+  skip->BattleSetting = user->BattleSetting[0];
+  skip->PreDefinedThreeCards = {2, 11, 20};
+  user->SkipInfo = skip;
+  hub->OnEnterGame();
+  hub->OfferFollowUpTutorial();  // as the entry does next
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the skip's screen is loading";
+  engine->StepFor(5);
+  const auto result = hub->GetTop().As<SkipResult>();
+  ASSERT_TRUE(result);
+  hub->OfferFollowUpTutorial();
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the skip's screen is open";
+
+  result->Close();
   engine->StepFor(1);
   EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
   TutorialSystem::Instance->StopTutorial();

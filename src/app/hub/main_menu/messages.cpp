@@ -20,7 +20,6 @@
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "ui/framework/gestures/draggable_target.h"
-#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -128,11 +127,7 @@ void HubMessages::FollowUp() {
 
 void HubMessages::FollowUpClosed() {
   const auto isIdle = [this] { return hub.ready && !TutorialSystem::IsAnyShowing(); };
-  // A screen still loading opens over the hub in a moment: a lesson begun now would point at buttons it covers, under
-  // a cover that takes every touch. The lesson waits for that screen to close.
-  if (isIdle() && !ClientUtil::IsSceneLoading() && (hub.GetPopups().Empty() || hub.CheckTopPopupName("MyHome"))) {
-    hub.StartFollowUpTutorial();
-  }
+  hub.OfferFollowUpTutorial();
   if (IsFrom(kBattleScene) || IsFrom("SocialMenu")) hub.UpdateNewFeedNoti();
 
   if (IsFrom("GachaMenu") && hub.pickupGachaNoti->IsActiveInScene()) {

@@ -11,6 +11,7 @@
 #include "platform/device/preferences.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -157,6 +158,13 @@ void MainMenu::OpenByName(const std::string& scene, const std::string& method, L
   };
   request.failCallback = std::move(failed);
   ClientUtil::OpenScreen(std::move(request));
+}
+
+// A screen open or still loading over the hub covers the buttons a lesson points at, and the lesson's cover takes every
+// touch, that screen's own too: the lesson waits for it to close.
+void MainMenu::OfferFollowUpTutorial() {
+  if (!ready || TutorialSystem::IsAnyShowing() || ClientUtil::IsSceneLoading()) return;
+  if (GetPopups().Empty() || CheckTopPopupName("MyHome")) StartFollowUpTutorial();
 }
 
 void MainMenu::StartFollowUpTutorial() {

@@ -68,7 +68,8 @@ Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
   const List<std::string> notices = TakeDeckNotices(*user);
   SetUpHub(user);
   if (ResumeLiveMatch(user)) co_return;
-  if (!TutorialSystem::IsAnyShowing()) mainMenu->StartFollowUpTutorial();
+  // Not under a screen that the entry opens, such as the end of a skip cut off before it: that one's close offers it.
+  mainMenu->OfferFollowUpTutorial();
   const bool tutorialShowing = TutorialSystem::IsAnyShowing();
 
   if (user->Nickname.empty()) co_await AskFirstNickname(user);
