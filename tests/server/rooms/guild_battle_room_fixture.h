@@ -19,10 +19,6 @@ class GuildBattleRoomTest : public MasterDataTest {
  protected:
   GuildBattleRoomTest() : server(tickets) {
     world.Install();
-    InstallRows("GuildBattleConstValue", R"([
-      {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
-      {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
-      {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}])");
     scenario.emplace(world, "GuildBattleNormalBattle", 7);
     GuildBattles::Backend backend;
     backend.dealTileBattle = [this](const std::string& player, int, const Ref<Tile>& tile, const List<int>&,
@@ -51,7 +47,19 @@ class GuildBattleRoomTest : public MasterDataTest {
       done(Value());
     };
     GuildBattles::Define(server, backend);
+  }
 
+  // The rules are read by the rooms on the server's threads from the moment a match opens, so a test that wants
+  // others gives them here, before the first match opens, and never changes them while rooms run.
+  virtual std::string ConstValues() const {
+    return R"([
+      {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
+      {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
+      {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}])";
+  }
+
+  void SetUp() override {
+    InstallRows("GuildBattleConstValue", ConstValues());
     GuildBattleSetup setup;
     static int made = 0;
     matchId = Format("m{0}", ++made);  // the open matches outlive a test

@@ -283,11 +283,18 @@ TEST_F(GuildBattleRoomTest, APlayerWhoLeavesMidFightGivesItUpAndFreesTheTile) {
 
 // Defending an own tile costs no action where the rules say so; a duel for it that cannot be dealt gives each fighter
 // back what their attack cost, and nothing more.
-TEST_F(GuildBattleRoomTest, ADuelCalledOffGivesBackWhatEachAttackCost) {
-  InstallRows("GuildBattleConstValue", R"([
-    {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
-    {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
-    {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}, {"ID": 5, "Key": "UseDefenceActionAdvantage", "Value": true}])");
+// The defender's advantage: defending a tile of one's own costs no action.
+class GuildBattleDefenceTest : public GuildBattleRoomTest {
+ protected:
+  std::string ConstValues() const override {
+    return R"([
+      {"ID": 0, "Key": "StartActionCount", "Value": 1}, {"ID": 1, "Key": "MaxActionCount", "Value": 5},
+      {"ID": 2, "Key": "RecoverActionCountSec", "Value": 3600}, {"ID": 3, "Key": "ForceSecureTileActionCount", "Value": 2},
+      {"ID": 4, "Key": "StopRegenACBeforeEndM", "Value": 0}, {"ID": 5, "Key": "UseDefenceActionAdvantage", "Value": true}])";
+  }
+};
+
+TEST_F(GuildBattleDefenceTest, ADuelCalledOffGivesBackWhatEachAttackCost) {
   const std::string match = OpenAnother("p", TimeSpan::FromHours(3), TimeSpan::FromHours(1));  // four actions each
   const auto ann = Enter("ann", "lanterns", 0, match);
   const auto eve = Enter("eve", "embers", 1, match);
