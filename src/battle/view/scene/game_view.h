@@ -324,15 +324,6 @@ class GameView : public ScenePopupController,
   Routine InsertToDeck() override;
 
   // src/battle/view/sequences/card_creation.cpp
-  Routine DestroyCard(Ref<GameMessage> message);
-  Routine MakeCardByMonster(Ref<GameMessage> message);
-  Routine MakeCardFromMonster(Ref<GameMessage> message);
-  Routine CloneCard(Ref<GameMessage> message);
-  Routine CreateCardReady(Ref<GameMessage> message);
-  Routine MakeCard(Ref<GameMessage> message);
-  Routine MergeCard(Ref<GameMessage> message);
-  Routine CardChange(Ref<GameMessage> message);
-  Routine DivideCard(Ref<GameMessage> message);
   Routine CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std::string eff);
 
   // src/battle/view/sequences/card_hiding.cpp
@@ -375,18 +366,6 @@ class GameView : public ScenePopupController,
   Routine monsterTurnAction(int monsterID, int turnsToAttack);
   Routine MonsterAttackAction(Ref<GameMessage> message);
   Routine MonsterNoAttackAction(Ref<GameMessage> message);
-
-  // src/battle/view/sequences/monster_state.cpp
-  Routine MonsterStatChanged(Ref<GameMessage> message);
-  Routine MonsterDead(Ref<GameMessage> message);
-  Routine MonsterDebuffed(Ref<GameMessage> message);
-  Routine Regen(Ref<GameMessage> message);
-  Routine MonsterRecoverHP(Ref<GameMessage> message);
-  Routine HideMonster(Ref<GameMessage> message);
-  Routine MonsterLifeChanged(Ref<GameMessage> message);
-  Routine MonsterTransform(Ref<GameMessage> message);
-  Routine AddMonsterItem(Ref<GameMessage> message);
-  Routine RemoveMonsterItem(Ref<GameMessage> message);
 
   // src/battle/view/sequences/summons.cpp
   Routine SummonByMonster(Ref<GameMessage> message);

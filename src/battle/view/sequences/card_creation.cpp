@@ -20,18 +20,6 @@
 
 namespace {
 
-const RoutineRows rows{
-    {MessageType::CreateCardReady, &GameView::CreateCardReady},
-    {MessageType::CloneCard, &GameView::CloneCard},
-    {MessageType::MakeCard, &GameView::MakeCard},
-    {MessageType::MakeCardByMonster, &GameView::MakeCardByMonster},
-    {MessageType::MakeCardFromMonster, &GameView::MakeCardFromMonster},
-    {MessageType::DivideCard, &GameView::DivideCard},
-    {MessageType::DestroyCard, &GameView::DestroyCard},
-    {MessageType::CardChange, &GameView::CardChange},
-    {MessageType::MergeCard, &GameView::MergeCard},
-};
-
 constexpr const char* kVanishEffect = "ParticleEffect/CloneDestroyEff";
 constexpr const char* kChangeEffect = "ParticleEffect/CardskillHonggildongEff01";
 constexpr const char* kStatGainEffect = "ParticleEffect/CardskillIncreaseATK_01";
@@ -71,35 +59,34 @@ std::string EffectOr(const std::string& named, const std::string& fallback) {
   return SequenceLinks::Names(named) ? named : fallback;
 }
 
-}  // namespace
-
-Routine GameView::CreateCardReady(Ref<GameMessage> message) {
-  co_await SequenceLinks::PlaySideBySide(*this, message, false);
+Routine CreateCardReady(GameView& screen, Ref<GameMessage> message) {
+  co_await SequenceLinks::PlaySideBySide(screen, message, false);
   if (message->Has("SortingOrder")) {
-    SequenceLinks::CardOf(*this, message->CardID)->SetSortingOrder(message->GetInt("SortingOrder"));
+    SequenceLinks::CardOf(screen, message->CardID)->SetSortingOrder(message->GetInt("SortingOrder"));
   }
 }
 
-Routine GameView::CloneCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> source = SequenceLinks::CardOf(*this, message->GetInt("SourceID"));
+Routine CloneCard(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> source = SequenceLinks::CardOf(screen, message->GetInt("SourceID"));
   const int depth = message->GetInt("Depth");
   const Handle<CardViewer> clone =
-      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("ClonedCardInfo"), source->GetNode());
+      NewCardView(screen, message->Get<Ref<CardInfoInBattle>>("ClonedCardInfo"), source->GetNode());
   clone->UpdateStat(message->GetDouble("Multiplier"), CardViewer::StatAniType::None);
   Tween::Scale(clone, 1, 0.1f);
   clone->SetPanelDepth(source->panelDepth() + message->Param1 - depth);
   Settle(clone, clone->panelDepth(), RingOffset(depth + 1, message->Param1, kCardRing));
-  if (message->Has("CloneEff")) AddEffect(clone->GetNode(), message->GetString("CloneEff"), 1);
+  if (message->Has("CloneEff")) screen.AddEffect(clone->GetNode(), message->GetString("CloneEff"), 1);
   co_await Seconds(0.02f);
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
 
-Routine GameView::MakeCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> maker = SequenceLinks::CardOf(*this, message->GetInt("MakerID"));
+Routine MakeCard(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> maker = SequenceLinks::CardOf(screen, message->GetInt("MakerID"));
   const int depth = message->GetInt("Depth");
-  const Handle<CardViewer> card = NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), maker->GetNode());
+  const Handle<CardViewer> card =
+      NewCardView(screen, message->Get<Ref<CardInfoInBattle>>("CardInfo"), maker->GetNode());
   const bool extra = message->Has("ExtraParticle");
-  if (extra) AddEffect(card->GetNode(), message->GetString("ExtraParticle"), 1);
+  if (extra) screen.AddEffect(card->GetNode(), message->GetString("ExtraParticle"), 1);
   Tween::Scale(card, 1, 0.1f);
   card->SetPanelDepth(maker->panelDepth() + depth + 1);
   Vec3 place = RingOffset(depth + 1, message->Param1, kCardRing);
@@ -110,55 +97,58 @@ Routine GameView::MakeCard(Ref<GameMessage> message) {
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
 
-Routine GameView::MakeCardByMonster(Ref<GameMessage> message) {
+Routine MakeCardByMonster(GameView& screen, Ref<GameMessage> message) {
   // A monster's trait at the start of a battle makes its cards before the monster has come: they come from the row.
-  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID"));
+  const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->GetInt("MonsterID"));
   const int depth = message->GetInt("Depth");
-  const Handle<CardViewer> card =
-      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), monster ? monster->GetNode() : monsterPos);
-  card->GetNode()->SetLocalScale(cardByMonsterScale);
-  Settle(card, SORTING_INTERVAL * (depth + 1), RingOffset(depth + 1, message->Param1, kCardRing * cardByMonsterScale));
-  card->GetNode()->SetParent(GetNode());
+  const Handle<CardViewer> card = NewCardView(screen, message->Get<Ref<CardInfoInBattle>>("CardInfo"),
+                                              monster ? monster->GetNode() : screen.monsterPos);
+  card->GetNode()->SetLocalScale(screen.cardByMonsterScale);
+  Settle(card, screen.SORTING_INTERVAL * (depth + 1),
+         RingOffset(depth + 1, message->Param1, kCardRing * screen.cardByMonsterScale));
+  card->GetNode()->SetParent(screen.GetNode());
   co_await Seconds(0.02f);
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
 
-Routine GameView::MakeCardFromMonster(Ref<GameMessage> message) {
+Routine MakeCardFromMonster(GameView& screen, Ref<GameMessage> message) {
   // The monster may have gone already: the card then comes from the monster row.
-  const Handle<MonsterViewer> monster = monsterMap.GetOr(message->GetInt("MonsterID"));
+  const Handle<MonsterViewer> monster = screen.monsterMap.GetOr(message->GetInt("MonsterID"));
   const int depth = message->GetInt("Depth");
-  const Handle<CardViewer> card =
-      NewCardView(*this, message->Get<Ref<CardInfoInBattle>>("CardInfo"), monster ? monster->GetNode() : monsterPos);
-  Tween::Scale(card, cardByMonsterScale, 0.1f);
-  Settle(card, SORTING_INTERVAL * (depth + 1), RingOffset(depth + 1, message->Param1, kCardRing * cardByMonsterScale));
-  card->GetNode()->SetParent(monsterPos);
+  const Handle<CardViewer> card = NewCardView(screen, message->Get<Ref<CardInfoInBattle>>("CardInfo"),
+                                              monster ? monster->GetNode() : screen.monsterPos);
+  Tween::Scale(card, screen.cardByMonsterScale, 0.1f);
+  Settle(card, screen.SORTING_INTERVAL * (depth + 1),
+         RingOffset(depth + 1, message->Param1, kCardRing * screen.cardByMonsterScale));
+  card->GetNode()->SetParent(screen.monsterPos);
   co_await Seconds(0.02f);
   if (message->Has("Delay")) co_await Seconds(message->GetFloat("Delay"));
 }
 
-Routine GameView::DivideCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> divided = SequenceLinks::CardOf(*this, message->CardID);
+Routine DivideCard(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> divided = SequenceLinks::CardOf(screen, message->CardID);
   const auto pieces = message->Get<List<Ref<CardInfoInBattle>>>("DividedCardInfoList");
   std::string vanish = kVanishEffect;
   if (message->Has("CusedSkill")) vanish = EffectOr(message->Get<Ref<Skill>>("CusedSkill")->Particle, kVanishEffect);
-  AddEffect(divided->GetNode(), Handle<Node>(), vanish, 1);
+  screen.AddEffect(divided->GetNode(), Handle<Node>(), vanish, 1);
   divided->GetNode()->SetActive(false);
-  if (message->Has("ExtraParticle")) AddEffect(divided->GetNode(), attackPos, message->GetString("ExtraParticle"), 1);
+  if (message->Has("ExtraParticle"))
+    screen.AddEffect(divided->GetNode(), screen.attackPos, message->GetString("ExtraParticle"), 1);
   co_await Seconds(0.05f);
 
   for (int i = 1; i <= pieces.Count(); ++i) {
-    const Handle<CardViewer> piece = NewCardView(*this, pieces[i - 1], divided->GetNode());
+    const Handle<CardViewer> piece = NewCardView(screen, pieces[i - 1], divided->GetNode());
     Tween::Scale(piece, 1, 0.1f);
-    piece->SetPanelDepth(ATTACK_DEPTH + i);
+    piece->SetPanelDepth(GameView::ATTACK_DEPTH + i);
     Settle(piece, piece->panelDepth(), RingOffset(i, pieces.Count(), kCardRing));
-    piece->GetNode()->SetParent(attackPos);
+    piece->GetNode()->SetParent(screen.attackPos);
   }
-  divided->GetNode()->SetParent(GetNode());
+  divided->GetNode()->SetParent(screen.GetNode());
   co_await Seconds(0.5f);
-  co_await SequenceLinks::PlaySideBySide(*this, message, false);
+  co_await SequenceLinks::PlaySideBySide(screen, message, false);
 }
 
-Routine GameView::DestroyCard(Ref<GameMessage> message) {
+Routine DestroyCard(GameView& screen, Ref<GameMessage> message) {
   std::string effect = kVanishEffect;
   if (message->Has("CusedSkill")) {
     const auto skill = message->Get<Ref<Skill>>("CusedSkill");
@@ -166,16 +156,18 @@ Routine GameView::DestroyCard(Ref<GameMessage> message) {
     if (skill->ExtraParams.Contains("DestroyEff"))
       effect = "ParticleEffect/" + ToText(skill->ExtraParams["DestroyEff"]);
   }
-  const Handle<CardViewer> card = SequenceLinks::CardOf(*this, message->CardID);
-  if (card->GetNode()->IsActive()) AddEffect(card->GetNode(), Handle<Node>(), effect, 1);
-  DeactivateCardObj(message->CardID);
+  const Handle<CardViewer> card = SequenceLinks::CardOf(screen, message->CardID);
+  if (card->GetNode()->IsActive()) screen.AddEffect(card->GetNode(), Handle<Node>(), effect, 1);
+  screen.DeactivateCardObj(message->CardID);
   co_await Seconds(0.1f);
 }
 
-Routine GameView::CardChange(Ref<GameMessage> message) {
+Routine CardChange(GameView& screen, Ref<GameMessage> message) {
   const std::string effect = message->Has("ExtraParticle") ? ToText(message->Get("ExtraParticle")) : kChangeEffect;
-  co_await CardChangeFunc(message->CardID, message->Get<Ref<CardInfoInBattle>>("CardInfo"), effect);
+  co_await screen.CardChangeFunc(message->CardID, message->Get<Ref<CardInfoInBattle>>("CardInfo"), effect);
 }
+
+}  // namespace
 
 Routine GameView::CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std::string eff) {
   const Handle<CardViewer> card = SequenceLinks::CardOf(*this, cardID);
@@ -205,13 +197,15 @@ Routine GameView::CardChangeFunc(int cardID, Ref<CardInfoInBattle> cardInfo, std
   }
 }
 
-Routine GameView::MergeCard(Ref<GameMessage> message) {
-  const Handle<CardViewer> absorbed = SequenceLinks::CardOf(*this, message->CardID);
+namespace {
+
+Routine MergeCard(GameView& screen, Ref<GameMessage> message) {
+  const Handle<CardViewer> absorbed = SequenceLinks::CardOf(screen, message->CardID);
   const int targetID = message->GetInt("TargetCardID");
-  const Handle<CardViewer> target = SequenceLinks::CardOf(*this, targetID);
+  const Handle<CardViewer> target = SequenceLinks::CardOf(screen, targetID);
   absorbed->GetNode()->SetParent(target);
   absorbed->OffAllPositionTween();
-  absorbed->SetSortingOrder(CURSOR_CARD_SORTING_ORDER);
+  absorbed->SetSortingOrder(GameView::CURSOR_CARD_SORTING_ORDER);
   const float travel = 0.00055f * absorbed->GetNode()->LocalPosition().Length();
   Tween::Move(absorbed, {0, 0, 0}, travel);
   Tween::Scale(absorbed, 1, travel);
@@ -220,9 +214,9 @@ Routine GameView::MergeCard(Ref<GameMessage> message) {
   const auto record = message->Get<Ref<CardInfoInBattle>>("TargetCardInfo");
   co_await Seconds(0.2f);
   const auto skill = message->Get<Ref<Skill>>("Skill");
-  co_await CardChangeFunc(targetID, record, EffectOr(skill->AttackParticle, kChangeEffect));
+  co_await screen.CardChangeFunc(targetID, record, EffectOr(skill->AttackParticle, kChangeEffect));
 
-  DeactivateCardObj(message->CardID);
+  screen.DeactivateCardObj(message->CardID);
   const double oldAttack = message->GetDouble("OldAtkOrigin");
   const double oldRecover = message->GetDouble("OldRcvOrigin");
   if (oldAttack == record->AtkOrigin && oldRecover == record->RcvOrigin) {
@@ -232,8 +226,22 @@ Routine GameView::MergeCard(Ref<GameMessage> message) {
   if (target->attack) target->attack->SetGauge(oldAttack, oldAttack, true);
   if (target->recover) target->recover->SetGauge(oldRecover, oldRecover, true);
   co_await Seconds(0.4f);
-  AddEffect(target->GetNode(), kStatGainEffect, 1);
+  screen.AddEffect(target->GetNode(), kStatGainEffect, 1);
   if (target->attack) target->attack->SetGauge(record->AtkOrigin, record->AtkOrigin, false);
   if (target->recover) target->recover->SetGauge(record->RcvOrigin, record->RcvOrigin, false);
   co_await Seconds(0.2f);
 }
+
+const RoutineRows rows{
+    {MessageType::CreateCardReady, &GameView::Play<&CreateCardReady>},
+    {MessageType::CloneCard, &GameView::Play<&CloneCard>},
+    {MessageType::MakeCard, &GameView::Play<&MakeCard>},
+    {MessageType::MakeCardByMonster, &GameView::Play<&MakeCardByMonster>},
+    {MessageType::MakeCardFromMonster, &GameView::Play<&MakeCardFromMonster>},
+    {MessageType::DivideCard, &GameView::Play<&DivideCard>},
+    {MessageType::DestroyCard, &GameView::Play<&DestroyCard>},
+    {MessageType::CardChange, &GameView::Play<&CardChange>},
+    {MessageType::MergeCard, &GameView::Play<&MergeCard>},
+};
+
+}  // namespace

@@ -21,19 +21,6 @@
 
 namespace {
 
-const RoutineRows rows{
-    {MessageType::MonsterDead, &GameView::MonsterDead},
-    {MessageType::MonsterDebuffed, &GameView::MonsterDebuffed},
-    {MessageType::MonsterLifeChanged, &GameView::MonsterLifeChanged},
-    {MessageType::MonsterRecoverHP, &GameView::MonsterRecoverHP},
-    {MessageType::MonsterStatChanged, &GameView::MonsterStatChanged},
-    {MessageType::MonsterTransform, &GameView::MonsterTransform},
-    {MessageType::Regen, &GameView::Regen},
-    {MessageType::AddMonsterItem, &GameView::AddMonsterItem},
-    {MessageType::RemoveMonsterItem, &GameView::RemoveMonsterItem},
-    {MessageType::HideMonster, &GameView::HideMonster},
-};
-
 constexpr float kDeathFade = 1;
 constexpr int kHealKind = -2;
 constexpr float kForcedTauntSpeed = 0.35f;
@@ -46,46 +33,45 @@ void RefreshSkillPanel(const GameView& view) {
 // Events count the true values, before the comfort ratio scaled them down for the board.
 int Counted(const GameView& view, double value) { return ToInt32(view.master->battleStatus->ComfortRatio * value); }
 
-}  // namespace
-
-Routine GameView::MonsterDead(Ref<GameMessage> message) {
+Routine MonsterDead(GameView& screen, Ref<GameMessage> message) {
   const int id = message->TargetMonID;
-  const Handle<MonsterViewer> view = monsterMap[id];
+  const Handle<MonsterViewer> view = screen.monsterMap[id];
   if (!view->dead) {
     // Only the presence of these keys counts: the engine writes them false as well.
     const float fade = message->Has("Immediately") ? 0 : kDeathFade;
     if (view->animViewer) view->animViewer->Die(fade);
     view->FadeItems(kDeathFade);
     Tween::Alpha(view->GetNode(), 0, fade);
-    After(fade, [this, id, view] {
+    screen.After(fade, [&screen, id, view] {
       if (!view) return;
       view->RemoveAllDynamicResource();
       view->GetNode()->SetActive(false);
       // A monster that came back under this id meanwhile keeps its place.
-      if (monsterMap.GetOr(id) == view) monsterMap.Remove(id);
+      if (screen.monsterMap.GetOr(id) == view) screen.monsterMap.Remove(id);
       if (view->animViewer) CharacterManager::Instance()->TakeBack(view->animViewer);
       // The first-target mark rides on its monster; it must not go down with it.
-      if (firstTargetMark && firstTargetMark->Parent() == view->GetNode()) {
-        firstTargetMark->SetParent(uiRoot);
-        firstTargetMark->SetActive(false);
+      if (screen.firstTargetMark && screen.firstTargetMark->Parent() == view->GetNode()) {
+        screen.firstTargetMark->SetParent(screen.uiRoot);
+        screen.firstTargetMark->SetActive(false);
       }
       Destroy(view->GetNode());
     });
     view->dead = true;
-    if (userInfo) userInfo->UpdateHPWarning();
+    if (screen.userInfo) screen.userInfo->UpdateHPWarning();
     if (!message->Has("Suicide") && !message->Has("DiedByMonster")) {
-      OnEvent("KillMonster", 1, 1, view->MakeMonsterConditionStr());
+      screen.OnEvent("KillMonster", 1, 1, view->MakeMonsterConditionStr());
       const Ref<MonsterInfo> monster = view->Monster();
-      if (monster->HasSkill(SkillType::Regen)) OnEvent("KillRegenMonster", 1, 1, ToText(monster->MasterMonsterID));
+      if (monster->HasSkill(SkillType::Regen))
+        screen.OnEvent("KillRegenMonster", 1, 1, ToText(monster->MasterMonsterID));
     }
   }
-  RefreshSkillPanel(*this);
+  RefreshSkillPanel(screen);
   co_return;
 }
 
-Routine GameView::MonsterDebuffed(Ref<GameMessage> message) {
+Routine MonsterDebuffed(GameView& screen, Ref<GameMessage> message) {
   const int id = message->GetInt("MonID");
-  const Handle<MonsterViewer> view = monsterMap[id];
+  const Handle<MonsterViewer> view = screen.monsterMap[id];
   view->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
   if (message->GetBool("UpdateNow")) {
     view->UpdateInfo(false);
@@ -94,25 +80,25 @@ Routine GameView::MonsterDebuffed(Ref<GameMessage> message) {
     if (message->Has("AttackParticle")) {
       // A forced taunt moves the monster forward; its effect stays behind where it was struck.
       const Handle<Node> parent = forced && view->moveForTaunt ? view->moveForTaunt->Parent() : view->particlePivot;
-      AddEffect(view->particlePivot, parent, message->GetString("AttackParticle"), 1);
+      screen.AddEffect(view->particlePivot, parent, message->GetString("AttackParticle"), 1);
       if (message->Has("DelayAfterAttackParticle")) co_await Seconds(message->GetFloat("DelayAfterAttackParticle"));
     }
     if (forced) {
       co_await Seconds(0.2f);
       if (view->animViewer && view->animViewer->HasAnim("damage")) view->animViewer->PlayAnimation("damage");
       co_await Seconds(0.05f);
-      UpdateTaunt(id, true, kForcedTauntSpeed);
+      screen.UpdateTaunt(id, true, kForcedTauntSpeed);
       if (view->animViewer) view->animViewer->PlayAnimation("stand", true);
     } else {
-      UpdateTaunt(id, true, kTauntSpeed);
+      screen.UpdateTaunt(id, true, kTauntSpeed);
     }
   }
-  OnEvent("DecAtk", Counted(*this, Text::ParseInt(ToText(message->Get("DecAtk")))), 0, "");
-  OnEvent("DecDef", Counted(*this, Text::ParseInt(ToText(message->Get("DecDef")))), 0, "");
+  screen.OnEvent("DecAtk", Counted(screen, Text::ParseInt(ToText(message->Get("DecAtk")))), 0, "");
+  screen.OnEvent("DecDef", Counted(screen, Text::ParseInt(ToText(message->Get("DecDef")))), 0, "");
 }
 
-Routine GameView::MonsterLifeChanged(Ref<GameMessage> message) {
-  const Handle<Label> life = monsterMap[message->TargetMonID]->lifeTime;
+Routine MonsterLifeChanged(GameView& screen, Ref<GameMessage> message) {
+  const Handle<Label> life = screen.monsterMap[message->TargetMonID]->lifeTime;
   life->SetText(ToText(message->Param1));
   if (message->Param1 != 0) co_return;
   // Its last turn: the count blinks white and red, and stays red.
@@ -123,35 +109,37 @@ Routine GameView::MonsterLifeChanged(Ref<GameMessage> message) {
   co_await Seconds(0.25f);
 }
 
-Routine GameView::MonsterRecoverHP(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
-  StartRoutine(AddNumEffect(view->GetNode(), message->GetInt64("Recover"), message->GetInt64("RealRecover"), 0, false,
-                            kHealKind, Vec3{0, 0, 0}));
+Routine MonsterRecoverHP(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
+  screen.StartRoutine(screen.AddNumEffect(view->GetNode(), message->GetInt64("Recover"),
+                                          message->GetInt64("RealRecover"), 0, false, kHealKind, Vec3{0, 0, 0}));
   view->SetMonsterInfo(message->Get<Ref<MonsterInfo>>("MonsterInfo"));
   view->UpdateInfo(false);
   if (message->Has("SkillType")) view->MakeBuffEffect(message->Get<SkillType>("SkillType"));
   co_return;
 }
 
-Routine GameView::MonsterStatChanged(Ref<GameMessage> message) {
+Routine MonsterStatChanged(GameView& screen, Ref<GameMessage> message) {
   const double ratio = message->GetDouble("Ratio", 0);
   const auto fixed = static_cast<double>(message->GetInt64("Fixed", 0));
   const bool plain = ratio == 0 && fixed == 0;
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const Ref<MonsterInfo> shown = view->Monster();
   float delay = 0.2f;
 
   if (message->Has("Attack")) {
     shown->attack = Text::ParseInt64(ToText(message->Get("Attack")));
     if (!plain) {
-      AddStringEffect(view->GetNode(), "IncreaseAtk", delay, GetStringEffectValue("CODE_AP", ratio, fixed));
+      screen.AddStringEffect(view->GetNode(), "IncreaseAtk", delay,
+                             screen.GetStringEffectValue("CODE_AP", ratio, fixed));
       delay = 0.6f;
     }
   }
   if (message->Has("Health")) {
     shown->health = message->GetInt64("Health");
     if (!plain)
-      AddStringEffect(view->GetNode(), "IncreaseHP", delay, GetStringEffectValue("LABEL_MAX_HP", ratio, fixed));
+      screen.AddStringEffect(view->GetNode(), "IncreaseHP", delay,
+                             screen.GetStringEffectValue("LABEL_MAX_HP", ratio, fixed));
   }
   if (message->Has("AttackDelta")) shown->AttackDelta = message->GetDouble("AttackDelta");
   if (message->Has("HealthDelta")) shown->HealthDelta = message->GetDouble("HealthDelta");
@@ -168,8 +156,8 @@ Routine GameView::MonsterStatChanged(Ref<GameMessage> message) {
   co_return;
 }
 
-Routine GameView::MonsterTransform(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine MonsterTransform(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const std::string img = message->GetString("Img");
   view->Monster()->Img = img;
   const Handle<SpriteAnimation> old = view->animViewer;
@@ -192,25 +180,25 @@ Routine GameView::MonsterTransform(Ref<GameMessage> message) {
   co_return;
 }
 
-Routine GameView::Regen(Ref<GameMessage> message) {
+Routine Regen(GameView& screen, Ref<GameMessage> message) {
   const auto monster = message->Get<Ref<MonsterInfo>>("MonsterInfo");
-  const Handle<MonsterViewer> view = monsterMap[monster->ID];
+  const Handle<MonsterViewer> view = screen.monsterMap[monster->ID];
   view->SetMonsterInfo(monster);
   view->UpdateInfo(false);
-  UpdateTurnText(-1);
+  screen.UpdateTurnText(-1);
   co_return;
 }
 
-Routine GameView::AddMonsterItem(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine AddMonsterItem(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const auto item = Clone(message->Get<Ref<MonsterItemInfo>>("ItemInfo"));
   view->Monster()->MonsterItems.Add(item);
   if (const Handle<MonsterItem> made = view->AddItem(item)) made->PlayStartAnim();
   co_return;
 }
 
-Routine GameView::RemoveMonsterItem(Ref<GameMessage> message) {
-  const Handle<MonsterViewer> view = monsterMap[message->TargetMonID];
+Routine RemoveMonsterItem(GameView& screen, Ref<GameMessage> message) {
+  const Handle<MonsterViewer> view = screen.monsterMap[message->TargetMonID];
   const int itemID = message->GetInt("ItemID");
   List<Ref<MonsterItemInfo>>& items = view->Monster()->MonsterItems;
   const int index = items.FindIndex([itemID](const Ref<MonsterItemInfo>& item) { return item && item->ID == itemID; });
@@ -219,7 +207,22 @@ Routine GameView::RemoveMonsterItem(Ref<GameMessage> message) {
   co_return;
 }
 
-Routine GameView::HideMonster(Ref<GameMessage> message) {
-  monsterMap[message->TargetMonID]->GetNode()->SetActive(false);
+Routine HideMonster(GameView& screen, Ref<GameMessage> message) {
+  screen.monsterMap[message->TargetMonID]->GetNode()->SetActive(false);
   co_return;
 }
+
+const RoutineRows rows{
+    {MessageType::MonsterDead, &GameView::Play<&MonsterDead>},
+    {MessageType::MonsterDebuffed, &GameView::Play<&MonsterDebuffed>},
+    {MessageType::MonsterLifeChanged, &GameView::Play<&MonsterLifeChanged>},
+    {MessageType::MonsterRecoverHP, &GameView::Play<&MonsterRecoverHP>},
+    {MessageType::MonsterStatChanged, &GameView::Play<&MonsterStatChanged>},
+    {MessageType::MonsterTransform, &GameView::Play<&MonsterTransform>},
+    {MessageType::Regen, &GameView::Play<&Regen>},
+    {MessageType::AddMonsterItem, &GameView::Play<&AddMonsterItem>},
+    {MessageType::RemoveMonsterItem, &GameView::Play<&RemoveMonsterItem>},
+    {MessageType::HideMonster, &GameView::Play<&HideMonster>},
+};
+
+}  // namespace
