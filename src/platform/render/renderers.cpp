@@ -155,29 +155,37 @@ bool MeshRenderer::DrawInCells(Canvas& canvas, const Brush& brush, const Rect& u
   constexpr int kLeast = 4;  // cells on a side, below which the picture is drawn whole
   const bool quad = mesh->vertices.Count() == 4 && mesh->uv.Count() == 4 && mesh->colors.Count() <= 1 &&
                     mesh->triangles.Items() == std::vector<int>{0, 1, 2, 0, 2, 3};
-  // The picture's rows may run either way.
-  const float left = std::min(uv.x, uv.x + uv.width);
-  const float bottom = std::min(uv.y, uv.y + uv.height);
-  if (!quad || picture.mipmaps || picture.repeat || left < 0 || bottom < 0 || left + std::abs(uv.width) > 1 ||
-      bottom + std::abs(uv.height) > 1) {
-    return false;
+  if (!quad || picture.mipmaps || picture.repeat) return false;
+  // A point of the quad's picture by its share across (from its first corner to its last) and up (to its second), as
+  // the quad's two triangles interpolate it.
+  const auto uvAt = [&](float across, float up) {
+    const Vec2 share = mesh->uv[0] + (mesh->uv[3] - mesh->uv[0]) * across + (mesh->uv[1] - mesh->uv[0]) * up;
+    return Vec2{uv.x + share.x * uv.width, uv.y + share.y * uv.height};
+  };
+  // The cells divide the part of the picture that the quad shows, which may be a small one of a shared picture, and
+  // run along its sides, which may be turned on the picture.
+  const Vec2 first = uvAt(0, 0), across = uvAt(1, 0) - first, up = uvAt(0, 1) - first;
+  for (const Vec2 corner : {first, first + across, first + up, first + across + up}) {
+    if (corner.x < 0 || corner.y < 0 || corner.x > 1 || corner.y > 1) return false;
   }
-  const int columns = CeilToInt(std::abs(uv.width) * static_cast<float>(picture.Width()) / kCell);
-  const int rows = CeilToInt(std::abs(uv.height) * static_cast<float>(picture.Height()) / kCell);
+  const Vec2 texels{static_cast<float>(picture.Width()), static_cast<float>(picture.Height())};
+  const int columns = CeilToInt((across * texels).Length() / kCell);
+  const int rows = CeilToInt((up * texels).Length() / kCell);
   if (columns < kLeast || rows < kLeast) return false;
+  std::vector<std::array<float, 4>> opaque, mixed;  // each cell's shares: across from and to, up from and to
+  SortCells(picture, columns, rows, uvAt, opaque, mixed);
+  // Cells that are neither left out nor drawn without blending, as all of a picture that OpenGL draws are, only add
+  // triangles to a picture drawn whole.
+  if (opaque.empty() && mixed.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows)) return false;
 
   DrawList& list = canvas.list;
   const Rgba8 color = canvas.Tinted(mesh->colors.GetOr(0));
-  // A point of the quad and of its picture by its share across (from its first corner to its last) and up (to its
-  // second), as the quad's two triangles interpolate them.
+  // The point of the quad at the same shares.
   const std::span<const Vec3> corners(mesh->vertices.Items().data(), 4);
   const auto at = [&](float across, float up) {
     const Vec3 local = corners[0] + (corners[3] - corners[0]) * across + (corners[1] - corners[0]) * up;
-    const Vec2 share = mesh->uv[0] + (mesh->uv[3] - mesh->uv[0]) * across + (mesh->uv[1] - mesh->uv[0]) * up;
-    return std::pair{list.transform.Point(local), Vec2{uv.x + share.x * uv.width, uv.y + share.y * uv.height}};
+    return std::pair{list.transform.Point(local), uvAt(across, up)};
   };
-  std::vector<std::array<float, 4>> opaque, mixed;  // each cell's shares: across from and to, up from and to
-  SortCells(picture, columns, rows, [&](float across, float up) { return at(across, up).second; }, opaque, mixed);
   // The cells do not overlap, so the order in which they are drawn changes no pixel.
   constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
   const auto add = [&](const std::vector<std::array<float, 4>>& cells) {

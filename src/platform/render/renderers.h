@@ -45,7 +45,8 @@ class MeshRenderer : public Renderer {
   void Draw(Canvas& canvas) override;
 
  private:
-  // A flat quad of a large picture of its own is drawn in cells of the picture: those wholly transparent are left
-  // out, the wholly opaque ones drawn without blending. False for any other mesh or picture, which is drawn whole.
+  // A flat quad that shows a large part of a picture is drawn in cells of that part: those wholly transparent are left
+  // out, the wholly opaque ones drawn without blending. False for any other mesh or picture, which is drawn whole, and
+  // where no cell is either, as in a picture that OpenGL draws.
   bool DrawInCells(Canvas& canvas, const Brush& brush, const Rect& uv) const;
 };

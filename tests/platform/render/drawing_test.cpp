@@ -14,6 +14,28 @@ MATCHER_P(IsAbout, wanted, "") {
   return true;
 }
 
+// An island of 512 texels: opaque within a circle, a soft shore around it, clear beyond, and a translucent lake in the
+// middle.
+Image Island() {
+  Image island(512, 512);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const float distance = std::hypot(static_cast<float>(x - 256), static_cast<float>(y - 256));
+      const float alpha = distance < 40 ? 0.5f : Clamp01((200 - distance) / 30);
+      const auto byte = [alpha](int channel) { return static_cast<uint8_t>(std::lround(channel * alpha)); };
+      std::ranges::copy(std::array{byte(40 + x / 4), byte(180), byte(60 + y / 4), byte(255)}, island.At(x, y));
+    }
+  }
+  return island;
+}
+
+// The most that a channel of a pixel differs between two pictures of one size.
+int LargestDifference(const Image& one, const Image& other) {
+  int largest = 0;
+  for (size_t i = 0; i < one.pixels.size(); ++i) largest = std::max(largest, std::abs(one.pixels[i] - other.pixels[i]));
+  return largest;
+}
+
 // Draws with real OpenGL on a screen of 100 x 100 pixels that shows the world from -1 to 1.
 class DrawingTest : public SceneTest {
  protected:
@@ -197,17 +219,7 @@ TEST_F(DrawingTest, BrokenPicturesAndMeshesAreReportedAndTheFrameGoesOn) {
 // A large picture on a flat quad is drawn in cells, its wholly transparent ones left out and its opaque ones drawn
 // without blending: the picture is the one that the quad drawn whole gives, in perspective too.
 TEST_F(DrawingTest, AQuadDrawnInCellsGivesThePictureOfTheQuadDrawnWhole) {
-  // An island: opaque within a circle, a soft shore around it, clear beyond, and a translucent lake in the middle.
-  Image island(512, 512);
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const float distance = std::hypot(static_cast<float>(x - 256), static_cast<float>(y - 256));
-      const float alpha = distance < 40 ? 0.5f : Clamp01((200 - distance) / 30);
-      const auto byte = [alpha](int channel) { return static_cast<uint8_t>(std::lround(channel * alpha)); };
-      std::ranges::copy(std::array{byte(40 + x / 4), byte(180), byte(60 + y / 4), byte(255)}, island.At(x, y));
-    }
-  }
-  WriteAsset("island.png", EncodePng(island));
+  WriteAsset("island.png", EncodePng(Island()));
   for (const char* camera : {"", R"(orthographic="false")"}) {
     GlDevice& device = engine.Use<FrameRenderer>().Device();
     int64_t drawCalls = 0;
@@ -225,9 +237,57 @@ TEST_F(DrawingTest, AQuadDrawnInCellsGivesThePictureOfTheQuadDrawnWhole) {
     const Image inCells = shoot(true);
     MeshRenderer::drawInCells = true;
     EXPECT_EQ(drawCalls, wholeCalls + 1) << "the opaque cells go in a batch of their own";
-    int largest = 0;
-    for (size_t i = 0; i < whole.pixels.size(); ++i)
-      largest = std::max(largest, std::abs(whole.pixels[i] - inCells.pixels[i]));
-    EXPECT_LE(largest, 1) << camera;
+    EXPECT_LE(LargestDifference(whole, inCells), 1) << camera;
+  }
+}
+
+// Cells are counted over the texels that a quad shows: a card's face, a small cell of a large atlas, is drawn whole,
+// and so is a picture that a camera bakes, whose cells are all mixed as far as anyone can tell, where cutting them
+// only added triangles.
+TEST_F(DrawingTest, AQuadIsDrawnInCellsOnlyWhereThePartOfThePictureThatItShowsGainsByThem) {
+  WriteAsset("island.png", EncodePng(Island()));
+  struct Case {
+    const char* what;
+    Rect part;  // of the picture, which the quad's corners show
+    bool baked;
+    bool inCells;
+  };
+  const Case cases[] = {
+      {"the whole island", {0, 0, 1, 1}, false, true},
+      {"a tenth of it on a side, flipped", {0.55f, 0.45f, -0.1f, 0.1f}, false, false},
+      {"most of it, from near a corner", {0.05f, 0.05f, 0.625f, 0.625f}, false, true},
+      {"the whole of a picture baked by a camera", {0, 0, 1, 1}, true, false},
+  };
+  GlDevice& device = engine.Use<FrameRenderer>().Device();
+  for (const Case& each : cases) {
+    const auto shoot = [&](bool inCells) {
+      MeshRenderer::drawInCells = inCells;
+      Show(R"(<Camera name="baker" layers="Spared" enabled="false"/>
+              <SpriteRenderer layer="Spared" sprite="flag" scale="2"/>
+              <MeshRenderer name="quad" quad="1.8" texture="island" textureDetail="4" solid="false"
+                            rotation="10 20 0"/>)",
+           R"(layers="Default" orthographic="false")");
+      MeshRenderer& quad = *At("quad")->Get<MeshRenderer>();
+      if (each.baked) {
+        Camera& baker = *At("baker")->Get<Camera>();
+        quad.material->mainTexture = baker.target = Texture::Blank(512, 512);
+        baker.Render();
+      }
+      const Rect& part = each.part;
+      quad.mesh = quad.mesh->Copy();
+      quad.mesh->uv = {{part.x, part.y},
+                       {part.x, part.y + part.height},
+                       {part.x + part.width, part.y + part.height},
+                       {part.x + part.width, part.y}};
+      device.counts = {};
+      Shoot();
+      return std::pair(picture, device.counts.drawnCorners);
+    };
+    const auto [whole, wholeCorners] = shoot(false);
+    const auto [drawn, corners] = shoot(true);
+    MeshRenderer::drawInCells = true;
+    EXPECT_EQ(corners > wholeCorners, each.inCells)
+        << each.what << ": " << corners << " corners, " << wholeCorners << " drawn whole";
+    EXPECT_LE(LargestDifference(whole, drawn), 1) << each.what;
   }
 }
