@@ -53,6 +53,18 @@ void RefillEmptySlots(GameMaster& engine, const Ref<GameMessage>& gm) {
   if (engine.battleStatus->hand.Contains(EMPTY_ID)) gm->Add(engine.GiveHand());
 }
 
+bool ContinuesOrEnds(const UserAction& act) {
+  return act.Action == GameMaster::actionCodeResurrect || act.Action == kBattleEndVerb;
+}
+
+// A fallen player comes back, ends the battle, or answers a box that waits for the fallen (giving up in the mine).
+// Whatever else they send is refused as it comes, so that play and its replay take the same actions.
+bool HeardFromTheFallen(const GameMaster& engine, const UserAction& act) {
+  if (engine.IsUserAlive() || ContinuesOrEnds(act)) return true;
+  const auto& box = engine.battleStatus->currentPopupBox;
+  return box && box->HearsTheFallen();
+}
+
 Ref<GameMessage> ReplayOne(GameMaster& engine, const Ref<UserAction>& action) {
   if (const auto relay = action.As<MiddleManAction>()) return engine.MiddleManAction(relay);
   return engine.Action(action);
@@ -79,6 +91,7 @@ Ref<GameMessage> GameMaster::Action(const Ref<UserAction>& act) {
 }
 
 Ref<GameMessage> GameMaster::DispatchAndRecord(const Ref<UserAction>& act) {
+  if (!HeardFromTheFallen(*this, *act)) return nullptr;
   blocked = false;
   attackedCardId.Clear();
   curAttackedMonIDs.Clear();
@@ -150,9 +163,10 @@ int GameMaster::HandleActions(const List<Ref<UserAction>>& actions) {
   int taken = 0;
   // A copy, because the list may be this battle's own log, which grows meanwhile.
   for (const auto& action : List<Ref<UserAction>>(actions)) {
-    if (IsUserAlive() || action->Action == actionCodeResurrect || action->Action == kBattleEndVerb) {
-      if (ReplayOne(*this, action)) ++taken;
-    }
+    // The player's own actions meet the rule for the fallen in DispatchAndRecord. A relay passes it by as it comes
+    // and in a travel back; a replay of the log gives it the rule that it has always given it, which stored logs keep.
+    const bool relayUnheard = action.Is<::MiddleManAction>() && !IsUserAlive() && !ContinuesOrEnds(*action);
+    if (!relayUnheard && ReplayOne(*this, action)) ++taken;
   }
   return taken;
 }

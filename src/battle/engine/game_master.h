@@ -156,11 +156,12 @@ struct GameMaster : Object {
 
   // ---- Actions ----
 
-  // Applies and records one input. None means that it was refused and nothing changed.
+  // Applies and records one input. None means that it was refused and nothing changed. While the player is down it
+  // takes only a continue, the end, or an answer to a box that waits for the fallen player (InGamePopupBox).
   virtual Ref<GameMessage> Action(const Ref<UserAction>& act);
   // Replays a saved log, dropping the messages, whose trees leave out what only a screen reads. Gives how many of its
-  // actions were taken: one that the battle refuses, or one other than a continue or the end while the player is down,
-  // is passed over.
+  // actions were taken: one that the battle refuses is passed over, as it was refused in play. A relay from the other
+  // engine is passed over too while the player is down, unless it is a continue or the end.
   int HandleActions(const List<Ref<UserAction>>& actions);
   // True while the messages that the engine makes are dropped unread: they then leave out what only a screen reads.
   bool Unwatched() const { return unwatched_; }

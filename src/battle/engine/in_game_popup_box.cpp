@@ -44,8 +44,8 @@ Ref<GameMessage> IGPB_MineContinuePopup::OnMessage(GameMaster& master, const Ref
 }
 
 Ref<GameMessage> IGPB_DefeatPopup::OnMessage(GameMaster& master, const Ref<UserAction>& act, bool& close) {
-  close = true;
-  return master.Resurrect(act);
+  close = act->Action == GameMaster::actionCodeResurrect;
+  return close ? master.Resurrect(act) : nullptr;
 }
 
 Ref<GameMessage> IGPB_ArenaContinue::OnMessage(GameMaster& master, const Ref<UserAction>& act, bool& close) {

@@ -26,6 +26,9 @@ struct InGamePopupBox : CCClonable {
   virtual Ref<GameMessage> OnClose(GameMaster& master);
   // None drops the action. `close` is set when the answer closes the box.
   virtual Ref<GameMessage> OnMessage(GameMaster& master, const Ref<UserAction>& act, bool& close);
+  // True when a fallen player's answers reach the box whatever their verb. Other boxes hear only a continue and the
+  // end from the fallen; the engine refuses the rest.
+  virtual bool HearsTheFallen() const { return false; }
 };
 
 // In the mine: come back to life or give up.
@@ -33,10 +36,12 @@ struct IGPB_MineContinuePopup : InGamePopupBox {
   bool Finished = false;  // queued by a won battle
 
   IGPB_MineContinuePopup() : InGamePopupBox("MineResultPopup") {}
+  // Any answer but a continue gives up.
   Ref<GameMessage> OnMessage(GameMaster& master, const Ref<UserAction>& act, bool& close) override;
+  bool HearsTheFallen() const override { return true; }
 };
 
-// Offers a resurrection after a defeat.
+// Offers a resurrection after a defeat. A continue alone answers it; the end passes it by.
 struct IGPB_DefeatPopup : InGamePopupBox {
   IGPB_DefeatPopup() : InGamePopupBox("DefeatPopup") {}
   Ref<GameMessage> OnMessage(GameMaster& master, const Ref<UserAction>& act, bool& close) override;

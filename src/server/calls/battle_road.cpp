@@ -1,7 +1,6 @@
 #include "server/calls/battle_road.h"
 
 #include "battle/engine/game_master.h"
-#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
@@ -93,14 +92,6 @@ std::optional<std::string> FindForgery(const GameMaster& engine, const UserActio
     if (!continues.Remove(action.Param1)) return "a continue that was not granted";
   }
   return std::nullopt;
-}
-
-// A fallen player in the mine answers its box: go on after a continue, or give up. A saved log's replay passes only the
-// continue and the end to the fallen, so the giving up is handed to the box itself, which ends the battle as lost.
-bool GivesUpInTheMine(const GameMaster& engine, const UserAction& action) {
-  const Ref<InGamePopupBox> box = engine.battleStatus->currentPopupBox;
-  return !engine.IsUserAlive() && box.As<IGPB_MineContinuePopup>() &&
-         action.Action != GameMaster::actionCodeResurrect && action.Param2 == box->ID;
 }
 
 }  // namespace
@@ -260,17 +251,13 @@ std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<User
     std::optional<std::string> fault;
     try {
       fault = FindForgery(engine, *log[index], continues);
-      // One at a time through the saved battle's road, which keeps other verbs from answering the defeat box. The
-      // engine records whatever comes after the end; an honest game sends only its own end then, as the screen does
-      // when the player falls in the same blow that ends the battle.
+      // One at a time through the saved battle's road. The engine records whatever a living player sends after the
+      // end; an honest game sends only its own end then, as the screen does when the player falls in the same blow
+      // that ends the battle.
       if (!fault && engine.battleStatus->IsOver && log[index]->Action != "ActBattleEnd") {
         fault = "an action after the end";
       }
-      if (!fault) {
-        const bool taken = GivesUpInTheMine(engine, *log[index]) ? bool(engine.Action(log[index]))
-                                                                 : engine.HandleActions({log[index]}) == 1;
-        if (!taken) fault = "an action that the battle refuses";
-      }
+      if (!fault && engine.HandleActions({log[index]}) != 1) fault = "an action that the battle refuses";
     } catch (const Error& error) {
       fault = error.what();
     }

@@ -11,6 +11,22 @@ class PopupBoxesTest : public EngineTest {
  protected:
   int BoxID() const { return battle->currentPopupBox->ID; }
 
+  // Lets the first monster strike down the player, and gives the battle as it stood just before.
+  Ref<BattleSnapShot> Fall() {
+    Arrange("user.currentHP=50 m0.currentTurnToAtk=1");
+    const auto start = battle->PreviewCopy();
+    EXPECT_TRUE(Act("PassMyTurn"));
+    EXPECT_FALSE(engine->IsUserAlive());
+    return start;
+  }
+
+  // The log replayed from `start` takes every action and comes to this very battle.
+  void ExpectReplayAgrees(const Ref<BattleSnapShot>& start) {
+    const auto replay = New<GameMaster>(start);
+    EXPECT_EQ(replay->HandleActions(battle->userActions), battle->userActions.Count());
+    EXPECT_EQ(replay->battleStatus->FirstDifference(battle), "");
+  }
+
   static void AddLabArtifact(const std::string& type, int tier) {
     auto& table = MasterTable::Instance().MasterLabArtifact;
     const auto row = New<MasterLabArtifact>();
@@ -36,10 +52,52 @@ TEST_F(PopupBoxesTest, ADefeatWaitsForItsAnswer) {
 }
 
 TEST_F(PopupBoxesTest, GivingUpInTheMineLoses) {
-  Arrange("battle.Mod=Mine user.currentHP=0");
-  ASSERT_TRUE(Act("PassMyTurn"));
+  Arrange("battle.Mod=Mine");
+  const auto start = Fall();
   ASSERT_TRUE(Act("Stop", 0, BoxID()));
   Expect("battle.IsOver=True battle.Clear=False battle.currentPopupBox.Type=MineResultPopup");
+  ExpectReplayAgrees(start);
+}
+
+// A fallen player is heard as a replay of the log hears them: a continue, the end, and whatever answers the mine's
+// box (above). The rest is refused as it comes, since a battle that took it would part from the replay that pays.
+TEST_F(PopupBoxesTest, AFallenPlayerIsHeardAsTheReplayHearsThem) {
+  struct Row {
+    const char* what;
+    const char* given;
+    const char* verb;
+    int param1;
+    bool toTheBox;  // Param2 is the open box's id, as a box's own buttons send it
+    bool taken;
+    const char* then;
+  };
+  Cases<Row>({{"an attack at the defeat box", "battle.Mod=Outpost", "Attack", 1, false, false,
+               "user.Dead=True user.currentHP=-50 battle.continueCnt=0 battle.currentPopupBox.Type=DefeatPopup"},
+              {"another box's answer at the defeat box", "battle.Mod=Outpost", "Continue", 0, true, false,
+               "user.Dead=True battle.continueCnt=0"},
+              {"a continue", "battle.Mod=Outpost", "Resurrect", 30, true, true,
+               "user.Dead=False user.currentHP=300 battle.continueCnt=1 battle.currentPopupBox="},
+              {"an attack where no box is offered", "battle.Mod=Raid", "Attack", 1, false, false,
+               "user.Dead=True battle.currentPopupBox="}},
+             [&](const Row& row) {
+               const auto start = Fall();
+               const int box = battle->currentPopupBox ? BoxID() : 0;
+               if (row.taken) {
+                 EXPECT_TRUE(Act(row.verb, row.param1, row.toTheBox ? box : 0));
+               } else {
+                 ExpectRefused(row.verb, row.param1, row.toTheBox ? box : 0);
+               }
+               ExpectReplayAgrees(start);
+             });
+}
+
+TEST_F(PopupBoxesTest, AFallenPlayerWhoEndedTheBattleIsHeardNoMore) {
+  Arrange("battle.Mod=Outpost");
+  const auto start = Fall();
+  ASSERT_TRUE(Act("ActBattleEnd"));
+  ExpectRefused("Attack", 1);
+  Expect("battle.IsOver=True battle.userActions.Count=2");
+  ExpectReplayAgrees(start);
 }
 
 TEST_F(PopupBoxesTest, TheClosingPagesComeBeforeTheWin) {

@@ -250,3 +250,29 @@ TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
 TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
   EXPECT_TRUE(services.events.Contains("battle tutorial BattleSpeed"));
 }
+
+namespace {
+
+// The first campaign battle, dealt to a player with one hit point left.
+class FallingBoard : public GameViewTest {
+ protected:
+  FallingBoard() : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) { dealt->User->currentHP = 1; }) {}
+};
+
+}  // namespace
+
+// The board still hands on what is dropped on it while the defeat box waits. The battle refuses all but the box's
+// own answers, as the replay that pays for the battle does: an attack then brought the player back with no continue.
+TEST_F(FallingBoard, AnAttackWhileTheDefeatBoxWaitsIsRefused) {
+  for (int turn = 0; turn < 20 && master->IsUserAlive(); ++turn) Act("Discard", 0);
+  ASSERT_FALSE(master->IsUserAlive());
+  ASSERT_TRUE(master->battleStatus->currentPopupBox.Is<IGPB_DefeatPopup>());
+  const int logged = master->battleStatus->userActions.Count();
+
+  Act("Attack", 1);
+  EXPECT_FALSE(master->IsUserAlive()) << "no continue was bought";
+  EXPECT_EQ(master->battleStatus->continueCnt, 0);
+  EXPECT_EQ(master->battleStatus->userActions.Count(), logged);
+  EXPECT_TRUE(master->battleStatus->currentPopupBox.Is<IGPB_DefeatPopup>());
+  // And at the end, as after every test here, the battle must equal its replay.
+}
