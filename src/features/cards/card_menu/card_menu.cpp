@@ -329,17 +329,11 @@ void CardMenu::EffectOff() {
 // Closing.
 
 void CardMenu::Close() {
-  if (sceneClosed || cardPopList->IsClosing()) return;
-  cardPopList->Close(usingItem, BindWeak([this] { ScenePopupController::Close(); }));
-  if (cardPopList->IsClosing()) {
+  CloseOntoRow(usingItem, [this] {
     if (bgTween) bgTween->PlayReverse();
     EffectOff();
     Preferences::SetInt(kSortPreference, sortEnumIndex);
-  } else {
-    ScenePopupController::Close();
-  }
-  SendToFather(EPopupMsg::FFMode, {false});
-  if (closeCallback) closeCallback();
+  });
 }
 
 void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -7,10 +7,12 @@ class AlphaTweener;
 class CardManageBoxSpinner;
 class CardUpgradeResult;
 class ClippingChecker;
+class EvolveMenu;
 class MenuCardViewer;
 class Picture;
 class Sprite;
 class UIPopList;
+class UIPopupListItemBase;
 class Widget;
 struct CardInfo;
 struct IllustrationInfo;
@@ -80,6 +82,13 @@ class CardMenuBase : public ScenePopupController {
   void ShowIllustrationWhenSettled(std::function<bool()> settling);
   // An effect made once from its template and shown again wherever it is asked for.
   Handle<Node> ShowEffect(const Handle<Node>& templ, Handle<Node>& made, const NodeLike& parent);
+  // The evolve page over `card`, its viewer in front and its row's new-mark put out. A transcendence grade changes the
+  // hero while a search for an opponent has it in the offered deck: that step is refused with a toast, and false.
+  bool OpenEvolvePage(const Ref<CardInfo>& card, const Handle<MenuCardViewer>& viewer, const Handle<Node>& newBlink,
+                      const Handle<EvolveMenu>& page, const Ref<UserInfo>& player);
+  // Flies the rows back onto `row` and closes behind them, with `whileFlying` run as they go, or closes at once when
+  // they cannot fly. Either way the fast-forward ends and the closing callback runs.
+  void CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying);
 
   // The myth heroes' screen shows an animated form whole and lets its full image linger a little longer.
   bool showsFullModeParts = true;

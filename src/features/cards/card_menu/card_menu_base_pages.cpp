@@ -1,15 +1,39 @@
-// What the card menus share around their pages: back through them, the rows' place in the screen's order, and the
-// lock while a growth plays.
+// What the card menus share around their pages: back through them, the evolve page, the rows' place in the screen's
+// order, the lock while a growth plays, and the close behind the rows.
 
 #include "features/cards/card_menu/card_menu_base.h"
+
+#include "battle/model/card_info.h"
+#include "data/client/rooms/lobby_connection.h"
+#include "data/master/master_card.h"
 #include "features/cards/card_menu/card_panels.h"
+#include "features/cards/growth/evolve_menu.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/optional_widgets.h"
 
 void CardMenuBase::ReqClose() {
   if (upgradeResult->GetNode()->IsActive()) return CloseUpgradeResult();
   if (cardManageBox->GetCurPage() != CardManageBoxSpinner::PageType::CardDetail) return ShowCardDetail();
   if (!cardPopList->IsClosing()) ScenePopupController::ReqClose();
+}
+
+bool CardMenuBase::OpenEvolvePage(const Ref<CardInfo>& card, const Handle<MenuCardViewer>& viewer,
+                                  const Handle<Node>& newBlink, const Handle<EvolveMenu>& page,
+                                  const Ref<UserInfo>& player) {
+  if (!card) return false;
+  if (card->grade() >= card->GetMasterCard()->LvLimit.Count() && LobbyConnection::Searching()) {
+    Toast(ClientUtil::GetLocalStr("IN_PVP_SEARCHING"));
+    return false;
+  }
+  if (viewer) viewer->SetSort("Top", kUnchanged);
+  ShowIfBound(newBlink, false);
+  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);
+  page->GetNode()->SetActive(true);
+  page->Apply(card, player);
+  page->OnOpen();
+  return true;
 }
 
 void CardMenuBase::SetSort(int sortOrder) {
@@ -30,4 +54,16 @@ void CardMenuBase::OnEndEnchant(bool applyFFMode) {
   if (!ended.state) return;
   enchanting = false;
   enchantingBlocker->SetActive(false);
+}
+
+void CardMenuBase::CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying) {
+  if (sceneClosed || cardPopList->IsClosing()) return;
+  cardPopList->Close(row, BindWeak([this] { ScenePopupController::Close(); }));
+  if (cardPopList->IsClosing()) {
+    whileFlying();
+  } else {
+    ScenePopupController::Close();
+  }
+  SendToFather(EPopupMsg::FFMode, {false});
+  if (closeCallback) closeCallback();
 }

@@ -3,7 +3,6 @@
 
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
-#include "data/client/rooms/lobby_connection.h"
 #include "data/master/master_card.h"
 #include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
@@ -46,16 +45,7 @@ void CardMenu::ShowEnchantMenu() {
 
 void CardMenu::ShowEvolveMenu() {
   const Ref<CardInfo> card = SelectedCard();
-  if (!card) return;
-  // A transcendence grade changes the hero while a search for an opponent has it in the offered deck.
-  const bool transcendenceStep = card->grade() >= card->GetMasterCard()->LvLimit.Count();
-  if (transcendenceStep && LobbyConnection::Searching()) return Toast(GetLocalStr("IN_PVP_SEARCHING"));
-  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  ShowIfBound(selectedItem->newblink, false);
-  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);
-  evolveMenu->GetNode()->SetActive(true);
-  evolveMenu->Apply(card, user);
-  evolveMenu->OnOpen();
+  if (!card || !OpenEvolvePage(card, GetSelectedCardViewer(), selectedItem->newblink, evolveMenu, user)) return;
   LendTrPiecesToEvolvePage();
   blocker->SetActive(true);
 }

@@ -30,7 +30,6 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kBackdropAlpha = 0.7f;
-constexpr float kCloseStrength = 16.5f;
 constexpr int kPreviewCard = -2;
 
 }  // namespace
@@ -308,16 +307,10 @@ void MythCardMenu::Save() {
 }
 
 void MythCardMenu::Close() {
-  if (sceneClosed || cardPopList->IsClosing()) return;
-  cardPopList->Close(usingItem, BindWeak([this] { ScenePopupController::Close(); }), kCloseStrength);
-  if (cardPopList->IsClosing()) {
+  CloseOntoRow(usingItem, [this] {
     if (bgTween) bgTween->PlayReverse();
     EffectOff();
-  } else {
-    ScenePopupController::Close();
-  }
-  SendToFather(EPopupMsg::FFMode, {false});
-  if (closeCallback) closeCallback();
+  });
 }
 
 void MythCardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

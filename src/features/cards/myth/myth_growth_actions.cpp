@@ -5,7 +5,6 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "core/services/node_util.h"
-#include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
@@ -47,16 +46,7 @@ using ClientUtil::GetLocalStr;
 
 void MythCardMenu::ShowEvolveMenu() {
   const Ref<CardInfo> card = SelectedCard();
-  if (!card) return;
-  // A transcendence grade changes the hero while a search for an opponent has it in the offered deck.
-  if (card->grade() >= card->GetMasterCard()->LvLimit.Count() && LobbyConnection::Searching())
-    return Toast(GetLocalStr("IN_PVP_SEARCHING"));
-  if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  ShowIfBound(selectedItem->newblink, false);
-  cardManageBox->MovePage(CardManageBoxSpinner::PageType::Evolve);
-  evolveMenu->GetNode()->SetActive(true);
-  evolveMenu->Apply(card, user);
-  evolveMenu->OnOpen();
+  if (!card || !OpenEvolvePage(card, GetSelectedCardViewer(), selectedItem->newblink, evolveMenu, user)) return;
   blocker->SetActive(true);
 }
 
