@@ -139,6 +139,8 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   void OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItemBase> newItem);
   List<Handle<UIListItemMythCard>> Rows() const;
   Ref<BattleSetting> Deck() const;
+  // The toast of a growth's limit over an owned hero, save one at its last grade and level, whose growth is over.
+  void ToastGrowthLimit(const std::string& key);
   void SendDeckPreview(int cardID);
 
   Handle<Node> created_eff_enchanting;

@@ -61,20 +61,16 @@ void MythCardMenu::ShowCardDetail() {
   EffectOff();
 }
 
-void MythCardMenu::NeedEnchant() {
-  const Ref<CardInfo> card = SelectedCard();
-  if (!user || !card) return;
-  const Ref<MasterCard> mc = card->GetMasterCard();
-  if (card->IsTr && card->grade() >= mc->LvLimit.Count() && card->Level >= mc->MaxLv) return;
-  if (IsOwned(card)) Toast(GetLocalStr("LABEL_CARD_LEVEL_LIMITED"));
-}
+void MythCardMenu::NeedEnchant() { ToastGrowthLimit("LABEL_CARD_LEVEL_LIMITED"); }
 
-void MythCardMenu::NeedEvolve() {
+void MythCardMenu::NeedEvolve() { ToastGrowthLimit("LABEL_CARD_GRADE_LIMITED"); }
+
+void MythCardMenu::ToastGrowthLimit(const std::string& key) {
   const Ref<CardInfo> card = SelectedCard();
   if (!user || !card) return;
   const Ref<MasterCard> mc = card->GetMasterCard();
   if (card->IsTr && card->grade() >= mc->LvLimit.Count() && card->Level >= mc->MaxLv) return;
-  if (IsOwned(card)) Toast(GetLocalStr("LABEL_CARD_GRADE_LIMITED"));
+  if (IsOwned(card)) Toast(GetLocalStr(key));
 }
 
 void MythCardMenu::BreakThrow() {
