@@ -272,6 +272,10 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   List<Handle<UIListItemCardMenuItem>> Rows() const;
   // waitForLanding: the routine lands the icon itself and ends then; else it ends when the star has gone.
   Routine GradeStarStep(Handle<Node> target, bool trGrade, bool waitForLanding);
+  // What a ticket's pop-up does once confirmed: `function` about the card, sent with the wait box up and the card kept
+  // as the player saw it, its answer played by `presentation` or its refusal shown in words.
+  Callback TicketCall(const Ref<CardInfo>& card, const std::string& function, const Dict& params,
+                      Routine (CardMenu::*presentation)(Dict));
   Callback TicketLevelUp(bool evolveTicket);
   bool BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<CardInfo>& before, Ref<CardInfo>& after);
   Routine ShowTicketRewards(Dict data);

@@ -38,17 +38,9 @@ void CardMenu::UseTRTicket() {
   const std::string objectId = card->objectId;
   ClientUtil::LoadScene<UseTRTicketPopup>(
       "UseTRTicketPopup", BindWeak([this, card, objectId](Handle<UseTRTicketPopup> popup) {
-        popup->Apply(user, card, BindWeak([this, card, objectId] {
-                       Send(EPopupMsg::WaitBoxOn);
-                       cardBeforeUpgrade = Util::DeepCopy(card);
-                       user->CallCloudFunction("TranscendenceByTRTicket", {{"CardObjectID", objectId}},
-                                               BindWeak([this](const CloudResult& result) {
-                                                 Send(EPopupMsg::WaitBoxOff);
-                                                 if (!result.Succeeded())
-                                                   return ClientUtil::ShowPopupBox(RefusalText(result), this);
-                                                 StartRoutine(OnUseTRTicketComplete(result.reply));
-                                               }));
-                     }));
+        popup->Apply(user, card,
+                     TicketCall(card, "TranscendenceByTRTicket", {{"CardObjectID", objectId}},
+                                &CardMenu::OnUseTRTicketComplete));
       }),
       this);
 }
@@ -67,20 +59,25 @@ void CardMenu::UseTREvolveTicket() {
   const int grade = card->TrGrade;
   ClientUtil::LoadScene<UseTREvolveTicketPopup>(
       "UseTREvolveTicketPopup", BindWeak([this, card, objectId, grade](Handle<UseTREvolveTicketPopup> popup) {
-        popup->Apply(user, card, BindWeak([this, card, objectId, grade] {
-                       Send(EPopupMsg::WaitBoxOn);
-                       cardBeforeUpgrade = Util::DeepCopy(card);
-                       // The grade that the player saw: a repeat after a lost answer raises nothing twice.
-                       user->CallCloudFunction("UseTREvolveTicket", {{"CardObjectID", objectId}, {"TrGrade", grade}},
-                                               BindWeak([this](const CloudResult& result) {
-                                                 Send(EPopupMsg::WaitBoxOff);
-                                                 if (!result.Succeeded())
-                                                   return ClientUtil::ShowPopupBox(RefusalText(result), this);
-                                                 StartRoutine(OnUseTREvolveTicketComplete(result.reply));
-                                               }));
-                     }));
+        // The grade that the player saw: a repeat after a lost answer raises nothing twice.
+        popup->Apply(user, card,
+                     TicketCall(card, "UseTREvolveTicket", {{"CardObjectID", objectId}, {"TrGrade", grade}},
+                                &CardMenu::OnUseTREvolveTicketComplete));
       }),
       this);
+}
+
+Callback CardMenu::TicketCall(const Ref<CardInfo>& card, const std::string& function, const Dict& params,
+                              Routine (CardMenu::*presentation)(Dict)) {
+  return BindWeak([this, card, function, params, presentation] {
+    Send(EPopupMsg::WaitBoxOn);
+    cardBeforeUpgrade = Util::DeepCopy(card);
+    user->CallCloudFunction(function, params, BindWeak([this, presentation](const CloudResult& result) {
+                              Send(EPopupMsg::WaitBoxOff);
+                              if (!result.Succeeded()) return ClientUtil::ShowPopupBox(RefusalText(result), this);
+                              StartRoutine((this->*presentation)(result.reply));
+                            }));
+  });
 }
 
 // The star that flies onto a grade icon; the card shakes as it lands. Ends when the star is gone.
