@@ -4,13 +4,16 @@
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "core/time_text.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
+#include "data/master/master_invasion.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_event_records.h"
+#include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
@@ -374,6 +377,33 @@ TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {
     EXPECT_EQ(driver->IsVisible("Rank"), eventShown) << now.ToString("yyyy-MM-dd HH:mm");
     EXPECT_EQ(driver->IsVisible("RankClosed"), !eventShown);
   }
+}
+
+// The invasion's timer counts to the end of its dungeons while they are open, then to the invasion's own end, and
+// hides once that has passed.
+TEST_F(WorldMapTest, TheInvasionsTimerCountsToItsDungeonsEndThenToItsOwnEndAndThenHides) {
+  const Ref<MasterInvasion> invasion = MasterTable::Instance().MasterInvasion.First();
+  const DateTime dungeonEnd = invasion->DungeonEndDate.ToServerTime();
+  const DateTime end = invasion->EndDate.ToServerTime();
+  const Handle<InvasionToken> token = map->FindToken("Invasion").As<InvasionToken>();
+  // The timer wrote its text up to a second before the clock is read here.
+  const auto countsTo = [&](DateTime target) {
+    const DateTime now = Util::GetServerTime();
+    const std::string& shown = token->timer->GetText();
+    return shown == ClientUtil::GetRemainTimeStr(target - now) ||
+           shown == ClientUtil::GetRemainTimeStr(target - now.AddSeconds(-1));
+  };
+  Util::SetServerTime(dungeonEnd.AddHours(-2));
+  map->UpdateGameModTokens();
+  Settle();
+  ASSERT_TRUE(token && token->timer->IsActiveInScene());
+  EXPECT_TRUE(countsTo(dungeonEnd)) << token->timer->GetText();
+  Util::SetServerTime(dungeonEnd.AddHours(3));
+  engine->StepFor(1.1f);
+  EXPECT_TRUE(countsTo(end)) << token->timer->GetText();
+  Util::SetServerTime(end);
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(token->timer->IsActive());
 }
 
 // The monster dungeons' token carries the boss of its monster dungeon, idling and outlined, with a touch area as tall

@@ -13,10 +13,20 @@
 
 namespace {
 
-std::string TimeLeft(const MasterInvasion& invasion, DateTime now) {
-  const DateTime dungeonEnd = invasion.DungeonEndDate.ToServerTime();
-  const DateTime end = dungeonEnd > now ? dungeonEnd : invasion.EndDate.ToServerTime();
-  return ClientUtil::GetRemainTimeStr(end - now);
+// A token's timer: to the end of the invasion's dungeons while they are open, then to the invasion's own end, and
+// hidden once that has passed.
+Routine CountDown(Ref<MasterInvasion> invasion, Handle<Label> timer) {
+  while (invasion && timer) {
+    const DateTime now = Util::GetServerTime();
+    const DateTime dungeonEnd = invasion->DungeonEndDate.ToServerTime();
+    const DateTime end = dungeonEnd > now ? dungeonEnd : invasion->EndDate.ToServerTime();
+    if (end <= now) {
+      timer->SetActive(false);
+      co_return;
+    }
+    timer->SetText(ClientUtil::GetRemainTimeStr(end - now));
+    co_await Seconds(1);
+  }
 }
 
 }  // namespace
@@ -126,19 +136,7 @@ void InvasionToken::OnEnable() {
   }
 }
 
-Routine InvasionToken::UpdateTimer() {
-  while (mi && timer) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime dungeonEnd = mi->DungeonEndDate.ToServerTime();
-    const DateTime end = dungeonEnd > now ? dungeonEnd : mi->EndDate.ToServerTime();
-    if (end <= now) {
-      timer->SetActive(false);
-      co_return;
-    }
-    timer->SetText(ClientUtil::GetRemainTimeStr(end - now));
-    co_await Seconds(1);
-  }
-}
+Routine InvasionToken::UpdateTimer() { return CountDown(mi, timer); }
 
 // ---- The tokens of the invasion's map ----
 
@@ -203,20 +201,7 @@ void InvasionBossDungeonToken::OnEnable() {
   }
 }
 
-Routine InvasionBossDungeonToken::UpdateTimer() {
-  const Ref<MasterInvasion> invasion = user->CurInvasionInfo->GetMasterInvasion();
-  while (invasion) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime dungeonEnd = invasion->DungeonEndDate.ToServerTime();
-    const DateTime end = dungeonEnd > now ? dungeonEnd : invasion->EndDate.ToServerTime();
-    if (end <= now) {
-      timer->SetActive(false);
-      co_return;
-    }
-    timer->SetText(TimeLeft(*invasion, now));
-    co_await Seconds(1);
-  }
-}
+Routine InvasionBossDungeonToken::UpdateTimer() { return CountDown(user->CurInvasionInfo->GetMasterInvasion(), timer); }
 
 void InvasionBossDungeonToken::OpenDungeon() {
   if (!lockedRoot->IsActive()) {
