@@ -46,6 +46,13 @@ void Like(CloudCall& call, NewsFeed& feed, const FeedPost& post) {
   call.Require(feed.Like(post.id, call.user()->objectId, call.now), "ALREADY_CONGRATULATED");
 }
 
+// A congratulation in a simple word: once a post, for the friend points that the answer names.
+void CongratulateSimply(CloudCall& call, NewsFeed& feed, const FeedPost& post) {
+  Like(call, feed, post);
+  AddCurrency(*call.user(), "FriendPoint", kPointsForCongrat);
+  call.reply.Set("FriendPoint", kPointsForCongrat);
+}
+
 // The gift of the bracket of a told rank, as the rank event's master data has it now; nothing when the event or its
 // bracket has none. The post's rank and event are the server's own, written when the rank was told.
 Ref<GeneralReward> RankGiftOf(const FeedPost& post) {
@@ -153,9 +160,7 @@ CLOUD_FUNCTION(SocialAction_SimpleCongrat) {
   const FeedPost post = LivePost(call, feed, "ObjectId");
   call.Require(TakesSimpleCongrat(post.type), "POST_NOT_FOUND");
   RequireFriendsPost(call, post);
-  Like(call, feed, post);
-  AddCurrency(*call.user(), "FriendPoint", kPointsForCongrat);
-  call.reply.Set("FriendPoint", kPointsForCongrat);
+  CongratulateSimply(call, feed, post);
 }
 
 // The raid rankings' post is everyone's: its own author may congratulate it too.
@@ -163,9 +168,7 @@ CLOUD_FUNCTION(SocialAction_Global_Congrat) {
   NewsFeed feed(call.database());
   const FeedPost post = LivePost(call, feed, "ObjectId");
   call.Require(post.type == "RaidRankResultPost" && post.global, "POST_NOT_FOUND");
-  Like(call, feed, post);
-  AddCurrency(*call.user(), "FriendPoint", kPointsForCongrat);
-  call.reply.Set("FriendPoint", kPointsForCongrat);
+  CongratulateSimply(call, feed, post);
 }
 
 // A friend's new level, congratulated for a reward.
