@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "ui/framework/scene_popup_controller.h"
 
 class BattleSettingSelector;
@@ -40,6 +43,22 @@ void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<
 
 // The deck row asks which deck is chosen; true when `msg` was that question, answered.
 bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param);
+// An entry screen's first steps with a message, through the handler of its base `Base`. A result closes the entry
+// before itself: what it sends after that finds the entry's widgets gone with its scene, and is only passed on. On one
+// of `leaving` the entry closes and passes it on; the deck row's question is answered; anything else is passed on.
+// True when the entry has more to do with `msg`.
+template <class Base, class Entry>
+bool Receive(Entry& entry, const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param,
+             std::initializer_list<EPopupMsg> leaving = {}) {
+  if (entry.sceneClosed || std::ranges::find(leaving, msg) != leaving.end()) {
+    if (!entry.sceneClosed) entry.Close();
+    entry.Base::OnMessage(sender, msg, param);
+    return false;
+  }
+  if (AnswerDeckIndex(*entry.battleSettingSelector, msg, param)) return false;
+  entry.Base::OnMessage(sender, msg, param);
+  return true;
+}
 // Back slides the stage's opened details shut first; true when they were open.
 bool CloseOpenedDetails(const DungeonPreviewPanel& preview);
 // The helper's two messages, answered alike by every entry screen with a helper row. The row's chosen card joins the

@@ -130,11 +130,7 @@ bool InvasionNormalBattleReady::CoveredBy(const std::string& sceneName) { return
 void InvasionNormalBattleReady::OnUncovered() { UpdateUI(); }
 
 void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param)) return;
   if (ModeEntry::AnswerHelper(*battleSettingSelector, user, lastSelectedFriend, this, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;

@@ -260,12 +260,9 @@ bool InvasionSelectCard::CoveredBy(const std::string& sceneName) { return sceneN
 void InvasionSelectCard::OnUncovered() { Init(user, top3Users); }
 
 void InvasionSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (msg == EPopupMsg::GoToWorldMap || msg == EPopupMsg::GoToRaidMain) Close();
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param,
+                                                {EPopupMsg::GoToWorldMap, EPopupMsg::GoToRaidMain}))
+    return;
   if (msg == EPopupMsg::Retry && invasionInfo && invasionInfo->DungeonEndDate.ToServerTime() <= Util::GetServerTime()) {
     Toast(ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER"));
     Close();

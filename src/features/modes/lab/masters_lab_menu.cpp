@@ -175,11 +175,7 @@ bool MastersLabMenu::CoveredBy(const std::string& sceneName) { return sceneName 
 void MastersLabMenu::OnUncovered() { UpdateUI(); }
 
 void MastersLabMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return GameModMenu::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  GameModMenu::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<GameModMenu>(*this, sender, msg, param)) return;
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:

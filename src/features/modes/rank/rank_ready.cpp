@@ -390,11 +390,7 @@ void RankReady::Close() {
 }
 
 void RankReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return GameModMenu::OnMessage(sender, msg, param);
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  GameModMenu::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<GameModMenu>(*this, sender, msg, param)) return;
   const std::string senderName = sender ? sender->GetName() : "";
   const auto covers = [](const std::string& name) {
     return name == "Battle2" || name == "Rank" || name == "RankListPopup";

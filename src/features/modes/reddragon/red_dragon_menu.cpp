@@ -282,15 +282,7 @@ void RedDragonMenu::SaveEditedCards() {
 }
 
 void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (msg == EPopupMsg::GoToWorldMap) {
-    Close();
-    return ScenePopupController::OnMessage(sender, msg, param);
-  }
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param, {EPopupMsg::GoToWorldMap})) return;
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;

@@ -186,16 +186,7 @@ void TrialTowerReady::SendBattleStartPacket() {
 }
 
 void TrialTowerReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A result closes the entry before itself: what it sends after that finds the entry's widgets gone with its scene,
-  // and is only passed on.
-  if (sceneClosed) return ScenePopupController::OnMessage(sender, msg, param);
-  if (msg == EPopupMsg::GoToWorldMap) {
-    Close();
-    ScenePopupController::OnMessage(sender, msg, param);
-    return;
-  }
-  if (ModeEntry::AnswerDeckIndex(*battleSettingSelector, msg, param)) return;
-  ScenePopupController::OnMessage(sender, msg, param);
+  if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param, {EPopupMsg::GoToWorldMap})) return;
   const std::string senderName = sender ? sender->GetName() : "";
   const bool covering = senderName == "Battle2" || senderName == "CardBook" || senderName == "RuneBook";
   switch (msg) {
