@@ -41,20 +41,9 @@ void CardMenuBase::SetSort(int sortOrder) {
   cardPopList->baseSortingOrder = (minSortOrder + maxSortOrder) / 2;
 }
 
-void CardMenuBase::OnStartEnchant(bool applyFFMode) {
-  const bool fastForward = enchantHolds.Take(applyFFMode);
-  enchanting = true;
-  enchantingBlocker->SetActive(true);
-  if (fastForward) Send(EPopupMsg::FFMode, {true});
-}
+void CardMenuBase::OnStartEnchant(bool applyFFMode) { enchantHolds.Start(*this, applyFFMode); }
 
-void CardMenuBase::OnEndEnchant(bool applyFFMode) {
-  const EnchantHolds::Ended ended = enchantHolds.Give(applyFFMode);
-  if (ended.fastForward) Send(EPopupMsg::FFMode, {false});
-  if (!ended.state) return;
-  enchanting = false;
-  enchantingBlocker->SetActive(false);
-}
+void CardMenuBase::OnEndEnchant(bool applyFFMode) { enchantHolds.End(*this, applyFFMode); }
 
 void CardMenuBase::CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying) {
   if (sceneClosed || cardPopList->IsClosing()) return;

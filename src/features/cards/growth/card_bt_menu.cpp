@@ -380,20 +380,10 @@ void CardBTMenu::ShowBTExtraUpgradeEff(const Handle<Node>& effRoot) {
 
 // The level-up result.
 
-void CardBTMenu::OnStartEnchant(bool applyFFMode) {
-  const bool fastForward = enchantHolds.Take(applyFFMode);
-  enchanting = true;
-  enchantingBlocker->SetActive(true);
-  if (fastForward) Send(EPopupMsg::FFMode, {true});
-}
+void CardBTMenu::OnStartEnchant(bool applyFFMode) { enchantHolds.Start(*this, applyFFMode); }
 
 void CardBTMenu::OnEndEnchant(bool applyFFMode) {
-  const EnchantHolds::Ended ended = enchantHolds.Give(applyFFMode);
-  if (ended.fastForward) Send(EPopupMsg::FFMode, {false});
-  if (!ended.state) return;
-  enchanting = false;
-  enchantingBlocker->SetActive(false);
-  btLevelUpMenu->ResetExpUseCount();
+  if (enchantHolds.End(*this, applyFFMode)) btLevelUpMenu->ResetExpUseCount();
 }
 
 Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {

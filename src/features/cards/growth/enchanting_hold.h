@@ -2,6 +2,7 @@
 
 #include "platform/scene/handle.h"
 #include "platform/scene/life_cycle.h"
+#include "ui/framework/popup_msg.h"
 
 // The presentations that hold a growth screen's enchanting state, and those of them that hold its fast-forward. They
 // nest: an evolve opens the transcendence page, whose roll of the candidates holds the screen in its turn while the
@@ -26,6 +27,26 @@ class EnchantHolds {
     return ended;
   }
   bool Last() const { return holds_ <= 1; }
+
+  // A hold's start and end on the growth screen that counts its holds here, with `enchanting` and an
+  // `enchantingBlocker` over every press: the state and the cover begin with the first hold and end with the last, and
+  // the fast-forward does likewise among the holds that ask for it. The end is true when the state ended with it.
+  template <class Screen>
+  void Start(Screen& screen, bool fastForward) {
+    const bool starts = Take(fastForward);
+    screen.enchanting = true;
+    screen.enchantingBlocker->SetActive(true);
+    if (starts) screen.Send(EPopupMsg::FFMode, {true});
+  }
+  template <class Screen>
+  bool End(Screen& screen, bool fastForward) {
+    const Ended ended = Give(fastForward);
+    if (ended.fastForward) screen.Send(EPopupMsg::FFMode, {false});
+    if (!ended.state) return false;
+    screen.enchanting = false;
+    screen.enchantingBlocker->SetActive(false);
+    return true;
+  }
 
  private:
   int holds_ = 0;
