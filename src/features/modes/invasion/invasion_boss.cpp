@@ -29,6 +29,14 @@ std::string InvasionRemainText(const std::string& key, TimeSpan remaining) {
       key, false, ClientUtil::GetRemainTimeStr(remaining, false, remaining.TotalDays() > kShortenAboveDays));
 }
 
+Routine CountToBattlesEnd(Ref<MasterInvasion> invasion, Handle<Label> timer) {
+  while (Util::GetServerTime() < invasion->DungeonEndDate.ToServerTime()) {
+    timer->SetText(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME",
+                                      invasion->DungeonEndDate.ToServerTime() - Util::GetServerTime()));
+    co_await RealSeconds(1);
+  }
+}
+
 bool OwnsInvasionRecord(const UserInfo& player, const UserEventRankRecord& record) {
   return record.MasterID == player.CurInvasionInfo->MasterID;
 }
@@ -153,11 +161,7 @@ void InvasionBossBattleReady::RankInfoUpdated() {
 
 Routine InvasionBossBattleReady::UpdateTimer() {
   const Ref<MasterInvasion> invasion = mi;
-  while (Util::GetServerTime() < invasion->DungeonEndDate.ToServerTime()) {
-    timer->SetText(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME",
-                                      invasion->DungeonEndDate.ToServerTime() - Util::GetServerTime()));
-    co_await RealSeconds(1);
-  }
+  co_await CountToBattlesEnd(invasion, timer);
   UserInfoUpdated();
   ShowPeriod();
   enterBtn->SetActive(false);

@@ -42,6 +42,8 @@ InvasionScoreStep ScoreStepOf(const MasterInvasion& invasion, int64_t total);
 
 // A countdown's text under `key`, in days alone when more than two are left.
 std::string InvasionRemainText(const std::string& key, TimeSpan remaining);
+// The time left to the end of the invasion's battles on `timer`, again each second of real time; ends when they have.
+Routine CountToBattlesEnd(Ref<MasterInvasion> invasion, Handle<Label> timer);
 // The record is of the player's current invasion, not of an earlier one.
 bool OwnsInvasionRecord(const UserInfo& player, const UserEventRankRecord& record);
 

@@ -244,12 +244,7 @@ void InvasionSelectCard::SendBattleStartPacket(const List<std::string>& cardIds)
 }
 
 Routine InvasionSelectCard::CheckTimerOver() {
-  const Ref<MasterInvasion> invasion = invasionInfo;
-  while (Util::GetServerTime() < invasion->DungeonEndDate.ToServerTime()) {
-    timer->SetText(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME",
-                                      invasion->DungeonEndDate.ToServerTime() - Util::GetServerTime()));
-    co_await RealSeconds(1);
-  }
+  co_await CountToBattlesEnd(invasionInfo, timer);
   Close();
   SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("LABEL_INVASION_TIMEOVER")});
 }
