@@ -130,34 +130,22 @@ void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
   if (!seasonPassUpdateShowing) StartRoutine(OnSeasonPassUpdated(user->CurSeasonPass), "OnSeasonPassUpdated");
 }
 
-void SeasonPassPopup::ChangeToRewardPage() {
-  if (curPage == SeasonPassTab::RewardPage) return;
-  curPage = SeasonPassTab::RewardPage;
-  UpdateTabBtns();
-}
+void SeasonPassPopup::ChangeToRewardPage() { ChooseTab(SeasonPassTab::RewardPage); }
+void SeasonPassPopup::ChangeToTimeQuestPage() { ChooseTab(SeasonPassTab::TimeQuestPage); }
+void SeasonPassPopup::ChangeToDailyQuestPage() { ChooseTab(SeasonPassTab::DailyQuestPage); }
+void SeasonPassPopup::ChangeToWeeklyQuestPage() { ChooseTab(SeasonPassTab::WeeklyQuestPage); }
+void SeasonPassPopup::ChangeToSeasonQuestPage() { ChooseTab(SeasonPassTab::SeasonQuestPage); }
 
-void SeasonPassPopup::ChangeToTimeQuestPage() {
-  if (curPage == SeasonPassTab::TimeQuestPage) return;
-  curPage = SeasonPassTab::TimeQuestPage;
-  UpdateTabBtns();
-}
-
-void SeasonPassPopup::ChangeToDailyQuestPage() {
-  if (curSubPage == SeasonPassTab::DailyQuestPage) return;
-  curSubPage = SeasonPassTab::DailyQuestPage;
-  UpdateSubTabBtns();
-}
-
-void SeasonPassPopup::ChangeToWeeklyQuestPage() {
-  if (curSubPage == SeasonPassTab::WeeklyQuestPage) return;
-  curSubPage = SeasonPassTab::WeeklyQuestPage;
-  UpdateSubTabBtns();
-}
-
-void SeasonPassPopup::ChangeToSeasonQuestPage() {
-  if (curSubPage == SeasonPassTab::SeasonQuestPage) return;
-  curSubPage = SeasonPassTab::SeasonQuestPage;
-  UpdateSubTabBtns();
+void SeasonPassPopup::ChooseTab(SeasonPassTab tab) {
+  const bool questTab = tab != SeasonPassTab::RewardPage && tab != SeasonPassTab::TimeQuestPage;
+  SeasonPassTab& chosen = questTab ? curSubPage : curPage;
+  if (chosen == tab) return;
+  chosen = tab;
+  if (questTab) {
+    UpdateSubTabBtns();
+  } else {
+    UpdateTabBtns();
+  }
 }
 
 void SeasonPassPopup::OpenSeasonPassShop() {

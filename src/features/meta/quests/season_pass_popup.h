@@ -217,6 +217,8 @@ class SeasonPassPopup : public NpcFuncPopup {
   void ChangeToDailyQuestPage();
   void ChangeToWeeklyQuestPage();
   void ChangeToSeasonQuestPage();
+  // The main tabs and the quest page's own tabs each keep their choice; a tab chosen again changes nothing.
+  void ChooseTab(SeasonPassTab tab);
   void ShowSeasonPassTip();
   void OpenSeasonPassShop();  // the season's heroes, while a line sells one
   void UpdateNotis();
