@@ -50,6 +50,15 @@ Ref<MasterAbyssCrack> ClimbableSeason(CloudCall& call) {
   return season;
 }
 
+// The record's season, until its end: its battles end, its shop sells and its rank pays until then.
+Ref<MasterAbyssCrack> RunningSeason(CloudCall& call) {
+  JoinAbyssCrack(call);
+  const Ref<AbyssCrackInfo> record = call.user()->CurAbyssCrack;
+  const Ref<MasterAbyssCrack> season = record->GetMasterData();
+  call.Require(season && call.now < record->EndDate, "Already_End_Event");
+  return season;
+}
+
 // The season's floors in the table's order: a floor's place there is its index.
 List<Ref<MasterAbyssCrackDungeon>> FloorsOf(const MasterAbyssCrack& season) {
   return RowsWhere(MasterTable::Instance().MasterAbyssCrackDungeon,
@@ -201,11 +210,9 @@ CLOUD_FUNCTION(AbyssCrackDungeonStart) {
 CLOUD_FUNCTION(AbyssCrackDungeonEnd) {
   if (ResendEnd(call, kFloorMode)) return;
   const FinishedBattle battle = FinishBattle(call, kFloorMode);
-  JoinAbyssCrack(call);
+  const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
-  const Ref<MasterAbyssCrack> season = record->GetMasterData();
-  call.Require(season && call.now < record->EndDate, "Already_End_Event");
   const int dungeonID = battle.started.ModID();
   const int index = FloorsOf(*season).FindIndex([&](const auto& row) { return row->ID == dungeonID; });
   call.Require(index >= 0 && index <= record->ClearHistory.Count(), "INVALID_BATTLE_INFO");
@@ -280,11 +287,9 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonStart) {
 CLOUD_FUNCTION(AbyssCrackBossDungeonEnd) {
   if (ResendEnd(call, kBossMode)) return;
   const FinishedBattle battle = FinishBattle(call, kBossMode);
-  JoinAbyssCrack(call);
+  const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
-  const Ref<MasterAbyssCrack> season = record->GetMasterData();
-  call.Require(season && call.now < record->EndDate, "Already_End_Event");
   const int levelNumber = Text::TryParseInt(battle.started.seed["SubID"].ToString()).value_or(-1);
   const Ref<MasterAbyssCrackBossLevel> level =
       FindRow(MasterTable::Instance().MasterAbyssCrackBossLevel,
@@ -364,11 +369,9 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
 
 // The shop stays open until the season's end. A page opens when the limited items of the one before are sold out.
 CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
-  JoinAbyssCrack(call);
+  const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
-  const Ref<MasterAbyssCrack> season = record->GetMasterData();
-  call.Require(season && call.now < record->EndDate, "Already_End_Event");
   const int index = call.params.Index("ItemIdx", season->Shop.Count());
   const int count = call.params.Int("BuyCount");
   if (count < 1 || count > kMostDamageCount) Parameters::Refuse("BuyCount", "a count to buy");
@@ -441,11 +444,9 @@ CLOUD_FUNCTION(ReqAbyssCrackQuestReward) {
 
 // The season's rank pays once, after the ranks have been counted and before the season ends.
 CLOUD_FUNCTION(ReqAbyssCrackRankReward) {
-  JoinAbyssCrack(call);
+  const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
-  const Ref<MasterAbyssCrack> season = record->GetMasterData();
-  call.Require(season && call.now < record->EndDate, "Already_End_Event");
   call.Require(record->GetCalcEndDate() < call.now, "ABYSSCRACK_RANK_CALCULATING");
   NamedPurchase press(call, "LastAbyssCrackRankClaim");
   if (press.AnswerRepeat()) return;
