@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kAlarmKey = "GUILD_CHAT_ALARM";
 constexpr const char* kFoldedNotice = "LAST_GUILD_NOTICE";
-constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
 constexpr float kSilenceToastY = -50;
 
 std::string UserIdOf(const ChatInfo& line) { return line.Msg.GetOr("UserId").ToString(); }
@@ -173,21 +172,13 @@ void GuildChat::AddChatMsg(const List<Ref<ChatInfo>>& lines, bool append) {
   } else {
     chatList->Apply(lines, user);
   }
-  if (!lines.Empty()) {
-    int64_t newest = lines[0]->TimeStamp;
-    for (const Ref<ChatInfo>& line : lines) newest = std::max(newest, line->TimeStamp);
-    Preferences::SetString(kSeenLog, ToText(newest));
-    Send(EPopupMsg::UpdateGuildNoti);
-  }
+  if (GuildRoomView::MarkSeen(lines)) Send(EPopupMsg::UpdateGuildNoti);
   const int most = MasterTable::Const()->MaxCachedChatCount;
   for (int extra = chatList->GetAllItems().Count() - most; extra > 0; --extra) chatList->RemoveAt(most);
   chatList->RePositionGrid();
 }
 
-void GuildChat::DeleteChatMsg(const List<Ref<ChatInfo>>& lines) {
-  chatList->Remove([&](const Handle<UIListItemBase>& row) { return lines.Contains(row->Data().As<Ref<ChatInfo>>()); });
-  chatList->RePositionGrid();
-}
+void GuildChat::DeleteChatMsg(const List<Ref<ChatInfo>>& lines) { GuildRoomView::RemoveLines(chatList, lines); }
 
 void GuildChat::AddChatBalloon(const List<Ref<ChatInfo>>& lines, bool append) {
   if (!append || Preferences::GetInt(kAlarmKey, 1) == 0) return;
@@ -229,10 +220,7 @@ void GuildChat::OnSummitChat() {
 
 Routine GuildChat::RefreshTimes() {
   while (!user) co_await NextFrame();
-  while (true) {
-    co_await RealSeconds(60);
-    for (const Handle<UIListItemGuildLog>& row : chatList->GetAllItems<UIListItemGuildLog>()) row->UpdateTime();
-  }
+  co_await GuildRoomView::KeepTimesFresh(chatList);
 }
 
 // ---- The menu over a line ----

@@ -135,7 +135,6 @@ class GuildHome : public GameModMenu {
   void InitQuest();
   void RefreshChildren(const List<std::string>& screens);
   void FollowTheRoom();
-  void MarkLogSeen(const List<Ref<ChatInfo>>& entries);
   Routine RefreshLogTimes();
   void OnContextClosed();
   Routine ClearSelectionOnRelease();

@@ -8,7 +8,6 @@
 #include "features/guild/guild_profiles.h"
 #include "features/guild/guild_room_view.h"
 #include "features/meta/social/chat/chat_rows.h"
-#include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/scroll_view.h"
@@ -16,12 +15,6 @@
 #include "ui/framework/screen.h"
 
 // The guild home's column: the log with the chat input, the connection to the guild's room and who is online there.
-
-namespace {
-
-constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
-
-}  // namespace
 
 void GuildHome::InitLog() {
   if (context) {
@@ -113,30 +106,17 @@ void GuildHome::AddGuildLog(const List<Ref<ChatInfo>>& entries, bool append) {
   } else {
     guildLogList->Apply(entries, user, this);
   }
-  MarkLogSeen(entries);
-}
-
-// Lines shown here count as read in the hub's chat.
-void GuildHome::MarkLogSeen(const List<Ref<ChatInfo>>& entries) {
-  if (entries.Empty()) return;
-  int64_t newest = entries[0]->TimeStamp;
-  for (const Ref<ChatInfo>& entry : entries) newest = std::max(newest, entry->TimeStamp);
-  Preferences::SetString(kSeenLog, ToText(newest));
-  SendToFather(EPopupMsg::UpdateGuildNoti);
+  // Lines shown here count as read in the hub's chat.
+  if (GuildRoomView::MarkSeen(entries)) SendToFather(EPopupMsg::UpdateGuildNoti);
 }
 
 Routine GuildHome::RefreshLogTimes() {
   while (!user) co_await NextFrame();
-  while (true) {
-    co_await RealSeconds(60);
-    for (const Handle<UIListItemGuildLog>& row : guildLogList->GetAllItems<UIListItemGuildLog>()) row->UpdateTime();
-  }
+  co_await GuildRoomView::KeepTimesFresh(guildLogList);
 }
 
 void GuildHome::DeleteGuildLog(const List<Ref<ChatInfo>>& entries) {
-  guildLogList->Remove(
-      [&](const Handle<UIListItemBase>& row) { return entries.Contains(row->Data().As<Ref<ChatInfo>>()); });
-  guildLogList->RePositionGrid();
+  GuildRoomView::RemoveLines(guildLogList, entries);
 }
 
 // ---- The menu over a line of the log ----

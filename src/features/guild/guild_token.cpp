@@ -10,6 +10,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
+#include "features/guild/guild_room_view.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kSeenLog = "LastGuildLogTimeStamp";
 const Vec3 kOffMap{-600, -300, 0};
 
 }  // namespace
@@ -63,10 +63,10 @@ void GuildToken::UpdateGuildNoti() {
   if (!user || !user->HasGuild()) return;
   const Ref<GuildInfo>& guild = user->GuildInfo;
   // The chat menu counts the lines after this as new: a player who never opened the guild starts with none.
-  if (Preferences::GetString(kSeenLog).empty()) {
+  if (Preferences::GetString(GuildRoomView::kSeenLogKey).empty()) {
     int64_t newest = 0;
     for (const Ref<ChatInfo>& log : guild->Logs) newest = std::max(newest, log->TimeStamp);
-    Preferences::SetString(kSeenLog, ToText(newest));
+    Preferences::SetString(GuildRoomView::kSeenLogKey, ToText(newest));
   }
   const bool requests =
       GuildPermissionChecker::Check("AcceptGuildJoinRequest", user) && !guild->GetTempMembers().Empty();
