@@ -48,6 +48,19 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
 using EntryOpener = std::function<bool(const Handle<ScenePopupController>& menu, int modID,
                                        std::function<void(Handle<ScenePopupController>)> onOpened)>;
 void SetResumeEntry(const std::string& mod, EntryOpener open);
+// The opener of a mode whose menu, a `Menu`, opens a dungeon's entry by its row with OpenDungeon(row, onOpened); `find`
+// gives the row of a dungeon's id, none when the menu has no such dungeon.
+template <class Menu, class Find>
+EntryOpener OpenDungeonOf(Find find) {
+  return [find](const Handle<ScenePopupController>& menu, int modID,
+                std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<Menu> opener = menu.As<Menu>();
+    const auto row = find(modID);
+    if (!opener || !row) return false;
+    opener->OpenDungeon(row, std::move(onOpened));
+    return true;
+  };
+}
 EntryOpener ResumeEntry(const std::string& mod);  // none when the mode has set none
 
 // The start of a recorded battle, for its replay: from its seed, else from the start state saved with it, which may

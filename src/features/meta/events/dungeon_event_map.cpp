@@ -75,14 +75,9 @@ namespace {
 
 // An interrupted battle of an event comes back over its entry screen, opened from the event's map as a tap would.
 const bool kResumable = [] {
-  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int modID,
-                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<DungeonEventDungeonMenu> map = menu.As<DungeonEventDungeonMenu>();
-    const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
-    if (!map || !dungeon) return false;
-    map->OpenDungeon(dungeon, std::move(onOpened));
-    return true;
-  });
+  ModeBattle::SetResumeEntry(kMode, ModeBattle::OpenDungeonOf<DungeonEventDungeonMenu>([](int id) {
+                               return MasterTable::Instance().MasterDungeonEventDungeon.GetOr(id);
+                             }));
   return true;
 }();
 

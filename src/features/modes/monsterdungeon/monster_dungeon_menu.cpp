@@ -51,14 +51,9 @@ constexpr int kRowBossHeight = 86;
 
 // An interrupted battle of a monster dungeon comes back over its entry screen, opened from its map as a tap would.
 const bool kResumable = [] {
-  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int modID,
-                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<MonsterDungeonList> list = menu.As<MonsterDungeonList>();
-    const Ref<MasterMonsterDungeonDungeon> battle = MasterTable::Instance().MasterMonsterDungeonDungeon.GetOr(modID);
-    if (!list || !battle) return false;
-    list->OpenDungeon(battle, std::move(onOpened));
-    return true;
-  });
+  ModeBattle::SetResumeEntry(kMode, ModeBattle::OpenDungeonOf<MonsterDungeonList>([](int id) {
+                               return MasterTable::Instance().MasterMonsterDungeonDungeon.GetOr(id);
+                             }));
   return true;
 }();
 

@@ -28,23 +28,15 @@ constexpr float kAvatarDrop = -200;
 
 // An interrupted campaign battle comes back over its dungeon's entry screen, opened in the chapter.
 const bool kResumable = [] {
-  ModeBattle::SetResumeEntry("Outpost", [](const Handle<ScenePopupController>& menu, int dungeonID,
-                                           std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<OutpostMenu> chapter = menu.As<OutpostMenu>();
-    const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.GetOr(dungeonID);
-    if (!chapter || !dungeon) return false;
-    chapter->OpenDungeon(dungeon, std::move(onOpened));
-    return true;
-  });
+  ModeBattle::SetResumeEntry("Outpost", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
+                               return MasterTable::Instance().MasterOutpostDungeon.GetOr(id);
+                             }));
   // A lesson comes back over its own entry screen, in the chapter that it stands in.
-  ModeBattle::SetResumeEntry("TrainingDungeon", [](const Handle<ScenePopupController>& menu, int dungeonID,
-                                                   std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<OutpostMenu> chapter = menu.As<OutpostMenu>();
-    const Ref<MasterTrainingDungeon> lesson = MasterTable::Instance().MasterTrainingDungeon.GetOr(dungeonID);
-    if (!chapter || !lesson || !lesson->Enabled) return false;
-    chapter->OpenDungeon(lesson, std::move(onOpened));
-    return true;
-  });
+  ModeBattle::SetResumeEntry("TrainingDungeon", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
+                               const Ref<MasterTrainingDungeon> lesson =
+                                   MasterTable::Instance().MasterTrainingDungeon.GetOr(id);
+                               return lesson && lesson->Enabled ? lesson : nullptr;
+                             }));
   return true;
 }();
 
