@@ -124,6 +124,12 @@ const List<std::string>& StarredEndKeys() {
   return keys;
 }
 
+Ref<UserInfo> ContinuesOf(const FinishedBattle& battle) {
+  const auto continued = New<UserInfo>();
+  continued->CashContinueTime = battle.started.continues.Count();
+  return continued;
+}
+
 int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns) {
   const auto set = [id](List<int>& records, int value, int blank) {
     while (records.Count() <= id) records.Add(blank);

@@ -37,6 +37,9 @@ const List<std::string>& StarredEndKeys();
 // Keeps the best stars and the fewest turns of a won battle `id` among the player's records under `key`, and answers
 // the stars it had before (0 for none).
 int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns);
+// The player whose continues a won battle's stars count. Continues are forgotten when the battle closes, so this
+// stand-in has those of the battle's own record.
+Ref<UserInfo> ContinuesOf(const FinishedBattle& battle);
 // What the reply of a win in it says, and the rest of its keys left empty.
 struct StarredWin {
   int cardExp = 0;

@@ -60,10 +60,7 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
   const Ref<MasterMonsterDungeon> lair = tables.MasterMonsterDungeon[battle->MonsterDungeonID];
   const bool booster = finished.started.notes.GetOr("Booster") == Value(true);
 
-  // Continues are forgotten when the battle closes; the stars count them from the battle's own record.
-  const auto continued = New<UserInfo>();
-  continued->CashContinueTime = finished.started.continues.Count();
-  const int stars = battle->GetStarCount(finished.end, continued);
+  const int stars = battle->GetStarCount(finished.end, ContinuesOf(finished));
   const int oldStars = KeepBestRecords(*user, kMode, battle->ID, stars, finished.end->turn);
 
   AddUserExp(*user, Stamina(*battle, booster));

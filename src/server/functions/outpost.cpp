@@ -25,13 +25,6 @@ bool ChapterIsClear(const UserInfo& user, const MasterOutpost& outpost, const st
   return outpost.Dungeons.All([&](int id) { return user.GetModStarRecord(key, id) >= 1; });
 }
 
-// Continues are forgotten when the battle closes; the stars count them from the battle's own record.
-int StarsOfWin(const FinishedBattle& battle, const MasterOutpostDungeon& dungeon) {
-  const auto continued = New<UserInfo>();
-  continued->CashContinueTime = battle.started.continues.Count();
-  return dungeon.GetStarCount(battle.end, continued);
-}
-
 // The card pieces the monsters dropped and the player swept up are the player's.
 void GrantTakenPieces(CloudCall& call, List<Value>& rewards, const FinishedBattle& battle) {
   for (const Ref<DroppedItem>& item : battle.end->takenItems) {
@@ -91,7 +84,7 @@ CLOUD_FUNCTION(OutpostEnd) {
   const bool booster = battle.started.notes.GetOr("Booster") == Value(true);
   const std::string key = OutpostRules::RecordKey(hardLevel);
 
-  const int stars = StarsOfWin(battle, *dungeon);
+  const int stars = dungeon->GetStarCount(battle.end, ContinuesOf(battle));
   const int oldChapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
   const bool chapterWasClear = oldChapterStars > 0 && ChapterIsClear(*user, *outpost, key);
   const PickLesson lesson =
