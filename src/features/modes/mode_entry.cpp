@@ -1,6 +1,8 @@
 #include "features/modes/mode_entry.h"
 
+#include "core/enum_util.h"
 #include "data/client/outside/ad_manager.h"
+#include "data/master/master_monster.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -8,6 +10,7 @@
 #include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
+#include "platform/device/preferences.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/popup_controller.h"
 #include "ui/framework/screen.h"
@@ -85,6 +88,12 @@ void OpenStarted(const Ref<GameMaster>& engine, const Dict& reply, const Handle<
     ClientUtil::ShowGuildSkillRewardToast(screen, bonus.AsList());
   }
 }
+
+int OpeningDeck(int chosenOnMap) {
+  return chosenOnMap != -1 ? chosenOnMap : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
+}
+
+int ElementAgainst(const MasterMonster* boss) { return ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3; }
 
 bool AnswerDeckIndex(const BattleSettingSelector& deck, EPopupMsg msg, const List<Value>& param) {
   if (msg != EPopupMsg::GetCurBattleSettingIndex) return false;

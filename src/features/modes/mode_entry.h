@@ -10,12 +10,18 @@ class DungeonPreviewPanel;
 class FriendSelector;
 class GameView;
 struct GameMaster;
+struct MasterMonster;
 struct UserBase;
 struct UserInfo;
 
 // What the entry screens of the staged modes share on their way into a battle: the checks before the start, the
 // helper whose card the start names, the answers to their deck and helper rows, and the friendship offered after.
 namespace ModeEntry {
+
+// The deck that the mode's map chose (-1 for none), else the one last used.
+int OpeningDeck(int chosenOnMap);
+// The element that beats `boss`, which the helper list opens on; the first one's beater without a boss.
+int ElementAgainst(const MasterMonster* boss);
 
 // Within the deck's cost; otherwise the screen tells the player so, and it is false.
 bool DeckCostFits(ScenePopupController& screen, BattleSettingSelector& deck);

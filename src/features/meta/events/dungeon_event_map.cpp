@@ -292,10 +292,7 @@ void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, co
   if (skipButton) skipButton->SetActive(skippable);
   if (skippable) skipMenu->Init(user, kMode, info->ID, this, battleSettingSelector);
 
-  const int deck = DungeonEventDungeonMenu::selectedBattleSettingIndex != -1
-                       ? DungeonEventDungeonMenu::selectedBattleSettingIndex
-                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
-  battleSettingSelector->Apply(user, this, deck);
+  battleSettingSelector->Apply(user, this, ModeEntry::OpeningDeck(DungeonEventDungeonMenu::selectedBattleSettingIndex));
 
   enterPriceRoot->SetActive(info->EnterUsingValue > 0);
   enterType->SetSprite(info->EnterUsingType);
@@ -303,7 +300,7 @@ void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, co
   if (stamina) stamina->SetText(std::to_string(info->Stamina));
 
   const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(info->BossID);
-  friendSelector->Apply(user, battleSettingSelector, ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3);
+  friendSelector->Apply(user, battleSettingSelector, ModeEntry::ElementAgainst(boss.Get()));
 
   dungeonPreviewPanel->SetDungeonName(info->GetName(), "");
   dungeonPreviewPanel->SetBackground(info->Img);

@@ -67,7 +67,7 @@ void InvasionNormalBattleReady::Open(const Ref<UserInfo>& player, int dungeonInd
   const Ref<MasterMonster> chapterBoss = outpost ? tables.MasterMonster.GetOr(outpost->BossID) : nullptr;
   const List<Ref<MasterMonster>> monsters = dungeon->GetMonsterList();
   const Ref<MasterMonster> toughest = InvasionFigures::Toughest(dungeon->ID);
-  friendSelector->Apply(user, battleSettingSelector, ((chapterBoss ? Util::GetAtb(chapterBoss->Element) : 0) + 1) % 3);
+  friendSelector->Apply(user, battleSettingSelector, ModeEntry::ElementAgainst(chapterBoss.Get()));
 
   dungeonPreviewPanel->SetDungeonName(toughest ? toughest->GetName() : "", ClientUtil::GetLocalStr("TITLE_INVASION"));
   if (outpost) dungeonPreviewPanel->SetBackground(outpost->Img);

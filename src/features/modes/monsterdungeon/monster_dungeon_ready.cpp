@@ -16,7 +16,6 @@
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/friend_selector.h"
-#include "platform/device/preferences.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -33,16 +32,13 @@ void MonsterDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterMons
   enterPrice->SetText(Format("{0}", dungeon->Stamina));
   SetActive(true);
 
-  const int deck = MonsterDungeonMenu::selectedBattleSettingIndex != -1
-                       ? MonsterDungeonMenu::selectedBattleSettingIndex
-                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
-  battleSettingSelector->Apply(user, this, deck);
+  battleSettingSelector->Apply(user, this, ModeEntry::OpeningDeck(MonsterDungeonMenu::selectedBattleSettingIndex));
 
   const auto& tables = MasterTable::Instance();
   const Ref<MasterMonsterDungeon> lair = tables.MasterMonsterDungeon[dungeon->MonsterDungeonID];
   const Ref<MasterMonster> boss =
       tables.MasterMonster.GetOr(dungeon->DungeonBossID >= 0 ? dungeon->DungeonBossID : lair->BossID);
-  friendSelector->Apply(user, battleSettingSelector, ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3);
+  friendSelector->Apply(user, battleSettingSelector, ModeEntry::ElementAgainst(boss.Get()));
 
   const int stars = user->GetModStarRecord(kMode, dungeon->ID);
   dungeonPreviewPanel->SetDungeonName(lair->GetName() + " - " + dungeon->GetName(), "");

@@ -51,17 +51,12 @@ void OutpostReady::Open(const Ref<UserInfo>& player, const Ref<MasterOutpostDung
   dungeon = row;
   SetActive(true);
 
-  const int deck = OutpostList::selectedBattleSettingIndex != -1
-                       ? OutpostList::selectedBattleSettingIndex
-                       : Preferences::GetInt(BattleSettingSelector::kCachedIndexKey, 0);
-  battleSettingSelector->Apply(user, this, deck);
+  battleSettingSelector->Apply(user, this, ModeEntry::OpeningDeck(OutpostList::selectedBattleSettingIndex));
 
   const auto& tables = MasterTable::Instance();
   const Ref<MasterOutpost> outpost = tables.MasterOutpost[dungeon->OutpostID];
   const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(outpost->BossID);
-  // The list opens on the attribute that beats the boss.
-  const int beatsBoss = ((boss ? Util::GetAtb(boss->Element) : 0) + 1) % 3;
-  friendSelector->Apply(user, battleSettingSelector, beatsBoss);
+  friendSelector->Apply(user, battleSettingSelector, ModeEntry::ElementAgainst(boss.Get()));
   dungeonPreviewPanel->SetDungeonName(outpost->GetName(),
                                       Format("{0}-{1}", outpost->ChapterNumber, dungeon->GetName()));
   dungeonPreviewPanel->SetBackground(outpost->Img);
