@@ -91,6 +91,15 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
   user->CallCloudFunction(mod + "Start", params, onReply);
 }
 
+void GoNext(ScenePopupController& result, const GameMaster& engine, bool clearedBefore) {
+  if (clearedBefore) {
+    result.SendToFather(EPopupMsg::GoNext, {});
+  } else {
+    result.SendToFather(EPopupMsg::DungeonCleared, {engine.battleOrigin->Mod, engine.battleOrigin->GetIntModID()});
+  }
+  result.Close();
+}
+
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed,
                 std::function<void(const Handle<GameView>&)> prepare) {
   const auto start = [engine, listener, resumed, prepare](Handle<GameView> view) {

@@ -41,6 +41,10 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false,
                 std::function<void(const Handle<GameView>&)> prepare = {});
 
+// A campaign result's "next": a dungeon that had a star before goes on to the next one; a first clear tells the map
+// that the dungeon of `engine` is cleared, and the map opens what follows. The result closes either way.
+void GoNext(ScenePopupController& result, const GameMaster& engine, bool clearedBefore);
+
 // How an interrupted battle finds its dungeon again, by the mode's name. The resume has opened the mode's menu as its
 // map token would; `open` is given that menu, the dungeon's id and what to call with the dungeon's entry screen once it
 // stands, and answers false when the menu has no such dungeon. A mode without an entry has its battle opened over the

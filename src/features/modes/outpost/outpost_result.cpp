@@ -106,14 +106,7 @@ void OutpostResult::Retry() {
   Close();
 }
 
-void OutpostResult::GoNext() {
-  if (preCleared) {
-    SendToFather(EPopupMsg::GoNext, {});
-  } else {
-    SendToFather(EPopupMsg::DungeonCleared, {master->battleOrigin->Mod, master->battleOrigin->GetIntModID()});
-  }
-  Close();
-}
+void OutpostResult::GoNext() { ModeBattle::GoNext(*this, *master, preCleared); }
 
 void OutpostResult::OnChapterClear() {
   const int chapterNumber = MasterTable::Instance().MasterOutpost[Dungeon()->OutpostID]->ChapterNumber;

@@ -126,14 +126,7 @@ void TrainingDungeonResult::GoMenu() {
   Close();
 }
 
-void TrainingDungeonResult::GoNext() {
-  if (preCleared) {
-    SendToFather(EPopupMsg::GoNext, {});
-  } else {
-    SendToFather(EPopupMsg::DungeonCleared, {master->battleOrigin->Mod, master->battleOrigin->GetIntModID()});
-  }
-  Close();
-}
+void TrainingDungeonResult::GoNext() { ModeBattle::GoNext(*this, *master, preCleared); }
 
 void TrainingDungeonResult::Retry() {
   SendToFather(EPopupMsg::Retry, {});
