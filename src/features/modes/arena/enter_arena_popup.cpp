@@ -184,11 +184,7 @@ void EnterArenaPopup::OnEnter() {
   SendArenaStartPacket();
 }
 
-void EnterArenaPopup::OnEnterLegendArena() {
-  const Ref<Object> self = Ref<Object>(Handle<EnterArenaPopup>(this).Lock());
-  if (!user->OnUsing("LegendArenaTicket", 1, {.listener = self, .offerCharging = false})) return;
-  SendLegendArenaStartPacket();
-}
+void EnterArenaPopup::OnEnterLegendArena() { EnterLegendArena(this, *user); }
 
 void EnterArenaPopup::SendArenaStartPacket() {
   const int count = std::max(1, MasterTable::Instance().MasterArena.Count());
@@ -199,11 +195,18 @@ void EnterArenaPopup::SendArenaStartPacket() {
       arenaID);
 }
 
-void EnterArenaPopup::SendLegendArenaStartPacket() {
+void EnterArenaPopup::SendLegendArenaStartPacket() { StartLegendArenaRun(this, *user); }
+
+void StartLegendArenaRun(const Handle<GameModMenu>& entry, const UserInfo& user) {
   const int count = std::max(1, MasterTable::Instance().MasterLegendArena.Count());
-  const int arenaID = user->LegendArenaPlayedCount % count;
-  StartArenaRun(this, "LegendArena",
+  const int arenaID = user.LegendArenaPlayedCount % count;
+  StartArenaRun(entry, "LegendArena",
                 {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}}, arenaID);
+}
+
+void EnterLegendArena(const Handle<GameModMenu>& entry, UserInfo& user) {
+  if (!user.OnUsing("LegendArenaTicket", 1, {.listener = Ref<Object>(entry.Lock()), .offerCharging = false})) return;
+  StartLegendArenaRun(entry, user);
 }
 
 // The run's seed comes under its own key; a reply without one is refused here rather than read as an empty run.

@@ -86,6 +86,10 @@ class EnterArenaPopup : public GameModMenu {
 // Starts a run of "Arena" or "LegendArena" from an entry: the start call with `params`, the battle from the reply's
 // seed, or the error shown over the entry.
 void StartArenaRun(const Handle<GameModMenu>& entry, const std::string& mod, const Dict& params, int arenaID);
+// The legend arena's next run in turn from an entry; EnterLegendArena spends its ticket first, or offers no run when
+// the player has none.
+void StartLegendArenaRun(const Handle<GameModMenu>& entry, const UserInfo& user);
+void EnterLegendArena(const Handle<GameModMenu>& entry, UserInfo& user);
 
 // The arena on the map: its legend title and picture while the player holds a ticket, and a badge for the day's free
 // run.

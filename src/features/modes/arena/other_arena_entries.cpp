@@ -34,20 +34,9 @@ void EnterLegendArenaPopup::UpdateUI() {
   legendTicketCount->SetText(Format("{0} / {1}", user->LegendArenaTicket, MasterTable::Const()->MaxLegendArenaTicket));
 }
 
-void EnterLegendArenaPopup::OnEnterLegendArena() { StartLegendArena(); }
+void EnterLegendArenaPopup::OnEnterLegendArena() { EnterLegendArena(this, *user); }
 
-void EnterLegendArenaPopup::StartLegendArena() {
-  const Ref<Object> self = Ref<Object>(Handle<EnterLegendArenaPopup>(this).Lock());
-  if (!user->OnUsing("LegendArenaTicket", 1, {.listener = self, .offerCharging = false})) return;
-  SendLegendArenaStartPacket();
-}
-
-void EnterLegendArenaPopup::SendLegendArenaStartPacket() {
-  const int count = std::max(1, MasterTable::Instance().MasterLegendArena.Count());
-  const int arenaID = user->LegendArenaPlayedCount % count;
-  StartArenaRun(this, "LegendArena",
-                {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}}, arenaID);
-}
+void EnterLegendArenaPopup::SendLegendArenaStartPacket() { StartLegendArenaRun(this, *user); }
 
 void EnterLegendArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   GameModMenu::OnMessage(sender, msg, param);
