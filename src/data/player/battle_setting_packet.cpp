@@ -10,6 +10,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/deck_slots.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 
@@ -111,15 +112,6 @@ List<int> NamedCards(const BattleSettingPacket& packet) {
 
 Ref<CardInfo> FirstCardOf(const UserInfo& owner, int masterCardID) {
   return owner.allCards.Find([masterCardID](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
-}
-
-// Whether the card may stand in the slot with that transcendence skill. The card is left as it was.
-bool FitsSlot(CardInfo& card, int slot, int trSlot) {
-  const int own = card.GetCurTrSkillIdx();
-  if (trSlot != own) card.UpdateBasicInfo(trSlot);
-  const bool fits = card.tier() < MYTH_TIER && !card.CheckInvalidCardIndex(slot);
-  if (trSlot != own) card.UpdateBasicInfo(own);
-  return fits;
 }
 
 // One of the owner's cards for a place that the packet's card cannot fill: the card whose ID is the slot, as a

@@ -11,6 +11,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/deck_slots.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
@@ -24,15 +25,6 @@ constexpr int kSecondPieceSlot = 6;  // holds a second piece of the type of the 
 constexpr const char* kInvalidDeck = "INVALID_DECK";
 
 int EquipTypeOfSlot(int slot) { return slot == kSecondPieceSlot ? kSecondPieceSlot - 1 : slot; }
-
-// Whether the card may stand in the slot with that transcendence skill. The card is left as it was.
-bool FitsSlot(CardInfo& card, int slot, int trSlot) {
-  const int own = card.GetCurTrSkillIdx();
-  if (trSlot != own) card.UpdateBasicInfo(trSlot);
-  const bool fits = card.tier() < MYTH_TIER && !card.CheckInvalidCardIndex(slot);
-  if (trSlot != own) card.UpdateBasicInfo(own);
-  return fits;
-}
 
 void CheckCards(CloudCall& call, const UserInfo& user, const BattleSetting& deck, BattleSetting& kept) {
   call.Require(deck.CardList.Count() == DECK_SLOT_COUNT, kInvalidDeck);
