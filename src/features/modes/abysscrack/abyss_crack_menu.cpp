@@ -169,32 +169,34 @@ void AbyssCrackMenu::UpdateUI() {
   }
 }
 
-void AbyssCrackMenu::ShowDungeonMenu(const Ref<MasterAbyssCrackDungeon>& dungeon,
-                                     std::function<void(Handle<ScenePopupController>)> afterDungeonReadyOpened) {
-  const Handle<AbyssCrackMenu> self = this;
-  ClientUtil::LoadScene<AbyssCrackDungeonReady>(
-      "AbyssCrackDungeonReady",
-      [self, dungeon, afterDungeonReadyOpened](Handle<AbyssCrackDungeonReady> ready) {
+namespace {
+
+// A floor's entry or its warden's over the menu, which remembers the floor entered.
+template <class Ready>
+void OpenReady(AbyssCrackMenu& menu, const std::string& scene, const Ref<MasterAbyssCrackDungeon>& dungeon,
+               std::function<void(Handle<ScenePopupController>)> opened) {
+  const Handle<AbyssCrackMenu> self = &menu;
+  ClientUtil::LoadScene<Ready>(
+      scene,
+      [self, dungeon, opened](Handle<Ready> ready) {
         if (!self) return;
         ready->Apply(self->user, dungeon);
         self->lastEnterDungeon = dungeon;
-        if (afterDungeonReadyOpened) afterDungeonReadyOpened(ready);
+        if (opened) opened(ready);
       },
-      this);
+      &menu);
+}
+
+}  // namespace
+
+void AbyssCrackMenu::ShowDungeonMenu(const Ref<MasterAbyssCrackDungeon>& dungeon,
+                                     std::function<void(Handle<ScenePopupController>)> afterDungeonReadyOpened) {
+  OpenReady<AbyssCrackDungeonReady>(*this, "AbyssCrackDungeonReady", dungeon, std::move(afterDungeonReadyOpened));
 }
 
 void AbyssCrackMenu::ShowBossDungeonMenu(const Ref<MasterAbyssCrackDungeon>& dungeon,
                                          std::function<void(Handle<ScenePopupController>)> afterDungeonReadyOpened) {
-  const Handle<AbyssCrackMenu> self = this;
-  ClientUtil::LoadScene<AbyssCrackBossReady>(
-      "AbyssCrackBossReady",
-      [self, dungeon, afterDungeonReadyOpened](Handle<AbyssCrackBossReady> ready) {
-        if (!self) return;
-        ready->Apply(self->user, dungeon);
-        self->lastEnterDungeon = dungeon;
-        if (afterDungeonReadyOpened) afterDungeonReadyOpened(ready);
-      },
-      this);
+  OpenReady<AbyssCrackBossReady>(*this, "AbyssCrackBossReady", dungeon, std::move(afterDungeonReadyOpened));
 }
 
 void AbyssCrackMenu::ShowGameRule() {
