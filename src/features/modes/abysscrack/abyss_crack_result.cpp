@@ -62,12 +62,16 @@ void AbyssCrackDungeonResult::HideParts() {
   }
 }
 
-void AbyssCrackDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+void AbyssCrackDungeonResult::Take(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
   master = engine;
   user = player;
   mac = AbyssSeasonOf(user);
   dungeonInfo = MasterTable::Instance().MasterAbyssCrackDungeon.GetOr(engine->battleOrigin->GetIntModID());
   HideParts();
+}
+
+void AbyssCrackDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
+  Take(engine, player);
   score->SetGauge(0, std::numeric_limits<double>::max(), true);
   if (engine->battleStatus->Clear) {
     winLose->Init(true);
@@ -208,11 +212,7 @@ void AbyssCrackBossDungeonResult::HideParts() {
 }
 
 void AbyssCrackBossDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
-  master = engine;
-  user = player;
-  mac = AbyssSeasonOf(user);
-  dungeonInfo = MasterTable::Instance().MasterAbyssCrackDungeon.GetOr(engine->battleOrigin->GetIntModID());
-  HideParts();
+  Take(engine, player);
   totalScore->SetGauge(0, std::numeric_limits<double>::max(), true);
   winLose->Init(engine->battleStatus->DungeonInfo->IsClear());
   SendBattleEnd({}, false, false);

@@ -48,6 +48,8 @@ class AbyssCrackDungeonResult : public FastForwardScreen {
 
  protected:
   void OnCreate() override;
+  // The battle, the player, the season and the floor taken, and the parts that the reply reveals hidden.
+  void Take(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
   virtual void HideParts();
   virtual void OnReply(const Dict& reply);
   // The new record and rank, into the player and the rank cache.
