@@ -178,6 +178,8 @@ class CardControllCenter : public Component, public UserActionHandler {
 
   void Unhover();
   void StopHoldRoutine();
+  // A hover's preview put away: the combination rolled back when asked, the cards back in place, the hover ended.
+  void EndHoverPreview(bool rollback);
   void OffTrickEffects();
   void FadeSelected(float alpha);
   void ReleaseDeck();

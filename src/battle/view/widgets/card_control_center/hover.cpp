@@ -36,11 +36,7 @@ void CardControllCenter::OnHandHoverStart(const Handle<HandCardPlace>& place, Ca
 
 void CardControllCenter::OnHandCardFieldHoverEnd(int fieldIndex) {
   if (Offset(hoverState, HoverState::Field1) != fieldIndex) Unhover();
-  gameView->RollbackCombination();
-  gameView->CancelPreview(kCancelSeconds);
-  FadeSelected(0.5f);
-  SetHoverState(HoverState::Nothing);
-  StopHoldRoutine();
+  EndHoverPreview(true);
 }
 
 void CardControllCenter::OnHandHoverEnd(int handIndex) {
@@ -58,13 +54,7 @@ void CardControllCenter::OnMythCardFieldHoverStart(const Handle<FieldCardPlace>&
   gameView->PreviewMythCardOnField(place->index);
 }
 
-void CardControllCenter::OnMythCardFieldHoverEnd() {
-  gameView->RollbackCombination();
-  gameView->CancelPreview(kCancelSeconds);
-  FadeSelected(0.5f);
-  SetHoverState(HoverState::Nothing);
-  StopHoldRoutine();
-}
+void CardControllCenter::OnMythCardFieldHoverEnd() { EndHoverPreview(true); }
 
 void CardControllCenter::OnMythCardHandHoverStart(const Handle<HandCardPlace>& place) {
   Unhover();
@@ -72,7 +62,10 @@ void CardControllCenter::OnMythCardHandHoverStart(const Handle<HandCardPlace>& p
   gameView->PreviewMythCardOnHand(place->index);
 }
 
-void CardControllCenter::OnMythCardHandHoverEnd() {
+void CardControllCenter::OnMythCardHandHoverEnd() { EndHoverPreview(false); }
+
+void CardControllCenter::EndHoverPreview(bool rollback) {
+  if (rollback) gameView->RollbackCombination();
   gameView->CancelPreview(kCancelSeconds);
   FadeSelected(0.5f);
   SetHoverState(HoverState::Nothing);
