@@ -124,6 +124,19 @@ const List<std::string>& StarredEndKeys() {
   return keys;
 }
 
+void RequireBooster(CloudCall& call, int stars) {
+  constexpr int kEveryStar = 3;
+  call.Require(stars >= kEveryStar && call.user()->CheckOpen("StaminaBooster"), "BOOSTER_NOT_OPEN");
+}
+
+void StartStarredBattle(CloudCall& call, BattlePlan plan, int stamina, bool booster) {
+  plan.battleInfo.Set("StaminaBooster", booster);  // the battle drops card pieces twice as often
+  plan.notes.Set("Booster", booster);
+  if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
+  Charge(call, "Stamina", stamina * (booster ? 2 : 1));
+  StartModeBattle(call, std::move(plan));
+}
+
 Ref<UserInfo> ContinuesOf(const FinishedBattle& battle) {
   const auto continued = New<UserInfo>();
   continued->CashContinueTime = battle.started.continues.Count();

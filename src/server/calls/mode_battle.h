@@ -37,6 +37,11 @@ const List<std::string>& StarredEndKeys();
 // Keeps the best stars and the fewest turns of a won battle `id` among the player's records under `key`, and answers
 // the stars it had before (0 for none).
 int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns);
+// The stamina booster, which only a dungeon with every star takes, once the player has it open; refused otherwise.
+void RequireBooster(CloudCall& call, int stars);
+// Starts a starred dungeon's battle for `stamina`, twice that under the booster, which the battle and its end are told
+// of. The helper's card joins the deck when the start names one.
+void StartStarredBattle(CloudCall& call, BattlePlan plan, int stamina, bool booster);
 // The player whose continues a won battle's stars count. Continues are forgotten when the battle closes, so this
 // stand-in has those of the battle's own record.
 Ref<UserInfo> ContinuesOf(const FinishedBattle& battle);

@@ -33,20 +33,13 @@ CLOUD_FUNCTION(MonsterDungeonStart) {
                "DUNGEON_CLOSED");
   call.Require(MonsterDungeonRules::IsBattleOpen(*user, *battle), "DUNGEON_LOCKED");
   const bool booster = call.params.Has("StaminaBooster") && call.params.Bool("StaminaBooster");
-  if (booster) {
-    call.Require(user->GetModStarRecord(kMode, battle->ID) >= kMostStars && user->CheckOpen("StaminaBooster"),
-                 "BOOSTER_NOT_OPEN");
-  }
+  if (booster) RequireBooster(call, user->GetModStarRecord(kMode, battle->ID));
 
   BattlePlan plan{.mod = kMode,
                   .modID = battle->ID,
                   .deckIndex = call.params.Index("BattleSettingIndex", user->BattleSetting.Count())};
   plan.SetStages(battle->Stage, battle->HealthDelta, battle->AttackDelta);
-  plan.battleInfo.Set("StaminaBooster", booster);
-  plan.notes.Set("Booster", booster);
-  if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
-  Charge(call, "Stamina", Stamina(*battle, booster));
-  StartModeBattle(call, plan);
+  StartStarredBattle(call, std::move(plan), battle->Stamina, booster);
 }
 
 CLOUD_FUNCTION(MonsterDungeonEnd) {

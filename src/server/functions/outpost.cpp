@@ -53,20 +53,12 @@ CLOUD_FUNCTION(OutpostStart) {
   const bool booster = call.params.Bool("StaminaBooster");
   const Ref<UserInfo> user = call.user();
   call.Require(OutpostRules::IsReachable(*user, *dungeon, hardLevel), "DUNGEON_LOCKED");
-  if (booster) {
-    call.Require(user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID) >= kMostStars &&
-                     user->CheckOpen("StaminaBooster"),
-                 "BOOSTER_NOT_OPEN");
-  }
+  if (booster) RequireBooster(call, user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID));
 
   BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = call.params.Int("BattleSettingIndex")};
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
-  plan.battleInfo.Set("StaminaBooster", booster);  // the battle drops card pieces twice as often
-  plan.notes.Set("Booster", booster);
-  if (call.params.Has("FriendInfoID")) plan.seedFields.Set("AdditionalCards", List<Value>{BorrowFriendCard(call)});
-  Charge(call, "Stamina", OutpostRules::DungeonStamina(dungeon->ID, hardLevel) * (booster ? 2 : 1));
-  StartModeBattle(call, plan);
+  StartStarredBattle(call, std::move(plan), OutpostRules::DungeonStamina(dungeon->ID, hardLevel), booster);
 }
 
 // A win pays the player experience for the stamina spent, card experience to the three cards of the pick, gold, the
