@@ -192,12 +192,7 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
   }
   if (count > 0) tokenGrid->GetNode()->SetLocalPosition(-(sum / static_cast<float>(count)));
 
-  Handle<Node> previous;
-  for (const Handle<DungeonEventDungeonToken>& token : dungeonTokens) {
-    if (!token->IsActive()) continue;
-    token->UpdateRoad(previous);
-    previous = token->GetNode();
-  }
+  ChapterRoadToken::LinkRoads(tokenGrid->GetNode());
 
   const Value* all = eventInfo->DungeonSettingParams.Find("ShowAllFirstClearItem");
   const bool showAll = all && all->IsBool() && all->As<bool>();

@@ -141,16 +141,7 @@ void MonsterDungeonMenu::UpdateGridPos() {
   if (count > 0) tokenGrid->GetNode()->SetLocalPosition(-(sum / static_cast<float>(count)));
 }
 
-void MonsterDungeonMenu::UpdateRoad() {
-  Handle<Node> previous;
-  for (const Handle<Node>& child : tokenGrid->GetNode()->Children()) {
-    if (!child->IsActive()) continue;
-    const Handle<MonsterDungeonDungeonToken> token = child->Get<MonsterDungeonDungeonToken>();
-    if (!token) continue;
-    token->UpdateRoad(previous);
-    previous = child;
-  }
-}
+void MonsterDungeonMenu::UpdateRoad() { ChapterRoadToken::LinkRoads(tokenGrid->GetNode()); }
 
 void MonsterDungeonMenu::OpenDungeon(const Ref<MasterMonsterDungeonDungeon>& battle, Loaded onLoaded) {
   ClientUtil::LoadScene<MonsterDungeonReady>(

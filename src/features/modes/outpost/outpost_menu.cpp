@@ -164,20 +164,7 @@ void OutpostMenu::UpdateGridPos() {
   if (count > 0) tokenGrid->GetNode()->SetLocalPosition(-(sum / static_cast<float>(count)));
 }
 
-void OutpostMenu::UpdateRoad() {
-  Handle<Node> previous;
-  for (const Handle<Node>& child : tokenGrid->GetNode()->Children()) {
-    if (!child->IsActive()) continue;
-    if (const Handle<OutpostDungeonToken> token = child->Get<OutpostDungeonToken>()) {
-      token->UpdateRoad(previous);
-    } else if (const Handle<TrainingDungeonToken> lesson = child->Get<TrainingDungeonToken>()) {
-      lesson->UpdateRoad(previous);
-    } else {
-      continue;
-    }
-    previous = child;
-  }
-}
+void OutpostMenu::UpdateRoad() { ChapterRoadToken::LinkRoads(tokenGrid->GetNode()); }
 
 void OutpostMenu::MoveToNextChapter() { MoveChapter(gameMod->ModID + 1); }
 void OutpostMenu::MoveToPrevChapter() { MoveChapter(gameMod->ModID - 1); }

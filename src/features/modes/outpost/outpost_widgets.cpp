@@ -64,6 +64,17 @@ void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {
   if (previous) UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
 }
 
+void ChapterRoadToken::LinkRoads(const Handle<Node>& grid) {
+  Handle<Node> previous;
+  for (const Handle<Node>& child : grid->Children()) {
+    if (!child->IsActive()) continue;
+    const Handle<ChapterRoadToken> token = child->Get<ChapterRoadToken>();
+    if (!token) continue;
+    token->UpdateRoad(previous);
+    previous = child;
+  }
+}
+
 void ChapterRoadToken::UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious) {
   constexpr float kDegrees = 57.29578f;
   road->SetWidth(std::ceil(fromPrevious.Length()));

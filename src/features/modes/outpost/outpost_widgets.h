@@ -31,6 +31,8 @@ class ChapterRoadToken : public Component {
   void UpdateRoad(const Handle<Node>& previous);
   // The road of a token as seen from the one before it.
   static void UpdateRoad(const Handle<Sprite>& road, const Handle<Sprite>& roadLinker, Vec3 fromPrevious);
+  // The roads of the stops that stand in `grid`, each from the one before it in the grid's order.
+  static void LinkRoads(const Handle<Node>& grid);
 
  protected:
   ChapterRoadToken() = default;

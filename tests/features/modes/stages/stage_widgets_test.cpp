@@ -119,6 +119,24 @@ TEST_F(StageWidgets, ARoadRunsFromTheTokenBefore) {
   EXPECT_EQ(token->road->Width(), 0);
 }
 
+// A map's roads join the stops that show, in the grid's order; a hidden stop is passed over and the first has none.
+TEST_F(StageWidgets, AMapsRoadsJoinTheStopsThatShowInTheirOrder) {
+  const auto grid = Show(R"(<Widget name="grid">
+      <Use template="Stages/OutpostDungeonToken" pos="0 0"/>
+      <Use template="Stages/OutpostDungeonToken" pos="100 0" active="false"/>
+      <Use template="Stages/OutpostDungeonToken" pos="30 40"/>
+    </Widget>)")
+                        ->GetNode();
+  const List<Handle<OutpostDungeonToken>> stops =
+      grid->Children().Select([](const Handle<Node>& child) { return child->Get<OutpostDungeonToken>(); });
+  ASSERT_EQ(stops.Count(), 3);
+  for (const Handle<OutpostDungeonToken>& stop : stops) stop->road->SetActive(true);
+  ChapterRoadToken::LinkRoads(grid);
+  EXPECT_FALSE(stops[0]->road->IsActive());
+  EXPECT_TRUE(stops[2]->road->IsActive());
+  EXPECT_EQ(stops[2]->road->Width(), 50) << "from the first stop";
+}
+
 TEST_F(StageWidgets, AFullStoreAsksBeforeTheBattle) {
   bool entered = false;
   ClientUtil::ShowConfirmDungeonPopup(user, hub, "Rune", [&] { entered = true; }, "LABEL_SKIP_ANYWAY");
