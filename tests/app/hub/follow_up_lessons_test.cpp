@@ -33,11 +33,7 @@ TEST_F(HubTest, ALessonDueWhenAScreenClosesWaitsForAScreenStillLoading) {
 TEST_F(HubTest, ALessonDueAtTheEntryWaitsForTheSkipShownAgain) {
   user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
   ASSERT_TRUE(hub->CheckGacha9Tutorial());
-  const auto skip = New<SkipInfo>();
-  skip->Mod = "Outpost";
-  skip->BattleSetting = user->BattleSetting[0];
-  skip->PreDefinedThreeCards = {2, 11, 20};
-  user->SkipInfo = skip;
+  CutOffSkip();
   hub->OnEnterGame();
   hub->OfferFollowUpTutorial();  // as the entry does next
   EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the skip's screen is loading";

@@ -5,6 +5,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
+#include "data/player/expedition_records.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/scene/resources.h"
@@ -71,4 +72,13 @@ Ref<EnchantEvent> HubTest::AddEvent(const Dict& fields, double hoursLeft) {
   event->EndDate = InHours(hoursLeft);
   MasterTable::Instance().EnchantEvent.Add(event);
   return event;
+}
+
+Ref<SkipInfo> HubTest::CutOffSkip() {
+  const auto skip = New<SkipInfo>();
+  skip->Mod = "Outpost";
+  skip->BattleSetting = user->BattleSetting[0];
+  skip->PreDefinedThreeCards = {2, 11, 20};
+  user->SkipInfo = skip;
+  return skip;
 }

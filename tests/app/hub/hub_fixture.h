@@ -8,6 +8,8 @@
 #include "ui/framework/screen.h"
 
 // The real start scene without its title, entered by a new player. Cloud calls wait in `offline.calls`.
+struct SkipInfo;
+
 class HubTest : public testing::Test {
  protected:
   HubTest();
@@ -17,6 +19,8 @@ class HubTest : public testing::Test {
   void Shot(const std::string& name);
   static ServerDateTime InHours(double hours);
   Ref<EnchantEvent> AddEvent(const Dict& fields, double hoursLeft);
+  // A chapter's skip whose end the player did not see, which the next entry shows again.
+  Ref<SkipInfo> CutOffSkip();
 
   AppFolders::Temporary install;
   Log::Capture log;

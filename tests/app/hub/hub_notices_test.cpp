@@ -93,11 +93,7 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
 }
 
 TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {
-  const auto skip = New<SkipInfo>();
-  skip->Mod = "Outpost";
-  skip->BattleSetting = user->BattleSetting[0];
-  skip->PreDefinedThreeCards = {2, 11, 20};
-  user->SkipInfo = skip;
+  const Ref<SkipInfo> skip = CutOffSkip();
   hub->OnEnterGame();
   engine->StepFor(2);
   EXPECT_FALSE(driver->IsVisible("multiplier")) << "no multiplier before the cards that make it";

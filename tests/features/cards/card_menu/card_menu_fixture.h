@@ -63,6 +63,16 @@ class CardMenuTest : public ScreenTest {
       menu->Open(user, 0, slot, deck, std::make_shared<Dict>(trSlots), anchor);
     });
   }
+  // The menu over `hero`, its transcendence ticket used and confirmed; the ticket's call waits in `offline->calls`.
+  Handle<CardMenu> ConfirmTicket(const Ref<CardInfo>& hero) {
+    user->TRTicket = 5;
+    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+    if (!menu) return menu;
+    menu->UseTRTicket();
+    Settle();
+    driver->Tap("useTicket");
+    return menu;
+  }
   List<int> ListedIDs(const Handle<CardMenu>& menu) {
     return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Select(
         [](const auto& row) { return row->GetData()->ID; });

@@ -205,14 +205,10 @@ TEST_F(CardMenuTest, TheInfoPanelsBarRunsThroughEachLevelGainedAndEndsOnTheNewCa
 // A transcendence ticket's answer has already brought the transcended card into the player's record, as every answer
 // does; the presentation still lights up, one at a time, the grades that the card had reached before it.
 TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer) {
-  user->TRTicket = 5;
   const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 0);  // at the cap of its first grade and of its second
   user->allCards.Add(hero);
-  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  const auto menu = ConfirmTicket(hero);
   ASSERT_TRUE(menu);
-  menu->UseTRTicket();
-  Settle();
-  driver->Tap("useTicket");
   ASSERT_FALSE(offline->calls.Empty());
   ASSERT_EQ(offline->calls.Last().function, "TranscendenceByTRTicket");
   const Ref<CardInfo> transcended = Owned(901, kDameCinder, 99, 5);
@@ -235,15 +231,11 @@ TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer)
 // An answer for another card than the one in the middle is taken into the player's cards without a presentation, and
 // leaves the list free. Before, the cover that an open page puts over the list stayed up, though no page had opened.
 TEST_F(CardMenuTest, ATicketsAnswerForAnotherCardLeavesTheListFree) {
-  user->TRTicket = 5;
   const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 0);
   const Ref<CardInfo> other = Owned(902, kDameCinder, 35, 0);
   user->allCards.AddRange({hero, other});
-  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  const auto menu = ConfirmTicket(hero);
   ASSERT_TRUE(menu);
-  menu->UseTRTicket();
-  Settle();
-  driver->Tap("useTicket");
   ASSERT_FALSE(offline->calls.Empty());
   const Ref<CardInfo> transcended = Owned(902, kDameCinder, 99, 5);
   transcended->TrGrade = 0;
