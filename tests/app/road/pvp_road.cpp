@@ -34,6 +34,12 @@ void PvPRoad::PlayMatch(int moves) {
   if (moves >= 400 && !over) FAIL() << "the match did not end in " << moves << " moves";
 }
 
+Dict PvPRoad::FoughtSeason(int season) {
+  return {
+      {"Season", season},           {"PvPPoint", 1890}, {"Win", 4321}, {"Lose", 1234}, {"InhibitorDestroyCount", 98765},
+      {"Owner", Player()->objectId}};
+}
+
 int PvPRoad::SeedSecondDeck() {
   const std::string player = Player()->objectId;
   int hero = 0;

@@ -40,6 +40,8 @@ class PvPRoad : public ModeRoad {
   PvPRoad();
 
   static Handle<PvPScene> Match();
+  // The record of a ranked season that the player fought in: a tier that pays, and counts that fill the page's room.
+  static Dict FoughtSeason(int season);
 
   // Where the cards that a board has not dealt yet wait, across: they stand where the board made them.
   static List<float> WaitingCardsX(const GameView& view);

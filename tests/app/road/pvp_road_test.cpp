@@ -130,13 +130,9 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   const int season = PvPPage::GetCurPvPSeason()->Season;
   SeedPlayer([season](Dict& profile) {
     profile.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
-    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season},
-                                            {"PvPPoint", 1890},
-                                            {"Win", 4321},
-                                            {"Lose", 1234},
-                                            {"InhibitorDestroyCount", 98765},
-                                            {"Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234"},
-                                            {"Owner", Player()->objectId}});
+    Dict record = FoughtSeason(season);
+    record.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
+    profile.Set("LastPvPSeasonRecord", record);
   });
   Launch();
   WaitForHub();

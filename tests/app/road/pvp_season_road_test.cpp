@@ -88,14 +88,7 @@ TEST_F(PvPRoad, ALastSeasonLeftUnclaimedThroughItsWaitingWeekIsPaidThroughTheMai
   FirstStart();
   const int season = PvPPage::GetCurPvPSeason()->Season;
   ASSERT_GT(season, 0);
-  SeedPlayer([season](Dict& profile) {
-    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season - 1},
-                                            {"PvPPoint", 1890},
-                                            {"Win", 4321},
-                                            {"Lose", 1234},
-                                            {"InhibitorDestroyCount", 98765},
-                                            {"Owner", Player()->objectId}});
-  });
+  SeedPlayer([season](Dict& profile) { profile.Set("LastPvPSeasonRecord", FoughtSeason(season - 1)); });
   Launch();
   WaitForHub();
   const Ref<MasterPvPRankTier> tier = Player()->LastPvPSeasonRecord->GetPvPTier();
@@ -138,14 +131,7 @@ TEST_F(PvPRoad, ASettledSeasonPaysItsTierOnceAndShowsTheFinalTier) {
   FirstStart();
   const Ref<PvPSeasonInfo> season = PvPPage::GetCurPvPSeason();
   ASSERT_EQ(PvPPage::GetSeasonState(*season), PvPSeasonState::WaitNextSeason);
-  SeedPlayer([&season](Dict& profile) {
-    profile.Set("LastPvPSeasonRecord", Dict{{"Season", season->Season},
-                                            {"PvPPoint", 1890},
-                                            {"Win", 4321},
-                                            {"Lose", 1234},
-                                            {"InhibitorDestroyCount", 98765},
-                                            {"Owner", Player()->objectId}});
-  });
+  SeedPlayer([&season](Dict& profile) { profile.Set("LastPvPSeasonRecord", FoughtSeason(season->Season)); });
   Launch();
   WaitForHub();
   const Ref<MasterPvPRankTier> tier = Player()->LastPvPSeasonRecord->GetPvPTier();
