@@ -269,6 +269,21 @@ TEST_F(SkinTest, APurchaseIsAnnouncedAfterItsRewardsAndThenOffersTheSkinsItems) 
   EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived UISkinSelector"));
 }
 
+// A purchase whose answer names no rewards is announced at once. Before, the skin's screen read the rewards as a list
+// that was not there: the error left the new skin unannounced and the player's data not fetched again.
+TEST_F(SkinTest, APurchaseWhoseAnswerNamesNoRewardsIsAnnouncedAtOnce) {
+  OpenSelector(1);
+  driver->Tap("buyBtn");
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("UISkinAdded UISkinSelector 1"));
+  EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived UISkinSelector"));
+  EXPECT_FALSE(Top<RewardPopUp>());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 TEST_F(SkinTest, AReplyThatComesAfterTheScreenHasGoneDoesNoHarm) {
   const auto selector = OpenSelector(1);
   selector->BuyUISkin();

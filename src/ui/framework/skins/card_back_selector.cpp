@@ -108,19 +108,7 @@ void CardBackSelector::Purchase(const Ref<MasterCardBack>& back) {
 }
 
 void CardBackSelector::OnBought(int backID, const CloudResult& result) {
-  SendToFather(EPopupMsg::WaitBoxOff);
-  if (sceneClosed) return;
-  if (!result.Succeeded()) {
-    Toast(GetLocalStr(result.ErrNo()));
-    return UpdateSelected(selectedItem);
-  }
-  const Callback announce = Bind([this, backID] {
-    Send(EPopupMsg::NewUserInfoReceived);
-    Send(EPopupMsg::CardBackAdded, {backID});
-  });
-  const Value rewards = result.reply["Rewards"];
-  if (!rewards.IsList()) return announce();
-  StartRoutine(ClientUtil::ShowRewardPopup(father, rewards.AsList(), {}, {}, announce));
+  AnswerPurchase(result, EPopupMsg::CardBackAdded, backID, [this] { UpdateSelected(selectedItem); });
 }
 
 void CardBackSelector::Preview() {

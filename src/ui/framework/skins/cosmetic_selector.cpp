@@ -2,6 +2,7 @@
 
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
+#include "data/player/player_host.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/lists/pop_list_closing.h"
@@ -62,6 +63,22 @@ void CosmeticSelector::FillCarousel(const List<int>& ids, int focus, UICenterOnL
   for (auto row : carousel->GetAllItems<CosmeticRow>()) {
     if (!panels.Contains(row->panel)) panels.Add(row->panel);
   }
+}
+
+void CosmeticSelector::AnswerPurchase(const CloudResult& result, EPopupMsg added, int id, Callback refresh) {
+  SendToFather(EPopupMsg::WaitBoxOff);
+  if (sceneClosed) return;
+  if (!result.Succeeded()) {
+    Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    return refresh();
+  }
+  const Callback announce = Bind([this, added, id] {
+    Send(EPopupMsg::NewUserInfoReceived);
+    Send(added, {id});
+  });
+  const Value rewards = result.reply.GetOr("Rewards");
+  if (!rewards.IsList()) return announce();
+  StartRoutine(ClientUtil::ShowRewardPopup(father, rewards.AsList(), {}, {}, announce));
 }
 
 void CosmeticSelector::WearOnDeck(const std::string& function, const std::string& idKey, int id, Callback worn,

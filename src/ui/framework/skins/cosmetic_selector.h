@@ -11,6 +11,8 @@ struct UserInfo;
 
 // What the carousels of UI skins and of card backs share: the rows that pop out of the opener's button and fly back
 // into it, the preview of a skin or a card back on the home table with its camera turn, and the practice battle.
+struct CloudResult;
+
 class CosmeticSelector : public ScenePopupController {
  public:
   Handle<Node> infoBox;
@@ -53,6 +55,9 @@ class CosmeticSelector : public ScenePopupController {
   // The set that sells `item` together with its partner: bought by the set pop-up, or `buyAlone`, and previewed whole.
   void OfferSet(const Ref<MasterUISkinSet>& set, const Ref<MasterIAPItemEx>& item, Callback buyAlone);
   bool IsBattleScene(const Ref<IPopup>& sender) const;
+  // A purchase's answer, once the wait box is down: a refusal is said and `refresh` shows the row as it stands; a
+  // success shows the rewards it names, then tells of the new player data and sends `added` with the item's id.
+  void AnswerPurchase(const CloudResult& result, EPopupMsg added, int id, Callback refresh);
 
   Ref<UserInfo> user;
   int settingIndex = 0;

@@ -240,17 +240,7 @@ void UISkinSelector::Purchase(const Ref<MasterUISkin>& skin) {
 }
 
 void UISkinSelector::OnSkinBought(int skinID, const CloudResult& result) {
-  SendToFather(EPopupMsg::WaitBoxOff);
-  if (sceneClosed) return;
-  if (!result.Succeeded()) {
-    Toast(GetLocalStr(result.ErrNo()));
-    return UpdateSelectedSkin(selectedItem);
-  }
-  const Callback announce = Bind([this, skinID] {
-    Send(EPopupMsg::NewUserInfoReceived);
-    Send(EPopupMsg::UISkinAdded, {skinID});
-  });
-  StartRoutine(ClientUtil::ShowRewardPopup(father, result.reply["Rewards"].AsList(), {}, {}, announce));
+  AnswerPurchase(result, EPopupMsg::UISkinAdded, skinID, [this] { UpdateSelectedSkin(selectedItem); });
 }
 
 void UISkinSelector::BuyUISkinItem(const Handle<UIListItemUISkin>& row) {
