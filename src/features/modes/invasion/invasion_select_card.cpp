@@ -12,6 +12,7 @@
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
+#include "features/online/friends/borrowed_picks.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -124,20 +125,10 @@ void InvasionSelectCard::UpdateSelectedCards() {
   }
   for (const Handle<FriendViewer>& row : created) {
     if (!row || !row->cardViewer || !row->cardViewer->ci || !row->GetNode()->Parent()->IsActive()) continue;
-    const bool chosen = selectedFriends.Contains(row);
-    const int cardID = row->cardViewer->ci->MasterCardID;
-    const bool conflicts = !chosen && inSlots.Any([&](const Handle<FriendViewer>& taken) {
-      const Ref<CardInfo>& card = taken->cardViewer->ci;
-      const Ref<MasterCard> master = card->GetMasterCard();
-      return card->MasterCardID == cardID || (master && master->HeroPieceShareCardID == cardID);
-    });
+    const bool conflicts = !selectedFriends.Contains(row) && BorrowedPicks::Blocks(inSlots, BorrowedPicks::HeroOf(row));
     row->FadeBlocker(conflicts, kBlockerFade);
   }
-  List<Ref<CardInfo>> extra;
-  for (const Handle<FriendViewer>& row : selectedFriends) {
-    if (row) extra.Add(row->cardViewer->ci);
-  }
-  battleSettingSelector->SetExtraCards(extra);
+  battleSettingSelector->SetExtraCards(BorrowedPicks::Cards(selectedFriends));
 }
 
 void InvasionSelectCard::Pressed(const Handle<FriendViewer>& row) {
@@ -155,24 +146,13 @@ void InvasionSelectCard::Drag() {
 void InvasionSelectCard::Unpressed(const Handle<FriendViewer>& row) {
   if (isDrag) return;
   Send(EPopupMsg::HideCardInfoBox);
-  const int place = selectedFriends.IndexOf(row);
-  if (place >= 0) {
-    selectedFriends[place] = {};
-    row->Cursor->SetActive(false);
-    return UpdateSelectedCards();
+  switch (BorrowedPicks::Toggle(selectedFriends, row, MasterTable::Const()->RaidMaxAdditionalCardCount)) {
+    case BorrowedPicks::Tap::Full:
+      return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("MAX_SELECT_RAID_CARD"), kToastHeight});
+    case BorrowedPicks::Tap::Repeated: return;
+    case BorrowedPicks::Tap::LetGo:
+    case BorrowedPicks::Tap::Taken: return UpdateSelectedCards();
   }
-  const int free = selectedFriends.FindIndex([](const Handle<FriendViewer>& taken) { return !taken; });
-  if (free < 0 && selectedFriends.Count() >= MasterTable::Const()->RaidMaxAdditionalCardCount) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("MAX_SELECT_RAID_CARD"), kToastHeight});
-  }
-  const int cardID = row->fi->RepresentCard->MasterCardID;
-  if (selectedFriends.Any(
-          [&](const Handle<FriendViewer>& taken) { return taken && taken->cardViewer->ci->MasterCardID == cardID; })) {
-    return;
-  }
-  free >= 0 ? void(selectedFriends[free] = row) : selectedFriends.Add(row);
-  row->Cursor->SetActive(true);
-  UpdateSelectedCards();
 }
 
 void InvasionSelectCard::UnselectCard(const Handle<CardViewerSimple>& slot) {

@@ -16,6 +16,7 @@
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/stages/stamina_station.h"
+#include "features/online/friends/borrowed_picks.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -31,10 +32,6 @@ namespace {
 
 constexpr const char* kMode = "Raid";
 constexpr float kBlockerFade = 0.15f;  // seconds
-
-int MasterCardOf(const Handle<FriendViewer>& row) {
-  return row && row->cardViewer && row->cardViewer->ci ? row->cardViewer->ci->MasterCardID : -1;
-}
 
 // The friends whose representative card may be borrowed, as many as a friend list can hold at most, in the cards'
 // order.
@@ -148,18 +145,10 @@ void RaidSelectCard::UpdateSelectedCards() {
   }
   for (const Handle<FriendViewer>& row : created) {
     if (!row || !row->blocker) continue;
-    const int hero = MasterCardOf(row);
-    const bool blocked = !selectedFriends.Contains(row) && chosen.Any([&](const Handle<FriendViewer>& other) {
-      const Ref<MasterCard> card = FindByID(Tables().MasterCard, MasterCardOf(other));
-      return MasterCardOf(other) == hero || (card && card->HeroPieceShareCardID == hero);
-    });
+    const bool blocked = !selectedFriends.Contains(row) && BorrowedPicks::Blocks(chosen, BorrowedPicks::HeroOf(row));
     row->FadeBlocker(blocked, kBlockerFade);
   }
-  List<Ref<CardInfo>> extra;
-  for (const Handle<FriendViewer>& row : selectedFriends) {
-    if (row && row->cardViewer) extra.Add(row->cardViewer->ci);
-  }
-  battleSettingSelector->SetExtraCards(extra);
+  battleSettingSelector->SetExtraCards(BorrowedPicks::Cards(selectedFriends));
 }
 
 Routine RaidSelectCard::CheckTimerOver() {
@@ -185,28 +174,19 @@ void RaidSelectCard::Unpressed(const Handle<FriendViewer>& row) {
   Send(EPopupMsg::HideCardInfoBox);
   const int index = created.IndexOf(row);
   const Handle<RaidCardPickCount> badge = index >= 0 ? createdPickCount[index] : Handle<RaidCardPickCount>();
-  if (const int slot = selectedFriends.IndexOf(row); slot >= 0) {
-    selectedFriends[slot] = nullptr;
-    if (row->Cursor) row->Cursor->SetActive(false);
-    UpdateSelectedCards();
-    if (badge) badge->Unselected();
-    return;
+  switch (BorrowedPicks::Toggle(selectedFriends, row, MasterTable::Const()->RaidMaxAdditionalCardCount)) {
+    case BorrowedPicks::Tap::Full:
+      return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_SELECT_RAID_CARD"), -32});
+    case BorrowedPicks::Tap::Repeated: return;
+    case BorrowedPicks::Tap::LetGo:
+      UpdateSelectedCards();
+      if (badge) badge->Unselected();
+      return;
+    case BorrowedPicks::Tap::Taken:
+      UpdateSelectedCards();
+      if (badge) badge->Selected();
+      return;
   }
-  const int empty = selectedFriends.IndexOf(Handle<FriendViewer>());
-  if (empty < 0 && selectedFriends.Count() >= MasterTable::Const()->RaidMaxAdditionalCardCount) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_SELECT_RAID_CARD"), -32});
-  }
-  const int hero = row->fi && row->fi->RepresentCard ? row->fi->RepresentCard->MasterCardID : -1;
-  if (selectedFriends.Any([&](const Handle<FriendViewer>& other) { return other && MasterCardOf(other) == hero; }))
-    return;
-  if (empty >= 0) {
-    selectedFriends[empty] = row;
-  } else {
-    selectedFriends.Add(row);
-  }
-  if (row->Cursor) row->Cursor->SetActive(true);
-  UpdateSelectedCards();
-  if (badge) badge->Selected();
 }
 
 // A long press on a friend's row: the borrowed hero in the card menu.
