@@ -204,15 +204,8 @@ void CardCollectEventPopup::ReqClose() {
 
 void CardCollectEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      if (senderName == "ShopMenu") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "ShopMenu" && !sceneClosed) SetActive(true);
-      break;
     case UserInfoUpdated: UserinfoUpdated(user); break;
     default: break;
   }

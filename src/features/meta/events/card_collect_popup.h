@@ -83,6 +83,7 @@ class CardCollectEventPopup : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "ShopMenu"; }
 
  private:
   Routine UpdateTimer();

@@ -202,16 +202,9 @@ Routine DungeonEventInfoPopup::UpdateTimer() {
 
 void DungeonEventInfoPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated: this->UserInfoUpdated(); break;
-    case Opened:
-      if (senderName == "GachaMenu") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "GachaMenu" && !sceneClosed) SetActive(true);
-      break;
     case GoToWorldMap: Close(); break;
     default: break;
   }

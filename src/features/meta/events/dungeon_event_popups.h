@@ -79,6 +79,9 @@ class DungeonEventInfoPopup : public ScenePopupController {
   void ShowShopCards();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "GachaMenu"; }
+
  private:
   void UpdatePage();
   void CreateChars();

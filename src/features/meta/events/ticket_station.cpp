@@ -181,9 +181,6 @@ void DungeonEventTicketChargingStationPopup::GoToShop() {
 
 void DungeonEventTicketChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
                                                        const List<Value>& param) {
-  const std::string senderName = sender ? sender->GetName() : "";
   if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
-  if (msg == EPopupMsg::Opened && senderName == "ShopMenu") SetActive(false);
-  if (msg == EPopupMsg::Closed && senderName == "ShopMenu" && !sceneClosed) SetActive(true);
   ScenePopupController::OnMessage(sender, msg, param);
 }

@@ -76,6 +76,9 @@ class DungeonEventTicketChargingStationPopup : public ScenePopupController {
   void GoToShop();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "ShopMenu"; }
+
  private:
   void ShowRewards(const CloudResult& result);
 };

@@ -106,16 +106,9 @@ void AbyssCrackDungeonReady::StartBattle(const std::string& mod, Dict params) {
 
 void AbyssCrackDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated: Refresh(); break;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "Battle2" && !sceneClosed) SetActive(true);
-      break;
     case GoNext:
     case GoToWorldMap: Close(); break;
     case BattleSettingSelected:

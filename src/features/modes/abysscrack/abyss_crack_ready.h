@@ -35,6 +35,7 @@ class AbyssCrackDungeonReady : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "Battle2"; }
   // The checks that every entry makes: the floors still open, an entry left. False after telling the player.
   bool MayEnter(int entries = 1);
   // The start call and the battle, for the floor or the boss.

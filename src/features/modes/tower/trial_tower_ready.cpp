@@ -187,23 +187,15 @@ void TrialTowerReady::SendBattleStartPacket() {
 
 void TrialTowerReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param, {EPopupMsg::GoToWorldMap})) return;
-  const std::string senderName = sender ? sender->GetName() : "";
-  const bool covering = senderName == "Battle2" || senderName == "CardBook" || senderName == "RuneBook";
-  switch (msg) {
-    using enum EPopupMsg;
-    case UserInfoUpdated:
-      battleSettingSelector->UpdateComfortLevel();
-      UpdateUI();
-      UpdateDebuffUI();
-      break;
-    case Opened:
-      if (covering) SetActive(false);
-      break;
-    case Closed:
-      if (covering && !sceneClosed) SetActive(true);
-      break;
-    default: break;
+  if (msg == EPopupMsg::UserInfoUpdated) {
+    battleSettingSelector->UpdateComfortLevel();
+    UpdateUI();
+    UpdateDebuffUI();
   }
+}
+
+bool TrialTowerReady::CoveredBy(const std::string& sceneName) {
+  return sceneName == "Battle2" || sceneName == "CardBook" || sceneName == "RuneBook";
 }
 
 void UIListItemTrialTowerDebuff::Apply(const Ref<MasterTrialTowerDebuff>& grade) {

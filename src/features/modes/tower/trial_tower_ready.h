@@ -86,6 +86,9 @@ class TrialTowerReady : public ScenePopupController {
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  bool CoveredBy(const std::string& sceneName) override;  // the battle and the books opened from the entry
+
  private:
   void FadeGradeIcon(Vec3 scale, float fromAlpha, float toAlpha, Ease ease);
 
