@@ -296,20 +296,11 @@ void RaidSelectCard::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
   if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param,
                                                 {EPopupMsg::GoToWorldMap, EPopupMsg::GoToRaidMain}))
     return;
-  const std::string senderName = sender ? sender->GetName() : "";
-  switch (msg) {
-    using enum EPopupMsg;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "Battle2" && !sceneClosed) {
-        SetActive(true);
-        Init(user, ownerObjectID, checkRaidEnd);
-        checkRaidEnd = false;
-      }
-      break;
-    case Retry: checkRaidEnd = true; break;
-    default: break;
-  }
+  if (msg == EPopupMsg::Retry) checkRaidEnd = true;
+}
+
+// Back from a battle, the lenders and the raid as they are now, and the raid's end checked after a retry.
+void RaidSelectCard::OnUncovered() {
+  Init(user, ownerObjectID, checkRaidEnd);
+  checkRaidEnd = false;
 }

@@ -66,6 +66,10 @@ class RaidSelectCard : public ScenePopupController, public IFriendList {
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "Battle2"; }
+  void OnUncovered() override;
+
  private:
   void ShowLenders(const List<Ref<UserBase>>& shown);
 };

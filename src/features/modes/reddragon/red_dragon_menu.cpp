@@ -288,13 +288,6 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
     using enum EPopupMsg;
     case Closed:
       if (senderName == "RelativeCardPopup") SaveEditedCards();
-      if (senderName == "Battle2" && !sceneClosed) {
-        SetActive(true);
-        UpdateUI();
-      }
-      break;
-    case Opened:
-      if (senderName == "Battle2") SetActive(false);
       break;
     case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
 

@@ -53,6 +53,10 @@ class RedDragonMenu : public ScenePopupController {
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  bool CoveredBy(const std::string& sceneName) override { return sceneName == "Battle2"; }
+  void OnUncovered() override { UpdateUI(); }
+
  private:
   void ShowCardList(List<Ref<MasterCard>> cards, const std::string& title);
   void SaveEditedCards();
