@@ -9,6 +9,7 @@
 #include "data/player/player_fixture.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/card_menu/card_menu_fixture.h"
+#include "features/cards/card_menu/card_panels.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/transcendence_menu.h"
@@ -146,4 +147,51 @@ TEST_F(CardMenuTest, LeavingTheCandidatesPageDuringTheirRollLeavesTheScreenFree)
   EXPECT_TRUE(menu->CanClose());
   engine->StepFor(3.f);
   EXPECT_FALSE(menu->enchanting);
+}
+
+// A ticket's presentation counts the card's levels up one by one on the information panel, under the cover. An update
+// of the card that reaches the panel meanwhile, as another copy of the card or as the same one shown again, sets the
+// bar to that card's experience. Before, the count then waited for good for a fill that never came: the cover stayed
+// up over the menu and the way back was refused.
+TEST_F(CardMenuTest, TheCardUpdatedDuringATicketsCountStillLetsThePresentationEnd) {
+  const struct {
+    std::string name;
+    std::function<void(const Handle<CardMenu>&)> update;
+  } updates[] = {
+      {"the transcended card from another screen",
+       [&](const Handle<CardMenu>& menu) {
+         menu->OnMessage(nullptr, EPopupMsg::CardInfoUpdated, {user->GetCardInfo(901)});
+       }},
+      {"the card in the middle shown again",
+       [](const Handle<CardMenu>& menu) { menu->OnMessage(nullptr, EPopupMsg::CardListUpdated, {}); }},
+  };
+  user->TRTicket = 10;
+  for (const auto& [name, update] : updates) {
+    SCOPED_TRACE(name);
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID == 901; });
+    const Ref<CardInfo> hero = Owned(901, kDameCinder, 1, 0);  // a long count, from level 1 to the top
+    user->allCards.Add(hero);
+    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+    ASSERT_TRUE(menu);
+    menu->UseTRTicket();
+    Settle();
+    driver->Tap("useTicket");
+    ASSERT_FALSE(offline->calls.Empty());
+    const Ref<CardInfo> transcended = Owned(901, kDameCinder, 99, 5);
+    transcended->IsTr = true;
+    transcended->TrGrade = 0;
+    transcended->TrLevel = 1;
+    offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}}});
+    engine->StepFor(10.f);
+    ASSERT_TRUE(menu->enchanting && menu->enchantingBlocker->IsActive()) << "the levels are still counting up";
+    ASSERT_GT(menu->infoBox->ci->level(), 1);
+
+    update(menu);
+    driver->WaitUntil([&] { return !menu->enchanting; }, "the presentation to end");
+    EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+    EXPECT_TRUE(menu->CanClose());
+    EXPECT_TRUE(menu->infoBox->ci->IsTr) << "the panel ends on the transcended card";
+    menu->Close();
+    Settle();
+  }
 }

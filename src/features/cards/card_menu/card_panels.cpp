@@ -165,9 +165,14 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
   levelUpAction = std::move(onLevelUp);
   expBar->onFull.Clear();
   expBar->onFull.Add(BindWeak(&CardInfoViewer::BarFilled));
+  // A card applied to the panel meanwhile (an update of the card from elsewhere, another card in the middle) sets the
+  // bar to its own experience, short of full: the run ends there instead of waiting for a fill that never comes, and
+  // another card keeps the panel.
+  const Ref<CardInfo> running = ci;
+  const auto headsForFull = [this] { return expBar->getTargetValue() >= expBar->mMax; };
   co_await Seconds(0.7f);
   const float origin = expBar->aniSpeed;
-  while (true) {
+  while (ci == running) {
     ShowIfBound(thumb, true);
     isFull = false;
     const int req = ci->GetReqExp(ci->level());
@@ -184,13 +189,13 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
     expBar->SetGauge(ci->currentExp(), req, true);
     expBar->SetGauge(acq, req);
     SoundManager::Instance()->PlaySfx(soundEnchant);
-    if (acq >= req && !isFull) co_await Until([this] { return isFull; });
+    if (acq >= req && !isFull) co_await Until([this, headsForFull] { return isFull || !headsForFull(); });
     co_await Seconds(0.5f);
     if (!isFull) break;
   }
   co_await Seconds(0.5f);
   ShowIfBound(thumb, false);
-  ci = newci;
+  if (ci == running) ci = newci;
   expBar->onFull.Clear();
   expBar->aniSpeed = origin;
   levelUpAction = {};

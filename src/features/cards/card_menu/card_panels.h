@@ -64,7 +64,8 @@ class CardInfoViewer : public Component {
   void Apply(const Ref<CardInfo>& card, int trSkillIdx);
   void UpdateCardLevelText(const Ref<CardInfo>& card);
   void UpdateName();
-  // Fills the bar from the card shown to newci cycle by cycle, onLevelUp at each level; ends holding newci.
+  // Fills the bar from the card shown to newci cycle by cycle, onLevelUp at each level; ends holding newci. A card
+  // applied meanwhile ends it at once.
   Routine UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp);
   Routine OnLevelUp(Callback onLevelUp);
   Routine ShowLevelUpEffect();
