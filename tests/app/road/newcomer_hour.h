@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/live_game.h"
+
+// A newcomer plays the game's first hour from the title, by touch, against a real server process: the first half hour
+// with nothing but what the game gives, the second with the state of a few weeks' play given through the server's
+// seeding, touring the hub and playing every mode. Whatever a player would meet between the modes is a fault: a screen
+// not open yet, a lesson over a screen it does not teach, a box left open over the hub, an exception.
+class NewcomerHour : public LiveGameTest {
+ protected:
+  NewcomerHour();
+
+  void Tap(const std::string& target) override;
+  void Shot(const std::string& name) override;
+  // The game's own clock, summed over every start of the game: the seconds that were played.
+  double GameSeconds() const;
+  // The hub with nothing over it: no box, no lesson, no battle cover.
+  void ExpectTheHubClear(const std::string& where);
+  // What the game told the player meanwhile that it should not have: a part not open yet, an error's toast.
+  void ExpectNothingRefused(const std::string& where);
+
+  // The first half hour
+  void FirstHalfHour();
+  void StartsAsAGuestAndSummonsTheFirstHero();
+  void TakesTheDaysGift();
+  void ClearsTheFirstChapterByTouch();
+  void ClaimsTheQuestsRewards();
+  void SummonsWithTheEarnedGems();
+  void PutsTheNewHeroInTheDeck();
+  void GrowsAHero();
+  void PutsOnEquipment();
+  void SetsARuneIfOneWasEarned();
+  void BuysInTheShop();
+  void ReadsTheMail();
+  void ProposesAFriend();
+  void BeginsTheSecondChapter();
+  int stagesCleared = 0;  // of the campaign's first chapter, by touch
+  int battlesLost = 0;    // and retried
+
+  // The second half hour
+  void SecondHalfHour();
+};
