@@ -16,6 +16,7 @@
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
@@ -49,6 +50,7 @@ void LiveGameTest::Launch() {
 }
 
 void LiveGameTest::Quit() {
+  if (game) earlierGamesSeconds += FrameClock::RealNow();
   driver.reset();
   game.reset();
   MasterTable::Instance().Reset();

@@ -6,11 +6,15 @@
 
 #include "app/startup/application.h"
 #include "data/client/local_server.h"
+#include "dev/bots.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
 #include "testing.h"
 
 class ChildProcess;
+struct GameMaster;
+class GameView;
+struct UserAction;
 struct UserInfo;
 
 // The whole game on a fresh install, played by touch against a real server process that it may outlive.
@@ -71,6 +75,34 @@ class LiveGameTest : public testing::Test {
   // Steps the game until `done` or until that many seconds of the wall clock have passed, for what another process
   // does in its own time.
   bool WaitInRealTime(const std::function<bool()>& done, int seconds);
+  // Fails for each part of the game not open yet that a touch reached since the last look.
+  void ExpectNoNotYet(const std::string& where);
+  static Handle<GameView> Battle();
+
+  // Opens the map's chapter list and the chapter of that number.
+  void OpenChapter(int chapterNumber);
+  void WaitForTheCover();
+  // A mode's first visit opens its guide over its menu: the page of that mode is shown (and shot), closed by a tap,
+  // and the visit is noted on the server.
+  void ReadTheGuide(const std::string& mode);
+  static bool GuideIsOpen();
+  // Drags the bot's moves until the battle ends, or for `moves` moves at most. A lab's offer of artifacts is answered
+  // with the first unless `pickArtifacts` is off, when it ends the play; an arena's offer to go on ends it too.
+  void PlayBattle(Bot bot, int moves = 200);
+  // What the last PlayBattle did: the moves it dragged and why it stopped, for a road's message when the battle it
+  // expected to be over is not.
+  std::string PlayedBattle() const;
+  int playedMoves = 0;
+  std::string playStopped;
+  // Drags one of the bot's moves as a player would, and waits until the battle has taken it.
+  void DragMove(const GameMaster& engine, const UserAction& act);
+  bool pickArtifacts = true;
+  // Ends the play early, when the battle waits for an answer that the test gives itself (the mine's box).
+  std::function<bool()> stopWhen;
+  // Closes the reward pop-ups that come one after another until `done`.
+  void ReadOn(const std::function<bool()>& done);
+  // Whether a new card's reveal is missing or its card lies still on its ground, where a touch turns it over.
+  static bool TheNewCardHasLanded();
   // With VORENDAL_SHOTS=DIR: DIR/NAME-768.png, DIR/NAME-540x1260.png and DIR/NAME-540.png.
   virtual void Shot(const std::string& name);
   static Ref<UserInfo> Player();
@@ -102,6 +134,7 @@ class LiveGameTest : public testing::Test {
   std::optional<LocalServer> server;
   std::optional<Application> game;
   std::optional<Driver> driver;
+  double earlierGamesSeconds = 0;  // of the game's clock, played by the games that Quit ended
 
  private:
   void SeedColumn(const std::string& nickname, const std::string& column,
