@@ -34,6 +34,8 @@ class NewcomerHour : public LiveGameTest {
   void ReadsTheMail();
   void ProposesAFriend();
   void BeginsTheSecondChapter();
+  // From the campaign's entry screen that is up, a won battle and its result read to the ways on.
+  void WinTheDungeonOnTheEntryScreen(bool pictured);
   int stagesCleared = 0;  // of the campaign's first chapter, by touch
   int battlesLost = 0;    // and retried
 

@@ -1,0 +1,36 @@
+#include "app/road/newcomer_hour.h"
+
+#include "app/hub/main_menu.h"
+#include "app/tutorial/tutorial_system.h"
+#include "base/not_yet.h"
+#include "core/local_text.h"
+#include "platform/scene/clock.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/noti_popup_view.h"
+
+NewcomerHour::NewcomerHour() { TakeNotYetRequests(); }
+
+void NewcomerHour::Tap(const std::string& target) {
+  LiveGameTest::Tap(target);
+  ExpectNothingRefused(target);
+}
+
+void NewcomerHour::Shot(const std::string& name) { LiveGameTest::Shot("hour-" + name); }
+
+double NewcomerHour::GameSeconds() const { return earlierGamesSeconds + (game ? FrameClock::RealNow() : 0); }
+
+void NewcomerHour::ExpectTheHubClear(const std::string& where) {
+  ASSERT_TRUE(MainMenu::Instance && MainMenu::Instance->ready) << where << ": the hub";
+  EXPECT_EQ(MainMenu::Instance->GetPopupCount(), 0) << where << ": a box is left open over the hub";
+  EXPECT_FALSE(TutorialSystem::IsAnyShowing()) << where << ": a lesson is left over the hub";
+  EXPECT_FALSE(MainMenu::Instance->IsBattleLoadingShown()) << where << ": the battle's cover is left over the hub";
+  EXPECT_FALSE(Battle()) << where << ": a battle is left under the hub";
+}
+
+void NewcomerHour::ExpectNothingRefused(const std::string& where) {
+  ExpectNoNotYet(where);
+  const Handle<NotiPopupView> toast = MainMenu::Instance ? MainMenu::Instance->toast : Handle<NotiPopupView>();
+  if (toast && toast->IsActive() && toast->label) {
+    EXPECT_NE(toast->label->GetText(), ClientUtil::GetLocalStr("HUB_NOT_YET")) << "at " << where;
+  }
+}
