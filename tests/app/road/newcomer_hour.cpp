@@ -11,7 +11,14 @@
 NewcomerHour::NewcomerHour() { TakeNotYetRequests(); }
 
 void NewcomerHour::Tap(const std::string& target) {
-  LiveGameTest::Tap(target);
+  try {
+    LiveGameTest::Tap(target);
+  } catch (const DriveError& error) {
+    // A lesson that comes up where the story did not look for one takes the touch: it is named.
+    const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+    if (!lesson || !lesson->IsShowing()) throw;
+    throw DriveError(Format("{0}, under the lesson {1}", error.what(), lesson->NowPlaying()));
+  }
   ExpectNothingRefused(target);
 }
 

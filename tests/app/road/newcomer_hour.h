@@ -6,6 +6,8 @@
 // with nothing but what the game gives, the second with the state of a few weeks' play given through the server's
 // seeding, touring the hub and playing every mode. Whatever a player would meet between the modes is a fault: a screen
 // not open yet, a lesson over a screen it does not teach, a box left open over the hub, an exception.
+struct CardInfo;
+
 class NewcomerHour : public LiveGameTest {
  protected:
   NewcomerHour();
@@ -27,17 +29,20 @@ class NewcomerHour : public LiveGameTest {
   void ClaimsTheQuestsRewards();
   void SummonsWithTheEarnedGems();
   void PutsTheNewHeroInTheDeck();
-  void GrowsAHero();
-  void PutsOnEquipment();
-  void SetsARuneIfOneWasEarned();
+  void FollowTheLessonToTheNewHerosPlace();
+  // The home table's line-up swiped by a finger to that page.
+  void SwipeTheTableTo(int page);
+  void GrowsAHero(const Ref<CardInfo>& hero);
   void BuysInTheShop();
   void ReadsTheMail();
   void ProposesAFriend();
   void BeginsTheSecondChapter();
+  void PlaysTheTrainingOnTheWay();
   // From the campaign's entry screen that is up, a won battle and its result read to the ways on.
   void WinTheDungeonOnTheEntryScreen(bool pictured);
-  int stagesCleared = 0;  // of the campaign's first chapter, by touch
-  int battlesLost = 0;    // and retried
+  List<int> heroesBefore;  // the heroes' ids before the second summon
+  int stagesCleared = 0;   // of the campaign's first chapter, by touch
+  int battlesLost = 0;     // and retried
 
   // The second half hour
   void SecondHalfHour();

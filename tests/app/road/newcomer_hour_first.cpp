@@ -1,32 +1,89 @@
 // The first half hour: a newcomer given nothing plays with what the game gives.
 
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/deck_editor.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
 #include "app/road/newcomer_hour.h"
 #include "app/tutorial/tutorial_system.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/meta/quests/diary_menu.h"
+#include "features/meta/social/friends/friend_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
+#include "features/modes/story/story_open_noti.h"
+#include "features/modes/story/training_ready.h"
+#include "features/modes/story/training_result.h"
+#include "features/shop/purchase_popups.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/input.h"
 
 namespace {
 
 Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
 
+// The list's first row, where the done ones come, has a reward to take.
+bool FirstRowTakes(const std::string& list) {
+  const Handle<Node> rows = Scenes::FindNode(list);
+  if (!rows) return false;
+  for (const Handle<Node>& row : rows->Children()) {
+    if (!row->IsActiveInScene()) continue;
+    const Handle<Node> take = row->FindDeep("rewardBtn");
+    if (take) return take->IsActiveInScene() && take->Get<Button>() && take->Get<Button>()->IsInteractable();
+  }
+  return false;
+}
+
+bool TrainingIsUp() { return Scenes::Find<TrainingDungeonReady>() && Scenes::Find<TrainingDungeonReady>()->IsActive(); }
+
+bool EntryIsUp() { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); }
+
 }  // namespace
+
+void NewcomerHour::SwipeTheTableTo(int page) {
+  const Handle<CardTableDragCard> pages = MainCardTable::Instance->dragCard;
+  const Vec2 size = Screen::Size();
+  for (int swipe = 0; swipe < 6 && pages->selected != page; ++swipe) {
+    // A finger across the table's middle, toward the side of the page it brings in.
+    const bool toTheLeft = pages->selected > page;
+    const Vec2 from{size.x * (toTheLeft ? 0.8f : 0.2f), size.y * 0.5f};
+    const Vec2 to{size.x * (toTheLeft ? 0.2f : 0.8f), size.y * 0.5f};
+    for (int step = 0; step <= 10; ++step) {
+      Input::InjectPointer(Lerp(from, to, step / 10.0f), true);
+      driver->Wait(0.02f);
+    }
+    Input::InjectPointer(to, false);
+    driver->Wait(1);
+  }
+  ASSERT_EQ(pages->selected, page) << "the table's page";
+}
 
 void NewcomerHour::FirstHalfHour() {
   StartsAsAGuestAndSummonsTheFirstHero();
   TakesTheDaysGift();
   ClearsTheFirstChapterByTouch();
+  PutsTheNewHeroInTheDeck();
+  ClaimsTheQuestsRewards();
+  ReadsTheMail();
+  SummonsWithTheEarnedGems();
+  BuysInTheShop();
+  ProposesAFriend();
+  BeginsTheSecondChapter();
+
   RecordProperty("firstHalfGameSeconds", static_cast<int>(GameSeconds()));
 }
 
@@ -63,6 +120,7 @@ void NewcomerHour::StartsAsAGuestAndSummonsTheFirstHero() {
   driver->Back();  // the summon's page
   driver->Wait(1);
   driver->Back();  // the summon menu
+  // A new hero beyond the deck's places brings the lesson of its place at once; a duplicate brings its pieces only.
   PlayUseCardLessonByTouch(*driver);
 }
 
@@ -103,6 +161,8 @@ void NewcomerHour::ClearsTheFirstChapterByTouch() {
   driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
   driver->WaitFor("chapter#2");
   driver->Wait(1);
+  driver->Back();  // the chapter list, back to the hub
+  driver->Wait(1);
 }
 
 // From an entry screen that is up, the battle started alone and played to a win, retried after a loss; the result's
@@ -110,8 +170,7 @@ void NewcomerHour::ClearsTheFirstChapterByTouch() {
 void NewcomerHour::WinTheDungeonOnTheEntryScreen(bool pictured) {
   for (int tries = 0;; ++tries) {
     ASSERT_LT(tries, 3) << "three defeats in a row";
-    driver->WaitUntil([] { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostReady>()->IsActive(); },
-                      "the entry screen");
+    driver->WaitUntil(EntryIsUp, "the entry screen");
     if (pictured && tries == 0) Shot("entry");
     Tap("helper#1");
     Tap("start");
@@ -136,4 +195,290 @@ void NewcomerHour::WinTheDungeonOnTheEntryScreen(bool pictured) {
   ReadOn([&] {
     return driver->IsVisible("btnNext") || driver->IsVisible("btnChapterClear") || driver->IsVisible("btnMenu");
   });
+}
+
+// The diary's errands and feats that the first chapter finished, each claimed.
+void NewcomerHour::ClaimsTheQuestsRewards() {
+  const auto diary = [] { return MainMenu::Instance->diaryMenu.As<DiaryMenu>(); };
+  Tap("diaryBtn");
+  driver->WaitUntil([&] { return diary()->IsOpen(); }, "the diary");
+  driver->Wait(1);
+  Shot("diary");
+  for (int claims = 0; FirstRowTakes("questList"); ++claims) {
+    ASSERT_LT(claims, 10);
+    const int gold = Player()->Gold;
+    Tap("questList/rewardBtn");
+    driver->WaitFor("RewardPopup/button");
+    ReadOn([] { return true; });
+    driver->Wait(1);
+    EXPECT_GE(Player()->Gold, gold);
+  }
+  Tap("업적");
+  driver->Wait(1);
+  for (int claims = 0; FirstRowTakes("achieveList"); ++claims) {
+    ASSERT_LT(claims, 10);
+    Tap("achieveList/rewardBtn");
+    driver->WaitFor("RewardPopup/button");
+    ReadOn([] { return true; });
+    driver->Wait(1);
+  }
+  Tap("diaryClose");
+  driver->WaitUntil([&] { return !diary()->IsOpen(); }, "the diary to shut");
+  driver->Wait(1);
+}
+
+// The mail box: the welcome's gold and diamonds claimed, and the traveller's choice of gifts made.
+void NewcomerHour::ReadsTheMail() {
+  Tap("mail");
+  driver->WaitFor("mailRow/claim");
+  driver->Wait(1);
+  Shot("mail");
+  const int gold = Player()->Gold;
+  Tap("mailRow/claim");
+  driver->Wait(2);
+  driver->Back();
+  driver->Wait(1);
+  EXPECT_EQ(Player()->Gold, gold + 10000) << "the welcome's gold";
+  const int cash = Player()->Cash;
+  Tap("mailRow/choose");
+  driver->WaitFor("reward/pick");
+  driver->Wait(1);
+  // Diamonds twice, toward the hero summon.
+  Tap("pick#2");
+  Tap("pick#2");
+  Shot("travellers-choice");
+  Tap("claimChoice");
+  Tap("yes");
+  driver->WaitUntil([&] { return Player()->Cash == cash + 120; }, "the chosen diamonds");
+  driver->Wait(2);
+  driver->Back();  // the choice
+  driver->Wait(1);
+  Shot("mail-taken");
+  driver->Back();  // the mail box
+  driver->Wait(1);
+  ExpectTheHubClear("the mail");
+}
+
+// A summon paid with what the first hour earned: the hero summon for diamonds once they reach its price, or else the
+// gold summon.
+void NewcomerHour::SummonsWithTheEarnedGems() {
+  heroesBefore = Player()->allCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
+  Tap("summon");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+  driver->Wait(1);
+  Shot("summon-menu");
+  const bool diamonds = Player()->Cash >= 300;
+  Tap(diamonds ? "heroSummon/button" : "goldSummon/button");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaDetailMenu>()); }, "the summon's page");
+  driver->Wait(1);
+  Tap("single");
+  if (diamonds) Tap("yes");
+  driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
+                    "the summon's card");
+  driver->Wait(1.5f);
+  Shot("second-summon");
+  PlayRevealByTouch(*driver);
+  driver->Wait(1);
+  driver->Back();  // the summon's page
+  driver->Wait(1);
+  driver->Back();  // the summon menu
+  driver->Wait(1);
+}
+
+// The chapter's hero, a legend, put in the deck at its place on the home table: led there by the lesson of a hero
+// beyond the deck's places while that is still to be shown, and then taught to be the hero shown to others.
+void NewcomerHour::PutsTheNewHeroInTheDeck() {
+  constexpr int kChaptersHero = 37;  // the first chapter's reward, a water warrior of the legends
+  const Ref<CardInfo> hero =
+      Player()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == kChaptersHero; });
+  ASSERT_TRUE(hero) << "the first chapter's hero";
+  if (!Preferences::HasKey("TutorialDone_UseCard")) {
+    FollowTheLessonToTheNewHerosPlace();
+  } else {
+    const int slot = static_cast<int>(hero->GetAtb()) * CardOnTable::kJobs + static_cast<int>(hero->GetJob());
+    Tap("homeBtn");
+    driver->Wait(8);
+    Tap("editDeck");
+    driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+    driver->Wait(2);
+    const Handle<CardOnTable> place = MainCardTable::Instance->GetAllCards().Find(
+        [&](const Handle<CardOnTable>& card) { return card->cardIndex == slot; });
+    ASSERT_TRUE(place) << "the place of slot " << slot;
+    SwipeTheTableTo(MainCardTable::Instance->PageOfSlot(slot));
+    TouchTableCard(*driver, place->GetNode());
+  }
+  const auto menu = [] { return Scenes::Find<CardMenu>(); };
+  driver->WaitUntil([&] { return menu() && !menu()->cardPopList->IsOpening() && !TutorialSystem::IsAnyShowing(); },
+                    "the card menu");
+  driver->Wait(0.5f);
+  for (const auto& row : menu()->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+    if (row->GetData()->ID == hero->ID) Tap(row->GetNode()->Name());
+  }
+  driver->WaitUntil([&] { return menu()->SelectedCard() && menu()->SelectedCard()->ID == hero->ID; }, "the new hero");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(LessonShows("SetLegendCardRep")) << "not before the legend is in the deck";
+  Shot("new-hero");
+  Tap("startingMember");
+  driver->WaitUntil([] { return LessonShows("SetLegendCardRep"); }, "the legend's lesson");
+  WaitForLesson("repCard");
+  Shot("lesson-legend");
+  Tap("repCard");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the legend lesson's end");
+  driver->WaitUntil([&] { return Player()->RepresentCardID == hero->ID; }, "the hero shown to others");
+  GrowsAHero(hero);
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+  driver->Wait(1);
+  Tap("DeckEditor/done");
+  driver->WaitUntil([&] { return Player()->BattleSetting[0]->CardList.Contains(hero->ID); }, "the deck kept");
+  driver->Wait(1);
+  Tap("mapBtn");
+  driver->Wait(2);
+  ExpectTheHubClear("the deck");
+}
+
+// The lesson of a hero beyond the deck's places, from the hub to the place on the table that it points at, where
+// only that card takes a touch.
+void NewcomerHour::FollowTheLessonToTheNewHerosPlace() {
+  driver->WaitUntil([] { return LessonShows("UseCard") || LessonShows("UseCard_Home"); },
+                    "the lesson of the new hero's place");
+  if (LessonShows("UseCard")) {
+    WaitForLesson("homeBtn");
+    Shot("lesson-new-hero");
+    Tap("homeBtn");
+  }
+  WaitForLesson("editDeck");
+  Tap("editDeck");
+  ReadFilmByTouch(*driver);
+  driver->WaitUntil([] { return MainCardTable::Instance && MainCardTable::Instance->forceCardClick; },
+                    "the place to be pointed at");
+  driver->Wait(2);
+  Shot("lesson-place");
+  const List<Handle<CardOnTable>> touchable =
+      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
+  ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
+  TouchTableCard(*driver, touchable[0]->GetNode());
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
+}
+
+// The legend, on its card menu, enchanted with the experience that the chapter's stars brought, chosen for it.
+void NewcomerHour::GrowsAHero(const Ref<CardInfo>& hero) {
+  const int level = hero->level();
+  const int gold = Player()->Gold;
+  Tap("enchant");
+  driver->WaitFor("enchantNow");
+  driver->Wait(1);
+  Tap("autoSelect");
+  driver->Wait(1);
+  Shot("enchant");
+  Tap("enchantNow");
+  driver->WaitFor("resultOk");
+  driver->Wait(1);
+  Shot("enchanted");
+  Tap("resultOk");
+  driver->WaitUntil([&] { return Player()->GetCardInfo(hero->ID)->level() > level; }, "the legend's new level");
+  EXPECT_LT(Player()->Gold, gold) << "the enchant is paid in gold";
+  driver->Wait(1);
+  if (LessonShows("EnchantCardSkill")) {
+    WaitForLesson("skillMenu");
+    Shot("lesson-skills");
+    ReadLessonText();
+    driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the skills lesson's end");
+  }
+}
+
+// The shop's daily gift, free once a day.
+void NewcomerHour::BuysInTheShop() {
+  Tap("shop");
+  driver->WaitFor("ShopMenu/dailyGift/buy");
+  driver->Wait(1);
+  Shot("shop");
+  Tap("dailyGift/buy");
+  driver->WaitUntil([] { return Scenes::Find<ShopBuyPopup>() || Scenes::Find<RewardPopUp>(); }, "the gift");
+  if (Scenes::Find<ShopBuyPopup>()) Tap("ShopBuyPopup/yes");
+  ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+  driver->WaitUntil([] { return Player()->DailyShopHistory.Count() == 1; }, "the gift noted");
+  driver->Back();
+  driver->Wait(1);
+  ExpectTheHubClear("the shop");
+}
+
+// A player of the server's own found by name in the friends' page and asked to be a friend.
+void NewcomerHour::ProposesAFriend() {
+  Tap("mail");
+  Tap("friendsTab");
+  driver->WaitFor("friendsPage/search");
+  Tap("friendsPage/search");
+  Tap("nameInput");
+  driver->Type("tamsin");
+  Tap("find");
+  driver->WaitFor("found/ask");
+  driver->Wait(1);
+  Shot("friend-search");
+  Tap("found/ask");
+  driver->WaitUntil(
+      [&] {
+        return !Scenes::Find<SearchMenu>()->searchList->GetAllItems<UIListItemGuest>()[0]->reqBtn->IsInteractable();
+      },
+      "the request sent");
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(1);
+  ExpectTheHubClear("the friends");
+}
+
+// The second chapter from the map's list, its battles won one after the other while the stamina lasts.
+void NewcomerHour::BeginsTheSecondChapter() {
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[1];
+  OpenChapter(2);
+  Shot("second-chapter");
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return TrainingIsUp() || EntryIsUp(); }, "the first entry");
+  driver->Wait(1);  // the chosen screen has come in, over what stood before
+  for (int index = 0; index < chapter->Dungeons.Count();) {
+    if (TrainingIsUp()) {
+      PlaysTheTrainingOnTheWay();
+      continue;
+    }
+    SCOPED_TRACE(Format("dungeon {0}", chapter->Dungeons[index]));
+    WinTheDungeonOnTheEntryScreen(false);
+    EXPECT_GE(Player()->GetModStarRecord("Outpost", chapter->Dungeons[index]), 1);
+    ++stagesCleared;
+    if (++index == chapter->Dungeons.Count()) break;
+    Tap("btnNext");
+    driver->WaitUntil([] { return !Battle() && (TrainingIsUp() || EntryIsUp()); }, "the next entry");
+    driver->Wait(1);
+  }
+  Shot("second-chapter-won");
+  Tap("btnChapterClear");
+  driver->WaitFor("UnlockWorldMapToken/victory");
+  driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
+  driver->WaitFor("chapter#3");
+  // The chapter's clear opens its book in the story library, which a notice tells.
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryOpenNotiPopup>()); }, "the new book's notice");
+  driver->Wait(1);
+  Shot("new-book");
+  Tap("\"OK\"");
+  driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
+  driver->Back();
+  driver->Wait(1);
+  ExpectTheHubClear("the second chapter");
+}
+
+// A training lesson of the chapter's road, which teaches a combination by a battle of its own: won, its first clear
+// paid, and on to the next dungeon.
+void NewcomerHour::PlaysTheTrainingOnTheWay() {
+  driver->Wait(1);  // its goals are read
+  Shot("training");
+  const int gold = Player()->Gold;
+  Tap("start");
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
+  driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the training's result");
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  EXPECT_GT(Player()->Gold, gold) << "the first clear's gold";
+  Tap("btnNext");
+  driver->WaitUntil([] { return EntryIsUp() && !Battle(); }, "the next dungeon's entry");
 }
