@@ -42,15 +42,28 @@ List<Handle<Panel>> CurrentPanels(ScenePopupController& screen) {
   return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
 }
 
-Handle<Panel> FrontPanelBehind(const ScenePopupController& screen) {
+// A drawer pulled in front of the open screens, with the place in the drawing order that it is pushed back to.
+struct PulledDrawer {
+  Handle<Panel> panel;
+  std::string layer;
+  int sort;
+  int depth;
+};
+List<PulledDrawer> pulledDrawers;
+
+// The front panel of the screens opened before `screen`, of all open screens without one, and of the drawers pulled in
+// front of them.
+Handle<Panel> FrontPanelBehind(const ScenePopupController* screen) {
   Handle<Panel> front;
+  const auto consider = [&front](const Handle<Panel>& panel) {
+    if (panel && panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
+  };
   for (const Handle<ScenePopupController>& other : openScreens) {
-    if (other == &screen) break;
+    if (other == screen) break;
     if (!other) continue;
-    for (const Handle<Panel>& panel : CurrentPanels(*other)) {
-      if (panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
-    }
+    for (const Handle<Panel>& panel : CurrentPanels(*other)) consider(panel);
   }
+  for (const PulledDrawer& drawer : pulledDrawers) consider(drawer.panel);
   return front;
 }
 
@@ -159,7 +172,7 @@ void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, 
 }
 
 void ScenePopupController::BringToFront() {
-  const Handle<Panel> front = FrontPanelBehind(*this);
+  const Handle<Panel> front = FrontPanelBehind(this);
   const List<Handle<Panel>> own = Living(panels);
   if (!front || own.Empty()) return;
 
@@ -171,6 +184,27 @@ void ScenePopupController::BringToFront() {
   }
   if (isBehind() && minSortOrder < toBeat.sort) SetSort(toBeat.sort);
   if (isBehind()) SetDepth(toBeat.depth + 1);
+}
+
+void ScenePopupController::PullInFront(const Handle<Panel>& drawer) {
+  pulledDrawers.RemoveAll([](const PulledDrawer& pulled) { return !pulled.panel; });
+  if (!drawer || pulledDrawers.Any([&](const PulledDrawer& pulled) { return pulled.panel == drawer; })) return;
+  const Handle<Panel> front = FrontPanelBehind(nullptr);
+  if (!front || OrderOf(*front) < OrderOf(*drawer)) return;  // no screen stands over it
+  pulledDrawers.Add({drawer, drawer->sortingLayer, drawer->sortingOrder, drawer->depth});
+  drawer->sortingLayer = front->sortingLayer;
+  drawer->sortingOrder = front->sortingOrder;
+  drawer->depth = front->depth + 1;
+}
+
+void ScenePopupController::PushBack(const Handle<Panel>& drawer) {
+  for (const PulledDrawer& pulled : pulledDrawers) {
+    if (pulled.panel != drawer || !drawer) continue;
+    drawer->sortingLayer = pulled.layer;
+    drawer->sortingOrder = pulled.sort;
+    drawer->depth = pulled.depth;
+  }
+  pulledDrawers.RemoveAll([&](const PulledDrawer& pulled) { return !pulled.panel || pulled.panel == drawer; });
 }
 
 int ScenePopupController::GetMaxDepth() const { return RangeOf(panels, &Panel::depth).second; }

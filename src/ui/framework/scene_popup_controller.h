@@ -61,6 +61,10 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   void BringToFront();
   int GetMaxDepth() const;
   const List<Handle<Panel>>& GetPanels() const { return panels; }
+  // A drawer of the hub's, drawn under every screen, that is pulled out while screens stand open over the hub comes in
+  // front of them until it is pushed back in; a screen brought to the front meanwhile comes in front of the drawer.
+  static void PullInFront(const Handle<Panel>& drawer);
+  static void PushBack(const Handle<Panel>& drawer);
 
   virtual void ApplyUISkin(int skinID);
 

@@ -11,6 +11,7 @@
 #include "platform/render/screen.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/parts/slide_panel.h"
 
@@ -342,4 +343,41 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     check(size, 3);
     check(size, buttons.Count());
   }
+}
+
+// The quests' tab stays at the left edge beside the chapter list: pulled out there, its drawer comes in front of the
+// list, whose chapters a press no longer reaches, and a screen opened meanwhile comes in front of the drawer. Pushed
+// back in, the drawer is under every screen again.
+TEST_F(HubTest, ASideMenuPulledOutBesideTheChapterListComesInFrontOfIt) {
+  driver->Tap("OutpostList");
+  engine->StepFor(3);
+  ASSERT_TRUE(WorldMap::Instance->outpostList);
+  const auto chapterTakesAPress = [&] {
+    const SeenWidget chapter = frontEnd->VisibleWidgets().Find(
+        [](const SeenWidget& one) { return one.node && one.node->Name() == "chapter"; });
+    if (!chapter.node) return false;
+    const Handle<Node> hit = frontEnd->HitTest(chapter.place.Center());
+    return hit && hit->IsInside(WorldMap::Instance->outpostList->GetNode());
+  };
+  ASSERT_TRUE(chapterTakesAPress());
+  const Handle<Panel> drawer = hub->diaryMenu->slider->GetInParents<Panel>();
+  const std::tuple before{drawer->sortingLayer, drawer->sortingOrder, drawer->depth};
+
+  driver->Tap("diaryBtn");
+  engine->StepFor(1);
+  Shot("hub-diary-over-chapters");
+  EXPECT_FALSE(chapterTakesAPress()) << "the drawer covers the list";
+  const Handle<ScenePopupController> later = OpenScreen("Later");
+  later->BringToFront();
+  const Handle<Panel> front = later->GetPanels()[0];
+  EXPECT_GT(std::tuple(SortingLayerRank(front->sortingLayer), front->sortingOrder, front->depth),
+            std::tuple(SortingLayerRank(drawer->sortingLayer), drawer->sortingOrder, drawer->depth))
+      << "a later screen stands in front of the drawer";
+  later->Close();
+  engine->StepFrames(3);
+
+  driver->Tap("diaryClose");
+  engine->StepFor(1);
+  EXPECT_TRUE(chapterTakesAPress()) << "the list again";
+  EXPECT_EQ(std::tuple(drawer->sortingLayer, drawer->sortingOrder, drawer->depth), before);
 }

@@ -91,6 +91,16 @@ float SlidePanel::GetTweenTime(bool open) const {
 void SlidePanelMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   user = player;
   father = screen;
+  // The drawer stands under every screen, yet its tab is there over a screen that leaves the hub's left edge free,
+  // such as the map's chapter list: pulled out there, it comes in front of the screens until it is pushed back in.
+  if (slider && !std::exchange(drawerFollowsTheScreens, true)) {
+    slider->onShowPanel.Add([weak = Handle<SlidePanel>(slider)] {
+      if (weak) ScenePopupController::PullInFront(weak->GetInParents<Panel>());
+    });
+    slider->onHidePanel.Add([weak = Handle<SlidePanel>(slider)] {
+      if (weak) ScenePopupController::PushBack(weak->GetInParents<Panel>());
+    });
+  }
   miniNoti->SetActive(false);
   UpdateBtnSize(true);
   menuBtn->GetNode()->SetLocalPosition({kHiddenButtonX, 0, 0});

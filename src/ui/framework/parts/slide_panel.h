@@ -97,5 +97,6 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   bool decOtherPanelDepth = false;
   bool isActiveNoti = false;
   bool isSimpleMode = false;
+  bool drawerFollowsTheScreens = false;  // its drawer's panel is pulled in front of the open screens with it
   float btnRatio = 1;
 };
