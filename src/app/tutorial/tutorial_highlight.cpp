@@ -215,10 +215,17 @@ struct TutorialSystem::HighlightHelper : Object {
   // A lifted widget stays where it stood: its anchors would tie it to the whole screen above the overlay.
   Handle<Widget> widget;
   Anchors oriAnchors;
+  // Keeps the lifted widget's room among its siblings, so that a row or column that lays them out leaves the others
+  // where they stood, clear of the lifted one.
+  Handle<Node> room;
   Handle<UIListItemDragRune> dragRune;  // a rune of the bag lights up while it is lifted
 
   void Release() {
     if (widget) widget->anchors = oriAnchors;
+    if (room) {
+      room->SetActive(false);
+      Destroy(room);
+    }
     if (target) {
       target->SetParent(oriParent, Keep::LocalPose);
       target->SetSiblingIndex(oriSiblingIndex);
@@ -290,6 +297,15 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     if (Widget* widget = Widget::On(*target)) {
       lift->widget = widget->GetNode()->Get<Widget>();
       lift->oriAnchors = widget->anchors;
+      if (lift->oriParent) {
+        lift->room = Node::Create("LiftedRoom", lift->oriParent);
+        const Handle<Widget> room = lift->room->Add<Widget>();
+        room->SetSize(widget->Size());
+        room->touchable = false;
+        lift->room->SetLocalPosition(lift->oriLocalPosition);
+        lift->room->SetSiblingIndex(lift->oriSiblingIndex);
+        lift->room->SetActive(target->IsActive());
+      }
       widget->anchors = {};
     }
     target->SetParent(lift->holder, Keep::WorldPose);

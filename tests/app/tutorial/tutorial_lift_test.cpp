@@ -287,3 +287,37 @@ TEST_F(TutorialLiftTest, AClonesPanelsShowAboveTheOverlayWhereTheOriginalShows) 
   EXPECT_EQ(holders[1]->Child(0)->Layer(), Runner().highlightRoot->GetNode()->Layer()) << "drawn with the lesson";
   Runner().StopTutorial();
 }
+
+// A button lifted out of a row keeps its room there: the row's other buttons stay where they stood, clear of it, and
+// the stop puts it back in its place among them.
+TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
+  Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
+        <Row name="Buttons" anchor="bottom 20" gap="10">
+          <Button name="First" style="plain" width="130" text="One"/>
+          <Button name="Second" style="plain" width="130" text="Two"/>
+          <Button name="Lifted" style="primary" width="150" text="Three"/>
+        </Row>
+      </UIRoot></Scene>)");
+  engine->StepFrames(3);
+  const auto placeOf = [&](const std::string& name) {
+    return frontEnd->VisibleWidgets()
+        .Find([&](const SeenWidget& one) { return one.node && one.node->Name() == name; })
+        .place;
+  };
+  const List<std::string> names{"First", "Second", "Lifted"};
+  List<Rect> before;
+  for (const std::string& name : names) before.Add(placeOf(name));
+
+  LiftWithWords("Lifted");
+  Runner().StartTutorial("Lift");
+  engine->StepFor(3);
+  ASSERT_NE(Scenes::FindNode("Lifted")->Parent(), Scenes::FindNode("Buttons")) << "lifted";
+  for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " while lifted";
+  EXPECT_FALSE(placeOf("Second").Overlaps(placeOf("Lifted")));
+
+  Runner().StopTutorial();
+  engine->StepFrames(3);
+  EXPECT_EQ(Scenes::FindNode("Lifted")->Parent(), Scenes::FindNode("Buttons"));
+  EXPECT_EQ(Scenes::FindNode("Buttons")->Children().Count(), 3) << "the room is gone";
+  for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " after the lesson";
+}
