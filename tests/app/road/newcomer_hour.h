@@ -33,6 +33,9 @@ class NewcomerHour : public LiveGameTest {
   // The home table's line-up swiped by a finger to that page.
   void SwipeTheTableTo(int page);
   void GrowsAHero(const Ref<CardInfo>& hero);
+  void PutsOnEquipment();
+  // The name of what the lesson lifts above its cover, of those whose names begin so.
+  std::string LiftedByTheLesson(const std::string& prefix);
   void BuysInTheShop();
   void ReadsTheMail();
   void ProposesAFriend();

@@ -1,9 +1,5 @@
 // The first half hour: a newcomer given nothing plays with what the game gives.
 
-#include "app/hub/home/card_on_table.h"
-#include "app/hub/home/deck_editor.h"
-#include "app/hub/home/main_card_table.h"
-#include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
 #include "app/road/newcomer_hour.h"
 #include "app/tutorial/tutorial_system.h"
@@ -16,7 +12,6 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
-#include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
@@ -27,10 +22,8 @@
 #include "features/modes/story/training_result.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/device/preferences.h"
-#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
-#include "platform/widgets/input.h"
 
 namespace {
 
@@ -54,24 +47,6 @@ bool EntryIsUp() { return Scenes::Find<OutpostReady>() && Scenes::Find<OutpostRe
 
 }  // namespace
 
-void NewcomerHour::SwipeTheTableTo(int page) {
-  const Handle<CardTableDragCard> pages = MainCardTable::Instance->dragCard;
-  const Vec2 size = Screen::Size();
-  for (int swipe = 0; swipe < 6 && pages->selected != page; ++swipe) {
-    // A finger across the table's middle, toward the side of the page it brings in.
-    const bool toTheLeft = pages->selected > page;
-    const Vec2 from{size.x * (toTheLeft ? 0.8f : 0.2f), size.y * 0.5f};
-    const Vec2 to{size.x * (toTheLeft ? 0.2f : 0.8f), size.y * 0.5f};
-    for (int step = 0; step <= 10; ++step) {
-      Input::InjectPointer(Lerp(from, to, step / 10.0f), true);
-      driver->Wait(0.02f);
-    }
-    Input::InjectPointer(to, false);
-    driver->Wait(1);
-  }
-  ASSERT_EQ(pages->selected, page) << "the table's page";
-}
-
 void NewcomerHour::FirstHalfHour() {
   StartsAsAGuestAndSummonsTheFirstHero();
   TakesTheDaysGift();
@@ -80,6 +55,7 @@ void NewcomerHour::FirstHalfHour() {
   ClaimsTheQuestsRewards();
   ReadsTheMail();
   SummonsWithTheEarnedGems();
+  PutsOnEquipment();
   BuysInTheShop();
   ProposesAFriend();
   BeginsTheSecondChapter();
@@ -283,108 +259,6 @@ void NewcomerHour::SummonsWithTheEarnedGems() {
   driver->Wait(1);
   driver->Back();  // the summon menu
   driver->Wait(1);
-}
-
-// The chapter's hero, a legend, put in the deck at its place on the home table: led there by the lesson of a hero
-// beyond the deck's places while that is still to be shown, and then taught to be the hero shown to others.
-void NewcomerHour::PutsTheNewHeroInTheDeck() {
-  constexpr int kChaptersHero = 37;  // the first chapter's reward, a water warrior of the legends
-  const Ref<CardInfo> hero =
-      Player()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == kChaptersHero; });
-  ASSERT_TRUE(hero) << "the first chapter's hero";
-  if (!Preferences::HasKey("TutorialDone_UseCard")) {
-    FollowTheLessonToTheNewHerosPlace();
-  } else {
-    const int slot = static_cast<int>(hero->GetAtb()) * CardOnTable::kJobs + static_cast<int>(hero->GetJob());
-    Tap("homeBtn");
-    driver->Wait(8);
-    Tap("editDeck");
-    driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
-    driver->Wait(2);
-    const Handle<CardOnTable> place = MainCardTable::Instance->GetAllCards().Find(
-        [&](const Handle<CardOnTable>& card) { return card->cardIndex == slot; });
-    ASSERT_TRUE(place) << "the place of slot " << slot;
-    SwipeTheTableTo(MainCardTable::Instance->PageOfSlot(slot));
-    TouchTableCard(*driver, place->GetNode());
-  }
-  const auto menu = [] { return Scenes::Find<CardMenu>(); };
-  driver->WaitUntil([&] { return menu() && !menu()->cardPopList->IsOpening() && !TutorialSystem::IsAnyShowing(); },
-                    "the card menu");
-  driver->Wait(0.5f);
-  for (const auto& row : menu()->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
-    if (row->GetData()->ID == hero->ID) Tap(row->GetNode()->Name());
-  }
-  driver->WaitUntil([&] { return menu()->SelectedCard() && menu()->SelectedCard()->ID == hero->ID; }, "the new hero");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(LessonShows("SetLegendCardRep")) << "not before the legend is in the deck";
-  Shot("new-hero");
-  Tap("startingMember");
-  driver->WaitUntil([] { return LessonShows("SetLegendCardRep"); }, "the legend's lesson");
-  WaitForLesson("repCard");
-  Shot("lesson-legend");
-  Tap("repCard");
-  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the legend lesson's end");
-  driver->WaitUntil([&] { return Player()->RepresentCardID == hero->ID; }, "the hero shown to others");
-  GrowsAHero(hero);
-  Tap("CardMenu/close");
-  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
-  driver->Wait(1);
-  Tap("DeckEditor/done");
-  driver->WaitUntil([&] { return Player()->BattleSetting[0]->CardList.Contains(hero->ID); }, "the deck kept");
-  driver->Wait(1);
-  Tap("mapBtn");
-  driver->Wait(2);
-  ExpectTheHubClear("the deck");
-}
-
-// The lesson of a hero beyond the deck's places, from the hub to the place on the table that it points at, where
-// only that card takes a touch.
-void NewcomerHour::FollowTheLessonToTheNewHerosPlace() {
-  driver->WaitUntil([] { return LessonShows("UseCard") || LessonShows("UseCard_Home"); },
-                    "the lesson of the new hero's place");
-  if (LessonShows("UseCard")) {
-    WaitForLesson("homeBtn");
-    Shot("lesson-new-hero");
-    Tap("homeBtn");
-  }
-  WaitForLesson("editDeck");
-  Tap("editDeck");
-  ReadFilmByTouch(*driver);
-  driver->WaitUntil([] { return MainCardTable::Instance && MainCardTable::Instance->forceCardClick; },
-                    "the place to be pointed at");
-  driver->Wait(2);
-  Shot("lesson-place");
-  const List<Handle<CardOnTable>> touchable =
-      MainCardTable::Instance->GetAllCards().Where([](const Handle<CardOnTable>& card) { return card->interactable; });
-  ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
-  TouchTableCard(*driver, touchable[0]->GetNode());
-  EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
-}
-
-// The legend, on its card menu, enchanted with the experience that the chapter's stars brought, chosen for it.
-void NewcomerHour::GrowsAHero(const Ref<CardInfo>& hero) {
-  const int level = hero->level();
-  const int gold = Player()->Gold;
-  Tap("enchant");
-  driver->WaitFor("enchantNow");
-  driver->Wait(1);
-  Tap("autoSelect");
-  driver->Wait(1);
-  Shot("enchant");
-  Tap("enchantNow");
-  driver->WaitFor("resultOk");
-  driver->Wait(1);
-  Shot("enchanted");
-  Tap("resultOk");
-  driver->WaitUntil([&] { return Player()->GetCardInfo(hero->ID)->level() > level; }, "the legend's new level");
-  EXPECT_LT(Player()->Gold, gold) << "the enchant is paid in gold";
-  driver->Wait(1);
-  if (LessonShows("EnchantCardSkill")) {
-    WaitForLesson("skillMenu");
-    Shot("lesson-skills");
-    ReadLessonText();
-    driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the skills lesson's end");
-  }
 }
 
 // The shop's daily gift, free once a day.
