@@ -45,6 +45,18 @@ struct FigureSort {
   }
 };
 
+// Stands at the same offset from a node however that moves.
+class StandsBeside : public Component {
+ public:
+  Handle<Node> target;
+  Vec3 offset;
+
+ private:
+  void OnLateFrame() override {
+    if (target && target->IsActiveInScene()) GetNode()->SetWorldPosition(target->WorldPosition() + offset);
+  }
+};
+
 }  // namespace
 
 int TutorialSystem::PanelHelper::DepthByLayer(std::string_view sortingLayer) {
@@ -282,6 +294,12 @@ struct TutorialSystem::BlockHelper : Object {
   }
 };
 
+void TutorialSystem::KeepBeside(const Handle<Node>& follower, const Handle<Node>& target) {
+  const Handle<StandsBeside> beside = follower->GetOrAdd<StandsBeside>();
+  beside->target = target;
+  if (target) beside->offset = follower->WorldPosition() - target->WorldPosition();
+}
+
 void TutorialSystem::SetHighlight(const std::string& path) {
   const List<Handle<Node>> found = FindObject(path);
   if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
@@ -297,16 +315,19 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     if (Widget* widget = Widget::On(*target)) {
       lift->widget = widget->GetNode()->Get<Widget>();
       lift->oriAnchors = widget->anchors;
+      const Vec2 size = widget->Size();
       if (lift->oriParent) {
         lift->room = Node::Create("LiftedRoom", lift->oriParent);
         const Handle<Widget> room = lift->room->Add<Widget>();
-        room->SetSize(widget->Size());
+        room->SetSize(size);
         room->touchable = false;
         lift->room->SetLocalPosition(lift->oriLocalPosition);
         lift->room->SetSiblingIndex(lift->oriSiblingIndex);
         lift->room->SetActive(target->IsActive());
+        KeepBeside(lift->holder, lift->room);  // where the widget would stand
       }
       widget->anchors = {};
+      widget->SetSize(size);  // what its anchors made it
     }
     target->SetParent(lift->holder, Keep::WorldPose);
     if (target->IsActive()) {

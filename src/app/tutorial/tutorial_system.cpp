@@ -226,6 +226,7 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const Gui
   node->SetLocalPosition(node->LocalPosition() + Vec3{guide.X, guide.Y, 0});
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
   node->SetActive(true);
+  KeepBeside(node, guide.Target.empty() ? Handle<Node>() : targets.target[0]);  // the finger goes with what it shows
 
   const Handle<Sprite> hand = node->GetInChildren<Sprite>(Search::WithInactive);
   hand->flip = guide.Flip ? Flip::Horizontally : Flip::Nothing;

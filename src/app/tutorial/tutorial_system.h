@@ -116,6 +116,9 @@ class TutorialSystem : public Component, public IEventListener {
   };
 
   struct HighlightHelper;
+  // Keeps `follower` where it stands beside `target` as the screen lays the target out anew, on a change of the
+  // screen's size or while the screen still glides in; an empty target lets it stay.
+  static void KeepBeside(const Handle<Node>& follower, const Handle<Node>& target);
   struct CardPlaceHelper;
   struct CardBackHelper;
   struct MenuCardViewerHelper;

@@ -9,6 +9,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_queue.h"
 #include "platform/render/renderers.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -288,8 +289,9 @@ TEST_F(TutorialLiftTest, AClonesPanelsShowAboveTheOverlayWhereTheOriginalShows) 
   Runner().StopTutorial();
 }
 
-// A button lifted out of a row keeps its room there: the row's other buttons stay where they stood, clear of it, and
-// the stop puts it back in its place among them.
+// A button lifted out of a row keeps its room there: the row's other buttons stay where they stood, clear of it, the
+// lifted one keeps its size and follows its room when the screen changes its size, with the finger that points at it,
+// and the stop puts it back in its place among them.
 TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
   Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
         <Row name="Buttons" anchor="bottom 20" gap="10">
@@ -305,15 +307,34 @@ TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
         .place;
   };
   const List<std::string> names{"First", "Second", "Lifted"};
-  List<Rect> before;
-  for (const std::string& name : names) before.Add(placeOf(name));
+  const auto places = [&] { return names.Select(placeOf); };
+  const Vec2 size = Screen::Size();
+  Screen::SetSize(540, 1260);
+  engine->StepFrames(3);
+  const List<Rect> taller = places();
+  Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  engine->StepFrames(3);
+  const List<Rect> before = places();
 
   LiftWithWords("Lifted");
+  const auto pointer = New<TutorialStepGuide>();
+  pointer->Type = "Touch";
+  pointer->Target = "Lifted";
+  MasterTable::Instance().TutorialStep[0]->Guide = pointer;
   Runner().StartTutorial("Lift");
   engine->StepFor(3);
   ASSERT_NE(Scenes::FindNode("Lifted")->Parent(), Scenes::FindNode("Buttons")) << "lifted";
   for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " while lifted";
+  const Handle<Node> finger = Runner().guideRoot->Find("Touch");
+  ASSERT_TRUE(finger->IsActiveInScene());
+  const Vec3 pointed = finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition();
   EXPECT_FALSE(placeOf("Second").Overlaps(placeOf("Lifted")));
+  Screen::SetSize(540, 1260);
+  engine->StepFrames(3);
+  EXPECT_EQ(places(), taller) << "laid out for the taller screen, the lifted one too";
+  EXPECT_EQ(finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition(), pointed) << "the finger on it";
+  Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  engine->StepFrames(3);
 
   Runner().StopTutorial();
   engine->StepFrames(3);
