@@ -3,6 +3,7 @@
 #include "app/hub/main_menu.h"
 #include "app/road/newcomer_hour.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/outpost_list.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
@@ -59,6 +60,8 @@ void NewcomerHour::FirstHalfHour() {
   BuysInTheShop();
   ProposesAFriend();
   BeginsTheSecondChapter();
+  PlaysIntoTheThirdChapter();
+  SetsARuneOnceTheyOpen();
 
   RecordProperty("firstHalfGameSeconds", static_cast<int>(GameSeconds()));
 }
@@ -131,13 +134,26 @@ void NewcomerHour::ClearsTheFirstChapterByTouch() {
     ++stagesCleared;
     if (index + 1 < chapter->Dungeons.Count()) Tap("btnNext");
   }
+  TakesTheChaptersClear(2);
+}
+
+// The chapter's clear on the map and the list with the next chapter, where a chapter that opens a book of the story
+// library says so; then back to the hub.
+void NewcomerHour::TakesTheChaptersClear(int nextChapter) {
   Tap("btnChapterClear");
   driver->WaitFor("UnlockWorldMapToken/victory");
-  Shot("chapter-clear");
+  if (nextChapter == 2) Shot("chapter-clear");
   driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
-  driver->WaitFor("chapter#2");
-  driver->Wait(1);
+  driver->WaitFor(Format("chapter#{0}", nextChapter));
+  driver->Wait(2);  // the map settles on the list, and what the clear opened is told
+  if (Scenes::Find<StoryOpenNotiPopup>()) {
+    if (!bookSeen) Shot("new-book");
+    bookSeen = true;
+    Tap("\"OK\"");
+    driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
+  }
   driver->Back();  // the chapter list, back to the hub
+  driver->WaitUntil([] { return !Scenes::Find<OutpostList>(); }, "the chapter list to close");
   driver->Wait(1);
 }
 
@@ -169,6 +185,13 @@ void NewcomerHour::WinTheDungeonOnTheEntryScreen(bool pictured) {
   if (pictured) Shot("result-pick");
   ClaimThePick();
   ReadOn([&] {
+    // A new level may bring the shop's offer for it, which the newcomer looks at and closes.
+    if (driver->IsVisible("ConditionalPackagePopup/close")) {
+      if (!offerSeen) Shot("level-offer");
+      offerSeen = true;
+      driver->Tap("ConditionalPackagePopup/close");
+      return false;
+    }
     return driver->IsVisible("btnNext") || driver->IsVisible("btnChapterClear") || driver->IsVisible("btnMenu");
   });
 }
@@ -326,18 +349,8 @@ void NewcomerHour::BeginsTheSecondChapter() {
     driver->Wait(1);
   }
   Shot("second-chapter-won");
-  Tap("btnChapterClear");
-  driver->WaitFor("UnlockWorldMapToken/victory");
-  driver->WaitUntil([&] { return !driver->IsVisible("UnlockWorldMapToken/victory"); }, "the chapter's clear to end");
-  driver->WaitFor("chapter#3");
-  // The chapter's clear opens its book in the story library, which a notice tells.
-  driver->WaitUntil([] { return bool(Scenes::Find<StoryOpenNotiPopup>()); }, "the new book's notice");
-  driver->Wait(1);
-  Shot("new-book");
-  Tap("\"OK\"");
-  driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
-  driver->Back();
-  driver->Wait(1);
+  TakesTheChaptersClear(3);
+  EXPECT_TRUE(bookSeen) << "the second chapter opens a book of the story library";
   ExpectTheHubClear("the second chapter");
 }
 
@@ -355,4 +368,40 @@ void NewcomerHour::PlaysTheTrainingOnTheWay() {
   EXPECT_GT(Player()->Gold, gold) << "the first clear's gold";
   Tap("btnNext");
   driver->WaitUntil([] { return EntryIsUp() && !Battle(); }, "the next dungeon's entry");
+}
+
+// The third chapter, battle after battle while the stamina pays for them, which brings the level where runes open.
+void NewcomerHour::PlaysIntoTheThirdChapter() {
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[2];
+  const auto price = [](int dungeon) { return MasterTable::Instance().MasterOutpostDungeon[dungeon]->Stamina; };
+  ASSERT_GE(Player()->CurStamina(), price(chapter->Dungeons[0])) << "the stamina for the chapter's first battle";
+  OpenChapter(3);
+  Shot("third-chapter");
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return TrainingIsUp() || EntryIsUp(); }, "the first entry");
+  driver->Wait(1);
+  for (int index = 0; index < chapter->Dungeons.Count();) {
+    if (TrainingIsUp()) {
+      PlaysTheTrainingOnTheWay();
+      continue;
+    }
+    SCOPED_TRACE(Format("dungeon {0}", chapter->Dungeons[index]));
+    WinTheDungeonOnTheEntryScreen(false);
+    ++stagesCleared;
+    if (++index == chapter->Dungeons.Count() || Player()->CurStamina() < price(chapter->Dungeons[index])) break;
+    Tap("btnNext");
+    driver->WaitUntil([] { return !Battle() && (TrainingIsUp() || EntryIsUp()); }, "the next entry");
+    driver->Wait(1);
+  }
+  Shot("third-chapter-played");
+  if (driver->IsVisible("btnChapterClear")) {
+    TakesTheChaptersClear(4);
+  } else {
+    Tap("btnMenu");  // out of stamina before the chapter's end
+    driver->WaitFor("OutpostList");
+    driver->Wait(1);
+    driver->Back();
+    driver->WaitUntil([] { return !Scenes::Find<OutpostList>(); }, "the chapter list to close");
+  }
+  ExpectTheHubClear("the third chapter");
 }

@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/runes/rune_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
@@ -181,4 +182,32 @@ std::string NewcomerHour::LiftedByTheLesson(const std::string& prefix) {
       },
       "the lesson to lift a " + prefix);
   return found;
+}
+
+// Runes open at the level that the third chapter brought; the first in the bag, which the first chapter paid, brings
+// the rune screen's lesson, which shows the drag into a socket while the board's other buttons are held.
+void NewcomerHour::SetsARuneOnceTheyOpen() {
+  ASSERT_GE(Player()->Level, 5) << "the level where runes open";
+  ASSERT_FALSE(Player()->allRunes.Empty()) << "a rune earned";
+  Tap("homeBtn");
+  driver->Wait(8);
+  Tap("runes");
+  driver->WaitUntil([] { return LessonShows("EquipRune"); }, "the rune lesson");
+  ReadLessonText();
+  driver->WaitUntil([] { return TutorialSystem::Instance->guideRoot->Find("Finger")->IsActive(); }, "the finger");
+  driver->Wait(1);
+  Shot("lesson-rune");
+  driver->Drag("InvenRune0", "slot0");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the rune lesson's end");
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
+  Tap("RuneMenu/back");
+  driver->WaitUntil(
+      [] {
+        const List<std::string>& board = Player()->BattleSetting[0]->RuneSetting;
+        return !board.Empty() && !board[0].empty() && board[0] != "None";
+      },
+      "the rune kept on the deck");
+  Tap("mapBtn");
+  driver->Wait(2);
+  ExpectTheHubClear("the runes");
 }
