@@ -40,13 +40,13 @@ class NewcomerHour : public LiveGameTest {
   void ReadsTheMail();
   void ProposesAFriend();
   void BeginsTheSecondChapter();
+  bool PlaysTheChapter(int number);
   void PlaysTheTrainingOnTheWay();
   void PlaysIntoTheThirdChapter();
   void SetsARuneOnceTheyOpen();
   // From the campaign's entry screen that is up, a won battle and its result read to the ways on.
   void WinTheDungeonOnTheEntryScreen(bool pictured);
   void TakesTheChaptersClear(int nextChapter);
-  List<int> heroesBefore;  // the heroes' ids before the second summon
   int stagesCleared = 0;   // of the campaign's first chapter, by touch
   int battlesLost = 0;     // and retried
   bool bookSeen = false;   // the notice of a book that a chapter opens in the story library

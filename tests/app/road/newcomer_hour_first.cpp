@@ -63,6 +63,7 @@ void NewcomerHour::FirstHalfHour() {
   PlaysIntoTheThirdChapter();
   SetsARuneOnceTheyOpen();
 
+  EXPECT_GE(GameSeconds(), 1800) << "half an hour of play";
   RecordProperty("firstHalfGameSeconds", static_cast<int>(GameSeconds()));
 }
 
@@ -258,30 +259,36 @@ void NewcomerHour::ReadsTheMail() {
   ExpectTheHubClear("the mail");
 }
 
-// A summon paid with what the first hour earned: the hero summon for diamonds once they reach its price, or else the
-// gold summon.
+// A hero summon paid with the diamonds that the first hour earned: the start's, the diary's, and the mail's.
 void NewcomerHour::SummonsWithTheEarnedGems() {
-  heroesBefore = Player()->allCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
+  constexpr int kHeroSummonPrice = 300;
+  const int cash = Player()->Cash;
+  ASSERT_GE(cash, kHeroSummonPrice) << "the diamonds earned pay for a hero";
+  const int heroes = Player()->allCards.Count();
   Tap("summon");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
   driver->Wait(1);
   Shot("summon-menu");
-  const bool diamonds = Player()->Cash >= 300;
-  Tap(diamonds ? "heroSummon/button" : "goldSummon/button");
+  Tap("heroSummon/button");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaDetailMenu>()); }, "the summon's page");
   driver->Wait(1);
   Tap("single");
-  if (diamonds) Tap("yes");
+  Tap("yes");  // diamonds are spent after a question
   driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
                     "the summon's card");
   driver->Wait(1.5f);
   Shot("second-summon");
   PlayRevealByTouch(*driver);
+  EXPECT_EQ(Player()->Cash, cash - kHeroSummonPrice);
+  EXPECT_TRUE(Player()->allCards.Count() > heroes || Player()->allCards.Any([](const Ref<CardInfo>& card) {
+    return card->HeroPiece > 0;
+  })) << "a hero joined, or its pieces did";
   driver->Wait(1);
   driver->Back();  // the summon's page
   driver->Wait(1);
   driver->Back();  // the summon menu
   driver->Wait(1);
+  ExpectTheHubClear("the summon");
 }
 
 // The shop's daily gift, free once a day.
@@ -326,15 +333,28 @@ void NewcomerHour::ProposesAFriend() {
   ExpectTheHubClear("the friends");
 }
 
-// The second chapter from the map's list, its battles won one after the other while the stamina lasts.
+// The second chapter from the map's list, with the training on its road, won battle after battle to its clear.
 void NewcomerHour::BeginsTheSecondChapter() {
-  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[1];
-  OpenChapter(2);
-  Shot("second-chapter");
-  Tap("OutpostDungeonToken0/btn");
+  EXPECT_TRUE(PlaysTheChapter(2)) << "the whole chapter";
+  Shot("second-chapter-won");
+  TakesTheChaptersClear(3);
+  EXPECT_TRUE(bookSeen) << "the second chapter opens a book of the story library";
+  ExpectTheHubClear("the second chapter");
+}
+
+// From the map's list, the chapter's battles won one after the other while the stamina pays for the next; a training
+// on the way is played. Whether the chapter was played to its end, on whose result it stands.
+bool NewcomerHour::PlaysTheChapter(int number) {
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[number - 1];
+  const auto price = [](int dungeon) { return MasterTable::Instance().MasterOutpostDungeon[dungeon]->Stamina; };
+  const auto first =
+      chapter->Dungeons.FindIndex([](int dungeon) { return Player()->GetModStarRecord("Outpost", dungeon) < 1; });
+  OpenChapter(number);
+  Shot(Format("chapter-{0}", number));
+  Tap(Format("OutpostDungeonToken{0}/btn", std::max(first, 0)));
   driver->WaitUntil([] { return TrainingIsUp() || EntryIsUp(); }, "the first entry");
   driver->Wait(1);  // the chosen screen has come in, over what stood before
-  for (int index = 0; index < chapter->Dungeons.Count();) {
+  for (int index = std::max(first, 0); index < chapter->Dungeons.Count();) {
     if (TrainingIsUp()) {
       PlaysTheTrainingOnTheWay();
       continue;
@@ -343,15 +363,13 @@ void NewcomerHour::BeginsTheSecondChapter() {
     WinTheDungeonOnTheEntryScreen(false);
     EXPECT_GE(Player()->GetModStarRecord("Outpost", chapter->Dungeons[index]), 1);
     ++stagesCleared;
-    if (++index == chapter->Dungeons.Count()) break;
+    if (++index == chapter->Dungeons.Count()) return true;
+    if (Player()->CurStamina() < price(chapter->Dungeons[index])) return false;
     Tap("btnNext");
     driver->WaitUntil([] { return !Battle() && (TrainingIsUp() || EntryIsUp()); }, "the next entry");
     driver->Wait(1);
   }
-  Shot("second-chapter-won");
-  TakesTheChaptersClear(3);
-  EXPECT_TRUE(bookSeen) << "the second chapter opens a book of the story library";
-  ExpectTheHubClear("the second chapter");
+  return true;
 }
 
 // A training lesson of the chapter's road, which teaches a combination by a battle of its own: won, its first clear
@@ -370,38 +388,24 @@ void NewcomerHour::PlaysTheTrainingOnTheWay() {
   driver->WaitUntil([] { return EntryIsUp() && !Battle(); }, "the next dungeon's entry");
 }
 
-// The third chapter, battle after battle while the stamina pays for them, which brings the level where runes open.
+// The third chapter and on, battle after battle while the stamina pays for them, which brings the level where runes
+// open.
 void NewcomerHour::PlaysIntoTheThirdChapter() {
-  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[2];
-  const auto price = [](int dungeon) { return MasterTable::Instance().MasterOutpostDungeon[dungeon]->Stamina; };
-  ASSERT_GE(Player()->CurStamina(), price(chapter->Dungeons[0])) << "the stamina for the chapter's first battle";
-  OpenChapter(3);
-  Shot("third-chapter");
-  Tap("OutpostDungeonToken0/btn");
-  driver->WaitUntil([] { return TrainingIsUp() || EntryIsUp(); }, "the first entry");
-  driver->Wait(1);
-  for (int index = 0; index < chapter->Dungeons.Count();) {
-    if (TrainingIsUp()) {
-      PlaysTheTrainingOnTheWay();
-      continue;
+  for (int number = 3; number <= 4; ++number) {
+    const int firstDungeon = MasterTable::Instance().MasterOutpost[number - 1]->Dungeons[0];
+    if (Player()->CurStamina() < MasterTable::Instance().MasterOutpostDungeon[firstDungeon]->Stamina) break;
+    const bool whole = PlaysTheChapter(number);
+    Shot(Format("chapter-{0}-played", number));
+    if (!whole) {
+      Tap("btnMenu");  // out of stamina before the chapter's end
+      driver->WaitFor("OutpostList");
+      driver->Wait(1);
+      driver->Back();
+      driver->WaitUntil([] { return !Scenes::Find<OutpostList>(); }, "the chapter list to close");
+      break;
     }
-    SCOPED_TRACE(Format("dungeon {0}", chapter->Dungeons[index]));
-    WinTheDungeonOnTheEntryScreen(false);
-    ++stagesCleared;
-    if (++index == chapter->Dungeons.Count() || Player()->CurStamina() < price(chapter->Dungeons[index])) break;
-    Tap("btnNext");
-    driver->WaitUntil([] { return !Battle() && (TrainingIsUp() || EntryIsUp()); }, "the next entry");
-    driver->Wait(1);
+    TakesTheChaptersClear(number + 1);
   }
-  Shot("third-chapter-played");
-  if (driver->IsVisible("btnChapterClear")) {
-    TakesTheChaptersClear(4);
-  } else {
-    Tap("btnMenu");  // out of stamina before the chapter's end
-    driver->WaitFor("OutpostList");
-    driver->Wait(1);
-    driver->Back();
-    driver->WaitUntil([] { return !Scenes::Find<OutpostList>(); }, "the chapter list to close");
-  }
+  EXPECT_GE(stagesCleared, 13) << "into the third chapter";
   ExpectTheHubClear("the third chapter");
 }

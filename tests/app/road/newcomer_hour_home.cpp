@@ -130,12 +130,7 @@ void NewcomerHour::GrowsAHero(const Ref<CardInfo>& hero) {
   driver->WaitUntil([&] { return Player()->GetCardInfo(hero->ID)->level() > level; }, "the legend's new level");
   EXPECT_LT(Player()->Gold, gold) << "the enchant is paid in gold";
   driver->Wait(1);
-  if (LessonShows("EnchantCardSkill")) {
-    WaitForLesson("skillMenu");
-    Shot("lesson-skills");
-    ReadLessonText();
-    driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the skills lesson's end");
-  }
+  EXPECT_FALSE(LessonShows("EnchantCardSkill")) << "the skills' lesson waits for skills that can grow";
 }
 
 // The first piece that fits an empty place of the deck's, which the chapter's stars paid, put on as its lesson asks.
