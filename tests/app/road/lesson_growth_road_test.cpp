@@ -11,7 +11,11 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/runes/rune_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "server/store/database.h"
 
 // The first growth: on a device that has raised no skill yet, a hero's first enchant in the card menu is followed by
@@ -96,6 +100,22 @@ TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtons
   ReadLessonText();
   driver->WaitUntil([] { return TutorialSystem::Instance->guideRoot->Find("Finger")->IsActive(); }, "the finger");
   driver->Wait(1);
+  // At each size the words leave the rune to drag and its socket in view.
+  const Vec2 size = Screen::Size();
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.3f);
+    const Handle<Node> root = TutorialSystem::Instance->GetNode();
+    const Rect words = TutorialSystem::Instance->text->GetNode()->GetInChildren<Plate>()->BoundsIn(root);
+    for (const char* shown : {"InvenRune0", "slot0"}) {
+      const Handle<Node> node = Scenes::FindNode(shown);
+      ASSERT_TRUE(node) << shown;
+      EXPECT_FALSE(Widget::On(*node)->BoundsIn(root).Overlaps(words))
+          << shown << " under the words at " << width << "x" << height;
+    }
+  }
+  Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+  driver->Wait(0.3f);
   Shot("lesson-rune");
   try {
     driver->Tap("RuneMenu/back");
