@@ -2,12 +2,12 @@
 
 #include "app/live_game.h"
 
+struct CardInfo;
+
 // A newcomer plays the game's first hour from the title, by touch, against a real server process: the first half hour
 // with nothing but what the game gives, the second with the state of a few weeks' play given through the server's
 // seeding, touring the hub and playing every mode. Whatever a player would meet between the modes is a fault: a screen
 // not open yet, a lesson over a screen it does not teach, a box left open over the hub, an exception.
-struct CardInfo;
-
 class NewcomerHour : public LiveGameTest {
  protected:
   NewcomerHour();
@@ -47,7 +47,7 @@ class NewcomerHour : public LiveGameTest {
   // From the campaign's entry screen that is up, a won battle and its result read to the ways on.
   void WinTheDungeonOnTheEntryScreen(bool pictured);
   void TakesTheChaptersClear(int nextChapter);
-  int stagesCleared = 0;   // of the campaign's first chapter, by touch
+  int stagesCleared = 0;   // of the campaign, by touch
   int battlesLost = 0;     // and retried
   bool bookSeen = false;   // the notice of a book that a chapter opens in the story library
   bool offerSeen = false;  // the shop's offer that a new level brings

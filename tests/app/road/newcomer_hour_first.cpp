@@ -65,6 +65,8 @@ void NewcomerHour::FirstHalfHour() {
 
   EXPECT_GE(GameSeconds(), 1800) << "half an hour of play";
   RecordProperty("firstHalfGameSeconds", static_cast<int>(GameSeconds()));
+  RecordProperty("firstHalfStages", stagesCleared);
+  RecordProperty("firstHalfDefeats", battlesLost);
 }
 
 // From the title as a guest: the first lesson's battle, the name, and the first summon that the lessons lead to, with
@@ -253,7 +255,6 @@ void NewcomerHour::ReadsTheMail() {
   driver->Wait(2);
   driver->Back();  // the choice
   driver->Wait(1);
-  Shot("mail-taken");
   driver->Back();  // the mail box
   driver->Wait(1);
   ExpectTheHubClear("the mail");
@@ -268,7 +269,6 @@ void NewcomerHour::SummonsWithTheEarnedGems() {
   Tap("summon");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
   driver->Wait(1);
-  Shot("summon-menu");
   Tap("heroSummon/button");
   driver->WaitUntil([] { return bool(Scenes::Find<GachaDetailMenu>()); }, "the summon's page");
   driver->Wait(1);
@@ -350,7 +350,7 @@ bool NewcomerHour::PlaysTheChapter(int number) {
   const auto first =
       chapter->Dungeons.FindIndex([](int dungeon) { return Player()->GetModStarRecord("Outpost", dungeon) < 1; });
   OpenChapter(number);
-  Shot(Format("chapter-{0}", number));
+  if (number == 2) Shot("second-chapter");
   Tap(Format("OutpostDungeonToken{0}/btn", std::max(first, 0)));
   driver->WaitUntil([] { return TrainingIsUp() || EntryIsUp(); }, "the first entry");
   driver->Wait(1);  // the chosen screen has come in, over what stood before
@@ -395,7 +395,6 @@ void NewcomerHour::PlaysIntoTheThirdChapter() {
     const int firstDungeon = MasterTable::Instance().MasterOutpost[number - 1]->Dungeons[0];
     if (Player()->CurStamina() < MasterTable::Instance().MasterOutpostDungeon[firstDungeon]->Stamina) break;
     const bool whole = PlaysTheChapter(number);
-    Shot(Format("chapter-{0}-played", number));
     if (!whole) {
       Tap("btnMenu");  // out of stamina before the chapter's end
       driver->WaitFor("OutpostList");
@@ -407,5 +406,6 @@ void NewcomerHour::PlaysIntoTheThirdChapter() {
     TakesTheChaptersClear(number + 1);
   }
   EXPECT_GE(stagesCleared, 13) << "into the third chapter";
+  Shot("hub-after-the-campaign");
   ExpectTheHubClear("the third chapter");
 }

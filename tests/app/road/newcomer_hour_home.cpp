@@ -141,7 +141,6 @@ void NewcomerHour::PutsOnEquipment() {
   Tap("equipment");
   driver->WaitFor("EquipMenu/compose");
   driver->Wait(1);
-  Shot("equipment");
   driver->WaitUntil([] { return LessonShows("EquipEquipment"); }, "the equipment's lesson");
   const std::string piece = LiftedByTheLesson("InvenEquip");
   ASSERT_FALSE(piece.empty()) << "the lesson points at a piece";
