@@ -135,6 +135,13 @@ void NewcomerHour::ClearsTheFirstChapterByTouch() {
     EXPECT_GE(Player()->GetModStarRecord("Outpost", dungeon), 1);
     if (index == 0) EXPECT_EQ(Preferences::GetInt("TutorialDone_FirstOutpost0"), 1) << "taught in the first battle";
     ++stagesCleared;
+    // The chapter's stars pay its rewards, the last of them a cloak: a dungeon won with fewer than three is played
+    // again from its result.
+    for (int replays = 0; Player()->GetModStarRecord("Outpost", dungeon) < 3; ++replays) {
+      ASSERT_LT(replays, 3) << "three stars in the end";
+      Tap("btnRetry");
+      WinTheDungeonOnTheEntryScreen(false);
+    }
     if (index + 1 < chapter->Dungeons.Count()) Tap("btnNext");
   }
   TakesTheChaptersClear(2);

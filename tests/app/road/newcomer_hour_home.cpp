@@ -8,6 +8,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "battle/model/card_info.h"
 #include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -135,6 +136,10 @@ void NewcomerHour::GrowsAHero(const Ref<CardInfo>& hero) {
 
 // The first piece that fits an empty place of the deck's, which the chapter's stars paid, put on as its lesson asks.
 void NewcomerHour::PutsOnEquipment() {
+  constexpr int kTravellingCloak = 2;  // the first chapter's reward for all its stars
+  ASSERT_TRUE(Player()->allEquipItems.Any([](const Ref<EquipmentInfo>& piece) {
+    return piece->MasterID == kTravellingCloak;
+  })) << "the cloak that the first chapter's stars paid";
   const int worn = Player()->BattleSetting[0]->EquippedItems.Count([](const std::string& id) { return !id.empty(); });
   Tap("homeBtn");
   driver->Wait(8);
