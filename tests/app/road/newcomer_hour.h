@@ -53,5 +53,50 @@ class NewcomerHour : public LiveGameTest {
   bool offerSeen = false;  // the shop's offer that a new level brings
 
   // The second half hour
+  // A few weeks on: the mode tokens, gold and gems that play would have earned, given through the server's store,
+  // and the house's players about.
   void SecondHalfHour();
+  void ComesBackAFewWeeksOn();
+  // Back to the hub: what stands over it closed by the back key, as a player leaves a screen.
+  void LeavesForTheHub();
+  bool AtTheHub();
+  // A result's or a defeat's way on shows.
+  bool ResultShows();
+  // Every button of the hub, the home table, the world map and the side menus opens a real screen, closed again by
+  // the back key or its own close button, by turns.
+  void ToursTheHub();
+  void OpensAndCloses(const std::string& button, bool byBackKey);
+  void ClosesTheTop(bool byBackKey);
+  List<std::string> ShownNames();
+  // A mode's way in from the map, its token dragged into view if the map has it elsewhere.
+  void OpensFromTheMap(const std::string& token);
+  // The battle that has opened, played as the lessons taught, and its result read to its way out.
+  void PlaysToTheResult(const std::string& mode);
+  void ReadsTheResult(const std::string& mode);
+  void StartsAlone();
+  // One battle and its result in each mode that a token opens.
+  void PlaysTheTrialTower();
+  void ReadsTheStoryLibrary();
+  void WalksTheCorridor();
+  void DefendsAgainstTheInvasion();
+  void GoesDownTheAbyssCrack();
+  void DigsTheMine();
+  void FightsInTheLairs();
+  void FightsTheRedDragon();
+  void PlaysTheFairsDungeon();
+  void SendsTheExpeditionOut();
+  void BringsTheExpeditionHome();
+  void WorksInTheMastersLab();
+  void ClimbsTheRank();
+  void RunsTheArena();
+  // What needs other players, played against the house's.
+  void DuelsInTheLobby();
+  void SparsWithTheLobbysBot();
+  void SummonsARaidBossWithFriends();
+  void JoinsAGuild();
+  // The end of the hour.
+  void ChecksTheChatPassAndQuests();
+  void FindsItAllAfterARestart();
+  void StartsAgain();
+  double secondHalfSeconds = 0;  // game seconds of the second half, over its restarts
 };

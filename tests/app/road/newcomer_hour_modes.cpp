@@ -1,0 +1,228 @@
+#include "app/road/newcomer_hour.h"
+#include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/scene/game_view.h"
+#include "data/player/user_info.h"
+#include "features/modes/expedition/expedition_menu.h"
+#include "platform/scene/scene.h"
+
+// Each mode as its token opens it to a player of a few weeks: in, one battle, its result, and out to the hub.
+
+void NewcomerHour::PlaysTheTrialTower() {
+  OpensFromTheMap("TrialTower");
+  driver->WaitFor("enter");
+  driver->Wait(1);
+  while (driver->IsVisible("TrialTowerSeasonEndRewardPopup/closeBtn")) Tap("TrialTowerSeasonEndRewardPopup/closeBtn");
+  Shot("tower");
+  Tap("enter");
+  driver->WaitFor("TrialTowerReady/start");
+  Tap("start");
+  PlaysToTheResult("tower");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::ReadsTheStoryLibrary() {
+  OpensFromTheMap("StoryDungeon");
+  driver->WaitFor("StoryDungeon0/open");
+  driver->Wait(0.5f);
+  Shot("story-library");
+  Tap("StoryDungeon0/open");
+  driver->WaitFor("start");
+  driver->Wait(0.5f);
+  Tap("start");
+  PlaysToTheResult("story");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::WalksTheCorridor() {
+  OpensFromTheMap("CorridorDungeon");
+  driver->WaitFor("enter");
+  driver->Wait(0.5f);
+  Shot("corridor");
+  Tap("enter");
+  driver->Wait(0.5f);
+  if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+  PlaysToTheResult("corridor");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::DefendsAgainstTheInvasion() {
+  OpensFromTheMap("Invasion");
+  driver->WaitFor("normalTokens#1");
+  driver->Wait(0.5f);
+  Shot("invasion");
+  Tap("normalTokens#1");
+  StartsAlone();
+  PlaysToTheResult("invasion");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::GoesDownTheAbyssCrack() {
+  OpensFromTheMap("AbyssCrack");
+  driver->WaitFor("enter0");
+  driver->Wait(0.5f);
+  Shot("abyss");
+  Tap("enter0");
+  driver->WaitFor("dungeonStart");
+  driver->Wait(0.5f);
+  Tap("dungeonStart");
+  // A fallen player is asked whether to give the floor up.
+  stopWhen = [] { return Battle() && Battle()->master && !Battle()->master->IsUserAlive(); };
+  PlaysToTheResult("abyss");
+  stopWhen = {};
+  LeavesForTheHub();
+}
+
+void NewcomerHour::DigsTheMine() {
+  OpensFromTheMap("Mine");
+  driver->WaitFor("mineRow");
+  driver->Wait(0.5f);
+  Shot("mine-list");
+  Tap("mineRow");
+  driver->WaitFor("mineStart");
+  driver->Wait(0.5f);
+  if (driver->IsVisible("helper#1")) Tap("helper#1");
+  Tap("mineStart");
+  // The mine goes on until the gas or its monsters bring the player down; then its haul is taken home.
+  stopWhen = [this] { return driver->IsVisible("mineContinue"); };
+  PlayBattle(BestCombinationBot, 400);
+  stopWhen = {};
+  driver->WaitFor("mineQuit");
+  driver->Wait(1);
+  Shot("mine-down");
+  Tap("mineQuit");
+  ReadOn([&] { return driver->IsVisible("btnMenu") || driver->IsVisible("btnRetry"); });
+  Shot("mine-result");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::FightsInTheLairs() {
+  OpensFromTheMap("MonsterDungeon");
+  driver->WaitFor("lairRow");
+  driver->Wait(0.5f);
+  Shot("lairs");
+  Tap("lairRow");
+  driver->WaitFor("lairBattle");
+  driver->Wait(1);
+  Tap("lairBattle");
+  StartsAlone();
+  PlaysToTheResult("lair");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::FightsTheRedDragon() {
+  OpensFromTheMap("MonsterDungeon");
+  driver->WaitFor("dragon");
+  driver->Wait(0.5f);
+  Tap("dragon");
+  driver->WaitFor("start");
+  driver->Wait(1);
+  Shot("dragon");
+  Tap("start");
+  PlaysToTheResult("dragon");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::PlaysTheFairsDungeon() {
+  LeavesForTheHub();
+  Tap("eventDungeonEventBtnImg");
+  driver->WaitFor("enterEvent");
+  driver->Wait(1);
+  Tap("enterEvent");
+  driver->WaitFor("eventDungeons");
+  driver->Wait(1);
+  Shot("fair");
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon");
+  driver->Wait(1);
+  Tap("eventDungeon");
+  StartsAlone();
+  PlaysToTheResult("fair");
+  LeavesForTheHub();
+}
+
+// The idle party sets out on the first look, and is brought home once its hours have passed.
+void NewcomerHour::SendsTheExpeditionOut() {
+  OpensFromTheMap("Expedition");
+  driver->WaitFor("claim");
+  driver->Wait(1);
+  Shot("expedition");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::BringsTheExpeditionHome() {
+  OpensFromTheMap("Expedition");
+  driver->WaitFor("claim");
+  driver->Wait(1);
+  Tap("claim");
+  driver->WaitFor("btnJustClaim");
+  Tap("btnJustClaim");
+  driver->WaitUntil([] { return Scenes::Find<ExpeditionResult>() && Scenes::Find<ExpeditionResult>()->canClose; },
+                    "the expedition's rewards");
+  driver->Wait(1);
+  Shot("expedition-result");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::WorksInTheMastersLab() {
+  OpensFromTheMap("MastersLab");
+  driver->WaitFor("start");
+  driver->Wait(1);
+  Shot("lab");
+  Tap("start");
+  PlaysToTheResult("lab");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::ClimbsTheRank() {
+  OpensFromTheMap("Rank");
+  driver->WaitFor("rankEnter");
+  driver->Wait(1);
+  Shot("rank");
+  Tap("rankEnter");
+  driver->WaitFor("rankFree");
+  Tap("rankFree");
+  PlaysToTheResult("rank");
+  LeavesForTheHub();
+}
+
+void NewcomerHour::RunsTheArena() {
+  OpensFromTheMap("Arena");
+  driver->WaitFor("enter");
+  driver->Wait(1);
+  Shot("arena");
+  Tap("enter");
+  // The opening panel, then the drafts: the first three candidates of each offer dragged onto the places.
+  driver->WaitFor("ArenaStarter/next");
+  Tap("ArenaStarter/next");
+  int lastOffer = -1;
+  for (int draft = 0; draft < 3; ++draft) {
+    driver->WaitUntil(
+        [&] {
+          const Ref<InGamePopupBox> box = Battle() ? Battle()->master->battleStatus->currentPopupBox : nullptr;
+          return box && box->Type == "BigCardSelector" && box->ID != lastOffer && driver->IsVisible("candidates#3") &&
+                 driver->IsVisible("btnConfirm");
+        },
+        "the draft");
+    lastOffer = Battle()->master->battleStatus->currentPopupBox->ID;
+    driver->Wait(1);
+    for (int slot = 0; slot < 3; ++slot) {
+      driver->Drag(Format("candidates#{0}", slot + 1), Format("areas#{0}", slot + 1));
+      driver->Wait(0.3f);
+    }
+    if (draft == 0) Shot("arena-draft");
+    Tap("btnConfirm");
+  }
+  driver->WaitUntil([] { return !Battle()->master->battleStatus->currentPopupBox; }, "the drafts to end");
+  driver->Wait(2);
+  PlayBattle(BestCombinationBot);
+  // A won battle offers to go on; the run is stopped there and paid.
+  if (driver->IsVisible("ArenaContinuePopup/go")) {
+    Shot("arena-go-on");
+    Tap("ArenaContinuePopup/stop");
+    Tap("YesNoPopupBox/yes");
+  }
+  ReadsTheResult("arena");
+  LeavesForTheHub();
+}

@@ -1,0 +1,310 @@
+#include "app/hub/main_menu.h"
+#include "app/road/newcomer_hour.h"
+#include "base/json.h"
+#include "battle/model/card_info.h"
+#include "battle/view/scene/game_view.h"
+#include "core/server_date_time.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_corridor.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "platform/scene/clock.h"
+#include "platform/scene/scene.h"
+#include "server/store/database.h"
+#include "ui/framework/scene_popup_controller.h"
+
+namespace {
+
+constexpr int kDevil = 29;  // a devil hero: the red dragon is fought only with one in the deck
+
+// The names that a screen's own close button goes by.
+constexpr const char* kCloseButtons[] = {"close", "closeBtn", "btnClose", "Close", "exit", "closeButton", "back"};
+// The side menus slide in over the hub, with a close of their own.
+constexpr const char* kSideCloses[] = {"diaryClose", "passMenuClose", "chatClose"};
+
+}  // namespace
+
+void NewcomerHour::SecondHalfHour() {
+  const double before = FrameClock::RealNow();
+  ComesBackAFewWeeksOn();
+  ToursTheHub();
+  SendsTheExpeditionOut();
+  PlaysTheTrialTower();
+  ReadsTheStoryLibrary();
+  WalksTheCorridor();
+  DefendsAgainstTheInvasion();
+  GoesDownTheAbyssCrack();
+  DigsTheMine();
+  FightsInTheLairs();
+  FightsTheRedDragon();
+  PlaysTheFairsDungeon();
+  WorksInTheMastersLab();
+  ClimbsTheRank();
+  RunsTheArena();
+  DuelsInTheLobby();
+  SparsWithTheLobbysBot();
+  SummonsARaidBossWithFriends();
+  JoinsAGuild();
+  ChecksTheChatPassAndQuests();
+  FindsItAllAfterARestart();
+  BringsTheExpeditionHome();
+  secondHalfSeconds += FrameClock::RealNow() - before;
+  RecordProperty("secondHalfGameSeconds", Format("{0:0}", secondHalfSeconds));
+}
+
+// The server's clock stands on a day of a PvP season's week, inside the seasons of the tower, the corridor, the abyss
+// crack, the invasion, the rank event and the Frost Fair; twelve of the house's players play their day on it.
+void NewcomerHour::ComesBackAFewWeeksOn() {
+  const std::string me = Player()->objectId;
+  int next = 0;
+  for (const Ref<CardInfo>& card : Player()->allCards) next = std::max(next, card->ID + 1);
+  const Ref<CardInfo> shape = CardInfo::CreateMockCardInfo(-1, kDevil, 1, 0);
+  const int slot = static_cast<int>(shape->atb) * JOB_COUNT + static_cast<int>(shape->job);
+  secondHalfSeconds -= FrameClock::RealNow();
+  Quit();
+  server.reset();
+  bots = 12;
+  serverClock = "2026-12-31T12:00:00Z";
+  StartServer();
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const Dict devil{{"objectId", "earnedDevil"}, {"ID", next}, {"MasterCardID", kDevil}, {"Level", 1}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", me, ToText(next), ToJson(Value(devil)));
+  }
+  SeedPlayer([&](Dict& profile) {
+    profile.Set("Level", std::max(profile.GetOr("Level").IsNumber() ? profile["Level"].As<int>() : 0, 30));
+    for (const auto& [purse, amount] : List<std::pair<const char*, int>>{{"Gold", 250'000},
+                                                                         {"Cash", 3'000},
+                                                                         {"Stamina", 900},
+                                                                         {"SoulStone", 5},
+                                                                         {"SkipTicket", 10},
+                                                                         {"FriendPoint", 500},
+                                                                         {"LegendArenaTicket", 1},
+                                                                         {"PvPArenaTicket", 5}}) {
+      profile.Set(purse, std::max(profile.GetOr(purse).IsNumber() ? profile[purse].As<int>() : 0, amount));
+    }
+    profile["BattleSetting"][0].AsMap()["CardList"].AsList()[slot] = next;
+  });
+  Launch();
+  WaitForHub();
+  WaitForTheBotsDay();
+  LeavesForTheHub();
+  Shot("second-half-hub");
+  EXPECT_GE(Player()->Level, 30);
+}
+
+void NewcomerHour::StartsAgain() {
+  secondHalfSeconds += FrameClock::RealNow();
+  Quit();
+  Launch();
+  WaitForHub();
+  secondHalfSeconds -= FrameClock::RealNow();
+}
+
+bool NewcomerHour::AtTheHub() {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  return hub && hub->ready && hub->GetPopupCount() == 0 && !Battle() && !hub->IsBattleLoadingShown() &&
+         driver->IsVisible("mapBtn");
+}
+
+bool NewcomerHour::ResultShows() {
+  for (const char* way : {"btnMenu", "btnRetry", "retryBtn", "goNextBtn", "btnNext"}) {
+    if (driver->IsVisible(way)) return true;
+  }
+  return false;
+}
+
+void NewcomerHour::LeavesForTheHub() {
+  for (int back = 0; back < 10 && !AtTheHub(); ++back) {
+    driver->Wait(1);
+    if (AtTheHub()) break;
+    // A result goes back to the map by its own button, as does a defeat's box by its way home; a notice that greets
+    // a start, or a screen left open, by the back key.
+    if (driver->IsVisible("btnMenu")) {
+      Tap("btnMenu");
+    } else if (ResultShows() && driver->IsVisible("homeBtn")) {
+      Tap("homeBtn");
+    } else if (driver->IsVisible("takeBtn")) {
+      Tap("takeBtn");
+      driver->Wait(3);
+    } else {
+      driver->Back();
+    }
+  }
+  driver->WaitUntil([&] { return AtTheHub(); }, "the hub with nothing over it");
+  ExpectNoNotYet("the way back to the hub");
+}
+
+void NewcomerHour::ClosesTheTop(bool byBackKey) {
+  if (!byBackKey) {
+    const Ref<IPopup> top = MainMenu::Instance->GetTop();
+    const std::string name = top ? top->GetName() : "";
+    for (const char* close : kCloseButtons) {
+      const std::string own = name + "/" + close;
+      if (!name.empty() && driver->IsVisible(own)) return Tap(own);
+    }
+    for (const char* close : kSideCloses) {
+      if (driver->IsVisible(close)) return Tap(close);
+    }
+  }
+  driver->Back();
+}
+
+List<std::string> NewcomerHour::ShownNames() {
+  // Those on the screen: the side menus wait beside it.
+  const Vec2 size = game->GetFrontEnd().Size();
+  const Rect screen{0, 0, size.x, size.y};
+  List<std::string> names;
+  for (const SeenWidget& widget : game->GetFrontEnd().VisibleWidgets()) {
+    if (widget.node && screen.Contains(widget.place.Center()) && !names.Contains(widget.node->Name()))
+      names.Add(widget.node->Name());
+  }
+  return names;
+}
+
+void NewcomerHour::OpensAndCloses(const std::string& button, bool byBackKey) {
+  ASSERT_TRUE(AtTheHub()) << "before " << button;
+  const List<std::string> hub = ShownNames();
+  Tap(button);
+  // A screen of its own, or a panel that slides over the hub: either way, much that the hub did not show.
+  driver->WaitUntil(
+      [&] { return ShownNames().Count([&](const std::string& name) { return !hub.Contains(name); }) >= 4; },
+      "a screen from " + button);
+  driver->Wait(1.5f);  // read, as a player would
+  ExpectNoNotYet(button);
+  EXPECT_FALSE(driver->IsVisible("\"This part of Vorendal is not open yet.\"")) << button;
+  Shot("tour-" + button);
+  ClosesTheTop(byBackKey);
+  driver->Wait(0.5f);
+  LeavesForTheHub();
+}
+
+void NewcomerHour::ToursTheHub() {
+  bool byBackKey = true;
+  for (const char* button : {"summon",
+                             "shop",
+                             "mail",
+                             "settings",
+                             "profile",
+                             "staminaPill",
+                             "goldPill",
+                             "cashPill",
+                             "packmanShop",
+                             "lastOutpost",
+                             "shortcutRank",
+                             "newUserPresentBtn",
+                             "cardCollectEventBtnImg",
+                             "eventDungeonEventBtnImg",
+                             "zuduZoredeEventButton",
+                             "bannerRow",
+                             "diaryBtn",
+                             "passMenuBtn",
+                             "chatBtn",
+                             "homeBtn"}) {
+    if (!driver->IsVisible(button)) {
+      ADD_FAILURE() << "the hub shows no " << button;
+      continue;
+    }
+    OpensAndCloses(button, byBackKey);
+    byBackKey = !byBackKey;
+  }
+}
+
+void NewcomerHour::OpensFromTheMap(const std::string& token) {
+  LeavesForTheHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  // The mines stand under the map's column of shortcuts, and the arena under the event buttons: the map is dragged
+  // aside to reach them.
+  if (token == "Mine" || token == "Arena") {
+    token == "Mine" ? driver->Drag("GuildMenu", "Arena") : driver->Drag("CorridorDungeon", "Expedition");
+    driver->Wait(1);
+  }
+  if (!driver->IsVisible(token)) DragToTheShore();
+  Tap(token);
+  ExpectNoNotYet(token);
+  // A mode's first visit opens its guide over its menu, read and closed.
+  driver->Wait(2);
+  if (GuideIsOpen()) {
+    driver->Wait(1);
+    Shot("guide-" + token);
+    Tap("GuidePopup/close");
+    driver->WaitUntil([] { return !GuideIsOpen(); }, "the guide of " + token + " closed");
+  }
+}
+
+void NewcomerHour::StartsAlone() {
+  driver->WaitFor("dungeonStart");
+  WaitForTheCover();
+  driver->Wait(0.5f);
+  if (driver->IsVisible("helper#1")) Tap("helper#1");
+  Tap("dungeonStart");
+}
+
+void NewcomerHour::PlaysToTheResult(const std::string& mode) {
+  PlayBattle(BestCombinationBot);
+  ReadsTheResult(mode);
+}
+
+void NewcomerHour::ReadsTheResult(const std::string& mode) {
+  ReadOn([&] {
+    for (const char* answer : {"btnJustClaim", "stopBtn", "YesNoPopupBox/yes", "PopupBox/ok", "OkPopupBox/ok"}) {
+      if (driver->IsVisible(answer)) {
+        driver->Tap(answer);
+        return false;
+      }
+    }
+    return !Battle() || ResultShows();
+  });
+  driver->Wait(1);
+  Shot(mode + "-result");
+  ExpectNoNotYet(mode);
+}
+
+// The chat, the season's pass and the quests, each opened and read before the game is left.
+void NewcomerHour::ChecksTheChatPassAndQuests() {
+  LeavesForTheHub();
+  Tap("chatBtn");
+  driver->WaitFor("chatInput");
+  Tap("chatInput");
+  driver->Type("Good evening, all");
+  Tap("chatSend");
+  driver->WaitFor("\"Good evening, all\"");
+  Shot("chat");
+  driver->Back();
+  LeavesForTheHub();
+  Tap("passMenuBtn");
+  driver->Wait(1.5f);
+  Shot("passes");
+  driver->Back();
+  LeavesForTheHub();
+  Tap("diaryBtn");
+  driver->Wait(1.5f);
+  Shot("quests");
+  driver->Back();
+  LeavesForTheHub();
+}
+
+// A restart finds the level, the gold and the stars where the hour left them.
+void NewcomerHour::FindsItAllAfterARestart() {
+  const int level = Player()->Level;
+  const int gold = Player()->Gold;
+  const Dict stars = ParseJson(ToJson(Player()->ModStarRecord)).AsMap();
+  // The evening has passed for the party away on the expedition, whose start lies that far back on the server.
+  secondHalfSeconds += FrameClock::RealNow();
+  Quit();
+  SeedPlayer([](Dict& profile) {
+    Dict& expedition = profile["FreeExpeditionInfo"].AsMap();
+    const DateTime start = ServerDateTime::FromValue(expedition["StartTime"]).ToServerTime();
+    expedition.Set("StartTime", start.AddHours(-3));
+  });
+  Launch();
+  WaitForHub();
+  secondHalfSeconds -= FrameClock::RealNow();
+  LeavesForTheHub();
+  EXPECT_EQ(Player()->Level, level);
+  EXPECT_EQ(Player()->Gold, gold);
+  EXPECT_EQ(ToJson(Player()->ModStarRecord), ToJson(Value(stars)));
+  Shot("hour-end");
+}
