@@ -70,6 +70,8 @@ class NewcomerHour : public LiveGameTest {
   List<std::string> ShownNames();
   // A mode's way in from the map, its token dragged into view if the map has it elsewhere.
   void OpensFromTheMap(const std::string& token);
+  void BringsIntoView(const std::string& token);
+  std::optional<Vec2> TouchPoint(const std::string& name);
   // The battle that has opened, played as the lessons taught, and its result read to its way out.
   void PlaysToTheResult(const std::string& mode);
   void ReadsTheResult(const std::string& mode);

@@ -1,3 +1,6 @@
+#include <optional>
+#include <tuple>
+
 #include "app/hub/main_menu.h"
 #include "app/road/newcomer_hour.h"
 #include "base/json.h"
@@ -22,6 +25,13 @@ constexpr int kDevil = 29;  // a devil hero: the red dragon is fought only with 
 constexpr const char* kCloseButtons[] = {"close", "closeBtn", "btnClose", "Close", "exit", "closeButton", "back"};
 // The side menus slide in over the hub, with a close of their own.
 constexpr const char* kSideCloses[] = {"diaryClose", "passMenuClose", "chatClose"};
+
+// The world map's tokens, by which the map is dragged.
+constexpr const char* kMapTokens[] = {"OutpostList",    "StoryDungeon", "MastersLab",  "PvP",
+                                      "MonsterDungeon", "Mine",         "TrialTower",  "AbyssCrack",
+                                      "Rank",           "Arena",        "LegendArena", "GuildMenu",
+                                      "Raid",           "Invasion",     "Expedition",  "TimedExpedition",
+                                      "CorridorDungeon"};
 
 }  // namespace
 
@@ -211,16 +221,55 @@ void NewcomerHour::ToursTheHub() {
   }
 }
 
+// Where a widget of that name stands on the screen, and whether a touch there reaches it.
+std::optional<Vec2> NewcomerHour::TouchPoint(const std::string& name) {
+  for (const SeenWidget& widget : game->GetFrontEnd().VisibleWidgets()) {
+    if (!widget.node || widget.node->Name() != name) continue;
+    const Vec2 point = widget.place.Center();
+    // The hub's columns stand at the screen's sides: a token is free in the middle, clear of them.
+    const Vec2 size = game->GetFrontEnd().Size();
+    if (point.x < 190 || point.x > size.x - 100 || point.y < 110 || point.y > size.y - 100) continue;
+    const Handle<Node> hit = game->GetFrontEnd().HitTest(point);
+    if (hit && (hit == widget.node || hit->IsInside(widget.node))) return point;
+  }
+  return std::nullopt;
+}
+
+void NewcomerHour::BringsIntoView(const std::string& token) {
+  // The map's tokens may stand under the hub's columns of buttons: the player drags the map until the token is
+  // free, from one token that a finger reaches onto another that lies the way the map must go.
+  const Vec2 size = game->GetFrontEnd().Size();
+  driver->WaitFor(token);  // at rest
+  // The columns stand at the screen's sides: a token is free in the middle, clear of them.
+  for (int drag = 0; drag < 4 && !TouchPoint(token); ++drag) {
+    const auto seen = game->GetFrontEnd().VisibleWidgets().Where(
+        [&](const SeenWidget& widget) { return widget.node && widget.node->Name() == token; });
+    ASSERT_FALSE(seen.Empty()) << token << " on the map";
+    const Vec2 way = size * 0.5f - seen[0].place.Center();
+    std::string from, to;
+    float best = 1e9f;
+    for (const char* a : kMapTokens) {
+      const auto pa = TouchPoint(a);
+      if (!pa) continue;
+      for (const char* b : kMapTokens) {
+        const auto pb = TouchPoint(b);
+        if (!pb || a == b) continue;
+        const float miss = (*pb - *pa - way).Length();
+        if (miss < best) std::tie(best, from, to) = std::tuple(miss, a, b);
+      }
+    }
+    ASSERT_FALSE(from.empty()) << "a token to drag the map by";
+    driver->Drag(from, to);
+    driver->Wait(1);
+    driver->WaitFor(token);
+  }
+}
+
 void NewcomerHour::OpensFromTheMap(const std::string& token) {
   LeavesForTheHub();
   Tap("mapBtn");
   driver->Wait(2);
-  // The mines stand under the map's column of shortcuts, and the arena under the event buttons: the map is dragged
-  // aside to reach them.
-  if (token == "Mine" || token == "Arena") {
-    token == "Mine" ? driver->Drag("GuildMenu", "Arena") : driver->Drag("CorridorDungeon", "Expedition");
-    driver->Wait(1);
-  }
+  BringsIntoView(token);
   if (!driver->IsVisible(token)) DragToTheShore();
   Tap(token);
   ExpectNoNotYet(token);
