@@ -189,6 +189,9 @@ void NewcomerHour::ClimbsTheRank() {
 
 void NewcomerHour::RunsTheArena() {
   OpensFromTheMap("Arena");
+  // The legend's ticket that play earned puts the legend grade forward; the run is the plain one, free.
+  driver->WaitUntil([&] { return driver->IsVisible("enter") || driver->IsVisible("legendEnter"); }, "the arena");
+  if (!driver->IsVisible("enter")) Tap("\"Novice\"");
   driver->WaitFor("enter");
   driver->Wait(1);
   Shot("arena");
