@@ -86,11 +86,9 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
   driver->WaitFor("raidRow");
   driver->Wait(1);
   Tap("raidRow");
-  driver->WaitFor("openToFriends");
+  // The raid opens to friends only once a battle has dealt a share of the boss's health: the first is fought alone.
+  driver->WaitFor("fight");
   driver->Wait(0.5f);
-  Tap("openToFriends");
-  Tap("YesNoPopupBox/yes");
-  driver->Wait(1);
   Tap("fight");
   driver->WaitFor("start");
   driver->Wait(0.5f);
