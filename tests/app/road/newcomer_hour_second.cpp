@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -114,8 +115,10 @@ void NewcomerHour::StartsAgain() {
 
 bool NewcomerHour::AtTheHub() {
   const Handle<MainMenu> hub = MainMenu::Instance;
-  return hub && hub->ready && hub->GetPopupCount() == 0 && !Battle() && !hub->IsBattleLoadingShown() &&
-         driver->IsVisible("mapBtn");
+  if (!hub || !hub->ready || hub->GetPopupCount() > 0 || Battle() || hub->IsBattleLoadingShown()) return false;
+  const List<std::string> shown = ShownNames();
+  return shown.Contains("mapBtn") &&
+         !std::ranges::any_of(kSideCloses, [&](const char* close) { return shown.Contains(close); });
 }
 
 bool NewcomerHour::ResultShows() {
@@ -319,7 +322,12 @@ void NewcomerHour::ChecksTheChatPassAndQuests() {
   Tap("chatInput");
   driver->Type("Good evening, all");
   Tap("chatSend");
-  driver->WaitFor("\"Good evening, all\"");
+  driver->WaitUntil(
+      [&] {
+        return game->GetFrontEnd().VisibleWidgets().Any(
+            [](const SeenWidget& widget) { return widget.text.ends_with(": Good evening, all"); });
+      },
+      "the line said, under the player's name");
   Shot("chat");
   driver->Back();
   LeavesForTheHub();
