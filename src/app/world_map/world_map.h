@@ -183,6 +183,7 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   bool holdUpdateGameModTokens = false;  // from a chapter's result until its unlock sequence has shown the change
   bool processing = false;               // a screen is being opened
   Handle<IPopup> _loadedGameStartPopup;
+  bool menuUnderChapterList = false;  // that menu was opened from the chapter list, which takes the camera back
   Handle<Node> tokenFocused;
   Handle<WorldMapNPC> targetNpc;
   Handle<Node> targetNpcParent;

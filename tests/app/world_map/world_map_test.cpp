@@ -362,6 +362,26 @@ TEST_F(WorldMapTest, AChapterMenuThatOutlivesItsListComesAndGoesQuietly) {
   }
 }
 
+// The hub's shortcut opens the last chapter straight from the overview, with no chapter list under it: closing the
+// chapter flies the camera back to the overview, where it stayed on the chapter and the overview's tokens, drawn for
+// the far camera, filled the screen.
+TEST_F(WorldMapTest, AChapterOpenedWithoutItsListGivesTheOverviewBack) {
+  map->camHolder->SetLocalPosition({0, 1100, 0});
+  const Vec3 overview = map->camHolder->WorldPosition();
+  const float distance = map->camDist->LocalPosition().z;
+  map->OnClick(Chapter(0));
+  engine->StepFor(1.5f);
+  const Handle<GameModMenu> menu = Top<GameModMenu>();
+  ASSERT_TRUE(menu);
+  ASSERT_FALSE(map->outpostList);
+  EXPECT_NEAR(map->camDist->LocalPosition().z, -Chapter(0)->camDist, 1) << "the camera is on the chapter";
+  menu->Close();
+  Settle();
+  EXPECT_TRUE(TakesInput());
+  EXPECT_NEAR(map->camDist->LocalPosition().z, distance, 1e-3) << "as far as before";
+  EXPECT_NEAR((map->camHolder->WorldPosition() - map->GetInboundCamPos(overview)).Length(), 0, 1e-3);
+}
+
 // The challenges run from Tuesday to Sunday evening and their rewards wait a day: in the hours between, the map
 // leads to the past challenges in the event's place.
 TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {

@@ -19,7 +19,9 @@ void WorldMap::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       if (senderName == "OutpostList") OnOutpostListOpened();
       break;
     case EPopupMsg::Closed:
-      if (sender && sender == _loadedGameStartPopup.Lock()) ReturnFromMenu(senderName == "Outpost");
+      // A chapter opened from its list goes back by the list's way; one that a shortcut opened, by the menu's own.
+      if (sender && sender == _loadedGameStartPopup.Lock())
+        ReturnFromMenu(senderName == "Outpost" && menuUnderChapterList);
       if (senderName == "OutpostList") OnOutpostListClosed();
       break;
     case EPopupMsg::CardListUpdated: hubLink.tellHome(sender, msg, param); break;

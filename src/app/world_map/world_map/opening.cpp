@@ -38,7 +38,8 @@ Routine WorldMap::LoadGameStartScene(Handle<GameContentToken> token, MenuCallbac
 
   Vec3 lookAt = token->GetNode()->WorldPosition();
   PopupListener listener = this;
-  if (token->modType == GameModType::Outpost && outpostList) {
+  menuUnderChapterList = token->modType == GameModType::Outpost && outpostList;
+  if (menuUnderChapterList) {
     outpostList->SelectToken(token);
     listener = outpostList;
     if (token->gameMod->ModID == kAllChapters) lookAt = OutpostList::MakeToCenteredPos(lookAt);
