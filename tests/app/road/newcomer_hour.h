@@ -98,6 +98,8 @@ class NewcomerHour : public LiveGameTest {
   void JoinsAGuild();
   // The end of the hour.
   void ChecksTheChatPassAndQuests();
+  void ComesBackAMonthOn();
+  void PaintsTheMural();
   void FindsItAllAfterARestart();
   void StartsAgain();
   double secondHalfSeconds = 0;  // game seconds of the second half, over its restarts

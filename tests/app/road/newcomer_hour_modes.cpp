@@ -4,6 +4,8 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/card_collect_dungeon_popup.h"
+#include "features/meta/events/dungeon_event_popups.h"
 #include "features/modes/expedition/expedition_menu.h"
 #include "platform/scene/scene.h"
 
@@ -14,7 +16,6 @@ void NewcomerHour::PlaysTheTrialTower() {
   driver->WaitFor("enter");
   driver->Wait(1);
   while (driver->IsVisible("TrialTowerSeasonEndRewardPopup/closeBtn")) Tap("TrialTowerSeasonEndRewardPopup/closeBtn");
-  Shot("tower");
   Tap("enter");
   driver->WaitFor("TrialTowerReady/start");
   Tap("start");
@@ -26,7 +27,6 @@ void NewcomerHour::ReadsTheStoryLibrary() {
   OpensFromTheMap("StoryDungeon");
   driver->WaitFor("StoryDungeon0/open");
   driver->Wait(0.5f);
-  Shot("story-library");
   Tap("StoryDungeon0/open");
   driver->WaitFor("start");
   driver->Wait(0.5f);
@@ -39,7 +39,6 @@ void NewcomerHour::WalksTheCorridor() {
   OpensFromTheMap("CorridorDungeon");
   driver->WaitFor("enter");
   driver->Wait(0.5f);
-  Shot("corridor");
   Tap("enter");
   driver->Wait(0.5f);
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
@@ -51,7 +50,6 @@ void NewcomerHour::DefendsAgainstTheInvasion() {
   OpensFromTheMap("Invasion");
   driver->WaitFor("normalTokens#1");
   driver->Wait(0.5f);
-  Shot("invasion");
   Tap("normalTokens#1");
   StartsAlone();
   PlaysToTheResult("invasion");
@@ -62,7 +60,6 @@ void NewcomerHour::GoesDownTheAbyssCrack() {
   OpensFromTheMap("AbyssCrack");
   driver->WaitFor("enter0");
   driver->Wait(0.5f);
-  Shot("abyss");
   Tap("enter0");
   driver->WaitFor("dungeonStart");
   driver->Wait(0.5f);
@@ -78,7 +75,6 @@ void NewcomerHour::DigsTheMine() {
   OpensFromTheMap("Mine");
   driver->WaitFor("mineRow");
   driver->Wait(0.5f);
-  Shot("mine-list");
   Tap("mineRow");
   driver->WaitFor("mineStart");
   driver->Wait(0.5f);
@@ -90,7 +86,6 @@ void NewcomerHour::DigsTheMine() {
   stopWhen = {};
   driver->WaitFor("mineQuit");
   driver->Wait(1);
-  Shot("mine-down");
   Tap("mineQuit");
   ReadOn([&] { return driver->IsVisible("btnMenu") || driver->IsVisible("btnRetry"); });
   Shot("mine-result");
@@ -101,7 +96,6 @@ void NewcomerHour::FightsInTheLairs() {
   OpensFromTheMap("MonsterDungeon");
   driver->WaitFor("lairRow");
   driver->Wait(0.5f);
-  Shot("lairs");
   Tap("lairRow");
   driver->WaitFor("lairBattle");
   driver->Wait(1);
@@ -118,7 +112,6 @@ void NewcomerHour::FightsTheRedDragon() {
   Tap("dragon");
   driver->WaitFor("start");
   driver->Wait(1);
-  Shot("dragon");
   Tap("start");
   PlaysToTheResult("dragon");
   LeavesForTheHub();
@@ -132,7 +125,6 @@ void NewcomerHour::PlaysTheFairsDungeon() {
   Tap("enterEvent");
   driver->WaitFor("eventDungeons");
   driver->Wait(1);
-  Shot("fair");
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
   driver->Wait(1);
@@ -147,7 +139,6 @@ void NewcomerHour::SendsTheExpeditionOut() {
   OpensFromTheMap("Expedition");
   driver->WaitFor("claim");
   driver->Wait(1);
-  Shot("expedition");
   LeavesForTheHub();
 }
 
@@ -169,7 +160,6 @@ void NewcomerHour::WorksInTheMastersLab() {
   OpensFromTheMap("MastersLab");
   driver->WaitFor("start");
   driver->Wait(1);
-  Shot("lab");
   Tap("start");
   PlaysToTheResult("lab");
   LeavesForTheHub();
@@ -179,7 +169,6 @@ void NewcomerHour::ClimbsTheRank() {
   OpensFromTheMap("Rank");
   driver->WaitFor("rankEnter");
   driver->Wait(1);
-  Shot("rank");
   Tap("rankEnter");
   driver->WaitFor("rankFree");
   Tap("rankFree");
@@ -194,7 +183,6 @@ void NewcomerHour::RunsTheArena() {
   if (!driver->IsVisible("enter")) Tap("\"Novice\"");
   driver->WaitFor("enter");
   driver->Wait(1);
-  Shot("arena");
   Tap("enter");
   // The opening panel, then the drafts: the first three candidates of each offer dragged onto the places.
   driver->WaitFor("ArenaStarter/next");
@@ -222,10 +210,27 @@ void NewcomerHour::RunsTheArena() {
   PlayBattle(BestCombinationBot);
   // A won battle offers to go on; the run is stopped there and paid.
   if (driver->IsVisible("ArenaContinuePopup/go")) {
-    Shot("arena-go-on");
     Tap("ArenaContinuePopup/stop");
     Tap("YesNoPopupBox/yes");
   }
   ReadsTheResult("arena");
+  LeavesForTheHub();
+}
+
+// The mural's event button opens its picture, whose quest leads to the painter on the map and the first hall.
+void NewcomerHour::PaintsTheMural() {
+  LeavesForTheHub();
+  Tap("eventDungeonEventBtnImg");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollectDungeonEventPopup>()); }, "the mural");
+  driver->Wait(1);
+  Tap("questWay");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
+  driver->Wait(0.5f);
+  Tap("eventDungeons");
+  driver->WaitFor("eventDungeon");
+  driver->Wait(1);
+  Tap("eventDungeon");
+  StartsAlone();
+  PlaysToTheResult("mural");
   LeavesForTheHub();
 }

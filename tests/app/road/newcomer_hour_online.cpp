@@ -2,6 +2,8 @@
 #include "data/client/rooms/lobby_connection.h"
 #include "data/player/user_info.h"
 #include "dev/duel_by_touch.h"
+#include "features/guild/guild_home.h"
+#include "features/guild_battle/guild_battle_request_menu.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
@@ -22,7 +24,6 @@ void NewcomerHour::DuelsInTheLobby() {
   if (driver->IsVisible("PvPNewSeasonPopup/ok")) Tap("PvPNewSeasonPopup/ok");
   driver->WaitFor("enter");
   driver->Wait(0.5f);
-  Shot("duels");
   Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
   // Alone in the lobby, the player is offered the server's bot after a while of the wall's clock.
@@ -36,7 +37,6 @@ void NewcomerHour::DuelsInTheLobby() {
   EXPECT_TRUE(over) << "the duel is decided";
   driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the duel's result");
   driver->WaitFor("btnMenu");
-  Shot("duel-result");
   Tap("btnMenu");
   LeavesForTheHub();
 }
@@ -47,15 +47,15 @@ void NewcomerHour::SparsWithTheLobbysBot() {
   Tap("trainingTab");
   driver->WaitFor("user-Bot-Bramble/challenge");
   driver->WaitFor("me");
-  Shot("sparring");
   Tap("user-Bot-Bramble/challenge");
   driver->WaitUntil([] { return Match() && Match()->started; }, "the friendly match");
-  EXPECT_TRUE(PlayDuelByTouch(*driver, 400, [this](int) { ExpectNoNotYet("the friendly match"); }))
-      << "the friendly match is decided";
+  EXPECT_TRUE(PlayDuelByTouch(*driver, 400, [this](int move) {
+    if (move == 0) Shot("sparring");
+    ExpectNoNotYet("the friendly match");
+  })) << "the friendly match is decided";
   // A friendly match tells its end in a word and goes back to the lobby.
   driver->WaitUntil([] { return !Match(); }, "the way back to the lobby");
   driver->WaitFor("user-Bot-Bramble/challenge");
-  Shot("sparring-after");
   LeavesForTheHub();
 }
 
@@ -80,7 +80,6 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
   Tap("summon");
   driver->WaitFor("SummonRaidBoss/summon");
   driver->Wait(1.5f);
-  Shot("raid-summon");
   Tap("SummonRaidBoss/summon");
   Tap("YesNoPopupBox/yes");
   driver->WaitFor("raidRow");
@@ -93,7 +92,6 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
   driver->WaitFor("start");
   driver->Wait(0.5f);
   if (driver->IsVisible("friendRow")) Tap("friendRow");  // a friend's hero joins the deck for this battle
-  Shot("raid-select");
   Tap("start");
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
   PlaysToTheResult("raid");
@@ -104,17 +102,26 @@ void NewcomerHour::JoinsAGuild() {
   OpensFromTheMap("GuildMenu");
   driver->WaitFor("search");
   driver->Wait(0.5f);
-  Shot("guild-hall");
   Tap("search");
   driver->Type("Oakenshield");  // one of the house bots' guilds
   Tap("searchButton");
   driver->WaitFor("found");
   Tap("found");
   driver->WaitFor("JoinGuildPopup/join");
-  Shot("guild-join");
   Tap("JoinGuildPopup/join");
   driver->WaitUntil([] { return Player()->HasGuild(); }, "the guild joined");
   driver->Wait(3);  // the guild's token flies in
-  Shot("guild-joined");
+  // The guild's home, and its battle's week: the tile of this week's match, once the guild's master has chosen it.
+  Tap("GuildHome");
+  driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home");
+  driver->Wait(1);
+  Tap("guildBattle");
+  driver->WaitUntil([] { return bool(Scenes::Find<GuildBattleRequestMenu>()); }, "the guild battle's week");
+  driver->Wait(1);
+  if (Scenes::Find<GuildBattleRequestMenu>()->seasonStartNoticePopup->IsActive()) {
+    Tap("GuildBattleRequestMenu/seasonOk");
+    driver->Wait(0.5f);
+  }
+  Shot("guild-battle-week");
   LeavesForTheHub();
 }

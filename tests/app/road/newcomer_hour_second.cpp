@@ -7,7 +7,6 @@
 #include "base/json.h"
 #include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
-#include "core/server_date_time.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_corridor.h"
 #include "data/master/master_table.h"
@@ -58,8 +57,10 @@ void NewcomerHour::SecondHalfHour() {
   SummonsARaidBossWithFriends();
   JoinsAGuild();
   ChecksTheChatPassAndQuests();
-  FindsItAllAfterARestart();
+  ComesBackAMonthOn();
+  PaintsTheMural();
   BringsTheExpeditionHome();
+  FindsItAllAfterARestart();
   secondHalfSeconds += FrameClock::RealNow() - before;
   RecordProperty("secondHalfGameSeconds", Format("{0:0}", secondHalfSeconds));
 }
@@ -105,6 +106,22 @@ void NewcomerHour::ComesBackAFewWeeksOn() {
   EXPECT_GE(Player()->Level, 30);
 }
 
+// A month on, in the Winter Mural's weeks: the party sent out on the expedition has been away all the while. The
+// player looks in once on the way, as the login's life of thirty days asks of a guest.
+void NewcomerHour::ComesBackAMonthOn() {
+  for (const char* day : {"2027-01-20T12:00:00Z", "2027-02-03T12:00:00Z"}) {
+    secondHalfSeconds += FrameClock::RealNow();
+    Quit();
+    server.reset();
+    serverClock = day;
+    StartServer();
+    Launch();
+    WaitForHub();
+    secondHalfSeconds -= FrameClock::RealNow();
+    LeavesForTheHub();
+  }
+}
+
 void NewcomerHour::StartsAgain() {
   secondHalfSeconds += FrameClock::RealNow();
   Quit();
@@ -136,6 +153,8 @@ void NewcomerHour::LeavesForTheHub() {
     // a start, or a screen left open, by the back key.
     if (driver->IsVisible("btnMenu")) {
       Tap("btnMenu");
+    } else if (driver->IsVisible("RewardPopup/button")) {
+      Tap("RewardPopup/button");
     } else if (ResultShows() && driver->IsVisible("homeBtn")) {
       Tap("homeBtn");
     } else if (driver->IsVisible("takeBtn")) {
@@ -187,7 +206,7 @@ void NewcomerHour::OpensAndCloses(const std::string& button, bool byBackKey) {
   driver->Wait(1.5f);  // read, as a player would
   ExpectNoNotYet(button);
   EXPECT_FALSE(driver->IsVisible("\"This part of Vorendal is not open yet.\"")) << button;
-  Shot("tour-" + button);
+  if (button == "profile" || button == "shop" || button == "homeBtn") Shot("tour-" + button);
   ClosesTheTop(byBackKey);
   driver->Wait(0.5f);
   LeavesForTheHub();
@@ -280,7 +299,6 @@ void NewcomerHour::OpensFromTheMap(const std::string& token) {
   driver->Wait(2);
   if (GuideIsOpen()) {
     driver->Wait(1);
-    Shot("guide-" + token);
     Tap("GuidePopup/close");
     driver->WaitUntil([] { return !GuideIsOpen(); }, "the guide of " + token + " closed");
   }
@@ -332,13 +350,13 @@ void NewcomerHour::ChecksTheChatPassAndQuests() {
   driver->Back();
   LeavesForTheHub();
   Tap("passMenuBtn");
+  driver->WaitUntil([&] { return ShownNames().Contains("passMenuClose"); }, "the passes");
   driver->Wait(1.5f);
-  Shot("passes");
   driver->Back();
   LeavesForTheHub();
   Tap("diaryBtn");
+  driver->WaitUntil([&] { return ShownNames().Contains("diaryClose"); }, "the quests");
   driver->Wait(1.5f);
-  Shot("quests");
   driver->Back();
   LeavesForTheHub();
 }
@@ -348,17 +366,7 @@ void NewcomerHour::FindsItAllAfterARestart() {
   const int level = Player()->Level;
   const int gold = Player()->Gold;
   const Dict stars = ParseJson(ToJson(Player()->ModStarRecord)).AsMap();
-  // The evening has passed for the party away on the expedition, whose start lies that far back on the server.
-  secondHalfSeconds += FrameClock::RealNow();
-  Quit();
-  SeedPlayer([](Dict& profile) {
-    Dict& expedition = profile["FreeExpeditionInfo"].AsMap();
-    const DateTime start = ServerDateTime::FromValue(expedition["StartTime"]).ToServerTime();
-    expedition.Set("StartTime", start.AddHours(-3));
-  });
-  Launch();
-  WaitForHub();
-  secondHalfSeconds -= FrameClock::RealNow();
+  StartsAgain();
   LeavesForTheHub();
   EXPECT_EQ(Player()->Level, level);
   EXPECT_EQ(Player()->Gold, gold);
