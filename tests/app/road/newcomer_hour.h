@@ -65,6 +65,8 @@ class NewcomerHour : public LiveGameTest {
   // Every button of the hub, the home table, the world map and the side menus opens a real screen, closed again by
   // the back key or its own close button, by turns.
   void ToursTheHub();
+  void ToursTheHome();
+  void ToursTheMap();
   void OpensAndCloses(const std::string& button, bool byBackKey);
   void ClosesTheTop(bool byBackKey);
   List<std::string> ShownNames();
@@ -73,8 +75,8 @@ class NewcomerHour : public LiveGameTest {
   void BringsIntoView(const std::string& token);
   std::optional<Vec2> TouchPoint(const std::string& name);
   // The battle that has opened, played as the lessons taught, and its result read to its way out.
-  void PlaysToTheResult(const std::string& mode);
-  void ReadsTheResult(const std::string& mode);
+  void PlaysToTheResult(const std::string& mode, bool pictured = true);
+  void ReadsTheResult(const std::string& mode, bool pictured = true);
   void StartsAlone();
   // One battle and its result in each mode that a token opens.
   void PlaysTheTrialTower();

@@ -32,6 +32,14 @@ void NewcomerHour::ReadsTheStoryLibrary() {
   driver->Wait(0.5f);
   Tap("start");
   PlaysToTheResult("story");
+  // A won page leads on to the book's next, played too.
+  if (driver->IsVisible("goNextBtn")) {
+    Tap("goNextBtn");
+    driver->WaitFor("start");
+    driver->Wait(1);
+    Tap("start");
+    PlaysToTheResult("story", false);
+  }
   LeavesForTheHub();
 }
 
@@ -102,6 +110,12 @@ void NewcomerHour::FightsInTheLairs() {
   Tap("lairBattle");
   StartsAlone();
   PlaysToTheResult("lair");
+  // A won battle opens the lair's next, played too.
+  if (driver->IsVisible("btnNext")) {
+    Tap("btnNext");
+    StartsAlone();
+    PlaysToTheResult("lair", false);
+  }
   LeavesForTheHub();
 }
 

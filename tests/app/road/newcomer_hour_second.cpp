@@ -39,6 +39,8 @@ void NewcomerHour::SecondHalfHour() {
   const double before = FrameClock::RealNow();
   ComesBackAFewWeeksOn();
   ToursTheHub();
+  ToursTheHome();
+  ToursTheMap();
   SendsTheExpeditionOut();
   PlaysTheTrialTower();
   ReadsTheStoryLibrary();
@@ -196,44 +198,72 @@ List<std::string> NewcomerHour::ShownNames() {
 }
 
 void NewcomerHour::OpensAndCloses(const std::string& button, bool byBackKey) {
-  ASSERT_TRUE(AtTheHub()) << "before " << button;
-  const List<std::string> hub = ShownNames();
+  // From the hub, or from a screen over it such as the home table, and back to where it was.
+  const bool fromTheHub = AtTheHub();
+  const int under = MainMenu::Instance->GetPopupCount();
+  const List<std::string> before = ShownNames();
   Tap(button);
-  // A screen of its own, or a panel that slides over the hub: either way, much that the hub did not show.
+  // A screen of its own, or a panel that slides over the hub: either way, much that was not shown before.
   driver->WaitUntil(
-      [&] { return ShownNames().Count([&](const std::string& name) { return !hub.Contains(name); }) >= 4; },
+      [&] { return ShownNames().Count([&](const std::string& name) { return !before.Contains(name); }) >= 4; },
       "a screen from " + button);
   driver->Wait(1.5f);  // read, as a player would
   ExpectNoNotYet(button);
   EXPECT_FALSE(driver->IsVisible("\"This part of Vorendal is not open yet.\"")) << button;
-  if (button == "profile" || button == "shop" || button == "homeBtn") Shot("tour-" + button);
+  if (button == "profile" || button == "shop" || button == "editDeck") Shot("tour-" + button);
   ClosesTheTop(byBackKey);
   driver->Wait(0.5f);
+  if (fromTheHub) return LeavesForTheHub();
+  for (int back = 0; back < 5 && MainMenu::Instance->GetPopupCount() > under; ++back) {
+    driver->Back();
+    driver->Wait(1);
+  }
+  driver->WaitUntil([&] { return MainMenu::Instance->GetPopupCount() == under && driver->IsVisible(button); },
+                    "the way back from " + button);
+}
+
+// The home table's buttons, from the home that the hub's button opens; its gathering of the cards into the deck is
+// no screen, and is left to the table's own tests.
+void NewcomerHour::ToursTheHome() {
   LeavesForTheHub();
+  Tap("homeBtn");
+  driver->WaitFor("editDeck");
+  driver->Wait(1);
+  Shot("tour-home");
+  bool byBackKey = false;
+  for (const char* button : {"cards", "collection", "editDeck", "runes", "equipment", "skins", "backs", "pieces",
+                             "mastery", "friendBtn", "newsFeedBtn"}) {
+    if (!driver->IsVisible(button)) {
+      ADD_FAILURE() << "the home shows no " << button;
+      continue;
+    }
+    OpensAndCloses(button, byBackKey);
+    byBackKey = !byBackKey;
+  }
+  LeavesForTheHub();
+}
+
+// The map's tokens that no mode of the half plays: the chapter list, the other arenas and the long expedition.
+void NewcomerHour::ToursTheMap() {
+  bool byBackKey = true;
+  for (const char* token : {"OutpostList", "LegendArena", "ChocoArena", "TimedExpedition"}) {
+    OpensFromTheMap(token);
+    driver->Wait(1.5f);
+    ExpectNoNotYet(token);
+    EXPECT_FALSE(driver->IsVisible("\"This part of Vorendal is not open yet.\"")) << token;
+    ClosesTheTop(byBackKey);
+    byBackKey = !byBackKey;
+    driver->Wait(0.5f);
+    LeavesForTheHub();
+  }
 }
 
 void NewcomerHour::ToursTheHub() {
   bool byBackKey = true;
-  for (const char* button : {"summon",
-                             "shop",
-                             "mail",
-                             "settings",
-                             "profile",
-                             "staminaPill",
-                             "goldPill",
-                             "cashPill",
-                             "packmanShop",
-                             "lastOutpost",
-                             "shortcutRank",
-                             "newUserPresentBtn",
-                             "cardCollectEventBtnImg",
-                             "eventDungeonEventBtnImg",
-                             "zuduZoredeEventButton",
-                             "bannerRow",
-                             "diaryBtn",
-                             "passMenuBtn",
-                             "chatBtn",
-                             "homeBtn"}) {
+  for (const char* button :
+       {"summon", "shop", "mail", "settings", "profile", "staminaPill", "goldPill", "cashPill", "packmanShop",
+        "lastOutpost", "shortcutRank", "newUserPresentBtn", "cardCollectEventBtnImg", "eventDungeonEventBtnImg",
+        "zuduZoredeEventButton", "bannerRow", "diaryBtn", "passMenuBtn", "chatBtn"}) {
     if (!driver->IsVisible(button)) {
       ADD_FAILURE() << "the hub shows no " << button;
       continue;
@@ -312,12 +342,12 @@ void NewcomerHour::StartsAlone() {
   Tap("dungeonStart");
 }
 
-void NewcomerHour::PlaysToTheResult(const std::string& mode) {
+void NewcomerHour::PlaysToTheResult(const std::string& mode, bool pictured) {
   PlayBattle(BestCombinationBot);
-  ReadsTheResult(mode);
+  ReadsTheResult(mode, pictured);
 }
 
-void NewcomerHour::ReadsTheResult(const std::string& mode) {
+void NewcomerHour::ReadsTheResult(const std::string& mode, bool pictured) {
   ReadOn([&] {
     for (const char* answer : {"btnJustClaim", "stopBtn", "YesNoPopupBox/yes", "PopupBox/ok", "OkPopupBox/ok"}) {
       if (driver->IsVisible(answer)) {
@@ -328,7 +358,7 @@ void NewcomerHour::ReadsTheResult(const std::string& mode) {
     return !Battle() || ResultShows();
   });
   driver->Wait(1);
-  Shot(mode + "-result");
+  if (pictured) Shot(mode + "-result");
   ExpectNoNotYet(mode);
 }
 
