@@ -153,7 +153,9 @@ void NewcomerHour::LeavesForTheHub() {
     if (AtTheHub()) break;
     // A result goes back to the map by its own button, as does a defeat's box by its way home; a notice that greets
     // a start, or a screen left open, by the back key.
-    if (driver->IsVisible("btnMenu")) {
+    if (ResultShows() && driver->IsVisible("YesNoPopupBox/yes")) {
+      Tap("YesNoPopupBox/yes");  // a gift to the friends whose heroes fought beside the player
+    } else if (driver->IsVisible("btnMenu")) {
       Tap("btnMenu");
     } else if (driver->IsVisible("RewardPopup/button")) {
       Tap("RewardPopup/button");
@@ -358,6 +360,12 @@ void NewcomerHour::ReadsTheResult(const std::string& mode, bool pictured) {
     return !Battle() || ResultShows();
   });
   driver->Wait(1);
+  // A result whose battle friends' heroes fought in offers to send them a gift, which the player does.
+  if (driver->IsVisible("YesNoPopupBox/yes")) {
+    Tap("YesNoPopupBox/yes");
+    driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/yes"); }, "the gift sent");
+    ReadOn([&] { return ResultShows(); });
+  }
   if (pictured) Shot(mode + "-result");
   ExpectNoNotYet(mode);
 }
