@@ -155,6 +155,8 @@ void NewcomerHour::LeavesForTheHub() {
     // a start, or a screen left open, by the back key.
     if (ResultShows() && driver->IsVisible("YesNoPopupBox/yes")) {
       Tap("YesNoPopupBox/yes");  // a gift to the friends whose heroes fought beside the player
+    } else if (driver->IsVisible("OkPopupBox/ok")) {
+      Tap("OkPopupBox/ok");
     } else if (driver->IsVisible("btnMenu")) {
       Tap("btnMenu");
     } else if (driver->IsVisible("RewardPopup/button")) {
@@ -359,11 +361,13 @@ void NewcomerHour::ReadsTheResult(const std::string& mode, bool pictured) {
     }
     return !Battle() || ResultShows();
   });
-  driver->Wait(1);
   // A result whose battle friends' heroes fought in offers to send them a gift, which the player does.
+  driver->Wait(2);
   if (driver->IsVisible("YesNoPopupBox/yes")) {
     Tap("YesNoPopupBox/yes");
     driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/yes"); }, "the gift sent");
+    driver->Wait(1);
+    if (driver->IsVisible("OkPopupBox/ok")) Tap("OkPopupBox/ok");
     ReadOn([&] { return ResultShows(); });
   }
   if (pictured) Shot(mode + "-result");
