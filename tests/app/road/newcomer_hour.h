@@ -104,5 +104,4 @@ class NewcomerHour : public LiveGameTest {
   void PaintsTheMural();
   void FindsItAllAfterARestart();
   void StartsAgain();
-  double secondHalfSeconds = 0;  // game seconds of the second half, over its restarts
 };

@@ -128,6 +128,14 @@ void NewcomerHour::FightsTheRedDragon() {
   driver->Wait(1);
   Tap("start");
   PlaysToTheResult("dragon");
+  // The dragon keeps its wounds: it is fought again from its menu.
+  if (driver->IsVisible("btnRetry")) {
+    Tap("btnRetry");
+    driver->WaitFor("start");
+    driver->Wait(1);
+    Tap("start");
+    PlaysToTheResult("dragon", false);
+  }
   LeavesForTheHub();
 }
 
@@ -187,6 +195,16 @@ void NewcomerHour::ClimbsTheRank() {
   driver->WaitFor("rankFree");
   Tap("rankFree");
   PlaysToTheResult("rank");
+  // The day's free entry spent, the next is paid with friend points.
+  if (driver->IsVisible("btnRetry")) {
+    Tap("btnRetry");
+    driver->WaitFor("rankEnter");
+    driver->Wait(1);
+    Tap("rankEnter");
+    driver->WaitFor("rankFriendPoint");
+    Tap("rankFriendPoint");
+    PlaysToTheResult("rank", false);
+  }
   LeavesForTheHub();
 }
 

@@ -36,7 +36,7 @@ constexpr const char* kMapTokens[] = {"OutpostList",    "StoryDungeon", "Masters
 }  // namespace
 
 void NewcomerHour::SecondHalfHour() {
-  const double before = FrameClock::RealNow();
+  const double before = GameSeconds();
   ComesBackAFewWeeksOn();
   ToursTheHub();
   ToursTheHome();
@@ -63,8 +63,7 @@ void NewcomerHour::SecondHalfHour() {
   PaintsTheMural();
   BringsTheExpeditionHome();
   FindsItAllAfterARestart();
-  secondHalfSeconds += FrameClock::RealNow() - before;
-  RecordProperty("secondHalfGameSeconds", Format("{0:0}", secondHalfSeconds));
+  RecordProperty("secondHalfGameSeconds", Format("{0:0}", GameSeconds() - before));
 }
 
 // The server's clock stands on a day of a PvP season's week, inside the seasons of the tower, the corridor, the abyss
@@ -75,7 +74,6 @@ void NewcomerHour::ComesBackAFewWeeksOn() {
   for (const Ref<CardInfo>& card : Player()->allCards) next = std::max(next, card->ID + 1);
   const Ref<CardInfo> shape = CardInfo::CreateMockCardInfo(-1, kDevil, 1, 0);
   const int slot = static_cast<int>(shape->atb) * JOB_COUNT + static_cast<int>(shape->job);
-  secondHalfSeconds -= FrameClock::RealNow();
   Quit();
   server.reset();
   bots = 12;
@@ -112,24 +110,20 @@ void NewcomerHour::ComesBackAFewWeeksOn() {
 // player looks in once on the way, as the login's life of thirty days asks of a guest.
 void NewcomerHour::ComesBackAMonthOn() {
   for (const char* day : {"2027-01-20T12:00:00Z", "2027-02-03T12:00:00Z"}) {
-    secondHalfSeconds += FrameClock::RealNow();
     Quit();
     server.reset();
     serverClock = day;
     StartServer();
     Launch();
     WaitForHub();
-    secondHalfSeconds -= FrameClock::RealNow();
     LeavesForTheHub();
   }
 }
 
 void NewcomerHour::StartsAgain() {
-  secondHalfSeconds += FrameClock::RealNow();
   Quit();
   Launch();
   WaitForHub();
-  secondHalfSeconds -= FrameClock::RealNow();
 }
 
 bool NewcomerHour::AtTheHub() {
