@@ -57,8 +57,11 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
     });
   }
 
-  // Each line is later than the one before it, so that a game can tell repeats by the stamp.
-  lastStamp_ = std::max(lastStamp_ + 1, Now());
+  // Each line is later than the one before it, so that a game can tell repeats by the stamp. The stamp is of the
+  // server's clock, by which the game tells how long ago a line was said: the room's own clock keeps the wall's
+  // pace for its silences, and a server whose clock was set for a test told a line just said as an hour old.
+  const int64_t said = static_cast<int64_t>((DateTime::UtcNow() - DateTime::UnixEpoch()).TotalMilliseconds());
+  lastStamp_ = std::max(lastStamp_ + 1, said);
   const Value entry(Dict{{"TimeStamp", lastStamp_},
                          {"Type", "UserChat"},
                          {"Msg", Dict{{"UserId", player}, {"Nick", verdict.name}, {"Msg", line}}},

@@ -41,6 +41,24 @@ class ChatRoomTest : public testing::Test {
   RoomServer server;
 };
 
+// A line is stamped by the server's clock, which the game reads its age by, also where that clock was set apart from
+// the wall's.
+TEST_F(ChatRoomTest, ALineIsStampedByTheServersClock) {
+  const DateTime set(2030, 5, 6, 12, 0, 0);
+  const double began = Clock::MonotonicSeconds();
+  Clock::SetSource([set, began] { return set.AddSeconds(Clock::MonotonicSeconds() - began); });
+  const ScopeExit restored([] { Clock::SetSource({}); });
+  const auto ann = InChannel("ann", "English");
+  ASSERT_TRUE(ann->Message("ChatRoomInfo"));
+  ann->Send("ChatMsg", "hello");
+  const auto hello = ann->Message("ChatMsg");
+  ASSERT_TRUE(hello);
+  const int64_t stamp = hello->Get("TimeStamp").To<int64_t>();
+  const int64_t expected = static_cast<int64_t>((set - DateTime::UnixEpoch()).TotalMilliseconds());
+  EXPECT_GE(stamp, expected);
+  EXPECT_LT(stamp, expected + 60'000) << "within the test's minute";
+}
+
 TEST_F(ChatRoomTest, AChannelTellsItsRecentLinesOnEntryAndStampsEachLineWithTheSpeakersName) {
   const auto ann = InChannel("ann", "English");
   const auto first = ann->Message("ChatRoomInfo");
