@@ -87,6 +87,7 @@ class NewcomerHour : public LiveGameTest {
   void DigsTheMine();
   void FightsInTheLairs();
   void FightsTheRedDragon();
+  void AnswersTheWeeksGold();
   void PlaysTheFairsDungeon();
   void SendsTheExpeditionOut();
   void BringsTheExpeditionHome();

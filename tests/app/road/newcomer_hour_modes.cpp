@@ -127,6 +127,7 @@ void NewcomerHour::FightsTheRedDragon() {
   driver->WaitFor("start");
   driver->Wait(1);
   Tap("start");
+  AnswersTheWeeksGold();
   PlaysToTheResult("dragon");
   // The dragon keeps its wounds: it is fought again from its menu.
   if (driver->IsVisible("btnRetry")) {
@@ -134,9 +135,16 @@ void NewcomerHour::FightsTheRedDragon() {
     driver->WaitFor("start");
     driver->Wait(1);
     Tap("start");
+    AnswersTheWeeksGold();
     PlaysToTheResult("dragon", false);
   }
   LeavesForTheHub();
+}
+
+// Past the week's gold that the dragon pays, the menu asks whether to fight on for the rest of its rewards.
+void NewcomerHour::AnswersTheWeeksGold() {
+  driver->Wait(0.5f);
+  if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
 }
 
 void NewcomerHour::PlaysTheFairsDungeon() {
