@@ -8,7 +8,14 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 
-NewcomerHour::NewcomerHour() { TakeNotYetRequests(); }
+// The story's days are fixed: the first half hour is played on the morning of the day whose noon the second half
+// comes back to, so that the server's clock never runs backwards, whenever the test runs.
+NewcomerHour::NewcomerHour() {
+  TakeNotYetRequests();
+  server.reset();
+  serverClock = "2026-12-31T09:00:00Z";
+  StartServer();
+}
 
 void NewcomerHour::Tap(const std::string& target) {
   try {
