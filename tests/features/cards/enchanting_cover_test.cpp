@@ -14,6 +14,7 @@
 #include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST_F(CardMenuTest, TheCardUpdatedDuringATicketsCountStillLetsThePresentationEn
     transcended->TrGrade = 0;
     transcended->TrLevel = 1;
     offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}}});
-    engine->StepFor(10.f);
+    engine->StepFor(2.f);
     ASSERT_TRUE(menu->enchanting && menu->enchantingBlocker->IsActive()) << "the levels are still counting up";
     ASSERT_GT(menu->infoBox->ci->level(), 1);
 
@@ -191,6 +192,73 @@ TEST_F(CardMenuTest, TheCardUpdatedDuringATicketsCountStillLetsThePresentationEn
     EXPECT_FALSE(menu->enchantingBlocker->IsActive());
     EXPECT_TRUE(menu->CanClose());
     EXPECT_TRUE(menu->infoBox->ci->IsTr) << "the panel ends on the transcended card";
+    menu->Close();
+    Settle();
+  }
+}
+
+namespace {
+
+// The hero as a transcendence ticket leaves it, at the top of its grades, as the server answers.
+Ref<CardInfo> Transcended(int id) {
+  const Ref<CardInfo> card = Owned(id, kDameCinder, 99, 5);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrLevel = 1;
+  return card;
+}
+
+// The levels that the panel's label showed, each with how long, in game time, it stayed.
+struct Shown {
+  std::string text;
+  double seconds = 0;
+};
+
+}  // namespace
+
+// The count of a ticket's levels quickens as it goes: a hero raised from level 1 to the top runs through its 98 levels
+// in a few seconds, while a count of two still shows each level in turn. Before, the bar set its speed again from its
+// own duration whenever it was aimed, and every level waited half a second: the count of 98 kept the menu under its
+// cover for most of a minute.
+TEST_F(CardMenuTest, ATicketsCountQuickensAndStillShowsAShortCountLevelByLevel) {
+  constexpr double kLongestCount = 10;  // seconds of game time
+  const struct {
+    int from;
+    double eachLevel;  // the least that a level after the first stays on the label
+  } counts[] = {{1, 0}, {97, 0.25}};
+  for (const auto& [from, eachLevel] : counts) {
+    SCOPED_TRACE(from);
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID == 902; });
+    const Ref<CardInfo> hero = Owned(902, kDameCinder, from, from == 1 ? 0 : 5);
+    user->allCards.Add(hero);
+    const auto menu = ConfirmTicket(hero);
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(offline->calls.Empty());
+    const Ref<CardInfo> transcended = Transcended(902);
+    offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}}});
+
+    const double start = FrameClock::Now();
+    List<Shown> shown;
+    const auto label = [&] { return menu->infoBox->level->GetText(); };
+    while (menu->infoBox->ci->level() < 99 && FrameClock::Now() - start < 120) {
+      if (shown.Empty() || shown.Last().text != label()) shown.Add({label()});
+      engine->StepFrames(1);
+      shown.Last().seconds += FrameClock::Delta();
+    }
+    EXPECT_LT(FrameClock::Now() - start, kLongestCount) << "the count took " << FrameClock::Now() - start << " s";
+    ASSERT_EQ(shown.Count(), 99 - from) << "each level on its own, the top one still to come";
+    for (int i = 1; i < shown.Count(); ++i) EXPECT_GE(shown[i].seconds, eachLevel) << shown[i].text;
+
+    driver->WaitUntil([&] { return !menu->enchanting; }, "the presentation to end");
+    EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+    EXPECT_TRUE(menu->CanClose());
+    const Ref<CardInfo> ends = menu->infoBox->ci;
+    EXPECT_TRUE(ends->IsTr);
+    EXPECT_EQ(ends->level(), transcended->level());
+    const Handle<Gauge> bar = menu->infoBox->expBar;
+    EXPECT_EQ(bar->getTargetValue(), transcended->currentExp());
+    EXPECT_EQ(bar->mMax, std::max(transcended->GetReqExp(transcended->level()), 1));
+    EXPECT_DOUBLE_EQ(bar->mValue, bar->getTargetValue() / bar->mMax) << "the bar has come to rest";
     menu->Close();
     Settle();
   }

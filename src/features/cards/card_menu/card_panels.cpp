@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/scope_exit.h"
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
 #include "core/services/sound_manager.h"
@@ -158,9 +159,13 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
 }
 
+// The count quickens with each level it gains: the bar rolls faster and the pause after the level shortens, and once
+// quick enough a level starts just below full. A short count reads level by level; the last stretch, to the card's own
+// experience, rolls at the bar's own speed.
 Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
-  constexpr float kSpeedStep = 0.175f;
-  constexpr float kFastSpeed = 0.8f;
+  constexpr float kPaceStep = 0.5f;  // added to the pace at each level gained
+  constexpr float kFastPace = 2.5f;  // from here on a level starts just below full
+  constexpr float kPause = 0.5f;     // after a level, at the bar's own pace
   expBar->GetNode()->SetActive(true);
   levelUpAction = std::move(onLevelUp);
   expBar->onFull.Clear();
@@ -171,7 +176,12 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
   const Ref<CardInfo> running = ci;
   const auto headsForFull = [this] { return expBar->getTargetValue() >= expBar->mMax; };
   co_await Seconds(0.7f);
+  // The bar's own speed, which a bar with a set duration takes again whenever it is aimed.
   const float origin = expBar->aniSpeed;
+  const ScopeExit restore([bar = expBar, origin] {
+    if (bar) bar->aniSpeed = origin;
+  });
+  float pace = 1;
   while (ci == running) {
     ShowIfBound(thumb, true);
     isFull = false;
@@ -180,24 +190,23 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
     int acq = newci->currentExp();
     if (ci->level() < newci->level()) {
       acq = req;
-      expBar->aniSpeed += kSpeedStep;
+      pace += kPaceStep;
     } else {
-      expBar->aniSpeed = origin;
+      pace = 1;
     }
-    // A fast cycle starts just below full.
-    ci->SetCurrentExp(expBar->aniSpeed < kFastSpeed ? std::min(ci->currentExp(), req - 1) : req - 1);
+    ci->SetCurrentExp(pace < kFastPace ? std::min(ci->currentExp(), req - 1) : req - 1);
     expBar->SetGauge(ci->currentExp(), req, true);
     expBar->SetGauge(acq, req);
+    expBar->aniSpeed = origin * pace;  // after the aim, which set the bar's own speed again
     SoundManager::Instance()->PlaySfx(soundEnchant);
     if (acq >= req && !isFull) co_await Until([this, headsForFull] { return isFull || !headsForFull(); });
-    co_await Seconds(0.5f);
+    co_await Seconds(kPause / pace);
     if (!isFull) break;
   }
-  co_await Seconds(0.5f);
+  co_await Seconds(kPause);
   ShowIfBound(thumb, false);
   if (ci == running) ci = newci;
   expBar->onFull.Clear();
-  expBar->aniSpeed = origin;
   levelUpAction = {};
 }
 
