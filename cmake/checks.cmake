@@ -11,6 +11,7 @@ add_check(content $<TARGET_FILE:vorendal-dev> check-content)
 add_check(newcomer $<TARGET_FILE:vorendal-dev> drive tests/app/newcomer.drive)  # the game with its own child server
 add_check(monkey $<TARGET_FILE:vorendal-dev> monkey --seed 1 --events 1000)  # the game and its server at random
 add_check(monkey_grown $<TARGET_FILE:vorendal-dev> monkey --seed 2 --events 1000 --grown)  # and a veteran's game
+set_tests_properties(check.monkey_grown PROPERTIES COST 85)
 # The monkey's long run, in parts of 2000 events that each start afresh, every other one as a grown player:
 # cmake -DVORENDAL_MONKEY_PARTS=500 (a million events), then ctest -R check.monkey.part
 set(VORENDAL_MONKEY_PARTS 0 CACHE STRING "Parts of the monkey's long run that ctest plays (none)")
@@ -27,6 +28,7 @@ if(VORENDAL_MONKEY_PARTS GREATER 0)
 endif()
 add_check(kill $<TARGET_FILE:vorendal-dev> kill-test --kills 20 --seed 1)  # kills amid purchases, summons and battles
 add_check(soak_screen $<TARGET_FILE:vorendal-dev> soak --screen --battles 29 --seed 1)  # a battle of every mode
+set_tests_properties(check.soak_screen PROPERTIES COST 75)
 
 # cmake --preset fuzz && ninja -C build/fuzz json_fuzz && build/fuzz/json_fuzz -max_total_time=300
 if(VORENDAL_FLAVOUR STREQUAL "fuzz")
