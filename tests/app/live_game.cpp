@@ -63,6 +63,12 @@ void LiveGameTest::Tap(const std::string& target) {
   driver->Tap(target);
 }
 
+void LiveGameTest::TapOnceStill(const std::string& target, float seconds) {
+  driver->WaitFor(target);
+  driver->Wait(seconds);
+  Tap(target);
+}
+
 void LiveGameTest::TapLesson(const std::string& target) {
   WaitForLesson(target);
   Tap(target);

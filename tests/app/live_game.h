@@ -35,6 +35,9 @@ class LiveGameTest : public testing::Test {
   // Once the target is on the screen; a button of the hub's event column beyond its first two columns is first
   // dragged in, as the player would.
   virtual void Tap(const std::string& target);
+  // Once the target is on the screen and what it stands on has been still that many seconds: a screen that opens
+  // slides in, and a touch on its way is lost.
+  void TapOnceStill(const std::string& target, float seconds = 1);
   void DragInTheEventButton(const std::string& name);
   void WaitForHub();
   // The event characters stand on the island's southern shore, below its last row of tokens: from the map, the

@@ -48,9 +48,7 @@ void CollectRoad::SavesTwoMasteryStepsAndSetsABoughtCardBack() {
   Answered([] { return Player()->BattleSetting[0]->Mastery.GetOr(0) == 2; }, "the saved masteries");
   // A card back bought at the server's price and set on the deck.
   Tap("backs");
-  driver->WaitFor("buyBtn");
-  driver->Wait(1);
-  Tap("buyBtn");
+  TapOnceStill("buyBtn");
   driver->WaitFor("\"Yes\"");
   Tap("\"Yes\"");
   Answered([] { return Player()->CardBackList.Contains(1); }, "the card back bought");
@@ -94,9 +92,7 @@ void CollectRoad::BuysAndPutsOnColesWinterSkin() {
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
   Tap("CardMenu/skin");
-  driver->WaitFor("skin1");
-  driver->Wait(1);
-  Tap("skin1");
+  TapOnceStill("skin1");
   driver->Wait(1);
   Shot("skins");
   const int cashBeforeSkin = Player()->Cash;

@@ -233,9 +233,7 @@ void DeckRoad::WinsWithItOnTheCampaign() {
   driver->Wait(2);
   Tap("OutpostList");
   Tap("chapter#1");
-  driver->WaitFor("OutpostDungeonToken0/btn");
-  driver->Wait(1);
-  Tap("OutpostDungeonToken0/btn");
+  TapOnceStill("OutpostDungeonToken0/btn");
   driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()); }, "the entry screen");
   const auto ready = Scenes::Find<OutpostReady>();
   driver->Wait(1);

@@ -124,9 +124,7 @@ TEST_F(MonsterDungeonRoad, ABattleHeldWithThreeStarsIsSkipped) {
   Tap("MonsterDungeon");
   driver->WaitFor("lairRow");
   Tap("\"The Gnarlwood Hollow\"");  // dungeon 0's lair, wherever the windows of the day put it in the list
-  driver->WaitFor("lairBattle");
-  driver->Wait(1);
-  Tap("lairBattle");
+  TapOnceStill("lairBattle");
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   driver->Wait(0.5f);
   const int gold = Player()->Gold;
@@ -137,9 +135,7 @@ TEST_F(MonsterDungeonRoad, ABattleHeldWithThreeStarsIsSkipped) {
   driver->WaitFor("YesNoPopupBox/yes");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<SkipResult>()); }, "the skip's result");
-  driver->WaitFor("btnJustClaim");
-  driver->Wait(1);
-  Tap("btnJustClaim");
+  TapOnceStill("btnJustClaim");
   ReadOn([] { return Scenes::Find<SkipResult>()->CanClose(); });
   driver->Wait(1);
   Shot("lair-skip-result");

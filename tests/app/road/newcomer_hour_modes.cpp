@@ -25,19 +25,13 @@ void NewcomerHour::PlaysTheTrialTower() {
 
 void NewcomerHour::ReadsTheStoryLibrary() {
   OpensFromTheMap("StoryDungeon");
-  driver->WaitFor("StoryDungeon0/open");
-  driver->Wait(0.5f);
-  Tap("StoryDungeon0/open");
-  driver->WaitFor("start");
-  driver->Wait(0.5f);
-  Tap("start");
+  TapOnceStill("StoryDungeon0/open", 0.5f);
+  TapOnceStill("start", 0.5f);
   PlaysToTheResult("story");
   // A won page leads on to the book's next, played too.
   if (driver->IsVisible("goNextBtn")) {
     Tap("goNextBtn");
-    driver->WaitFor("start");
-    driver->Wait(1);
-    Tap("start");
+    TapOnceStill("start");
     PlaysToTheResult("story", false);
   }
   LeavesForTheHub();
@@ -45,9 +39,7 @@ void NewcomerHour::ReadsTheStoryLibrary() {
 
 void NewcomerHour::WalksTheCorridor() {
   OpensFromTheMap("CorridorDungeon");
-  driver->WaitFor("enter");
-  driver->Wait(0.5f);
-  Tap("enter");
+  TapOnceStill("enter", 0.5f);
   driver->Wait(0.5f);
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
   PlaysToTheResult("corridor");
@@ -56,9 +48,7 @@ void NewcomerHour::WalksTheCorridor() {
 
 void NewcomerHour::DefendsAgainstTheInvasion() {
   OpensFromTheMap("Invasion");
-  driver->WaitFor("normalTokens#1");
-  driver->Wait(0.5f);
-  Tap("normalTokens#1");
+  TapOnceStill("normalTokens#1", 0.5f);
   StartsAlone();
   PlaysToTheResult("invasion");
   LeavesForTheHub();
@@ -66,12 +56,8 @@ void NewcomerHour::DefendsAgainstTheInvasion() {
 
 void NewcomerHour::GoesDownTheAbyssCrack() {
   OpensFromTheMap("AbyssCrack");
-  driver->WaitFor("enter0");
-  driver->Wait(0.5f);
-  Tap("enter0");
-  driver->WaitFor("dungeonStart");
-  driver->Wait(0.5f);
-  Tap("dungeonStart");
+  TapOnceStill("enter0", 0.5f);
+  TapOnceStill("dungeonStart", 0.5f);
   // A fallen player is asked whether to give the floor up.
   stopWhen = [] { return Battle() && Battle()->master && !Battle()->master->IsUserAlive(); };
   PlaysToTheResult("abyss");
@@ -81,9 +67,7 @@ void NewcomerHour::GoesDownTheAbyssCrack() {
 
 void NewcomerHour::DigsTheMine() {
   OpensFromTheMap("Mine");
-  driver->WaitFor("mineRow");
-  driver->Wait(0.5f);
-  Tap("mineRow");
+  TapOnceStill("mineRow", 0.5f);
   driver->WaitFor("mineStart");
   driver->Wait(0.5f);
   if (driver->IsVisible("helper#1")) Tap("helper#1");
@@ -92,9 +76,7 @@ void NewcomerHour::DigsTheMine() {
   stopWhen = [this] { return driver->IsVisible("mineContinue"); };
   PlayBattle(BestCombinationBot, 400);
   stopWhen = {};
-  driver->WaitFor("mineQuit");
-  driver->Wait(1);
-  Tap("mineQuit");
+  TapOnceStill("mineQuit");
   ReadOn([&] { return driver->IsVisible("btnMenu") || driver->IsVisible("btnRetry"); });
   Shot("mine-result");
   LeavesForTheHub();
@@ -102,12 +84,8 @@ void NewcomerHour::DigsTheMine() {
 
 void NewcomerHour::FightsInTheLairs() {
   OpensFromTheMap("MonsterDungeon");
-  driver->WaitFor("lairRow");
-  driver->Wait(0.5f);
-  Tap("lairRow");
-  driver->WaitFor("lairBattle");
-  driver->Wait(1);
-  Tap("lairBattle");
+  TapOnceStill("lairRow", 0.5f);
+  TapOnceStill("lairBattle");
   StartsAlone();
   PlaysToTheResult("lair");
   // A won battle opens the lair's next, played too.
@@ -121,20 +99,14 @@ void NewcomerHour::FightsInTheLairs() {
 
 void NewcomerHour::FightsTheRedDragon() {
   OpensFromTheMap("MonsterDungeon");
-  driver->WaitFor("dragon");
-  driver->Wait(0.5f);
-  Tap("dragon");
-  driver->WaitFor("start");
-  driver->Wait(1);
-  Tap("start");
+  TapOnceStill("dragon", 0.5f);
+  TapOnceStill("start");
   AnswersTheWeeksGold();
   PlaysToTheResult("dragon");
   // The dragon keeps its wounds: it is fought again from its menu.
   if (driver->IsVisible("btnRetry")) {
     Tap("btnRetry");
-    driver->WaitFor("start");
-    driver->Wait(1);
-    Tap("start");
+    TapOnceStill("start");
     AnswersTheWeeksGold();
     PlaysToTheResult("dragon", false);
   }
@@ -150,15 +122,9 @@ void NewcomerHour::AnswersTheWeeksGold() {
 void NewcomerHour::PlaysTheFairsDungeon() {
   LeavesForTheHub();
   Tap("eventDungeonEventBtnImg");
-  driver->WaitFor("enterEvent");
-  driver->Wait(1);
-  Tap("enterEvent");
-  driver->WaitFor("eventDungeons");
-  driver->Wait(1);
-  Tap("eventDungeons");
-  driver->WaitFor("eventDungeon");
-  driver->Wait(1);
-  Tap("eventDungeon");
+  TapOnceStill("enterEvent");
+  TapOnceStill("eventDungeons");
+  TapOnceStill("eventDungeon");
   StartsAlone();
   PlaysToTheResult("fair");
   LeavesForTheHub();
@@ -174,9 +140,7 @@ void NewcomerHour::SendsTheExpeditionOut() {
 
 void NewcomerHour::BringsTheExpeditionHome() {
   OpensFromTheMap("Expedition");
-  driver->WaitFor("claim");
-  driver->Wait(1);
-  Tap("claim");
+  TapOnceStill("claim");
   driver->WaitFor("btnJustClaim");
   Tap("btnJustClaim");
   driver->WaitUntil([] { return Scenes::Find<ExpeditionResult>() && Scenes::Find<ExpeditionResult>()->canClose; },
@@ -188,27 +152,21 @@ void NewcomerHour::BringsTheExpeditionHome() {
 
 void NewcomerHour::WorksInTheMastersLab() {
   OpensFromTheMap("MastersLab");
-  driver->WaitFor("start");
-  driver->Wait(1);
-  Tap("start");
+  TapOnceStill("start");
   PlaysToTheResult("lab");
   LeavesForTheHub();
 }
 
 void NewcomerHour::ClimbsTheRank() {
   OpensFromTheMap("Rank");
-  driver->WaitFor("rankEnter");
-  driver->Wait(1);
-  Tap("rankEnter");
+  TapOnceStill("rankEnter");
   driver->WaitFor("rankFree");
   Tap("rankFree");
   PlaysToTheResult("rank");
   // The day's free entry spent, the next is paid with friend points.
   if (driver->IsVisible("btnRetry")) {
     Tap("btnRetry");
-    driver->WaitFor("rankEnter");
-    driver->Wait(1);
-    Tap("rankEnter");
+    TapOnceStill("rankEnter");
     driver->WaitFor("rankFriendPoint");
     Tap("rankFriendPoint");
     PlaysToTheResult("rank", false);
@@ -221,9 +179,7 @@ void NewcomerHour::RunsTheArena() {
   // The legend's ticket that play earned puts the legend grade forward; the run is the plain one, free.
   driver->WaitUntil([&] { return driver->IsVisible("enter") || driver->IsVisible("legendEnter"); }, "the arena");
   if (!driver->IsVisible("enter")) Tap("\"Novice\"");
-  driver->WaitFor("enter");
-  driver->Wait(1);
-  Tap("enter");
+  TapOnceStill("enter");
   // The opening panel, then the drafts: the first three candidates of each offer dragged onto the places.
   driver->WaitFor("ArenaStarter/next");
   Tap("ArenaStarter/next");
@@ -267,9 +223,7 @@ void NewcomerHour::PaintsTheMural() {
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
   driver->Wait(0.5f);
   Tap("eventDungeons");
-  driver->WaitFor("eventDungeon");
-  driver->Wait(1);
-  Tap("eventDungeon");
+  TapOnceStill("eventDungeon");
   StartsAlone();
   PlaysToTheResult("mural");
   LeavesForTheHub();

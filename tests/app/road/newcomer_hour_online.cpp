@@ -22,9 +22,7 @@ void NewcomerHour::DuelsInTheLobby() {
   driver->WaitUntil([&] { return driver->IsVisible("PvPNewSeasonPopup/ok") || driver->IsVisible("enter"); },
                     "the duels");
   if (driver->IsVisible("PvPNewSeasonPopup/ok")) Tap("PvPNewSeasonPopup/ok");
-  driver->WaitFor("enter");
-  driver->Wait(0.5f);
-  Tap("enter");
+  TapOnceStill("enter", 0.5f);
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
   // Alone in the lobby, the player is offered the server's bot after a while of the wall's clock.
   ASSERT_TRUE(WaitInRealTime([&] { return driver->IsVisible("PvPMatchedPopup/accept"); }, 60)) << "a match offered";
@@ -75,20 +73,12 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
   LeavesForTheHub();
 
   OpensFromTheMap("Raid");
-  driver->WaitFor("summon");
-  driver->Wait(1);
-  Tap("summon");
-  driver->WaitFor("SummonRaidBoss/summon");
-  driver->Wait(1.5f);
-  Tap("SummonRaidBoss/summon");
+  TapOnceStill("summon");
+  TapOnceStill("SummonRaidBoss/summon", 1.5f);
   Tap("YesNoPopupBox/yes");
-  driver->WaitFor("raidRow");
-  driver->Wait(1);
-  Tap("raidRow");
+  TapOnceStill("raidRow");
   // The raid opens to friends only once a battle has dealt a share of the boss's health: the first is fought alone.
-  driver->WaitFor("fight");
-  driver->Wait(0.5f);
-  Tap("fight");
+  TapOnceStill("fight", 0.5f);
   driver->WaitFor("start");
   driver->Wait(0.5f);
   if (driver->IsVisible("friendRow")) Tap("friendRow");  // a friend's hero joins the deck for this battle
@@ -100,9 +90,7 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
 
 void NewcomerHour::JoinsAGuild() {
   OpensFromTheMap("GuildMenu");
-  driver->WaitFor("search");
-  driver->Wait(0.5f);
-  Tap("search");
+  TapOnceStill("search", 0.5f);
   driver->Type("Oakenshield");  // one of the house bots' guilds
   Tap("searchButton");
   driver->WaitFor("found");

@@ -216,9 +216,7 @@ void RaidRoad::ResumesABattleCutOffByARestart() {
   if (TheRaid()->CurrentHP > 0) {
     ReopenPage();
     Tap("fight");
-    driver->WaitFor("start");
-    driver->Wait(0.5f);
-    Tap("start");
+    TapOnceStill("start", 0.5f);
     if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
     driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
     WaitForTheCover();

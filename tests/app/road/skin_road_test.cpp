@@ -130,9 +130,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
   Tap("CardMenu/skin");
-  driver->WaitFor("skin1");
-  driver->Wait(1);
-  Tap("skin1");
+  TapOnceStill("skin1");
   driver->Wait(1);
   Tap("useSkin");
   driver->WaitUntil([] { return Cole()->SkinID == kWinter; }, "the look put on");
@@ -148,9 +146,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   // The ember card back, bought at its discounted price and set on the deck.
   const int cash = Player()->Cash;
   Tap("backs");
-  driver->WaitFor("buyBtn");
-  driver->Wait(1);
-  Tap("buyBtn");
+  TapOnceStill("buyBtn");
   Tap("\"Yes\"");
   driver->WaitUntil([] { return Player()->CardBackList.Contains(kEmber); }, "the card back");
   CloseReward();
