@@ -142,6 +142,26 @@ TEST_F(RaidUserListScreen, TheOfferToOpenToFriendsWaitsForTheSummonersShareAndHo
   EXPECT_TRUE(page->scrollView->IsEnabled());
 }
 
+// The share is read from the player's own record, found by id: a namesake's best hit opens nothing, and the player's
+// own still counts after a change of name.
+TEST_F(RaidUserListScreen, TheOfferReadsThePlayersOwnBestHitByIdNotByName) {
+  const double need = detail->raidInfo->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio;
+  auto namesake = New<UserRaidRecord>();
+  namesake->GameUserObjectID = "twin";
+  namesake->Nickname = user->Nickname;
+  namesake->MaxDamage = need;
+  detail->records.Add(namesake);
+  const Handle<RaidUserList> page = OpenPage();
+  EXPECT_FALSE(page->openToFriendsBtn->IsInteractable()) << "another player of the same name";
+  EXPECT_TRUE(Text::Contains(page->openMenuMaxDamageLabel->GetText(), FormatLocal("LABEL_NOW_RAID_MAX_DAMAGE", 4000.0)))
+      << page->openMenuMaxDamageLabel->GetText();
+
+  detail->records[1]->MaxDamage = need;
+  user->Nickname = "Renamed#0002";
+  page->Apply(detail->raidInfo);
+  EXPECT_TRUE(page->openToFriendsBtn->IsInteractable()) << "the player's record under their old name";
+}
+
 TEST_F(RaidUserListScreen, AHeldRowWearsTheMarkerUntilItIsLetGo) {
   const Handle<RaidUserList> page = OpenPage();
   const Handle<PositionFollow> marker = page->selectedFollower;

@@ -41,10 +41,11 @@ double RaidUserList::NeededDamage() const {
   return detailInfo->raidInfo->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio;
 }
 
+// The player's own record, by their id: two players may share a name.
 double RaidUserList::BestDamage() const {
   double best = 0;
   for (const auto& record : detailInfo->records) {
-    if (record->Nickname == user->Nickname) best = std::max(best, record->MaxDamage);
+    if (record->GameUserObjectID == user->objectId) best = std::max(best, record->MaxDamage);
   }
   return best;
 }
