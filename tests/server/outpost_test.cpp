@@ -322,7 +322,16 @@ TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED");
   EXPECT_EQ(Start(kEasy, {{"StaminaBooster", true}}).error, "BOOSTER_NOT_OPEN");
   EXPECT_EQ(Start(kEasy, {{"HardLevel", 1}}).error, "DUNGEON_LOCKED");
-  EXPECT_EQ(Start(kEasy, {{"BattleSettingIndex", 9}}).error, "INVALID_DECK");
+  // The deck is checked first: a player short of stamina, or naming a friend's card that is not there, hears that
+  // the deck does not exist.
+  RunAsFunction([](CloudCall& call) { call.user()->Stamina = 2; });
+  for (const int deck : {9, -1}) {
+    EXPECT_EQ(Start(kEasy, {{"BattleSettingIndex", deck}}).error, "INVALID_DECK") << deck;
+    EXPECT_EQ(Start(kEasy, {{"BattleSettingIndex", deck}, {"FriendInfoID", "nobody"}, {"FriendCardID", "x"}}).error,
+              "INVALID_DECK")
+        << deck;
+  }
+  RunAsFunction([](CloudCall& call) { call.user()->Stamina = 50; });
   EXPECT_EQ(BootedUser()->Stamina, 50);
 
   Start(kEasy);

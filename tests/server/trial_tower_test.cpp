@@ -147,15 +147,22 @@ TEST_F(TrialTowerTest, TheBoardsRankEveryClimberAndTheLastSeasonPaysItsRankOnce)
   ASSERT_EQ(End(EndParams()).status, 200);
   const std::string first = playerId;
   const std::string second = SignUpPlayer("second");
+  RunAsFunction([](CloudCall& call) { call.user()->Level = 17; });
   ASSERT_EQ(Start(1, 0).status, 200);
   Climb(2);
   ASSERT_EQ(End(EndParams()).status, 200);
+  const Ref<UserInfo> climber = BootedUser();
 
   const Answer board = Call("ReqTrialTowerSeasonTopRecord", {{"Season", 0}});
   const List<Value> leaders = board.result["TopRankUserInfos"].AsList();
   ASSERT_EQ(leaders.Count(), 2);
   EXPECT_EQ(leaders[0]["OwnerID"].AsText(), second);
   EXPECT_EQ(leaders[1]["OwnerID"].AsText(), first);
+  // A first climb's row shows its climber as the ranking draws them, not only by name.
+  EXPECT_EQ(leaders[0]["Nickname"].AsText(), climber->Nickname);
+  EXPECT_EQ(leaders[0]["Level"].To<int>(), 17);
+  EXPECT_EQ(leaders[0]["RepresentCardID"].To<int>(), climber->GetCardInfo(climber->RepresentCardID)->MasterCardID);
+  EXPECT_EQ(leaders[0]["UserTitleID"].To<int>(), -1);
   EXPECT_FALSE(leaders[0].Get("BattleSeed").IsMap()) << "lists show no battle";
   EXPECT_EQ(board.result["MyRank"].To<int>(), 1);
   const Answer detail = Call("GetTrialTowerDetailRecord", {{"RecordID", leaders[1]["objectId"]}});

@@ -52,10 +52,13 @@ CLOUD_FUNCTION(OutpostStart) {
   const int hardLevel = call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1);
   const bool booster = call.params.Bool("StaminaBooster");
   const Ref<UserInfo> user = call.user();
+  // Before the stamina and a friend's card, in the words that the entry screen shows.
+  const int deck = call.params.Int("BattleSettingIndex");
+  call.Require(user->BattleSetting.HasIndex(deck), "INVALID_DECK");
   call.Require(OutpostRules::IsReachable(*user, *dungeon, hardLevel), "DUNGEON_LOCKED");
   if (booster) RequireBooster(call, user->GetModStarRecord(OutpostRules::RecordKey(hardLevel), dungeon->ID));
 
-  BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = call.params.Int("BattleSettingIndex")};
+  BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = deck};
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
   StartStarredBattle(call, std::move(plan), OutpostRules::DungeonStamina(dungeon->ID, hardLevel), booster);
