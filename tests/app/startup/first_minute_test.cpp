@@ -208,6 +208,7 @@ TEST_F(FirstMinute, ADemandForANewerVersionEndsTheStart) {
   ExpectBox("POPUP_MIN_CLIENT_VERSION");
   Shot("update");
   Tap("PopupBox/ok");
+  driver->WaitFor("\"" + Localization::Get("TOAST_NO_PAGE") + "\"");  // this server names no store
   driver->Wait(2);
   driver->Expect("PopupBox/label", "99.1");
   EXPECT_FALSE(driver->IsVisible("allButton"));

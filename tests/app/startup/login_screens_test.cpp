@@ -153,6 +153,39 @@ TEST_F(AccountScreens, TheReviewOpensTheStorePageThatTheServerNamesOrSaysThereIs
   EXPECT_EQ(links.Count(), 2);
 }
 
+// An address that the server leaves empty is no page: the help pages and the edition's end box, which hands the player
+// over to the store, say so and open nothing, as they open the page of an address that is given.
+TEST_F(AccountScreens, AnEmptyAddressSaysThereIsNoPage) {
+  Connect();
+  const auto named = [](const std::string& address) {
+    const auto link = New<UrlInfo>();
+    link->Language = "Default";
+    link->Url = address;
+    return List<Ref<UrlInfo>>{link};
+  };
+  const auto visit = [&](const std::string& address) {
+    MasterTable::Const()->FAQUrl = named(address);
+    MasterTable::Const()->CommunityInfo = named(address);
+    MasterTable::Const()->AndroidMarketURL = address;
+    hub->toasts.Clear();
+    links.Clear();
+    OpenOptions();
+    Tap({"tab3", "faq", "community", "close"});
+    Open<PremiumEndNotiPopup>("PremiumEndNotiPopup", [](auto notice) { notice->Init(false); });
+    Tap({"move"});
+  };
+  visit("");
+  EXPECT_TRUE(links.Empty());
+  const std::string none = GetLocalStr("TOAST_NO_PAGE");
+  EXPECT_EQ(hub->toasts, (List<std::string>{none, none, none}));
+  EXPECT_TRUE(Clipboard::GetText().starts_with(PremiumMigration::PREFIX)) << "the code is handed over all the same";
+
+  visit("https://help.example.org/page");
+  const std::string page = "https://help.example.org/page";
+  EXPECT_EQ(links, (List<std::string>{page, page, page}));
+  EXPECT_TRUE(hub->toasts.Empty());
+}
+
 TEST_F(AccountScreens, ALoginCodeCarriesAGuestToAnotherDevice) {
   Connect();
   const std::string account = Client().GetCurrentUser()->objectId;

@@ -4,6 +4,7 @@
 #include "app/startup/login/login_option.h"
 #include "app/startup/login/publisher_policy.h"
 #include "app/startup/my_version.h"
+#include "app/startup/settings/option_panel.h"
 #include "app/startup/title_scene.h"
 #include "core/server_clock.h"
 #include "core/services/cdn.h"
@@ -17,7 +18,6 @@
 #include "data/client/push_settings.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
-#include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
 #include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
@@ -193,7 +193,7 @@ Routine GameStarter::CheckVersion() {
 void GameStarter::RetryVersionCheck() { AfterRealSeconds(kVersionRetrySeconds, &GameStarter::CheckVersion); }
 
 void GameStarter::OfferUpdate(const std::string& version, bool required) {
-  const Callback openStore = [link = Preferences::GetString("MarketUrl")] { Links::Open(link); };
+  const Callback openStore = [link = Preferences::GetString("MarketUrl")] { OptionPanel::OpenPage(link); };
   const std::string helpCaption = GetLocalStr("LABEL_CANT_FIND_CLIENT_VERSION");
   const std::string help = GetLocalStr("POPUP_RECOMMEND_CLIENT_VERSION3");
   if (required) {

@@ -3,6 +3,7 @@
 #include "app/startup/game_starter.h"
 #include "app/startup/my_version.h"
 #include "app/startup/replace_data.h"
+#include "app/startup/settings/option_panel.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "battle/model/card_info.h"
@@ -16,7 +17,6 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "platform/device/desktop.h"
 #include "platform/device/device_info.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -164,7 +164,7 @@ Routine GameStarter::WaitForAdminData() {
 
 void GameStarter::ShowSimplePremiumEndNoti(bool withLogout) {
   ClientUtil::ShowPopupBox(GetLocalStr("LABEL_NOTI_PREMIUM_END"), this, [withLogout] {
-    Links::Open(MasterTable::Const()->AndroidMarketURL);
+    OptionPanel::OpenPage(MasterTable::Const()->AndroidMarketURL);
     if (!withLogout) return ClientUtil::AppQuit();
     Preferences::SetInt("AutoLogin", 0);
     GameManager::Instance()->LogoutAndQuit();

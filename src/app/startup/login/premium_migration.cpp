@@ -1,6 +1,7 @@
 #include "app/startup/login/premium_migration.h"
 
 #include "app/startup/login/login_option.h"
+#include "app/startup/settings/option_panel.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
 #include "data/client/game_server_client.h"
@@ -23,7 +24,7 @@ constexpr int kNeverCloseState = 2;
 
 void HandOver(const std::string& code) {
   Clipboard::SetText(std::string(PremiumMigration::PREFIX) + code);
-  Links::Open(MasterTable::Const()->AndroidMarketURL);
+  OptionPanel::OpenPage(MasterTable::Const()->AndroidMarketURL);
 }
 
 void KeepCurrentLogin(const Handle<LoginOption>& login) { login->OnLogInComplete(true, "Success"); }

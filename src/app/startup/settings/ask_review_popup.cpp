@@ -4,7 +4,6 @@
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "platform/device/desktop.h"
 #include "ui/framework/characters/character_views.h"
 
 void AskReviewPopup::Init(const Ref<UserInfo>& player, const std::string& charName) {
@@ -16,10 +15,8 @@ void AskReviewPopup::Init(const Ref<UserInfo>& player, const std::string& charNa
 
 // A server that names no store page has none to visit: the player is told so, and no visit is paid for.
 void AskReviewPopup::OpenMarketPage() {
-  const std::string page = MasterTable::Instance().GetMarketUrl();
-  if (page.empty()) {
-    OptionPanel::SayThereIsNoPage();
-  } else if (Links::Open(page) && !user->EasterEggRewardHistory.Contains("MarketReview")) {
+  if (OptionPanel::OpenPage(MasterTable::Instance().GetMarketUrl()) &&
+      !user->EasterEggRewardHistory.Contains("MarketReview")) {
     user->CallCloudFunction("ClaimEasterEggReward", {{"EasterEggRewardType", "MarketReview"}});
   }
   UserActionAnalyzer::Instance().OnCustomEvent("AskReview_OpenMarketPage");

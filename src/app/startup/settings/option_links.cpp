@@ -35,11 +35,17 @@ void OpenMail(const std::string& subject, const std::string& body) {
 
 void OptionPanel::SayThereIsNoPage() { AppServices::Get().Toast(GetLocalStr("TOAST_NO_PAGE")); }
 
+bool OptionPanel::OpenPage(const std::string& page) {
+  if (!page.empty()) return Links::Open(page);
+  SayThereIsNoPage();
+  return false;
+}
+
 std::string OptionPanel::MyEscapeURL(std::string_view text) {
   return Text::Replace(Text::Replace(ClientUtil::EscapeUrl(text), "+", "%20"), "#", "%23");
 }
 
-void OptionPanel::OpenURL(const std::string& url) { Links::Open(MyEscapeURL(url)); }
+void OptionPanel::OpenURL(const std::string& url) { OpenPage(MyEscapeURL(url)); }
 
 void OptionPanel::AppendParam(std::string& query, std::string_view name, std::string_view value) {
   if (!query.empty()) query += '&';
@@ -77,7 +83,7 @@ void OptionPanel::OpenDiscord() { OpenURL(MasterTable::Const()->DiscordUrl); }
 void OptionPanel::ShowFAQ() {
   const Ref<UrlInfo> link = MasterTable::CurrentCommunityInfo(MasterTable::Const()->FAQUrl);
   if (!link) return SayThereIsNoPage();
-  Links::Open(link->Url);
+  OpenPage(link->Url);
 }
 
 void OptionPanel::Credit() { ClientUtil::LoadScene("Credit", {}, this); }

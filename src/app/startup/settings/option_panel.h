@@ -77,6 +77,8 @@ class OptionPanel : public ScenePopupController {
   static void OpenURL(const std::string& url);
   static std::string MyEscapeURL(std::string_view text);
   static void SayThereIsNoPage();  // which pages there are is up to whoever runs the server
+  // Opens a page that the server names, or says that it names none. True when the page opened.
+  static bool OpenPage(const std::string& page);
   static void AppendParam(std::string& query, std::string_view name, std::string_view value);
 
   // The account
