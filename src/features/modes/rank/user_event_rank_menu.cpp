@@ -1,8 +1,6 @@
 #include "features/modes/rank/user_event_rank_menu.h"
 
 #include "battle/model/card_info.h"
-#include "data/client/rankings/abyss_crack_season.h"
-#include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -51,35 +49,6 @@ void UIListItem_UserEventRank::Apply(const Ref<UserEventRankRecord>& record) {
   }
   if (middleUIRoot) middleUIRoot->SetLocalPosition(guild ? Vec3{0, -8, 0} : Vec3{});
   if (nicknameGrid) nicknameGrid->Reposition();
-}
-
-void UIListItem_EventRankRecord::OnCreate() {
-  if (!userLevelBG) return;
-  oriLevelBGName = userLevelBG->SpriteName();
-  oriLVBGColor = userLevelBG->GetColor();
-}
-
-void UIListItem_EventRankRecord::Apply(const Ref<UserEventRankRecord>& record) {
-  UIListItem::Apply(record);
-  const Ref<MasterAbyssCrack> running = AbyssCrackRanks::RunningSeason();
-  const bool shown = running && record && record->MasterID == running->ID;
-  empty->SetActive(!shown);
-  main->SetActive(shown);
-  if (!shown) return;
-  nickName->SetText(record->Nickname);
-  level->SetText(ToText(record->Level));
-  ShowTitleBadge(userLevelBG, ShowUserTitle(userTitle, record->UserTitleID), oriLevelBGName, oriLVBGColor);
-  if (nameTable) nameTable->Reposition();
-  ShowPlaceNumber(rankNum, colorRankNum, record->Rank);
-  // The card is the master card at that place of the table, as the crack's records name it.
-  const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(record->RepresentCardID);
-  if (cardViewer) {
-    cardViewer->SetActive(bool(card));
-    if (card) {
-      cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, card->ID, -1, -1, true, record->RepresentCardIsTr,
-                                                     record->RepresentCardSkinID));
-    }
-  }
 }
 
 void UserEventRankMenu::Init(const std::string& titleKey, const std::string& subTitle, DateTime endDate, int eventID,

@@ -36,40 +36,6 @@ class UIListItem_UserEventRank : public UIListItem<Ref<UserEventRankRecord>> {
   Color oriLVBGColor;
 };
 
-// A record of the abyss crack's standings as an event's ranking gives it: the rank in the colours of the first three
-// places, the owner's card, name, level and title, or an empty look when its crack is not the one running.
-class UIListItem_EventRankRecord : public UIListItem<Ref<UserEventRankRecord>> {
- public:
-  Handle<Node> empty;
-  Handle<Node> main;
-  Handle<Sprite> userLevelBG;           // [optional] the level's plate, which a title's badge replaces
-  Handle<Sprite> recordTypeIcon;        // [optional]
-  Handle<Label> nickName;               //
-  Handle<Label> score;                  // [optional]
-  Handle<Label> rankNum;                // [optional]
-  Handle<Label> level;                  //
-  Handle<Label> userTitle;              // [optional]
-  Handle<Label> recordValue;            // [optional]
-  Handle<LayoutContainer> nameTable;    // [optional]
-  Handle<Label> endDate;                // [optional]
-  Handle<CardViewerSimple> cardViewer;  // [optional]
-  Handle<Node> replayBtn;               // [optional]
-  Handle<Sprite> replay;                // [optional]
-  Handle<Node> replayOff;               // [optional]
-  Handle<Label> rewardValue;            // [optional]
-  Handle<Sprite> rewardIcon;            // [optional]
-  List<Handle<Label>> colorRankNum;     // the first three places, the first place's first
-
-  void Apply(const Ref<UserEventRankRecord>& record) override;
-
- protected:
-  void OnCreate() override;
-
- private:
-  std::string oriLevelBGName;
-  Color oriLVBGColor;
-};
-
 // "UserEventRankMenu": an event's ranking, its leaders with the player's own row kept in view, and when it ends.
 class UserEventRankMenu : public ScenePopupController {
  public:

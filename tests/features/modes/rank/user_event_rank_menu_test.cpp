@@ -1,13 +1,9 @@
 #include "features/modes/rank/user_event_rank_menu.h"
-#include "core/server_clock.h"
-#include "data/master/master_abyss_crack.h"
-#include "data/master/master_achievement.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
-#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
@@ -51,36 +47,6 @@ TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysT
   EXPECT_FALSE(menu->season->IsActive());
   EXPECT_TRUE(hub->heard.Contains("ShowLeftSideButton UserEventRankMenu False"))
       << "the side buttons step aside also for a player who is not ranked";
-  EXPECT_EQ(TakeErrors(), List<std::string>{});
-}
-
-// A record of the running abyss crack shows its place in the colours of the first three or as a number, its owner's
-// title and card; a record of another crack shows the empty look.
-TEST_F(ScreenTest, AnAbyssCracksRecordShowsItsPlaceAndOwnerOnlyWhileItsCrackRuns) {
-  const Ref<MasterAbyssCrack> season = MasterTable::Instance().MasterAbyssCrack.First();
-  Util::SetServerTime(season->BeginDate.ToServerTime().AddDays(1));
-  const auto row = Show<UIListItem_EventRankRecord>(R"(<Use template="Ranks/EventRankRecord"/>)");
-  const Ref<MasterUserTitle> title = MasterTable::Instance().MasterUserTitle.Find(
-      [](const Ref<MasterUserTitle>& row) { return row && row->Enabled && !row->Name.empty(); });
-  ASSERT_TRUE(title);
-  const auto record = Entry("p1", 4321);
-  record->MasterID = season->ID;
-  record->UserTitleID = title->ID;
-  for (auto [rank, medal] : {std::pair{1, 0}, {3, 2}, {7, -1}}) {
-    record->Rank = rank;
-    row->Apply(record);
-    EXPECT_TRUE(row->main->IsActive() && !row->empty->IsActive());
-    for (int place = 0; place < 3; ++place) EXPECT_EQ(row->colorRankNum[place]->IsActive(), place == medal) << rank;
-    EXPECT_EQ(row->rankNum->IsActive(), medal < 0);
-    const Handle<Label> shown = medal < 0 ? row->rankNum : row->colorRankNum[medal];
-    EXPECT_EQ(shown->GetText(), ToText(rank));
-  }
-  EXPECT_EQ(row->userTitle->GetText(), title->GetNameWithTierColor());
-  EXPECT_TRUE(row->cardViewer->IsActive());
-
-  record->MasterID = season->ID + 1;
-  row->Apply(record);
-  EXPECT_TRUE(row->empty->IsActive() && !row->main->IsActive()) << "a record of a crack that is not running";
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
