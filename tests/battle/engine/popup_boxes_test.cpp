@@ -59,6 +59,32 @@ TEST_F(PopupBoxesTest, GivingUpInTheMineLoses) {
   ExpectReplayAgrees(start);
 }
 
+// The mine's box stays up over an ended battle, won or given up, to show the haul. Whatever reaches the battle then
+// plays nothing: neither a second give-up that would end it again nor a continue that would raise the player.
+TEST_F(PopupBoxesTest, TheMineEndsOnceWhateverTheBoxHearsAfterwards) {
+  Cases({{"won", "battle.Mod=Mine m0.treated=true m1.treated=true m2.treated=true",
+          "battle.Clear=True battle.currentPopupBox.Finished=True battle.continueCnt=0"},
+         {"given up", "battle.Mod=Mine",
+          "battle.Clear=False battle.currentPopupBox.Finished=False battle.continueCnt=0"}},
+        [&](const Case& row) {
+          const bool won = std::string_view(row.what) == "won";
+          const auto start = won ? battle->PreviewCopy() : Fall();
+          ASSERT_TRUE(won ? Act("PassMyTurn") : Act("Stop", 0, BoxID()));
+          Expect("battle.IsOver=True battle.currentPopupBox.Type=MineResultPopup");
+          const int box = BoxID();
+          for (const auto& [verb, toTheBox] : {std::pair{"Stop", true},
+                                               {"Quit", true},
+                                               {"Resurrect", true},
+                                               {"SetFirstTarget", false},
+                                               {"Attack", false}}) {
+            SCOPED_TRACE(verb);
+            if (Act(verb, 30, toTheBox ? box : 0)) Expect("out=");
+            Expect("battle.IsOver=True battle.currentPopupBox.Type=MineResultPopup");
+          }
+          ExpectReplayAgrees(start);
+        });
+}
+
 // A fallen player is heard as a replay of the log hears them: a continue, the end, and whatever answers the mine's
 // box (above). The rest is refused as it comes, since a battle that took it would part from the replay that pays.
 TEST_F(PopupBoxesTest, AFallenPlayerIsHeardAsTheReplayHearsThem) {
