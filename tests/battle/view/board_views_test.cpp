@@ -2,6 +2,7 @@
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
+#include "core/services/game_settings.h"
 
 TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
   const Handle<CardViewer> card = cards[0];
@@ -79,6 +80,37 @@ TEST_F(BoardTest, EveryAttackClipHitsOnceAndLetsTheCardGo) {
     EXPECT_LT((cards[0]->GetNode()->WorldPosition() - home).Length(), 1e-4f);
     EXPECT_EQ(FrameClock::Scale(), 1);
   }
+}
+
+// A critical blow slows the clock for a moment. A card that goes before the moment is over, with the board it stood
+// on, gives the battle's speed back as it goes: the screens after it do not run slow.
+TEST_F(BoardTest, ACriticalSlowDownEndsWithTheCardThatStruck) {
+  const float chosen = GameSettings::GameSpeed;
+  GameSettings::GameSpeed = 1.5f;
+  FrameClock::SetScale(GameSettings::GameSpeed);
+  const auto strike = [&](const Handle<CardViewer>& card) {
+    const Handle<CardAnimator> animator = card->Get<CardAnimator>();
+    animator->gv = board.As<BattleBoard>();
+    animator->targetMonster = board->monsters[0];
+    animator->damage = animator->attack = 10;
+    animator->crit = true;
+    animator->OnHit();
+    EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed * 0.4f);
+  };
+  strike(cards[0]);
+  engine->StepFor(0.5f);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed) << "the moment passes";
+
+  strike(cards[1]);
+  DestroyNow(cards[1]->GetNode());
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed) << "the card went before the moment was over";
+  strike(cards[2]);
+  engine->StepFor(0.5f);
+  FrameClock::SetScale(1);  // a screen over the battle set its own
+  DestroyNow(cards[2]->GetNode());
+  EXPECT_EQ(FrameClock::Scale(), 1) << "a card whose moment is over leaves the clock alone";
+  GameSettings::GameSpeed = chosen;
+  FrameClock::SetScale(1);
 }
 
 TEST_F(BoardTest, MonsterListsItsDebuffsAndDropsTheirEffects) {

@@ -82,10 +82,20 @@ void CardAnimator::ShowNumbers(int relation) {
 void CardAnimator::SlowDown() {
   gv->AddEffect("ParticleEffect/CriticalHitEff", targetMonster->GetNode());
   FrameClock::SetScale(GameSettings::GameSpeed * 0.4f);
+  slowed = true;
   After(0.12f / GameSettings::GameSpeed, &CardAnimator::TimeScaleRollback);
 }
 
-void CardAnimator::TimeScaleRollback() { FrameClock::SetScale(GameSettings::GameSpeed); }
+void CardAnimator::TimeScaleRollback() {
+  slowed = false;
+  FrameClock::SetScale(GameSettings::GameSpeed);
+}
+
+// The delayed call goes with the card, so a card that goes slowed, torn down with the battle or destroyed on the board,
+// ends its slow-down itself.
+void CardAnimator::OnDestroy() {
+  if (slowed) TimeScaleRollback();
+}
 
 void CardAnimator::VanishIfSpent() {
   const List<Ref<Skill>> spending = cv->cib()->skills->Where([](const Ref<Skill>& skill) {

@@ -35,6 +35,7 @@ class CardAnimator : public Component {
  protected:
   void OnFirstFrame() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void OnFixedStep() override;
@@ -44,4 +45,5 @@ class CardAnimator : public Component {
   void AddEffectOnMonster(const std::string& path, float scale = 1);
 
   Handle<CardViewer> cv;
+  bool slowed = false;  // a critical blow's slow-down is still to be ended
 };
