@@ -14,9 +14,11 @@
 namespace {
 
 constexpr int kMonsters = 6;
-constexpr int kFrames = 600;  // ten seconds of play
+constexpr int kFrames = 600;         // ten seconds of play
+constexpr int64_t kHealth = 20'000;  // enough to outlast every round's answer
 
-// The first campaign battle with its first stage filled up to six monsters, each wearing a looping poison cloud.
+// The first campaign battle with its first stage filled up to six monsters, each wearing a looping poison cloud, and
+// a player who stands through every round.
 class SixMonstersOnScreen : public GameViewTest {
  public:
   SixMonstersOnScreen()
@@ -27,6 +29,9 @@ class SixMonstersOnScreen : public GameViewTest {
             twin->ID = dealt->GetNextID();
             monsters.Add(twin);
           }
+          // Six monsters answer every attack: with the first battle's health the player falls to the fourth answer,
+          // and the rounds after it would time a board under the defeat box that refuses their attack.
+          dealt->User->maxHP = dealt->User->initHP = dealt->User->currentHP = kHealth;
         }) {
     for (const Handle<MonsterViewer>& monster : view->MonsterViews()) {
       view->AddEffect("Battle/Debuff/Poison", monster->GetNode());
@@ -35,6 +40,9 @@ class SixMonstersOnScreen : public GameViewTest {
   }
 
   Handle<GameView> Screen() const { return view; }
+  // The actions that the battle has taken, and whether the player still stands to send more.
+  int ActionsTaken() const { return master->battleStatus->userActions.Count(); }
+  bool PlayerStands() const { return master->IsUserAlive(); }
   size_t Drawables() const { return queue_.Items().size(); }
   int MonstersShown() const { return view->MonsterViews().Count(); }
 
@@ -75,18 +83,26 @@ void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
   board.Frame();  // rasterises the art and the glyphs
   FrameTimes times;
   int mostDrawCalls = 0;
+  // A round's attack goes at the first frame from its half on that the board is free for it, as one answer can outlast
+  // the half of the next round; a round measures its attack only if the battle took it, and the player still stands.
   const auto play = [&](DeviceCounts* counts) {
+    const int before = board.ActionsTaken();
+    bool attacked = false;
     for (int frame = 0; frame < kFrames; ++frame) {
-      if (frame == kFrames / 2 && !board.Screen()->waitingForProcess) board.Screen()->SendUserAction("Attack", 1, 0);
+      if (frame >= kFrames / 2 && !attacked && !board.Screen()->waitingForProcess) {
+        board.Screen()->SendUserAction("Attack", 1, 0);
+        attacked = true;
+      }
       times.Begin();
       const int drawCalls = board.Frame(counts);
       if (!counts) mostDrawCalls = std::max(mostDrawCalls, drawCalls);
       times.End();
     }
+    return board.ActionsTaken() > before && board.PlayerStands();
   };
   for (auto _ : state) {
     times.Start();
-    play(nullptr);
+    if (!play(nullptr)) return state.SkipWithError("a round's attack was refused, or the player fell to its answer");
     state.SetIterationTime(times.ProcessSeconds(0.99));
   }
   state.counters["median_us"] = times.ProcessSeconds(0.5) * 1e6;
@@ -96,7 +112,7 @@ void BattleScreenFrameWithSixMonsters(benchmark::State& state) {
   // The round that counts the pixels plays on from where the timed rounds ended.
   const FrameTimes timed = times;
   DeviceCounts counts;
-  play(&counts);
+  if (!play(&counts)) return state.SkipWithError("the counting round's attack was refused, or the player fell");
   timed.Report(state, counts);
 }
 BENCHMARK(BattleScreenFrameWithSixMonsters)->UseManualTime()->Iterations(5)->Unit(benchmark::kMicrosecond);
