@@ -1,5 +1,6 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/skip_result.h"
@@ -122,8 +123,21 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   ASSERT_TRUE(resumed) << "the battle stands over the mine's menu";
   EXPECT_EQ(resumed->mm->ID, mineID);
   PlayUntilDown();
-  Tap("mineQuit");
+
+  // Given up, and cut off before the end reached the server: the battle taken up again is over, and its box ends it.
+  const auto giveUp = New<UserAction>("Quit");
+  giveUp->Param2 = Battle()->master->battleStatus->currentPopupBox->ID;
+  Battle()->SendUserAction(giveUp);
+  ASSERT_TRUE(Battle()->master->battleStatus->IsOver);
+  const int record = Player()->MineRecord.GetOr(mineID, 0);
+  const int dug = Battle()->master->battleStatus->takenItems.Count();
+  RestartAndResume();
+  ASSERT_TRUE(Battle()->master->battleStatus->IsOver) << "the give-up was kept";
   driver->WaitFor("btnMenu");
+  driver->Wait(2);
+  Shot("mine-resumed-end");
+  EXPECT_FALSE(driver->IsVisible("mineQuit")) << "an ended battle is not given up again";
+  EXPECT_EQ(Player()->MineRecord.GetOr(mineID, 0), std::max(record, dug)) << "the end reached the server";
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<MineMenu>(Search::WithInactive); }, "the map");
   EXPECT_FALSE(mines.Empty());

@@ -79,8 +79,10 @@ void MineResultPopup::OnOpen(const Ref<GameMaster>& engine, const Handle<BattleB
                              const Ref<InGamePopupBox>& box) {
   info = box;
   Init(view->User(), engine, view);
+  // Over a won battle, and over one given up whose end did not reach the server before the game was cut off (the box
+  // stays open over it), the box ends the battle as it opens.
   const Ref<IGPB_MineContinuePopup> mine = box.As<IGPB_MineContinuePopup>();
-  if (mine && mine->Finished) SetWin();
+  if (mine && (mine->Finished || engine->battleStatus->IsOver)) SetWin();
 }
 
 void MineResultPopup::Init(const Ref<UserInfo>& player, const Ref<GameMaster>& engine,
