@@ -82,12 +82,12 @@ TEST_F(BoardTest, EveryAttackClipHitsOnceAndLetsTheCardGo) {
   }
 }
 
-// A critical blow slows the clock for a moment. A card that goes before the moment is over, with the board it stood
-// on, gives the battle's speed back as it goes: the screens after it do not run slow.
-TEST_F(BoardTest, ACriticalSlowDownEndsWithTheCardThatStruck) {
+// A critical blow slows the clock for a moment and gives back the speed it found. A card that goes in the moment ends
+// it as it goes; a speed that another set meanwhile, the speed switch leaving with the battle say, stands.
+TEST_F(BoardTest, ACriticalSlowDownEndsOnTheSpeedItFoundWhateverBecomesOfTheCard) {
   const float chosen = GameSettings::GameSpeed;
   GameSettings::GameSpeed = 1.5f;
-  FrameClock::SetScale(GameSettings::GameSpeed);
+  const float slowed = GameSettings::GameSpeed * 0.4f;
   const auto strike = [&](const Handle<CardViewer>& card) {
     const Handle<CardAnimator> animator = card->Get<CardAnimator>();
     animator->gv = board.As<BattleBoard>();
@@ -95,20 +95,31 @@ TEST_F(BoardTest, ACriticalSlowDownEndsWithTheCardThatStruck) {
     animator->damage = animator->attack = 10;
     animator->crit = true;
     animator->OnHit();
-    EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed * 0.4f);
+    EXPECT_FLOAT_EQ(FrameClock::Scale(), slowed);
   };
+  FrameClock::SetScale(1.5f);
   strike(cards[0]);
   engine->StepFor(0.5f);
-  EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed) << "the moment passes";
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), 1.5f) << "the moment passes";
+  strike(cards[0]);
+  engine->StepFor(0.1f);
+  strike(cards[0]);
+  engine->StepFor(0.5f);
+  EXPECT_FLOAT_EQ(FrameClock::Scale(), 1.5f) << "a second blow in the moment ends on the first one's speed";
 
+  FrameClock::SetScale(1);  // a battle whose speed switch is not shown
   strike(cards[1]);
   DestroyNow(cards[1]->GetNode());
-  EXPECT_FLOAT_EQ(FrameClock::Scale(), GameSettings::GameSpeed) << "the card went before the moment was over";
+  EXPECT_EQ(FrameClock::Scale(), 1) << "the card went in the moment";
+
   strike(cards[2]);
+  FrameClock::SetScale(0.75f);
   engine->StepFor(0.5f);
-  FrameClock::SetScale(1);  // a screen over the battle set its own
+  EXPECT_EQ(FrameClock::Scale(), 0.75f) << "another set the clock in the moment";
+  strike(cards[2]);
+  FrameClock::SetScale(0.75f);
   DestroyNow(cards[2]->GetNode());
-  EXPECT_EQ(FrameClock::Scale(), 1) << "a card whose moment is over leaves the clock alone";
+  EXPECT_EQ(FrameClock::Scale(), 0.75f) << "and again, as the card went";
   GameSettings::GameSpeed = chosen;
   FrameClock::SetScale(1);
 }

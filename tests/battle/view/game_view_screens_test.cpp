@@ -7,6 +7,7 @@
 #include "battle/view/message_ear.h"
 #include "battle/view/message_makers.h"
 #include "battle/view/routine_time.h"
+#include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
@@ -246,6 +247,32 @@ TEST_F(GameViewTest, AScreenOverTheBattleThatEndsGivesBackTheChosenSpeed) {
   EXPECT_EQ(FrameClock::Scale(), 1) << "the switch is off";
   GameSettings::GameSpeed = chosen;
 }
+
+// The battle's speed goes with it, shown switch or none, even when it is left in the moment after a critical hit.
+class LeftAfterACriticalHit : public GameViewTest {
+ protected:
+  // The speed that the clock is left at.
+  float Leave(bool switchShown) {
+    const float chosen = std::exchange(GameSettings::GameSpeed, SpeedChanger::kFastSpeed);
+    view->speedChanger->GetNode()->SetActive(false);
+    view->speedChanger->GetNode()->SetActive(switchShown);
+    EXPECT_EQ(FrameClock::Scale(), switchShown ? SpeedChanger::kFastSpeed : 1);
+    const Handle<CardAnimator> animator = view->CardMap().Values().First()->Get<CardAnimator>();
+    animator->gv = view.As<BattleBoard>();
+    animator->targetMonster = view->MonsterViews().First();
+    animator->crit = true;
+    animator->OnHit();
+    EXPECT_LT(FrameClock::Scale(), 1) << "a critical hit slows the clock";
+    view->Close();
+    engine->StepFrames(2);
+    GameSettings::GameSpeed = chosen;
+    return FrameClock::Scale();
+  }
+};
+
+TEST_F(LeftAfterACriticalHit, WithTheSpeedSwitchShown) { EXPECT_EQ(Leave(true), 1); }
+
+TEST_F(LeftAfterACriticalHit, WithoutASpeedSwitch) { EXPECT_EQ(Leave(false), 1); }
 
 TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
   EXPECT_TRUE(services.events.Contains("battle tutorial BattleSpeed"));

@@ -81,21 +81,23 @@ void CardAnimator::ShowNumbers(int relation) {
 
 void CardAnimator::SlowDown() {
   gv->AddEffect("ParticleEffect/CriticalHitEff", targetMonster->GetNode());
+  // A blow in the moment of the card's last one lengthens that moment, and ends on the speed that it found.
+  if (!std::exchange(slowed, true)) scaleFound = FrameClock::Scale();
   FrameClock::SetScale(GameSettings::GameSpeed * 0.4f);
-  slowed = true;
-  After(0.12f / GameSettings::GameSpeed, &CardAnimator::TimeScaleRollback);
+  scaleSlowed = FrameClock::Scale();
+  CancelCalls("TimeScaleRollback");
+  After(0.12f / GameSettings::GameSpeed, &CardAnimator::TimeScaleRollback).Named("TimeScaleRollback");
 }
 
+// Gives the clock back the speed that the slow-down found, unless another set it meanwhile: the speed switch that goes
+// with the battle screen, say, or a screen over the battle.
 void CardAnimator::TimeScaleRollback() {
-  slowed = false;
-  FrameClock::SetScale(GameSettings::GameSpeed);
+  if (std::exchange(slowed, false) && FrameClock::Scale() == scaleSlowed) FrameClock::SetScale(scaleFound);
 }
 
-// The delayed call goes with the card, so a card that goes slowed, torn down with the battle or destroyed on the board,
-// ends its slow-down itself.
-void CardAnimator::OnDestroy() {
-  if (slowed) TimeScaleRollback();
-}
+// The delayed call goes with the card: a card that goes in the moment, destroyed on the board or torn down with the
+// battle, ends its slow-down itself.
+void CardAnimator::OnDestroy() { TimeScaleRollback(); }
 
 void CardAnimator::VanishIfSpent() {
   const List<Ref<Skill>> spending = cv->cib()->skills->Where([](const Ref<Skill>& skill) {

@@ -45,5 +45,7 @@ class CardAnimator : public Component {
   void AddEffectOnMonster(const std::string& path, float scale = 1);
 
   Handle<CardViewer> cv;
-  bool slowed = false;  // a critical blow's slow-down is still to be ended
+  bool slowed = false;    // a critical blow's slow-down is still to be ended
+  float scaleFound = 1;   // the clock's speed before it
+  float scaleSlowed = 1;  // and during it
 };
