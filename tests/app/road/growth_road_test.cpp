@@ -152,6 +152,8 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   driver->WaitFor("resultOk");
   Shot("enchanted");
   Tap("resultOk");
+  // The menu stays under its cover until the enchant's presentation has ended.
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>()->enchanting; }, "the enchant to end");
 
   // Broken through with its hero pieces, then fed to a bonus level.
   Tap("breakthrough");

@@ -276,7 +276,8 @@ void CardMenu::ShowCardDetail() {
     if (transcendenceMenu->IsOpen()) transcendenceMenu->OnClose();
   }
   blocker->SetActive(false);
-  enchantingBlocker->SetActive(false);
+  // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
+  enchantingBlocker->SetActive(enchanting);
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);
   if (const auto card = SelectedCard()) infoBox->Apply(card, GetTrSkillIdx(card->ID));
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);

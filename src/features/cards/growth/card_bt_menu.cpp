@@ -187,7 +187,8 @@ void CardBTMenu::UpdateUI(const Ref<CardInfo>& ci) {
 void CardBTMenu::ShowCardDetail() {
   if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Enchant) btLevelUpMenu->OnClose();
   blocker->SetActive(false);
-  enchantingBlocker->SetActive(false);
+  // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
+  enchantingBlocker->SetActive(enchanting);
   infoBox->Apply(curCardInfo, user, TrSkillIdx);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
   btLevelUpMenu->GetNode()->SetActive(false);

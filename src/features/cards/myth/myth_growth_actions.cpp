@@ -53,7 +53,8 @@ void MythCardMenu::ShowEvolveMenu() {
 void MythCardMenu::ShowCardDetail() {
   if (cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::Evolve) evolveMenu->OnClose();
   blocker->SetActive(false);
-  enchantingBlocker->SetActive(false);
+  // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
+  enchantingBlocker->SetActive(enchanting);
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);
   if (const auto card = SelectedCard()) infoBox->Apply(card, 0);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
