@@ -21,6 +21,7 @@
 #include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/app_services.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/shooting_star.h"
 #include "ui/widgets/optional_widgets.h"
@@ -72,11 +73,20 @@ Callback CardMenu::TicketCall(const Ref<CardInfo>& card, const std::string& func
   return BindWeak([this, card, function, params, presentation] {
     Send(EPopupMsg::WaitBoxOn);
     cardBeforeUpgrade = Util::DeepCopy(card);
-    user->CallCloudFunction(function, params, BindWeak([this, presentation](const CloudResult& result) {
-                              Send(EPopupMsg::WaitBoxOff);
-                              if (!result.Succeeded()) return ClientUtil::ShowPopupBox(RefusalText(result), this);
-                              StartRoutine((this->*presentation)(result.reply));
-                            }));
+    const Handle<CardMenu> self = this;
+    const Ref<UserInfo> player = user;
+    user->CallCloudFunction(function, params, [self, player, presentation](const CloudResult& result) {
+      // A menu that has been left meanwhile plays nothing, and the answer's card is the player's all the same.
+      if (!self || self->sceneClosed || self->cardPopList->IsClosing()) {
+        AppServices::Get().WaitBoxOff();
+        if (result.Succeeded() && result.reply.Contains("UserCardInfo"))
+          player->ApplyUpdatedCard(Util::RecordFrom<CardInfo>(result.reply["UserCardInfo"]));
+        return;
+      }
+      self->Send(EPopupMsg::WaitBoxOff);
+      if (!result.Succeeded()) return ClientUtil::ShowPopupBox(RefusalText(result), self.Get());
+      self->StartRoutine((self.Get()->*presentation)(result.reply));
+    });
   });
 }
 
@@ -134,7 +144,8 @@ Callback CardMenu::TicketLevelUp(bool evolveTicket) {
   });
 }
 
-// The start shared by both tickets' presentations; false when the answer was for another card than the one shown.
+// The start shared by both tickets' presentations; false when the answer was for another card than the one shown, or
+// the card has no view.
 bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<CardInfo>& before,
                                        Ref<CardInfo>& after) {
   EffectOff();
@@ -150,8 +161,9 @@ bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<
   Send(EPopupMsg::CardInfoUpdated, {after});
   if (!evolveTicket || data.Contains("TrSkillPool"))
     transcendenceMenu->skillPool = TranscendenceMenu::ParseTrSkillList(data.GetOr("TrSkillPool"));
-  // An answer for another card is taken in without a show: the list stays free, with no page over it.
-  if (!before || before->ID != after->ID) return false;
+  // An answer for another card, or with no view of the card to play on, is taken in without a show: the list stays
+  // free, with no page over it.
+  if (!before || before->ID != after->ID || !GetSelectedCardViewer()) return false;
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
   blocker->SetActive(true);
   cardManageBox->DisableButtons(0);

@@ -1,4 +1,5 @@
-// The card menus' covers against the player's taps while a presentation plays.
+// The card menus' covers against the player's taps while a presentation plays, and the ticket presentations' ends:
+// the result's OK, a reward pop-up over the menu, and an answer that comes once the player has left.
 
 #include "base/json.h"
 #include "battle/model/card_info.h"
@@ -30,6 +31,14 @@ struct Growing {
   std::function<RoutineHandle()> present;
   std::string nextTap;  // a button of the card's details
 };
+
+Ref<CardInfo> TranscendedAtOnce(int id) {
+  const Ref<CardInfo> card = Owned(id, kDameCinder, 99, 5);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrLevel = 1;
+  return card;
+}
 
 }  // namespace
 
@@ -88,5 +97,85 @@ TEST_F(CardMenuTest, TheResultsOkBeforeThePresentationEndsLeavesTheCoverUpUntilI
     EXPECT_NO_THROW(driver->Tap(growing.nextTap));
     growing.screen->Close();
     Settle();
+  }
+}
+
+// A ticket's rewards come in a pop-up over the menu, at the end of its presentation. The pop-up takes the player's
+// taps and closes, and the menu is free after it, its cover down, for both tickets.
+TEST_F(CardMenuTest, ATicketsRewardPopUpClosesAndTheMenuIsFreeAfter) {
+  const Value rewards = List<Value>{ParseJson(R"({"Gold": 100})")};
+  const struct {
+    std::string name;
+    std::function<Handle<CardMenu>(const Ref<CardInfo>&)> confirm;
+    std::function<Ref<CardInfo>()> after;
+  } tickets[] = {
+      {"the transcendence ticket", [&](const Ref<CardInfo>& hero) { return ConfirmTicket(hero); },
+       [] { return TranscendedAtOnce(903); }},
+      {"the grade-up ticket",
+       [&](const Ref<CardInfo>& hero) {
+         user->TREvolveTicket = 3;
+         const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+         menu->UseTREvolveTicket();
+         Settle();
+         driver->Tap("useTicket");
+         return menu;
+       },
+       [] {
+         const Ref<CardInfo> card = TranscendedAtOnce(903);
+         card->TrGrade = 1;
+         return card;
+       }},
+  };
+  for (const auto& [name, confirm, after] : tickets) {
+    SCOPED_TRACE(name);
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID == 903; });
+    const Ref<CardInfo> hero = name == "the grade-up ticket" ? TranscendedAtOnce(903) : Owned(903, kDameCinder, 97, 5);
+    user->allCards.Add(hero);
+    const auto menu = confirm(hero);
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(offline->calls.Empty());
+    offline->calls.Last().finish(
+        {.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(after())))}, {"Rewards", rewards}}});
+    driver->WaitFor("RewardPopup/button");
+    driver->Tap("RewardPopup/button");
+    driver->WaitUntil([&] { return !menu->enchanting && !driver->IsVisible("RewardPopup/button"); },
+                      "the pop-up to close and the presentation to end");
+    EXPECT_FALSE(menu->enchantingBlocker->IsActive());
+    EXPECT_TRUE(menu->CanClose());
+    menu->Close();
+    Settle();
+  }
+}
+
+// The wait box keeps the player on the menu while a ticket's call is on its way, but the menu may still be closed
+// from elsewhere meanwhile: the answer then comes while its rows fly back, or once it has gone. It is taken into the
+// player's cards all the same, the wait box closes, and nothing plays on the menu that is leaving. Before, an answer
+// after the menu had gone was dropped, the card left as it was and the wait box up for good, and one during the
+// flight started the presentation and the fast-forward there.
+TEST_F(CardMenuTest, ATicketsAnswerAfterTheMenuClosedIsTakenWithoutAPresentation) {
+  const struct {
+    std::string name;
+    float closedFor;  // seconds between the menu's close and the answer
+  } answers[] = {{"while the rows fly back", 0.f}, {"once the menu has gone", 2.f}};
+  for (const auto& [name, closedFor] : answers) {
+    SCOPED_TRACE(name);
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID == 904; });
+    user->allCards.Add(Owned(904, kDameCinder, 97, 5));
+    const auto menu = ConfirmTicket(user->GetCardInfo(904));
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(offline->calls.Empty());
+    menu->Close();
+    engine->StepFrames(1);
+    engine->StepFor(closedFor);
+    hub->heard.Clear();
+    offline->calls.Last().finish(
+        {.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(TranscendedAtOnce(904))))}}});
+    engine->StepFor(4.f);
+    EXPECT_TRUE(user->GetCardInfo(904)->IsTr) << "the answer is taken all the same";
+    EXPECT_FALSE(menu) << "the menu has gone";
+    const List<std::string> fastForward = hub->heard.Where(
+        [](const std::string& line) { return line.starts_with("FFMode") && !line.ends_with(Value(false).ToString()); });
+    EXPECT_TRUE(fastForward.Empty()) << fastForward.First();
+    EXPECT_FALSE(hub->packetWaitBox->GetNode()->IsActive()) << "the wait box closes";
   }
 }
