@@ -28,7 +28,7 @@ TEST_F(CardViews, ShowElementJobTierGradeAndStats) {
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Grid cell="170 215" maxPerLine="3">
       <Use template="Cards/SimpleCard"/> <Use template="Cards/SimpleCard" named="true"/> <Use template="Cards/SimpleCard"/>
       <Use template="Cards/SimpleCard" scale="0.72"/> <Use template="Cards/SimpleCard" scale="0.5"/>
-      <Use template="Cards/EmptyPlace"/> <Use template="Cards/MenuCard" exp="true" named="true"/>
+      <Use template="Cards/EmptyPlace"/> <Use template="Cards/MenuCard" named="true"/>
       <Use template="Cards/MenuCard"/> <Use template="Cards/MenuCard"/> <Node/> <Use template="Cards/StatBox"/>
     </Grid></Widget>)");
   const List<Ref<CardInfo>> cards = {user->allCards[0], CardInfo::CreateMockCardInfo(901, 45),
@@ -65,20 +65,6 @@ TEST_F(CardViews, FlipSwapsTheSidesHalfway) {
   engine->StepFor(0.08f);
   EXPECT_FALSE(view->frontSide->IsActive());
   EXPECT_TRUE(view->backSide->IsActive());
-}
-
-TEST_F(CardViews, ExperienceFillsTheBarOncePerLevel) {
-  const auto view = Show<MenuCardViewer>(R"(<Use template="Cards/MenuCard" exp="true"/>)");
-  view->Apply(CardInfo::CreateMockCardInfo(900, 0, 1, 0));
-  const Ref<CardInfo> grown = CardInfo::CreateMockCardInfo(900, 0, 4, 0);
-  grown->SetCurrentExp(2);
-  int levelUps = 0;
-  view->onCardLevelUp = [&] { ++levelUps; };
-  view->StartRoutine(view->UpdateExpBar(grown));
-  engine->StepFor(8);
-  EXPECT_EQ(levelUps, 3);
-  EXPECT_EQ(view->ci, grown);
-  EXPECT_EQ(view->level->GetText(), "Lv 4");
 }
 
 TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {

@@ -1,5 +1,5 @@
 // The card menus' covers against the player's taps while a presentation plays, and the ticket presentations' ends:
-// the result's OK, a reward pop-up over the menu, and an answer that comes once the player has left.
+// the result's OK, a reward pop-up over the menu, and an answer that comes once the menu has been closed.
 
 #include "base/json.h"
 #include "battle/model/card_info.h"
