@@ -8,7 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
-#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menus.h"
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
@@ -171,12 +171,7 @@ void InvasionSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
   if (!row->cardViewer || !row->cardViewer->ci) return;
   const Ref<CardInfo> card = row->cardViewer->ci;
   const Handle<Node> from = row->cardViewerPivot;
-  ClientUtil::LoadScene<CardMenu>(
-      "CardMenu",
-      [player = user, card, from](Handle<CardMenu> menu) {
-        menu->Open(player, card, from, card->RepresentTRSlotIdx, {}, -1);
-      },
-      this);
+  ShowCardMenu(user, card, from, card->RepresentTRSlotIdx, this);
 }
 
 void InvasionSelectCard::StartBossBattle() {

@@ -10,7 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
-#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menus.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
 #include "features/modes/raid/enter_raid.h"
@@ -189,18 +189,13 @@ void RaidSelectCard::Unpressed(const Handle<FriendViewer>& row) {
   }
 }
 
-// A long press on a friend's row: the borrowed hero in the card menu.
+// A long press on a friend's row: the borrowed hero in its menu.
 void RaidSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
   if (!row || !row->cardViewer || !row->cardViewer->ci) return;
   RadioStation::UserDataUpdated(user);
   const Ref<CardInfo> card = row->cardViewer->ci;
   const Handle<Node> from = row->cardViewerPivot ? row->cardViewerPivot : row->GetNode();
-  ClientUtil::LoadScene<CardMenu>(
-      "CardMenu",
-      [player = user, card, from](Handle<CardMenu> menu) {
-        menu->Open(player, card, from, card->RepresentTRSlotIdx, {}, -1);
-      },
-      this);
+  ShowCardMenu(user, card, from, card->RepresentTRSlotIdx, this);
 }
 
 void RaidSelectCard::UnselectCard(const Handle<CardViewerSimple>& slot) {

@@ -1,7 +1,7 @@
 #include "features/online/friends/friend_selector.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
-#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menus.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/load_scene.h"
 
@@ -390,11 +390,7 @@ void FriendSelector::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
   if (!row->cardViewer || !row->cardViewer->ci) return;
   const Ref<CardInfo> card = row->cardViewer->ci;
   const Handle<Node> from = row->cardViewer->GetNode();
-  const int slot = std::max(0, card->RepresentTRSlotIdx);
-  ClientUtil::LoadScene<CardMenu>(
-      "CardMenu",
-      [card, from, slot](Handle<CardMenu> menu) { menu->Open(AppServices::CurrentUser(), card, from, slot); },
-      father.Lock());
+  ShowCardMenu(AppServices::CurrentUser(), card, from, std::max(0, card->RepresentTRSlotIdx), father.Lock());
 }
 
 Ref<UserBase> FriendSelector::ChosenLender() const {

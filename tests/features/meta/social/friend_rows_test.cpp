@@ -6,6 +6,8 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
@@ -189,5 +191,43 @@ TEST_F(FriendRowsTest, TheOwnRowShowsTheTierOfTheSeasonGiven) {
     own->ApplySeasonData(season);
     EXPECT_EQ(own->levelBG->SpriteName(), sprite) << number;
     EXPECT_EQ(own->levelBG->color, tint) << number;
+  }
+}
+
+// The card of a row opens in the menu that the game shows that hero in everywhere: a myth hero in the myth heroes'
+// menu, which shows another player's hero without its growth, and any other in the card menu. Before, a friend's myth
+// hero opened the card menu, which is not for myth heroes: it reported the screen and closed at once.
+TEST_F(FriendRowsTest, ARowsCardOpensInTheMenuOfItsKind) {
+  constexpr int kAurel = 54;  // a myth hero
+  const struct {
+    int hero;
+    bool myth;
+  } cards[] = {{kAurel, true}, {4, false}};
+  for (const auto& [hero, myth] : cards) {
+    SCOPED_TRACE(hero);
+    const auto row = Show<UIListItemGuest>(R"(<Column component="UIList"><Use template="Social/GuestRow"/></Column>)");
+    const Ref<UserBase> guest = Friend({"guest", 12, 3, false, 20, 57, 0});
+    guest->RepresentCard->MasterCardID = hero;
+    row->Apply(guest);
+    Settle();
+    ShowRowCardInfo(row->cardViewer, user, hub.Get());
+    engine->StepFor(1);
+    const Handle<MythCardMenu> mythMenu = Scenes::Find<MythCardMenu>();
+    const Handle<CardMenu> cardMenu = Scenes::Find<CardMenu>();
+    ASSERT_EQ(mythMenu != nullptr, myth);
+    ASSERT_EQ(cardMenu != nullptr, !myth);
+    if (myth) {
+      ASSERT_TRUE(mythMenu->SelectedCard());
+      EXPECT_EQ(mythMenu->SelectedCard()->objectId, "card-guest");
+      Shot("friends-myth-hero");
+      EXPECT_FALSE(mythMenu->enchantBtn->IsInteractable()) << "another's hero does not grow here";
+      EXPECT_FALSE(mythMenu->evolveGroup->IsActive());
+      mythMenu->Close();
+    } else {
+      ASSERT_TRUE(cardMenu->SelectedCard());
+      EXPECT_EQ(cardMenu->SelectedCard()->objectId, "card-guest");
+      cardMenu->Close();
+    }
+    engine->StepFor(2);
   }
 }

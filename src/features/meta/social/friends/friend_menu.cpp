@@ -12,7 +12,7 @@
 #include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
-#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menus.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/profile/user_profile_popup.h"
@@ -98,11 +98,7 @@ bool IsPlayersCard(const Ref<CardInfo>& card) { return card && !card->objectId.e
 void ShowRowCardInfo(const Handle<CardViewerSimple>& viewer, const Ref<UserInfo>& player, IPopupMsgListener* listener) {
   const Ref<CardInfo> card = viewer->ci;
   if (!card) return;
-  const Handle<Node> from = viewer->GetNode();
-  LoadScene<CardMenu>(
-      "CardMenu",
-      [player, card, from](Handle<CardMenu> menu) { menu->Open(player, card, from, card->RepresentTRSlotIdx); },
-      listener);
+  ShowCardMenu(player, card, viewer->GetNode(), card->RepresentTRSlotIdx, listener);
 }
 
 std::string LastActiveText(const UserBase& player, bool asFriend) {

@@ -30,7 +30,7 @@ List<Ref<UserBase>> SortedFriends(const List<Ref<UserBase>>& friends, FriendSort
 // Whether a player's record names a card of theirs: a record without one holds an empty card.
 bool IsPlayersCard(const Ref<CardInfo>& card);
 
-// The card menu on the card of a row, over the screen that holds it.
+// The menu of the card of a row, over the screen that holds it.
 void ShowRowCardInfo(const Handle<CardViewerSimple>& viewer, const Ref<UserInfo>& player, IPopupMsgListener* listener);
 
 // The player's own row: the status message that friends read, typed in place.
