@@ -8,6 +8,7 @@
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
@@ -51,6 +52,51 @@ TEST_F(ScreenTest, ARewardChoiceBoxAnswersTapsOnlyWhenClickableAndNamesHeroPiece
   EXPECT_TRUE(box->disableBlocker->IsActive());
   box->OnClickItem();
   EXPECT_EQ(taps, 1) << "covered";
+}
+
+// The count of a gift chosen more than once stands inside its tile, clear of the tile's frame and of its neighbour,
+// with a large count too, at each size.
+TEST_F(ScreenTest, AChosenGiftsCountStandsInsideItsTile) {
+  const Ref<MasterRewardSelectBox> master = MasterTable::Instance().MasterRewardSelectBox.First();
+  const auto mail = New<UserMail>();
+  mail->objectId = "box-1";
+  mail->Type = "RewardSelectBox";
+  mail->Rewards = {New<GeneralReward>("RewardSelectBox", 1, master->ID)};
+  user->mails = {mail};
+  const Handle<RewardSelectBoxPopup> popup = Open<RewardSelectBoxPopup>(
+      "RewardSelectBoxPopup", [&](Handle<RewardSelectBoxPopup> box) { box->Init(user, mail); });
+  ASSERT_TRUE(popup);
+  const auto rows = popup->allItemUIList->GetAllItems<UIListItemRewardSelectBox>();
+  ASSERT_GE(rows.Count(), 2);
+  for (int i = 0; i < master->RewardSelectCount; ++i) popup->OnClickBoxItem(rows[1]);
+  Settle();
+  ASSERT_TRUE(rows[1]->selectCountLabel->IsActiveInScene());
+  Shot("travellers-choice-count");
+  const auto place_of = [&](const Handle<Node>& node) {
+    Rect place;
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items())
+      if (widget.node == node || widget.node->IsInside(node))
+        place = place.IsEmpty() ? widget.place : place.Union(widget.place);
+    return place;
+  };
+  for (const std::string& count : {"x2", "x99"}) {
+    rows[1]->selectCountLabel->SetText(count);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string where = count + " at " + std::to_string(width) + "x" + std::to_string(height);
+      const Rect label = place_of(rows[1]->selectCountLabel->GetNode());
+      const Rect tile = place_of(rows[1]->itembox->GetNode());
+      ASSERT_FALSE(label.IsEmpty()) << where;
+      const Rect within = tile.Grown(-2, -2);  // inside the frame
+      EXPECT_TRUE(within.Contains({label.Left(), label.Bottom()}) && within.Contains({label.Right(), label.Top()}))
+          << where;
+      EXPECT_FALSE(label.Overlaps(place_of(rows[2]->GetNode()))) << where;
+    }
+  }
+  Screen::SetSize(540, 960);
+  user->mails.Clear();
 }
 
 // A claim that the server refuses is told in words, and the choice stays for another try.
