@@ -12,6 +12,8 @@
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/screen.h"
 
 void WorldMapShortcutRank::Apply(const Ref<UserInfo>& user, const Ref<MasterRank>& rank,
@@ -55,10 +57,31 @@ void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
   if (IsActiveInScene()) UpdateScrollView();
 }
 
+void WorldMapShortcut::OnCreate() {
+  const Handle<Widget> room = Get<Widget>();
+  if (room) room->anchors.bottom = {true, 0.5f, roomEndAboveMiddle};
+}
+
+void WorldMapShortcut::OnFrame() {
+  if (questScrollView->Height() != fittedHeight) UpdateScrollView();
+}
+
+// The buttons are of one size, the column's gap below each; the last one's caption hangs into the room beneath it.
+int WorldMapShortcut::EntriesThatFit() const {
+  const Handle<Table> column = grid->GetNode()->Get<Table>();
+  const Handle<Node> first = grid->GetNode()->Children().Find(
+      [](const Handle<Node>& entry) { return entry->IsActive() && entry->Get<Widget>(); });
+  if (!column || !first) return 0;
+  const Handle<Widget> button = first->Get<Widget>();
+  const std::optional<Rect> whole = Widget::BoundsOf(first, first);
+  const float pitch = button->Height() + column->gap.y;
+  return FloorToInt((questScrollView->Height() - (whole ? whole->height : button->Height())) / pitch) + 1;
+}
+
 void WorldMapShortcut::UpdateScrollView() {
-  constexpr int kEntriesThatFit = 4;
+  fittedHeight = questScrollView->Height();
   const int entries = grid->GetNode()->Children().Count([](const Handle<Node>& entry) { return entry->IsActive(); });
-  const bool scrolls = entries > kEntriesThatFit;
+  const bool scrolls = entries > EntriesThatFit();
   grid->anchors = Anchors::Parse(scrolls ? "top" : "bottom");
   grid->ResetToAnchors();
   questScrollView->ResetPosition();

@@ -22,6 +22,10 @@ class WorldMapShortcutRank : public Component {
 };
 
 // Buttons at the map's right edge that lead straight to a shop or a mode. Slid out, they do nothing.
+//
+// Their room hangs from under the settings button and ends `roomEndAboveMiddle` above the middle of the side buttons'
+// area, which the map's camera keeps over the same place of the island at any height, clear of the Mines at the right
+// coast. The room holds as many buttons as it is high; those beyond it are scrolled to.
 class WorldMapShortcut : public Component {
  public:
   Handle<Widget> grid;
@@ -32,6 +36,7 @@ class WorldMapShortcut : public Component {
   Handle<Node> tradeShop;
   Handle<WorldMapShortcutRank> shortcutRank;
   Handle<Node> emmersiveRight;
+  float roomEndAboveMiddle = 0;
 
   void Init(const Ref<UserInfo>& player, const Handle<WorldMap>& map);
   void UpdateNpcShortcut(const Ref<UserInfo>& player);
@@ -49,15 +54,19 @@ class WorldMapShortcut : public Component {
   void SlideInOut(bool out);
 
  protected:
+  void OnCreate() override;
   void OnEnable() override { UpdateScrollView(); }
 
  private:
+  void OnFrame() override;  // the window can be resized
+  int EntriesThatFit() const;
   void ShowNpcScreen(const std::string& scene);
   void GoToMode(const std::string& mod);
 
   Handle<WorldMap> worldMap;
   Ref<UserInfo> user;
   bool isOut = false;
+  float fittedHeight = 0;  // of the scroll, when the buttons were last fitted to it
 };
 
 // An opening in which the clouds part and the camera dives down to the map that it is a part of. Times are real.
