@@ -1,8 +1,12 @@
 #include "app/hub/hub_fixture.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/world_map.h"
+#include "features/meta/events/event_buttons.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/gestures/draggable_target.h"
 
 namespace {
 
@@ -14,6 +18,21 @@ Rect SeenPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
     if (widget.node == node || widget.node->IsInside(node))
       place = place.IsEmpty() ? widget.place : place.Union(widget.place);
   return place;
+}
+
+// Whether a touch on the middle of the place and on each of its corners reaches the map rather than the hub.
+bool ReachesTheMap(FrontEnd& frontEnd, const Rect& place) {
+  const Vec2 screen = frontEnd.Size();
+  const List<Vec2> points{place.Center(),
+                          {place.Left(), place.Bottom()},
+                          {place.Right(), place.Bottom()},
+                          {place.Left(), place.Top()},
+                          {place.Right(), place.Top()}};
+  return points.All([&](Vec2 point) {
+    if (point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y) return false;
+    const Handle<Node> hit = frontEnd.HitTest(point);
+    return hit && hit->IsInside(WorldMap::Instance->GetNode());
+  });
 }
 
 }  // namespace
@@ -65,5 +84,56 @@ TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
       engine->StepFor(1);
       EXPECT_FALSE(seen(entries.Last()).IsEmpty()) << "the last shortcut, dragged in at " << size;
     }
+  }
+}
+
+// Where the hub's columns leave a token of the map under them as it opens, the map's bounds let the player drag every
+// token clear of them and of the bars, with a veteran's buttons and shortcuts, at each size: a touch on the middle of
+// its picture and near each of its corners then reaches the map, not the hub.
+TEST_F(HubTest, EveryTokenOfTheMapCanBeDraggedClearOfTheHubsColumns) {
+  const Handle<WorldMapShortcut> shortcuts = Scenes::Find<WorldMapShortcut>();
+  ASSERT_TRUE(shortcuts);
+  for (const Handle<Node>& entry : shortcuts->grid->GetNode()->Children()) entry->SetActive(true);
+  shortcuts->UpdateScrollView();
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  for (const Handle<Node>& button : hub->leftTopBtnGrid->GetNode()->Children()) button->SetActive(true);
+  hub->eventAttendanceButtonTemplate->GetNode()->SetActive(false);
+  hub->leftTopBtnGrid->Reposition();
+  const Handle<DraggableTarget> rig = WorldMap::Instance->cameraDraggableTarget;
+  const Vec3 opening = rig->GetNode()->LocalPosition();
+  // A token's picture, or for the invasion's monster the glow beneath it.
+  const auto in_sight = [&](const Handle<GameContentToken>& token) {
+    List<Handle<Node>> pictures =
+        token->contentIcons.Select([](const Handle<Sprite>& icon) { return icon->GetNode(); });
+    if (pictures.Empty() && token->tokenEff) pictures.Add(token->tokenEff);
+    return pictures.Any([&](const Handle<Node>& picture) {
+      const Rect whole = SeenPlace(*frontEnd, picture);
+      return !whole.IsEmpty() && ReachesTheMap(*frontEnd, whole.Grown(-whole.width * 0.2f, -whole.height * 0.2f));
+    });
+  };
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    rig->InitSetting();
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const DraggableTarget::Settings& bounds = *rig->currentSetting;
+    const List<Handle<GameContentToken>> tokens = Scenes::FindAll<GameContentToken>().Where(
+        [](const Handle<GameContentToken>& token) { return token->GetNode()->IsInside(WorldMap::Instance->modRoot); });
+    ASSERT_GE(tokens.Count(), 10) << size;
+    Map<Handle<GameContentToken>, bool> cleared;
+    constexpr int kSteps = 6;
+    for (int i = 0; i <= kSteps; ++i) {
+      for (int j = 0; j <= kSteps; ++j) {
+        const float x = Lerp(bounds.Left(), bounds.Right(), static_cast<float>(i) / kSteps);
+        const float y = Lerp(bounds.Bottom(), bounds.Top(), static_cast<float>(j) / kSteps);
+        rig->GetNode()->SetLocalPosition({x, y, opening.z});
+        engine->StepFrames(2);
+        for (const Handle<GameContentToken>& token : tokens)
+          if (!cleared.GetOr(token, false) && in_sight(token)) cleared.Set(token, true);
+      }
+    }
+    for (const Handle<GameContentToken>& token : tokens)
+      EXPECT_TRUE(cleared.GetOr(token, false)) << token->GetNode()->Name() << " stays under the hub at " << size;
+    rig->GetNode()->SetLocalPosition(opening);
   }
 }
