@@ -153,8 +153,9 @@ TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
   EXPECT_TRUE(diary->toast->IsShowing());
 }
 
-// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
-TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
+// A quest's progress toast waits while the wait box, the battle's cover or a hero's screen shows, and comes up once
+// they are gone.
+TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxTheBattlesCoverAndAHerosScreen) {
   const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
   ASSERT_TRUE(diary && diary->toast);
   const Handle<DiaryToast> toast = diary->toast;
@@ -176,4 +177,14 @@ TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
   held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
   held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
        [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
+  // A hero's screen shows the stats that a level or an enchant has just raised where the toasts stand.
+  for (const char* name : {"CardMenu", "MythCardMenu"}) {
+    Handle<ScenePopupController> hero;
+    held([&] { hero = OpenScreen(name, false); },
+         [&] {
+           hero->Close();
+           engine->StepFrames(2);
+         },
+         name);
+  }
 }

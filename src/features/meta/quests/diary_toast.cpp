@@ -185,10 +185,10 @@ void DiaryToast::CancelToastTween() {
 }
 
 void DiaryToast::OnFrame() {
+  if (toastQueue.Empty()) return;
   if (isHeld && isHeld()) return;
   if (diaryMenu && diaryMenu->slider && !diaryMenu->slider->GetNode()->IsActiveInScene()) return;
   if (diaryMenu && diaryMenu->menuBtn && !diaryMenu->menuBtn->IsInteractable()) return;
-  if (toastQueue.Empty()) return;
   if (curToastInfo) {
     const Handle<UIListItemQuest> row = curToastInfo->item.As<UIListItemQuest>();
     const Handle<QuestCountToast> task = curToastInfo->item.As<QuestCountToast>();
