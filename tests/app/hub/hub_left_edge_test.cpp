@@ -41,6 +41,14 @@ Rect SeenPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
   return place;
 }
 
+// Where the widget on the node itself is seen, without what it holds; empty when it is not.
+Rect OwnPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
+  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
+  for (const SeenWidget& widget : widgets.Items())
+    if (widget.node == node) return widget.place;
+  return {};
+}
+
 }  // namespace
 
 // With the home open, the chat's tab keeps clear of the home's row of buttons and captions, of the back button and
@@ -174,7 +182,8 @@ TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
 }
 
 // A veteran's many event buttons stay in two columns along the left edge, clear of the table's middle, the right-hand
-// buttons and the chat's tab, at each size; the columns beyond are dragged in, and a newcomer's few need no drag.
+// buttons and the chat's tab, at each size; no part of a third column shows, a pointer tells that the columns beyond
+// are dragged in, and a newcomer's few need no drag nor pointer.
 TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
   driver->Tap("homeBtn");
   engine->StepFor(2);
@@ -195,8 +204,11 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
     };
     const Rect gear = named("settings"), chat = named("chatBtn");
     ASSERT_FALSE(gear.IsEmpty() || chat.IsEmpty()) << size;
+    EXPECT_TRUE(hub->eventButtonMore->IsActiveInScene()) << "the pointer to more, at " << size;
     int hidden = 0;
     for (const Handle<Node>& button : buttons) {
+      const Rect disc = OwnPlace(*frontEnd, button);  // a round button is seen whole or not at all
+      EXPECT_TRUE(disc.IsEmpty() || std::abs(disc.width - disc.height) < 1) << button->Name() << " cut at " << size;
       const Rect place = seen(button);
       if (place.IsEmpty()) {
         ++hidden;
@@ -224,6 +236,7 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
 
     show(3);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
+    EXPECT_FALSE(hub->eventButtonMore->IsActiveInScene()) << "no pointer for two columns, at " << size;
   }
 }
 
