@@ -66,7 +66,8 @@ void WorldMapShortcut::OnFrame() {
   if (questScrollView->Height() != fittedHeight) UpdateScrollView();
 }
 
-// The buttons are of one size, the column's gap below each; the last one's caption hangs into the room beneath it.
+// The buttons are of one size, the column's gap below each; the last one's caption hangs into the room beneath it. The
+// column starts below the scroll's soft upper edge.
 int WorldMapShortcut::EntriesThatFit() const {
   const Handle<Table> column = grid->GetNode()->Get<Table>();
   const Handle<Node> first = grid->GetNode()->Children().Find(
@@ -75,7 +76,8 @@ int WorldMapShortcut::EntriesThatFit() const {
   const Handle<Widget> button = first->Get<Widget>();
   const std::optional<Rect> whole = Widget::BoundsOf(first, first);
   const float pitch = button->Height() + column->gap.y;
-  return FloorToInt((questScrollView->Height() - (whole ? whole->height : button->Height())) / pitch) + 1;
+  const float room = questScrollView->Height() - questScrollView->softness.y;
+  return FloorToInt((room - (whole ? whole->height : button->Height())) / pitch) + 1;
 }
 
 void WorldMapShortcut::UpdateScrollView() {
