@@ -4,6 +4,7 @@
 #include "app/world_map/world_map.h"
 #include "features/meta/events/event_buttons.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/gestures/draggable_target.h"
@@ -35,11 +36,20 @@ bool ReachesTheMap(FrontEnd& frontEnd, const Rect& place) {
   });
 }
 
+// Where the widget on the node itself is seen, without what it holds; empty when it is not.
+Rect OwnPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
+  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
+  for (const SeenWidget& widget : widgets.Items())
+    if (widget.node == node) return widget.place;
+  return {};
+}
+
 }  // namespace
 
 // The column of shortcuts at the right edge keeps clear of the map's tokens at every size, with every shortcut that a
 // veteran may have: its room ends above the middle of the screen, where the map's camera keeps the island, so the
-// Mines stay in sight on a short screen too. The shortcuts that the room does not hold are scrolled to.
+// Mines stay in sight on a short screen too. Those in the room show whole, captions too; those that it does not hold
+// are scrolled to.
 TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
   const Handle<WorldMapShortcut> shortcuts = Scenes::Find<WorldMapShortcut>();
   ASSERT_TRUE(shortcuts);
@@ -58,6 +68,13 @@ TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const List<Rect> shown = entries.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); });
     ASSERT_GE(shown.Count(), 3) << "the shortcuts in sight at " << size;
+    // Each button seen whole shows its caption whole too.
+    const float whole = seen(entries[0]->GetInChildren<Label>()->GetNode()).height;
+    for (const Handle<Node>& entry : entries) {
+      const Rect disc = OwnPlace(*frontEnd, entry);
+      if (disc.IsEmpty() || std::abs(disc.width - disc.height) > 1) continue;
+      EXPECT_NEAR(seen(entry->GetInChildren<Label>()->GetNode()).height, whole, 1) << entry->Name() << " at " << size;
+    }
     int pictures = 0;
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
       for (const Handle<Sprite>& icon : token->contentIcons) {
