@@ -372,13 +372,18 @@ void LiveGameTest::DragInTheEventButton(const std::string& name) {
   driver->Wait(0.2f);  // laid out in its place
   const List<Handle<Node>> buttons = hub->leftTopBtnGrid->ArrangedChildren();
   const int wanted = buttons.IndexOf(button);
+  const int perColumn = std::max(1, hub->leftTopBtnGrid->maxPerLine);
   for (int drag = 0; drag < 8 && !driver->IsVisible(name); ++drag) {
     const List<Handle<Node>> shown =
         buttons.Where([&](const Handle<Node>& one) { return driver->IsVisible(one->Name()); });
     if (shown.Empty()) return;
+    // Sideways, from a button onto the one beside it in the same row, as the column scrolls only that way.
     const bool ahead = buttons.IndexOf(shown.Last()) < wanted;
-    driver->Grab((ahead ? shown.Last() : shown.First())->Name());
-    driver->MoveTo((ahead ? shown.First() : shown.Last())->Name());
+    const int from = buttons.IndexOf(ahead ? shown.Last() : shown.First());
+    const int to = from + (ahead ? -perColumn : perColumn);
+    if (to < 0 || to >= buttons.Count() || !shown.Contains(buttons[to])) return;
+    driver->Grab(buttons[from]->Name());
+    driver->MoveTo(buttons[to]->Name());
     driver->LetGo();
     driver->Wait(0.6f);
   }
