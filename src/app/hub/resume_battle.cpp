@@ -234,32 +234,15 @@ void ResumeBattle::ContinueRaid(const Handle<EnterRaid>& raids, const StartActio
       {{"RaidObjectID", raidID}});
 }
 
+// Any other mode resumes on the very engine that its start made, which the server's replay starts from as well.
 Ref<GameMaster> ResumeBattle::MakeEngine(const std::string& mod, const Dict& seed) {
-  Ref<BattleSnapShot> start;
-  Ref<GameMaster> engine;
-  if (IsArena(mod)) {
-    const auto arena = New<BattleSeedArena>();
-    Util::CopySameNameValues(seed, arena);
-    start = mod == "Arena" ? GameMaster::GenerateArenaStatus(arena) : GameMaster::GenerateLegendArenaStatus(arena);
-    engine = New<GMArena>();
-  } else {
-    const auto battle = New<BattleSeed>();
-    Util::CopySameNameValues(seed, battle);
-    if (mod == "RedDragon") {
-      start = GameMaster::GenerateRedDragonBattleStatus(battle);
-    } else if (mod == "CorridorDungeon") {
-      start = GameMaster::GenerateCorridorDungeonBattleStatus(battle);
-    } else if (mod == "TrainingDungeon") {
-      start = GameMaster::GenerateTrainingDungeonBattleStatus(battle);
-    } else if (mod == "StoryDungeon") {
-      start = GameMaster::GenerateStoryDungeonBattleStatus(battle);
-    } else {
-      start = GameMaster::GenerateBattleStatus(battle);
-    }
-    engine = mod == "MastersLab" ? Ref<GameMaster>(New<GMLab>()) : New<GameMaster>();
-  }
-  engine->battleOrigin = start;
-  engine->battleStatus = Util::DeepCopy(start);
+  if (!IsArena(mod)) return ModeBattle::MakeEngine(seed);
+  const auto arena = New<BattleSeedArena>();
+  Util::CopySameNameValues(seed, arena);
+  const auto engine = New<GMArena>();
+  engine->battleOrigin =
+      mod == "Arena" ? GameMaster::GenerateArenaStatus(arena) : GameMaster::GenerateLegendArenaStatus(arena);
+  engine->battleStatus = Util::DeepCopy(engine->battleOrigin);
   return engine;
 }
 

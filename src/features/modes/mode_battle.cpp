@@ -57,6 +57,8 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
     snapshot = GameMaster::GenerateStoryDungeonBattleStatus(battleSeed);
   } else if (battleSeed->Mod == "CorridorDungeon") {
     snapshot = GameMaster::GenerateCorridorDungeonBattleStatus(battleSeed);  // the season's cards join the deck
+  } else if (battleSeed->Mod == "RedDragon") {
+    snapshot = GameMaster::GenerateRedDragonBattleStatus(battleSeed);  // the deck's devils lift the monster heroes
   } else {
     snapshot = GameMaster::GenerateBattleStatus(battleSeed);
   }

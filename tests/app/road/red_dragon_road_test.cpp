@@ -1,7 +1,7 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
-#include "battle/model/battle_snapshot.h"
-#include "battle/model/card_info.h"
+#include "battle/model/battle_model.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
 #include "data/master/master_monster.h"
 #include "data/player/user_info.h"
@@ -37,6 +37,12 @@ class RedDragonRoad : public ModeRoad {
     SeedPlayer([&](Dict& profile) { profile["BattleSetting"][0].AsMap()["CardList"].AsList()[slot] = id; });
     Launch();
     WaitForHub();
+  }
+
+  // The dragon's health as the battle on screen leaves it, which the server's replay must come to as well.
+  static int64_t HealthLeftOnScreen() {
+    const GameMaster& battle = *Battle()->master;
+    return battle.battleOrigin->DungeonInfo->Stages[0]->Monsters[0]->CurrentHP - battle.GetTotalDamage();
   }
 };
 
@@ -85,11 +91,13 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   const int gold = Player()->Gold;
   Tap("start");
   PlayBattle(BestCombinationBot);
+  const int64_t left = HealthLeftOnScreen();
   driver->WaitUntil([] { return bool(Scenes::Find<RedDragonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("btnRetry"); });
   Shot("dragon-result");
   const int64_t wounded = Player()->RedDragonHP;
   EXPECT_GT(wounded, 0) << "the dragon lives on, wounded";
+  EXPECT_EQ(wounded, left) << "the wounds that the battle showed";
   EXPECT_GT(Player()->Gold, gold);
   Tap("btnRetry");
   driver->WaitUntil(MenuIsUp, "the dragon again");
@@ -101,9 +109,11 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   RestartAndResume();
   EXPECT_TRUE(Scenes::Find<RedDragonMenu>(Search::WithInactive)) << "the battle stands over the dragon's menu";
   PlayBattle(BestCombinationBot);
+  const int64_t leftAfterResume = HealthLeftOnScreen();
   driver->WaitUntil([] { return bool(Scenes::Find<RedDragonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("btnMenu"); });
   EXPECT_LT(Player()->RedDragonHP, wounded);
+  EXPECT_EQ(Player()->RedDragonHP, leftAfterResume);
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<RedDragonMenu>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the dragon");
