@@ -251,9 +251,9 @@ std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<User
     std::optional<std::string> fault;
     try {
       fault = FindForgery(engine, *log[index], continues);
-      // One at a time through the saved battle's road. The engine records whatever a living player sends after the
-      // end; an honest game sends only its own end then, as the screen does when the player falls in the same blow
-      // that ends the battle.
+      // One at a time through the saved battle's road. After the end the engine hears only the end, as the game's
+      // does, which the screen sends when the player falls in the same blow that ends the battle; anything else there
+      // is named for what it is.
       if (!fault && engine.battleStatus->IsOver && log[index]->Action != "ActBattleEnd") {
         fault = "an action after the end";
       }

@@ -126,6 +126,40 @@ TEST_F(PopupBoxesTest, AFallenPlayerWhoEndedTheBattleIsHeardNoMore) {
   ExpectReplayAgrees(start);
 }
 
+// A battle that is over hears nothing but its end, as the server's check of the log hears it: a tap that a screen lets
+// through then, on the mine's buttons again after an end call that failed say, was logged, and the server refused the
+// whole battle for it.
+TEST_F(PopupBoxesTest, ABattleThatIsOverHearsOnlyItsEnd) {
+  struct Row {
+    const char* what;
+    const char* given;
+    bool falls;  // and gives up in the mine; else the last monsters are gone and the battle is won
+    const char* verb;
+    int param1;
+    const char* then;
+  };
+  Cases<Row>({{"an attack after a win", "battle.Mod=Outpost", false, "Attack", 1, "battle.Clear=True"},
+              {"the mine's box answered again after giving up", "battle.Mod=Mine", true, "Stop", 0,
+               "battle.Clear=False user.Dead=True"},
+              {"a continue at the mine's box after giving up", "battle.Mod=Mine", true, "Resurrect", 30,
+               "battle.Clear=False user.Dead=True battle.continueCnt=0"}},
+             [&](const Row& row) {
+               Ref<BattleSnapShot> start;
+               if (row.falls) {
+                 start = Fall();
+                 ASSERT_TRUE(Act("Stop", 0, BoxID()));
+               } else {
+                 Arrange("m0.treated=true m1.treated=true m2.treated=true");
+                 start = battle->PreviewCopy();
+                 ASSERT_TRUE(Act("PassMyTurn"));
+               }
+               ASSERT_TRUE(battle->IsOver);
+               ExpectRefused(row.verb, row.param1, battle->currentPopupBox ? BoxID() : 0);
+               ASSERT_TRUE(Act("ActBattleEnd")) << "the screen's own end";
+               ExpectReplayAgrees(start);
+             });
+}
+
 TEST_F(PopupBoxesTest, TheClosingPagesComeBeforeTheWin) {
   engine->CurrentStage()->EndPopupBox = {New<IGPB_Story>(), New<IGPB_Story>()};
   Arrange("m0.treated=true m1.treated=true m2.treated=true");

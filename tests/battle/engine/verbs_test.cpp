@@ -101,11 +101,11 @@ TEST_F(VerbsTest, AnOfferOfCardsCanBeRedrawnAndPicked) {
   Expect("battle.deck.3=8 out.0.DroppedCardIDs.Count=2 dungeon.ExtraComponents.Count=0 draws=1");
 }
 
-TEST_F(VerbsTest, ABattleEndsOnceAndThenOnlyRecords) {
+TEST_F(VerbsTest, ABattleEndsOnceAndThenHearsNothing) {
   ASSERT_TRUE(Act("ActBattleEnd", 1));
   ExpectRefused("ActBattleEnd", 0);
-  ASSERT_TRUE(Act("Attack"));
-  Expect("out= m0.CurrentHP=1000 battle.userActions.Count=2 battle.Clear=True");
+  ExpectRefused("Attack");
+  Expect("m0.CurrentHP=1000 battle.userActions.Count=1 battle.Clear=True");
 }
 
 // Turns back time by Param1 turns when passing with a Param2.
