@@ -35,8 +35,8 @@ const Map<std::string, Mode>& ModeTable() {
   static const Map<std::string, Mode> modes = {
       {"Outpost", {"$stage, $stage<|, $stage>"}},
       {"MonsterDungeon", {"$stage, $stage"}},
-      {"Raid", {"$boss"}},
-      {"RedDragon", {"$boss", [](auto& s, int) { return GameMaster::GenerateRedDragonBattleStatus(s.seeds[0]); }}},
+      {"Raid", {"$keptBoss"}},
+      {"RedDragon", {"$keptBoss", [](auto& s, int) { return GameMaster::GenerateRedDragonBattleStatus(s.seeds[0]); }}},
       {"Mine", {"$mine"}},
       {"Rank", {"$stage, $boss"}},
       {"RankPractice", {"$stage"}},
@@ -75,6 +75,9 @@ void DefineStages(Author& author) {
   author.Define("stage", {"{'Monsters': [$foe<|, $foe|, $foe, $foe|, $foe, $foe, $foe, $foe>]}"});
   author.Define(
       "boss", {"{'Monsters': [{'MasterMonsterID': $monster, 'RaidBoss': true, 'HealthDelta': 8, 'AttackDelta': 1}]}"});
+  // The raid's boss and the dragon keep their wounds from battle to battle: now and then one comes near its end.
+  author.Define("keptBoss", {R"({'Monsters': [{'MasterMonsterID': $monster, 'RaidBoss': true, 'HealthDelta': 8,
+      'AttackDelta': 1, 'CurrentHP': <0|0|<1..3000>>}]})"});
   author.Define("mine",
                 {Format("{{'Monsters': [{{'MasterMonsterID': {0}, 'HealthDelta': 1, 'AttackDelta': 1, 'DropInfos': "
                         "[{{'DropCondition': 'BeforeDie', 'RewardType': 'Gold', 'MineHardCode': 2}}]}}]}}",
