@@ -114,10 +114,7 @@ void WorldMapShortcut::SlideInOut(bool out) {
   Tween::MoveX(emmersiveRight, out ? 220 : 0, 0.2f);
 }
 
-void WorldMapSkyDive::DiveNow() {
-  StopRoutine("Dive");
-  StartRoutine(Dive(), "Dive");
-}
+void WorldMapSkyDive::DiveNow() { RestartRoutine(Dive(), "Dive"); }
 
 Routine WorldMapSkyDive::Dive() {
   const Handle<WorldMap> map = GetInParents<WorldMap>();

@@ -63,8 +63,7 @@ void EventGachaMenu::Init(const Ref<UserInfo>& player) {
   gachaCnt->SetText(FormatLocal("CODE_SUMMON_COUNT_MULTI", kCardsPerPull));
   UpdateUserInfo();
   if (gacha->GachaInfo) tooltipBtn->desc = GachaDetailMenu::GetTooltip(gacha->GachaInfo->ChanceType);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
   Request(New<CameraRequest>(CamPos::Gacha, 0.3f));
   Request(New<CameraBlurRequest>(true, 0.4f));
 }

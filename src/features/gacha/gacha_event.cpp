@@ -29,10 +29,7 @@ void GachaEventAddCard::OnEnable() {
   if (eventInfo) RestartTimer();
 }
 
-void GachaEventAddCard::RestartTimer() {
-  StopRoutine("UpdateUIByTime");
-  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
-}
+void GachaEventAddCard::RestartTimer() { RestartRoutine(UpdateUIByTime(), "UpdateUIByTime"); }
 
 void GachaEventAddCard::UserInfoUpdated() {
   if (!eventInfo) return;

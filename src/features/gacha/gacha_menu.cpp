@@ -63,8 +63,7 @@ void GachaMenu::Init(const Ref<UserInfo>& player) {
   for (const Handle<GachaBoxGroup>& group : GetAllInChildren<GachaBoxGroup>(Search::WithInactive)) group->Init();
   UpdateUserInfo();
   Request(New<CameraBlurRequest>(true, 0.4f));
-  StopRoutine("UpdateByTime");
-  StartRoutine(UpdateByTime(), "UpdateByTime");
+  RestartRoutine(UpdateByTime(), "UpdateByTime");
 }
 
 void GachaMenu::OnEnable() {

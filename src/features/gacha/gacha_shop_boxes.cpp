@@ -213,8 +213,7 @@ std::string ShopEquipGachaBox::EquipOddsText(const EquipGacha& row) {
 
 void ShopEquipGachaBoxFree::Init(const Ref<UserInfo>& player) {
   ShopEquipGachaBoxBase::Init(player);
-  StopRoutine("UpdateCooltime");
-  if (IsActiveInScene()) StartRoutine(UpdateCooltime(), "UpdateCooltime");
+  if (IsActiveInScene()) RestartRoutine(UpdateCooltime(), "UpdateCooltime");
 }
 
 void ShopEquipGachaBoxFree::OnEnable() { StartRoutine(UpdateCooltime(), "UpdateCooltime"); }

@@ -21,8 +21,7 @@ void SummonScreen::Close() {
 void SummonScreen::OnEnable() {
   ScenePopupController::OnEnable();
   if (!user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void SummonScreen::Summon(const Ref<CardGachaShop>& shop, GachaType type, bool offerAgain, const std::string& function,

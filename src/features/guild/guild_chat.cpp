@@ -39,10 +39,7 @@ void GuildChat::OnCreate() {
   if (scroll) scroll->onDragStarted.Add(BindWeak([this] { HideContext(); }));
 }
 
-void GuildChat::OnEnable() {
-  StopRoutine("RefreshTimes");
-  StartRoutine(RefreshTimes(), "RefreshTimes");
-}
+void GuildChat::OnEnable() { RestartRoutine(RefreshTimes(), "RefreshTimes"); }
 
 void GuildChat::Send(EPopupMsg msg, const List<Value>& param) {
   if (listener) listener->OnMessage(nullptr, msg, param);
@@ -89,8 +86,7 @@ void GuildChat::OnOpen() {
   Send(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
   RefreshNotice();
   if (GetNode()->IsActiveInScene()) {
-    StopRoutine("RefreshTimes");
-    StartRoutine(RefreshTimes(), "RefreshTimes");
+    RestartRoutine(RefreshTimes(), "RefreshTimes");
   }
   pace->fastChatPoint = 0;
 }
@@ -214,8 +210,7 @@ void GuildChat::OnSummitChat() {
   OnChangeChat();
   scrollView->SpringTo({0, 0}, 20);
   pace->Sent(now);
-  StopRoutine("DecFastChatPoint");
-  StartRoutine(pace->Drain(), "DecFastChatPoint");
+  RestartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
 Routine GuildChat::RefreshTimes() {
@@ -240,8 +235,7 @@ void GuildChat::OnContextClosed() {
   if (!reserveChatInfos.Empty()) AddChatMsg(std::exchange(reserveChatInfos, {}), true);
   SetInputCollider(user && user->ChatSilence < Util::GetServerTime());
   if (GetNode()->IsActiveInScene()) {
-    StopRoutine("ClearSelection");
-    StartRoutine(ClearSelectionOnRelease(), "ClearSelection");
+    RestartRoutine(ClearSelectionOnRelease(), "ClearSelection");
   }
 }
 

@@ -22,8 +22,7 @@ void GuildHome::InitGuildBattle() {
   if (maintenance) maintenance->SetActive(!open);
   UpdateDoubleMemberMark();
   UpdateGuildBattleNotiData(-1);
-  StopRoutine("RefreshMembershipMarks");
-  StartRoutine(RefreshMembershipMarks(), "RefreshMembershipMarks");
+  RestartRoutine(RefreshMembershipMarks(), "RefreshMembershipMarks");
 }
 
 Routine GuildHome::RefreshMembershipMarks() {
@@ -56,8 +55,7 @@ void GuildHome::ShowGuildBattleTimer(const Ref<UserInfo>& player) {
       UpdateGuildBattleNotiData(Preferences::GetInt(GuildBattleNotice::DeckKey(week->Season, week->SubSeason), -1));
   }
   if (GetNode()->IsActiveInScene() && now < timerEnd) {
-    StopRoutine("UpdateGuildBattleTimer");
-    StartRoutine(UpdateGuildBattleTimer(), "UpdateGuildBattleTimer");
+    RestartRoutine(UpdateGuildBattleTimer(), "UpdateGuildBattleTimer");
   }
 }
 

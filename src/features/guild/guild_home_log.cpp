@@ -27,8 +27,7 @@ void GuildHome::InitLog() {
   UpdateOnlineMembers({});
   AddGuildLog(user->GuildInfo->Logs, false);
   FollowTheRoom();
-  StopRoutine("RefreshLogTimes");
-  if (GetNode()->IsActiveInScene()) StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
+  if (GetNode()->IsActiveInScene()) RestartRoutine(RefreshLogTimes(), "RefreshLogTimes");
 }
 
 // The hub keeps one set of these: the last screen that gave it one is told.
@@ -67,8 +66,7 @@ void GuildHome::OnEnable() {
   if (!user) return;
   StartRoutine(RefreshLogTimes(), "RefreshLogTimes");
   // A countdown whose moment has passed ends at once.
-  StopRoutine("UpdateGuildBattleTimer");
-  StartRoutine(UpdateGuildBattleTimer(), "UpdateGuildBattleTimer");
+  RestartRoutine(UpdateGuildBattleTimer(), "UpdateGuildBattleTimer");
 }
 
 void GuildHome::OnChangeChat() { sendChatBtn->SetInteractable(!chatInput->GetText().empty()); }
@@ -134,8 +132,7 @@ void GuildHome::OnContextClosed() {
   if (!reserveChatInfos.Empty()) AddGuildLog(std::exchange(reserveChatInfos, {}), true);
   chatInput->SetInteractable(user && user->ChatSilence < Util::GetServerTime());
   if (!GetNode()->IsActiveInScene()) return;
-  StopRoutine("ClearSelection");
-  StartRoutine(ClearSelectionOnRelease(), "ClearSelection");
+  RestartRoutine(ClearSelectionOnRelease(), "ClearSelection");
 }
 
 Routine GuildHome::ClearSelectionOnRelease() {

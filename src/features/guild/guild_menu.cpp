@@ -80,8 +80,7 @@ void GuildMenu::UpdateGuildInfo() {
       "CODE_CREATE_GUILD_DESC", false, rules->CreateGuildReqLv, rules->CreateGuildGold,
       colour(user->Level < rules->CreateGuildReqLv), colour(user->Gold < rules->CreateGuildGold)));
   createBtn->SetInteractable(user->Level >= rules->CreateGuildReqLv && Util::GetServerTime() > RejoinTime());
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
   if (!user->HasGuild()) return;
   createGuildRoot->SetActive(false);
   guildListRoot->anchors.top.absolute = 0;

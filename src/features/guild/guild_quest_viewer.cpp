@@ -70,8 +70,7 @@ void GuildQuestViewer::Init(const Ref<UserInfo>& player, std::function<void()> n
     }
   }
   if (!GetNode()->IsActiveInScene()) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void GuildQuestViewer::OnEnable() {

@@ -238,8 +238,7 @@ void UIListItemGuildSkillInven::OnDragBegin() {
     carried->SetParent(father->dragPanel);
   }
   SoundManager::Instance()->PlaySfx("Sound/tap");
-  StopRoutine("CheckHover");
-  StartRoutine(CheckHover(), "CheckHover");
+  RestartRoutine(CheckHover(), "CheckHover");
 }
 
 // The finger decides which slot is under the icon; the icon itself sits on that slot while it is.

@@ -61,8 +61,7 @@ void GuildSupplyPopup::Init(const Ref<UserInfo>& player) {
     rows[i]->selected->SetActive(rows[i] == selectedItem);
   }
   reserveBtn->SetInteractable(bool(selectedItem));
-  StopRoutine("PeriodTimer");
-  StartRoutine(PeriodTimer(), "PeriodTimer");
+  RestartRoutine(PeriodTimer(), "PeriodTimer");
 }
 
 // A guild fetched in an earlier period is fetched again until the server has turned to the current one.

@@ -109,8 +109,7 @@ void GuildToken::ShowGuildBattleTimer(const Ref<UserInfo>& user) {
     UpdateGuildBattleNotiData(Preferences::GetInt(GuildBattleNotice::DeckKey(week->Season, week->SubSeason), -1));
   }
   if (GetNode()->IsActiveInScene() && now < timerEnd) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -134,8 +133,7 @@ void GuildToken::OnEnable() {
   const Ref<UserInfo> user = mom ? mom->user : nullptr;
   if (user && user->HasGuild() && flyIntoMap) FlyIntoMap(0);
   if (Util::GetServerTime() < timerEnd) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

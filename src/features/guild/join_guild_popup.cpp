@@ -29,8 +29,7 @@ void JoinGuildPopup::Init(const Ref<UserInfo>& player, const Ref<GuildInfo>& gui
     for (const Handle<UIGuildSkillGroup>& group : invenList->GetAllItems<UIGuildSkillGroup>()) group->InfoMode(guild);
   }
   SelectTab(0);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void JoinGuildPopup::ShowButtons() {

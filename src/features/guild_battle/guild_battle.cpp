@@ -57,8 +57,7 @@ void GuildBattle::OnEnable() {
   ScenePopupController::OnEnable();
   if (!initFinished || sceneClosed) return;
   if (!isPreview) {
-    StopRoutine("UpdateByTime");
-    StartRoutine(UpdateByTime(), "UpdateByTime");
+    RestartRoutine(UpdateByTime(), "UpdateByTime");
   }
   UpdateKillLogs(*State());
   chatList->RePositionGrid();

@@ -44,8 +44,7 @@ void GuildBattle::InitBars(const GuildBattleState& battle) {
   shownKillLogs = 0;
   UpdateBars(battle);
   UpdateRemainArtifact(battle);
-  StopRoutine("UpdateBossAppearTimer");
-  StartRoutine(UpdateBossAppearTimer(), "UpdateBossAppearTimer");
+  RestartRoutine(UpdateBossAppearTimer(), "UpdateBossAppearTimer");
 }
 
 void GuildBattle::UpdateBars(const GuildBattleState& battle) {

@@ -58,8 +58,7 @@ void GuildBattle::StartTileBattle(std::string seedJson) {
                            ShowFoundArtifact(view, artifact);
                            if (view->speedBtn) view->speedBtn->SetActive(false);
                            SetBattleSpeed();
-                           StopRoutine("SendUserAction");
-                           StartRoutine(SendUserAction(), "SendUserAction");
+                           RestartRoutine(SendUserAction(), "SendUserAction");
                          }));
 }
 

@@ -234,8 +234,7 @@ void GuildBattleContributionViewer::UpdateUI(const Ref<GuildPlayerState>& player
     if (contiributionProgress->text) contiributionProgress->text->SetActive(newPoint < goal);
     SetTitle(nextRewardInfo->Step - (newPoint < goal ? 1 : 0));
   } else {
-    StopRoutine("PlayStepUpUIAnim");
-    StartRoutine(PlayStepUpUIAnim(newPoint), "PlayStepUpUIAnim");
+    RestartRoutine(PlayStepUpUIAnim(newPoint), "PlayStepUpUIAnim");
   }
   if (newPoint != oldPoint) {
     const int gained = newPoint - oldPoint;

@@ -34,8 +34,7 @@ Ref<Tile> GuildBattle::TileById(const std::string& tileId) const {
 
 void GuildBattle::ObserveTile(const Ref<Tile>& tile) {
   if (!tile->status.starts_with("playingBy") || tile->players.Empty() || singleBattleView || pvpBattleView) return;
-  StopRoutine("StartObserve");
-  StartRoutine(StartObserve(tile->objectId), "StartObserve");
+  RestartRoutine(StartObserve(tile->objectId), "StartObserve");
 }
 
 Routine GuildBattle::StartObserve(std::string tileId) {

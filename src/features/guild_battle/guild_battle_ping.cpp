@@ -109,8 +109,7 @@ void GuidBattlePingItem::FindHover() {
 }
 
 void GuidBattlePingItem::SetCoolTime() {
-  StopRoutine("CoolTimeProcess");
-  if (GetNode()->IsActiveInScene()) StartRoutine(CoolTimeProcess(), "CoolTimeProcess");
+  if (GetNode()->IsActiveInScene()) RestartRoutine(CoolTimeProcess(), "CoolTimeProcess");
 }
 
 Routine GuidBattlePingItem::CoolTimeProcess() {

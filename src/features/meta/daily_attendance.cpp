@@ -139,10 +139,7 @@ void DailyAttendance::OnRewardReply(const CloudResult& result) {
   StartRoutine(ShowRewards(result.reply.GetOr("Rewards", List<Value>()).AsList()));
 }
 
-void DailyAttendance::RestartCountdown() {
-  StopRoutine("UpdateEnterTime");
-  StartRoutine(UpdateEnterTime(), "UpdateEnterTime");
-}
+void DailyAttendance::RestartCountdown() { RestartRoutine(UpdateEnterTime(), "UpdateEnterTime"); }
 
 Routine DailyAttendance::UpdateEnterTime() {
   informText->SetActive(true);

@@ -254,8 +254,7 @@ void FullScreenNotice::Apply(const Ref<UserInfo>& player, const Ref<NoticeInGame
   StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(content.picture), BindWeak(&FullScreenNotice::OnPicture),
                                        FilterMode::Bilinear));
   AfterFrames(1, &FullScreenNotice::FitTouchBox);
-  StopRoutine("UpdateRemainTime");
-  StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
+  RestartRoutine(UpdateRemainTime(), "UpdateRemainTime");
 }
 
 void FullScreenNotice::OnPicture(const Ref<Texture>& texture) {

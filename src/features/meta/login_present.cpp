@@ -145,8 +145,7 @@ void DailyLoginPresent::OnReward(const Dict& reply) {
   user->LoginGiftTakenTime = Util::GetServerTime();
   takeTodayChainLoginReward = true;
   takeBtn->SetInteractable(true);
-  StopRoutine("UpdateEnterTime");
-  StartRoutine(UpdateEnterTime(), "UpdateEnterTime");
+  RestartRoutine(UpdateEnterTime(), "UpdateEnterTime");
 }
 
 void DailyLoginPresent::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -139,8 +139,7 @@ void BannerViewer::Apply(const Ref<UserInfo>& player) {
   scrollView->draggable = bannerItems.Count() > 1;
   toggleGrid->Reposition();
   if (IsActiveInScene()) {
-    StopRoutine("AutoNext");
-    StartRoutine(AutoNext(), "AutoNext");
+    RestartRoutine(AutoNext(), "AutoNext");
   }
 }
 
@@ -175,8 +174,7 @@ void BannerViewer::OnCenter(const Handle<Node>& row) {
 
 void BannerViewer::OnEnable() {
   if (bannerList && bannerList->GetDataListCount() > 0) {
-    StopRoutine("AutoNext");
-    StartRoutine(AutoNext(), "AutoNext");
+    RestartRoutine(AutoNext(), "AutoNext");
   }
 }
 

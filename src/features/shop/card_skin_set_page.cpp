@@ -48,15 +48,13 @@ void ShopPage_CardSkinSet::Init(const Ref<UserInfo>& player, const Handle<SceneP
   firstItemInfo = skins.Empty() ? nullptr : skins[0];
   grid->Reposition();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateByTime");
-    StartRoutine(UpdateByTime(), "UpdateByTime");
+    RestartRoutine(UpdateByTime(), "UpdateByTime");
   }
 }
 
 void ShopPage_CardSkinSet::OnEnable() {
   ShopPageBase::OnEnable();
-  StopRoutine("UpdateByTime");
-  StartRoutine(UpdateByTime(), "UpdateByTime");
+  RestartRoutine(UpdateByTime(), "UpdateByTime");
 }
 
 Routine ShopPage_CardSkinSet::UpdateByTime() {

@@ -277,8 +277,7 @@ void ChargingStationItem_Gauge::UpdateUI() {
   }
   priceTable->Reposition();
   if (buyLimit < 1 && IsActiveInScene()) {
-    StopRoutine("UpdateResetTimer");
-    StartRoutine(UpdateResetTimer(), "UpdateResetTimer");
+    RestartRoutine(UpdateResetTimer(), "UpdateResetTimer");
   } else {
     resetTimer->SetText({});
   }
@@ -286,8 +285,7 @@ void ChargingStationItem_Gauge::UpdateUI() {
 
 void ChargingStationItem_Gauge::OnEnable() {
   if (mcp && buyLimit < 1) {
-    StopRoutine("UpdateResetTimer");
-    StartRoutine(UpdateResetTimer(), "UpdateResetTimer");
+    RestartRoutine(UpdateResetTimer(), "UpdateResetTimer");
   }
 }
 
@@ -355,8 +353,7 @@ void StaminaAdChargeBtn::Apply(const Ref<UserInfo>& player) {
   }
   timer->SetText({});
   if (left < 1) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

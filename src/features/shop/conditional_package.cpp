@@ -71,8 +71,7 @@ void ConditionalPackagePopup::Init(const Ref<UserInfo>& player, const Ref<Condit
   rewards->Apply(ShownRewards(*shopItem), player);
   ClientUtil::ApplyUIInfos(Handle<Component>(this), shopItem->UIInfos);
   UpdateUI();
-  StopRoutine("Countdown");
-  StartRoutine(Countdown(), "Countdown");
+  RestartRoutine(Countdown(), "Countdown");
 }
 
 void ConditionalPackagePopup::UpdateUI() {
@@ -150,8 +149,7 @@ void UIListItem_ConditionalPackShopItem::OnEnable() {
 
 void UIListItem_ConditionalPackShopItem::RestartCountdown() {
   if (!data || !_userInfo || !IsActiveInScene()) return;
-  StopRoutine("Countdown");
-  StartRoutine(Countdown(), "Countdown");
+  RestartRoutine(Countdown(), "Countdown");
 }
 
 Routine UIListItem_ConditionalPackShopItem::Countdown() {

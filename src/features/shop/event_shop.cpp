@@ -214,8 +214,7 @@ void EventShop::OnCreate() {
 void EventShop::OnEnable() {
   RadioStation::OnUserDataUpdated.Subscribe(this, &EventShop::UpdateItems);
   UpdateItems_();
-  StopRoutine("RefreshTimer");
-  StartRoutine(RefreshTimer(), "RefreshTimer");
+  RestartRoutine(RefreshTimer(), "RefreshTimer");
 }
 
 void EventShop::OnDisable() { RadioStation::OnUserDataUpdated.Unsubscribe(this, &EventShop::UpdateItems); }

@@ -119,15 +119,13 @@ void NewUserPresent::Apply(const Ref<UserInfo>& player) {
   masterType = FindByID(MasterTable::Instance().NewUserPresentType, user->NewUserPresentTypeID);
   UpdateUI();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
 void NewUserPresent::OnEnable() {
   if (!user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void NewUserPresent::UpdateUI() {

@@ -246,8 +246,7 @@ std::string MembershipTooltip::Build(const UserBase& user, DateTime now) {
 void MembershipTooltip::OnEnable() {
   if (!tooltip) tooltip = Get<TooltipBtn>();
   if (!tooltip) return;
-  StopRoutine("Watch");
-  StartRoutine(Watch(), "Watch");
+  RestartRoutine(Watch(), "Watch");
 }
 
 Routine MembershipTooltip::Watch() {

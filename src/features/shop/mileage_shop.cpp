@@ -41,8 +41,7 @@ void MileageBuyBox::Apply(const Ref<MasterMileageShopItem>& item, const Ref<User
   ShowTooltip(*shown, *user);
   if (item->IsEvent && timer) {
     timer->SetActive(true);
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

@@ -45,8 +45,7 @@ void PremiumBenefitMenu::Init(const Ref<UserInfo>& player) {
   }
   Request(New<CameraRequest>(CamPos::Gacha, 0.3f));
   Request(New<CameraBlurRequest>(true, 0.4f));
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 // Ready once the latest next summon of all the bundles has come.

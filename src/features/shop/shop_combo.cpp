@@ -133,8 +133,7 @@ void ShopCombo::SetFold(bool fold) {
   shopItemGrid->cellHeight = static_cast<float>(fold ? foldGap : unFoldGap);
   PlaceGrid();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateAnimateGrid");
-    StartRoutine(UpdateAnimateGrid(), "UpdateAnimateGrid");
+    RestartRoutine(UpdateAnimateGrid(), "UpdateAnimateGrid");
   } else {
     shopItemGrid->Reposition();
     FitHeight();

@@ -259,8 +259,7 @@ void ShopPage_Period::OnEnable() {
 
 void ShopPage_Period::StartTimer() {
   if (!IsActiveInScene() || !user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(RenewsAt(Util::GetServerTime())), "UpdateTimer");
+  RestartRoutine(UpdateTimer(RenewsAt(Util::GetServerTime())), "UpdateTimer");
 }
 
 Routine ShopPage_Period::UpdateTimer(DateTime target) {
@@ -352,15 +351,13 @@ void ShopPage_OneTime::UpdatePrice() {
 void ShopPage_ChargingStation::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   ShopPageBase::Init(player, screen);
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
 void ShopPage_ChargingStation::OnEnable() {
   ShopPageBase::OnEnable();
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine ShopPage_ChargingStation::UpdateTimer() {

@@ -160,8 +160,7 @@ void ShopPage_StepUp::OnEnable() {
 
 void ShopPage_StepUp::RestartTimer() {
   if (!IsActiveInScene()) return;
-  StopRoutine("UpdateByTime");
-  StartRoutine(UpdateByTime(), "UpdateByTime");
+  RestartRoutine(UpdateByTime(), "UpdateByTime");
 }
 
 Routine ShopPage_StepUp::UpdateByTime() {

@@ -144,8 +144,7 @@ void ShopPage_Event::OnEnable() {
 
 void ShopPage_Event::StartTimer() {
   if (!IsActiveInScene()) return;
-  StopRoutine("UpdateByTime");
-  StartRoutine(UpdateByTime(), "UpdateByTime");
+  RestartRoutine(UpdateByTime(), "UpdateByTime");
 }
 
 Routine ShopPage_Event::UpdateByTime() {

@@ -288,8 +288,7 @@ void ShopPage_ContentToken::ReqResetSlotInfo() {
   ClientUtil::LoadScene<YesNoPopupBox>("YesNoPopupBox", BindWeak([this, question](Handle<YesNoPopupBox> box) {
                                          resetConfirmPopup = box;
                                          box->Apply(question, Bind([this] { Reset(); }), {});
-                                         StopRoutine("CountDownConfirm");
-                                         StartRoutine(CountDownConfirm(), "CountDownConfirm");
+                                         RestartRoutine(CountDownConfirm(), "CountDownConfirm");
                                        }),
                                        listener);
 }
@@ -332,8 +331,7 @@ void ShopPage_ContentToken::OnAnswer(const CloudResult& result) {
 
 void ShopPage_ContentToken::StartTimer() {
   if (!IsActiveInScene() || !masterShop || !user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine ShopPage_ContentToken::UpdateTimer() {

@@ -95,8 +95,7 @@ bool ShopPage_Trade::IsShowNoti(const Ref<UserInfo>& player) {
 
 void ShopPage_Trade::StartTimer() {
   if (!IsActiveInScene() || !user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 // The label shows the passed time for a second before the page asks for the new goods.

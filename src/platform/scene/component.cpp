@@ -42,6 +42,11 @@ void Component::StopRoutine(std::string_view name) {
   }
 }
 
+RoutineHandle Component::RestartRoutine(Routine routine, std::string_view name) {
+  StopRoutine(name);
+  return StartRoutine(std::move(routine), name);
+}
+
 void Component::StopAllRoutines() {
   for (const Ref<RoutineTask>& task : std::exchange(routines_, {})) task->Stop();
 }

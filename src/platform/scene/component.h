@@ -42,6 +42,9 @@ class Component : public SceneObject {
   // one.
   RoutineHandle StartRoutine(Routine routine, std::string_view name = {});
   void StopRoutine(std::string_view name);
+  // Stops the routines of that name and starts this one under it, so that one of them runs at a time. An inactive node
+  // runs none, so a restart there is only the warning that StartRoutine gives.
+  RoutineHandle RestartRoutine(Routine routine, std::string_view name);
   void StopAllRoutines();
 
   // A callback that keeps this component's fields alive, so it may be called after the scene has gone:

@@ -48,8 +48,7 @@ void MembershipBox::Apply(const Ref<UserInfo>& player) {
     marketId = mmi->MarketItemID;
     UpdatePrice();
   }
-  StopRoutine("Tick");
-  if (IsActiveInScene()) StartRoutine(Tick(), "Tick");
+  if (IsActiveInScene()) RestartRoutine(Tick(), "Tick");
 }
 
 // A gift taken today after the membership ended: the day's calendar reward for the daily play membership, the first

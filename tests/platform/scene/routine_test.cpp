@@ -89,6 +89,20 @@ TEST_F(RoutineTest, ARoutineThatStopsItselfFinishesItsStep) {
   }
 }
 
+TEST_F(RoutineTest, ARestartReplacesTheRoutinesOfItsNameAlone) {
+  runner->StartRoutine(runner->After(Frames(2), "first"), "timer");
+  runner->StartRoutine(runner->After(Frames(2), "second"), "timer");
+  runner->StartRoutine(runner->After(Frames(2), "other"), "other");
+  runner->StartRoutine(runner->After(Frames(2), "nameless"));
+  const RoutineHandle fresh = runner->RestartRoutine(runner->After(Frames(3), "fresh"), "timer");
+  engine.StepFrames(3);
+  EXPECT_EQ(runner->trace, "other@2 nameless@2 fresh@3");
+  EXPECT_FALSE(fresh.IsRunning());
+
+  runner->SetActive(false);
+  EXPECT_FALSE(runner->RestartRoutine(runner->After(Frames(1), "asleep"), "timer").IsRunning());
+}
+
 TEST_F(RoutineTest, ARoutineKeepsItsObjectWhenRunByAnother) {
   const Handle<Runner> guest = Node::Create("guest")->Add<Runner>();
   const Weak<Runner> memory = guest.Get();

@@ -39,8 +39,7 @@ void ProfileInfoViewer::Apply(const Ref<UserInfo>& player) {
   caption->SetText(GetLocalStr("PROFILE_" + Value(type).ToString()));
   value->SetText(Describe());
   if (type == Type::LatestUserLog && IsActiveInScene()) {
-    StopRoutine("latest");
-    StartRoutine(FetchLatestUserLog(), "latest");
+    RestartRoutine(FetchLatestUserLog(), "latest");
   }
 }
 

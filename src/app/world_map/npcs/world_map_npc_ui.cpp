@@ -163,10 +163,7 @@ std::optional<DateTime> WorldMapNpcUI::TimerEnd() const {
   return std::nullopt;
 }
 
-void WorldMapNpcUI::RestartTimer() {
-  StopRoutine("Timer");
-  StartRoutine(RunTimer(), "Timer");
-}
+void WorldMapNpcUI::RestartTimer() { RestartRoutine(RunTimer(), "Timer"); }
 
 Routine WorldMapNpcUI::RunTimer() {
   while (!user) co_await NextFrame();

@@ -98,8 +98,7 @@ void ExtraComponentIconController::PlaceMoreCell(bool expanded) {
 void ExtraComponentIconController::Expand(bool expanded) {
   showAll = expanded;
   PlaceMoreCell(expanded);
-  StopRoutine("UpdateIconVisible");
-  if (IsActiveInScene()) StartRoutine(UpdateIconVisible(), "UpdateIconVisible");
+  if (IsActiveInScene()) RestartRoutine(UpdateIconVisible(), "UpdateIconVisible");
 }
 
 void ExtraComponentIconController::ForceUpdateIcon() {

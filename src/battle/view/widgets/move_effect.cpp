@@ -33,8 +33,7 @@ void MoveEffect::MoveStart() {
     case MoveType::Linear: movement = &MoveEffect::Linear; break;
   }
   points.Add(target->WorldPosition());
-  StopRoutine(kFlight);
-  StartRoutine(Fly(), kFlight);
+  RestartRoutine(Fly(), kFlight);
 }
 
 float MoveEffect::GetTime() const {

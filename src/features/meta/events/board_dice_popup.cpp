@@ -90,8 +90,7 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   ScrollRewardStrip();
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -117,8 +116,7 @@ void TabBtnInfo::Apply(const List<Ref<ShopUIInfo>>& uiInfos) { ClientUtil::Apply
 
 void ZuduZoredeEventPopup::OnEnable() {
   if (!user) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void ZuduZoredeEventPopup::MoveTokenTo(int tileIdx) {

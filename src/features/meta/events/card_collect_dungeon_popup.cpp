@@ -178,8 +178,7 @@ void CardCollectDungeonEventPopup::Init(const Ref<UserInfo>& player, const Ref<M
   UserInfoUpdated();
   if (!tabBtns.Empty()) SelectTab(tabBtns.First());
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 QuestState CardCollectDungeonEventPopup::GetQuestState(const Ref<UserInfo>& player, int questID) {

@@ -141,8 +141,7 @@ void CardCollectEventPopup::Apply(const Ref<UserInfo>& player) {
   }
   UserinfoUpdated(user);
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

@@ -102,15 +102,13 @@ void DungeonEventDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<Master
   GameContentToken::UpdateQuestPlace(questIcon, user, kMode, dungeon->EventID, dungeon->ID);
   road->SetActive(false);  // the map's road pass shows it again
   if (!dated && IsActiveInScene()) {
-    StopRoutine("CountDown");
-    StartRoutine(CountDown(), "CountDown");
+    RestartRoutine(CountDown(), "CountDown");
   }
 }
 
 void DungeonEventDungeonToken::OnEnable() {
   if (dungeon && Util::GetServerTime() < dungeon->OpenDate.ToServerTime()) {
-    StopRoutine("CountDown");
-    StartRoutine(CountDown(), "CountDown");
+    RestartRoutine(CountDown(), "CountDown");
   }
 }
 

@@ -126,8 +126,7 @@ void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDung
   }
   CreateChars();
   ClientUtil::ApplyUIInfos(this, event->UIInfos);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void DungeonEventInfoPopup::CreateChars() {
@@ -221,14 +220,12 @@ void DungeonEventPopup::Init(int dungeonEventId) {
   if (shopButton) shopButton->SetActive(!info->Shop.Empty());
   if (tokenRoot) tokenRoot->SetActive(!info->Shop.Empty());
   UpdateUserInfo(user);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void DungeonEventPopup::OnEnable() {
   if (!info) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void DungeonEventPopup::UpdateUserInfo(const Ref<UserInfo>& player) {

@@ -166,8 +166,7 @@ std::string DungeonEventQuest::GroupChainText(const MasterQuest& quest) {
 
 void DungeonEventQuest::OnEnable() {
   if (applied && timer) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

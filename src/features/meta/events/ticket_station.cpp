@@ -70,8 +70,7 @@ void DungeonEventTicketAdChargeBtn::Init(const Ref<UserInfo>& user, const Ref<Ma
 void DungeonEventTicketAdChargeBtn::ShowState() {
   disabled->SetActive(DungeonEventRules::TookFreeTicketToday(dungeonEventInfo, Util::GetServerTime()));
   if (disabled->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

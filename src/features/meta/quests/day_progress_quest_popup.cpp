@@ -98,8 +98,7 @@ void DayProgressQuestTabBtn::UpdateUserInfo(const Ref<UserInfo>& player) {
   const int count = event ? event->GetFinishedQuestCount(day) : 0;
   noti->SetActive(count > 0);
   notiNum->SetText(std::to_string(count));
-  StopRoutine("UpdateTimer");
-  if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void DayProgressQuestTabBtn::OnEnable() {

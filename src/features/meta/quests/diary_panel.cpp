@@ -204,8 +204,7 @@ void DiaryMenu::UpdateQuestList() {
   weeklyQuestFinished->MoveToLast();
   UpdateQuestGrid();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

@@ -57,8 +57,7 @@ void SeasonPassViewer::Apply(const Ref<UserInfo>& player) {
   progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), perStep));
   passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   UpdateNoti(user);
-  StopRoutine("UpdateTimer");
-  if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void SeasonPassViewer::UpdateNoti(const Ref<UserInfo>& player) {
@@ -113,20 +112,16 @@ void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControll
   RefreshCardCountQuest(user);
   UpdateUserInfo(user);
   if (IsActiveInScene()) {
-    StopRoutine("CheckChanged");
-    StartRoutine(CheckChanged(), "CheckChanged");
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(CheckChanged(), "CheckChanged");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
 void PassMenu::OnEnable() {
   SlidePanelMenu::OnEnable();
   if (!user || !father) return;
-  StopRoutine("CheckChanged");
-  StartRoutine(CheckChanged(), "CheckChanged");
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(CheckChanged(), "CheckChanged");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 // While a raid pass runs its row counts down; when it ends the row and the counts follow.

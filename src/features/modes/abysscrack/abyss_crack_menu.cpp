@@ -75,8 +75,7 @@ int AbyssFinishedQuests(const UserInfo& user) {
 
 void AbyssCrackMenu::OnEnable() {
   if (!user || !eventInfo) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void AbyssCrackMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
@@ -96,8 +95,7 @@ void AbyssCrackMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
   cardInfos = AbyssPreviewCards(*eventInfo);
   CreateChars();
   if (timer && timer->GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
   OpenGuidePopup();
 }

@@ -172,8 +172,7 @@ void UIListItem_AbyssCrackQuest::Apply(const Ref<AbyssCrackQuestInfo>& quest) {
   if (macq->Repeat > 0) progress->SetGauge(static_cast<double>(shown), static_cast<double>(macq->Repeat), true);
   progressLB->SetText(Format("{0} / {1}", shown, macq->Repeat));
   if (timer && GetNode()->IsActiveInScene()) {
-    StopRoutine("ResetTimer");
-    StartRoutine(ResetTimer(), "ResetTimer");
+    RestartRoutine(ResetTimer(), "ResetTimer");
   }
 }
 

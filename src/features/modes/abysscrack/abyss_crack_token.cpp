@@ -17,8 +17,7 @@ void AbyssCrackToken::OnEnable() {
   GameContentToken::OnEnable();
   if (!timer || !timer->IsActive() || !user || !user->CurAbyssCrack) return;
   if (user->CurAbyssCrack->EndDate >= Util::GetServerTime()) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {
@@ -43,8 +42,7 @@ void AbyssCrackToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (!timer) return;
   timer->SetActive(!IsLocked());
   if (timer->GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

@@ -104,8 +104,7 @@ void EnterArenaPopup::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMap
   if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
   SetCenter(StartGrade(*user));
   UpdateUI();
-  StopRoutine("UpdateUIByTime");
-  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+  RestartRoutine(UpdateUIByTime(), "UpdateUIByTime");
 }
 
 void EnterArenaPopup::SetCenter(int gradeID) {
@@ -247,8 +246,7 @@ bool EnterArenaPopup::CoveredBy(const std::string& sceneName) { return sceneName
 // Back from a run's battle, the entry is read again and its clock runs anew: a hidden screen's routines stop.
 void EnterArenaPopup::OnUncovered() {
   UpdateUI();
-  StopRoutine("UpdateUIByTime");
-  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+  RestartRoutine(UpdateUIByTime(), "UpdateUIByTime");
 }
 
 void EnterArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

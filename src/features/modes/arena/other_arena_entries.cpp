@@ -86,8 +86,7 @@ void EnterChocoArenaPopup::Init(const Ref<UserInfo>& player, const Ref<MasterWor
   };
   show(infoTitle, "POPUP_CHOCO_ARENA_ENTER_INFO_TITLE_");
   show(infoSub, "POPUP_CHOCO_ARENA_ENTER_INFO_SUB_");
-  StopRoutine("UpdateButton");
-  StartRoutine(UpdateButton(), "UpdateButton");
+  RestartRoutine(UpdateButton(), "UpdateButton");
 }
 
 Routine EnterChocoArenaPopup::UpdateButton() {

@@ -58,8 +58,7 @@ Ref<UserEventRankInfo>& CorridorDungeonMenu::CorridorDungeonRankInfos() {
 
 void CorridorDungeonMenu::OnEnable() {
   if (!mcd) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void CorridorDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
@@ -122,11 +121,9 @@ void CorridorDungeonMenu::UpdateUI() {
   ShowRewards();
   ShowMarkedReward();
   if (GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
     if (state->DungeonEnterableDate > now) {
-      StopRoutine("UpdateEnterTimer");
-      StartRoutine(UpdateEnterTimer(), "UpdateEnterTimer");
+      RestartRoutine(UpdateEnterTimer(), "UpdateEnterTimer");
     }
   }
 }

@@ -26,8 +26,7 @@ void CorridorDungeonToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (!timer) return;
   timer->SetActive(!IsLocked());
   if (timer->GetNode()->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

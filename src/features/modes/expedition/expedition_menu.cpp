@@ -76,10 +76,8 @@ void ExpeditionMenu::UpdateUI() {
   for (const Handle<Node>& hidden : finishedInActiveObjects) hidden->SetActive(!finished);
   remainUpdateTimerRoot->SetActive(!finished);
   UpdateRewards();
-  StopRoutine("UpdateBattleUI");
-  StartRoutine(UpdateBattleUI(), "UpdateBattleUI");
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateBattleUI(), "UpdateBattleUI");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void ExpeditionMenu::UpdateRewards() {

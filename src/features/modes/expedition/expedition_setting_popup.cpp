@@ -23,8 +23,7 @@ void ExpeditionSettingPopup::Init(const Ref<UserInfo>& player, const Handle<Expe
   const TimeSpan out = Util::GetServerTime() - user->FreeExpeditionInfo->StartTime;
   saveButton->SetInteractable(out.TotalMinutes() >= MasterTable::Const()->FreeExpeditionData->MinRewardMinutes);
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(this))});
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void ExpeditionSettingPopup::UpdateShowTargetChapter() {

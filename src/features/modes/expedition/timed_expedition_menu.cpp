@@ -100,16 +100,14 @@ void ExpeditionMenu_OLD::ShowIng() {
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[away->ChapterID];
   chapterInfoIng->Apply(chapter);
   UpdateOutpostDifficulty(outpostDifficultyIng, away->HardLevel);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
   if (!createdIngChars.Empty()) return;
   monsterPool = ExpeditionScene::MonsterPool(*chapter);
   ingCharPos->SetActive(false);
   const List<int>& cardList = away->BattleSetting ? away->BattleSetting->CardList : List<int>();
   createdIngChars =
       ExpeditionScene::PlaceHeroes(ExpeditionScene::DeckHeroes(*user, cardList), cardList, ingCharPos, ingCharRoot);
-  StopRoutine("RunIngScene");
-  StartRoutine(RunIngScene(), "RunIngScene");
+  RestartRoutine(RunIngScene(), "RunIngScene");
 }
 
 void ExpeditionMenu_OLD::ShowResult() {

@@ -98,16 +98,14 @@ void InvasionBossBattleReady::Open(const Ref<UserInfo>& player) {
   curStepProgress->SetStandardNumericFormat("N0");
   UserInfoUpdated();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
 void InvasionBossBattleReady::OnEnable() {
   if (!mi) return;
   UserInfoUpdated();
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void InvasionBossBattleReady::ShowPeriod() {

@@ -59,8 +59,7 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
   UpdateSelectedCards();
   ShowBoss();
   if (IsActiveInScene()) {
-    StopRoutine("CheckTimerOver");
-    StartRoutine(CheckTimerOver(), "CheckTimerOver");
+    RestartRoutine(CheckTimerOver(), "CheckTimerOver");
   }
 }
 

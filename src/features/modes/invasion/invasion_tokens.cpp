@@ -112,8 +112,7 @@ void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
       InvasionFigures::FitPicture(*this, monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
     }
     if (IsActiveInScene()) {
-      StopRoutine("UpdateTimer");
-      StartRoutine(UpdateTimer(), "UpdateTimer");
+      RestartRoutine(UpdateTimer(), "UpdateTimer");
     }
   } else if (spriteAni) {
     CharacterManager::Instance()->TakeBack(spriteAni);
@@ -124,15 +123,13 @@ void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (monsterRoot) monsterRoot->SetActive(!IsLocked());
   if (lockedMosnter) lockedMosnter->SetActive(IsLocked());
   if (timer && timer->IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
 void InvasionToken::OnEnable() {
   if (timer && timer->IsActive() && mi && Util::GetServerTime() < mi->EndDate.ToServerTime()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -187,8 +184,7 @@ void InvasionBossDungeonToken::Init(const Ref<UserInfo>& player, const Handle<Sc
   lockedRoot->SetActive(locked);
   monsterRoot->SetActive(!locked);
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -196,8 +192,7 @@ void InvasionBossDungeonToken::OnEnable() {
   const Ref<InvasionInfo> info = user ? user->CurInvasionInfo : nullptr;
   const Ref<MasterInvasion> invasion = info ? info->GetMasterInvasion() : nullptr;
   if (timer && timer->IsActive() && invasion && Util::GetServerTime() < invasion->EndDate.ToServerTime()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

@@ -86,8 +86,7 @@ void MastersLabMenu::UpdateUI() {
   }
   rewardGrid->Reposition();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateCooltime");
-    StartRoutine(UpdateCooltime(), "UpdateCooltime");
+    RestartRoutine(UpdateCooltime(), "UpdateCooltime");
   }
 }
 
@@ -196,16 +195,14 @@ void MastersLabToken::UpdateUserData(const Ref<UserInfo>& player) {
     for (const Handle<Sprite>& icon : contentIcons) icon->SetSprite(level->Img);
   }
   if (IsActiveInScene()) {
-    StopRoutine("UpdateRemodelingObj");
-    StartRoutine(UpdateRemodelingObj(), "UpdateRemodelingObj");
+    RestartRoutine(UpdateRemodelingObj(), "UpdateRemodelingObj");
   }
 }
 
 void MastersLabToken::OnClick() {
   GameContentToken::OnClick();
   if (user && IsActiveInScene()) {
-    StopRoutine("UpdateRemodelingObj");
-    StartRoutine(UpdateRemodelingObj(), "UpdateRemodelingObj");
+    RestartRoutine(UpdateRemodelingObj(), "UpdateRemodelingObj");
   }
 }
 

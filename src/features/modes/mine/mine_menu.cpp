@@ -120,8 +120,7 @@ void MineMenu::Apply(int index) {
   dotGrid->Reposition();
   UpdateButtons();
   ShowRecordAndSkip();
-  StopRoutine("UpdateUIByTime");
-  StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+  RestartRoutine(UpdateUIByTime(), "UpdateUIByTime");
 }
 
 List<Handle<Node>> MineMenu::Dots() const {
@@ -213,8 +212,7 @@ void MineMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       if (senderName == "Battle2" && !sceneClosed) {
         UpdateButtons();
         SetActive(true);
-        StopRoutine("UpdateUIByTime");
-        StartRoutine(UpdateUIByTime(), "UpdateUIByTime");
+        RestartRoutine(UpdateUIByTime(), "UpdateUIByTime");
       }
       break;
     case Retry: ShowRecordAndSkip(); break;

@@ -299,8 +299,7 @@ void MonsterDungeonList::Init(const Ref<UserInfo>& player, const Ref<MasterWorld
   grid->Reposition();
   UpdateUserInfo();
   if (eventGrid) eventGrid->Apply(record ? record->Mod : kMode);
-  StopRoutine("UpdateByTime");
-  StartRoutine(UpdateByTime(), "UpdateByTime");
+  RestartRoutine(UpdateByTime(), "UpdateByTime");
   Preferences::SetString("LAST_MONSTER_DUNGEON_LIST", Preferences::GetString("CUR_MONSTER_DUNGEON_LIST", ""));
 }
 
@@ -393,8 +392,7 @@ void MonsterDungeonList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   if (msg == EPopupMsg::Closed && child && !sceneClosed) {
     SetActive(true);
     UpdateUserInfo();
-    StopRoutine("UpdateByTime");
-    StartRoutine(UpdateByTime(), "UpdateByTime");
+    RestartRoutine(UpdateByTime(), "UpdateByTime");
   }
   if (msg == EPopupMsg::GoToWorldMap) Close();
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
@@ -409,8 +407,7 @@ void MonsterDungeonToken::UpdateUserData(const Ref<UserInfo>& user) {
     const Ref<MasterMonster> boss = lair ? MasterTable::Instance().MasterMonster.GetOr(lair->BossID) : nullptr;
     if (!spriteAni && boss && monsterRoot) ShowBoss(*boss);
     if (IsActiveInScene()) {
-      StopRoutine("UpdateTimer");
-      StartRoutine(UpdateTimer(), "UpdateTimer");
+      RestartRoutine(UpdateTimer(), "UpdateTimer");
     }
   } else if (spriteAni) {
     CharacterManager::Instance()->TakeBack(spriteAni);
@@ -446,8 +443,7 @@ void MonsterDungeonToken::ShowBoss(const MasterMonster& boss) {
 
 void MonsterDungeonToken::OnEnable() {
   GameContentToken::OnEnable();
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine MonsterDungeonToken::UpdateTimer() {

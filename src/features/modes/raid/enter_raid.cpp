@@ -178,8 +178,7 @@ void EnterRaid::UpdateList() {
   const RaidCache& cache = RaidCache::Instance();
   empty->SetActive(cache.raidDetailInfos.Empty() && cache.globalRaidDetailInfos.Empty());
   grid->Reposition();
-  StopRoutine("WaitGetRaidListBtn");
-  StartRoutine(WaitGetRaidListBtn(), "WaitGetRaidListBtn");
+  RestartRoutine(WaitGetRaidListBtn(), "WaitGetRaidListBtn");
 }
 
 void EnterRaid::CheckUpdateList() {

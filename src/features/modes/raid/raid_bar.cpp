@@ -80,8 +80,7 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
   ShowBoss(*raid, raid->RealEndDate < now);
   ShowFighters(*raid, *user, now);
   if (IsActiveInScene()) {
-    StopRoutine("UpdateRemainTime");
-    StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
+    RestartRoutine(UpdateRemainTime(), "UpdateRemainTime");
   }
 }
 

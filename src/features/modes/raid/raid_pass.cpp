@@ -131,8 +131,7 @@ void RaidPassMenu::Init(const Ref<UserInfo>& player) {
   takeAllBtn->SetActive(due > 0);
   if (tooltip) tooltip->TOOLTIP_STRING = ScoreTooltip();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

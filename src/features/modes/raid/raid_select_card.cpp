@@ -102,8 +102,7 @@ void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerI
   UpdateSelectedCards();
   if (eventGrid) eventGrid->Apply(kMode);
   if (timer) {
-    StopRoutine("CheckTimerOver");
-    StartRoutine(CheckTimerOver(), "CheckTimerOver");
+    RestartRoutine(CheckTimerOver(), "CheckTimerOver");
   }
 }
 

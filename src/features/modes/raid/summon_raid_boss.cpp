@@ -80,8 +80,7 @@ void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
     self->SetCenter(target->GetNode());
     self->SelectBoss(target);
   });
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 // A row for each enabled level of the table, made afresh.

@@ -54,8 +54,7 @@ void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRa
     title->SetText(masterRank->GetName());
     const int number = masterRank->NumberInSeries();
     subTitle->SetText(FormatLocal("RANK_TITLE_NUM", number, Util::GetOrdinalSuffix(number)));
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 

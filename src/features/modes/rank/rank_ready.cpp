@@ -99,10 +99,8 @@ List<Handle<RankBoxUser>> RankReady::UserBoxes() const {
 }
 
 void RankReady::StartRoutines() {
-  StopRoutine("UpdateViewer");
-  StopRoutine("UpdateFreePlayTimer");
-  StartRoutine(UpdateViewer(), "UpdateViewer");
-  StartRoutine(UpdateFreePlayTimer(), "UpdateFreePlayTimer");
+  RestartRoutine(UpdateViewer(), "UpdateViewer");
+  RestartRoutine(UpdateFreePlayTimer(), "UpdateFreePlayTimer");
 }
 
 void RankReady::ChangeRankView(ERankViewState state) {

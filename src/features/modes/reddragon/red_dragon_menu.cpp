@@ -137,8 +137,7 @@ void RedDragonMenu::UpdateLimitWeekGold() {
   weekRemainGold->SetText(Format("[{0}]{1:#,##0}[-]", left > 0 ? "ffffff" : "ff0000", std::max(left, 0)));
   if (user->TakenRedDragonWeekGold > 0) {
     weekRemainGoldTimerRoot->SetActive(true);
-    StopRoutine("UpdateWeekRemainGoldTimer");
-    StartRoutine(UpdateWeekRemainGoldTimer(), "UpdateWeekRemainGoldTimer");
+    RestartRoutine(UpdateWeekRemainGoldTimer(), "UpdateWeekRemainGoldTimer");
   }
   if (left <= 0) {
     for (const Handle<Widget>& widget : baseRewardRoot->GetAllInChildren<Widget>()) widget->SetColor(kGrey);

@@ -102,8 +102,7 @@ void TrialTowerMenu::OnCreate() { waitForNextSeason->SetActive(false); }
 
 void TrialTowerMenu::OnEnable() {
   if (!info) return;
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void TrialTowerMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
@@ -120,8 +119,7 @@ void TrialTowerMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
   if (RecordIsOf(user->LastTrialTowerSeasonRecord, info)) TrialTowerRanks::ReCalcTrialTowerRank(user);
   UpdateUI();
   if (IsActiveInScene()) {
-    StopRoutine("UpdateTimer");
-    StartRoutine(UpdateTimer(), "UpdateTimer");
+    RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
 }
 
@@ -319,8 +317,7 @@ void TrialTowerToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (remainRewardNoti) {
     remainRewardNoti->SetActive(rewardWaits);
     if (rewardWaits && remainRewardNoti->IsActiveInScene()) {
-      StopRoutine("UpdateTimer");
-      StartRoutine(UpdateTimer(season), "UpdateTimer");
+      RestartRoutine(UpdateTimer(season), "UpdateTimer");
     }
   }
   // Without a running season there is no season to have played: the badge stays hidden.

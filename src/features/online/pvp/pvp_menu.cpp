@@ -126,8 +126,7 @@ void PvPToken::UpdateUserData(const Ref<UserInfo>& player) {
     if (season->BeginDate <= now && now < season->GetRealEndDate()) {
       remainRewardNoti->SetActive(false);
     } else {
-      StopRoutine("Timer");
-      if (GetNode()->IsActiveInScene()) StartRoutine(UpdateTimer(season), "Timer");
+      if (GetNode()->IsActiveInScene()) RestartRoutine(UpdateTimer(season), "Timer");
       remainRewardNoti->SetActive(!isLocked && ofSeason && !own->RewardTaken);
     }
   }

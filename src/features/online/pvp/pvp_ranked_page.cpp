@@ -307,8 +307,7 @@ std::string PvPRankedPage::GetInhibiTooltip(int count) const {
 void PvPRankedPage::UpdateMatchBtn() {
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
   if (user->GetPvPMatchPenaltyEndDate() > Now()) {
-    StopRoutine("Penalty");
-    StartRoutine(UpdatePenaltyText(), "Penalty");
+    RestartRoutine(UpdatePenaltyText(), "Penalty");
   }
 }
 

@@ -119,6 +119,5 @@ void PvPResult::Dev_ReplayResult() {
   entry->NewPvPRecord = newRec;
   myRank->Apply(oldRec);
   btns->SetActive(false);
-  StopRoutine("ShowResult");
-  StartRoutine(ShowResult(), "ShowResult");
+  RestartRoutine(ShowResult(), "ShowResult");
 }

@@ -111,8 +111,7 @@ void UIPopList::FillAndPop(const List<Value>& items, int firstSelectItemIdx, Cen
   if (targetObj) AimAtTarget(targetCam);
   if (overridePopScale >= 0) popScale = Vec3::All(overridePopScale);
   for (const auto& row : GetAllItems<UIPopupListItemBase>()) row->moveObj->SetActive(false);
-  StopRoutine("PopCards");
-  StartRoutine(PopCards(), "PopCards");
+  RestartRoutine(PopCards(), "PopCards");
 }
 
 void UIPopList::AimAtTarget(const Handle<Camera>& targetCam) {

@@ -90,8 +90,7 @@ void ContentBlocker::CheckNotice() { Require(AppServices::Get().HasFullScreenNot
 
 void ContentBlocker::CheckEventShop() {
   if (!IsActiveInScene()) return;
-  StopRoutine("WatchEventShop");
-  StartRoutine(WatchEventShop(), "WatchEventShop");
+  RestartRoutine(WatchEventShop(), "WatchEventShop");
 }
 
 Routine ContentBlocker::WatchEventShop() {

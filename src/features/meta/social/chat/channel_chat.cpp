@@ -70,10 +70,8 @@ void ChannelChat::Register(bool full) {
 
 void ChannelChat::OnEnable() {
   if (!user) return;
-  StopRoutine("UpdateTimeChatSilence");
-  StopRoutine("UpdateTime");
-  StartRoutine(UpdateTimeChatSilence(), "UpdateTimeChatSilence");
-  StartRoutine(UpdateTime(), "UpdateTime");
+  RestartRoutine(UpdateTimeChatSilence(), "UpdateTimeChatSilence");
+  RestartRoutine(UpdateTime(), "UpdateTime");
 }
 
 void ChannelChat::OnOpen() {
@@ -96,8 +94,7 @@ void ChannelChat::OnClose() {
 void ChannelChat::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
   if (!GetNode()->IsActiveInScene()) return;
-  StopRoutine("UpdateTimeChatSilence");
-  StartRoutine(UpdateTimeChatSilence(), "UpdateTimeChatSilence");
+  RestartRoutine(UpdateTimeChatSilence(), "UpdateTimeChatSilence");
 }
 
 // ---- Connection and rooms ----
@@ -205,8 +202,7 @@ void ChannelChat::OnSummitChat() {
   chatInput->SetText("");
   scrollView->SpringTo({0, 0}, 20);
   pace->Sent(now);
-  StopRoutine("DecFastChatPoint");
-  StartRoutine(pace->Drain(), "DecFastChatPoint");
+  RestartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
 void ChannelChat::SetInputOpen(bool open) { chatInput->SetInteractable(open); }
@@ -296,8 +292,7 @@ void ChannelChat::OnContextClosed() {
   }
   SetInputOpen(user && user->ChatSilence < Util::GetServerTime());
   if (GetNode()->IsActiveInScene()) {
-    StopRoutine("ClearSelection");
-    StartRoutine(ClearSelectionOnRelease(), "ClearSelection");
+    RestartRoutine(ClearSelectionOnRelease(), "ClearSelection");
   }
 }
 

@@ -62,8 +62,7 @@ void RaidUserList::UpdateLimitRaidBoxUI() {
   }
   if (user->TakenRaidRankBoxCount > 0 && limitRaidBoxTimerRoot) {
     limitRaidBoxTimerRoot->SetActive(true);
-    StopRoutine("UpdateLimitRaidBoxTimer");
-    StartRoutine(UpdateLimitRaidBoxTimer(), "UpdateLimitRaidBoxTimer");
+    RestartRoutine(UpdateLimitRaidBoxTimer(), "UpdateLimitRaidBoxTimer");
   }
 }
 
@@ -113,8 +112,7 @@ void RaidUserList::ClaimRaidReward() {
         if (!raid->RewardTakenUsers.Contains(self->user->objectId)) {
           raid->RewardTakenUsers.Add(self->user->objectId);
         }
-        self->StopRoutine("CheckTimerOver");
-        self->StartRoutine(self->CheckTimerOver(), "CheckTimerOver");
+        self->RestartRoutine(self->CheckTimerOver(), "CheckTimerOver");
         RadioStation::RaidInfoChanged(raid);
         const bool won = raid->CurrentHP <= 0;
         ClientUtil::LoadScene<RaidReward>(
@@ -124,8 +122,7 @@ void RaidUserList::ClaimRaidReward() {
 
 void ConfirmRaidRewardPopup::Init(std::function<void()> claim) {
   onClaim = std::move(claim);
-  StopRoutine("UpdateTimer");
-  StartRoutine(UpdateTimer(), "UpdateTimer");
+  RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void ConfirmRaidRewardPopup::ClaimAnyway() {

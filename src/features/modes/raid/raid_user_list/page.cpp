@@ -102,8 +102,7 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
     openMenuDesc->GetNode()->SetLocalPosition({at.x, short_ ? kDescHeightShort : kDescHeightOpen, at.z});
   }
   if (reSummonBtn) reSummonBtn->SetActive(raid->ReSummonable(now));
-  StopRoutine("CheckTimerOver");
-  StartRoutine(CheckTimerOver(), "CheckTimerOver");
+  RestartRoutine(CheckTimerOver(), "CheckTimerOver");
 }
 
 void RaidUserList::ReqOpenRaidToFriends() {

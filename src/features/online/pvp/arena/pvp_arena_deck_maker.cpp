@@ -220,8 +220,7 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
   emptyDeckDesc->SetActive(run->Deck.Empty());
   for (const Handle<Node>& effect : summonEffList) effect->SetActive(false);
   for (const Handle<Node>& effect : candidateEffs) effect->SetActive(false);
-  StopRoutine("Deal");
-  StartRoutine(DealCandidates(run), "Deal");
+  RestartRoutine(DealCandidates(run), "Deal");
   const int n = run->Deck.Count();
   if (refill) {
     dotGrid->GetNode()->SetActive(false);

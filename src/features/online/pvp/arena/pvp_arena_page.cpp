@@ -279,8 +279,7 @@ void PvPArenaPage::MatchCancel() {
 void PvPArenaPage::UpdateMatchBtn() {
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
   if (user && user->GetPvPMatchPenaltyEndDate() > Now()) {
-    StopRoutine("Penalty");
-    if (GetNode()->IsActiveInScene()) StartRoutine(UpdatePenaltyText(), "Penalty");
+    if (GetNode()->IsActiveInScene()) RestartRoutine(UpdatePenaltyText(), "Penalty");
   }
 }
 
