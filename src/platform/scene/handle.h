@@ -19,6 +19,16 @@ class HandleBase : public WeakBase {
   void* Require() const;
 };
 
+namespace handle_detail {
+
+// Whether a thing made as a T may also be a U. Never when one of them is final and no kind of the other: a node is
+// never a component.
+template <class T, class U>
+constexpr bool kMayBe =
+    std::is_base_of_v<U, T> || std::is_base_of_v<T, U> || (!std::is_final_v<T> && !std::is_final_v<U>);
+
+}  // namespace handle_detail
+
 // Refers to a node or a component, or to an interface that a component implements, without owning it. It tests false
 // and equals nullptr once that is destroyed, and `->` then throws NullError. Two handles are equal when they were made
 // for the same thing, destroyed or not.
@@ -49,11 +59,14 @@ class Handle : public HandleBase {
   // Keeps the target's own fields readable after it is destroyed.
   Ref<T> Lock() const { return *this ? Ref<T>(Get(), Owner()) : Ref<T>(); }
 
+  // A cast that can never succeed does not compile: a node finds its components with Get.
   template <class U>
+    requires handle_detail::kMayBe<T, U>
   Handle<U> As() const {  // empty when the target is not a U
     return *this ? dynamic_cast<U*>(Owner()) : nullptr;
   }
   template <class U>
+    requires handle_detail::kMayBe<T, U>
   bool Is() const {
     return *this && dynamic_cast<U*>(Owner());
   }

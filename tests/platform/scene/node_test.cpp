@@ -52,6 +52,17 @@ TEST_F(NodeTest, LookupsGoInSceneOrder) {
             (List<std::string>{"last", "mid", "hidden"}));
 }
 
+// A handle's cast that could never find its kind does not compile.
+template <class From, class To>
+constexpr bool kCasts = requires(const Handle<From>& from) {
+  from.template As<To>();
+  from.template Is<To>();
+};
+static_assert(kCasts<SceneObject, Node> && kCasts<Component, FaceProbe> && kCasts<FaceProbe, Component> &&
+              kCasts<Tintable, FaceProbe> && kCasts<Component, Tintable> && kCasts<Node, Node>);
+static_assert(!kCasts<Node, Component> && !kCasts<Node, FaceProbe> && !kCasts<Component, Node> &&
+              !kCasts<Tintable, Node>);
+
 TEST_F(NodeTest, ADestroyedNodeIsNoneAndThrows) {
   const Handle<Node> parent = Node::Create("parent");
   const Handle<FaceProbe> face = Node::Create("child", parent)->Add<FaceProbe>();
