@@ -57,6 +57,18 @@ void SortCells(const Surface& picture, int columns, int rows, UvAt&& uvAt, std::
   }
 }
 
+// What a filtered read can reach of the part of a picture from `first` along `across` and `up`, by the box around it,
+// which holds every cell's.
+Surface::Cover CoverOfPart(const Surface& picture, Vec2 first, Vec2 across, Vec2 up) {
+  Vec2 least = first;
+  Vec2 most = first;
+  for (const Vec2 corner : {first + across, first + up, first + across + up}) {
+    least = {std::min(least.x, corner.x), std::min(least.y, corner.y)};
+    most = {std::max(most.x, corner.x), std::max(most.y, corner.y)};
+  }
+  return picture.CoverBetween(least, most);
+}
+
 }  // namespace
 
 Rect SpriteRenderer::LocalRect() const {
@@ -173,7 +185,12 @@ bool MeshRenderer::DrawInCells(Canvas& canvas, const Brush& brush, const Rect& u
   const int rows = CeilToInt((up * texels).Length() / kCell);
   if (columns < kLeast || rows < kLeast) return false;
   std::vector<std::array<float, 4>> opaque, mixed;  // each cell's shares: across from and to, up from and to
-  SortCells(picture, columns, rows, uvAt, opaque, mixed);
+  // A part opaque or transparent all over is so in every cell: a picture with nothing to leave out is one cell.
+  switch (CoverOfPart(picture, first, across, up)) {
+    case Surface::Cover::Clear: return true;  // draws nothing
+    case Surface::Cover::Opaque: opaque.push_back({0, 1, 0, 1}); break;
+    case Surface::Cover::Mixed: SortCells(picture, columns, rows, uvAt, opaque, mixed); break;
+  }
   // Cells that are neither left out nor drawn without blending, as all of a picture that OpenGL draws are, only add
   // triangles to a picture drawn whole.
   if (opaque.empty() && mixed.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows)) return false;

@@ -291,3 +291,43 @@ TEST_F(DrawingTest, AQuadIsDrawnInCellsOnlyWhereThePartOfThePictureThatItShowsGa
     EXPECT_LE(LargestDifference(whole, drawn), 1) << each.what;
   }
 }
+
+// A picture with nothing to leave out is one cell: an opaque one is a single quad drawn without blending, a wholly
+// transparent one draws nothing.
+TEST_F(DrawingTest, AQuadOverAPictureOfOneCoverIsDrawnAsOneCell) {
+  Image field(512, 512);
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) std::ranges::copy(std::array{x / 2, 120, y / 2, 255}, field.At(x, y));
+  }
+  struct Case {
+    const char* what;
+    Image pixels;
+    int64_t corners;  // drawn in cells
+    bool unblended;
+  };
+  const Case cases[] = {{"opaque", field, 6, true}, {"transparent", Image(512, 512), 0, false}};
+  GlDevice& device = engine.Use<FrameRenderer>().Device();
+  device.countPixels = true;
+  for (const Case& each : cases) {
+    const Ref<Texture> texture = Texture::Blank(512, 512);
+    texture->Pixels()->Write(0, 0, each.pixels);
+    const auto shoot = [&](bool inCells) {
+      MeshRenderer::drawInCells = inCells;
+      Show(
+          R"(<MeshRenderer name="quad" quad="1.8" texture="flag" textureDetail="4" solid="false" rotation="10 20 0"/>)",
+          R"(orthographic="false")");
+      At("quad")->Get<MeshRenderer>()->material->mainTexture = texture;
+      device.counts = {};
+      Shoot();
+      return std::pair(picture, device.counts);
+    };
+    const auto [whole, wholeCounts] = shoot(false);
+    const auto [drawn, counts] = shoot(true);
+    MeshRenderer::drawInCells = true;
+    EXPECT_EQ(wholeCounts.drawnCorners, 6) << each.what;
+    EXPECT_EQ(counts.drawnCorners, each.corners) << each.what;
+    EXPECT_EQ(counts.unblendedPixels > 0, each.unblended) << each.what;
+    EXPECT_LE(LargestDifference(whole, drawn), 1) << each.what;
+  }
+  device.countPixels = false;
+}
