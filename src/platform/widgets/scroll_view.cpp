@@ -73,6 +73,11 @@ bool ScrollView::CanScroll() {
 }
 
 void ScrollView::MoveTo(Vec2 scroll) {
+  kept_ = scroll;
+  Show(scroll);
+}
+
+void ScrollView::Show(Vec2 scroll) {
   if (scroll == clipOffset) return;
   Node& node = *GetNode();
   const Vec3 shift = node.LocalRotation() * (Vec3::From(scroll - clipOffset) * node.LocalScale());
@@ -211,10 +216,15 @@ void ScrollView::BeforeChildren(const Rect& around) {
 
 bool ScrollView::AfterChildren() {
   const Rect old_content = std::exchange(content_, ContentBounds());
+  const Rect old_window = std::exchange(window_, PivotRect());
   if (!restrictWithinPanel || dragging_ || flight_) return false;
   if (at_start_) {
     const Rect range = Range();
     MoveTo(Vec2{range.x, range.y} + PivotFraction(contentPivot) * range.Size());
+  } else if (!moving_ && window_ != old_window) {
+    // A screen of another size, which may reflow the content too: held within what it can show now, the scroll that
+    // was chosen is kept for when it can be shown again.
+    Show(Clamped(kept_));
   } else if (!moving_ && content_ != old_content) {
     MoveTo(Clamped(clipOffset));
   }

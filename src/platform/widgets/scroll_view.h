@@ -68,12 +68,17 @@ class ScrollView : public Panel, public PointerListener {
 
   void OnLateFrame() override;
   void Coast(float seconds);
-  void MoveTo(Vec2 scroll);
+  void MoveTo(Vec2 scroll);  // and keeps it as the chosen scroll
+  void Show(Vec2 scroll);
   Vec2 Axes() const;
   Rect Range() const;  // of the scroll
   Vec2 Clamped(Vec2 scroll) const;
 
   Rect content_;  // as last measured
+  Rect window_;   // the same
+  // The scroll last chosen, by a finger or by code, or where new content held it. A window that grows holds what is
+  // shown within the content's ends for as long as it must, and the chosen scroll comes back when the window shrinks.
+  Vec2 kept_;
   Vec2 velocity_;
   Vec2 dragged_;  // in this frame
   std::optional<Flight> flight_;

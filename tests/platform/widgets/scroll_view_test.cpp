@@ -75,3 +75,24 @@ TEST_F(ScrollViewTest, PagesComeToRestInTheMiddle) {
     EXPECT_NEAR(PlaceOf(page).Center().x, 0, 0.01f) << pull;
   }
 }
+
+// A screen that changes size (a turned device, a resized window) may fit the whole content for a while, or reflow it:
+// what the player had scrolled to comes back once the screen is as it was.
+TEST_F(ScrollViewTest, AScrollOutlastsAScreenThatFitsTheContentForAWhile) {
+  const ScopeExit restore([] { Screen::SetSize(540, 960); });
+  std::string rows;
+  for (int row = 0; row < 6; ++row) rows += Format("<Button name='row{0}' height='200'/>", row);
+  Show("<ScrollView name='view' anchor='fill'><Column name='rows' anchor='top' gap='0'>" + rows +
+       "</Column></ScrollView>");
+  const auto scrolled = [] { return PlaceOf("row0").Top() - PlaceOf("view").Top(); };
+  Drag({0, 100}, {0, 250});  // to the middle of the 240 that it scrolls by
+  engine.StepFor(2);
+  const float kept = scrolled();
+  ASSERT_THAT(kept, testing::AllOf(testing::Gt(60), testing::Lt(180)));
+  for (auto [width, height] : {std::pair{768, 1024}, {540, 2340}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    engine.StepFrames(2);
+    if (height == 2340) EXPECT_NEAR(scrolled(), 0, 0.01f) << "all of it fits, from its top";
+  }
+  EXPECT_NEAR(scrolled(), kept, 0.01f);
+}
