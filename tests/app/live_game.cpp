@@ -13,6 +13,7 @@
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
@@ -45,6 +46,7 @@ void LiveGameTest::WaitForTheBotsDay() {
 void LiveGameTest::Launch() {
   Quit();
   Preferences::Reload();
+  CardMenu::ForgetTheRun();
   game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
   driver.emplace(game->GetEngine(), game->GetFrontEnd());
 }
