@@ -14,6 +14,9 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/meta/social/feed/news_feed_menu.h"
+#include "features/meta/social/friends/friend_menu.h"
+#include "features/meta/social/mail/mail_box_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
@@ -22,6 +25,20 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
+
+namespace {
+
+// What the game keeps from its start to its end, which a new process of the game would begin without: the lessons
+// offered once a run, and the social pages' last fetches and requests.
+void ForgetTheLastRun() {
+  CardMenu::ForgetTheRun();
+  FriendMenu::lastFetch = {};
+  MailBoxMenu::lastFetch = {};
+  SearchMenu::reqedFriend.Clear();
+  NewsFeedMenu::ForgetAll();
+}
+
+}  // namespace
 
 LiveGameTest::~LiveGameTest() {
   Quit();
@@ -46,7 +63,7 @@ void LiveGameTest::WaitForTheBotsDay() {
 void LiveGameTest::Launch() {
   Quit();
   Preferences::Reload();
-  CardMenu::ForgetTheRun();
+  ForgetTheLastRun();
   game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
   driver.emplace(game->GetEngine(), game->GetFrontEnd());
 }

@@ -28,8 +28,8 @@ class LiveGameTest : public testing::Test {
   void StartServer();
   // Until the server's bots have played their day, which they do between the game's calls.
   void WaitForTheBotsDay();
-  // Ends the game that runs, if one does, and starts a new one: a new run, which has offered nothing once a run yet, as
-  // a new process of the game would be.
+  // Ends the game that runs, if one does, and starts a new one: a new run, which has fetched and offered nothing yet,
+  // as a new process of the game would be.
   void Launch();
   // Ends the game as the system ends a killed one: nothing is reported to the server.
   void Quit();

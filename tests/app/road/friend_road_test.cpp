@@ -13,11 +13,8 @@
 // message is written; and all of it is there again after a restart.
 class FriendRoad : public ModeRoad {
  protected:
-  // A new run of the game begins with what the last one fetched forgotten.
+  // A new run of the game, which begins with what the last one fetched forgotten.
   void Relaunch() {
-    FriendMenu::lastFetch = {};
-    MailBoxMenu::lastFetch = {};
-    SearchMenu::reqedFriend.Clear();
     Launch();
     WaitForHub();
   }

@@ -26,11 +26,8 @@ class NewsFeedRoad : public ModeRoad {
     StartServer();
   }
 
-  // A new run of the game begins with what the last one fetched forgotten.
+  // A new run of the game, which begins with what the last one fetched forgotten.
   void Relaunch() {
-    NewsFeedMenu::ForgetAll();
-    FriendMenu::lastFetch = {};
-    MailBoxMenu::lastFetch = {};
     Launch();
     WaitForHub();
   }
