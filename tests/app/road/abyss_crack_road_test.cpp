@@ -74,6 +74,7 @@ class AbyssCrackRoad : public ModeRoad {
 
 TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAndTheRecordsOutlastARestart) {
   FirstStart();
+  WaitForTheBotsDay();  // their floors, summons and chat all come before the road plays
   const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
   ASSERT_TRUE(season) << "a season runs";
   SeedPlayer([&](Dict& profile) {
