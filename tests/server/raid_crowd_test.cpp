@@ -92,7 +92,13 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
                                              {"SelectedCards", List<Value>()},
                                              {"MasterTableStamp", MasterTable::Instance().TimeStamp},
                                              {"BattleSettingIndex", 0}});
-        if (!start.IsMap() || !start.Contains("BattleSeed")) break;  // the boss has fallen
+        if (!start.IsMap() || !start.Contains("BattleSeed")) {
+          // The boss has fallen. Any other answer, or none, is a fault: a fighter who stopped for it would leave the
+          // boss standing or the count short, with nothing to tell why.
+          const std::string said = start.IsMap() ? BackendProtocol::Write(start) : start.ToString();
+          if (!Text::Contains(said, "RAID_ALREADY_FINISHED")) ADD_FAILURE() << "fighter " << number << ": " << said;
+          break;
+        }
         Claimed claim{.seed = start["BattleSeed"]};
         std::thread again([&] { claim.second = CallOverTheWire(port, session, "RaidEnd", EndParams(actions)); });
         claim.first = CallOverTheWire(port, session, "RaidEnd", EndParams(actions));
