@@ -9,6 +9,7 @@
 #include "features/shop/banners.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -29,24 +30,6 @@ void ShowEventButtons(MainMenu& hub, Engine& engine, const List<Handle<Node>>& b
   for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
   hub.leftTopBtnGrid->Reposition();
   engine.StepFrames(3);
-}
-
-// Where a widget and all that it holds are seen on the screen; empty when none of it is.
-Rect SeenPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
-  Rect place;
-  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
-  for (const SeenWidget& widget : widgets.Items())
-    if (widget.node == node || widget.node->IsInside(node))
-      place = place.IsEmpty() ? widget.place : place.Union(widget.place);
-  return place;
-}
-
-// Where the widget on the node itself is seen, without what it holds; empty when it is not.
-Rect OwnPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
-  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
-  for (const SeenWidget& widget : widgets.Items())
-    if (widget.node == node) return widget.place;
-  return {};
 }
 
 }  // namespace

@@ -4,22 +4,13 @@
 #include "app/world_map/world_map.h"
 #include "features/meta/events/event_buttons.h"
 #include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/gestures/draggable_target.h"
 
 namespace {
-
-// Where a node and all that it holds are seen on the screen; empty when none of it is.
-Rect SeenPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
-  Rect place;
-  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
-  for (const SeenWidget& widget : widgets.Items())
-    if (widget.node == node || widget.node->IsInside(node))
-      place = place.IsEmpty() ? widget.place : place.Union(widget.place);
-  return place;
-}
 
 // Whether a touch on the middle of the place and on each of its corners reaches the map rather than the hub.
 bool ReachesTheMap(FrontEnd& frontEnd, const Rect& place) {
@@ -34,14 +25,6 @@ bool ReachesTheMap(FrontEnd& frontEnd, const Rect& place) {
     const Handle<Node> hit = frontEnd.HitTest(point);
     return hit && hit->IsInside(WorldMap::Instance->GetNode());
   });
-}
-
-// Where the widget on the node itself is seen, without what it holds; empty when it is not.
-Rect OwnPlace(FrontEnd& frontEnd, const Handle<Node>& node) {
-  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
-  for (const SeenWidget& widget : widgets.Items())
-    if (widget.node == node) return widget.place;
-  return {};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 #include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
@@ -72,27 +73,19 @@ TEST_F(ScreenTest, AChosenGiftsCountStandsInsideItsTile) {
   Settle();
   ASSERT_TRUE(rows[1]->selectCountLabel->IsActiveInScene());
   Shot("travellers-choice-count");
-  const auto place_of = [&](const Handle<Node>& node) {
-    Rect place;
-    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
-    for (const SeenWidget& widget : widgets.Items())
-      if (widget.node == node || widget.node->IsInside(node))
-        place = place.IsEmpty() ? widget.place : place.Union(widget.place);
-    return place;
-  };
   for (const std::string& count : {"x2", "x99"}) {
     rows[1]->selectCountLabel->SetText(count);
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
       Screen::SetSize(width, height);
       engine->StepFrames(3);
       const std::string where = count + " at " + std::to_string(width) + "x" + std::to_string(height);
-      const Rect label = place_of(rows[1]->selectCountLabel->GetNode());
-      const Rect tile = place_of(rows[1]->itembox->GetNode());
+      const Rect label = SeenPlace(*frontEnd, rows[1]->selectCountLabel->GetNode());
+      const Rect tile = SeenPlace(*frontEnd, rows[1]->itembox->GetNode());
       ASSERT_FALSE(label.IsEmpty()) << where;
       const Rect within = tile.Grown(-2, -2);  // inside the frame
       EXPECT_TRUE(within.Contains({label.Left(), label.Bottom()}) && within.Contains({label.Right(), label.Top()}))
           << where;
-      EXPECT_FALSE(label.Overlaps(place_of(rows[2]->GetNode()))) << where;
+      EXPECT_FALSE(label.Overlaps(SeenPlace(*frontEnd, rows[2]->GetNode()))) << where;
     }
   }
   Screen::SetSize(540, 960);
