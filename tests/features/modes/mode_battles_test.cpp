@@ -335,4 +335,63 @@ TEST_F(ModeBattles, EveryModesBattleIsReplayedByTheServerAsTheGamePlayedIt) {
   }
 }
 
+// The arenas' runs, on the shipped arenas: a draft of heroes between stages, and a choice to stop or go on. The screen
+// builds its engine as the resume does; the run is fought on, taking the first heroes offered, until it ends.
+class ArenaRuns : public ServiceTest {
+ protected:
+  ArenaRuns() : ServiceTest(Paths::SourceDir() + "/content") {}
+};
+
+void DraftAndFight(GameMaster& engine) {
+  for (int step = 0; step < 2000 && !engine.battleStatus->IsOver; ++step) {
+    const Ref<InGamePopupBox> box = engine.battleStatus->currentPopupBox;
+    if (const auto offer = box.As<IGPB_BigCardSelector>()) {
+      for (int slot = 0; slot < offer->data->PickCnt; ++slot) {
+        auto place = New<UserAction>("Selected", slot, box->ID);
+        place->Param3 = slot;
+        ASSERT_TRUE(engine.Action(place));
+      }
+      ASSERT_TRUE(engine.Action(New<UserAction>("Confirm", 0, box->ID)));
+    } else if (box.As<IGPB_ArenaContinue>()) {
+      ASSERT_TRUE(engine.Action(New<UserAction>("Go", 1, box->ID)));
+    } else if (!engine.IsUserAlive()) {
+      ASSERT_TRUE(engine.Action(New<UserAction>("ActBattleEnd")));
+    } else {
+      const Ref<UserAction> move = BestCombinationBot(*engine.battleStatus);
+      ASSERT_TRUE(move && engine.Action(move));
+    }
+  }
+  ASSERT_TRUE(engine.battleStatus->IsOver);
+}
+
+TEST_F(ArenaRuns, EveryArenasRunIsReplayedByTheServerAsTheGamePlayedIt) {
+  RunAsFunction([](CloudCall& call) { call.user()->LegendArenaTicket = 1; });
+  const struct {
+    std::string mod;
+    Dict params;
+  } arenas[] = {{"Arena", {{"ArenaID", 0}, {"GradeID", 0}}}, {"LegendArena", {{"LegendArenaID", 0}}}};
+  for (auto [mod, params] : arenas) {
+    SCOPED_TRACE(mod);
+    params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp);
+    const Answer started = Call(mod + "Start", params);
+    ASSERT_EQ(started.status, 200) << started.error;
+    const Ref<GameMaster> game = ResumeBattle::MakeEngine(mod, started.result["BattleSeedArena"].AsMap());
+    ASSERT_TRUE(game->Action(New<UserAction>("GameStart")));
+    DraftAndFight(*game);
+    if (HasFatalFailure()) return;
+    ASSERT_GE(game->battleStatus->turn, 1);
+
+    Dict end = ModeBattle::EndParams(*game, {});
+    for (const char* unread : {"FreeMulligan", "Rejected", "ByAd", "Quit", "ClearedStage", "CurrentStage"}) {
+      end.Remove(unread);
+    }
+    const Answer ended = Call(mod + "End", end);
+    ASSERT_EQ(ended.status, 200) << ended.error;
+    EXPECT_EQ(ended.result["Win"].To<bool>(), game->battleStatus->Clear);
+    EXPECT_EQ(ended.result["Rewards"].AsList().Count() + ended.result["DroppedRewards"].AsList().Count(),
+              game->battleStatus->takenItems.Count())
+        << "what the run took on screen";
+  }
+}
+
 }  // namespace
