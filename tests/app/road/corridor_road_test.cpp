@@ -6,6 +6,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
+#include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/modes/corridor/corridor_deck_popup.h"
 #include "features/modes/corridor/corridor_menu.h"
@@ -26,7 +27,8 @@ Ref<MasterCorridor> RunningSeason() {
   });
 }
 
-// Twelve bots have walked the first distance of the running season when the server starts.
+// Twelve bots walk the first distance of the running season when the server starts; the road waits for their day, so
+// that the season's ranking holds them before the player first opens the corridor.
 class CorridorRoad : public ModeRoad {
  protected:
   CorridorRoad() {
@@ -47,6 +49,7 @@ TEST_F(
     CorridorRoad,
     TheGuideGreetsTheFirstVisitADeckThatBreaksTheRulesIsRefusedAWinWalksOnAndPaysALossDoesNotAndTheWalkOutlastsARestart) {
   FirstStart();
+  WaitForTheBotsDay();
   const Ref<MasterCorridor> season = RunningSeason();
   ASSERT_TRUE(season) << "a season runs";
   ASSERT_GE(season->AdditionalCardCnt.Count(), 1);
@@ -140,6 +143,8 @@ TEST_F(
   driver->WaitFor("UserEventRankMenu/rankScroll");
   driver->Wait(0.5f);
   Shot("corridor-ranking");
+  const Ref<UserEventRankInfo> ranking = CorridorDungeonMenu::CorridorDungeonRankInfos();
+  EXPECT_EQ(ranking->TopInfos.Count(), bots + 1) << "the house's players, who walked first, and the player";
   ExpectNoNotYet("the corridor");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
