@@ -48,3 +48,33 @@ TEST_F(HubTest, ALessonDueAtTheEntryWaitsForTheSkipShownAgain) {
   EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
   TutorialSystem::Instance->StopTutorial();
 }
+
+// Nor while the home is on top with its buttons hidden by a screen over it that has not shown them again: its lesson
+// would wait under its cover for a touch on a button that is not there. It begins once they show.
+TEST_F(HubTest, ALessonDueOnTheHomeWaitsForTheHomesButtons) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  ASSERT_TRUE(hub->CheckGacha9Tutorial());
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  ASSERT_TRUE(hub->CheckTopPopupName("MyHome"));
+  hub->OnMessage({}, EPopupMsg::ShowMyHomeUI, {false});
+  hub->OfferFollowUpTutorial();
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the home's buttons are hidden";
+
+  hub->OnMessage({}, EPopupMsg::ShowMyHomeUI, {true});
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9")) << "offered as they show again";
+  TutorialSystem::Instance->StopTutorial();
+}
+
+// Nor while the hub's own buttons are hidden, as they are under a battle and at the boot.
+TEST_F(HubTest, ALessonDueWaitsWhileTheHubIsHidden) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  ASSERT_TRUE(hub->CheckGacha9Tutorial());
+  hub->ui->SetActive(false);
+  hub->OfferFollowUpTutorial();
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing());
+  hub->ui->SetActive(true);
+  hub->OfferFollowUpTutorial();
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}

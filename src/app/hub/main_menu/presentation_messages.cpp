@@ -152,6 +152,7 @@ bool HubMessages::OnHomeLook() {
     case ShowMyHomeUI:
       hub.showMyHomeUI += param[0].As<bool>() ? 1 : -1;  // a surplus of shows is kept: screens count on it
       home->myHomeUI->SetActive(hub.showMyHomeUI >= 0);
+      if (hub.showMyHomeUI >= 0) hub.OfferFollowUpTutorial();
       break;
     case ShowGachaReadyEff:
       home->ShowGachaReadyEff(param.GetOr(0, -1).As<int>(), param.GetOr(1).As<std::optional<List<Ref<MasterCard>>>>());
