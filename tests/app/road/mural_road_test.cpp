@@ -9,6 +9,7 @@
 #include "features/meta/events/dungeon_event_popups.h"
 #include "features/meta/events/dungeon_event_result.h"
 #include "platform/scene/scene.h"
+#include "ui/framework/rewards/item_box.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ class MuralRoad : public ModeRoad {
     ReadOn([&] { return driver->IsVisible("btnRetry"); });
   }
 
+  // The first clear's reward on the hall's result: whether it shows as taken already.
+  static bool RewardShownTaken() {
+    const Handle<DungeonEventDungeonSimpleResult> result = Scenes::Find<DungeonEventDungeonSimpleResult>();
+    return result && result->firstClearReward->acquiredImg->IsActive();
+  }
+
   void OpenMural() {
     Tap("eventDungeonEventBtnImg");
     driver->WaitUntil([] { return bool(Scenes::Find<CardCollectDungeonEventPopup>()); }, "the mural");
@@ -71,12 +78,18 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   driver->WaitFor("eventDungeon");
   Shot("mural-map");
 
-  // The first two halls are won, the second by the result's way on and cut off after its first move; each pays its
-  // tile once.
+  // The first two halls are won, the first twice through its result's retry, the second by the result's way on and
+  // cut off after its first move; each pays its tile once, and a hall won again shows its tile as taken.
   Tap("eventDungeon");
   WinTheHall();
   Shot("mural-result");
+  EXPECT_FALSE(RewardShownTaken()) << "the result shows the hall as it stood before the battle";
   ASSERT_TRUE(Mural());
+  EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
+  Tap("btnRetry");
+  WinTheHall();
+  Shot("mural-result-again");
+  EXPECT_TRUE(RewardShownTaken());
   EXPECT_EQ(Mural()->EventCardPieces, List<int>{21});
   Tap("btnNext");
   WinTheHall(true);
