@@ -88,24 +88,11 @@ std::string NamesOf(const List<Ref<Row>>& table, const List<int>& ids) {
   return NamesOf(names);
 }
 
-// The places that the writer's deck left free: each is written as its slot, with a pair keyed by the slot's number and
-// no skill. A code without pairs cannot tell them, and names a card in every place.
-List<bool> FreePlaces(const BattleSettingPacket& packet) {
-  const List<int> keys = packet.TRSkillIdxList.Keys();
-  List<bool> free;
-  for (int slot = 0; slot < packet.CardList.Count(); ++slot) {
-    free.Add(keys.Count() == packet.CardList.Count() && packet.CardList[slot] == slot && keys[slot] == slot + 1 &&
-             packet.TRSkillIdxList.GetOr(slot + 1, 0) == -1);
-  }
-  return free;
-}
-
 // The master cards that the packet names, in slot order.
 List<int> NamedCards(const BattleSettingPacket& packet) {
-  const List<bool> free = FreePlaces(packet);
   List<int> named;
   for (int slot = 0; slot < packet.CardList.Count(); ++slot) {
-    if (!free[slot]) named.Add(packet.CardList[slot]);
+    if (!packet.FreePlaces.GetOr(slot, false)) named.Add(packet.CardList[slot]);
   }
   return named;
 }
@@ -148,12 +135,11 @@ void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, Battle
   const MasterTable& tables = MasterTable::Instance();
   bs.CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
   List<int> standIns;
-  const List<bool> free = FreePlaces(packet);
   for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
     const int masterID = packet.CardList.GetOr(slot, -1);
     if (!Known(tables.MasterCard, masterID)) continue;
-    const bool named =
-        !free.GetOr(slot, false) && (packet.TRSkillIdxList.Empty() || packet.TRSkillIdxList.Contains(masterID));
+    const bool named = !packet.FreePlaces.GetOr(slot, false) &&
+                       (packet.TRSkillIdxList.Empty() || packet.TRSkillIdxList.Contains(masterID));
     const Ref<CardInfo> card = named ? FirstCardOf(owner, masterID) : nullptr;
     if (!card || bs.CardList.Contains(card->ID)) {
       standIns.Add(slot);
@@ -232,10 +218,13 @@ Ref<BattleSettingPacket> BattleSettingPacket::FromDeck(const UserInfo& user, con
   packet->Nickname = user.Nickname;
   for (const int cardID : bs.CardList) {
     const Ref<CardInfo> card = user.GetCardInfo(cardID);
+    packet->FreePlaces.Add(!card);
     if (!card) {
-      // A free place is written as its slot, and its pair under the slot's number.
+      // A free place is written as its slot, and its pair under the slot's number, which a hero of that master ID
+      // elsewhere in the deck keeps for its own skill.
       packet->CardList.Add(packet->CardList.Count());
-      packet->TRSkillIdxList.Set(packet->CardList.Count(), -1);
+      if (!packet->TRSkillIdxList.Contains(packet->CardList.Count()))
+        packet->TRSkillIdxList.Set(packet->CardList.Count(), -1);
       continue;
     }
     packet->CardList.Add(card->MasterCardID);
@@ -276,15 +265,18 @@ Ref<BattleSettingPacket> BattleSettingPacket::FromCode(const std::string& text) 
     pairStart += 2;
   }
   if (static_cast<int>(line.size()) >= pairStart + kPairLength * DECK_SLOT_COUNT) {
+    List<int> heroes;  // the master cards that a pair has named
     for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
       const int key = CodeToID(line.substr(pairStart + slot * kPairLength, 2));
       const int value = CodeToID(line.substr(pairStart + slot * kPairLength + 2, 3));
-      // This game writes the card of the slot, or for a free place the slot and its number.
+      // This game writes the card of the slot, or for a free place the slot and its number with no skill. A free
+      // place's number may be a hero's master ID too: the hero's pair holds its skill, wherever it stands.
       const int card = packet->CardList[slot];
-      if (packet->TRSkillIdxList.Contains(key) || value < -1 || (key != card && !(card == slot && key == slot + 1))) {
-        Unreadable();
-      }
-      packet->TRSkillIdxList.Add(key, value);
+      const bool free = card == slot && key == slot + 1 && value == -1;
+      if ((!free && (key != card || heroes.Contains(key))) || value < -1) Unreadable();
+      if (!free) heroes.Add(key);
+      packet->FreePlaces.Add(free);
+      if (!free || !packet->TRSkillIdxList.Contains(key)) packet->TRSkillIdxList.Set(key, value);
     }
   }
 
@@ -304,11 +296,21 @@ bool BattleSettingPacket::IsValidCode(const std::string& text) {
 }
 
 std::string BattleSettingPacket::GetCode() const {
-  // A free place's pair is keyed by its slot's number, which a card of that master ID elsewhere in the deck takes as
-  // well: such a deck has fewer pairs than places, and its code would not read back.
-  if (TRSkillIdxList.Count() != CardList.Count()) {
-    throw FormatError(Format("A deck of {0} places with {1} pairs cannot be written as a code", CardList.Count(),
-                             TRSkillIdxList.Count()));
+  // A pair for each place, in slot order: a hero's with its skill, a free place's with its slot's number. A hero named
+  // in two places would be read back as neither.
+  std::string pairs;
+  List<int> heroes;
+  for (int slot = 0; slot < CardList.Count(); ++slot) {
+    if (FreePlaces.GetOr(slot, false)) {
+      pairs += IDToCode2(slot + 1) + IDToCode3(-1);
+      continue;
+    }
+    const int card = CardList[slot];
+    if (heroes.Contains(card)) {
+      throw FormatError(Format("A deck that names the hero {0} in two places cannot be written as a code", card));
+    }
+    heroes.Add(card);
+    pairs += IDToCode2(card) + IDToCode3(TRSkillIdxList.GetOr(card, -1));
   }
   std::string code;
   for (const int id : CardList) code += IDToCode2(id);
@@ -316,8 +318,7 @@ std::string BattleSettingPacket::GetCode() const {
   for (const int id : RuneList) code += IDToCode2(id);
   for (const int id : GuildSkills) code += IDToCode2(id);
   code += IDToCode2(MythCard);
-  for (const auto& [card, skill] : TRSkillIdxList) code += IDToCode2(card) + IDToCode3(skill);
-  return code;
+  return code + pairs;
 }
 
 std::string BattleSettingPacket::GetShareText() const {
@@ -384,4 +385,5 @@ void BattleSettingPacket::Copy(const BattleSettingPacket& other) {
   GuildSkills = other.GuildSkills;
   TRSkillIdxList = other.TRSkillIdxList;
   MythCard = other.MythCard;
+  FreePlaces = other.FreePlaces;
 }

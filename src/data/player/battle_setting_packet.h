@@ -29,6 +29,9 @@ struct BattleSettingPacket : Object {
   List<int> GuildSkills;         // -1 for none
   Map<int, int> TRSkillIdxList;  // [no-reflect] master card to the master skill of its transcendence, in slot order
   int MythCard = -1;             // 0 when the preset had none
+  // By slot, the places that the writer's deck left free. Such a place is written as its slot, and its pair as the
+  // slot's number with no skill; a hero whose master ID is that number keeps its own entry in TRSkillIdxList.
+  List<bool> FreePlaces;  // [no-reflect]
 
   static const std::string& CHAR_LIST();  // the 62 digits of the code
 

@@ -198,7 +198,8 @@ void BattleSettingListPopup::CopyDeckCode() {
     Clipboard::SetText(BattleSettingPacket::FromDeck(*user, *user->BattleSetting[selectedIndex])->GetShareText());
     ToastByTheButtons(GetLocalStr("DECK_CODE_COPIED"));
   } catch (const FormatError& error) {
-    Log::Exception(error);
+    // A deck the code cannot hold, such as one hero in two places: the player is told, and nothing went wrong.
+    Log::Warning("The deck was not copied: {0}", error.what());
     ToastByTheButtons(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
   }
 }

@@ -93,21 +93,52 @@ TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneThisGameWroteIsRea
   }
 }
 
-// A free place is written as its slot and keyed by the slot's number; a hero of that master ID in another place would
-// take the same key and leave the code a pair short, which no reader takes back.
-TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckIsNotWrittenAsABrokenCode) {
+// A free place is written as its slot and keyed by the slot's number, which may be the master ID of a hero in another
+// place: the hero keeps its skill, and the code reads back with the place still free, before or after the hero.
+TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckReadsBackWithTheHerosSkill) {
   const Ref<BattleSetting> deck = Util::DeepCopy(ada->BattleSetting[0]);
   const List<int> masters = deck->CardList.Select([&](int id) { return ada->GetCardInfo(id)->MasterCardID; });
-  int clash = -1, clear = -1;  // a place whose number a hero in another place has, and one whose number none has
-  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
-    const int holder = masters.IndexOf(slot + 1);
-    if (holder >= 0 && holder != slot && clash < 0) clash = slot;
-    if (holder < 0 && clear < 0) clear = slot;
+  int free = -1;  // a place whose number is the master ID of a hero in a later place
+  for (int slot = 1; slot < DECK_SLOT_COUNT && free < 0; ++slot) {
+    if (masters.IndexOf(slot + 1) > slot) free = slot;
   }
-  ASSERT_GE(clash, 0);
+  ASSERT_GE(free, 1);
+  const int later = masters.IndexOf(free + 1);
+  deck->CardList[free] = BattleSetting::kEmptySlot;
+  for (const bool heroFirst : {false, true}) {
+    SCOPED_TRACE(heroFirst ? "the hero before the free place" : "the hero after the free place");
+    const auto written = BattleSettingPacket::FromDeck(*ada, *deck);
+    int hero = later;
+    if (heroFirst) {  // no starting deck has one, but a code may name its heroes anywhere
+      std::swap(written->CardList[0], written->CardList[hero]);
+      hero = 0;
+    }
+    written->TRSkillIdxList.Set(free + 1, 7);  // the hero's chosen skill, which the free place must not take
+    const std::string code = written->GetCode();
+    ASSERT_EQ(code.size(), 224u);
+    const auto read = BattleSettingPacket::FromCode(code);
+    EXPECT_EQ(read->GetCode(), code);
+    EXPECT_EQ(read->TRSkillIdxList.GetOr(free + 1, 0), 7);
+    EXPECT_TRUE(read->FreePlaces[free]);
+    EXPECT_FALSE(read->FreePlaces[hero]);
+    EXPECT_EQ(read->CountUnknownIDs(), 0);
+    if (heroFirst) continue;
+    // Bob's rebuilt deck has the hero in its place, and the free place a stand-in of his own.
+    const Ref<BattleSetting> mine = read->toBattleSetting(bob);
+    EXPECT_EQ(mine->CardList[hero], deck->CardList[hero] + 500);
+    EXPECT_NE(mine->CardList[free], mine->CardList[hero]);
+  }
+
+  // One hero in two places cannot be read back as either, so it is not written.
+  const auto twice = BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0]);
+  twice->CardList[1] = twice->CardList[0];
+  EXPECT_THROW(twice->GetCode(), FormatError);
+
+  int clear = -1;  // a place whose number no hero has
+  for (int slot = 0; slot < DECK_SLOT_COUNT && clear < 0; ++slot) {
+    if (!masters.Contains(slot + 1)) clear = slot;
+  }
   ASSERT_GE(clear, 0);
-  deck->CardList[clash] = BattleSetting::kEmptySlot;
-  EXPECT_THROW(BattleSettingPacket::FromDeck(*ada, *deck)->GetCode(), FormatError);
   deck->CardList = ada->BattleSetting[0]->CardList;
   deck->CardList[clear] = BattleSetting::kEmptySlot;
   const auto packet = BattleSettingPacket::FromDeck(*ada, *deck);
