@@ -113,7 +113,8 @@ TEST_F(RedDragonRoad, TheDragonKeepsItsWoundsFromBattleToBattleAndAfterARestart)
   driver->WaitUntil([] { return bool(Scenes::Find<RedDragonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("btnMenu"); });
   EXPECT_LT(Player()->RedDragonHP, wounded);
-  EXPECT_EQ(Player()->RedDragonHP, leftAfterResume);
+  // The second battle may slay it: the next dragon comes whole.
+  EXPECT_EQ(Player()->RedDragonHP, leftAfterResume > 0 ? leftAfterResume : -1);
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<RedDragonMenu>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the dragon");
