@@ -8,9 +8,11 @@ namespace {
 // A system, so that a load that was pending when its engine ended holds up no later engine.
 struct LoadState : EngineSystem {
   bool sceneLoading = false;  // not a count: the first of several loads to end clears it
+  int pending = 0;            // the loads asked for that have not ended
 };
 
-bool& SceneLoading() { return Engine::Current().Use<LoadState>().sceneLoading; }
+LoadState& State() { return Engine::Current().Use<LoadState>(); }
+bool& SceneLoading() { return State().sceneLoading; }
 
 // How a request has ended.
 struct Outcome : Object {
@@ -59,6 +61,7 @@ Ref<Outcome> Start(ScreenRequest request) {
 
   outcome->settled = false;
   SceneLoading() = true;
+  ++State().pending;
   Scenes::Load(request.sceneName, request.mode, [request, outcome](const Ref<Scene>& scene) {
     try {
       if (scene) OpenLoaded(request, scene, *outcome);
@@ -66,6 +69,7 @@ Ref<Outcome> Start(ScreenRequest request) {
       Log::Exception(error);
     }
     SceneLoading() = false;
+    --State().pending;
     outcome->settled = true;
     if (!outcome->screen && request.failCallback) request.failCallback();
   });
@@ -83,5 +87,6 @@ Routine OpenScreenAndWait(ScreenRequest request, Callback onFinish) {
 }
 
 bool IsSceneLoading() { return SceneLoading(); }
+bool IsAnySceneLoading() { return State().pending > 0; }
 
 }  // namespace ClientUtil

@@ -57,5 +57,8 @@ Routine LoadSceneAndWait(std::string strName, std::type_identity_t<ScreenCallbac
 
 // From a request until the next screen has been filled.
 bool IsSceneLoading();
+// While any screen asked for has not yet been filled, however many were asked for at once. IsSceneLoading's flag is
+// cleared by the first of them to come, while the others are still on their way.
+bool IsAnySceneLoading();
 
 }  // namespace ClientUtil

@@ -27,6 +27,36 @@ TEST_F(HubTest, ALessonDueWhenAScreenClosesWaitsForAScreenStillLoading) {
   TutorialSystem::Instance->StopTutorial();
 }
 
+// Nor while a screen is on its way that was asked for while another was loading: the first to come cleared the flag
+// that a single screen keeps, and the lesson began under the second, which hid the buttons it points at.
+TEST_F(HubTest, ALessonDueWaitsForEveryScreenOnItsWayNotOnlyTheFirstToCome) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  ASSERT_TRUE(hub->CheckGacha9Tutorial());
+  Handle<ScenePopupController> first, social;
+  ClientUtil::LoadScene<ScenePopupController>(
+      "Credit",
+      [&](Handle<ScenePopupController> screen) {
+        first = screen;
+        ClientUtil::LoadScene<ScenePopupController>(
+            "SocialMenu", [&](Handle<ScenePopupController> menu) { social = menu; }, hub);
+      },
+      hub);
+  for (int frame = 0; frame < 10 && !first; ++frame) engine->StepFrames(1);
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(social) << "the second screen comes a frame after the first";
+  first->Close();
+  hub->OfferFollowUpTutorial();
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the social menu is on its way";
+  engine->StepFor(1);
+  ASSERT_TRUE(social);
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "no lesson under the social menu";
+
+  social->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}
+
 // So too at the entry, which shows again the end of a skip cut off before it. Before, the lesson began at once and
 // pointed at a button under the skip's screen, whose touches its cover took: the lesson waited for that screen to
 // close, for good, and so again after every restart, since the skip's end stayed unanswered.

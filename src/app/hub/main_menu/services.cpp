@@ -161,10 +161,11 @@ void MainMenu::OpenByName(const std::string& scene, const std::string& method, L
 }
 
 // A screen open or still loading over the hub covers the buttons a lesson points at, and the lesson's cover takes every
-// touch, that screen's own too: the lesson waits for it to close. So too while the hub's buttons, or the home's that
+// touch, that screen's own too: the lesson waits for it to close. Any screen still loading, even when another that was
+// asked for with it has come. So too while the hub's buttons, or the home's that
 // its lessons point at, are hidden: the home shows its own again after the screen that hid them, and offers it then.
 void MainMenu::OfferFollowUpTutorial() {
-  if (!ready || TutorialSystem::IsAnyShowing() || ClientUtil::IsSceneLoading() || !ui->IsActiveInScene()) return;
+  if (!ready || TutorialSystem::IsAnyShowing() || ClientUtil::IsAnySceneLoading() || !ui->IsActiveInScene()) return;
   if (GetPopups().Empty() || (CheckTopPopupName("MyHome") && myHome->myHomeUI->IsActiveInScene())) {
     StartFollowUpTutorial();
   }
