@@ -4,4 +4,6 @@
 
 void TutorialBlocker::OnCreate() { oriSpeed = typer->charsPerSecond; }
 
+void TutorialBlocker::OnEnable() { Input::CancelPress(); }
+
 void TutorialBlocker::OnPress(bool down) { typer->charsPerSecond = down ? kPressedSpeed : oriSpeed; }

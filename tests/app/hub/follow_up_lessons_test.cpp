@@ -108,3 +108,20 @@ TEST_F(HubTest, ALessonDueWaitsWhileTheHubIsHidden) {
   EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
   TutorialSystem::Instance->StopTutorial();
 }
+
+// A press that came down on a hub button before a lesson's cover came up is let go under the cover: it opens nothing.
+// Before, the mail button's press opened the social menu over the buttons that the lesson points at, and the lesson
+// waited under its cover for good.
+TEST_F(HubTest, APressHeldAsALessonBeginsEndsWithoutAClick) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  driver->Grab("mail");
+  engine->StepFor(0.3f);
+  hub->OfferFollowUpTutorial();
+  ASSERT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  driver->LetGo();
+  engine->StepFor(2);
+  EXPECT_TRUE(hub->GetPopups().Empty()) << hub->GetTop()->GetName() << " opened under the lesson";
+  driver->Tap("summon");
+  driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaMenu"); }, "the summons that the lesson leads to");
+  TutorialSystem::Instance->StopTutorial();
+}
