@@ -170,7 +170,8 @@ void BattleSettingListPopup::ShareDeckCode() {
     ShareManager::Instance()->OnShare(GetLocalStr("SHARETITLE_BATTLESETTING_CODE"),
                                       GetLocalStr("SHARETITLE_BATTLESETTING_CODE"), text);
   } catch (const FormatError& error) {
-    Log::Exception(error);
+    // As with a copy: a deck the code cannot hold is the player's to hear of, not a fault of the game.
+    Log::Warning("The deck was not shared: {0}", error.what());
     Toast(GetLocalStr("DECK_CODE_NOT_WRITABLE"));
   }
 }

@@ -15,6 +15,7 @@
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "platform/device/app_folders.h"
+#include "platform/device/outside_services.h"
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
@@ -68,6 +69,33 @@ TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCann
   const Image picture = DecodeImage(File::Read(path));
   EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(556, 600));
   EXPECT_GT(picture.At(2, 2)[2], 20) << "the backdrop, not black, fills the corners";
+}
+
+// A deck with one hero in two places has no code: whether the device shares the text or copies it, and from either
+// button, the player is told so, and nothing is logged as gone wrong.
+TEST_F(DeckScreens, ADeckThatNoCodeCanHoldIsNeitherSharedNorCopiedAndOnlyTheToastSaysSo) {
+  struct Silent : ShareSheet {
+    int shared = 0;
+    void ShareText(const std::string&, const std::string&) override { ++shared; }
+    void ShareFile(const std::string&, const std::string&) override { ++shared; }
+  };
+  const auto sheet = std::make_shared<Silent>();
+  user->BattleSetting[0]->CardList[1] = user->BattleSetting[0]->CardList[0];
+  Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, "DECK_TEST"); });
+  for (const bool hasSheet : {false, true}) {
+    OutsideServices::Get().shareSheet = hasSheet ? sheet : nullptr;
+    for (const bool fromMenu : {true, false}) {
+      SCOPED_TRACE(Format("share sheet {0}, {1}", hasSheet, fromMenu ? "menu" : "copy button"));
+      hub->toasts.Clear();
+      if (fromMenu) driver->Tap("more");
+      driver->Tap(fromMenu ? "share" : "copyCode");
+      Settle();
+      EXPECT_EQ(hub->toasts, List<std::string>{ClientUtil::GetLocalStr("DECK_CODE_NOT_WRITABLE")});
+      EXPECT_TRUE(TakeErrors().Empty());
+    }
+  }
+  OutsideServices::Get().shareSheet = nullptr;
+  EXPECT_EQ(sheet->shared, 0);
 }
 
 TEST_F(DeckScreens, AnotherPlayersDeckIsCopiedForAPaste) {
