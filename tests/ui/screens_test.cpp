@@ -59,8 +59,25 @@ TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
     Settle();
     EXPECT_FALSE(wait.IsRunning()) << scene;
     EXPECT_FALSE(ClientUtil::IsSceneLoading()) << scene;
+    EXPECT_FALSE(ClientUtil::IsAnySceneLoading()) << scene;
   }
   EXPECT_EQ(TakeErrors().Count(), 2);
+  // Nor a scene without the controller asked for, which asks for another as it comes: the flag is the first's.
+  bool came = false;
+  ClientUtil::LoadScene<OkPopupBox>(
+      "Layered",
+      [&](auto) {
+        came = true;
+        ClientUtil::LoadScene("Layered", {}, hub);
+      },
+      hub);
+  for (int frame = 0; frame < 10 && !came; ++frame) engine->StepFrames(1);
+  ASSERT_TRUE(came);
+  EXPECT_FALSE(ClientUtil::IsSceneLoading()) << "cleared by the first to come";
+  EXPECT_TRUE(ClientUtil::IsAnySceneLoading()) << "the second is on its way";
+  Settle();
+  EXPECT_FALSE(ClientUtil::IsAnySceneLoading());
+  EXPECT_EQ(TakeErrors().Count(), 1);
   EXPECT_THAT(TakeNotYetRequests().Items(), ElementsAre("the screen Missing"));
 }
 
@@ -90,6 +107,7 @@ TEST_F(ScreenTest, AScreenAskedForByOneThatClosedWhileItLoadedIsNotOpened) {
     EXPECT_EQ(failed, asksAndCloses ? 1 : 0) << asksAndCloses;
     EXPECT_EQ(static_cast<bool>(Scenes::Find<OkPopupBox>()), !asksAndCloses) << asksAndCloses;
     EXPECT_FALSE(ClientUtil::IsSceneLoading());
+    EXPECT_FALSE(ClientUtil::IsAnySceneLoading());
     if (!asksAndCloses) Scenes::Find<OkPopupBox>()->Close();
     if (!asker->sceneClosed) asker->Close();
     Settle();
