@@ -216,11 +216,13 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
   result->CardDeckName = replaced->CardDeckName;
   result->CardBackID = replaced->CardBackID;
 
-  // The heroes of the code that stay out are shown in their places as cards the player does not have.
+  // The heroes of the code that stay out are shown in their places as cards the player does not have. A place that
+  // the writer left free holds its slot's number, which is no hero of the code.
   Map<int, Ref<CardInfo>> missing;
   for (int slot = 0; slot < result->CardList.Count(); ++slot) {
     const int masterID = bsp->CardList.GetOr(slot, -1);
-    if (result->CardList[slot] < 0 && FindByID(MasterTable::Instance().MasterCard, masterID)) {
+    if (result->CardList[slot] < 0 && !bsp->FreePlaces.GetOr(slot, false) &&
+        FindByID(MasterTable::Instance().MasterCard, masterID)) {
       missing.Set(slot, CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, masterID, 1, 0));
     }
   }

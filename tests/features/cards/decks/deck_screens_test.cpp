@@ -9,6 +9,7 @@
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
+#include "data/player/deck_slots.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/battle_setting_selector_popup.h"
@@ -28,6 +29,8 @@
 #include "ui/framework/popup_controller.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/decks/battle_setting_picker.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
 #include "ui/widgets/decks/deck_pictures.h"
 #include "ui/widgets/decks/mastery_viewer.h"
 
@@ -96,6 +99,30 @@ TEST_F(DeckScreens, ADeckThatNoCodeCanHoldIsNeitherSharedNorCopiedAndOnlyTheToas
   }
   OutsideServices::Get().shareSheet = nullptr;
   EXPECT_EQ(sheet->shared, 0);
+}
+
+// Before a code is saved, a hero of it that the player lacks and nothing of theirs can stand in for is shown in its
+// place as a card they do not have. A place the writer left free names no hero, though it is written as its slot's
+// number, the master ID of some hero: it stays free, with no such card.
+TEST_F(DeckScreens, ThePasteConfirmationShowsTheHeroesLackedButNoHeroInAPlaceLeftFree) {
+  const int free = 3;
+  const int lacked = 12;
+  const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[0]);
+  const int lackedMaster = user->GetCardInfo(deck->CardList[lacked])->MasterCardID;
+  deck->CardList[free] = BattleSetting::kEmptySlot;
+  const auto packet = BattleSettingPacket::FromDeck(*user, *deck);
+  ASSERT_TRUE(FindByID(MasterTable::Instance().MasterCard, packet->CardList[free]));
+
+  const Ref<UserInfo> bob = MakeNewPlayer("bob");
+  bob->allCards.RemoveAll([](const Ref<CardInfo>& card) {
+    return FitsSlot(*card, free, card->GetCurTrSkillIdx()) || FitsSlot(*card, lacked, card->GetCurTrSkillIdx());
+  });
+  const auto popup = Open<ReqSaveBattleSettingPopup>("ReqSaveBattleSettingPopup",
+                                                     [&](auto opened) { opened->Apply(packet, bob, 0, {}); });
+  const Map<int, Ref<CardInfo>>& shown = popup->bsv->cardListViewer->freePlaceCards;
+  EXPECT_EQ(shown.Keys(), List<int>{lacked});
+  ASSERT_TRUE(shown.Contains(lacked));
+  EXPECT_EQ(shown.GetOr(lacked, nullptr)->MasterCardID, lackedMaster);
 }
 
 TEST_F(DeckScreens, AnotherPlayersDeckIsCopiedForAPaste) {
