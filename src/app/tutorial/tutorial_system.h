@@ -128,6 +128,8 @@ class TutorialSystem : public Component, public IEventListener {
 
   Routine StartTutorialStep(int groupID);
   Routine CallStepFunction(Ref<TutorialStep> step);
+  Ref<TutorialStep> NextStepOfGroup() const;  // the one after the step playing, none after the last
+  Routine EndUnfinished();                    // stops the lesson without the mark of its last step: it is offered again
   // Whether one of these objects stands on a bar of the hub that is not in its place.
   bool OnHubBarsAway(const List<std::string>& paths) const;
   Handle<GameView> Battle() const;

@@ -125,3 +125,32 @@ TEST_F(HubTest, APressHeldAsALessonBeginsEndsWithoutAClick) {
   driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaMenu"); }, "the summons that the lesson leads to");
   TutorialSystem::Instance->StopTutorial();
 }
+
+// A lesson that points at a hub button hidden by a screen that came over the hub all the same ends, unmarked, and is
+// offered again once that screen has closed. Before, it went on to wait for the screen that the button opens, which
+// could not come, under its cover that took every touch, the covering screen's own too.
+TEST_F(HubTest, ALessonWhoseButtonAScreenHidesEndsAndIsOfferedAgain) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  List<std::string> warnings;
+  const Log::Listener listener([&](const LogEntry& entry) {
+    if (entry.level == LogLevel::Warning) warnings.Add(entry.message);
+  });
+  const Handle<ScenePopupController> social = OpenScreen("SocialMenu", false);
+  engine->StepFor(1);
+  TutorialSystem::Instance->StartTutorial("Gacha9");  // as a start that the social menu overtook
+  engine->StepFor(2);
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << TutorialSystem::Instance->NowPlaying();
+  EXPECT_TRUE(
+      warnings.Any([](const std::string& said) { return Text::Contains(said, "summon is not there to open"); }));
+  EXPECT_TRUE(std::exchange(log.entries, {}).All([](const LogEntry& entry) {
+    return Text::Contains(entry.message, "(summon)");  // not found, under the social menu
+  }));
+
+  driver->Back();
+  driver->WaitUntil([&] { return !social; }, "the social menu closed by the player");
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  engine->StepFor(2);
+  driver->Tap("summon");
+  driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaMenu"); }, "the summons that the lesson leads to");
+  TutorialSystem::Instance->StopTutorial();
+}
