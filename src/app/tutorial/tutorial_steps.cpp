@@ -175,9 +175,10 @@ Routine TutorialSystem::WaitButtonClick(std::string path) {
   }
   if (!button || !button->IsEnabled() || !button->IsInteractable()) {
     // A lesson whose next step waits for the screen that this button opens would wait for it for good, under a cover
-    // that takes every touch, as it did under a screen that had come over the hub and hidden the button.
+    // that takes every touch, as it did under a screen that had come over the hub and hidden the button. When that
+    // screen is on top already, the lesson goes on there.
     const Ref<TutorialStep> next = NextStepOfGroup();
-    if (next && next->Func == "WaitTopPopup") {
+    if (next && next->Func == "WaitTopPopup" && !IsTopPopupOneOf(next->FuncParam)) {
       Log::Warning("The lesson of group {0} ends: {1} is not there to open {2}", curGroupID, path, next->FuncParam);
       co_await EndUnfinished();
     }
@@ -265,7 +266,7 @@ Routine TutorialSystem::SetCardPageIndex(std::string page) {
 // ---- Screens ----
 
 Routine TutorialSystem::WaitTopPopup(std::string names) {
-  co_await Until([this, names] { return mainMenu && Text::Contains(names, mainMenu->GetTop()->GetName()); });
+  co_await Until([this, names] { return IsTopPopupOneOf(names); });
 }
 
 Routine TutorialSystem::WaitForFindObject(std::string path) {
@@ -450,24 +451,6 @@ Routine TutorialSystem::DeleteLocalPrefs(std::string key) {
 }
 
 // The linked group runs on in the same battle, at the same speed; the stop ends this step too.
-Ref<TutorialStep> TutorialSystem::NextStepOfGroup() const {
-  bool passed = false;
-  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
-    if (!step || !step->Enabled || step->GroupID != curGroupID) continue;
-    if (passed) return step;
-    passed = step == curStep;
-  }
-  return nullptr;
-}
-
-// The stop comes from outside the routine that it ends.
-Routine TutorialSystem::EndUnfinished() {
-  MainQueue::Post([self = Handle<TutorialSystem>(this), step = curStep] {
-    if (self && self->IsShowing() && self->curStep == step) self->StopTutorial();
-  });
-  co_await Until([] { return false; });
-}
-
 Routine TutorialSystem::LinkTutorialGroup(std::string group) {
   const std::optional<int> id = Text::TryParseInt(Text::Trim(group));
   if (!id) co_return Log::Error("Invalid parameter (LinkTutorialGroup - {0})", group);

@@ -11,6 +11,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/scene/clip.h"
+#include "platform/scene/main_queue.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
@@ -254,6 +255,7 @@ void TutorialSystem::TweenBlackAlpha(float alpha, float time, float delay) {
 }
 
 void TutorialSystem::StopTutorial() {
+  ++stops;
   if (IsShowing() && typeEff->IsTyping()) typeEff->Finish();  // which ends its sound
   root->SetActive(false);
   StopAllRoutines();
@@ -287,10 +289,33 @@ void TutorialSystem::StopTutorial() {
   waitMailFetch = false;
 }
 
+Ref<TutorialStep> TutorialSystem::NextStepOfGroup() const {
+  bool passed = false;
+  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
+    if (!step || !step->Enabled || step->GroupID != curGroupID) continue;
+    if (passed) return step;
+    passed = step == curStep;
+  }
+  return nullptr;
+}
+
+// The stop comes from outside the routine that it ends. It spares a lesson started before it comes, even the same one
+// standing on the same step again: the runner has stopped since.
+Routine TutorialSystem::EndUnfinished() {
+  MainQueue::Post([self = Handle<TutorialSystem>(this), stops = stops] {
+    if (self && self->stops == stops) self->StopTutorial();
+  });
+  co_await Until([] { return false; });
+}
+
 // The diary, or a screen that it opened over the hub, such as the myth trail or a reward it pays.
 bool TutorialSystem::IsDiaryOpen() const {
   const Handle<SlidePanelMenu> diary = mainMenu ? mainMenu->diaryMenu : Handle<SlidePanelMenu>();
   return diary && (diary->slider->IsOpen() || diary->ExistPopup());
+}
+
+bool TutorialSystem::IsTopPopupOneOf(const std::string& names) const {
+  return mainMenu && Text::Contains(names, mainMenu->GetTop()->GetName());
 }
 
 void TutorialSystem::RestoreHub() {

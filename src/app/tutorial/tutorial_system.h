@@ -130,6 +130,7 @@ class TutorialSystem : public Component, public IEventListener {
   Routine CallStepFunction(Ref<TutorialStep> step);
   Ref<TutorialStep> NextStepOfGroup() const;  // the one after the step playing, none after the last
   Routine EndUnfinished();                    // stops the lesson without the mark of its last step: it is offered again
+  bool IsTopPopupOneOf(const std::string& names) const;  // the hub's top screen, by a name among these
   // Whether one of these objects stands on a bar of the hub that is not in its place.
   bool OnHubBarsAway(const List<std::string>& paths) const;
   Handle<GameView> Battle() const;
@@ -240,6 +241,7 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<MainMenu> mainMenu;
   int curGroupID = -1;
   Ref<TutorialStep> curStep;
+  int stops = 0;  // every start stops first: a lesson begun since a stop was asked for is another
   float oriTypeEffSpeed = 0;
   std::vector<TutorialPanel> firstPanels;
   List<Ref<HighlightHelper>> highlightObjs;

@@ -154,3 +154,47 @@ TEST_F(HubTest, ALessonWhoseButtonAScreenHidesEndsAndIsOfferedAgain) {
   driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaMenu"); }, "the summons that the lesson leads to");
   TutorialSystem::Instance->StopTutorial();
 }
+
+// Such a lesson over the very screen that its button opens goes on there, past a tap on its words, as over any button
+// that is not there: its next step waits for a screen that is already on top. Before, it ended all the same, and began
+// again only once the player had left the summons.
+TEST_F(HubTest, ALessonOverTheScreenItsButtonOpensGoesOnThere) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  driver->Tap("summon");
+  driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaMenu"); }, "the summons");
+  TutorialSystem::Instance->StartTutorial("Gacha9");  // as a start that the summons overtook
+  driver->WaitFor("next");
+  ASSERT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  driver->Tap("blocker");
+  driver->WaitUntil([] { return !!TutorialSystem::Instance->highlightRoot->GetNode()->FindDeep("heroSummon"); },
+                    "the lesson to point at the hero summon");
+  driver->Wait(0.3f);
+  EXPECT_TRUE(std::exchange(log.entries, {}).All([](const LogEntry& entry) {
+    return Text::Contains(entry.message, "(summon)");  // not found, under the summons
+  }));
+  driver->Tap("heroSummon/button");
+  driver->WaitUntil([&] { return hub->CheckTopPopupName("GachaDetailMenu"); }, "the hero summon the lesson leads to");
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}
+
+// The stop of a lesson that ended so hits no lesson started after it, not even the same one started again before that
+// stop came, on the same step: that one plays on, to end, if it must, at its own button.
+TEST_F(HubTest, TheEndOfALessonSparesTheSameLessonStartedAgainBeforeIt) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  int ends = 0;
+  const Log::Listener listener([&](const LogEntry& entry) {
+    if (entry.level == LogLevel::Warning && Text::Contains(entry.message, "is not there to open")) ++ends;
+  });
+  OpenScreen("SocialMenu", false);
+  engine->StepFor(1);
+  TutorialSystem::Instance->StartTutorial("Gacha9");
+  for (int frame = 0; frame < 600 && ends == 0; ++frame) engine->StepFrames(1);
+  ASSERT_EQ(ends, 1);
+  TutorialSystem::Instance->StartTutorial("Gacha9");  // in the frame of the first one's end
+  engine->StepFrames(2);
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9")) << "stopped by the end of the one it replaced";
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the end of the second at its own button");
+  EXPECT_EQ(ends, 2);
+  log.entries.Clear();  // the button not found, by each of them
+}
