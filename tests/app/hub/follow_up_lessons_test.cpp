@@ -198,3 +198,21 @@ TEST_F(HubTest, TheEndOfALessonSparesTheSameLessonStartedAgainBeforeIt) {
   EXPECT_EQ(ends, 2);
   log.entries.Clear();  // the button not found, by each of them
 }
+
+// A screen that sends the player to the social feed closes with the screens over the hub before the feed comes: no
+// lesson may begin in that moment, under the feed that is coming. Before, the closes offered the lesson before the
+// feed was asked for; the feed then hid its button.
+TEST_F(HubTest, NoLessonBeginsAsAScreenSendsThePlayerToTheSocialFeed) {
+  user->EasterEggRewardHistory.Remove("Tutorial_Gacha9");
+  const Handle<ScenePopupController> station = OpenScreen("Closing");
+  engine->StepFor(1);
+  station->SendToFather(EPopupMsg::OpenNewsFeedPopup);
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << TutorialSystem::Instance->NowPlaying();
+  driver->WaitUntil([&] { return hub->CheckTopPopupName("SocialMenu"); }, "the social feed");
+  EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << TutorialSystem::Instance->NowPlaying();
+
+  driver->Back();
+  driver->WaitUntil([&] { return hub->GetPopups().Empty(); }, "the social feed closed by the player");
+  EXPECT_TRUE(TutorialSystem::Instance->IsShowing("Gacha9"));
+  TutorialSystem::Instance->StopTutorial();
+}

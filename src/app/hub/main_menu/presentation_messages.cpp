@@ -273,10 +273,12 @@ bool HubMessages::OnCompany() {
       if (hub.IsHomeOpen()) hub.myHome->ReqClose();
       break;
     case OpenNewsFeedPopup: {
-      const List<Handle<IPopup>>& open = hub.GetPopups();
+      // The feed is asked for first: the screens closing now would otherwise offer a lesson to the hub, which the
+      // feed would then cover.
+      const List<Handle<IPopup>> open = hub.GetPopups();
       const int first = open.FindIndex([](const Handle<IPopup>& popup) { return popup->GetName() == "MyHome"; }) + 1;
-      hub.CloseNewestFirst(open.GetRange(first, open.Count() - first));
       hub.OpenNewsFeedMenu();
+      hub.CloseNewestFirst(open.GetRange(first, open.Count() - first));
       break;
     }
     case ActivateWorldMapNPCFunc: ActivateNPC(param[0].ToString()); break;
