@@ -220,7 +220,7 @@ void EquipMenu::OnSaved(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
   if (!result.Succeeded()) {
     closeAfterSave = false;
-    if (!sceneClosed) Toast(RefusalText(result));
+    Toast(RefusalText(result));  // a screen already gone tells it through the one below
     return;
   }
   user->BattleSetting[battleSettingIndex]->EquippedItems = editing;
@@ -352,9 +352,12 @@ void EquipMenu::ReqClose() {
   Close();
 }
 
+// The back button saves first and closes once the server kept the deck; a screen closed from elsewhere (a match
+// that starts, the feed) sends its edit as it goes, and the answer still reaches the player's deck.
 void EquipMenu::Close() {
   if (sceneClosed) return;
   ScenePopupController::Close();
+  if (IsChanged() && !saving) Save();
   if (IsUsable()) Send(EPopupMsg::ClearNewEquipNoti);
   Send(EPopupMsg::TopBarUserStat, {"Hide"});
   Send(EPopupMsg::ShowGachaBroadcaster, {true});

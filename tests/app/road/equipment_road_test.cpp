@@ -69,6 +69,7 @@ class EquipmentRoad : public ModeRoad {
   void PutsOnTheWoollyHat();
   void DrawsAnAbilityForTheRod();
   void LeavesAndSavesTheDeck();
+  void LeavesForTheFeedFromTheHub();
   void FindsTheDeckDressedAfterARestart();
   void FightsInItAll();
 
@@ -236,6 +237,14 @@ void EquipmentRoad::LeavesAndSavesTheDeck() {
   driver->WaitUntil([] { return !Scenes::Find<EquipMenu>(); }, "the screen to close");
 }
 
+// A screen that leads to the feed asks the hub for it, and the hub closes every screen over the home on its way there:
+// the deck is sent all the same. The equipment screen covers the top bar, so the ask is made as such a screen would.
+void EquipmentRoad::LeavesForTheFeedFromTheHub() {
+  Scenes::Find<EquipMenu>()->Send(EPopupMsg::OpenNewsFeedPopup);
+  driver->WaitUntil([] { return !Scenes::Find<EquipMenu>(); }, "the screen closed by the hub");
+  driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
+}
+
 void EquipmentRoad::FindsTheDeckDressedAfterARestart() {
   Launch();
   WaitForHub();
@@ -296,4 +305,14 @@ TEST_F(EquipmentRoad, ACloakIsPutOnAndTheStaffUpgradedComposedAndGivenAnAbilityB
   LeavesAndSavesTheDeck();
   FindsTheDeckDressedAfterARestart();
   ASSERT_NO_FATAL_FAILURE(FightsInItAll());
+}
+
+TEST_F(EquipmentRoad, ACloakPutOnIsSavedWhenTheHubClosesTheScreenOnTheWayToTheFeed) {
+  ASSERT_NO_FATAL_FAILURE(StartsWithASeededCloakAndScrolls());
+  OpensTheEquipmentFromTheHome();
+  PutsOnTheCloakAsTheLessonAsks();
+  LeavesForTheFeedFromTheHub();
+  Launch();
+  WaitForHub();
+  EXPECT_EQ(Worn()[2], kCloak);
 }

@@ -222,6 +222,37 @@ TEST_F(ScreenTest, ASavedDeckOfSevenCountsItsLowestTierTowardsItsAchievement) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A screen closed from elsewhere (the hub starting a match, the feed) sends a changed deck as it goes, once, and an
+// unchanged one not at all; a refusal still reaches the player, and the deck stays as the server holds it.
+TEST_F(ScreenTest, AnEquipmentScreenClosedFromElsewhereSendsItsChangedDeckOnceAndTellsARefusal) {
+  Own(user, "staff", kHazelStaff);
+  const std::string refusal = "INVALID_EQUIPMENT";
+  for (const bool refused : {false, true}) {
+    user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
+    hub->toasts.Clear();
+    auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+    offline->calls.Clear();
+    menu->Close();
+    Settle();
+    EXPECT_TRUE(offline->calls.Empty()) << "nothing changed";
+
+    menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+    menu->Equip("staff", 0);
+    offline->calls.Clear();
+    menu->Close();
+    Settle();
+    ASSERT_EQ(offline->calls.Count(), 1) << refused;
+    EXPECT_EQ(offline->calls[0].function, "SaveEquipmentSetting");
+    CloudResult answer;
+    answer.reply = Dict{{"ErrNo", refused ? refusal : "0"}};
+    offline->calls[0].finish(answer);
+    Settle();
+    EXPECT_EQ(user->BattleSetting[0]->EquippedItems[0], refused ? "" : "staff");
+    EXPECT_EQ(hub->toasts.Contains(ClientUtil::GetLocalStr(refusal)), refused);
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // The enchant costs of one level show at every level, the top one too, where only the button is off; a shortage of
 // scrolls reads in red.
 TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaidAndBelowTheTop) {
