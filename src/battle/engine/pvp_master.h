@@ -47,8 +47,9 @@ struct PvPMaster : Object {
   // Reads one engine's message tree into `node` and returns what must be relayed to the other engine.
   List<Ref<struct MiddleManAction>> HandleMessage(const Ref<PvPMessage>& node, const Ref<GameMessage>& message);
   Ref<PvPMessage> MiddleManAction(const Ref<struct MiddleManAction>& relay);
+  // The engine of that player; master2's for anyone else.
+  Ref<GMPvP> EngineOf(const std::string& userId) const;
 
  private:
-  Ref<GMPvP> EngineOf(const std::string& userId) const;
   std::string OpponentOf(const std::string& userId) const;
 };

@@ -82,6 +82,8 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
   return {std::move(read), std::move(text)};
 }
 
+}  // namespace
+
 // `continues` loses the one that a "Resurrect" uses. Going back in time may drop one from the log, so any will do.
 std::optional<std::string> FindForgery(const GameMaster& engine, const UserAction& action, List<int>& continues) {
   if (std::ranges::find(kVerbsNoPlayerHas, action.Action) != std::end(kVerbsNoPlayerHas)) return "a forbidden verb";
@@ -93,8 +95,6 @@ std::optional<std::string> FindForgery(const GameMaster& engine, const UserActio
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 Ref<GameMaster> MakeStandardEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateBattleStatusOfOwnSeed(Util::RecordFrom<BattleSeed>(seed)));

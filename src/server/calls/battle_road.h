@@ -103,6 +103,10 @@ enum class ClaimedWin { Checked, NotChecked };
 FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine = MakeStandardEngine,
                             ClaimedWin claimedWin = ClaimedWin::Checked);
 
+// Why an honest game cannot have sent this action to its engine, if it cannot: a verb of tests and lessons, an end
+// that claims a win, a second start, a continue that was not granted (`continues`, which loses the one it uses). A
+// live match's referee asks it of every action a player sends, with no continues.
+std::optional<std::string> FindForgery(const GameMaster& engine, const UserAction& action, List<int>& continues);
 // Plays a log on a fresh engine. Gives the reason why an honest game cannot have made it, if there is one.
 std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<UserAction>>& log, List<int> continues);
 // The verbs of tests and lessons, which no player's log may hold.

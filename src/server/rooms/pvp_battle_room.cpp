@@ -12,13 +12,11 @@
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
 #include "data/player/user_info.h"
+#include "server/calls/battle_road.h"
 
 namespace {
 
 using Code = PvPMaster::EPvPMessage;
-
-// The room plays these itself: the start, and the pass of a turn that ran out. The rest are the engines' own.
-constexpr std::string_view kRoomVerbs[] = {"GameStart", "PassMyTurn", "CheatUseCard", "AddHand", "OnMyTurn"};
 
 bool Holds(const Ref<PvPMaster::PvPMessage>& node, Code code) {
   return node->msg == code || node->children.Any([code](const auto& child) { return Holds(child, code); });
@@ -264,14 +262,17 @@ void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
                    each.Get("UserId").ToString());
       continue;
     }
-    if (std::ranges::find(kRoomVerbs, verb) != std::end(kRoomVerbs)) {
-      Log::Warning("PvP room {0}: {1} sent the room's verb {2}", Id(), seat.playerId, verb);
-      continue;
-    }
     const auto action = New<UserAction>(verb, IntOf(each.Get("Param1")), IntOf(each.Get("Param2")));
     action->UserId = seat.playerId;  // the sender, as the connection proves it
     action->ExtraBool = FlagOf(each.Get("ExtraBool"));
     action->Param3 = IntOf(each.Get("Param3"));
+    // The room plays the start and the passes of turns that ran out itself; a player's end of the match is only
+    // their own loss. What no honest game sends is refused by the rule that the server's replays follow.
+    List<int> noContinues;
+    if (const auto forgery = FindForgery(*referee_->EngineOf(seat.playerId), *action, noContinues)) {
+      Log::Warning("PvP room {0}: {1} sent {2}: {3}", Id(), seat.playerId, verb, *forgery);
+      continue;
+    }
     if (!Play(action)) break;  // out of turn, or refused: what follows it cannot be in order either
     timeouts_.Set(seat.playerId, 0);
   }
@@ -323,8 +324,7 @@ void PvPBattleRoom::CheckDeadlines() {
   for (const auto& [id, player] : Map<std::string, Ref<PlayerState>>(match->players)) {
     if (player->popupTimeLimit > 0 && now > player->popupTimeLimit) {
       player->popupTimeLimit = 0;
-      const Ref<GMPvP> engine = referee_->master1->User()->objectId == id ? referee_->master1 : referee_->master2;
-      if (const auto& box = engine->battleStatus->currentPopupBox; box && box.Is<IGPB_NextMonsterPopup>()) {
+      if (const auto& box = referee_->EngineOf(id)->battleStatus->currentPopupBox; box && box.Is<IGPB_NextMonsterPopup>()) {
         const auto pick = New<UserAction>("NextMonsterSelect", 0, box->ID);
         pick->UserId = id;
         Play(pick);

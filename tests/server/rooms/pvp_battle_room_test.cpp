@@ -23,7 +23,8 @@ constexpr int kActionLimit = 5;  // of a `PlayerState`
 // copy of the match, on the same rules, tells the honest games what they may send.
 class PvPBattleRoomTest : public MasterDataTest {
  protected:
-  explicit PvPBattleRoomTest(int64_t turnMs = PvPBattleRoom::kTurnMs) : server(tickets) {
+  explicit PvPBattleRoomTest(int64_t turnMs = PvPBattleRoom::kTurnMs, const std::string& mod = "PvP")
+      : server(tickets) {
     world.Install();
     scenario.emplace(world, "PvP", 3);
     mirror = scenario->Start();
@@ -39,7 +40,7 @@ class PvPBattleRoomTest : public MasterDataTest {
         false);
     const auto packet = New<PvPInfoPacket>();
     packet->BattleSeeds = scenario->seeds;
-    packet->GameMod = "PvP";
+    packet->GameMod = mod;
     roomId = server.Create("PvPBattle", {{"seeds", Util::SerializeJson(packet)}, {"turnMs", turnMs}});
     one = Seat("Player1");
     two = Seat("Player2");
@@ -242,6 +243,39 @@ TEST_F(PvPBattleRoomTest, AGameThatCameBackGoesOnAWatcherHasNoSayAndALeaveLoses)
   EXPECT_EQ(result["Winner"], Value("Player2"));
   EXPECT_EQ(result["AbnormalFinish"], Value(true));
 }
+
+// The same referee holds for the ranked match, the arena's duel and a guild battle's tile duel.
+class PvPForgedEndings : public PvPBattleRoomTest, public testing::WithParamInterface<const char*> {
+ protected:
+  PvPForgedEndings() : PvPBattleRoomTest(PvPBattleRoom::kTurnMs, GetParam()) {}
+};
+
+TEST_P(PvPForgedEndings, AnEndThatClaimsAWinIsRefusedAndAPlayersOwnEndLosesTheMatch) {
+  StartMatch();
+  const std::string holder = mirror.referee->currentTurn;
+  const std::string other = holder == "Player1" ? "Player2" : "Player1";
+  const int next = Actions(*one).Count();
+  const auto sent = [&](const std::string& verb, int param1) {
+    const auto action = New<UserAction>(verb, param1, 0);
+    action->UserId = holder;
+    return AsSent(*action, next);
+  };
+  for (const int claim : {1, 2, -1}) ClientOf(holder).Send("UserActions", List<Value>{sent("ActBattleEnd", claim)});
+  ClientOf(holder).Send("UserActions", List<Value>{sent("GameStart", 0), sent("Resurrect", 100)});
+  ClientOf(holder).Send("UserActions", List<Value>{sent("ActBattleEnd", 0)});  // the player gives the match up
+
+  ASSERT_TRUE(WaitFor(*one, [&] { return !one->state.AsList()[kResult].AsText().empty(); }));
+  ASSERT_EQ(Actions(*one).Count(), next + 1);
+  EXPECT_EQ(Actions(*one)[next].AsList()[1], Value("ActBattleEnd"));
+  EXPECT_EQ(Actions(*one)[next].AsList()[2], Value(0));
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(other));
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(verdicts.Count(), 1);
+  EXPECT_EQ(verdicts[0].loser, holder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mods, PvPForgedEndings, testing::Values("PvP", "PvPArena", "GuildBattlePvP"));
 
 class PvPShortTurns : public PvPBattleRoomTest {
  protected:
