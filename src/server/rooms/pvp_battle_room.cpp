@@ -324,7 +324,8 @@ void PvPBattleRoom::CheckDeadlines() {
   for (const auto& [id, player] : Map<std::string, Ref<PlayerState>>(match->players)) {
     if (player->popupTimeLimit > 0 && now > player->popupTimeLimit) {
       player->popupTimeLimit = 0;
-      if (const auto& box = referee_->EngineOf(id)->battleStatus->currentPopupBox; box && box.Is<IGPB_NextMonsterPopup>()) {
+      if (const auto& box = referee_->EngineOf(id)->battleStatus->currentPopupBox;
+          box && box.Is<IGPB_NextMonsterPopup>()) {
         const auto pick = New<UserAction>("NextMonsterSelect", 0, box->ID);
         pick->UserId = id;
         Play(pick);
