@@ -7,7 +7,9 @@ ChatRoom::ChatRoom(Backend backend) : backend_(std::move(backend)) { state = New
 
 void ChatRoom::OnCreate(const Dict& options) {
   state.Cast<ChatRoomState>()->channel = options.GetOr("channel", "English").ToString();
-  disposeWhenEmpty = false;  // the channel keeps its lines for who comes next
+  // A channel that has heard no line is not kept once its last player leaves; one that has keeps its lines for whoever
+  // comes next.
+  disposeWhenEmpty = true;
 }
 
 void ChatRoom::OnJoin(RoomSeat& seat, const Dict& options) {
@@ -67,6 +69,7 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
                          {"Msg", Dict{{"UserId", player}, {"Nick", verdict.name}, {"Msg", line}}},
                          {"Changes", Dict{}}});
   recent_.Add(entry);
+  disposeWhenEmpty = false;
   if (recent_.Count() > kRecentLines) recent_.RemoveAt(0);
   Broadcast("ChatMsg", entry);
 }

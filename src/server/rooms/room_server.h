@@ -79,8 +79,11 @@ class Room {  // [no-reflect]
   RoomServer* server_ = nullptr;
   RoomHub* hub_ = nullptr;  // outlives the room
   List<std::shared_ptr<RoomSeat>> seats_;
-  Value sent_;    // the state as the seats have it
-  Dict options_;  // of its making
+  Value sent_;                 // the state as the seats have it
+  Dict options_;               // of its making
+  std::string joinKey_;        // its kind and options on the kind's keys, for the joins by name; empty if none
+  bool madeForAJoin_ = false;  // by a join by name, which may yet be refused
+  bool seatedAnyone_ = false;
   bool disposed_ = false;
   std::atomic<bool> closing_{false};  // read by the joins that look for a room by name
   struct Timers;

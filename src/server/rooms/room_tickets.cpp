@@ -44,3 +44,27 @@ std::string RoomTickets::Scope(const std::string& ticket) {
   if (!pass || pass->expiresAt <= now_()) return "";
   return pass->scope;
 }
+
+std::shared_ptr<void> RoomTickets::Open(const std::string& ticket) {
+  std::shared_ptr<std::atomic<int>> connections;
+  {
+    std::lock_guard lock(mutex_);
+    const Pass* pass = passes_.Find(ticket);
+    if (!pass || pass->expiresAt <= now_()) return nullptr;
+    connections = pass->connections;
+  }
+  if (connections->fetch_add(1) >= kMostConnections) {
+    connections->fetch_sub(1);
+    return nullptr;
+  }
+  return {connections.get(), [connections](void*) { connections->fetch_sub(1); }};
+}
+
+void RoomTickets::Revoke(const std::string& playerId, const std::string& scope) {
+  std::lock_guard lock(mutex_);
+  List<std::string> revoked;
+  for (const auto& [key, pass] : passes_) {
+    if (pass.playerId == playerId && (scope.empty() || pass.scope == scope)) revoked.Add(key);
+  }
+  for (const std::string& key : revoked) passes_.Remove(key);
+}

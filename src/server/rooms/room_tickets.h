@@ -18,11 +18,21 @@ class RoomTickets {  // [no-reflect]
   std::string Holder(const std::string& ticket);
   std::string Scope(const std::string& ticket);  // empty for a pass that is not valid
 
+  // A connection that joins with the pass holds one of its uses for as long as it keeps what this gives; none when
+  // the pass is not valid or already holds kMostConnections.
+  static constexpr int kMostConnections = 8;
+  std::shared_ptr<void> Open(const std::string& ticket);
+
+  // The player's passes end: one that is banned has none, and one who leaves a guild keeps none that vouches for it
+  // (`scope`; all of them when it is empty).
+  void Revoke(const std::string& playerId, const std::string& scope = {});
+
  private:
   struct Pass {
     std::string playerId;
     std::string scope;
     int64_t expiresAt = 0;
+    std::shared_ptr<std::atomic<int>> connections = std::make_shared<std::atomic<int>>(0);
   };
 
   std::function<int64_t()> now_;

@@ -90,6 +90,44 @@ TEST_F(ChatRoomTest, AChannelTellsItsRecentLinesOnEntryAndStampsEachLineWithTheS
   EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused) << "no ticket, no chat";
 }
 
+TEST_F(ChatRoomTest, RefusedJoinsMakeNoRoomAndAChannelIsKeptOnlyOnceALineWasSaid) {
+  const std::string bobs = tickets.Issue("bob");
+  const Dict refused[] = {
+      {{"objectId", "eve"}}, {{"objectId", "eve"}, {"ticket", "00ff"}}, {{"objectId", "eve"}, {"ticket", bobs}}};
+  for (int i = 0; i < 300; ++i) {
+    Dict options = refused[i % 3];
+    options.Set("channel", Format("made up {0}", i));
+    ScriptedClient stranger(server.Address());
+    stranger.Join("ChatRoom", options, "join");
+    const auto answer = stranger.Joined();
+    ASSERT_TRUE(answer && answer->Contains("error"));
+  }
+  EXPECT_EQ(server.Count("ChatRoom"), 0);
+
+  const auto keptRooms = [&](int wanted) {
+    for (int tries = 0; tries < 100 && server.Count("ChatRoom") != wanted; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return server.Count("ChatRoom");
+  };
+  const auto quiet = InChannel("ann", "Quiet");
+  ASSERT_TRUE(quiet->Message("ChatRoomInfo"));
+  const auto busy = InChannel("ann", "Busy");
+  ASSERT_TRUE(busy->Message("ChatRoomInfo"));
+  busy->Send("ChatMsg", "anyone here?");
+  ASSERT_TRUE(busy->Message("ChatMsg"));
+  EXPECT_EQ(keptRooms(2), 2);
+  for (const auto& client : {quiet.get(), busy.get()}) {
+    client->SendFrame(R"({"leave": true})");
+    ASSERT_TRUE(client->Closed());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(keptRooms(1), 1) << "the quiet channel goes with its last player";
+  const auto bob = InChannel("bob", "Busy");
+  const auto told = bob->Message("ChatRoomInfo");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Get("recentChats").AsList().Count(), 1);
+}
+
 TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
   const auto ann = InChannel("ann", "English");
   ASSERT_TRUE(ann->Message("ChatRoomInfo"));

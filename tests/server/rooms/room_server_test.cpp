@@ -1,6 +1,12 @@
 #include "server/rooms/room_server.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
@@ -69,6 +75,9 @@ class RoomServerTest : public testing::Test {
   }
 
   static int Players(const ScriptedClient& client) { return client.state.AsList()[1].AsMap().Count(); }
+  static bool WaitFor(ScriptedClient& client, const std::function<bool()>& done, double seconds = 5) {
+    return done() || client.Until([&](const Value&) { return done(); }, seconds).has_value();
+  }
 
   std::atomic<int64_t> clock{1'000'000};
   RoomTickets tickets;
@@ -174,6 +183,84 @@ TEST_F(RoomServerTest, ARoomClosesASeatWithItsCodeAndAConsentedLeaveFreesIt) {
   EXPECT_EQ(server.Count("Tally"), 1);
   ann->SendFrame(R"({"leave": true})");
   EXPECT_EQ(ann->Closed(), RoomProtocol::kNormalClose);
+}
+
+TEST_F(RoomServerTest, ATicketServesAFewConnectionsAtOnce) {
+  const std::string ticket = tickets.Issue("ann");
+  const Dict options{{"objectId", "ann"}, {"ticket", ticket}};
+  List<std::unique_ptr<ScriptedClient>> open;
+  for (int i = 0; i < RoomTickets::kMostConnections; ++i) {
+    open.Add(std::make_unique<ScriptedClient>(server.Address()));
+    open.Last()->Join("Tally", options);
+    ASSERT_EQ(Error(*open.Last()), 0) << "connection " << i;
+  }
+  ScriptedClient tooMany(server.Address());
+  tooMany.Join("Tally", options);
+  EXPECT_EQ(Error(tooMany), RoomProtocol::kJoinRefused);
+  EXPECT_EQ(tooMany.Closed(), RoomProtocol::kNormalClose);
+
+  open[0]->SendFrame(R"({"leave": true})");
+  ASSERT_EQ(open[0]->Closed(), RoomProtocol::kNormalClose);
+  open[1]->Drop();  // a lost connection gives its use back too, though its seat is held
+  for (int i = 0; i < 2; ++i) {
+    ScriptedClient next(server.Address());
+    next.Join("Tally", options);
+    EXPECT_EQ(Error(next), 0);
+  }
+}
+
+// A socket that stops reading is owed what the room says from then on; past a bound it is dropped and its seat is
+// left as a lost one's, while the others are told everything.
+TEST_F(RoomServerTest, ASocketThatNeverReadsIsDroppedOnceItIsOwedTooMuch) {
+  auto ann = Seated("ann");
+  auto hung = Seated("bob", ann->roomId);
+  auto cid = Seated("cid", ann->roomId);
+  ASSERT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 3; }));
+  hung->StopReading();
+  const std::string big(512 * 1024, 'x');
+  constexpr int kAdds = 40;  // 20 MiB for each seat, more than the socket's buffers and the bound together
+  for (int i = 0; i < kAdds; ++i) {
+    ann->Send("Add", big);
+    ASSERT_TRUE(WaitFor(*cid, [&] { return cid->state.AsList()[3].AsList().Count() == i + 1; }));
+    ASSERT_TRUE(WaitFor(*ann, [&] { return ann->state.AsList()[3].AsList().Count() == i + 1; }));
+  }
+  // The dropped seat is held for two seconds, as any lost one, and then let go.
+  EXPECT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 2; }, 10));
+  EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("bob"));
+}
+
+int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
+
+TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {
+  const int port = std::stoi(server.Address().substr(server.Address().rfind(':') + 1));
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(OpenFiles() + 64);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const ScopeExit restore([&] { setrlimit(RLIMIT_NOFILE, &saved); });
+
+  // Callers that connect and say nothing. Their sockets are made first, so that the server has only a few files
+  // left for the calls it takes, and the rest wait for it.
+  List<int> idle;
+  const ScopeExit closeAll([&] {
+    for (const int socket : idle) close(socket);
+  });
+  for (int i = 0; i < 54; ++i) idle.Add(::socket(AF_INET, SOCK_STREAM, 0));
+  ASSERT_TRUE(idle.All([](int socket) { return socket >= 0; }));
+  for (const int socket : idle) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const double before = server.CpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(server.CpuSeconds() - before, 0.25) << "it must not spin on a failing accept";
+
+  setrlimit(RLIMIT_NOFILE, &saved);  // the files come back: the waiting callers are taken, and a player after them
+  auto ann = Seated("ann");
+  EXPECT_EQ(ann->Message("Welcome", 5), Value("ann"));
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct ScriptedClient::Impl {
   std::condition_variable arrived;
   std::deque<std::string> frames;
   std::optional<int> closeCode;
+  std::atomic<bool> reading = true;
 
   void ReadNext() {
     socket.async_read(buffer, [this](boost::system::error_code error, size_t) {
@@ -72,7 +73,7 @@ struct ScriptedClient::Impl {
       frames.push_back(beast::buffers_to_string(buffer.data()));
       buffer.consume(buffer.size());
       arrived.notify_all();
-      ReadNext();
+      if (reading) ReadNext();
     });
   }
 };
@@ -99,6 +100,8 @@ void ScriptedClient::Drop() {
   impl_->work.reset();
   impl_->reader.join();
 }
+
+void ScriptedClient::StopReading() { impl_->reading = false; }
 
 void ScriptedClient::SendFrame(const std::string& text) {
   if (!impl_->reader.joinable()) return;

@@ -27,7 +27,8 @@ class ScriptedClient {
   std::optional<Value> Message(const std::string& type, double seconds = 5);
   // The close code, once the server has closed the connection.
   std::optional<int> Closed(double seconds = 5);
-  void Drop();  // the connection breaks, as a killed game's would
+  void Drop();         // the connection breaks, as a killed game's would
+  void StopReading();  // what the server sends from now on stays in the socket, as with a game that hangs
 
   Value state;  // the room's state as the frames have told it, encoded
   std::string roomId;

@@ -2,6 +2,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -20,15 +21,27 @@ using boost::system::error_code;
 using Tcp = asio::ip::tcp;
 
 constexpr size_t kLargestFrame = size_t{1} << 20;
+// What a socket may be owed at once, besides the frame it is being sent: far more than a game that reads lags behind.
+// One that never reads is dropped when it is owed more, and its seat is left as a lost connection's.
+constexpr size_t kMostQueuedBytes = size_t{1} << 20;
+// A socket says what it came for soon after it connects, or it is closed: idle ones would keep the files that the
+// players' need.
+constexpr std::chrono::seconds kFirstFrameWithin{10};
+constexpr std::chrono::milliseconds kFirstPause{5};
+constexpr std::chrono::milliseconds kLongestPause{1000};
 
 // A game's socket.
 class SocketLink final : public RoomLinkBase {
  public:
-  explicit SocketLink(Tcp::socket socket) : socket_(std::move(socket)) {}
+  explicit SocketLink(Tcp::socket socket) : socket_(std::move(socket)), firstFrame_(socket_.get_executor()) {}
 
   void Start() {
     socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     socket_.read_message_max(kLargestFrame);
+    firstFrame_.expires_after(kFirstFrameWithin);
+    firstFrame_.async_wait([self = Self()](error_code error) {
+      if (!error && !self->heard_) self->Drop();
+    });
     socket_.async_accept([self = Self()](error_code error) {
       if (error) return;
       self->Read();
@@ -38,6 +51,8 @@ class SocketLink final : public RoomLinkBase {
   void Deliver(std::string frame) override {
     asio::post(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
       if (self->ended_) return;
+      if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
+      self->queuedBytes_ += frame.size();
       self->outbox_.push_back(std::move(frame));
       self->Write();
     });
@@ -59,11 +74,13 @@ class SocketLink final : public RoomLinkBase {
     socket_.async_read(buffer_, [self = Self()](error_code error, size_t) {
       if (error) {
         self->ended_ = true;
+        self->firstFrame_.cancel();
         if (const std::shared_ptr<Room> room = self->room.lock()) RoomHub::PostLeft(room, self);
         return;
       }
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
+      if (!std::exchange(self->heard_, true)) self->firstFrame_.cancel();
       if (!self->ended_) self->hub->Hear(self, text);
       self->Read();
     });
@@ -75,6 +92,7 @@ class SocketLink final : public RoomLinkBase {
     socket_.text(true);
     socket_.async_write(asio::buffer(outbox_.front()), [self = Self()](error_code error, size_t) {
       self->writing_ = false;
+      self->queuedBytes_ -= self->outbox_.front().size();
       self->outbox_.pop_front();
       if (error) return;
       if (!self->outbox_.empty()) return self->Write();
@@ -88,9 +106,20 @@ class SocketLink final : public RoomLinkBase {
                         [self = Self()](error_code) {});
   }
 
+  // At once, without the close's handshake: the read that waits ends with an error, which leaves the seat.
+  void Drop() {
+    ended_ = true;
+    firstFrame_.cancel();
+    error_code ignored;
+    beast::get_lowest_layer(socket_).socket().close(ignored);
+  }
+
   websocket::stream<beast::tcp_stream> socket_;
+  asio::steady_timer firstFrame_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
+  size_t queuedBytes_ = 0;
+  bool heard_ = false;
   bool writing_ = false;
   bool ended_ = false;
   int closeCode_ = RoomProtocol::kNormalClose;
@@ -134,8 +163,10 @@ void RoomLinkBase::Refuse(int code, const std::string& message) {
 }
 
 struct RoomHub::Sockets {
-  explicit Sockets(asio::io_context& io) : acceptor(io) {}
+  explicit Sockets(asio::io_context& io) : acceptor(io), pause(io) {}
   Tcp::acceptor acceptor;
+  asio::steady_timer pause;  // after an accept that failed
+  std::chrono::milliseconds lastPause{0};
 };
 
 std::shared_ptr<void> RoomHub::Listen(int port) {
@@ -150,12 +181,21 @@ std::shared_ptr<void> RoomHub::Listen(int port) {
   *accept = [hub = this, weak = std::weak_ptr(accept)] {
     Tcp::acceptor& acceptor = hub->sockets->acceptor;
     acceptor.async_accept(asio::make_strand(hub->Io()), [hub, weak](error_code error, Tcp::socket socket) {
-      if (error == asio::error::operation_aborted || !hub->sockets->acceptor.is_open()) return;
-      if (!error) {
-        auto link = std::make_shared<SocketLink>(std::move(socket));
-        link->hub = hub;
-        link->Start();
+      Sockets& sockets = *hub->sockets;
+      if (error == asio::error::operation_aborted || !sockets.acceptor.is_open()) return;
+      if (error) {
+        // Out of files, or short of memory: trying again at once would spin and serve no one.
+        sockets.lastPause = std::clamp(sockets.lastPause * 2, kFirstPause, kLongestPause);
+        sockets.pause.expires_after(sockets.lastPause);
+        sockets.pause.async_wait([weak](error_code waited) {
+          if (const auto again = weak.lock(); again && !waited) (*again)();
+        });
+        return;
       }
+      sockets.lastPause = {};
+      auto link = std::make_shared<SocketLink>(std::move(socket));
+      link->hub = hub;
+      link->Start();
       if (const auto again = weak.lock()) (*again)();
     });
   };
@@ -172,6 +212,7 @@ void RoomHub::StopListening() {
   asio::post(Io(), [hub = this] {
     error_code ignored;
     hub->sockets->acceptor.close(ignored);
+    hub->sockets->pause.cancel();
   });
 }
 

@@ -21,6 +21,7 @@ struct RoomLinkBase : std::enable_shared_from_this<RoomLinkBase> {  // [no-refle
   std::weak_ptr<Room> room;      // set by its first frame
   std::weak_ptr<RoomSeat> seat;  // set once it has joined
   bool consented = false;
+  std::shared_ptr<void> ticketUse;  // the use of the ticket it joined with, while it lives
 };
 
 struct RoomKind {  // [no-reflect]
@@ -47,6 +48,8 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   mutable std::mutex mutex;  // guards what follows
   Map<std::string, RoomKind> kinds;
   Map<std::string, std::shared_ptr<Room>> rooms;  // by id, in the order they were made
+  // The rooms that joins by name go to, by their kind and options on its keys, in the order they were made.
+  Map<std::string, List<std::shared_ptr<Room>>> byJoinKey;
   bool stopping = false;
 
   static std::string RandomId(size_t bytes);  // hex
@@ -54,7 +57,8 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
 
   // The rooms' table (room_table.cpp).
   std::shared_ptr<Room> Find(const std::string& id) const;
-  std::shared_ptr<Room> Make(const std::string& name, const Dict& options, const std::string& id = {});
+  std::shared_ptr<Room> Make(const std::string& name, const Dict& options, const std::string& id = {},
+                             bool forAJoin = false);
   std::shared_ptr<Room> FindByName(const std::string& name, const Dict& options);
   void Forget(const Room& room);
   // A frame from a link: to its room's thread, or, the first one, to the room that it asks for.
@@ -63,6 +67,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // Taking and leaving seats, on the room's thread (seats.cpp).
   static void Welcome(Room& room, RoomSeat& seat);
   static void Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Dict& options);
+  static void Refused(Room& room);
   static void Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, const std::string& sessionId);
   static void OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame);
   static void Left(Room& room, const std::shared_ptr<RoomLinkBase>& link);

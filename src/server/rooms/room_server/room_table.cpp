@@ -5,6 +5,7 @@
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
 #include "server/rooms/room_server/room_hub.h"
+#include "server/rooms/room_tickets.h"
 
 std::string RoomHub::RandomId(size_t bytes) {
   std::vector<unsigned char> raw(bytes);
@@ -26,7 +27,19 @@ std::shared_ptr<Room> RoomHub::Find(const std::string& id) const {
   return room ? *room : nullptr;
 }
 
-std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options, const std::string& id) {
+namespace {
+
+// What a join by name must agree with a room on: the kind, and the options on the kind's keys.
+std::string JoinKey(const std::string& name, const RoomKind& kind, const Dict& options) {
+  std::string key = name;
+  for (const std::string& filter : kind.filterBy) key += "\n" + ToJson(options.GetOr(filter));
+  return key;
+}
+
+}  // namespace
+
+std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options, const std::string& id,
+                                    bool forAJoin) {
   std::shared_ptr<Room> room;
   {
     std::lock_guard lock(mutex);
@@ -40,6 +53,11 @@ std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options
     room->hub_ = this;
     GiveStrand(*room);
     room->options_ = options;
+    room->madeForAJoin_ = forAJoin;
+    if (kind->joinable) {
+      room->joinKey_ = JoinKey(name, *kind, options);
+      byJoinKey.GetOrAdd(room->joinKey_).Add(room);
+    }
     rooms.Set(room->id_, room);
   }
   Run(room, [room, options] {
@@ -60,19 +78,20 @@ std::shared_ptr<Room> RoomHub::FindByName(const std::string& name, const Dict& o
     std::lock_guard lock(mutex);
     const RoomKind* kind = kinds.Find(name);
     if (!kind || !kind->joinable) return nullptr;
-    for (const auto& [id, room] : rooms) {
-      if (room->name_ != name || room->closing_) continue;
-      const bool agrees =
-          kind->filterBy.All([&](const std::string& key) { return room->options_.GetOr(key) == options.GetOr(key); });
-      if (agrees) return room;
+    if (const auto* agreeing = byJoinKey.Find(JoinKey(name, *kind, options))) {
+      if (const auto open = agreeing->Find([](const auto& room) { return !room->closing_; })) return open;
     }
   }
-  return Make(name, options);
+  return Make(name, options, {}, true);
 }
 
 void RoomHub::Forget(const Room& room) {
   std::lock_guard lock(mutex);
   rooms.Remove(room.Id());
+  if (auto* agreeing = byJoinKey.Find(room.joinKey_)) {
+    agreeing->RemoveAll([&](const auto& each) { return each.get() == &room; });
+    if (agreeing->Empty()) byJoinKey.Remove(room.joinKey_);
+  }
 }
 
 void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string& text) {
@@ -92,6 +111,17 @@ void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string&
   std::shared_ptr<Room> room;
   const bool reconnecting = frame.Contains("reconnect");
   const Dict options = frame.Get("options").IsMap() ? frame.Get("options").AsMap() : Dict();
+  // Every room lets in only the player that a ticket is made out to, so a join without one is turned down before a
+  // room is looked for or made. A ticket serves a few connections at once, not any number.
+  if (!reconnecting) {
+    const std::string ticket = options.GetOr("ticket").ToString();
+    const std::string holder = tickets.Holder(ticket);
+    if (holder.empty() || holder != options.GetOr("objectId").ToString())
+      return link->Refuse(RoomProtocol::kJoinRefused, "The ticket is not valid");
+    link->ticketUse = tickets.Open(ticket);
+    if (!link->ticketUse)
+      return link->Refuse(RoomProtocol::kJoinRefused, "The ticket is in use on too many connections");
+  }
   if (reconnecting) {
     room = Find(frame.Get("reconnect").ToString());
   } else if (frame.Get("how").ToString() == "id") {

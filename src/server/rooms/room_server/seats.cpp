@@ -19,17 +19,24 @@ void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const 
     room.OnJoin(*seat, options);
   } catch (const RoomRefusal& refusal) {
     link->Refuse(refusal.code, refusal.what());
-    return AfterHandler(room);
+    return Refused(room);
   } catch (const std::exception& error) {
     Log::Exception(error);
     link->Refuse(RoomProtocol::kJoinRefused, "The room could not take the player");
-    return AfterHandler(room);
+    return Refused(room);
   }
   room.Flush();  // the others hear of the join before the newcomer gets the state that holds it
   room.seats_.Add(seat);
+  room.seatedAnyone_ = true;
   link->seat = seat;
   Welcome(room, *seat);
   for (const std::string& held : std::exchange(seat->early, {})) link->Deliver(held);
+  AfterHandler(room);
+}
+
+// A room that a join by name made for a player it then turned down was made for nobody, and is not kept.
+void RoomHub::Refused(Room& room) {
+  if (room.madeForAJoin_ && !room.seatedAnyone_ && room.seats_.Empty()) return room.Dispose();
   AfterHandler(room);
 }
 
