@@ -2,6 +2,8 @@
 
 #include "core/record_copy.h"
 
+#include <random>
+
 namespace {
 
 constexpr const char* kTypeKey = "__type";
@@ -59,4 +61,19 @@ Value BackendProtocol::Read(std::string_view json) {
     throw FormatError(Format("a tagged value is malformed: {0}", error.what()));
   }
   return value;
+}
+
+std::string BackendProtocol::NewCallId() {
+  thread_local std::mt19937_64 generator([] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }());
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string id;
+  for (int half = 0; half < 2; ++half) {
+    const uint64_t bits = generator();
+    for (int shift = 60; shift >= 0; shift -= 4) id += kDigits[(bits >> shift) & 0xF];
+  }
+  return id;
 }

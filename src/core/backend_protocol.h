@@ -15,6 +15,9 @@ inline constexpr std::string_view kContentMount = "content";
 inline constexpr const char* kApplicationIdHeader = "X-Application-Id";
 inline constexpr const char* kSessionHeader = "X-Session-Token";
 inline constexpr const char* kRoadHeader = "X-Call-Road";  // a CallRoad's name
+// The game's name for one press: each try of the press sends the same, and the server answers a repeat with the
+// first answer instead of running the call again.
+inline constexpr const char* kCallIdHeader = "X-Call-Id";
 
 // By ServerType.
 inline constexpr std::array<std::string_view, 4> kApplicationIds = {"HOLMBRIKE_STG", "QUORAMEXBEND_STAG",
@@ -38,6 +41,9 @@ std::string Write(const Value& value);
 // The same, with maps whose JSON is at hand written as their texts, which must have come from Write.
 std::string Write(const Value& value, std::span<const WrittenMap> written);
 Value Read(std::string_view json);  // throws FormatError
+
+// A call id for a new press: 128 bits that no other press of any game shares, as hex.
+std::string NewCallId();
 
 }  // namespace BackendProtocol
 

@@ -7,6 +7,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deed_witness.h"
 #include "server/calls/graph_queries.h"
+#include "server/calls/kept_answers.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/quest_book.h"
 #include "server/players/bot_players.h"
@@ -374,15 +375,30 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     if (auto stopped = StopAnswer(*function, *session, road == CallRoad::Blocking)) return std::move(*stopped);
   }
 
+  // A press sent again after its answer was lost is answered as it was the first time, before anything runs.
+  std::optional<KeptAnswers::Press> press;
+  if (session) {
+    press = KeptAnswers::Of(session->account.id, name, request.Header(kCallIdHeader), request.Header(kRoadHeader),
+                            request.body);
+  }
+  KeptAnswers kept(database);
+  if (press) {
+    if (auto first = kept.Find(*press, DateTime::UtcNow())) return std::move(*first);
+  }
+
   CloudCall call(*this, std::move(params), session, road);
   call.function = std::string(name);
   call.callerAddress = request.peer;
   if (function->caller == Caller::Player) call.user();  // refuses a login that has none
   rulesHost_->call = session ? &call : nullptr;
   const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
-  Dict answer;
+  std::string written;
   try {
-    answer = RunFunction(*function, name, call, session);
+    const int64_t rowsBefore = database.RowsWritten();
+    const Dict answer = RunFunction(*function, name, call, session);
+    written = Write(answer, call.WrittenMaps());
+    // A call that changed nothing does the same when it comes again, so only what changed the store is kept.
+    if (press && database.RowsWritten() != rowsBefore) kept.Keep(*press, written, call.now);
     transaction->Commit();
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
@@ -400,7 +416,7 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     KeepThroughRefusal(call);
     throw;
   }
-  return Write(answer, call.WrittenMaps());
+  return written;
 }
 
 void GameService::KeepThroughRefusal(const CloudCall& call) {

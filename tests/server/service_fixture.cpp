@@ -58,11 +58,19 @@ ServiceTest::Answer ServiceTest::Call(const std::string& function, const Dict& p
                .body = BackendProtocol::Write(params)});
 }
 
-ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road,
-                                               const Dict& params) {
+ServiceTest::Answer ServiceTest::Press(const std::string& callId, const std::string& function, const Dict& params,
+                                       CallRoad road) {
+  return Send({.path = "/backend/functions/" + function,
+               .headers = {{Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(road))},
+                           {Text::ToLower(BackendProtocol::kCallIdHeader), callId}},
+               .body = BackendProtocol::Write(params)});
+}
+
+ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road, const Dict& params,
+                                               const std::string& callId) {
   codeUnderTest = std::move(code);
   const ScopeExit forget([] { codeUnderTest = {}; });
-  return Call("CodeUnderTest", params, road);
+  return callId.empty() ? Call("CodeUnderTest", params, road) : Press(callId, "CodeUnderTest", params, road);
 }
 
 std::string ServiceTest::SignUpPlayer(const std::string& username) {

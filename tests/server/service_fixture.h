@@ -28,8 +28,12 @@ class ServiceTest : public testing::Test {
   Answer Send(WebRequest request);  // with the application id and `token`, which a new one in the answer replaces
   Answer Post(const std::string& route, const Dict& body = {});
   Answer Call(const std::string& function, const Dict& params = {}, CallRoad road = CallRoad::Queue);
-  // Runs the code as a cloud function of the logged-in player.
-  Answer RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road = CallRoad::Queue, const Dict& params = {});
+  // The same as a try of the press `callId`, as the game sends each try of a press.
+  Answer Press(const std::string& callId, const std::string& function, const Dict& params = {},
+               CallRoad road = CallRoad::Queue);
+  // Runs the code as a cloud function of the logged-in player, as a try of the press `callId` when it names one.
+  Answer RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road = CallRoad::Queue, const Dict& params = {},
+                       const std::string& callId = {});
 
   std::string SignUpPlayer(const std::string& username);  // sets `token`, gives the player's id
   Ref<UserInfo> BootedUser();                             // as a game that starts now would have it

@@ -65,9 +65,11 @@ void BackendClient::RefreshUser(OnAnswer onAnswer) { Post("account", {}, Headers
 
 void BackendClient::FetchConfig(OnAnswer onAnswer) { Post("config", {}, Headers(false), std::move(onAnswer)); }
 
-void BackendClient::CallFunction(const std::string& name, const Dict& parameters, OnAnswer onAnswer, CallRoad road) {
+void BackendClient::CallFunction(const std::string& name, const Dict& parameters, OnAnswer onAnswer, CallRoad road,
+                                 const std::string& callId) {
   auto headers = Headers(true);
   headers.Set(kRoadHeader, std::string(EnumName(road)));
+  if (!callId.empty()) headers.Set(kCallIdHeader, callId);
   Post("functions/" + Url::Escape(name), parameters, std::move(headers), std::move(onAnswer));
 }
 

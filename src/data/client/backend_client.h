@@ -45,8 +45,10 @@ class BackendClient : public Object {  // [no-reflect]
   void RefreshUser(OnAnswer onAnswer);
 
   void FetchConfig(OnAnswer onAnswer);  // The result is a map.
+  // `callId` names the press that the call is a try of (BackendProtocol::NewCallId); a call without one is never
+  // taken for a repeat.
   void CallFunction(const std::string& name, const Dict& parameters, OnAnswer onAnswer,
-                    CallRoad road = CallRoad::Direct);
+                    CallRoad road = CallRoad::Direct, const std::string& callId = {});
   // For the few functions that need no login; the session is not sent.
   void CallPublicFunction(const std::string& name, const Dict& parameters, OnAnswer onAnswer);
   // Hands over the body of the social graph's answer as the result, a text.

@@ -26,8 +26,8 @@ std::string ClientPlayerHost::CurrentLoginId() {
 }
 
 void ClientPlayerHost::QueueCall(const Ref<UserInfo>& user, const std::string& function, const Dict& parameters,
-                                 CloudCallback callback) {
-  waiting_.Add({user, function, parameters, std::move(callback)});
+                                 CloudCallback callback, const std::string& callId) {
+  waiting_.Add({user, function, parameters, std::move(callback), callId});
   SendNext();
 }
 
@@ -46,7 +46,7 @@ void ClientPlayerHost::SendNext() {
       Complete(call, answer);
     };
     try {
-      client_.backendClient->CallFunction(call.function, call.parameters, onAnswer, CallRoad::Queue);
+      client_.backendClient->CallFunction(call.function, call.parameters, onAnswer, CallRoad::Queue, call.callId);
       inFlight_ = true;
     } catch (const Error& error) {
       Log::Exception(error);

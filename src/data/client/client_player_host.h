@@ -17,8 +17,8 @@ class ClientPlayerHost final : public PlayerHost {  // [no-reflect]
   int GetPreferenceInt(const std::string& key, int fallback) override;
 
   std::string CurrentLoginId() override;
-  void QueueCall(const Ref<UserInfo>& user, const std::string& function, const Dict& parameters,
-                 CloudCallback callback) override;
+  void QueueCall(const Ref<UserInfo>& user, const std::string& function, const Dict& parameters, CloudCallback callback,
+                 const std::string& callId) override;
   void DirectCall(const std::string& function, const Dict& parameters, std::function<void(const Value&)> onResult,
                   std::function<void(const std::string&)> onFailure) override;
   void QuerySocialGraph(const std::string& query, std::function<void(const std::string&)> onAnswer) override;
@@ -33,6 +33,7 @@ class ClientPlayerHost final : public PlayerHost {  // [no-reflect]
     std::string function;
     Dict parameters;
     CloudCallback callback;
+    std::string callId;
   };
 
   void SendNext();

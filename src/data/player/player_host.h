@@ -45,8 +45,9 @@ class PlayerHost {
   // The object id of the account that is logged in; empty when none is.
   virtual std::string CurrentLoginId() = 0;
   // Sends the call in its turn, applies the reply with user->ApplyUserDiff and then calls back, also on failure.
+  // `callId` names the press that it is a try of.
   virtual void QueueCall(const Ref<UserInfo>& user, const std::string& function, const Dict& parameters,
-                         CloudCallback callback) = 0;
+                         CloudCallback callback, const std::string& callId) = 0;
   // Sends the call at once and applies nothing.
   virtual void DirectCall(const std::string& function, const Dict& parameters,
                           std::function<void(const Value& result)> onResult,

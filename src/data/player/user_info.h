@@ -346,8 +346,12 @@ struct UserInfo : UserBase {
 
   // Cloud calls
   bool IsLocalUser() const;
-  // Calls are sent one at a time. The reply is applied to this player before the callback runs.
-  void CallCloudFunction(const std::string& function, const Dict& parameters = {}, CloudCallback callback = {});
+  // Calls are sent one at a time. The reply is applied to this player before the callback runs. Each call is a press
+  // of its own, unless it names the press that it tries again: a screen that sends a call again after a failure gives
+  // each try the id of the first (BackendProtocol::NewCallId), and the server answers a repeat as it answered the
+  // first try.
+  void CallCloudFunction(const std::string& function, const Dict& parameters = {}, CloudCallback callback = {},
+                         const std::string& callId = {});
   void FinishGuildQuest();
   void GuildBattleSeasonEnd();
   void FetchMails(std::function<void(const List<Ref<UserMail>>&)> callback);

@@ -63,6 +63,8 @@ bool Database::ChangedElsewhere() {
   return std::exchange(dataVersion_, version) != version;
 }
 
+int64_t Database::RowsWritten() const { return sqlite3_total_changes64(connection_); }
+
 List<Dict> Database::Execute(Sql sql, std::initializer_list<Value> arguments) {
   sqlite3_stmt*& slot = statements_.GetOrAdd(sql.Text());
   if (!slot) Check(sqlite3_prepare_v2(connection_, sql.Text(), -1, &slot, nullptr));

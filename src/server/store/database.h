@@ -42,6 +42,8 @@ class Database {
   void Migrate(std::span<const Sql> scripts);
   // Whether another program has written to the file since this was last asked.
   bool ChangedElsewhere();
+  // The rows that this connection has inserted, updated or deleted since it opened, rolled back or not.
+  int64_t RowsWritten() const;
 
   // Rolls back unless it was committed.
   class Transaction {

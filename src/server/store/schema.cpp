@@ -219,6 +219,18 @@ CREATE TABLE guild_battle_standings (    -- the honour ranking as a guild-battle
   PRIMARY KEY (season, guild_id)
 );
 )",
+    R"(
+CREATE TABLE kept_answers (              -- the first answer of a press, for its repeats after a lost answer
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  function TEXT NOT NULL,
+  call_id TEXT NOT NULL,                 -- the game's name for the press, the same in each of its tries
+  request TEXT NOT NULL,                 -- a digest of the road and the parameters that the press sent
+  answer TEXT NOT NULL,                  -- as it was written
+  kept_at INTEGER NOT NULL,
+  PRIMARY KEY (account_id, function, call_id)
+);
+CREATE INDEX kept_answers_by_age ON kept_answers (kept_at);
+)",
 };
 
 }  // namespace

@@ -233,6 +233,43 @@ TEST_F(ServerClientTest, APackageThatDoesNotDecodeIsRetried) {
   EXPECT_EQ(CachedPackages(), 0);
 }
 
+// The server answers a try of a press that it has seen with its first answer, so every try of a press names it alike
+// and no two presses do.
+TEST_F(ServerClientTest, EachTryOfAPressCarriesThePresssCallId) {
+  Enter();
+  server->Kill();
+  HttpListener impostor(server->Port());
+  Lines ids;
+  std::thread serving([&] {
+    impostor.Run([&](const WebRequest& request) {
+      ids.Add(request.Header(BackendProtocol::kCallIdHeader));
+      // The first try of the blocking press fails, as a lost answer does.
+      if (ids.Count() == 1) return WebReply::Failure(HttpStatus::kServerError, "lost");
+      return WebReply{.body = R"({"result": {"ErrNo": "0"}})"};
+    });
+  });
+  const ScopeExit stop([&] {
+    impostor.Stop();
+    serving.join();
+  });
+  int answered = 0;
+  Client().CallCloudFunction("ClearPlayStatus", {}, [&](bool, const Dict&) { ++answered; }, true, /*retryable=*/true);
+  ConfirmBox();
+  WaitFor([&] { return answered == 1; });
+  EXPECT_EQ(CallBlocking("ClearPlayStatus"), "0");
+  // A screen that sends its call again names the press of its first try.
+  CallQueued("ClearPlayStatus");
+  std::optional<CloudResult> again;
+  host.user->CallCloudFunction("ClearPlayStatus", {}, [&](const CloudResult& result) { again = result; }, ids.Last());
+  WaitFor([&] { return again.has_value(); });
+
+  ASSERT_EQ(ids.Count(), 5);
+  EXPECT_EQ(ids[0].size(), 32u);
+  EXPECT_EQ(ids[1], ids[0]);
+  EXPECT_EQ(ids[4], ids[3]);
+  EXPECT_EQ((std::set<std::string>{ids[0], ids[2], ids[3]}).size(), 3u);
+}
+
 TEST_F(ServerClientTest, AKilledServerLosesNoAnsweredCallAndHalfAppliesNone) {
   Enter();
   // Each call changes a card's row and the player's. The next one is always in flight when an answer is handled.

@@ -23,8 +23,8 @@ class TestPlayerHost : public PlayerHost {
     return preferences.Contains(key) ? Text::ParseInt(preferences[key]) : fallback;
   }
   std::string CurrentLoginId() override { return login; }
-  void QueueCall(const Ref<UserInfo>&, const std::string& function, const Dict& parameters,
-                 CloudCallback callback) override {
+  void QueueCall(const Ref<UserInfo>&, const std::string& function, const Dict& parameters, CloudCallback callback,
+                 const std::string&) override {
     calls.Add({function, parameters, callback});
   }
   void DirectCall(const std::string& function, const Dict& parameters, std::function<void(const Value&)> onResult,

@@ -70,9 +70,11 @@ Routine GameServerClient::BlockingCall(std::string funcName, Dict param, ReplyCa
     sending_ = true;
     const ScopeExit land([this] { sending_ = false; });
     bool loggedInAgain = false;
+    // Every try is the same press: the server answers a try after a lost answer with that answer.
+    const std::string callId = BackendProtocol::NewCallId();
     for (int attempt = 0; attempt < kTryCount;) {
       const PendingAnswer pending;
-      backendClient->CallFunction(funcName, param, pending.Receiver(), CallRoad::Blocking);
+      backendClient->CallFunction(funcName, param, pending.Receiver(), CallRoad::Blocking, callId);
       co_await pending.Arrival();
       answer = pending.Get();
       if (!answer.failed) break;
@@ -148,9 +150,12 @@ Routine GameServerClient::OfferRetry(std::string textKey, int attempt, Ref<Objec
 void GameServerClient::CallDirect(const std::string& funcName, const Dict& param,
                                   std::function<void(const Value&)> onResult, FailCallback onFailure) {
   LogCall(funcName, param);
-  backendClient->CallFunction(funcName, param, [onResult, onFailure](const BackendAnswer& answer) {
-    answer.failed ? onFailure(answer.error) : onResult(answer.result);
-  });
+  backendClient->CallFunction(
+      funcName, param,
+      [onResult, onFailure](const BackendAnswer& answer) {
+        answer.failed ? onFailure(answer.error) : onResult(answer.result);
+      },
+      CallRoad::Direct, BackendProtocol::NewCallId());
 }
 
 bool GameServerClient::IsAffirmative(const Value& result) {

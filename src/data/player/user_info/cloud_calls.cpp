@@ -1,3 +1,4 @@
+#include "core/backend_protocol.h"
 #include "data/player/player_support.h"
 
 namespace {
@@ -60,9 +61,11 @@ bool UserInfo::IsLocalUser() const {
   return !login.empty() && login == backendUserObjectId;
 }
 
-void UserInfo::CallCloudFunction(const std::string& function, const Dict& parameters, CloudCallback callback) {
+void UserInfo::CallCloudFunction(const std::string& function, const Dict& parameters, CloudCallback callback,
+                                 const std::string& callId) {
   if (!IsLocalUser()) return Log::Error("No authorized user");
-  PlayerHost::Get().QueueCall(this, function, parameters, std::move(callback));
+  PlayerHost::Get().QueueCall(this, function, parameters, std::move(callback),
+                              callId.empty() ? BackendProtocol::NewCallId() : callId);
 }
 
 void UserInfo::FinishGuildQuest() {

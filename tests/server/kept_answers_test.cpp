@@ -1,0 +1,90 @@
+#include "data/master/general_reward.h"
+#include "server/calls/wallet.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+// A press that pays 10 gold, and the count of its runs.
+class KeptAnswersTest : public ServiceTest {
+ protected:
+  Answer PayTen(const std::string& callId, int mark = 0, CallRoad road = CallRoad::Queue) {
+    const auto pay = [this](CloudCall& call) {
+      ++runs;
+      Grant(call, GeneralReward("Gold", 10));
+      call.reply.Set("Run", runs);
+    };
+    return RunAsFunction(pay, road, {{"Mark", mark}}, callId);
+  }
+  int Gold() { return BootedUser()->Gold; }
+
+  int runs = 0;
+};
+
+TEST_F(KeptAnswersTest, ARepeatOfAPressIsAnsweredAsTheFirstTryWithoutRunningAgain) {
+  for (const CallRoad road : {CallRoad::Queue, CallRoad::Blocking}) {
+    const std::string id = Format("press-{0}", EnumName(road));
+    const int gold = Gold();
+    const Answer first = PayTen(id, 0, road);
+    ASSERT_EQ(first.result["ErrNo"], "0");
+    Restart();  // the answer was kept with what the call changed
+    const Answer again = PayTen(id, 0, road);
+    EXPECT_EQ(ToJson(again.envelope), ToJson(first.envelope));
+    EXPECT_EQ(Gold(), gold + 10);
+    EXPECT_EQ(again.result["Run"], first.result["Run"]);
+  }
+  EXPECT_EQ(runs, 2);
+
+  // A new press of the same call is a call of its own.
+  const int gold = Gold();
+  EXPECT_EQ(PayTen("another press").status, 400);  // an id is letters, digits, '-' and '_'
+  EXPECT_EQ(PayTen("another-press").result["Run"], 3);
+  EXPECT_EQ(Gold(), gold + 10);
+}
+
+TEST_F(KeptAnswersTest, AnIdIsThePressOfOnePlayerAndOneFunctionWithItsOwnParameters) {
+  PayTen("press");
+  const Answer reused = PayTen("press", 1);
+  EXPECT_EQ(reused.error, "CALL_ID_REUSED");
+  EXPECT_EQ(runs, 1);
+
+  // The same id of another function or of another player names another press.
+  EXPECT_EQ(Press("press", "SetRepresentCard", {{"CardID", 1}}).result["ErrNo"], "0");
+  SignUpPlayer("second");
+  EXPECT_EQ(PayTen("press").result["Run"], 2);
+  EXPECT_EQ(BootedUser()->Gold, 1010);
+}
+
+TEST_F(KeptAnswersTest, OnlyAPressThatChangedTheStoreIsKept) {
+  // Refused, it changed nothing: the same press runs again once it can.
+  const auto buy = [this](CloudCall& call) {
+    ++runs;
+    Charge(call, "Gold", 1500);
+  };
+  EXPECT_EQ(RunAsFunction(buy, CallRoad::Queue, {}, "dear").error, "SHORTAGE_GOLD");
+  RunAsFunction([](CloudCall& call) { Grant(call, GeneralReward("Gold", 1000)); });
+  EXPECT_EQ(RunAsFunction(buy, CallRoad::Queue, {}, "dear").result["ErrNo"], "0");
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(Gold(), 500);
+
+  // Nothing is kept of a call that only looks, so its id says nothing of another.
+  const auto look = [this](CloudCall& call) { call.reply.Set("Gold", call.user()->Gold + runs++); };
+  EXPECT_EQ(RunAsFunction(look, CallRoad::Queue, {}, "look").result["Gold"], 502);
+  EXPECT_EQ(RunAsFunction(look, CallRoad::Queue, {{"Other", 1}}, "look").result["Gold"], 503);
+}
+
+TEST_F(KeptAnswersTest, KeptAnswersArePrunedAfterADay) {
+  PayTen("old");
+  now = now.AddHours(23);
+  PayTen("old");
+  EXPECT_EQ(runs, 1);
+  PayTen("recent");
+  now = now.AddHours(2);
+  EXPECT_EQ(PayTen("old").result["Run"], 3);  // a day old, it is forgotten; a call id that late is no repeat
+  const List<Dict> kept = service->database.Query("SELECT call_id FROM kept_answers ORDER BY call_id");
+  EXPECT_EQ(kept.Select([](const Dict& row) { return row["call_id"].AsText(); }), (List<std::string>{"old", "recent"}));
+  now = now.AddHours(25);
+  PayTen("new");
+  EXPECT_EQ(service->database.Query("SELECT call_id FROM kept_answers").Count(), 1);
+}
+
+}  // namespace
