@@ -24,6 +24,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr int kMostLearningLevel = 20;  // the equipment lesson is offered up to this level
+constexpr float kInfoShade = 0.55f;     // of the shade behind a piece's details
 
 bool IsEmptySlot(const std::string& id) { return Util::IsNullOrEmptyOrNone(id); }
 
@@ -272,7 +273,7 @@ void EquipMenu::OpenEquipInfo(const Ref<EquipmentInfo>& item, bool fromInven) {
   SoundManager::Instance()->PlaySfx(invenItemClickSound);
   infoPopIsShowing = true;
   const auto fill = BindWeak([this, item](Handle<EquipmentInfoPopup> popup) {
-    popup->Apply(user, item, editing);
+    popup->Apply(user, item, editing, invenBGPos->WorldPosition(), kInfoShade);
     popup->FocusItem();
     bottomBtnHideTween->PlayReverse();
   });
@@ -399,9 +400,20 @@ void EquipMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       SendPreview(ids);
       break;
     }
-    case EPopupMsg::Closed:
-      if (sender && sender->GetName() == "EquipmentInfoPopup") SendPreview(editing);
+    // While the new piece of a composition shows, the hub offers no back button for this screen; the book stands in
+    // for the whole screen and its stats.
+    case EPopupMsg::Opened:
+    case EPopupMsg::Closed: {
+      const bool opened = msg == EPopupMsg::Opened;
+      const std::string name = sender && sender != this ? sender->GetName() : "";
+      if (name == "EquipComposeResultPopup") customClose = opened;
+      if (name == "EquipBook" && !sceneClosed) {
+        GetNode()->SetActive(!opened);
+        Send(EPopupMsg::TopBarUserStat, {opened ? "Hide" : "Show"});
+      }
+      if (name == "EquipmentInfoPopup" && !opened) SendPreview(editing);
       break;
+    }
     case EPopupMsg::Equip:
       if (param.Count() >= 2 && !editing.Contains(param[0].AsText())) Equip(param[0].AsText(), param[1].To<int>());
       break;

@@ -26,12 +26,14 @@ std::string ColouredTier(const MasterEquipment& row) {
 // The information pop-up.
 
 void EquipmentInfoPopup::Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item,
-                               const List<std::string>& equipped) {
+                               const List<std::string>& equipped, Vec3 position, float blockerAlpha) {
   data = item;
   user = player;
   curEquips = equipped;
   previewEquips = equipped;
   me = item->GetMasterEquip();
+  root->SetWorldPosition(position);
+  blocker->SetAlpha(blockerAlpha);
   equipName->SetText(me->GetNameWithTierColor());
   descText->SetText(me->Talk.empty() ? "" : GetLocalStr(me->Talk));
   const bool worn = curEquips.Contains(item->objectId);
@@ -54,6 +56,7 @@ void EquipmentInfoPopup::UpdateUI() {
   enchantBtn->SetInteractable(have >= need && data->Level < me->MaxLevel);
   viewer->Apply(user, data);
   enchantPrice->SetText(Format("{0}", data->GetEnchantPrice()));
+  priceGrid->Reposition();
   const int slots = me->GetMaxAdditionalAbilityCnt();
   AttachAbilityEquipmentBtn->SetInteractable(slots > 0);
   const List<Ref<MasterEquipmentAdditionalAbility>> attached = data->GetAdditionalAbility();
@@ -93,9 +96,10 @@ void EquipmentInfoPopup::Enchant() {
 }
 
 void EquipmentInfoPopup::ShowAttatchAbilityPopup() {
-  if (loadingAttachPop) return;
+  if (loadingAttachPop || (attachPop && !attachPop->sceneClosed)) return;
   loadingAttachPop = true;
   const auto fill = BindWeak([this](Handle<EquipAdditionalAbilityPopup> popup) {
+    attachPop = popup;
     loadingAttachPop = false;
     popup->Init(user, data, curEquips);
   });

@@ -12,6 +12,7 @@ class EquipmentAdditionalAbilityViewer;
 class EquipItemViewer;
 class Label;
 class ParticleSystem;
+class Row;
 class ScrollView;
 class TooltipBtn;
 class Tweener;
@@ -247,7 +248,8 @@ class EquipComposeResultPopup : public FastForwardScreen {
 // upgrade it and mark it.
 class EquipmentInfoPopup : public ScenePopupController {
  public:
-  Handle<Node> root;
+  Handle<Node> root;  // stands where the opener's inventory is
+  Handle<Row> priceGrid;
   Handle<Label> desc;
   Handle<Label> tierName;
   Handle<Label> equipName;
@@ -259,6 +261,7 @@ class EquipmentInfoPopup : public ScenePopupController {
   Handle<Button> enchantBtn;
   Handle<Button> AttachAbilityEquipmentBtn;
   Handle<Sprite> enchantIcon;
+  Handle<Widget> blocker;  // the shade behind
   Handle<Node> bookmarkIcon;
   Handle<EquipItemViewer> viewer;
   List<Handle<EquipmentAdditionalAbilityViewer>> AbilitySlots;  // one a slot; those the tier does not give are shut
@@ -269,9 +272,11 @@ class EquipmentInfoPopup : public ScenePopupController {
   List<std::string> previewEquips;
   List<std::string> curEquips;
   int EquipPos = -1;
+  Handle<ScenePopupController> attachPop;  // [no-reflect]
   bool loadingAttachPop = false;
 
-  void Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item, const List<std::string>& equipped);
+  void Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item, const List<std::string>& equipped,
+             Vec3 position, float blockerAlpha);
   void FocusItem();
   void UpdateUI();
   void OnEquip();

@@ -121,7 +121,7 @@ TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
     Own(user, "staff", c.master);
     user->allEquipItems.Last()->AdditionalAbility = c.abilities;
     const auto popup = Open<EquipmentInfoPopup>("EquipmentInfoPopup", [&](auto screen) {
-      screen->Apply(user, user->allEquipItems.Last(), List<std::string>::Filled(7, ""));
+      screen->Apply(user, user->allEquipItems.Last(), List<std::string>::Filled(7, ""), {}, 0.55f);
     });
     Settle();
     ASSERT_EQ(popup->AbilitySlots.Count(), 3) << c.label;
@@ -174,6 +174,7 @@ TEST_F(ScreenTest, TheButtonsBelowTheSlotsComeInAfterOpeningAndGiveWayToAPiecesD
   Settle();
   ASSERT_TRUE(Top<EquipmentInfoPopup>());
   EXPECT_EQ(shown(), 0.0f);
+  Shot("equipment-info");
   Top<EquipmentInfoPopup>()->Close();
   Settle();
   EXPECT_EQ(shown(), 1.0f);
@@ -271,7 +272,7 @@ TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaid
     ASSERT_EQ(staff->GetMasterEquip()->MaxLevel, 10);
     user->EquipEnchantScroll0 = c.scrolls;
     const auto popup = Open<EquipmentInfoPopup>(
-        "EquipmentInfoPopup", [&](auto screen) { screen->Apply(user, staff, List<std::string>::Filled(7, "")); });
+        "EquipmentInfoPopup", [&](auto screen) { screen->Apply(user, staff, List<std::string>::Filled(7, ""), {}, 0.55f); });
     Settle();
     EXPECT_EQ(popup->enchantReqText->GetText(), Format("{0}/{1}", c.scrolls, staff->GetEnchantScroll())) << c.label;
     EXPECT_EQ(popup->enchantPrice->GetText(), Format("{0}", staff->GetEnchantPrice())) << c.label;
