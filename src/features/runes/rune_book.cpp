@@ -39,7 +39,7 @@ void UIListItemRuneBook::Apply(const Ref<MasterRune>& row) {
   UIListItem::Apply(row);
   runeType->SetText(GetLocalStr(Format("FILTER_RUNE_TYPE_{0}", row->Type)));
   reqLv->GetNode()->SetActive(row->ShowReqLevel());
-  reqLv->SetText(FormatLocal("CODE_LV", row->ReqLv));
+  reqLv->SetText(Format("{0}", row->ReqLv));
   ability->SetText(row->GetDesc());
   runeName->SetText(row->GetName());
   ClientUtil::SetTexture(stone, "MasteryAtlas", row->StoneImg());
@@ -90,9 +90,10 @@ List<std::string> RuneBook::LevelRanges() {
 void RuneBook::Apply(const Ref<UserInfo>& player) {
   bookList->Apply(GetSortedRunes(MasterTable::Instance().MasterRune), player, this);
   allItems = bookList->GetAllItems<UIListItemRuneBook>();
+  filled = true;
   for (const auto& row : allItems) row->UpdateUnknown(player);
-  knownRune->SetText(FormatLocal("LABEL_RUNE_BOOK_KNOWN", UserInfo::GetHistorySize(player->RuneTakeHistory)));
-  totalRune->SetText(FormatLocal("LABEL_RUNE_BOOK_TOTAL", allItems.Count()));
+  knownRune->SetText(Format("{0}", UserInfo::GetHistorySize(player->RuneTakeHistory)));
+  totalRune->SetText(Format("{0}", allItems.Count()));
   InitLevelFilter();
   OnChangeFilter();
 }
@@ -100,30 +101,33 @@ void RuneBook::Apply(const Ref<UserInfo>& player) {
 void RuneBook::Apply(const List<Ref<MasterRune>>& runes) {
   bookList->Apply(GetSortedRunes(runes), {}, this);
   allItems = bookList->GetAllItems<UIListItemRuneBook>();
+  filled = true;
   for (const auto& row : allItems) row->UpdateUnknown(true);
   bottomMenu->SetActive(false);
   InitLevelFilter();
   OnChangeFilter();
 }
 
-void RuneBook::InitLevelFilter() { FillLevelFilter(levelFilter); }
+void RuneBook::InitLevelFilter() { FillLevelFilter(levelFilter, levelFilterItemTemplate); }
 
-// The drop-down's first option is the pattern of the others.
-void RuneBook::FillLevelFilter(const Handle<ComboBox>& filter) {
+// Each range is a copy of the hidden entry under the drop-down's list, and the drop-down grows to hold them all.
+void RuneBook::FillLevelFilter(const Handle<ComboBox>& filter, const Handle<Node>& entryTemplate) {
+  constexpr float kHeadHeight = 45;
+  constexpr float kEntryHeight = 35;
+  entryTemplate->SetActive(false);
   const Handle<Node> grid = filter->grid->GetNode();
-  const Handle<Node> option = grid->ChildCount() > 0 ? grid->Child(0) : nullptr;
-  if (!option) return;
   const List<std::string> ranges = LevelRanges();
-  option->SetActive(!ranges.Empty());  // no entry of its own while no rune asks for a level
-  for (int k = 0; k < ranges.Count(); ++k) {
-    const Handle<Node> entry = k == 0 ? option : Instantiate(option, grid);
+  for (const std::string& range : ranges) {
+    const Handle<Node> entry = Instantiate(entryTemplate, grid);
     entry->SetActive(true);
-    entry->GetInChildren<Label>()->SetText(ranges[k]);
+    entry->GetInChildren<Label>()->SetText(range);
   }
+  filter->dropDownHeight = ToInt32(kHeadHeight + kEntryHeight * ranges.Count());
+  filter->grid->Reposition();
 }
 
 void RuneBook::OnChangeFilter() {
-  if (allItems.Empty()) return empty->SetActive(true);
+  if (!filled) return;
   const int t = tierFilter->GetSelectedIndex();
   const int y = typeFilter->GetSelectedIndex();
   const int k = levelFilter->GetSelectedIndex();

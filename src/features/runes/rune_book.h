@@ -45,7 +45,9 @@ class RuneBook : public ScenePopupController {
   Handle<Node> bottomMenu;
   Handle<Node> empty;
   Handle<TextInput> searchName;
+  Handle<Node> levelFilterItemTemplate;  // one range of the level filter, kept hidden
   List<Handle<UIListItemRuneBook>> allItems;
+  bool filled = false;  // [no-reflect] the filters wait for the first fill
 
   void Apply(const Ref<UserInfo>& player);
   void Apply(const List<Ref<MasterRune>>& runes);
@@ -53,7 +55,8 @@ class RuneBook : public ScenePopupController {
   // "1 ~ 5", "6 ~ 10", ... up to the highest requirement level of all runes.
   static List<std::string> LevelRanges();
   static bool InLevelRange(int range, int level);               // `range` is an option of the level filter
-  static void FillLevelFilter(const Handle<ComboBox>& filter);  // one option for each of the ranges
+  // One copy of the entry for each of the ranges.
+  static void FillLevelFilter(const Handle<ComboBox>& filter, const Handle<Node>& entryTemplate);
   void InitLevelFilter();
   void OnChangeFilter();
   void OnSearchTextChanged() { OnChangeFilter(); }

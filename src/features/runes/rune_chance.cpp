@@ -94,7 +94,7 @@ void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
   allItems = groupUIList->GetAllItems<UIListItemRuneChanceGroup>();
 
   // The level ranges reach the highest level of every rune, not only of this summon's.
-  RuneBook::FillLevelFilter(levelFilter);
+  RuneBook::FillLevelFilter(levelFilter, levelFilterItemTemplate);
   OnChangeFilter();
 }
 

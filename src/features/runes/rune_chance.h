@@ -44,6 +44,7 @@ class RuneChancePopup : public ScenePopupController {
   List<Handle<UIListItemRuneChanceGroup>> allItems;
   Handle<ComboBox> tierFilter;
   Handle<ComboBox> levelFilter;
+  Handle<Node> levelFilterItemTemplate;  // one range of the level filter, kept hidden
   Handle<TextInput> searchName;
   Handle<Node> clearSearchCardInputBtn;
   Handle<Node> empty;

@@ -296,6 +296,11 @@ TEST_F(ScreenTest, TheRuneBooksLevelRangeKeepsItsOwnLevelsAndNoRuneWithoutOne) {
   book->searchName->SetText("nosuchrunewhatsoever");
   EXPECT_TRUE(shown(0).Empty());
   EXPECT_TRUE(book->empty->IsActive());
+  book->searchName->SetText("");
+  book->OnChangeFilter();
+  book->levelFilter->Open();
+  Settle();
+  Shot("rune-book-levels");
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
