@@ -142,6 +142,7 @@ void GachaBox::UpdateUserInfo() {
 void GachaBox::CheckMythQuest() {
   isOpen = user->CheckOpen("MythCardGacha");
   ShowIfBound(reqConditionBlocker, !isOpen);
+  ShowIfBound(mythQuestBtn, !isOpen && gachaMenu && user->MythQuest);
   if (!isOpen && reqConditionLabel) {
     reqConditionLabel->SetText(
         FormatLocal("REQ_TO_USE", GetLocalStr("MYTH_CARD_QUEST") + " " + GetLocalStr("FinishQuest")));
@@ -243,6 +244,10 @@ Routine GachaBox::UpdateByTime() {
     if (timer) timer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
     co_await Seconds(1);
   }
+}
+
+void GachaBox::OpenMythQuest() {
+  if (gachaMenu) gachaMenu->OpenMythQuestPopup();
 }
 
 void GachaBox::OnTap() {

@@ -14,8 +14,10 @@
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/stacking_request.h"
+#include "ui/framework/ui_infos.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -75,13 +77,13 @@ void GachaMenu::UpdateUserInfo() {
   ShowIfBound(selectionGachaBox, running.Count() > 1);
   ShowIfBound(singleSelectionGachaBox, running.Count() == 1);
   if (running.Count() == 1) {
-    singleSelectionGachaBox->Apply(Value(running[0]), {}, 0, user, this);
+    singleSelectionGachaBox->Apply(Value(running[0]), {}, 0, user, nullptr);
+    if (const Ref<MasterSelectionGachaExtraInfo> extra = running[0]->GetMasterData())
+      ClientUtil::ApplyUIInfos(singleSelectionGachaBox, extra->UIInfos);
   }
-  ShowIfBound(pickupGrid, !running.Empty());
+  ShowIfBound(pickupGrid, !running.Empty() || !PickupEvents().Empty());
   ShowIfBound(legendGachaBox, user->LegendTicket > 0);
-  if (legendTicketCount) {
-    legendTicketCount->SetText(FormatLocal("CODE_SUMMONABLE_COUNT", Format("{0:#,##0}", user->LegendTicket)));
-  }
+  if (legendTicketCount) legendTicketCount->SetText(FormatLocal("CODE_SUMMONABLE_COUNT", user->LegendTicket));
   if (pickupGrid) {
     if (const auto grid = pickupGrid->Get<LayoutContainer>()) grid->Reposition();
   }
@@ -166,6 +168,11 @@ void GachaMenu::SelectionGacha() {
   const Ref<UserInfo> player = user;
   ClientUtil::LoadScene<SelectionGachaListMenu>(
       "SelectionGachaListMenu", [player](Handle<SelectionGachaListMenu> list) { list->Init(player); }, this);
+}
+
+// The quest whose end opens the gacha of myths.
+void GachaMenu::OpenMythQuestPopup() {
+  if (!DayProgressQuestPopup::Open(user, user->MythQuest, this)) Log::Error("The player has no myth quest to open");
 }
 
 void GachaMenu::Open(const PopupListener& listener) {

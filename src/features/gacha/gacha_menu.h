@@ -41,6 +41,7 @@ class GachaBox : public Component {
   Handle<Node> mythSummonNoti;       // [optional]
   Handle<Node> reqConditionBlocker;  // [optional]
   Handle<Node> addToGachaEventTag;   // [optional]
+  Handle<Node> mythQuestBtn;         // [optional] leads to the quest while the gacha of myths is shut
 
   Handle<GachaMenu> gachaMenu;          // [optional]
   Handle<GachaBoxGroup> gachaBoxGroup;  // [optional] the nearest group above it
@@ -60,6 +61,7 @@ class GachaBox : public Component {
   bool CanFreeGacha() const;
   bool IsTimeLimited() const;
   void OnTap();
+  void OpenMythQuest();
 
  protected:
   void OnCreate() override;
@@ -181,6 +183,7 @@ class GachaMenu : public ScenePopupController {
   static bool IsShowNoti();
   static bool IsShowNoti(int eventSetID);
   void SelectionGacha();
+  void OpenMythQuestPopup();
   void Open(const PopupListener& listener) override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -6,9 +6,12 @@
 #include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
+#include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "data/player/quest_records.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/meta/quests/day_progress_quest_popup.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -184,11 +187,41 @@ TEST_F(SummonBoxes, TheMenuGivesEachShownFeaturedGachaABoxInItsPlace) {
   EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupTemplate->GetNode()->SiblingIndex() + 1);
   EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupTemplate));
   EXPECT_TRUE(driver->IsVisible("pickupSummon77"));
+  Shot("summon-featured");
 }
 
-// A hoard of legend tickets is counted in thousands, and a running event's tokens for diamond summons are noted on the
+// A gacha of myths stays shut until its quest is done, and leads to that quest meanwhile.
+TEST_F(SummonBoxes, AShutGachaOfMythsLeadsToItsQuest) {
+  shop->ChanceType = "Myth";
+  shop->ShowDefault = true;
+  const auto quest = New<DayProgressEventInfo>();
+  quest->StartDate = ServerDateTime::FromServerTime(Util::GetServerTime().Date());
+  user->MythQuest = quest;
+  const auto shut = New<OpenCondition>();
+  shut->Enabled = true;
+  shut->GameMod = "MythCardGacha";
+  shut->ReqLevel = 99;
+  shut->CloseTime.date = DateTime(2999, 1, 1);
+  shut->RepeatPeriodDay = -1;
+  MasterTable::Instance().OpenCondition.Add(shut);
+  const auto menu = Open<GachaMenu>("GachaMenu", [&](Handle<GachaMenu> screen) { screen->Init(user); });
+  const Handle<GachaBox> myth = menu->gachaBoxes[0];
+  myth->Init(GachaBox::GachaType::Card, kLimited);
+  myth->UpdateUserInfo();
+  ASSERT_FALSE(user->CheckOpen("MythCardGacha"));
+  EXPECT_FALSE(myth->button->IsInteractable());
+  ASSERT_TRUE(myth->mythQuestBtn->IsActiveInScene());
+  Shot("summon-myth-shut");
+  driver->Tap(myth->mythQuestBtn->Name());
+  Settle();
+  EXPECT_TRUE(Top<DayProgressQuestPopup>());
+  MasterTable::Instance().OpenCondition.Remove(shut);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A hoard of legend tickets is counted as it stands, and a running event's tokens for diamond summons are noted on the
 // summons clear of their words.
-TEST_F(SummonBoxes, TheMenuCountsLegendTicketsInThousandsAndNotesAnEventsTokens) {
+TEST_F(SummonBoxes, TheMenuCountsLegendTicketsAndNotesAnEventsTokens) {
   user->LegendTicket = 1'234'567;
   const auto tokens = New<MasterDungeonEvent>();
   tokens->Enabled = true;
@@ -198,7 +231,7 @@ TEST_F(SummonBoxes, TheMenuCountsLegendTicketsInThousandsAndNotesAnEventsTokens)
   MasterTable::Instance().MasterDungeonEvent.Add(tokens);
   const auto menu = Open<GachaMenu>("GachaMenu", [&](Handle<GachaMenu> screen) { screen->Init(user); });
   engine->StepFor(0.5f);
-  EXPECT_EQ(menu->legendTicketCount->GetText(), "Legend summon tickets: 1,234,567");
+  EXPECT_EQ(menu->legendTicketCount->GetText(), "Legend summon tickets: 1234567");
   const Handle<GachaBox> heroes = menu->gachaBoxes[0];
   ASSERT_TRUE(heroes->eventLabel->IsActiveInScene());
   const Rect note = heroes->eventLabel->BoundsIn(heroes->GetNode());
