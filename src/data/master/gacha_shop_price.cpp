@@ -10,6 +10,15 @@
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 
+int DrawsOf(GachaType type) {
+  switch (type) {
+    case GachaType::Single: return 1;
+    case GachaType::Multi: return 10;
+    case GachaType::Multi100: return 100;
+  }
+  return 1;
+}
+
 namespace {
 
 constexpr std::string_view kDailyFreeCurrency = "Time";

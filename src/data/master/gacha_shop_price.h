@@ -8,6 +8,7 @@ struct UserInfo;
 
 // One, ten or a hundred draws.
 enum class GachaType { Single, Multi, Multi100 };
+int DrawsOf(GachaType type);  // 1, 10 or 100
 
 // What the draws of a gacha cost, how many are free, and their odds.
 struct GachaShopPrice : MasterData {

@@ -28,7 +28,7 @@ using ClientUtil::GetLocalStr;
 // ---- Drawing
 
 bool GachaDetailMenu::IsInvenMax(GachaType type) {
-  const int added = type == GachaType::Single ? 1 : 10;
+  const int added = DrawsOf(type);
   const int cap = MasterTable::Const()->EquipmentMaxCount;
   if (info.As<RuneGacha>() && user->allRunes.Count() + added > cap) {
     SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("MAX_RUNE_COUNT")});

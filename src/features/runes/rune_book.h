@@ -54,7 +54,7 @@ class RuneBook : public ScenePopupController {
   static List<Ref<MasterRune>> GetSortedRunes(const List<Ref<MasterRune>>& runes);
   // "1 ~ 5", "6 ~ 10", ... up to the highest requirement level of all runes.
   static List<std::string> LevelRanges();
-  static bool InLevelRange(int range, int level);               // `range` is an option of the level filter
+  static bool InLevelRange(int range, int level);  // `range` is an option of the level filter
   // One copy of the entry for each of the ranges.
   static void FillLevelFilter(const Handle<ComboBox>& filter, const Handle<Node>& entryTemplate);
   void InitLevelFilter();

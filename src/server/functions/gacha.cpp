@@ -30,7 +30,6 @@ constexpr std::string_view kDailyFree = "Time";
 constexpr const char* kLastCardDraw = "LastCardDraw";
 constexpr const char* kLastEventDraw = "LastEventDraw";
 constexpr const char* kLastBenefitDraw = "LastBenefitDraw";
-const List<int> kDrawSizes = {1, 10, 100};  // by GachaType
 
 GachaType DrawSize(const CloudCall& call) {
   const std::optional<GachaType> type = TryParseEnum<GachaType>(call.params.Text("GachaType"));
@@ -77,8 +76,6 @@ void Pay(CloudCall& call, const Ref<GachaShopPrice>& gacha, GachaType type, Date
   Charge(call, call.user()->GetGachaPrice(gacha, type));
 }
 
-int SizeOf(GachaType type) { return kDrawSizes[static_cast<int>(type)]; }
-
 // Every hero bought with diamonds or their tickets, picked-up heroes too, fills the myth counter by one; a full counter
 // is a myth hero of the player's choice ("ClaimMythCard"). Free, gold and friendship draws fill nothing.
 constexpr const char* kMythCounter = "MythGachaCounter";
@@ -88,7 +85,7 @@ bool FillsMythCounter(const CardGachaShop& shop, GachaType type) {
 
 // Runes and equipment share one cap.
 void RequireRoom(CloudCall& call, int owned, GachaType type, const char* full) {
-  call.Require(owned + SizeOf(type) <= MasterTable::Const()->EquipmentMaxCount, full);
+  call.Require(owned + DrawsOf(type) <= MasterTable::Const()->EquipmentMaxCount, full);
 }
 
 // Pays a draw of runes or equipment and grants what `draw` gives, once for each press.
@@ -99,8 +96,8 @@ void DrawItems(CloudCall& call, const Ref<Gacha>& gacha, DateTime& lastFree, int
   const std::string drawId = DrawId(call);
   if (AnswerRepeat(call, note, drawId)) return;
   Pay(call, gacha, type, lastFree, usedFree);
-  const List<Ref<GeneralReward>> items = draw(SizeOf(type));
-  call.Require(items.Count() == SizeOf(type), "GACHA_NOT_SOLD");
+  const List<Ref<GeneralReward>> items = draw(DrawsOf(type));
+  call.Require(items.Count() == DrawsOf(type), "GACHA_NOT_SOLD");
   const Dict answer{{"Rewards", Grant(call, items)}};
   for (const auto& [key, value] : answer) call.reply.Set(key, value);
   Remember(call, note, drawId, answer);
@@ -175,7 +172,7 @@ CLOUD_FUNCTION(BuyGacha) {
   Pay(call, shop, type, myth ? user.LastFreeMythGachaDate : user.LastFreeGachaDate,
       myth ? user.MythFreeGachaCount : user.CardFreeGachaCount);
 
-  const List<DrawnCard> drawn = DrawCards(user, *shop, SizeOf(type));
+  const List<DrawnCard> drawn = DrawCards(user, *shop, DrawsOf(type));
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
 
   List<Value> cards;
@@ -271,7 +268,7 @@ CLOUD_FUNCTION(EventGacha) {
   call.Require(shop != nullptr, "Already_End_Gacha");
   call.Require(event->GetRemainCount(user) > 0, "NOT_ENOUGH_EVENT_GACHA");
 
-  const List<DrawnCard> drawn = DrawCards(*user, *shop, kDrawSizes[static_cast<int>(GachaType::Multi)]);
+  const List<DrawnCard> drawn = DrawCards(*user, *shop, DrawsOf(GachaType::Multi));
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
   event->UseCount += 1;
   List<Value> cards;
@@ -297,7 +294,7 @@ CLOUD_FUNCTION(PremiumBenefitGacha) {
       info->GachaInfo ? FindByID(MasterTable::Instance().CardGachaShop, info->GachaInfo->ID) : nullptr;
   call.Require(shop != nullptr, "GACHA_NOT_SOLD");
 
-  const List<DrawnCard> drawn = DrawCards(*user, *shop, kDrawSizes[static_cast<int>(GachaType::Single)]);
+  const List<DrawnCard> drawn = DrawCards(*user, *shop, DrawsOf(GachaType::Single));
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
   info->UseCount += 1;
   info->NextGachaDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));

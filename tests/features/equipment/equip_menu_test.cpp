@@ -271,8 +271,9 @@ TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaid
     staff->Level = c.level;
     ASSERT_EQ(staff->GetMasterEquip()->MaxLevel, 10);
     user->EquipEnchantScroll0 = c.scrolls;
-    const auto popup = Open<EquipmentInfoPopup>(
-        "EquipmentInfoPopup", [&](auto screen) { screen->Apply(user, staff, List<std::string>::Filled(7, ""), {}, 0.55f); });
+    const auto popup = Open<EquipmentInfoPopup>("EquipmentInfoPopup", [&](auto screen) {
+      screen->Apply(user, staff, List<std::string>::Filled(7, ""), {}, 0.55f);
+    });
     Settle();
     EXPECT_EQ(popup->enchantReqText->GetText(), Format("{0}/{1}", c.scrolls, staff->GetEnchantScroll())) << c.label;
     EXPECT_EQ(popup->enchantPrice->GetText(), Format("{0}", staff->GetEnchantPrice())) << c.label;

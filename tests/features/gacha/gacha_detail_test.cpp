@@ -118,3 +118,33 @@ TEST_F(SummonPage, ARevealTakesTheScreenAndARefusedDrawClosesItAndSaysWhy) {
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
+
+// A draw is refused on the page when the runes it brings would not fit the bag: a hundred counts as a hundred.
+TEST_F(SummonPage, ADrawThatWouldOverfillTheRuneBagIsNotSent) {
+  const int cap = MasterTable::Const()->EquipmentMaxCount;
+  const Ref<RuneGacha> shipped =
+      MasterTable::Instance().RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
+  ASSERT_TRUE(shipped);
+  const auto runes = New<RuneGacha>(*shipped);
+  runes->CurrencyType100 = "Cash";
+  runes->CurrencyAmount100 = 10;
+  user->Cash = 1'000'000;
+  for (int i = 0; i < cap - 90; ++i) {
+    const auto rune = New<RuneInfo>();
+    rune->objectId = Format("rune{0}", i);
+    rune->MasterID = 1;
+    user->allRunes.Add(rune);
+  }
+  const Handle<GachaDetailMenu> page = Page(runes, nullptr);
+  for (const auto& [type, sent] : {std::pair{GachaType::Multi100, false}, {GachaType::Multi, true}}) {
+    offline->calls.Clear();
+    hub->toasts.Clear();
+    page->OnGacha(type, true);
+    Settle();
+    EXPECT_EQ(!offline->calls.Empty(), sent) << DrawsOf(type);
+    EXPECT_EQ(hub->toasts.Contains(ClientUtil::GetLocalStr("MAX_RUNE_COUNT")), !sent) << DrawsOf(type);
+    if (sent) offline->calls.Last().finish(CloudResult{.failed = true, .error = "SHORTAGE_DIAMOND"});
+    Settle();
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
