@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/render/canvas.h"
+#include "platform/scene/rest.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void ParticleSystem::Advance(float seconds) {
 }
 
 void ParticleSystem::OnFrame() {
-  if (held_) return;
+  if (held_ || (ambient && ScreenRest::AtRest())) return;
   pending_ += ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta();
   if (pending_ < stepSeconds) return;
   Advance(std::exchange(pending_, 0.0f));

@@ -13,6 +13,7 @@ class ParticleSystem : public Renderer {
   bool loop = false;
   bool worldSpace = false;  // particles stay behind when the node moves
   bool ignoreTimeScale = false;
+  bool ambient = false;          // an idle effect, whose particles hold still while the screen is at rest (ScreenRest)
   bool destroyWhenDone = false;  // takes its node along
   bool hideWhenDone = false;     // deactivates its node, which hands a pooled effect back
   float delay = 0;

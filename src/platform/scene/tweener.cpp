@@ -1,5 +1,7 @@
 #include "platform/scene/tweener.h"
 
+#include "platform/scene/rest.h"
+
 void Tweener::Play(bool forward) {
   forward_ = forward;
   SetEnabled(true);
@@ -21,6 +23,7 @@ void Tweener::Sample(float progress) {
 }
 
 void Tweener::OnLateFrame() {
+  if (ambient && ScreenRest::AtRest()) return;
   float seconds = ignoreTimeScale ? FrameClock::UnscaledDelta() : FrameClock::Delta();
   const float waiting = std::clamp(delay - waited_, 0.0f, seconds);
   waited_ += waiting;

@@ -15,6 +15,7 @@ class Tweener : public Component {
   Curve curve;  // over 0..1; replaces `ease` unless empty
   TweenStyle repeat = TweenStyle::Once;
   bool ignoreTimeScale = false;
+  bool ambient = false;  // an idle motion, which holds still while the screen is at rest (ScreenRest)
   Signal<> onFinished;
 
   // These go on from where it stands.

@@ -2,6 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/rest.h"
 #include "platform/widgets/pointer_hit.h"
 
 namespace {
@@ -73,10 +74,15 @@ struct InputSystem : EngineSystem {
   Handle<Node> pressed;  // it lasts through the frame of the release
   Handle<Node> selected, hovered, fall_through;
   Handle<Camera> press_camera;
+  double last_event = 0;  // unscaled game time
+
+  ~InputSystem() override { ScreenRest::SetAtRest(false); }  // the next engine starts awake
 
   void BeginFrame() override {
     frame = {};
     if (!press) pressed = nullptr;
+    if (!pending.empty() || down) last_event = FrameClock::UnscaledNow();
+    ScreenRest::SetAtRest(FrameClock::UnscaledNow() - last_event >= ScreenRest::kSeconds);
     for (const auto& event : std::exchange(pending, {})) event();
     if (frame.delta != Vec2{} && !down) Hover(FindPointerHit(position).node);
     if (press && !press->dragging && !press->held_long &&

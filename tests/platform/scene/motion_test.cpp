@@ -1,9 +1,12 @@
 #include <set>
 
+#include "platform/render/particle_system.h"
 #include "platform/scene/clip.h"
+#include "platform/scene/rest.h"
 #include "platform/scene/scene_fixture.h"
 #include "platform/scene/spring.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/sprite.h"
 
 namespace {
@@ -124,6 +127,37 @@ TEST_F(MotionTest, ASteppedFadeChangesOnlyInWholeStepsFromItsStart) {
   }
   EXPECT_NEAR(At("s")->Get<Sprite>()->GetAlpha(), 0.55f, 1e-5);
   EXPECT_EQ(alphas.size(), 4u);  // 0.25 0.35 0.45 0.55, each held for several frames
+}
+
+// The idle motions of a screen left alone hold still, and a touch sets them going again from where they stood; a
+// motion that is not idle, such as a screen sliding in, goes on at rest.
+TEST_F(MotionTest, AmbientMotionsHoldStillWhileTheScreenIsAtRest) {
+  Load(R"(<Node name="idle"><With class="PositionTweener" to="1000 0" duration="100" repeat="PingPong" ambient="true"/>
+          </Node>
+          <Node name="busy"><With class="PositionTweener" to="1000 0" duration="100"/></Node>
+          <ParticleSystem name="motes" ambient="true" rate="10" life="100" loop="true"/>)");
+  const auto x = [](std::string_view name) { return At(name)->LocalPosition().x; };
+  const Handle<ParticleSystem> motes = At("motes")->Get<ParticleSystem>();
+  Input::InjectPointer({10, 10}, false);
+  engine.StepFor(static_cast<float>(ScreenRest::kSeconds) - 0.5f);
+  EXPECT_FALSE(ScreenRest::AtRest());
+  engine.StepFor(1);
+  ASSERT_TRUE(ScreenRest::AtRest());
+  const float idle = x("idle");
+  const float busy = x("busy");
+  const int count = motes->Count();
+  EXPECT_GT(idle, 0);
+  EXPECT_GT(count, 0);
+  engine.StepFor(3);
+  EXPECT_EQ(x("idle"), idle);
+  EXPECT_EQ(motes->Count(), count);
+  EXPECT_NEAR(x("busy"), busy + 30, 0.5f);
+
+  Input::InjectPointer({20, 10}, false);
+  engine.StepFor(1);
+  EXPECT_FALSE(ScreenRest::AtRest());
+  EXPECT_NEAR(x("idle"), idle + 10, 0.5f);
+  EXPECT_GT(motes->Count(), count);
 }
 
 TEST_F(MotionTest, StrongerSpringsArriveSoonerAndReportOnce) {

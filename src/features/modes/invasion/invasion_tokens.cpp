@@ -109,6 +109,7 @@ void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (IsActive()) {
     if (!spriteAni && figure && monsterRoot) {
       spriteAni = InvasionFigures::Show(monsterRoot, *figure, {});
+      if (spriteAni) spriteAni->SetAmbient(true);
       InvasionFigures::FitPicture(*this, monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
     }
     if (IsActiveInScene()) {
