@@ -15,6 +15,7 @@
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
 #include "ui/framework/informal_battle.h"
+#include "ui/framework/skins/card_back_selector.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
 #include "ui/framework/skins/ui_skin_selector.h"
@@ -144,6 +145,19 @@ TEST_F(SkinTest, ASkinOfASetIsOfferedWithItsCardBack) {
             R"({"UISkinSetID":0,"UISkinDiscount":true,"CardBackDiscount":false})");
   offline->calls.Last().finish({.failed = true, .error = "DISCOUNT_ENDED"});
   EXPECT_EQ(hub->toasts.Last(), "The discount has ended.");
+}
+
+TEST_F(SkinTest, ACardBackOfASetIsOfferedAloneAtItsOwnPrice) {
+  Open<CardBackSelector>("CardBackSelector", [&](Handle<CardBackSelector> screen) { screen->Apply(user, 0, 1); });
+  driver->Wait(1.5f);
+  driver->Tap("buyBtn");
+  driver->WaitFor("setBuyBtn");
+  driver->Expect("buyDesc", "Only the card back");
+  driver->Expect("price", "40");
+  driver->Tap("buyBtn");
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
+  EXPECT_EQ(offline->calls.Last().function, "BuyCardBack");
 }
 
 TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {

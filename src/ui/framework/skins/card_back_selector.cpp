@@ -93,7 +93,7 @@ void CardBackSelector::BuyCardBack() {
   const auto set =
       Tables().UISkinSet.Find([&](const auto& each) { return each->Enabled && each->CardBackID == back->ID; });
   if (!set || user->UISkinList.Contains(set->UISkinID)) return Purchase(back);
-  OfferSet(set, Tables().UISkin[set->UISkinID], BindWeak(&CardBackSelector::Purchase, back));
+  OfferSet(set, back, BindWeak(&CardBackSelector::Purchase, back));
 }
 
 void CardBackSelector::Purchase(const Ref<MasterCardBack>& back) {
