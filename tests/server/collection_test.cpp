@@ -248,10 +248,14 @@ TEST_F(Collection, TheFirstMythEnchantOfAServerDayIsFree) {
   EXPECT_EQ(Held("Cash"), 970);
 
   now = now.AddDays(1);
-  Seed([&](UserInfo& user) { AddRune(user, 12); });
+  Seed([&](UserInfo& user) {
+    AddRune(user, 12);
+    AddRune(user, 0);  // an ordinary rune the collection lacks: the screen lets it go after a warning
+  });
   const List<std::string> next = runes().Where([&](const std::string& id) { return id != all[3]; });
   ASSERT_EQ(enchant(next).error, "");
   EXPECT_EQ(Held("Cash"), 970) << "a new server day";
+  EXPECT_EQ(BootedUser()->GetCardInfo(myth->ID)->exp(), exp + 410);
 }
 
 TEST_F(Collection, AMythCardIsClaimedWithAFullCounterOnce) {

@@ -1,5 +1,4 @@
 #include "battle/model/card_info.h"
-#include "core/bit_set.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
@@ -66,8 +65,9 @@ CLOUD_FUNCTION(SaveMythCard) {
   call.reply.Set("BattleSetting", Value(target));
 }
 
-// Runes that are experience runes or collected, worn by no deck and not artificial, feed a myth card up to the top of
-// its grade. The first enchant of a card on a server day is free; each further one that day costs more diamonds.
+// Runes worn by no deck and not artificial feed a myth card up to the top of its grade. A rune not yet in the
+// collection may be fed too: the screen warns before the last copies of one go. The first enchant of a card on a
+// server day is free; each further one that day costs more diamonds.
 CLOUD_FUNCTION(EnchantMyth) {
   const Ref<CardInfo> card = call.OwnedCard("UserCardID");
   if (call.params.Text("CardObjectID", 64) != card->objectId) {
@@ -88,7 +88,6 @@ CLOUD_FUNCTION(EnchantMyth) {
 
   call.Require(card->tier() == MYTH_TIER, "NOT_MYTH_CARD");
   call.Require(!ids.Empty() && ids.Count() <= kMythEnchantSlots, "NO_RUNE_SELECTED");
-  const List<int> collection = Util::ConvertBitArray(user.RuneCollection);
   int64_t fed = 0;
   for (int index = 0; index < ids.Count(); ++index) {
     call.Require(ids.IndexOf(ids[index]) == index, "RUNE_TWICE");
@@ -96,7 +95,6 @@ CLOUD_FUNCTION(EnchantMyth) {
     call.Require(rune != nullptr, "RUNE_NOT_OWNED");
     const Ref<MasterRune> master = rune->GetMasterRune();
     call.Require(!master->IsArtificialRune() && !WornByADeck(user, ids[index]), "RUNE_IN_USE");
-    call.Require(master->IsExpRune() || collection.Contains(master->ID), "RUNE_NOT_COLLECTED");
     fed += master->Exp;
   }
   const int room = card->GetAccExp(card->maxLevel()) - card->exp() - 1;
