@@ -127,6 +127,8 @@ class GuildBattle : public ScenePopupController {
   static MemberList MembersOf(const GuildBattleState& battle, DateTime now);
   // Where the deck registered for a match is kept, inside the cache folder; empty when the ids would lead out of it.
   static std::string DeckCachePath(const std::string& matchId, const std::string& playerId);
+  // The deck that a kept file holds, or none when the file is not a code that reads back as a deck.
+  static Ref<BattleSettingPacket> ReadDeckCode(const Value& kept);
 
   void Init(const Ref<UserInfo>& player, Entry entry);
   Ref<JoinedRoom> GetRoom() const { return room; }

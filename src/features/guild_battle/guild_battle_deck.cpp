@@ -24,9 +24,21 @@ void GuildBattle::ReadDeckCache() {
   const std::string path = match ? DeckCachePath(match->objectId, user->objectId) : "";
   if (path.empty() || !File::Exists(path)) return;
   FileSaver::ReadBytesToFileAsync(path, BindWeak([this](const Value& code) {
-                                    if (!code.IsText() || !BattleSettingPacket::IsValidCode(code.AsText())) return;
-                                    selectedBattleSettingPacket = BattleSettingPacket::FromCode(code.AsText());
+                                    if (const Ref<BattleSettingPacket> kept = ReadDeckCode(code)) {
+                                      selectedBattleSettingPacket = kept;
+                                    }
                                   }));
+}
+
+Ref<BattleSettingPacket> GuildBattle::ReadDeckCode(const Value& kept) {
+  if (!kept.IsText() || !BattleSettingPacket::IsValidCode(kept.AsText())) return nullptr;
+  // A damaged file can hold a line of the code's letters that the validator passes and the reader refuses.
+  try {
+    return BattleSettingPacket::FromCode(kept.AsText());
+  } catch (const FormatError& error) {
+    Log::Warning("The guild battle's kept deck is not read: {0}", error.what());
+    return nullptr;
+  }
 }
 
 void GuildBattle::WriteDeckCache(int index) {

@@ -6,6 +6,7 @@
 
 #include "core/rooms/room_states.h"
 #include "data/master/master_fixture.h"
+#include "data/player/battle_setting_packet.h"
 #include "platform/device/app_folders.h"
 
 // What the guild battle's screen shows of the room's log, and where it keeps the registered deck.
@@ -120,6 +121,18 @@ TEST_F(GuildBattleScreenTest, TheDeckCacheStaysInItsFolderWhateverTheIds) {
        {std::pair{"..", "ann"}, {"match7", "../../secrets"}, {"a/b", "ann"}, {"", "ann"}, {"match7", "/etc/passwd"}}) {
     EXPECT_EQ(GuildBattle::DeckCachePath(match, player), "") << match << " " << player;
   }
+}
+
+// The kept deck is outside input: a file of the code's letters that is no deck this game wrote is passed over.
+TEST_F(GuildBattleScreenTest, AKeptDeckThatDoesNotReadBackIsPassedOver) {
+  std::string foreign;
+  for (int i = 0; i < BattleSettingPacket::CODE_LENGTH; ++i) {
+    foreign += BattleSettingPacket::CHAR_LIST()[(i * 37 + 11) % 62];
+  }
+  ASSERT_TRUE(BattleSettingPacket::IsValidCode(foreign));
+  EXPECT_FALSE(GuildBattle::ReadDeckCode(Value(foreign)));
+  EXPECT_FALSE(GuildBattle::ReadDeckCode(Value(std::string(40, 'a'))));
+  EXPECT_FALSE(GuildBattle::ReadDeckCode(Value()));
 }
 
 }  // namespace
