@@ -150,8 +150,11 @@ void TrSkillPopup::UpdateUI() {
 List<TRSkillChancePopup::Row> TRSkillChancePopup::GetTrSkillChanceData(const Ref<CardInfo>& card, int grade) {
   List<Ref<MasterTR>> skills = MasterTable::Instance().MasterTR.Where(
       [&](const Ref<MasterTR>& row) { return row && row->Enabled && row->Chance > 0 && row->ShowAble(card, grade); });
-  std::stable_sort(skills.Items().begin(), skills.Items().end(),
-                   [](const auto& x, const auto& y) { return x->Tier * 100 - x->Chance < y->Tier * 100 - y->Chance; });
+  // Lower tiers first and the larger chance first within a tier. A key of tier x 100 - chance would put a tier's
+  // skill of chance over 100 before the tier below it.
+  std::stable_sort(skills.Items().begin(), skills.Items().end(), [](const auto& x, const auto& y) {
+    return x->Tier != y->Tier ? x->Tier < y->Tier : x->Chance > y->Chance;
+  });
   double total = 0;
   for (const auto& skill : skills) total += skill->Chance;
   List<Row> rows;

@@ -130,9 +130,15 @@ TEST_F(CardGrowthPagesTest, TheChanceTableListsSharesByTierAndChanceAtTheGrade) 
   ASSERT_EQ(rows.Count(), 2);
   EXPECT_EQ(rows[0].chance, "75.0000%") << "the larger chance first within a tier";
   EXPECT_EQ(rows[1].chance, "25.0000%");
-  EXPECT_EQ(TRSkillChancePopup::GetTrSkillChanceData(card, 3).Count(), 3)
-      << "a skill of a higher grade joins, first by tier";
+  const auto third = TRSkillChancePopup::GetTrSkillChanceData(card, 3);
+  ASSERT_EQ(third.Count(), 3) << "a skill of a higher grade joins, first by tier";
+  EXPECT_EQ(third[0].chance, "50.0000%");
   EXPECT_EQ(TrSkillsOffered(card, 0).Count(), 3) << "the icons list a skill of chance 0 too";
+  AddRow(skills, "'Tier': 1, 'Chance': 150, 'MaxGrade': 5");
+  const auto rare = TRSkillChancePopup::GetTrSkillChanceData(card, 4);
+  ASSERT_EQ(rare.Count(), 4);
+  EXPECT_EQ(rare[0].chance, "17.3913%") << "tier 0 before a tier 1 chance over 100";
+  EXPECT_EQ(rare[1].chance, "65.2174%");
 }
 
 // Small rules of the collector's screens, each where a slip would show.
