@@ -140,6 +140,9 @@ class ScreenTest : public testing::Test {
   }
 
   void Settle() { engine->StepFor(0.5f); }
+  // Steps frames until the condition holds, by the wall clock: for an answer of the real server, whose workers do not
+  // keep pace with stepped frames.
+  void WaitFor(const std::function<bool()>& condition);
   void Shot(const std::string& name);
   List<std::string> TakeErrors();
 
@@ -156,5 +159,4 @@ class ScreenTest : public testing::Test {
  private:
   Handle<Node> ShowText(const std::string& xml);
   BackendAnswer CallDirectly(const std::string& function);
-  void WaitFor(const std::function<bool()>& condition);
 };

@@ -5,6 +5,7 @@
 #include "battle/model/card_interface.h"
 #include "battle/model/pre_apply_skill.h"
 #include "core/util.h"
+#include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_rune.h"
@@ -251,21 +252,20 @@ void CardMenu::SetRepCard() {
   }
   const int cardId = selected->ID;
   const int slot = GetTrSkillIdx(cardId);
-  Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("SetRepresentCard", {{"CardID", cardId}, {"TrSlotIdx", slot}},
-                          Bind([this, cardId, slot](const CloudResult& result) {
-                            Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
-                            if (sceneClosed) return;
-                            user->RepresentCardID = cardId;
-                            if (const Ref<CardInfo> card = user->GetCardInfo(cardId)) {
-                              card->RepresentTRSlotIdx = slot;
-                              user->ApplyUpdatedCard(card);
-                            }
-                            const Ref<CardInfo> shown = SelectedCard();
-                            if (shown) UpdateBtns(shown, false);
-                            if (const auto viewer = GetSelectedCardViewer()) viewer->PlayAnimation("win");
-                            Send(EPopupMsg::RepCard, {cardId});
-                            if (shown && shown->GetIllustrationInfo()) ShowIllustration(shown);
-                          }));
+  GameServerClient::Instance().CallCloudFunc<bool>(
+      "SetRepresentCard", BindWeak([this, cardId, slot](bool agreed) {
+        if (!agreed) return;
+        user->RepresentCardID = cardId;
+        if (const Ref<CardInfo> card = user->GetCardInfo(cardId)) {
+          card->RepresentTRSlotIdx = slot;
+          user->ApplyUpdatedCard(card);
+        }
+        const Ref<CardInfo> shown = SelectedCard();
+        if (shown) UpdateBtns(shown, false);
+        if (const auto viewer = GetSelectedCardViewer()) viewer->PlayAnimation("win");
+        Send(EPopupMsg::RepCard, {cardId});
+        if (shown && shown->GetIllustrationInfo()) ShowIllustration(shown);
+      }),
+      BindWeak([this](const std::string& error) { Toast(GetLocalStr(error)); }),
+      {{"CardID", cardId}, {"TrSlotIdx", slot}});
 }

@@ -309,6 +309,19 @@ TEST_F(CardMenuTest, ARefusedEnchantSaysWhyAndLeavesTheCardAndTheChoice) {
   EXPECT_FALSE(menu->upgradeResult->GetNode()->IsActive());
 }
 
+// The representative card changes when the server agrees, and a refusal reaches the player as its text.
+TEST_F(CardMenuTest, TheRepresentativeCardIsTheServersAnswer) {
+  Connect();
+  const Ref<CardInfo> hero =
+      user->allCards.Find([&](const Ref<CardInfo>& card) { return card->ID != user->RepresentCardID; });
+  ASSERT_TRUE(hero);
+  Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  driver->Tap("repCard");
+  WaitFor([&] { return hub->heard.Contains(Format("RepCard CardMenu {0}", hero->ID)); });
+  EXPECT_EQ(user->RepresentCardID, hero->ID);
+  EXPECT_TRUE(hub->toasts.Empty());
+}
+
 TEST_F(CardMenuTest, AFreePlaceOpensOnTheCardsThatMayFillItAndTheChosenOneFillsIt) {
   const int puddle = (*deck)[9];
   (*deck)[9] = user->BattleSetting[0]->CardList[9] = BattleSetting::kEmptySlot;
