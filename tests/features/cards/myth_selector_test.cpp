@@ -67,3 +67,25 @@ TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeOpensOnTapAndOneThatCannotBeCh
   selector->Take();
   EXPECT_TRUE(taken.Empty());
 }
+
+// The row form: the chosen one alone offers its take button and comes to life; one that cannot be chosen stays so.
+TEST_F(MythSelectorScreen, ARowThatCannotBeChosenStaysSoWhateverComesAfter) {
+  using State = MythCardSelectorItem::SelectState;
+  const auto row = Show<MythCardSelectorItem>(R"(<Use template="Cards/MythCandidate"/>)");
+  ASSERT_TRUE(row);
+  row->Apply(MasterTable::Instance().MasterCard[kAurel]);
+  Settle();
+  EXPECT_EQ(row->state, State::NonSelected);
+  EXPECT_FALSE(row->takeBtn->IsActive());
+  row->SetState(State::Selected);
+  EXPECT_TRUE(row->takeBtn->IsActive());
+  EXPECT_FALSE(row->dark->IsActive());
+  Shot("myth-candidate-row");
+  row->SetState(State::CantSelected);
+  for (const State later : {State::Selected, State::NonSelected}) {
+    row->SetState(later);
+    EXPECT_EQ(row->state, State::CantSelected);
+    EXPECT_FALSE(row->takeBtn->IsActive());
+    EXPECT_TRUE(row->cantSelectBlocker->IsActive());
+  }
+}

@@ -290,3 +290,25 @@ class UIListItem_MythCardSelector : public UIPopupListItem<Ref<MasterCard>> {
   void OnCenter(bool centred);  // only the centred hero moves, and not one that cannot be chosen
   void OnTap();
 };
+
+// A candidate drawn as a whole row: its card, its illustration under a darkening veil and a take button of its own
+// that shows only while it is the chosen one. One that cannot be chosen stays so.
+class MythCardSelectorItem : public UIListItem<Ref<MasterCard>> {
+ public:
+  enum class SelectState { Selected, NonSelected, CantSelected };
+
+  Handle<MenuCardViewer> cardViewer;
+  Handle<Picture> image;
+  Handle<Node> imageRoot;
+  Handle<Node> dark;
+  Handle<Node> touchGuide;
+  Handle<Node> cantSelectBlocker;
+  Handle<Node> takeBtn;
+  SelectState state = SelectState::NonSelected;
+
+  void Apply(const Ref<MasterCard>& card) override;
+  void SetState(SelectState next);
+
+ private:
+  void Tint(float grey);
+};

@@ -2,12 +2,16 @@
 // myth menu, and the one taken goes to the opener.
 
 #include "battle/model/card_info.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -25,7 +29,13 @@ void UIListItem_MythCardSelector::Apply(const Ref<MasterCard>& card) {
   GetNode()->SetName("myth" + ToText(card->ID));
 }
 
-void UIListItem_MythCardSelector::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }
+// The blocker draws over the card, also over a card view with a panel of its own.
+void UIListItem_MythCardSelector::SetSortingOrder(int order) {
+  cardViewer->SetSortingOrder(order);
+  if (const Handle<Panel> blocker = cantSelectBlocker ? cantSelectBlocker->Get<Panel>() : Handle<Panel>{}) {
+    blocker->sortingOrder = order + 2;
+  }
+}
 
 void UIListItem_MythCardSelector::ShowSelectBlocker(bool show) {
   ShowIfBound(cantSelectBlocker, show);
@@ -50,6 +60,41 @@ void UIListItem_MythCardSelector::OnTap() {
   if (!selector) return;
   if (selector->cardList->selectedItem != Handle<UIListItemBase>(this)) return selector->cardList->SetCenter(GetNode());
   selector->ShowCardMenu(this);
+}
+
+void MythCardSelectorItem::Apply(const Ref<MasterCard>& card) {
+  UIListItem::Apply(card);
+  cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true), 0, {});
+  cardViewer->PauseAnimation();
+  Tint(0.5f);
+  if (const Ref<IllustrationInfo>& illustration = card->Illustration) {
+    image->SetTexture(Texture::Load(illustration->Image));
+    image->SetSize({static_cast<float>(illustration->ImageWidth), static_cast<float>(illustration->ImageHeight)});
+    imageRoot->SetLocalScale(illustration->Scale);
+    imageRoot->SetLocalPosition({illustration->PosX, illustration->PosY, 0});
+  }
+  dark->SetActive(true);
+  takeBtn->SetActive(false);
+  touchGuide->SetActive(!Preferences::HasKey("SelectMythCard"));
+  SetState(SelectState::NonSelected);
+}
+
+void MythCardSelectorItem::SetState(SelectState next) {
+  if (state == SelectState::CantSelected) return;
+  state = next;
+  takeBtn->SetActive(state == SelectState::Selected);
+  dark->SetActive(state != SelectState::Selected);
+  cantSelectBlocker->SetActive(state == SelectState::CantSelected);
+  if (state == SelectState::Selected) {
+    cardViewer->PlayAnimation("stand");
+    return Tint(1);
+  }
+  cardViewer->PauseAnimation();
+  Tint(state == SelectState::CantSelected ? 0.25f : 0.5f);
+}
+
+void MythCardSelectorItem::Tint(float grey) {
+  if (cardViewer->charAni) cardViewer->charAni->SetColor({grey, grey, grey, 1});
 }
 
 void MythCardSelector::Init(const List<Ref<MasterCard>>& candidates, std::function<void(int)> take,
