@@ -23,7 +23,7 @@
 #include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/parts/search_input_field.h"
 #include "ui/framework/screen.h"
-#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/card_viewer_base.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -32,6 +32,7 @@ namespace {
 constexpr float kEffectSeconds = 1;
 constexpr float kOutputEffectGap = 0.3f;
 constexpr float kStepGrowth = 1.1f;
+constexpr float kImageScale = 0.8f;  // of a row's hero picture
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 
@@ -68,6 +69,7 @@ void UIListItemHeroPieceSynthesis::Apply(const Ref<CardInfo>& card) {
   btLevelLabel->SetText(Format("+{0}", card->BTAddLevel));
   inputCountLabel->SetText(Format("{0}/{1}", 0, available));
   heroPieceSprite->SetSprite(card->GetHeroPieceSpriteName());
+  if (isInit) heroPieceSprite->ResetToAnchors();
   addButton->SetInteractable(available > 0);
   removeButton->SetInteractable(available > 0);
   Show(blocker, available < 1);
@@ -75,8 +77,8 @@ void UIListItemHeroPieceSynthesis::Apply(const Ref<CardInfo>& card) {
   for (const Handle<Label>& label : {cardName, inputCountLabel, levelLabel, btLevelLabel}) label->SetColor(tint);
   Show(onSynthesisTargetRoot, false);
   NameForSearch = Util::ToForSearchString(GetLocalStr(card->GetMasterCard()->Name));
-  cardImage->Apply(card);
-  cardImage->SetColor(tint);
+  CardViewerBase::SetCardImage(card->GetCardImageString(), kImageScale, cardImage, shadowImage);
+  cardImage->color = tint;
   isInit = true;
 }
 
@@ -87,6 +89,7 @@ bool UIListItemHeroPieceSynthesis::SetOutputCount(int count) {
   count = std::clamp(count, 0, std::max(available, 0));
   if (count == InputCount) return false;
   InputCount = count;
+  heroPieceSprite->ResetToAnchors();
   if (mom) mom->OnChangeExtractValue(false);
   inputCountLabel->SetText(Format("[{0}]{1}[-]/{2}", count > 0 ? "00FF00" : "FFFFFF", count, available));
   Show(onSynthesisTargetRoot, count > 0);

@@ -6,7 +6,7 @@
 
 class BasicSprite;
 class Button;
-class CardViewerSimple;
+class Picture;
 class Gauge;
 class Label;
 class Grid;
@@ -28,7 +28,8 @@ class UIListItemHeroPieceSynthesis : public UIListItem<Ref<CardInfo>>, public Po
   static constexpr float MIN_DELAY = 0.1f;
 
   Handle<HeroPieceSynthesisMenu> mom;  // [optional] set by the menu on the row template
-  Handle<CardViewerSimple> cardImage;
+  Handle<Picture> cardImage;
+  Handle<Picture> shadowImage;
   Handle<Label> cardName;
   Handle<Label> inputCountLabel;
   Handle<Label> levelLabel;
