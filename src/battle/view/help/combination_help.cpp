@@ -2,6 +2,8 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -47,9 +49,12 @@ void CombinationHelpInnerBox::OnClass(JobCategory category) {
     default: break;
   }
   for (const Handle<Sprite>& sprite : conditions) {
-    if (sprite) sprite->GetNode()->SetLocalScale(kConditionScale);
+    if (!sprite) continue;
+    sprite->MakePixelPerfect();
+    sprite->GetNode()->SetLocalScale(kConditionScale);
   }
   ShowMultiplier();
+  ShowIcon(combi);
 }
 
 void CombinationHelpInnerBox::OnAtb(CardCombinationType type) {
@@ -60,9 +65,14 @@ void CombinationHelpInnerBox::OnAtb(CardCombinationType type) {
     conditions[index]->SetSprite(type == CardCombinationType::AllElement ? std::string(kAll[index])
                                                                          : "CardInner_" + NameOf(type));
   }
+  ShowIcon(type);
   ShowMultiplier();
   if (conditionDesc) conditionDesc->SetText(ClientUtil::GetLocalStr(NameOf(type) + "Desc"));
   if (comboName) comboName->SetText(ClientUtil::GetLocalStr("Combination" + NameOf(type)));
+}
+
+void CombinationHelpInnerBox::ShowIcon(CardCombinationType type) {
+  if (resultTexture) resultTexture->SetTexture(Texture::Load("MasterSkillIcon/" + NameOf(type) + "Icon"));
 }
 
 // What the combination gives this player now: its base value with the player's buffs of it.

@@ -5,6 +5,7 @@
 
 struct GameMaster;
 class Label;
+class Picture;
 class Sprite;
 enum class JobCategory;
 
@@ -16,7 +17,8 @@ class CombinationHelpInnerBox : public Component {
   Ref<GameMaster> master;           // [no-reflect]
   List<Handle<Sprite>> conditions;  // the example cards
   Handle<Label> resultMul;
-  Handle<Label> conditionDesc;  // [optional]
+  Handle<Picture> resultTexture;  // [optional] the combination's icon
+  Handle<Label> conditionDesc;    // [optional]
   Handle<Label> comboName;      // [optional]
 
   void SetMaster(const Ref<GameMaster>& engine);
@@ -28,6 +30,7 @@ class CombinationHelpInnerBox : public Component {
 
  private:
   void ShowMultiplier();
+  void ShowIcon(CardCombinationType type);
 };
 
 // The battle's "?": every field combination, stepped through the job categories and the elements.
