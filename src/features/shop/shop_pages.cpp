@@ -278,7 +278,7 @@ bool ShopPage_Daily::IsShowNoti(const Ref<UserInfo>& player) {
   if (!player) return false;
   const DateTime now = Util::GetServerTime();
   return MasterTable::Instance().DailyShop.Any([&](const Ref<MasterDailyShopItem>& item) {
-    return item->MarketPriceWon == 0 && !item->MarketItemID.empty() && item->IsSellable(player, now);
+    return item->MarketPriceWon == 0 && item->IsSellable(player, now);
   });
 }
 

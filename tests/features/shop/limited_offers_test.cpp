@@ -1,11 +1,13 @@
 #include "core/server_clock.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/purchase_cooltime.h"
 #include "data/master/record_helpers.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_menu.h"
+#include "features/shop/shop_pages.h"
 #include "features/shop/step_up_shop.h"
 #include "features/shop/time_limit_shop.h"
 #include "platform/scene/scene.h"
@@ -204,6 +206,31 @@ TEST_F(LimitedOffersTest, ASetsFirstStepPlacesItsList) {
   EXPECT_GT(layout, 0);
   MasterTable::Instance().TimeLimitShop[1]->ExtraInfos.Set("ItemGridPosY", 210);  // the chain's first step
   EXPECT_FLOAT_EQ(listTop(Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); })), 210);
+}
+
+}  // namespace
+
+namespace {
+
+// The daily badge stands for a package to be had today at no price: the store's free gift until it is taken, or any
+// other free package, store product or not; a package of gold or diamonds lights nothing.
+TEST_F(ScreenTest, TheDailyBadgeShowsWhileAFreeDailyPackageIsLeft) {
+  const Ref<MasterDailyShopItem> gift = MasterTable::Instance().DailyShop[0];
+  ASSERT_EQ(gift->MarketPriceWon, 0);
+  EXPECT_TRUE(ShopPage_Daily::IsShowNoti(user));
+
+  const auto taken = New<PackagePurchaseCooltime>();
+  taken->ShopItemID = gift->ID;
+  taken->Date = ServerDateTime::FromServerTime(Util::GetServerTime().Date().AddDays(1));
+  user->DailyShopHistory.Add(taken);
+  EXPECT_FALSE(ShopPage_Daily::IsShowNoti(user)) << "the gold and diamond packages are no gifts";
+
+  const Ref<MasterDailyShopItem> stamina = MasterTable::Instance().DailyShop[1];
+  ASSERT_TRUE(stamina->MarketItemID.empty());
+  const int storePrice = stamina->MarketPriceWon;
+  stamina->MarketPriceWon = 0;
+  EXPECT_TRUE(ShopPage_Daily::IsShowNoti(user)) << "free without a store product";
+  stamina->MarketPriceWon = storePrice;
 }
 
 }  // namespace
