@@ -114,10 +114,12 @@ void EquipAdditionalAbilityPopup::Init(const Ref<UserInfo>& player, const Ref<Eq
   targetViewer->Apply(user, targetEquip);
   equipName->SetText(me->GetNameWithTierColor());
   equipTier->SetText(ColouredTier(me->Tier));
+  equipTypeIcon->SetSprite(Format("equip_icon_0{0}", me->EquipType));
   scrollIcon->SetSprite(me->GetEquipEnchantScrollStr());
   for (const auto& view : abilityList) view->onLock = BindWeak(&EquipAdditionalAbilityPopup::ToggleLockAbility);
   abilityBlocker->SetActive(false);
   reqPopup->GetNode()->SetActive(false);
+  Send(EPopupMsg::ShowBackBtnUILayer, {Handle<EquipAdditionalAbilityPopup>(this)});
   UpdateUI();
 }
 
@@ -157,7 +159,7 @@ void EquipAdditionalAbilityPopup::UpdateUI() {
   const int scrolls = RequiredScrolls();
   const int gold = RequiredGold();
   reqScroll->SetText(Format("[{0}]{1}/{2}[-]", scrollCnt < scrolls ? "FF0000" : "FFFFFF", scrolls, scrollCnt));
-  reqGold->SetText(Format("[{0}]{1:#,##0}[-]", user->Gold < gold ? "FF0000" : "FFFFFF", gold));
+  reqGold->SetText(Format("[{0}]{1}[-]", user->Gold < gold ? "FF0000" : "FFFFFF", gold));
   const List<Ref<MasterEquipmentAdditionalAbility>> abilities = targetEquip->GetAdditionalAbility();
   for (int i = 0; i < abilityList.Count(); ++i) {
     abilityList[i]->Apply(abilities.GetOr(i, nullptr), i >= maxSlot, i, &lockedIdxList);
@@ -206,12 +208,17 @@ void EquipAdditionalAbilityPopup::ToggleLockAbility(const Handle<EquipmentAdditi
 }
 
 void EquipAdditionalAbilityPopup::ShowChancePopup() {
-  if (resultShowing) return;
+  if (resultShowing || loadingChancePop || (chancePop && !chancePop->sceneClosed)) return;
+  loadingChancePop = true;
   const int tier = spendEquip ? spendEquip->GetMasterEquip()->Tier : 0;
   const int type = me->EquipType;
   ClientUtil::LoadScene<EquipAbilityChancePopup>(
-      "EquipAbilityChancePopup", [type, tier](Handle<EquipAbilityChancePopup> odds) { odds->Apply(type, tier); }, this,
-      {}, false);
+      "EquipAbilityChancePopup", BindWeak([this, type, tier](Handle<EquipAbilityChancePopup> odds) {
+        chancePop = odds;
+        loadingChancePop = false;
+        odds->Apply(type, tier);
+      }),
+      this, BindWeak([this] { loadingChancePop = false; }), false);
 }
 
 void EquipAdditionalAbilityPopup::AttachAbility() {
@@ -296,8 +303,9 @@ void EquipAdditionalAbilityPopup::_AttachAbility() {
 Routine EquipAdditionalAbilityPopup::ShowResult(Dict reply) {
   resultShowing = true;
   if (spendEquipEff) {
-    spendEquipEff->SetActive(true);
-    spendEquipEff->Play();
+    const Handle<ParticleSystem> burst = Instantiate(spendEquipEff, spendViewer->GetNode()->Parent());
+    burst->GetNode()->SetActive(true);
+    burst->Play();
   }
   co_await Seconds(0.35f);
   spendViewer->Apply(user, nullptr);
@@ -314,7 +322,7 @@ Routine EquipAdditionalAbilityPopup::ShowResult(Dict reply) {
   co_await Seconds(0.3f);
   for (const auto& slot : abilityList) slot->HideChangeEff();
   if (const Value* rewards = reply.Find("Rewards")) {
-    co_await ClientUtil::ShowRewardPopup(this, rewards->AsList());
+    co_await ClientUtil::ShowRewardPopup(father, rewards->AsList());
   }
   targetViewer->Apply(user, targetEquip);
   abilityBlocker->SetActive(false);
@@ -323,9 +331,14 @@ Routine EquipAdditionalAbilityPopup::ShowResult(Dict reply) {
   UpdateUI();
 }
 
+// The odds stand in for this screen while they show.
 void EquipAdditionalAbilityPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
+  if (sceneClosed) return;
   if (msg == EPopupMsg::UserInfoUpdated && !resultShowing) UpdateUI();
+  const bool odds = sender && sender != this && sender->GetName() == "EquipAbilityChancePopup";
+  if (odds && msg == EPopupMsg::Opened) GetNode()->SetActive(false);
+  if (odds && msg == EPopupMsg::Closed) GetNode()->SetActive(true);
 }
 
 // The odds.

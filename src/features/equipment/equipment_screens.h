@@ -377,7 +377,8 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   Handle<EquipInven> inven;
   List<Handle<EquipmentAdditionalAbilityViewer>> abilityList;
   Handle<EquipItemViewer> spendViewer;
-  Handle<ParticleSystem> spendEquipEff;  // [optional] the spent piece going into the draw
+  Handle<ParticleSystem> spendEquipEff;  // [optional] copied onto the spent piece as it goes into the draw
+  Handle<Sprite> equipTypeIcon;
   Handle<Sprite> scrollIcon;
   Handle<Label> reqScroll;
   Handle<Label> reqGold;
@@ -391,6 +392,8 @@ class EquipAdditionalAbilityPopup : public ScenePopupController {
   int scrollCnt = 0;
   List<std::string> exceptEquips;
   List<int> lockedIdxList;
+  bool loadingChancePop = false;
+  Handle<ScenePopupController> chancePop;  // [no-reflect]
   bool resultShowing = false;
 
   void Init(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& target, const List<std::string>& equipped);

@@ -103,6 +103,31 @@ TEST_F(ScreenTest, OnlyAnAbilityOfTheHighestTierMarksItsSlot) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// Two quick taps on the odds open them once; the ability screen gives way to them, and comes back when they close.
+TEST_F(ScreenTest, TheAbilityOddsOpenOnceAndTheScreenGivesWayToThem) {
+  Own(user, "staff", 9);
+  const auto popup = Open<EquipAdditionalAbilityPopup>(
+      "EquipAdditionalAbilityPopup", [&](auto screen) { screen->Init(user, user->allEquipItems.Last(), {}); });
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("ShowBackBtnUILayer EquipAdditionalAbilityPopup EquipAdditionalAbilityPopup"));
+  Shot("equipment-abilities");
+  hub->heard.Clear();
+  popup->ShowChancePopup();
+  popup->ShowChancePopup();
+  Settle();
+  popup->ShowChancePopup();
+  Settle();
+  EXPECT_EQ(hub->heard.Count([](const std::string& each) { return each == "Opened EquipAbilityChancePopup"; }), 1);
+  EXPECT_FALSE(popup->GetNode()->IsActive());
+  Top<EquipAbilityChancePopup>()->Close();
+  Settle();
+  EXPECT_TRUE(popup->GetNode()->IsActive());
+  popup->ShowChancePopup();
+  Settle();
+  EXPECT_TRUE(Top<EquipAbilityChancePopup>()) << "again once the first has closed";
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // The information pop-up shows a slot for each that the piece's tier gives, and shuts the rest.
 TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
   constexpr int kTierThreeStaff = 6;  // two slots
