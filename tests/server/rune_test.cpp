@@ -5,6 +5,7 @@
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
 #include "data/master/master_rune.h"
+#include "data/master/master_rune_combination.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
@@ -325,6 +326,17 @@ TEST_F(RuneFunctions, BookmarksAndTheAppliedSettingHoldOnlyWhatExists) {
   EXPECT_EQ(mark({0, 99}), "ERR_RUNE_COMBINATION_INVALID");
   ASSERT_EQ(mark({1, 0}), "");
   EXPECT_EQ(BootedUser()->RuneCombinationBookMark, (List<int>{1, 0}));
+  // The combination page lists the combinations of rune types whether open or not, and a closed one of runes never.
+  auto& table = MasterTable::Instance().MasterRuneCombination;
+  const Ref<MasterRuneCombination> byType = table.Find([](const auto& row) { return !row->TypeCombination.Empty(); });
+  const Ref<MasterRuneCombination> byRunes = table.Find([](const auto& row) { return row->TypeCombination.Empty(); });
+  ASSERT_TRUE(byType && byRunes && byType->ID != byRunes->ID);
+  const bool typeWasOpen = byType->Enabled, runesWereOpen = byRunes->Enabled;
+  byType->Enabled = byRunes->Enabled = false;
+  EXPECT_EQ(mark({byRunes->ID}), "ERR_RUNE_COMBINATION_INVALID");
+  EXPECT_EQ(mark({1, byType->ID}), "");
+  byType->Enabled = typeWasOpen;
+  byRunes->Enabled = runesWereOpen;
 
   // A rune that left the player by another road comes off the board.
   const List<std::string> runes = Give(kEmbers, 2);

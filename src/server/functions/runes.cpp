@@ -302,13 +302,15 @@ CLOUD_FUNCTION(RechargeRune) {
   call.notes().Set("RechargedRune", Dict{{"TargetRuneID", targetId}, {"From", from}, {"To", target->Count}});
 }
 
-// Keeps the combinations that the player marked, each once and each an open one.
+// Keeps the combinations that the player marked, each once and each one that the combination page offers: an open
+// combination of runes, or a combination of rune types, which the page lists whether open or not.
 CLOUD_FUNCTION(SaveRuneCombinationBookMark) {
   const List<int> marks = call.params.Ints("RuneCombinationBookMark");
   const auto& table = MasterTable::Instance().MasterRuneCombination;
   for (int i = 0; i < marks.Count(); ++i) {
     const Ref<MasterRuneCombination> row = FindByID(table, marks[i]);
-    call.Require(row && row->Enabled && marks.IndexOf(marks[i]) == i, "ERR_RUNE_COMBINATION_INVALID");
+    const bool offered = row && (row->Enabled || !row->TypeCombination.Empty());
+    call.Require(offered && marks.IndexOf(marks[i]) == i, "ERR_RUNE_COMBINATION_INVALID");
   }
   call.user()->RuneCombinationBookMark = marks;
 }
