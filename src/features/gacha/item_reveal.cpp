@@ -1,4 +1,6 @@
+#include "base/numbers.h"
 #include "core/math_util.h"
+#include "core/services/textures.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_equipment.h"
@@ -127,7 +129,13 @@ Routine ItemGachaGetView::ShowTime() {
         runes ? rows[i].As<UIListItemGachaRune>()->iconRoot : rows[i].As<UIListItemGachaEquip>()->iconRoot;
     icon->SetWorldPosition(box);
     Tween::Move(icon, Vec3{}, 0.22f).Eased(Ease::OutSine).Delay(static_cast<float>(Util::RandomUnit() * 0.08));
-    if (n == 1) icon->SetLocalScale(Vec3{1.2f, 1.2f, 1});
+  }
+  // A single rune stands larger, its count too.
+  if (runes && n == 1) {
+    const Handle<ItemBox> single = rows[0].As<UIListItemGachaRune>()->itemBox;
+    if (single->tex2) single->tex2->GetNode()->SetLocalScale(single->tex2->GetNode()->LocalScale() * 1.2f);
+    single->gemNum->fontSize = static_cast<float>(ToInt32(RoundHalfAway(single->gemNum->fontSize * 1.2)));
+    single->gemNum->minFontSize = single->gemNum->fontSize;
   }
   co_await Seconds(afterDelay);
   for (const Dict& entry : *rewards) {
@@ -186,6 +194,7 @@ void ItemGachaGetView::ReqClose() {
 void ItemGachaGetView::Close() {
   ScenePopupController::Close();
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
+  ClientUtil::ReleaseUnusedPictures();
 }
 
 void ItemGachaGetView::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
