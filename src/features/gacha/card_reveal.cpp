@@ -1,6 +1,7 @@
 #include "features/gacha/card_reveal.h"
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
+#include "core/services/textures.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_table.h"
@@ -357,6 +358,7 @@ void CardGachaGetView::ReqClose() {
 void CardGachaGetView::Close() {
   ScenePopupController::Close();
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
+  ClientUtil::ReleaseUnusedPictures();
 }
 
 void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
@@ -364,6 +366,7 @@ void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
   const Ref<CardInfo> card = row->data->ci;
   const Ref<UserInfo> player = user;
   const Handle<Node> from = row->cardViewer->GetNode();
+  const int trSkill = row->cardViewer->GetTrSkillIdx();
   const int sort = minSortOrder + 100;
   if (card->tier() >= 4) {
     ClientUtil::LoadScene<MythCardMenu>(
@@ -378,9 +381,9 @@ void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
   }
   ClientUtil::LoadScene<ScenePopupController>(
       "CardMenu",
-      [player, card, from, sort](Handle<ScenePopupController> menu) {
+      [player, card, from, sort, trSkill](Handle<ScenePopupController> menu) {
         menu->SetSort(sort);
-        menu->GetNode()->CallByName("Open", {player, card, from, 0});
+        menu->GetNode()->CallByName("Open", {player, card, from, trSkill});
       },
       this);
 }
