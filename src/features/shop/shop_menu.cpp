@@ -15,11 +15,15 @@
 namespace {
 
 constexpr float kBlurBrightness = 0.4f;
-// The withdrawal policy is short enough for the body's type; Japan's two notices are long, in smaller type.
-constexpr float kPolicyFontSize = 16;
+// The withdrawal policy in small type with airy lines; Japan's two notices are long, set wider and closer, in the
+// smallest type that still reads.
+constexpr float kPolicyFontSize = 14;
+constexpr float kPolicyWidth = 330;
 constexpr float kPolicyLineSpacing = 8;
-constexpr float kJapanFontSize = 15;
+constexpr float kJapanFontSize = 14;
+constexpr float kJapanWidth = 350;
 constexpr float kJapanLineSpacing = 2;
+constexpr float kRemainCashFontSize = 14;
 
 }  // namespace
 
@@ -119,11 +123,12 @@ void ShopMenu::OpenCashChargingStation() {
 }
 
 // The policies' long texts, left-aligned in small type.
-void ShopMenu::ShowPolicyBox(const std::string& text, float fontSize, float lineSpacing) {
+void ShopMenu::ShowPolicyBox(const std::string& text, float fontSize, float width, float lineSpacing) {
   ClientUtil::LoadScene<OkPopupBox>(
       "PopupBox",
-      [text, fontSize, lineSpacing](Handle<OkPopupBox> box) {
+      [text, fontSize, width, lineSpacing](Handle<OkPopupBox> box) {
         box->label->fontSize = fontSize;
+        box->label->SetWidth(width);
         box->label->spacingY = lineSpacing;
         box->SetText(text);
         box->SetAlignment(TextAlignment::Left);
@@ -132,21 +137,29 @@ void ShopMenu::ShowPolicyBox(const std::string& text, float fontSize, float line
 }
 
 void ShopMenu::ShowPolicyDetail() {
-  ShowPolicyBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), kPolicyFontSize, kPolicyLineSpacing);
+  ShowPolicyBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), kPolicyFontSize, kPolicyWidth,
+                kPolicyLineSpacing);
 }
 
 void ShopMenu::ShowPolicyDetailJP1() {
   ShowPolicyBox(FormatLocal("JAPAN_IAP_POLICY_DETAIL2", user->HardCash, user->Cash - user->HardCash), kJapanFontSize,
-                kJapanLineSpacing);
+                kJapanWidth, kJapanLineSpacing);
 }
 
 void ShopMenu::ShowPolicyDetailJP2() {
   ShowPolicyBox(FormatLocal("JAPAN_IAP_POLICY_DETAIL", user->HardCash, user->Cash - user->HardCash), kJapanFontSize,
-                kJapanLineSpacing);
+                kJapanWidth, kJapanLineSpacing);
 }
 
 void ShopMenu::ShowRemainCash() {
-  ClientUtil::ShowPopupBox(FormatLocal("REMAIN_CASH_POPUP", user->HardCash, user->Cash - user->HardCash), this);
+  const std::string text = FormatLocal("REMAIN_CASH_POPUP", user->HardCash, user->Cash - user->HardCash);
+  ClientUtil::LoadScene<OkPopupBox>(
+      "PopupBox",
+      [text](Handle<OkPopupBox> box) {
+        box->label->fontSize = kRemainCashFontSize;
+        box->SetText(text);
+      },
+      this);
 }
 
 void ShopMenu::OnLink(const List<std::string>& path) { pageRoot->OnLink(path); }

@@ -37,5 +37,5 @@ class ShopMenu : public ScenePopupController {
   void OnLink(const List<std::string>& path);
 
  private:
-  void ShowPolicyBox(const std::string& text, float fontSize, float lineSpacing);
+  void ShowPolicyBox(const std::string& text, float fontSize, float width, float lineSpacing);
 };
