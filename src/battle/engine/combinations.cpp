@@ -1,5 +1,8 @@
 // The combinations that the field cards form, and the multiplier they give.
 
+#include <array>
+#include <vector>
+
 #include "battle/engine/engine_support.h"
 #include "core/text_util.h"
 #include "data/master/master_artifact.h"
@@ -14,8 +17,40 @@ bool AnswersTo(const CardCombinationInfo& combo, const std::string& name) {
   return name == EnumName(combo.Type) || name == EnumName(combo.jobCategory) || name == EnumName(combo.job);
 }
 
+// The distinct values among a few, in the order first met: a field's three live within the record, not on the heap.
+template <class T>
+class FewDistinct {
+ public:
+  bool Add(T value) {  // false when it was there already
+    if (Contains(value)) return false;
+    if (count_ < kKept) {
+      kept_[count_] = value;
+    } else {
+      more_.push_back(value);
+    }
+    ++count_;
+    return true;
+  }
+  bool Contains(T value) const {
+    for (int i = 0; i < count_; ++i) {
+      if (At(i) == value) return true;
+    }
+    return false;
+  }
+  int Count() const { return count_; }
+  T First() const { return kept_[0]; }
+
+ private:
+  static constexpr int kKept = 8;
+  T At(int i) const { return i < kKept ? kept_[i] : more_[i - kKept]; }
+
+  std::array<T, kKept> kept_{};
+  std::vector<T> more_;
+  int count_ = 0;
+};
+
 // A wild or absent element counts as one of its own and spoils both patterns.
-std::optional<CardCombinationType> ElementPattern(const List<CardAttribute>& elements) {
+std::optional<CardCombinationType> ElementPattern(const FewDistinct<CardAttribute>& elements) {
   const bool fire = elements.Contains(CardAttribute::Fire);
   const bool water = elements.Contains(CardAttribute::Water);
   const bool earth = elements.Contains(CardAttribute::Earth);
@@ -116,27 +151,24 @@ Combos GameMaster::CalcCombination(const List<CombinationSource>& sources, const
   const auto add = [&](CardCombinationType type, Job job, JobCategory category) {
     combos.Add(GetCardCombination(type, baseMultiplier[static_cast<int>(type)], user, job, category));
   };
-  if (const auto type = ElementPattern(sources.Select(&CombinationSource::atb).Distinct())) {
-    add(*type, Job::None, JobCategory::None);
-  }
-
-  List<Job> jobs;
+  FewDistinct<CardAttribute> elements;
+  FewDistinct<Job> jobs;
+  FewDistinct<JobCategory> categories;
   Job repeated = Job::None;
   for (const CombinationSource& source : sources) {
-    if (jobs.Contains(source.job)) {
-      repeated = source.job;
-    } else {
-      jobs.Add(source.job);
-    }
+    elements.Add(source.atb);
+    if (!jobs.Add(source.job)) repeated = source.job;
+    categories.Add(source.jobCategory);
   }
-  const auto categories = sources.Select(&CombinationSource::jobCategory).Distinct();
-  if (categories.Count() == 1 && categories[0] != JobCategory::Wild) {
+  if (const auto type = ElementPattern(elements)) add(*type, Job::None, JobCategory::None);
+
+  if (categories.Count() == 1 && categories.First() != JobCategory::Wild) {
     if (jobs.Count() == sources.Count()) {
-      add(CardCombinationType::Straight, Job::None, categories[0]);
+      add(CardCombinationType::Straight, Job::None, categories.First());
     } else if (jobs.Count() == 1) {
-      add(CardCombinationType::Triple, jobs[0], categories[0]);
+      add(CardCombinationType::Triple, jobs.First(), categories.First());
     } else {
-      add(CardCombinationType::Flush, Job::None, categories[0]);
+      add(CardCombinationType::Flush, Job::None, categories.First());
     }
   } else if (repeated != Job::Wild && jobs.Count() == 2) {
     // By the job's number, which files a pair of wolves under Wild: the data is written to that.

@@ -377,22 +377,31 @@ constexpr Word kPrefixedWords[] = {
     {"LEADER_CARDTYPE_PASSEDTURN_COUNT", HasLeaderTypeCount},
 };
 
-const Word* FindWord(std::string_view text) {
-  for (const Word& word : kExactWords) {
-    if (text == word.text) return &word;
-  }
-  for (const Word& word : kPrefixedWords) {
-    if (text.starts_with(word.text)) return &word;
-  }
-  return nullptr;
-}
+constexpr int kExactWordCount = static_cast<int>(std::size(kExactWords));
 
 }  // namespace
 
+// The exact words first, then the prefixes: "Name_Code:Argument" matches the prefix only where no word is exact.
+int GameMaster::FindConditionWord(std::string_view condition) {
+  for (int i = 0; i < kExactWordCount; ++i) {
+    if (condition == kExactWords[i].text) return i;
+  }
+  for (int i = 0; i < static_cast<int>(std::size(kPrefixedWords)); ++i) {
+    if (condition.starts_with(kPrefixedWords[i].text)) return kExactWordCount + i;
+  }
+  return -1;
+}
+
 bool GameMaster::CheckCondition(const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc,
                                 std::string_view condition, const List<double>& cndtParam, bool copied) {
-  const Word* word = FindWord(condition);
-  return word && word->holds({*this, battleStatus, skill, fc, condition, cndtParam, copied});
+  return CheckCondition(FindConditionWord(condition), skill, fc, condition, cndtParam, copied);
+}
+
+bool GameMaster::CheckCondition(int word, const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc,
+                                std::string_view condition, const List<double>& cndtParam, bool copied) {
+  if (word < 0) return false;
+  const Word& found = word < kExactWordCount ? kExactWords[word] : kPrefixedWords[word - kExactWordCount];
+  return found.holds({*this, battleStatus, skill, fc, condition, cndtParam, copied});
 }
 
 bool GameMaster::IsCardExist(const List<int>& target, int masterID) const {

@@ -8,6 +8,7 @@ void ThrowRunaway() { throw EndlessRuleError("A battle rule repeats without end"
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids) {
   List<Ref<CardInfoInBattle>> cards;
+  cards.Reserve(ids.Count());
   for (int id : ids) {
     if (auto card = engine.GetBCB(id)) cards.Add(std::move(card));
   }

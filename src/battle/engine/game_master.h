@@ -269,6 +269,10 @@ struct GameMaster : Object {
   bool CheckActivateCondition(const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc, bool copied);
   bool CheckCondition(const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc, std::string_view condition,
                       const List<double>& cndtParam, bool copied);
+  // The same with the word's test found already: FindConditionWord's answer for the condition, -1 when it names none.
+  bool CheckCondition(int word, const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc,
+                      std::string_view condition, const List<double>& cndtParam, bool copied);
+  static int FindConditionWord(std::string_view condition);
   bool IsCardExist(const List<int>& target, int masterID) const;
   List<int> GetActivatedSkills() const;
   Ref<UserAction> GetCurrentUserAction() const;
