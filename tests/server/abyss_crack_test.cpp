@@ -135,12 +135,13 @@ TEST_F(AbyssCrackTest, FloorsOpenInOrderAndAWinScoresPaysAndRanksOnce) {
       Call("GetAbyssCrackDetailRecord", {{"RecordID", ranks.result["TopRankUserInfos"][0]["objectId"]}});
   EXPECT_TRUE(detail.result["DetailRecord"]["BattleSeed"].IsMap()) << detail.error;
 
-  const Dict press{{"QuestID", 0}, {"PurchaseID", "quest-press"}};
-  const Answer claimed = Call("ReqAbyssCrackQuestReward", press);
+  const Dict press{{"QuestID", 0}};
+  const Answer claimed = Press("quest-press", "ReqAbyssCrackQuestReward", press);
   ASSERT_EQ(claimed.status, 200) << claimed.error;
-  EXPECT_EQ(ToJson(Call("ReqAbyssCrackQuestReward", press).result["Rewards"]), ToJson(claimed.result["Rewards"]))
+  EXPECT_EQ(ToJson(Press("quest-press", "ReqAbyssCrackQuestReward", press).result["Rewards"]),
+            ToJson(claimed.result["Rewards"]))
       << "a lost answer, asked again, is answered as the first was";
-  EXPECT_EQ(Call("ReqAbyssCrackQuestReward", {{"QuestID", 0}, {"PurchaseID", "another-press"}}).error, "ALREADY_TAKEN");
+  EXPECT_EQ(Press("another-press", "ReqAbyssCrackQuestReward", {{"QuestID", 0}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(Call("ReqAbyssCrackQuestReward", {{"QuestID", 0}}).error, "ALREADY_TAKEN");
   EXPECT_EQ(BootedUser()->Gold, 1000 + 50);
 }
@@ -232,10 +233,10 @@ TEST_F(AbyssCrackTest, TheBossKeepsItsWoundsAndItsBestBlowIsTheReplaysNotTheCall
             "SHORTAGE_ABYSSENTERTICKET");
 
   // A blow sent again after its answer was lost is answered as the first was, and strikes once.
-  const Dict blow{{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 1}, {"PurchaseID", "blow-1"}};
-  const Answer first = Call("DamageAbyssCrackBoss", blow);
+  const Dict blow{{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 1}};
+  const Answer first = Press("blow-1", "DamageAbyssCrackBoss", blow);
   ASSERT_EQ(first.status, 200) << first.error;
-  const Answer again = Call("DamageAbyssCrackBoss", blow);
+  const Answer again = Press("blow-1", "DamageAbyssCrackBoss", blow);
   EXPECT_EQ(again.result["NewBossHP"], first.result["NewBossHP"]);
   EXPECT_EQ(Record()->RemainBossHP, first.result["NewBossHP"].To<int64_t>());
   EXPECT_EQ(Record()->EnterTicket, 30 - 1 - (kill + 1) - 1) << "one entry for the one blow";
@@ -247,12 +248,12 @@ TEST_F(AbyssCrackTest, TheShopOpensItsPagesInOrderAndSellsWithinItsLimits) {
   EXPECT_EQ(Call("BuyAbyssCrackShopItem", {{"ItemIdx", 1}, {"BuyCount", 1}}).error, "SHOP_ITEM_LOCKED");
   EXPECT_EQ(Call("BuyAbyssCrackShopItem", {{"ItemIdx", 0}, {"BuyCount", 3}}).result["Result"], "KINGDOM_SHOP_SOLDOUT");
   EXPECT_EQ(Record()->Token, 12) << "nothing sold, nothing charged";
-  const Dict press{{"ItemIdx", 0}, {"BuyCount", 2}, {"PurchaseID", "press-1"}};
+  const Dict press{{"ItemIdx", 0}, {"BuyCount", 2}};
   const int tokens = Record()->Token;
-  const Answer two = Call("BuyAbyssCrackShopItem", press);
+  const Answer two = Press("quest-press", "BuyAbyssCrackShopItem", press);
   ASSERT_EQ(two.status, 200) << two.error;
   // Sent again after its answer was lost, it is answered from the first and neither charged nor paid again.
-  const Answer repeat = Call("BuyAbyssCrackShopItem", press);
+  const Answer repeat = Press("quest-press", "BuyAbyssCrackShopItem", press);
   EXPECT_EQ(repeat.result["Result"], "OK");
   EXPECT_EQ(Record()->Token, tokens - 2 * 5) << "two at five tokens, charged once";
   EXPECT_EQ(two.result["Rewards"].AsList().Count(), 2);
@@ -275,14 +276,15 @@ TEST_F(AbyssCrackTest, TheRankPaysOnceAfterTheCountAndLeftTokensAreMailedIntoThe
   now = DateTime(2030, 5, 10, 12);
   EXPECT_EQ(Call("ReqAbyssCrackRankReward").error, "ABYSSCRACK_RANK_CALCULATING");
   now = DateTime(2030, 5, 11, 1);
-  const Dict press{{"PurchaseID", "rank-press"}};
-  const Answer claimed = Call("ReqAbyssCrackRankReward", press);
+  const Dict press;
+  const Answer claimed = Press("quest-press", "ReqAbyssCrackRankReward", press);
   ASSERT_EQ(claimed.status, 200) << claimed.error;
   EXPECT_EQ(ToJson(claimed.result["Rewards"]), R"([{"Gold":40},{"UserTitle":7}])")
       << "the band's title after its rewards";
-  EXPECT_EQ(ToJson(Call("ReqAbyssCrackRankReward", press).result["Rewards"]), ToJson(claimed.result["Rewards"]))
+  EXPECT_EQ(ToJson(Press("quest-press", "ReqAbyssCrackRankReward", press).result["Rewards"]),
+            ToJson(claimed.result["Rewards"]))
       << "a lost answer, asked again, is answered as the first was";
-  EXPECT_EQ(Call("ReqAbyssCrackRankReward", {{"PurchaseID", "another-press"}}).error, "ALREADY_TAKEN");
+  EXPECT_EQ(Press("another-press", "ReqAbyssCrackRankReward", {}).error, "ALREADY_TAKEN");
   EXPECT_EQ(Call("ReqAbyssCrackRankReward").error, "ALREADY_TAKEN");
   const Ref<UserInfo> paid = BootedUser();
   EXPECT_EQ(paid->Gold, 1000 + 40);

@@ -93,7 +93,7 @@ class BoardDiceServiceTest : public ServiceTest {
 
 TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRollsThem) {
   ASSERT_EQ(Board()->MasterID, 0);
-  EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", false}, {"PurchaseID", "a"}}).error, "SHORTAGE_ZuduZoredeToken");
+  EXPECT_EQ(Press("a", "ZuduZoredeRollDice", {{"IsMulti", false}}).error, "SHORTAGE_ZuduZoredeToken");
   RunAsFunction([](CloudCall& call) {
     call.user()->Stamina = 50;
     // In a guild, whose standing follows the player's cycles.
@@ -109,7 +109,7 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", false}, {"DiceResult", List<int>{6, 6}}}).error,
             "INVALID_PARAMETER")
       << "a roll that names its result";
-  const Answer rolled = Call("ZuduZoredeRollDice", {{"IsMulti", true}, {"PurchaseID", "b"}});
+  const Answer rolled = Press("b", "ZuduZoredeRollDice", {{"IsMulti", true}});
   ASSERT_EQ(rolled.status, 200) << rolled.error;
   const List<Value> histories = rolled.result["RollResult"].AsList();
   ASSERT_EQ(histories.Count(), 2);
@@ -124,8 +124,7 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   for (const Ref<DiceHistoryInfo>& history : board->DiceHistory) {
     EXPECT_FALSE(history->GetRewards().Empty()) << "every tile pays, and the game reads what it paid";
   }
-  EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", true}, {"PurchaseID", "b"}}).status, 200)
-      << "a repeat after a lost answer";
+  EXPECT_EQ(Press("b", "ZuduZoredeRollDice", {{"IsMulti", true}}).status, 200) << "a repeat after a lost answer";
   EXPECT_EQ(Board()->RemainToken(), 1) << "rolls nothing again";
   // Two rolls of at least two steps each on four tiles go round at least once.
   EXPECT_GE(board->CycleCnt, 1);
@@ -133,12 +132,13 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
 
   const int cash = BootedUser()->Cash;
   EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 2}}).error, "INVALID_PARAMETER");
-  const Answer claimed = Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
+  const Answer claimed = Press("claim", "ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
   ASSERT_EQ(claimed.status, 200) << claimed.error;
   EXPECT_EQ(BootedUser()->Cash, cash + 9);
-  const Answer again = Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
+  const Answer again = Press("claim", "ReqZuduZoredeCycleReward", {{"CycleCnt", 1}});
   ASSERT_EQ(again.status, 200) << "a claim sent again after a lost answer: " << again.error;
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(claimed.result["Rewards"])) << "is answered as it was";
+  EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}}).error, "ALREADY_REWARDED") << "a new claim";
   EXPECT_EQ(BootedUser()->Cash, cash + 9) << "and pays nothing more";
 
   const Answer ranks = Call("GetZuduZoredeRankInfo");
@@ -154,7 +154,7 @@ TEST_F(BoardDiceServiceTest, StaminaEarnsTokensUpToTheDaysLimitAndTheServerRolls
   // Past the board's real end nothing is rolled or claimed, and what was earned stays.
   RunAsFunction([](CloudCall& call) { call.user()->CurZuduZoredeEvent->Token += 2; });
   now = DateTime(2030, 5, 12, 0, 0, 1);
-  EXPECT_EQ(Call("ZuduZoredeRollDice", {{"IsMulti", false}, {"PurchaseID", "c"}}).error, "Already_End_Event");
+  EXPECT_EQ(Press("c", "ZuduZoredeRollDice", {{"IsMulti", false}}).error, "Already_End_Event");
   EXPECT_EQ(Call("ReqZuduZoredeCycleReward", {{"CycleCnt", 1}}).error, "Already_End_Event");
   EXPECT_EQ(BootedUser()->CurZuduZoredeEvent->CycleCnt, board->CycleCnt);
   EXPECT_EQ(BootedUser()->Cash, cash + 9);

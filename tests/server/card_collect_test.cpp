@@ -22,7 +22,11 @@ class CardCollectTest : public ServiceTest {
                           R"(", "EndDate": ")" + to + R"("}]})");
   }
 
-  Answer Claim(int cards) { return Call("ReqCardCollectEventReward", {{"EventID", 0}, {"CardCnt", cards}}); }
+  Answer Claim(int cards, const std::string& press = {}) {
+    const Dict params{{"EventID", 0}, {"CardCnt", cards}};
+    return press.empty() ? Call("ReqCardCollectEventReward", params)
+                         : Press(press, "ReqCardCollectEventReward", params);
+  }
 };
 
 TEST_F(CardCollectTest, AStepPaysOnceWhenEnoughOfTheHeroesAreOwnedAndOnlyWhileTheEventIsSwitchedOn) {
@@ -31,12 +35,13 @@ TEST_F(CardCollectTest, AStepPaysOnceWhenEnoughOfTheHeroesAreOwnedAndOnlyWhileTh
   EXPECT_EQ(Claim(1).error, "Already_End_Event") << "a window that has passed";
   Switch("2030-05-01T00:00:00Z", "2030-05-10T00:00:00Z");
   const int cash = BootedUser()->Cash;
-  const Answer claimed = Claim(1);
+  const Answer claimed = Claim(1, "claim");
   ASSERT_EQ(claimed.status, 200) << claimed.error;
   EXPECT_EQ(BootedUser()->Cash, cash + 5);
-  const Answer again = Claim(1);
+  const Answer again = Claim(1, "claim");
   ASSERT_EQ(again.status, 200) << "a claim sent again after a lost answer: " << again.error;
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(claimed.result["Rewards"])) << "is answered as it was";
+  EXPECT_EQ(Claim(1).error, "ALREADY_REWARDED") << "a new claim";
   EXPECT_EQ(Claim(3).error, "NOT_ACHIEVED") << "two of the four heroes are owned";
   EXPECT_EQ(Claim(2).error, "INVALID_PARAMETER") << "no such step";
   EXPECT_EQ(BootedUser()->Cash, cash + 5);

@@ -96,8 +96,7 @@ class DungeonEventTest : public ServiceTest {
   }
 
   Answer Buy(int event, int item, int count, const std::string& press) {
-    return Call("BuyDungeonEventShopItem",
-                {{"DungeonEventID", event}, {"ItemIdx", item}, {"BuyCount", count}, {"PurchaseID", press}});
+    return Press(press, "BuyDungeonEventShopItem", {{"DungeonEventID", event}, {"ItemIdx", item}, {"BuyCount", count}});
   }
 
   void Win(int dungeon) {
@@ -239,22 +238,21 @@ TEST_F(DungeonEventTest, RuneSummonsBoughtThreeAtATimeDrawThreeRunes) {
 }
 
 TEST_F(DungeonEventTest, TicketsComeFreeOnceADayAndCostMoreWithEachDiamondPurchase) {
-  ASSERT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "a"}}).status, 200);
+  ASSERT_EQ(Press("a", "ChargeDungeonEventTicketByAd", {{"EventID", 0}}).status, 200);
   EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3);
-  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "a"}}).status, 200)
+  EXPECT_EQ(Press("a", "ChargeDungeonEventTicketByAd", {{"EventID", 0}}).status, 200)
       << "a repeat is answered from the first";
-  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}, {"PurchaseID", "b"}}).error,
-            "ALREADY_RECEIVED_TODAY");
+  EXPECT_EQ(Press("b", "ChargeDungeonEventTicketByAd", {{"EventID", 0}}).error, "ALREADY_RECEIVED_TODAY");
   EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3);
-  EXPECT_EQ(Call("ChargeDungeonEventTicketByAd", {{"EventID", 1}, {"PurchaseID", "c"}}).error, "EVENT_DUNGEON_CLOSED");
+  EXPECT_EQ(Press("c", "ChargeDungeonEventTicketByAd", {{"EventID", 1}}).error, "EVENT_DUNGEON_CLOSED");
 
   RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
   for (const auto& [press, price] : List<std::pair<std::string, int>>{{"d", 10}, {"e", 15}, {"f", 22}}) {
     const int before = BootedUser()->Cash;
-    ASSERT_EQ(Call("ChargeDungeonEventTicket", {{"ShopItemID", 0}, {"PurchaseID", press}}).status, 200);
+    ASSERT_EQ(Press(press, "ChargeDungeonEventTicket", {{"ShopItemID", 0}}).status, 200);
     EXPECT_EQ(before - BootedUser()->Cash, price) << press;
   }
-  Call("ChargeDungeonEventTicket", {{"ShopItemID", 0}, {"PurchaseID", "f"}});
+  Press("f", "ChargeDungeonEventTicket", {{"ShopItemID", 0}});
   EXPECT_EQ(BootedUser()->Cash, 100 - 47) << "a repeat pays nothing";
   EXPECT_EQ(BootedUser()->GetCurrency("DungeonEventTicket0"), 3 + 6);
 }

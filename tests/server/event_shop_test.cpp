@@ -51,8 +51,7 @@ class EventShopTest : public ServiceTest {
     Dict params{{"MasterEventShopID", shop->MasterEventShopID},
                 {"TotalRefreshCount", shop->TotalRefreshCount},
                 {"ItemIdx", index}};
-    if (!press.empty()) params.Set("PurchaseID", press);
-    return Call("BuyEventShopItem", params);
+    return press.empty() ? Call("BuyEventShopItem", params) : Press(press, "BuyEventShopItem", params);
   }
 };
 
@@ -129,9 +128,9 @@ TEST_F(EventShopTest, AFreeGoodPaysTwoMembershipsItsMultiple) {
 }
 
 TEST_F(EventShopTest, NewGoodsAtOnceCostTheirTokensOnceAndAShortPurseIsRefused) {
-  const Dict press{{"PriceType", "EventToken"}, {"PurchaseID", "refresh-1"}};
-  EXPECT_EQ(Call("RefreshEventShop", press).error, "");
-  EXPECT_EQ(Call("RefreshEventShop", press).error, "");
+  const Dict press{{"PriceType", "EventToken"}};
+  EXPECT_EQ(Press("refresh-1", "RefreshEventShop", press).error, "");
+  EXPECT_EQ(Press("refresh-1", "RefreshEventShop", press).error, "");
   Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->EventToken, 70);
   EXPECT_EQ(user->CurEventShop->TotalRefreshCount, 1);

@@ -82,13 +82,12 @@ TEST_F(ExpeditionTest, ATimedExpeditionCostsStaminaByItsLengthAndPaysWhenBack) {
   EXPECT_NE(Call("ExpeditionStart", tooMuch).status, 200);
 
   const int stamina = BootedUser()->CurStamina();
-  Dict pressed = start;
-  pressed.Set("PurchaseID", "set-out");
-  ASSERT_EQ(Call("ExpeditionStart", pressed).status, 200);
+  ASSERT_EQ(Press("set-out", "ExpeditionStart", start).status, 200);
   const Ref<UserInfo> away = BootedUser();
   EXPECT_EQ(stamina - away->CurStamina(), 15) << "half of six times the base of 5";
   EXPECT_EQ(away->ExpeditionInfo->Duration, 360);
-  EXPECT_EQ(Call("ExpeditionStart", pressed).status, 200) << "the start whose answer was lost is answered again";
+  EXPECT_EQ(Press("set-out", "ExpeditionStart", start).status, 200)
+      << "the start whose answer was lost is answered again";
   EXPECT_EQ(stamina - BootedUser()->CurStamina(), 15) << "and charged once";
   EXPECT_EQ(Call("ExpeditionStart", start).error, "EXPEDITION_RUNNING");
   EXPECT_EQ(Call("ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}}).error, "EXPEDITION_NOT_READY");

@@ -55,10 +55,9 @@ class GachaFunctions : public ServiceTest {
   int Cash() {
     return Read<int>([](UserInfo& user) { return user.Cash; });
   }
-  Answer Draw(int shop, const char* type, const std::string& drawId = {}) {
+  Answer Draw(int shop, const char* type, const std::string& press = {}) {
     Dict params{{"GachaShopID", shop}, {"GachaType", type}};
-    if (!drawId.empty()) params.Set("DrawID", drawId);
-    return Call("BuyGacha", params);
+    return press.empty() ? Call("BuyGacha", params) : Press(press, "BuyGacha", params);
   }
   static int PiecesOfTier(const UserInfo& user, int tier) {
     return user.allCards.Where([&](const Ref<CardInfo>& card) { return card->tier() == tier; })

@@ -117,17 +117,17 @@ TEST_F(GachaFunctions, TheEventGachaGivesTheOpenedPullsAndNoMore) {
   const Ref<UserInfo> start = BootedUser();
   const int open = start->EventGacha->GetRemainCount(start);
   ASSERT_EQ(open, 1);
-  const Answer answer = Call("EventGacha", {{"DrawID", "press-1"}});
+  const Answer answer = Press("press-1", "EventGacha", {});
   ASSERT_EQ(answer.error, "");
   ASSERT_EQ(answer.result["Cards"].AsList().Count(), 10);
   for (const Value& card : answer.result["Cards"].AsList()) EXPECT_LT(TierOf(card), 4);
   const int heroes = BootedUser()->allCards.Count();
   // The same press sent again after a lost answer brings the same ten heroes and takes no further pull.
-  const Answer again = Call("EventGacha", {{"DrawID", "press-1"}});
+  const Answer again = Press("press-1", "EventGacha", {});
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Cards"]), ToJson(answer.result["Cards"]));
   EXPECT_EQ(BootedUser()->allCards.Count(), heroes);
-  EXPECT_EQ(Call("EventGacha", {{"DrawID", "press-2"}}).error, "NOT_ENOUGH_EVENT_GACHA");
+  EXPECT_EQ(Press("press-2", "EventGacha", {}).error, "NOT_ENOUGH_EVENT_GACHA");
   EXPECT_EQ(BootedUser()->EventGacha->UseCount, open);
   now = now.AddDays(8);
   EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha");
@@ -229,7 +229,7 @@ TEST_F(GachaFunctions, ABundlesFreeSummonsComeOneAServerDayAndARepeatIsAnsweredO
     call.user()->PremiumBenefit = {info};
   });
   const auto summon = [&](const std::string& press) {
-    const Answer answer = Call("PremiumBenefitGacha", {{"BundleID", "bundle.legend"}, {"DrawID", press}});
+    const Answer answer = Press(press, "PremiumBenefitGacha", {{"BundleID", "bundle.legend"}});
     return answer.status == 200 ? answer.result : Value(Dict{{"error", answer.error}});
   };
   const Value first = summon("press-1");

@@ -35,32 +35,30 @@ class GuideTest : public ServiceTest {
 
 TEST_F(GuideTest, AQuestPaysOnceWhenTheServersOwnRecordsSayItIsDone) {
   const int64_t before = Gold();
-  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
+  EXPECT_EQ(Press("claim", "ClaimGuideQuestReward").error, "");
   EXPECT_EQ(Gold(), before + 200) << "the starting cards finish the first quest in order";
   EXPECT_EQ(BootedUser()->CurGuideQuest->MasterQuestID, 0);
 
-  // Level 2 is not reached: the count the game might claim counts for nothing, and the call is the first claim sent
-  // again after a lost answer, answered as it was for nothing.
-  const Answer again = Call("ClaimGuideQuestReward", {{"Count", 99}});
+  // The first claim sent again after a lost answer is answered as it was, for nothing.
+  const Answer again = Press("claim", "ClaimGuideQuestReward");
   EXPECT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result.AsMap()["Rewards"]), R"([{"Name":"GuideQuest","Gold":200}])");
+  // Level 2 is not reached: the count the game might claim counts for nothing.
+  EXPECT_EQ(Call("ClaimGuideQuestReward", {{"Count", 99}}).error, "QUEST_NOT_FINISHED");
   EXPECT_EQ(Gold(), before + 200);
   EXPECT_EQ(BootedUser()->CurGuideQuest->MasterQuestID, 0);
   RunAsFunction([](CloudCall& call) { call.user()->Level = 2; });
   EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
   EXPECT_EQ(Gold(), before + 300);
 
-  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "") << "a repeat pays nothing twice";
+  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "QUEST_NOT_FINISHED") << "the next quest is not done";
   EXPECT_EQ(Gold(), before + 300);
   Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_FirstSummon"}});
   EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
   EXPECT_EQ(Gold(), before + 600);
   EXPECT_EQ(BootedUser()->CurGuideQuest->MasterQuestID, -1);
-  EXPECT_EQ(Call("ClaimGuideQuestReward").error, "");
-  EXPECT_EQ(Gold(), before + 600);
-  // Once the last claim's answer is noted no longer, a claim with nothing left is refused.
-  RunAsFunction([](CloudCall& call) { call.notes().Remove("LastGuideQuestClaim"); });
   EXPECT_EQ(Call("ClaimGuideQuestReward").error, "GUIDE_QUESTS_ALL_DONE");
+  EXPECT_EQ(Gold(), before + 600);
 }
 
 // A lesson's mark pays what the server's table gives it, once; a repeat after a lost answer hears the first payment

@@ -189,8 +189,8 @@ TEST_F(GuildLifeTest, SkillsAreLearntFromTheGuildsMoneyByRightAndRaisedByEachMem
             "LABEL_GUILD_NOT_HAVE");
 
   As(master);
-  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}, {"PurchaseID", "a"}}).error, "");
-  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}, {"PurchaseID", "a"}}).error, "");  // a lost answer, asked again
+  EXPECT_EQ(Press("a", "LearnGuildSkill", {{"SkillID", 0}}).error, "");
+  EXPECT_EQ(Press("a", "LearnGuildSkill", {{"SkillID", 0}}).error, "");  // a lost answer, asked again
   EXPECT_EQ(Stored(guild)->GetSkillLevel(0), 1);
   EXPECT_EQ(Stored(guild)->Money, 60);
   EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}}).error, "SHORTAGE_GUILDMONEY");
@@ -211,10 +211,9 @@ TEST_F(GuildLifeTest, TheShopSellsByItsLevelWithinEachLimitAndIsRaisedByRight) {
   As(member);
   RunAsFunction([](CloudCall& call) { call.user()->GuildPoint = 20; });
   EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 2}}).error, "BUY_REQ_LEVEL");
-  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p1"}}).result["Rewards"][0]["Gold"].As<int>(),
-            1000);
-  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p1"}}).error, "");  // answered again
-  EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}, {"PurchaseID", "p2"}}).error, "");
+  EXPECT_EQ(Press("p1", "BuyGuildShopItem", {{"ShopItemID", 1}}).result["Rewards"][0]["Gold"].As<int>(), 1000);
+  EXPECT_EQ(Press("p1", "BuyGuildShopItem", {{"ShopItemID", 1}}).error, "");  // answered again
+  EXPECT_EQ(Press("p2", "BuyGuildShopItem", {{"ShopItemID", 1}}).error, "");
   EXPECT_EQ(Call("BuyGuildShopItem", {{"ShopItemID", 1}}).error, "OVER_BUY_COUNT");
   EXPECT_EQ(UserOf(member)->GuildPoint, 12);
   EXPECT_EQ(UserOf(member)->Gold, 3000);

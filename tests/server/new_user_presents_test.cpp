@@ -34,10 +34,11 @@ TEST_F(NewUserPresentsTest, AGiftADayInOrderUntilThePlanEnds) {
   EXPECT_TRUE(user->CheckNewUserPresent());
   const int gold = Gold();
 
-  ASSERT_EQ(Call("ReqNewUserPresent", {{"Day", 1}}).error, "");
+  ASSERT_EQ(Press("day-1", "ReqNewUserPresent", {{"Day", 1}}).error, "");
   EXPECT_EQ(Gold(), gold + 100);
   EXPECT_FALSE(BootedUser()->CheckNewUserPresent()) << "taken today";
-  EXPECT_EQ(Call("ReqNewUserPresent", {{"Day", 1}}).error, "");
+  EXPECT_EQ(Press("day-1", "ReqNewUserPresent", {{"Day", 1}}).error, "");
+  EXPECT_EQ(Call("ReqNewUserPresent", {{"Day", 1}}).error, "ERROR_ALREADY_TAKEN");
   EXPECT_EQ(Gold(), gold + 100) << "sent again, answered as it was";
 
   now = now.AddDays(1);

@@ -290,9 +290,10 @@ TEST_F(QuestsTest, AnUncappedSeasonPaysItsRewardAboveTheCapOnceForEachStepBeyond
   };
   climbTo(4);  // three steps beyond the cap
   const int gold = BootedUser()->Gold;
-  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "");
+  EXPECT_EQ(Press("all", "ReqSeasonPassReward", {{"AllTake", true}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, gold + 1 + 10 + 3 * 100);
-  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "") << "the same claim again";
+  EXPECT_EQ(Press("all", "ReqSeasonPassReward", {{"AllTake", true}}).error, "") << "the same claim again";
+  EXPECT_EQ(Call("ReqSeasonPassReward", {{"AllTake", true}}).error, "Already_Rewarded_Step") << "a new claim";
   EXPECT_EQ(BootedUser()->Gold, gold + 311);
 
   climbTo(5);
@@ -318,55 +319,50 @@ TEST_F(QuestsTest, AClaimSentAgainAfterALostAnswerIsAnsweredAsTheFirstWasAndPays
   struct Case {
     const char* function;
     Dict params;
-    const char* refusedLater;  // once another claim of the same kind was answered since
-    Dict other;
+    const char* refusedAnew;  // to a new press of the same claim
   };
   const List<Case> cases = {
-      {"ClaimQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest", {{"ID", 1}}},
-      {"ReqAchiReward", {{"ID", 0}}, "ALREADY_REWARDED", {{"ID", 2}}},
-      {"ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}, "", {}},
-      {"ReqSeasonPassQuestReward", {{"QuestID", 2}}, "Already_Rewarded_Quest", {{"QuestID", 0}}},
-      {"ReqSeasonPassReward",
-       {{"Step", 0}, {"IsDiaPassReward", false}},
-       "Already_Rewarded_Step",
-       {{"Step", 1}, {"IsDiaPassReward", false}}},
-      {"ClaimDayProgressQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest", {{"ID", 2}}},
-      {"ReqTodayChainLoginReward", {}, "", {}},
+      {"ClaimQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest"},
+      {"ReqAchiReward", {{"ID", 0}}, "ALREADY_REWARDED"},
+      {"ReqAttendancePresnet", {{"Day", 0}, {"MasterID", 0}}, "ERROR_ALREADY_TAKEN"},
+      {"ReqSeasonPassQuestReward", {{"QuestID", 2}}, "Already_Rewarded_Quest"},
+      {"ReqSeasonPassReward", {{"Step", 0}, {"IsDiaPassReward", false}}, "Already_Rewarded_Step"},
+      {"ClaimDayProgressQuestReward", {{"ID", 0}}, "Already_Rewarded_Quest"},
+      {"ReqTodayChainLoginReward", {}, "ERROR_ALREADY_TAKEN"},
   };
   for (const Case& one : cases) {
-    const Answer first = Call(one.function, one.params);
+    const Answer first = Press("claim", one.function, one.params);
     ASSERT_EQ(first.error, "") << one.function;
     const int gold = BootedUser()->Gold;
     const int cash = BootedUser()->Cash;
-    const Answer again = Call(one.function, one.params);
-    EXPECT_EQ(again.error, "") << one.function;
-    EXPECT_EQ(ToJson(again.result.AsMap()["Rewards"]), ToJson(first.result.AsMap()["Rewards"])) << one.function;
-    EXPECT_TRUE(again.result.AsMap().Contains("GameUser")) << one.function << ": the player as the server holds them";
+    const Answer again = Press("claim", one.function, one.params);
+    EXPECT_EQ(ToJson(again.envelope), ToJson(first.envelope)) << one.function;
+    EXPECT_EQ(Call(one.function, one.params).error, one.refusedAnew) << one.function;
     EXPECT_EQ(BootedUser()->Gold, gold) << one.function;
     EXPECT_EQ(BootedUser()->Cash, cash) << one.function;
-    if (one.other.Empty()) continue;
-    ASSERT_EQ(Call(one.function, one.other).error, "") << one.function;
-    EXPECT_EQ(Call(one.function, one.params).error, one.refusedLater) << one.function;
   }
 
-  // The step bought after a lost answer is bought once, from the step that the player saw.
+  // The step bought after a lost answer is bought once; a new press buys the next.
   const int step = BootedUser()->CurSeasonPass->SeasonPassStep;
   const int cash = BootedUser()->Cash;
-  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", step}}).error, "");
-  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", step}}).error, "");
+  EXPECT_EQ(Press("step", "PurchaseSeasonPassStepUp").error, "");
+  EXPECT_EQ(Press("step", "PurchaseSeasonPassStepUp").error, "");
   EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, step + 1);
   EXPECT_EQ(BootedUser()->Cash, cash - 2);
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "");
+  EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, step + 2);
+  EXPECT_EQ(BootedUser()->Cash, cash - 4);
 }
 
 // The claims whose first answer changes what the claim finds: a main quest leaves the diary once paid, and a season
 // quest that climbs the pass to its last step leaves no step to climb. Their repeats are still the first claim's.
 TEST_F(QuestsTest, AClaimSentAgainIsAnsweredAsTheFirstAlsoWhenItsQuestLeftTheDiaryOrThePassReachedItsLastStep) {
   RunAsFunction([](CloudCall& call) { call.user()->allCards[0]->Level += 2; });
-  const Answer first = Call("ClaimQuestReward", {{"ID", 2}});
+  const Answer first = Press("main", "ClaimQuestReward", {{"ID", 2}});
   ASSERT_EQ(first.error, "");
   ASSERT_EQ(CountOf(2), -1) << "the paid main quest has left the diary";
   int gold = BootedUser()->Gold;
-  const Answer again = Call("ClaimQuestReward", {{"ID", 2}});
+  const Answer again = Press("main", "ClaimQuestReward", {{"ID", 2}});
   EXPECT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result.AsMap()["Rewards"]), ToJson(first.result.AsMap()["Rewards"]));
   EXPECT_EQ(BootedUser()->Gold, gold);
@@ -388,12 +384,13 @@ TEST_F(QuestsTest, AClaimSentAgainIsAnsweredAsTheFirstAlsoWhenItsQuestLeftTheDia
         }
       });
     }
-    const Answer climbed = Call("ReqSeasonPassQuestReward", params);
+    const std::string press = ToJson(params).size() > 14 ? "page" : "quest";
+    const Answer climbed = Press(press, "ReqSeasonPassQuestReward", params);
     ASSERT_EQ(climbed.error, "");
     ASSERT_TRUE(BootedUser()->CurSeasonPass->IsMaxStep());
     gold = BootedUser()->Gold;
     const int points = BootedUser()->CurSeasonPass->SeasonPassPoint;
-    const Answer repeated = Call("ReqSeasonPassQuestReward", params);
+    const Answer repeated = Press(press, "ReqSeasonPassQuestReward", params);
     EXPECT_EQ(repeated.error, "");
     EXPECT_EQ(ToJson(repeated.result.AsMap()["Rewards"]), ToJson(climbed.result.AsMap()["Rewards"]));
     EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassPoint, points);
@@ -407,7 +404,7 @@ TEST_F(QuestsTest, AClaimSentAgainIsAnsweredAsTheFirstAlsoWhenItsQuestLeftTheDia
 // the step before is bought and charged.
 TEST_F(QuestsTest, AStepBoughtInAnEarlierSeasonIsNotTakenForAPurchaseSentAgain) {
   RunAsFunction([](CloudCall& call) { call.user()->Cash = 100; });
-  ASSERT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 0}}).error, "");
+  ASSERT_EQ(Call("PurchaseSeasonPassStepUp").error, "");
   ASSERT_EQ(BootedUser()->Cash, 98);
   const int64_t season = BootedUser()->CurSeasonPass->StartDate.ToServerTime().ticks;
 
@@ -419,10 +416,10 @@ TEST_F(QuestsTest, AStepBoughtInAnEarlierSeasonIsNotTakenForAPurchaseSentAgain) 
   ASSERT_EQ(Call("ReqSeasonPassQuestReward", {{"QuestID", 0}}).error, "");
   ASSERT_NE(BootedUser()->CurSeasonPass->StartDate.ToServerTime().ticks, season) << "the next season runs";
   ASSERT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, 1) << "reached by points";
-  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 0}}).error, "");
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "");
   EXPECT_EQ(BootedUser()->CurSeasonPass->SeasonPassStep, 2);
   EXPECT_EQ(BootedUser()->Cash, 96);
-  EXPECT_EQ(Call("PurchaseSeasonPassStepUp", {{"SeasonPassStep", 2147483647}}).error, "SEASONPASS_MAX_STEP");
+  EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "SEASONPASS_MAX_STEP");
   EXPECT_EQ(BootedUser()->Cash, 96);
 }
 

@@ -123,10 +123,10 @@ TEST_F(RaidTest, FriendsComeInOnlyOnceTheSummonerHasOpenedTheRaidAndStrangersOnl
 // A summon that the game sends again after a lost answer is the same press: one raid and one price. A boss that got
 // away is summoned again once, by one of those who fought it, at its own level and with the health it kept.
 TEST_F(RaidTest, ASummonSentAgainIsOneAndABossThatGotAwayIsSummonedAgainOnce) {
-  const Dict press{{"MonsterID", 2}, {"RaidID", 0}, {"SoloMode", false}, {"PurchaseID", "press-1"}};
-  const Answer first = Call("SummonRaidBoss", press, CallRoad::Blocking);
+  const Dict press{{"MonsterID", 2}, {"RaidID", 0}, {"SoloMode", false}};
+  const Answer first = Press("press-1", "SummonRaidBoss", press, CallRoad::Blocking);
   ASSERT_EQ(first.result["ErrNo"], "0") << first.error;
-  EXPECT_EQ(Essence(Call("SummonRaidBoss", press, CallRoad::Blocking).result), Essence(first.result));
+  EXPECT_EQ(Essence(Press("press-1", "SummonRaidBoss", press, CallRoad::Blocking).result), Essence(first.result));
   EXPECT_EQ(BootedUser()->SoulStone, 4) << "charged once";
   const std::string raidId = first.result["RaidInfo"]["objectId"].AsText();
   EXPECT_EQ(Call("GetRaidList").result["RaidList"].AsList().Count(), 1);
@@ -135,24 +135,23 @@ TEST_F(RaidTest, ASummonSentAgainIsOneAndABossThatGotAwayIsSummonedAgainOnce) {
   const std::string ownerToken = token;
   const auto [dealt, end] = Fight(raidId);
   ASSERT_GT(dealt, 0);
-  const Dict again{{"RaidObjectID", raidId}, {"PurchaseID", "press-2"}};
-  EXPECT_EQ(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_RESUMMONABLE");
+  const Dict again{{"RaidObjectID", raidId}};
+  EXPECT_EQ(Press("press-2", "ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_RESUMMONABLE");
   NewPlayer("stranger");
   now = now.AddMinutes(1440 + 1);
-  EXPECT_EQ(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_FOUND")
+  EXPECT_EQ(Press("press-2", "ReSummonRaidBoss", again, CallRoad::Blocking).result["ErrNo"], "RAID_NOT_FOUND")
       << "only one who fought it";
 
   token = ownerToken;
   const int stones = BootedUser()->SoulStone;
-  const Answer summoned = Call("ReSummonRaidBoss", again, CallRoad::Blocking);
+  const Answer summoned = Press("press-2", "ReSummonRaidBoss", again, CallRoad::Blocking);
   ASSERT_EQ(summoned.result["ErrNo"], "0") << summoned.error;
-  EXPECT_EQ(Essence(Call("ReSummonRaidBoss", again, CallRoad::Blocking).result), Essence(summoned.result));
+  EXPECT_EQ(Essence(Press("press-2", "ReSummonRaidBoss", again, CallRoad::Blocking).result), Essence(summoned.result));
   EXPECT_EQ(BootedUser()->SoulStone, stones - 1) << "charged once";
   const Ref<UserRaid> raid = Util::RecordFrom<UserRaid>(summoned.result["RaidInfo"]);
   EXPECT_EQ(std::tuple(raid->OriginalOwnerObjectID, raid->OwnerObjectID, raid->CurrentHP, raid->EndDate),
             std::tuple(owner, owner, 30000.0 - static_cast<double>(dealt), now.AddMinutes(1440)));
-  EXPECT_EQ(Call("ReSummonRaidBoss", {{"RaidObjectID", raidId}, {"PurchaseID", "press-3"}}, CallRoad::Blocking)
-                .result["ErrNo"],
+  EXPECT_EQ(Press("press-3", "ReSummonRaidBoss", {{"RaidObjectID", raidId}}, CallRoad::Blocking).result["ErrNo"],
             "ALREADY_RESUMMONED")
       << "a new press";
 }

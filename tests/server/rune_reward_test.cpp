@@ -126,7 +126,7 @@ TEST_F(RuneRewards, AClaimOfASummonOfThreePaysEveryRuneOnceAndAFullStoreRefusesI
   EXPECT_FALSE(BootedUser()->RewardedAchievement.Contains(kAchievement)) << "still to be claimed";
 
   MasterTable::Const()->EquipmentMaxCount = 100;
-  const Answer first = Call("ReqAchiReward", {{"ID", kAchievement}});
+  const Answer first = Press("claim", "ReqAchiReward", {{"ID", kAchievement}});
   ASSERT_EQ(first.error, "");
   List<int> drawn = RunesOf(first.result["Rewards"]);
   ASSERT_EQ(drawn.Count(), 3) << ToJson(first.result["Rewards"]);
@@ -136,7 +136,7 @@ TEST_F(RuneRewards, AClaimOfASummonOfThreePaysEveryRuneOnceAndAFullStoreRefusesI
   drawn.Sort();
   EXPECT_EQ(owned, drawn);
 
-  const Answer again = Call("ReqAchiReward", {{"ID", kAchievement}});
+  const Answer again = Press("claim", "ReqAchiReward", {{"ID", kAchievement}});
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
   EXPECT_EQ(BootedUser()->allRunes.Count(), 3);

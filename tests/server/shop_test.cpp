@@ -81,12 +81,12 @@ TEST_F(ShopTest, APurchaseIsPaidInGoldFromTheMasterDataAndPays) {
 }
 
 TEST_F(ShopTest, ARepeatedPurchaseIsNeitherChargedNorPaidTwice) {
-  const Dict first = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"BuyCount", 0}};
-  EXPECT_EQ(Call("BuyShopItemWithCurrency", first).error, "");
-  EXPECT_EQ(Call("BuyShopItemWithCurrency", first).error, "");
+  const Dict offer = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}};
+  EXPECT_EQ(Press("press-0", "BuyShopItemWithCurrency", offer).error, "");
+  EXPECT_EQ(Press("press-0", "BuyShopItemWithCurrency", offer).error, "");
   EXPECT_EQ(BootedUser()->Gold, 900);
   EXPECT_EQ(BootedUser()->Cash, 5);
-  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"BuyCount", 1}}).error, "");
+  EXPECT_EQ(Press("press-1", "BuyShopItemWithCurrency", offer).error, "");
   EXPECT_EQ(BootedUser()->Gold, 800);
 }
 
@@ -294,15 +294,15 @@ TEST_F(ShopTest, APurchaseRepeatedByItsNameIsAnsweredAsTheFirstAndPaidOnce) {
     call.user()->Mileage = 100;
   });
 
-  const Dict offer = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"PurchaseID", "press-0"}};
-  const Dict charge = {{"ChargeProductID", 0}, {"PurchaseID", "press-1"}};
-  const Dict mileage = {{"ShopItemID", 0}, {"BuyCount", 1}, {"PurchaseID", "press-2"}};
+  const Dict offer = {{"ShopName", "DailyShop"}, {"ShopItemID", 0}};
+  const Dict charge = {{"ChargeProductID", 0}};
+  const Dict mileage = {{"ShopItemID", 0}, {"BuyCount", 1}};
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EXPECT_EQ(Call("BuyShopItemWithCurrency", offer).result["Rewards"][0]["Cash"], Value(5)) << attempt;
-    const auto charged = Call("ChargeProduct", charge);
+    EXPECT_EQ(Press("press-0", "BuyShopItemWithCurrency", offer).result["Rewards"][0]["Cash"], Value(5)) << attempt;
+    const auto charged = Press("press-1", "ChargeProduct", charge);
     EXPECT_EQ(charged.error, "");
     EXPECT_EQ(charged.result["Rewards"][0]["Gold"], Value(100)) << attempt;
-    const auto bought = Call("BuyMileageItem", mileage);
+    const auto bought = Press("press-2", "BuyMileageItem", mileage);
     EXPECT_EQ(bought.error, "");
     EXPECT_EQ(bought.result["Rewards"].AsList().Count(), 1) << attempt;
   }
@@ -310,14 +310,13 @@ TEST_F(ShopTest, APurchaseRepeatedByItsNameIsAnsweredAsTheFirstAndPaidOnce) {
   EXPECT_EQ(BootedUser()->Mileage, 70);
   EXPECT_EQ(BootedUser()->Cash, 100);
 
-  EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}, {"PurchaseID", "press-3"}}).error, "");
+  EXPECT_EQ(Press("press-3", "ChargeProduct", charge).error, "");
   EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
   EXPECT_EQ(Call("ChargeProduct", {{"ChargeProductID", 0}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, 1300);
-  // A stale count is no repeat: the limit holds and the player is told so.
+  // A new press is no repeat: the limit holds and the player is told so.
   EXPECT_EQ(Buy("DailyShop"), "");
-  EXPECT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}, {"PurchaseID", "p"}}).error,
-            "SHOP_ITEM_SOLD_OUT");
+  EXPECT_EQ(Press("press-4", "BuyShopItemWithCurrency", offer).error, "SHOP_ITEM_SOLD_OUT");
 }
 
 // Item 0 costs 30 mileage and gives 5 cash; item 1 has no price. The player holds 100 mileage.

@@ -64,8 +64,7 @@ class TokenShopTest : public ServiceTest {
   }
   Answer Buy(const Ref<TokenShopSlotInfo>& slot, const std::string& purchase = {}) {
     Dict parameters{{"TokenShopID", 0}, {"SlotInfoID", slot->ID}, {"SlotInfo", Util::SerializeJson(slot)}};
-    if (!purchase.empty()) parameters.Set("PurchaseID", purchase);
-    return Call("BuyTokenShopItem", parameters);
+    return purchase.empty() ? Call("BuyTokenShopItem", parameters) : Press(purchase, "BuyTokenShopItem", parameters);
   }
 };
 
@@ -116,21 +115,23 @@ TEST_F(TokenShopTest, APurchaseOrRenewalSentAgainIsPaidOnceAndAStaleSlotIsRefuse
   const Ref<TokenShopSlotInfo> seen = Slot(0);
   ASSERT_EQ(Buy(seen, "press-1").error, "");
   EXPECT_EQ(Buy(seen, "press-1").error, "");
-  EXPECT_TRUE(Buy(seen).result["Rewards"].AsList().Empty()) << "the count seen is behind: answered already";
   EXPECT_EQ(Slot(0)->BuyCount, 1);
   EXPECT_EQ(BootedUser()->ArenaContentCoin, 470);
+  EXPECT_EQ(Buy(seen, "press-2").error, "") << "a new press buys again";
+  EXPECT_EQ(Slot(0)->BuyCount, 2);
+  EXPECT_EQ(BootedUser()->ArenaContentCoin, 440);
 
   const auto wrongPrice = New<TokenShopSlotInfo>(*Slot(0));
   wrongPrice->Price = 1;
   EXPECT_EQ(Buy(wrongPrice).error, "TOKEN_SHOP_SLOT_CHANGED");
 
-  const Dict reset{{"TokenShopID", 0}, {"PurchaseID", "reset-1"}};
-  ASSERT_EQ(Call("ReqResetSlotInfo", reset).error, "");
-  EXPECT_EQ(Call("ReqResetSlotInfo", reset).error, "");
+  const Dict reset{{"TokenShopID", 0}};
+  ASSERT_EQ(Press("reset-1", "ReqResetSlotInfo", reset).error, "");
+  EXPECT_EQ(Press("reset-1", "ReqResetSlotInfo", reset).error, "");
   EXPECT_EQ(BootedUser()->Cash, 5);
   EXPECT_EQ(Buy(seen).error, "TOKEN_SHOP_SLOT_CHANGED") << "drawn anew";
   EXPECT_EQ(Slot(0)->BuyCount, 0);
-  EXPECT_EQ(Shop().UsedToken, 30) << "a renewal bought early leaves the cycle's spending";
+  EXPECT_EQ(Shop().UsedToken, 60) << "a renewal bought early leaves the cycle's spending";
   EXPECT_EQ(Shop().NextResetTime, DateTime(2030, 5, 7));
   EXPECT_EQ(Call("ReqResetSlotInfo", {{"TokenShopID", 0}}).error, "SHORTAGE_CASH");
 }

@@ -32,7 +32,8 @@ struct Answer {
   Value result;
 };
 
-// One call of the script, as the game sends it: sent again with the same parameters, it is the game's retry.
+// One call of the script, as the game sends it: sent again with the same parameters and call id, it is the game's
+// retry.
 struct Step {
   std::string kind;  // "purchase", "draw", "claim" or "match"
   std::string function;
@@ -41,10 +42,10 @@ struct Step {
   // A summon's worth is not the same each time: tickets held before it pay part of its price, and the heroes it
   // brings may earn a bonus. It is worked out for each call from what the player held and what the draw gave.
   Ref<CardGachaShop> summon;
+  std::string callId;  // the press's, which every try of it sends
 };
 
-constexpr const char* kLastCardDraw = "LastCardDraw";  // the server's note of the last summon and its answer
-constexpr int kMostTicketsHeld = 12;                   // more than pay a whole summon of ten
+constexpr int kMostTicketsHeld = 12;  // more than pay a whole summon of ten
 
 class KillTest {
  public:
@@ -73,7 +74,8 @@ class KillTest {
       if (worth_.Contains(step.kind)) continue;
       NewDay(step);
       const Dict before = Stored();
-      const Answer answer = Call(step.function, Fresh(step).params);
+      const Step fresh = Fresh(step);
+      const Answer answer = Call(fresh.function, fresh.params, 0, fresh.callId);
       if (!answer.answered || !answer.error.empty()) {
         failures_.Add(Format("the untouched {0} ({1}) failed: {2}", step.kind, step.function, answer.error));
         continue;
@@ -138,11 +140,9 @@ class KillTest {
     return script;
   }
 
-  // The same call as the game would make it anew: a purchase and a draw name themselves afresh.
+  // The same call as the game would make it anew, a new press with a call id of its own.
   Step Fresh(Step step) {
-    ++names_;
-    if (step.kind == "purchase" || step.kind == "claim") step.params.Set("PurchaseID", Format("purchase-{0}", names_));
-    if (step.kind == "draw") step.params.Set("DrawID", Format("draw-{0}", names_));
+    step.callId = Format("press-{0}", ++names_);
     return step;
   }
 
@@ -151,7 +151,7 @@ class KillTest {
     NewDay(step);
     const Dict before = Stored();
     const bool killServer = dice_.Percent(60);
-    const Answer answer = Call(step.function, step.params, killServer ? 1 : 2);
+    const Answer answer = Call(step.function, step.params, killServer ? 1 : 2, step.callId);
     Dict after = Stored();
     RequireSound(step, before, after, answer);
     if (!answer.answered && !Moved(step, before, after).Empty()) ++keptUnanswered_;
@@ -159,7 +159,7 @@ class KillTest {
     // forgotten it.
     if (killServer && !answer.answered) {
       ++repeats_;
-      const Answer again = Call(step.function, step.params);
+      const Answer again = Call(step.function, step.params, 0, step.callId);
       if (!again.answered) return failures_.Add(Format("{0}: the retry after a restart got no answer", step.function));
       after = Stored();
       RequireSound(step, before, after, again);
@@ -178,12 +178,11 @@ class KillTest {
     }
   }
 
-  // A summon that the store kept, as its note of the last draw says, moved the purses by its price and its bonus;
+  // A summon that the store kept, as the answer kept for its press says, moved the purses by its price and its bonus;
   // one that it did not keep moved nothing.
   void RequireDrawnOnce(const Step& step, const Dict& before, const Dict& moved, const Answer& answer) {
     const int kill = serverKills_ + gameKills_;
-    const Value note = Notes().GetOr(kLastCardDraw);
-    const bool kept = note.IsMap() && note.AsMap().GetOr("DrawID") == step.params.GetOr("DrawID");
+    const std::optional<Value> kept = KeptResult(step);
     if (!kept) {
       if (!moved.Empty())
         failures_.Add(Format("{0} at kill {1} moved {2}, and the store kept no such draw", step.function, kill,
@@ -192,7 +191,7 @@ class KillTest {
         failures_.Add(Format("{0} at kill {1} was answered, and the restart lost it", step.function, kill));
       return;
     }
-    const Dict worth = DrawWorth(step, before, note.Get("Reply").Get("Rewards"));
+    const Dict worth = DrawWorth(step, before, kept->Get("Rewards"));
     if (!SameAmounts(moved, worth))
       failures_.Add(Format("{0} at kill {1} moved {2}, where one draw with what was held and what it gave moves {3}",
                            step.function, kill, ToJson(Value(moved)), ToJson(Value(worth))));
@@ -273,13 +272,13 @@ class KillTest {
     return ParseJson(rows[0]["profile"].AsText()).AsMap();
   }
 
-  // What the server keeps to itself of the player.
-  Dict Notes() const {
+  // The result that the server kept for the step's press, with what the press changed; none if it kept none.
+  std::optional<Value> KeptResult(const Step& step) const {
     Database store(StorePath());
-    const List<Dict> rows = store.Query("SELECT notes FROM players WHERE id = ?", playerId_);
-    if (rows.Count() != 1) throw Error(Format("the store holds {0} records of the player", rows.Count()));
-    const Value notes = ParseJson(rows[0]["notes"].AsText());
-    return notes.IsMap() ? notes.AsMap() : Dict{};
+    const std::optional<Dict> row = store.QueryOne("SELECT answer FROM kept_answers WHERE function = ? AND call_id = ?",
+                                                   step.function, step.callId);
+    if (!row) return std::nullopt;
+    return BackendProtocol::Read((*row)["answer"].AsText()).Get("result");
   }
 
   // The shop's limits and the day's gift renew with the day, which the server's test seeding turns before each
@@ -316,20 +315,21 @@ class KillTest {
     server_.emplace(LocalServer::Options{.dataFolder = folder_.Path(), .port = port});
   }
 
-  Answer Call(const std::string& function, const Dict& params, int kill = 0) {
+  Answer Call(const std::string& function, const Dict& params, int kill = 0, const std::string& callId = {}) {
     ++calls_;
-    return Post("functions/" + function, params, true, kill);
+    return Post("functions/" + function, params, true, kill, callId);
   }
 
   // kill: 0 for none, 1 to kill the server at a random moment after the call went, 2 to kill the game then: its
   // call is dropped and it logs in again.
-  Answer Post(const std::string& route, const Dict& body, bool session, int kill = 0) {
+  Answer Post(const std::string& route, const Dict& body, bool session, int kill = 0, const std::string& callId = {}) {
     HttpRequest request{.url = server_->Address() + "/" + std::string(BackendProtocol::kBackendMount) + "/" + route,
                         .body = BackendProtocol::Write(Value(body)),
                         .timeoutSeconds = static_cast<float>(kSlowestCallSeconds)};
     request.headers.Set(BackendProtocol::kApplicationIdHeader, std::string(BackendProtocol::kApplicationIds.back()));
     request.headers.Set(BackendProtocol::kRoadHeader, "Queue");
     if (session) request.headers.Set(BackendProtocol::kSessionHeader, token_);
+    if (!callId.empty()) request.headers.Set(BackendProtocol::kCallIdHeader, callId);
     const Ref<HttpCall> call = Http::Send(request);
     const auto startedAt = std::chrono::steady_clock::now();
     const auto killAt = startedAt + std::chrono::microseconds(dice_.Between(0, 6000));

@@ -86,8 +86,7 @@ void EventGachaMenu::UpdateUserInfo() {
 
 void EventGachaMenu::Gacha() {
   // A press of its own, which a repeat after a lost answer names again: the server answers it from the first.
-  lastDrawId = GachaDetailMenu::NewDrawId();
-  Summon(user->EventGacha->GachaInfo, GachaType::Multi, true, "EventGacha", {{"DrawID", lastDrawId}});
+  Summon(user->EventGacha->GachaInfo, GachaType::Multi, true, "EventGacha", {});
 }
 
 void EventGachaMenu::ShowGachaCardList() {

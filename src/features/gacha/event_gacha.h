@@ -53,7 +53,4 @@ class EventGachaMenu : public SummonScreen {
 
  protected:
   Routine UpdateTimer() override;
-
- private:
-  std::string lastDrawId;
 };

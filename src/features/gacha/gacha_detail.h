@@ -92,7 +92,6 @@ class GachaDetailMenu : public ScenePopupController {
   List<int> oldOpenedStoryData;
   int remainFreeCount = 0;
   float lastShowNextGachaReadyCard = std::numeric_limits<float>::lowest();
-  std::string lastDrawId;  // the press of the last draw, which a repeat after a lost answer names again
 
   void Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice>& priced, const Ref<GachaShopPrice>& free);
   void GachaSingle() { OnGacha(GachaType::Single, false); }
@@ -115,7 +114,6 @@ class GachaDetailMenu : public ScenePopupController {
   static std::string GetTooltip(const std::string& chanceType);
   static std::string GetPickupTooltipDesc(const CardGachaShop& shop);
   static std::string GetEquipGuaranteeTooltip();
-  static std::string NewDrawId();  // a fresh name for one press of a draw button
 
  protected:
   void OnEnable() override;

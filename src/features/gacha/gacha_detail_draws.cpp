@@ -71,10 +71,7 @@ void GachaDetailMenu::Gacha(const Ref<GachaShopPrice>& target, GachaType type) {
 }
 
 Dict GachaDetailMenu::DrawParams(const char* idKey, const Ref<GachaShopPrice>& target, GachaType type) {
-  // Each press is a draw of its own; a repeat of the same press after a lost answer names it again and is answered
-  // from the first, neither charged nor drawn twice.
-  lastDrawId = NewDrawId();
-  return {{idKey, target->ID}, {"GachaType", EnumName(type)}, {"DrawID", lastDrawId}};
+  return {{idKey, target->ID}, {"GachaType", EnumName(type)}};
 }
 
 void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType type) {

@@ -102,11 +102,6 @@ std::string GachaDetailMenu::GetEquipGuaranteeTooltip() {
                      sum > 0 ? top / sum : 0.0);
 }
 
-std::string GachaDetailMenu::NewDrawId() {
-  return Format("{0:x8}{1:x8}", static_cast<unsigned>(Util::RandomInt()),
-                static_cast<unsigned>(Util::GetServerTime().ticks & 0xffffffff));
-}
-
 void GachaDetailMenu::SetTooltip() {
   ShowIfBound(matchingBonusTooltip, false);
   std::string text = info->GetName() + "\n" + GetLocalStr("LABEL_CHANCE_BY_GRADE") + "\n";

@@ -220,7 +220,7 @@ void ChargingStationItem::MultiCharge(int count) { RequestCharge(count, true); }
 void ChargingStationItem::RequestCharge(int count, bool overStation) {
   const Handle<ChargingStationPopup> station = csp;
   station->Send(EPopupMsg::WaitBoxOn);
-  Dict parameters{{"ChargeProductID", mcp->ID}, {"PurchaseID", NewPurchaseId()}};
+  Dict parameters{{"ChargeProductID", mcp->ID}};
   if (count > 0) parameters.Set("ChargeCount", count);
   user->CallCloudFunction("ChargeProduct", parameters, [station, overStation](const CloudResult& result) {
     if (!station) return;

@@ -150,8 +150,7 @@ void EventShopBuy::Buy() {
                                              BindWeak([this](bool success, Dict& reply) { OnBought(success, reply); }),
                                              {{"MasterEventShopID", shopInfo->MasterEventShopID},
                                               {"TotalRefreshCount", shopInfo->TotalRefreshCount},
-                                              {"ItemIdx", idx},
-                                              {"PurchaseID", NewPurchaseId()}});
+                                              {"ItemIdx", idx}});
 }
 
 // No reward pop-up: the place's sold-out look says that it was bought.
@@ -296,8 +295,7 @@ void EventShop::RefreshShopET() {
 }
 
 void EventShop::SendRefreshEventShop(const std::string& priceType) {
-  GameServerClient::Instance().CallCloudFunc("RefreshEventShop", [](bool, Dict&) {},
-                                             {{"PriceType", priceType}, {"PurchaseID", NewPurchaseId()}});
+  GameServerClient::Instance().CallCloudFunc("RefreshEventShop", [](bool, Dict&) {}, {{"PriceType", priceType}});
 }
 
 // ---- the page ----

@@ -193,7 +193,7 @@ void ShopPage_Mileage::Buy(const Handle<MileageBuyBox>& box) {
   const Ref<UserInfo> player = user;
   const auto onBuy = [screen, player, item](int count) {
     screen->Send(EPopupMsg::WaitBoxOn);
-    const Dict parameters{{"ShopItemID", item->ID}, {"BuyCount", count}, {"PurchaseID", NewPurchaseId()}};
+    const Dict parameters{{"ShopItemID", item->ID}, {"BuyCount", count}};
     player->CallCloudFunction("BuyMileageItem", parameters, [screen, player](const CloudResult& result) {
       if (!screen) return;
       screen->Send(EPopupMsg::WaitBoxOff);

@@ -80,9 +80,7 @@ void PremiumBenefitMenu::Gacha() {
   if (!info) return;
   summonedBundle = info->BundleID;
   // A press of its own, which a repeat after a lost answer names again: the server answers it from the first.
-  lastDrawId = GachaDetailMenu::NewDrawId();
-  Summon(info->GachaInfo, GachaType::Single, false, "PremiumBenefitGacha",
-         {{"BundleID", summonedBundle}, {"DrawID", lastDrawId}});
+  Summon(info->GachaInfo, GachaType::Single, false, "PremiumBenefitGacha", {{"BundleID", summonedBundle}});
 }
 
 // The bundle's tile shows what the summon left of it.

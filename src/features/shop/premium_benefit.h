@@ -40,6 +40,5 @@ class PremiumBenefitMenu : public SummonScreen {
   void OnSummoned(const Dict& reply) override;
 
  private:
-  std::string lastDrawId;
   std::string summonedBundle;
 };

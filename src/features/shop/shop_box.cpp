@@ -44,8 +44,6 @@ const MasterIAP_Package* FindIn(const auto& table, int id) {
 
 }  // namespace
 
-std::string NewPurchaseId() { return Format("{0}-{1}", Util::GetServerTime().ticks, Util::RandomInt()); }
-
 void UIListItem_ShopBox::Send(EPopupMsg msg, const List<Value>& param) {
   if (listener) listener->Send(msg, param);
 }
@@ -222,14 +220,14 @@ void UIListItem_ShopBox::AskBuyWithCurrency() {
 
 void UIListItem_ShopBox::BuyItemWithCurrency() {
   Send(EPopupMsg::WaitBoxOn);
-  const Dict parameters{{"ShopName", data->GetShopName()}, {"ShopItemID", data->ID}, {"PurchaseID", NewPurchaseId()}};
+  const Dict parameters{{"ShopName", data->GetShopName()}, {"ShopItemID", data->ID}};
   _userInfo->CallCloudFunction("BuyShopItemWithCurrency", parameters,
                                Bind(&UIListItem_ShopBox::OnBought, data->GetName()));
 }
 
 void UIListItem_ShopBox::BuyFreeDailyItem(const std::string& functionName) {
   Send(EPopupMsg::WaitBoxOn);
-  _userInfo->CallCloudFunction(functionName, {{"ShopItemID", data->ID}, {"PurchaseID", NewPurchaseId()}},
+  _userInfo->CallCloudFunction(functionName, {{"ShopItemID", data->ID}},
                                Bind(&UIListItem_ShopBox::OnBought, std::string()));
 }
 

@@ -20,9 +20,6 @@ struct MasterIAP_Package;
 // station short of diamonds or tickets sends the player.
 inline constexpr const char* kTimeLimitPackagesLink = "Offers-Limited";
 
-// Names one press of a buy button, so that the server answers the call sent again after a lost answer as the first.
-std::string NewPurchaseId();
-
 // The row that sells one package of the shop's master data, in one of three ways that the package's data decides: for
 // game currency ("BuyShopItemWithCurrency"), through the store (the price text and the purchase go up to the hub), or
 // for free ("ReqFreeDailyShopItem", "ReqFreeTimeLimitShopItem"). The field names are those that a package's `UIInfos`

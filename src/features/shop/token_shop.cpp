@@ -153,10 +153,7 @@ void UIListItemTokenShopSlot::BuyItem() {
   const auto yes = [screen, player, slot, shopID, row] {
     if (!screen) return;
     screen->Send(EPopupMsg::WaitBoxOn);
-    const Dict parameters{{"TokenShopID", shopID},
-                          {"SlotInfoID", slot->ID},
-                          {"SlotInfo", Util::SerializeJson(slot)},
-                          {"PurchaseID", NewPurchaseId()}};
+    const Dict parameters{{"TokenShopID", shopID}, {"SlotInfoID", slot->ID}, {"SlotInfo", Util::SerializeJson(slot)}};
     player->CallCloudFunction("BuyTokenShopItem", parameters, [screen, player, row](const CloudResult& result) {
       if (!screen) return;
       screen->Send(EPopupMsg::WaitBoxOff);
@@ -310,7 +307,7 @@ Routine ShopPage_ContentToken::CountDownConfirm() {
 void ShopPage_ContentToken::Reset() {
   if (!user->OnUsing(masterShop->ResetCostType, masterShop->ResetCostValue, {.listener = listener.Lock()})) return;
   listener->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("ReqResetSlotInfo", {{"TokenShopID", shopInfo->TokenShopID}, {"PurchaseID", NewPurchaseId()}},
+  user->CallCloudFunction("ReqResetSlotInfo", {{"TokenShopID", shopInfo->TokenShopID}},
                           Bind([this](const CloudResult& result) { OnAnswer(result); }));
 }
 

@@ -18,6 +18,8 @@ CloudFunction::CloudFunction(const char* name, Caller caller, void (*run)(CloudC
 
 const CloudFunction* CloudFunction::Find(std::string_view name) { return Registry().GetOr(name); }
 
+List<std::string> CloudFunction::Names() { return Registry().Keys(); }
+
 CloudCall::CloudCall(GameService& service, Parameters params, std::optional<Session> session, CallRoad road)
     : service(service), params(std::move(params)), now(DateTime::UtcNow()), road(road), session_(std::move(session)) {}
 

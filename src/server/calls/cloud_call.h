@@ -111,6 +111,7 @@ enum class Caller {
 struct CloudFunction {  // [no-reflect]
   CloudFunction(const char* name, Caller caller, void (*run)(CloudCall&));
   static const CloudFunction* Find(std::string_view name);  // null for an unknown name
+  static List<std::string> Names();                         // of every function, in no particular order
 
   Caller caller;
   void (*run)(CloudCall&);

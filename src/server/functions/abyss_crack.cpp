@@ -15,7 +15,6 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/mode_battle.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 
@@ -333,8 +332,6 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
   call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
   const int count = call.params.Int("DamageCnt");
   if (count < 1 || count > kMostDamageCount) Parameters::Refuse("DamageCnt", "a count of entries");
-  NamedPurchase press(call, "LastAbyssCrackBossBlows");
-  if (press.AnswerRepeat()) return;
   const AbyssCrackBoard board(call, season->ID);
   const Ref<AbyssCrackMaxDamageRecord> best = MaxDamageOf(*board.RecordOf(*user), level->Level);
   call.Require(best && best->MaxDamage > 0, "TOAST_DAMAGE_ABYSSBOSS");
@@ -364,7 +361,6 @@ CLOUD_FUNCTION(DamageAbyssCrackBoss) {
   call.reply.Set("ClearCount", kills);
   if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
   if (!firstClearRewards.Empty()) call.reply.Set("FirstClearRewards", firstClearRewards);
-  press.Remember();
 }
 
 // The shop stays open until the season's end. A page opens when the limited items of the one before are sold out.
@@ -375,8 +371,6 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   const int index = call.params.Index("ItemIdx", season->Shop.Count());
   const int count = call.params.Int("BuyCount");
   if (count < 1 || count > kMostDamageCount) Parameters::Refuse("BuyCount", "a count to buy");
-  NamedPurchase press(call, "LastAbyssCrackShopPurchase");
-  if (press.AnswerRepeat()) return;
   const Ref<EventShopItemBase> item = season->Shop[index];
   call.Require(!season->IsLockedItem(record, item), "SHOP_ITEM_LOCKED");
   if (item->SellCount >= 0 && season->RemainSellCnt(record, item) < count) {
@@ -399,7 +393,6 @@ CLOUD_FUNCTION(BuyAbyssCrackShopItem) {
   }
   call.reply.Set("Result", "OK");
   call.reply.Set("Rewards", rewards);
-  press.Remember();
 }
 
 // The leaders of the running season, the caller's rank and how many are ranked.
@@ -424,7 +417,6 @@ CLOUD_FUNCTION(GetAbyssCrackDetailRecord) {
   call.reply.Set("DetailRecord", detail);
 }
 
-// A claim sent again after its answer was lost names the same press ("PurchaseID") and is answered as the first was.
 CLOUD_FUNCTION(ReqAbyssCrackQuestReward) {
   JoinAbyssCrack(call);
   const Ref<UserInfo> user = call.user();
@@ -432,14 +424,11 @@ CLOUD_FUNCTION(ReqAbyssCrackQuestReward) {
   const Ref<AbyssCrackQuestInfo> quest =
       user->CurAbyssCrackQuests.Find([&](const auto& candidate) { return candidate->MasterAbyssCrackQuestID == id; });
   if (!quest) Parameters::Refuse("QuestID", "a quest of the season");
-  NamedPurchase press(call, "LastAbyssCrackQuestClaim");
-  if (press.AnswerRepeat()) return;
   call.Require(!quest->IsRewarded, "ALREADY_TAKEN");
   call.Require(quest->IsFinished(), "ABYSSCRACK_QUEST_NOT_FINISHED");
   quest->IsRewarded = true;
   call.reply.Set("Rewards", Grant(call, quest->GetMasterAbyssCrackQuest()->Rewards.Where(
                                             [](const Ref<GeneralReward>& reward) { return bool(reward); })));
-  press.Remember();
 }
 
 // The season's rank pays once, after the ranks have been counted and before the season ends.
@@ -448,8 +437,6 @@ CLOUD_FUNCTION(ReqAbyssCrackRankReward) {
   const Ref<UserInfo> user = call.user();
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
   call.Require(record->GetCalcEndDate() < call.now, "ABYSSCRACK_RANK_CALCULATING");
-  NamedPurchase press(call, "LastAbyssCrackRankClaim");
-  if (press.AnswerRepeat()) return;
   AbyssCrackBoard board(call, season->ID);
   std::optional<RankEntry> entry = board.ranking.Find(user->objectId);
   call.Require(entry.has_value(), "NO_SEASON_RECORD");
@@ -466,5 +453,4 @@ CLOUD_FUNCTION(ReqAbyssCrackRankReward) {
   board.ranking.Put(user->objectId, entry->keys, entry->record);
   call.reply.Set("Rewards", Grant(call, bracket->PaidRewards()));
   user->LastAbyssCrackRecord = board.RecordOf(*user);
-  press.Remember();
 }

@@ -11,7 +11,6 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/guild_store.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/ranked_profile.h"
 #include "server/calls/rankings.h"
 #include "server/calls/social_graph.h"
@@ -107,14 +106,11 @@ Dict GuildRankingReply(const Ranking& players, const std::string& guildId) {
 
 }  // namespace
 
-// "IsMulti" rolls the day's multiple at once. The dice are the server's own: a roll that names its result is refused,
-// and a roll named by "PurchaseID" and sent again is answered from the first.
+// "IsMulti" rolls the day's multiple at once. The dice are the server's own: a roll that names its result is refused.
 CLOUD_FUNCTION(ZuduZoredeRollDice) {
   for (const char* forged : {"DiceResult", "RollResult", "TileHistory"}) {
     call.Require(!call.params.Has(forged), "INVALID_PARAMETER");
   }
-  NamedPurchase press(call, "LastZuduZoredeRoll");
-  if (press.AnswerRepeat()) return;
   const Ref<MasterZuduZorede> board = PlayableBoard(call.now);
   call.Require(board != nullptr, "Already_End_Event");
   JoinZuduZorede(call);
@@ -149,11 +145,9 @@ CLOUD_FUNCTION(ZuduZoredeRollDice) {
   KeepRank(call, *board, progress);
   call.reply.Set("RollResult", histories);
   call.reply.Set("Rewards", granted);
-  press.Remember();
 }
 
-// A cycle reward, once the player has gone round that many times, once. Claims are taken until the ranking closes; the
-// last claim sent again after its answer was lost is answered as it was, for nothing.
+// A cycle reward, once the player has gone round that many times, once. Claims are taken until the ranking closes.
 CLOUD_FUNCTION(ReqZuduZoredeCycleReward) {
   const Ref<MasterZuduZorede> board = RankedBoard(call.now);
   call.Require(board != nullptr, "Already_End_Event");
@@ -163,14 +157,11 @@ CLOUD_FUNCTION(ReqZuduZoredeCycleReward) {
   const Ref<CycleReward> reward =
       board->CycleRewardsInfo.Find([&](const Ref<CycleReward>& one) { return one->CycleCnt == cycles; });
   call.Require(reward != nullptr, "INVALID_PARAMETER");
-  NamedPurchase claim(call, "LastZuduZoredeCycleClaim", Format("{0}:{1}", board->ID, cycles));
-  if (progress.CycleRewardHistory.Contains(cycles) && claim.AnswerRepeat()) return;
   call.Require(progress.CycleCnt >= cycles, "NOT_ACHIEVED");
   call.Require(!progress.CycleRewardHistory.Contains(cycles), "ALREADY_REWARDED");
   progress.CycleRewardHistory.Add(cycles);
   call.reply.Set("Rewards", Grant(call, reward->Rewards));
   KeepRank(call, *board, progress);
-  claim.Remember();
 }
 
 // The players' ranking by cycles, the player's friends among them and the guilds'.

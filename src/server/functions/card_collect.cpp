@@ -6,12 +6,10 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_switches.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // A card-collect event lists heroes; each of its steps pays once the player owns that many of them (every copy counts).
-// It runs while the event does, by the master data or the operators' switch. The last claim sent again after its answer
-// was lost is answered as it was, for nothing.
+// It runs while the event does, by the master data or the operators' switch.
 
 namespace {
 
@@ -40,8 +38,6 @@ CLOUD_FUNCTION(ReqCardCollectEventReward) {
     record->EventID = event->ID;
     user->CardCollectEventInfos.Add(record);
   }
-  NamedPurchase claim(call, "LastCardCollectClaim", Format("{0}:{1}", event->ID, cardCount));
-  if (record->RewardedSteps.Contains(cardCount) && claim.AnswerRepeat()) return;
   call.Require(!record->RewardedSteps.Contains(cardCount), "ALREADY_REWARDED");
   const List<int> wanted = event->Param.GetOr("CardIDs", List<Value>()).To<List<int>>();
   const int owned =
@@ -50,5 +46,4 @@ CLOUD_FUNCTION(ReqCardCollectEventReward) {
   record->RewardedSteps.Add(cardCount);
   const Ref<GeneralReward> reward = Util::RecordFrom<GeneralReward>(step["Reward"]);
   call.reply.Set("Rewards", List<Value>{Grant(call, *reward)});
-  claim.Remember();
 }

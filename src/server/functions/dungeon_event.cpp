@@ -12,7 +12,6 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // The events with dungeons of their own. An event's dungeons are played from its begin to its end by the server's
@@ -133,11 +132,8 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
   AnswerPickedWin(call, kMode, cardExp, pick.multiplier, rewards);
 }
 
-// "BuyCount" is the quantity, one when absent. A purchase named by "PurchaseID" and sent again is answered from the
-// first.
+// "BuyCount" is the quantity, one when absent.
 CLOUD_FUNCTION(BuyDungeonEventShopItem) {
-  NamedPurchase press(call, "LastDungeonEventPurchase");
-  if (press.AnswerRepeat()) return;
   const Ref<MasterDungeonEvent> event = call.RowOf(MasterTable::Instance().MasterDungeonEvent, "DungeonEventID");
   call.Require(IsShopOpen(*event, call.now), "EVENT_SHOP_CLOSED");
   const int index = call.params.Index("ItemIdx", event->Shop.Count());
@@ -149,7 +145,7 @@ CLOUD_FUNCTION(BuyDungeonEventShopItem) {
   call.Require(!rules.IsLockedItem(item), "SHOP_ITEM_LOCKED");
   if (item->SellCount >= 0 && rules.RemainSellCnt(item) < count) {
     call.reply.Set("Result", "KINGDOM_SHOP_SOLDOUT");
-    return press.Remember();
+    return;
   }
 
   const int64_t price = static_cast<int64_t>(item->CurrencyAmount) * count;
@@ -172,14 +168,11 @@ CLOUD_FUNCTION(BuyDungeonEventShopItem) {
     for (int i = 0; i < count; ++i) rewards.AddRange(GrantEach(call, one));
   }
   call.reply.Set("Rewards", rewards);
-  press.Remember();
 }
 
 // The day's free tickets, which the game offers after an advert (or at once to a member of two memberships). The
 // server holds the allowance: once a server day.
 CLOUD_FUNCTION(ChargeDungeonEventTicketByAd) {
-  NamedPurchase press(call, "LastDungeonEventTicket");
-  if (press.AnswerRepeat()) return;
   const Ref<MasterDungeonEvent> event = call.RowOf(MasterTable::Instance().MasterDungeonEvent, "EventID");
   call.Require(IsRunning(*event, call.now), "EVENT_DUNGEON_CLOSED");
   const Ref<DungeonEventInfo> record = Join(call, *event);
@@ -187,13 +180,10 @@ CLOUD_FUNCTION(ChargeDungeonEventTicketByAd) {
   record->LastTakeFreeTicketDate = call.now;
   const int amount = MasterTable::Const()->DungeonEventTicketAmountChargeByAd;
   call.reply.Set("Rewards", List<Value>{Grant(call, GeneralReward("DungeonEventTicket", amount, event->ID))});
-  press.Remember();
 }
 
 // Tickets for a currency at the offer's price, which grows with each diamond purchase of the server's day.
 CLOUD_FUNCTION(ChargeDungeonEventTicket) {
-  NamedPurchase press(call, "LastDungeonEventTicket");
-  if (press.AnswerRepeat()) return;
   const MasterTable& tables = MasterTable::Instance();
   const Ref<MasterEventDungeonTicketShop> offer = call.RowOf(tables.MasterEventDungeonTicketShop, "ShopItemID");
   const Ref<MasterDungeonEvent> event = FindByID(tables.MasterDungeonEvent, offer->DungeonID);
@@ -208,5 +198,4 @@ CLOUD_FUNCTION(ChargeDungeonEventTicket) {
     record->LastPurchaseTicketByDiaDate = call.now;
   }
   call.reply.Set("Rewards", List<Value>{Grant(call, *offer->Reward)});
-  press.Remember();
 }

@@ -5,17 +5,14 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_shops.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // The event shop's goods turn by the server's clock, so the game asks once its count has run out; an early ask, or
 // one repeated after a lost answer, finds nothing to turn.
 CLOUD_FUNCTION(RefreshKingdomShopByTime) { KeepEventShop(call); }
 
-// New goods at once for event tokens. A press named by "PurchaseID" and sent again is answered from the first.
+// New goods at once for event tokens.
 CLOUD_FUNCTION(RefreshEventShop) {
-  NamedPurchase press(call, "LastEventShopRefresh");
-  if (press.AnswerRepeat()) return;
   KeepEventShop(call);
   const Ref<EventShopInfo> shop = call.user()->CurEventShop;
   call.Require(shop && shop->MasterEventShopID >= 0, "EVENT_SHOP_CLOSED");
@@ -24,15 +21,12 @@ CLOUD_FUNCTION(RefreshEventShop) {
   Charge(call, "EventToken", shop->RefreshPriceET);
   shop->RefreshCount += 1;
   RedrawEventShop(call);
-  press.Remember();
 }
 
 // Buys the good at "ItemIdx" of the goods the game showed ("MasterEventShopID", "TotalRefreshCount"), once, at the
 // price the server drew. Goods that have turned meanwhile are refused; a good bought already answers
-// "KINGDOM_SHOP_SOLDOUT", and a press named by "PurchaseID" and sent again is answered from the first.
+// "KINGDOM_SHOP_SOLDOUT".
 CLOUD_FUNCTION(BuyEventShopItem) {
-  NamedPurchase press(call, "LastEventShopPurchase");
-  if (press.AnswerRepeat()) return;
   KeepEventShop(call);
   const Ref<EventShopInfo> shop = call.user()->CurEventShop;
   call.Require(shop && shop->MasterEventShopID >= 0 && shop->MasterEventShopID == call.params.Int("MasterEventShopID"),
@@ -52,5 +46,4 @@ CLOUD_FUNCTION(BuyEventShopItem) {
   item.SoldOut = true;
   call.reply.Set("Rewards",
                  Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item.ProductType, static_cast<int>(amount))}));
-  press.Remember();
 }

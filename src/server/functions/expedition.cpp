@@ -13,7 +13,6 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -180,7 +179,7 @@ CLOUD_FUNCTION(FreeExpeditionEnd) {
 }
 
 // Sends a deck on a timed expedition to a chapter held with three stars at the level, for the stamina and the time
-// that the slider's share asks. A start sent again after its answer was lost is answered as the first was.
+// that the slider's share asks.
 CLOUD_FUNCTION(ExpeditionStart) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterOutpost> chapter = call.RowOf(MasterTable::Instance().MasterOutpost, "ChapterID");
@@ -189,8 +188,6 @@ CLOUD_FUNCTION(ExpeditionStart) {
   const double share = call.params.Number("StaminaRatio");
   if (!(share >= 0 && share <= 1)) Parameters::Refuse("StaminaRatio", "a share from 0 to 1");
 
-  NamedPurchase press(call, "LastExpeditionStart");
-  if (press.AnswerRepeat()) return;
   const Ref<ExpeditionInfo> held = user->ExpeditionInfo;
   call.Require(!held || held->Rewarded, "EXPEDITION_RUNNING");
   call.Require(chapter->Enabled && !chapter->Dungeons.Empty(), "DUNGEON_LOCKED");
@@ -214,7 +211,6 @@ CLOUD_FUNCTION(ExpeditionStart) {
   user->ExpeditionInfo = expedition;
   user->ExpeditionStartedAt = call.now;
   AddUserExp(*user, use);
-  press.Remember();
 }
 
 // Pays a timed expedition that is back: the chapter's base gold and card experience at the level, by the rate of the

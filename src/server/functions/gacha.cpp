@@ -19,43 +19,16 @@
 #include "server/http/parameters.h"
 #include "server/players/player_records.h"
 
-// A draw may be repeated when its answer was lost. A game that names its press of the button as "DrawID" has a second
-// call of the same press answered with the first one's cards, neither charged nor drawn again.
-
 namespace {
 
-constexpr size_t kLongestDrawId = 64;
+constexpr size_t kLongestBundleId = 64;
 constexpr int kNewsKept = 30;  // summons that the ticker may show, the latest
 constexpr std::string_view kDailyFree = "Time";
-constexpr const char* kLastCardDraw = "LastCardDraw";
-constexpr const char* kLastEventDraw = "LastEventDraw";
-constexpr const char* kLastBenefitDraw = "LastBenefitDraw";
 
 GachaType DrawSize(const CloudCall& call) {
   const std::optional<GachaType> type = TryParseEnum<GachaType>(call.params.Text("GachaType"));
   if (!type) Parameters::Refuse("GachaType", "Single, Multi or Multi100");
   return *type;
-}
-
-std::string DrawId(const CloudCall& call) {
-  return call.params.Has("DrawID") ? call.params.Text("DrawID", kLongestDrawId) : std::string();
-}
-
-bool AnswerRepeat(CloudCall& call, const char* note, const std::string& drawId) {
-  if (drawId.empty()) return false;
-  const Value last = call.notes().GetOr(note);
-  if (!last.IsMap() || last.AsMap().GetOr("DrawID") != Value(drawId)) return false;
-  for (const auto& [key, value] : last.AsMap()["Reply"].AsMap()) call.reply.Set(key, value);
-  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
-  return true;
-}
-
-void Remember(CloudCall& call, const char* note, const std::string& drawId, const Dict& answer) {
-  if (drawId.empty()) {
-    call.notes().Remove(note);
-    return;
-  }
-  call.notes().Set(note, Dict{{"DrawID", drawId}, {"Reply", answer}});
 }
 
 // The free draws of the day that the gacha allows; the server's day ends at midnight of its calendar. These are the
@@ -88,19 +61,14 @@ void RequireRoom(CloudCall& call, int owned, GachaType type, const char* full) {
   call.Require(owned + DrawsOf(type) <= MasterTable::Const()->EquipmentMaxCount, full);
 }
 
-// Pays a draw of runes or equipment and grants what `draw` gives, once for each press.
+// Pays a draw of runes or equipment and grants what `draw` gives.
 template <class Gacha, class Draw>
-void DrawItems(CloudCall& call, const Ref<Gacha>& gacha, DateTime& lastFree, int& usedFree, const char* note,
-               Draw draw) {
+void DrawItems(CloudCall& call, const Ref<Gacha>& gacha, DateTime& lastFree, int& usedFree, Draw draw) {
   const GachaType type = DrawSize(call);
-  const std::string drawId = DrawId(call);
-  if (AnswerRepeat(call, note, drawId)) return;
   Pay(call, gacha, type, lastFree, usedFree);
   const List<Ref<GeneralReward>> items = draw(DrawsOf(type));
   call.Require(items.Count() == DrawsOf(type), "GACHA_NOT_SOLD");
-  const Dict answer{{"Rewards", Grant(call, items)}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Remember(call, note, drawId, answer);
+  call.reply.Set("Rewards", Grant(call, items));
 }
 
 // The bonus of each hero drawn more than once in the draw: the row of its tier and of how many times it came, as the
@@ -164,8 +132,6 @@ void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
 CLOUD_FUNCTION(BuyGacha) {
   const Ref<CardGachaShop> shop = call.RowOf(MasterTable::Instance().CardGachaShop, "GachaShopID");
   const GachaType type = DrawSize(call);
-  const std::string drawId = DrawId(call);
-  if (AnswerRepeat(call, kLastCardDraw, drawId)) return;
 
   UserInfo& user = *call.user();
   const bool myth = shop->ChanceType == "Myth";
@@ -192,20 +158,17 @@ CLOUD_FUNCTION(BuyGacha) {
   const bool matching = !bonus.Empty();
   if (FillsMythCounter(*shop, type)) bonus.Add(New<GeneralReward>(kMythCounter, drawn.Count()));
 
-  Dict answer{{"Cards", cards},
-              {"Reason", reasons},
-              {"CardPieces", pieces},
-              {"MatchingBonus", matching},
-              {"Rewards", Grant(call, bonus)},
-              {"Tellable", drawn.Any([](const DrawnCard& one) { return IsNotable(*one.card); })}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Remember(call, kLastCardDraw, drawId, answer);
+  call.reply.Set("Cards", cards);
+  call.reply.Set("Reason", reasons);
+  call.reply.Set("CardPieces", pieces);
+  call.reply.Set("MatchingBonus", matching);
+  call.reply.Set("Rewards", Grant(call, bonus));
+  call.reply.Set("Tellable", drawn.Any([](const DrawnCard& one) { return IsNotable(*one.card); }));
   Announce(call, drawn, shop->ID);
 }
 
 // The player tells the friends of the heroes above the second tier that their last summon from a shop brought; a
-// legend among them is everyone's news. A summon is told once: a second telling, such as a repeat after a lost
-// answer, posts nothing.
+// legend among them is everyone's news. A summon is told once: a second telling posts nothing.
 CLOUD_FUNCTION(AddSocialAction_Gacha) {
   const Value kept = call.notes().GetOr(kSummonToTell);
   call.Require(kept.IsMap(), "NO_SUMMON_TO_TELL");
@@ -234,7 +197,7 @@ CLOUD_FUNCTION(BuyEquipGacha) {
   const Ref<EquipGacha> gacha = call.RowOf(MasterTable::Instance().EquipGacha, "GachaID");
   UserInfo& user = *call.user();
   RequireRoom(call, user.allEquipItems.Count(), DrawSize(call), "MAX_EQUIP_COUNT");
-  DrawItems(call, gacha, user.EquipFreeGachaDate, user.EquipFreeGachaCount, "LastEquipDraw", [&](int count) {
+  DrawItems(call, gacha, user.EquipFreeGachaDate, user.EquipFreeGachaCount, [&](int count) {
     return DrawEquipment(user, *gacha, count).Select([](const DrawnEquipment& one) {
       return New<GeneralReward>("Equipment", one.equipment->ID);
     });
@@ -246,7 +209,7 @@ CLOUD_FUNCTION(BuyRuneGacha) {
   const Ref<RuneGacha> gacha = call.RowOf(MasterTable::Instance().RuneGacha, "GachaID");
   UserInfo& user = *call.user();
   RequireRoom(call, user.allRunes.Count(), DrawSize(call), "MAX_RUNE_COUNT");
-  DrawItems(call, gacha, user.RuneFreeGachaDate, user.RuneFreeGachaCount, "LastRuneDraw", [&](int count) {
+  DrawItems(call, gacha, user.RuneFreeGachaDate, user.RuneFreeGachaCount, [&](int count) {
     return DrawRunes(user, *gacha, count).Select([](const DrawnRune& one) {
       return New<GeneralReward>("Rune", one.rune->ID);
     });
@@ -254,11 +217,8 @@ CLOUD_FUNCTION(BuyRuneGacha) {
 }
 
 // Ten cards of the player's own event gacha, for one of the pulls that the days reached and the chapters cleared have
-// opened. The cards come by the odds of the gacha's master row, whatever copy of it the record holds. A press named
-// by "DrawID" that comes again after a lost answer is answered with the first one's cards, for no further pull.
+// opened. The cards come by the odds of the gacha's master row, whatever copy of it the record holds.
 CLOUD_FUNCTION(EventGacha) {
-  const std::string drawId = DrawId(call);
-  if (AnswerRepeat(call, kLastEventDraw, drawId)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<UserEventGacha> event = user->EventGacha;
   call.Require(event && event->Enabled && event->GachaInfo, "Already_End_Gacha");
@@ -273,19 +233,16 @@ CLOUD_FUNCTION(EventGacha) {
   event->UseCount += 1;
   List<Value> cards;
   for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
-  const Dict answer{{"Cards", cards}, {"Rewards", List<Value>{}}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Remember(call, kLastEventDraw, drawId, answer);
+  call.reply.Set("Cards", cards);
+  call.reply.Set("Rewards", List<Value>{});
   Announce(call, drawn);
 }
 
 // A free summon that a bundle brought: one hero, while the bundle has summons left and its next one has come; the next
-// comes at the server's following midnight. A press sent again after a lost answer is answered from the first.
+// comes at the server's following midnight.
 CLOUD_FUNCTION(PremiumBenefitGacha) {
-  const std::string drawId = DrawId(call);
-  if (AnswerRepeat(call, kLastBenefitDraw, drawId)) return;
   const Ref<UserInfo> user = call.user();
-  const std::string bundle = call.params.Text("BundleID", kLongestDrawId);
+  const std::string bundle = call.params.Text("BundleID", kLongestBundleId);
   const Ref<PremiumBenefitInfo> info =
       user->PremiumBenefit.Find([&](const Ref<PremiumBenefitInfo>& one) { return one->BundleID == bundle; });
   call.Require(info && info->UseCount < info->GachaCount, "NOT_ENOUGH_PREMIUM_BENEFIT");
@@ -300,8 +257,7 @@ CLOUD_FUNCTION(PremiumBenefitGacha) {
   info->NextGachaDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));
   List<Value> cards;
   for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
-  const Dict answer{{"Cards", cards}, {"Rewards", List<Value>{}}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Remember(call, kLastBenefitDraw, drawId, answer);
+  call.reply.Set("Cards", cards);
+  call.reply.Set("Rewards", List<Value>{});
   Announce(call, drawn);
 }

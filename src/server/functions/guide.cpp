@@ -6,7 +6,6 @@
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // The guide quests lead a new player through the first hours, one at a time in their order. The server counts them
@@ -60,27 +59,20 @@ void PutGuideQuest(UserInfo& user, const Ref<MasterGuideQuest>& quest) {
 
 }  // namespace
 
-// Pays the running guide quest once it is done, and puts the next one in its place. A repeat after a lost answer finds
-// the next quest, which is not done, and pays nothing.
-// The guide quest shown, once done. A claim is named by the guide quest that it leaves current: asked again while that
-// one is not done, it is the claim sent again after its answer was lost, and is answered as it was.
+// Pays the running guide quest once it is done, and puts the next one in its place.
 CLOUD_FUNCTION(ClaimGuideQuestReward) {
   const Ref<UserInfo> user = call.user();
   Ref<MasterGuideQuest> quest = user->CurGuideQuest ? user->CurGuideQuest->GetMasterQuest() : nullptr;
   if (!quest || !quest->Enabled || Util::BitArrayContains(user->FinishedGuideQuestHistory, quest->ID)) {
     quest = NextGuideQuest(*user);
   }
-  const auto nameOf = [](const Ref<MasterGuideQuest>& current) { return current ? std::to_string(current->ID) : "-"; };
-  NamedPurchase claim(call, "LastGuideQuestClaim", nameOf(quest));
   const bool done = quest && GuideQuestProgress(*user, *quest) >= quest->Repeat;
-  if (!done && claim.AnswerRepeat()) return;
   call.Require(quest != nullptr, "GUIDE_QUESTS_ALL_DONE");
   call.Require(done, "QUEST_NOT_FINISHED");
   AddToBitSet(user->FinishedGuideQuestHistory, quest->ID);
   call.reply.Set("Rewards", Grant(call, quest->Rewards, "GuideQuest"));
   const Ref<MasterGuideQuest> next = NextGuideQuest(*user);
   PutGuideQuest(*user, next);
-  NamedPurchase(call, "LastGuideQuestClaim", nameOf(next)).Remember();
 }
 
 // Notes the tutorial steps a player has reached, for those who tune the tutorials. The game names the step, so the

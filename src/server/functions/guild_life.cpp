@@ -9,7 +9,6 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/guild_routine.h"
 #include "server/calls/guild_store.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 // A member's routine in the guild: attendance, donations and the supply, the skills, the shop and the quests. Every
@@ -123,8 +122,6 @@ CLOUD_FUNCTION(ReserveGuildSupply) {
 
 // The guild's level of a skill, paid from the guild's money by a rightful member.
 CLOUD_FUNCTION(LearnGuildSkill) {
-  NamedPurchase named(call, "LastLearnGuildSkill");
-  if (named.AnswerRepeat()) return;
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.RequireOwn();
   GuildRights::Require(call, *guild, "LearnGuildSkill");
@@ -139,13 +136,10 @@ CLOUD_FUNCTION(LearnGuildSkill) {
   store.AppendLog(*guild, "LearnGuildSkill", {{"UserId", Me(call)}, {"SkillID", skill->ID}, {"Level", level + 1}},
                   {{"Guild", Dict{{"SkillLevels", Value(guild->SkillLevels)}, {"Money", guild->Money}}}});
   ReplyGuild(call, *guild);
-  named.Remember();
 }
 
 // The member's own level of a skill, paid with their guild points, never above the guild's level.
 CLOUD_FUNCTION(EnchantGuildSkill) {
-  NamedPurchase named(call, "LastEnchantGuildSkill");
-  if (named.AnswerRepeat()) return;
   const Ref<GuildInfo> guild = GuildStore(call).RequireOwn();
   GuildRights::Require(call, *guild, "EnchantGuildSkill");
   const Ref<MasterGuildSkill> skill = call.RowOf(MasterTable::Instance().MasterGuildSkill, "SkillId");
@@ -156,7 +150,6 @@ CLOUD_FUNCTION(EnchantGuildSkill) {
   Charge(call, "GuildPoint", skill->GetUserPrice(level));
   while (user->GuildSkillLevels.Count() <= skill->ID) user->GuildSkillLevels.Add(0);
   user->GuildSkillLevels[skill->ID] = level + 1;
-  named.Remember();
 }
 
 // The skills that a deck takes into battle: one a slot, -1 for none, each learnt by the member and the guild.
@@ -181,8 +174,6 @@ CLOUD_FUNCTION(SaveGuildSkill) {
 // The stock by the shop's level, for guild points, within each item's limit: once ever, by the week, by the month,
 // or else by the server day.
 CLOUD_FUNCTION(BuyGuildShopItem) {
-  NamedPurchase named(call, "LastBuyGuildShopItem");
-  if (named.AnswerRepeat()) return;
   const Ref<GuildInfo> guild = GuildStore(call).RequireOwn();
   const Ref<MasterGuildShopItem> item = call.RowOf(MasterTable::Instance().MasterGuildShopItem, "ShopItemID");
   call.Require(guild->ShopLevel >= item->MinGuildShopLevel, "BUY_REQ_LEVEL");
@@ -200,13 +191,10 @@ CLOUD_FUNCTION(BuyGuildShopItem) {
   bought.Set(key, Dict{{"Window", window}, {"Count", count + 1}});
   call.notes().Set("GuildShopBought", bought);
   call.reply.Set("Rewards", List<Value>{Value(Grant(call, *item->Reward))});
-  named.Remember();
 }
 
 // The next level of the shop, paid from the guild's money by a rightful member of a guild of the level it needs.
 CLOUD_FUNCTION(UpgradeGuildShop) {
-  NamedPurchase named(call, "LastUpgradeGuildShop");
-  if (named.AnswerRepeat()) return;
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.RequireOwn();
   GuildRights::Require(call, *guild, "UpgradeGuildShop");
@@ -220,7 +208,6 @@ CLOUD_FUNCTION(UpgradeGuildShop) {
   store.AppendLog(*guild, "UpgradeGuildShop", {{"UserId", Me(call)}, {"UpgradeShopID", next->ID}},
                   {{"Guild", Dict{{"ShopLevel", guild->ShopLevel}, {"Money", guild->Money}}}});
   ReplyGuild(call, *guild);
-  named.Remember();
 }
 
 // The guilds with the most progress in the running quest, highest first.

@@ -2,7 +2,6 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 namespace {
@@ -26,11 +25,9 @@ CLOUD_FUNCTION(ReqAprilFoolsDayGift) {
   call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("CardBack", kGiftCardBack)}));
 }
 
-// Today's gift of the login calendar. Asked again after its answer was lost, the same day's gift is answered as it was.
+// Today's gift of the login calendar, once a server day.
 CLOUD_FUNCTION(ReqTodayChainLoginReward) {
   UserInfo& user = *call.user();
-  NamedPurchase claim(call, "LastChainLoginClaim", call.now.Date().ToString("yyyy-MM-dd"));
-  if (user.LoginGiftTakenTime.Date() == call.now.Date() && claim.AnswerRepeat()) return;
   call.Require(user.LoginGiftTakenTime.Date() != call.now.Date(), "ERROR_ALREADY_TAKEN");
   DailyAttendanceInfo& progress = *user.DailyAttendanceInfo;
   if (progress.RewardedDays >= progress.GetMasterAttendances().Count()) {
@@ -45,5 +42,4 @@ CLOUD_FUNCTION(ReqTodayChainLoginReward) {
   progress.RewardedDays += due.Count();
   progress.MembershipRewardableDays = 0;
   user.LoginGiftTakenTime = call.now;
-  claim.Remember();
 }

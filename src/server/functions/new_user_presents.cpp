@@ -6,7 +6,6 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/wallet.h"
 
 void GiveNewUserPresentPlan(UserInfo& user, DateTime now) {
@@ -28,15 +27,9 @@ void MoveOnNewUserPresentDay(UserInfo& user, DateTime now) {
   user.NewUserPresentTakenDate = DateTime();
 }
 
-// Today's welcome gift. "Day" names the gift the game shows; asked again after its answer was lost, the same day's
-// gift is answered as it was.
+// Today's welcome gift. "Day" names the gift the game shows.
 CLOUD_FUNCTION(ReqNewUserPresent) {
   UserInfo& user = *call.user();
-  NamedPurchase claim(call, "LastNewUserPresentClaim", call.now.Date().ToString("yyyy-MM-dd"));
-  if (user.NewUserPresentTakenDate != DateTime() && user.NewUserPresentTakenDate.Date() == call.now.Date() &&
-      claim.AnswerRepeat()) {
-    return;
-  }
   MoveOnNewUserPresentDay(user, call.now);
   const List<Ref<MasterNewUserPresent>> plan = user.GetNewUserPresentList();
   call.Require(user.NewUserPresentDay >= 1 && user.NewUserPresentDay <= plan.Count(), "NEW_USER_PRENSENT_DONE");
@@ -47,5 +40,4 @@ CLOUD_FUNCTION(ReqNewUserPresent) {
   call.reply.Set("Rewards", Grant(call, today->Reward));
   call.reply.Set("Day", user.NewUserPresentDay);
   user.NewUserPresentTakenDate = call.now;
-  claim.Remember();
 }

@@ -11,14 +11,12 @@
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/wallet.h"
 
 // The claims of the quest diary, the achievements, the attendance events, the day-progress events and the season pass.
-// Each pays only for what the server itself holds to be done, and marks it paid before it pays. A claim sent again
-// after its answer was lost finds what it claims paid and the note of its first answer, and is answered as it was, for
-// nothing; a claim of something paid before that is refused.
+// Each pays only for what the server itself holds to be done, and marks it paid before it pays; a claim of something
+// paid is refused.
 
 namespace {
 
@@ -81,17 +79,8 @@ CLOUD_FUNCTION(ClaimQuestReward) {
   const int id = call.params.Int("ID");
   const Ref<UserQuestInfo> quest = FindBy(user.CurQuests, &UserQuestInfo::MasterQuestID, id);
   const Ref<MasterQuest> master = quest ? quest->GetMasterQuest() : nullptr;
-  // A quest that is not a daily or a weekly leaves the list once paid, its history keeping it: a claim of it sent
-  // again finds it there. A daily's quest of the next day is another claim than today's.
-  if (!master && Util::BitArrayContains(user.FinishedQuestHistory, id) &&
-      NamedPurchase(call, "LastQuestClaim", std::to_string(id)).AnswerRepeat()) {
-    return;
-  }
+  // A quest that is not a daily or a weekly leaves the list once paid, its history keeping it.
   call.Require(master != nullptr, "Invalid_Quest_ID");
-  const bool periodic = master->Type == "Daily" || master->Type == "Weekly";
-  NamedPurchase claim(call, "LastQuestClaim",
-                      periodic ? Format("{0}@{1}", id, quest->StartedAt.ToServerTime().ticks) : std::to_string(id));
-  if (quest->Rewarded && claim.AnswerRepeat()) return;
   call.Require(!quest->Rewarded, "Already_Rewarded_Quest");
   call.Require(quest->Count >= master->Repeat && master->IsFinishedPrevQuests(call.user()), "Not_Finished_Quest");
   call.Require(user.GetMembershipCount(call.now) >= quest->MembershipCount, "NOT_ENOUGH_MEMBERSHIP_COUNT");
@@ -99,15 +88,12 @@ CLOUD_FUNCTION(ClaimQuestReward) {
   AddToBitSet(user.FinishedQuestHistory, id);
   const bool doubled = quest->MembershipCount >= 2 && !master->DoubleMembershipRewards.Empty();
   call.reply.Set("Rewards", Grant(call, doubled ? master->DoubleMembershipRewards : master->Rewards));
-  claim.Remember();
   KeepQuests(call);  // the quests that this one opens
 }
 
 CLOUD_FUNCTION(ReqAchiReward) {
   UserInfo& user = *call.user();
   const Ref<MasterAchievement> achievement = call.RowOf(MasterTable::Instance().MasterAchievement, "ID");
-  NamedPurchase claim(call, "LastAchievementClaim", std::to_string(achievement->ID));
-  if (user.RewardedAchievement.Contains(achievement->ID) && claim.AnswerRepeat()) return;
   call.Require(!user.RewardedAchievement.Contains(achievement->ID), "ALREADY_REWARDED");
   call.Require(AchievementProgressOf(user, *achievement) >= AchievementGoalOf(*achievement), "NOT_ACHIEVED");
   user.RewardedAchievement.Add(achievement->ID);
@@ -122,7 +108,6 @@ CLOUD_FUNCTION(ReqAchiReward) {
     AddToBitSet(user.GainedTitleHistory, achievement->UserTitleReward);
   }
   call.reply.Set("Rewards", paid);
-  claim.Remember();
 }
 
 // One day of an attendance event, once the player has attended that many days.
@@ -135,12 +120,9 @@ CLOUD_FUNCTION(ReqAttendancePresnet) {
   const Ref<MasterEventAttendance> event = FindByID(MasterTable::Instance().MasterEventAttendance, masterID);
   const int day = call.params.Index("Day", event->Rewards.Count());
   call.Require(day < record->AttendanceCnt, "NOT_YET_ATTENDED");
-  NamedPurchase claim(call, "LastAttendanceClaim", Format("{0}/{1}", masterID, day));
-  if (record->RewardedDays.Contains(day) && claim.AnswerRepeat()) return;
   call.Require(!record->RewardedDays.Contains(day), "ERROR_ALREADY_TAKEN");
   record->RewardedDays.Add(day);
   call.reply.Set("Rewards", Grant(call, event->Rewards[day]->Rewards));
-  claim.Remember();
 }
 
 // One quest by "QuestID", or every finished one of a page by "QuestType": "Daily", "Weekly" or "Etc" for the rest.
@@ -149,15 +131,10 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
   const Ref<SeasonPassInfo> pass = RunningPass(call);
   UserInfo& user = *call.user();
   List<Ref<SeasonPassQuestInfo>> claimed;
-  std::optional<NamedPurchase> claim;
-  // A claim sent again is answered as it was also when the first one climbed the pass to its last step.
   if (call.params.Has("QuestID")) {
     const Ref<SeasonPassQuestInfo> quest =
         FindBy(user.CurSeasonPassQuests, &SeasonPassQuestInfo::MasterSeasonPassQuestID, call.params.Int("QuestID"));
     call.Require(quest && quest->GetMasterSeasonPassQuest(), "Invalid_Quest_ID");
-    claim.emplace(call, "LastSeasonPassQuestClaim",
-                  Format("{0}@{1}", quest->MasterSeasonPassQuestID, quest->StartedAt.ToServerTime().ticks));
-    if (quest->IsRewarded && claim->AnswerRepeat()) return;
     call.Require(!pass->IsMaxStep(), "SEASONPASS_MAX_STEP");
     call.Require(!quest->IsRewarded, "Already_Rewarded_Quest");
     call.Require(quest->IsFinished() && quest->StartedAt.ToServerTime() <= call.now, "Not_Finished_Quest");
@@ -172,17 +149,6 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
       if ((master->Type == "Daily" || master->Type == "Weekly") && pass->IsOverPointInWeek()) continue;
       claimed.Add(quest);
     }
-    // The page's claim, named by the quests of the page that are paid once it is done: while none is paid since, a
-    // claim of the page finding nothing to pay is the same claim sent again.
-    const auto paidOfPage = [&](int more) {
-      const int paid = user.CurSeasonPassQuests.Count([&](const Ref<SeasonPassQuestInfo>& quest) {
-        const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
-        return master && quest->IsRewarded && IsOfPage(*master, page);
-      });
-      return Format("{0}:{1}", page, paid + more);
-    };
-    claim.emplace(call, "LastSeasonPassQuestClaim", paidOfPage(claimed.Count()));
-    if (claimed.Empty() && claim->AnswerRepeat()) return;
     call.Require(!pass->IsMaxStep(), "SEASONPASS_MAX_STEP");
     call.Require(!claimed.Empty(), "Not_Finished_Quest");
   }
@@ -192,7 +158,6 @@ CLOUD_FUNCTION(ReqSeasonPassQuestReward) {
     paid.AddRange(PaySeasonPassQuest(call, *quest->GetMasterSeasonPassQuest()));
   }
   call.reply.Set("Rewards", paid);
-  claim->Remember();
 }
 
 namespace {
@@ -229,14 +194,6 @@ void TakeEveryStepReward(SeasonPassInfo& pass, const MasterSeasonPass& season, L
   }
 }
 
-// A claim is named by what it asks for and by the number of rewards paid once it is done, so that the same claim
-// finding nothing to pay, with nothing paid since, is the one sent again.
-std::string StepClaimName(CloudCall& call, const SeasonPassInfo& pass, bool all) {
-  const std::string asked =
-      all ? "All" : Format("{0}{1}", call.params.Int("Step"), call.params.Bool("IsDiaPassReward") ? "D" : "F");
-  return Format("{0}:{1}:{2}", asked, pass.RewardedSteps.Count(), pass.RewardedDiaSteps.Count());
-}
-
 }  // namespace
 
 // A step's reward of one track, or with "AllTake" every reward that the steps reached have left. The upgraded track
@@ -249,10 +206,8 @@ CLOUD_FUNCTION(ReqSeasonPassReward) {
   const bool overSteps = !season->LimitStep;
   List<Ref<GeneralReward>> rewards;
   const bool all = call.params.Has("AllTake") && call.params.Bool("AllTake");
-  NamedPurchase repeat(call, "LastSeasonPassRewardClaim", StepClaimName(call, pass, all));
   if (all) {
     TakeEveryStepReward(pass, *season, rewards);
-    if (rewards.Empty() && repeat.AnswerRepeat()) return;
     call.Require(!rewards.Empty(), "Already_Rewarded_Step");
   } else {
     const int step = call.params.Int("Step");
@@ -263,32 +218,21 @@ CLOUD_FUNCTION(ReqSeasonPassReward) {
       return one->Step == step || (overSteps && step > season->MaxStep && one->Step > season->MaxStep);
     });
     if (!row) Parameters::Refuse("Step", "a step of the season");
-    const bool paid = TakeStepReward(pass, *season, *row, upgraded, rewards);
-    if (!paid && repeat.AnswerRepeat()) return;
-    call.Require(paid, "Already_Rewarded_Step");
+    call.Require(TakeStepReward(pass, *season, *row, upgraded, rewards), "Already_Rewarded_Step");
   }
   call.reply.Set("Rewards", Grant(call, rewards));
-  NamedPurchase(call, "LastSeasonPassRewardClaim", StepClaimName(call, pass, all)).Remember();
 }
 
-// One step for cash, up to the season's last. The price is the season's. The game sends the step that the player saw
-// ("SeasonPassStep"): a purchase that finds the pass one step past it, bought by the purchase before, is that one sent
-// again after its answer was lost, and is answered without a second charge.
+// One step for cash, up to the season's last. The price is the season's.
 CLOUD_FUNCTION(PurchaseSeasonPassStepUp) {
   KeepQuests(call);
   SeasonPassInfo& pass = *RunningPass(call);
   const Ref<MasterSeasonPass> season = pass.GetMasterSeasonPass();
-  // A purchase is named by its season and the step it bought: a step of an earlier season is another purchase.
-  const auto nameOf = [&](int step) { return Format("{0}:{1}", pass.StartDate.ToServerTime().ticks, step); };
-  const int seen = call.params.Has("SeasonPassStep") ? call.params.Int("SeasonPassStep") : -1;
-  NamedPurchase purchase(call, "LastSeasonPassStepUp", seen >= 0 ? nameOf(pass.SeasonPassStep) : std::string());
-  if (seen >= 0 && seen == pass.SeasonPassStep - 1 && purchase.AnswerRepeat()) return;
   call.Require(pass.SeasonPassStep < season->MaxStep, "SEASONPASS_MAX_STEP");
   Charge(call, "Cash", season->StepUpPrice);
   const int step = pass.SeasonPassStep + 1;
   pass.SeasonPassPoint = std::max(pass.SeasonPassPoint + pass.PointPerStep, step * pass.PointPerStep);
   pass.SeasonPassStep = step;
-  NamedPurchase(call, "LastSeasonPassStepUp", nameOf(step)).Remember();
 }
 
 // A quest of a day-progress event: a day's quest once its day has begun and its count is reached, a milestone once the
@@ -302,8 +246,6 @@ CLOUD_FUNCTION(ClaimDayProgressQuestReward) {
   const Ref<MasterDayProgressEvent> master = event ? event->GetMasterEvent() : nullptr;
   call.Require(master && master->Type == quest->EventType && master->Group == quest->Group, "Invalid_Quest_ID");
   const List<int> claimed = Util::ConvertBitArray(event->RewardedHistory);
-  NamedPurchase claim(call, "LastDayProgressClaim", Format("{0}/{1}", event->MasterEventID, quest->ID));
-  if (claimed.Contains(quest->ID) && claim.AnswerRepeat()) return;
   call.Require(!claimed.Contains(quest->ID), "Already_Rewarded_Quest");
   if (quest->Type.starts_with("Day")) {
     const int day = Text::TryParseInt(quest->Type.substr(3)).value_or(1);
@@ -329,5 +271,4 @@ CLOUD_FUNCTION(ClaimDayProgressQuestReward) {
   AddToBitSet(event->RewardedHistory, quest->ID);
   if (quest->ID == master->FinishedCheckQuestID) event->Done = true;
   call.reply.Set("Rewards", Grant(call, rewards));
-  claim.Remember();
 }

@@ -7,7 +7,6 @@
 #include "data/master/rules_host.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/raid_pass_season.h"
 #include "server/calls/raid_rules.h"
 #include "server/calls/raid_store.h"
@@ -109,10 +108,7 @@ CLOUD_FUNCTION(GetRaidDetail) {
                      .Select([&](const std::string& id) { return Value(call.players().PublicProfile(id)); }));
 }
 
-// A summon named by "PurchaseID" and sent again after a lost answer is answered from the first: one raid, one price.
 CLOUD_FUNCTION(SummonRaidBoss) {
-  NamedPurchase press(call, "LastRaidSummon");
-  if (press.AnswerRepeat()) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterRaidSeason> season = RunningSeason(call.now);
   call.Require(season != nullptr, "NOT_RAID_SEASON");
@@ -147,14 +143,10 @@ CLOUD_FUNCTION(SummonRaidBoss) {
   store.SaveRecord(*record);
   call.reply.Set("RaidInfo", Value(raid));
   call.reply.Set("RaidRecord", RaidStore::Shown(*record));
-  press.Remember();
 }
 
-// Anyone who fought a raid that ran out of time with its boss alive may summon it again once, as its new summoner. A
-// summon named by "PurchaseID" and sent again is answered from the first.
+// Anyone who fought a raid that ran out of time with its boss alive may summon it again once, as its new summoner.
 CLOUD_FUNCTION(ReSummonRaidBoss) {
-  NamedPurchase press(call, "LastRaidReSummon");
-  if (press.AnswerRepeat()) return;
   const Ref<UserInfo> user = call.user();
   RaidStore store(call);
   const Ref<UserRaid> raid = store.Require(call.params.Text("RaidObjectID"));
@@ -178,7 +170,6 @@ CLOUD_FUNCTION(ReSummonRaidBoss) {
   if (!store.RecordOf(raid->objectId, user->objectId)) store.SaveRecord(*store.NewRecord(raid->objectId));
   call.reply.Set("RaidInfo", Value(raid));
   call.reply.Set("RaidRecords", store.ShownRecords(raid->objectId));
-  press.Remember();
 }
 
 // The summoner lets their friends in once their own best battle took the share of the boss that the rules ask, or

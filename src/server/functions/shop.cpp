@@ -12,7 +12,6 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/deed_witness.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/stamina_ads.h"
 #include "server/calls/wallet.h"
 
@@ -59,11 +58,6 @@ bool IsFree(const MasterIAP_Package& package) {
   return !package.MarketItemID.empty() && package.MarketPriceWon == 0 && package.BuyWithCurrencyInfo.Count() == 0;
 }
 
-// A game that lost the answer of a purchase sends it again with the count it saw before: it was paid already.
-bool BoughtAlready(CloudCall& call, const MasterIAP_Package& package) {
-  return call.params.Has("BuyCount") && package.GetBuyCount(call.user()) > call.params.Int("BuyCount");
-}
-
 void RequireOnSale(CloudCall& call, const MasterIAP_Package& package) {
   call.Require(!package.IsSoldOut(call.user()), "SHOP_ITEM_SOLD_OUT");
   call.Require(package.IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
@@ -94,10 +88,9 @@ void KeepToTell(CloudCall& call, const std::string& shop, const MasterIAP_Packag
   call.reply.Set("GiftType", currency);
 }
 
-void Deliver(CloudCall& call, const MasterIAP_Package& package, NamedPurchase& press) {
+void Deliver(CloudCall& call, const MasterIAP_Package& package) {
   const auto rewards = package.Rewards.Select([](const auto& item) { return Ref<GeneralReward>(item); });
   call.reply.Set("Rewards", Grant(call, rewards));
-  press.Remember();
 }
 
 }  // namespace
@@ -105,18 +98,13 @@ void Deliver(CloudCall& call, const MasterIAP_Package& package, NamedPurchase& p
 // Sells a daily, weekly, monthly, one-time or time-limited package for the game currency of its master data. A
 // purchase counts against the package's limit until the server's day, week or month turns, or for good. Packages that
 // the store sells are not sold here.
-// "BuyCount", when sent, is how many the player had bought when they pressed buy; a purchase named by "PurchaseID"
-// and sent again is answered from the first.
 CLOUD_FUNCTION(BuyShopItemWithCurrency) {
-  NamedPurchase press(call, "LastShopPurchase");
-  if (press.AnswerRepeat()) return;
   const ShopShelf shelf = FindShelf(call, call.params.Text("ShopName"), call.params.Int("ShopItemID"));
   call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
   const MasterIAP_Package& package = *shelf.package;
   const Value* currency = package.BuyWithCurrencyInfo.Find("CurrencyType");
   const Value* amount = package.BuyWithCurrencyInfo.Find("CurrencyValue");
   call.Require(currency && amount && package.MarketItemID.empty(), "SHOP_ITEM_NOT_FOR_SALE");
-  if (BoughtAlready(call, package)) return;
   RequireOnSale(call, package);
 
   const std::string type = currency->AsText();
@@ -126,11 +114,11 @@ CLOUD_FUNCTION(BuyShopItemWithCurrency) {
   Record(call, shelf);
   const std::string shop = call.params.Text("ShopName");
   if (type != "Free" && IsTellable(shop)) KeepToTell(call, shop, package, type);
-  Deliver(call, package, press);
+  Deliver(call, package);
 }
 
 // The player tells the friends of their last paid weekly or time-limited package, and each friend may take a gift
-// from the post. A purchase is told once: a second telling, such as a repeat after a lost answer, posts nothing.
+// from the post. A purchase is told once: a second telling posts nothing.
 CLOUD_FUNCTION(AddSocialAction_Gift) {
   const Value kept = call.notes().GetOr(kPurchaseToTell);
   call.Require(kept.IsMap(), "NO_PURCHASE_TO_TELL");
@@ -146,38 +134,29 @@ CLOUD_FUNCTION(AddSocialAction_Gift) {
 
 // The daily gift of the shop: a free daily package, claimed within its limit until the server's day turns.
 CLOUD_FUNCTION(ReqFreeDailyShopItem) {
-  NamedPurchase press(call, "LastShopPurchase");
-  if (press.AnswerRepeat()) return;
   const ShopShelf shelf = FindShelf(call, "DailyShop", call.params.Int("ShopItemID"));
   call.Require(shelf.package != nullptr, "SHOP_ITEM_NOT_FOUND");
   call.Require(IsFree(*shelf.package), "SHOP_ITEM_NOT_FOR_SALE");
-  if (BoughtAlready(call, *shelf.package)) return;
   RequireOnSale(call, *shelf.package);
   Record(call, shelf);
-  Deliver(call, *shelf.package, press);
+  Deliver(call, *shelf.package);
 }
 
 // A free package of a time-limited page, claimed while the page runs and within its limit for good.
 CLOUD_FUNCTION(ReqFreeTimeLimitShopItem) {
-  NamedPurchase press(call, "LastShopPurchase");
-  if (press.AnswerRepeat()) return;
   const int id = call.params.Int("ShopItemID");
   const Ref<MasterIAP_Package> package = FindPackage(MasterTable::Instance().TimeLimitShop, id);
   call.Require(package != nullptr, "SHOP_ITEM_NOT_FOUND");
   call.Require(IsFree(*package), "SHOP_ITEM_NOT_FOR_SALE");
-  if (BoughtAlready(call, *package)) return;
   RequireOnSale(call, *package);
   call.user()->TimeLimitShopHistory.Add(package->ID);
-  Deliver(call, *package, press);
+  Deliver(call, *package);
 }
 
 // The charging station trades a currency for a resource at the product's price, less a running station discount of
 // its kind. A stamina refill costs what the missing stamina costs. Limited products count until the server's day turns.
-// A charge named by "PurchaseID" and sent again is answered from the first.
 CLOUD_FUNCTION(ChargeProduct) {
   const Ref<MasterChargeProduct> product = call.RowOf(MasterTable::Instance().MasterChargeProduct, "ChargeProductID");
-  NamedPurchase press(call, "LastCharge");
-  if (press.AnswerRepeat()) return;
   UserInfo& user = *call.user();
   const int count = call.params.Has("ChargeCount") ? call.params.Int("ChargeCount") : 1;
   call.Require(count >= 1 && (count == 1 || product->SupportMultiCharge), "CHARGE_COUNT_INVALID");
@@ -223,15 +202,12 @@ CLOUD_FUNCTION(ChargeProduct) {
   }
   call.reply.Set("Rewards",
                  Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(paidAs, static_cast<int>(amount))}));
-  press.Remember();
 }
 
 // Mileage buys its items by the piece, up to 99 at once. An item with no mileage price is not for sale: nothing
-// would hold its quantity. A purchase named by "PurchaseID" and sent again is answered from the first.
+// would hold its quantity.
 CLOUD_FUNCTION(BuyMileageItem) {
   const Ref<MasterMileageShopItem> item = call.RowOf(MasterTable::Instance().MileageShop, "ShopItemID");
-  NamedPurchase press(call, "LastMileage");
-  if (press.AnswerRepeat()) return;
   const int count = call.params.Int("BuyCount");
   call.Require(count >= 1 && count <= 99, "CHARGE_COUNT_INVALID");
   call.Require(item->CurrencyAmount > 0 && item->IsSellable(call.user(), call.now), "SHOP_ITEM_NOT_FOR_SALE");
@@ -247,7 +223,6 @@ CLOUD_FUNCTION(BuyMileageItem) {
   const List<Value> granted = Grant(call, rewards);
   if (granted.Count() == 1) call.reply.Set("Reward", granted[0]);
   call.reply.Set("Rewards", granted);
-  press.Remember();
 }
 
 // Stamina for a watched ad. The game only says that the ad ran, so the server holds the day's count: it starts
@@ -267,8 +242,7 @@ CLOUD_FUNCTION(RechargeStaminaAd) {
 }
 
 // The reward of the first purchase from the store, claimed once. Only a store purchase that the server has verified
-// makes it claimable, so a player who never bought from the store has nothing to claim. A claim sent again after a
-// lost answer finds it taken and pays nothing.
+// makes it claimable, so a player who never bought from the store has nothing to claim.
 CLOUD_FUNCTION(ReqFirstPurchaseReward) {
   UserInfo& user = *call.user();
   call.Require(user.FirstPurchaseRewardState <= 1, "ALREADY_TAKEN_REWARD");

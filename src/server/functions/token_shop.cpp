@@ -4,7 +4,6 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
-#include "server/calls/named_purchase.h"
 #include "server/calls/token_shops.h"
 #include "server/calls/wallet.h"
 
@@ -45,23 +44,16 @@ void GainExp(const MasterTokenShop& shop, TokenShopInfo& info, int amount) {
 // Brings every token shop of the player up to its cycle.
 CLOUD_FUNCTION(ReqUpdateTokenShopInfo) { KeepTokenShops(call); }
 
-// Draws a shop's slots again before their time, for the reset's price. A reset named by "PurchaseID" and sent again
-// is answered from the first.
+// Draws a shop's slots again before their time, for the reset's price.
 CLOUD_FUNCTION(ReqResetSlotInfo) {
-  NamedPurchase press(call, "LastTokenShopReset");
-  if (press.AnswerRepeat()) return;
   const OpenShop shop = FindOpenShop(call);
   Charge(call, shop.master->ResetCostType, shop.master->ResetCostValue);
   DrawTokenShopSlots(call, *shop.master, *shop.info);
-  press.Remember();
 }
 
 // Buys the product of a slot at the price the server drew. "SlotInfo" is the slot as the player saw it: a slot that
-// was drawn anew meanwhile is refused, and one whose purchase was answered already (its count past the one seen) is
-// answered for nothing, as is a purchase named by "PurchaseID" and sent again.
+// was drawn anew meanwhile is refused.
 CLOUD_FUNCTION(BuyTokenShopItem) {
-  NamedPurchase press(call, "LastTokenShopPurchase");
-  if (press.AnswerRepeat()) return;
   const OpenShop shop = FindOpenShop(call);
   const int slotID = call.params.Int("SlotInfoID");
   const Ref<TokenShopSlotInfo> seen = call.params.Json<Ref<TokenShopSlotInfo>>("SlotInfo");
@@ -69,10 +61,6 @@ CLOUD_FUNCTION(BuyTokenShopItem) {
       shop.info->SlotInfos.Find([&](const Ref<TokenShopSlotInfo>& each) { return each->ID == slotID; });
   call.Require(slot && seen && seen->ID == slotID && seen->ProductID == slot->ProductID && seen->Price == slot->Price,
                "TOKEN_SHOP_SLOT_CHANGED");
-  if (slot->BuyCount > seen->BuyCount) {
-    call.reply.Set("Rewards", List<Value>());
-    return;
-  }
   const Ref<MasterTokenShopProduct> product = slot->GetMasterProduct();
   const Ref<MasterTokenShopSlot> master = FindByID(MasterTable::Instance().MasterTokenShopSlot, slot->MasterSlotID);
   call.Require(product && product->Enabled && master, "TOKEN_SHOP_SLOT_CHANGED");
@@ -85,5 +73,4 @@ CLOUD_FUNCTION(BuyTokenShopItem) {
   shop.info->UsedToken = static_cast<int>(spent);
   GainExp(*shop.master, *shop.info, slot->Price);
   call.reply.Set("Rewards", Grant(call, product->Rewards));
-  press.Remember();
 }

@@ -180,11 +180,10 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     EXPECT_EQ(Player()->Gold, gold + paid);
   }
   Shot("diary-claimed");
-  // Sent again, as a game does after a lost answer, the claim is answered as the first was and pays nothing, however
-  // often.
+  // A new claim of the paid errand is refused and pays nothing, however often.
   for (int again = 0; again < 2; ++again) {
     const int gold = Player()->Gold;
-    EXPECT_EQ(Send("ClaimQuestReward", {{"ID", kCheckIn}}), "0");
+    EXPECT_EQ(Send("ClaimQuestReward", {{"ID", kCheckIn}}), "Already_Rewarded_Quest");
     EXPECT_EQ(Player()->Gold, gold);
     EXPECT_TRUE(QuestOf(kCheckIn)->Rewarded);
   }

@@ -190,46 +190,43 @@ void ZuduZoredeEventPopup::RollDice(bool isMulti) {
   const int oldCycles = Board(user)->CycleCnt;
   Send(EPopupMsg::WaitBoxOn, {});
   const Handle<ZuduZoredeEventPopup> self = this;
-  user->CallCloudFunction("ZuduZoredeRollDice", {{"IsMulti", isMulti}, {"PurchaseID", NewPurchaseId()}},
-                          [self, oldCycles](const CloudResult& result) {
-                            if (!self) return;
-                            self->Send(EPopupMsg::WaitBoxOff, {});
-                            if (!result.Succeeded())
-                              return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
-                            List<Ref<DiceHistoryInfo>> histories;
-                            for (const Value& entry : result.reply.GetOr("RollResult", List<Value>()).AsList()) {
-                              histories.Add(Util::RecordFrom<DiceHistoryInfo>(entry));
-                            }
-                            if (histories.Empty()) return;
-                            self->beforeRollDiceRoot->SetActive(false);
-                            const Ref<DiceHistoryInfo>& last = histories.Last();
-                            self->dice1->SetText(std::to_string(last->DiceResult.GetOr(0, 1)));
-                            self->dice2->SetText(std::to_string(last->DiceResult.GetOr(1, 1)));
-                            if (self->skipAnim) {
-                              self->MoveTokenTo(Board(self->user)->GetCurTileIdx());
-                              self->diceResult1->ShowNoAnim(last->DiceResult.GetOr(0, 1));
-                              self->diceResult2->ShowNoAnim(last->DiceResult.GetOr(1, 1));
-                              self->moveBalloon->SetActive(true);
-                              self->moveCount->SetText(std::to_string(last->GetMoveCnt()));
-                              const int cycles = Board(self->user)->CycleCnt;
-                              const std::string title = cycles > oldCycles
-                                                            ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
-                                                            : GetLocalStr("ZuduZoredeTileReward");
-                              if (cycles > oldCycles) self->ShowLaps(cycles);
-                              const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-                              self->StartRoutine(ClientUtil::ShowRewardPopup(
-                                  self, rewards, title, {},
-                                  [self] {
-                                    if (self) self->Send(EPopupMsg::NewUserInfoReceived, {});
-                                  },
-                                  true));
-                              self->skipAnimBtn->SetInteractable(true);
-                            } else {
-                              self->StartRoutine(self->AnimRollDice(histories));
-                            }
-                            self->UpdateRecord(result.reply);
-                            self->UpdateRankPage();
-                          });
+  user->CallCloudFunction("ZuduZoredeRollDice", {{"IsMulti", isMulti}}, [self, oldCycles](const CloudResult& result) {
+    if (!self) return;
+    self->Send(EPopupMsg::WaitBoxOff, {});
+    if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+    List<Ref<DiceHistoryInfo>> histories;
+    for (const Value& entry : result.reply.GetOr("RollResult", List<Value>()).AsList()) {
+      histories.Add(Util::RecordFrom<DiceHistoryInfo>(entry));
+    }
+    if (histories.Empty()) return;
+    self->beforeRollDiceRoot->SetActive(false);
+    const Ref<DiceHistoryInfo>& last = histories.Last();
+    self->dice1->SetText(std::to_string(last->DiceResult.GetOr(0, 1)));
+    self->dice2->SetText(std::to_string(last->DiceResult.GetOr(1, 1)));
+    if (self->skipAnim) {
+      self->MoveTokenTo(Board(self->user)->GetCurTileIdx());
+      self->diceResult1->ShowNoAnim(last->DiceResult.GetOr(0, 1));
+      self->diceResult2->ShowNoAnim(last->DiceResult.GetOr(1, 1));
+      self->moveBalloon->SetActive(true);
+      self->moveCount->SetText(std::to_string(last->GetMoveCnt()));
+      const int cycles = Board(self->user)->CycleCnt;
+      const std::string title = cycles > oldCycles ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
+                                                   : GetLocalStr("ZuduZoredeTileReward");
+      if (cycles > oldCycles) self->ShowLaps(cycles);
+      const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+      self->StartRoutine(ClientUtil::ShowRewardPopup(
+          self, rewards, title, {},
+          [self] {
+            if (self) self->Send(EPopupMsg::NewUserInfoReceived, {});
+          },
+          true));
+      self->skipAnimBtn->SetInteractable(true);
+    } else {
+      self->StartRoutine(self->AnimRollDice(histories));
+    }
+    self->UpdateRecord(result.reply);
+    self->UpdateRankPage();
+  });
 }
 
 List<Handle<UIListItem_ZuduZoredeTile>> ZuduZoredeEventPopup::GetRoad(

@@ -210,8 +210,7 @@ void DungeonEventShopPage::Buy(const Handle<UIListItem_EventShopItem>& row, int 
   listener->Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventShopPage> self = this;
   userInfo->CallCloudFunction(
-      "BuyDungeonEventShopItem",
-      {{"DungeonEventID", eventInfo->ID}, {"ItemIdx", index}, {"BuyCount", count}, {"PurchaseID", NewPurchaseId()}},
+      "BuyDungeonEventShopItem", {{"DungeonEventID", eventInfo->ID}, {"ItemIdx", index}, {"BuyCount", count}},
       [self, row, index, item](const CloudResult& result) {
         if (!self || !self->listener) return;
         const Handle<ScenePopupController> listener = self->listener;
@@ -320,7 +319,7 @@ void DungeonEventShop::Buy(const Handle<UIListItem_EventShopItem>& row) {
   Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventShop> self = this;
   user->CallCloudFunction(
-      "BuyDungeonEventShopItem", {{"DungeonEventID", info->ID}, {"ItemIdx", index}, {"PurchaseID", NewPurchaseId()}},
+      "BuyDungeonEventShopItem", {{"DungeonEventID", info->ID}, {"ItemIdx", index}},
       [self, row, index, item](const CloudResult& result) {
         if (!self) return;
         self->Send(EPopupMsg::WaitBoxOff, {});

@@ -136,8 +136,7 @@ void DungeonEventTicketChargingStationPopup::ShowRewards(const CloudResult& resu
 void DungeonEventTicketChargingStationPopup::ReqAdTicket_2() {
   Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventTicketChargingStationPopup> self = this;
-  userInfo->CallCloudFunction("ChargeDungeonEventTicketByAd",
-                              {{"EventID", curEventDungeon->ID}, {"PurchaseID", NewPurchaseId()}},
+  userInfo->CallCloudFunction("ChargeDungeonEventTicketByAd", {{"EventID", curEventDungeon->ID}},
                               [self](const CloudResult& result) {
                                 if (!self) return;
                                 self->Send(EPopupMsg::WaitBoxOff, {});
@@ -165,7 +164,7 @@ void DungeonEventTicketChargingStationPopup::Purchase(const Ref<MasterEventDunge
 void DungeonEventTicketChargingStationPopup::PurchaseItem(const Ref<MasterEventDungeonTicketShop>& offer) {
   Send(EPopupMsg::WaitBoxOn, {});
   const Handle<DungeonEventTicketChargingStationPopup> self = this;
-  userInfo->CallCloudFunction("ChargeDungeonEventTicket", {{"ShopItemID", offer->ID}, {"PurchaseID", NewPurchaseId()}},
+  userInfo->CallCloudFunction("ChargeDungeonEventTicket", {{"ShopItemID", offer->ID}},
                               [self](const CloudResult& result) {
                                 if (!self) return;
                                 self->Send(EPopupMsg::WaitBoxOff, {});

@@ -288,9 +288,7 @@ void SeasonPassPopup::PurchaseStepUp() {
 void SeasonPassPopup::PurchaseSetUP() {
   const Ref<SeasonPassInfo> oldInfo = user->CurSeasonPass;
   Send(EPopupMsg::WaitBoxOn);
-  // The step seen goes along, so that the purchase sent again after a lost answer is not bought twice.
-  const Dict params{{"SeasonPassStep", oldInfo->SeasonPassStep}};
-  user->CallCloudFunction("PurchaseSeasonPassStepUp", params, Bind([this, oldInfo](const CloudResult& result) {
+  user->CallCloudFunction("PurchaseSeasonPassStepUp", {}, Bind([this, oldInfo](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (sceneClosed) return;
                             if (result.failed) return Toast(GetLocalStr(result.error));

@@ -287,25 +287,24 @@ void AbyssCrackMenu::ReqRankReward() {
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<AbyssCrackMenu> self = this;
   // a claim sent again after a lost answer is answered as the first was
-  user->CallCloudFunction(
-      "ReqAbyssCrackRankReward", {{"PurchaseID", NewPurchaseId()}}, [self](const CloudResult& result) {
-        if (!self) return;
-        self->SendToFather(EPopupMsg::WaitBoxOff, {});
-        if (!result.Succeeded()) {
-          return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-        }
-        self->user->LastAbyssCrackRecord->RewardTaken = true;
-        const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-        const Value more = result.reply.GetOr("RemainTicketRewards");
-        self->StartRoutine(ClientUtil::ShowRewardPopup(self, rewards, "AbyssCrack_End_Reward", {}, [self, more] {
-          if (!self) return;
-          if (!more.IsList()) return self->UpdateAfterTakeRewards();
-          self->StartRoutine(
-              ClientUtil::ShowRewardPopup(self, more.AsList(), "TITLE_RETURN_USER_ABYSSENTERTICKET_TOKEN", {}, [self] {
-                if (self) self->UpdateAfterTakeRewards();
-              }));
-        }));
-      });
+  user->CallCloudFunction("ReqAbyssCrackRankReward", Dict{}, [self](const CloudResult& result) {
+    if (!self) return;
+    self->SendToFather(EPopupMsg::WaitBoxOff, {});
+    if (!result.Succeeded()) {
+      return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+    }
+    self->user->LastAbyssCrackRecord->RewardTaken = true;
+    const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+    const Value more = result.reply.GetOr("RemainTicketRewards");
+    self->StartRoutine(ClientUtil::ShowRewardPopup(self, rewards, "AbyssCrack_End_Reward", {}, [self, more] {
+      if (!self) return;
+      if (!more.IsList()) return self->UpdateAfterTakeRewards();
+      self->StartRoutine(
+          ClientUtil::ShowRewardPopup(self, more.AsList(), "TITLE_RETURN_USER_ABYSSENTERTICKET_TOKEN", {}, [self] {
+            if (self) self->UpdateAfterTakeRewards();
+          }));
+    }));
+  });
 }
 
 void AbyssCrackMenu::UpdateAfterTakeRewards() {

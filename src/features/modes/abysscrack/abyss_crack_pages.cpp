@@ -212,26 +212,27 @@ void AbyssCrackQuestMenu::ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest
   const Handle<AbyssCrackQuestMenu> self = this;
   const Ref<MasterAbyssCrackQuest> quest = row->macq;
   // a claim sent again after a lost answer is answered as the first was
-  userInfo->CallCloudFunction(
-      "ReqAbyssCrackQuestReward", {{"QuestID", row->data->MasterAbyssCrackQuestID}, {"PurchaseID", NewPurchaseId()}},
-      [self, row, quest](const CloudResult& result) {
-        if (!self || !self->mom) return;
-        self->mom->Send(EPopupMsg::WaitBoxOff, {});
-        if (!result.Succeeded()) {
-          if (row) {
-            if (const Handle<Button> button = row->reqRewardBtn->Get<Button>()) button->SetInteractable(true);
-          }
-          return self->mom->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-        }
-        std::string title;
-        if (!quest->DescPrefix.empty()) title = ClientUtil::GetLocalStr(quest->DescPrefix);
-        title += quest->GetDesc();
-        const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-        const Handle<AbyssCrackMenu> menu = self->mom;
-        self->StartRoutine(ClientUtil::ShowRewardPopup(menu, rewards, title, {}, [menu] {
-          if (menu) menu->SendToFather(EPopupMsg::NewUserInfoReceived, {menu->user});
-        }));
-      });
+  userInfo->CallCloudFunction("ReqAbyssCrackQuestReward", {{"QuestID", row->data->MasterAbyssCrackQuestID}},
+                              [self, row, quest](const CloudResult& result) {
+                                if (!self || !self->mom) return;
+                                self->mom->Send(EPopupMsg::WaitBoxOff, {});
+                                if (!result.Succeeded()) {
+                                  if (row) {
+                                    if (const Handle<Button> button = row->reqRewardBtn->Get<Button>())
+                                      button->SetInteractable(true);
+                                  }
+                                  return self->mom->Send(EPopupMsg::RequireToastMsg,
+                                                         {ClientUtil::GetLocalStr(result.ErrNo())});
+                                }
+                                std::string title;
+                                if (!quest->DescPrefix.empty()) title = ClientUtil::GetLocalStr(quest->DescPrefix);
+                                title += quest->GetDesc();
+                                const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+                                const Handle<AbyssCrackMenu> menu = self->mom;
+                                self->StartRoutine(ClientUtil::ShowRewardPopup(menu, rewards, title, {}, [menu] {
+                                  if (menu) menu->SendToFather(EPopupMsg::NewUserInfoReceived, {menu->user});
+                                }));
+                              });
 }
 
 // ---- A shop item ----
@@ -356,7 +357,7 @@ void AbyssCrackShopMenu::Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, i
   listener->Send(EPopupMsg::WaitBoxOn, {});
   const Handle<AbyssCrackShopMenu> self = this;
   userInfo->CallCloudFunction(
-      "BuyAbyssCrackShopItem", {{"ItemIdx", index}, {"BuyCount", count}, {"PurchaseID", NewPurchaseId()}},
+      "BuyAbyssCrackShopItem", {{"ItemIdx", index}, {"BuyCount", count}},
       [self, row, index, item](const CloudResult& result) {
         if (!self || !self->listener) return;
         self->listener->Send(EPopupMsg::WaitBoxOff, {});

@@ -279,8 +279,7 @@ void AbyssCrackBossReady::SendDamage(int count) {
   const Handle<AbyssCrackBossReady> self = this;
   const Dict params{{"BossLevel", bossLevelInfo->Level},
                     {"BattleSettingIndex", bsSelector->battleSettingIndex},
-                    {"DamageCnt", count},
-                    {"PurchaseID", NewPurchaseId()}};  // a blow sent again after a lost answer strikes once
+                    {"DamageCnt", count}};
   user->CallCloudFunction("DamageAbyssCrackBoss", params, [self](const CloudResult& result) {
     if (!self) return;
     self->SendToFather(EPopupMsg::WaitBoxOff, {});

@@ -314,7 +314,6 @@ void ExpeditionMenu_OLD::SendStart() {
   params.Set("HardLevel", hardLevel);
   params.Set("BattleSettingIndex", battleSettingSelector->battleSettingIndex);
   params.Set("StaminaRatio", static_cast<double>(slider->GetValue()));
-  params.Set("PurchaseID", NewPurchaseId());  // a start sent again after a lost answer sets out once
   const Handle<ExpeditionMenu_OLD> self = this;
   user->CallCloudFunction("ExpeditionStart", params, [self](const CloudResult& result) {
     if (!self || self->sceneClosed) return;

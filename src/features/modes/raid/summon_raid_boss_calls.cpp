@@ -66,7 +66,7 @@ void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) 
         self->SendToFather(EPopupMsg::NewUserInfoReceived, {self->user});
       },
       // A summon sent again after a lost answer is the same press: the server answers it from the first.
-      {{"MonsterID", monsterID}, {"RaidID", raidID}, {"SoloMode", soloMode}, {"PurchaseID", NewPurchaseId()}});
+      {{"MonsterID", monsterID}, {"RaidID", raidID}, {"SoloMode", soloMode}});
 }
 
 void SummonRaidBoss::ShowReSummon(const Ref<UserRaid>& raid, const Handle<RaidUserList>& page) {
@@ -150,7 +150,7 @@ void SummonRaidBoss::ReSummonBoss() {
               self->Send(EPopupMsg::GoToRaidMain);
               self->SendToFather(EPopupMsg::NewUserInfoReceived, {self->user});
             },
-            {{"RaidObjectID", raid->objectId}, {"PurchaseID", NewPurchaseId()}});
+            {{"RaidObjectID", raid->objectId}});
       });
 }
 
