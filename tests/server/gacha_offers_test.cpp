@@ -195,15 +195,16 @@ TEST_F(GachaFunctions, AGrowthPassPaysEachReachedStepOnce) {
     pass->PassRewards.Add(step);
   }
   MasterTable::Instance().MasterCardGrowthPass = {pass};
-  const auto claim = [&](int step, bool upgrade) {
-    return Call("ReqCardGrowthPassReward", {{"MasterID", 0}, {"ReqStep", step}, {"UpgradeReward", upgrade}});
+  const auto claim = [&](int step, bool upgrade, const std::string& press) {
+    return Press(press, "ReqCardGrowthPassReward", {{"MasterID", 0}, {"ReqStep", step}, {"UpgradeReward", upgrade}});
   };
   const int gold = BootedUser()->Gold;
-  EXPECT_EQ(claim(2, false).error, "NOT_CLEAR_CONDITION");
-  EXPECT_EQ(claim(1, true).error, "NOT_UPGRADED_PASS");
-  const Answer first = claim(1, false);
+  EXPECT_EQ(claim(2, false, "a").error, "NOT_CLEAR_CONDITION");
+  EXPECT_EQ(claim(1, true, "b").error, "NOT_UPGRADED_PASS");
+  const Answer first = claim(1, false, "c");
   ASSERT_EQ(first.error, "");
-  EXPECT_EQ(claim(1, false).result["Rewards"].AsList().Count(), 1) << "a repeat is answered again";
+  EXPECT_EQ(claim(1, false, "c").result["Rewards"].AsList().Count(), 1) << "a repeat is answered again";
+  EXPECT_EQ(claim(1, false, "d").error, "ALREADY_REWARDED") << "a new claim of the paid step";
   EXPECT_EQ(BootedUser()->Gold, gold + 100) << "and pays nothing more";
   EXPECT_EQ(Call("ReqRemainCardGrowthPassReward", {{"MasterID", 0}}).error, "ALREADY_REWARDED");
 

@@ -9,8 +9,7 @@
 #include "server/http/parameters.h"
 
 // A card growth pass pays each step once the pass's card reaches the step's grade: the free reward to everyone, the
-// upgraded one to players who bought the upgrade. A claim repeated after a lost answer finds its steps paid and is
-// answered with the rewards of the first claim, for nothing.
+// upgraded one to players who bought the upgrade.
 
 namespace {
 
@@ -48,19 +47,6 @@ bool Pay(const Claim& claim, const CardGrowthPassReward& step, bool upgraded, Li
   return true;
 }
 
-bool AnswerRepeat(CloudCall& call, const Dict& claimed) {
-  const Value last = call.notes().GetOr("GrowthPassClaim");
-  if (!last.IsMap() || ToJson(last["Claim"]) != ToJson(Value(claimed))) return false;
-  call.reply.Set("Rewards", last["Rewards"]);
-  return true;
-}
-
-void Answer(CloudCall& call, const Dict& claimed, const List<Ref<GeneralReward>>& rewards) {
-  const List<Value> entries = Grant(call, rewards);
-  call.reply.Set("Rewards", entries);
-  call.notes().Set("GrowthPassClaim", Dict{{"Claim", claimed}, {"Rewards", entries}});
-}
-
 }  // namespace
 
 CLOUD_FUNCTION(ReqCardGrowthPassReward) {
@@ -71,18 +57,14 @@ CLOUD_FUNCTION(ReqCardGrowthPassReward) {
       claim.pass->PassRewards.Find([&](const Ref<CardGrowthPassReward>& one) { return one->Step == stepNumber; });
   if (!step) Parameters::Refuse("ReqStep", "a step of the pass");
   call.Require(!upgraded || claim.pass->IsUpgraded(call.user()), "NOT_UPGRADED_PASS");
-  const Dict claimed{{"MasterID", claim.pass->ID}, {"Step", stepNumber}, {"Upgrade", upgraded}};
-  const List<int>& paid = upgraded ? claim.progress->RewardedUpgradeSteps : claim.progress->RewardedSteps;
-  if (paid.Contains(stepNumber) && AnswerRepeat(call, claimed)) return;
   call.Require(step->ClearCondition(claim.card), "NOT_CLEAR_CONDITION");
   List<Ref<GeneralReward>> rewards;
   call.Require(Pay(claim, *step, upgraded, rewards), "ALREADY_REWARDED");
-  Answer(call, claimed, rewards);
+  call.reply.Set("Rewards", Grant(call, rewards));
 }
 
 CLOUD_FUNCTION(ReqRemainCardGrowthPassReward) {
   const Claim claim = Open(call);
-  const Dict claimed{{"MasterID", claim.pass->ID}, {"All", true}};
   const bool upgraded = claim.pass->IsUpgraded(call.user());
   List<Ref<GeneralReward>> rewards;
   bool any = false;
@@ -90,7 +72,6 @@ CLOUD_FUNCTION(ReqRemainCardGrowthPassReward) {
     any = Pay(claim, *step, false, rewards) || any;
     if (upgraded) any = Pay(claim, *step, true, rewards) || any;
   }
-  if (!any && AnswerRepeat(call, claimed)) return;
   call.Require(any, "ALREADY_REWARDED");
-  Answer(call, claimed, rewards);
+  call.reply.Set("Rewards", Grant(call, rewards));
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kPassClaimNote = "RaidPassLastClaim";
-
 Ref<MasterRaidPass> RunningPass(CloudCall& call) {
   const Ref<MasterRaidPass> pass = call.user()->CurRaidPassInfo->GetMasterRaidPass();
   call.Require(pass && call.now < pass->EndDate.ToServerTime(), "RAID_PASS_ENDED");
@@ -40,27 +38,10 @@ void TakePassReward(CloudCall& call, const MasterRaidPassReward& reward, List<Va
   call.user()->CurRaidPassInfo->RewardedHistory.Add(reward.ID);
 }
 
-// A claim whose answer was lost finds the pass's history as it left it, and is answered again.
-bool RepeatPassClaim(CloudCall& call, const Value& what) {
-  const Value last = call.notes().GetOr(kPassClaimNote);
-  if (!last.IsMap() || last.Get("What") != what) return false;
-  if (last.Get("History").To<int>() != call.user()->CurRaidPassInfo->RewardedHistory.Count()) return false;
-  call.reply.Set("Rewards", last.Get("Rewards"));
-  return true;
-}
-
-void KeepPassClaim(CloudCall& call, const Value& what, const List<Value>& rewards) {
-  call.notes().Set(
-      kPassClaimNote,
-      Dict{{"What", what}, {"History", call.user()->CurRaidPassInfo->RewardedHistory.Count()}, {"Rewards", rewards}});
-  call.reply.Set("Rewards", rewards);
-}
-
 }  // namespace
 
 CLOUD_FUNCTION(ReqRaidPassReward) {
   const int rewardID = call.params.Int("RewardID");
-  if (RepeatPassClaim(call, rewardID)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterRaidPass> pass = RunningPass(call);
   const Ref<MasterRaidPassReward> reward =
@@ -71,11 +52,10 @@ CLOUD_FUNCTION(ReqRaidPassReward) {
                "CantGetHeroPiece_NoCard");
   List<Value> rewards;
   TakePassReward(call, *reward, rewards);
-  KeepPassClaim(call, rewardID, rewards);
+  call.reply.Set("Rewards", rewards);
 }
 
 CLOUD_FUNCTION(ReqRaidPassRemainRewards) {
-  if (RepeatPassClaim(call, "All")) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterRaidPass> pass = RunningPass(call);
   List<Ref<MasterRaidPassReward>> due;
@@ -92,5 +72,5 @@ CLOUD_FUNCTION(ReqRaidPassRemainRewards) {
   for (int index = 0; index < due.Count(); ++index) {
     for (int time = 0; time < repeats[index]; ++time) TakePassReward(call, *due[index], rewards);
   }
-  KeepPassClaim(call, "All", rewards);
+  call.reply.Set("Rewards", rewards);
 }
