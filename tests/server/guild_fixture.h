@@ -19,6 +19,14 @@ inline Ref<MasterGuildMark> MarkPart(int type, int id, bool offered, int price) 
 class GuildTest : public ServiceTest {
  protected:
   GuildTest() {
+    SetGuildTables();
+    master = playerId;
+    tokens.Set(master, token);
+    Enrich(10, 1000);
+  }
+
+  // The master data of the guilds, which a restart of the service installs anew.
+  static void SetGuildTables() {
     const Ref<ConstValue> tunables = MasterTable::Const();
     tunables->CreateGuildReqLv = 5;
     tunables->CreateGuildGold = 700;
@@ -59,9 +67,6 @@ class GuildTest : public ServiceTest {
       row->Roles = roles;
       tables.GuildFuncPermission.Add(row);
     }
-    master = playerId;
-    tokens.Set(master, token);
-    Enrich(10, 1000);
   }
 
   std::string NewPlayer(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "server/rooms/chat_room.h"
 
 #include "base/text.h"
+#include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
 
 ChatRoom::ChatRoom(Backend backend) : backend_(std::move(backend)) { state = New<ChatRoomState>(); }
@@ -39,6 +40,12 @@ void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& b
 }
 
 void ChatRoom::Vetted(const std::string& player, const std::string& line, const Verdict& verdict) {
+  if (verdict.sentAway) {
+    for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
+      if (seat->playerId == player) Kick(*seat, RoomProtocol::kKicked);
+    }
+    return;
+  }
   Speaker& speaker = speakers_.GetOrAdd(player);
   if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
   if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");

@@ -15,6 +15,7 @@ class ChatRoom : public Room {  // [no-reflect]
     std::string name;        // the speaker's, as the store knows it
     int64_t silencedMs = 0;  // what is left of a silence that the store holds
     bool forbidden = false;  // the line holds a forbidden word
+    bool sentAway = false;   // the speaker may no longer be here, as a banned player: the seat ends, the line unsaid
   };
   struct Tuning {
     double floodCost = 2;   // points a line costs; they drain at one a second

@@ -100,20 +100,7 @@ class GuildRoom : public Room {  // [no-reflect]
 
   void OnDispose() override { directory_->Forget(Id()); }
 
-  // A new line of the log goes to everyone; one that ends a membership ends that member's seats too.
-  void Logged(const Value& log) {
-    Broadcast("GuildLog", log);
-    const std::string type = log.Get("Type").ToString();
-    const Value msg = log.Get("Msg");
-    std::string gone;
-    if (type == "LeaveGuild") gone = msg.Get("UserId").ToString();
-    if (type == "KickGuildUser") gone = msg.Get("TargetUserId").ToString();
-    if (gone.empty()) return;
-    for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
-      if (seat->playerId == gone) Kick(*seat, RoomProtocol::kKicked);
-    }
-    Online(gone, false);
-  }
+  void Logged(const Value& log) { Broadcast("GuildLog", log); }
 
   void Say(RoomSeat& seat, const std::string& type, const Value& body) { Send(seat, type, body); }
   void Tell(const std::string& type, const Value& body) { Broadcast(type, body); }
@@ -168,4 +155,11 @@ void GuildRooms::Tell(RoomServer& rooms, const std::string& guildId, const std::
     if (type == "GuildLog") return guild.Logged(body);
     guild.Tell(type, body);
   });
+  // A line of the log that ends a membership ends the seats that the membership gave, in every room of the guild,
+  // once the others have heard it.
+  const std::string logType = body.Get("Type").ToString();
+  std::string gone;
+  if (logType == "LeaveGuild") gone = body.Get("Msg").Get("UserId").ToString();
+  if (logType == "KickGuildUser") gone = body.Get("Msg").Get("TargetUserId").ToString();
+  if (type == "GuildLog" && !gone.empty()) rooms.SendAway(gone, guildId);
 }

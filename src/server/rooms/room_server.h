@@ -17,6 +17,7 @@ struct RoomRefusal : Error {
 struct RoomSeat {         // [no-reflect]
   std::string sessionId;  // the secret that takes the seat back
   std::string playerId;   // set by the room at the join, from the player's ticket
+  std::string scope;      // what else the ticket of the join vouched for, such as a guild
   Dict options;           // of the join
   bool connected = true;
   bool observer = false;
@@ -121,6 +122,9 @@ class RoomServer {  // [no-reflect]
   void Post(const std::string& roomId, std::function<void(Room&)> work);
   // Runs on the thread of every open room of that kind.
   void PostAll(const std::string& name, const std::function<void(Room&)>& work);
+  // Sends the player away from every room, or only from the seats they took with a ticket of `scope`: each seat of
+  // theirs ends as a leave of their own, held or not. Any thread.
+  void SendAway(const std::string& playerId, const std::string& scope = {});
   // Runs `run` on one of the server's threads that much later. Any thread.
   void Later(int64_t milliseconds, std::function<void()> run);
   // The processor time that the server's threads have used, in seconds.

@@ -32,10 +32,15 @@ std::string RoomTickets::Issue(const std::string& playerId, const std::string& s
 }
 
 std::string RoomTickets::Holder(const std::string& ticket) {
-  std::lock_guard lock(mutex_);
-  const Pass* pass = passes_.Find(ticket);
-  if (!pass || pass->expiresAt <= now_()) return "";
-  return pass->playerId;
+  Pass held;
+  {
+    std::lock_guard lock(mutex_);
+    const Pass* pass = passes_.Find(ticket);
+    if (!pass || pass->expiresAt <= now_()) return "";
+    held = *pass;
+  }
+  if (standing_ && !standing_(held.playerId, held.scope)) return "";
+  return held.playerId;
 }
 
 std::string RoomTickets::Scope(const std::string& ticket) {
@@ -58,13 +63,4 @@ std::shared_ptr<void> RoomTickets::Open(const std::string& ticket) {
     return nullptr;
   }
   return {connections.get(), [connections](void*) { connections->fetch_sub(1); }};
-}
-
-void RoomTickets::Revoke(const std::string& playerId, const std::string& scope) {
-  std::lock_guard lock(mutex_);
-  List<std::string> revoked;
-  for (const auto& [key, pass] : passes_) {
-    if (pass.playerId == playerId && (scope.empty() || pass.scope == scope)) revoked.Add(key);
-  }
-  for (const std::string& key : revoked) passes_.Remove(key);
 }

@@ -14,7 +14,7 @@ class RoomTickets {  // [no-reflect]
 
   // `scope` names what else the backend vouches for with the pass, such as the guild the player belongs to.
   std::string Issue(const std::string& playerId, const std::string& scope = {});
-  // The player the ticket was made out to, while it is valid; empty otherwise.
+  // The player the ticket was made out to, while it is valid and the player's standing allows it; empty otherwise.
   std::string Holder(const std::string& ticket);
   std::string Scope(const std::string& ticket);  // empty for a pass that is not valid
 
@@ -23,9 +23,10 @@ class RoomTickets {  // [no-reflect]
   static constexpr int kMostConnections = 8;
   std::shared_ptr<void> Open(const std::string& ticket);
 
-  // The player's passes end: one that is banned has none, and one who leaves a guild keeps none that vouches for it
-  // (`scope`; all of them when it is empty).
-  void Revoke(const std::string& playerId, const std::string& scope = {});
+  // Whether the player's standing still allows a pass of that scope, asked each time a pass is used: a banned player's
+  // passes are worth nothing, and one who has left a guild holds none of its rooms. Set before the rooms open.
+  using Standing = std::function<bool(const std::string& playerId, const std::string& scope)>;
+  void SetStanding(Standing standing) { standing_ = std::move(standing); }
 
  private:
   struct Pass {
@@ -36,6 +37,7 @@ class RoomTickets {  // [no-reflect]
   };
 
   std::function<int64_t()> now_;
+  Standing standing_;
   std::mutex mutex_;
   Map<std::string, Pass> passes_;
 };

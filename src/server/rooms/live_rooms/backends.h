@@ -8,6 +8,8 @@
 #include "server/rooms/pvp_lobby_room.h"
 #include "server/rooms/training_lobby_room.h"
 
+class RoomStanding;
+
 // What the live rooms ask of the store, each question on the backend's thread, and the seeds of the matches that
 // they deal.
 namespace LiveRooms {
@@ -28,10 +30,11 @@ PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service,
 PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
                                    bool arena);
 
-ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service);  // chat.cpp
+// The chat's (chat.cpp). `standing` refuses a banned player's lines.
+ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shared_ptr<RoomStanding> standing);
 
 // The guilds' (guilds.cpp).
-GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service);
+GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service, std::shared_ptr<RoomStanding> standing);
 GuildBattles::Backend GuildBattleBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing);
 
 }  // namespace LiveRooms

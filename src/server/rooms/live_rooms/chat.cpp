@@ -6,20 +6,23 @@
 #include "server/calls/cloud_call.h"
 #include "server/game_service.h"
 #include "server/rooms/live_rooms/backends.h"
+#include "server/rooms/room_standing.h"
 
 namespace LiveRooms {
 
 // The chat's questions to the store, each on the backend's thread.
-ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service) {
+ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shared_ptr<RoomStanding> standing) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
   ChatRoom::Backend chat;
-  chat.vet = [server, backend](const std::string& playerId, const std::string& line,
-                               std::function<void(ChatRoom::Verdict)> done) {
-    server->toBackend([backend, playerId, line, done] {
+  chat.vet = [server, backend, standing](const std::string& playerId, const std::string& line,
+                                         std::function<void(ChatRoom::Verdict)> done) {
+    server->toBackend([backend, standing, playerId, line, done] {
       ChatRoom::Verdict verdict;
       try {
-        if (backend->players.Exists(playerId)) {
+        if (!standing->InGoodStanding(playerId)) {
+          verdict.sentAway = true;
+        } else if (backend->players.Exists(playerId)) {
           const Value said = backend->RunForPlayer(playerId, [](CloudCall& call) {
             const Ref<UserInfo> user = call.user();
             const double left = (user->ChatSilence - call.now).TotalMilliseconds();

@@ -15,16 +15,17 @@
 #include "server/rooms/guild_battle_bots.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
+#include "server/rooms/room_standing.h"
 
 namespace LiveRooms {
 
 namespace {
 
-// A guild's log, oldest first; empty for a guild that is gone.
+// A guild's log, oldest first; empty for a guild that is gone, and for a player who is not its member.
 Value GuildLogsOldestFirst(CloudCall& call, const std::string& guildId) {
   const Ref<GuildInfo> guild = GuildStore(call).Find(guildId);
   List<Value> oldestFirst;
-  if (guild) {
+  if (guild && guild->IsGuildUser(call.user()->objectId)) {
     for (int i = guild->Logs.Count() - 1; i >= 0; --i) oldestFirst.Add(Value(Util::ObjectToDic(guild->Logs[i])));
   }
   return Value(oldestFirst);
@@ -62,12 +63,17 @@ decltype(GuildRooms::Backend::logs) GuildLogsReader(RoomServer* server, GameServ
   };
 }
 
-decltype(GuildRooms::Backend::chat) GuildChatKeeper(RoomServer* server, GameService* backend) {
-  return [server, backend](const std::string& guildId, const std::string& playerId, const std::string& line,
-                           std::function<void(std::string)> refused) {
-    server->toBackend([backend, guildId, playerId, line, refused] {
+decltype(GuildRooms::Backend::chat) GuildChatKeeper(RoomServer* server, GameService* backend,
+                                                    std::shared_ptr<RoomStanding> standing) {
+  return [server, backend, standing](const std::string& guildId, const std::string& playerId, const std::string& line,
+                                     std::function<void(std::string)> refused) {
+    server->toBackend([server, backend, standing, guildId, playerId, line, refused] {
       std::string refusal;
       try {
+        if (!standing->InGoodStanding(playerId, guildId)) {
+          server->SendAway(playerId, guildId);
+          return;  // a banned player's line, or one of a member who is no longer
+        }
         refusal =
             backend->players.Exists(playerId)
                 ? backend
@@ -183,10 +189,10 @@ decltype(GuildBattles::Backend::record) GuildBattleRecorder(RoomServer* server, 
 }  // namespace
 
 // The guild rooms' questions to the store, each on the backend's thread.
-GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service) {
+GuildRooms::Backend GuildBackend(RoomServer& rooms, GameService& service, std::shared_ptr<RoomStanding> standing) {
   GuildRooms::Backend guild;
   guild.logs = GuildLogsReader(&rooms, &service);
-  guild.chat = GuildChatKeeper(&rooms, &service);
+  guild.chat = GuildChatKeeper(&rooms, &service, std::move(standing));
   return guild;
 }
 

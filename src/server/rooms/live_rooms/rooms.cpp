@@ -1,9 +1,12 @@
 // The kinds of live room that the server defines, with their backends, and the seats of the matches.
 #include "server/rooms/live_rooms.h"
 
+#include "server/game_service.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
 #include "server/rooms/room_server.h"
+#include "server/rooms/room_standing.h"
+#include "server/rooms/room_tickets.h"
 
 namespace {
 
@@ -27,8 +30,32 @@ Dict LiveSeats::Of(const std::string& playerId) {
   return seat ? *seat : Dict{};
 }
 
+namespace {
+
+// A ban made in the store while the server runs takes effect in the rooms within a second: the banned player's
+// passes are refused from the moment of the ban (RoomTickets' standing), and here they are sent away from every room,
+// which gives up a live match of theirs.
+void WatchBans(RoomServer& rooms, std::shared_ptr<RoomStanding> standing, int64_t everyMs) {
+  try {
+    for (const std::string& banned : standing->NewlyBanned()) {
+      Log::Info("The banned player {0} is sent away from the rooms", banned);
+      rooms.SendAway(banned);
+    }
+  } catch (const std::exception& error) {
+    Log::Warning("The bans could not be read: {0}", error.what());
+  }
+  rooms.Later(everyMs, [server = &rooms, standing, everyMs] { WatchBans(*server, standing, everyMs); });
+}
+
+}  // namespace
+
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
   RoomServer* server = &rooms;
+  const auto standing = std::make_shared<RoomStanding>(service.options.dataFolder + "/vorendal.sqlite");
+  rooms.Tickets().SetStanding([standing](const std::string& playerId, const std::string& scope) {
+    return standing->InGoodStanding(playerId, scope);
+  });
+  WatchBans(rooms, standing, 1000);
   const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
                                              const std::string& sessionId, const std::string& mod) {
@@ -54,9 +81,9 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
                                    });
   }
 
-  const ChatRoom::Backend chat = LiveRooms::ChatBackend(rooms, service);
+  const ChatRoom::Backend chat = LiveRooms::ChatBackend(rooms, service, standing);
   rooms.Define("ChatRoom", [chat] { return std::make_unique<ChatRoom>(chat); }, true, {"channel"});
-  GuildRooms::Define(rooms, LiveRooms::GuildBackend(rooms, service));
+  GuildRooms::Define(rooms, LiveRooms::GuildBackend(rooms, service, standing));
   GuildBattles::Define(rooms, LiveRooms::GuildBattleBackend(rooms, service, timing));
 }
 

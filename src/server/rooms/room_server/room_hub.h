@@ -71,6 +71,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   static void Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, const std::string& sessionId);
   static void OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame);
   static void Left(Room& room, const std::shared_ptr<RoomLinkBase>& link);
+  static void SendAway(Room& room, const std::string& playerId, const std::string& scope);
   static void PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link);
 
   // Runs a room's handler; what it throws is logged and goes no further.

@@ -2,6 +2,7 @@
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
 #include "server/rooms/room_server/room_hub.h"
+#include "server/rooms/room_tickets.h"
 
 void RoomHub::Welcome(Room& room, RoomSeat& seat) {
   seat.patches = 0;
@@ -14,6 +15,7 @@ void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const 
   auto seat = std::make_shared<RoomSeat>();
   seat->sessionId = RandomId(12);
   seat->options = options;
+  seat->scope = room.server_->Tickets().Scope(options.GetOr("ticket").ToString());
   seat->link = link;
   try {
     room.OnJoin(*seat, options);
@@ -93,4 +95,20 @@ void RoomHub::Left(Room& room, const std::shared_ptr<RoomLinkBase>& link) {
 
 void RoomHub::PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link) {
   Run(room, [room, link = std::move(link)] { Left(*room, link); });
+}
+
+void RoomHub::SendAway(Room& room, const std::string& playerId, const std::string& scope) {
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(room.seats_)) {
+    if (room.disposed_) return;
+    if (seat->playerId != playerId || (!scope.empty() && seat->scope != scope)) continue;
+    if (const std::shared_ptr<RoomLinkBase> link = seat->link) {
+      link->consented = true;
+      link->End(RoomProtocol::kKicked);
+      Left(room, link);
+    } else {
+      room.Remove(seat);
+      Guard(room, [&] { room.OnLeave(*seat, true); });
+      AfterHandler(room);
+    }
+  }
 }

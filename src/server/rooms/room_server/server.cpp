@@ -101,6 +101,19 @@ void RoomServer::PostAll(const std::string& name, const std::function<void(Room&
   for (const std::string& id : ids) Post(id, work);
 }
 
+void RoomServer::SendAway(const std::string& playerId, const std::string& scope) {
+  List<std::shared_ptr<Room>> open;
+  {
+    std::lock_guard lock(hub_->mutex);
+    open = hub_->rooms.Values();
+  }
+  for (const auto& room : open) {
+    RoomHub::Run(room, [room, playerId, scope] {
+      if (!room->disposed_) RoomHub::SendAway(*room, playerId, scope);
+    });
+  }
+}
+
 double RoomServer::CpuSeconds() const {
   double seconds = 0;
   for (std::thread& thread : hub_->threads) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <mutex>
+#include <set>
+
+#include "server/store/database.h"
+
+// Where a player stands now, as the store says: whether they are banned, and the guild they belong to. The rooms ask
+// it when a ticket is used, so that a pass is worth what its holder's standing is at that moment, not at its issue.
+// It reads the store through a connection of its own, so any thread may ask.
+class RoomStanding {  // [no-reflect]
+ public:
+  explicit RoomStanding(const std::string& storePath);
+
+  // Not banned, and a member of the guild `scope` when it names one. An id that is no account's is the server's own
+  // player, whose passes only the server makes.
+  bool InGoodStanding(const std::string& playerId, const std::string& scope = {});
+  // The players banned since it was last asked; none at the first time, which only notes who is banned already. It
+  // reads the store only after another connection has written to it.
+  List<std::string> NewlyBanned();
+
+ private:
+  std::mutex mutex_;
+  Database store_;
+  bool looked_ = false;
+  std::set<std::string> banned_;
+};

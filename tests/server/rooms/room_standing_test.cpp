@@ -1,0 +1,153 @@
+#include <deque>
+#include <mutex>
+
+#include "base/json.h"
+#include "core/rooms/room_protocol.h"
+#include "server/guild_fixture.h"
+#include "server/rooms/guild_rooms.h"
+#include "server/rooms/live_rooms.h"
+#include "server/rooms/room_server.h"
+#include "server/rooms/room_tickets.h"
+#include "server/rooms/scripted_client.h"
+
+namespace {
+
+// The backend with its live rooms: a guild of Ann, the master, with Bob, who joined. The backend's work waits for the
+// test's thread, as it waits for the listener's.
+class RoomStandingTest : public GuildTest {
+ protected:
+  RoomStandingTest() : rooms(tickets) {
+    rooms.toBackend = [this](std::function<void()> work) {
+      std::lock_guard lock(mutex);
+      backlog.push_back(std::move(work));
+    };
+    options.roomTickets = &tickets;
+    options.roomAddress = rooms.Address();
+    options.guildNews = [this](const std::string& guildId, const std::string& type, const Value& body) {
+      GuildRooms::Tell(rooms, guildId, type, body);
+    };
+    Restart();
+    SetGuildTables();
+    DefineLiveRooms(rooms, *service);
+    guild = GuildWithMember("Bob", bob);
+    ann = master;
+  }
+
+  void RunBacklog() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard lock(mutex);
+      work.swap(backlog);
+    }
+    for (const auto& each : work) each();
+  }
+
+  // Frames of `client` until `done` accepts one, running the backend's work between them; what came on the way.
+  List<Value> Pump(ScriptedClient& client, const std::function<bool(const Value&)>& done, double seconds = 5) {
+    List<Value> heard;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      RunBacklog();
+      if (const auto frame = client.Next(0.02)) {
+        heard.Add(*frame);
+        if (done(*frame)) break;
+      }
+    }
+    return heard;
+  }
+  static bool IsMessage(const Value& frame, const std::string& type) { return frame.Get("message").ToString() == type; }
+  // Lines of the chat or the guild's log that `client` hears within the time.
+  List<std::string> LinesHeard(ScriptedClient& client, double seconds) {
+    List<std::string> lines;
+    for (const Value& frame : Pump(client, [](const Value&) { return false; }, seconds)) {
+      if (IsMessage(frame, "ChatMsg") || IsMessage(frame, "GuildLog"))
+        lines.Add(frame.Get("body").Get("Msg").Get("Msg").ToString());
+    }
+    return lines;
+  }
+
+  std::string TicketOf(const std::string& who) {
+    As(who);
+    const Answer answer = Call("GetPvPLobbyAddress");
+    EXPECT_EQ(answer.error, "");
+    return answer.result["ticket"].ToString();
+  }
+
+  // The answer to a join: 0 when seated, the refusal's code otherwise.
+  int Join(ScriptedClient& client, const std::string& name, const std::string& who, const std::string& ticket,
+           const Dict& more = {}, const std::string& how = "join") {
+    Dict options{{"objectId", who}, {"ticket", ticket}};
+    for (const auto& [key, value] : more) options.Set(key, value);
+    client.Join(name, options, how);
+    const List<Value> heard =
+        Pump(client, [](const Value& frame) { return frame.Contains("joined") || frame.Contains("error"); });
+    if (heard.Empty()) return -1;
+    return heard.Last().Contains("error") ? heard.Last().Get("error").To<int>() : 0;
+  }
+
+  RoomTickets tickets;
+  RoomServer rooms;
+  std::mutex mutex;
+  std::deque<std::function<void()>> backlog;
+  std::string guild, ann, bob;
+};
+
+TEST_F(RoomStandingTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThem) {
+  const std::string annTicket = TicketOf(ann);
+  const std::string bobTicket = TicketOf(bob);
+  ScriptedClient annChat(rooms.Address()), bobChat(rooms.Address()), bobLobby(rooms.Address());
+  ASSERT_EQ(Join(annChat, "ChatRoom", ann, annTicket, {{"channel", "English"}}), 0);
+  ASSERT_EQ(Join(bobChat, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), 0);
+  ASSERT_EQ(Join(bobLobby, "PvPLobby", bob, bobTicket, {{"settingIndex", 0}}), 0);
+  bobChat.Send("ChatMsg", "before");
+  EXPECT_EQ(LinesHeard(annChat, 0.5), List<std::string>{"before"});
+
+  service->database.Run("UPDATE accounts SET banned = 1 WHERE id = (SELECT account_id FROM players WHERE id = ?)", bob);
+  bobChat.Send("ChatMsg", "after the ban");
+  EXPECT_EQ(LinesHeard(annChat, 1.5), List<std::string>{}) << "the banned player's line is not said";
+  // Every room lets the banned player go, the lobby too, which the player never spoke in.
+  for (ScriptedClient* seat : {&bobChat, &bobLobby}) EXPECT_EQ(seat->Closed(3), RoomProtocol::kKicked);
+
+  ScriptedClient again(rooms.Address());
+  EXPECT_EQ(Join(again, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused)
+      << "the ticket of before the ban";
+  As(bob);
+  const Answer refused = Call("GetPvPLobbyAddress");
+  EXPECT_FALSE(refused.result.IsMap() && refused.result.Contains("ticket"))
+      << "and no new one: " << ToJson(refused.envelope);
+  annChat.Send("ChatMsg", "still here");
+  EXPECT_EQ(LinesHeard(annChat, 0.5), List<std::string>{"still here"});
+}
+
+TEST_F(RoomStandingTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpensNone) {
+  const std::string annTicket = TicketOf(ann);
+  const std::string bobTicket = TicketOf(bob);
+  ScriptedClient annLobby(rooms.Address()), annRoom(rooms.Address()), bobLobby(rooms.Address()),
+      bobRoom(rooms.Address());
+  ASSERT_EQ(Join(annLobby, "GuildLobby", ann, annTicket, {{"guildId", guild}}), 0);
+  annLobby.Send("Ready");
+  const List<Value> told = Pump(annLobby, [](const Value& frame) { return IsMessage(frame, "RoomInfo"); });
+  ASSERT_FALSE(told.Empty());
+  const std::string room = told.Last().Get("body").Get("roomId").ToString();
+  ASSERT_FALSE(room.empty());
+  ASSERT_EQ(Join(annRoom, room, ann, annTicket, {}, "id"), 0);
+  ASSERT_EQ(Join(bobLobby, "GuildLobby", bob, bobTicket, {{"guildId", guild}}), 0);
+  ASSERT_EQ(Join(bobRoom, room, bob, bobTicket, {}, "id"), 0);
+  bobRoom.Send("GuildChat", "hello all");
+  EXPECT_EQ(LinesHeard(annRoom, 0.5), List<std::string>{"hello all"});
+
+  As(ann);
+  ASSERT_EQ(Call("KickGuildUser", {{"GuildID", guild}, {"GuildUserID", MembershipOf(guild, bob)}}).error, "");
+  for (ScriptedClient* seat : {&bobRoom, &bobLobby}) EXPECT_EQ(seat->Closed(3), RoomProtocol::kKicked);
+  ASSERT_EQ(Call("SetGuildNotice", {{"GuildID", guild}, {"Notice", "Bob is out"}}).error, "");
+  annRoom.Send("GuildChat", "members only");
+
+  // The ticket that Bob had as a member opens neither the lobby nor the room, and a new one vouches for no guild.
+  ScriptedClient lobbyAgain(rooms.Address()), roomAgain(rooms.Address());
+  EXPECT_EQ(Join(lobbyAgain, "GuildLobby", bob, bobTicket, {{"guildId", guild}}), RoomProtocol::kJoinRefused);
+  EXPECT_EQ(Join(roomAgain, room, bob, bobTicket, {}, "id"), RoomProtocol::kJoinRefused);
+  ScriptedClient withNew(rooms.Address());
+  EXPECT_EQ(Join(withNew, room, bob, TicketOf(bob), {}, "id"), RoomProtocol::kJoinRefused);
+}
+
+}  // namespace
