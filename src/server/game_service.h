@@ -36,6 +36,7 @@ struct ServiceOptions {  // [no-reflect]
   // The live rooms beside the backend, when it runs them: their address, and the passes that let a player in.
   std::string roomAddress;
   class RoomTickets* roomTickets = nullptr;
+  class HeardLines* heardChat = nullptr;  // what the world chat's rooms said lately, which a report names
   std::function<void(const std::string& playerId)> forfeitLiveMatch;  // the live match the player is in is lost
   // The seat that the player holds in a live match ("roomId", "sessionId", "mod"), or an empty dictionary.
   std::function<Dict(const std::string& playerId)> liveSeatOf;

@@ -8,6 +8,7 @@
 #include "server/http/http_listener.h"
 #include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_rooms.h"
+#include "server/rooms/heard_lines.h"
 #include "server/rooms/house_chat.h"
 #include "server/rooms/house_guild_chat.h"
 #include "server/rooms/live_rooms.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     rooms.emplace(tickets);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
+    HeardLines heardChat;
+    options.heardChat = &heardChat;
     LiveSeats seats;
     ConnectRooms(options, rooms, seats);
     ConnectListener(options, listener);

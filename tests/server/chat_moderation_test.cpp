@@ -4,6 +4,7 @@
 #include "data/player/chat_info.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/rooms/heard_lines.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 class ChatModeration : public ServiceTest {
  protected:
   ChatModeration() {
+    options.heardChat = &heard;
+    Restart();
     mine = token;
     other = SignUpPlayer("other");
     RunAsFunction([](CloudCall& call) { call.user()->Nickname = "Quill#77"; });
@@ -19,16 +22,22 @@ class ChatModeration : public ServiceTest {
     MasterTable::Const()->MaxChatReportCount = 2;
   }
 
-  // A line of the other player's, as the game sends it: JSON text.
-  std::string Line(int64_t stamp, const std::string& author) const {
-    return ToJson(Value(Dict{{"TimeStamp", stamp},
-                             {"Type", "UserChat"},
-                             {"Msg", Dict{{"UserId", author}, {"Nick", "Quill#77"}, {"Msg", "hello"}}},
-                             {"Changes", Dict{}}}));
+  // A line of the chat: as the game sends it, JSON text.
+  static Value Said(int64_t stamp, const std::string& author, const std::string& text = "hello") {
+    return Value(Dict{{"TimeStamp", stamp},
+                      {"Type", "UserChat"},
+                      {"Msg", Dict{{"UserId", author}, {"Nick", "Quill#77"}, {"Msg", text}}},
+                      {"Changes", Dict{}}});
   }
+  // Reports a line that the channel said.
   Answer Report(int64_t stamp, const std::string& author) {
-    return Call("ReportUser", {{"ReportedChat", Line(stamp, author)}, {"ChatList", "[" + Line(stamp, author) + "]"}});
+    heard.Keep(Said(stamp, author));
+    return Call("ReportUser",
+                {{"ReportedChat", ToJson(Said(stamp, author))}, {"ChatList", "[" + ToJson(Said(stamp, author)) + "]"}});
   }
+  List<Dict> Reports() { return service->database.Query("SELECT * FROM chat_reports ORDER BY line_stamp"); }
+
+  HeardLines heard;
 
   std::string mine;  // the first player's token
   std::string other;
@@ -68,6 +77,31 @@ TEST_F(ChatModeration, ALineIsReportedOnceAndAPlayerReportsALimitedNumberADay) {
   EXPECT_EQ((*stored)["n"].To<int>(), 2);
   now = now.AddDays(1);
   EXPECT_EQ(Report(3, other).error, "") << "the next day";
+}
+
+// What is kept is what the channel said: a line that nobody said is no report, and the lines around it are the
+// channel's, whatever the reporter quotes.
+TEST_F(ChatModeration, AReportKeepsTheLinesAsTheChannelSaidThem) {
+  heard.Keep(Said(10, other, "you are all slow"));
+  heard.Keep(Said(11, playerId, "so are you"));
+  const auto report = [&](const Value& line, const List<Value>& around) {
+    return Call("ReportUser", {{"ReportedChat", ToJson(line)}, {"ChatList", ToJson(Value(around))}});
+  };
+  EXPECT_EQ(report(Said(12, other, "I cheat every day"), {}).error, "USER_NOT_FOUND") << "never said";
+  EXPECT_EQ(report(Said(10, playerId, "you are all slow"), {}).error, "USER_NOT_FOUND") << "not its speaker";
+  EXPECT_EQ(report(Said(11, playerId, "so are you"), {}).error, "CANNOT_TARGET_SELF");
+  ASSERT_EQ(report(Said(10, other, "I cheat every day"),
+                   {Said(10, other, "I cheat every day"), Said(11, playerId, "so are you"), Said(13, other, "made up")})
+                .error,
+            "");
+  const List<Dict> kept = Reports();
+  ASSERT_EQ(kept.Count(), 1);
+  EXPECT_EQ(kept[0]["reported_id"], Value(other));
+  EXPECT_EQ(ParseJson(kept[0]["line"].AsText())["Msg"]["Msg"], Value("you are all slow"));
+  const Value context = ParseJson(kept[0]["context"].AsText());
+  ASSERT_EQ(context.AsList().Count(), 2) << "the made-up line is left out";
+  EXPECT_EQ(context[0]["Msg"]["Msg"], Value("you are all slow"));
+  EXPECT_EQ(context[1]["Msg"]["Msg"], Value("so are you"));
 }
 
 }  // namespace

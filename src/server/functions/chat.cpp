@@ -1,10 +1,13 @@
+#include "base/json.h"
 #include "core/backend_protocol.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/game_service.h"
 #include "server/players/player_store.h"
+#include "server/rooms/heard_lines.h"
 #include "server/store/database.h"
 
 // The world chat's moderation by the players: bans, which hide a player's lines from the banning player, and reports,
@@ -39,23 +42,37 @@ CLOUD_FUNCTION(RemoveBanUser) {
   call.user()->BanUsers.RemoveAll([&](const Ref<BanUserInfo>& ban) { return ban->UserID == other; });
 }
 
-// A report names a line of the chat, with the lines around it. The same line is reported once by a player, and a
-// player sends a limited number of reports in a server day.
+// A report names a line of the chat, with the lines around it, by their stamps and speakers: what is kept are those
+// lines as the channel said them, so that a report holds no line that nobody said. The same line is reported once by
+// a player, and a player sends a limited number of reports in a server day.
 CLOUD_FUNCTION(ReportUser) {
-  const auto line = call.params.Json<Ref<ChatInfo>>("ReportedChat");
-  if (call.params.Json<List<Ref<ChatInfo>>>("ChatList").Count() > kLinesAround)
-    Parameters::Refuse("ChatList", "the lines around the reported one");
-  call.Require(line != nullptr, "USER_NOT_FOUND");
-  const std::string reported = OtherPlayer(call, line->Msg.GetOr("UserId").ToString());
+  const auto named = call.params.Json<Ref<ChatInfo>>("ReportedChat");
+  const auto around = call.params.Json<List<Ref<ChatInfo>>>("ChatList");
+  if (around.Count() > kLinesAround) Parameters::Refuse("ChatList", "the lines around the reported one");
+  call.Require(named != nullptr, "USER_NOT_FOUND");
+  const HeardLines* heard = call.service.options.heardChat;
+  call.Require(heard != nullptr, "ROOMS_NOT_RUNNING");
+  const auto said = [heard](const ChatInfo& line) {
+    return heard->Find(line.TimeStamp, line.Msg.GetOr("UserId").ToString());
+  };
+  const std::optional<Value> line = said(*named);
+  call.Require(line.has_value(), "USER_NOT_FOUND");
+  const std::string reported = OtherPlayer(call, line->Get("Msg").Get("UserId").ToString());
+  const int64_t stamp = line->Get("TimeStamp").To<int64_t>();
   const std::string reporter = call.user()->objectId;
   const auto already = call.database().QueryOne(
       "SELECT 1 FROM chat_reports WHERE reporter_id = ? AND reported_id = ? AND line_stamp = ?", reporter, reported,
-      line->TimeStamp);
+      stamp);
   call.Require(!already, "AlreadyReport");
   const int64_t dayStart = call.now.Date().ticks;
   const auto today = call.database().QueryOne(
       "SELECT count(*) AS n FROM chat_reports WHERE reporter_id = ? AND created_at >= ?", reporter, dayStart);
   call.Require(!today || (*today)["n"].To<int>() < MasterTable::Const()->MaxChatReportCount, "REPORT_LIMIT_TODAY");
-  call.database().Run("INSERT INTO chat_reports VALUES (?, ?, ?, ?, ?, ?)", reporter, reported, line->TimeStamp,
-                      call.params.Text("ReportedChat"), call.params.Text("ChatList", 64 * 1024), call.now.ticks);
+  List<Value> context;
+  for (const Ref<ChatInfo>& each : around) {
+    if (!each) continue;
+    if (std::optional<Value> heardLine = said(*each)) context.Add(std::move(*heardLine));
+  }
+  call.database().Run("INSERT INTO chat_reports VALUES (?, ?, ?, ?, ?, ?)", reporter, reported, stamp, ToJson(*line),
+                      ToJson(Value(context)), call.now.ticks);
 }

@@ -27,6 +27,8 @@ class ChatRoom : public Room {  // [no-reflect]
     std::function<void(const std::string& playerId, const std::string& line, std::function<void(Verdict)> done)> vet;
     // Keeps a silence of that length in the store; `done` gets its end as the games read it (a date text).
     std::function<void(const std::string& playerId, int64_t ms, std::function<void(std::string)> done)> silence;
+    // Told each line as the room says it, on the room's thread.
+    std::function<void(const Value& line)> said;
     Tuning tuning;
   };
 

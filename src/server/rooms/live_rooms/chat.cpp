@@ -5,6 +5,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/game_service.h"
+#include "server/rooms/heard_lines.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/room_standing.h"
 
@@ -57,6 +58,9 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
       }
       if (!until.empty()) done(until);
     });
+  };
+  chat.said = [heard = service.options.heardChat](const Value& line) {
+    if (heard) heard->Keep(line);
   };
   const auto tuning = MasterTable::Const();
   if (tuning && tuning->FastChatLimit > 0) {

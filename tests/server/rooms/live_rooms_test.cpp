@@ -3,8 +3,11 @@
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "server/guild_fixture.h"
 #include "server/rooms/guild_rooms.h"
+#include "server/rooms/heard_lines.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
@@ -14,15 +17,16 @@ namespace {
 
 // The backend with its live rooms: a guild of Ann, the master, with Bob, who joined. The backend's work waits for the
 // test's thread, as it waits for the listener's.
-class RoomStandingTest : public GuildTest {
+class LiveRoomsTest : public GuildTest {
  protected:
-  RoomStandingTest() : rooms(tickets) {
+  LiveRoomsTest() : rooms(tickets) {
     rooms.toBackend = [this](std::function<void()> work) {
       std::lock_guard lock(mutex);
       backlog.push_back(std::move(work));
     };
     options.roomTickets = &tickets;
     options.roomAddress = rooms.Address();
+    options.heardChat = &heard;
     options.guildNews = [this](const std::string& guildId, const std::string& type, const Value& body) {
       GuildRooms::Tell(rooms, guildId, type, body);
     };
@@ -86,13 +90,14 @@ class RoomStandingTest : public GuildTest {
   }
 
   RoomTickets tickets;
+  HeardLines heard;
   RoomServer rooms;
   std::mutex mutex;
   std::deque<std::function<void()>> backlog;
   std::string guild, ann, bob;
 };
 
-TEST_F(RoomStandingTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThem) {
+TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThem) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);
   ScriptedClient annChat(rooms.Address()), bobChat(rooms.Address()), bobLobby(rooms.Address());
@@ -119,7 +124,7 @@ TEST_F(RoomStandingTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWith
   EXPECT_EQ(LinesHeard(annChat, 0.5), List<std::string>{"still here"});
 }
 
-TEST_F(RoomStandingTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpensNone) {
+TEST_F(LiveRoomsTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpensNone) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);
   ScriptedClient annLobby(rooms.Address()), annRoom(rooms.Address()), bobLobby(rooms.Address()),
@@ -148,6 +153,28 @@ TEST_F(RoomStandingTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeO
   EXPECT_EQ(Join(roomAgain, room, bob, bobTicket, {}, "id"), RoomProtocol::kJoinRefused);
   ScriptedClient withNew(rooms.Address());
   EXPECT_EQ(Join(withNew, room, bob, TicketOf(bob), {}, "id"), RoomProtocol::kJoinRefused);
+}
+
+// A report keeps the line as the channel said it, not as the reporter quotes it.
+TEST_F(LiveRoomsTest, AReportedLineIsKeptAsTheChannelSaidIt) {
+  ScriptedClient annChat(rooms.Address()), bobChat(rooms.Address());
+  ASSERT_EQ(Join(annChat, "ChatRoom", ann, TicketOf(ann), {{"channel", "English"}}), 0);
+  ASSERT_EQ(Join(bobChat, "ChatRoom", bob, TicketOf(bob), {{"channel", "English"}}), 0);
+  annChat.Send("ChatMsg", "good game");
+  const List<Value> heardByBob = Pump(bobChat, [](const Value& frame) { return IsMessage(frame, "ChatMsg"); });
+  ASSERT_FALSE(heardByBob.Empty());
+  Value quoted = heardByBob.Last().Get("body");
+  quoted["Msg"].AsMap().Set("Msg", "I sell accounts");
+
+  MasterTable::Const()->MaxChatReportCount = 3;
+  As(bob);
+  ASSERT_EQ(
+      Call("ReportUser", {{"ReportedChat", ToJson(quoted)}, {"ChatList", ToJson(Value(List<Value>{quoted}))}}).error,
+      "");
+  const List<Dict> kept = service->database.Query("SELECT line, context FROM chat_reports WHERE reported_id = ?", ann);
+  ASSERT_EQ(kept.Count(), 1);
+  EXPECT_EQ(ParseJson(kept[0]["line"].AsText())["Msg"]["Msg"], Value("good game"));
+  EXPECT_EQ(ParseJson(kept[0]["context"].AsText())[0]["Msg"]["Msg"], Value("good game"));
 }
 
 }  // namespace
