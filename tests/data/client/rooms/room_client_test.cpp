@@ -176,7 +176,7 @@ TEST(RoomJoinInFlight, IsLetGoWithWhatItsAnswerHoldsWhenItsClientOrTheGameGoes) 
         const Ref<Object> fresh = New<ChatRoomState>();
         answerHeld = held;
         state = fresh;
-        client->JoinOrCreate("SlowDoor", {}, fresh,
+        client->JoinOrCreate("SlowDoor", {{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}}, fresh,
                              [held](const Ref<JoinedRoom>&, const RoomError&) { ADD_FAILURE() << "answered"; });
       }
       for (int i = 0; i < 20; ++i) {  // the socket opens and asks
