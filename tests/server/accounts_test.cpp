@@ -41,42 +41,77 @@ TEST_F(AccountsTest, OnlyTheRightPasswordLogsInAndNoSecretIsStored) {
   EXPECT_FALSE(Text::Contains(stored, "open sesame") || Text::Contains(stored, token));
 }
 
-TEST_F(AccountsTest, FailedLoginsAreLimitedByNameAndByCallerButANameWithoutAnAccountIsNot) {
+TEST_F(AccountsTest, AGuessingSourceWaitsLongerAfterEachFailureWhileTheOwnerIsNeverHeldBack) {
   const auto logInFrom = [&](const std::string& caller, const std::string& username, const std::string& password) {
     return Send({.path = "/backend/login",
                  .body = BackendProtocol::Write(Dict{{"username", username}, {"password", password}}),
                  .peer = caller});
   };
-  for (int failure = 1; failure <= 10; ++failure) EXPECT_EQ(logInFrom("first", "first", "wrong").status, 401);
-  EXPECT_EQ(logInFrom("another", "first", "wrong").status, 429);
-  const Answer refused = logInFrom("another", "first", "open sesame");
-  EXPECT_EQ(refused.status, 429);
-  EXPECT_EQ(refused.error, "TOO_MANY_LOGINS");
+  const List<std::string> others{"second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+  for (const std::string& name : others) {
+    ASSERT_EQ(Post("signup", {{"username", name}, {"password", "right"}}).status, 200) << name;
+  }
+  // Three wrong passwords are free; each one after them doubles the wait before that source may try again.
+  for (int failure = 0; failure < 3; ++failure) EXPECT_EQ(logInFrom("guesser", "first", "wrong").status, 401);
+  for (const double waited : {1.0, 2.0, 4.0, 8.0}) {
+    const Answer early = logInFrom("guesser", "first", "open sesame");
+    EXPECT_EQ(early.status, 429) << "after " << waited << " s";
+    EXPECT_EQ(early.error, "TOO_MANY_LOGINS");
+    now = now.AddSeconds(waited);
+    EXPECT_EQ(logInFrom("guesser", "first", "wrong").status, 401) << "after " << waited << " s";
+  }
+  // The owner, from a source that has not been guessing, comes in at once with the right password; and a player
+  // of another account on the guesser's very address is not held back by thirty failures there on other accounts.
+  EXPECT_EQ(logInFrom("home", "first", "open sesame").status, 200);
+  for (const std::string& name : others) {
+    for (int failure = 0; failure < 3; ++failure) EXPECT_EQ(logInFrom("guesser", name, "wrong").status, 401);
+  }
+  EXPECT_EQ(logInFrom("guesser", "second", "right").status, 429) << "a guess too many";
+  EXPECT_EQ(logInFrom("elsewhere", "second", "right").status, 200);
+  ASSERT_EQ(Post("signup", {{"username", "tenth"}, {"password", "right"}}).status, 200);
+  EXPECT_EQ(logInFrom("guesser", "tenth", "right").status, 200);
+  EXPECT_EQ(logInFrom("guesser", "first", "open sesame").status, 429) << "the guesser still waits";
   now = now.AddMinutes(16);
-  EXPECT_EQ(logInFrom("another", "first", "open sesame").status, 200);
+  EXPECT_EQ(logInFrom("guesser", "first", "open sesame").status, 200) << "its failures are forgotten";
 
-  // A guest's game logs in before it signs up, and again each time the answer is lost: past both limits, it is still
-  // told that there is no such account, and it can then make one.
-  for (int again = 0; again < 40; ++again) {
+  // A guest's game logs in before it signs up, and again each time the answer is lost: it is told that there is no
+  // such account, its failures are not counted, and it can then make one.
+  for (int again = 0; again < 15; ++again) {
     EXPECT_EQ(logInFrom("newcomer", "device", "ecived6").status, 401) << again;
   }
   EXPECT_EQ(Post("signup", {{"username", "device"}, {"password", "ecived6"}}).status, 200);
   EXPECT_EQ(logInFrom("newcomer", "device", "ecived6").status, 200);
+}
 
-  // One caller trying many accounts is stopped as well, and a login that works counts for nothing.
-  const List<std::string> names{"second", "third", "fourth", "fifth"};
-  for (const std::string& name : names) {
-    ASSERT_EQ(Post("signup", {{"username", name}, {"password", "right"}}).status, 200) << name;
-  }
-  for (int failure = 0; failure < 29; ++failure) {
-    EXPECT_EQ(logInFrom("prober", names[failure % names.Count()], "wrong").status, 401) << failure;
-  }
-  for (int again = 0; again < 3; ++again) EXPECT_EQ(logInFrom("prober", "first", "open sesame").status, 200);
-  EXPECT_EQ(logInFrom("prober", "fifth", "wrong").status, 401);
-  EXPECT_EQ(logInFrom("prober", "first", "open sesame").status, 429);
-  EXPECT_EQ(logInFrom("neighbour", "first", "open sesame").status, 200);
-  // A newcomer behind the stopped caller's address is not turned away before having an account.
-  EXPECT_EQ(logInFrom("prober", "another-device", "ecived-rehtona14").status, 401);
+// Every hash is paid for, by the source and by the server: a flood of guesses, at names of accounts or not, is turned
+// away before it is hashed, while a player who has not been guessing still comes in.
+TEST_F(AccountsTest, HashingIsBudgetedBySourceAndForTheWholeServer) {
+  const auto logInFrom = [&](const std::string& caller, const std::string& username, const std::string& password) {
+    return Send({.path = "/backend/login",
+                 .body = BackendProtocol::Write(Dict{{"username", username}, {"password", password}}),
+                 .peer = caller});
+  };
+  ASSERT_EQ(Post("signup", {{"username", "ann"}, {"password", "right"}}).status, 200);
+  // One source, names of no account: 20 at once, then one every 3 s.
+  int hashed = 0;
+  for (int i = 0; i < 30; ++i) hashed += logInFrom("flood", Format("x{0}@example.org", i), "guess").status == 401;
+  EXPECT_EQ(hashed, 20);
+  now = now.AddSeconds(3);
+  EXPECT_EQ(logInFrom("flood", "y@example.org", "guess").status, 401);
+  EXPECT_EQ(logInFrom("flood", "z@example.org", "guess").status, 429);
+
+  // Many sources at once spend the server's budget of 40; what is left is kept for the sources that have not been
+  // guessing at an account, and spent within a second it is gone.
+  now = now.AddSeconds(10);
+  hashed = 0;
+  for (int i = 0; i < 60; ++i) hashed += logInFrom(Format("bot{0}", i), "nobody@example.org", "guess").status == 401;
+  EXPECT_EQ(hashed, 40);
+  EXPECT_EQ(logInFrom("stranger", "nobody@example.org", "guess").status, 429) << "no account: no reserve";
+  EXPECT_EQ(logInFrom("home", "ann", "right").status, 200) << "the reserve";
+  now = now.AddSeconds(1);
+  hashed = 0;
+  for (int i = 0; i < 40; ++i) hashed += logInFrom(Format("more{0}", i), "nobody@example.org", "guess").status == 401;
+  EXPECT_EQ(hashed, 20) << "20 a second";
 }
 
 TEST_F(AccountsTest, PasswordsAreCheckedAwayFromOtherPlayersCalls) {

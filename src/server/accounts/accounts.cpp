@@ -18,10 +18,10 @@ constexpr int kLoginCodeLength = 8;
 constexpr const char* kCodePurpose = "code";
 constexpr const char* kPasswordPurpose = "password";
 constexpr const char* kMigrationPurpose = "migration";
-// Failed logins allowed to one user name, and to one caller, within a quarter of an hour.
-constexpr int kFailuresForAName = 10;
-constexpr int kFailuresFromACaller = 30;
+// A source's failed logins to one account are remembered for a quarter of an hour. The first few are free, as typing
+// errors; after them each one doubles the wait before that source may try the account again, up to the whole window.
 constexpr int kFailureMinutes = 15;
+constexpr int kFreeFailures = 3;
 constexpr const char* kTooManyFailures = "TOO_MANY_LOGINS";  // a text key, as the game shows it
 constexpr int kWrongCodesFromACaller = 10;
 constexpr const char* kTooManyWrongCodes = "TOO_MANY_WRONG_CODES";
@@ -82,24 +82,56 @@ std::string Accounts::FinishSignUp(const Credentials& credentials, const std::st
   return Create(credentials.username, passwordHash);
 }
 
+// Where a login comes from: the caller's address, and for a guest the device's id, which is its user name. Callers of
+// one address, as all of a local server's are, are told apart by their devices.
+std::string Accounts::SourceOf(const Credentials& credentials, const std::string& callerAddress) {
+  if (Text::Contains(credentials.username, "@")) return callerAddress;
+  return callerAddress + "\n" + credentials.username;
+}
+
 Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, const std::string& callerAddress) {
   LoginAttempt attempt{.credentials = credentials};
   const auto row =
       database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username);
-  if (!row) return attempt;
-  AttemptLimit forName(database_, "login as", kFailuresForAName, TimeSpan::FromMinutes(kFailureMinutes));
-  AttemptLimit fromCaller(database_, "login from", kFailuresFromACaller, TimeSpan::FromMinutes(kFailureMinutes));
-  if (forName.IsReached(credentials.username) || fromCaller.IsReached(callerAddress)) {
+  if (row) {
+    attempt.accountId = (*row)["id"].AsText();
+    if ((*row)["password_hash"].IsText()) attempt.passwordHash = (*row)["password_hash"].AsText();
+    // A device's own key, or a password that works once: a secret of the server's, looked up, not hashed, and no
+    // guess; it lets its device in whatever others have tried on the account.
+    if (TakeSecret(credentials.password, kPasswordPurpose) == attempt.accountId ||
+        IsDeviceKey(attempt.accountId, credentials.password)) {
+      attempt.acceptedId = attempt.accountId;
+      return attempt;
+    }
+  }
+
+  // A source that has been guessing at this account waits longer after each wrong password; one that has not is
+  // never held back by what others tried.
+  const std::string source = SourceOf(credentials, callerAddress);
+  AttemptLimit failures(database_, "login as", 0, TimeSpan::FromMinutes(kFailureMinutes));
+  const std::string failureKey = credentials.username + "\n" + source;
+  int64_t earlierFailures = 0;
+  if (row) {
+    const AttemptLimit::Recent recent = failures.Of(failureKey);
+    earlierFailures = recent.count;
+    if (recent.count >= kFreeFailures) {
+      const double waitSeconds =
+          std::min(std::ldexp(1.0, static_cast<int>(std::min<int64_t>(recent.count - kFreeFailures, 20))),
+                   kFailureMinutes * 60.0);
+      if (DateTime::UtcNow() < recent.latest + TimeSpan::FromSeconds(waitSeconds)) {
+        throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
+      }
+    }
+  }
+  // Every hash is paid from the source's budget, for a name of an account or not, and from the server's: a flood of
+  // guesses costs the server a bounded share of its time. A source with no failure on an account of that name draws
+  // on a reserve when the server's budget is spent, so that a flood does not shut a player out.
+  if (!hashesBySource_.Take(source)) throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
+  if (!hashesOfAll_.Take("") && !(row && earlierFailures == 0 && hashesInReserve_.Take(""))) {
     throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
   }
-  // Counted as failures until the password is found right, so that many at once cannot slip past the limit.
-  attempt.counted = {forName.Count(credentials.username), fromCaller.Count(callerAddress)};
-  attempt.accountId = (*row)["id"].AsText();
-  if ((*row)["password_hash"].IsText()) attempt.passwordHash = (*row)["password_hash"].AsText();
-  if (TakeSecret(credentials.password, kPasswordPurpose) == attempt.accountId ||
-      IsDeviceKey(attempt.accountId, credentials.password)) {
-    attempt.acceptedId = attempt.accountId;
-  }
+  // Counted as a failure until the password is found right, so that many at once cannot slip past the wait.
+  if (row) attempt.counted = {failures.Count(failureKey)};
   return attempt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "server/accounts/attempts.h"
 
 class Database;
 
@@ -52,14 +53,14 @@ class Accounts {
   Dict Describe(const std::string& accountId);  // as the game's BackendUser
   void Delete(const std::string& accountId);    // with its player and all that they own
 
-  // A login in three steps, so that the slow check of the password can run on another thread. The first counts it
-  // against the failures allowed to the account's user name and to the caller, and refuses one past either: that is
-  // what holds back a caller who guesses the passwords of accounts. A name that no account has is answered as slowly,
-  // from a stand-in, but it is neither counted nor refused. No password opens it, and a guest's game logs in with its
-  // name before it signs up, and again each time an answer is lost: counted, ten lost answers would shut a newcomer
-  // out, and on a local server, whose callers all have one address, thirty would shut out every newcomer. That a name
-  // is free is told anyway: the sign-up says whether a name is taken, and for an e-mail address, which the sign-up
-  // turns down unread, the request to link it does.
+  // A login in three steps, so that the slow check of the password can run on another thread. The first lets a
+  // device's own key in at once, and holds back a source that has been guessing the account's password: each wrong
+  // one of that source doubles its wait, while a source that has not been guessing is never held back. Every hash,
+  // for a name of an account or not, is paid from the source's budget and the server's, so that a flood of guesses
+  // takes a bounded share of the server's time. A name that no account has is answered as slowly, from a stand-in,
+  // and its failures are not counted: a guest's game logs in with its name before it signs up, and again each time an
+  // answer is lost. That a name is free is told anyway: the sign-up says whether a name is taken, and for an e-mail
+  // address, which the sign-up turns down unread, the request to link it does.
   struct LoginAttempt {
     Credentials credentials;
     std::string accountId;                  // empty for a name that no account has
@@ -68,6 +69,8 @@ class Accounts {
     List<int64_t> counted;
   };
   LoginAttempt BeginLogIn(const Credentials& credentials, const std::string& callerAddress);
+  // The caller's address, with a guest's device id: what a login's budget and its failures are kept by.
+  static std::string SourceOf(const Credentials& credentials, const std::string& callerAddress);
   static bool PasswordMatches(const LoginAttempt& attempt);            // on any thread, without the store
   std::string FinishLogIn(const LoginAttempt& attempt, bool matches);  // gives the account's id, or refuses
 
@@ -118,4 +121,9 @@ class Accounts {
 
   Database& database_;
   MailSettings mail_;
+  // Hashes of passwords: a source may ask for 20 at once and one more every 3 s, and the server does 20 a second,
+  // with 10 more for the sources that have not been guessing at the account they log in to.
+  WorkBudget hashesBySource_{20, 1.0 / 3};
+  WorkBudget hashesOfAll_{40, 20};
+  WorkBudget hashesInReserve_{10, 10};
 };
