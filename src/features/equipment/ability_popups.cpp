@@ -212,13 +212,13 @@ void EquipAdditionalAbilityPopup::ShowChancePopup() {
   loadingChancePop = true;
   const int tier = spendEquip ? spendEquip->GetMasterEquip()->Tier : 0;
   const int type = me->EquipType;
-  ClientUtil::LoadScene<EquipAbilityChancePopup>(
-      "EquipAbilityChancePopup", BindWeak([this, type, tier](Handle<EquipAbilityChancePopup> odds) {
-        chancePop = odds;
-        loadingChancePop = false;
-        odds->Apply(type, tier);
-      }),
-      this, BindWeak([this] { loadingChancePop = false; }), false);
+  ClientUtil::LoadScene<EquipAbilityChancePopup>("EquipAbilityChancePopup",
+                                                 BindWeak([this, type, tier](Handle<EquipAbilityChancePopup> odds) {
+                                                   chancePop = odds;
+                                                   loadingChancePop = false;
+                                                   odds->Apply(type, tier);
+                                                 }),
+                                                 this, BindWeak([this] { loadingChancePop = false; }), false);
 }
 
 void EquipAdditionalAbilityPopup::AttachAbility() {

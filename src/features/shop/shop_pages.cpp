@@ -277,9 +277,8 @@ DateTime ShopPage_Daily::RenewsAt(DateTime now) const { return now.Date().AddDay
 bool ShopPage_Daily::IsShowNoti(const Ref<UserInfo>& player) {
   if (!player) return false;
   const DateTime now = Util::GetServerTime();
-  return MasterTable::Instance().DailyShop.Any([&](const Ref<MasterDailyShopItem>& item) {
-    return item->MarketPriceWon == 0 && item->IsSellable(player, now);
-  });
+  return MasterTable::Instance().DailyShop.Any(
+      [&](const Ref<MasterDailyShopItem>& item) { return item->MarketPriceWon == 0 && item->IsSellable(player, now); });
 }
 
 DateTime ShopPage_Weekly::MondayOf(DateTime day) { return day.Date().AddDays(-((day.DayOfWeek() + 6) % 7)); }

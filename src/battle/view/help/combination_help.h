@@ -19,7 +19,7 @@ class CombinationHelpInnerBox : public Component {
   Handle<Label> resultMul;
   Handle<Picture> resultTexture;  // [optional] the combination's icon
   Handle<Label> conditionDesc;    // [optional]
-  Handle<Label> comboName;      // [optional]
+  Handle<Label> comboName;        // [optional]
 
   void SetMaster(const Ref<GameMaster>& engine);
   void OnClass(JobCategory category);

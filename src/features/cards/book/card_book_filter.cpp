@@ -72,8 +72,7 @@ bool CardBookFilter::Passes(const CardInfo& card) const {
   const bool tier = tierFilter.Any([&](FilterType type) {
     return IsAll(type) || static_cast<int>(type) - static_cast<int>(FilterType::Tier_0) == card.tier();
   });
-  const bool element =
-      atbFilter.Any([&](FilterType type) { return IsAll(type) || Compared(type) == master->Element; });
+  const bool element = atbFilter.Any([&](FilterType type) { return IsAll(type) || Compared(type) == master->Element; });
   const bool job = jobFilter.Any([&](FilterType type) {
     if (IsAll(type) || master->Job == "Wild") return true;
     const Job value = ParseEnum<Job>(Compared(type));

@@ -302,7 +302,8 @@ void CardCollection::ShowCards(int category) {
   jobCategory = category;
   for (int i = 0; i < tabs.Count(); ++i) {
     if (const Handle<Node> on = tabs[i]->Find("On")) on->SetActive(i == category);
-    for (Handle<Label> label : tabs[i]->GetAllInChildren<Label>(Search::WithInactive)) label->applyGradient = i == category;
+    for (Handle<Label> label : tabs[i]->GetAllInChildren<Label>(Search::WithInactive))
+      label->applyGradient = i == category;
   }
   const List<Ref<MasterCard>>& cards = collactableCardInfos[category];
   while (createdCardViewers.Count() < cards.Count()) {

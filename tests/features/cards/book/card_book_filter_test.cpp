@@ -17,15 +17,18 @@ using Type = CardBookFilter::FilterType;
 class CardBookFilterTest : public ScreenTest {
  protected:
   Handle<CardPieceBook> OpenBook() {
-    const auto book = Open<CardPieceBook>("CardPieceBook", [&](Handle<CardPieceBook> screen) { screen->Init(user, {}); });
+    const auto book =
+        Open<CardPieceBook>("CardPieceBook", [&](Handle<CardPieceBook> screen) { screen->Init(user, {}); });
     driver->Tap("allPiecesTab");
     Settle();
     return book;
   }
   // The master cards whose rows the book shows, by ID.
   static List<int> Shown(const Handle<CardPieceBook>& book) {
-    List<int> ids = book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); })
-                        .Select([](const auto& row) { return row->cp->MasterCardID; });
+    List<int> ids =
+        book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); }).Select([](const auto& row) {
+          return row->cp->MasterCardID;
+        });
     ids.Sort();
     return ids;
   }
