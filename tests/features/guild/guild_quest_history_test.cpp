@@ -24,6 +24,9 @@ Ref<GuildQuestInfo> Record(int questID, const Dict& contribution) {
 class GuildQuestHistoryScreens : public GuildScreens {
  protected:
   GuildQuestHistoryScreens() {
+    // The quests come round each year, the first of them in January, when none has run before it.
+    const DateTime now = Util::GetServerTime();
+    Util::SetServerTime(DateTime(now.Year(), 6, 15, 12));
     user->GuildInfo = GuildOf(user->objectId, "");
     running = GuildQuestRules::Running(Util::GetServerTime());
   }
