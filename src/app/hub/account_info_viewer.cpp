@@ -1,5 +1,6 @@
 #include "app/hub/top_bar.h"
 #include "battle/model/card_info.h"
+#include "core/radio_station.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
@@ -28,6 +29,22 @@ void MarkIfFull(const Handle<Label>& label, int amount, int cap) {
 void AccountInfoViewer::Apply(const Ref<UserInfo>& player) {
   user = player;
   UpdateUI();
+}
+
+// A reply that changed the player shows at once, whichever screen made the call and whether or not it tells the hub.
+void AccountInfoViewer::OnEnable() {
+  if (user) UpdateUI();  // what changed while it was hidden
+  RadioStation::OnUserDataUpdated.Subscribe(this, &AccountInfoViewer::OnUserData);
+  StartRoutine(UpdateByTime(), "UpdateByTime");
+}
+
+void AccountInfoViewer::OnDisable() {
+  RadioStation::OnUserDataUpdated.Unsubscribe(this, &AccountInfoViewer::OnUserData);
+  StopRoutine("UpdateByTime");
+}
+
+void AccountInfoViewer::OnUserData(const Ref<UserInfo>& player) {
+  if (user && player == user) UpdateUI();
 }
 
 void AccountInfoViewer::UpdateUI() {

@@ -79,10 +79,11 @@ class AccountInfoViewer : public Component {
   void UpdateAbyssCrack();
 
  protected:
-  void OnEnable() override { StartRoutine(UpdateByTime(), "UpdateByTime"); }
-  void OnDisable() override { StopRoutine("UpdateByTime"); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  void OnUserData(const Ref<UserInfo>& player);
   void UpdateBalances();
   Routine UpdateByTime();
 

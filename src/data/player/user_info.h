@@ -56,7 +56,6 @@ struct UserInfo : UserBase {
   Ref<LocalUserInfo> localInfo;   // Only the local player has one.
   Ref<struct NotiData> NotiData;  // Only the local player has one.
   bool reporting = false;         // A report of local progress is in flight.
-  std::function<void(const Ref<UserInfo>&)> UserInfoUpdatedCallback;
 
   // Experience and stamina
   int CurrentExp = 0;  // Within the current level.

@@ -17,10 +17,19 @@ constexpr BelongingList kBelongingLists[] = {
 };
 
 // Fields of UserInfo that the game fills by itself or from other replies.
-constexpr std::string_view kUnstoredFields[] = {
-    "rawData",   "initialized", "mails",       "lastCheckedMail",       "localInfo",
-    "NotiData",  "reporting",   "chatInfos",   "invalidIndexCardInfos", "UserInfoUpdatedCallback",
-    "GuildInfo", "PvPInfo",     "FriendInfos", "dicLastFriendUsedTime"};
+constexpr std::string_view kUnstoredFields[] = {"rawData",
+                                                "initialized",
+                                                "mails",
+                                                "lastCheckedMail",
+                                                "localInfo",
+                                                "NotiData",
+                                                "reporting",
+                                                "chatInfos",
+                                                "invalidIndexCardInfos",
+                                                "GuildInfo",
+                                                "PvPInfo",
+                                                "FriendInfos",
+                                                "dicLastFriendUsedTime"};
 
 // What is stored of a card besides the fields of CardInfoBase; the game derives the rest.
 constexpr std::string_view kStoredCardFields[] = {

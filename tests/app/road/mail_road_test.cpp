@@ -112,6 +112,11 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   };
   EXPECT_EQ(requestsLeft(), requests - 1);
   driver->Wait(1);
+  driver->Back();  // the hub's purse has the chosen diamonds without a restart
+  WaitForHub();
+  driver->WaitFor("cashPill");  // the top bar slides back in
+  driver->Expect("cashPill", Format("{0:#,##0}", Player()->Cash));
+  EXPECT_EQ(Player()->Cash, cash + 60);
 
   Launch();
   WaitForHub();

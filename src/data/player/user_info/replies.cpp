@@ -1,3 +1,4 @@
+#include "core/radio_station.h"
 #include "data/player/player_support.h"
 #include "data/player/pvp_records.h"
 
@@ -142,7 +143,6 @@ void UserInfo::ApplyUserDiff(const Dict& reply) {
     CopySameNameValues(gameUser, this);
     if (const Value cleared = reply.GetOr("GameUserCleared"); !cleared.IsNone()) ClearFields(cleared);
     ApplyLocalData();
-    if (UserInfoUpdatedCallback) UserInfoUpdatedCallback(this);
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(gameUser, membership->Owner);
   }
 
@@ -162,6 +162,8 @@ void UserInfo::ApplyUserDiff(const Dict& reply) {
   if (const Value values = reply.GetOr("GuildUser"); !values.IsNone()) {
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(values, membership);
   }
+  // The purses on screen show what the reply left, whichever screen made the call.
+  if (reply.Contains("GameUser")) RadioStation::UserDataUpdated(this);
 }
 
 void UserInfo::ApplyUpdatedCard(const Ref<CardInfo>& card) {
