@@ -198,3 +198,43 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
 }
 
 }  // namespace
+
+namespace {
+
+// A climb left by the pause menu after two floors is scored as far as it went: the ready screen shows the best score
+// when the battle has gone, and nothing of the reply is left unread.
+TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredAndItsBestShowsOnTheReadyScreen) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("TrialTower");
+  driver->WaitUntil(MenuIsUp, "the tower");
+  if (GuideIsOpen()) ReadTheGuide("TrialTower");
+  Tap("enter");
+  driver->WaitFor("TrialTowerReady/start");
+  driver->Expect("TrialTowerReady/score", "-");
+  Tap("start");
+  while (Battle() == nullptr || Battle()->master == nullptr ||
+         Battle()->master->battleStatus->DungeonInfo->currentStage < 2) {
+    PlayBattle(BestCombinationBot, 1);
+    ASSERT_FALSE(Battle()->master->battleStatus->IsOver) << "two floors are climbed before the end";
+  }
+  driver->Wait(1);
+  Shot("tower-buffs");
+  TapOnceStill("quitBtn");
+  Tap("ExitOptionPopup/quit");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil(
+      [] { return !Battle() && Scenes::Find<TrialTowerReady>() && Scenes::Find<TrialTowerReady>()->IsActive(); },
+      "the ready screen again");
+  const Ref<TrialTowerRankRecord> record = Player()->LastTrialTowerSeasonRecord;
+  ASSERT_TRUE(record);
+  EXPECT_GT(record->HighestScore, 0) << "two floors count";
+  driver->Expect("TrialTowerReady/score", ToText(record->HighestScore));
+  Shot("tower-left");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+}  // namespace

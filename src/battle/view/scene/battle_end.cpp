@@ -17,6 +17,7 @@
 #include "platform/scene/main_queue.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 
 namespace {
@@ -77,6 +78,7 @@ void GameView::SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<i
                                                SendToFather(EPopupMsg::WaitBoxOff, {});
                                                Send(EPopupMsg::OnBattleEndResult, {});
                                                if (judgedAsLoss) {
+                                                 ShowRewardsOfALoss(reply);
                                                  OnBattleEndLose(success, quit, reply);
                                                } else {
                                                  OnBattleEnd(success, reply);
@@ -119,6 +121,12 @@ void GameView::OnBattleEnd(bool success, const Dict& data) {
 }
 
 void GameView::OnBattleEndLose(bool, bool, const Dict&) { AppServices::Get().ClearBattleProgress(); }
+
+void GameView::ShowRewardsOfALoss(Dict& reply) {
+  const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();
+  reply.Remove("Rewards");
+  if (!rewards.Empty()) Engine::Current().Host().StartRoutine(ClientUtil::ShowRewardPopup(father, rewards));
+}
 
 void GameView::Quit() {
   CloseChildScreens();

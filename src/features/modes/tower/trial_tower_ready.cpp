@@ -198,6 +198,12 @@ bool TrialTowerReady::CoveredBy(const std::string& sceneName) {
   return sceneName == "Battle2" || sceneName == "CardBook" || sceneName == "RuneBook";
 }
 
+// A climb left on the way is scored too: its best score shows when the battle has gone.
+void TrialTowerReady::OnUncovered() {
+  UpdateUI();
+  UpdateDebuffUI();
+}
+
 void UIListItemTrialTowerDebuff::Apply(const Ref<MasterTrialTowerDebuff>& grade) {
   UIListItem::Apply(grade);
   if (grade) buffName->SetText(grade->GetName());

@@ -88,6 +88,7 @@ class TrialTowerReady : public ScenePopupController {
 
  protected:
   bool CoveredBy(const std::string& sceneName) override;  // the battle and the books opened from the entry
+  void OnUncovered() override;
 
  private:
   void FadeGradeIcon(Vec3 scale, float fromAlpha, float toAlpha, Ease ease);
