@@ -127,8 +127,8 @@ void PassMenu::OnEnable() {
 // While a raid pass runs its row counts down; when it ends the row and the counts follow.
 Routine PassMenu::UpdateTimer() {
   while (true) {
-    if (user && RaidPassRuns()) {
-      const TimeSpan left = user->CurRaidPassInfo->GetRemainTime();
+    if (const Ref<MasterRaidPass> running = user ? RunningRaidPass() : nullptr) {
+      const TimeSpan left = running->EndDate.ToServerTime() - Util::GetServerTime();
       if (raidPassTimer) raidPassTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
       if (left <= TimeSpan()) {
         UpdateNoti(user);
@@ -212,6 +212,7 @@ Routine PassMenu::CheckChanged() {
       if (pass && pass->EndDate.ToServerTime() > Util::GetServerTime()) {
         reqUpdateSeasonPass = SeasonPassDue(*user, Util::GetServerTime());
       }
+      if (CheckMythQuestProgress()) changed = true;
       if (prevCardCount != user->allCards.Count()) RefreshCardCountQuest(user);
       if (changed) UpdateNoti(user);
       if (reqUpdateSeasonPass) UpdateSeasonPass();
@@ -223,7 +224,8 @@ Routine PassMenu::CheckChanged() {
 void PassMenu::UpdateSeasonPass() {
   if (FrameClock::RealNow() - lastReqSeasonPassTime < kSeasonPassRetrySeconds) return;
   lastReqSeasonPassTime = FrameClock::RealNow();
-  // A refresh that the player did not ask for: it goes on behind the screens, which it does not hold up.
+  // A refresh that the player did not ask for: it goes on behind the screens, and a wait box would take the taps meant
+  // for the screen in use.
   user->CallCloudFunction("ReqUpdateSeasonPass", {}, BindWeak([this](const CloudResult& result) {
                             if (result.failed) return;  // tried again a minute later
                             lastReqSeasonPassTime = std::numeric_limits<double>::lowest();
@@ -259,12 +261,14 @@ void PassMenu::OpenSeasonPass() {
 
 void PassMenu::OpenMythQuest() { DayProgressQuestPopup::Open(user, user->MythQuest, this); }
 
-bool PassMenu::RaidPassRuns() const {
-  const Ref<MasterRaidPass> pass = user && user->CurRaidPassInfo ? user->CurRaidPassInfo->GetMasterRaidPass() : nullptr;
-  if (!pass) return false;
+Ref<MasterRaidPass> PassMenu::RunningRaidPass() {
   const DateTime now = Util::GetServerTime();
-  return pass->BeginDate.ToServerTime() <= now && now < pass->EndDate.ToServerTime();
+  return MasterTable::Instance().MasterRaidPass.Find([&](const Ref<MasterRaidPass>& pass) {
+    return pass && pass->Enabled && pass->BeginDate.ToServerTime() <= now && now < pass->EndDate.ToServerTime();
+  });
 }
+
+bool PassMenu::RaidPassRuns() const { return user && RunningRaidPass(); }
 
 void PassMenu::OpenRaidPass() {
   if (raidPassOpening || raidPassPopup || !RaidPassRuns()) return;  // one at a time
@@ -284,7 +288,7 @@ void PassMenu::OpenRaidPass() {
 
 // What the running raid pass has to take, the repeatable rewards of every boss too.
 int PassMenu::RaidPassRewards() const {
-  if (!RaidPassRuns()) return 0;
+  if (!RaidPassRuns() || !user->CurRaidPassInfo) return 0;
   return user->CurRaidPassInfo->GetRemainRewardCnt(user) + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1);
 }
 
@@ -299,7 +303,7 @@ void PassMenu::UpdateRaidPass() {
   const bool runs = RaidPassRuns() && !RaidIsLocked();
   if (raidPassBtn) raidPassBtn->SetActive(runs);
   if (!runs) return;
-  const Ref<MasterRaidPass> pass = user->CurRaidPassInfo->GetMasterRaidPass();
+  const Ref<MasterRaidPass> pass = RunningRaidPass();
   for (int index = 0; index < raidPassBosses.Count(); ++index) {
     const Handle<RaidPassBossViewer>& boss = raidPassBosses[index];
     if (!boss) continue;
@@ -308,8 +312,10 @@ void PassMenu::UpdateRaidPass() {
     boss->Init(pass->BossID[index]);
     if (index < pass->PassMenuBossPosX.Count()) boss->GetNode()->SetLocalX(pass->PassMenuBossPosX[index]);
   }
-  if (raidPassTimer)
-    raidPassTimer->SetText(ClientUtil::GetRemainTimeStr(user->CurRaidPassInfo->GetRemainTime(), false, true));
+  if (raidPassTimer) {
+    raidPassTimer->SetText(
+        ClientUtil::GetRemainTimeStr(pass->EndDate.ToServerTime() - Util::GetServerTime(), false, true));
+  }
 }
 
 int PassMenu::GrowthPassRewards() const {
@@ -350,22 +356,25 @@ List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& 
   return toasts;
 }
 
-// The server counts the myth trail's quests; a new count from it raises their toasts.
-void PassMenu::CheckMythQuestProgress() {
+// The server counts the myth trail's quests; a new count from it raises their toasts. The counts first seen are
+// the start, and raise none.
+bool PassMenu::CheckMythQuestProgress() {
   const Ref<DayProgressEventInfo> myth = user->MythQuest;
   const Dict now = myth ? myth->Progress : Dict();
   const bool seen = std::exchange(mythProgressSeen, true);
-  if (seen && now == lastMythProgress) return;
+  if (seen && now == lastMythProgress) return false;
   const Dict before = std::exchange(lastMythProgress, now);
-  if (!seen || !myth || !father) return;
-  for (const MythToast& toast : MythQuestToasts(*myth, before)) {
-    father->OnMessage(nullptr, EPopupMsg::MythQuestToast, {Ref<Object>(toast.quest), toast.before, toast.after});
+  if (!seen || !myth || myth->Done) return false;
+  if (father) {
+    for (const MythToast& toast : MythQuestToasts(*myth, before)) {
+      father->OnMessage(nullptr, EPopupMsg::MythQuestToast, {Ref<Object>(toast.quest), toast.before, toast.after});
+    }
   }
+  return true;
 }
 
 void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
-  CheckMythQuestProgress();
   seasonPassViewer->Apply(user);
   if (mythQuestBtn) {
     const Ref<DayProgressEventInfo>& myth = user->MythQuest;

@@ -11,6 +11,7 @@ class RaidPassBossViewer;
 class RaidPassMenu;
 struct DayProgressEventInfo;
 struct MasterDayProgressQuest;
+struct MasterRaidPass;
 struct MasterQuest;
 struct MasterSeasonPass;
 struct SeasonPassQuestInfo;
@@ -107,13 +108,15 @@ class PassMenu : public SlidePanelMenu {
   void UpdateSeasonPass();
 
   static constexpr double kSeasonPassRetrySeconds = 60;
+  // The first open raid pass of the table whose dates hold now.
+  static Ref<MasterRaidPass> RunningRaidPass();
 
  private:
   void OnCreate() override;
   void OnEnable() override;
   Routine CheckChanged();
-  Routine UpdateTimer();  // the raid pass's time left, each second
-  void CheckMythQuestProgress();
+  Routine UpdateTimer();          // the raid pass's time left, each second
+  bool CheckMythQuestProgress();  // whether the counts changed
   bool RaidPassRuns() const;
   int RaidPassRewards() const;
   int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open

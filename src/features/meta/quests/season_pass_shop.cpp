@@ -2,6 +2,7 @@
 
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
 #include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/master_card.h"
@@ -121,10 +122,16 @@ void UIListItem_SeasonPassShopLine::ShowCardInfos() {
   const Ref<UserInfo> player = userInfo;
   const List<Ref<CardInfo>> cards = cardInfos;
   const Handle<Node> origin = cardPopPos;
+  const int layer = GetNode()->Layer();
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [player, cards, origin, screen](Handle<CardMenu> menu) {
-        if (screen) screen->Send(EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(menu.Lock())});
+      [player, cards, origin, screen, layer](Handle<CardMenu> menu) {
+        if (!screen) return;
+        screen->Send(EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(menu.Lock())});
+        // Over the shop that lists the line, in its layer.
+        ClientUtil::SetLayerRecursive(menu, layer, true);
+        menu->SetSort(screen->maxSortOrder + 50);
+        menu->SetDepth(screen->maxDepth + 1);
         menu->Open(player, cards, origin, std::make_shared<Dict>(), {}, 0.01f);
       },
       screen);

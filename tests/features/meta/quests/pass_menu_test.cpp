@@ -172,14 +172,18 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   menu->UpdateUserInfo(user);
   EXPECT_TRUE(menu->raidPassBtn->IsActive());
 
-  // The raid pass's row goes by itself when the pass ends while the menu is up.
+  // The row follows the pass that the table runs: the next one as soon as the player's ends, and none after the last.
   Util::SetServerTime(raid->EndDate.ToServerTime().AddSeconds(1));
   engine->StepFor(1.5f);
-  EXPECT_FALSE(menu->raidPassBtn->IsActive()) << "the pass has ended";
+  EXPECT_TRUE(menu->raidPassBtn->IsActive()) << "the next pass runs";
+  EXPECT_EQ(PassMenu::RunningRaidPass()->BeginDate, raid->EndDate);
+  Util::SetServerTime(MasterTable::Instance().MasterRaidPass.Last()->EndDate.ToServerTime().AddSeconds(1));
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(menu->raidPassBtn->IsActive()) << "the last pass has ended";
   Util::ResetServerClock();
 
   // Without a raid pass, or without a card that has a growth pass, the rows hide.
-  user->CurRaidPassInfo->MasterPassID = -1;
+  for (const Ref<MasterRaidPass>& pass : MasterTable::Instance().MasterRaidPass) pass->Enabled = false;
   user->allCards.RemoveAll([&](const Ref<CardInfo>& card) {
     return MasterTable::Instance().MasterCardGrowthPass.Any(
         [&](const Ref<MasterCardGrowthPass>& pass) { return pass && pass->TargetCardID == card->MasterCardID; });
@@ -193,6 +197,7 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   }
   menu->UpdateGrid();
   EXPECT_TRUE(menu->empty->IsActive()) << "no entry shows";
+  for (const Ref<MasterRaidPass>& pass : MasterTable::Instance().MasterRaidPass) pass->Enabled = true;
 }
 
 // The season pass turns over once its week's points or an errand are past their time: the menu asks the server, once a
