@@ -17,6 +17,7 @@
 #include "platform/scene/clock.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/runes/rune_board.h"
@@ -281,14 +282,17 @@ void UIListItemDragRune::OnClick() {
   if (const auto owner = GetInParents<IRuneRowOwner>()) owner->OnInvenItemClicked(this);
 }
 
-// The stone leaves the list upward; any other drag is the list's. A rune that may not go says why.
+// The stone leaves the list upward; any other drag is the list's. A rune that may not go says why, when the finger
+// went its way: upward out of a list, or anywhere outside one.
 bool UIListItemDragRune::TakesDrag(Vec2 direction) {
   taken_ = false;
   if (!data || disabled_) return false;
   if (IsDraggable()) return taken_ = MostlyUpward(direction, 0.66f);
-  if (MostlyUpward(direction, 0.25f) && !dragLock && listener) {
+  const bool inList = GetInParents<ScrollView>() != nullptr;
+  const Handle<ScenePopupController> screen = GetInParents<ScenePopupController>();
+  if ((!inList || MostlyUpward(direction, 0.25f)) && !dragLock && screen) {
     const std::string reason = WhyNotDraggable();
-    if (!reason.empty()) listener->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 150});
+    if (!reason.empty()) screen->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 150});
   }
   return false;
 }

@@ -82,6 +82,28 @@ TEST_F(ScreenTest, ASlotDrawsTheDraggedStoneOntoItselfAndTakesTheRune) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A rune that may not leave its row says why when the finger goes its way: upward out of a list, and any way where no
+// list would take the gesture for a scroll.
+TEST_F(ScreenTest, ARuneThatMayNotGoSaysWhyWhenTheFingerLeavesItsWay) {
+  Owned(user, "learning", kLearning);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& each) { return each->data && each->data->objectId == "learning"; });
+  ASSERT_TRUE(row);
+  const std::string why = ClientUtil::GetLocalStr("ERR_EXP_RUNE");
+  const auto told = [&](Vec2 direction) {
+    hub->toasts.Clear();
+    EXPECT_FALSE(row->TakesDrag(direction));
+    Settle();
+    return hub->toasts.Contains(why);
+  };
+  EXPECT_FALSE(told({1, 0})) << "sideways in the list is a scroll";
+  EXPECT_TRUE(told({0.2f, 1}));
+  row->GetNode()->SetParent(menu->GetNode(), Keep::WorldPose);
+  EXPECT_TRUE(told({1, 0})) << "outside a list";
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // A rune that the server no longer holds (sold on another device) cannot be saved on the board: the player reads why,
 // and the screen and its edit stay so that it can be mended.
 TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
