@@ -16,6 +16,7 @@
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
@@ -249,6 +250,7 @@ void RuneComposeArea::FillCandidates(const Ref<MasterRuneCompose>& row, double l
   for (int i = 0; i < rows.Count() && i < odds.Count(); ++i) {
     rows[i]->chance->SetText(Format("{0:0.###%}", odds[i].chance));
   }
+  runeChanceScrollView->ResetPosition();  // back to the first candidate
 }
 
 void RuneComposeArea::Gold_Plus() {

@@ -12,6 +12,7 @@ class Count;
 class Label;
 class RuneImg;
 class RuneInfoViewer;
+class ScrollView;
 class Tweener;
 struct MasterRuneCompose;
 struct RuneInfo;
@@ -39,6 +40,7 @@ class RuneComposeArea : public RuneDropArea {
  public:
   Handle<UIList> targetRuneList;
   Handle<UIList> runeChanceList;
+  Handle<ScrollView> runeChanceScrollView;
   List<Handle<Node>> moreRuneGroup;
   List<Handle<Node>> completeGroup;
   Handle<Label> btnText;

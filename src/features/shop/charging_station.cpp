@@ -16,6 +16,7 @@
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -27,6 +28,18 @@ bool IsRefill(const MasterChargeProduct& product) {
 int RefillPrice(const UserInfo& user) {
   const int missing = user.CurMaxStamina() - user.CurStamina();
   return static_cast<int>(std::ceil(MasterTable::Const()->StaminaPerCash * static_cast<float>(missing)));
+}
+
+// A question of a row stands over the station, in the row's layer.
+void AskOverStation(const std::string& question, const Handle<ChargingStationPopup>& station, int layer, Callback yes) {
+  ClientUtil::LoadScene<YesNoPopupBox>(
+      "YesNoPopupBox",
+      [question, station, layer, yes](Handle<YesNoPopupBox> box) {
+        box->ApplySceneSortAndDepth("Top", station ? station->maxSortOrder + 10 : ScenePopupController::kUnchanged,
+                                    station ? station->maxDepth + 10 : ScenePopupController::kUnchanged, layer);
+        box->Apply(question, yes, {});
+      },
+      station);
 }
 
 int Discounted(int price, double discount) {
@@ -184,12 +197,12 @@ void ChargingStationItem::OnChargeClicked() {
     const int largest = realPrice > 0 ? static_cast<int>(std::floor(static_cast<float>(held) / realPrice)) : 99;
     const std::string currency = mcp->CurrencyType;
     const std::string label = ProductLabel();
-    const auto onBuy = BindWeak([this, station, realPrice, currency, label](int buyCount) {
-      const std::string question = FormatLocal(
-          "MULTI_BUY_CONFIRM", Format("{0:#,##0} {1}", realPrice * buyCount, ClientUtil::GetLocalStr(currency)), label,
-          buyCount);
-      ClientUtil::ShowYesNoPopupBox(question, station, BindWeak(&ChargingStationItem::MultiCharge, buyCount), {}, 1,
-                                    TextAlignment::Automatic, "Top");
+    const int layer = GetNode()->Layer();
+    const auto onBuy = BindWeak([this, station, realPrice, currency, label, layer](int buyCount) {
+      const std::string question =
+          FormatLocal("MULTI_BUY_CONFIRM", Format("{0} {1}", realPrice * buyCount, ClientUtil::GetLocalStr(currency)),
+                      label, buyCount);
+      AskOverStation(question, station, layer, BindWeak(&ChargingStationItem::MultiCharge, buyCount));
     });
     const std::string name = mcp->GetName();
     ClientUtil::LoadScene<ReqBuyItemPopup>(
@@ -207,8 +220,8 @@ void ChargingStationItem::OnChargeClicked() {
                               .depth = station->maxDepth + 10,
                               .layer = GetNode()->Layer()};
   if (!user->OnUsing(mcp->CurrencyType, realPrice, prompt)) return;
-  ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", ProductLabel()), station,
-                                BindWeak(&ChargingStationItem::Charge), {}, 1, TextAlignment::Automatic, "Top");
+  AskOverStation(FormatLocal("BUY_CONFIRM", ProductLabel()), station, GetNode()->Layer(),
+                 BindWeak(&ChargingStationItem::Charge));
 }
 
 void ChargingStationItem::Charge() { MultiCharge(0); }

@@ -373,7 +373,7 @@ Routine ShopPage_ChargingStation::UpdateTimer() {
 }
 
 void ShopPage_ChargingStation::OpenChargingStation(const std::string& kind) {
-  const std::string scene = kind == "Stamina" ? "StaminaChargingStation" : "ChargingStationPopup";
   ClientUtil::LoadScene<ChargingStationPopup>(
-      scene, [kind, player = user](Handle<ChargingStationPopup> station) { station->Apply(kind, player); }, listener);
+      "ChargingStationPopup",
+      [kind, player = user](Handle<ChargingStationPopup> station) { station->Apply(kind, player); }, listener);
 }

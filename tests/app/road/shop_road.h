@@ -64,7 +64,7 @@ class ShopRoad : public ModeRoad {
   void OpenTheStaminaStation() {
     OpenShopAt("ChargingStation");
     Tap("chargeStamina");
-    driver->WaitFor("StaminaChargingStation/staminaAdChargeBtn/adCharge");
+    driver->WaitFor("ChargingStationPopup/staminaAdChargeBtn/adCharge");
     driver->Wait(0.5f);
   }
 

@@ -141,7 +141,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   const std::string untilTomorrow = Scenes::Find<ChargingStationPopup>()->staminaAdChargeBtn->timer->GetText();
   EXPECT_NE(untilTomorrow.find(':'), std::string::npos) << untilTomorrow;
   Shot("stamina-ad-used-up");
-  Tap("StaminaChargingStation/close");
+  Tap("ChargingStationPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
   Tap("ShopMenu/back");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
@@ -157,7 +157,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   openTheStaminaStation();
   driver->Expect("staminaAdChargeBtn/count", "3 / 3");
   EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/runoutAdRechargeRoot"));
-  Tap("StaminaChargingStation/close");
+  Tap("ChargingStationPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
   Tap("ShopMenu/back");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");

@@ -17,9 +17,8 @@ std::string TooltipOf(const EquipmentInfo& item) {
   const Ref<MasterEquipment> master = item.GetMasterEquip();
   std::string text = Format("[{0}]{1}({2})[-]\n{3} : {4}\n{5}", master->GetTierColorHTML(), master->GetName(),
                             master->GetTierName(), GetLocalStr("CODE_LEVEL"), item.Level, GetLocalStr(item.GetDesc()));
-  const auto abilities = item.GetAdditionalAbility();
-  if (!abilities.Empty()) text += "\n";
-  for (const auto& ability : abilities) text += "\n" + ability->GetDesc();
+  if (item.AdditionalAbility.Any([](int id) { return id >= 0; })) text += "\n";
+  for (const auto& ability : item.GetAdditionalAbility()) text += "\n" + ability->GetDesc();
   return text;
 }
 
