@@ -41,7 +41,7 @@ void UIList_CardSummonResultBar::Show() {
   Tween::Scale(ActiveRoot, 1, 0.2f).Eased(Ease::OutBack);
 }
 
-void UIList_CardSummonResultBar::SetRewardValue(int pieces) { rewardValue->SetText(Format("x{0}", pieces)); }
+void UIList_CardSummonResultBar::SetRewardValue(int pieces) { rewardValue->SetText(Format("{0}", pieces)); }
 
 void CardGachaGetListView::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type) {
   user = player;
