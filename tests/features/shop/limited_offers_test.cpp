@@ -5,15 +5,19 @@
 #include "data/master/record_helpers.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/period_shop_rows.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_menu.h"
 #include "features/shop/shop_pages.h"
 #include "features/shop/step_up_shop.h"
 #include "features/shop/time_limit_shop.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -231,6 +235,64 @@ TEST_F(ScreenTest, TheDailyBadgeShowsWhileAFreeDailyPackageIsLeft) {
   stamina->MarketPriceWon = 0;
   EXPECT_TRUE(ShopPage_Daily::IsShowNoti(user)) << "free without a store product";
   stamina->MarketPriceWon = storePrice;
+}
+
+}  // namespace
+
+namespace {
+
+// A daily package on its own: the free gift says so, with the membership's icon and a badge until it is taken, and then
+// leaves; a package of gold is no gift. A weekly package packs the rewards that show into its first boxes.
+TEST_F(ScreenTest, ADailyOrWeeklyPackageOnItsOwnShowsWhileItSellsAndItsGiftUntilTaken) {
+  const auto daily = Show<DailyShopItem>(R"(
+    <Widget component="DailyShopItem" size="300 120">
+      <Button id="btn" size="100 40"/> <Node id="soldOutObj" active="false"/> <Label id="title"/> <Label id="price"/>
+      <Row id="priceTable"><Sprite id="freeIcon" size="20"/></Row> <Node id="notiRoot" active="false"/>
+      <RewardIcon id="itemBoxes"/> <RewardIcon id="itemBoxes"/>
+    </Widget>)");
+  daily->Init(hub);
+  daily->Apply(user);
+  Settle();
+  const std::string free = ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE");
+  EXPECT_TRUE(daily->IsActive());
+  EXPECT_TRUE(daily->btn->IsInteractable());
+  EXPECT_EQ(daily->price->GetText(), free) << "whatever the store answers";
+  EXPECT_TRUE(daily->freeIcon->IsActive());
+  EXPECT_TRUE(daily->notiRoot->IsActive());
+  EXPECT_EQ(daily->title->GetText(), daily->info->GetName());
+  EXPECT_EQ(daily->itemBoxes[1]->IsActive(), daily->info->Rewards.Count() > 1);
+
+  const auto taken = New<PackagePurchaseCooltime>();
+  taken->ShopItemID = daily->info->ID;
+  taken->Date = ServerDateTime::FromServerTime(Util::GetServerTime().Date().AddDays(1));
+  user->DailyShopHistory.Add(taken);
+  daily->Apply(user);
+  EXPECT_FALSE(daily->btn->IsInteractable());
+  EXPECT_TRUE(daily->soldOutObj->IsActive());
+  EXPECT_FALSE(daily->notiRoot->IsActive());
+  EXPECT_FALSE(daily->IsActive()) << "sold out for the day";
+
+  daily->id = 1;  // stamina for gold
+  daily->Apply(user);
+  EXPECT_TRUE(daily->IsActive());
+  EXPECT_FALSE(daily->freeIcon->IsActive());
+  EXPECT_FALSE(daily->notiRoot->IsActive());
+
+  const auto weekly = Show<WeeklyShopItem>(R"(
+    <Widget component="WeeklyShopItem" size="300 120">
+      <Button id="btn" size="100 40"/> <Node id="soldOutObj" active="false"/> <Label id="price"/>
+      <Grid id="grid" cell="60 60"><RewardIcon/><RewardIcon/><RewardIcon/><RewardIcon/></Grid>
+    </Widget>)");
+  weekly->id = 1;  // three rewards
+  weekly->Init(hub);
+  ASSERT_EQ(weekly->itemBoxes.Count(), 4);
+  MasterTable::Instance().WeeklyShop[1]->Rewards[0]->Hidden = true;
+  weekly->Apply(user);
+  MasterTable::Instance().WeeklyShop[1]->Rewards[0]->Hidden = false;
+  List<bool> shown;
+  for (const auto& box : weekly->itemBoxes) shown.Add(box->IsActive());
+  EXPECT_EQ(shown, (List<bool>{true, true, false, false})) << "the hidden first reward leaves no gap";
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 }  // namespace
