@@ -6,6 +6,7 @@
 #include "app/world_map/world_map.h"
 #include "data/player/battle_setting.h"
 #include "features/meta/events/event_buttons.h"
+#include "features/modes/arena/enter_arena_popup.h"
 #include "features/shop/banners.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -300,7 +301,11 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     // too.
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
       token->GetNode()->SetActive(true);
-      if (const Handle<Node> title = token->GetNode()->Find("title")) title->SetActive(true);
+      if (const Handle<Node> title = token->GetNode()->Find("title")) {
+        title->SetActive(true);
+        // The arena's token is the legend arena's while the player holds a ticket: its longest name.
+        if (token.As<ArenaToken>()) title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
+      }
       if (const Handle<Label> timer =
               token->GetNode()->Find("timer") ? token->GetNode()->Find("timer")->Get<Label>() : Handle<Label>()) {
         timer->SetActive(true);

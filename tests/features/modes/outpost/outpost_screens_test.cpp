@@ -144,6 +144,7 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   const Handle<OutpostReady> ready = OpenReady(0);
   driver->Tap("start");
   EXPECT_EQ(hub->toasts.Last(), "Choose a helper first");
+  Shot("outpost-choose-helper");
   driver->Tap("helper#1");  // playing alone
   driver->Tap("start");
   driver->WaitUntil([&] { return bool(ready->startedBattle); }, "the battle");
