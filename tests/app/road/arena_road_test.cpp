@@ -53,6 +53,12 @@ class ArenaRoad : public ModeRoad {
     }
     driver->WaitUntil([] { return !Battle()->master->battleStatus->currentPopupBox; }, "the drafts to end");
     driver->Wait(2);  // the picks fly into the deck
+    if (pictures) Shot("arena-battle");
+    // The drafted cards lie on the deck pile at its size, not at the size of the place where they waited.
+    for (const auto& [id, card] : Battle()->cardMap) {
+      if (card && card->GetNode()->Parent() == Battle()->deckPos)
+        EXPECT_NEAR(card->GetNode()->LocalScale().x, 1, 1e-3f) << id;
+    }
   }
 };
 

@@ -256,6 +256,8 @@ Routine GameView::InsertToDeck() {
         const Handle<Spring> spring = card->GetNode()->Get<Spring>();
         const Vec3 place = spring ? spring->target : card->GetNode()->LocalPosition();
         MoveCard(card, deckPos, place, card->panelDepth(), 10);
+        // The deck pile is drawn smaller than the insertion point: the card takes the pile's size, not its own.
+        Tween::Scale(card, 1, 0.1f);
       }
     }
     HideLeaderMark(card);
