@@ -136,7 +136,7 @@ void ChargingStationItem::Apply(const Ref<MasterChargeProduct>& product, const H
   user = player;
   eventInfo = event;
   title->SetText(product->GetName());
-  price->SetText(Format("{0:#,##0}", product->CurrencyValue));
+  price->SetText(Format("{0}", product->CurrencyValue));
   const bool refill = IsRefill(*product);
   const bool full = user->CurStamina() >= user->CurMaxStamina();
   if (disableBuying) disableBuying->SetActive(refill && full);
@@ -144,15 +144,15 @@ void ChargingStationItem::Apply(const Ref<MasterChargeProduct>& product, const H
   currencyIcon->SetActive(true);
   disableDesc->SetText({});
   if (refill && !full) {
-    price->SetText(Format("{0:#,##0}", RefillPrice(*user)));
-    productValue->SetText(Format("{0:#,##0}", user->CurMaxStamina() - user->CurStamina()));
+    price->SetText(Format("{0}", RefillPrice(*user)));
+    productValue->SetText(Format("{0}", user->CurMaxStamina() - user->CurStamina()));
   } else if (refill) {
     price->SetText({});
     productValue->SetText({});
     currencyIcon->SetActive(false);
     disableDesc->SetText(ClientUtil::GetLocalStr("STAMINA_FULL"));
   } else {
-    productValue->SetText(Format("{0:#,##0}", product->ProductValue));
+    productValue->SetText(Format("{0}", product->ProductValue));
   }
   if (currencyIcon->IsActive()) currencyIcon->SetSprite(product->CurrencyType);
   productIcon->SetSprite(product->Img);
@@ -162,7 +162,7 @@ void ChargingStationItem::Apply(const Ref<MasterChargeProduct>& product, const H
   eventPrice->SetActive(sale);
   saleArrow->SetActive(sale);
   if (sale) {
-    eventPrice->SetText(Format("{0:#,##0}", Discounted(product->CurrencyValue, event->Param2)));
+    eventPrice->SetText(Format("{0}", Discounted(product->CurrencyValue, event->Param2)));
     eventRatio->SetText(FormatLocal("LABEL_DISCOUNT_RATE", event->Param2));
   }
   priceTable->Reposition();
