@@ -186,7 +186,7 @@ void EquipmentUpgradePopup::UpdatePreview() {
   const int levels = previewEquipData->Level - oriEquipData->Level;
   enchantReqText->SetText(
       Format("{0}/{1}", userInfo->GetScrollCnt(masterData->EquipType), oriEquipData->GetEnchantScroll(levels)));
-  enchantPriceText->SetText(Format("{0:#,##0}", oriEquipData->GetEnchantPrice(levels)));
+  enchantPriceText->SetText(Format("{0}", oriEquipData->GetEnchantPrice(levels)));
 }
 
 void EquipmentUpgradePopup::ReqUpgrade() {
@@ -207,8 +207,9 @@ Routine EquipmentUpgradePopup::UpgradeEnd() {
   btnBlocker->SetActive(true);
   canClose = false;
   if (upgradeEff) {
-    upgradeEff->SetActive(true);
-    upgradeEff->Play();
+    const Handle<ParticleSystem> burst = Instantiate(upgradeEff, upgradeEff->GetNode()->Parent());
+    burst->GetNode()->SetActive(true);
+    burst->Play();
   }
   co_await RealSeconds(0.5f);
   Send(EPopupMsg::NewUserInfoReceived);
