@@ -8,19 +8,21 @@
 #include "features/equipment/equipment_screens.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/stacking_request.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 
 using ClientUtil::GetLocalStr;
 
 void UIListItemEquipBook::Apply(const Ref<MasterEquipment>& row) {
   UIListItem::Apply(row);
-  maxLevel->SetText(FormatLocal("CODE_LV", row->MaxLevel));
+  maxLevel->SetText(Format("{0}", row->MaxLevel));
   equipName->SetText(row->GetNameWithTierColor());
   ability->SetText(row->GetAbility(row->MaxLevel, 1));
   equipType->SetText(GetLocalStr(Format("EQUIPTYPE_{0}", row->EquipType)));
   tierBG->SetSprite(row->GetTierSpriteName());
   ClientUtil::SetTexture(equipImg, "MasteryAtlas", row->Img);
   forSearchName = Util::ToForSearchString(row->GetName());
+  blocker->SetActive(false);
   GetNode()->SetName(Format("BookEquip{0}", row->ID));
 }
 
@@ -41,6 +43,7 @@ List<Ref<MasterEquipment>> EquipBook::GetSortedEquips(const List<Ref<MasterEquip
 void EquipBook::Fill(const List<Ref<MasterEquipment>>& rows, const Ref<UserInfo>& rowUser) {
   bookList->Apply(GetSortedEquips(rows), rowUser, this);
   allItems = bookList->GetAllItems<UIListItemEquipBook>();
+  filled = true;
   comparePopup->GetNode()->SetActive(false);
 }
 
@@ -48,7 +51,7 @@ void EquipBook::Apply(const Ref<UserInfo>& player) {
   user = player;
   Fill(MasterTable::Instance().MasterEquipment, user);
   title->SetText(GetLocalStr("LABEL_EQUIP_BOOK"));
-  totalCount->SetText(FormatLocal("LABEL_EQUIP_BOOK_TOTAL", allItems.Count()));
+  totalCount->SetText(Format("{0}", allItems.Count()));
   UpdateUserInfo(user);
   OnChangeFilter();
 }
@@ -76,15 +79,12 @@ void EquipBook::UpdateUserInfo(const Ref<UserInfo>& player) {
     item->SetKnown(isKnown);
     known += isKnown ? 1 : 0;
   }
-  knownCount->SetText(FormatLocal("LABEL_EQUIP_BOOK_KNOWN", known));
+  knownCount->SetText(Format("{0}", known));
 }
 
 void EquipBook::OnChangeFilter() {
   HideCompareEquip();
-  if (allItems.Empty()) {
-    empty->SetActive(true);
-    return;
-  }
+  if (!filled) return;
   const int tier = tierFilter->GetSelectedIndex();
   const int type = typeFilter->GetSelectedIndex();
   const int set = setFilter->GetSelectedIndex();
@@ -118,6 +118,11 @@ void EquipBook::ShowCompareEquip(const Handle<UIListItemEquipBook>& target) {
 }
 
 void EquipBook::HideCompareEquip() { comparePopup->GetNode()->SetActive(false); }
+
+void EquipBook::Open(const PopupListener& listener) {
+  ScenePopupController::Open(listener);
+  Request(New<CameraBlurRequest>(true));
+}
 
 void EquipBook::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);

@@ -474,6 +474,7 @@ class EquipBook : public ScenePopupController {
   List<Handle<UIListItemEquipBook>> allItems;
   Ref<UserInfo> user;
   Handle<UIListItemEquipBook> lastCompareTarget;  // [optional]
+  bool filled = false;                            // [no-reflect] the filters wait for the first fill
 
   void Apply(const Ref<UserInfo>& player);
   void Apply(const Ref<UserInfo>& player, const List<Ref<MasterEquipment>>& mqs);
@@ -483,6 +484,7 @@ class EquipBook : public ScenePopupController {
   void OnSearchTextChanged() { OnChangeFilter(); }
   void ShowCompareEquip(const Handle<UIListItemEquipBook>& target);
   void HideCompareEquip();
+  void Open(const PopupListener& listener) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  private:

@@ -310,6 +310,32 @@ TEST_F(ScreenTest, ThePiecesEnchantCostsShowAtEveryLevelAndTheButtonOnlyWhenPaid
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// The book stands in for the equipment screen and its stats while it is open, and a composed piece being revealed
+// keeps the hub's back button off the screen.
+TEST_F(ScreenTest, TheEquipmentScreenHidesBehindItsBookAndGivesUpTheBackButtonToAComposition) {
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  hub->heard.Clear();
+  menu->ShowEquipBook();
+  Settle();
+  ASSERT_TRUE(Top<EquipBook>());
+  EXPECT_FALSE(menu->GetNode()->IsActive());
+  EXPECT_TRUE(hub->heard.Contains("TopBarUserStat EquipMenu Hide"));
+  Top<EquipBook>()->Close();
+  Settle();
+  EXPECT_TRUE(menu->GetNode()->IsActive());
+  EXPECT_TRUE(hub->heard.Contains("TopBarUserStat EquipMenu Show"));
+
+  ClientUtil::LoadScene<EquipComposeResultPopup>("EquipComposeResultPopup", {}, menu);
+  Settle();
+  EXPECT_TRUE(menu->HaveOwnClose());
+  Top<EquipComposeResultPopup>()->Close();
+  Settle();
+  EXPECT_FALSE(menu->HaveOwnClose());
+  menu->Close();
+  Settle();
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // The set filter keeps only the pieces of that set, across tiers and kinds; every piece without a set goes.
 TEST_F(ScreenTest, TheBooksSetFilterKeepsOnlyThatSetsPieces) {
   const auto book = Open<EquipBook>("EquipBook", [&](auto screen) { screen->Apply(user); });
