@@ -241,7 +241,7 @@ TEST_F(ScreenTest, ASynthesisResultListsThePiecesGainedAndClosesByItsOwnButton) 
       "GachaGetListView", [&](Handle<CardGachaGetListView> list) { list->ShowSynthesisResult(results); });
   engine->StepFor(2);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(driver->IsVisible(Format("\"x{0}\"", 10 * (i + 1)))) << i;
+    EXPECT_TRUE(driver->IsVisible(Format("\"{0}\"", 10 * (i + 1)))) << i;
   }
   EXPECT_FALSE(view->closeGroup->IsActive()) << "no summon to repeat";
   driver->Tap("closeSynthesis");
