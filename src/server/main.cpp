@@ -62,6 +62,29 @@ void ConnectRooms(ServiceOptions& options, std::optional<RoomServer>& rooms, Liv
   };
 }
 
+// The rooms listen where they did before the server last stopped, when that port is free: a game in the middle of a
+// match takes its seat back at the address it knows, in the room made again from what the match kept.
+void StartRooms(std::optional<RoomServer>& rooms, RoomTickets& tickets, const std::string& dataFolder) {
+  const std::string portFile = dataFolder + "/room_port";
+  const std::optional<std::string> kept = File::TryRead(portFile);
+  const int port = kept ? Text::TryParseInt(Text::Trim(*kept)).value_or(0) : 0;
+  if (port > 0 && port < 65536) {
+    try {
+      rooms.emplace(tickets, port);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "vorendal-server: the rooms' port %d of before is taken: %s\n", port, error.what());
+    }
+  }
+  if (!rooms) rooms.emplace(tickets);
+  const std::string address = rooms->Address();
+  try {
+    if (!File::IsFolder(dataFolder)) File::MakeFolder(dataFolder);
+    File::WriteAtomic(portFile, address.substr(address.rfind(':') + 1));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "vorendal-server: the rooms' port is not kept: %s\n", error.what());
+  }
+}
+
 void ConnectListener(ServiceOptions& options, HttpListener& listener) {
   // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
   options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
@@ -115,7 +138,7 @@ int main(int argc, char** argv) {
     // The live rooms run beside the backend, on threads of their own, and end before it.
     RoomTickets tickets;
     std::optional<RoomServer> rooms;
-    rooms.emplace(tickets);
+    StartRooms(rooms, tickets, options.dataFolder);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
     HeardLines heardChat;

@@ -12,6 +12,9 @@ class RoomServer;
 struct LiveRoomTiming {
   int64_t botAfterMs = 8'000;  // a player who waits alone that long is offered a bot
   int64_t botThinkMs = 700;    // before each of the bot's moves
+  // How long each seat of a match that a restarted server made again waits for its player: a little more than the
+  // game's reconnect tries last.
+  int64_t restoredHoldMs = 20'000;
 };
 
 // Who holds a seat in which live match, for a game that starts anew in the middle of one. Any thread.
@@ -27,7 +30,8 @@ class LiveSeats {  // [no-reflect]
 };
 
 // The rooms that the server runs beside its backend: the ranked lobby and its matches, with bots for a player who
-// waits alone. Their work with the store goes to `rooms.toBackend`, which must be set.
+// waits alone. Their work with the store goes to `rooms.toBackend`, which must be set. The matches that a server
+// which stopped was playing go on in rooms made again, with the same ids and sessions.
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing = {}, LiveSeats* seats = nullptr);
 
 // Opens each guild battle as its time comes, whether or not a member comes to it, and at once one whose time passed

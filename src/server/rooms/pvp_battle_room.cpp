@@ -35,8 +35,11 @@ Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
 
 }  // namespace
 
-PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer)
-    : recorder_(std::move(recorder)), seater_(std::move(seater)), dealer_(std::move(dealer)) {
+PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer, Keeper keeper)
+    : recorder_(std::move(recorder)),
+      keeper_(std::move(keeper)),
+      seater_(std::move(seater)),
+      dealer_(std::move(dealer)) {
   state = New<BattleRoomState>();
 }
 
@@ -51,7 +54,9 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
     turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
   const Ref<BattleRoomState> match = Match();
   match->status = "waiting";
-  if (options.Contains("seeds")) {
+  if (options.Contains("restore")) {
+    TakeSeeds(ParseJson(options.GetOr("restore").ToString()).Get("seeds").ToString());
+  } else if (options.Contains("seeds")) {
     TakeSeeds(options.GetOr("seeds").ToString());
   } else {
     const Value players = options.GetOr("players");
@@ -71,6 +76,10 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
   disposeWhenEmpty = false;  // a player may still be on the way; the room ends with the match
   Every(kHeartBeatMs, [this] { Broadcast("HeartBeat", Dict{{"currentTime", Now()}}); });
   Every(std::min<int64_t>(kHeartBeatMs, turnMs_ / 2), [this] { CheckDeadlines(); });
+  if (options.Contains("restore")) {
+    const int64_t holdMs = options.GetOr("holdMs").IsNumber() ? options.GetOr("holdMs").To<int64_t>() : kReconnectMs;
+    return Restore(ParseJson(options.GetOr("restore").ToString()), holdMs);
+  }
   After(kArrivalMs, [this] {
     if (Match()->status != "waiting") return;
     const List<std::string> came = ready_;
@@ -135,6 +144,65 @@ void PvPBattleRoom::Dealt(const Deal& deal) {
   Finish({"", "", true, "PVP_END_NOT_STARTED"});
 }
 
+// The match as it stood when the server stopped: both starts again, then every action that was taken, in order, on
+// fresh engines, so that the list is the one the games hold. Each player's seat waits for their session.
+void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
+  restored_ = true;
+  restoring_ = true;
+  if (const Value turn = record.Get("turnMs"); turn.IsNumber())
+    turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
+  const Ref<BattleRoomState> match = Match();
+  match->joinedAt = Now();
+  for (const auto& [id, player] : match->players) ready_.Add(id);
+  Start();
+  const List<Value>& taken = record.Get("actions").AsList();
+  for (int i = match->userActions.Count(); i < taken.Count() && !over_; ++i) {
+    const List<Value>& wire = taken[i].AsList();
+    const auto action = New<UserAction>(wire[1].ToString(), IntOf(wire[2]), IntOf(wire[3]));
+    action->UserId = wire[0].ToString();
+    action->ExtraBool = FlagOf(wire[4]);
+    action->Param3 = IntOf(wire[5]);
+    if (!Play(action)) {
+      Log::Error("PvP room {0}: the kept match does not play again at action {1}", Id(), i);
+      return Finish({"", "", true, "PVP_END_INTERRUPTED"});
+    }
+  }
+  restoring_ = false;
+  if (over_) return;
+  for (const auto& [id, session] : record.Get("sessions").AsMap()) {
+    if (!match->players.Contains(id)) continue;
+    AwaitSeat(id, session.ToString(), holdMs);
+    match->players[id]->status = "disconnected";
+    if (seater_) seater_(id, Id(), session.ToString(), mod_);
+  }
+  Log::Info("PvP room {0}: the match goes on from action {1}", Id(), match->userActions.Count());
+  Keep();
+}
+
+// What a server that restarts needs of the match, once it is being played: given to the keeper when it changed.
+void PvPBattleRoom::Keep() {
+  if (!keeper_.keep || over_ || restoring_ || !referee_ || Match()->status != "playing") return;
+  Dict sessions;
+  for (const auto& seat : Seats()) {
+    if (!seat->observer && Match()->players.Contains(seat->playerId)) sessions.Set(seat->playerId, seat->sessionId);
+  }
+  List<Value> actions;
+  for (const Ref<UserActionPvp>& taken : Match()->userActions) {
+    actions.Add(
+        List<Value>{taken->UserId, taken->Action, taken->Param1, taken->Param2, taken->ExtraBool, taken->Param3});
+  }
+  std::string record = ToJson(Value(
+      Dict{{"seeds", Match()->seedObjectJson}, {"turnMs", turnMs_}, {"sessions", sessions}, {"actions", actions}}));
+  if (record == kept_) return;
+  kept_ = std::move(record);
+  keeper_.keep(Id(), kept_);
+}
+
+bool PvPBattleRoom::Present(const std::string& playerId) const {
+  return Seats().Any(
+      [&](const auto& seat) { return seat->playerId == playerId && !seat->observer && seat->connected; });
+}
+
 void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   seat.playerId = RequireTicket(options);
   const Ref<BattleRoomState> match = Match();
@@ -150,6 +218,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
   if (seater_ && !over_) seater_(seat.playerId, Id(), seat.sessionId, mod_);
   DealWhenBothCame(seat, options);
+  After(0, [this] { Keep(); });  // the new session, once the seat is the room's
 }
 
 void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
@@ -157,6 +226,7 @@ void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Val
   const Ref<BattleRoomState> match = Match();
   if (type == "UserActions") {
     TakeActions(seat, body);
+    Keep();
   } else if (type == "PvPCommand") {
     const std::string action = body.Get("Action").ToString();
     if (action == "Ready") {
@@ -203,7 +273,9 @@ void PvPBattleRoom::OnLeave(RoomSeat& seat, bool consented) {
     match->players[seat.playerId]->status = "disconnected";
     return;
   }
-  // Quitting, or a lost connection that did not come back: the match is lost.
+  // Quitting, or a lost connection that did not come back: the match is lost. A match that the server stopped counts
+  // for nobody when neither player came back to it.
+  if (restored_ && !Present(OpponentOf(seat.playerId))) return Finish({"", "", true, "PVP_END_INTERRUPTED"});
   if (match->status == "playing" || match->status == "waiting") {
     Finish({OpponentOf(seat.playerId), seat.playerId, true, "PVP_END_LEFT"});
   }
@@ -245,6 +317,7 @@ void PvPBattleRoom::Start() {
     start->UserId = engine->User()->objectId;
     if (!Play(start)) return Finish({"", "", true, "PVP_END_NOT_STARTED"});
   }
+  Keep();
 }
 
 void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
@@ -340,10 +413,12 @@ void PvPBattleRoom::CheckDeadlines() {
     turnHolder_.clear();  // the next turn gets its full time, also when it is the same player's again
     if (!Play(pass)) player->actionTimeLimit = now + turnMs_;  // the engine holds the turn: it waits another round
   }
+  Keep();
 }
 
 void PvPBattleRoom::Finish(PvPVerdict verdict) {
   if (std::exchange(over_, true)) return;
+  if (keeper_.forget) keeper_.forget(Id());
   verdict.mod = mod_;
   const Ref<BattleRoomState> match = Match();
   match->status = "finished";

@@ -51,12 +51,23 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   using Dealer = std::function<void(const std::string& mod, const std::string& first, int firstDeck,
                                     const std::string& second, int secondDeck, std::function<void(Deal)> done)>;
 
-  explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {}, Dealer dealer = {});
+  // Keeps what a match being played needs to be made again by a server that restarts: its seeds, the players'
+  // sessions and the actions taken (a JSON text), whenever they change, and forgets it once the match is over. On the
+  // room's thread.
+  struct Keeper {  // [no-reflect]
+    std::function<void(const std::string& roomId, const std::string& record)> keep;
+    std::function<void(const std::string& roomId)> forget;
+  };
+
+  explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {}, Dealer dealer = {}, Keeper keeper = {});
   ~PvPBattleRoom() override;
 
   // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; or else
   // "players", the ids of both, the first moving first, and "mod", for a match that the dealer deals once both have
-  // joined; "turnMs", the length of a turn when it is not kTurnMs.
+  // joined; "turnMs", the length of a turn when it is not kTurnMs. Or "restore", what a Keeper kept of a match that
+  // a server which stopped was playing, with "holdMs", how long each player's seat then waits for them: the match
+  // goes on from the last action taken; a player who does not come back loses, and when neither does, the match
+  // counts for nobody ("PVP_END_INTERRUPTED").
   void OnCreate(const Dict& options) override;
   void OnJoin(RoomSeat& seat, const Dict& options) override;
   void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override;
@@ -83,8 +94,15 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   bool Play(const Ref<UserAction>& action);
   void CheckDeadlines();
   void Finish(PvPVerdict verdict);
+  void Restore(const Value& record, int64_t holdMs);
+  void Keep();
+  bool Present(const std::string& playerId) const;  // connected to the room now
 
   Recorder recorder_;
+  Keeper keeper_;
+  std::string kept_;        // what the keeper was last given
+  bool restored_ = false;   // made again from what was kept
+  bool restoring_ = false;  // while it plays the kept actions again
   Seater seater_;
   Dealer dealer_;
   List<std::string> dealFor_;    // the players of a match dealt at their joins, in the order of their moves

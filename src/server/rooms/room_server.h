@@ -57,7 +57,10 @@ class Room {  // [no-reflect]
   void Broadcast(const std::string& type, const Value& body = {});
   void Kick(RoomSeat& seat, int code);                  // ends the seat's connection and frees the seat
   void HoldSeat(RoomSeat& seat, int64_t milliseconds);  // in OnLeave: keeps an unconsented leaver's seat that long
-  void Dispose();                                       // ends every connection with 1000
+  // A seat of a player who is not connected, as a lost connection's: their session takes it back within that long,
+  // and after it they have left (OnLeave, consented). For a room made again from what it kept.
+  void AwaitSeat(const std::string& playerId, const std::string& sessionId, int64_t milliseconds);
+  void Dispose();  // ends every connection with 1000
   bool Disposed() const { return disposed_; }
 
   int64_t Now() const;  // ms of the wall clock: what the room tells the players as its clock

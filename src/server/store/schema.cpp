@@ -231,6 +231,12 @@ CREATE TABLE kept_answers (              -- the first answer of a press, for its
 );
 CREATE INDEX kept_answers_by_age ON kept_answers (kept_at);
 )",
+    R"(
+CREATE TABLE live_matches (              -- a live match being played, as its room keeps it, for a server that restarts
+  room_id TEXT PRIMARY KEY,
+  record TEXT NOT NULL                   -- the seeds, the players' sessions and the actions taken, as JSON
+);
+)",
 };
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
 #include "data/master/const_value.h"
+#include "data/master/master_monster.h"
+#include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "server/guild_fixture.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/heard_lines.h"
 #include "server/rooms/live_rooms.h"
+#include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
@@ -19,22 +22,31 @@ namespace {
 // test's thread, as it waits for the listener's.
 class LiveRoomsTest : public GuildTest {
  protected:
-  LiveRoomsTest() : rooms(tickets) {
-    rooms.toBackend = [this](std::function<void()> work) {
+  LiveRoomsTest() {
+    StartRooms();
+    options.roomTickets = &tickets;
+    options.roomAddress = rooms->Address();
+    options.heardChat = &heard;
+    options.guildNews = [this](const std::string& guildId, const std::string& type, const Value& body) {
+      GuildRooms::Tell(*rooms, guildId, type, body);
+    };
+    options.liveSeatOf = [this](const std::string& player) { return seats.Of(player); };
+    Restart();
+    SetGuildTables();
+    DefineLiveRooms(*rooms, *service, timing, &seats);
+    guild = GuildWithMember("Bob", bob);
+    ann = master;
+  }
+
+  // The rooms as the server starts them; what the backend was asked before they stopped is left undone.
+  void StartRooms() {
+    rooms.reset();
+    backlog.clear();
+    rooms.emplace(tickets);
+    rooms->toBackend = [this](std::function<void()> work) {
       std::lock_guard lock(mutex);
       backlog.push_back(std::move(work));
     };
-    options.roomTickets = &tickets;
-    options.roomAddress = rooms.Address();
-    options.heardChat = &heard;
-    options.guildNews = [this](const std::string& guildId, const std::string& type, const Value& body) {
-      GuildRooms::Tell(rooms, guildId, type, body);
-    };
-    Restart();
-    SetGuildTables();
-    DefineLiveRooms(rooms, *service);
-    guild = GuildWithMember("Bob", bob);
-    ann = master;
   }
 
   void RunBacklog() {
@@ -89,9 +101,31 @@ class LiveRoomsTest : public GuildTest {
     return heard.Last().Contains("error") ? heard.Last().Get("error").To<int>() : 0;
   }
 
+  // Where a player stands in an encoded `BattleRoomState`.
+  static constexpr int kStatus = 0, kResult = 2, kActions = 3;
+
+  // A match between Ann, who moves first, and Bob, of their first decks, both seated and started; with short turns,
+  // the room passes them itself, and it waits for that many actions.
+  std::string StartMatch(ScriptedClient& one, ScriptedClient& two, int64_t turnMs = 60'000, int actions = 2) {
+    const auto wave = New<MasterInhibitor>();  // the monsters of a match's first wave, which the seeds carry
+    wave->ID = 1;
+    wave->Monsters = {MasterTable::Instance().MasterMonster.First()->ID};
+    MasterTable::Instance().MasterInhibitor = {wave};
+    const std::string seeds = LiveRooms::SeedsPacket(
+        *service, {LiveRooms::DuelSeed(*service, ann, 0), LiveRooms::DuelSeed(*service, bob, 0)}, "PvP");
+    const std::string roomId = rooms->Create("PvPBattle", {{"seeds", seeds}, {"turnMs", turnMs}});
+    EXPECT_EQ(Join(one, roomId, ann, tickets.Issue(ann), {{"settingIndex", 0}}, "id"), 0);
+    EXPECT_EQ(Join(two, roomId, bob, tickets.Issue(bob), {{"settingIndex", 0}}, "id"), 0);
+    for (ScriptedClient* client : {&one, &two}) client->Send("PvPCommand", Dict{{"Action", "Ready"}});
+    Pump(one, [&](const Value&) { return one.state.AsList()[kActions].AsList().Count() >= actions; });
+    return roomId;
+  }
+
   RoomTickets tickets;
   HeardLines heard;
-  RoomServer rooms;
+  LiveSeats seats;
+  LiveRoomTiming timing{.restoredHoldMs = 1500};
+  std::optional<RoomServer> rooms;
   std::mutex mutex;
   std::deque<std::function<void()>> backlog;
   std::string guild, ann, bob;
@@ -100,7 +134,7 @@ class LiveRoomsTest : public GuildTest {
 TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThem) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);
-  ScriptedClient annChat(rooms.Address()), bobChat(rooms.Address()), bobLobby(rooms.Address());
+  ScriptedClient annChat(rooms->Address()), bobChat(rooms->Address()), bobLobby(rooms->Address());
   ASSERT_EQ(Join(annChat, "ChatRoom", ann, annTicket, {{"channel", "English"}}), 0);
   ASSERT_EQ(Join(bobChat, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), 0);
   ASSERT_EQ(Join(bobLobby, "PvPLobby", bob, bobTicket, {{"settingIndex", 0}}), 0);
@@ -113,7 +147,7 @@ TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThe
   // Every room lets the banned player go, the lobby too, which the player never spoke in.
   for (ScriptedClient* seat : {&bobChat, &bobLobby}) EXPECT_EQ(seat->Closed(3), RoomProtocol::kKicked);
 
-  ScriptedClient again(rooms.Address());
+  ScriptedClient again(rooms->Address());
   EXPECT_EQ(Join(again, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused)
       << "the ticket of before the ban";
   As(bob);
@@ -127,8 +161,8 @@ TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThe
 TEST_F(LiveRoomsTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpensNone) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);
-  ScriptedClient annLobby(rooms.Address()), annRoom(rooms.Address()), bobLobby(rooms.Address()),
-      bobRoom(rooms.Address());
+  ScriptedClient annLobby(rooms->Address()), annRoom(rooms->Address()), bobLobby(rooms->Address()),
+      bobRoom(rooms->Address());
   ASSERT_EQ(Join(annLobby, "GuildLobby", ann, annTicket, {{"guildId", guild}}), 0);
   annLobby.Send("Ready");
   const List<Value> told = Pump(annLobby, [](const Value& frame) { return IsMessage(frame, "RoomInfo"); });
@@ -148,16 +182,16 @@ TEST_F(LiveRoomsTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpen
   annRoom.Send("GuildChat", "members only");
 
   // The ticket that Bob had as a member opens neither the lobby nor the room, and a new one vouches for no guild.
-  ScriptedClient lobbyAgain(rooms.Address()), roomAgain(rooms.Address());
+  ScriptedClient lobbyAgain(rooms->Address()), roomAgain(rooms->Address());
   EXPECT_EQ(Join(lobbyAgain, "GuildLobby", bob, bobTicket, {{"guildId", guild}}), RoomProtocol::kJoinRefused);
   EXPECT_EQ(Join(roomAgain, room, bob, bobTicket, {}, "id"), RoomProtocol::kJoinRefused);
-  ScriptedClient withNew(rooms.Address());
+  ScriptedClient withNew(rooms->Address());
   EXPECT_EQ(Join(withNew, room, bob, TicketOf(bob), {}, "id"), RoomProtocol::kJoinRefused);
 }
 
 // A report keeps the line as the channel said it, not as the reporter quotes it.
 TEST_F(LiveRoomsTest, AReportedLineIsKeptAsTheChannelSaidIt) {
-  ScriptedClient annChat(rooms.Address()), bobChat(rooms.Address());
+  ScriptedClient annChat(rooms->Address()), bobChat(rooms->Address());
   ASSERT_EQ(Join(annChat, "ChatRoom", ann, TicketOf(ann), {{"channel", "English"}}), 0);
   ASSERT_EQ(Join(bobChat, "ChatRoom", bob, TicketOf(bob), {{"channel", "English"}}), 0);
   annChat.Send("ChatMsg", "good game");
@@ -175,6 +209,58 @@ TEST_F(LiveRoomsTest, AReportedLineIsKeptAsTheChannelSaidIt) {
   ASSERT_EQ(kept.Count(), 1);
   EXPECT_EQ(ParseJson(kept[0]["line"].AsText())["Msg"]["Msg"], Value("good game"));
   EXPECT_EQ(ParseJson(kept[0]["context"].AsText())[0]["Msg"]["Msg"], Value("good game"));
+}
+
+// The server stops in the middle of a match: its room is made again from what it kept, under the same id and
+// sessions, and a player who comes back plays on from the last action taken.
+TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBackLosesIt) {
+  auto one = std::make_unique<ScriptedClient>(rooms->Address());
+  auto two = std::make_unique<ScriptedClient>(rooms->Address());
+  timing.restoredHoldMs = 600;
+  const std::string roomId = StartMatch(*one, *two, 250, 4);  // the starts, and a turn of each that ran out
+  ASSERT_EQ(one->state.AsList()[kStatus], Value("playing"));
+  const List<Value> before = one->state.AsList()[kActions].AsList();
+  ASSERT_GE(before.Count(), 4);
+  const std::string annSession = one->sessionId;
+  one.reset();
+  two.reset();
+  StartRooms();
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+
+  // A game started anew asks where its match is, and takes its seat back there.
+  As(ann);
+  const Answer seat = Call("GetPvPBattleAddress");
+  ASSERT_EQ(seat.error, "");
+  EXPECT_EQ(seat.result["roomId"], Value(roomId));
+  EXPECT_EQ(seat.result["sessionId"], Value(annSession));
+  ScriptedClient back(rooms->Address());
+  back.Reconnect(roomId, annSession);
+  ASSERT_FALSE(Pump(back, [](const Value& frame) { return frame.Contains("joined"); }).Empty());
+  EXPECT_EQ(back.state.AsList()[kStatus], Value("playing"));
+  const List<Value> after = back.state.AsList()[kActions].AsList();
+  ASSERT_GE(after.Count(), before.Count());
+  for (int i = 0; i < before.Count(); ++i) EXPECT_EQ(ToJson(after[i]), ToJson(before[i])) << "the list the games hold";
+
+  // Bob never comes back: his seat waits its time, and he loses as one who left.
+  Pump(back, [&](const Value&) { return !back.state.AsList()[kResult].AsText().empty(); }, 5);
+  const Value result = ParseJson(back.state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(ann));
+  EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
+  EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_matches").Empty()) << "a match over is not kept";
+}
+
+TEST_F(LiveRoomsTest, AMatchThatNeitherPlayerComesBackToAfterTheServerStoppedCountsForNobody) {
+  ScriptedClient one(rooms->Address()), two(rooms->Address());
+  const std::string roomId = StartMatch(one, two);
+  StartRooms();
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+  ScriptedClient watcher(rooms->Address());
+  ASSERT_EQ(Join(watcher, roomId, "eve", tickets.Issue("eve"), {}, "id"), 0);
+  Pump(watcher, [&](const Value&) { return !watcher.state.AsList()[kResult].AsText().empty(); }, 5);
+  const Value result = ParseJson(watcher.state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(""));
+  EXPECT_EQ(result["AbnormalFinish"], Value(true));
+  EXPECT_EQ(result["Error"], Value("PVP_END_INTERRUPTED"));
 }
 
 }  // namespace

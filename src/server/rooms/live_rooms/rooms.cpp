@@ -2,6 +2,7 @@
 #include "server/rooms/live_rooms.h"
 
 #include "server/game_service.h"
+#include "server/rooms/kept_matches.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
 #include "server/rooms/room_server.h"
@@ -62,8 +63,16 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
     if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
   const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
+  const auto kept = std::make_shared<KeptMatches>(service.options.dataFolder + "/vorendal.sqlite");
+  const PvPBattleRoom::Keeper keeper{
+      .keep = [kept](const std::string& roomId, const std::string& match) { kept->Keep(roomId, match); },
+      .forget = [kept](const std::string& roomId) { kept->Forget(roomId); }};
   rooms.Define(
-      "PvPBattle", [record, seat, deal] { return std::make_unique<PvPBattleRoom>(record, seat, deal); }, false);
+      "PvPBattle", [record, seat, deal, keeper] { return std::make_unique<PvPBattleRoom>(record, seat, deal, keeper); },
+      false);
+  for (const auto& [roomId, match] : kept->All()) {
+    rooms.Create("PvPBattle", {{"restore", match}, {"holdMs", timing.restoredHoldMs}}, roomId);
+  }
 
   const PvPLobbyRoom::Backend lobby = LiveRooms::LobbyBackend(rooms, service, timing, seats, false);
   const PvPLobbyRoom::Backend arena = LiveRooms::LobbyBackend(rooms, service, timing, seats, true);

@@ -39,6 +39,17 @@ void Room::Kick(RoomSeat& seat, int code) {
 
 void Room::HoldSeat(RoomSeat& seat, int64_t milliseconds) { seat.holdUntil = Now() + milliseconds; }
 
+void Room::AwaitSeat(const std::string& playerId, const std::string& sessionId, int64_t milliseconds) {
+  auto seat = std::make_shared<RoomSeat>();
+  seat->sessionId = sessionId;
+  seat->playerId = playerId;
+  seat->connected = false;
+  seat->holdUntil = Now() + milliseconds;
+  seats_.Add(seat);
+  seatedAnyone_ = true;
+  RoomHub::LetGoUnlessBack(*this, seat);
+}
+
 void Room::Dispose() {
   if (std::exchange(disposed_, true)) return;
   closing_ = true;

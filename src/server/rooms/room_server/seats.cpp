@@ -83,14 +83,18 @@ void RoomHub::Left(Room& room, const std::shared_ptr<RoomLinkBase>& link) {
   if (link->consented || seat->holdUntil <= WallClockMs()) {
     room.Remove(seat);
   } else {
-    room.After(seat->holdUntil - WallClockMs(), [&room, weak = std::weak_ptr<RoomSeat>(seat)] {
-      const std::shared_ptr<RoomSeat> held = weak.lock();
-      if (!held || held->connected || !room.seats_.Contains(held)) return;
-      room.Remove(held);
-      Guard(room, [&] { room.OnLeave(*held, true); });
-    });
+    LetGoUnlessBack(room, seat);
   }
   AfterHandler(room);
+}
+
+void RoomHub::LetGoUnlessBack(Room& room, const std::shared_ptr<RoomSeat>& seat) {
+  room.After(seat->holdUntil - WallClockMs(), [&room, weak = std::weak_ptr<RoomSeat>(seat)] {
+    const std::shared_ptr<RoomSeat> held = weak.lock();
+    if (!held || held->connected || !room.seats_.Contains(held)) return;
+    room.Remove(held);
+    Guard(room, [&] { room.OnLeave(*held, true); });
+  });
 }
 
 void RoomHub::PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link) {
