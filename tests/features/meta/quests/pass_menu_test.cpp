@@ -56,6 +56,28 @@ TEST_F(ScreenTest, TheSeasonPassCardShowsTheStepThePointsAndWhatCanBeTakenOrHide
   EXPECT_FALSE(card->IsActive()) << "an ended season";
 }
 
+// The season's figure stands beside the card's words, wherever its picture's own offset puts it.
+TEST_F(ScreenTest, TheSeasonPassFigureKeepsClearOfTheTitleAndTheProgress) {
+  Connect();
+  const auto pass = New<SeasonPassInfo>();
+  pass->MasterSeasonPassID = 0;
+  pass->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(3));
+  pass->PointPerStep = 100;
+  user->CurSeasonPass = pass;
+  ASSERT_TRUE(pass->GetMasterSeasonPass());
+  const Handle<PassMenu> menu = Show<PassMenu>(R"(<Use template="Hub/PassMenu"/>)");
+  menu->Init(user, hub);
+  menu->slider->Open();
+  Settle();
+  const Handle<SeasonPassViewer> card = menu->GetNode()->GetInChildren<SeasonPassViewer>();
+  ASSERT_TRUE(card && card->mainChar->IsActiveInScene());
+  Shot("pass-menu-season");
+  const Rect figure = card->mainChar->Get<Widget>()->BoundsIn(card->Get<Widget>());
+  for (const Handle<Widget>& words : {card->title->Get<Widget>(), card->progressBar->Get<Widget>()}) {
+    EXPECT_FALSE(figure.Overlaps(words->BoundsIn(card->Get<Widget>()))) << words->GetNode()->Name();
+  }
+}
+
 TEST_F(ScreenTest, TheMythTrailsRisingCountsToastByEachQuestsRule) {
   // The starter trail's first day: two battles won ("OnFinish") and two levels raised.
   const auto myth = New<DayProgressEventInfo>();

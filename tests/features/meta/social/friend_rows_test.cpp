@@ -94,6 +94,12 @@ TEST_F(FriendRowsTest, AGuestRowShowsTheCardTheyLendAndTheirStars) {
   row->Apply(guest);
   EXPECT_EQ(row->starCountViewer->starCountLB->GetText(), "123,456") << "the thousands are marked";
   EXPECT_NE(row->cardCount->GetText().find("2,048"), std::string::npos) << row->cardCount->GetText();
+  Settle();
+  const Handle<Widget> plate = row->Get<Widget>();
+  const Rect ask = row->GetNode()->Find("ask")->Get<Widget>()->BoundsIn(plate);
+  for (const Handle<Widget>& words : {row->cardCount->Get<Widget>(), row->starCountViewer->Get<Widget>()}) {
+    EXPECT_FALSE(ask.Overlaps(words->BoundsIn(plate))) << words->GetNode()->Name() << " under the request button";
+  }
 
   guest->RepresentCard = New<CardInfo>();  // a record without a card of theirs
   row->Apply(guest);
