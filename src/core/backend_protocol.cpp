@@ -63,6 +63,14 @@ Value BackendProtocol::Read(std::string_view json) {
   return value;
 }
 
+std::string BackendProtocol::BattleEndCallId(const std::string& battleSeedId) {
+  constexpr size_t kLongestSeedId = 48;
+  const bool named =
+      !battleSeedId.empty() && battleSeedId.size() <= kLongestSeedId &&
+      std::ranges::all_of(battleSeedId, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return named ? "end-" + battleSeedId : NewCallId();
+}
+
 std::string BackendProtocol::NewCallId() {
   thread_local std::mt19937_64 generator([] {
     std::random_device device;

@@ -44,6 +44,10 @@ Value Read(std::string_view json);  // throws FormatError
 
 // A call id for a new press: 128 bits that no other press of any game shares, as hex.
 std::string NewCallId();
+// The press of a battle's end, which is the battle's own: every try of it, a result screen's retry or a resumed
+// battle's end alike, is answered as the first that the server took. A battle that the server did not seed, and so
+// has no end for it to take twice, gets a new one.
+std::string BattleEndCallId(const std::string& battleSeedId);
 
 }  // namespace BackendProtocol
 

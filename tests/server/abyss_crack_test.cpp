@@ -87,7 +87,7 @@ class AbyssCrackTest : public ServiceTest {
   }
 
   Answer End(bool boss = false) {
-    return Call(boss ? "AbyssCrackBossDungeonEnd" : "AbyssCrackDungeonEnd", EndParams());
+    return SendEnd(boss ? "AbyssCrackBossDungeonEnd" : "AbyssCrackDungeonEnd", EndParams());
   }
 
   Ref<AbyssCrackInfo> Record() { return BootedUser()->CurAbyssCrack; }
@@ -102,7 +102,9 @@ TEST_F(AbyssCrackTest, FloorsOpenInOrderAndAWinScoresPaysAndRanksOnce) {
   EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED") << "the second floor opens with the first";
   EXPECT_EQ(Start(2, 1).error, "DUNGEON_LOCKED");
 
+  NextCallIsPress("start");
   ASSERT_EQ(Start(0).status, 200);
+  NextCallIsPress("start");
   ASSERT_EQ(Start(0).status, 200);
   EXPECT_EQ(Record()->GetRemainAbyssEnterCnt(), 1) << "a lost answer gets the same battle for one entry";
   Fight(1);
@@ -117,7 +119,7 @@ TEST_F(AbyssCrackTest, FloorsOpenInOrderAndAWinScoresPaysAndRanksOnce) {
   EXPECT_EQ(won.result["NewRank"].To<int>(), 1);
   EXPECT_EQ(won.result["NewRecord"]["HighestScore"].To<int>(), score);
   EXPECT_EQ(won.result["FirstClearRewards"].AsList().Count(), 1);
-  EXPECT_EQ(ToJson(Call("AbyssCrackDungeonEnd", claim).result["Score"]), ToJson(won.result["Score"]))
+  EXPECT_EQ(ToJson(SendEnd("AbyssCrackDungeonEnd", claim).result["Score"]), ToJson(won.result["Score"]))
       << "a lost answer, asked again";
 
   const Ref<UserInfo> user = BootedUser();
@@ -151,7 +153,7 @@ TEST_F(AbyssCrackTest, EntriesAreTicketsOrEarnedByStaminaAndALossPaysNothing) {
   game->Action(New<UserAction>("ActBattleEnd"));
   Dict forged = EndParams();
   forged.Set("Win", true);
-  EXPECT_EQ(Call("AbyssCrackDungeonEnd", forged).error, "INVALID_BATTLE_INFO") << "a win that the replay lacks";
+  EXPECT_EQ(SendEnd("AbyssCrackDungeonEnd", forged).error, "INVALID_BATTLE_INFO") << "a win that the replay lacks";
   const Answer lost = End();
   ASSERT_EQ(lost.status, 200) << lost.error;
   EXPECT_FALSE(lost.result["Win"].To<bool>());

@@ -30,10 +30,12 @@ class ArenaTest : public ServiceTest {
     lastStart = {{"ArenaID", BootedUser()->ArenaPlayedCount % 2},
                  {"MasterTableStamp", MasterTable::Instance().TimeStamp},
                  {"GradeID", grade}};
+    lastPress = Format("start-{0}", ++starts);
     return Repeat();
   }
+  // The last start sent again, as after a lost answer.
   Answer Repeat() {
-    const Answer answer = Call("ArenaStart", lastStart);
+    const Answer answer = Press(lastPress, "ArenaStart", lastStart);
     if (answer.status == 200 && answer.result.Get("BattleSeedArena").IsMap()) {
       const auto seed = Util::RecordFrom<BattleSeedArena>(answer.result["BattleSeedArena"].AsMap());
       game = New<GMArena>(GameMaster::GenerateArenaStatus(seed));
@@ -79,6 +81,8 @@ class ArenaTest : public ServiceTest {
 
   Ref<GameMaster> game;
   Dict lastStart;
+  std::string lastPress;
+  int starts = 0;
 };
 
 TEST_F(ArenaTest, TheDaysFirstRunIsFreeEachFurtherCostsMoreAndTheNextDayIsFreeAgain) {
@@ -88,17 +92,17 @@ TEST_F(ArenaTest, TheDaysFirstRunIsFreeEachFurtherCostsMoreAndTheNextDayIsFreeAg
   EXPECT_EQ(BootedUser()->Cash, 100);
   EXPECT_EQ(BootedUser()->ArenaPlayedCount, 1);
   Play(1);
-  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(SendEnd("ArenaEnd", EndParams()).status, 200);
   ASSERT_EQ(Start().status, 200);
   EXPECT_EQ(BootedUser()->Cash, 100 - 20);
   Play(1);
-  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(SendEnd("ArenaEnd", EndParams()).status, 200);
   ASSERT_EQ(Start().status, 200);
   EXPECT_EQ(BootedUser()->Cash, 100 - 20 - 30);
   EXPECT_EQ(Start(1).error, "DUNGEON_LOCKED") << "grade 1 opens once grade 0 is cleared";
   now = now.AddDays(1);
   Play(1);
-  ASSERT_EQ(Call("ArenaEnd", EndParams()).status, 200);
+  ASSERT_EQ(SendEnd("ArenaEnd", EndParams()).status, 200);
   ASSERT_EQ(Start().status, 200);
   EXPECT_EQ(BootedUser()->Cash, 100 - 20 - 30) << "a new server day";
   EXPECT_EQ(Call("ArenaStart", {{"ArenaID", 5}, {"GradeID", 0}}).error, "INVALID_BATTLE_INFO");
@@ -116,15 +120,15 @@ TEST_F(ArenaTest, AStoppedRunIsPaidWhatTheReplayTookOnceAndAForgedOneNothing) {
   auto log = game->battleStatus->userActions;
   log.Insert(3, New<UserAction>("ActBattleEnd", 1));
   forged.Set("UserActions", ToJson(log));
-  EXPECT_EQ(Call("ArenaEnd", forged).error, "INVALID_BATTLE_INFO");
+  EXPECT_EQ(SendEnd("ArenaEnd", forged).error, "INVALID_BATTLE_INFO");
 
-  const Answer end = Call("ArenaEnd", EndParams());
+  const Answer end = SendEnd("ArenaEnd", EndParams());
   ASSERT_EQ(end.status, 200) << end.error;
   EXPECT_TRUE(end.result["Win"].To<bool>());
   EXPECT_EQ(end.result["Rewards"].AsList().Count() + end.result["DroppedRewards"].AsList().Count(), taken);
   const int paid = BootedUser()->Gold;
   EXPECT_EQ(paid, gold + 150 + 300) << "the gold of the two stages fought";
-  EXPECT_EQ(ToJson(Call("ArenaEnd", EndParams()).result["Rewards"]), ToJson(end.result["Rewards"]));
+  EXPECT_EQ(ToJson(SendEnd("ArenaEnd", EndParams()).result["Rewards"]), ToJson(end.result["Rewards"]));
   EXPECT_EQ(BootedUser()->Gold, paid) << "the repeat pays nothing";
   EXPECT_TRUE(BootedUser()->ModClearRecord->Arena.Empty()) << "a stopped run opens no grade";
 }
@@ -194,16 +198,16 @@ TEST_F(ArenaTest, ATicketMailOpensOneLegendRunInPlaceOfATicket) {
   EXPECT_EQ(start("no-such-mail").error, "MAIL_NOT_FOUND");
   EXPECT_EQ(start(deliver("LegendArenaDirectTicket", true)).error, "MAIL_EXPIRED");
 
-  const Answer first = start(ticket);
+  const Dict pressed{
+      {"LegendArenaID", 0}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"DirectTicketID", ticket}};
+  const Answer first = Press("ticket-start", "LegendArenaStartByDT", pressed);
   ASSERT_EQ(first.status, 200) << first.error;
   EXPECT_EQ(first.result["BattleSeedArena"]["Mod"].AsText(), "LegendArena");
   EXPECT_EQ(BootedUser()->LegendArenaPlayedCount, 1);
   EXPECT_EQ(BootedUser()->LegendArenaTicket, 0) << "no ticket of the purse is taken";
   RunAsFunction([&](CloudCall& call) { EXPECT_EQ(MailBox(call.service, playerId).Find(ticket), nullptr); });
 
-  const Answer again =
-      Call("LegendArenaStartByDT",
-           {{"LegendArenaID", 0}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"DirectTicketID", ticket}});
+  const Answer again = Press("ticket-start", "LegendArenaStartByDT", pressed);
   EXPECT_EQ(ToJson(again.result["BattleSeedArena"]), ToJson(first.result["BattleSeedArena"])) << "the lost answer";
   EXPECT_EQ(BootedUser()->LegendArenaPlayedCount, 1);
   EXPECT_EQ(start(ticket).error, "MAIL_NOT_FOUND") << "the used ticket opens nothing more";
@@ -216,7 +220,7 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
   const std::string myToken = token;
   ASSERT_EQ(Start().status, 200);
   Play(1);
-  const Answer alone = Call("ArenaEnd", EndParams());
+  const Answer alone = SendEnd("ArenaEnd", EndParams());
   ASSERT_EQ(alone.status, 200) << alone.error;
   EXPECT_FALSE(alone.result.Contains("FriendGiftFunc")) << "a player without friends is not asked";
 
@@ -243,11 +247,11 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
   ASSERT_EQ(Start().status, 200);
   Play(1);
   EXPECT_EQ(send(12)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "before a run offered one";
-  const Answer won = Call("ArenaEnd", EndParams());
+  const Answer won = SendEnd("ArenaEnd", EndParams());
   ASSERT_EQ(won.status, 200) << won.error;
   EXPECT_EQ(won.result["FriendGiftFunc"], "SendFriendGift");
   EXPECT_EQ(won.result["ChapterID"], 12) << "the arena's token";
-  EXPECT_EQ(ToJson(Call("ArenaEnd", EndParams()).result["FriendGiftFunc"]), ToJson(won.result["FriendGiftFunc"]))
+  EXPECT_EQ(ToJson(SendEnd("ArenaEnd", EndParams()).result["FriendGiftFunc"]), ToJson(won.result["FriendGiftFunc"]))
       << "a repeated end offers it again";
   EXPECT_EQ(send(27)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "another chapter";
 
@@ -268,11 +272,11 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
 
   ASSERT_EQ(Start().status, 200);
   Play(1);
-  EXPECT_FALSE(Call("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "today's gift is sent";
+  EXPECT_FALSE(SendEnd("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "today's gift is sent";
   now = now.AddDays(1);
   ASSERT_EQ(Start().status, 200);
   Play(1);
-  ASSERT_TRUE(Call("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "a new server day";
+  ASSERT_TRUE(SendEnd("ArenaEnd", EndParams()).result.Contains("FriendGiftFunc")) << "a new server day";
   // Friends gone since the offer: nothing is sent, and the day's gift stays to be sent.
   RunAsFunction([&](CloudCall& call) {
     SocialGraph(call).Unfriend(me, pal);

@@ -53,7 +53,7 @@ class CorridorTest : public ServiceTest {
     }
     if (!game->battleStatus->IsOver) game->Action(New<UserAction>("ActBattleEnd"));
     const Ref<BattleSnapShot> end = game->battleStatus;
-    return Call("CorridorDungeonEnd", BattleEndParams(*end, end->Clear, end->DungeonInfo->currentStage));
+    return SendEnd("CorridorDungeonEnd", BattleEndParams(*end, end->Clear, end->DungeonInfo->currentStage));
   }
 
   // The id of the player's card of a hero.

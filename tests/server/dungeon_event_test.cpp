@@ -88,7 +88,7 @@ class DungeonEventTest : public ServiceTest {
     params.Set("FreeMulligan", true);
     params.Set("Rejected", List<int>());
     params.Set("ByAd", false);
-    return Call("DungeonEventDungeonEnd", params, CallRoad::Blocking).result;
+    return SendEnd("DungeonEventDungeonEnd", params, CallRoad::Blocking).result;
   }
 
   Ref<DungeonEventInfo> Record(int eventID) {
@@ -150,7 +150,7 @@ TEST_F(DungeonEventTest, AWonDungeonOfAnEventThatAllowsSkipTicketsIsSkippedAndPa
                 {{"DungeonID", dungeon}, {"BattleSettingIndex", 0}, {"SkipCount", count}, {"HardLevel", 0}});
   };
   const auto end = [&] {
-    return Call("DungeonEventDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<int>()}, {"ByAd", false}});
+    return SendEnd("DungeonEventDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<int>()}, {"ByAd", false}});
   };
   MasterTable::Const()->MaxSkipCountOnce = 10;
   MasterTable::Const()->FreeSkipCount = 1;

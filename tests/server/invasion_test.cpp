@@ -67,7 +67,7 @@ class InvasionTest : public ServiceTest {
     params.Set("FreeMulligan", true);
     params.Set("Rejected", List<int>());
     params.Set("ByAd", false);
-    return Call(mod + "End", params, CallRoad::Blocking).result;
+    return SendEnd(mod + "End", params, CallRoad::Blocking).result;
   }
 
   Value WinNormal(int index) {

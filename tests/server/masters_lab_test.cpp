@@ -40,14 +40,16 @@ class MastersLabTest : public ServiceTest {
 
   Dict EndParams(bool win) const { return BattleEndParams(*game->battleStatus, win, win ? 1 : 0); }
 
-  Answer End(const Dict& params) { return Call("MastersLabEnd", params); }
+  Answer End(const Dict& params) { return SendEnd("MastersLabEnd", params); }
 
   Ref<GameMaster> game;
 };
 
 TEST_F(MastersLabTest, AWinPaysOnceThoughItsAnswersAreLostAndRemodelsTheLab) {
+  NextCallIsPress("start");
   const Value seed = Start().result["BattleSeed"];
   EXPECT_EQ(BootedUser()->Stamina, 45);
+  NextCallIsPress("start");
   EXPECT_EQ(ToJson(Start().result["BattleSeed"]), ToJson(seed)) << "a lost answer gets the same battle, unpaid";
   EXPECT_EQ(BootedUser()->Stamina, 45);
   game->Action(New<UserAction>("Attack"));

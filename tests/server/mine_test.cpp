@@ -73,14 +73,14 @@ TEST_F(MineTest, AGivenUpBattlePaysWhatWasTakenOnceAndKeepsTheBestRecord) {
   ASSERT_GE(taken, 1) << "the first layer broke before the fall";
   Quit();
   const Dict params = EndParams();
-  const Answer first = Call("MineEnd", params);
+  const Answer first = SendEnd("MineEnd", params);
   ASSERT_EQ(first.status, 200) << first.error;
   EXPECT_EQ(first.result["TakenCount"].As<int>(), taken) << ToJson(first.result["Rewards"]);
   const int gems = taken == 1 ? 5 : 15;
   EXPECT_EQ(BootedUser()->GetCurrency("FireGem"), gems);
   EXPECT_EQ(BootedUser()->Gold, 1000 + 20 * taken);
   EXPECT_EQ(BootedUser()->MineRecord, (List<int>{taken}));
-  EXPECT_EQ(ToJson(Call("MineEnd", params).result["Rewards"]), ToJson(first.result["Rewards"])) << "a lost answer";
+  EXPECT_EQ(ToJson(SendEnd("MineEnd", params).result["Rewards"]), ToJson(first.result["Rewards"])) << "a lost answer";
   EXPECT_EQ(BootedUser()->GetCurrency("FireGem"), gems) << "paid once";
 
   // The second entry of the day costs more; a worse battle keeps the record.
@@ -89,7 +89,7 @@ TEST_F(MineTest, AGivenUpBattlePaysWhatWasTakenOnceAndKeepsTheBestRecord) {
   game->Action(New<UserAction>("Discard", 0));
   AttackUntilDown();
   Quit();
-  ASSERT_EQ(Call("MineEnd", EndParams()).status, 200);
+  ASSERT_EQ(SendEnd("MineEnd", EndParams()).status, 200);
   EXPECT_EQ(BootedUser()->MineRecord, (List<int>{taken}));
 }
 
@@ -101,7 +101,7 @@ TEST_F(MineTest, AContinueMustBePaidForAndAWinMustBeWon) {
   rise->Param2 = box;
   game->Action(rise);
   ASSERT_TRUE(game->IsUserAlive());
-  EXPECT_EQ(Call("MineEnd", EndParams()).error, "INVALID_BATTLE_INFO") << "a continue that was never bought";
+  EXPECT_EQ(SendEnd("MineEnd", EndParams()).error, "INVALID_BATTLE_INFO") << "a continue that was never bought";
 
   ASSERT_EQ(Start().status, 200);
   AttackUntilDown();
@@ -121,7 +121,7 @@ TEST_F(MineTest, AContinueMustBePaidForAndAWinMustBeWon) {
   ASSERT_TRUE(game->IsUserAlive());
   AttackUntilDown();
   Quit();
-  EXPECT_EQ(Call("MineEnd", EndParams(true)).error, "INVALID_BATTLE_INFO") << "a win that the replay does not show";
+  EXPECT_EQ(SendEnd("MineEnd", EndParams(true)).error, "INVALID_BATTLE_INFO") << "a win that the replay does not show";
   EXPECT_EQ(BootedUser()->GetCurrency("FireGem"), 0);
 }
 

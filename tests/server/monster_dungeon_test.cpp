@@ -48,7 +48,7 @@ class MonsterDungeonTest : public ServiceTest {
     params.Set("FreeMulligan", true);
     params.Set("Rejected", List<int>());
     params.Set("ByAd", false);
-    return Call("MonsterDungeonEnd", params, CallRoad::Blocking).result;
+    return SendEnd("MonsterDungeonEnd", params, CallRoad::Blocking).result;
   }
 
   Ref<GameMaster> game;
@@ -98,7 +98,7 @@ TEST_F(MonsterDungeonTest, BattlesOpenInOrderAndAWinPaysItsPiecesAndStarsOnce) {
   ASSERT_EQ(skipped.status, 200) << skipped.error;
   EXPECT_EQ(BootedUser()->Stamina, 40);
   const int goldBefore = BootedUser()->Gold;
-  const Answer paid = Call("MonsterDungeonSkipEnd", {{"FreeMulligan", true}, {"ByAd", false}});
+  const Answer paid = SendEnd("MonsterDungeonSkipEnd", {{"FreeMulligan", true}, {"ByAd", false}});
   ASSERT_EQ(paid.status, 200) << paid.error;
   EXPECT_GE(BootedUser()->Gold, goldBefore + 2 * 800);
   EXPECT_EQ(paid.result["MaxTotalStar"].As<int>(), 6);

@@ -61,7 +61,7 @@ class OutpostTest : public ServiceTest {
     return params;
   }
 
-  Value End(const Dict& params) { return Call("OutpostEnd", params, CallRoad::Blocking).result; }
+  Value End(const Dict& params) { return SendEnd("OutpostEnd", params, CallRoad::Blocking).result; }
 
   static List<std::string> Names(const Value& reply) {
     return reply["Rewards"].AsList().Select([](const Value& entry) { return entry["Name"].AsText(); });
@@ -71,10 +71,12 @@ class OutpostTest : public ServiceTest {
 };
 
 TEST_F(OutpostTest, AnHonestWinPaysOnceThoughItsAnswersAreLost) {
+  NextCallIsPress("start");
   const Value seed = Start(kEasy).result["BattleSeed"];
   EXPECT_EQ(BootedUser()->Stamina, 45);
   EXPECT_EQ(BootedUser()->PreDefinedThreeCards.Count(), 3);
   // The answer was lost, and the game asks again: the same battle, for nothing, and the state it missed.
+  NextCallIsPress("start");
   const Value resent = Start(kEasy).result;
   EXPECT_EQ(ToJson(resent["BattleSeed"]), ToJson(seed));
   EXPECT_EQ(BootedUser()->Stamina, 45);
@@ -214,7 +216,7 @@ TEST_F(OutpostTest, SwappedCardsArePaidForUnlessFree) {
     const List<int> dealt = BootedUser()->PreDefinedThreeCards;
     Play("Attack");
     const Answer answer =
-        Call("OutpostEnd", EndParams(true, claim.rejected, claim.free, claim.byAd), CallRoad::Blocking);
+        SendEnd("OutpostEnd", EndParams(true, claim.rejected, claim.free, claim.byAd), CallRoad::Blocking);
     if (claim.error.empty()) {
       EXPECT_EQ(answer.status, 400) << "a place named twice";
       Call("ClearPlayStatus");

@@ -9,13 +9,15 @@ namespace {
 
 // A cloud function called over the wire, on a connection of its own. A failure comes back as text, so that an
 // assertion on it says what went wrong.
-Value CallOverTheWire(int port, const std::string& session, const std::string& function, const Dict& params) {
+Value CallOverTheWire(int port, const std::string& session, const std::string& function, const Dict& params,
+                      const std::string& callId = BackendProtocol::NewCallId()) {
   const std::string body = BackendProtocol::Write(params);
   const std::string request = Format(
       "POST /backend/functions/{0} HTTP/1.1\r\nHost: here\r\nConnection: close\r\nContent-Type: "
-      "application/json\r\nContent-Length: {1}\r\n{2}: QUORAMEXBEND_PRIME\r\n{3}: {4}\r\n{5}: Queue\r\n\r\n{6}",
+      "application/json\r\nContent-Length: {1}\r\n{2}: QUORAMEXBEND_PRIME\r\n{3}: {4}\r\n{5}: Queue\r\n{6}: "
+      "{7}\r\n\r\n{8}",
       function, body.size(), BackendProtocol::kApplicationIdHeader, BackendProtocol::kSessionHeader, session,
-      BackendProtocol::kRoadHeader, body);
+      BackendProtocol::kRoadHeader, BackendProtocol::kCallIdHeader, callId, body);
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   const ScopeExit closing([socket] { close(socket); });
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
@@ -100,8 +102,10 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
           break;
         }
         Claimed claim{.seed = start["BattleSeed"]};
-        std::thread again([&] { claim.second = CallOverTheWire(port, session, "RaidEnd", EndParams(actions)); });
-        claim.first = CallOverTheWire(port, session, "RaidEnd", EndParams(actions));
+        // Two tries of the battle's one end, as the game names it.
+        const std::string end = BackendProtocol::BattleEndCallId(start["BattleSeed"]["objectId"].AsText());
+        std::thread again([&] { claim.second = CallOverTheWire(port, session, "RaidEnd", EndParams(actions), end); });
+        claim.first = CallOverTheWire(port, session, "RaidEnd", EndParams(actions), end);
         again.join();
         claims[number].push_back(claim);
       }

@@ -118,6 +118,6 @@ class RaidTest : public ServiceTest {
     const Answer start = Start(raidId);
     EXPECT_EQ(start.status, 200) << start.error;
     const Ref<GameMaster> game = Play(start.result["BattleSeed"], attacks);
-    return {game->GetTotalDamage(), Call("RaidEnd", EndParams(game->battleStatus->userActions))};
+    return {game->GetTotalDamage(), SendEnd("RaidEnd", EndParams(game->battleStatus->userActions))};
   }
 };

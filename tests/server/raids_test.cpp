@@ -20,11 +20,11 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   ASSERT_GT(dealt, 0);
   Dict params = EndParams(game->battleStatus->userActions);
   params.Set("TotalDamage", 999999);  // a claim of the game's own is not read
-  const Answer end = Call("RaidEnd", params);
+  const Answer end = SendEnd("RaidEnd", params);
   ASSERT_EQ(end.status, 200) << end.error;
   EXPECT_EQ(end.result["TotalDamage"].To<int64_t>(), dealt);
   EXPECT_EQ(end.result["PlayCount"].To<int>(), 1);
-  EXPECT_EQ(ToJson(Call("RaidEnd", params).result["RaidInfo"]), ToJson(end.result["RaidInfo"])) << "a lost answer";
+  EXPECT_EQ(ToJson(SendEnd("RaidEnd", params).result["RaidInfo"]), ToJson(end.result["RaidInfo"])) << "a lost answer";
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt);
 
   const auto [second, secondEnd] = Fight(raidId);
@@ -45,7 +45,7 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   ASSERT_EQ(Start(raidId).status, 200);
   auto forged = Play(Start(raidId).result["BattleSeed"], 1)->battleStatus->userActions;
   forged.Insert(1, New<UserAction>("CheatUseCard", 0));
-  EXPECT_EQ(Call("RaidEnd", EndParams(forged)).error, "INVALID_BATTLE_INFO");
+  EXPECT_EQ(SendEnd("RaidEnd", EndParams(forged)).error, "INVALID_BATTLE_INFO");
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt - second);
 }
 
@@ -76,7 +76,7 @@ TEST_F(RaidTest, ACutOffBattleGoesOnOnlyAgainstItsOwnRaidWhileTheRaidRuns) {
   EXPECT_EQ(check(raidId), "");
   EXPECT_EQ(check(other), "INVALID_BATTLE_INFO") << "the open battle is of another raid";
   const Ref<GameMaster> game = Play(start.result["BattleSeed"], 3);
-  ASSERT_EQ(Call("RaidEnd", EndParams(game->battleStatus->userActions)).status, 200);
+  ASSERT_EQ(SendEnd("RaidEnd", EndParams(game->battleStatus->userActions)).status, 200);
   EXPECT_EQ(check(raidId), "INVALID_BATTLE_INFO") << "the battle has ended";
 
   ASSERT_EQ(Start(raidId).status, 200);

@@ -86,7 +86,7 @@ class RankTest : public ServiceTest {
             {"ClientLastStatus", "{}"}};
   }
 
-  Value End(const Dict& params) { return Call("RankEnd", params, CallRoad::Blocking).result; }
+  Value End(const Dict& params) { return SendEnd("RankEnd", params, CallRoad::Blocking).result; }
 
   // "0", or the key of the refusal, as the player's queue hears it.
   static std::string Outcome(const Answer& answer) {

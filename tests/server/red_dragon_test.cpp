@@ -41,7 +41,7 @@ class RedDragonTest : public ServiceTest {
     return params;
   }
 
-  Answer End(const Dict& params) { return Call("RedDragonEnd", params); }
+  Answer End(const Dict& params) { return SendEnd("RedDragonEnd", params); }
 
   Ref<GameMaster> game;
 };

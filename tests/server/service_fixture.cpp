@@ -53,6 +53,7 @@ ServiceTest::Answer ServiceTest::Post(const std::string& route, const Dict& body
 }
 
 ServiceTest::Answer ServiceTest::Call(const std::string& function, const Dict& params, CallRoad road) {
+  if (!nextPress_.empty()) return Press(std::exchange(nextPress_, {}), function, params, road);
   return Send({.path = "/backend/functions/" + function,
                .headers = {{Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(road))}},
                .body = BackendProtocol::Write(params)});
@@ -64,6 +65,19 @@ ServiceTest::Answer ServiceTest::Press(const std::string& callId, const std::str
                .headers = {{Text::ToLower(BackendProtocol::kRoadHeader), std::string(EnumName(road))},
                            {Text::ToLower(BackendProtocol::kCallIdHeader), callId}},
                .body = BackendProtocol::Write(params)});
+}
+
+ServiceTest::Answer ServiceTest::SendEnd(const std::string& function, const Dict& params, CallRoad road) {
+  const std::optional<Dict> open =
+      service->database.QueryOne("SELECT seed FROM battles WHERE player_id = ?", BootedUser()->objectId);
+  const std::string body = function + BackendProtocol::Write(params);
+  if (open) {
+    lastEnd_ = BackendProtocol::BattleEndCallId(ParseJson((*open)["seed"].AsText())["objectId"].AsText());
+    lastEndBody_ = body;
+  } else if (body != lastEndBody_) {
+    return Call(function, params, road);
+  }
+  return Press(lastEnd_, function, params, road);
 }
 
 ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road, const Dict& params,

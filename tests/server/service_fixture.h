@@ -28,9 +28,14 @@ class ServiceTest : public testing::Test {
   Answer Send(WebRequest request);  // with the application id and `token`, which a new one in the answer replaces
   Answer Post(const std::string& route, const Dict& body = {});
   Answer Call(const std::string& function, const Dict& params = {}, CallRoad road = CallRoad::Queue);
+  // The next Call goes as a try of the press `callId`, for a test that sends a press through a helper.
+  void NextCallIsPress(std::string callId) { nextPress_ = std::move(callId); }
   // The same as a try of the press `callId`, as the game sends each try of a press.
   Answer Press(const std::string& callId, const std::string& function, const Dict& params = {},
                CallRoad road = CallRoad::Queue);
+  // A battle's end as the game sends it, as a press named by the player's open battle: every try of the end of one
+  // battle is one press. With no battle open, the last end sent again is its press again, and anything else a new one.
+  Answer SendEnd(const std::string& function, const Dict& params, CallRoad road = CallRoad::Queue);
   // Runs the code as a cloud function of the logged-in player, as a try of the press `callId` when it names one.
   Answer RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road = CallRoad::Queue, const Dict& params = {},
                        const std::string& callId = {});
@@ -56,4 +61,9 @@ class ServiceTest : public testing::Test {
   DateTime now = DateTime(2030, 5, 6, 12);
   std::string token;
   std::string playerId;
+
+ private:
+  std::string nextPress_;
+  std::string lastEnd_;      // the press of the last battle's end
+  std::string lastEndBody_;  // and what it sent
 };

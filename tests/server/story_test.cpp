@@ -61,14 +61,16 @@ class StoryTest : public ServiceTest {
     return params;
   }
 
-  Answer End(const Dict& params) { return Call("StoryDungeonEnd", params); }
+  Answer End(const Dict& params) { return SendEnd("StoryDungeonEnd", params); }
 
   Ref<GameMaster> game;
 };
 
 TEST_F(StoryTest, TheFirstClearPaysOnceThoughItsAnswersAreLostAndOpensTheNextStage) {
   EXPECT_EQ(Start(kDeadly).error, "DUNGEON_LOCKED") << "the book is read in order";
+  NextCallIsPress("start");
   const Value seed = Start(kEasy).result["BattleSeed"];
+  NextCallIsPress("start");
   EXPECT_EQ(ToJson(Start(kEasy).result["BattleSeed"]), ToJson(seed)) << "a lost answer gets the same battle";
   game->Action(New<UserAction>("Attack"));
   ASSERT_TRUE(game->battleStatus->Clear);
@@ -115,10 +117,11 @@ TEST_F(StoryTest, ForgedWinsChangedLogsOtherStagesAndLossesPayNothing) {
 }
 
 TEST_F(StoryTest, TheTrickLessonsRewardIsPaidOnce) {
-  const Answer paid = End({{"StoryDungeonID", kTrick}});
+  const Answer paid = Press("lesson", "StoryDungeonEnd", {{"StoryDungeonID", kTrick}});
   ASSERT_EQ(paid.status, 200) << paid.error;
   EXPECT_EQ(BootedUser()->Gold, 1000 + 100 + kTrick);
-  EXPECT_EQ(ToJson(End({{"StoryDungeonID", kTrick}}).result["Rewards"]), ToJson(paid.result["Rewards"]))
+  EXPECT_EQ(ToJson(Press("lesson", "StoryDungeonEnd", {{"StoryDungeonID", kTrick}}).result["Rewards"]),
+            ToJson(paid.result["Rewards"]))
       << "a lost answer, repeated";
   EXPECT_EQ(BootedUser()->Gold, 1000 + 100 + kTrick);
   // Another end in between: the reward is not paid a second time.

@@ -43,7 +43,7 @@ class TrainingTest : public ServiceTest {
     return params;
   }
 
-  Answer End(const Dict& params) { return Call("TrainingDungeonEnd", params); }
+  Answer End(const Dict& params) { return SendEnd("TrainingDungeonEnd", params); }
 
   List<int> Paid() {
     const Ref<UserInfo> user = BootedUser();
@@ -54,8 +54,10 @@ class TrainingTest : public ServiceTest {
 };
 
 TEST_F(TrainingTest, TheFirstClearPaysOnceThoughItsAnswersAreLost) {
+  NextCallIsPress("start");
   const Value seed = Start(kEasy).result["BattleSeed"];
   EXPECT_EQ(seed["Mod"], "TrainingDungeon");
+  NextCallIsPress("start");
   EXPECT_EQ(ToJson(Start(kEasy).result["BattleSeed"]), ToJson(seed)) << "a lost answer gets the same battle";
   EXPECT_EQ(BootedUser()->Stamina, 50) << "a lesson costs nothing";
 

@@ -57,15 +57,17 @@ class TrialTowerTest : public ServiceTest {
   // What the result screen sends, for a climb won or not.
   Dict EndParams() const { return BattleEndParams(*game->battleStatus, true, 0); }
 
-  Answer End(const Dict& params) { return Call("TrialTowerEnd", params); }
+  Answer End(const Dict& params) { return SendEnd("TrialTowerEnd", params); }
 
   Ref<GameMaster> game;
 };
 
 TEST_F(TrialTowerTest, AClimbIsScoredByTheReplayRecordedOnceAndOpensTheNextGrade) {
   EXPECT_EQ(Start(2).error, "INVALID_DEBUFF_LEVEL") << "the second grade opens with a climb to the top";
+  NextCallIsPress("start");
   ASSERT_EQ(Start(1).status, 200);
   EXPECT_EQ(BootedUser()->Stamina, 45);
+  NextCallIsPress("start");
   ASSERT_EQ(Start(1).status, 200);
   EXPECT_EQ(BootedUser()->Stamina, 45) << "a lost answer gets the same climb, unpaid";
 

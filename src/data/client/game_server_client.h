@@ -54,11 +54,14 @@ class GameServerClient : public Object {  // [no-reflect]
 
   // `success` means that "ErrNo" is "0". A call that got no reply gives false and its error message as "ErrNo". The
   // callback does not run when the player is banned, the server is in maintenance or the login is gone.
-  void CallCloudFunc(const std::string& funcName, ReplyCallback customCallback, const Dict& param = {});
+  // `callId` names the press that the call tries again (BackendProtocol::NewCallId); without one the call is a press of
+  // its own, whose tries all carry one id.
+  void CallCloudFunc(const std::string& funcName, ReplyCallback customCallback, const Dict& param = {},
+                     const std::string& callId = {});
   void CallCloudFuncNonBlock(const std::string& funcName, ReplyCallback customCallback, const Dict& param = {});
   // Starts the call. `sync` shows the wait box; `retryable` offers five tries and then the quit box.
   RoutineHandle CallCloudFunction(const std::string& funcName, const Dict& param, ReplyCallback customRecvFunc,
-                                  bool sync, bool retryable = false);
+                                  bool sync, bool retryable = false, const std::string& callId = {});
 
   void SetRepresentCard(int cardID, ReplyCallback callback = {});
   void FetchRecommendedFriendsInfo(ReplyCallback callback);
@@ -157,7 +160,8 @@ class GameServerClient : public Object {  // [no-reflect]
   void CallDirect(const std::string& funcName, const Dict& param, std::function<void(const Value&)> onResult,
                   FailCallback onFailure);
   void RequestCredentials(const std::string& function, Dict body, ReplyCallback callback);
-  Routine BlockingCall(std::string funcName, Dict param, ReplyCallback callback, bool sync, bool retryable);
+  Routine BlockingCall(std::string funcName, Dict param, ReplyCallback callback, bool sync, bool retryable,
+                       std::string callId);
   Routine LogInAgain();
   Routine FillPlayer(Dict bootReply, std::function<void(const Ref<UserInfo>&)> onLoaded, FailCallback onFailure);
   Routine LoadCachedMasterData(Callback onFinish);

@@ -8,6 +8,7 @@
 #include "battle/model/last_status.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "core/backend_protocol.h"
 #include "core/json_binding.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -152,6 +153,10 @@ Dict EndParams(const GameMaster& engine, const Claim& claim) {
           {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(engine.battleStatus))}};
 }
 
+std::string EndCallId(const GameMaster& engine) {
+  return BackendProtocol::BattleEndCallId(engine.battleStatus->BattleSeedID);
+}
+
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
              GameServerClient::ReplyCallback onReply) {
   screen->SendToFather(EPopupMsg::WaitBoxOn, {});
@@ -164,7 +169,8 @@ void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<Sce
     }
     onReply(success, reply);
   };
-  GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim));
+  GameServerClient::Instance().CallCloudFunc(engine->battleStatus->Mod + "End", received, EndParams(*engine, claim),
+                                             EndCallId(*engine));
 }
 
 bool EndAnswered(const Handle<ScenePopupController>& screen) {

@@ -77,6 +77,8 @@ void PlayRecorded(const std::string& userActions, const Ref<BattleSeed>& seed, c
 
 // The keys of the end call, in the order the server reads them.
 Dict EndParams(const GameMaster& engine, const Claim& claim);
+// The press of the battle's end (BackendProtocol::BattleEndCallId).
+std::string EndCallId(const GameMaster& engine);
 
 // Reports the battle with a blocking call, under the father's wait box. `onReply` runs after the box is down.
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,

@@ -16,14 +16,9 @@
 
 namespace {
 
-constexpr const char* kStartNote = "StartParams";
-constexpr const char* kLastEndNote = "LastBattleEnd";
 constexpr int kPickedCards = 3;
 constexpr const char* kAdSwapDayNote = "PickAdSwapDay";
 constexpr const char* kAdSwapsNote = "PickAdSwaps";  // on that day
-
-// A digest of everything the call sent, which a word-for-word repeat shares. Logs can be long.
-std::string CallText(const CloudCall& call) { return Secrets::HashToken(ToJson(call.params.All())); }
 
 // A place in the starting deck that the pick does not hold yet.
 int DrawPlace(const List<int>& taken, int places) {
@@ -75,17 +70,7 @@ List<int> SwapThreeCards(CloudCall& call, List<int> picks, int places, int price
   return picks;
 }
 
-bool ResendStart(CloudCall& call, const std::string& mod, const std::string& seedKey) {
-  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
-  if (!battle || battle->Mod() != mod || battle->notes.GetOr(kStartNote) != Value(CallText(call))) return false;
-  call.reply.Set(seedKey, battle->seed);
-  // Nothing changes now, but the game never heard of the stamina paid and the cards dealt for the pick.
-  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
-  return true;
-}
-
 Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin afterWin) {
-  plan.notes.Set(kStartNote, CallText(call));
   const Ref<BattleSnapShot> origin = StartBattle(call, plan);
   if (afterWin == AfterWin::NoPick) return origin;
   call.user()->PreDefinedThreeCards = DealThreeCards(ThreeCardPickRules::StartingCards(*origin).Count());
@@ -94,27 +79,8 @@ Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin a
 
 void KeepStartedSeed(CloudCall& call, const Dict& seed) {
   OpenBattle::Drop(call);
-  const OpenBattle battle{.seed = seed, .notes = Dict{{kStartNote, CallText(call)}}};
+  const OpenBattle battle{.seed = seed};
   battle.Keep(call);
-}
-
-bool ResendEnd(CloudCall& call, const std::string& mod) {
-  const std::optional<OpenBattle> battle = OpenBattle::Find(call);
-  if (battle && battle->Mod() == mod) return false;
-  const Value last = call.notes().GetOr(kLastEndNote);
-  if (!last.IsMap() || last["Mod"] != Value(mod) || last["Params"] != Value(CallText(call))) return false;
-  for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
-  // The first answer's state may never have arrived.
-  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
-  return true;
-}
-
-void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& replyKeys) {
-  Dict reply;
-  for (const std::string& key : replyKeys) {
-    if (const Value* value = call.reply.Find(key)) reply.Set(key, *value);
-  }
-  call.notes().Set(kLastEndNote, Dict{{"Mod", mod}, {"Params", CallText(call)}, {"Reply", reply}});
 }
 
 const List<std::string>& StarredEndKeys() {
@@ -155,7 +121,7 @@ int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, i
   return oldStars;
 }
 
-void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin& win) {
+void AnswerStarredWin(CloudCall& call, const StarredWin& win) {
   call.reply.Set("CardExp", win.cardExp);
   call.reply.Set("CardExpMultiplier", static_cast<double>(win.multiplier));
   call.reply.Set("OldStar", win.oldStars);
@@ -165,23 +131,14 @@ void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin&
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", win.rewards);
   call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, mod, StarredEndKeys());
 }
 
-const List<std::string>& PickedEndKeys() {
-  static const List<std::string> keys = {"CardExp",     "CardExpMultiplier",  "ExpUserCard", "MulliganCard",
-                                         "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
-  return keys;
-}
-
-void AnswerPickedWin(CloudCall& call, const std::string& mod, int cardExp, float multiplier,
-                     const List<Value>& rewards) {
+void AnswerPickedWin(CloudCall& call, int cardExp, float multiplier, const List<Value>& rewards) {
   call.reply.Set("CardExp", cardExp);
   call.reply.Set("CardExpMultiplier", static_cast<double>(multiplier));
   call.reply.Set("CardExpCombination", List<Value>());
   call.reply.Set("Rewards", rewards);
   call.reply.Set("DroppedRewards", List<Value>());
-  KeepEnd(call, mod, PickedEndKeys());
 }
 
 ThreeCardPick PickThreeCards(CloudCall& call, const BattleSnapShot& origin, int price, PickLesson lesson) {

@@ -7,32 +7,23 @@ struct CardInfo;
 
 // What the staged modes share on the server, around the battle road:
 //
-//   "<Mode>Start": if (ResendStart(call, mod)) return;  check, Charge, StartModeBattle
-//   "<Mode>End":   if (ResendEnd(call, mod)) return;    FinishBattle, PickThreeCards, TrainCards, pay; KeepEnd
+//   "<Mode>Start": check, Charge, StartModeBattle
+//   "<Mode>End":   FinishBattle, PickThreeCards, TrainCards, pay
 //
-// Replies get lost. A start or an end that repeats the last one word for word gets the first answer again, and pays
-// and charges nothing: the game repeats a call only when it has not heard the answer. Any other second end is refused.
+// A start or an end sent again after a lost answer is the service's to answer, from the answer it kept; any other
+// second end is refused.
 
-// Sends the open battle again, with the player's state, when this start repeats the one that opened it. The seed goes
-// under `seedKey`, where the mode's game reads it.
-bool ResendStart(CloudCall& call, const std::string& mod, const std::string& seedKey = "BattleSeed");
-// Opens a battle whose seed the mode made itself, such as an arena run's, remembering the start's parameters for
-// ResendStart as StartModeBattle does.
+// Opens a battle whose seed the mode made itself, such as an arena run's, in place of the open one.
 void KeepStartedSeed(CloudCall& call, const Dict& seed);
 
-// StartBattle, remembering the start's parameters, and dealing the three cards of the pick that follows a win:
-// `PreDefinedThreeCards` are indexes into the starting cards. A mode whose wins have no pick deals none.
+// StartBattle, dealing the three cards of the pick that follows a win: `PreDefinedThreeCards` are indexes into the
+// starting cards. A mode whose wins have no pick deals none.
 enum class AfterWin { Pick, NoPick };
 Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin afterWin = AfterWin::Pick);
 
-// Answers again, unpaid, an end that repeats the last one of this mode.
-bool ResendEnd(CloudCall& call, const std::string& mod);
-// Remembers the reply's keys that the mode set, for ResendEnd.
-void KeepEnd(CloudCall& call, const std::string& mod, const List<std::string>& replyKeys);
-
 // A dungeon that keeps stars as the campaign does, as an outpost's and a monster dungeon's battles do.
 //
-// The keys of its end's reply, for KeepEnd.
+// The keys of its end's reply.
 const List<std::string>& StarredEndKeys();
 // Keeps the best stars and the fewest turns of a won battle `id` among the player's records under `key`, and answers
 // the stars it had before (0 for none).
@@ -55,14 +46,11 @@ struct StarredWin {
   int mostTotalStars = 0;
   List<Value> rewards;
 };
-// Answers the win and remembers the reply for ResendEnd.
-void AnswerStarredWin(CloudCall& call, const std::string& mod, const StarredWin& win);
+// Answers the win.
+void AnswerStarredWin(CloudCall& call, const StarredWin& win);
 
-// A win that trains its pick and keeps no stars, as an event's dungeon's and an invasion's normal battle's: the keys
-// of its end's reply, for KeepEnd, and its answer, remembered for ResendEnd.
-const List<std::string>& PickedEndKeys();
-void AnswerPickedWin(CloudCall& call, const std::string& mod, int cardExp, float multiplier,
-                     const List<Value>& rewards);
+// A win that trains its pick and keeps no stars, as an event's dungeon's and an invasion's normal battle's: its answer.
+void AnswerPickedWin(CloudCall& call, int cardExp, float multiplier, const List<Value>& rewards);
 
 // The three cards that a win trains, after the player's swaps, as the game's pick shows them.
 struct ThreeCardPick {

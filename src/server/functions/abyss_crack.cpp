@@ -34,11 +34,6 @@ constexpr int kTurnPenalty = 20;     // what each turn takes off, down to half t
 constexpr double kLevelRatio = 0.5;  // what each boss level above the first adds to its damage's worth
 constexpr int kMostDamageCount = 99;
 
-const List<std::string> kFloorEndKeys = {"Win",      "BaseScore",    "TurnScore",         "ScoreRatio", "Score",
-                                         "OldScore", "ClearRewards", "FirstClearRewards", "NewRecord",  "NewRank"};
-const List<std::string> kBossEndKeys = {"BossScore", "ScoreRatio",        "Score",  "OldScore", "ClearRewards",
-                                        "NewRecord", "FirstClearRewards", "NewRank"};
-
 // The record's season, while the player may still climb it.
 Ref<MasterAbyssCrack> ClimbableSeason(CloudCall& call) {
   JoinAbyssCrack(call);
@@ -194,7 +189,6 @@ CLOUD_FUNCTION(ClaimAbyssCrackSavedToken) {
 }
 
 CLOUD_FUNCTION(AbyssCrackDungeonStart) {
-  if (ResendStart(call, kFloorMode)) return;
   const Ref<MasterAbyssCrack> season = ClimbableSeason(call);
   const int dungeonID = call.params.Int("DungeonID");
   OpenFloorIndex(call, *season, dungeonID, /*boss=*/false);
@@ -207,7 +201,6 @@ CLOUD_FUNCTION(AbyssCrackDungeonStart) {
 }
 
 CLOUD_FUNCTION(AbyssCrackDungeonEnd) {
-  if (ResendEnd(call, kFloorMode)) return;
   const FinishedBattle battle = FinishBattle(call, kFloorMode);
   const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
@@ -254,12 +247,10 @@ CLOUD_FUNCTION(AbyssCrackDungeonEnd) {
   call.reply.Set("ClearRewards", clearRewards);
   if (!firstClearRewards.Empty()) call.reply.Set("FirstClearRewards", firstClearRewards);
   SetRecordReply(call, board);
-  KeepEnd(call, kFloorMode, kFloorEndKeys);
 }
 
 // Fighting another level than the one whose boss stands gives that boss up.
 CLOUD_FUNCTION(AbyssCrackBossDungeonStart) {
-  if (ResendStart(call, kBossMode)) return;
   const Ref<MasterAbyssCrack> season = ClimbableSeason(call);
   const int dungeonID = call.params.Int("DungeonID");
   OpenFloorIndex(call, *season, dungeonID, /*boss=*/true);
@@ -284,7 +275,6 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonStart) {
 
 // The replay says how deep the wounds go: they stand, or the boss falls and the level is cleared.
 CLOUD_FUNCTION(AbyssCrackBossDungeonEnd) {
-  if (ResendEnd(call, kBossMode)) return;
   const FinishedBattle battle = FinishBattle(call, kBossMode);
   const Ref<MasterAbyssCrack> season = RunningSeason(call);
   const Ref<UserInfo> user = call.user();
@@ -319,7 +309,6 @@ CLOUD_FUNCTION(AbyssCrackBossDungeonEnd) {
   call.reply.Set("ClearRewards", clearRewards);
   if (!firstClearRewards.Empty()) call.reply.Set("FirstClearRewards", firstClearRewards);
   SetRecordReply(call, board);
-  KeepEnd(call, kBossMode, kBossEndKeys);
 }
 
 // Blows without a battle: each entry deals the level's best damage that a replayed battle showed; a boss brought down

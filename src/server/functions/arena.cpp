@@ -37,8 +37,6 @@ constexpr const char* kSeedKey = "BattleSeedArena";
 constexpr const char* kChocoArenaScene = "EnterChocoArena";  // the seasonal arena's entry
 constexpr int kStageGold = 150;  // a stage's reward: this for each stage reached, times the grade's number
 
-const List<std::string> kEndKeys = {"Win", "Rewards", "DroppedRewards", "ClearMsg", "FriendGiftFunc", "ChapterID"};
-
 // A won run offers the player to send their friends a gift, once a server day: each friend is mailed friend points,
 // and the sender gets some back for each friend, up to a cap. The offer and the answer are noted, so that a gift asked
 // for again after a lost answer is answered as the first and sent once.
@@ -149,7 +147,6 @@ bool AnsweredChapter(const Dict& gift, int chapter) {
 }  // namespace
 
 CLOUD_FUNCTION(ArenaStart) {
-  if (ResendStart(call, kArena, kSeedKey)) return;
   RequireStamp(call);
   const Ref<UserInfo> user = call.user();
   const MasterTable& tables = MasterTable::Instance();
@@ -194,14 +191,11 @@ void StartLegendRun(CloudCall& call, const std::function<void()>& pay) {
 }  // namespace
 
 CLOUD_FUNCTION(LegendArenaStart) {
-  if (ResendStart(call, kLegendArena, kSeedKey)) return;
   StartLegendRun(call, [&] { Charge(call, "LegendArenaTicket", 1); });
 }
 
-// A ticket mail pays for one legend run in place of a ticket, and is used up by the start. A start asked for again
-// after a lost answer finds the run open and gets its seed again.
+// A ticket mail pays for one legend run in place of a ticket, and is used up by the start.
 CLOUD_FUNCTION(LegendArenaStartByDT) {
-  if (ResendStart(call, kLegendArena, kSeedKey)) return;
   MailBox box(call.service, call.user()->objectId);
   const Ref<UserMail> mail = box.Find(call.params.Text("DirectTicketID"));
   call.Require(mail && mail->Type == "LegendArenaDirectTicket", "MAIL_NOT_FOUND");
@@ -212,7 +206,6 @@ CLOUD_FUNCTION(LegendArenaStartByDT) {
 
 // A cleared run of the highest grade open opens the next, and one of a grade that grants tickets earns a ticket.
 CLOUD_FUNCTION(ArenaEnd) {
-  if (ResendEnd(call, kArena)) return;
   const FinishedBattle battle = FinishBattle(call, kArena, MakeArenaEngine);
   const Ref<UserInfo> user = call.user();
   PayRun(call, battle);
@@ -231,15 +224,12 @@ CLOUD_FUNCTION(ArenaEnd) {
       call.reply.Set("Rewards", rewards);
     }
   }
-  KeepEnd(call, kArena, kEndKeys);
 }
 
 CLOUD_FUNCTION(LegendArenaEnd) {
-  if (ResendEnd(call, kLegendArena)) return;
   const FinishedBattle battle = FinishBattle(call, kLegendArena, MakeLegendArenaEngine);
   PayRun(call, battle);
   OfferFriendGift(call, kLegendArena, battle);
-  KeepEnd(call, kLegendArena, kEndKeys);
 }
 
 // The gift that a won run offered, for its chapter. Friends gone since the offer get nothing, and with none left

@@ -28,9 +28,6 @@ constexpr int kTurnPenalty = 10;     // what each turn takes off a win's score, 
 constexpr int kDistancesShown = 11;  // the records of the player's distance and the ten ahead
 constexpr int kLongestCardList = 64;
 
-const List<std::string> kEndKeys = {"Win",      "BaseScore",   "TurnScore", "ScoreRatio", "Score",
-                                    "OldScore", "AddDistance", "Rewards",   "NewRecord",  "NewRank"};
-
 Ref<GameMaster> MakeCorridorEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateCorridorDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -153,7 +150,6 @@ CLOUD_FUNCTION(SaveCorridorDungeonDeck) {
 }
 
 CLOUD_FUNCTION(CorridorDungeonStart) {
-  if (ResendStart(call, kMode)) return;
   const auto [season, state] = OpenSeason(call);
   const Ref<UserInfo> user = call.user();
   call.Require(state->DungeonEnterableDate <= call.now, "DungeonNotOpended_ByCoolTime");
@@ -184,7 +180,6 @@ CLOUD_FUNCTION(CorridorDungeonStart) {
 }
 
 CLOUD_FUNCTION(CorridorDungeonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeCorridorEngine);
   JoinCorridor(call);
   const Ref<UserInfo> user = call.user();
@@ -228,7 +223,6 @@ CLOUD_FUNCTION(CorridorDungeonEnd) {
   if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
   call.reply.Set("NewRecord", Util::ObjectToDic(record));
   call.reply.Set("NewRank", record->Rank);
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 CLOUD_FUNCTION(GetCorridorDungeonRankInfo) {

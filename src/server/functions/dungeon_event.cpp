@@ -72,7 +72,6 @@ void Record(List<int>& counts, int index, int add) {
 }  // namespace
 
 CLOUD_FUNCTION(DungeonEventDungeonStart) {
-  if (ResendStart(call, kMode)) return;
   const MasterTable& tables = MasterTable::Instance();
   const Ref<MasterDungeonEventDungeon> dungeon = call.RowOf(tables.MasterDungeonEventDungeon, "DungeonID");
   const Ref<MasterDungeonEvent> event = EventOf(call, *dungeon);
@@ -100,9 +99,8 @@ CLOUD_FUNCTION(DungeonEventDungeonStart) {
 
 // A battle that was started inside the window is paid even when it ends after it: what the player earned stays.
 CLOUD_FUNCTION(DungeonEventDungeonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle finished = FinishBattle(call, kMode);
-  if (!finished.won) return KeepEnd(call, kMode, PickedEndKeys());
+  if (!finished.won) return;
 
   const Ref<UserInfo> user = call.user();
   const Ref<MasterDungeonEventDungeon> dungeon =
@@ -129,7 +127,7 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
     if (dungeon->FirstClearReward) rewards.AddRange(GrantEach(call, *dungeon->FirstClearReward, "ChapterClearReward"));
   }
 
-  AnswerPickedWin(call, kMode, cardExp, pick.multiplier, rewards);
+  AnswerPickedWin(call, cardExp, pick.multiplier, rewards);
 }
 
 // "BuyCount" is the quantity, one when absent.

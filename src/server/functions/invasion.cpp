@@ -33,9 +33,6 @@ constexpr int kTopCount = 100;      // the leaders that the ranking shows
 constexpr int kTopLenders = 3;      // the leaders whose cards the boss battle may borrow
 constexpr int kMostProfiles = 10;
 
-const List<std::string> kBossEndKeys = {"BaseScore", "ScoreRatio", "Score",  "OldScore",
-                                        "NewRecord", "NewRank",    "Rewards"};
-
 Ref<MasterInvasion> OpenInvasion(CloudCall& call) {
   const Ref<MasterInvasion> invasion = RefreshInvasion(call);
   call.Require(invasion != nullptr, "INVASION_NOT_RUNNING");
@@ -124,7 +121,6 @@ void MailScoreSteps(CloudCall& call, const MasterInvasion& invasion, int64_t old
 
 // A normal battle of the invasion by its place among the player's dealt dungeons, which open one after another.
 CLOUD_FUNCTION(InvasionNormalBattleStart) {
-  if (ResendStart(call, kNormal)) return;
   const Ref<MasterInvasion> invasion = OpenInvasion(call);
   RequireDungeonsOpen(call, *invasion);
   const Ref<UserInfo> user = call.user();
@@ -149,9 +145,8 @@ CLOUD_FUNCTION(InvasionNormalBattleStart) {
 // A won normal battle opens the next dungeon and pays what the player's furthest campaign dungeon pays for the
 // stamina, through the pick, and the dungeon's first win of the day.
 CLOUD_FUNCTION(InvasionNormalBattleEnd) {
-  if (ResendEnd(call, kNormal)) return;
   const FinishedBattle finished = FinishBattle(call, kNormal);
-  if (!finished.won) return KeepEnd(call, kNormal, PickedEndKeys());
+  if (!finished.won) return;
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -177,13 +172,12 @@ CLOUD_FUNCTION(InvasionNormalBattleEnd) {
     info->NormalBattleRewardHistory.Add(index);
     rewards.AddRange(Grant(call, invasion->NormalDungeonDailyClearRewards, "LABEL_DAILY_FIRST_CLEAR"));
   }
-  AnswerPickedWin(call, kNormal, cardExp, pick.multiplier, rewards);
+  AnswerPickedWin(call, cardExp, pick.multiplier, rewards);
 }
 
 // The boss, once three normal dungeons are cleared, with up to the invasion's number of cards borrowed from friends
 // and the leaders.
 CLOUD_FUNCTION(InvasionBossBattleStart) {
-  if (ResendStart(call, kBoss)) return;
   const Ref<MasterInvasion> invasion = OpenInvasion(call);
   RequireDungeonsOpen(call, *invasion);
   const Ref<UserInfo> user = call.user();
@@ -203,7 +197,6 @@ CLOUD_FUNCTION(InvasionBossBattleStart) {
 // Every boss battle scores what its replay shows. The day's score counts toward the daily reward; the best score
 // stands on the ranking while it is open and earns the score steps.
 CLOUD_FUNCTION(InvasionBossBattleEnd) {
-  if (ResendEnd(call, kBoss)) return;
   const FinishedBattle finished = FinishBattle(call, kBoss);
   const Ref<UserInfo> user = call.user();
   const Ref<MasterInvasion> invasion = MasterTable::Instance().MasterInvasion[finished.started.ModID()];
@@ -242,7 +235,6 @@ CLOUD_FUNCTION(InvasionBossBattleEnd) {
   call.reply.Set("Score", ToText(score));
   call.reply.Set("OldScore", ToText(oldScore));
   if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
-  KeepEnd(call, kBoss, kBossEndKeys);
 }
 
 // The invasion's ranking: its leaders, its size, and the player's record and best score.

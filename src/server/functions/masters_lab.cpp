@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kMode = "MastersLab";
 constexpr int kSecondsPerHour = 3600;
 
-const List<std::string> kEndKeys = {"Rewards", "ExpUserCard", "LevelUpCard", "CardExp"};
-
 Ref<GameMaster> MakeLabEngine(const Dict& seed) {
   return New<GMLab>(GameMaster::GenerateBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -44,7 +42,6 @@ int MastersLabResetPrice(const UserInfo& user, const MasterMastersLab& level, Da
 }  // namespace
 
 CLOUD_FUNCTION(MastersLabStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterMastersLab> level = user->GetCurrentMastersLab();
   call.Require(level && level->Enabled, "DUNGEON_LOCKED");
@@ -80,9 +77,8 @@ CLOUD_FUNCTION(InitMastersLabCooltime) {
 // A win records the level and starts the remodelling; it pays the player experience for the stamina, card experience
 // to the deck's cards, the level's clear rewards and, the first time, its first-clear rewards.
 CLOUD_FUNCTION(MastersLabEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeLabEngine);
-  if (!battle.won) return KeepEnd(call, kMode, kEndKeys);
+  if (!battle.won) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterMastersLab> level = MasterTable::Instance().MasterMastersLab[battle.started.ModID()];
   List<int>& records = user->ModClearRecord->MastersLab;
@@ -103,5 +99,4 @@ CLOUD_FUNCTION(MastersLabEnd) {
   rewards.AddRange(Grant(call, Present(level->ClearRewards), "ClearReward"));
   call.reply.Set("CardExp", level->CardExp);
   call.reply.Set("Rewards", rewards);
-  KeepEnd(call, kMode, kEndKeys);
 }

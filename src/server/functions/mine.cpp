@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kMode = "Mine";
-const List<std::string> kEndKeys = {"Rewards", "MineRecord", "BestRecord", "TakenCount"};
 constexpr const char* kSkipNote = "LastMineSkip";
 
 Ref<MasterMine> OpenMine(CloudCall& call, std::string_view parameter) {
@@ -68,7 +67,6 @@ List<Value> PayTaken(CloudCall& call, const List<Ref<GeneralReward>>& taken) {
 }  // namespace
 
 CLOUD_FUNCTION(MineStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterMine> mine = OpenMine(call, "MineID");
   const List<Ref<MasterMineStage>> layers = MineRules::Layers(mine->ID);
@@ -85,7 +83,6 @@ CLOUD_FUNCTION(MineStart) {
 
 // Won or given up, the battle pays what the player picked up: the replay says what that was.
 CLOUD_FUNCTION(MineEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode);
   const Ref<UserInfo> user = call.user();
   const int mineID = battle.started.ModID();
@@ -99,7 +96,6 @@ CLOUD_FUNCTION(MineEnd) {
   call.reply.Set("TakenCount", taken.Count());
   call.reply.Set("BestRecord", before);
   call.reply.Set("MineRecord", user->MineRecord);
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 // A mine held to its skip record is cleared without its battle: each entry costs its stamina and a skip ticket or a

@@ -24,7 +24,6 @@ int Stamina(const MasterMonsterDungeonDungeon& battle, bool booster) { return ba
 }  // namespace
 
 CLOUD_FUNCTION(MonsterDungeonStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<MasterMonsterDungeonDungeon> battle =
       call.RowOf(MasterTable::Instance().MasterMonsterDungeonDungeon, "DungeonID");
   const Ref<MasterMonsterDungeon> lair = MasterTable::Instance().MasterMonsterDungeon.GetOr(battle->MonsterDungeonID);
@@ -43,9 +42,8 @@ CLOUD_FUNCTION(MonsterDungeonStart) {
 }
 
 CLOUD_FUNCTION(MonsterDungeonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle finished = FinishBattle(call, kMode);
-  if (!finished.won) return KeepEnd(call, kMode, StarredEndKeys());
+  if (!finished.won) return;
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -73,12 +71,11 @@ CLOUD_FUNCTION(MonsterDungeonEnd) {
   }
   const int totalStars = lair->Dungeons.Sum([&](int id) { return std::max(user->GetModStarRecord(kMode, id), 0); });
 
-  AnswerStarredWin(call, kMode,
-                   {.cardExp = cardExp,
-                    .multiplier = pick.multiplier,
-                    .oldStars = oldStars,
-                    .stars = std::max(oldStars, stars),
-                    .totalStars = totalStars,
-                    .mostTotalStars = kMostStars * lair->Dungeons.Count(),
-                    .rewards = rewards});
+  AnswerStarredWin(call, {.cardExp = cardExp,
+                          .multiplier = pick.multiplier,
+                          .oldStars = oldStars,
+                          .stars = std::max(oldStars, stars),
+                          .totalStars = totalStars,
+                          .mostTotalStars = kMostStars * lair->Dungeons.Count(),
+                          .rewards = rewards});
 }

@@ -47,7 +47,6 @@ void PayStarSteps(CloudCall& call, List<Value>& rewards, const MasterOutpost& ou
 }  // namespace
 
 CLOUD_FUNCTION(OutpostStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<MasterOutpostDungeon> dungeon = call.RowOf(MasterTable::Instance().MasterOutpostDungeon, "DungeonID");
   const int hardLevel = call.params.Index("HardLevel", OutpostRules::kHighestHardLevel + 1);
   const bool booster = call.params.Bool("StaminaBooster");
@@ -67,9 +66,8 @@ CLOUD_FUNCTION(OutpostStart) {
 // A win pays the player experience for the stamina spent, card experience to the three cards of the pick, gold, the
 // rewards of the stars and clears that are new, and the card pieces the battle took.
 CLOUD_FUNCTION(OutpostEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode);
-  if (!battle.won) return KeepEnd(call, kMode, StarredEndKeys());
+  if (!battle.won) return;
 
   const MasterTable& tables = MasterTable::Instance();
   const Ref<UserInfo> user = call.user();
@@ -101,12 +99,11 @@ CLOUD_FUNCTION(OutpostEnd) {
   const int chapterStars = OutpostRules::ChapterStars(*user, *outpost, hardLevel);
   PayStarSteps(call, rewards, *outpost, oldChapterStars, chapterStars);
 
-  AnswerStarredWin(call, kMode,
-                   {.cardExp = cardExp,
-                    .multiplier = pick.multiplier,
-                    .oldStars = oldStars,
-                    .stars = std::max(oldStars, stars),
-                    .totalStars = chapterStars,
-                    .mostTotalStars = kMostStars * outpost->Dungeons.Count(),
-                    .rewards = rewards});
+  AnswerStarredWin(call, {.cardExp = cardExp,
+                          .multiplier = pick.multiplier,
+                          .oldStars = oldStars,
+                          .stars = std::max(oldStars, stars),
+                          .totalStars = chapterStars,
+                          .mostTotalStars = kMostStars * outpost->Dungeons.Count(),
+                          .rewards = rewards});
 }

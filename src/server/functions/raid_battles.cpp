@@ -25,12 +25,6 @@ constexpr const char* kMode = "Raid";
 
 constexpr int kTopRanks = 100;  // records that a season's ranking shows
 
-const List<std::string> kEndKeys = {
-    "TotalDamage",  "UsedStamina",    "PlayCount",        "MaxDamage",         "AccDamage",         "LastMaxDamage",
-    "RaidObjectID", "RaidInfo",       "RaidRecords",      "MyRecord",          "Rewards",           "ExpRatio",
-    "RankMasterID", "RankType",       "RaidPassAddScore", "RaidPassMonsterID", "OwnerClearHistory", "TopRankUserInfos",
-    "MyRank",       "TotalRecordCnt", "TotalScore",       "MyRankInfo"};
-
 const MasterTable& Tables() { return MasterTable::Instance(); }
 
 using RaidRules::AddLevel;
@@ -226,7 +220,6 @@ void AnswerSeason(CloudCall& call, const UserRaid& raid, int64_t damage, const U
 }  // namespace
 
 CLOUD_FUNCTION(RaidStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   RaidStore store(call);
   const Ref<UserRaid> raid = store.Require(call.params.Text("RaidObjectID"));
@@ -257,7 +250,6 @@ CLOUD_FUNCTION(RaidStart) {
 // Every raid battle ends as a win: what counts is the damage that the server's replay shows. A battle that reaches the
 // server after the fighting has ended takes nothing and gets its stamina back.
 CLOUD_FUNCTION(RaidEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeRaidEngine, ClaimedWin::NotChecked);
   const Ref<UserInfo> user = call.user();
   const std::string raidId = battle.started.notes["RaidObjectID"].AsText();
@@ -275,7 +267,6 @@ CLOUD_FUNCTION(RaidEnd) {
     AddCurrency(*user, "Stamina", paid);
     call.reply.Set("UsedStamina", 0);
     SetAll(call.reply, DetailReply(store, *raid, user->objectId));
-    KeepEnd(call, kMode, kEndKeys);
     return;
   }
 
@@ -296,7 +287,6 @@ CLOUD_FUNCTION(RaidEnd) {
   SetAll(call.reply, DetailReply(store, *raid, user->objectId));
 
   AnswerSeason(call, *raid, damage, *record);
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 // A cut-off raid battle goes on only while it is still the player's open battle, against that raid, and the raid is

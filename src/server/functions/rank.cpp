@@ -18,7 +18,6 @@
 namespace {
 
 constexpr const char* kMode = "Rank";
-const List<std::string> kEndKeys = {"RankInfo", "Score", "OldScore", "RankID"};
 
 Ref<MasterRank> OpenEvent(CloudCall& call) { return call.RowOf(MasterTable::Instance().MasterRank, "RankID"); }
 
@@ -26,7 +25,6 @@ Ref<MasterRank> OpenEvent(CloudCall& call) { return call.RowOf(MasterTable::Inst
 
 // The entry: the day's free play, then an advert's or one paid in friend points or gems.
 CLOUD_FUNCTION(RankStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<MasterRank> event = OpenEvent(call);
   call.Require(event->GetRankViewState(call.now) == ERankViewState::Start, "RANK_NOT_RUNNING");
   RankStanding standing = RankStanding::Of(call, *event);
@@ -73,7 +71,6 @@ void PostRank(CloudCall& call, const MasterRank& event, int rank, const Value& s
 
 // Every battle counts, won or not: its score is the replay's, and the best one stays on the board.
 CLOUD_FUNCTION(RankEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode);
   const Ref<MasterRank> event = MasterTable::Instance().MasterRank[battle.started.ModID()];
   RankStanding standing = RankStanding::Of(call, *event);
@@ -93,7 +90,6 @@ CLOUD_FUNCTION(RankEnd) {
   call.reply.Set("OldScore", std::max<int64_t>(oldScore, 0));
   call.reply.Set("RankID", event->ID);
   call.reply.Set("RankInfo", standing.RankInfoAround(call));
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 // The reward of the player's bracket, once the ranks are settled and until the claims close. A claim whose answer was

@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kMode = "RedDragon";
 constexpr int kBossMonster = 441;
 
-const List<std::string> kEndKeys = {"Rewards", "Damage", "RedDragonKilled"};
-
 Ref<GameMaster> MakeDragonEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateRedDragonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -33,7 +31,6 @@ int64_t FullHealth(const MasterRedDragon& level) {
 }  // namespace
 
 CLOUD_FUNCTION(RedDragonStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   call.Require(user->CheckOpen(kMode), "CONTENT_LOCKED");
   const Ref<MasterRedDragon> level = MasterTable::Instance().MasterRedDragon.GetOr(user->RedDragonID);
@@ -53,7 +50,6 @@ CLOUD_FUNCTION(RedDragonStart) {
 
 // Every battle ends as a win: the dragon's wounds are what counts. The replay says how deep they are.
 CLOUD_FUNCTION(RedDragonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeDragonEngine, ClaimedWin::NotChecked);
   const Ref<UserInfo> user = call.user();
   OpenRedDragonWeek(call);
@@ -84,5 +80,4 @@ CLOUD_FUNCTION(RedDragonEnd) {
   call.reply.Set("Damage", damage);
   call.reply.Set("RedDragonKilled", killed);
   call.reply.Set("Rewards", rewards);
-  KeepEnd(call, kMode, kEndKeys);
 }

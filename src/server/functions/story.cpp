@@ -26,8 +26,6 @@ constexpr int kTrickTutorialStage = 42;
 constexpr std::string_view kFreeCurrencies[] = {"Time", "None"};
 constexpr const char* kLastPurchaseNote = "LastStoryShopPurchase";  // its item and what it paid
 
-const List<std::string> kEndKeys = {"Rewards"};
-
 Ref<GameMaster> MakeStoryEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateStoryDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -63,7 +61,6 @@ void PayTrickTutorial(CloudCall& call) {
 
 // A book's stages are played in order: a stage opens once every stage before it in its book is cleared.
 CLOUD_FUNCTION(StoryDungeonStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterStoryDungeonDungeon> stage =
       call.RowOf(MasterTable::Instance().MasterStoryDungeonDungeon, "StoryDungeonID");
@@ -79,12 +76,11 @@ CLOUD_FUNCTION(StoryDungeonStart) {
 
 // A win that is the stage's first clear records it and pays its first-clear rewards; any other end pays nothing.
 CLOUD_FUNCTION(StoryDungeonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const int stageID = call.params.Int("StoryDungeonID");
   const std::optional<OpenBattle> open = OpenBattle::Find(call);
   if (stageID == kTrickTutorialStage && !(open && open->Mod() == kMode && open->ModID() == stageID)) {
     PayTrickTutorial(call);
-    return KeepEnd(call, kMode, kEndKeys);
+    return;
   }
   const FinishedBattle battle = FinishBattle(call, kMode, MakeStoryEngine);
   call.Require(battle.started.ModID() == stageID, "INVALID_BATTLE_INFO");
@@ -96,7 +92,6 @@ CLOUD_FUNCTION(StoryDungeonEnd) {
     const auto stage = MasterTable::Instance().MasterStoryDungeonDungeon[stageID];
     if (!paidBefore) call.reply.Set("Rewards", Grant(call, Present(stage->FirstClearRewards), "FirstClearReward"));
   }
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 // One purchase of each item, within the book's limit. The last purchase asked for again, as after a lost answer, is

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kMode = "TrainingDungeon";
 constexpr const char* kChapterMode = "Outpost";
 
-const List<std::string> kEndKeys = {"Rewards", "FirstClear"};
-
 Ref<GameMaster> MakeTrainingEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateTrainingDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
 }
@@ -40,7 +38,6 @@ void SetRecord(List<int>& records, int id, int value, int blank) {
 }  // namespace
 
 CLOUD_FUNCTION(TrainingDungeonStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<MasterTrainingDungeon> lesson = call.RowOf(MasterTable::Instance().MasterTrainingDungeon, "DungeonID");
   call.Require(IsOpen(*call.user(), *lesson), "DUNGEON_LOCKED");
   // The deck is the lesson's own; the player's first one only fills the seed's record.
@@ -50,7 +47,6 @@ CLOUD_FUNCTION(TrainingDungeonStart) {
 
 // A win that is the lesson's first clear records it and pays the first-clear rewards; any other end pays nothing.
 CLOUD_FUNCTION(TrainingDungeonEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeTrainingEngine);
   const Ref<UserInfo> user = call.user();
   const Ref<MasterTrainingDungeon> lesson = MasterTable::Instance().MasterTrainingDungeon[battle.started.ModID()];
@@ -64,5 +60,4 @@ CLOUD_FUNCTION(TrainingDungeonEnd) {
   }
   call.reply.Set("FirstClear", firstClear);
   call.reply.Set("Rewards", rewards);
-  KeepEnd(call, kMode, kEndKeys);
 }

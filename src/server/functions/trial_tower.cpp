@@ -24,9 +24,6 @@ namespace {
 
 constexpr const char* kMode = "TrialTower";
 
-const List<std::string> kEndKeys = {"StageScore",  "TurnScore",           "ScoreRatio", "Score",  "OldScore",
-                                    "RewardInfos", "NewTrialTowerRecord", "NewRank",    "Rewards"};
-
 Ref<MasterTrialTower> CurrentSeason(DateTime now) {
   return FindRow(MasterTable::Instance().MasterTrialTower,
                  [&](const MasterTrialTower& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
@@ -77,7 +74,6 @@ Score ScoreOf(const BattleSnapShot& end, const MasterTrialTowerDebuff& grade) {
 }  // namespace
 
 CLOUD_FUNCTION(TrialTowerStart) {
-  if (ResendStart(call, kMode)) return;
   const Ref<UserInfo> user = call.user();
   const Ref<MasterTrialTower> season = CurrentSeason(call.now);
   call.Require(season && season->ID == call.params.Int("DungeonID") && Enterable(*season, call.now),
@@ -94,7 +90,6 @@ CLOUD_FUNCTION(TrialTowerStart) {
 
 // Every climb ends as the game's "Win": the replay says how far it went.
 CLOUD_FUNCTION(TrialTowerEnd) {
-  if (ResendEnd(call, kMode)) return;
   const FinishedBattle battle = FinishBattle(call, kMode, MakeStandardEngine, ClaimedWin::NotChecked);
   const Ref<UserInfo> user = call.user();
   const Ref<MasterTrialTower> season = MasterTable::Instance().MasterTrialTower.GetOr(battle.started.ModID());
@@ -140,7 +135,6 @@ CLOUD_FUNCTION(TrialTowerEnd) {
   call.reply.Set("Rewards", given);
   call.reply.Set("NewTrialTowerRecord", Util::ObjectToDic(user->LastTrialTowerSeasonRecord));
   call.reply.Set("NewRank", user->LastTrialTowerSeasonRecord->Rank);
-  KeepEnd(call, kMode, kEndKeys);
 }
 
 // The leaders of the running season, the caller's rank and how many are ranked.

@@ -7,6 +7,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "battle/view/widgets/widget_support.h"
+#include "core/backend_protocol.h"
 #include "core/local_text.h"
 #include "data/client/game_server_client.h"
 #include "data/client/outside/ad_manager.h"
@@ -162,7 +163,8 @@ void DefeatPopup::SendBattleEnd(Callback act) {
     if (act) act();
     Send(EPopupMsg::ShowBattleLoading, {Value(false)});
   };
-  GameServerClient::Instance().CallCloudFunc(gameMod + "End", Bind(answered), param);
+  GameServerClient::Instance().CallCloudFunc(gameMod + "End", Bind(answered), param,
+                                             BackendProtocol::BattleEndCallId(state->BattleSeedID));
 }
 
 void DefeatPopup::GoHome() {

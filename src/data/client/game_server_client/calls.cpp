@@ -19,8 +19,9 @@ void ShowMaintenance(const Dict& reply) {
 
 }  // namespace
 
-void GameServerClient::CallCloudFunc(const std::string& funcName, ReplyCallback customCallback, const Dict& param) {
-  CallCloudFunction(funcName, param, std::move(customCallback), /*sync=*/true);
+void GameServerClient::CallCloudFunc(const std::string& funcName, ReplyCallback customCallback, const Dict& param,
+                                     const std::string& callId) {
+  CallCloudFunction(funcName, param, std::move(customCallback), /*sync=*/true, /*retryable=*/false, callId);
 }
 
 void GameServerClient::CallCloudFuncNonBlock(const std::string& funcName, ReplyCallback customCallback,
@@ -29,9 +30,10 @@ void GameServerClient::CallCloudFuncNonBlock(const std::string& funcName, ReplyC
 }
 
 RoutineHandle GameServerClient::CallCloudFunction(const std::string& funcName, const Dict& param,
-                                                  ReplyCallback customRecvFunc, bool sync, bool retryable) {
-  return Engine::Current().Host().StartRoutine(
-      BlockingCall(funcName, param, std::move(customRecvFunc), sync, retryable));
+                                                  ReplyCallback customRecvFunc, bool sync, bool retryable,
+                                                  const std::string& callId) {
+  return Engine::Current().Host().StartRoutine(BlockingCall(funcName, param, std::move(customRecvFunc), sync, retryable,
+                                                            callId.empty() ? BackendProtocol::NewCallId() : callId));
 }
 
 void GameServerClient::SetRepresentCard(int cardID, ReplyCallback callback) {
@@ -60,7 +62,7 @@ void GameServerClient::ReuseFriend(bool ad, const std::string& friendId, ReplyCa
 }
 
 Routine GameServerClient::BlockingCall(std::string funcName, Dict param, ReplyCallback callback, bool sync,
-                                       bool retryable) {
+                                       bool retryable, std::string callId) {
   if (sync) ServerClientHost::Get().ShowWaitBox(true);
   LogCall(funcName, param);
   while (sending_) co_await NextFrame();
@@ -71,7 +73,6 @@ Routine GameServerClient::BlockingCall(std::string funcName, Dict param, ReplyCa
     const ScopeExit land([this] { sending_ = false; });
     bool loggedInAgain = false;
     // Every try is the same press: the server answers a try after a lost answer with that answer.
-    const std::string callId = BackendProtocol::NewCallId();
     for (int attempt = 0; attempt < kTryCount;) {
       const PendingAnswer pending;
       backendClient->CallFunction(funcName, param, pending.Receiver(), CallRoad::Blocking, callId);

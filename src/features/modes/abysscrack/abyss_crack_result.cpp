@@ -85,27 +85,30 @@ void AbyssCrackDungeonResult::SendBattleEnd(const List<int>& rejected, bool free
   SendToFather(EPopupMsg::WaitBoxOn, {});
   Dict params = ModeBattle::EndParams(*master, {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd});
   const Handle<AbyssCrackDungeonResult> self = this;
-  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    if (!self.As<AbyssCrackBossDungeonResult>()) self->SendToFather(EPopupMsg::OnBattleEndResult, {});
-    if (result.failed) {
-      self->GetNode()->SetActive(true);
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
-        if (self) self->ShowButtons(false, false);
-      });
-      return;
-    }
-    if (const std::string error = result.ErrNo(); error != "0") {
-      self->GetNode()->SetActive(true);
-      if (ModeBattle::EndsTheBattle(error)) AppServices::Get().ClearBattleProgress();
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
-        if (self) self->GoMenu();
-      });
-      return;
-    }
-    self->OnReply(result.reply);
-  });
+  user->CallCloudFunction(
+      master->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
+        self->SendToFather(EPopupMsg::WaitBoxOff, {});
+        if (!self.As<AbyssCrackBossDungeonResult>()) self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+        if (result.failed) {
+          self->GetNode()->SetActive(true);
+          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
+            if (self) self->ShowButtons(false, false);
+          });
+          return;
+        }
+        if (const std::string error = result.ErrNo(); error != "0") {
+          self->GetNode()->SetActive(true);
+          if (ModeBattle::EndsTheBattle(error)) AppServices::Get().ClearBattleProgress();
+          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(error), self, [self] {
+            if (self) self->GoMenu();
+          });
+          return;
+        }
+        self->OnReply(result.reply);
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 void AbyssCrackDungeonResult::OnReply(const Dict& reply) {

@@ -83,22 +83,25 @@ void ArenaResult::SendBattleEnd() {
     params.Remove(unread);
   }
   const Handle<ArenaResult> self = this;
-  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    if (!result.Succeeded()) {
-      const std::string error = result.ErrNo();
-      return ModeBattle::EndFailed(
-          self, error, ModeBattle::EndsTheBattle(error),
-          [self] {
-            if (self) self->GoMenu();
-          },
-          [self] {
-            if (self && !self->sceneClosed) self->SendBattleEnd();
-          });
-    }
-    AppServices::Get().ClearBattleProgress();
-    self->StartRoutine(self->OnBattleEndComplete(result.reply));
-  });
+  user->CallCloudFunction(
+      master->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        if (!result.Succeeded()) {
+          const std::string error = result.ErrNo();
+          return ModeBattle::EndFailed(
+              self, error, ModeBattle::EndsTheBattle(error),
+              [self] {
+                if (self) self->GoMenu();
+              },
+              [self] {
+                if (self && !self->sceneClosed) self->SendBattleEnd();
+              });
+        }
+        AppServices::Get().ClearBattleProgress();
+        self->StartRoutine(self->OnBattleEndComplete(result.reply));
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 Routine ArenaResult::OnBattleEndComplete(Dict reply) {

@@ -73,20 +73,23 @@ void CorridorDungeonResult::SendBattleEnd(const List<int>& discardIndex, bool fr
       ModeBattle::EndParams(*master, {.rejected = discardIndex, .freeMulligan = freeMulligan, .byAd = byAd});
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<CorridorDungeonResult> self = this;
-  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    if (result.failed) {
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
-        if (!self) return;
-        self->btnMenu->SetActive(true);
-        if (self->btnGrid) self->btnGrid->Reposition();
-      });
-      return;
-    }
-    if (const std::string error = result.ErrNo(); error != "0") return self->OnError(error);
-    AppServices::Get().ClearBattleProgress();
-    self->StartRoutine(self->OnBattleEndComplete(result.reply), "OnBattleEndComplete");
-  });
+  user->CallCloudFunction(
+      master->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        if (result.failed) {
+          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), self, [self] {
+            if (!self) return;
+            self->btnMenu->SetActive(true);
+            if (self->btnGrid) self->btnGrid->Reposition();
+          });
+          return;
+        }
+        if (const std::string error = result.ErrNo(); error != "0") return self->OnError(error);
+        AppServices::Get().ClearBattleProgress();
+        self->StartRoutine(self->OnBattleEndComplete(result.reply), "OnBattleEndComplete");
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 // Any refusal is shown, and leads back to the menu; the two that end the battle also drop its saved moves.

@@ -48,18 +48,21 @@ void InvasionBossBattleResult::SendBattleEnd(const std::optional<List<int>>& rej
   const Dict params = ModeBattle::EndParams(*master, claim);
   SendToFather(EPopupMsg::WaitBoxOn);
   const Handle<InvasionBossBattleResult> self = this;
-  user->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    if (!result.Succeeded() && result.reply.GetOr("ErrNo").IsNone()) {
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self, [self] {
-        if (self) self->ShowButtons(false);
-      });
-      return;
-    }
-    if (!result.Succeeded()) return self->OnError(result.ErrNo());
-    AppServices::Get().ClearBattleProgress();
-    self->StartRoutine(self->OnBattleEndComplete(result.reply));
-  });
+  user->CallCloudFunction(
+      master->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        if (!result.Succeeded() && result.reply.GetOr("ErrNo").IsNone()) {
+          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self, [self] {
+            if (self) self->ShowButtons(false);
+          });
+          return;
+        }
+        if (!result.Succeeded()) return self->OnError(result.ErrNo());
+        AppServices::Get().ClearBattleProgress();
+        self->StartRoutine(self->OnBattleEndComplete(result.reply));
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 void InvasionBossBattleResult::OnError(const std::string& errorKey) {

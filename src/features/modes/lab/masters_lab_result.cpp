@@ -54,25 +54,28 @@ void MastersLabResult::SendBattleEnd() {
   Dict params = ModeBattle::EndParams(*engine, {});
   for (const char* pickKey : {"FreeMulligan", "Rejected", "ByAd"}) params.Remove(pickKey);
   const Handle<MastersLabResult> self = this;
-  user->CallCloudFunction(engine->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    if (!result.Succeeded()) {
-      const std::string error = result.ErrNo();
-      self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});
-      if (ModeBattle::EndsTheBattle(error)) {
+  user->CallCloudFunction(
+      engine->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        if (!result.Succeeded()) {
+          const std::string error = result.ErrNo();
+          self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(error)});
+          if (ModeBattle::EndsTheBattle(error)) {
+            AppServices::Get().ClearBattleProgress();
+            return self->GoMenu();
+          }
+          // The menu button is the way out. The saved battle stays on the device and the server still holds it, so the
+          // game's next start offers it again: taken up, it is over at once and sends its end once more.
+          self->btnMenu->SetActive(true);
+          self->btnGrid->Reposition();
+          return;
+        }
+        self->StartRoutine(self->OnBattleEndComplete(result.reply));
         AppServices::Get().ClearBattleProgress();
-        return self->GoMenu();
-      }
-      // The menu button is the way out. The saved battle stays on the device and the server still holds it, so the
-      // game's next start offers it again: taken up, it is over at once and sends its end once more.
-      self->btnMenu->SetActive(true);
-      self->btnGrid->Reposition();
-      return;
-    }
-    self->StartRoutine(self->OnBattleEndComplete(result.reply));
-    AppServices::Get().ClearBattleProgress();
-    self->Send(EPopupMsg::NewUserInfoReceived);
-  });
+        self->Send(EPopupMsg::NewUserInfoReceived);
+      },
+      ModeBattle::EndCallId(*engine));
 }
 
 Routine MastersLabResult::OnBattleEndComplete(Dict reply) {

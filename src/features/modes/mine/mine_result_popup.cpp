@@ -248,7 +248,8 @@ void MineResultPopup::SendBattleEnd() {
           if (self) self->SendBattleEnd();
         });
   };
-  GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params);
+  GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params,
+                                             ModeBattle::EndCallId(*master));
 }
 
 Routine MineResultPopup::OnBattleEndComplete(Dict reply, Ref<RewardData> rewards) {

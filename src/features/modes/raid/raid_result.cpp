@@ -89,7 +89,7 @@ void RaidResult::SendBattleEnd() {
               if (self && !self->sceneClosed) self->SendBattleEnd();
             });
       },
-      params);
+      params, ModeBattle::EndCallId(*master));
 }
 
 Routine RaidResult::ShowResultAll(Dict reply) {

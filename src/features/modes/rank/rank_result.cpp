@@ -59,28 +59,31 @@ void RankResult::SendBattleEnd() {
               {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(master->battleStatus))}};
   SendToFather(EPopupMsg::WaitBoxOn, {});
   const Handle<RankResult> self = this;
-  user->CallCloudFunction(end.Mod + "End", params, [self](const CloudResult& result) {
-    if (!self) return AppServices::Get().WaitBoxOff();
-    self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
-    if (!result.failed) {
-      AppServices::Get().ClearBattleProgress();
-      Dict reply = result.reply;
-      const auto rewards = New<RewardData>();
-      rewards->Apply(reply, self->user);
-      self->StartRoutine(self->OnBattleEndComplete(reply));
-      return;
-    }
-    const std::string& error = result.error;
-    ModeBattle::EndFailed(
-        self, error, ModeBattle::EndsTheBattle(error) || error == "BATTLE_ALREADY_FINISHED",
-        [self] {
-          if (self) self->GoMenu();
-        },
-        [self] {
-          if (self) self->SendBattleEnd();
-        });
-  });
+  user->CallCloudFunction(
+      end.Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!self) return AppServices::Get().WaitBoxOff();
+        self->SendToFather(EPopupMsg::WaitBoxOff, {});
+        self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+        if (!result.failed) {
+          AppServices::Get().ClearBattleProgress();
+          Dict reply = result.reply;
+          const auto rewards = New<RewardData>();
+          rewards->Apply(reply, self->user);
+          self->StartRoutine(self->OnBattleEndComplete(reply));
+          return;
+        }
+        const std::string& error = result.error;
+        ModeBattle::EndFailed(
+            self, error, ModeBattle::EndsTheBattle(error) || error == "BATTLE_ALREADY_FINISHED",
+            [self] {
+              if (self) self->GoMenu();
+            },
+            [self] {
+              if (self) self->SendBattleEnd();
+            });
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 std::string RankResult::RangeText(const MasterRank& event, int rank) {

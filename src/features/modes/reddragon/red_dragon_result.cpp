@@ -93,7 +93,8 @@ void RedDragonResult::SendBattleEnd(const Ref<UserInfo>& player) {
           if (self && !self->sceneClosed) self->SendBattleEnd(player);
         });
   };
-  GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params);
+  GameServerClient::Instance().CallCloudFunc(master->battleStatus->Mod + "End", received, params,
+                                             ModeBattle::EndCallId(*master));
 }
 
 Routine RedDragonResult::ShowReward(Ref<RewardData> rewards, Ref<UserInfo> player, double expRatio) {

@@ -77,30 +77,33 @@ void StoryDungeonResult::SendResult() {
   params.Set("StoryDungeonID", engine->battleStatus->GetIntModID());
   const bool won = Won();
   const Handle<StoryDungeonResult> self = this;
-  user->CallCloudFunction("StoryDungeonEnd", params, [self, won](const CloudResult& result) {
-    if (!self || self->sceneClosed) return;
-    self->SendToFather(EPopupMsg::OnBattleEndResult, {});
-    const std::string error = result.ErrNo();
-    if (!won) {
-      AppServices::Get().ClearBattleProgress();
-      return;
-    }
-    if (result.Succeeded() || error == "ALREADY_FINISHED") {
-      AppServices::Get().ClearBattleProgress();
-      const Value rewards = result.reply.GetOr("Rewards");
-      self->ResultShowWin(rewards.IsList() ? rewards.AsList() : List<Value>());
-      if (result.Succeeded()) self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
-      return;
-    }
-    ModeBattle::EndFailed(
-        self, error, ModeBattle::EndsTheBattle(error),
-        [self] {
-          if (self) self->GoToWorld();
-        },
-        [self] {
-          if (self) self->After(kRetryDelay, [self] { self->SendResult(); });
-        });
-  });
+  user->CallCloudFunction(
+      "StoryDungeonEnd", params,
+      [self, won](const CloudResult& result) {
+        if (!self || self->sceneClosed) return;
+        self->SendToFather(EPopupMsg::OnBattleEndResult, {});
+        const std::string error = result.ErrNo();
+        if (!won) {
+          AppServices::Get().ClearBattleProgress();
+          return;
+        }
+        if (result.Succeeded() || error == "ALREADY_FINISHED") {
+          AppServices::Get().ClearBattleProgress();
+          const Value rewards = result.reply.GetOr("Rewards");
+          self->ResultShowWin(rewards.IsList() ? rewards.AsList() : List<Value>());
+          if (result.Succeeded()) self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
+          return;
+        }
+        ModeBattle::EndFailed(
+            self, error, ModeBattle::EndsTheBattle(error),
+            [self] {
+              if (self) self->GoToWorld();
+            },
+            [self] {
+              if (self) self->After(kRetryDelay, [self] { self->SendResult(); });
+            });
+      },
+      ModeBattle::EndCallId(*engine));
 }
 
 void StoryDungeonResult::ResultShowWin(const List<Value>& rewards) {

@@ -87,24 +87,27 @@ void TrainingDungeonResult::SendBattleEnd() {
   Dict params = ModeBattle::EndParams(*master, {});
   params.Set("DungeonID", Dungeon()->ID);
   const Handle<TrainingDungeonResult> self = this;
-  user->CallCloudFunction("TrainingDungeonEnd", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    const std::string error = result.ErrNo();
-    if (result.Succeeded() || error == "ALREADY_CLEARED") {
-      AppServices::Get().ClearBattleProgress();
-      const Value rewards = result.reply.GetOr("Rewards");
-      self->StartRoutine(self->ShowResult(rewards.IsList() ? rewards.AsList() : List<Value>()));
-      return;
-    }
-    ModeBattle::EndFailed(
-        self, error, ModeBattle::EndsTheBattle(error),
-        [self] {
-          if (self) self->GoMenu();
-        },
-        [self] {
-          if (self && !self->sceneClosed) self->SendBattleEnd();
-        });
-  });
+  user->CallCloudFunction(
+      "TrainingDungeonEnd", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        const std::string error = result.ErrNo();
+        if (result.Succeeded() || error == "ALREADY_CLEARED") {
+          AppServices::Get().ClearBattleProgress();
+          const Value rewards = result.reply.GetOr("Rewards");
+          self->StartRoutine(self->ShowResult(rewards.IsList() ? rewards.AsList() : List<Value>()));
+          return;
+        }
+        ModeBattle::EndFailed(
+            self, error, ModeBattle::EndsTheBattle(error),
+            [self] {
+              if (self) self->GoMenu();
+            },
+            [self] {
+              if (self && !self->sceneClosed) self->SendBattleEnd();
+            });
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {

@@ -66,23 +66,26 @@ void TrialTowerResult::SendBattleEnd() {
   params.Set("Quit", false);
   params.Set("ClearedStage", 0);
   const Handle<TrialTowerResult> self = this;
-  userInfo->CallCloudFunction(master->battleStatus->Mod + "End", params, [self](const CloudResult& result) {
-    if (!ModeBattle::EndAnswered(self)) return;
-    if (!result.Succeeded()) {
-      const std::string error = result.ErrNo();
-      return ModeBattle::EndFailed(
-          self, error, ErrNoList.Contains(error),
-          [self] {
-            if (self) self->GoToMainMenu();
-          },
-          [self] {
-            if (self && !self->sceneClosed) self->SendBattleEnd();
-          });
-    }
-    AppServices::Get().ClearBattleProgress();
-    self->dataDic = result.reply;
-    self->StartRoutine(self->ShowResultAll(result.reply, self->userInfo), "ShowResultAll");
-  });
+  userInfo->CallCloudFunction(
+      master->battleStatus->Mod + "End", params,
+      [self](const CloudResult& result) {
+        if (!ModeBattle::EndAnswered(self)) return;
+        if (!result.Succeeded()) {
+          const std::string error = result.ErrNo();
+          return ModeBattle::EndFailed(
+              self, error, ErrNoList.Contains(error),
+              [self] {
+                if (self) self->GoToMainMenu();
+              },
+              [self] {
+                if (self && !self->sceneClosed) self->SendBattleEnd();
+              });
+        }
+        AppServices::Get().ClearBattleProgress();
+        self->dataDic = result.reply;
+        self->StartRoutine(self->ShowResultAll(result.reply, self->userInfo), "ShowResultAll");
+      },
+      ModeBattle::EndCallId(*master));
 }
 
 // From one row to the next, or a row's own width when it stands alone.
