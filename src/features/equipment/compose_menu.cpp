@@ -154,6 +154,7 @@ void ComposeEquipmentMenu::Put(const Handle<UIListEquipItem_Inven>& row) {
   for (const auto& slot : composeItems) {
     if (slot->GetData()) continue;
     slot->Apply(user, row->data);
+    slot->OnEquip();
     row->BlockSelect();
     break;
   }
@@ -165,10 +166,13 @@ void ComposeEquipmentMenu::DropItem(const Ref<EquipmentInfo>& item) {
   if (item->objectId != composeItems[0]->GetObjID()) {
     if (const auto row = Inven().GetItemWithObjID(item->objectId)) row->UnBlockSelect();
     for (const auto& slot : composeItems) {
-      if (slot->GetObjID() == item->objectId) slot->Apply(user, nullptr);
+      if (slot->GetObjID() != item->objectId) continue;
+      slot->OnUnEquip();
+      slot->Apply(user, nullptr);
     }
     --selectedCnt;
   } else {
+    composeItems[0]->OnUnEquip();
     ClearComposeItems();
     Inven().UpdateComposableEquip({"", "", ""});
   }
