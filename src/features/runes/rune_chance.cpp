@@ -21,7 +21,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-std::string Percent(const std::string& color, double chance) { return Format("[{0}]{1:0.###%}[-]", color, chance); }
+std::string Percent(const std::string& color, double chance) { return Format("[{0}]{1:0.###%}", color, chance); }
 
 }  // namespace
 
