@@ -72,6 +72,14 @@ TEST_F(KeptAnswersTest, OnlyAPressThatChangedTheStoreIsKept) {
   EXPECT_EQ(RunAsFunction(look, CallRoad::Queue, {{"Other", 1}}, "look").result["Gold"], 503);
 }
 
+// Nothing is kept for an account that the call deleted, whose kept answers would outlive it.
+TEST_F(KeptAnswersTest, APressThatDeletesTheAccountIsAnsweredAndKeepsNothing) {
+  PayTen("before");
+  EXPECT_EQ(Press("farewell", "DeleteAccount").result["ErrNo"], "0");
+  EXPECT_TRUE(service->database.Query("SELECT call_id FROM kept_answers").Empty());
+  EXPECT_EQ(Press("farewell", "DeleteAccount").status, 401) << "the session went with the account";
+}
+
 TEST_F(KeptAnswersTest, KeptAnswersArePrunedAfterADay) {
   PayTen("old");
   now = now.AddHours(23);
