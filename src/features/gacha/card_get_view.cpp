@@ -308,8 +308,7 @@ void CardGetView::OpenCardMenu() {
         }
         const Handle<CardMenu> cardMenu = menu.As<CardMenu>();
         if (!cardMenu) return;
-        cardMenu->Open(AppServices::CurrentUser(), card, from,
-                       self ? self->createdCardArea->resultCard->TrSkillIdx : 0);
+        cardMenu->Open(AppServices::CurrentUser(), card, from, 0);  // a reward card opens on its first skill
       },
       this);
   // A menu that never opens sends no Closed: the card's effects come back at once.
