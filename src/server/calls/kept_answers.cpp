@@ -37,6 +37,6 @@ void KeptAnswers::Keep(const Press& press, const std::string& answer, DateTime n
   database_.Run("DELETE FROM kept_answers WHERE kept_at < ?", OldestKept(now));
   database_.Run(
       "INSERT OR REPLACE INTO kept_answers (account_id, function, call_id, request, answer, kept_at) "
-      "VALUES (?, ?, ?, ?, ?, ?)",
-      press.accountId, press.function, press.callId, press.request, answer, now);
+      "SELECT ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?)",
+      press.accountId, press.function, press.callId, press.request, answer, now, press.accountId);
 }

@@ -28,7 +28,8 @@ class KeptAnswers {
 
   // The answer kept for the press. A call id that came with other parameters is refused: it is no repeat.
   std::optional<std::string> Find(const Press& press, DateTime now);
-  // In the press's own transaction, beside what it changed. Drops the answers older than a day.
+  // In the press's own transaction, beside what it changed. Drops the answers older than a day. A press that
+  // deleted its own account has no one left to answer again, so nothing is kept for it.
   void Keep(const Press& press, const std::string& answer, DateTime now);
 
  private:

@@ -42,11 +42,11 @@ TEST_F(ScreenTest, TheCalendarStaysUntilItsGiftIsTakenAndPaysOnceADay) {
   EXPECT_EQ(user->DailyAttendanceInfo->RewardedDays, 1);
   EXPECT_TRUE(board->informText->IsActive());
 
-  // Asked again, as after a lost answer, the day's gift is answered as it was and paid once.
+  // A new press for the day's gift is refused, and the gift is paid once.
   std::optional<std::string> error;
   user->CallCloudFunction("ReqTodayChainLoginReward", {}, [&](const CloudResult& result) { error = result.error; });
   Settle();
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(error, "ERROR_ALREADY_TAKEN");
   EXPECT_EQ(user->Gold, gold + 1000);
   EXPECT_EQ(user->DailyAttendanceInfo->RewardedDays, 1);
 
