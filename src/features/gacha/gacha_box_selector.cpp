@@ -112,7 +112,20 @@ void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   gachaIdx = _userInfo ? _userInfo->SelectionGachaList.IndexOf(entry) : -1;
   title->SetText(info ? info->GetName() : "");
   notiStr->SetText(extra ? extra->GetNotiTitle() : GetLocalStr("SELECTION_GACHA_NOTI"));
-  ShowIfBound(charRoot, true);
+  // The gacha's own picture takes the place of the default character once it has come.
+  if (!extra || extra->Img.empty() || !image || !IsActiveInScene()) {
+    ShowIfBound(charRoot, true);
+  } else {
+    const Handle<UIListItemSelectionGachaBox> self = this;
+    StartRoutine(ClientUtil::LoadTexture(
+        ClientUtil::ReplaceCDN(extra->Img),
+        [self](const Ref<Texture>& texture) {
+          if (!self || !texture) return;
+          self->image->SetTexture(texture);
+          ShowIfBound(self->charRoot, false);
+        },
+        FilterMode::Bilinear));
+  }
   button->SetInteractable(entry->EndDate >= Util::GetServerTime());
   ShowIfBound(timer, false);
   if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");

@@ -120,6 +120,7 @@ class UIListItemSelectionGachaBox : public UIListItem<Ref<SelectionGachaInfo>> {
   Handle<Label> notiStr;
   Handle<Label> timer;
   Handle<Button> button;
+  Handle<Picture> image;  // [optional] the gacha's own picture
   Ref<CardGachaShop> info;
   int gachaIdx = -1;
 
