@@ -77,7 +77,7 @@ std::pair<int, List<Ref<MasterCard>>> ReadyCards(const CardGachaShop& shop) {
 // ---- PricedButton
 
 void PricedButton::Apply(const std::string& currencyType, int currencyAmount, bool discount) {
-  amount->SetText(Format("{0:#,##0}", currencyAmount));
+  amount->SetText(Format("{0}", currencyAmount));
   amount->color = discount ? kGreen : kWhite;
   icon->SetSprite(currencyType);
 }
