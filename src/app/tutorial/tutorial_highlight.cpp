@@ -27,6 +27,10 @@ namespace {
 
 // The distance between a figure's lowest part and its panel: a lifted figure stands just above what it was lifted with.
 constexpr int kFigureAbovePanel = 1;
+// The deck's card backs stand above the lifted panels and figures, in their own order among themselves, and below the
+// runner's words and guides, which begin this far above the highlight root.
+constexpr int kCardBacksAbovePanel = 2;
+constexpr int kWordsAbovePanel = 201;
 
 // Where a figure's parts were sorted.
 struct FigureSort {
@@ -138,7 +142,7 @@ struct TutorialSystem::CardPlaceHelper : Object {
   }
 };
 
-// A card back of the deck pile: a sprite, lifted above everything of the highlight root's order.
+// A card back of the deck pile: a sprite, lifted above everything else that a step lifts.
 struct TutorialSystem::CardBackHelper : Object {
   Handle<SpriteRenderer> cardBack;
   std::string oriSortingLayerName;
@@ -151,7 +155,8 @@ struct TutorialSystem::CardBackHelper : Object {
         oriSortingOrder(sprite->sortingOrder),
         oriPanelLayer(sprite->GetNode()->Layer()) {
     sprite->sortingLayer = around.sortingLayer;
-    sprite->sortingOrder = around.sortingOrder;
+    sprite->sortingOrder = around.sortingOrder + std::clamp(kCardBacksAbovePanel + oriSortingOrder,
+                                                            kCardBacksAbovePanel, kWordsAbovePanel - 1);
     if (runnerLayer >= 0) sprite->GetNode()->SetLayerWithChildren(runnerLayer);
   }
 
@@ -182,8 +187,9 @@ struct TutorialSystem::MenuCardViewerHelper : Object {
       oriSortingOrder = panel->sortingOrder;
       oriDepth = panel->depth;
       oriLayer = panel->GetNode()->Layer();
+      // Under the panels that a step lifts, whatever order the card held.
       viewer->SetSort(around.sortingLayer, around.sortingOrder);
-      panel->depth = PanelHelper::LiftedDepth(oriSortingLayerName, oriSortingOrder, oriDepth, around.depth);
+      panel->depth = around.depth + 1;
       if (runnerLayer >= 0) panel->GetNode()->SetLayerWithChildren(runnerLayer);
     } else if (const Handle<SpriteAnimation>& figure = viewer->charAni) {
       byFigure = true;
@@ -300,6 +306,13 @@ void TutorialSystem::KeepBeside(const Handle<Node>& follower, const Handle<Node>
   if (target) beside->offset = follower->WorldPosition() - target->WorldPosition();
 }
 
+Handle<Node> TutorialSystem::MakeHolder() {
+  const Handle<Node> holder = Instantiate(holderPrefab->GetNode(), highlightRoot->GetNode());
+  holder->SetName(holderPrefab->GetNode()->Name());
+  holder->SetActive(true);
+  return holder;
+}
+
 void TutorialSystem::SetHighlight(const std::string& path) {
   const List<Handle<Node>> found = FindObject(path);
   if (found.Empty()) return Log::Error("Can not found Object ({0})", path);
@@ -310,7 +323,7 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     lift->oriSiblingIndex = target->SiblingIndex();
     lift->oriLocalPosition = target->LocalPosition();
     lift->oriLocalRotation = target->LocalRotation();
-    lift->holder = Node::Create("Holder", highlightRoot->GetNode());
+    lift->holder = MakeHolder();
     lift->holder->SetWorldPosition(target->WorldPosition());
     if (Widget* widget = Widget::On(*target)) {
       lift->widget = widget->GetNode()->Get<Widget>();

@@ -154,8 +154,7 @@ std::optional<List<Handle<Node>>> FindInBattle(const Handle<GameView>& view, con
   if (name == "AllMonsters") return view ? ActiveMonsters(*view) : List<Handle<Node>>();
   if (name == "NumEffect(MonsterDamage)") {
     if (!view || !view->overlayLayer) return List<Handle<Node>>();
-    return Nth(view->overlayLayer->Children().Where(
-                   [&](const Handle<Node>& child) { return child->Name() == name && child->IsActive(); }),
+    return Nth(view->overlayLayer->Children().Where([&](const Handle<Node>& child) { return child->Name() == name; }),
                n);
   }
   if (name.starts_with("FieldCard") && name.ends_with("JobIcon") && name.size() == 17) {
@@ -231,4 +230,10 @@ List<Handle<Node>> TutorialSystem::FindObject(const std::string& path) const {
   if (name == "FirstEquippableEquipment") return user ? FirstEquippableEquipment(*user) : List<Handle<Node>>();
   const Handle<Node> found = FindScenePath(path);
   return found ? List<Handle<Node>>{found} : List<Handle<Node>>();
+}
+
+List<Handle<Node>> TutorialSystem::FindObject(const List<std::string>& paths) const {
+  List<Handle<Node>> found;
+  for (const std::string& path : paths) found.AddRange(FindObject(path));
+  return found;
 }

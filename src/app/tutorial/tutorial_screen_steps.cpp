@@ -391,7 +391,7 @@ Routine TutorialSystem::HighlightClone(std::string paths) {
   for (const std::string& path : Text::Split(paths, ',')) each.Add(Text::Trim(path));
   for (const std::string& path : each) {
     for (const Handle<Node>& original : FindObject(path)) {
-      const Handle<Node> holder = Node::Create("Holder", highlightRoot->GetNode());
+      const Handle<Node> holder = MakeHolder();
       const Handle<Node> copy = Instantiate(original, holder);
       ClientUtil::InitTransform(copy);
       if (const Handle<Node> mark = copy->Find("Highlight")) mark->SetActive(true);
@@ -414,7 +414,7 @@ Routine TutorialSystem::HighlightClone(std::string paths) {
       const Vec3 at = original->WorldPosition();
       holder->SetWorldPosition(
           seenBy && shownBy && seenBy != shownBy ? shownBy->Overlay(*seenBy, at, holder->WorldPosition().z) : at);
-      if (const Handle<Widget> shown = holder->GetInChildren<Widget>()) {
+      if (const Handle<Widget> shown = holder->Get<Widget>()) {
         shown->SetAlpha(0);
         Tween::Alpha(shown, 1, kFadeSeconds).Eased(Ease::OutSine);
       }

@@ -62,6 +62,8 @@ void TutorialSystem::OnLoaded() { Instance = this; }
 
 void TutorialSystem::OnCreate() {
   root->SetActive(false);
+  holderPrefab->SetActive(false);
+  videoPlayer->GetNode()->SetActive(false);
   for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   for (const Handle<Panel>& panel : ownPanels) {
     firstPanels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth, panel->GetNode()->Layer()});

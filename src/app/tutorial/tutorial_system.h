@@ -32,6 +32,7 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<Typewriter> typeEff;
   Handle<Node> next;            // shown while the text waits for a touch
   Handle<Panel> highlightRoot;  // what a step lifts above the overlay stands here
+  Handle<Widget> holderPrefab;  // what carries a lifted or copied object under the highlight root
   Handle<Node> introSkip;       // [optional] the intro battle's skip button
   // A lesson's film, in a frame over the lesson: the player's node is what shows and hides it, the root fades it in.
   Handle<VideoPlayer> videoPlayer;
@@ -71,10 +72,12 @@ class TutorialSystem : public Component, public IEventListener {
 
   // Objects named by a step: a scene path, or one of the battle's own names, with "|n" for the n-th of several.
   List<Handle<Node>> FindObject(const std::string& path) const;
+  List<Handle<Node>> FindObject(const List<std::string>& paths) const;  // those of each path, in order
   // The home table's cards that a pattern names by element and job, as "Fire", "Knight" or "FireKnight".
   static List<Handle<class CardOnTable>> FindCard(const std::string& pattern);
   static List<Handle<class CardOnTable>> FindCard(const List<std::string>& patterns);
   void SetHighlight(const std::string& path);
+  Handle<Node> MakeHolder();  // a holder of the template's name, active, under the highlight root
   void SetBlock(const std::string& path);
   void ReleaseHighlights();
   void ReleaseBlock();

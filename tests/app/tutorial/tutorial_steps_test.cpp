@@ -285,6 +285,8 @@ TEST_F(TutorialBattleTest, BattleNamesFindTheMonstersAndTheFieldsCardsInTheirOrd
   }
   EXPECT_EQ(found("RecoverValue|2"), found("RecoverValue")) << "these two take no index";
   EXPECT_TRUE(found("AttackReadyCard_Attack").Empty()) << "an index is wanted";
+  const List<Handle<Node>> both = Runner().FindObject(List<std::string>{"Monster0", "FieldCard0JobIcon"});
+  EXPECT_EQ(both, (List<Handle<Node>>{monsters[0], found("FieldCard0JobIcon")[0]})) << "each path's, in order";
 
   Runner().StartTutorial("Look");
   engine->Step();
