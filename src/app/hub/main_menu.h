@@ -21,6 +21,7 @@ class ResumeBattle;
 class Picture;
 class Shaker;
 class SkillViewer;
+class GuideQuestViewer;
 class SlidePanelMenu;
 class Sprite;
 class Tweener;
@@ -108,6 +109,7 @@ class MainMenu : public ScenePopupController {
   // The side menus; a scene may have any of them
   Handle<Node> leftSlidePanelRoot;
   Handle<SlidePanelMenu> diaryMenu;  // [optional]
+  Handle<GuideQuestViewer> guideQuestViewer;  // [optional] hidden once the game is entered
   Handle<SlidePanelMenu> chatMenu;   // [optional]
   Handle<SlidePanelMenu> passMenu;   // [optional]
 

@@ -16,6 +16,7 @@
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/achievement_manager.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/guide_quest.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/shop/banners.h"
 #include "features/shop/card_skin_set_page.h"
@@ -81,6 +82,10 @@ void MainMenu::OnAppPause(bool paused) {
 void MainMenu::Init(const Ref<UserInfo>& player) {
   user = player;
   topbar->Apply(user, this);
+  if (guideQuestViewer) {
+    guideQuestViewer->father = this;
+    guideQuestViewer->UserinfoUpdated(user);
+  }
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
     menu->SetActive(true);
     menu->Init(user, this);

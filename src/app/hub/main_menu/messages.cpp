@@ -1,5 +1,6 @@
 #include "app/hub/main_menu/messages.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/guide_quest.h"
 
 #include "app/hub/game_manager.h"
 #include "app/hub/home/my_home_menu_controller.h"
@@ -85,6 +86,10 @@ void HubMessages::UpdateFrame() {
 
 void HubMessages::OnClosed() {
   hub.ReleaseRequests(sender);
+  if (hub.guideQuestViewer) {
+    hub.guideQuestViewer->canShow = IsFrom(kBattleScene);
+    hub.guideQuestViewer->UserinfoUpdated(user);
+  }
   if (hub.GetPopups().Empty()) hub.worldMapDragger->SetEnabled(true);
   if (IsFrom("MyHome")) hub.PlayWorldMapBGM();
   if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") &&

@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_chat.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/quests/guide_quest.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/shop/conditional_package.h"
@@ -120,6 +121,7 @@ void HubMessages::RefreshCard(const Ref<CardInfo>& card) {
 
 void HubMessages::SpreadUserInfo() {
   hub.TellOpenScreens(EPopupMsg::UserInfoUpdated, {user});
+  if (hub.guideQuestViewer) hub.guideQuestViewer->UserinfoUpdated(user);
   WorldMap::Instance->OnMessage(&hub, EPopupMsg::UserInfoUpdated, {user});
   hub.UpdateUserInfoNoti();
   hub.UpdateNewFeedNoti();

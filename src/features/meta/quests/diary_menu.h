@@ -5,6 +5,7 @@
 
 class AbyssCrackQuestToast;
 class DayProgressQuestToast;
+class GuideQuestToast;
 class GuildQuestToast;
 class GuildQuestViewer;
 class Button;
@@ -128,7 +129,7 @@ class DiaryToast : public Component {
   Handle<UIListItemAchieve> achieve;
   Handle<SeasonPassQuestToast> seasonPassQuest;  // [optional] a season pass errand's
   Handle<DayProgressQuestToast> mythQuest;       // [optional] a day-progress quest's
-  Handle<UIListItemQuest> guideQuest;            // [optional]
+  Handle<GuideQuestToast> guideQuest;            // [optional]
   Handle<RaidPassAddScoreToast> raidPassToast;   // [optional] the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
   Handle<GuildQuestToast> guildQuest;  // [optional] the guild's quest that a deed of the player's moved

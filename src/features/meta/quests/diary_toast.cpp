@@ -1,6 +1,7 @@
 #include "features/meta/quests/diary_menu.h"
 
 #include "features/meta/quests/day_progress_quest_popup.h"
+#include "features/meta/quests/guide_quest.h"
 
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
@@ -65,9 +66,7 @@ double RealNow() { return FrameClock::RealNow(); }
 // The strip stands over the open screens: a passing toast tells, so it lets every touch through, and its quest rows
 // offer no claim, which is the diary's.
 void DiaryToast::OnCreate() {
-  for (const Handle<UIListItemQuest>& row : {quest, guideQuest}) {
-    if (row && row->rewardBtn) row->rewardBtn->SetActive(false);
-  }
+  if (quest && quest->rewardBtn) quest->rewardBtn->SetActive(false);
   for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
     widget->touchable = false;
   }
@@ -112,7 +111,7 @@ void DiaryToast::ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo
 }
 
 void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
-  const Handle<UIListItemQuest> item = guideQuest ? guideQuest : quest;
+  const Handle<Component> item = guideQuest ? Handle<Component>(guideQuest) : Handle<Component>(quest);
   if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
   if (GroupWaits(item, *questInfo)) return;
   Queue(item, questInfo, prevCount, count);
@@ -159,6 +158,8 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<QuestCountToast> task = toastInfo.item.As<QuestCountToast>()) {
     task->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+  } else if (const Handle<GuideQuestToast> guide = toastInfo.item.As<GuideQuestToast>()) {
+    guide->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
   } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {
     const Ref<MasterGuildQuest> questInfo = toastInfo.info.As<MasterGuildQuest>();
     const auto colorOf = [&](const Ref<Object>& record) {
@@ -194,11 +195,13 @@ void DiaryToast::OnFrame() {
     const Handle<QuestCountToast> task = curToastInfo->item.As<QuestCountToast>();
     const Handle<DayProgressQuestToast> myth = curToastInfo->item.As<DayProgressQuestToast>();
     const Handle<GuildQuestToast> guild = curToastInfo->item.As<GuildQuestToast>();
-    if (!row && !task && !myth && !guild) return;  // achievements and raid passes are never merged
-    const bool animating = row    ? row->IsAnimating()
-                           : task ? task->IsAnimating()
-                           : myth ? myth->IsAnimating()
-                                  : guild->IsAnimating();
+    const Handle<GuideQuestToast> guide = curToastInfo->item.As<GuideQuestToast>();
+    if (!row && !task && !myth && !guild && !guide) return;  // achievements and raid passes are never merged
+    const bool animating = row     ? row->IsAnimating()
+                           : task  ? task->IsAnimating()
+                           : myth  ? myth->IsAnimating()
+                           : guide ? guide->IsAnimating()
+                                   : guild->IsAnimating();
     if (animating) return;
     const Ref<MasterData> shown = curToastInfo->info.As<MasterData>();
     const Ref<ToastInfo> newer = toastQueue.Find([&](const Ref<ToastInfo>& waiting) {

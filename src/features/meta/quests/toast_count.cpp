@@ -5,18 +5,18 @@
 #include "platform/widgets/label.h"
 
 void RollToastCount(const Handle<ProgressBar>& bar, const Handle<Label>& label, const Handle<Node>& finishEff,
-                    int64_t from, int64_t to, int64_t repeat, bool append, Callback done) {
+                    int64_t from, int64_t to, int64_t repeat, bool append, Callback done, const char* format) {
   if (finishEff) finishEff->SetActive(false);
   Tween::CancelAll(bar);
   const auto share = [repeat](double count) {
     return repeat <= 0 ? 1.0f : static_cast<float>(count / static_cast<double>(repeat));
   };
-  label->SetText(Format("{0:N0} / {1:N0}", from, repeat));
+  label->SetText(Format(format, from, repeat));
   bar->SetValue(share(static_cast<double>(from)));
-  const auto step = [bar, label, finishEff, repeat, share](float value) {
+  const auto step = [bar, label, finishEff, repeat, share, format](float value) {
     if (!bar || !label) return;
     const float before = bar->GetValue();
-    label->SetText(Format("{0:N0} / {1:N0}", std::min(static_cast<int64_t>(std::ceil(value)), repeat), repeat));
+    label->SetText(Format(format, std::min(static_cast<int64_t>(std::ceil(value)), repeat), repeat));
     const float filled = share(value);
     bar->SetValue(filled);
     if (finishEff && before < 1 && filled >= 1) finishEff->SetActive(true);
