@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
+#include "core/json_binding.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -197,6 +198,25 @@ TEST_F(Transcendence, EvolvingPaysTheGradesMaterialsOnceAndAtTheTopReadiesTheCar
   EXPECT_TRUE(top.result.Contains("TrSkillPool"));
   EXPECT_EQ(Held("SuperGem"), 8);
   EXPECT_EQ(evolve(0, true).error, "TR_READY");
+}
+
+// A transcendence grade that no longer offers a chosen target drops it, and the answer names it.
+TEST_F(Transcendence, ATranscendenceEvolveNamesTheTargetsThatItsGradeDropped) {
+  MasterTable::Instance().MasterTR[3]->MaxGrade = 0;
+  Seed([](UserInfo& user, CardInfo& card) {
+    card.IsTr = true;
+    card.TrGrade = 0;
+    card.TrLevel = card.GetMasterCard()->GetMaxLv(0);
+    card.Plus = 100;
+    card.AutoTargetTRSkillIDs = {3, 2};
+    for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 100);
+    AddCurrency(user, "TrPiece", 100);
+  });
+  const Answer evolved = Call("Evolve", {{"UserCardID", card->ID}, {"IsTr", true}, {"Grade", 0}});
+  ASSERT_EQ(evolved.error, "");
+  EXPECT_EQ(Now()->TrGrade, 1);
+  EXPECT_EQ(card->AutoTargetTRSkillIDs, List<int>{2});
+  EXPECT_EQ(ToJson(evolved.result["RemovedTargetTRSkillIDs"]), "[3]");
 }
 
 TEST_F(Transcendence, TicketsTranscendAndRaiseTheGrade) {

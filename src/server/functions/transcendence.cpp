@@ -126,12 +126,13 @@ Ref<EvolveCondition> ConditionOf(CloudCall& call, const List<int>& ids, int inde
   return rows[id];
 }
 
-// The first transcendence step: ready, at grade 0, with candidates to choose from.
-void MakeReady(CloudCall& call, const Ref<CardInfo>& card) {
+// The first transcendence step: ready, at grade 0, with candidates to choose from. Answers the targets it dropped.
+List<int> MakeReady(CloudCall& call, const Ref<CardInfo>& card) {
   card->TrGrade = std::max(card->TrGrade, 0);
   card->TrMulliganCnt = 0;
-  DropInapplicableTargets(card);
+  List<int> dropped = DropInapplicableTargets(card);
   if (DrawFor(call, card)) card->TRSkillGuaranteeCount = 0;
+  return dropped;
 }
 
 }  // namespace
@@ -322,12 +323,15 @@ CLOUD_FUNCTION(Evolve) {
     call.Require(!IsReady(*card), "TR_READY");
     call.Require(card->TrGrade < grades, "MAX_TR_GRADE");
     SpendCondition(call, *card, *ConditionOf(call, master->TrEvolveConditions, card->TrGrade + 1));
+    List<int> dropped;
     if (card->TrGrade < 0) {
-      MakeReady(call, card);
+      dropped = MakeReady(call, card);
     } else {
       card->TrGrade += 1;
-      DropInapplicableTargets(card);
+      dropped = DropInapplicableTargets(card);
     }
+    // The player is told which of the chosen targets the new grade no longer offers.
+    if (!dropped.Empty()) call.reply.Set("RemovedTargetTRSkillIDs", Value(dropped));
   }
   AnswerCard(call, card, "UserCardInfo");
   if (!card->TrSkillCandidates.Empty()) AnswerPool(call, card);

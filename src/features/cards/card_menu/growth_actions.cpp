@@ -151,11 +151,6 @@ Routine CardMenu::OnUpgradeComplete(Dict data, std::string type) {
       RaiseCounter("TutorialDone_EvolveCard");
       upgradeCardID = before->ID;
       co_await ShowEvolveEffect(before, after, before->Grade >= before->GetMasterCard()->LvLimit.Count());
-      if (sceneClosed) co_return;
-      UpdateSelectedCard(after);
-      hold.Release();
-      Send(EPopupMsg::NewUserInfoReceived, {user});
-      co_return;
     } else if (type == "SkillUp") {
       RaiseCounter("TutorialDone_EnchantCardSkill");
     }
@@ -175,7 +170,8 @@ Routine CardMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
   Handle<CardMenu> self = this;
   co_await enchantMenu->FeedExp(before, after, [self, viewer] {
     if (!self || !viewer) return;
-    GrowthShow::Burst(self->eff_levelup, viewer->GetNode(), 2);
+    const Handle<Node> colour = viewer->color ? viewer->color->GetNode()->Parent() : Handle<Node>();
+    GrowthShow::Burst(self->eff_levelup, colour ? colour : viewer->GetNode(), 2);
     self->StartRoutine(self->infoBox->ShowLevelUpEffect());
   });
   if (sceneClosed) co_return;
@@ -215,6 +211,8 @@ Routine CardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bo
     ShowTranscendenceMenu(true);
   } else if (isTr) {
     ShowCardDetail();
+    Send(EPopupMsg::ShowConditionalPackagePopup, {"TrStarCount", user->TrStarCount, Ref<Object>(this)});
+    Send(EPopupMsg::ShowConditionalPackagePopup, {"TrEvolve", "None", Ref<Object>(this)});
   }
 }
 

@@ -18,6 +18,9 @@
 #include "features/cards/growth/evolve_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -320,6 +323,31 @@ TEST_F(CardMenuTest, TheRepresentativeCardIsTheServersAnswer) {
   WaitFor([&] { return hub->heard.Contains(Format("RepCard CardMenu {0}", hero->ID)); });
   EXPECT_EQ(user->RepresentCardID, hero->ID);
   EXPECT_TRUE(hub->toasts.Empty());
+}
+
+// After an evolve the player is told which chosen targets the new grade dropped, once each, and the surplus items that
+// came back are shown.
+TEST_F(CardMenuTest, AnEvolveTellsTheTargetsItDroppedAndShowsTheItemsThatCameBack) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  const Ref<CardInfo> grown = Util::DeepCopy(hero);
+  grown->Grade += 1;
+  const Dict reply{{"UserCardInfo", ParseJson(ToJson(Value(grown)))},
+                   {"RemovedTargetTRSkillIDs", List<Value>{3, "3", 1}},
+                   {"ReturnCardExpItems", List<Value>{ParseJson(R"({"RewardType":"CardExp1","RewardValue":2})")}}};
+  const RoutineHandle shown = menu->StartRoutine(menu->OnUpgradeComplete(reply, "Evolve"));
+  engine->StepFor(6);
+  EXPECT_TRUE(hub->heard.Contains("Opened RewardPopup"));
+  const auto box = Scenes::Find<OkPopupBox>();
+  ASSERT_TRUE(box);
+  const std::string told = box->label->GetText();
+  const auto& options = MasterTable::Instance().MasterTR;
+  EXPECT_NE(told.find(options[3]->GetName()), std::string::npos) << told;
+  EXPECT_NE(told.find(options[1]->GetName()), std::string::npos) << told;
+  EXPECT_EQ(told.find(options[3]->GetName()), told.rfind(options[3]->GetName())) << "once each";
+  EXPECT_TRUE(shown.IsRunning()) << "until the box is closed";
+  Shot("card-menu-removed-targets");
 }
 
 TEST_F(CardMenuTest, AFreePlaceOpensOnTheCardsThatMayFillItAndTheChosenOneFillsIt) {
