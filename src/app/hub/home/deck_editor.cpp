@@ -135,6 +135,7 @@ void DeckEditor::OnCardClick(int slot, const Handle<Node>& card) {
 // The myth heroes, on the deck's myth card.
 void DeckEditor::OpenMythCardMenu(const Handle<Node>& card) {
   cardMenuShowing = true;
+  cardTable->lineUpTouchArea->SetActive(false);
   const Handle<MainCardTable> table = cardTable;
   ClientUtil::LoadScene<MythCardMenu>("MythCardMenu", BindWeak([this, card](Handle<MythCardMenu> menu) {
                                         menu->Open(user, battleSettingIndex, editMythCard, card, cardTable->cam,
@@ -298,25 +299,37 @@ void DeckEditor::OpenDeckBuilder() {
 void DeckEditor::OpenCardBook() {
   ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) {
                                     book->Init(user, {}, false, false);
-                                    book->SetDepth(maxDepth + 1);
-                                    book->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
+                                    DressOpened(book);
                                   }),
                                   this);
 }
 void DeckEditor::OpenEssenceExtract() {
-  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) { book->InitExtractMode(user); }),
+  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) {
+                                    book->InitExtractMode(user);
+                                    DressOpened(book);
+                                  }),
                                   this);
 }
 void DeckEditor::OpenCardCollection() {
   ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this](Handle<CardCollection> screen) {
                                           screen->Init(user);
-                                          screen->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
+                                          DressOpened(screen);
                                         }),
                                         this);
 }
 void DeckEditor::OpenHeroPieceSynthesisMenu() {
   ClientUtil::LoadScene<HeroPieceSynthesisMenu>(
-      "HeroPieceSynthesisMenu", BindWeak([this](Handle<HeroPieceSynthesisMenu> menu) { menu->Init(user); }), this);
+      "HeroPieceSynthesisMenu", BindWeak([this](Handle<HeroPieceSynthesisMenu> menu) {
+        menu->Init(user);
+        DressOpened(menu);
+      }),
+      this);
+}
+
+// A screen the editor opens stands just above it and wears the deck's UI skin.
+void DeckEditor::DressOpened(const Handle<ScenePopupController>& screen) {
+  screen->SetDepth(maxDepth + 1);
+  screen->ApplyUISkin(user->BattleSetting[battleSettingIndex]->UISkinID);
 }
 
 void DeckEditor::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

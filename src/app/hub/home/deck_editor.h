@@ -50,6 +50,7 @@ class DeckEditor : public ScenePopupController {
 
  private:
   Ref<BattleSetting> Deck() const;
+  void DressOpened(const Handle<ScenePopupController>& screen);
   List<Value> PreviewParams() const;
   void SendCostWarning(const Ref<BattleSetting>& deck);
   void OnSaved(Callback finishCallBack, const CloudResult& result);

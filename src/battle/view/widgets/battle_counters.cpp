@@ -1,5 +1,6 @@
 #include "battle/view/widgets/battle_counters.h"
 
+#include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/widget_support.h"
 #include "ui/framework/motion/tweener_helpers.h"
 
@@ -54,4 +55,19 @@ void StageIndicator::OnEnable() {
   } else {
     label->SetText(ClientUtil::GetLocalStr(StageKey, false, stageNum + 1));
   }
+}
+
+void DeckCounter::OnCreate() {
+  diff = 0;
+  for (const Handle<Node>& root : rootTransform) {
+    for (const Handle<Node>& child : root->Children()) diff += child->Get<CardViewer>() ? 0 : 1;
+  }
+}
+
+void DeckCounter::OnFrame() {
+  int count = -diff;
+  for (const Handle<Node>& root : rootTransform) count += root->ChildCount();
+  if (count == lastCnt) return;
+  lastCnt = count;
+  text->SetText(ToText(count));
 }

@@ -64,3 +64,16 @@ class StageIndicator : public Component {
  private:
   Ref<GameMaster> master;
 };
+
+// A label that counts the card views under its parents: what stood there before any card came is left out.
+class DeckCounter : public Component {
+ public:
+  List<Handle<Node>> rootTransform;
+  Handle<Label> text;
+  int diff = 0;
+  int lastCnt = -1;
+
+ protected:
+  void OnCreate() override;
+  void OnFrame() override;
+};
