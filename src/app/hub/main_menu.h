@@ -108,10 +108,10 @@ class MainMenu : public ScenePopupController {
 
   // The side menus; a scene may have any of them
   Handle<Node> leftSlidePanelRoot;
-  Handle<SlidePanelMenu> diaryMenu;  // [optional]
+  Handle<SlidePanelMenu> diaryMenu;           // [optional]
   Handle<GuideQuestViewer> guideQuestViewer;  // [optional] hidden once the game is entered
-  Handle<SlidePanelMenu> chatMenu;   // [optional]
-  Handle<SlidePanelMenu> passMenu;   // [optional]
+  Handle<SlidePanelMenu> chatMenu;            // [optional]
+  Handle<SlidePanelMenu> passMenu;            // [optional]
 
   // Social buttons
   Handle<Widget> socialBtns;

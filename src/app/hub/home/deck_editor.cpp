@@ -318,12 +318,12 @@ void DeckEditor::OpenCardCollection() {
                                         this);
 }
 void DeckEditor::OpenHeroPieceSynthesisMenu() {
-  ClientUtil::LoadScene<HeroPieceSynthesisMenu>(
-      "HeroPieceSynthesisMenu", BindWeak([this](Handle<HeroPieceSynthesisMenu> menu) {
-        menu->Init(user);
-        DressOpened(menu);
-      }),
-      this);
+  ClientUtil::LoadScene<HeroPieceSynthesisMenu>("HeroPieceSynthesisMenu",
+                                                BindWeak([this](Handle<HeroPieceSynthesisMenu> menu) {
+                                                  menu->Init(user);
+                                                  DressOpened(menu);
+                                                }),
+                                                this);
 }
 
 // A screen the editor opens stands just above it and wears the deck's UI skin.

@@ -34,9 +34,9 @@ class GuideQuestViewer : public Component {
   Handle<ScenePopupController> father;  // [optional] the hub sets it
   Handle<Label> desc;
   Handle<Button> rewardBtn;
-  Handle<ItemBox> rewardBox;            // [optional]
+  Handle<ItemBox> rewardBox;  // [optional]
   Handle<Node> btnProgressbar;
-  Handle<Gauge> questProgress;          // [optional]
+  Handle<Gauge> questProgress;  // [optional]
   Handle<PositionTweener> tweenPos;
   float showDuration = 2;
   Ref<UserInfo> user;
