@@ -136,11 +136,8 @@ void UIListItemStoryDungeonShopBox::Apply(const Ref<MasterStoryDungeonShopItem>&
   // Three to a line: the tooltips of the right-hand goods open leftwards.
   tooltip->GetNode()->SetActive(false);
   tooltip->x = static_cast<TooltipBtn::horizon>(2 - GetIndex() % 3);
-  priceIcon->SetSprite(item->CurrencyType);
-  // A free good says so rather than costing nothing.
-  const bool free = item->CurrencyType == "None";
-  priceIcon->SetActive(!free);
-  price->SetText(free ? ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE") : ToText(item->CurrencyAmount));
+  priceIcon->SetSprite(item->CurrencyType);  // "None" for a free good, which shows no currency
+  price->SetText(ToText(item->CurrencyAmount));
 }
 
 void UIListItemStoryDungeonShopBox::UpdateUserInfo(const Ref<UserInfo>& player) {
