@@ -151,9 +151,12 @@ TEST_F(Collection, ACardBackCostsTheTablesPriceByTheServersClock) {
   ember->BeginDiscountDate = ServerDateTime(now.AddDays(-1));
   ember->EndDiscountDate = ServerDateTime(now.AddDays(1));
   ember->Repeat.clear();
+  NextCallIsPress("back");
   ASSERT_EQ(buy(false).error, "");
   EXPECT_EQ(Held("Cash"), 1000 - 105);
+  NextCallIsPress("back");
   EXPECT_EQ(buy(false).error, "") << "a repeat";
+  EXPECT_EQ(buy(false).error, "CARD_BACK_NOT_FOR_SALE") << "a new press of an owned back";
   EXPECT_EQ(Held("Cash"), 1000 - 105);
 
   EXPECT_EQ(Call("SetCardBack", {{"CardBackID", 2}, {"BattleSettingIndex", 0}}).error, "CARD_BACK_NOT_OWNED");
@@ -169,9 +172,12 @@ TEST_F(Collection, ASkinIsBoughtOnceAndWornOnlyByItsCard) {
   };
   EXPECT_EQ(skin("ChangeCardSkin", cole, 1).error, "SKIN_NOT_OWNED");
   EXPECT_TRUE(Refused(skin("BuyCardSkin", brenna, 1).error, "SkinID")) << "the winter skin is Cole's";
+  NextCallIsPress("skin");
   ASSERT_EQ(skin("BuyCardSkin", cole, 1).error, "");
   EXPECT_EQ(Held("Cash"), 900);
+  NextCallIsPress("skin");
   EXPECT_EQ(skin("BuyCardSkin", cole, 1).error, "") << "a repeat";
+  EXPECT_EQ(skin("BuyCardSkin", cole, 1).error, "SKIN_OWNED") << "a new press of an owned skin";
   EXPECT_EQ(Held("Cash"), 900);
   ASSERT_EQ(skin("ChangeCardSkin", cole, 1).error, "");
   EXPECT_EQ(Card(0)->SkinID, 1);
@@ -200,10 +206,12 @@ TEST_F(Collection, AHerosSetSellsInItsWindowOnceAndItsLookAloneToAPlayerWithTheH
   EXPECT_EQ(Held("Cash"), 1000);
 
   winter->SetEndDate = ServerDateTime(now.AddDays(1));
+  NextCallIsPress("set");
   ASSERT_EQ(shop("BuyCardSkinSet", 1).error, "");
   EXPECT_EQ(Held("Cash"), 760);
   EXPECT_EQ(coles(), 1) << "the set brings the hero";
   EXPECT_TRUE(Util::ConvertBitArray(BootedUser()->CardSkinList).Contains(1));
+  NextCallIsPress("set");
   const Answer repeated = shop("BuyCardSkinSet", 1);
   EXPECT_EQ(repeated.error, "") << "a repeat after a lost answer";
   EXPECT_FALSE(repeated.result["Rewards"].AsList().Empty()) << "answered as the first was";

@@ -94,6 +94,10 @@ const Row kPresses[] = {
     {"RechargeStaminaAd", {}, Anew::Again},
     {"ReqResetSlotInfo", {{"TokenShopID", 1}}, Anew::Again},
     {"SetNickname", {{"Nickname", "x"}}, Anew::Again},
+    // What is bought once.
+    {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
+    {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
+    {"BuyStoryShopItem", {{"ShopItemID", 1}}, Anew::Refused, "ALREADY_PURCHASED"},
     // Once-only claims.
     {"ReqCardGrowthPassReward",
      {{"MasterID", 0}, {"ReqStep", 1}, {"UpgradeReward", false}},

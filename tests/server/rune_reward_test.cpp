@@ -92,6 +92,7 @@ TEST_F(RuneRewards, ARuneOfARangeComesByItsGroupsTierChancesOverFortyThousandDra
 // answer is the first answer. Three runes hold a legend; a rune by level keeps to the spread about it.
 TEST_F(RuneRewards, TheBooksRuneGoodsPayTheirDrawnRunesOnceAndARepeatIsTheFirstAnswer) {
   RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
+  NextCallIsPress("three");
   const Answer three = Buy(kThreeRunes);
   ASSERT_EQ(three.error, "");
   const List<int> runes = RunesOf(three.result["Rewards"]);
@@ -104,9 +105,11 @@ TEST_F(RuneRewards, TheBooksRuneGoodsPayTheirDrawnRunesOnceAndARepeatIsTheFirstA
   EXPECT_EQ(owned, drawn);
   EXPECT_EQ(BootedUser()->Gold, 700);
 
+  NextCallIsPress("three");
   const Answer again = Buy(kThreeRunes);
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(three.result["Rewards"]));
+  EXPECT_EQ(Buy(kThreeRunes).error, "ALREADY_PURCHASED") << "a new press";
   EXPECT_EQ(BootedUser()->allRunes.Count(), 3);
   EXPECT_EQ(BootedUser()->Gold, 700);
 

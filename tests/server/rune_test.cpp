@@ -87,8 +87,10 @@ TEST_F(RuneFunctions, ThreeRunesOfATierComposeForTheShownPriceAndARepeatPaysOnce
 
   SetPurse(price + 5);
   const int before = BootedUser()->allRunes.Count();
+  NextCallIsPress("compose");
   const Answer first = compose(three, 2);
   ASSERT_EQ(first.error, "");
+  NextCallIsPress("compose");
   const Answer again = compose(three, 2);  // the first answer was lost
   ASSERT_EQ(again.error, "");
   const int rewarded = first.result["Rewards"][0]["Rune"].As<int>();
@@ -188,10 +190,13 @@ TEST_F(RuneFunctions, UpToTwentyUnmountedRunesSellOnceForTheirPrices) {
 
   SetPurse(0);
   const List<std::string> sold = {many[0], many[1], hearth};
+  NextCallIsPress("sell");
   const Answer first = sell(sold);
   ASSERT_EQ(first.error, "");
   EXPECT_EQ(first.result["ErrNo"], Value("0"));
+  NextCallIsPress("sell");
   ASSERT_EQ(sell(sold).error, "");  // the first answer was lost
+  EXPECT_EQ(sell(sold).error, "RUNE_NOT_FOUND") << "a new press of the sold runes";
   EXPECT_EQ(BootedUser()->Gold, 2 * each + hearthPrice);
   EXPECT_FALSE(Rune(many[0]));
   EXPECT_TRUE(Rune(many[2]));
@@ -222,7 +227,9 @@ TEST_F(RuneFunctions, MountedRunesAreKeptUnmountedAndCollectedAcrossARestart) {
   const auto collect = [&](const List<std::string>& ids) { return Call("CollectRune", {{"RuneIDs", Ids(ids)}}).error; };
   EXPECT_EQ(collect({embers[0], embers[1]}), "ERR_COLLECT_RUNE_COUNT");
   EXPECT_EQ(collect({embers[0], embers[1], ripples}), "ERR_COLLECT_RUNE_COUNT");
+  NextCallIsPress("collect");
   ASSERT_EQ(collect(embers), "");
+  NextCallIsPress("collect");
   EXPECT_EQ(collect(embers), "");  // the first answer was lost
   const std::string collected = "Collection" + ToText(kEmbers);
   EXPECT_EQ(Deck()->RuneSetting[0], collected);  // the board wears the collection rune instead
@@ -243,10 +250,9 @@ TEST_F(RuneFunctions, ARechargeTakesThreeUsesOfAnotherKindForEachAndARepeatTakes
   const std::string sameKind = Give(kClockworkEmber, 1, 10)[0];
   const std::string embers = Give(kEmbers, 1)[0];
   const auto recharge = [&](const std::string& to, const List<Value>& materials, const List<Value>& counts,
-                            int seen = -1) {
-    Dict params{{"TargetRuneID", to}, {"MaterialRuneIDs", materials}, {"MaterialCounts", counts}};
-    if (seen >= 0) params.Set("TargetCount", seen);
-    return Call("RechargeRune", params).error;
+                            const std::string& press = {}) {
+    const Dict params{{"TargetRuneID", to}, {"MaterialRuneIDs", materials}, {"MaterialCounts", counts}};
+    return press.empty() ? Call("RechargeRune", params).error : Press(press, "RechargeRune", params).error;
   };
 
   EXPECT_EQ(recharge(embers, {Value(tide)}, {Value(1)}), "ERR_RECHARGE_RUNE_INVALID");
@@ -256,19 +262,12 @@ TEST_F(RuneFunctions, ARechargeTakesThreeUsesOfAnotherKindForEachAndARepeatTakes
   EXPECT_EQ(recharge(target, {Value(tide), Value()}, {Value(0), Value(0)}), "ERR_RECHARGE_RUNE_INVALID");
   EXPECT_EQ(recharge(target, {Value(tide)}, {Value(1), Value(1)}), "ERR_RECHARGE_RUNE_INVALID");
 
-  ASSERT_EQ(recharge(target, {Value(tide), Value()}, {Value(3), Value(0)}, 2), "");
-  const Answer again = Call("RechargeRune", {{"TargetRuneID", target},
-                                             {"MaterialRuneIDs", List<Value>{Value(tide), Value()}},
-                                             {"MaterialCounts", List<Value>{Value(3), Value(0)}},
-                                             {"TargetCount", 2}});  // the first answer was lost
-  ASSERT_EQ(again.error, "");
-  const List<Value> counted = again.result["UpdatedRunes"].AsList();
-  ASSERT_EQ(counted.Count(), 2) << "the counts as they stand";
-  EXPECT_EQ(counted[0]["Count"].As<int>(), 5);
-  EXPECT_EQ(counted[1]["Count"].As<int>(), 1);
+  ASSERT_EQ(recharge(target, {Value(tide), Value()}, {Value(3), Value(0)}, "recharge"), "");
+  // The first answer was lost.
+  EXPECT_EQ(recharge(target, {Value(tide), Value()}, {Value(3), Value(0)}, "recharge"), "");
   EXPECT_EQ(Rune(target)->Count, 5);
   EXPECT_EQ(Rune(tide)->Count, 1);
-  EXPECT_EQ(recharge(target, {Value(tide)}, {Value(1)}, 4), "ERR_RUNE_COUNT_CHANGED");
+  EXPECT_EQ(recharge(target, {Value(tide)}, {Value(1)}), "ERR_RUNE_COUNT_SHORTAGE") << "a new press takes anew";
 }
 
 TEST_F(RuneFunctions, TheRuneBagGrowsByStepsAtRisingPricesUpToItsCap) {
@@ -278,13 +277,12 @@ TEST_F(RuneFunctions, TheRuneBagGrowsByStepsAtRisingPricesUpToItsCap) {
   SetPurse(0, 1'000'000);
   int paid = 0;
   for (int step = 0; step < 3; ++step) {
-    ASSERT_EQ(Call("ExpandRuneInven", {{"RuneInvenSize", start + step * rules.RuneInvenAddingSize}}).error, "");
+    ASSERT_EQ(Press(Format("step-{0}", step), "ExpandRuneInven").error, "");
     paid += std::min(rules.RuneInvenExpandPrice * (step + 1), rules.RuneInvenExpandMaxPrice);
   }
-  // A lost answer repeated with the size the game saw buys nothing more.
-  const Answer again = Call("ExpandRuneInven", {{"RuneInvenSize", start + 2 * rules.RuneInvenAddingSize}});
+  // A lost answer repeated buys nothing more.
+  const Answer again = Press("step-2", "ExpandRuneInven");
   ASSERT_EQ(again.error, "");
-  EXPECT_EQ(again.result["GameUser"]["RuneInvenSize"].As<int>(), start + 3 * rules.RuneInvenAddingSize);
   EXPECT_EQ(BootedUser()->RuneInvenSize, start + 3 * rules.RuneInvenAddingSize);
   EXPECT_EQ(BootedUser()->Cash, 1'000'000 - paid);
 

@@ -168,17 +168,14 @@ TEST_F(StoryTest, TheShopSellsEachCardOnceAndTheCollectionPaysOnce) {
   RunAsFunction([](CloudCall& call) { call.user()->Gold = 500; });
   EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 0}}).error, "SHORTAGE_GOLD");
   RunAsFunction([](CloudCall& call) { call.user()->Gold = 1000; });
-  const Answer bought = Call("BuyStoryShopItem", {{"ShopItemID", 0}});
+  const Answer bought = Press("buy", "BuyStoryShopItem", {{"ShopItemID", 0}});
   ASSERT_EQ(bought.status, 200) << bought.error;
   EXPECT_EQ(BootedUser()->Gold, 400);
   EXPECT_TRUE(BootedUser()->allCards.Any([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }));
-  // Asked again, as after a lost answer: the same answer with the hero, and nothing charged or paid again.
-  const Answer again = Call("BuyStoryShopItem", {{"ShopItemID", 0}});
-  ASSERT_EQ(again.status, 200) << again.error;
-  EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(bought.result["Rewards"]));
-  ASSERT_TRUE(again.result.Get("AddedCards").IsList());
-  EXPECT_EQ(again.result["AddedCards"][0]["MasterCardID"], 27);
-  EXPECT_EQ(again.result["GameUser"]["Gold"], 400);
+  // Asked again, as after a lost answer: the same answer, and nothing charged or paid again.
+  const Answer again = Press("buy", "BuyStoryShopItem", {{"ShopItemID", 0}});
+  EXPECT_EQ(ToJson(again.envelope), ToJson(bought.envelope));
+  EXPECT_EQ(Call("BuyStoryShopItem", {{"ShopItemID", 0}}).error, "ALREADY_PURCHASED") << "a new press";
   EXPECT_EQ(BootedUser()->Gold, 400);
   EXPECT_EQ(BootedUser()->allCards.Count([](const Ref<CardInfo>& card) { return card->MasterCardID == 27; }), 1);
 

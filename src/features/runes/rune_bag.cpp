@@ -30,12 +30,11 @@ void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, C
     owner->Send(EPopupMsg::RequireToastMsg, {FormatLocal("EXPAND_RUNE_INVEN", adding), kToastHeight});
     owner->Send(EPopupMsg::NewUserInfoReceived);
   };
-  const auto yes = [owner, user, price, size, answered] {
+  const auto yes = [owner, user, price, answered] {
     if (!user->OnUsing("Cash", price, {.listener = owner})) return;
     owner->SendToFather(EPopupMsg::WaitBoxOn);
-    // The size the player saw makes a repeat after a lost answer buy nothing more. The answer keeps the screen alive
-    // so that the wait box always comes down.
-    user->CallCloudFunction("ExpandRuneInven", {{"RuneInvenSize", size}}, owner->Bind(answered));
+    // The answer keeps the screen alive so that the wait box always comes down.
+    user->CallCloudFunction("ExpandRuneInven", {}, owner->Bind(answered));
   };
   ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_RUNE_INVEN_EXPAND", price, adding), owner, screen.BindWeak(yes));
 }

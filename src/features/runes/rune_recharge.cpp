@@ -137,26 +137,23 @@ void RuneRechargeMenu::Recharge() {
   }
   sending = true;
   SendToFather(EPopupMsg::WaitBoxOn);
-  // The count the player saw makes a repeat after a lost answer charge nothing twice.
-  user->CallCloudFunction("RechargeRune",
-                          {{"TargetRuneID", resultRuneInfo->objectId},
-                           {"MaterialRuneIDs", Value(ids)},
-                           {"MaterialCounts", Value(counts)},
-                           {"TargetCount", oriResultRuneCount}},
-                          Bind([this](const CloudResult& result) {
-                            sending = false;
-                            SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) {
-                              if (!sceneClosed) UpdateResultRune();
-                              return Toast(RefusalText(result));
-                            }
-                            List<std::string> changed;
-                            for (const Ref<RuneInfo>& material : materialInfos) {
-                              if (!material->objectId.empty()) changed.Add(material->objectId);
-                            }
-                            changed.Add(resultRuneInfo->objectId);
-                            SendToFather(EPopupMsg::RuneCountUpdated, {Value(changed)});
-                            const Ref<RuneInfo> now = user->GetRuneInfo(resultRuneInfo->objectId);
-                            if (!sceneClosed && now) Init(user, now);
-                          }));
+  user->CallCloudFunction(
+      "RechargeRune",
+      {{"TargetRuneID", resultRuneInfo->objectId}, {"MaterialRuneIDs", Value(ids)}, {"MaterialCounts", Value(counts)}},
+      Bind([this](const CloudResult& result) {
+        sending = false;
+        SendToFather(EPopupMsg::WaitBoxOff);
+        if (!result.Succeeded()) {
+          if (!sceneClosed) UpdateResultRune();
+          return Toast(RefusalText(result));
+        }
+        List<std::string> changed;
+        for (const Ref<RuneInfo>& material : materialInfos) {
+          if (!material->objectId.empty()) changed.Add(material->objectId);
+        }
+        changed.Add(resultRuneInfo->objectId);
+        SendToFather(EPopupMsg::RuneCountUpdated, {Value(changed)});
+        const Ref<RuneInfo> now = user->GetRuneInfo(resultRuneInfo->objectId);
+        if (!sceneClosed && now) Init(user, now);
+      }));
 }

@@ -12,14 +12,9 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/rune_draws.h"
-#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/http/parameters.h"
 #include "server/players/player_records.h"
-
-// Every call here may be repeated when its answer was lost. A repeat finds its work done and charges, pays and draws
-// nothing: the server keeps a note of the last call of each kind, and a call whose inputs are gone or already changed
-// as that note says is answered as the first one was.
 
 namespace {
 
@@ -43,14 +38,6 @@ bool AllDifferent(const List<std::string>& ids) {
   return true;
 }
 
-List<Value> AsValues(const List<std::string>& ids) {
-  return ids.Select([](const std::string& id) { return Value(id); });
-}
-
-bool SameIds(const Value& noted, const List<std::string>& ids) {
-  return noted.IsList() && noted.AsList().Select([](const Value& id) { return id.AsText(); }) == ids;
-}
-
 // A rune record of the player's own; a collection rune is no record and cannot be spent.
 Ref<RuneInfo> Record(const UserInfo& user, const std::string& id) {
   const Ref<RuneInfo> rune = user.allRunes.Find([&](const Ref<RuneInfo>& owned) { return owned->objectId == id; });
@@ -67,23 +54,6 @@ List<Ref<RuneInfo>> OwnedRecords(CloudCall& call, const List<std::string>& ids) 
     runes.Add(rune);
   }
   return runes;
-}
-
-// The last call of a kind is answered again when none of the runes it spent is left: its noted reply, and the player
-// as they stand.
-bool IsRepeat(CloudCall& call, const char* note, const List<std::string>& ids) {
-  const Value last = call.notes().GetOr(note);
-  if (!last.IsMap() || !SameIds(last.AsMap().GetOr("RuneIDs"), ids)) return false;
-  if (ids.Any([&](const std::string& id) { return Record(*call.user(), id) != nullptr; })) return false;
-  for (const auto& [key, value] : last.AsMap()) {
-    if (key != "RuneIDs" && key != "Made") call.reply.Set(key, value);
-  }
-  AnswerAsItStands(call);
-  return true;
-}
-
-List<Ref<Object>> Records(const List<Ref<RuneInfo>>& runes) {
-  return runes.Select([](const Ref<RuneInfo>& rune) { return Ref<Object>(rune); });
 }
 
 // Spent runes leave every preset that wore them.
@@ -112,14 +82,10 @@ CLOUD_FUNCTION(SaveRuneSetting) {
 }
 
 // Adds the places of one step for premium currency; each step bought raises the price of the next, up to a cap.
-// A caller that names the "RuneInvenSize" it saw has a repeat of a bought step answered without a second charge.
 CLOUD_FUNCTION(ExpandRuneInven) {
   const Ref<UserInfo> user = call.user();
   const ConstValue& rules = *MasterTable::Const();
   call.Require(rules.RuneInvenAddingSize > 0, "LIMIT_RUNE_INVEN_SIZE");
-  if (call.params.Has("RuneInvenSize") && call.params.Int("RuneInvenSize") < user->RuneInvenSize) {
-    return AnswerAsItStands(call);
-  }
   call.Require(user->RuneInvenSize + rules.RuneInvenAddingSize <= rules.EquipmentMaxCount, "LIMIT_RUNE_INVEN_SIZE");
   Charge(call, "Cash", RuneBagExpansionPrice(user->RuneInvenSize));
   user->RuneInvenSize += rules.RuneInvenAddingSize;
@@ -150,14 +116,6 @@ CLOUD_FUNCTION(ApplyRuneSetting) {
 CLOUD_FUNCTION(ComposeRune) {
   const List<std::string> ids = Ids(call, "RuneIDs");
   call.Require(ids.Count() == kRunesToCompose && AllDifferent(ids), "Invalid_Compose_Rune");
-  if (IsRepeat(call, "ComposedRune", ids)) {
-    // The game never heard of the rune made.
-    const Value made = call.notes()["ComposedRune"].AsMap().GetOr("Made");
-    if (const Ref<RuneInfo> rune = made.IsText() ? Record(*call.user(), made.AsText()) : nullptr) {
-      call.reply.Set("AddedRunes", List<Value>{Value(PlayerRecords::FullForm(*rune))});
-    }
-    return;
-  }
 
   const List<Ref<RuneInfo>> runes = OwnedRecords(call, ids);
   const List<Ref<MasterRune>> masters = runes.Select([](const Ref<RuneInfo>& rune) { return rune->GetMasterRune(); });
@@ -174,18 +132,13 @@ CLOUD_FUNCTION(ComposeRune) {
 
   Charge(call, "Gold", RuneComposing::Price(masters, level));
   Spend(*call.user(), ids);
-  const List<Value> rewards = {Value(Grant(call, GeneralReward("Rune", drawn->ID)))};
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set(
-      "ComposedRune",
-      Dict{{"RuneIDs", AsValues(ids)}, {"Rewards", rewards}, {"Made", call.user()->allRunes.Last()->objectId}});
+  call.reply.Set("Rewards", List<Value>{Value(Grant(call, GeneralReward("Rune", drawn->ID)))});
 }
 
 // Sells up to twenty unmounted runes for the gold of their masters.
 CLOUD_FUNCTION(RuneSell) {
   const List<std::string> ids = Ids(call, "RuneIDs");
   call.Require(!ids.Empty() && ids.Count() <= kMostSold && AllDifferent(ids), "ERR_INVALID_RUNE_SELL");
-  if (IsRepeat(call, "SoldRunes", ids)) return;
 
   int64_t gold = 0;
   for (const Ref<RuneInfo>& rune : OwnedRecords(call, ids)) {
@@ -194,11 +147,10 @@ CLOUD_FUNCTION(RuneSell) {
     gold += price;
   }
   Spend(*call.user(), ids);
-  const List<Value> rewards = {
-      Value(Grant(call, GeneralReward("Gold", static_cast<int>(std::min<int64_t>(gold, INT32_MAX)))))};
   call.reply.Set("ErrNo", "0");
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set("SoldRunes", Dict{{"RuneIDs", AsValues(ids)}, {"ErrNo", "0"}, {"Rewards", rewards}});
+  call.reply.Set(
+      "Rewards",
+      List<Value>{Value(Grant(call, GeneralReward("Gold", static_cast<int>(std::min<int64_t>(gold, INT32_MAX)))))});
 }
 
 // Takes a rune off every preset's board.
@@ -219,12 +171,6 @@ CLOUD_FUNCTION(CollectRune) {
   const Ref<UserInfo> user = call.user();
   const List<std::string> ids = Ids(call, "RuneIDs");
   call.Require(ids.Count() == kRunesToCollect && AllDifferent(ids), "ERR_COLLECT_RUNE_COUNT");
-  const Value last = call.notes().GetOr("CollectedRune");
-  if (last.IsMap() && SameIds(last.AsMap().GetOr("RuneIDs"), ids) &&
-      ids.All([&](const std::string& id) { return Record(*user, id) == nullptr; })) {
-    return AnswerAsItStands(call);
-  }
-
   List<Ref<RuneInfo>> runes;
   for (const std::string& id : ids) {
     const Ref<RuneInfo> rune = Record(*user, id);
@@ -239,12 +185,10 @@ CLOUD_FUNCTION(CollectRune) {
 
   AddToBitSet(user->RuneCollection, master->ID);
   Spend(*user, ids, std::string(RuneInfo::kCollectionPrefix) + ToText(master->ID));
-  call.notes().Set("CollectedRune", Dict{{"RuneIDs", AsValues(ids)}});
 }
 
 // An artificial rune gains one use for every three that a material rune of another artificial kind gives up.
 // "MaterialCounts" holds, by position, how many such portions each of "MaterialRuneIDs" gives; a null id gives none.
-// A caller that names the "TargetCount" it saw has a repeat of a done recharge answered without a second exchange.
 CLOUD_FUNCTION(RechargeRune) {
   const Ref<UserInfo> user = call.user();
   const std::string targetId = call.params.Text("TargetRuneID", kLongestId);
@@ -257,20 +201,6 @@ CLOUD_FUNCTION(RechargeRune) {
   if (!sentIds.IsList()) Parameters::Refuse("MaterialRuneIDs", "a list of rune ids");
   const List<int> portions = call.params.Ints("MaterialCounts");
   call.Require(portions.Count() == sentIds.AsList().Count(), "ERR_RECHARGE_RUNE_INVALID");
-
-  const Value last = call.notes().GetOr("RechargedRune");
-  if (call.params.Has("TargetCount") && last.IsMap() && last.AsMap().GetOr("TargetRuneID") == Value(targetId) &&
-      last.AsMap().GetOr("From") == Value(call.params.Int("TargetCount")) &&
-      last.AsMap().GetOr("To") == Value(target->Count)) {
-    List<Ref<RuneInfo>> counted = {target};
-    for (const Value& id : sentIds.AsList()) {
-      if (const Ref<RuneInfo> material = id.IsText() ? Record(*user, id.AsText()) : nullptr) counted.Add(material);
-    }
-    return AnswerAsItStands(call, Records(counted), "UpdatedRunes");
-  }
-  if (call.params.Has("TargetCount")) {
-    call.Require(call.params.Int("TargetCount") == target->Count, "ERR_RUNE_COUNT_CHANGED");
-  }
 
   List<Ref<RuneInfo>> materials;
   int64_t gained = 0;
@@ -299,7 +229,6 @@ CLOUD_FUNCTION(RechargeRune) {
     materials[m++]->Count -= portions[i] * kUsesPerRecharge;
   }
   target->Count = static_cast<int>(std::min<int64_t>(from + gained, INT32_MAX));
-  call.notes().Set("RechargedRune", Dict{{"TargetRuneID", targetId}, {"From", from}, {"To", target->Count}});
 }
 
 // Keeps the combinations that the player marked, each once and each one that the combination page offers: an open

@@ -92,19 +92,11 @@ CLOUD_FUNCTION(SetCardBack) {
 // it showed one: a discount that has ended since refuses the purchase.
 CLOUD_FUNCTION(BuyCardBack) {
   const Ref<MasterCardBack> back = call.RowOf(Tables().MasterCardBack, "CardBackID");
-  UserInfo& user = *call.user();
-  const Value last = call.notes().GetOr("BoughtCardBack");
-  if (user.CardBackList.Contains(back->ID) && last.IsMap() && last["CardBackID"] == Value(back->ID)) {
-    call.reply.Set("Rewards", last["Rewards"]);
-    return;
-  }
   const DateTime now = Util::GetServerTime();
   call.Require(HasGamePrice(*back) && back->IsSellable(call.user(), now), "CARD_BACK_NOT_FOR_SALE");
   RequireShownDiscount(call, "Discount", *back, now);
   Charge(call, back->Price->RewardType, DiscountedPrice(*back->Price, RunningDiscount(*back, now)));
-  const List<Value> rewards = Grant(call, List<Ref<GeneralReward>>{Reward("CardBack", back->ID)});
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set("BoughtCardBack", Dict{{"CardBackID", back->ID}, {"Rewards", rewards}});
+  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{Reward("CardBack", back->ID)}));
 }
 
 namespace {
@@ -134,19 +126,8 @@ Ref<CardInfo> CardForSkin(CloudCall& call) {
   return card;
 }
 
-// A purchase once made: a repeat of it after a lost answer is answered as the first was, any other is refused.
-bool AnsweredBefore(CloudCall& call, const char* note, int skinID) {
-  if (!OwnsSkin(*call.user(), skinID)) return false;
-  const Value last = call.notes().GetOr(note);
-  call.Require(last.IsMap() && last["SkinID"] == Value(skinID), "SKIN_OWNED");
-  call.reply.Set("Rewards", last["Rewards"]);
-  return true;
-}
-
-void Remember(CloudCall& call, const char* note, int skinID, const List<Value>& rewards) {
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set(note, Dict{{"SkinID", skinID}, {"Rewards", rewards}});
-}
+// A skin is bought once.
+void RequireNotOwned(CloudCall& call, int skinID) { call.Require(!OwnsSkin(*call.user(), skinID), "SKIN_OWNED"); }
 
 }  // namespace
 
@@ -162,21 +143,21 @@ CLOUD_FUNCTION(ChangeCardSkin) {
 CLOUD_FUNCTION(BuyCardSkin) {
   const Ref<CardInfo> card = CardForSkin(call);
   const Ref<MasterCardSkin> skin = SkinFor(call, *card);
-  if (AnsweredBefore(call, "BoughtCardSkin", skin->ID)) return;
+  RequireNotOwned(call, skin->ID);
   call.Require(HasGamePrice(*skin) && skin->Price->RewardValue > 0, "SKIN_NOT_FOR_SALE");
   Charge(call, skin->Price->RewardType, skin->Price->RewardValue);
-  Remember(call, "BoughtCardSkin", skin->ID, Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)}));
+  call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)}));
 }
 
 // A set is the hero and its look together, at the set price while the set is on sale by the server's clock.
 CLOUD_FUNCTION(BuyCardSkinSet) {
   const Ref<MasterCardSkin> skin = FindByID(Tables().MasterCardSkin, call.params.Int("SkinID"));
   if (!skin) Parameters::Refuse("SkinID", "the ID of a card-skin set");
-  if (AnsweredBefore(call, "BoughtCardSkinSet", skin->ID)) return;
+  RequireNotOwned(call, skin->ID);
   call.Require(skin->IsSetOnSale(Util::GetServerTime()), "SKIN_NOT_FOR_SALE");
   Charge(call, skin->SetPrice->RewardType, skin->SetPrice->RewardValue);
-  Remember(call, "BoughtCardSkinSet", skin->ID,
-           Grant(call, List<Ref<GeneralReward>>{Reward("Card", skin->CardID), Reward("CardSkin", skin->ID)}));
+  call.reply.Set("Rewards",
+                 Grant(call, List<Ref<GeneralReward>>{Reward("Card", skin->CardID), Reward("CardSkin", skin->ID)}));
 }
 
 CLOUD_FUNCTION(SetShowTRSkin) {

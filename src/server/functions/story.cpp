@@ -10,7 +10,6 @@
 #include "data/master/master_table.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/mode_battle.h"
-#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 
 // The story books. Each stage is played with the preset deck of its row; the server deals the seed, so that it can
@@ -24,7 +23,6 @@ constexpr const char* kMode = "StoryDungeon";
 // no battle, or by a won battle of the stage, whichever comes first.
 constexpr int kTrickTutorialStage = 42;
 constexpr std::string_view kFreeCurrencies[] = {"Time", "None"};
-constexpr const char* kLastPurchaseNote = "LastStoryShopPurchase";  // its item and what it paid
 
 Ref<GameMaster> MakeStoryEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateStoryDungeonBattleStatus(Util::RecordFrom<BattleSeed>(seed)));
@@ -94,25 +92,10 @@ CLOUD_FUNCTION(StoryDungeonEnd) {
   }
 }
 
-// One purchase of each item, within the book's limit. The last purchase asked for again, as after a lost answer, is
-// answered as the first from its note, with the hero it brought as it stands, and charges and pays nothing; any other
-// item bought before, or a hero owned already, is refused.
+// One purchase of each item, within the book's limit; an item bought before, or a hero owned already, is refused.
 CLOUD_FUNCTION(BuyStoryShopItem) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterStoryDungeonShopItem> item = call.RowOf(MasterTable::Instance().MasterStoryDungeonShop, "ShopItemID");
-  if (const Value noted = call.notes().GetOr(kLastPurchaseNote); noted.IsMap() && noted.Get("ShopItemID").IsNumber() &&
-                                                                 noted.Get("ShopItemID").To<int>() == item->ID &&
-                                                                 user->StoryShopPurchaseHistory.Contains(item->ID)) {
-    call.reply.Set("Rewards", noted.Get("Rewards"));
-    List<Ref<Object>> hero;
-    if (item->ProductType == "Card") {
-      if (const Ref<CardInfo> card = user->allCards.Find(
-              [&](const Ref<CardInfo>& each) { return each->MasterCardID == item->ProductValue; })) {
-        hero.Add(card);
-      }
-    }
-    return AnswerAsItStands(call, hero, "AddedCards");
-  }
   const Ref<MasterStoryDungeon> book = item->GetStoryDungeon();
   call.Require(book && book->IsOpen(user), "DUNGEON_LOCKED");
   const bool owned = item->ProductType == "Card" && user->allCards.Any([&](const Ref<CardInfo>& card) {
@@ -131,18 +114,17 @@ CLOUD_FUNCTION(BuyStoryShopItem) {
   const int times = item->CurrencyType == "None" && counted && user->IsDoubleMember(call.now)
                         ? std::max(1, MasterTable::Const()->ShopMultiplierByAd)
                         : 1;
-  const List<Value> paid =
-      Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item->ProductType, item->ProductValue * times)});
-  call.reply.Set("Rewards", paid);
-  call.notes().Set(kLastPurchaseNote, Dict{{"ShopItemID", item->ID}, {"Rewards", paid}});
+  call.reply.Set(
+      "Rewards",
+      Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>(item->ProductType, item->ProductValue * times)}));
 }
 
 CLOUD_FUNCTION(ReqAllCollectReward) {
   const Ref<UserInfo> user = call.user();
   const Ref<MasterStoryDungeon> book = call.RowOf(MasterTable::Instance().MasterStoryDungeon, "DungeonID");
   call.Require(!book->TrainingBook && book->AllCollect(user), "NOT_ALL_COLLECTED");
-  // A claim asked for again, as after a lost answer, is refused with the player as they stand, so that the shop
-  // page the refusal refreshes shows the reward taken.
+  // A claim of the taken reward is refused with the player as they stand, so that the shop page that the refusal
+  // refreshes shows the reward taken.
   if (user->CheckStoryCollectRewardTakeHistory(book->ID)) call.Decline("ALREADY_TAKEN");
   AddToBitSet(user->StoryCollectRewardTakeHistory, book->ID);
   call.reply.Set("Rewards", Grant(call, Present(book->AllCollectRewards)));

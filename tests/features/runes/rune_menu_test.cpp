@@ -365,7 +365,7 @@ TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAlikeAndNothingPastItsCap) 
     Settle();
     ASSERT_EQ(offline->calls.Count(), 1);
     EXPECT_EQ(offline->calls[0].function, "ExpandRuneInven");
-    EXPECT_EQ(offline->calls[0].parameters.GetOr("RuneInvenSize"), Value(size));
+    EXPECT_TRUE(offline->calls[0].parameters.Empty()) << "the call sends nothing of its own";
     hub->heard.Clear();
     offline->calls[0].finish({.reply = {{"ErrNo", "0"}}});
     Settle();
