@@ -43,6 +43,6 @@ struct FiddleRankInfo : Object {
   bool Claimable() const { return !MyRank->RewardTaken; }
 };
 
-// Ranks a list anew from `startRank`: equal whole scores share a rank, save that the first two entries always keep
-// their own, so that first place is never shared.
+// Ranks a list anew from `startRank`: equal whole scores share a rank, the first place too (1, 1, 1, 4), as the
+// guild ranking shows them.
 void ReRankByScore(List<Ref<FiddleRankUserInfo>>& entries, int startRank);
