@@ -39,6 +39,12 @@ void PopupController::OnEnable() {
   if (!opening && !isOpen) Log::Error("A pop-up was shown without Open: open it with Open\n" + GetNode()->Name());
 }
 
+void PopupController::HideOpen() {
+  const bool was = std::exchange(closing, true);
+  GetNode()->SetActive(false);
+  closing = was;
+}
+
 void PopupController::OnDisable() {
   if (closing || quitting || IsActive()) return;
   Log::Error("A pop-up was hidden without Close: close it with Close\n" + GetNode()->Name());

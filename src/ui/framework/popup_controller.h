@@ -20,6 +20,8 @@ class PopupController : public Component, public IPopup, public IPopupMsgListene
   bool HaveOwnClose() override { return customClose; }
   std::string GetName() override { return name_; }  // of its node
   bool IsOpen() const { return isOpen; }
+  // Takes it from sight and leaves it open, as the end of a match does with the choices it cut short.
+  void HideOpen();
 
   // Passes everything on, notices too.
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -3,6 +3,7 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/view/popup_fixture.h"
+#include "battle/view/scene/view_links.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_monster.h"
 #include "platform/widgets/controls.h"
@@ -65,6 +66,15 @@ TEST_F(NextMonsterPopupTest, OpensWithAGroupForEachWaveAtItsFieldScale) {
 
 // However small a wave is drawn, its numbers can be read on a phone: 14 of the pop-up's units at the least. A wave of
 // seven is drawn at half the size of one of three.
+// The end of a match takes the open choice from sight without closing it; that is no mistake of the screen's.
+TEST_F(NextMonsterPopupTest, TheEndOfAMatchHidesTheOpenChoiceQuietly) {
+  Open();
+  ViewLinks::HidePopupView(view);
+  EXPECT_FALSE(view->IsActive());
+  EXPECT_TRUE(view->IsOpen());
+  EXPECT_TRUE(TakeErrors().Empty()) << "nothing logged";
+}
+
 TEST_F(NextMonsterPopupTest, AWavesNumbersStayReadableAtEveryFieldScale) {
   state->DungeonInfo->MaxFieldScale = 1;
   box->infos = {Wave("dusk", {0, 1, 1}), Wave("forest", {2, 0, 1, 2, 0, 1, 2})};

@@ -106,7 +106,7 @@ Routine PlayInPopup(Handle<InGamePopupView> popup, Ref<GameMessage> message) {
   if (popup) co_await popup->HandleMessage(message);
 }
 void HidePopupView(const Handle<InGamePopupView>& popup) {
-  if (popup) popup->GetNode()->SetActive(false);
+  if (popup) popup->HideOpen();
 }
 void ClosePopupView(const Handle<InGamePopupView>& popup) {
   if (!popup) return;
