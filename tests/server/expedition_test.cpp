@@ -46,6 +46,7 @@ TEST_F(ExpeditionTest, TheFreeExpeditionPaysTheServersHoursOnceAndStartsAgain) {
   now = now.AddMinutes(175);  // three hours out
   const int gold = BootedUser()->Gold;
   const int friendPoints = BootedUser()->FriendPoint;
+  NextCallIsPress("claim");
   const Answer paid = Claim();
   ASSERT_EQ(paid.status, 200) << paid.error;
   const float multiplier = paid.result["CardExpMultiplier"].To<float>();
@@ -55,7 +56,9 @@ TEST_F(ExpeditionTest, TheFreeExpeditionPaysTheServersHoursOnceAndStartsAgain) {
   EXPECT_EQ(BootedUser()->FriendPoint - friendPoints, 3) << "the three hours' drops";
   EXPECT_EQ(BootedUser()->FreeExpeditionInfo->StartTime, now) << "the next expedition starts at once";
 
+  NextCallIsPress("claim");
   EXPECT_EQ(ToJson(Claim().result["Rewards"]), ToJson(paid.result["Rewards"])) << "a lost answer, unpaid";
+  EXPECT_EQ(Claim().error, "EXPEDITION_NOT_READY") << "a new press";
   EXPECT_EQ(BootedUser()->FriendPoint - friendPoints, 3);
   EXPECT_EQ(Claim(1).error, "EXPEDITION_NOT_READY") << "another claim is a new one";
 
@@ -94,14 +97,15 @@ TEST_F(ExpeditionTest, ATimedExpeditionCostsStaminaByItsLengthAndPaysWhenBack) {
 
   now = now.AddMinutes(360);
   const int gold = BootedUser()->Gold;
-  const Answer paid = Call("ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}});
+  const Answer paid = Press("back", "ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}});
   ASSERT_EQ(paid.status, 200) << paid.error;
   // 15 stamina of a base of 5: three times the base at a rate halfway between 1.2 and 0.8.
   const int base = static_cast<int>(std::floor(3 * (1.2 + (0.8 - 1.2) * 0.4) * 800));
   const float multiplier = paid.result["CardExpMultiplier"].To<float>();
   EXPECT_EQ(BootedUser()->Gold - gold, static_cast<int>(std::ceil(base * multiplier - 1e-6)));
   EXPECT_TRUE(BootedUser()->ExpeditionInfo->Rewarded);
-  EXPECT_EQ(Call("ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}}).status, 200) << "a lost answer";
+  EXPECT_EQ(Press("back", "ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}}).status, 200) << "a lost answer";
+  EXPECT_EQ(Call("ExpeditionEnd", {{"FreeMulligan", false}, {"ByAd", false}}).error, "NO_EXPEDITION") << "a new press";
   EXPECT_EQ(BootedUser()->Gold - gold, static_cast<int>(std::ceil(base * multiplier - 1e-6)));
   EXPECT_EQ(Call("ExpeditionStart", start).status, 200) << "the next one may set out";
 }

@@ -67,16 +67,18 @@ TEST_F(GuideTest, ALessonsMarkPaysItsTableRewardOnceAndARepeatHearsTheFirstPayme
   File::WriteAtomic(data.Path() + "/easter_egg_rewards.json",
                     R"({"Rewards": {"Tutorial_Gacha9": [{"RewardType": "Cash", "RewardValue": 100, "Extra": -1}]}})");
   const int cash = BootedUser()->Cash;
-  const Answer first = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
+  const Answer first = Press("mark", "ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
   ASSERT_EQ(first.error, "");
   EXPECT_EQ(BootedUser()->Cash, cash + 100);
   ASSERT_TRUE(first.result["Rewards"].IsList());
   EXPECT_EQ(first.result["Rewards"].AsList().Count(), 1);
 
-  const Answer repeat = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
-  EXPECT_EQ(repeat.error, "");
-  EXPECT_EQ(BootedUser()->Cash, cash + 100) << "paid once";
+  const Answer repeat = Press("mark", "ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
   EXPECT_EQ(ToJson(repeat.result["Rewards"]), ToJson(first.result["Rewards"]));
+  const Answer seenAgain = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "Tutorial_Gacha9"}});
+  EXPECT_EQ(seenAgain.error, "");
+  EXPECT_FALSE(seenAgain.result.Get("Rewards").IsList()) << "a mark seen again pays nothing";
+  EXPECT_EQ(BootedUser()->Cash, cash + 100) << "paid once";
 
   const int64_t gold = Gold();
   const Answer unknown = Call("ClaimEasterEggReward", {{"EasterEggRewardType", "GuideOutpost"}});

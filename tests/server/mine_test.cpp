@@ -134,10 +134,10 @@ TEST_F(MineTest, EntriesFollowTheWeekdaysAndTheDaysCountAndSkipsNeedTheRecord) {
     call.user()->SkipTicket = 5;
     call.user()->Stamina = 50;
   });
-  const Dict skipParams{{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 2}, {"TodayEnterCount", 0}};
-  const Answer skip = Call("MineSkip", skipParams);
+  const Dict skipParams{{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 2}};
+  const Answer skip = Press("skip", "MineSkip", skipParams);
   ASSERT_EQ(skip.status, 200) << skip.error;
-  const Answer repeated = Call("MineSkip", skipParams);
+  const Answer repeated = Press("skip", "MineSkip", skipParams);
   EXPECT_EQ(ToJson(repeated.result["Rewards"]), ToJson(skip.result["Rewards"])) << "a lost answer, repeated unpaid";
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->Stamina, 50 - 6 - 8);

@@ -28,11 +28,6 @@ namespace {
 constexpr int kMinutesPerHour = 60;
 constexpr int kChanceScale = 1'000'000;
 constexpr int kRuneLevelLift = 3;  // what a drop's rune may lie above the chapter count's standard
-constexpr const char* kFreeEndNote = "LastFreeExpeditionEnd";
-constexpr const char* kTimedEndNote = "LastExpeditionEnd";
-
-const List<std::string> kEndKeys = {"CardExp",      "CardExpMultiplier", "ExpUserCard",
-                                    "MulliganCard", "LevelUpCard",       "Rewards"};
 
 bool Chance(double chance) { return Secrets::RandomBelow(kChanceScale) < chance * kChanceScale; }
 
@@ -80,28 +75,6 @@ void StartFreeExpedition(CloudCall& call, int deckIndex) {
   expedition->PreDefinedThreeCards = DealThreeCards(deck->CardList.Count());
   expedition->RewardsByTime = DrawRewardsByTime(*expedition->GetFreeExpeditionRewardData());
   user->FreeExpeditionInfo = expedition;
-}
-
-std::string ClaimText(const CloudCall& call, const std::string& extra) {
-  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
-  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
-  return Format("{0}|{1}|{2}|{3}", free, ToJson(Value(rejected)), byAd, extra);
-}
-
-// A claim whose answer was lost finds the expedition that it started, and is answered again unpaid.
-bool ResendClaim(CloudCall& call, const char* note, const std::string& text, DateTime startedNow) {
-  const Value last = call.notes().GetOr(note);
-  if (!last.IsMap() || last["Params"] != Value(text) || last["Started"] != Value(startedNow)) return false;
-  for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
-  call.reply.Set("GameUser", PlayerRecords::Profile(*call.user()));
-  return true;
-}
-
-void KeepClaim(CloudCall& call, const char* note, const std::string& text, DateTime startedNow) {
-  Dict kept;
-  for (const std::string& key : kEndKeys) kept.Set(key, call.reply.GetOr(key));
-  call.notes().Set(note, Dict{{"Params", text}, {"Started", startedNow}, {"Reply", kept}});
 }
 
 // The pick's cards after the player's swaps, and what their combination multiplies.
@@ -156,8 +129,6 @@ CLOUD_FUNCTION(InitFreeExpedition) {
 CLOUD_FUNCTION(FreeExpeditionEnd) {
   const Ref<UserInfo> user = call.user();
   const int saveIndex = call.params.Has("SaveBattleSettingIndex") ? call.params.Int("SaveBattleSettingIndex") : -1;
-  const std::string text = ClaimText(call, ToText(saveIndex));
-  if (user->FreeExpeditionInfo && ResendClaim(call, kFreeEndNote, text, user->FreeExpeditionInfo->StartTime)) return;
 
   const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
   call.Require(expedition && !expedition->RewardsByTime.Empty() && expedition->BattleSetting, "NO_EXPEDITION");
@@ -175,7 +146,6 @@ CLOUD_FUNCTION(FreeExpeditionEnd) {
   Pay(call, picked, gold, AmountOf(rewards, "CardExp"), drops);
 
   StartFreeExpedition(call, saveIndex == -1 ? expedition->BattleSettingIndex : saveIndex);
-  KeepClaim(call, kFreeEndNote, text, call.now);
 }
 
 // Sends a deck on a timed expedition to a chapter held with three stars at the level, for the stamina and the time
@@ -217,9 +187,7 @@ CLOUD_FUNCTION(ExpeditionStart) {
 // stamina spent, through the pick.
 CLOUD_FUNCTION(ExpeditionEnd) {
   const Ref<UserInfo> user = call.user();
-  const std::string text = ClaimText(call, "");
   const Ref<ExpeditionInfo> expedition = user->ExpeditionInfo;
-  if (expedition && expedition->Rewarded && ResendClaim(call, kTimedEndNote, text, user->ExpeditionStartedAt)) return;
   call.Require(expedition && !expedition->Rewarded && expedition->BattleSetting, "NO_EXPEDITION");
   call.Require(call.now >= user->ExpeditionStartedAt.AddMinutes(expedition->Duration), "EXPEDITION_NOT_READY");
 
@@ -231,5 +199,4 @@ CLOUD_FUNCTION(ExpeditionEnd) {
                              expedition->GetBaseMultiplier(), OutpostRules::PickSwapPrice(expedition->DungeonStamina));
   Pay(call, picked, gold, cardExp, {});
   expedition->Rewarded = true;
-  KeepClaim(call, kTimedEndNote, text, user->ExpeditionStartedAt);
 }

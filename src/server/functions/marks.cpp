@@ -7,19 +7,13 @@
 
 // Notes that the player has seen something once: a mode's guide, a tutorial, the store's review page. The client names
 // the mark, so both its length and their number are bounded. A mark pays what content/server/easter_egg_rewards.json
-// gives it, the first time only; a repeat after a lost answer is answered with what the first one paid.
+// gives it, the first time only; a mark seen again pays nothing.
 CLOUD_FUNCTION(ClaimEasterEggReward) {
   constexpr size_t kLongestMark = 64;
   constexpr int kMostMarks = 256;
-  constexpr const char* kPaidNote = "EasterEggRewards";
   const std::string mark = call.params.Text("EasterEggRewardType");
   List<std::string>& history = call.user()->EasterEggRewardHistory;
-  Dict& notes = call.notes();
-  Dict paid = notes.GetOr(kPaidNote, Dict()).AsMap();
-  if (history.Contains(mark)) {
-    if (const Value first = paid.GetOr(mark); first.IsList()) call.reply.Set("Rewards", first);
-    return;
-  }
+  if (history.Contains(mark)) return;
   call.Require(!mark.empty() && mark.size() <= kLongestMark && history.Count() < kMostMarks, "ErrUnknownMark");
   history.Add(mark);
   const Value table = call.service.ReadSettings("easter_egg_rewards.json").GetOr("Rewards");
@@ -27,8 +21,5 @@ CLOUD_FUNCTION(ClaimEasterEggReward) {
   if (!rewards.IsList() || rewards.AsList().Empty()) return;
   List<Ref<GeneralReward>> granted;
   Util::CopySameNameValues(rewards.AsList(), granted);
-  const List<Value> answer = Grant(call, granted, "EasterEgg");
-  call.reply.Set("Rewards", answer);
-  paid.Set(mark, answer);
-  notes.Set(kPaidNote, paid);
+  call.reply.Set("Rewards", Grant(call, granted, "EasterEgg"));
 }

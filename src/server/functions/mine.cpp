@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kMode = "Mine";
-constexpr const char* kSkipNote = "LastMineSkip";
 
 Ref<MasterMine> OpenMine(CloudCall& call, std::string_view parameter) {
   const Ref<MasterMine> mine = call.RowOf(MasterTable::Instance().MasterMine, parameter);
@@ -99,18 +98,9 @@ CLOUD_FUNCTION(MineEnd) {
 }
 
 // A mine held to its skip record is cleared without its battle: each entry costs its stamina and a skip ticket or a
-// free skip, and pays the layers of the record with fresh draws. A caller that names the "TodayEnterCount" it saw has a
-// repeat of a skip already made (the count has moved on since) answered as the first one was, without a second charge.
+// free skip, and pays the layers of the record with fresh draws.
 CLOUD_FUNCTION(MineSkip) {
   const Ref<UserInfo> user = call.user();
-  if (call.params.Has("TodayEnterCount") &&
-      call.params.Int("TodayEnterCount") < MineRules::TodayEnterCount(*user, call.now)) {
-    const Value last = call.notes().GetOr(kSkipNote);
-    call.Require(last.IsMap() && last["SeenCount"] == Value(call.params.Int("TodayEnterCount")), "SKIP_ALREADY_DONE");
-    for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
-    return;
-  }
-  const int seen = MineRules::TodayEnterCount(*user, call.now);
   const Ref<MasterMine> mine = OpenMine(call, "DungeonID");
   call.params.Index("BattleSettingIndex", user->BattleSetting.Count());
   const int count = call.params.Int("SkipCount");
@@ -135,6 +125,4 @@ CLOUD_FUNCTION(MineSkip) {
   }
   call.reply.Set("Rewards", PayTaken(call, taken));
   call.reply.Set("TakenCount", taken.Count());
-  call.notes().Set(kSkipNote, Dict{{"SeenCount", seen},
-                                   {"Reply", Dict{{"Rewards", call.reply["Rewards"]}, {"TakenCount", taken.Count()}}}});
 }

@@ -195,11 +195,9 @@ void DungeonSkipMenu::SendSkip() {
 
 void DungeonSkipMenu::SendSkipForMine() {
   listener->OnMessage(listener.Lock(), EPopupMsg::WaitBoxOn, {});
-  // The day's entries as this screen saw them: a repeat after a lost answer is then not skipped twice.
   const Dict params{{"DungeonID", modID},
                     {"BattleSettingIndex", battleSettingSelector->battleSettingIndex},
-                    {"SkipCount", GetSkipCount()},
-                    {"TodayEnterCount", MineRules::TodayEnterCount(*user, Util::GetServerTime())}};
+                    {"SkipCount", GetSkipCount()}};
   const Handle<DungeonSkipMenu> self = this;
   user->CallCloudFunction("MineSkip", params, [self](const CloudResult& result) {
     if (!self) return AppServices::Get().WaitBoxOff();
