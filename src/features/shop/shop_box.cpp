@@ -2,6 +2,7 @@
 
 #include "core/math_util.h"
 #include "core/server_clock.h"
+#include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
@@ -55,12 +56,34 @@ void UIListItem_ShopBox::Apply(const Ref<MasterIAP_Package>& package) {
   buyButton->onClick.Clear();
   buyButton->onClick.Add(BindWeak(&UIListItem_ShopBox::Buy));
   SetItemBoxList();
-  if (bg) ClientUtil::LoadTexture(package->Img, bg);
-  if (icon) ClientUtil::LoadTexture(package->Icon, icon);
+  SetTexture(bg, package->Img);
+  SetTexture(icon, package->Icon);
   UpdatePrice();
   OnLocalize();
   ClientUtil::ApplyUIInfos(Handle<Component>(this), package->UIInfos);
   UpdateUserInfo();
+}
+
+// The screen runs the load, so that it completes while the row is hidden; a picture without anchors takes its
+// proportions.
+void UIListItem_ShopBox::SetTexture(const Handle<Picture>& target, const std::string& name) {
+  if (!target || name.empty()) return;
+  Routine load = ClientUtil::LoadTexture(
+      ClientUtil::ReplaceCDN(name),
+      [target](const Ref<Texture>& texture) {
+        if (!target || !texture) return;
+        target->SetTexture(texture);
+        if (!target->anchors.HoldsY() && texture->Width() > 0) {
+          target->SetHeight(static_cast<float>(
+              static_cast<int>(target->Width() * static_cast<float>(texture->Height()) / texture->Width())));
+        }
+      },
+      FilterMode::Bilinear);
+  if (listener) {
+    listener->StartRoutine(std::move(load));
+  } else {
+    StartRoutine(std::move(load));
+  }
 }
 
 void UIListItem_ShopBox::SetItemBoxList() {
@@ -83,9 +106,9 @@ void UIListItem_ShopBox::UpdatePrice() {
   if (currencyIcon) currencyIcon->SetActive(package.MarketItemID.empty() && CurrencyOf(package) != "Free");
   if (package.MarketItemID.empty()) {
     if (CurrencyOf(package) == "Free") return price->SetText(ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE"));
-    if (!currencyPrice) return price->SetText(Format("{0:#,##0}", PriceOf(package)));
+    if (!currencyPrice) return price->SetText(Format("{0}", PriceOf(package)));
     currencyPrice->SetActive(true);
-    currencyPrice->SetText(Format("{0:#,##0}", PriceOf(package)));
+    currencyPrice->SetText(Format("{0}", PriceOf(package)));
     price->SetActive(false);
     if (currencyIcon) currencyIcon->SetSprite(CurrencyOf(package));
     return;

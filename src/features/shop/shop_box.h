@@ -62,6 +62,7 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
   static std::string ShownName(const MasterIAP_Package& package);
   void UpdateTooltip();
   void SetItemBoxList();
+  void SetTexture(const Handle<Picture>& target, const std::string& name);
   void ApplyAdditionalReward();
   void AskBuyWithCurrency();
   void BuyItemWithCurrency();
