@@ -61,4 +61,13 @@ TEST_F(RaidPassTest, ARepeatingRewardPaysEachRoundOfItsPointsOnce) {
   EXPECT_EQ(Gold(), gold + 25);
 }
 
+// The pass screen asks for the player's state when its pass ends, and closes on a player who has none left.
+TEST_F(RaidPassTest, AnEndedPassIsLetGoWhenThePlayersStateIsAskedFor) {
+  now = DateTime(2030, 6, 1);
+  EXPECT_EQ(Press("claim-1", "ReqRaidPassReward", {{"RewardID", 3}}).error, "RAID_PASS_ENDED");
+  ASSERT_EQ(Call("FetchUserInfo").error, "");
+  EXPECT_EQ(BootedUser()->CurRaidPassInfo->MasterPassID, -1);
+  EXPECT_EQ(BootedUser()->CurRaidPassInfo->GetPoint(7), 0);
+}
+
 }  // namespace

@@ -74,8 +74,10 @@ int RaidPassInfo::GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBoss
     if (targetBossID >= 0 && bossID != targetBossID) continue;
     const auto repeated =
         FindRow(rewards, [&](auto& reward) { return reward.BossID == bossID && reward.RepeatScore > 0; });
-    const int surplus = repeated ? current->GetPoint(bossID) - repeated->Score : 0;
-    if (surplus <= 0) continue;
+    if (!repeated) continue;
+    // A boss whose points reach the reward's score exactly has earned it once, as the server counts it.
+    const int surplus = current->GetPoint(bossID) - repeated->Score;
+    if (surplus < 0) continue;
     const int earned = FloorToInt(static_cast<float>(surplus) / static_cast<float>(repeated->RepeatScore)) + 1;
     untaken += earned - current->RewardedHistory.Count([&](int id) { return id == repeated->ID; });
   }

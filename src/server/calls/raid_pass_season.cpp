@@ -13,8 +13,11 @@ void JoinRunningRaidPass(CloudCall& call) {
   const Ref<MasterRaidPass> running = FindRow(Tables().MasterRaidPass, [&](const MasterRaidPass& row) {
     return row.Enabled && row.BeginDate.ToServerTime() <= call.now && call.now < row.EndDate.ToServerTime();
   });
-  if (!running || (held && held->ID == running->ID)) return;
-  progress->MasterPassID = running->ID;
+  // An ended pass is let go even when none runs after it: its rewards can no longer be claimed, and a pass screen
+  // that asks for the player's state at the end closes on a player without one, instead of asking again.
+  if (!running && !held) return;
+  if (running && held && held->ID == running->ID) return;
+  progress->MasterPassID = running ? running->ID : -1;
   progress->RewardedHistory.Clear();
   progress->PassPoints = Dict();
 }

@@ -15,6 +15,7 @@
 #include "server/calls/guild_store.h"
 #include "server/calls/pvp_boards.h"
 #include "server/calls/pvp_matches.h"
+#include "server/calls/raid_pass_season.h"
 #include "server/calls/state_reply.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
@@ -90,7 +91,10 @@ CLOUD_FUNCTION(ClearPvPInfo) {
 }
 
 // The player's state as a whole, for a screen that shows it anew.
-CLOUD_FUNCTION(FetchUserInfo) { AddWholeState(call.reply, *call.user()); }
+CLOUD_FUNCTION(FetchUserInfo) {
+  JoinRunningRaidPass(call);  // the pass screen asks for the player's state when its pass ends
+  AddWholeState(call.reply, *call.user());
+}
 
 // One ban slot takes a master card, or -1 to be empty. A card is banned once at most.
 CLOUD_FUNCTION(SaveBannedCard) {

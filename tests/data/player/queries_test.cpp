@@ -158,6 +158,11 @@ TEST_F(QueriesTest, PassesCountTheRewardsNotYetTaken) {
   const auto pass = Fill(user->CurRaidPassInfo, "'MasterPassID': 0, 'PassPoints': {'5': 2300}, 'RewardedHistory': [0]");
   EXPECT_EQ(pass->GetOverStepRewardCnt(user), 2);
   EXPECT_EQ(pass->GetOverStepRewardCnt(user, 6), 0);
+  // The reward's own score earns it once.
+  for (auto [points, due] : {std::pair{999, 0}, {1000, 1}, {1499, 1}, {1500, 2}}) {
+    Fill(pass, Format("'PassPoints': {{'5': {0}}}, 'RewardedHistory': []", points));
+    EXPECT_EQ(pass->GetOverStepRewardCnt(user), due) << "at " << points << " points";
+  }
 }
 
 TEST_F(QueriesTest, DayQuestsOpenOneDayAfterAnother) {
