@@ -35,6 +35,11 @@ int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown)
 // check, an answered call must be there, and the game's retry of a lost answer must pay nothing twice.
 int RunKillTest(int kills, uint64_t seed);
 
+// Runs the attacks on the doors of a real local server again and prints what each cost it: that many joins of the
+// rooms that it turns away, callers that take all its files on either port, and a flood of logins beside a player's
+// own.
+int RunDoorAttacks(int refusedJoins);
+
 // Plays the real game at random as RunMonkey does, a grown player against the real local server, in parts of a
 // thousand events until that many seconds of the wall clock have passed, and samples the resident memory of this
 // process at each interval. The last line gives the first, the highest and the last sample and whether the growth

@@ -159,6 +159,14 @@ void AddKillTest(CLI::App& commandLine, int& exitCode) {
   killTest->callback([options, &exitCode] { exitCode = RunKillTest(options->kills, options->seed); });
 }
 
+void AddDoorAttacks(CLI::App& commandLine, int& exitCode) {
+  auto joins = std::make_shared<int>(50'000);
+  CLI::App* doors = commandLine.add_subcommand("door-attacks", "Attack the doors of a real local server again");
+  doors->add_option("--refused-joins", *joins, "Room joins without a ticket (50000)")->check(CLI::PositiveNumber);
+  doors->footer("Each attack prints one line: what got through, and the server's memory, processor and answer times.");
+  doors->callback([joins, &exitCode] { exitCode = RunDoorAttacks(*joins); });
+}
+
 void AddSprites(CLI::App& commandLine, int& exitCode) {
   struct Options {
     std::string pattern, picture;
@@ -186,6 +194,7 @@ int main(int argc, char** argv) {
   AddMonkey(command_line, exit_code);
   AddResident(command_line, exit_code);
   AddKillTest(command_line, exit_code);
+  AddDoorAttacks(command_line, exit_code);
   AddSprites(command_line, exit_code);
 
   try {

@@ -25,6 +25,7 @@ class LocalServer {
   // For a server started with a test clock: moves that clock to this universal time, from where it runs on.
   void SetClock(const std::string& utc) { process_.WriteLine("clock " + utc); }
   void Kill() { process_.Kill(); }
+  int ProcessId() const { return process_.Id(); }
 
  private:
   ChildProcess process_;

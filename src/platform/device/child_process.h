@@ -16,7 +16,8 @@ class ChildProcess {
   std::optional<std::string> ReadLine(double timeoutSeconds);
   // Writes the text and a line end to its standard input. False when it has stopped reading.
   bool WriteLine(std::string_view text);
-  void Kill();  // gives it no chance to clean up
+  void Kill();                    // gives it no chance to clean up
+  int Id() const { return id_; }  // the operating system's
 
  private:
   bool HasEnded();

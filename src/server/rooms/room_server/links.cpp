@@ -25,8 +25,8 @@ constexpr size_t kLargestFrame = size_t{1} << 20;
 // One that never reads is dropped when it is owed more, and its seat is left as a lost connection's.
 constexpr size_t kMostQueuedBytes = size_t{1} << 20;
 // A socket says what it came for soon after it connects, or it is closed: idle ones would keep the files that the
-// players' need.
-constexpr std::chrono::seconds kFirstFrameWithin{10};
+// players' need, on this port and the backend's. A game sends its join as soon as it is connected, on this machine.
+constexpr std::chrono::seconds kFirstFrameWithin{3};
 constexpr std::chrono::milliseconds kFirstPause{5};
 constexpr std::chrono::milliseconds kLongestPause{1000};
 
