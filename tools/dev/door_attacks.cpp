@@ -284,18 +284,148 @@ void LoginFlood(LocalServer& server, int port) {
       sent.load(), hashed.load(), turnedAway.load());
 }
 
+// The result of the match, once a patch of the state brings it.
+std::optional<Value> ResultIn(const Value& frame) {
+  if (!frame.Contains("patch")) return std::nullopt;
+  const Value patch = frame.Get("patch");
+  for (const Value& change : patch.AsList()) {
+    const Value path = change.Get("p");
+    if (path.IsList() && path.AsList().Count() == 1 && path.AsList()[0] == Value(2) && change.Get("v").IsText() &&
+        !change.Get("v").AsText().empty()) {
+      return ParseJson(change.Get("v").AsText());
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Said(const std::optional<Value>& result, const std::string& annId) {
+  if (!result) return "none heard";
+  const std::string winner = result->Get("Winner").ToString();
+  return Format("winner {0}, \"{1}\"",
+                winner.empty()    ? "nobody"
+                : winner == annId ? "Ann"
+                                  : "Bob",
+                result->Get("Error").ToString());
+}
+
+// Two players matched in the ranked lobby and seated in their battle room, the match begun; the battle sockets.
+struct LiveMatch {
+  std::string roomId;
+  std::unique_ptr<RoomSocket> one, two;
+};
+
+LiveMatch StartLiveMatch(const Player& ann, const Player& bob) {
+  RoomSocket lobbyOne(ann.roomAddress), lobbyTwo(bob.roomAddress);
+  lobbyOne.Send(JoinFrame("PvPLobby", {{"objectId", ann.id}, {"ticket", ann.ticket}, {"settingIndex", 0}}));
+  lobbyTwo.Send(JoinFrame("PvPLobby", {{"objectId", bob.id}, {"ticket", bob.ticket}, {"settingIndex", 0}}));
+  const auto message = [](const std::string& type) {
+    return [type](const Value& frame) { return frame.Get("message").ToString() == type; };
+  };
+  if (!lobbyOne.Until(message("Booking"), 15) || !lobbyTwo.Until(message("Booking"), 15))
+    throw Error("the lobby offered no match");
+  for (RoomSocket* lobby : {&lobbyOne, &lobbyTwo}) lobby->Send(Value(Dict{{"send", "Accept"}, {"body", Value()}}));
+  const auto infoOne = lobbyOne.Until(message("RoomInfo"), 15);
+  const auto infoTwo = lobbyTwo.Until(message("RoomInfo"), 15);
+  if (!infoOne || !infoTwo) throw Error("the match was not made");
+  LiveMatch match;
+  match.roomId = infoOne->Get("body").Get("roomId").ToString();
+  for (const auto& [socket, info, player] :
+       {std::tuple{&match.one, &*infoOne, &ann}, std::tuple{&match.two, &*infoTwo, &bob}}) {
+    *socket = std::make_unique<RoomSocket>(info->Get("body").Get("address").ToString());
+    (*socket)->Send(
+        JoinFrame(match.roomId,
+                  {{"objectId", player->id}, {"ticket", info->Get("body").Get("ticket")}, {"settingIndex", 0}}, "id"));
+    if (!(*socket)->Joined()) throw Error("the battle room was not joined");
+    (*socket)->Send(Value(Dict{{"send", "PvPCommand"}, {"body", Dict{{"Action", "Ready"}}}}));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // both starts are played
+  return match;
+}
+
+// A game started anew after the kill asks where its match is and takes its seat back there.
+std::unique_ptr<RoomSocket> TakeSeatBack(int port, const Player& player, std::string& saw) {
+  const Reply seat = Post(port, "functions/GetPvPBattleAddress", {}, player.token);
+  const std::string refusal = seat.envelope.IsMap() ? seat.envelope.Get("error").ToString() : "no answer";
+  if (!refusal.empty()) {
+    saw = "the seat road said \"" + refusal + "\"";
+    return nullptr;
+  }
+  auto socket = std::make_unique<RoomSocket>(ResultField(seat, "address").ToString());
+  socket->Send(Value(Dict{{"reconnect", ResultField(seat, "roomId")}, {"session", ResultField(seat, "sessionId")}}));
+  const auto joined = socket->Joined();
+  if (!joined || !joined->Contains("joined")) {
+    saw = "the reconnect was refused";
+    return nullptr;
+  }
+  const Value stateValue = joined->Get("state");
+  const List<Value>& state = stateValue.AsList();
+  saw = Format("back in the match: status \"{0}\", {1} actions", state[0].ToString(), state[3].AsList().Count());
+  return socket;
+}
+
+int PvPWinsOf(int port, const Player& player) {
+  const Reply info = Post(port, "functions/FetchUserInfo", {}, player.token);
+  const Value user = ResultField(info, "GameUser");
+  return user.IsMap() && user.Get("PvPWin").IsNumber() ? user.Get("PvPWin").To<int>() : 0;
+}
+
+// The server is killed in the middle of a live match and started again on its port: both players come back, one
+// does, or neither.
+void KillsInLiveMatches(std::optional<LocalServer>& server, const std::string& folder, Player ann, Player bob) {
+  const int port = server->Port();
+  for (const char* backComes : {"both", "one", "neither"}) {
+    for (Player* player : {&ann, &bob}) {  // the passes of before the kill are gone with the server
+      const Reply pass = Post(port, "functions/GetPvPLobbyAddress", {}, player->token);
+      player->ticket = ResultField(pass, "ticket").ToString();
+      player->roomAddress = ResultField(pass, "address").ToString();
+    }
+    LiveMatch match = StartLiveMatch(ann, bob);
+    const int annWins = PvPWinsOf(port, ann), bobWins = PvPWinsOf(port, bob);
+    server->Kill();
+    match.one.reset();
+    match.two.reset();
+    server.reset();
+    server.emplace(LocalServer::Options{.dataFolder = folder, .port = port, .errorLog = folder + "/restarted.log"});
+    std::string annSaw = "did not come back", bobSaw = "did not come back";
+    std::unique_ptr<RoomSocket> annBack, bobBack;
+    if (std::string_view(backComes) != "neither") annBack = TakeSeatBack(port, ann, annSaw);
+    if (std::string_view(backComes) == "both") bobBack = TakeSeatBack(port, bob, bobSaw);
+    if (bobBack) annBack->Send(Value(Dict{{"leave", true}}));  // and then Ann quits: her loss
+    std::optional<Value> result;
+    RoomSocket* watching = bobBack ? bobBack.get() : annBack.get();
+    if (watching) {
+      const auto frame = watching->Until([](const Value& frame) { return ResultIn(frame).has_value(); }, 30);
+      if (frame) result = ResultIn(*frame);
+    } else {
+      std::this_thread::sleep_for(std::chrono::seconds(22));  // the seats' wait for their players
+    }
+    std::string afterwards;
+    TakeSeatBack(port, ann, afterwards);
+    if (const auto log = File::TryRead(folder + "/restarted.log");
+        log && !annBack && std::string_view(backComes) != "neither")
+      std::cout << "  the restarted server said: " << log->substr(0, 2000) << "\n";
+    std::cout << Format(
+        "kill in a live match, {0} back: Ann {1}; Bob {2}; the room's verdict: {3}; then Ann's seat road: {4}; PvP "
+        "wins Ann {5} -> {6}, Bob {7} -> {8}\n",
+        backComes, annSaw, bobSaw, Said(result, ann.id), afterwards, annWins, PvPWinsOf(port, ann), bobWins,
+        PvPWinsOf(port, bob));
+  }
+}
+
 }  // namespace
 
 int RunDoorAttacks(int refusedJoins) {
   try {
     File::TemporaryFolder folder;
-    LocalServer server(LocalServer::Options{.dataFolder = folder.Path()});
-    const int port = server.Port();
+    std::optional<LocalServer> server;
+    server.emplace(LocalServer::Options{.dataFolder = folder.Path()});
+    const int port = server->Port();
     const Player ann = SignUp(port, "door-attacks-ann");
-    if (ann.ticket.empty()) throw Error("no ticket for the rooms");
-    RefusedJoins(server, ann, refusedJoins);
-    FileShortage(server, ann, port);
-    LoginFlood(server, port);
+    const Player bob = SignUp(port, "door-attacks-bob");
+    RefusedJoins(*server, ann, refusedJoins);
+    FileShortage(*server, ann, port);
+    LoginFlood(*server, port);
+    KillsInLiveMatches(server, folder.Path(), ann, bob);
     return 0;
   } catch (const std::exception& error) {
     std::cout << "the attacks could not go on: " << error.what() << "\n";

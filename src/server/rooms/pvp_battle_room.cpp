@@ -155,7 +155,8 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
   match->joinedAt = Now();
   for (const auto& [id, player] : match->players) ready_.Add(id);
   Start();
-  const List<Value>& taken = record.Get("actions").AsList();
+  const Value actions = record.Get("actions");
+  const List<Value>& taken = actions.AsList();
   for (int i = match->userActions.Count(); i < taken.Count() && !over_; ++i) {
     const List<Value>& wire = taken[i].AsList();
     const auto action = New<UserAction>(wire[1].ToString(), IntOf(wire[2]), IntOf(wire[3]));
@@ -169,7 +170,8 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
   }
   restoring_ = false;
   if (over_) return;
-  for (const auto& [id, session] : record.Get("sessions").AsMap()) {
+  const Value sessions = record.Get("sessions");
+  for (const auto& [id, session] : sessions.AsMap()) {
     if (!match->players.Contains(id)) continue;
     AwaitSeat(id, session.ToString(), holdMs);
     match->players[id]->status = "disconnected";
@@ -191,8 +193,11 @@ void PvPBattleRoom::Keep() {
     actions.Add(
         List<Value>{taken->UserId, taken->Action, taken->Param1, taken->Param2, taken->ExtraBool, taken->Param3});
   }
-  std::string record = ToJson(Value(
-      Dict{{"seeds", Match()->seedObjectJson}, {"turnMs", turnMs_}, {"sessions", sessions}, {"actions", actions}}));
+  std::string record = ToJson(Value(Dict{{"seeds", Match()->seedObjectJson},
+                                         {"mod", mod_},
+                                         {"turnMs", turnMs_},
+                                         {"sessions", sessions},
+                                         {"actions", actions}}));
   if (record == kept_) return;
   kept_ = std::move(record);
   keeper_.keep(Id(), kept_);
@@ -216,6 +221,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   }
   if (match->joinedAt == 0) match->joinedAt = Now();
   if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
+  if (match->status == "playing") match->players[seat.playerId]->status = "playing";  // back in a match made again
   if (seater_ && !over_) seater_(seat.playerId, Id(), seat.sessionId, mod_);
   DealWhenBothCame(seat, options);
   After(0, [this] { Keep(); });  // the new session, once the seat is the room's
@@ -419,6 +425,9 @@ void PvPBattleRoom::CheckDeadlines() {
 void PvPBattleRoom::Finish(PvPVerdict verdict) {
   if (std::exchange(over_, true)) return;
   if (keeper_.forget) keeper_.forget(Id());
+  if (seater_) {
+    for (const auto& [id, player] : Match()->players) seater_(id, "", "", mod_);  // no seat is left to take back
+  }
   verdict.mod = mod_;
   const Ref<BattleRoomState> match = Match();
   match->status = "finished";

@@ -34,7 +34,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   // thread or any other. Without one the result carries none.
   using Recorder = std::function<void(const PvPVerdict& verdict, std::function<void(Value resultUserInfos)> done)>;
 
-  // Tells the store where the player sits, so that a game started anew can take the seat back. Any thread.
+  // Tells the store where the player sits, so that a game started anew can take the seat back, and with an empty
+  // room id that the seat is gone. Any thread.
   using Seater = std::function<void(const std::string& playerId, const std::string& roomId,
                                     const std::string& sessionId, const std::string& mod)>;
 

@@ -261,6 +261,7 @@ TEST_F(LiveRoomsTest, AMatchThatNeitherPlayerComesBackToAfterTheServerStoppedCou
   EXPECT_EQ(result["Winner"], Value(""));
   EXPECT_EQ(result["AbnormalFinish"], Value(true));
   EXPECT_EQ(result["Error"], Value("PVP_END_INTERRUPTED"));
+  EXPECT_TRUE(seats.Of(ann).Empty() && seats.Of(bob).Empty()) << "no seat is left to take back";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The kinds of live room that the server defines, with their backends, and the seats of the matches.
 #include "server/rooms/live_rooms.h"
 
+#include "base/json.h"
+
 #include "server/game_service.h"
 #include "server/rooms/kept_matches.h"
 #include "server/rooms/live_rooms/backends.h"
@@ -60,18 +62,28 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
                                              const std::string& sessionId, const std::string& mod) {
-    if (seats) seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
+    if (!seats) return;
+    if (roomId.empty()) return seats->Clear(playerId);
+    seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
   const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
-  const auto kept = std::make_shared<KeptMatches>(service.options.dataFolder + "/vorendal.sqlite");
+  const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/vorendal.sqlite");
   const PvPBattleRoom::Keeper keeper{
-      .keep = [kept](const std::string& roomId, const std::string& match) { kept->Keep(roomId, match); },
-      .forget = [kept](const std::string& roomId) { kept->Forget(roomId); }};
+      .keep = [matches](const std::string& roomId, const std::string& match) { matches->Keep(roomId, match); },
+      .forget = [matches](const std::string& roomId) { matches->Forget(roomId); }};
   rooms.Define(
       "PvPBattle", [record, seat, deal, keeper] { return std::make_unique<PvPBattleRoom>(record, seat, deal, keeper); },
       false);
-  for (const auto& [roomId, match] : kept->All()) {
+  for (const auto& [roomId, match] : matches->All()) {
     rooms.Create("PvPBattle", {{"restore", match}, {"holdMs", timing.restoredHoldMs}}, roomId);
+    // The server's own players of the match come back with it.
+    const Value kept = ParseJson(match);
+    const Value sessions = kept.Get("sessions");
+    for (const auto& [playerId, session] : sessions.AsMap()) {
+      // Before the first call is answered: a game started anew finds its seat.
+      seat(playerId, roomId, session.ToString(), kept.Get("mod").ToString());
+      if (!service.players.Exists(playerId)) PvPBot::Seat(rooms, roomId, playerId, timing.botThinkMs);
+    }
   }
 
   const PvPLobbyRoom::Backend lobby = LiveRooms::LobbyBackend(rooms, service, timing, seats, false);
