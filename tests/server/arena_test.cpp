@@ -240,8 +240,9 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
     });
     return count;
   };
-  const auto send = [&](int chapter) {
-    return Call("SendFriendGift", {{"ChapterID", chapter}}, CallRoad::Blocking).result;
+  const auto send = [&](int chapter, const std::string& press = "") {
+    return press.empty() ? Call("SendFriendGift", {{"ChapterID", chapter}}, CallRoad::Blocking).result
+                         : Press(press, "SendFriendGift", {{"ChapterID", chapter}}, CallRoad::Blocking).result;
   };
 
   ASSERT_EQ(Start().status, 200);
@@ -256,7 +257,7 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
   EXPECT_EQ(send(27)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "another chapter";
 
   const int points = BootedUser()->FriendPoint;
-  const Value sent = send(12);
+  const Value sent = send(12, "gift");
   ASSERT_EQ(sent["ErrNo"], "0");
   EXPECT_EQ(sent["FriendCount"], 2);
   EXPECT_EQ(ToJson(sent["Reward"]), R"([{"RewardType":"FriendPoint","RewardValue":4,"Extra":-1}])");
@@ -264,9 +265,10 @@ TEST_F(ArenaTest, AWonRunOffersAGiftToFriendsThatIsSentOnceADay) {
   EXPECT_EQ(giftMails(pal), 1);
   EXPECT_EQ(giftMails(other), 1);
 
-  const Value again = send(12);
+  const Value again = send(12, "gift");
   EXPECT_EQ(again["ErrNo"], "0") << "the lost answer";
   EXPECT_EQ(ToJson(again["Reward"]), ToJson(sent["Reward"]));
+  EXPECT_EQ(send(12)["ErrNo"], "FRIEND_GIFT_NOT_OFFERED") << "a new press of the sent gift";
   EXPECT_EQ(BootedUser()->FriendPoint, points + 4) << "paid once";
   EXPECT_EQ(giftMails(pal), 1) << "sent once";
 

@@ -150,7 +150,8 @@ TEST_F(DungeonEventTest, AWonDungeonOfAnEventThatAllowsSkipTicketsIsSkippedAndPa
                 {{"DungeonID", dungeon}, {"BattleSettingIndex", 0}, {"SkipCount", count}, {"HardLevel", 0}});
   };
   const auto end = [&] {
-    return SendEnd("DungeonEventDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<int>()}, {"ByAd", false}});
+    return Press("end", "DungeonEventDungeonSkipEnd",
+                 {{"FreeMulligan", true}, {"Rejected", List<int>()}, {"ByAd", false}});
   };
   MasterTable::Const()->MaxSkipCountOnce = 10;
   MasterTable::Const()->FreeSkipCount = 1;
@@ -167,7 +168,9 @@ TEST_F(DungeonEventTest, AWonDungeonOfAnEventThatAllowsSkipTicketsIsSkippedAndPa
   const DungeonEventRules::BasicReward basic =
       DungeonEventRules::BasicRewardOf(*before, *MasterTable::Instance().MasterDungeonEventDungeon[0]);
   ASSERT_GT(basic.gold, 0);
+  NextCallIsPress("skip");
   ASSERT_EQ(skip(0, 2).status, 200);
+  NextCallIsPress("skip");
   EXPECT_EQ(skip(0, 2).status, 200) << "the same start again, after a lost answer";
   Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->Stamina, 40) << "the stamina of both clears, once";

@@ -60,6 +60,7 @@ TEST_F(SkipTest, OnlyAThreeStarDungeonMayBeSkipped) {
 
 TEST_F(SkipTest, AStartChargesAllItsClearsOnceAndDealsThePick) {
   Prepare(3, 5);
+  NextCallIsPress("skip");
   ASSERT_EQ(SkipStart(3).status, 200);
   Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->Stamina, 35);
@@ -71,9 +72,11 @@ TEST_F(SkipTest, AStartChargesAllItsClearsOnceAndDealsThePick) {
   EXPECT_EQ(user->SkipInfo->PreDefinedThreeCards.Distinct().Count(), 3);
 
   // The same start again, as after a lost answer, charges nothing; another one waits for the first to end.
+  NextCallIsPress("skip");
   const Answer again = SkipStart(3);
   EXPECT_EQ(again.status, 200);
   EXPECT_TRUE(again.result["GameUser"].Contains("SkipInfo"));
+  EXPECT_EQ(SkipStart(3).error, "SKIP_PENDING");
   EXPECT_EQ(SkipStart(2).error, "SKIP_PENDING");
   user = BootedUser();
   EXPECT_EQ(user->Stamina, 35);
@@ -84,6 +87,7 @@ TEST_F(SkipTest, AnEndPaysEveryClearOnceAndAnswersALostReplyAgain) {
   Prepare(3, 5);
   SkipStart(2);
   const List<int> picked = BootedUser()->SkipInfo->PreDefinedThreeCards;
+  NextCallIsPress("end");
   const Answer end = SkipEnd();
   ASSERT_EQ(end.status, 200);
   Dict reply = end.result.AsMap();
@@ -103,6 +107,7 @@ TEST_F(SkipTest, AnEndPaysEveryClearOnceAndAnswersALostReplyAgain) {
   const List<int> deck = user->BattleSetting[0]->CardList;
   EXPECT_EQ(r->mulliganCards.Select(&CardInfo::ID), picked.Select([&](int place) { return deck[place]; }));
 
+  NextCallIsPress("end");
   const Answer repeated = SkipEnd();
   EXPECT_EQ(repeated.status, 200);
   EXPECT_EQ(ToJson(repeated.result["Rewards"]), ToJson(end.result["Rewards"]));

@@ -83,13 +83,6 @@ void KeepStartedSeed(CloudCall& call, const Dict& seed) {
   battle.Keep(call);
 }
 
-const List<std::string>& StarredEndKeys() {
-  static const List<std::string> keys = {"CardExp",     "CardExpMultiplier",  "OldStar",     "Star",
-                                         "TotalStar",   "MaxTotalStar",       "ExpUserCard", "MulliganCard",
-                                         "LevelUpCard", "CardExpCombination", "Rewards",     "DroppedRewards"};
-  return keys;
-}
-
 void RequireBooster(CloudCall& call, int stars) {
   constexpr int kEveryStar = 3;
   call.Require(stars >= kEveryStar && call.user()->CheckOpen("StaminaBooster"), "BOOSTER_NOT_OPEN");

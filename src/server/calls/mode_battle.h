@@ -22,9 +22,6 @@ enum class AfterWin { Pick, NoPick };
 Ref<BattleSnapShot> StartModeBattle(CloudCall& call, BattlePlan plan, AfterWin afterWin = AfterWin::Pick);
 
 // A dungeon that keeps stars as the campaign does, as an outpost's and a monster dungeon's battles do.
-//
-// The keys of its end's reply.
-const List<std::string>& StarredEndKeys();
 // Keeps the best stars and the fewest turns of a won battle `id` among the player's records under `key`, and answers
 // the stars it had before (0 for none).
 int KeepBestRecords(UserInfo& user, const std::string& key, int id, int stars, int turns);

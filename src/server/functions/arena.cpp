@@ -18,7 +18,6 @@
 #include "server/calls/mode_battle.h"
 #include "server/calls/server_day.h"
 #include "server/calls/social_graph.h"
-#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/game_service.h"
 #include "server/players/player_store.h"
@@ -38,10 +37,9 @@ constexpr const char* kChocoArenaScene = "EnterChocoArena";  // the seasonal are
 constexpr int kStageGold = 150;  // a stage's reward: this for each stage reached, times the grade's number
 
 // A won run offers the player to send their friends a gift, once a server day: each friend is mailed friend points,
-// and the sender gets some back for each friend, up to a cap. The offer and the answer are noted, so that a gift asked
-// for again after a lost answer is answered as the first and sent once.
+// and the sender gets some back for each friend, up to a cap. The offer is noted until the gift is sent.
 constexpr const char* kFriendGiftFunction = "SendFriendGift";
-constexpr const char* kFriendGiftNote = "ArenaFriendGift";  // {"Offer": chapter} or {"Answer": the reply}
+constexpr const char* kFriendGiftNote = "ArenaFriendGift";  // {"Offer": chapter}
 constexpr const char* kFriendGiftDayNote = "ArenaFriendGiftSentOn";
 constexpr int kGiftPointsPerFriend = 5;
 constexpr int kPointsBackPerFriend = 2;
@@ -137,12 +135,8 @@ void OfferFriendGift(CloudCall& call, const std::string& mod, const FinishedBatt
   call.reply.Set("ChapterID", chapter);
 }
 
-// Whether the gift's offer, or the answer that it got, is of that chapter.
+// Whether the gift's offer is of that chapter.
 bool OfferedChapter(const Value& noted, int chapter) { return noted.IsNumber() && noted.To<int>() == chapter; }
-bool AnsweredChapter(const Dict& gift, int chapter) {
-  const Value answer = gift.GetOr("Answer");
-  return answer.IsMap() && OfferedChapter(answer.Get("ChapterID"), chapter);
-}
 
 }  // namespace
 
@@ -239,12 +233,6 @@ CLOUD_FUNCTION(SendFriendGift) {
   Dict& notes = call.notes();
   const Value noted = notes.GetOr(kFriendGiftNote);
   const Dict gift = noted.IsMap() ? noted.AsMap() : Dict();
-  if (!gift.Contains("Offer") && AnsweredChapter(gift, chapter)) {
-    const Dict& answer = gift["Answer"].AsMap();
-    call.reply.Set("Reward", answer.GetOr("Reward", List<Value>()));
-    call.reply.Set("FriendCount", answer.GetOr("FriendCount", 0));
-    return AnswerAsItStands(call);
-  }
   call.Require(OfferedChapter(gift.GetOr("Offer"), chapter), "FRIEND_GIFT_NOT_OFFERED");
   call.Require(!NotedOnDay(notes.GetOr(kFriendGiftDayNote), call.now), "FRIEND_GIFT_ALREADY_SENT");
 
@@ -264,8 +252,7 @@ CLOUD_FUNCTION(SendFriendGift) {
     reward.Add(back.ToDictionary());
     notes.Set(kFriendGiftDayNote, call.now.Date());
   }
-  const Dict answer{{"ChapterID", chapter}, {"Reward", reward}, {"FriendCount", friends.Count()}};
-  notes.Set(kFriendGiftNote, Dict{{"Answer", answer}});
+  notes.Remove(kFriendGiftNote);
   call.reply.Set("Reward", reward);
   call.reply.Set("FriendCount", friends.Count());
 }

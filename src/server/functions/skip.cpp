@@ -33,8 +33,6 @@ constexpr const char* kMonsterDungeon = "MonsterDungeon";
 constexpr const char* kDungeonEvent = DungeonEventRules::kMode;
 constexpr int kMostStars = 3;
 constexpr int kPickedCards = 3;
-constexpr const char* kStartNote = "SkipStart";
-constexpr const char* kEndNote = "LastSkipEnd";
 
 bool IsPending(const UserInfo& user) { return user.SkipInfo && !user.SkipInfo->Mod.empty(); }
 
@@ -98,21 +96,6 @@ List<Value> FullForms(const List<Ref<CardInfo>>& cards) {
   return cards.Select([](const Ref<CardInfo>& card) { return Value(PlayerRecords::FullForm(*card)); });
 }
 
-std::string EndText(const CloudCall& call) {
-  const bool free = call.params.Has("FreeMulligan") && call.params.Bool("FreeMulligan");
-  const bool byAd = call.params.Has("ByAd") && call.params.Bool("ByAd");
-  const List<int> rejected = call.params.Has("Rejected") ? call.params.Ints("Rejected") : List<int>();
-  return Format("{0}|{1}|{2}", free, ToJson(Value(rejected)), byAd);
-}
-
-std::string StartText(const CloudCall& call) {
-  return Format("{0}|{1}|{2}|{3}", call.params.Int("DungeonID"), call.params.Int("BattleSettingIndex"),
-                call.params.Int("SkipCount"), call.params.Has("HardLevel") ? call.params.Int("HardLevel") : 0);
-}
-
-// The campaign's notes keep the form that pending skips were stored with; other modes say which they are.
-std::string Noted(const std::string& mod, const std::string& text) { return mod == kOutpost ? text : mod + "|" + text; }
-
 // An event's dungeon is skipped only while its event runs, only where the event allows skip tickets, and only once the
 // player has won it.
 void RequireSkippableEventDungeon(CloudCall& call, int dungeonID) {
@@ -148,12 +131,8 @@ void StartSkip(CloudCall& call, const std::string& mod) {
   if (count < 1 || count > MasterTable::Const()->MaxSkipCountOnce) {
     Parameters::Refuse("SkipCount", "a count from 1 to MaxSkipCountOnce");
   }
-  if (IsPending(*user)) {
-    // The same start again: its answer was lost, and it is sent once more without a second charge.
-    call.Require(call.notes().GetOr(kStartNote) == Value(Noted(mod, StartText(call))), "SKIP_PENDING");
-    call.reply.Set("GameUser", PlayerRecords::Profile(*user));
-    return;
-  }
+  // The skip that is open is ended, or shown again by a game that was cut off; it is not started twice.
+  call.Require(!IsPending(*user), "SKIP_PENDING");
   if (mod == kDungeonEvent) {
     RequireSkippableEventDungeon(call, dungeonID);
   } else {
@@ -181,7 +160,6 @@ void StartSkip(CloudCall& call, const std::string& mod) {
   skip->CombinationValues = DeckCombinationValues(*deck);
   skip->PreDefinedThreeCards = DealThreeCards(deck->CardList.Count());
   user->SkipInfo = skip;
-  call.notes().Set(kStartNote, Noted(mod, StartText(call)));
   call.notes().Set("SkipCount", count);
 }
 
@@ -189,13 +167,7 @@ void StartSkip(CloudCall& call, const std::string& mod) {
 // cards of the pick and gold, both by the pick's multiplier. Stars, chapters and their rewards do not change.
 void EndSkip(CloudCall& call, const std::string& mod) {
   const Ref<UserInfo> user = call.user();
-  if (!IsPending(*user) || user->SkipInfo->Mod != mod) {
-    const Value last = call.notes().GetOr(kEndNote);
-    call.Require(last.IsMap() && last["Params"] == Value(Noted(mod, EndText(call))), "NO_SKIP_TO_END");
-    for (const auto& [key, value] : last["Reply"].AsMap()) call.reply.Set(key, value);
-    call.reply.Set("GameUser", PlayerRecords::Profile(*user));
-    return;
-  }
+  call.Require(IsPending(*user) && user->SkipInfo->Mod == mod, "NO_SKIP_TO_END");
   const Ref<SkipInfo> skip = user->SkipInfo;
   const SkippedDungeon dungeon = Describe(*user, mod, skip->ModID, skip->HardLevel);
   const int count = std::max(call.notes().GetOr("SkipCount", 1).To<int>(), 1);
@@ -231,10 +203,6 @@ void EndSkip(CloudCall& call, const std::string& mod) {
   call.reply.Set("DroppedRewards", List<Value>());
 
   user->SkipInfo = New<SkipInfo>();
-  call.notes().Remove(kStartNote);
-  Dict kept;
-  for (const std::string& replyKey : StarredEndKeys()) kept.Set(replyKey, call.reply[replyKey]);
-  call.notes().Set(kEndNote, Dict{{"Params", Noted(mod, EndText(call))}, {"Reply", kept}});
 }
 
 }  // namespace
