@@ -169,6 +169,8 @@ void NewUserPresentPopup::UpdateUserInfo() {
   panel->Apply(user);
   const bool takeable = user->CheckNewUserPresent();
   takeBtn->SetInteractable(takeable);
+  // The wait for the next gift is told once today's has been taken; beside a gift to take it read as a wait for it.
+  if (panel->timer) panel->timer->SetActive(!takeable);
   if (takeLabel)
     takeLabel->SetText(ClientUtil::GetLocalStr(takeable ? "NEW_USER_PRESENT_TAKE" : "NEW_USER_PRESENT_TAKEN"));
 }

@@ -40,6 +40,7 @@ TEST_F(NewUserPresentTest, TheDaysBeforeAreReceivedAndTodaysIsMarkedUntilTaken) 
   const List<std::string> pictures = panel->items[2]->randomImgs;
   EXPECT_EQ(pictures.Count(), 3);
   EXPECT_TRUE(popup->takeBtn->IsInteractable());
+  EXPECT_FALSE(panel->timer->IsActive()) << "no wait for the next gift while today's is there to take";
 
   popup->ReqReward();
   ASSERT_FALSE(offline->calls.Empty());
@@ -49,6 +50,7 @@ TEST_F(NewUserPresentTest, TheDaysBeforeAreReceivedAndTodaysIsMarkedUntilTaken) 
   popup->UpdateUserInfo();
   EXPECT_FALSE(panel->items[2]->selected->IsActive()) << "taken today";
   EXPECT_FALSE(popup->takeBtn->IsInteractable());
+  EXPECT_TRUE(panel->timer->IsActive()) << "the wait for tomorrow's";
 }
 
 // A day past the plan's last hides the gifts.
