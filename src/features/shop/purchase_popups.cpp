@@ -53,7 +53,7 @@ void ReqBuyItemPopup::UpdateUI() {
     reward->SetBox(rewardData);
     (reward->itemLabel ? reward->itemLabel : reward->gemNum)->SetText(ToText(reqAmount));
   }
-  price->SetText(Format("{0:#,##0}", static_cast<int64_t>(reqAmount) * CurrencyValue));
+  price->SetText(Format("{0}", static_cast<int64_t>(reqAmount) * CurrencyValue));
   priceTable->Reposition();
   buyBtn->SetInteractable(reqAmount > 0);
 }
