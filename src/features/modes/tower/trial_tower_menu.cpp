@@ -162,15 +162,16 @@ void TrialTowerMenu::UpdateUIBySeasonState() {
 }
 
 void TrialTowerMenu::ReqSeasonEndReward() {
-  if (newSeasonStartPop) return;
+  // Held from the request on, so that a second refresh while the pop-up loads opens no second one.
+  if (newSeasonStartPop || seasonEndPopLoading) return;
+  seasonEndPopLoading = true;
   const Handle<TrialTowerMenu> self = this;
-  // Held from the request on, so that a second refresh meanwhile opens no second pop-up.
-  newSeasonStartPop = Handle<TrialTowerSeasonEndRewardPopup>();
   ClientUtil::LoadScene<TrialTowerSeasonEndRewardPopup>(
       "TrialTowerSeasonEndRewardPopup",
       [self](Handle<TrialTowerSeasonEndRewardPopup> popup) {
         if (!self) return;
         self->newSeasonStartPop = popup;
+        self->seasonEndPopLoading = false;
         popup->Init(self->user, false);
       },
       this);

@@ -54,6 +54,7 @@ class TrialTowerMenu : public GameModMenu {
   Handle<Node> cardPopPos;  // [optional]
   Ref<MasterTrialTower> info;
   Handle<TrialTowerSeasonEndRewardPopup> newSeasonStartPop;  // [optional] while it is open
+  bool seasonEndPopLoading = false;                          // from the request until the pop-up is open
   float offsetY = 270, distance = 900, duration = 1;
   float rankOffsetY = 270, rankDistance = 900, rankDuration = 1;
   float oriOffsetY = -320, oriDistance = 1900, returnDuration = 0.5f;

@@ -1,5 +1,8 @@
 #include "features/modes/tower/trial_tower_ready.h"
 
+#include "core/server_clock.h"
+#include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/sprite.h"
@@ -48,6 +51,17 @@ TEST_F(TrialTowerReadyScreen, OneOpenGradeGivesNoPressFeedback) {
   engine->StepFor(0.3f);
   EXPECT_EQ(ready->debuffGradeIcon->GetNode()->LocalScale().x, 1);
   EXPECT_EQ(ready->debuffGradeIcon->GetAlpha(), 1);
+}
+
+// Before any season has run, the screen has nothing to show and closes, where it read a season that was not there.
+TEST_F(TrialTowerReadyScreen, BeforeAnySeasonTheScreenCloses) {
+  DateTime first = DateTime::UtcNow();
+  for (const auto& season : MasterTable::Instance().MasterTrialTower)
+    first = std::min(first, DateTime(season->BeginDate));
+  Util::SetServerTime(first.AddDays(-1));
+  const Handle<TrialTowerReady> ready = OpenWithGrades(1);
+  EXPECT_FALSE(ready) << "closed and gone";
+  EXPECT_EQ(TakeErrors(), List<std::string>());
 }
 
 }  // namespace
