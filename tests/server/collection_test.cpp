@@ -43,18 +43,23 @@ TEST_F(Collection, CopiesTradeAgainstEssenceOnceWhateverTheRepeats) {
   const auto trade = [&](const char* function, const char* key, int amount, int seen) {
     return Call(function, {{"CardObjectID", card->objectId}, {key, amount}, {"Plus", seen}});
   };
+  NextCallIsPress("extract");
   const Answer extracted = trade("ExtractCard", "UsePlusAmount", 3, 5);
   ASSERT_EQ(extracted.error, "");
   EXPECT_EQ(Card(0)->Plus, 2);
   EXPECT_EQ(Held("HeroEssence"), 3);
   EXPECT_EQ(extracted.result["Reward"]["HeroEssence"], Value(3));
+  NextCallIsPress("extract");
   EXPECT_EQ(trade("ExtractCard", "UsePlusAmount", 3, 5).error, "") << "a repeat";
+  EXPECT_EQ(trade("ExtractCard", "UsePlusAmount", 3, 5).error, "CARD_CHANGED") << "a new press from a stale screen";
   EXPECT_EQ(Held("HeroEssence"), 3);
   EXPECT_EQ(trade("ExtractCard", "UsePlusAmount", 3, 2).error, "EXTRACT_ERROR_SHORTAGE_PLUS");
 
   EXPECT_EQ(trade("InjectCard", "ReqPlusAmount", 1, 2).error, "SHORTAGE_HEROESSENCE") << "one copy costs four";
   Seed([](UserInfo& user) { user.HeroEssence = 8; });
+  NextCallIsPress("inject");
   ASSERT_EQ(trade("InjectCard", "ReqPlusAmount", 2, 2).error, "");
+  NextCallIsPress("inject");
   EXPECT_EQ(trade("InjectCard", "ReqPlusAmount", 2, 2).error, "") << "a repeat";
   EXPECT_EQ(Card(0)->Plus, 4);
   EXPECT_EQ(Held("HeroEssence"), 0);
@@ -73,11 +78,12 @@ TEST_F(Collection, ABatchExtractionNeverTakesALockedCardAndPaysOnce) {
   EXPECT_EQ(Card(1)->Plus, 3);
 
   const Value first(List<int>{Card(0)->ID});
-  const Answer done = Call("BatchExtractCard", {{"UserCardIDs", first}});
+  const Answer done = Press("batch", "BatchExtractCard", {{"UserCardIDs", first}});
   ASSERT_EQ(done.error, "");
   EXPECT_EQ(Held("HeroEssence"), 2);
   EXPECT_EQ(done.result["UserCardInfos"].AsList().Count(), 1);
-  EXPECT_EQ(Call("BatchExtractCard", {{"UserCardIDs", first}}).error, "") << "a repeat";
+  EXPECT_EQ(Press("batch", "BatchExtractCard", {{"UserCardIDs", first}}).error, "") << "a repeat";
+  EXPECT_EQ(Call("BatchExtractCard", {{"UserCardIDs", first}}).error, "LABEL_EMPTY_EXTRACT_ESSENCE") << "a new press";
   EXPECT_EQ(Held("HeroEssence"), 2);
   EXPECT_EQ(Card(1)->Plus, 3);
   EXPECT_TRUE(Card(1)->BatchExtractLock) << "kept after a restart";
@@ -86,11 +92,12 @@ TEST_F(Collection, ABatchExtractionNeverTakesALockedCardAndPaysOnce) {
 TEST_F(Collection, CollectionRewardsArePaidOnce) {
   const int cash = Held("Cash");
   const Value cards(List<int>{Card(0)->ID, Card(1)->ID, Card(0)->ID});
-  const Answer paid = Call("ReqCardCollectionReward", {{"CardIDs", cards}});
+  const Answer paid = Press("collect", "ReqCardCollectionReward", {{"CardIDs", cards}});
   ASSERT_EQ(paid.error, "");
   EXPECT_EQ(Held("Cash"), cash + 10) << "two tier-0 cards, the second naming of one counted once";
   EXPECT_TRUE(Util::BitArrayContains(BootedUser()->CardCollection, Card(1)->MasterCardID));
-  EXPECT_EQ(Call("ReqCardCollectionReward", {{"CardIDs", cards}}).error, "") << "a repeat";
+  EXPECT_EQ(Press("collect", "ReqCardCollectionReward", {{"CardIDs", cards}}).error, "") << "a repeat";
+  EXPECT_EQ(Call("ReqCardCollectionReward", {{"CardIDs", cards}}).error, "ALREADY_COLLECTED") << "a new press";
   EXPECT_EQ(Held("Cash"), cash + 10);
   EXPECT_EQ(Call("ReqCardCollectionReward", {{"CardIDs", Value(List<int>{Card(1)->ID})}}).error, "ALREADY_COLLECTED");
 
@@ -104,10 +111,13 @@ TEST_F(Collection, CollectionRewardsArePaidOnce) {
   });
   const auto claim = [&] { return Call("ReqCardGroupCollectionReward", {{"GroupID", 0}, {"CardIDs", cards}}); };
   const int gold = Held("Gold");
+  NextCallIsPress("group");
   ASSERT_EQ(claim().error, "");
   EXPECT_EQ(Held("Gold"), gold + 2000);
   EXPECT_EQ(BootedUser()->CardGroupCollection[0], 1);
+  NextCallIsPress("group");
   EXPECT_EQ(claim().error, "") << "a repeat";
+  EXPECT_EQ(claim().error, "NO_GROUP_REWARD") << "a new press";
   EXPECT_EQ(Held("Gold"), gold + 2000);
   Seed([](UserInfo& user) {
     for (const int master : {0, 9, 18}) {
@@ -128,10 +138,13 @@ TEST_F(Collection, PiecesMakeACardOnce) {
     user.CardPieces.Add(pieces);
   });
   const auto summon = [&](int seen) { return Call("SummonCardByPiece", {{"MasterCardID", myth}, {"Count", seen}}); };
+  NextCallIsPress("pieces");
   const Answer made = summon(45);
   ASSERT_EQ(made.error, "");
   EXPECT_TRUE(BootedUser()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == myth; }));
+  NextCallIsPress("pieces");
   EXPECT_EQ(summon(45).error, "") << "a repeat";
+  EXPECT_EQ(summon(45).error, "CARD_CHANGED") << "a new press from a stale screen";
   const int owned = BootedUser()->allCards.Count();
   EXPECT_EQ(BootedUser()->CardPieces.Last()->Count, 15);
   EXPECT_EQ(summon(15).error, "NOT_ENOUGH_CARD_PIECE");

@@ -27,13 +27,9 @@ Ref<MasterDust> DustOf(CloudCall& call, const CardInfo& card) {
 }
 std::string EssenceOf(const MasterDust& dust) { return dust.Type == "EliteEssence" ? "EliteEssence" : "HeroEssence"; }
 
-// The plus that the player saw on the card: a card past it answers a repeated call as it is now.
-bool AlreadyTraded(CloudCall& call, const Ref<CardInfo>& card, int expected) {
-  const int seen = call.params.Int("Plus");
-  if (seen == card->Plus) return false;
-  call.Require(card->Plus == expected, "CARD_CHANGED");
-  call.reply.Set("UpdatedCard", CardValue(card));
-  return true;
+// The plus that the player saw on the card: a card that has changed since is not traded from a stale screen.
+void RequireSeenPlus(CloudCall& call, const CardInfo& card) {
+  call.Require(call.params.Int("Plus") == card.Plus, "CARD_CHANGED");
 }
 
 List<int> DecodedBits(const std::string& bits) { return Util::ConvertBitArray(bits); }
@@ -51,21 +47,6 @@ int GroupStars(const UserInfo& user, const MasterCardGroup& group) {
   return stars;
 }
 
-// A call whose answer was lost is known by the note it left: the same request and nothing changed since.
-bool AnswerNoted(CloudCall& call, const char* note, const Value& request) {
-  const Value last = call.notes().GetOr(note);
-  if (!last.IsMap() || ToJson(last["Request"]) != ToJson(request)) return false;
-  for (const auto& [key, value] : last.AsMap()) {
-    if (key != "Request") call.reply.Set(key, value);
-  }
-  return true;
-}
-void Note(CloudCall& call, const char* note, const Value& request, const Dict& answer) {
-  Dict kept = answer;
-  kept.Set("Request", request);
-  call.notes().Set(note, kept);
-}
-
 // The card of an entry of a list of card IDs.
 Ref<CardInfo> ListedCard(CloudCall& call, const char* parameter, int id) {
   const Ref<CardInfo> card = call.user()->GetCardInfo(id);
@@ -78,7 +59,7 @@ Ref<CardInfo> ListedCard(CloudCall& call, const char* parameter, int id) {
 CLOUD_FUNCTION(ExtractCard) {
   const Ref<CardInfo> card = CardByObject(call);
   const int amount = call.params.Int("UsePlusAmount");
-  if (AlreadyTraded(call, card, call.params.Int("Plus") - amount)) return;
+  RequireSeenPlus(call, *card);
   call.Require(amount >= 1 && amount <= card->Plus, "EXTRACT_ERROR_SHORTAGE_PLUS");
   const Ref<MasterDust> dust = DustOf(call, *card);
   card->Plus -= amount;
@@ -91,7 +72,7 @@ CLOUD_FUNCTION(ExtractCard) {
 CLOUD_FUNCTION(InjectCard) {
   const Ref<CardInfo> card = CardByObject(call);
   const int amount = call.params.Int("ReqPlusAmount");
-  if (AlreadyTraded(call, card, call.params.Int("Plus") + amount)) return;
+  RequireSeenPlus(call, *card);
   call.Require(amount >= 1, "ShortageHeroEssence");
   const Ref<MasterDust> dust = DustOf(call, *card);
   Charge(call, EssenceOf(*dust), SaturateToInt32(static_cast<double>(int64_t{amount} * dust->Requirement)));
@@ -107,11 +88,6 @@ CLOUD_FUNCTION(LockBatchExtract) {
 // Every copy of each named card, for hero essence. A locked card is never extracted: naming one refuses the call.
 CLOUD_FUNCTION(BatchExtractCard) {
   const List<int> ids = call.params.Ints("UserCardIDs");
-  const Value request(ids);
-  const bool spent = !ids.Empty() && ids.All([&](int id) {
-    return call.user()->GetCardInfo(id) && call.user()->GetCardInfo(id)->Plus == 0;
-  });
-  if (spent && AnswerNoted(call, "BatchExtracted", request)) return;
   call.Require(!ids.Empty(), "LABEL_EMPTY_EXTRACT_ESSENCE");
   int64_t essence = 0;
   List<Value> cards;
@@ -129,9 +105,8 @@ CLOUD_FUNCTION(BatchExtractCard) {
   GeneralReward reward;
   reward.RewardType = "HeroEssence";
   reward.RewardValue = SaturateToInt32(static_cast<double>(essence));
-  const Dict answer{{"Rewards", List<Value>{Value(Grant(call, reward))}}, {"UserCardInfos", cards}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Note(call, "BatchExtracted", request, answer);
+  call.reply.Set("Rewards", List<Value>{Value(Grant(call, reward))});
+  call.reply.Set("UserCardInfos", cards);
 }
 
 // Each owned card not yet collected is collected and pays its tier's reward; a card collected already pays nothing.
@@ -152,14 +127,9 @@ CLOUD_FUNCTION(ReqCardCollectionReward) {
     const Ref<GeneralReward> reward = rewardsByTier[std::clamp(master->Tier, 0, rewardsByTier.Count() - 1)];
     if (reward) rewards.Add(reward);
   }
-  if (masters.Empty()) {
-    call.Require(AnswerNoted(call, "CardsCollected", Value(ids)), "ALREADY_COLLECTED");
-    return;
-  }
+  call.Require(!masters.Empty(), "ALREADY_COLLECTED");
   for (const int id : masters) AddToBitSet(user.CardCollection, id);
-  const Dict answer{{"Rewards", Grant(call, rewards)}};
-  call.reply.Set("Rewards", answer["Rewards"]);
-  Note(call, "CardsCollected", Value(ids), answer);
+  call.reply.Set("Rewards", Grant(call, rewards));
 }
 
 // Every step of a group that its cards' stars reach and that was not claimed before, each with the step reward.
@@ -173,23 +143,17 @@ CLOUD_FUNCTION(ReqCardGroupCollectionReward) {
   const int reached = std::min(GroupStars(user, *group) / stepStars, last);
   while (user.CardGroupCollection.Count() <= group->ID) user.CardGroupCollection.Add(0);
   const int claimed = user.CardGroupCollection[group->ID];
-  const Value request(Dict{{"GroupID", group->ID}, {"Claimed", reached}});
-  if (claimed >= reached) {
-    call.Require(claimed > 0 && AnswerNoted(call, "GroupClaimed", request), "NO_GROUP_REWARD");
-    return;
-  }
+  call.Require(claimed < reached, "NO_GROUP_REWARD");
   List<Ref<GeneralReward>> rewards;
   for (int step = claimed; step < reached; ++step) {
     for (const Ref<GeneralReward>& reward : MasterTable::Const()->CardGroupCollectionStepReward) rewards.Add(reward);
   }
   user.CardGroupCollection[group->ID] = reached;
-  const Dict answer{{"Rewards", Grant(call, rewards)}};
-  call.reply.Set("Rewards", answer["Rewards"]);
-  Note(call, "GroupClaimed", request, answer);
+  call.reply.Set("Rewards", Grant(call, rewards));
 }
 
-// One card for each whole stack of pieces that its master card asks for. The call names the count of pieces seen, so
-// that a repeat whose answer was lost makes no second card.
+// One card for each whole stack of pieces that its master card asks for. The call names the count of pieces seen: a
+// stack that has changed since is not spent from a stale screen.
 CLOUD_FUNCTION(SummonCardByPiece) {
   const Ref<MasterCard> master = FindByID(MasterTable::Instance().MasterCard, call.params.Int("MasterCardID"));
   if (!master || !master->isEnabled) Parameters::Refuse("MasterCardID", "the ID of an open card");
@@ -198,16 +162,11 @@ CLOUD_FUNCTION(SummonCardByPiece) {
       user.CardPieces.Find([&](const Ref<UserCardPiece>& pieces) { return pieces->MasterCardID == master->ID; });
   const int held = stack ? stack->Count : 0;
   const int seen = call.params.Int("Count");
-  if (seen != held) {
-    call.Require(seen - master->PieceCount == held, "CARD_CHANGED");
-    call.Require(AnswerNoted(call, "SummonedByPiece", Value(master->ID)), "CARD_CHANGED");
-    return;
-  }
+  call.Require(seen == held, "CARD_CHANGED");
   call.Require(master->PieceCount > 0 && held >= master->PieceCount, "NOT_ENOUGH_CARD_PIECE");
   stack->Count -= master->PieceCount;
   const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID)))};
   const Ref<CardInfo> card = FirstOfKind(user, master->ID);
-  const Dict answer{{"Rewards", rewards}, {"UserCardInfo", Util::ObjectToDic(card)}};
-  for (const auto& [key, value] : answer) call.reply.Set(key, value);
-  Note(call, "SummonedByPiece", Value(master->ID), answer);
+  call.reply.Set("Rewards", rewards);
+  call.reply.Set("UserCardInfo", Util::ObjectToDic(card));
 }
