@@ -48,7 +48,11 @@ class ClonePlan {
     for (const FieldInfo& field : info.Fields()) {
       if (field.name == leftOut) continue;
       if (!field.type->trivial) {
-        (IsCloned(field) ? cloned_ : assigned_).push_back(&field);
+        if (IsCloned(field)) {
+          cloned_.push_back(&field);
+        } else {
+          assigned_.push_back({AssignmentOf(*field.type), field.offset, field.type});
+        }
       } else if (!spans_.empty() && spans_.back().offset + spans_.back().size == field.offset) {
         spans_.back().size += field.type->size;
       } else {
@@ -64,7 +68,7 @@ class ClonePlan {
     char* to = static_cast<char*>(InstanceOf(*clone));
     const char* from = static_cast<const char*>(InstanceOf(source));
     for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
-    for (const FieldInfo* field : assigned_) Assign(*field->type, to + field->offset, from + field->offset);
+    for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
     for (const FieldInfo* field : cloned_) CloneField(*field->type, to + field->offset, from + field->offset);
     return clone;
   }
@@ -74,6 +78,46 @@ class ClonePlan {
     size_t offset;
     size_t size;
   };
+
+  // Most fields that are copied are texts, shared records and lists, and most of them are empty in the record and in
+  // its fresh clone alike: those are told apart here rather than behind the type's own copy.
+  enum class Way : uint8_t { Text, Reference, Container, Other };
+  struct Assignment {
+    Way way;
+    size_t offset;
+    const TypeInfo* type;
+
+    void Run(char* to, const char* from) const {
+      switch (way) {
+        case Way::Text: {
+          const auto& text = At<std::string>(from);
+          auto& copy = At<std::string>(to);
+          if (!text.empty() || !copy.empty()) copy = text;
+          break;
+        }
+        case Way::Reference: {
+          const RefBase& record = At<RefBase>(from);
+          RefBase& copy = At<RefBase>(to);
+          if (record.Owner() != copy.Owner() || record.Target() != copy.Target()) copy = record;
+          break;
+        }
+        case Way::Container:
+          if (type->count(from) == 0 && type->count(to) == 0) break;
+          [[fallthrough]];
+        case Way::Other: Assign(*type, to, from); break;
+      }
+    }
+  };
+  static Way AssignmentOf(const TypeInfo& type) {
+    switch (type.kind) {
+      case TypeKind::Text: return Way::Text;
+      case TypeKind::Record:
+      case TypeKind::Shared: return Way::Reference;
+      case TypeKind::List:
+      case TypeKind::Map: return type.count && type.assign ? Way::Container : Way::Other;
+      default: return Way::Other;
+    }
+  }
 
   bool IsClonable(const TypeInfo& type) const {
     if (type.kind != TypeKind::Record) return false;
@@ -111,7 +155,7 @@ class ClonePlan {
   const ClassInfo& info_;
   const ClassInfo& clonable_;
   std::vector<Span> spans_;
-  std::vector<const FieldInfo*> assigned_;
+  std::vector<Assignment> assigned_;
   std::vector<const FieldInfo*> cloned_;
 };
 

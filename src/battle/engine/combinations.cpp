@@ -203,6 +203,10 @@ double GameMaster::GetMultiplier(const Combos& combos) {
   return RoundHalfAway(multiplier, 2);
 }
 
+Ref<GameMessage> GameMaster::CombinationMessage() const {
+  return ScreenMessage(MessageType::NewCombination)->Set("Combos", battleStatus->combos);
+}
+
 Ref<GameMessage> GameMaster::UpdateCombination() {
   const auto message = ScreenMessage(MessageType::NewCombination);
   const auto state = battleStatus;

@@ -235,10 +235,11 @@ void GameMaster::SettleBoard(const Ref<GameMessage>& gm) {
 
   CardsSkillActivate(waiting, "WaitBeforeCombi", gm);
   UpdateCombination();
-  CardsSkillActivate(waiting, "WaitAfterCombi", gm);
-  UpdateCombination();
-  CardsSkillActivate(waiting, "AfterUpdateCombinationFinished", gm);
-  gm->Add(UpdateCombination());
+  // Worked out again only after skills that may have changed it: where no card waited for the timing, the battle is
+  // as it was, and the combination the same, with no stat map to show.
+  if (CardsSkillActivate(waiting, "WaitAfterCombi", gm)) UpdateCombination();
+  const bool changed = CardsSkillActivate(waiting, "AfterUpdateCombinationFinished", gm);
+  gm->Add(changed ? UpdateCombination() : CombinationMessage());
   OnUserEvent(gm, "WaitAfterCombi");
 }
 

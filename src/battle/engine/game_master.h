@@ -259,8 +259,9 @@ struct GameMaster : Object {
   void CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm);
   // CardSkillActivate for each card in turn, each finishing before the next is tested.
   void EachCardSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
-  // Tests the skills of all the cards first, then fires them by their ActivateOrder.
-  void CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
+  // Tests the skills of all the cards first, then fires them by their ActivateOrder. False when no card had a slot
+  // for the timing: then nothing was tested, drawn or changed.
+  bool CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
   // As CardSkillActivate, with the repetitions that the dungeon's rules ask for.
   void CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm);
   bool ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& parentMessage);
@@ -427,7 +428,8 @@ struct GameMaster : Object {
                                                      Job j, JobCategory jc);
   double GetMultiplier(const List<Ref<ICardInfo>>& cards, bool onlyCardCombination) const;
   static double GetMultiplier(const List<Ref<CardCombinationInfo>>& combos);
-  Ref<GameMessage> UpdateCombination();  // its message is a ScreenMessage leaf
+  Ref<GameMessage> UpdateCombination();         // its message is a ScreenMessage leaf
+  Ref<GameMessage> CombinationMessage() const;  // the same for the combination as it stands, worked out already
   void AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards);
 
   // Held by every operation that master data can make call itself, so that bad data is an error and not a crash.

@@ -120,9 +120,9 @@ void GameMaster::EachCardSkillActivate(const List<int>& cardIds, std::string_vie
   }
 }
 
-void GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
+bool GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
   DueCards dueCards(*this, condition);
-  if (dueCards.None()) return;
+  if (dueCards.None()) return false;
   List<Ref<Skill>> pending;
   for (int id : cardIds) {
     const Ref<CardInfoInBattle>* due = dueCards.Find(id);
@@ -139,6 +139,7 @@ void GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view c
   }
   pending.SortBy(&Skill::ActivateOrder);
   for (const auto& skill : pending) ActivateSkill(skill, gm);
+  return true;
 }
 
 void GameMaster::CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm) {
