@@ -27,7 +27,7 @@ bool NamesRuleValue(std::string_view key) {
 
 void SetParam(Dict& params, std::string_view key, Value&& value) {
   // Most messages carry a few values: room for them at once spares growing the list one by one.
-  constexpr int kUsualParams = 4;
+  constexpr int kUsualParams = 8;
   if (params.Empty()) params.Reserve(kUsualParams);
   params.Set(key, std::move(value));
 }
