@@ -189,6 +189,10 @@ bool MonsterInfo::HasSkill(std::string_view skillType) const {
   return skill.Any([skillType](int id) { return SkillRow(id)->Type == skillType; });
 }
 
+bool MonsterInfo::HasRowFor(MonsterEvent event) const {
+  return skill.Any([event](int id) { return SkillRow(id)->getConditionType() == event; });
+}
+
 Ref<MasterMonsterSkill> MonsterInfo::GetSkill(SkillType skillType) const {
   return SkillRow(skill.Find([skillType](int id) { return SkillRow(id)->getSkillType() == skillType; }));
 }

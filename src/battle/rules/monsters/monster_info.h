@@ -103,6 +103,7 @@ struct MonsterInfo : CCClonable {
   // Master-table skills.
   bool HasSkill(SkillType skillType) const;
   bool HasSkill(std::string_view skillType) const;
+  bool HasRowFor(MonsterEvent event) const;  // a row of its skills that the event sets off
   // Row 0 when the monster has no skill of that type.
   Ref<MasterMonsterSkill> GetSkill(SkillType skillType) const;
   List<Ref<MasterMonsterSkill>> GetSkills() const;

@@ -120,7 +120,8 @@ void GameMaster::HandleMonsterSkill(const Ref<MonsterInfo>& mi, MonsterEvent cnd
   mi->OnEvent(*this, mi, cndt, parentMessage);
 
   const bool needsLife = !IsRaisedOnTheDying(cndt);
-  if (mi->skill.Empty() || (needsLife && mi->HpBelowZero())) return;
+  // Most events set off none of the rows, and then there is nothing to read for them.
+  if (mi->skill.Empty() || (needsLife && mi->HpBelowZero()) || !mi->HasRowFor(cndt)) return;
 
   // Read once: what one row does to the monster does not disable or enable the rows after it.
   const Ref<GameMessage> damageMsg = GetDamageMsg(parentMessage, mi->ID);
