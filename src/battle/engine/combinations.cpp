@@ -258,7 +258,12 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
     const double multiplier = attacks ? battleStatus->currentMultiplier() : 1;
     const int attack = SaturateToInt32(std::floor(card->GetAtk(battleStatus) * multiplier));
     const int recovery = SaturateToInt32(std::floor(card->GetRcv(battleStatus) * multiplier));
-    stats.Set(std::to_string(card->ID), Dict{{"Atk", attack}, {"Rcv", recovery}, {"Extra1", card->Extra1}});
+    Dict stat;  // filled one by one: an initialiser list would make every entry twice
+    stat.Reserve(3);
+    stat.Set("Atk", attack);
+    stat.Set("Rcv", recovery);
+    stat.Set("Extra1", card->Extra1);
+    stats.Set(std::to_string(card->ID), std::move(stat));
   }
   m->SetShown("StatMap", [&] { return Value(std::move(stats)); });
 }
