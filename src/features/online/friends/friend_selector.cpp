@@ -194,11 +194,12 @@ void FriendViewer::ShowEventLender(const CardInfo& card) {
   userTitle->SetActive(false);
 }
 
-// A player's hero: a friend's, a guild member's or another's, with the lender's title; a friend's rests after use.
+// A player's hero: a friend's, a guild member's or another's, with the lender's title. Every lender's hero rests
+// after use, as the server refuses it until then, not only a friend's.
 void FriendViewer::ShowRelation() {
   std::string relation = "CODE_NON_FRIEND";
+  if (Resting()) blocker->SetActive(true);
   if (user->IsFriend(fi->objectId)) {
-    if (Resting()) blocker->SetActive(true);
     relation = "CODE_FRIEND";
   } else if (user->HasGuild() && user->GuildInfo->IsGuildUser(fi->objectId)) {
     relation = "CODE_GUILDUSER";
@@ -400,7 +401,7 @@ Ref<UserBase> FriendSelector::ChosenLender() const {
 void FriendSelector::OnBattleStart() {
   const Ref<UserBase> lender = ChosenLender();
   if (!lender) return;
-  if (user->IsFriend(lender->objectId)) user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());
+  user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());
   FriendManager::Instance().recommendInfos.RemoveAll(
       [&](const Ref<UserBase>& player) { return player->objectId == lender->objectId; });
   filter->Remove(lender->objectId);

@@ -109,6 +109,18 @@ TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
   EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
 }
 
+// The server rests every lender's hero after use, so a recommended player taken earlier is covered as a friend is,
+// instead of being offered for a start that the server then refuses.
+TEST_F(FriendSelectorTest, ARecommendedPlayerTakenEarlierRestsToo) {
+  Give(0, 1);
+  user->dicLastFriendUsedTime.Set("other0", Util::GetServerTime().AddHours(-1));
+  const auto picker = Picker();
+  const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();
+  const auto rested = rows.Find([](const auto& row) { return row->fv->fi && row->fv->fi->objectId == "other0"; });
+  ASSERT_TRUE(rested);
+  EXPECT_TRUE(rested->fv->blocker->IsActive());
+}
+
 TEST_F(FriendSelectorTest, ASmallCardShowsItsElementLevelAndGrade) {
   const auto view = Show<SmallCardViewer>(R"(<Widget component="SmallCardViewer"><Node id="forOldVersion"/>
       <Label id="cardLevel"/><Picture id="repCardImg"/><Picture id="repShadow"/><Sprite id="cardImgBg"/>
