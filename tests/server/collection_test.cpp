@@ -258,10 +258,13 @@ TEST_F(Collection, TheFirstMythEnchantOfAServerDayIsFree) {
   EXPECT_EQ(enchant({all[3]}).error, "RUNE_IN_USE");
 
   const int exp = myth->exp();
+  NextCallIsPress("enchant");
   ASSERT_EQ(enchant({all[0]}).error, "");
   EXPECT_EQ(Held("Cash"), 1000);
   EXPECT_EQ(BootedUser()->GetCardInfo(myth->ID)->exp(), exp + 100);
+  NextCallIsPress("enchant");
   EXPECT_EQ(enchant({all[0]}).error, "") << "a repeat";
+  EXPECT_EQ(enchant({all[0]}).error, "RUNE_NOT_OWNED") << "a new press of the spent rune";
   EXPECT_EQ(BootedUser()->GetCardInfo(myth->ID)->exp(), exp + 100);
   ASSERT_EQ(enchant({all[1]}).error, "");
   EXPECT_EQ(Held("Cash"), 990);
@@ -284,9 +287,12 @@ TEST_F(Collection, AMythCardIsClaimedWithAFullCounterOnce) {
   EXPECT_EQ(claim(55).error, "NOT_ENOUGH_MYTH_COUNTER");
   Seed([](UserInfo& user) { user.MythGachaCounter = 130; });
   EXPECT_TRUE(Refused(claim(0).error, "ID")) << "not a myth card";
+  NextCallIsPress("myth");
   ASSERT_EQ(claim(55).error, "");
   EXPECT_EQ(BootedUser()->MythGachaCounter, 30);
+  NextCallIsPress("myth");
   EXPECT_EQ(claim(55).error, "") << "a repeat";
+  EXPECT_EQ(claim(55).error, "NOT_ENOUGH_MYTH_COUNTER") << "a new press";
   EXPECT_EQ(BootedUser()->allCards.Where([](const Ref<CardInfo>& card) { return card->MasterCardID == 55; }).Count(),
             1);
 

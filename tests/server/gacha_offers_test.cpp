@@ -33,6 +33,7 @@ TEST_F(GachaFunctions, HeroPiecesSynthesiseByTheirGroup) {
   EXPECT_EQ(synthesise({{Format("{0}", ids[0]), 3 * each}}).error, "NotEnough_HeroPiece");
 
   const Ref<UserInfo> before = BootedUser();
+  NextCallIsPress("synthesis");
   const Answer first = synthesise(input);
   ASSERT_EQ(first.error, "");
   ASSERT_EQ(first.result["Rewards"].AsList().Count(), 2);
@@ -48,6 +49,7 @@ TEST_F(GachaFunctions, HeroPiecesSynthesiseByTheirGroup) {
   EXPECT_EQ(PiecesOfTier(*after, 0), PiecesOfTier(*before, 0) - 2 * each + gained);
   EXPECT_EQ(after->GetCardInfo(ids[2])->HeroPiece, 2 * each);
 
+  NextCallIsPress("synthesis");
   const Answer again = synthesise(input);
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Rewards"]), ToJson(first.result["Rewards"]));
@@ -76,6 +78,7 @@ TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
   }
   const List<int> offer = BootedUser()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_EQ(offer.Count(), 10);
+  NextCallIsPress("confirm");
   const Answer first = confirm(0);
   ASSERT_EQ(first.error, "");
   const List<Value>& added = first.result["AddedCards"].AsList();
@@ -86,7 +89,9 @@ TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
     EXPECT_TRUE(after->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; }));
 
   const int pieces = after->allCards.Sum(&CardInfo::HeroPiece);
+  NextCallIsPress("confirm");
   EXPECT_EQ(ToJson(confirm(0).result["AddedCards"]), ToJson(first.result["AddedCards"]));
+  EXPECT_EQ(confirm(0).error, "Already_End_Gacha") << "a new press";
   EXPECT_EQ(BootedUser()->allCards.Sum(&CardInfo::HeroPiece), pieces) << "a repeat pays nothing";
   EXPECT_EQ(roll(0), "Already_End_Gacha");
   EXPECT_EQ(BootedUser()->SelectionGachaList.Count(), 2) << "the other gacha keeps its place";

@@ -36,7 +36,7 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
 
   now = now.AddSeconds(1);
   const int gold = BootedUser()->Gold;
-  const Answer claim = Call("ClaimRaidReward", {{"RaidObjectID", raidId}});
+  const Answer claim = Press("claim", "ClaimRaidReward", {{"RaidObjectID", raidId}});
   ASSERT_EQ(claim.status, 200) << claim.error;
   EXPECT_EQ(claim.result["Rank"].To<int>(), 2);
   // Summoner: 500 gold, 10 pieces, 2 star crystals, 3 boxes; place 2: 5 pieces, 1 star crystal, one extra box and
@@ -48,8 +48,9 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   EXPECT_EQ(std::tuple(crystals[0]["TrPiece"].To<int>(), crystals[1]["TrPiece"].To<int>(),
                        crystals[0]["TrPieceID"].To<int>(), crystals[1]["TrPieceID"].To<int>()),
             std::tuple(2, 1, 27, 27));
-  EXPECT_EQ(Essence(Call("ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(claim.result))
+  EXPECT_EQ(Essence(Press("claim", "ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(claim.result))
       << "a lost answer";
+  EXPECT_EQ(Call("ClaimRaidReward", {{"RaidObjectID", raidId}}).error, "ERROR_ALREADY_TAKEN") << "a new press";
   const std::string ownRecord =
       Call("GetRaidDetail", {{"RaidObjectID", raidId}}).result["MyRecord"]["objectId"].AsText();
   const Value kept = Call("GetRaidReplay", {{"RaidRecordID", ownRecord}}).result["RaidRecord"];
@@ -61,10 +62,10 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   EXPECT_EQ(paid->Gold, gold + 500 + goldFromBoxes) << "paid once";
 
   token = friendToken;
-  const Answer first = Call("ClaimRaidReward", {{"RaidObjectID", raidId}});
+  const Answer first = Press("claim", "ClaimRaidReward", {{"RaidObjectID", raidId}});
   ASSERT_EQ(first.status, 200) << first.error;
   EXPECT_EQ(first.result["Rank"].To<int>(), 1);
-  EXPECT_EQ(Essence(Call("ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(first.result));
+  EXPECT_EQ(Essence(Press("claim", "ClaimRaidReward", {{"RaidObjectID", raidId}}).result), Essence(first.result));
 
   token = ownerToken;
   EXPECT_EQ(Call("ClaimRaidLevelOpenReward", {{"MasterMonsterID", 2}, {"Level", 2}}).status, 200);

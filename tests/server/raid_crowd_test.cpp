@@ -159,9 +159,10 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
   for (int number = 0; number < kPlayers; ++number) {
     claimers.emplace_back([&, number] {
       const Dict params{{"RaidObjectID", raidId}};
+      const std::string press = BackendProtocol::NewCallId();  // two tries of one press
       std::thread again(
-          [&] { rewards[number].second = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params); });
-      rewards[number].first = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params);
+          [&] { rewards[number].second = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params, press); });
+      rewards[number].first = CallOverTheWire(port, tokens[number], "ClaimRaidReward", params, press);
       again.join();
     });
   }

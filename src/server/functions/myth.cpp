@@ -36,18 +36,9 @@ CLOUD_FUNCTION(ClaimMythCard) {
   }
   UserInfo& user = *call.user();
   const int full = MasterTable::Const()->MaxMythGachaCounter;
-  const Value last = call.notes().GetOr("ClaimedMythCard");
-  if (user.MythGachaCounter < full && last.IsMap() && last["ID"].As<int>() == master->ID &&
-      last["Counter"].As<int>() == user.MythGachaCounter) {
-    call.reply.Set("Rewards", last["Rewards"]);
-    return;
-  }
   call.Require(full > 0 && user.MythGachaCounter >= full, "NOT_ENOUGH_MYTH_COUNTER");
   user.MythGachaCounter -= full;
-  const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID)))};
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set("ClaimedMythCard",
-                   Dict{{"ID", master->ID}, {"Counter", user.MythGachaCounter}, {"Rewards", rewards}});
+  call.reply.Set("Rewards", List<Value>{Value(Grant(call, GeneralReward("Card", master->ID)))});
 }
 
 // A deck's myth card, through the same rules as every deck: -1 for none.
@@ -75,16 +66,6 @@ CLOUD_FUNCTION(EnchantMyth) {
   }
   UserInfo& user = *call.user();
   const List<std::string> ids = call.params.Texts("Runes");
-  const List<Value> idValues = ids.Select([](const std::string& id) { return Value(id); });
-
-  // A repeat: the runes of the last enchant of this card are all gone.
-  const Value last = call.notes().GetOr("EnchantedMyth");
-  if (last.IsMap() && last["CardObjectID"] == Value(card->objectId) &&
-      ToJson(last["Runes"]) == ToJson(Value(idValues)) &&
-      ids.All([&](const std::string& id) { return !user.GetRuneInfo(id); })) {
-    call.reply.Set("UserCardInfo", CardValue(card));
-    return;
-  }
 
   call.Require(card->tier() == MYTH_TIER, "NOT_MYTH_CARD");
   call.Require(!ids.Empty() && ids.Count() <= kMythEnchantSlots, "NO_RUNE_SELECTED");
@@ -110,5 +91,4 @@ CLOUD_FUNCTION(EnchantMyth) {
   card->SetCurrentExp(total - card->GetAccExp(card->level() - 1));
   user.DeleteRune(ids);
   call.reply.Set("UserCardInfo", CardValue(card));
-  call.notes().Set("EnchantedMyth", Dict{{"CardObjectID", card->objectId}, {"Runes", idValues}});
 }

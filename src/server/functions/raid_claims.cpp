@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kClaimsNote = "RaidClaims";
-
 const MasterTable& Tables() { return MasterTable::Instance(); }
 
 using RaidRules::GemOf;
@@ -125,11 +123,6 @@ bool PayFriend(Payout& pay, const MasterRaid& level, const Standing& standing, b
 void Claim(CloudCall& call, bool globalClaim) {
   const std::string raidId = call.params.Text("RaidObjectID");
   const Ref<UserInfo> user = call.user();
-  // A claim whose answer was lost is answered again as it was.
-  if (call.notes().GetOr(kClaimsNote).IsMap() && call.notes()[kClaimsNote].Contains(raidId)) {
-    SetAll(call.reply, call.notes()[kClaimsNote][raidId].AsMap());
-    return;
-  }
   RaidStore store(call);
   const Ref<UserRaid> raid = store.Require(raidId);
   call.Require(raid->IsGlobalOpened(call.now) == globalClaim, "INVALID_RAID_CLAIM");
@@ -161,10 +154,8 @@ void Claim(CloudCall& call, bool globalClaim) {
     whole->RewardTaken = true;
     store.SaveRecord(*whole);
   }
-  const Dict answer{{"Rewards", pay.rewards}, {"Rank", standing.place}};
-  if (!call.notes().GetOr(kClaimsNote).IsMap()) call.notes().Set(kClaimsNote, Dict());
-  call.notes()[kClaimsNote].AsMap().Set(raidId, answer);
-  SetAll(call.reply, answer);
+  call.reply.Set("Rewards", pay.rewards);
+  call.reply.Set("Rank", standing.place);
 }
 
 }  // namespace

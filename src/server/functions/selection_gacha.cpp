@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kOffered = 10;
-constexpr const char* kConfirmed = "ConfirmedSelection";
 
 bool IsSettled(const SelectionGachaInfo& gacha) { return gacha.EndDate == DateTime(); }
 
@@ -62,11 +61,6 @@ CLOUD_FUNCTION(SelectionGacha) {
 CLOUD_FUNCTION(SelectionGachaConfirm) {
   const int index = call.params.Index("GachaIdx", call.user()->SelectionGachaList.Count());
   const Ref<SelectionGachaInfo> gacha = call.user()->SelectionGachaList[index];
-  const Value last = call.notes().GetOr(kConfirmed);
-  if (IsSettled(*gacha) && last.IsMap() && last["GachaIdx"].As<int>() == index) {
-    call.reply.Set("AddedCards", last["AddedCards"]);
-    return;
-  }
   call.Require(!IsSettled(*gacha) && gacha->EndDate >= call.now, "Already_End_Gacha");
   call.Require(!gacha->SelectionGachaCards.Empty(), "INVALID_SELECTION_GACHA");
 
@@ -74,5 +68,4 @@ CLOUD_FUNCTION(SelectionGachaConfirm) {
   for (const int master : gacha->SelectionGachaCards) added.Add(AddDrawnCard(*call.user(), master));
   gacha->EndDate = DateTime();
   call.reply.Set("AddedCards", added);
-  call.notes().Set(kConfirmed, Dict{{"GachaIdx", index}, {"AddedCards", added}});
 }

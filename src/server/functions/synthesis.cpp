@@ -11,8 +11,6 @@
 
 // Hero pieces of one tier group, put in by the required count for each output, become the pieces of cards of that
 // group drawn evenly among the player's own, as many as a second copy of the drawn card would give.
-// A repeat after a lost answer finds every card it names holding what the first call left it, and is answered as the
-// first one was, for nothing.
 
 namespace {
 
@@ -21,12 +19,6 @@ constexpr int kMostInputs = 200;
 int GroupKey(const CardInfo& card) { return card.tier() * 10 + card.subTier(); }
 
 bool CanSynthesise(const CardInfo& card) { return card.GetMasterCard()->HeroPieceSynthesisEnable; }
-
-Dict PiecesHeld(const List<Ref<CardInfo>>& cards) {
-  Dict held;
-  for (const Ref<CardInfo>& card : cards) held.Set(Format("{0}", card->ID), card->HeroPiece);
-  return held;
-}
 
 }  // namespace
 
@@ -47,14 +39,6 @@ CLOUD_FUNCTION(SynthesisHeroPiece) {
     if (count < 0) Parameters::Refuse("InputInfo", "counts that are not negative");
     inputs.Add({card, count});
   }
-  const List<Ref<CardInfo>> named = inputs.Select([](const auto& entry) { return entry.first; });
-
-  const Value last = call.notes().GetOr("Synthesis");
-  const auto same = [](const Value& noted, const Dict& now) { return ToJson(noted) == ToJson(Value(now)); };
-  if (last.IsMap() && same(last["Input"], input) && same(last["Held"], PiecesHeld(named))) {
-    call.reply.Set("Rewards", last["Rewards"]);
-    return;
-  }
 
   const int each = rules.RequireHeroPieceSynthesisCount;
   const int total = inputs.Sum([](const auto& entry) { return entry.second; });
@@ -74,7 +58,5 @@ CLOUD_FUNCTION(SynthesisHeroPiece) {
     reward->Extra = master->ID;
     pieces.Add(reward);
   }
-  const List<Value> rewards = Grant(call, pieces);
-  call.reply.Set("Rewards", rewards);
-  call.notes().Set("Synthesis", Dict{{"Input", input}, {"Held", PiecesHeld(named)}, {"Rewards", rewards}});
+  call.reply.Set("Rewards", Grant(call, pieces));
 }
