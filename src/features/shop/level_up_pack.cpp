@@ -20,7 +20,7 @@ namespace {
 
 const Color kNotReached{0.5f, 0.5f, 0.5f, 1};
 
-std::string Marked(int amount) { return Format("{0:#,##0}", amount); }
+std::string Marked(int amount) { return Format("{0}", amount); }
 
 int CashOf(const List<Ref<GeneralReward>>& rewards) {
   return rewards.Sum(

@@ -187,7 +187,7 @@ void LevelUpPackageListPopup::UpdateUI() {
   const Ref<MasterLvUPPackageReward> immediate =
       rows.Find([](const Ref<MasterLvUPPackageReward>& row) { return row->Condition == 0; });
   title->SetText(pack->GetName());
-  desc->SetText(FormatLocal("LEVELUP_PACK_CASH_COUNT", Format("{0:#,##0}", pack->GetTotalCash())));
+  desc->SetText(FormatLocal("LEVELUP_PACK_CASH_COUNT", pack->GetTotalCash()));
   ClientUtil::LoadTexture(pack->Img, mainBG);
   if (charImg) {
     if (const Handle<CharacterManager> figures = CharacterManager::Instance()) {

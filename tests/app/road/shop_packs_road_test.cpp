@@ -76,7 +76,7 @@ TEST_F(ShopRoad, ALevelUpPacksRowsAreTakenByItsBuyerAsTheLevelReachesThem) {
   driver->WaitFor("buyLevelUpPack");
   driver->Wait(0.5f);
   driver->Expect("levelUpPage/title", "Rising captain's pack");
-  driver->Expect("levelUpPage/totalCash", "1,550 diamonds in all");
+  driver->Expect("levelUpPage/totalCash", "1550 diamonds in all");
   Shot("level-up-pack");
   Tap("buyLevelUpPack");
   AskTheStore();
