@@ -4,9 +4,25 @@ namespace SocialQueries {
 
 std::string TimeText(DateTime time) { return "\"" + time.ToString("yyyy-MM-dd HH:mm:ss'Z'") + "\""; }
 
+std::string StringValue(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20) {
+      quoted += Format("\\u{0:X4}", static_cast<int>(byte));
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
 std::string IdArray(const List<std::string>& ids) {
   std::string text = "[";
-  for (int i = 0; i < ids.Count(); ++i) text += (i > 0 ? ",\"" : "\"") + ids[i] + "\"";
+  for (int i = 0; i < ids.Count(); ++i) text += (i > 0 ? "," : "") + StringValue(ids[i]);
   return text + "]";
 }
 
@@ -29,7 +45,8 @@ std::string StaminaQuery(const std::string& form, const List<std::string>& frien
 }
 
 std::string OwnPostQuery(const std::string& postId) {
-  return "query {socialPosts(where:{ objectId:{ equalTo:\"" + postId + "\"}}) " + std::string(kPostSelection) + "}";
+  return "query {socialPosts(where:{ objectId:{ equalTo:" + StringValue(postId) + "}}) " + std::string(kPostSelection) +
+         "}";
 }
 
 }  // namespace SocialQueries

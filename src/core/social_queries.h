@@ -13,6 +13,9 @@ inline constexpr std::string_view kPostSelection =
 
 // "2026-12-29 14:05:09Z", in double quotes, from the clock value as it is.
 std::string TimeText(DateTime time);
+// The text as a quoted string of the query language: a quote, a backslash or a control character inside it is
+// escaped, so that no id can change the shape of the query it is written into.
+std::string StringValue(std::string_view text);
 // A JSON array of texts without blanks.
 std::string IdArray(const List<std::string>& ids);
 

@@ -78,8 +78,9 @@ void BackendClient::CallPublicFunction(const std::string& name, const Dict& para
 }
 
 void BackendClient::QuerySocialGraph(const std::string& query, OnAnswer onAnswer) {
-  std::string url = serverURL_;
-  url.replace(url.rfind(kBackendMount), kBackendMount.size(), kGraphMount);
+  // Every occurrence of the cloud end point's word; an address without it is asked as it stands, and answers with
+  // an error rather than throwing here.
+  const std::string url = Text::Replace(serverURL_, kBackendMount, kGraphMount);
   Http::Send({.url = url, .body = ToJson(Dict{{"query", query}}), .headers = Headers(true)},
              [onAnswer = std::move(onAnswer)](const HttpResponse& response) {
                onAnswer(response.Ok() ? BackendAnswer{.result = response.body} : FailureOf(response));
