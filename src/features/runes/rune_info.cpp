@@ -162,7 +162,7 @@ void RuneInfoViewer::Open(int masterId, const Ref<UserInfo>& player) {
     SetActiveIfBound(action, false);
   }
   if (usingCount) usingCount->SetText("");
-  if (price) price->SetText(Format("{0:#,##0}", master->SellPrice));
+  if (price) price->SetText(Format("{0}", master->SellPrice));
   shown = New<RuneInfo>();
   shown->MasterID = masterId;
   shown->Count = master->UseCount;
@@ -192,7 +192,7 @@ void RuneInfoViewer::UpdateButton() {
   const int u = user->BattleSetting.Count(
       [&](const Ref<BattleSetting>& deck) { return deck->RuneSetting.Contains(shown->objectId); });
   if (usingCount) usingCount->SetText(Format("({0})", u));
-  if (price) price->SetText(Format("{0:#,##0}", shown->GetMasterRune()->SellPrice));
+  if (price) price->SetText(Format("{0}", shown->GetMasterRune()->SellPrice));
   EnableIfBound(unmountAllBtn, u > 0);
   EnableIfBound(sellBtn, u == 0 && shown->GetMasterRune()->SellPrice > 0);
 }

@@ -381,7 +381,7 @@ void UIListItemRune::Apply(const Ref<RuneInfo>& item) {
   ClientUtil::SetTexture(stone, "MasteryAtlas", master->StoneImg());
   ClientUtil::SetTexture(rune, "MasteryAtlas", master->Img);
   if (runeName) runeName->SetText(master->GetName());
-  if (sellPrice) sellPrice->SetText(Format("{0:#,##0}", master->SellPrice));
+  if (sellPrice) sellPrice->SetText(Format("{0}", master->SellPrice));
   if (reqLevel) reqLevel->SetText(FormatLocal("RUNE_ABILITY_LV", master->ReqLv));
 }
 
