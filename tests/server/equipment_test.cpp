@@ -104,8 +104,11 @@ TEST_F(EquipmentFunctions, ThreeEqualPiecesMakeTheFirstIntoTheNextTierAndItKeeps
   EXPECT_EQ(compose({staves[0], starter, cloak}, kHazelStaff).error, "Invalid_Compose_Equipment");
   EXPECT_EQ(compose(ids, kCloak).error, "Invalid_Compose_Equipment");
 
+  NextCallIsPress("compose");
   ASSERT_EQ(compose(ids, kHazelStaff).error, "");
+  NextCallIsPress("compose");
   EXPECT_EQ(compose(ids, kHazelStaff).error, "");  // the first answer was lost
+  EXPECT_EQ(compose(ids, kHazelStaff).error, "EQUIPMENT_NOT_FOUND") << "a new press of the spent pieces";
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->GetEquips(ids)[0]->MasterID, kRowanRod);
   EXPECT_EQ(user->GetEquips({starter, staves[1]}), (List<Ref<EquipmentInfo>>{nullptr, nullptr}));
@@ -143,8 +146,10 @@ TEST_F(EquipmentFunctions, ComposingAllGoesTierByTierAndARepeatMakesNothingMore)
   EXPECT_EQ(composeAll({rod}, 3).error, "EQUIP_COMPOSE_ALL_NONE");
 
   // Nine staves make three rods; with the real rod, three of the four make a stormcall staff.
+  NextCallIsPress("all");
   const Answer first = composeAll(ids, 3);
   ASSERT_EQ(first.error, "");
+  NextCallIsPress("all");
   const Answer repeat = composeAll(ids, 3);
   ASSERT_EQ(repeat.error, "");
   EXPECT_EQ(Texts(repeat.result["UpdatedEquipmentIDs"]), Texts(first.result["UpdatedEquipmentIDs"]));
@@ -178,9 +183,12 @@ TEST_F(EquipmentFunctions, AnAbilityDrawCostsDoubleForEachLockAndKeepsTheLockedS
   EXPECT_EQ(attach(target, {}).error, "EQUIP_SPEND_ITSELF");
   EXPECT_EQ(attach(shawls[0], {0}).error, "EQUIP_ABILITY_LOCK_INVALID");  // nothing there to keep yet
 
+  NextCallIsPress("attach");
   const Answer first = attach(shawls[0], {});
   ASSERT_EQ(first.error, "");
+  NextCallIsPress("attach");
   EXPECT_EQ(attach(shawls[0], {}).error, "");  // the first answer was lost
+  EXPECT_EQ(attach(shawls[0], {}).error, "EQUIPMENT_NOT_FOUND") << "a new press of the spent piece";
   const List<int> drawn = Piece(target)->AdditionalAbility;
   ASSERT_EQ(drawn.Count(), 2);
   EXPECT_TRUE(drawn.All([](int id) { return id >= 0; }));

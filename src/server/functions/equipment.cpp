@@ -12,9 +12,6 @@
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
-// Every call here may be repeated when its answer was lost. A repeat finds its work done: it charges and draws nothing
-// and answers the pieces as the first call left them.
-
 namespace {
 
 constexpr int kEquipSlots = 7;
@@ -68,33 +65,11 @@ List<Value> AsValues(const List<std::string>& ids) {
   return ids.Select([](const std::string& id) { return Value(id); });
 }
 
-List<std::string> AsIds(const Value& values) {
-  return values.AsList().Select([](const Value& id) { return id.AsText(); });
-}
-
 // The scrolls that a piece's levels cost, which come back when it is spent.
 int ScrollsOfLevels(const EquipmentInfo& piece) {
   EquipmentInfo fresh;
   fresh.Level = 1;
   return piece.Level > 1 ? fresh.GetEnchantScroll(piece.Level - 1) : 0;
-}
-
-// A repeat of the last run over the same pieces, whose answer was lost: the run's answer again, while its spent pieces
-// are still gone and what it made is still there.
-bool AnsweredAgain(CloudCall& call, const List<std::string>& ids) {
-  const Value last = call.notes().GetOr("MultiComposedEquipment");
-  if (!last.IsMap() || AsIds(last.AsMap().GetOr("EquipIDs", Value(List<Value>()))) != ids) return false;
-  const Ref<UserInfo> user = call.user();
-  const List<std::string> deleted = AsIds(last.AsMap()["DeletedEquipmentIDs"]);
-  const List<Ref<EquipmentInfo>> made = user->GetEquips(AsIds(last.AsMap()["UpdatedEquipmentIDs"]));
-  if (!user->GetEquips(deleted).All([](const auto& piece) { return piece == nullptr; }) ||
-      !made.All([](const auto& piece) { return piece != nullptr; })) {
-    return false;
-  }
-  call.reply.Set("UpdatedEquipmentIDs", last.AsMap()["UpdatedEquipmentIDs"]);
-  call.reply.Set("DeletedEquipmentIDs", last.AsMap()["DeletedEquipmentIDs"]);
-  AnswerPieces(call, "AddedEquipments", made);
-  return true;
 }
 
 // The run, tier by tier: the listed pieces it spends go to `spent`; the master ids of what it makes are returned.
@@ -144,6 +119,7 @@ CLOUD_FUNCTION(EnchantEquipment) {
   const Ref<EquipmentInfo> piece = OwnedPiece(call, call.params.Text("EquipID", kLongestId));
   const Ref<MasterEquipment> row = piece->GetMasterEquip();
   const int target = call.params.Int("TargetLevel");
+  // The call names the level to reach, not the levels to add: a piece already there has nothing left to raise.
   if (target == piece->Level) return AnswerPieces(call, "UpdatedEquipments", {piece});
   call.Require(target > piece->Level, "EQUIP_LEVEL_CHANGED");
   call.Require(target <= row->MaxLevel, "Label_Equip_MaxLevel");
@@ -167,14 +143,6 @@ CLOUD_FUNCTION(ComposeEquipment) {
   call.Require(from->UpgradeTo >= 0 && to && to->Enabled && to->EquipType == from->EquipType, "EQUIP_NOT_COMPOSABLE");
 
   const List<Ref<EquipmentInfo>> pieces = user->GetEquips(ids);
-  if (pieces[0] && pieces[0]->MasterID == to->ID && !pieces[1] && !pieces[2]) {
-    const Value removed = call.notes().GetOr("ComposedEquipment");
-    if (removed.IsMap() && removed.AsMap().GetOr("EquipID") == Value(ids[0])) {
-      const Value slot = removed.AsMap().GetOr("RemoveSlotIdx");
-      if (!slot.IsNone()) call.reply.Set("RemoveSlotIdx", slot);
-    }
-    return AnswerPieces(call, "UpdatedEquipments", {pieces[0]});
-  }
   call.Require(pieces.All([](const Ref<EquipmentInfo>& piece) { return piece != nullptr; }), kNotOwned);
   call.Require(pieces.All([&](const Ref<EquipmentInfo>& piece) { return piece->MasterID == from->ID; }),
                "Invalid_Compose_Equipment");
@@ -191,15 +159,10 @@ CLOUD_FUNCTION(ComposeEquipment) {
   result->MasterID = to->ID;
   result->Level = std::min(result->Level, to->MaxLevel);
 
-  Dict note{{"EquipID", result->objectId}};
   if (!worn.Empty()) {
     deck->EquippedItems[worn[0]] = result->objectId;
-    if (worn.Count() > 1) {
-      call.reply.Set("RemoveSlotIdx", ToText(worn[1]));
-      note.Set("RemoveSlotIdx", ToText(worn[1]));
-    }
+    if (worn.Count() > 1) call.reply.Set("RemoveSlotIdx", ToText(worn[1]));
   }
-  call.notes().Set("ComposedEquipment", note);
 }
 
 // Composes, tier by tier from the lowest up to below "TargetMaxTier", every three plain level-1 pieces of one master
@@ -211,8 +174,6 @@ CLOUD_FUNCTION(MultiComposeEquipment) {
   const int topTier = call.params.Int("TargetMaxTier");
   call.Require(AllDifferent(ids) && topTier >= 1 && topTier <= MasterTable::Const()->ComposeAllEquipMaxTier,
                "EQUIP_COMPOSE_ALL_INVALID");
-
-  if (AnsweredAgain(call, ids)) return;
 
   List<Ref<EquipmentInfo>> listed;
   for (const Ref<EquipmentInfo>& piece : user->allEquipItems) {
@@ -234,9 +195,6 @@ CLOUD_FUNCTION(MultiComposeEquipment) {
   for (const int master : products) made.Add(AddEquipment(*user, master)->objectId);
   call.reply.Set("UpdatedEquipmentIDs", AsValues(made));
   call.reply.Set("DeletedEquipmentIDs", AsValues(spent));
-  call.notes().Set("MultiComposedEquipment", Dict{{"EquipIDs", AsValues(ids)},
-                                                  {"UpdatedEquipmentIDs", AsValues(made)},
-                                                  {"DeletedEquipmentIDs", AsValues(spent)}});
 }
 
 // Spends a piece of the same type to draw every provided ability slot of the target anew but the locked ones. Each
@@ -244,13 +202,6 @@ CLOUD_FUNCTION(MultiComposeEquipment) {
 CLOUD_FUNCTION(AttachAbilityEquipment) {
   const std::string targetId = call.params.Text("EquipID", kLongestId);
   const std::string spentId = call.params.Text("SpendEquipID", kLongestId);
-  const Value last = call.notes().GetOr("AttachedAbility");
-  if (!FindPiece(*call.user(), spentId) && last.IsMap() && last.AsMap().GetOr("EquipID") == Value(targetId) &&
-      last.AsMap().GetOr("SpendEquipID") == Value(spentId)) {
-    if (last.AsMap().Contains("Rewards")) call.reply.Set("Rewards", last.AsMap()["Rewards"]);
-    return AnswerPieces(call, "UpdatedEquipments", {OwnedPiece(call, targetId)});
-  }
-
   const Ref<EquipmentInfo> target = OwnedPiece(call, targetId);
   const Ref<EquipmentInfo> spent = OwnedPiece(call, spentId);
   call.Require(target != spent, "EQUIP_SPEND_ITSELF");
@@ -286,11 +237,8 @@ CLOUD_FUNCTION(AttachAbilityEquipment) {
 
   const int returned = ScrollsOfLevels(*spent);
   Spend(*call.user(), {spentId});
-  Dict note{{"EquipID", targetId}, {"SpendEquipID", spentId}};
   if (returned > 0) {
-    const List<Value> rewards = {Value(Grant(call, GeneralReward(spentRow->GetEquipEnchantScrollStr(), returned)))};
-    call.reply.Set("Rewards", rewards);
-    note.Set("Rewards", rewards);
+    call.reply.Set("Rewards",
+                   List<Value>{Value(Grant(call, GeneralReward(spentRow->GetEquipEnchantScrollStr(), returned)))});
   }
-  call.notes().Set("AttachedAbility", note);
 }
