@@ -397,11 +397,8 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     const int64_t rowsBefore = database.RowsWritten();
     const Dict answer = RunFunction(*function, name, call, session);
     written = Write(answer, call.WrittenMaps());
-    // A call that changed nothing does the same when it comes again, so only what changed the store is kept; an
-    // account that the call deleted keeps nothing, and its repeat finds no session.
-    if (press && database.RowsWritten() != rowsBefore && accounts.Exists(press->accountId)) {
-      kept.Keep(*press, written, call.now);
-    }
+    // A call that changed nothing does the same when it comes again, so only what changed the store is kept.
+    if (press && database.RowsWritten() != rowsBefore) kept.Keep(*press, written, call.now);
     transaction->Commit();
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
