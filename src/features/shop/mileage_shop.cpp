@@ -33,9 +33,9 @@ void MileageBuyBox::Apply(const Ref<MasterMileageShopItem>& item, const Ref<User
   const Ref<GeneralReward> shown = item->ExtraReward.First();
   if (itemName) itemName->SetText(item->GetName());
   if (itemDesc2) itemDesc2->SetText(ClientUtil::GetRewardsInfoStr(item->ExtraReward, false));
-  if (itemCount) itemCount->SetText(Format("{0:#,##0}", shown->IsAddableType() ? shown->RewardValue : 1));
+  if (itemCount) itemCount->SetText(Format("{0}", shown->IsAddableType() ? shown->RewardValue : 1));
   LoadBackground(*item);
-  itemPrice->SetText(Format("{0:#,##0}", item->CurrencyAmount));
+  itemPrice->SetText(Format("{0}", item->CurrencyAmount));
   ShowPicture(*item, *shown);
   if (!item->UIInfos.Empty()) ClientUtil::ApplyUIInfos(Handle<Component>(this), item->UIInfos, parentTables);
   ShowTooltip(*shown, *user);
@@ -139,7 +139,7 @@ void MileageBuyBox::OnBuy() {
 void MileageInfoBox::Apply(const Ref<UserInfo>& user) {
   const auto show = [](const Handle<Label>& label, const std::string& format, int amount) {
     if (!label) return;
-    label->SetText(format.empty() ? Format("{0:#,##0}", amount) : FormatLocal(format, amount));
+    label->SetText(format.empty() ? Format("{0}", amount) : FormatLocal(format, amount));
   };
   show(totalMileage, totalMileageFormat, user->GainMileage);
   show(remainMileage, remainMileageFormat, user->Mileage);
