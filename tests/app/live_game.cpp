@@ -152,9 +152,14 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   int before = played();
   driver->Wait(1);
   Shot("lesson-outpost-swap");
-  driver->Drag("HandPlace0", "field1");
+  // The finger shows the swap that leaves the field its best multiplier: never one that makes it worse.
+  const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
+  ASSERT_TRUE(swap);
+  const double unswapped = engine->battleStatus->currentMultiplier();
+  driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
+  EXPECT_GE(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
   ReadLessonText();  // the combination, over its multiplier
   ReadLessonText();  // the target
   before = played();

@@ -365,6 +365,9 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     } else {
       const int ui = Layers::Find("UI");
       for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {
+        // A panel drawn as a part of the one around it, as a banner's mask is, stays a part of it under the cover, in
+        // its place among the lifted widgets: lifted on its own, it would come over the titles drawn after it.
+        if (panel->IsPartOfOuter()) continue;
         lift->panelHelpers.emplace_back(panel, around, ui);
       }
     }

@@ -148,6 +148,7 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   for (const std::string& path : step->HighlightObjects) {
     if (path != kFullScreen) SetHighlight(path);
   }
+  KeepTextClearOf(LiftedObjects().Select([](const auto& lifted) { return lifted.first; }));
   const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide, targets) : Handle<Node>();
   if (!step->Func.empty()) co_await CallStepFunction(step);
 
@@ -182,17 +183,45 @@ Routine TutorialSystem::CallStepFunction(Ref<TutorialStep> step) {
 
 Routine TutorialSystem::ShowText(Ref<TutorialStep> step, bool needTouch) {
   const std::string words = ClientUtil::GetLocalStr(step->Text);
-  const bool carriesOn =
-      text->GetText() == words && text->GetNode()->LocalPosition().y == step->TextPosY && step->Wait <= 0;
+  const bool carriesOn = text->GetText() == words && textPosY == step->TextPosY && step->Wait <= 0;
   text->SetActive(true);
   if (carriesOn) co_return typeEff->Finish();
 
   text->SetText(words);
+  textPosY = step->TextPosY;
   text->GetNode()->SetLocalPosition({0, step->TextPosY, 0});
+  List<Handle<Node>> asked;
+  for (const std::string& path : step->HighlightObjects) {
+    if (path != kFullScreen) asked.AddRange(FindObject(path));
+  }
+  KeepTextClearOf(asked);
   SoundManager::Instance()->PlaySfx(typeSound, false);
   typeEff->ignoreTimeScale = IsGamePaused();
   typeEff->ResetToBeginning();
   co_await WaitTypeEff(needTouch);
+}
+
+void TutorialSystem::KeepTextClearOf(const List<Handle<Node>>& targets) {
+  if (!text->IsActive() || targets.Empty()) return;
+  const Handle<Node> space = text->GetNode()->Parent();
+  text->UpdateLayout();
+  std::optional<Rect> lifted;
+  for (const Handle<Node>& target : targets) {
+    if (!target || !target->IsActiveInScene()) continue;
+    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) {
+      lifted = lifted ? lifted->Union(*bounds) : *bounds;
+    }
+  }
+  const std::optional<Rect> box = Widget::BoundsOf(text->GetNode(), space);
+  if (!lifted || !box || !box->Overlaps(*lifted)) return;
+  // Just above what it lifts, or just below where the screen has no room above.
+  constexpr float kGap = 12;
+  const Rect screen = Widget::On(*space)->LocalRect();
+  float shift = lifted->Top() + kGap - box->Bottom();
+  if (box->Top() + shift > screen.Top()) shift = lifted->Bottom() - kGap - box->Top();
+  Vec3 place = text->GetNode()->LocalPosition();
+  place.y += shift;
+  text->GetNode()->SetLocalPosition(place);
 }
 
 Routine TutorialSystem::WaitTypeEff(bool needTouch) {

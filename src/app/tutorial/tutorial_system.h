@@ -78,6 +78,10 @@ class TutorialSystem : public Component, public IEventListener {
   static List<Handle<class CardOnTable>> FindCard(const List<std::string>& patterns);
   void SetHighlight(const std::string& path);
   Handle<Node> MakeHolder();  // a holder of the template's name, active, under the highlight root
+  // The words stand where the step puts them unless that is over what the step asks for: then they stand just above
+  // it, or just below where the screen has no room above, as the places of buttons differ with the screen's height.
+  void KeepTextClearOf(const List<Handle<Node>>& targets);
+  float textPosY = 0;  // where the step put the words shown
   void SetBlock(const std::string& path);
   void ReleaseHighlights();
   void ReleaseBlock();

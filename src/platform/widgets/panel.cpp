@@ -87,6 +87,14 @@ Panel::Order Panel::DrawnOrder() const {
   return {sortingLayer, sortingOrder, depth};
 }
 
+bool Panel::IsPartOfOuter() const {
+  const Handle<Node> parent = GetNode()->Parent();
+  const Handle<Panel> outer = parent ? parent->GetInParents<Panel>() : nullptr;
+  if (!outer) return false;
+  const Order around = outer->DrawnOrder();
+  return Joins(SortingLayerRank(around.layer), around.order, around.depth);
+}
+
 std::pair<std::string, int> Panel::DrawnSorting() const {
   const Order drawn = DrawnOrder();
   return {drawn.layer, drawn.order};

@@ -23,6 +23,8 @@ class Panel : public Widget {
   // The sorting layer and order at which its widgets are drawn: its own, or those of the panel around it when it is a
   // part of that one. What stands on it, such as a character's figure, sorts from these.
   std::pair<std::string, int> DrawnSorting() const;
+  // Whether its widgets are drawn among those of the panel around it, in their place in the tree.
+  bool IsPartOfOuter() const;
 
   bool SetAttribute(const SceneAttribute& attribute) override;
   void OnLoaded() override;

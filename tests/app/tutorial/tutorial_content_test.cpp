@@ -40,7 +40,7 @@ const Map<std::string, List<std::string>> kScreensOfLesson = {
 bool IsOwnName(const std::string& name) {
   static const List<std::string> own = {"SecondMonster", "ThirdMonster", "AllMonsters", "NumEffect(MonsterDamage)",
                                         "LeaderCardInfo", "AttackReadyCard_Attack", "FirstEquippableRune",
-                                        "FirstEquippableEquipment", "#FullScreen",
+                                        "FirstEquippableEquipment", "#FullScreen", "BestSwapHand", "BestSwapField",
                                         // The card book gives its first row this name before it starts its lesson.
                                         "FirstExtractTargetCard"};
   // The battle numbers the places of the hand as it makes them.

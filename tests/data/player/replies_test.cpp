@@ -1,3 +1,4 @@
+#include "data/player/quest_records.h"
 #include "player_fixture.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_F(RepliesTest, UnreportedProgressWinsAndDamagedPreferencesCountAsEmpty) {
   EXPECT_EQ(user->CurQuests[0]->Count, 5);
   EXPECT_EQ(user->AchievementProgress, List<int64_t>{2});
   EXPECT_FALSE(NotiData::IsUserTitleNoti(user));
+}
+
+// The pass's errands count on the device too: a reply that brings the server's count from before the last report keeps
+// what the device counted, and a count of the server's that is further on stands.
+TEST_F(RepliesTest, APassErrandsUnreportedCountOutlivesAnOlderReplyAndTheServersFurtherCountStands) {
+  device.preferences = {
+      {"LOCAL_SEASONPASS_QUEST_PROGRESSme", JsonText("[{'Key': 2, 'Value': 5}, {'Key': 4, 'Value': 1}]")}};
+  user->InitLocalData();
+  Reply(
+      "{'GameUser': {'CurSeasonPassQuests': [{'MasterSeasonPassQuestID': 2, 'Count': 0}, "
+      "{'MasterSeasonPassQuestID': 4, 'Count': 3}]}}");
+  ASSERT_EQ(user->CurSeasonPassQuests.Count(), 2);
+  EXPECT_EQ(user->CurSeasonPassQuests[0]->Count, 5) << "the monsters felled since the report";
+  EXPECT_EQ(user->CurSeasonPassQuests[1]->Count, 3);
 }
 
 TEST_F(RepliesTest, AReportClearsOnlyWhatItCarried) {

@@ -93,8 +93,26 @@ void MainMenu::UpdateGachaNoti() {
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
 
 void MainMenu::UpdateBackBtn() {
-  showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
+  showBackBtn = FrameLeftShown() == HubFrame::Whole &&
+                GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
   backBtn->SetActive(showBackBtn);
+}
+
+HubFrame MainMenu::FrameLeftShown() {
+  HubFrame least = HubFrame::Whole;
+  for (const Handle<IPopup>& popup : GetPopups()) {
+    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
+    if (screen && !screen->sceneClosed && screen->hubFrame > least) least = screen->hubFrame;
+  }
+  return least;
+}
+
+void MainMenu::UpdateFrameCover() {
+  const bool bars = FrameLeftShown() != HubFrame::Nothing;
+  emersiveMoveTop->SetActive(bars);
+  emersiveMoveBottom->SetActive(bars);
+  UpdateLeftSideButtons();
+  UpdateBackBtn();
 }
 
 void MainMenu::SetBackBtnUILayer(bool shown) {
@@ -179,7 +197,7 @@ void MainMenu::UpdateMailButtonColor() {
 }
 
 void MainMenu::UpdateLeftSideButtons() {
-  const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton;
+  const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton && FrameLeftShown() == HubFrame::Whole;
   sideButtons->SetActive(shown);
   // The rows of the side menus' buttons, and the buttons that stand beside them at the left edge.
   for (const Handle<Node>& row : leftSlidePanelRoot->Children()) row->SetActive(shown);

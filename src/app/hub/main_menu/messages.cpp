@@ -79,7 +79,7 @@ bool HubMessages::OnScreens() {
 void HubMessages::UpdateFrame() {
   hub.UpdateResumeBattle();
   hub.UpdateHomeBtn();
-  hub.UpdateBackBtn();
+  hub.UpdateFrameCover();
   hub.UpdateShopUI();
   if (user) WorldMap::Instance->UpdateOutpostGuide();
 }

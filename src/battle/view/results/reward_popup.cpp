@@ -29,6 +29,12 @@ bool IsCompanionKey(const std::string& key) {
          key == "RandomCard";
 }
 
+// Kinds whose value names a row of their table rather than counting: the first row's 0 is a reward too, as the
+// hazel staff of a first three-star win is.
+bool NamesARow(const std::string& key) {
+  return Text::Contains(key, "Rune") || key == "UISkin" || key == "Equipment" || key == "CardBack";
+}
+
 bool IsCardKey(const std::string& key) { return key == "Card" || key == "NewCard" || key == "UpdatedCard"; }
 
 // The shop's badge lists: ids joined by commas under a "New" or "Last" key.
@@ -145,7 +151,7 @@ void RewardPopupItem::ShowReward(Dict& entry, const std::string& key, const Valu
   } else {
     const std::optional<int> amount = WholeNumber(value);
     if (!amount) return;
-    if (*amount < 1 && !Text::Contains(key, "Rune") && key != "UISkin") return;
+    if (*amount < 1 && !NamesARow(key)) return;
     int extra = -1;
     const std::string extraKey = key == "CustomEvent" ? "Hour" : "Extra";
     if (entry.Contains(extraKey)) extra = WholeNumber(entry[extraKey]).value_or(-1);

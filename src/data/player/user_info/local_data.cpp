@@ -83,6 +83,12 @@ void UserInfo::ApplyLocalData() {
   for (const Ref<LocalData>& entry : localInfo->AchievementProgress) {
     if (AchievementProgress.HasIndex(entry->Key)) AchievementProgress[entry->Key] = entry->Value;
   }
+  // A pass errand counted on the device and not yet reported keeps its count when a reply brings the server's older
+  // one: the errand read fewer monsters than the player had felled until the next fetch.
+  for (const Ref<LocalData>& entry : localInfo->SeasonPassQuestProgress) {
+    const auto quest = FindBy(CurSeasonPassQuests, &SeasonPassQuestInfo::MasterSeasonPassQuestID, entry->Key);
+    if (quest) quest->Count = std::max(quest->Count, entry->Value);
+  }
 }
 
 void UserInfo::ReportLocalDataToServer() {

@@ -166,6 +166,8 @@ class DiaryToast : public Component {
   bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
   void OnFrame() override;
   void Fill(const ToastInfo& toast, bool append);
+  // A toast that waited behind others runs up to the count that its quest has reached when it shows.
+  void CatchUp(ToastInfo& toast) const;
   void SlideInAndOut(const Handle<Component>& item, float from);
   void Finish(Handle<Component> item);
 

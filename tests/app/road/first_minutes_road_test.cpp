@@ -1,0 +1,298 @@
+#include "app/hub/home/card_on_table.h"
+#include "app/hub/home/deck_editor.h"
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/main_menu.h"
+#include "app/hub/top_bar.h"
+#include "app/road/lesson_road.h"
+#include "app/tutorial/tutorial_system.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/view/results/reward_popup.h"
+#include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
+#include "data/master/master_equipment.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_quest.h"
+#include "data/master/master_table.h"
+#include "data/player/quest_records.h"
+#include "data/player/user_info.h"
+#include "dev/lessons_by_touch.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_card.h"
+#include "features/gacha/gacha_screens.h"
+#include "features/modes/outpost/outpost_ready.h"
+#include "platform/render/camera.h"
+#include "platform/scene/front_end.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "testing.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
+
+namespace {
+
+// A newcomer's first minutes by touch, against a real server process, looked at as they are drawn: what a lesson
+// lifts keeps its words in front of its picture and the lesson's own words clear of it, the summon's reveal stands
+// alone over the table, the card menu keeps the bars but none of the frame's buttons, and a three-star win shows
+// the item it pays.
+class FirstMinutes : public LessonRoad {
+ protected:
+  static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
+
+  // Where the widgets of that name are drawn, back to front; -1 when none is.
+  int DrawnAt(const std::string& node, const Handle<Node>& under) {
+    const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+    for (int i = drawn.Count() - 1; i >= 0; --i) {
+      for (Handle<Node> at = drawn[i].node; at; at = at->Parent()) {
+        if (at == under && drawn[i].node->Name() == node) return i;
+      }
+    }
+    return -1;
+  }
+
+  // What the screen draws of the hub's frame: its bars, its buttons and its side menus.
+  List<std::string> FrameDrawn() {
+    const auto draws = [](const Node& node) { return node.Get<Label>() || node.Get<BasicSprite>(); };
+    const Handle<MainMenu> hub = MainMenu::Instance;
+    const List<Handle<Node>> frame{hub->emersiveMoveTop, hub->emersiveMoveBottom, hub->leftSlidePanelRoot,
+                                   hub->backBtnFrameHolder};
+    List<std::string> names;
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      for (Handle<Node> at = seen.node; at && draws(*seen.node); at = at->Parent()) {
+        if (frame.Contains(at)) {
+          names.Add(seen.node->Name());
+          break;
+        }
+      }
+    }
+    return names;
+  }
+
+  bool FrameDraws(const Handle<Node>& part) {
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      if (!seen.node->Get<Label>() && !seen.node->Get<BasicSprite>()) continue;
+      for (Handle<Node> at = seen.node; at; at = at->Parent()) {
+        if (at == part) return true;
+      }
+    }
+    return false;
+  }
+
+  // The lesson's words, with their backdrop, do not lie over what it asks to be touched.
+  void ExpectTheWordsClearOf(const std::string& target) {
+    const Handle<Node> words = TutorialSystem::Instance->text->GetNode();
+    std::optional<Rect> box;
+    std::optional<Rect> asked;
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      for (Handle<Node> at = seen.node; at; at = at->Parent()) {
+        if (at == words) box = box ? box->Union(seen.place) : seen.place;
+        if (at->Name() == target && at != words) asked = asked ? asked->Union(seen.place) : seen.place;
+      }
+    }
+    ASSERT_TRUE(box && asked) << target;
+    EXPECT_FALSE(box->Overlaps(*asked)) << "the lesson's words over " << target;
+  }
+
+  void TurnEveryCard() {
+    const auto touch = [&](Vec2 point) {
+      Input::InjectPointer(point, true);
+      driver->Wait(0.05f);
+      Input::InjectPointer(point, false);
+    };
+    const auto onScreen = [](const Handle<Node>& node) {
+      return Camera::Interface()->WorldToScreen(node->WorldPosition()).XY();
+    };
+    for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
+      if (driver->IsVisible("RewardPopup/button")) {
+        driver->Tap("RewardPopup/button");
+      } else if (Reveal()->waiting) {
+        touch(onScreen(Reveal()->illustrationCardPos));
+        driver->Wait(0.6f);
+      } else if (const auto row = Reveal()->Rows().Find([](const auto& one) { return !one->flipped; })) {
+        touch(onScreen(row->cardViewer->GetNode()));
+        driver->Wait(0.4f);
+      } else {
+        driver->Wait(0.3f);
+      }
+    }
+    ASSERT_TRUE(Reveal()->IsFinished());
+  }
+};
+
+// The summon's lessons lift the hero summon's banner with its title over its picture, and set their words clear of
+// what they point at; the reveal of the free hero shows nothing of the hub's frame, turned or not, and the frame is
+// back once the summon's screens are left.
+TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStandsAloneOverTheTable) {
+  Launch();
+  Tap("allButton");
+  Tap("start");
+  Tap("guest");
+  PlayIntroLesson();
+  NameTheNewcomer();
+  TapLesson("summon");
+  WaitForLesson("heroSummon");
+  driver->Wait(1);
+  Shot("lesson-summon-banner");
+  const Handle<Node> banner = Scenes::FindNode("heroSummon");
+  ASSERT_TRUE(banner);
+  EXPECT_GT(DrawnAt("title", banner), DrawnAt("image", banner)) << "the title in front of the banner's picture";
+  EXPECT_GT(DrawnAt("freeNoti", banner), DrawnAt("image", banner));
+  ExpectTheWordsClearOf("heroSummon");
+
+  Tap("heroSummon");
+  WaitForLesson("free");
+  driver->Wait(1);
+  Shot("lesson-free");
+  ExpectTheWordsClearOf("free");
+
+  Tap("free");
+  driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
+                    "the free hero's card");
+  driver->Wait(1);
+  EXPECT_TRUE(FrameDrawn().Empty()) << "over the face-down card: " << Text::Join(FrameDrawn(), ", ");
+  TurnEveryCard();
+  driver->Wait(1);
+  Shot("first-summon-turned");
+  EXPECT_TRUE(FrameDrawn().Empty()) << "over the turned card: " << Text::Join(FrameDrawn(), ", ");
+  Tap("GachaGetView/close");
+  driver->WaitUntil([] { return !Reveal(); }, "the reveal to close");
+  driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the summon lesson's end");
+  driver->Back();
+  driver->Wait(1);
+  driver->Back();
+  driver->WaitUntil([] { return MainMenu::Instance->GetPopups().Empty(); }, "the hub");
+  driver->Wait(1);
+  EXPECT_TRUE(FrameDraws(MainMenu::Instance->emersiveMoveTop)) << "the frame once the summon is left";
+}
+
+// A hero's card menu over the deck on the table keeps the top bar with the deck's stones, but none of the frame's
+// buttons and side menus, which would stand on its own controls.
+TEST_F(FirstMinutes, TheCardMenuOverTheDeckKeepsTheBarsAndNoneOfTheFramesButtons) {
+  FirstStart();
+  Tap("homeBtn");
+  driver->Wait(8);
+  Shot("home");
+  Tap("editDeck");
+  driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
+  driver->Wait(2);
+  const Handle<CardOnTable> card = MainCardTable::Instance->GetAllCards().Find([](const Handle<CardOnTable>& each) {
+    const Vec3 seen = MainCardTable::Instance->cam->WorldToViewport(each->GetNode()->WorldPosition());
+    return each->cardIndex >= 0 && seen.x > 0.2f && seen.x < 0.8f;
+  });
+  ASSERT_TRUE(card);
+  TouchTableCard(*driver, card->GetNode());
+  driver->WaitUntil([] { return Scenes::Find<CardMenu>() && !Scenes::Find<CardMenu>()->cardPopList->IsOpening(); },
+                    "the card menu");
+  driver->Wait(1);
+  Shot("card-menu-frame");
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  EXPECT_TRUE(FrameDraws(hub->topbar->GetNode()));
+  EXPECT_FALSE(FrameDraws(hub->sideButtons)) << "mail, settings, events";
+  EXPECT_FALSE(FrameDraws(hub->leftSlidePanelRoot)) << "the side menus' tabs";
+  EXPECT_FALSE(FrameDraws(hub->backBtn)) << "the menu closes by its own button";
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
+  driver->Wait(1);
+  EXPECT_TRUE(FrameDraws(hub->sideButtons)) << "back over the deck";
+}
+
+// The first outpost's three stars pay its branch item, the first piece of equipment of the tables, and its pop-up
+// shows that piece.
+TEST_F(FirstMinutes, TheFirstThreeStarWinShowsTheItemItPays) {
+  FirstStart();
+  const Ref<MasterOutpostDungeon> first = MasterTable::Instance().MasterOutpostDungeon[0];
+  ASSERT_EQ(first->ThreeStarReward->RewardType, "Equipment");
+  const Ref<MasterEquipment> piece =
+      FindByID(MasterTable::Instance().MasterEquipment, first->ThreeStarReward->RewardValue);
+  ASSERT_TRUE(piece);
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  bool seen = false;
+  for (int tries = 0; !seen && tries < 3; ++tries) {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()) && Scenes::Find<OutpostReady>()->IsActive(); },
+                      "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle");
+    if (tries == 0) {
+      driver->WaitFor("stageIndicator");
+      driver->Wait(0.4f);
+      Shot("stage-banner");
+    }
+    PlayBattle(BestCombinationBot);
+    driver->WaitFor("btnJustClaim");
+    ClaimThePick();
+    driver->WaitUntil(
+        [&] {
+          if (const Handle<RewardPopUp> popup = Scenes::Find<RewardPopUp>();
+              popup && popup->title->GetText() == ClientUtil::GetLocalStr("ThreeStarReward") &&
+              driver->IsVisible("RewardPopup/button")) {
+            seen = true;
+            return true;
+          }
+          if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+          return driver->IsVisible("btnRetry") && !Scenes::Find<RewardPopUp>();
+        },
+        "the three-star reward or the result's ways on");
+    if (!seen) Tap("btnRetry");
+  }
+  ASSERT_TRUE(seen) << "three stars in three tries";
+  Shot("three-star-reward");
+  const Handle<RewardPopUp> popup = Scenes::Find<RewardPopUp>();
+  ASSERT_EQ(popup->Tiles().Count(), 1);
+  EXPECT_TRUE(popup->Tiles()[0]->itemBox->IsActiveInScene()) << "the piece's box";
+  driver->Expect("RewardPopup/grid", piece->GetName());
+}
+
+// The day's errand of the diary and the pass's errand that count felled monsters both count every monster of the first
+// two outposts: the pass's, counted on the device, is not set back by the battle's reply that brings the server's older
+// count.
+TEST_F(FirstMinutes, TheDaysErrandsCountEveryMonsterFelledInTheFirstOutposts) {
+  FirstStart();
+  const auto diaryKills = [] {
+    const Ref<UserQuestInfo> errand = Player()->CurQuests.Find([](const Ref<UserQuestInfo>& quest) {
+      const Ref<MasterQuest> master = quest->GetMasterQuest();
+      return master && master->Type == "Daily" && master->CheckType == "KillMonster";
+    });
+    return errand ? errand->Count : -1;
+  };
+  const auto passKills = [] {
+    const Ref<SeasonPassQuestInfo> errand =
+        Player()->CurSeasonPassQuests.Find([](const Ref<SeasonPassQuestInfo>& quest) {
+          const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+          return master && master->Type == "Daily" && master->CheckType == "KillMonster";
+        });
+    return errand ? errand->Count : -1;
+  };
+  const int64_t diaryBefore = diaryKills();
+  const int64_t passBefore = passKills();
+  ASSERT_GE(diaryBefore, 0);
+  ASSERT_GE(passBefore, 0);
+  int felled = 0;
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  for (int dungeon = 0; dungeon < 2; ++dungeon) {
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()) && Scenes::Find<OutpostReady>()->IsActive(); },
+                      "the entry screen");
+    Tap("helper#1");
+    Tap("start");
+    driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle");
+    PlayBattle(BestCombinationBot);
+    ASSERT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
+    for (const auto& turn : Battle()->master->battleStatus->killLog) {
+      for (const auto& attack : turn->logs) felled += attack->monsterIds.Count();
+    }
+    driver->WaitFor("btnJustClaim");
+    ClaimThePick();
+    ReadOn([&] { return driver->IsVisible("btnNext") || driver->IsVisible("btnRetry"); });
+    SCOPED_TRACE(Format("after outpost {0}, {1} felled", dungeon + 1, felled));
+    EXPECT_EQ(diaryKills(), diaryBefore + felled);
+    EXPECT_EQ(passKills(), passBefore + felled);
+    if (dungeon == 0) Tap("btnNext");
+  }
+  EXPECT_GE(felled, 10) << "two outposts of five monsters";
+}
+
+}  // namespace
