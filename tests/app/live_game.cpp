@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/backend_protocol.h"
@@ -152,14 +153,27 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   int before = played();
   driver->Wait(1);
   Shot("lesson-outpost-swap");
-  // The finger shows the swap that leaves the field its best multiplier: never one that makes it worse.
+  // The finger shows the swap that leaves the field its best multiplier: where a swap keeps the field's multiplier or
+  // raises it, the taught one does too.
   const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
   ASSERT_TRUE(swap);
-  const double unswapped = engine->battleStatus->currentMultiplier();
+  const Ref<BattleSnapShot> dealt = engine->battleStatus;
+  const double unswapped = dealt->currentMultiplier();
+  bool someSwapKeeps = false;
+  for (int hand = 0; hand < dealt->hand.Count(); ++hand) {
+    for (int field = 0; field < dealt->field.Count(); ++field) {
+      const Ref<CardInfoInBattle> leaving = dealt->GetBCB(dealt->field[field]);
+      if (!dealt->GetBCB(dealt->hand[hand]) || !leaving || !leaving->OkayToBeInHand) continue;
+      const Ref<GameMaster> tried = GameMaster::Preview(*dealt);
+      tried->testfunc(hand, field);
+      tried->UpdateCombination();
+      someSwapKeeps |= tried->battleStatus->currentMultiplier() >= unswapped;
+    }
+  }
   driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
-  EXPECT_GE(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
+  if (someSwapKeeps) EXPECT_GE(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
   ReadLessonText();  // the combination, over its multiplier
   ReadLessonText();  // the target
   before = played();
