@@ -281,9 +281,9 @@ TEST_F(FirstMinutes, TheDaysErrandsCountEveryMonsterFelledInTheFirstOutposts) {
     driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle");
     PlayBattle(BestCombinationBot);
     ASSERT_TRUE(Battle()->master->battleStatus->IsOver) << PlayedBattle();
-    for (const auto& turn : Battle()->master->battleStatus->killLog) {
-      for (const auto& attack : turn->logs) felled += attack->monsterIds.Count();
-    }
+    // A won outpost has felled every monster of its stages.
+    const Ref<MasterOutpostDungeon> played = MasterTable::Instance().MasterOutpostDungeon[dungeon];
+    for (const List<int>& stage : played->Stage) felled += stage.Count();
     driver->WaitFor("btnJustClaim");
     ClaimThePick();
     ReadOn([&] { return driver->IsVisible("btnNext") || driver->IsVisible("btnRetry"); });
