@@ -322,6 +322,17 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   EXPECT_FALSE(profile->ExistPopup());
 }
 
+// A player without any deck has the daily gifts shown in the plain skin, where the profile threw for want of a deck.
+TEST_F(ScreenTest, APlayerWithoutDecksOpensTheDailyGifts) {
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  user->BattleSetting.Clear();
+  profile->Apply(user);
+  profile->ShowDailyRewardPopup();
+  Settle();
+  EXPECT_EQ(hub->GetTop()->GetName(), "DailyAttendance");
+  EXPECT_EQ(TakeErrors(), List<std::string>());
+}
+
 // The stars count the heroes' grades, and say so when touched; a counter of the stock names what it counts. A player
 // without heroes sees no stars, and one without transcendence no transcendence stars.
 TEST_F(ScreenTest, TheProfileSaysWhatItsStarsAndCountersCount) {

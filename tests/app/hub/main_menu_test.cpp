@@ -206,6 +206,14 @@ TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {
   EXPECT_TRUE(hub->CheckTopPopupName("ExitOptionPopup"));
 }
 
+// A player without any deck opens the social menu in the plain skin, where the hub threw for want of a deck.
+TEST_F(HubTest, APlayerWithoutDecksOpensTheSocialMenu) {
+  user->BattleSetting.Clear();
+  hub->OpenFriendMenu();
+  engine->StepFor(1);
+  EXPECT_TRUE(hub->CheckTopPopupName("SocialMenu"));
+}
+
 TEST_F(HubTest, APreviewOfAnotherDeckLeavesTheRealOneAlone) {
   const Ref<BattleSetting> deck = user->BattleSetting[0];
   const List<std::string> worn = deck->EquippedItems;

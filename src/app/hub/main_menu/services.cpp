@@ -88,7 +88,10 @@ void MainMenu::ShowOption() {
 void MainMenu::OpenSocialMenu(int idx) {
   if (socialMenuIsOpening) return;
   socialMenuIsOpening = true;
-  const int skin = user->BattleSetting.GetOr(myHome->curBattleSettingIndex, user->BattleSetting.First())->UISkinID;
+  // A player without any deck has the plain skin.
+  const auto& decks = user->BattleSetting;
+  const int skin =
+      decks.Empty() ? BattleSetting{}.UISkinID : decks.GetOr(myHome->curBattleSettingIndex, decks.First())->UISkinID;
   const auto opened = [this, skin](const Handle<ScenePopupController>& menu) {
     socialMenuIsOpening = false;
     menu->ApplyUISkin(skin);

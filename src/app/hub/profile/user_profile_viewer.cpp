@@ -206,7 +206,9 @@ void UserProfileViewer::ShowDailyRewardPopup() {
   const auto fill = [player = user](Handle<DailyAttendance> board) {
     board->Apply(player);
     const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX");
-    board->ApplyUISkin(player->BattleSetting.GetOr(deck, player->BattleSetting.First())->UISkinID);
+    // A player without any deck has the plain skin.
+    const auto& decks = player->BattleSetting;
+    board->ApplyUISkin(decks.Empty() ? BattleSetting{}.UISkinID : decks.GetOr(deck, decks.First())->UISkinID);
   };
   ClientUtil::LoadScene<DailyAttendance>("DailyAttendance", fill, this);
 }
