@@ -99,6 +99,10 @@ class RoomSocket {
   }
 
   void Send(const Value& frame) { socket_.write(asio::buffer(ToJson(frame))); }
+  // As a game that hangs: what comes stays in the server's queue rather than in this socket's buffer.
+  void ShrinkReceiveBuffer() {
+    beast::get_lowest_layer(socket_).socket().set_option(asio::socket_base::receive_buffer_size(4096));
+  }
   // The next frame within the time; none when the socket closed or nothing came.
   std::optional<Value> Next(double seconds = 5) {
     try {
@@ -284,6 +288,11 @@ void LoginFlood(LocalServer& server, int port) {
       sent.load(), hashed.load(), turnedAway.load());
 }
 
+// Sockets that watch a live match and never read what it tells them: the joined state with both seeds, then its
+// heartbeats and patches. A ticket serves a few of them, so they come from many players.
+void SocketsThatNeverRead(LocalServer& server, int port, const Player& ann, const Player& bob, int sockets,
+                          double seconds);
+
 // The result of the match, once a patch of the state brings it.
 std::optional<Value> ResultIn(const Value& frame) {
   if (!frame.Contains("patch")) return std::nullopt;
@@ -412,6 +421,39 @@ void KillsInLiveMatches(std::optional<LocalServer>& server, const std::string& f
   }
 }
 
+void SocketsThatNeverRead(LocalServer& server, int port, const Player& ann, const Player& bob, int sockets,
+                          double seconds) {
+  const int pid = server.ProcessId();
+  LiveMatch match = StartLiveMatch(ann, bob);
+  List<Player> watchers;
+  for (int i = 0; i * 8 < sockets; ++i) watchers.Add(SignUp(port, Format("door-attacks-watcher-{0}", i)));
+  const double before = ResidentMbOf(pid);
+  List<std::unique_ptr<RoomSocket>> hung;
+  int seated = 0;
+  for (int i = 0; i < sockets; ++i) {
+    const Player& watcher = watchers[i / 8];
+    auto socket = std::make_unique<RoomSocket>(watcher.roomAddress);
+    socket->ShrinkReceiveBuffer();
+    socket->Send(
+        JoinFrame(match.roomId, {{"objectId", watcher.id}, {"ticket", watcher.ticket}, {"observe", true}}, "id"));
+    hung.Add(std::move(socket));
+    ++seated;
+  }
+  // The room tells every seat its heartbeat each second, and the match's changes.
+  double peak = before;
+  const double end = Seconds() + seconds;
+  while (Seconds() < end) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    peak = std::max(peak, ResidentMbOf(pid));
+  }
+  std::cout << Format(
+      "{0} sockets that never read, watching a live match for {1:F0} s: server memory {2:F0} MB before, {3:F0} MB at "
+      "most, {4:F0} MB at the end\n",
+      seated, seconds, before, peak, ResidentMbOf(pid));
+  for (RoomSocket* player : {match.one.get(), match.two.get()}) player->Send(Value(Dict{{"leave", true}}));
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the match is over, and its seats are let go
+}
+
 }  // namespace
 
 int RunDoorAttacks(int refusedJoins) {
@@ -425,6 +467,7 @@ int RunDoorAttacks(int refusedJoins) {
     RefusedJoins(*server, ann, refusedJoins);
     FileShortage(*server, ann, port);
     LoginFlood(*server, port);
+    SocketsThatNeverRead(*server, port, ann, bob, 300, 45);
     KillsInLiveMatches(server, folder.Path(), ann, bob);
     return 0;
   } catch (const std::exception& error) {
