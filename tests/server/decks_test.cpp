@@ -28,8 +28,11 @@ class DeckFunctions : public ServiceTest {
 TEST_F(DeckFunctions, ASlotCostsWhatTheMasterDataSaysAndARepeatedPurchasePaysOnce) {
   const List<int>& prices = MasterTable::Const()->BattleSettingUnlockPrice;
   GiveCash(prices[1] + prices[2] - 1);
+  NextCallIsPress("buy");
   EXPECT_EQ(Buy(1).error, "");
+  NextCallIsPress("buy");
   EXPECT_EQ(Buy(1).error, "");  // the first answer was lost
+  EXPECT_EQ(Buy(1).error, "DECK_LIST_CHANGED") << "a new press from a screen that is behind";
   EXPECT_EQ(Buy(2).error, "SHORTAGE_CASH");
   EXPECT_EQ(Buy(5).error, "DECK_LIST_CHANGED");
   const Ref<UserInfo> user = BootedUser();
@@ -104,7 +107,9 @@ TEST_F(DeckFunctions, PresetsAreCopiedSwappedAndResetAndARepeatedSwapSwapsOnce) 
     return Call("SwapBattleSetting", {{"Deck1", 1}, {"Deck2", 0}, {"Deck1Fingerprint", believed}}).error;
   };
   const std::string second = Deck(1)->Fingerprint();
+  NextCallIsPress("swap");
   ASSERT_EQ(swap(second), "");
+  NextCallIsPress("swap");
   EXPECT_EQ(swap(second), "");  // the first answer was lost
   EXPECT_EQ(Deck(0)->CardDeckName, "Second");
   EXPECT_EQ(swap(Deck(1)->Fingerprint()), "");  // and now the player swaps them back

@@ -8,8 +8,7 @@
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
-// Every call here may be repeated when its answer was lost. Saving, copying and resetting come out the same the second
-// time; a purchase and a swap say what the game believed, so that a repeat neither pays nor swaps back.
+// A purchase and a swap say what the game believed of the presets: a screen that is behind them is refused.
 
 namespace {
 
@@ -19,9 +18,6 @@ Ref<BattleSetting>& DeckAt(CloudCall& call, std::string_view parameter) {
   auto& decks = Decks(call);
   return decks[call.params.Index(parameter, decks.Count())];
 }
-
-// The game has not heard what a first call did: it gets the player as they are.
-void AnswerRepeat(CloudCall& call) { call.reply.Set("GameUser", PlayerRecords::Profile(*call.user())); }
 
 // What a preset holds goes to another; the place keeps its name, looks and mastery points.
 void PutContents(CloudCall& call, Ref<BattleSetting>& place, const Ref<BattleSetting>& contents) {
@@ -41,9 +37,7 @@ int MasterySlots() { return EnumValues<MasteryType>().Count(); }
 CLOUD_FUNCTION(AddBattleSetting) {
   auto& decks = Decks(call);
   if (call.params.Has("BattleSettingCount")) {
-    const int known = call.params.Int("BattleSettingCount");
-    if (known == decks.Count() - 1) return AnswerRepeat(call);
-    call.Require(known == decks.Count(), "DECK_LIST_CHANGED");
+    call.Require(call.params.Int("BattleSettingCount") == decks.Count(), "DECK_LIST_CHANGED");
   }
   const List<int>& prices = MasterTable::Const()->BattleSettingUnlockPrice;
   call.Require(decks.Count() < prices.Count(), "DECK_PRESET_FULL");
@@ -64,12 +58,8 @@ CLOUD_FUNCTION(SwapBattleSetting) {
   Ref<BattleSetting>& first = DeckAt(call, "Deck1");
   Ref<BattleSetting>& second = DeckAt(call, "Deck2");
   call.Require(first != second, "Same_Page");
-  if (call.params.Has("Deck1Fingerprint")) {
-    const std::string believed = call.params.Text("Deck1Fingerprint");
-    if (believed != first->Fingerprint()) {
-      if (believed == second->Fingerprint()) return AnswerRepeat(call);
-      call.Decline("DECK_LIST_CHANGED");
-    }
+  if (call.params.Has("Deck1Fingerprint") && call.params.Text("Deck1Fingerprint") != first->Fingerprint()) {
+    call.Decline("DECK_LIST_CHANGED");
   }
   std::swap(first, second);
 }

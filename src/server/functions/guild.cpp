@@ -106,7 +106,8 @@ CLOUD_FUNCTION(JoinGuild) {
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.Require(call.params.Text("GuildID", 64));
   const std::string me = Me(call);
-  if (guild->IsGuildUser(me)) return call.reply.Set("GuildInfo", GuildStore::Shown(*guild));  // a repeated call
+  // A member is in already: the guild is the answer.
+  if (guild->IsGuildUser(me)) return call.reply.Set("GuildInfo", GuildStore::Shown(*guild));
   const Ref<GuildInfo> current = store.OfPlayer(me);
   call.Require(!current || !current->IsGuildUser(me), "ALREADY_IN_GUILD");
   call.Require(!guild->ReviewJoin, "UseRequestJoinGuild");
@@ -189,7 +190,7 @@ CLOUD_FUNCTION(LeaveGuild) {
   GuildStore store(call);
   const std::string me = Me(call);
   const Ref<GuildInfo> guild = store.OfPlayer(me);
-  if (!guild || guild->objectId != guildId) return;  // gone already: a repeated call
+  if (!guild || guild->objectId != guildId) return;  // out of that guild already: nothing to leave
   const Ref<GuildUser> member = guild->GetGuildUser(me);
   if (!member) return store.RemoveMember(*guild, me);  // a request withdrawn
   if (member->Role == "Master") {
@@ -241,7 +242,7 @@ CLOUD_FUNCTION(ChangeGuildUserRole) {
   ReplyGuild(call, *guild);
 }
 
-// Paid from the guild's money; a repeated call finds the name taken already and pays nothing.
+// Paid from the guild's money; the name that the guild has already costs nothing.
 CLOUD_FUNCTION(ChangeGuildName) {
   GuildStore store(call);
   const Ref<GuildInfo> guild = NamedOwnGuild(call);
