@@ -1,6 +1,7 @@
 #include "app/hub/home/card_on_table.h"
 #include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
 #include "app/hub/main_menu.h"
 #include "app/hub/top_bar.h"
 #include "app/road/lesson_road.h"
@@ -156,6 +157,8 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   driver->Wait(1);
   Shot("first-summon-turned");
   EXPECT_TRUE(FrameDrawn().Empty()) << "over the turned card: " << Text::Join(FrameDrawn(), ", ");
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  EXPECT_FALSE(table->deckName->IsActiveInScene() || table->mastery->IsActiveInScene()) << "the deck's marks";
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal(); }, "the reveal to close");
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the summon lesson's end");
@@ -165,6 +168,8 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   driver->WaitUntil([] { return MainMenu::Instance->GetPopups().Empty(); }, "the hub");
   driver->Wait(1);
   EXPECT_TRUE(FrameDraws(MainMenu::Instance->emersiveMoveTop)) << "the frame once the summon is left";
+  EXPECT_TRUE(table->deckName->GetNode()->Parent()->IsActive() && table->mastery->IsActive())
+      << "the deck's marks once the summon is left";
 }
 
 // A hero's card menu over the deck on the table keeps the top bar with the deck's stones, but none of the frame's
