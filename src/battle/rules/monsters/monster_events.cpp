@@ -17,13 +17,27 @@ bool IsActivatable(const MonsterSkill& skill, const Ref<BattleSnapShot>& battleS
   return !deciding || deciding->Check(battleStatus, mi, {});
 }
 
+// Visits the records as they stood when the pass began. The few that a monster holds are kept on the stack.
+template <class T, class Visit>
+void ForEachAsItStood(const List<Ref<T>>& records, Visit visit) {
+  constexpr int kKept = 4;
+  const int count = records.Count();
+  if (count > kKept) {
+    for (const auto& record : List<Ref<T>>(records)) visit(record);
+    return;
+  }
+  Ref<T> kept[kKept];
+  for (int i = 0; i < count; ++i) kept[i] = records[i];
+  for (int i = 0; i < count; ++i) visit(kept[i]);
+}
+
 }  // namespace
 
 void MonsterInfo::OnEvent(GameMaster& master, const Ref<MonsterInfo>& mi, const SkillEvent& eventType,
                           const Ref<GameMessage>& context) {
   // Skills and items that come or go during the pass do not change it.
-  for (const auto& own : List(MonsterSkills)) own->OnEvent(master, mi, eventType, context);
-  for (const auto& item : List(MonsterItems)) item->OnEvent(master, mi, eventType, context);
+  ForEachAsItStood(MonsterSkills, [&](const auto& own) { own->OnEvent(master, mi, eventType, context); });
+  ForEachAsItStood(MonsterItems, [&](const auto& item) { item->OnEvent(master, mi, eventType, context); });
   if (const Ref<MonsterPattern> pattern = Pattern) pattern->OnEvent(master, mi, eventType, context);
 }
 
