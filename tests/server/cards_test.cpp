@@ -27,8 +27,8 @@ TEST_F(CardFunctions, ASkillRisesForGoldAsFarAsTheGradeAllows) {
   EXPECT_EQ(BootedUser()->Gold, 100000 - MasterTable::Instance().GetSkillEnchantPrice(1, 0));
 }
 
-// The answer carries the raised card; the same call sent again after its answer was lost, naming the level it saw,
-// raises and charges nothing more and hears the card as it stands.
+// The answer carries the raised card; the same press sent again after its answer was lost raises and charges nothing
+// more, and a press that names a level the card has left is refused.
 TEST_F(CardFunctions, ARaisedSkillAnswersItsCardAndARepeatIsNotChargedTwice) {
   RunAsFunction([](CloudCall& call) {
     call.user()->Gold = 100000;
@@ -36,7 +36,7 @@ TEST_F(CardFunctions, ARaisedSkillAnswersItsCardAndARepeatIsNotChargedTwice) {
   });
   const Ref<CardInfo> card = BootedUser()->allCards[0];
   const Dict params{{"UserCardID", card->ID}, {"SkillIndex", 1}, {"SkillLevel", card->SkillLevel1}};
-  const auto first = Call("CardSkillEnchant", params);
+  const auto first = Press("raise", "CardSkillEnchant", params);
   ASSERT_EQ(first.error, "");
   const auto answeredLevel = [](const ServiceTest::Answer& answer) {
     const auto stored = answer.result["UserCardInfo"].RecordIf<StoredObject>();
@@ -45,11 +45,12 @@ TEST_F(CardFunctions, ARaisedSkillAnswersItsCardAndARepeatIsNotChargedTwice) {
   EXPECT_EQ(answeredLevel(first), Value(card->SkillLevel1 + 1));
   const int gold = BootedUser()->Gold;
 
-  const auto again = Call("CardSkillEnchant", params);
+  const auto again = Press("raise", "CardSkillEnchant", params);
   EXPECT_EQ(again.error, "");
   EXPECT_EQ(answeredLevel(again), Value(card->SkillLevel1 + 1));
   EXPECT_EQ(BootedUser()->Gold, gold) << "charged once";
   EXPECT_EQ(BootedUser()->GetCardInfo(card->ID)->SkillLevel1, card->SkillLevel1 + 1) << "raised once";
+  EXPECT_EQ(Call("CardSkillEnchant", params).error, "CARD_CHANGED") << "a new press from a screen behind the card";
   Dict ahead = params;
   ahead.Set("SkillLevel", card->SkillLevel1 + 5);
   EXPECT_EQ(Call("CardSkillEnchant", ahead).error, "CARD_CHANGED");

@@ -99,8 +99,8 @@ TEST_F(MerchantTest, PaidRefreshesCostDiamondsUpToTheLimitAndARepeatIsNotPaidAga
   Call("FetchPackManShop");
   Buy(0);
   const int cash = BootedUser()->Cash;
-  EXPECT_EQ(Call("RefreshPackManShop", {{"RefreshCount", 0}}).error, "");
-  EXPECT_EQ(Call("RefreshPackManShop", {{"RefreshCount", 0}}).error, "") << "the lost answer's repeat";
+  EXPECT_EQ(Press("refresh", "RefreshPackManShop").error, "");
+  EXPECT_EQ(Press("refresh", "RefreshPackManShop").error, "") << "the lost answer's repeat";
   EXPECT_EQ(Visit().RefreshCount, 1);
   EXPECT_EQ(BootedUser()->Cash, cash - 20);
   EXPECT_FALSE(Visit().SellList.Any([](const auto& item) { return item->SoldOut; })) << "a fresh offer";

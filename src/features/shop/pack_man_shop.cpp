@@ -318,8 +318,7 @@ void PackManShop::RefreshPackmanShop() {
 
 void PackManShop::RefreshPackmanShop_() {
   Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("RefreshPackManShop", {{"RefreshCount", user->PackManShop->RefreshCount}},
-                          Bind(&PackManShop::OnRefreshed));
+  user->CallCloudFunction("RefreshPackManShop", {}, Bind(&PackManShop::OnRefreshed));
 }
 
 void PackManShop::FreeRefreshPackmanShop() {
@@ -350,8 +349,7 @@ void PackManShop::FreeRefreshPackmanShop() {
 
 void PackManShop::FreeRefreshPackmanShop_() {
   Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("FreeRefreshPackManShop", {{"FreeRefreshCount", user->PackManShop->FreeRefreshCount}},
-                          Bind(&PackManShop::OnRefreshed));
+  user->CallCloudFunction("FreeRefreshPackManShop", {}, Bind(&PackManShop::OnRefreshed));
 }
 
 void PackManShop::OnRefreshed(const CloudResult& result) {

@@ -9,11 +9,8 @@ CLOUD_FUNCTION(CardSkillEnchant) {
   const int index = call.params.Index("SkillIndex", CardInfo::SKILL_COUNT + 1) - 1;
   if (index < 0) Parameters::Refuse("SkillIndex", "a skill's number, from 1");
   int& level = *std::array{&card->SkillLevel1, &card->SkillLevel2, &card->SkillLevel3}[index];
-  // The level the player saw: a call sent again after its answer was lost finds it raised, and hears the card.
-  if (call.params.Has("SkillLevel") && call.params.Int("SkillLevel") != level) {
-    call.Require(call.params.Int("SkillLevel") < level, "CARD_CHANGED");
-    return call.reply.Set("UserCardInfo", CardValue(card));
-  }
+  // The level the player saw: a screen that is behind the card is refused.
+  call.Require(!call.params.Has("SkillLevel") || call.params.Int("SkillLevel") == level, "CARD_CHANGED");
   call.Require(card->IsSkillUpgradable(index), "SKILL_NOT_UPGRADABLE");
   Charge(call, "Gold",
          MasterTable::Instance().GetSkillEnchantPrice(level + card->GetSkillReqGrade(index), card->tier()));

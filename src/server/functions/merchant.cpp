@@ -70,11 +70,6 @@ Ref<EnchantEvent> FreeRefreshEvent(CloudCall& call) {
   });
 }
 
-// A refresh that the game sends again after a lost answer names the count it saw, which the first one raised.
-bool RefreshedAlready(CloudCall& call, const char* seenKey, int count) {
-  return call.params.Has(seenKey) && count > call.params.Int(seenKey);
-}
-
 }  // namespace
 
 // The merchant's visit: the current one, or a new one once the last visit and the time away are over. A visit needs
@@ -88,7 +83,7 @@ CLOUD_FUNCTION(FetchPackManShop) {
 }
 
 // Buys the offer at "ItemIdx" once, at the price the server drew. An offer bought already answers "Result"
-// "KINGDOM_SHOP_SOLDOUT" and pays nothing, which is also the answer to a purchase repeated after a lost answer.
+// "KINGDOM_SHOP_SOLDOUT" and pays nothing.
 CLOUD_FUNCTION(BuyPackManShopItem) {
   PackManShopInfo& visit = *call.user()->PackManShop;
   call.Require(IsHere(visit, call.now), "LABEL_KINGDOM_SHOP_FINISH");
@@ -111,7 +106,6 @@ CLOUD_FUNCTION(RefreshPackManShop) {
   PackManShopInfo& visit = *call.user()->PackManShop;
   const ConstValue& rules = *MasterTable::Const();
   call.Require(IsHere(visit, call.now), "LABEL_KINGDOM_SHOP_FINISH");
-  if (RefreshedAlready(call, "RefreshCount", visit.RefreshCount)) return;
   if (RefuseRefresh(call, visit.RefreshCount >= rules.PackmanMaxRefreshCnt, "MAX_PACKMAN_SHOP_REFRESH_COUNT")) return;
   Charge(call, "Cash", rules.PackmanRefreshPrice);
   visit.RefreshCount += 1;
@@ -123,7 +117,6 @@ CLOUD_FUNCTION(RefreshPackManShop) {
 CLOUD_FUNCTION(FreeRefreshPackManShop) {
   PackManShopInfo& visit = *call.user()->PackManShop;
   call.Require(IsHere(visit, call.now), "LABEL_KINGDOM_SHOP_FINISH");
-  if (RefreshedAlready(call, "FreeRefreshCount", visit.FreeRefreshCount)) return;
   const Ref<EnchantEvent> event = FreeRefreshEvent(call);
   if (RefuseRefresh(call, !event, "TimeOutFreeRefreshEvent")) return;
   if (RefuseRefresh(call, visit.FreeRefreshCount >= event->Param2, "MAX_PACKMAN_SHOP_FREE_REFRESH_COUNT")) return;
