@@ -14,7 +14,6 @@
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
@@ -29,10 +28,9 @@
 
 namespace {
 
-// What the game keeps from its start to its end, which a new process of the game would begin without: the lessons
-// offered once a run, and the social pages' last fetches and requests.
+// What the game keeps from its start to its end, which a new process of the game would begin without: the social
+// pages' last fetches and requests.
 void ForgetTheLastRun() {
-  CardMenu::ForgetTheRun();
   FriendMenu::lastFetch = {};
   MailBoxMenu::lastFetch = {};
   SearchMenu::reqedFriend.Clear();

@@ -50,8 +50,9 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   bool battleLoadingShown = false;
   bool hasNotice = false;
   bool tutorialShowing = false;
-  std::string tutorialStep;         // the tagged step that IsTutorialStepShowing finds, while tutorialShowing
-  List<Ref<NoticeInGame>> notices;  // the full-screen ones that apply
+  std::string tutorialStep;            // the tagged step that IsTutorialStepShowing finds, while tutorialShowing
+  List<Ref<NoticeInGame>> notices;     // the full-screen ones that apply
+  List<std::string> offeredTutorials;  // those offered once until the game is entered again
 
   Handle<ScenePopupController> Hub() override { return hub; }
   Handle<Camera> WorldCamera() override;
@@ -72,6 +73,9 @@ class StandInServices : public AppServices, public RecordingHost {  // [no-refle
   bool IsTutorialShowing() override { return tutorialShowing; }
   bool IsTutorialStepShowing(const std::string& tag) override { return tutorialShowing && tag == tutorialStep; }
   void StartTutorial(const std::string& tag) override { events.Add("tutorial " + tag); }
+  bool WasTutorialOffered(const std::string& tag) override { return offeredTutorials.Contains(tag); }
+  void MarkTutorialOffered(const std::string& tag) override { offeredTutorials.Add(tag); }
+  void InitBatchExtraction(const Handle<Component>& row) override { events.Add("extraction lesson row"); }
   bool holdsMail = false;  // a lesson that mails its own gift
   bool TutorialHoldsMailFetch() override { return holdsMail; }
   bool newsBadge = false;  // the hub's badge of the news feed

@@ -50,6 +50,9 @@ class SoakHost : public AppServices, public RulesHost, public ServerClientHost {
   bool IsTutorialShowing() override { return false; }
   bool IsTutorialStepShowing(const std::string&) override { return false; }
   void StartTutorial(const std::string&) override {}
+  bool WasTutorialOffered(const std::string&) override { return true; }  // a soak plays no lessons
+  void MarkTutorialOffered(const std::string&) override {}
+  void InitBatchExtraction(const Handle<Component>&) override {}
   Ref<Object> StartBattleTutorial(const std::string&, const Handle<ScenePopupController>&) override { return {}; }
   void EndBattleTutorial() override {}
   void PlayWorldMapBGM() override {}

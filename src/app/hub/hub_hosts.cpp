@@ -13,6 +13,7 @@
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/general_reward.h"
+#include "features/cards/book/card_book.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -76,6 +77,16 @@ bool HubHosts::IsTutorialStepShowing(const std::string& tag) {
   return TutorialSystem::Instance && TutorialSystem::Instance->IsShowing(tag);
 }
 void HubHosts::StartTutorial(const std::string& tag) { TutorialSystem::Instance->StartTutorial(tag); }
+bool HubHosts::WasTutorialOffered(const std::string& tag) {
+  const bool* offered = TutorialSystem::Instance ? TutorialSystem::Instance->OfferedOnce(tag) : nullptr;
+  return offered && *offered;
+}
+void HubHosts::MarkTutorialOffered(const std::string& tag) {
+  if (bool* offered = TutorialSystem::Instance ? TutorialSystem::Instance->OfferedOnce(tag) : nullptr) *offered = true;
+}
+void HubHosts::InitBatchExtraction(const Handle<Component>& row) {
+  if (TutorialSystem::Instance) TutorialSystem::Instance->InitBatchExtraction(row.As<UIListItemExtractCardBook>());
+}
 bool HubHosts::IsNewsFeedBadgeShown() {
   return MainMenu::Instance && MainMenu::Instance->newsFeedNoti && MainMenu::Instance->newsFeedNoti->IsActive();
 }

@@ -33,6 +33,9 @@ class HubHosts final : public EngineSystem,
   bool IsTutorialShowing() override;
   bool IsTutorialStepShowing(const std::string& tag) override;
   void StartTutorial(const std::string& tag) override;
+  bool WasTutorialOffered(const std::string& tag) override;
+  void MarkTutorialOffered(const std::string& tag) override;
+  void InitBatchExtraction(const Handle<Component>& row) override;
   bool TutorialHoldsMailFetch() override;
   bool IsNewsFeedBadgeShown() override;
   Ref<Object> StartBattleTutorial(const std::string& tag, const Handle<ScenePopupController>& battle) override;

@@ -31,6 +31,7 @@
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/load_scene.h"
+#include "ui/framework/motion/followers.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/boxes/talk_balloon.h"
 #include "ui/widgets/guide_popup.h"
@@ -56,12 +57,6 @@ bool PointerHits(const Handle<Camera>& camera, const Handle<BoxCollider>& collid
     if (hit.collider == collider) return true;
   }
   return false;
-}
-
-// The extraction row that the card book names for its lesson.
-Handle<UIListItemExtractCardBook> ExtractLessonRow() {
-  const Handle<Node> row = Scenes::FindNode("FirstExtractTargetCard");
-  return row ? row->Get<UIListItemExtractCardBook>() : Handle<UIListItemExtractCardBook>();
 }
 
 // "id,key": the master id of the speaker and the key of its text.
@@ -195,14 +190,14 @@ Routine TutorialSystem::WaitCardSummoning(std::string) {
 }
 
 Routine TutorialSystem::WaitAddCardBatchExtractCard(std::string shown) {
-  const Handle<UIListItemExtractCardBook> row = ExtractLessonRow();
+  const Handle<UIListItemExtractCardBook> row = extractCard;
   const std::optional<bool> wanted = ReadBool(shown);
   if (!row || !wanted) co_return;
   co_await Until([row, wanted] { return !row || (row->selectedUI && row->selectedUI->IsActive() == *wanted); });
 }
 
 Routine TutorialSystem::WaitExtractCardLock(std::string shown) {
-  const Handle<UIListItemExtractCardBook> row = ExtractLessonRow();
+  const Handle<UIListItemExtractCardBook> row = extractCard;
   const std::optional<bool> wanted = ReadBool(shown);
   if (!row || !wanted) co_return;
   co_await Until([row, wanted] { return !row || (row->lockedUI && row->lockedUI->IsActive() == *wanted); });
@@ -293,6 +288,9 @@ Routine TutorialSystem::CardMenuHead(std::string show) {
   const Handle<Node> head = Scenes::FindNode("CardMenuHead");
   if (!head) co_return Log::Error("Can not found Object (CardMenuHead)");
   clonedCardMenuHead = Instantiate(head, head->Parent());
+  // The copy stands still and whole: what faded the original by its place goes, the last first.
+  const List<Handle<AlphaByPos>> fades = clonedCardMenuHead->GetAllInChildren<AlphaByPos>(Search::WithInactive);
+  for (int i = fades.Count() - 1; i >= 0; --i) DestroyNow(fades[i]);
   const List<Handle<Node>> children = clonedCardMenuHead->Children();
   constexpr float kApart = 1.17f;
   if (children.Count() > 0) children[0]->SetLocalPosition(children[0]->LocalPosition() - Vec3{kApart, 0, 0});

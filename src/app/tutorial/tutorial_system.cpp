@@ -78,6 +78,12 @@ void TutorialSystem::Init(const Ref<UserInfo>& player, const Handle<MainMenu>& h
   waitMailFetch = showEvolveCardTutorial = showEnchantSkillTutorial = false;
 }
 
+bool* TutorialSystem::OfferedOnce(const std::string& tag) {
+  if (tag == "EvolveCard") return &showEvolveCardTutorial;
+  if (tag == "EnchantCardSkill") return &showEnchantSkillTutorial;
+  return nullptr;
+}
+
 std::string TutorialSystem::NowPlaying() const {
   if (!IsShowing()) return "";
   if (!curStep) return Format("group {0}", curGroupID);

@@ -10,6 +10,7 @@ class MainMenu;
 class Panel;
 class Picture;
 class Typewriter;
+class UIListItemExtractCardBook;
 class VideoPlayer;
 class Widget;
 struct GameMessage;
@@ -47,15 +48,19 @@ class TutorialSystem : public Component, public IEventListener {
   // What a step lays on battle cards to point at a kind of them: a child named after the kind shows with it.
   std::string cardHighlightPrefab = "Tutorial/CardHighlight";
 
-  bool showEvolveCardTutorial = false;  // each of these two starts once in a run
+  bool showEvolveCardTutorial = false;  // each of these two starts once until the next Init
   bool showEnchantSkillTutorial = false;
-  bool waitMailFetch = false;      // holds back the hub's fetch of the mail
-  bool stopWhenBattleEnd = false;  // it was started in a battle
-  Handle<Component> gameView;      // [optional] that battle
-  List<std::string> waitEvents;    // of the battle, which steps wait for
+  Handle<UIListItemExtractCardBook> extractCard;  // [optional] the row that the batch extraction's lesson points at
+  bool waitMailFetch = false;                     // holds back the hub's fetch of the mail
+  bool stopWhenBattleEnd = false;                 // it was started in a battle
+  Handle<Component> gameView;                     // [optional] that battle
+  List<std::string> waitEvents;                   // of the battle, which steps wait for
   List<std::string> waitMessages;
 
   void Init(const Ref<UserInfo>& player, const Handle<MainMenu>& hub);
+  void InitBatchExtraction(const Handle<UIListItemExtractCardBook>& row) { extractCard = row; }
+  // The flag of a lesson that starts once until the next Init, or none for another tag.
+  bool* OfferedOnce(const std::string& tag);
   void StartTutorial(const std::string& tag, const Handle<Component>& battleView = {});
   void StartTutorialGroup(int groupID, const Handle<Component>& battleView = {});
   void StopTutorial();

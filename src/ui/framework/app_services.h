@@ -3,6 +3,7 @@
 #include "platform/scene/handle.h"
 
 class Camera;
+class Component;
 class ScenePopupController;
 struct BattleSnapShot;
 struct GameMaster;
@@ -54,6 +55,12 @@ class AppServices {
   virtual bool IsTutorialShowing() = 0;
   virtual bool IsTutorialStepShowing(const std::string& tag) = 0;  // the step so tagged, of the group showing
   virtual void StartTutorial(const std::string& tag) = 0;
+  // The lessons that the card menu offers at most once until the game is entered again: "EvolveCard" and
+  // "EnchantCardSkill".
+  virtual bool WasTutorialOffered(const std::string& tag) = 0;
+  virtual void MarkTutorialOffered(const std::string& tag) = 0;
+  // The row of the card book's batch extraction that the extraction's lesson points at.
+  virtual void InitBatchExtraction(const Handle<Component>& row) = 0;
   virtual bool TutorialHoldsMailFetch() { return false; }  // a lesson that mails its own gift fetches it itself
   virtual bool IsNewsFeedBadgeShown() { return false; }    // the hub's own badge of the news feed
   // A tutorial that a battle screen starts: it hears the battle through what this returns, which the screen adds to

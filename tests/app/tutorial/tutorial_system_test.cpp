@@ -95,3 +95,14 @@ TEST_F(TutorialTest, BattleNewsCrossesOffWhatIsWaitedFor) {
 }
 
 }  // namespace
+
+// The card menu's two lessons start once until the game is entered again.
+TEST_F(TutorialTest, TheLessonsOfferedOnceComeAgainAfterTheNextEntry) {
+  for (const char* tag : {"EvolveCard", "EnchantCardSkill"}) {
+    ASSERT_TRUE(Runner().OfferedOnce(tag)) << tag;
+    *Runner().OfferedOnce(tag) = true;
+  }
+  EXPECT_FALSE(Runner().OfferedOnce("Intro")) << "other lessons keep no such flag";
+  Runner().Init(user, {});
+  for (const char* tag : {"EvolveCard", "EnchantCardSkill"}) EXPECT_FALSE(*Runner().OfferedOnce(tag)) << tag;
+}

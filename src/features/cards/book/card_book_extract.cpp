@@ -129,6 +129,7 @@ void CardBook::InitExtractMode(const Ref<UserInfo>& player) {
   UpdateExtractInfo();
   if (!user->EasterEggRewardHistory.Contains("Tutorial_BatchExtraction") && !allItems.Empty()) {
     allItems[0]->GetNode()->SetName("FirstExtractTargetCard");
+    AppServices::Get().InitBatchExtraction(allItems[0]);
     AppServices::Get().StartTutorial("BatchExtraction");
   }
 }

@@ -292,29 +292,30 @@ void CardMenu::ShowCardDetail() {
 void CardMenu::OfferGrowthTutorial() {
   if (CheckEvolveTutorial()) return StartEvolveTutorial();
   if (CheckEnchantSkillTutorial()) {
-    enchantSkillTutorialShown = true;
     AppServices::Get().StartTutorial("EnchantCardSkill");
+    AppServices::Get().MarkTutorialOffered("EnchantCardSkill");
   }
 }
 
-// Once a run, an early player who looks at a hero that has never evolved is shown how.
+// Once until the game is entered again, an early player who looks at a hero that has never evolved is shown how.
 bool CardMenu::CheckEvolveTutorial() const {
   constexpr int kLastTutorialLevel = 20;
   const Ref<CardInfo> card = SelectedCard();
-  return !evolveTutorialShown && card && evolveGroup->IsActive() && !Preferences::HasKey("TutorialDone_EvolveCard") &&
-         user && user->Level <= kLastTutorialLevel && card->Grade == 0;
+  return !AppServices::Get().WasTutorialOffered("EvolveCard") && card && evolveGroup->IsActive() &&
+         !Preferences::HasKey("TutorialDone_EvolveCard") && user && user->Level <= kLastTutorialLevel &&
+         card->Grade == 0;
 }
 
 void CardMenu::StartEvolveTutorial() {
   AppServices::Get().StartTutorial("EvolveCard");
-  evolveTutorialShown = true;
+  AppServices::Get().MarkTutorialOffered("EvolveCard");
 }
 
-// Once a run, after a player's early enchant, the game shows how the card's skills are raised.
+// Once until the game is entered again, after a player's early enchant, the game shows how the skills are raised.
 bool CardMenu::CheckEnchantSkillTutorial() const {
   constexpr int kLastTutorialLevel = 20;
   const Ref<CardInfo> card = SelectedCard();
-  if (!card || upgradeCardID != card->ID || enchantSkillTutorialShown) return false;
+  if (!card || upgradeCardID != card->ID || AppServices::Get().WasTutorialOffered("EnchantCardSkill")) return false;
   const bool upgradable = skillMenu->skillBoxes.Any([](const Handle<SkillBox>& box) {
     return box->GetNode()->IsActive() && box->upgradeBtn && box->upgradeBtn->GetNode()->IsActive();
   });

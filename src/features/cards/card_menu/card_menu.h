@@ -74,10 +74,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
  public:
   enum class CardSortEnum { Tier = -1, Level = 0, Cost = 1, Atk = 2, Hth = 3, Rcv = 4, Wild = 5 };
   static constexpr std::string_view kSortPreference = "CardSortEnum";
-  static inline bool enchantSkillTutorialShown = false;  // [no-reflect] offered once a run
-  static inline bool evolveTutorialShown = false;        // [no-reflect] offered once a run
-  // For a new run of the game in the same process: the lessons of a run are offered again.
-  static void ForgetTheRun() { enchantSkillTutorialShown = evolveTutorialShown = false; }
 
   Handle<CardInfoViewer> infoBox;
   Handle<CardSkillMenu> skillMenu;

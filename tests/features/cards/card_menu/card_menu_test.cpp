@@ -408,7 +408,7 @@ TEST_F(CardMenuTest, TheEvolveLessonIsOfferedOnceARunToAnEarlyPlayersUnevolvedHe
                         {21, 0, false, false},
                         {1, 1, false, false},
                         {1, 0, true, false}}) {
-    CardMenu::evolveTutorialShown = false;
+    services.offeredTutorials.Clear();
     services.events.Clear();
     c.done ? Preferences::SetInt("TutorialDone_EvolveCard", 0) : Preferences::DeleteKey("TutorialDone_EvolveCard");
     user->Level = c.level;
@@ -433,13 +433,13 @@ TEST_F(CardMenuTest, TheEvolveLessonIsOfferedOnceARunToAnEarlyPlayersUnevolvedHe
     again->Close();
     Settle();
   }
-  CardMenu::evolveTutorialShown = false;
+  services.offeredTutorials.Clear();
   Preferences::DeleteKey("TutorialDone_EvolveCard");
 }
 
 // A deck's slot is a way into the same lesson, and only a hero at its grade's highest level shows the way to evolve.
 TEST_F(CardMenuTest, ASlotOpensTheEvolveLessonToo) {
-  CardMenu::evolveTutorialShown = false;
+  services.offeredTutorials.Clear();
   Preferences::DeleteKey("TutorialDone_EvolveCard");
   ASSERT_TRUE(OpenOnSlot(kFireKnightSlot));
   EXPECT_FALSE(services.events.Contains("tutorial EvolveCard")) << "a hero that can still be enchanted";
@@ -450,5 +450,5 @@ TEST_F(CardMenuTest, ASlotOpensTheEvolveLessonToo) {
   knight->CurrentExp = knight->GetReqExp(knight->Level);
   ASSERT_TRUE(OpenOnSlot(kFireKnightSlot));
   EXPECT_TRUE(services.events.Contains("tutorial EvolveCard"));
-  CardMenu::evolveTutorialShown = false;
+  services.offeredTutorials.Clear();
 }
