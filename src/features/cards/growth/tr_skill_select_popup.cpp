@@ -8,6 +8,7 @@
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
 
@@ -39,6 +40,7 @@ Handle<UIListItemTRSkillSimpleViewer> TRSkillSelectPopup::MakeRow(const Handle<G
 
 void TRSkillSelectPopup::UpdateUI() {
   const int grade = std::max(ci->TrGrade, 0);
+  MenuCardViewer::SetCardGrade(grade, grade, true, starGrid);
   const List<Ref<MasterTR>> skills = TrSkillsOffered(ci, grade);
   const List<Ref<MasterTR>> exclusive = skills.Where([](const auto& row) { return row->ExclusiveSkill; });
   const List<Ref<MasterTR>> ordinary = skills.Where([](const auto& row) { return !row->ExclusiveSkill; });
@@ -133,9 +135,7 @@ void TRSkillSelectPopup::ShowClickedSkill(const Handle<UIListItemTRSkillSimpleVi
 Routine TRSkillSelectPopup::ShowSkillBox(Handle<UIListItemTRSkillSimpleViewer> row) {
   co_await Seconds(showSkillBoxTime);
   if (!row) co_return;
-  Vec3 place = skillBox->GetNode()->WorldPosition();
-  place.y = row->GetNode()->WorldPosition().y;
-  skillBox->GetNode()->SetWorldPosition(place);
+  skillBox->GetNode()->SetWorldPosition({0, row->GetNode()->WorldPosition().y, 0});
   skillBox->Apply(row->Data, true);
   skillBox->GetNode()->SetActive(true);
 }

@@ -21,7 +21,7 @@ class TRSkillSelectPopup : public ScenePopupController {
 
   Handle<ScrollView> scrollView;
   Handle<Label> cardName;
-  Handle<Node> starGrid;  // [optional]
+  Handle<Grid> starGrid;  // the card's transcendence grade
   Handle<Node> exclusiveSkillRoot;
   Handle<Grid> exclusiveSkillUIList;
   Handle<Grid> skillUIList;

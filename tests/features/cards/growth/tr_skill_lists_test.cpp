@@ -72,6 +72,10 @@ TEST_F(TrSkillListsTest, InThePickerATapPicksWithoutTheBoxAndAHoldShowsItUntilLe
   const auto picker = Open<TRSkillSelectPopup>(
       "TRSkillSelectPopup", [&](Handle<TRSkillSelectPopup> popup) { popup->Apply(hero, 1, false, [](List<int>) {}); });
   ASSERT_TRUE(picker);
+  const auto stars = [&] {
+    return picker->starGrid->GetNode()->Children().Count([](const Handle<Node>& star) { return star->IsActive(); });
+  };
+  EXPECT_EQ(stars(), 1) << "an untranscended hero shows grade 0's star";
   driver->Tap("trSkill" + ToText(skills[0]->ID));
   Settle();
   EXPECT_EQ(picker->selectedTRSkillList.Items(), (std::vector{skills[0]->ID}));
@@ -83,6 +87,8 @@ TEST_F(TrSkillListsTest, InThePickerATapPicksWithoutTheBoxAndAHoldShowsItUntilLe
   engine->StepFor(0.2f);
   ASSERT_TRUE(Shown(picker->skillBox));
   EXPECT_EQ(picker->skillBox->skillName->GetText(), skills[1]->GetName());
+  EXPECT_EQ(picker->skillBox->GetNode()->WorldPosition().x, 0) << "the box stands in the middle, at the row's height";
+  Shot("tr-skill-picker-box");
   driver->LetGo();
   engine->StepFor(0.1f);
   EXPECT_FALSE(Shown(picker->skillBox));
