@@ -182,6 +182,7 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   driver->WaitFor("CardBTMenu/resultOk");
   Shot("fed");
   Tap("CardBTMenu/resultOk");
+  driver->WaitUntil([] { return !Scenes::Find<CardBTMenu>()->IsEnchanting(); }, "the card to come to life");
   Tap("CardBTMenu/close");
   driver->WaitUntil([] { return !BTMenu(); }, "the breakthrough screen to close");
   CloseMenu();

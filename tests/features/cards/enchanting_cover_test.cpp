@@ -74,7 +74,7 @@ TEST_F(CardMenuTest, APresentationCutShortStillLiftsTheCoverAndEndsTheFastForwar
          hero->BTLevel = 5;
          const auto bt = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> s) { s->Open(user, hero, 0, {}); });
          bt->ShowEnchantMenu();
-         return Opened{bt, [=] { return bt->StartRoutine(bt->OnUpgradeComplete(Raised(hero, true), "BTAddLevel")); },
+         return Opened{bt, [=] { return bt->StartRoutine(bt->OnUpgradeComplete(Raised(hero, true), "Enchant")); },
                        [=] { return bt->enchanting; }, bt->enchantingBlocker};
        }},
   };

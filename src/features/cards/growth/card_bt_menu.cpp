@@ -198,6 +198,7 @@ void CardBTMenu::ShowCardDetail() {
 
 void CardBTMenu::EffectOff() {
   ShowIfBound(createdEnchanting, false);
+  ShowIfBound(createdFinish, false);
   ShowIfBound(createdBT, false);
 }
 
@@ -397,25 +398,43 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
   Send(EPopupMsg::CardInfoUpdated, {after});
   if (before->ID == after->ID) {
     EnchantingHold<CardBTMenu> hold(*this, true);
-    btLevelUpMenu->OnClose();
-    if (!createdEnchanting) createdEnchanting = Instantiate(enchantEffect, cardViewer->GetNode());
-    ClientUtil::InitTransform(createdEnchanting);
-    createdEnchanting->SetActive(true);
-    Handle<CardBTMenu> self = this;
-    co_await btLevelUpMenu->FeedExp(before, after, [self] {
-      if (!self) return;
-      GrowthShow::Burst(self->levelUpEffect, self->cardViewer->GetNode(), 2);
-      self->StartRoutine(self->infoBox->ShowLevelUpEffect());
-    });
-    if (sceneClosed) co_return;
-    ShowIfBound(createdEnchanting, false);
-    upgradeResult->Show_BTAddLevel("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
+    if (type == "Enchant") {
+      btLevelUpMenu->OnClose();
+      co_await ShowEnchantEffect(before, after);
+      if (sceneClosed) co_return;
+    }
     curCardInfo = after;
     UpdateSelectedCard(after);
     hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
   GrowthShow::ReturnedExpItems(*this, data);
+}
+
+// The fed levels come in on the card; then the result, and the card comes to life.
+Routine CardBTMenu::ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after) {
+  const Handle<Node> colour = cardViewer->color ? cardViewer->color->GetNode() : cardViewer->GetNode();
+  if (!createdEnchanting) createdEnchanting = Instantiate(enchantEffect, colour);
+  createdEnchanting->SetParent(colour);
+  ClientUtil::InitTransform(createdEnchanting);
+  createdEnchanting->SetActive(true);
+  Handle<CardBTMenu> self = this;
+  co_await btLevelUpMenu->FeedExp(before, after, [self] {
+    if (!self) return;
+    const Handle<Node> colour = self->cardViewer->color ? self->cardViewer->color->GetNode()->Parent() : Handle<Node>();
+    GrowthShow::Burst(self->levelUpEffect, colour ? colour : self->cardViewer->GetNode(), 2);
+    self->StartRoutine(self->infoBox->ShowLevelUpEffect());
+  });
+  if (sceneClosed) co_return;
+  ShowIfBound(createdEnchanting, false);
+  if (!createdFinish && finishEffect) createdFinish = Instantiate(finishEffect, cardViewer->GetNode());
+  if (createdFinish) {
+    ClientUtil::InitTransform(createdFinish);
+    createdFinish->SetActive(true);
+  }
+  upgradeResult->Show_BTAddLevel("ENCHANT_RESULT_TITLE", before, after, BindWeak([this] { ShowCardDetail(); }));
+  co_await Seconds(1.2f);
+  if (cardViewer) cardViewer->PlayAnimation("skill");
 }
 
 // Back and close.

@@ -130,6 +130,7 @@ class CardBTMenu : public ScenePopupController {
   Handle<Node> extraEffect;    // an extra upgrade's
   Handle<Node> enchantEffect;  // while items are fed
   Handle<Node> levelUpEffect;
+  Handle<Node> finishEffect;  // when the fed levels are in
   Ref<AudioClip> soundBTLevelUp;
 
   Ref<UserInfo> user;
@@ -163,6 +164,7 @@ class CardBTMenu : public ScenePopupController {
   void ShowBTExtraUpgradeEff(const Handle<Node>& effRoot);
 
   Routine OnUpgradeComplete(Dict data, std::string type);
+  Routine ShowEnchantEffect(Ref<CardInfo> before, Ref<CardInfo> after);
   void OnStartEnchant(bool applyFFMode);
   void OnEndEnchant(bool applyFFMode);
   bool IsEnchanting() const { return enchanting; }
@@ -188,5 +190,6 @@ class CardBTMenu : public ScenePopupController {
   Handle<Node> createdBT;
   Handle<Node> createdExtra;
   Handle<Node> createdEnchanting;
+  Handle<Node> createdFinish;
   EnchantHolds enchantHolds;  // [no-reflect]
 };
