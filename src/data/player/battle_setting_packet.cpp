@@ -130,14 +130,18 @@ Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List
 }
 
 // Each named card goes to its slot as the owner's first copy of it, with the named transcendence skill where that
-// slot is unlocked; a slot whose card the owner lacks, already placed or cannot stand there takes a stand-in.
+// slot is unlocked; a slot whose card the owner lacks (also one no game knows), already placed or cannot stand there
+// takes a stand-in.
 void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
   const MasterTable& tables = MasterTable::Instance();
   bs.CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
   List<int> standIns;
   for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
     const int masterID = packet.CardList.GetOr(slot, -1);
-    if (!Known(tables.MasterCard, masterID)) continue;
+    if (!Known(tables.MasterCard, masterID)) {  // a hero the owner cannot have: the place falls back as well
+      standIns.Add(slot);
+      continue;
+    }
     const bool named = !packet.FreePlaces.GetOr(slot, false) &&
                        (packet.TRSkillIdxList.Empty() || packet.TRSkillIdxList.Contains(masterID));
     const Ref<CardInfo> card = named ? FirstCardOf(owner, masterID) : nullptr;

@@ -326,6 +326,7 @@ void CardBook::ShowCardInfo(const Handle<UIListItemCardBook>& row) {
   const bool mine = isMyCards;
   ClientUtil::LoadScene<CardMenu>("CardMenu", BindWeak([this, card, target, breakThrough, mine](Handle<CardMenu> menu) {
                                     menu->Open(user, card, target, mine ? card->GetCurTrSkillIdx() : 0);
+                                    if (!mine) menu->SetShowTRPreviewBtn(true);  // a shown hero may be seen transcended
                                     if (breakThrough) menu->BreakThrow();
                                   }),
                                   this);

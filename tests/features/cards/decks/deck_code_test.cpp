@@ -155,7 +155,7 @@ TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckReadsBackWithTheHerosSkil
   EXPECT_EQ(BattleSettingPacket::FromCode(text)->CountUnknownIDs(), 0);
 }
 
-TEST_F(DeckCode, WhatTheOwnerLacksIsFilledFromTheirCardsAndWhatNoGameKnowsStaysEmpty) {
+TEST_F(DeckCode, WhatTheOwnerLacksOrNoGameKnowsIsFilledFromTheirCardsAndAnUnknownPieceStaysEmpty) {
   const auto packet = BattleSettingPacket::FromDeck(*ada, *ada->BattleSetting[0]);
   const int slotOfUnknown = 4;
   const int unknownCard = 3000;
@@ -181,7 +181,9 @@ TEST_F(DeckCode, WhatTheOwnerLacksIsFilledFromTheirCardsAndWhatNoGameKnowsStaysE
   lost->UpdateBasicInfo();
 
   const Ref<BattleSetting> mine = read->toBattleSetting(bob);
-  EXPECT_EQ(mine->CardList[slotOfUnknown], -1);
+  const Ref<CardInfo> standIn = bob->GetCardInfo(mine->CardList[slotOfUnknown]);
+  ASSERT_TRUE(standIn) << "an unknown hero's place takes one of the owner's own";
+  EXPECT_FALSE(standIn->CheckInvalidCardIndex(slotOfUnknown));
   EXPECT_EQ(mine->CardList[7], 7);
   EXPECT_EQ(mine->EquippedItems[0], "");
   for (const int id : mine->CardList) EXPECT_TRUE(id == -1 || bob->GetCardInfo(id)) << id;
