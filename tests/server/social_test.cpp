@@ -193,23 +193,25 @@ TEST_F(SocialTest, MemosAndStatusMessagesAreShortPlainAndClean) {
 TEST_F(SocialTest, FriendSlotsCostWhatThePlayerWasShownAndARepeatedPurchasePaysOnce) {
   MasterTable::Const()->MaxExtraFriendSlot = 3;
   RunAsFunction([](CloudCall& call) { AddCurrency(*call.user(), "Cash", 10); });
-  const auto buy = [&](int known, int price) {
-    return Call("AddFriendSlot", {{"FriendSlotCount", known}, {"Price", price}}).error;
+  const auto buy = [&](const char* press, int known, int price) {
+    return Press(press, "AddFriendSlot", {{"FriendSlotCount", known}, {"Price", price}}).error;
   };
   // Slots cost 2, then 3 and 3 again, as no slot costs more than 3. Each purchase is sent twice, as after a lost
-  // answer.
-  const std::tuple<int, int, std::string> calls[] = {
-      {0, 1, "PRICE_CHANGED"},
-      {0, 2, ""},
-      {0, 2, ""},
-      {1, 3, ""},
-      {1, 3, ""},
-      {0, 2, "PRICE_CHANGED"},
-      {2, 3, ""},
-      {2, 3, ""},
-      {3, 3, "MAX_FRIEND_SLOT"},
+  // answer; a press from a screen behind the slots is refused.
+  const std::tuple<const char*, int, int, std::string> calls[] = {
+      {"a", 0, 1, "PRICE_CHANGED"},
+      {"b", 0, 2, ""},
+      {"b", 0, 2, ""},
+      {"c", 1, 3, ""},
+      {"c", 1, 3, ""},
+      {"d", 0, 2, "PRICE_CHANGED"},
+      {"e", 2, 3, ""},
+      {"e", 2, 3, ""},
+      {"f", 3, 3, "MAX_FRIEND_SLOT"},
   };
-  for (const auto& [known, price, error] : calls) EXPECT_EQ(buy(known, price), error) << known << " at " << price;
+  for (const auto& [press, known, price, error] : calls) {
+    EXPECT_EQ(buy(press, known, price), error) << known << " at " << price;
+  }
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->ExtraFriendSlot, 3);
   EXPECT_EQ(user->Cash, 3 + 10 - 2 - 3 - 3);

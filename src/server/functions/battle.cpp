@@ -34,8 +34,9 @@ CLOUD_FUNCTION(BattleContinue) {
   std::optional<OpenBattle> battle = OpenBattle::Find(call);
   call.Require(battle && battle->Mod() == call.params.Text("Mod") && battle->ModID() == call.params.Int("ModID"),
                "INVALID_BATTLE_INFO");
-  // A caller names the continues that its battle has had: one the server has granted beyond them is the one whose
-  // answer was lost, answered again for nothing.
+  // A caller names the continues that its battle has had, from the battle's own log: one the server has granted beyond
+  // them was never heard, also by a game that was killed and resumed the battle, where no press of it is left to
+  // repeat, so it is answered again for nothing.
   if (call.params.Has("Continued")) {
     const int continued = call.params.Int("Continued");
     if (continued >= 0 && continued < battle->continues.Count()) {

@@ -114,15 +114,11 @@ CLOUD_FUNCTION(SetStatusMsg) {
 }
 
 // The price that the player was shown must still be the price. "FriendSlotCount" is the number of slots that the game
-// knows the player has bought: a call repeated after a lost answer names one fewer than the player now holds, and gets
-// the player as they are, without paying for another slot.
+// knows the player has bought: a screen that is behind them is refused.
 CLOUD_FUNCTION(AddFriendSlot) {
   const Ref<UserInfo> user = call.user();
-  if (call.params.Has("FriendSlotCount")) {
-    const int known = call.params.Int("FriendSlotCount");
-    if (known == user->ExtraFriendSlot - 1) return call.reply.Set("GameUser", PlayerRecords::Profile(*user));
-    call.Require(known == user->ExtraFriendSlot, "PRICE_CHANGED");
-  }
+  call.Require(!call.params.Has("FriendSlotCount") || call.params.Int("FriendSlotCount") == user->ExtraFriendSlot,
+               "PRICE_CHANGED");
   const Ref<ConstValue> tunables = MasterTable::Const();
   call.Require(user->ExtraFriendSlot < tunables->MaxExtraFriendSlot, "MAX_FRIEND_SLOT");
   const int price = std::min(SaturateToInt32(1.0 * tunables->ExtraFriendSlotPriceRatio * (user->ExtraFriendSlot + 1)),
