@@ -20,6 +20,7 @@
 #include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -239,7 +240,8 @@ Routine CardMenu::OnUseTREvolveTicketComplete(Dict data) {
     co_await NextFrame();
     if (sceneClosed || !viewer) co_return;
     if (transcendenceMenu->cardEffect) {
-      const Handle<Node> effect = Instantiate(transcendenceMenu->cardEffect, viewer->GetNode());
+      const Handle<Node> effect =
+          Instantiate(transcendenceMenu->cardEffect, viewer->panel ? viewer->panel->GetNode() : viewer->GetNode());
       ClientUtil::InitTransform(effect);
       effect->SetActive(true);
     }

@@ -394,11 +394,11 @@ void MythEnchantMenu::ReqClose() {
   if (cardMenu->enchanting) return;
   if (cardMenu->upgradeResult->GetNode()->IsActive()) {
     cardMenu->CloseUpgradeResult();
-    if (cardMenu->enchantGroup->IsActive()) {
+    if (cardMenu->enchantGroup->IsActive()) {  // another enchant, on the same card
       Apply(cardViewer, user);
       Tween::Scale(cardViewer->GetNode(), 0.75f, 0.5f).Eased(Ease::OutSine);
+      return;
     }
-    return;
   }
   PopupController::ReqClose();
 }

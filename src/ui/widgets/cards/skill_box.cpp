@@ -302,7 +302,7 @@ void SkillViewer::OnCreate() {
 }
 
 void SkillViewer::Apply(const Ref<CardInfo>& ci) {
-  for (int i = 0; i < skillBoxes.Count(); ++i) skillBoxes[i]->Apply(ci, i, true, true);
+  for (int i = skillBoxes.Count() - 1; i >= 0; --i) skillBoxes[i]->Apply(ci, i, true, true);
   grid->UpdateLayout();
 }
 
