@@ -19,13 +19,14 @@ void CardCollectionPopup::OnCreate() {
 void CardCollectionPopup::Init(int masterCardID, const Ref<UserInfo>& player) {
   user = player;
   const float spacing = groupGrid->gap.y;
-  float height = board->Height() - (groupTemplate->rowWidget->Height() - spacing);
+  const float scale = groupGrid->GetNode()->LocalScale().y;  // the rows stand in the table at its scale
+  float height = board->Height() - (groupTemplate->rowWidget->Height() - spacing) * scale;
   const List<Ref<MasterCardGroup>> groups = MasterTable::Instance().MasterCardGroup.Where(
       [&](const auto& group) { return group && group->Cards.Contains(masterCardID); });
   const List<Handle<CardGroupCollectionItem>> rows = MakeGroupRows(groups, groupTemplate, groupGrid, user);
-  for (const Handle<CardGroupCollectionItem>& row : rows) height += spacing + row->rowWidget->Height();
+  for (const Handle<CardGroupCollectionItem>& row : rows) height += (spacing + row->rowWidget->Height()) * scale;
   createdCardGroups.AddRange(rows);
-  if (groups.Empty()) height += spacing + groupTemplate->rowWidget->Height() * 0.5f;
+  if (groups.Empty()) height += (spacing + groupTemplate->rowWidget->Height() * 0.5f) * scale;
   ShowIfBound(emptyText, groups.Empty());
   board->SetHeight(std::nearbyint(height));
   SortGroupRows(groupGrid, createdCardGroups);
