@@ -174,8 +174,16 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
   const auto& rows = MasterTable::Instance().MasterDungeonEventDungeon;
   for (int index = 0; index < eventInfo->Dungeons.Count(); ++index) {
     if (index >= dungeonTokens.Count()) dungeonTokens.Add(Instantiate(dungeonTokenTemplate, tokenGrid->GetNode()));
+    // An entry that names no dungeon of the table is passed over, its token hidden, rather than ending the map.
+    const Ref<MasterDungeonEventDungeon> dungeon = rows.GetOr(eventInfo->Dungeons[index]);
+    if (!dungeon) {
+      Log::Warning("Dungeon event {0} lists the dungeon {1}, which is not in the table", eventInfo->ID,
+                   eventInfo->Dungeons[index]);
+      dungeonTokens[index]->dungeon = nullptr;
+      continue;
+    }
     dungeonTokens[index]->SetActive(true);
-    dungeonTokens[index]->Apply(user, rows[eventInfo->Dungeons[index]]);
+    dungeonTokens[index]->Apply(user, dungeon);
   }
   tokenGrid->Init({}, false);
   tokenGrid->RePosition();
@@ -184,7 +192,7 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
   Vec3 sum;
   int count = 0;
   for (int index = 0; index < dungeonTokens.Count() && index < eventInfo->Dungeons.Count(); ++index) {
-    if (!dungeonTokens[index]->btn->IsActive()) continue;
+    if (!dungeonTokens[index]->dungeon || !dungeonTokens[index]->btn->IsActive()) continue;
     sum = sum + dungeonTokens[index]->GetNode()->LocalPosition();
     ++count;
   }
@@ -196,6 +204,7 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
   const bool showAll = all && all->IsBool() && all->As<bool>();
   for (int index = 0; index < eventInfo->Dungeons.Count(); ++index) {
     const Handle<DungeonEventDungeonToken>& token = dungeonTokens[index];
+    if (!token->dungeon) continue;
     const bool shown = token->IsFirstPlay() || (showAll && !token->IsCleared());
     token->firstClearItem->SetActive(shown && token->dungeon->FirstClearReward);
     if (!shown) continue;

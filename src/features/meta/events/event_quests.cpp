@@ -388,6 +388,8 @@ void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<SceneP
   }
   user->CallCloudFunction(
       "ClaimQuestReward", {{"ID", questID}}, [father, user, kept, onRefused](const CloudResult& result) {
+        // The player's own count comes back on a refusal even when the screen that asked has gone meanwhile.
+        if (!result.Succeeded() && kept && user->localInfo) user->localInfo->QuestProgress.Add(kept);
         if (!father) return;
         father->Send(EPopupMsg::WaitBoxOff, {});
         if (result.Succeeded()) {
@@ -398,7 +400,6 @@ void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<SceneP
               }));
           return;
         }
-        if (kept && user->localInfo) user->localInfo->QuestProgress.Add(kept);
         if (onRefused) onRefused();
         father->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
       });

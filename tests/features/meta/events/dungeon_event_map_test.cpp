@@ -1,0 +1,28 @@
+#include "features/meta/events/dungeon_event_map.h"
+
+#include "base/scope_exit.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_table.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// A dungeon that the event lists but the table lacks is passed over, its token hidden, and the map stands with the
+// rest, where it ended on an empty row.
+TEST_F(ScreenTest, AnEventsMapPassesOverADungeonThatTheTableLacks) {
+  const auto& events = MasterTable::Instance().MasterDungeonEvent;
+  ASSERT_FALSE(events.Empty());
+  const Ref<MasterDungeonEvent> event = events[0];
+  const int listed = event->Dungeons.Count();
+  ASSERT_GT(listed, 0);
+  const List<int> kept = event->Dungeons;
+  ScopeExit restore([&] { event->Dungeons = kept; });
+  event->Dungeons.Add(MasterTable::Instance().MasterDungeonEventDungeon.Count() + 5);
+  const auto map = Open<DungeonEventDungeonMenu>(
+      "DungeonEventDungeonList", [&](Handle<DungeonEventDungeonMenu> menu) { menu->Init(event->ID, user, false); });
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->dungeonTokens.Count([](const auto& token) { return token->IsActive(); }), listed);
+  EXPECT_FALSE(map->dungeonTokens.Last()->IsActive());
+}
+
+}  // namespace
