@@ -69,11 +69,13 @@ TEST_F(CardViews, FlipSwapsTheSidesHalfway) {
 
 TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {
   const auto pop = Show<StatUpEff>(R"(<StatUpEff body="#pop" initSpeed="10"><RigidBody2D name="pop" gravityScale="0"/>
-      <Sprite id="icon" size="24"/><Label id="value"/></StatUpEff>)");
+      <Sprite id="icon" size="24"/><Label id="txt"/></StatUpEff>)");
   pop->SetIcon("");
   EXPECT_EQ(pop->icon->SpriteName(), "main_stat_0");
+  pop->SetValue(18);
+  EXPECT_EQ(pop->txt->GetText(), "18") << "the number as it stands";
   pop->SetText("MAX");
-  EXPECT_EQ(pop->value->fontSize, 30);
+  EXPECT_EQ(pop->txt->fontSize, 30);
   engine->StepFrames(2);
   EXPECT_GT(pop->body->velocity.y, 0) << "up, a little askew";
   EXPECT_LE(pop->body->velocity.Length(), 10.001f) << "the launch speed, of which the depth is lost";

@@ -206,19 +206,21 @@ void StatUpEff::SetIcon(const std::string& statName) {
   icon->SetSprite(Format("main_stat_{0}", row + 1));
   // The three come almost at once, so each has a line of its own.
   icon->GetNode()->SetLocalY(-26.f * static_cast<float>(row));
-  value->GetNode()->SetLocalY(-26.f * static_cast<float>(row));
+  if (txt) txt->GetNode()->SetLocalY(-26.f * static_cast<float>(row));
 }
 
-void StatUpEff::SetValue(int gain) { value->SetText(Format("+{0}", gain)); }
+void StatUpEff::SetValue(int gain) {
+  if (txt) txt->SetText(ToText(gain));
+}
 
 void StatUpEff::SetText(const std::string& text) {
-  if (!value) return;
-  value->fontSize = 30;
-  value->SetText(text);
+  if (!txt) return;
+  txt->fontSize = 30;
+  txt->SetText(text);
 }
 
 void StatUpEff::SetColor(float r, float g, float b, float a) {
-  if (value) value->SetColor({r, g, b, a});
+  if (txt) txt->SetColor({r, g, b, a});
 }
 
 void StatUpEff::OnFirstFrame() {

@@ -104,7 +104,7 @@ class StatUpEff : public Component {
   Handle<RigidBody2D> body;  // [optional] launched upwards, a little askew, on its first frame
   float initSpeed = 10;
   Handle<Sprite> icon;
-  Handle<Label> value;
+  Handle<Label> txt;  // [optional]
 
   void SetIcon(const std::string& statName);  // "Attack", "Heal" or "Health"
   void SetValue(int gain);
