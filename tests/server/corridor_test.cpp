@@ -36,9 +36,8 @@ class CorridorTest : public ServiceTest {
   }
 
   Answer Start(const List<int>& cards) {
-    const Answer answer = Call("CorridorDungeonStart", {{"AdditionalCardIDs", cards},
-                                                        {"BattleSettingIndex", 0},
-                                                        {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+    // As the corridor's menu asks: the deck's companions and its settings, without the tables' stamp.
+    const Answer answer = Call("CorridorDungeonStart", {{"AdditionalCardIDs", cards}, {"BattleSettingIndex", 0}});
     if (answer.status == 200 && answer.result.Get("BattleSeed").IsMap()) {
       seed = Util::RecordFrom<BattleSeed>(answer.result["BattleSeed"].AsMap());
       game = New<GameMaster>(GameMaster::GenerateCorridorDungeonBattleStatus(seed));

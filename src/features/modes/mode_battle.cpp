@@ -71,13 +71,15 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
 }
 
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
-           const Handle<ScenePopupController>& screen, Started onStarted) {
-  const auto onReply = [screen, onStarted](const CloudResult& result) {
+           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal) {
+  const auto onReply = [screen, onStarted, refusal](const CloudResult& result) {
     // The screen went while the call was out: so does the cover it asked for.
     if (!screen || screen->sceneClosed) return AppServices::Get().HideBattleLoading();
     if (result.failed) {
       screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-      ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.error), screen);
+      const std::string message = ClientUtil::GetLocalStr(result.error);
+      if (refusal == Refusal::Toast) return screen->Send(EPopupMsg::RequireToastMsg, {message});
+      ClientUtil::ShowPopupBox(message, screen);
       return;
     }
     Ref<GameMaster> engine;

@@ -30,10 +30,13 @@ Ref<GameMaster> MakeEngine(const Dict& seed);
 
 using Started = std::function<void(const Ref<GameMaster>& engine, const Dict& reply)>;
 
+// How a refused start reaches the player: in a box to close, or as a toast in passing.
+enum class Refusal { Box, Toast };
+
 // Asks for the battle on the player's queue, under the hub's battle-loading cover. A refusal takes the cover down and
 // shows the server's key; the screen is left as it was.
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
-           const Handle<ScenePopupController>& screen, Started onStarted);
+           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal = Refusal::Box);
 
 // The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
 // its saved actions already: it is redrawn as it stands and does not start again.

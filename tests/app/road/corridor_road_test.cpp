@@ -74,14 +74,19 @@ TEST_F(
   driver->WaitUntil(MenuIsUp, "the corridor");
   ReadTheGuide("CorridorDungeon");
   Shot("corridor-menu");
+  Tap("rule");
+  driver->WaitFor("PopupBox/ok");
+  Shot("corridor-rules");
+  Tap("PopupBox/ok");
+  driver->WaitUntil([&] { return !driver->IsVisible("PopupBox/ok"); }, "the rules to close");
 
   Tap("enter");
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
-  driver->WaitFor("\"There are no more companion places of that tier.\"");
+  driver->WaitFor("\"There are no more companion places of that tier.\"");  // a toast: nothing to close
   EXPECT_FALSE(Scenes::Find<GameView>()) << "the server refused the deck";
+  EXPECT_FALSE(driver->IsVisible("PopupBox/ok"));
   WaitForTheCover();
   Shot("corridor-refused");
-  Tap("PopupBox/ok");
   driver->WaitUntil(MenuIsUp, "the corridor after the refusal");
   driver->Wait(1);
 

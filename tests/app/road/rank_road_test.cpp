@@ -68,6 +68,7 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   const Handle<RankResult> result = Scenes::Find<RankResult>();
   ASSERT_TRUE(result->rankInfo);
   EXPECT_GT(result->rankInfo->Ranks.Count(), 1) << "the player stands among others";
+  driver->Expect("rankText", ToText(result->rankInfo->Rank));  // the place alone, as the heading's label reads it
   EXPECT_TRUE(result->rankInfo->Ranks.Any(
       [&](const Ref<FiddleRankUserInfo>& row) { return row->GameUserObjectID == Player()->objectId; }));
   Tap("btnRetry");

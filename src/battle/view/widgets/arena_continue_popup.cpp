@@ -5,7 +5,10 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
 #include "battle/rules/monsters/monster_drop.h"
+#include "battle/view/widgets/monster_skill_view.h"
+#include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/general_reward.h"
+#include "platform/widgets/controls.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/reward_bar.h"
 
@@ -15,18 +18,19 @@ constexpr const char* kCoin = "ArenaContentCoin";
 
 }  // namespace
 
-List<Ref<GeneralReward>> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
-  List<Ref<GeneralReward>> rows;
+List<ArenaContinuePopup::Row> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
+  List<Row> rows;
   int coins = 0;
-  for (const Ref<GeneralReward>& reward : taken) {
+  for (int index = 0; index < taken.Count(); ++index) {
+    const Ref<GeneralReward>& reward = taken[index];
     if (!reward) continue;
     if (reward->RewardType == kCoin) {
       coins += reward->RewardValue;
     } else {
-      rows.Add(reward);
+      rows.Add({index, reward});
     }
   }
-  if (coins > 0) rows.Add(New<GeneralReward>(kCoin, coins));
+  if (coins > 0) rows.Add({taken.Count(), New<GeneralReward>(kCoin, coins)});
   return rows;
 }
 
@@ -51,21 +55,27 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
     if (item && item->Reward) taken.Add(item->Reward);
   }
-  const List<Ref<GeneralReward>> rows = Rows(taken);
+  const List<Row> rows = Rows(taken);
   for (int index = 0; index < rows.Count(); ++index) {
     const Handle<RewardBar> original = rowTemplate ? rowTemplate : arenaStageReward;
     const Handle<Node> copy = Instantiate(original->GetNode(), rewardGrid->GetNode());
     copy->SetActive(true);
+    copy->SetLocalPosition({});
+    copy->SetLocalScale({1, 1, 1});
     const Handle<RewardBar> row = copy->Get<RewardBar>();
-    // A row reads a reward as the result screens show one: its kind and amount.
-    row->Apply(Dict{{rows[index]->RewardType, rows[index]->RewardValue}}, this, 1);
+    row->ApplyReserved(rows[index].index, rows[index].reward->ToDictionary());
     rows_.Add(row);
   }
   rewardGrid->Reposition();
   if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), maxPerLine));
   if (data && data->data && data->data->reward) {
-    // The coming stage, counted from one as the stage counter at the top counts it.
-    arenaStageReward->ApplyReserved(data->data->StageNum + 1, data->data->reward->ToDictionary());
+    arenaStageReward->ApplyReserved(data->data->StageNum, data->data->reward->ToDictionary());
+  }
+  // Dragging over the offer scrolls the scouter's list of the skills of the monsters ahead.
+  if (scouter) {
+    const Handle<UserInfoViewer> status = gv ? gv->GetUserInfo() : Handle<UserInfoViewer>();
+    scouter->target = status && status->monsterSkillView ? status->monsterSkillView->scrollView : Handle<Node>();
+    scouter->SetEnabled(bool(scouter->target));  // without the list, the area would drag itself
   }
 }
 

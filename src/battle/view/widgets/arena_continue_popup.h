@@ -2,6 +2,7 @@
 
 #include "battle/view/widgets/in_game_popup_view.h"
 
+class DragObject;
 class LayoutContainer;
 class RewardBar;
 class ScrollView;
@@ -16,6 +17,7 @@ class ArenaContinuePopup : public InGamePopupView {
   Handle<RewardBar> rowTemplate;       // [optional] a row of the list, inside the grid; else a copy of the above
   Handle<LayoutContainer> rewardGrid;
   Handle<ScrollView> scrollView;
+  Handle<DragObject> scouter;  // [optional] drags the scouter's list of the monsters' skills
   int maxPerLine = 4;
   Ref<GameMaster> master;
   Handle<BattleBoard> gv;
@@ -29,8 +31,14 @@ class ArenaContinuePopup : public InGamePopupView {
   void StartScouter();
   void EndScouter();
 
-  // The rows of what was taken: each reward but the arena's coins, then one row of all the coins when there are any.
-  static List<Ref<GeneralReward>> Rows(const List<Ref<GeneralReward>>& taken);
+  // A row of what was taken, labelled by its place among the rewards taken.
+  struct Row {
+    int index = 0;
+    Ref<GeneralReward> reward;
+  };
+  // Each reward but the arena's coins at its own place, then one row of all the coins, placed after the last reward,
+  // when there are any.
+  static List<Row> Rows(const List<Ref<GeneralReward>>& taken);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);
 

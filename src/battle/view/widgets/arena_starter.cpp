@@ -42,7 +42,7 @@ Routine ArenaStarter::Show(Handle<GameView> view, bool wait) {
   }
   StartRoutine(previewer->ShowDeckPreview2(cards, showCardsSound));
   co_await Seconds(2);
-  title->GetNode()->SetLocalPosition({0, 190, 0});  // above the cards
+  title->GetNode()->SetLocalPosition({0, 24, 0});
   title->SetText(ClientUtil::GetLocalStr("ARENA_START_SELECTED_CARD_NOTI"));
   if (const auto fade = title->Get<AlphaTweener>()) {
     fade->ResetToBeginning();

@@ -218,8 +218,7 @@ Routine CorridorDungeonMenu::UpdateTimer() {
 Routine CorridorDungeonMenu::UpdateEnterTimer() {
   const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
   while (state->DungeonEnterableDate > Util::GetServerTime()) {
-    enterTimer->SetText(FormatLocal("LABEL_CORRIDOR_RESTING",
-                                    ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime())));
+    enterTimer->SetText(ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime()));
     co_await RealSeconds(1);
   }
   enterTimer->SetText("");
@@ -255,14 +254,16 @@ void CorridorDungeonMenu::StartBattle() {
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, "CorridorDungeon"});
   List<Value> cards;
   for (const int id : additionalCardIDs) cards.Add(id);
-  const Dict params{{"AdditionalCardIDs", cards},
-                    {"BattleSettingIndex", battleSettingIdx},
-                    {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
+  const Dict params{{"AdditionalCardIDs", cards}, {"BattleSettingIndex", battleSettingIdx}};
   const Handle<CorridorDungeonMenu> self = this;
-  ModeBattle::Start(user, "CorridorDungeon", params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    if (!self) return;
-    ModeEntry::OpenStarted(engine, reply, self);
-  });
+  // A refused walk is told in passing: the menu stays as it was, ready for another try.
+  ModeBattle::Start(
+      user, "CorridorDungeon", params, this,
+      [self](const Ref<GameMaster>& engine, const Dict& reply) {
+        if (!self) return;
+        ModeEntry::OpenStarted(engine, reply, self);
+      },
+      ModeBattle::Refusal::Toast);
 }
 
 void CorridorDungeonMenu::FetchRankRecord() {
@@ -325,7 +326,7 @@ void CorridorDungeonMenu::UpdateRankUI() {
     rank->SetText("-");
     return;
   }
-  score->SetText(Format("{0:#,##0}", infos->myRecord->Score));
+  score->SetText(Format("{0}", infos->myRecord->Score));
   rank->SetText(Format("{0}", infos->myRecord->Rank));
 }
 
@@ -382,8 +383,7 @@ void CorridorDungeonMenu::ShowRankRewards() {
 }
 
 void CorridorDungeonMenu::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("CORRIDOR_DUNGEON_RULE_DESC", 1), this, {}, false,
-                           TextAlignment::Left);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("CORRIDOR_DUNGEON_RULE_DESC", 1), this, true);
 }
 
 void CorridorDungeonMenu::ShowTargetCardList() {
@@ -418,6 +418,19 @@ void CorridorDungeonMenu::ShowDeckBuilding() {
         popup->SetSortingLayer("Top");
       },
       this);
+}
+
+void CorridorDungeonMenu::ShowCardInfo(const Handle<UIListItem_CorridorCard>& row) {
+  if (!row || IsCorridorPlaceholder(row->data)) return;
+  Send(EPopupMsg::ShowCardInfoBox, {row->data, row->GetNode()->WorldPosition()});
+}
+
+void CorridorDungeonMenu::HideCardInfo() { Send(EPopupMsg::HideCardInfoBox); }
+
+// A card's box left open would outlive the menu.
+void CorridorDungeonMenu::Close() {
+  HideCardInfo();
+  GameModMenu::Close();
 }
 
 bool CorridorDungeonMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }

@@ -121,6 +121,9 @@ class CorridorDungeonMenu : public GameModMenu {
   void ShowRank();
   void ShowRankRewards();
   void ShowGameRule();
+  void ShowCardInfo(const Handle<UIListItem_CorridorCard>& row);  // a pressed card of the deck, in its box
+  void HideCardInfo();
+  void Close() override;
   void FetchRankRecord();
   void FetchDungeonRecord();
   Routine UpdateTimer();

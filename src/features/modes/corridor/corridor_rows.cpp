@@ -70,6 +70,7 @@ void UIListItem_CorridorCard::OnChange() {
 }
 
 void UIListItem_CorridorCard::OnPressCard() {
+  if (const auto menu = listener.As<CorridorDungeonMenu>()) return menu->ShowCardInfo(this);
   if (IsCorridorPlaceholder(data) || !listener) return;
   listener->Send(EPopupMsg::ShowCardInfoBox, {data, GetNode()->WorldPosition()});
 }

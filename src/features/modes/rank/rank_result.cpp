@@ -112,8 +112,8 @@ Routine RankResult::ShowResultAll(Dict reply) {
   Util::CopySameNameValues(info->AsMap(), rankInfo);
   const int64_t score = NumberOf(reply.GetOr("Score"));
   const int64_t oldScore = NumberOf(reply.GetOr("OldScore"));
-  scoreText->SetText(Format("{0:#,##0}", score));
-  rankText->SetText(FormatLocal("CODE_RANK", rankInfo->Rank));
+  scoreText->SetText(ToText(score));
+  rankText->SetText(ToText(rankInfo->Rank));
   updateScore->SetActive(score > 0);
   updateScore->SetText(GetLocalStr(oldScore < score ? "LABEL_UPDATE_SCORE_SUCCESS" : "LABEL_UPDATE_SCORE_FAIL"));
   updateScore->SetColor(oldScore < score ? Color{0, 0.8f, 0, 1} : Color{1, 0, 0, 1});
@@ -148,8 +148,9 @@ Routine RankResult::DealRanks() {
         return row != rankInfoTemplate && row->GetIndex() < rankInfo->Ranks.Count();
       });
   for (const Handle<UIListItemBase>& row : rows) row->SetActive(false);
-  const float cell =
-      rankInfoTemplate->GetNode()->Get<Widget>() ? rankInfoTemplate->GetNode()->Get<Widget>()->Height() : 0;
+  // The view moves by whole cells of the list's grid, gaps and all.
+  const Handle<Grid> cells = rankList->grid.As<Grid>();
+  const float cell = cells ? std::abs(cells->cellHeight) : 0;
   int mark = 0;
   int moves = 0;
   const int count = rows.Count();
@@ -159,6 +160,7 @@ Routine RankResult::DealRanks() {
       row->nameTable->SetEnabled(!row->userTitle || row->userTitle->GetText().empty());
     }
     rows[index]->SetActive(true);
+    rankList->RePositionGrid();
     co_await Seconds(0.3f - 0.25f * static_cast<float>(index) / static_cast<float>(count));
     if (index > 4 && mark >= moves) {
       scrollView->SpringTo({0, static_cast<float>(index - 4) * cell}, 5);
@@ -177,7 +179,7 @@ void RankResult::ShowReward(int rankID) {
       for (const Ref<GeneralReward>& reward : bracket->Reward) {
         if (reward->RewardType != "Cash") continue;
         rewardType->SetSprite("Cash");
-        rewardValue->SetText(Format("{0:#,##0}", reward->RewardValue));
+        rewardValue->SetText(ToText(reward->RewardValue));
       }
     }
     rewardRankRange->SetText(RangeText(*masterRank, rankInfo->Rank));

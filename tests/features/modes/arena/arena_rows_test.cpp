@@ -8,11 +8,13 @@ namespace {
 TEST(ArenaRows, TheCoinsTakenAddUpIntoOneLastRowAndTheOtherRewardsKeepTheirOrder) {
   const List<Ref<GeneralReward>> taken = {New<GeneralReward>("ArenaContentCoin", 30), New<GeneralReward>("Gold", 150),
                                           New<GeneralReward>("ArenaContentCoin", 20)};
-  const List<Ref<GeneralReward>> rows = ArenaContinuePopup::Rows(taken);
+  const List<ArenaContinuePopup::Row> rows = ArenaContinuePopup::Rows(taken);
   ASSERT_EQ(rows.Count(), 2);
-  EXPECT_EQ(rows[0]->RewardType, "Gold");
-  EXPECT_EQ(rows[1]->RewardType, "ArenaContentCoin");
-  EXPECT_EQ(rows[1]->RewardValue, 50);
+  EXPECT_EQ(rows[0].reward->RewardType, "Gold");
+  EXPECT_EQ(rows[0].index, 1) << "labelled by its place among the rewards taken";
+  EXPECT_EQ(rows[1].reward->RewardType, "ArenaContentCoin");
+  EXPECT_EQ(rows[1].reward->RewardValue, 50);
+  EXPECT_EQ(rows[1].index, 3) << "the coins come after every reward taken";
   EXPECT_TRUE(ArenaContinuePopup::Rows({New<GeneralReward>("Gold", 1)}).Count() == 1) << "no coins, no coin row";
 
   EXPECT_TRUE(ArenaContinuePopup::Scrolls(9, 4));
