@@ -28,23 +28,21 @@ void PullToRefresh::OnFrame() {
       scrollViews.Find([](const Handle<ScrollView>& view) { return view && view->IsActive() && view->IsDragging(); });
   if (!dragged) {
     heldSince_ = -1;
-    if (!refreshing_) Hide();
+    Hide();
     return;
   }
   const float overrun = dragged->Overscroll().y;
+  if (loadingTip) {
+    loadingTip->GetNode()->SetActive(std::abs(overrun) > kTipFrom);
+    loadingTip->SetAlpha(TipAlpha(overrun));
+    loadingTip->GetNode()->SetLocalPosition({0, TipHeight(overrun, minArea ? minArea->Height() : 0), 0});
+  }
   const bool beyond = overrun > startLimit || overrun < -endLimit;
-  if (!beyond && !refreshing_) {
+  if (!beyond) {
     heldSince_ = -1;
     if (loadingIndicator) loadingIndicator->SetActive(false);
-    if (loadingTip) {
-      loadingTip->GetNode()->SetActive(std::abs(overrun) > kTipFrom);
-      loadingTip->SetAlpha(TipAlpha(overrun));
-      loadingTip->GetNode()->SetLocalPosition({0, TipHeight(overrun, minArea ? minArea->Height() : 0), 0});
-    }
     return;
   }
-  // Beyond the limit the spinner takes the tip's place.
-  if (loadingTip) loadingTip->GetNode()->SetActive(false);
   if (refreshing_) return;
   if (heldSince_ < 0) heldSince_ = FrameClock::Now();
   if (loadingIndicator) {
@@ -54,12 +52,15 @@ void PullToRefresh::OnFrame() {
   }
   if (FrameClock::Now() - heldSince_ < holdSeconds - FrameClock::kTolerance) return;
   refreshing_ = true;
+  pulled_ = dragged;
   onRefresh();
 }
 
+// The list that was pulled lets go as if the finger had lifted, and springs back within its ends.
 void PullToRefresh::Done() {
   refreshing_ = false;
   heldSince_ = -1;
+  if (const Handle<ScrollView> view = std::exchange(pulled_, {})) view->OnDragEnd();
   Hide();
 }
 

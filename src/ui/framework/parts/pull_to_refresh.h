@@ -8,7 +8,8 @@ class Widget;
 
 // A list that is held pulled beyond one of its ends asks for a refresh. A tip shows and brightens as it is pulled; held
 // beyond `startLimit` (past its top) or `endLimit` (past its bottom) for `holdSeconds`, the spinner shows at that end
-// and `onRefresh` runs. Letting go before then asks nothing. The owner calls `Done` when the refresh has come back.
+// and `onRefresh` runs. Letting go before then asks nothing, and letting go hides the tip and the spinner. The owner
+// calls `Done` when the refresh has come back, which lets go of the pulled list.
 class PullToRefresh : public Component {
  public:
   List<Handle<ScrollView>> scrollViews;  // the first one being dragged is watched
@@ -33,4 +34,5 @@ class PullToRefresh : public Component {
 
   double heldSince_ = -1;  // real time; -1 while the pull is short of the limit
   bool refreshing_ = false;
+  Handle<ScrollView> pulled_;  // the list whose pull is being refreshed
 };

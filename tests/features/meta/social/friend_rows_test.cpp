@@ -1,7 +1,10 @@
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/master_pvp.h"
+#include "data/master/master_table.h"
 #include "data/master/pvp_seasons.h"
+#include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
@@ -15,6 +18,7 @@
 #include "features/online/friends/friend_manager.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/membership_count_viewer.h"
@@ -178,6 +182,75 @@ TEST_F(FriendRowsTest, AFriendsRowOpensItsContextMenu) {
   EXPECT_EQ(profile->info->objectId, "Ash");
   EXPECT_FALSE(page->selected);
   EXPECT_FALSE(context->GetNode()->IsActive());
+}
+
+// A refused delete changes nothing and says nothing; an accepted one takes away that friend's row alone and counts
+// again. The own row's profile may be asked from, and puts the context menu away.
+TEST_F(FriendRowsTest, ADeleteTakesAwayOneRowAndAFailedOneNothing) {
+  user->FriendInfos = List<Shape>{{"Ash", 20, 1, false, 10, 40, 0}, {"Birch", 10, 5, false, 10, 40, 0}}.Select(Friend);
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  const Handle<FriendMenu> page = menu->GetPage<FriendMenu>();
+  const auto rows = page->friendList->GetAllItems<UIListItemFriend>();
+  ASSERT_EQ(rows.Count(), 2);
+  const std::string limit = std::to_string(user->GetMaxFriendCount());
+  const auto deleteFirst = [&](const char* errNo) {
+    rows[0]->OnClick();
+    driver->Tap("contextDelete");
+    Settle();
+    driver->Tap("YesNoPopupBox/yes");
+    Settle();
+    ASSERT_FALSE(offline->calls.Empty());
+    EXPECT_EQ(offline->calls.Last().function, "DeleteFriend");
+    EXPECT_EQ(offline->calls.Last().parameters.GetOr("objectId").ToString(), "Ash");
+    hub->toasts.Clear();
+    offline->calls.Last().finish({.reply = {{"ErrNo", errNo}}});
+    Settle();
+  };
+
+  deleteFirst("NOT_FRIEND");
+  EXPECT_EQ(hub->toasts, List<std::string>{});
+  EXPECT_EQ(user->FriendInfos.Count(), 2);
+  EXPECT_EQ(page->friendList->GetAllItems<UIListItemFriend>().Count(), 2);
+  page->OnClick(page->selected);  // the menu stays over the row, as the refusal left it
+
+  deleteFirst("0");
+  EXPECT_EQ(hub->toasts, List<std::string>{});
+  EXPECT_EQ(Ids(user->FriendInfos), List<std::string>{"Birch"});
+  EXPECT_EQ(page->friendList->GetAllItems<UIListItemFriend>(), List<Handle<UIListItemFriend>>{rows[1]})
+      << "the other row stays as it was";
+  EXPECT_EQ(page->friendCount->GetText(), "1 / " + limit);
+  EXPECT_FALSE(page->context->GetNode()->IsActive());
+  EXPECT_FALSE(page->selected);
+  Shot("friend-page-after-delete");
+
+  rows[1]->OnClick();
+  driver->Tap("myProfile");
+  Settle();
+  const Handle<UserProfilePopup> own = Top<UserProfilePopup>();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->info, Ref<UserBase>(user));
+  EXPECT_TRUE(own->inviteBtn->IsInteractable());
+  EXPECT_FALSE(page->context->GetNode()->IsActive());
+  EXPECT_FALSE(page->selected);
+}
+
+// The slot is paid at the price of the slot that is next when the player says yes.
+TEST_F(FriendRowsTest, AFriendSlotIsPricedWhenThePlayerSaysYes) {
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  ASSERT_GE(tunables->MaxExtraFriendSlot, 2);
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  user->ExtraFriendSlot = 0;
+  user->Cash = 1'000'000;
+  driver->Tap("addSlot");
+  Settle();
+  ASSERT_TRUE(Top<YesNoPopupBox>());
+  user->ExtraFriendSlot = 1;  // bought meanwhile on another screen
+  driver->Tap("YesNoPopupBox/yes");
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  EXPECT_EQ(offline->calls.Last().function, "AddFriendSlot");
+  EXPECT_EQ(offline->calls.Last().parameters["Price"].As<int>(),
+            std::min(tunables->ExtraFriendSlotPriceRatio * 2, tunables->MaxExtraFriendSlotPrice));
 }
 
 // The player's own level disc shows the tier of the ranked season it is given only when the player's last record is

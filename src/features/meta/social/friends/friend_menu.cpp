@@ -185,9 +185,7 @@ void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
                                   }));
 }
 
-void UIListItemFriendSelf::ShowProfile() {
-  UserProfilePopup::Open(user, user, false, GetInParents<FriendMenu>()->father);
-}
+void UIListItemFriendSelf::ShowProfile() { GetInParents<FriendMenu>()->OnClickMe(this); }
 
 void UIListItemFriend::OnMemo() { memoInput->SetFocused(true); }
 
@@ -227,8 +225,7 @@ void UIListItemGuest::OnReqFriend() {
 void UIListItemGuest::ShowProfile() {
   const bool canAsk = reqBtn->IsInteractable();
   if (const auto search = GetInParents<SearchMenu>()) return UserProfilePopup::Open(search->user, data, canAsk, search);
-  const auto menu = GetInParents<FriendMenu>();
-  UserProfilePopup::Open(menu->user, data, canAsk, menu->father);
+  GetInParents<FriendMenu>()->OpenUserProfilePopup(data, canAsk);
 }
 
 void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>& row,
@@ -309,7 +306,7 @@ void FriendMenu::Apply(const Ref<UserInfo>& player) {
                         if (position != -1) record->Rank = position + 1;
                       })});
   }
-  friendCount->SetText(Format("{0} / {1}", player->FriendInfos.Count(), player->GetMaxFriendCount()));
+  ShowFriendCount();
   if (friendSortBox) friendSortBox->Init(friendSortIndex);
   HideContext();
   List<Ref<UserBase>> candidates = FriendManager::Instance().goodFriends.Where([&](const Ref<UserBase>& other) {
@@ -319,6 +316,8 @@ void FriendMenu::Apply(const Ref<UserInfo>& player) {
   if (candidates.Empty()) return;
   suggested->SetActive(true);
   recUserList->Apply(Util::Randomize(candidates).Take(kSuggestedRows));
+  suggested->MoveToLast();
+  friendList->RePositionGrid();
 }
 
 void FriendMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -375,11 +374,16 @@ void FriendMenu::Delete(const Ref<UserBase>& friendInfo) {
                       user->CallCloudFunction(
                           "DeleteFriend", {{"objectId", friendInfo->objectId}},
                           BindWeak([this, friendInfo](const CloudResult& result) {
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return;
                             user->FriendInfos.RemoveAll([&](const Ref<UserBase>& held) { return held == friendInfo; });
                             Send(FriendDeleted, {friendInfo});
+                            friendList->Remove([&](const Handle<UIListItemBase>& row) {
+                              const auto shown = row.As<UIListItemFriend>();
+                              return shown && shown->data->Friend == friendInfo;
+                            });
                             selected = {};
-                            Apply(user);
+                            HideContext();
+                            ShowFriendCount();
                           }));
                     }));
 }
@@ -403,13 +407,23 @@ void FriendMenu::OnClick(const Handle<UIListItemFriend>& item) {
   context->Show(true);
 }
 
-void FriendMenu::OnClickProfileBtn() {
-  if (!selected) return;
-  const Ref<UserBase> shown = selected->data->Friend;
-  selected = {};
-  HideContext();
-  UserProfilePopup::Open(user, shown, true, father);
+void FriendMenu::ShowFriendCount() {
+  friendCount->SetText(Format("{0} / {1}", user->FriendInfos.Count(), user->GetMaxFriendCount()));
 }
+
+void FriendMenu::OpenUserProfilePopup(const Ref<UserBase>& shown, bool inviteEnable) {
+  UserProfilePopup::Open(user, shown, inviteEnable, father);
+  if (context->GetNode()->IsActive()) {
+    selected = {};
+    HideContext();
+  }
+}
+
+void FriendMenu::OnClickProfileBtn() {
+  if (selected) OpenUserProfilePopup(selected->data->Friend, true);
+}
+
+void FriendMenu::OnClickMe(const Handle<UIListItemFriendSelf>& item) { OpenUserProfilePopup(item->user, true); }
 
 void FriendMenu::OnMemo() {
   HideContext();
@@ -424,14 +438,20 @@ void FriendMenu::OnDelete() {
   if (selected) Delete(selected->data->Friend);
 }
 
+int FriendMenu::NextFriendSlotPrice() const {
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  return std::min(tunables->ExtraFriendSlotPriceRatio * (user->ExtraFriendSlot + 1), tunables->MaxExtraFriendSlotPrice);
+}
+
 void FriendMenu::OnAddFriendSlot() {
   const Ref<ConstValue> tunables = MasterTable::Const();
   if (user->ExtraFriendSlot >= tunables->MaxExtraFriendSlot) return Toast(GetLocalStr("MAX_FRIEND_SLOT"));
-  const int price =
-      std::min(tunables->ExtraFriendSlotPriceRatio * (user->ExtraFriendSlot + 1), tunables->MaxExtraFriendSlotPrice);
-  const std::string question =
-      Format(GetLocalStr("ASK_BUY_FRIEND_SLOT2"), price, user->ExtraFriendSlot, tunables->MaxExtraFriendSlot);
-  ShowYesNoPopupBox(question, father, BindWeak([this, price] {
+  const std::string question = Format(GetLocalStr("ASK_BUY_FRIEND_SLOT2"), NextFriendSlotPrice(), user->ExtraFriendSlot,
+                                      tunables->MaxExtraFriendSlot);
+  ShowYesNoPopupBox(question, father, BindWeak([this] {
+                      // The price of the slot that the player holds when saying yes, which a purchase elsewhere may
+                      // have moved on since the question opened.
+                      const int price = NextFriendSlotPrice();
                       if (!user->OnUsing("Cash", price, {.listener = Ref<Object>(this)})) return;
                       Send(WaitBoxOn);
                       user->CallCloudFunction("AddFriendSlot",

@@ -137,6 +137,9 @@ class FriendMenu : public SocialMenuPage {
   // The context menu of a friend's row and its buttons.
   void OnClick(const Handle<UIListItemFriend>& item);
   void OnClickProfileBtn();
+  void OnClickMe(const Handle<UIListItemFriendSelf>& item);  // the player's own row
+  // Another player's profile; the context menu, if it stands open, is put away.
+  void OpenUserProfilePopup(const Ref<UserBase>& shown, bool inviteEnable);
   void OnMemo();
   void SetMemo(const std::string& memo);
   void OnDelete();
@@ -150,6 +153,8 @@ class FriendMenu : public SocialMenuPage {
  private:
   List<Ref<UserFriendRelation>> Relations();
   void HideContext();
+  void ShowFriendCount();
+  int NextFriendSlotPrice() const;
   Handle<ScenePopupController> searchPopup;
   bool fetching = false;
 };
