@@ -317,7 +317,7 @@ void DayProgressEventUI::UpdateUserInfo() {
   const float width = bar.width;
   progress->SetValue(std::clamp(BarValue(score, thresholds, markerX, width), 0.0f, 1.0f));
   const int last = thresholds.Empty() ? 0 : thresholds.Last();
-  progressText->SetText(Format("{0:N0} / {1:N0}", score, last));
+  progressText->SetText(Format("{0} / {1}", score, last));
   if (finalRewardEff) finalRewardEff->SetActive(!event->Done);
 }
 

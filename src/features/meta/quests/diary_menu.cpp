@@ -58,9 +58,7 @@ Color HexColor(const std::string& hex, Color fallback) {
   return Util::IsNullOrEmptyOrNone(hex) ? fallback : Color::TryParse("#" + hex + "FF").value_or(fallback);
 }
 
-std::string ProgressText(int64_t count, int64_t repeat) {
-  return Format("{0:N0} / {1:N0}", std::min(count, repeat), repeat);
-}
+std::string ProgressText(int64_t count, int64_t repeat) { return Format("{0} / {1}", std::min(count, repeat), repeat); }
 
 Ref<GeneralReward> FirstReward(const List<Ref<GeneralReward>>& rewards) {
   return rewards.Empty() ? nullptr : rewards[0];
@@ -277,7 +275,7 @@ void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevC
     const double shown = static_cast<double>(prevCount) + static_cast<double>(count - prevCount) * value;
     const int64_t whole = std::min<int64_t>(static_cast<int64_t>(std::ceil(shown)), repeat);
     const float before = progressBar->GetValue();
-    progress->SetText(Format("{0:N0} / {1:N0}", whole, repeat));
+    progress->SetText(Format("{0} / {1}", whole, repeat));
     const float bar = repeat <= 0 ? 1 : static_cast<float>(shown / static_cast<double>(repeat));
     progressBar->SetValue(std::min(bar, 1.0f));
     if (finishEff && before < 1 && bar >= 1) finishEff->SetActive(true);
@@ -389,7 +387,7 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   const int64_t goal = GetDetailRepeat(*data);
   const int64_t shown = std::min(progressValue, goal);
   const bool claimed = user->RewardedAchievement.Contains(data->ID);
-  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0:N0} / {1:N0}", shown, goal));
+  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0} / {1}", shown, goal));
   progressBar->SetValue(goal <= 0 ? 1.0f : static_cast<float>(static_cast<double>(shown) / static_cast<double>(goal)));
   const bool claimable = progressValue >= goal && !claimed;
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
@@ -409,7 +407,7 @@ void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement,
   title->SetText(achievement->GetName());
   desc->SetText(achievement->GetDesc());
   const int64_t goal = achievement->Repeat;
-  progress->SetText(Format("{0:N0} / {1:N0}", std::min(count, goal), goal));
+  progress->SetText(Format("{0} / {1}", std::min(count, goal), goal));
   progressBar->SetValue(QuestCounting::ProgressRatio(count, goal));
   if (rewardBox) rewardBox->SetBox(achievement->RewardType, static_cast<int>(achievement->RewardValue), -1);
   if (finishEff) After(0.33f, [this] { finishEff->SetActive(true); });

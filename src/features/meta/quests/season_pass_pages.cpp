@@ -89,7 +89,7 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   questDesc->SetText((master->DescPrefix.empty() ? "" : prefix + "\n") + master->GetDesc(master->Desc));
   questProgress->SetGauge(static_cast<double>(std::min<int64_t>(quest->Count, master->Repeat)), master->Repeat, true);
   if (progressText)
-    progressText->SetText(Format("{0:N0} / {1:N0}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
+    progressText->SetText(Format("{0} / {1}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
   if (resetTimer) {
     resetTimer->SetActive(IsSet(quest->NextRefreshDate));
     if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");

@@ -10,4 +10,4 @@ class ProgressBar;
 // once. `done` runs when the roll ends. `format` writes the count and the goal.
 void RollToastCount(const Handle<ProgressBar>& bar, const Handle<Label>& label, const Handle<Node>& finishEff,
                     int64_t from, int64_t to, int64_t repeat, bool append, Callback done,
-                    const char* format = "{0:N0} / {1:N0}");
+                    const char* format = "{0} / {1}");
