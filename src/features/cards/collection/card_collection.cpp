@@ -18,6 +18,7 @@
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -78,7 +79,8 @@ void TintCollected(const Handle<CardViewerSimple>& viewer, bool in) {
   if (viewer->color) {
     // In colour-blind mode Earth keeps its own shade, halved when not collected.
     const bool ownShade = ClientUtil::IsColorBlindMode() && viewer->ci && viewer->ci->atb == CardAttribute::Earth;
-    const Color base = ownShade ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite;
+    if (ownShade) MenuCardViewer::SetColor(viewer->color, CardAttribute::Earth);  // its sprite and shade
+    const Color base = ownShade ? viewer->color->color : kWhite;
     const float f = in ? 1.f : 0.5f;
     viewer->color->SetColor({base.r * f, base.g * f, base.b * f, base.a * f});
   }
