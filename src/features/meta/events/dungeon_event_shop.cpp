@@ -15,6 +15,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/lists/stock_rows.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -175,8 +176,12 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
   const auto buyOne = [self, row] {
     if (self && row) self->Buy(row, 1);
   };
+  // The back button's layer goes once the question stands open, whichever form it takes.
+  const auto asked = [self] {
+    if (self) self->listener->Send(EPopupMsg::HideBackBtnUILayer, {});
+  };
   if (item.SellCount == 1 || item.ProductType == "RandomCard") {
-    ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", row->title->GetText()), listener, [self, row, buyOne] {
+    const auto yes = [self, row, buyOne] {
       if (!self || !row) return;
       const EventShopItemBase& chosen = *row->item;
       if (chosen.ProductType == "GachaTicket" && chosen.ProductValue == kLegendTicket &&
@@ -184,8 +189,16 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
         return ClientUtil::ShowYesNoPopupBox(GetLocalStr("buy_item_HasAllLegendCards"), self->listener, buyOne);
       }
       buyOne();
-    });
-    listener->Send(EPopupMsg::HideBackBtnUILayer, {});
+    };
+    const std::string question = FormatLocal("BUY_CONFIRM", row->title->GetText());
+    ClientUtil::LoadScene<YesNoPopupBox>(
+        "YesNoPopupBox",
+        [question, yes, asked](Handle<YesNoPopupBox> box) {
+          box->SetSort(1);
+          box->Apply(question, yes, {});
+          asked();
+        },
+        listener);
     return;
   }
   const int have =
@@ -193,15 +206,15 @@ void DungeonEventShopPage::BuyItem(const Handle<UIListItem_EventShopItem>& row) 
   const int most = item.CurrencyAmount > 0 ? have / item.CurrencyAmount : ReqBuyItemPopup::kLargestCount;
   ClientUtil::LoadScene<ReqBuyItemPopup>(
       "ReqBuyItemPopup",
-      [self, row, most, player = userInfo, event = eventInfo](Handle<ReqBuyItemPopup> popup) {
+      [self, row, most, asked, player = userInfo, event = eventInfo](Handle<ReqBuyItemPopup> popup) {
         const EventShopItemBase& chosen = *row->item;
         popup->Init(player, New<GeneralReward>(chosen.ProductType, chosen.ProductValue),
                     CurrencyIcon(chosen, event->ID), chosen.CurrencyAmount, most, [self, row](int count) {
                       if (self && row) self->Buy(row, count);
                     });
+        asked();
       },
       listener);
-  listener->Send(EPopupMsg::HideBackBtnUILayer, {});
 }
 
 void DungeonEventShopPage::Buy(const Handle<UIListItem_EventShopItem>& row, int count) {
@@ -234,7 +247,7 @@ void DungeonEventShopPage::Buy(const Handle<UIListItem_EventShopItem>& row, int 
 
 // ---- The shop on its own ----
 
-void DungeonEventShop::InitByNpcToken(int eventID) { Init(MasterTable::Instance().MasterDungeonEvent[eventID], user); }
+void DungeonEventShop::Init(int eventID) { Init(MasterTable::Instance().MasterDungeonEvent[eventID], user); }
 
 void DungeonEventShop::Init(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& player) {
   info = event;

@@ -101,7 +101,7 @@ class DungeonEventShop : public NpcFuncPopup {
 
   using NpcFuncPopup::Init;
   void Init(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& player);
-  void InitByNpcToken(int eventID);
+  void Init(int eventID);  // from the world map, once the character's part has given the player
   void OnPageSelected(int page);
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void BuyItem(const Handle<UIListItem_EventShopItem>& row);

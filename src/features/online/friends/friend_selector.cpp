@@ -390,8 +390,8 @@ void FriendSelector::Unpressed(const Handle<FriendViewer>& row) {
 void FriendSelector::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
   if (!row->cardViewer || !row->cardViewer->ci) return;
   const Ref<CardInfo> card = row->cardViewer->ci;
-  const Handle<Node> from = row->cardViewer->GetNode();
-  ShowCardMenu(AppServices::CurrentUser(), card, from, std::max(0, card->RepresentTRSlotIdx), father.Lock());
+  // The card's information stands over the place that holds the card view.
+  ShowCardMenu(AppServices::CurrentUser(), card, row->cardViewerPivot, card->RepresentTRSlotIdx, father.Lock());
 }
 
 Ref<UserBase> FriendSelector::ChosenLender() const {

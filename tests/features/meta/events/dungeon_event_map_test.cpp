@@ -1,5 +1,7 @@
 #include "features/meta/events/dungeon_event_map.h"
 
+#include "features/meta/events/dungeon_event_shop.h"
+
 #include "base/scope_exit.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_table.h"
@@ -23,6 +25,20 @@ TEST_F(ScreenTest, AnEventsMapPassesOverADungeonThatTheTableLacks) {
   ASSERT_TRUE(map);
   EXPECT_EQ(map->dungeonTokens.Count([](const auto& token) { return token->IsActive(); }), listed);
   EXPECT_FALSE(map->dungeonTokens.Last()->IsActive());
+}
+
+// The world map's character names the shop's event by its id alone, through the shop's own Init.
+TEST_F(ScreenTest, TheTokenShopOpensOnTheEventThatTheMapNames) {
+  const auto& events = MasterTable::Instance().MasterDungeonEvent;
+  const Ref<MasterDungeonEvent> event = events.Find([](const auto& each) { return !each->Shop.Empty(); });
+  ASSERT_TRUE(event);
+  const auto shop = Open<DungeonEventShop>("DungeonEventShop", [&](Handle<DungeonEventShop> opened) {
+    opened->NpcFuncPopup::Init(user, {}, {});
+    EXPECT_TRUE(opened->GetNode()->CallByName("Init", {event->ID}));
+  });
+  ASSERT_TRUE(shop);
+  ASSERT_TRUE(shop->info);
+  EXPECT_EQ(shop->info->ID, event->ID);
 }
 
 }  // namespace
