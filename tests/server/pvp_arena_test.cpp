@@ -146,7 +146,7 @@ TEST_F(PvPArena, AFinishedRunPaysTheRowOfItsWinsOnceWithItsBoxesOpened) {
     user.PvPArenaDeckInfo->Lose = 3;
   });
   const int gold = BootedUser()->Gold;
-  const Answer claimed = Call("ClaimPvPArenaReward");
+  const Answer claimed = Press("claim", "ClaimPvPArenaReward");
   ASSERT_EQ(claimed.error, "");
   EXPECT_EQ(claimed.result["Win"], Value("4"));
   const List<Value> rewards = claimed.result["Rewards"].As<List<Value>>();
@@ -158,14 +158,12 @@ TEST_F(PvPArena, AFinishedRunPaysTheRowOfItsWinsOnceWithItsBoxesOpened) {
   const Ref<UserInfo> paid = BootedUser();
   EXPECT_GE(paid->Gold, gold + 2500);
 
-  const Answer repeated = Call("ClaimPvPArenaReward");
+  const Answer repeated = Press("claim", "ClaimPvPArenaReward");
   ASSERT_EQ(repeated.error, "");
   EXPECT_EQ(ToJson(repeated.result["Rewards"]), ToJson(claimed.result["Rewards"]));
+  EXPECT_EQ(Call("ClaimPvPArenaReward").error, "NO_ARENA_RUN") << "a new press of the ended run";
   EXPECT_EQ(BootedUser()->Gold, paid->Gold);
   EXPECT_EQ(BootedUser()->Cash, paid->Cash);
-  ASSERT_EQ(Call("CreateArenaDeck").error, "");
-  Seed([](UserInfo& user) { user.PvPArenaDeckInfo = nullptr; });
-  EXPECT_EQ(Call("ClaimPvPArenaReward").error, "NO_ARENA_RUN") << "a new run forgets the last claim";
 }
 
 }  // namespace

@@ -104,9 +104,10 @@ CLOUD_FUNCTION(FetchPvPArenaInfo) {
 }
 
 // A run starts with its first pick dealt. The week's first starts are free, then each costs an arena ticket or the
-// cash price, and a week has a limit of starts. A start repeated after a lost answer finds its run and pays nothing.
+// cash price, and a week has a limit of starts.
 CLOUD_FUNCTION(CreateArenaDeck) {
   const Ref<UserInfo> user = call.user();
+  // One run at a time: a start while one is open answers that run, which the deck maker then shows, for nothing.
   if (user->PvPArenaDeckInfo) return Answer(call, *user->PvPArenaDeckInfo);
   const auto tuning = MasterTable::Const();
   const int started = StartsThisWeek(*user, call.now);
@@ -124,7 +125,6 @@ CLOUD_FUNCTION(CreateArenaDeck) {
   for (int type = 0; type < EnumValues<MasteryType>().Count(); ++type) run->Mastery.Add(0);
   ArenaRuns::Deal(*run, true);
   user->PvPArenaDeckInfo = run;
-  call.notes().Remove("ArenaClaim");
   Answer(call, *run);
 }
 
@@ -155,17 +155,10 @@ CLOUD_FUNCTION(PvPArenaDiscardCards) {
   Answer(call, *run);
 }
 
-// A finished run pays the row of its wins and ends. Its boxes are opened here. A claim repeated after a lost answer
-// is answered from the first and pays nothing.
+// A finished run pays the row of its wins and ends. Its boxes are opened here.
 CLOUD_FUNCTION(ClaimPvPArenaReward) {
   const Ref<UserInfo> user = call.user();
-  if (!user->PvPArenaDeckInfo) {
-    const Value claimed = call.notes().GetOr("ArenaClaim");
-    call.Require(claimed.IsMap(), "NO_ARENA_RUN");
-    call.reply.Set("Rewards", claimed["Rewards"]);
-    call.reply.Set("Win", claimed["Win"]);
-    return;
-  }
+  call.Require(user->PvPArenaDeckInfo != nullptr, "NO_ARENA_RUN");
   const Ref<PvPArenaDeckInfo> run = user->PvPArenaDeckInfo;
   call.Require(ArenaRuns::Finished(*run), "PVP_ARENA_NOT_FINISHED");
   List<Value> rewards;
@@ -179,10 +172,8 @@ CLOUD_FUNCTION(ClaimPvPArenaReward) {
     for (int box = 0; box < reward->RewardValue; ++box) rewards.AddRange(OpenBox(call, reward->Extra));
   }
   user->PvPArenaDeckInfo = nullptr;
-  const std::string wins = ToText(run->Win);
-  call.notes().Set("ArenaClaim", Dict{{"Rewards", rewards}, {"Win", wins}});
   call.reply.Set("Rewards", rewards);
-  call.reply.Set("Win", wins);
+  call.reply.Set("Win", ToText(run->Win));
 }
 
 // The run's mastery, within the budget of the arena's level, which every run plays at.
