@@ -160,4 +160,25 @@ TEST_F(ListTest, TheVirtualGridAlwaysCoversItsViewWithASmallPool) {
   EXPECT_TRUE(driver->IsVisible("\"4\""));
 }
 
+TEST_F(ListTest, AVirtualGridWithoutAVisibleAreaStaysEmptyAndStandsItsGroundWhenItsBoundGoes) {
+  const auto lost = Show<ScrollGridOnScreen>(R"(<ScrollGridOnScreen><Label id="objTemplate"/></ScrollGridOnScreen>)");
+  int binds = 0;
+  const auto count = [&](Handle<Node>, int) { ++binds; };
+  lost->Init(10, count);
+  lost->UpdateLength(12);
+  engine->Step();
+  EXPECT_EQ(lost->AllObj().Count(), 0);
+  EXPECT_EQ(TakeErrors().Count(), 1);
+
+  const auto bound = Show<ScrollGridOnScreen>(R"(<Widget><Widget id="area" size="400 390"/>
+      <ScrollGridOnScreen gridBound="#area"><Label id="objTemplate"/></ScrollGridOnScreen></Widget>)");
+  bound->Init(30, count);
+  EXPECT_EQ(bound->AllObj().Count(), 20);
+  DestroyNow(bound->gridBound->GetNode());
+  bound->UpdateLength(40);
+  engine->Step();
+  EXPECT_EQ(bound->AllObj().Count(), 20);
+  EXPECT_EQ(binds, 20);
+}
+
 }  // namespace

@@ -31,7 +31,12 @@ std::optional<Vec2> ScrollGridOnScreen::ContentSize() const {
 void ScrollGridOnScreen::Init(int tileCount, Binder updateObj) {
   mState = EState::None;
   if (!updateObj) return;
-  Window()->UpdateLayout();
+  const Handle<Widget> window = Window();
+  if (!window) {
+    Log::Error("The scroll grid {0} has no visible area: give it a gridBound or put it in a scroll view", GetNode()->Name());
+    return;
+  }
+  window->UpdateLayout();
   Measure();
   onUpdateObj = std::move(updateObj);
   mState = EState::Update;
@@ -77,7 +82,7 @@ void ScrollGridOnScreen::Rebuild() {
 
   UpdateLayout();
   mbForce = true;
-  Follow();
+  if (Window()) Follow();
 }
 
 ScrollGridOnScreen::Pooled ScrollGridOnScreen::MakeObject() {
@@ -93,7 +98,8 @@ ScrollGridOnScreen::Pooled ScrollGridOnScreen::MakeObject() {
 
 // Late, so that it sees where the scroll view has coasted to.
 void ScrollGridOnScreen::OnLateFrame() {
-  if (mState != EState::Update) return;
+  // Without its visible area (its bound destroyed, or the grid moved out of its view) the grid stays as it was.
+  if (mState != EState::Update || !Window()) return;
   const bool lostOne = std::ranges::any_of(mObjMap, [](const Pooled& each) { return !each.object; });
   Measure() || lostOne ? Rebuild() : Follow();
 }
