@@ -60,14 +60,16 @@ TEST_F(PvPArena, ADraftFillsTheDeckThreeSlotsAPickFromGroupsOfTheSlotsJobs) {
 TEST_F(PvPArena, APickOrRefreshRepeatedAfterALostAnswerIsAnsweredWithoutASecondStep) {
   ASSERT_EQ(Call("CreateArenaDeck").error, "");
   const Dict first{{"Index", 1}, {"DeckCount", 0}};
-  ASSERT_EQ(Call("PvPArenaOnSelect", first).error, "");
+  ASSERT_EQ(Press("pick", "PvPArenaOnSelect", first).error, "");
   const List<int> afterFirst = Run()->Deck;
-  EXPECT_EQ(Call("PvPArenaOnSelect", first).error, "");
+  EXPECT_EQ(Press("pick", "PvPArenaOnSelect", first).error, "");
   EXPECT_EQ(Run()->Deck, afterFirst);
   EXPECT_EQ(Call("PvPArenaOnSelect", {{"Index", 1}, {"DeckCount", 3}}).error, "") << "the next pick is a new one";
   EXPECT_EQ(Run()->Deck.Count(), 6);
 
-  const auto refresh = [&](int seen) { return Call("PvPArenaRefresh", {{"RemainRefresh", seen}}); };
+  const auto refresh = [&](int seen) {
+    return Press(Format("refresh-{0}", seen), "PvPArenaRefresh", {{"RemainRefresh", seen}});
+  };
   const List<List<int>> before = Run()->CurrentCandidate;
   ASSERT_EQ(refresh(3).error, "");
   const List<List<int>> redealt = Run()->CurrentCandidate;
@@ -118,8 +120,9 @@ TEST_F(PvPArena, EachLossLetsThreeCardsBeTradedForARefillPick) {
   EXPECT_TRUE(Call("PvPArenaDiscardCards", {{"DiscardCards", Value(List<int>{4, 4, 5})}})
                   .error.starts_with("the parameter DiscardCards "));
   const List<int> deck = Run()->Deck;
-  ASSERT_EQ(Call("PvPArenaDiscardCards", discard).error, "");
-  EXPECT_EQ(Call("PvPArenaDiscardCards", discard).error, "") << "a repeat";
+  ASSERT_EQ(Press("discard", "PvPArenaDiscardCards", discard).error, "");
+  EXPECT_EQ(Press("discard", "PvPArenaDiscardCards", discard).error, "") << "a repeat";
+  EXPECT_EQ(Call("PvPArenaDiscardCards", discard).error, "PVP_ARENA_REFILL_FIRST") << "a new press";
   const Ref<PvPArenaDeckInfo> run = Run();
   EXPECT_EQ(run->DiscardCount, 1);
   for (const int slot : slots) EXPECT_EQ(run->Deck[slot], -1);

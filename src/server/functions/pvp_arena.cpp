@@ -1,4 +1,3 @@
-#include "core/backend_protocol.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -15,8 +14,7 @@
 #include "server/players/player_records.h"
 
 // The PvP arena's runs. The server deals every pick's groups and keeps them on the run; a pick names only the place of
-// a group. A call repeated after a lost answer names what it saw ("DeckCount", "RemainRefresh") and, finding that
-// step already taken by the call it repeats, is answered with the run as it is.
+// a group.
 
 namespace {
 
@@ -32,26 +30,9 @@ int StartsThisWeek(const UserInfo& user, DateTime now) {
   return Util::IsSameWeek(user.LastPvPArenaCreateDeckDate, now) ? user.LastPvPArenaCreateDeckCount : 0;
 }
 
-// Whether this call repeats the last one of its kind, which took the step from `seen`: the step is noted with the
-// parameters that asked for it.
-bool Repeats(CloudCall& call, const char* step, int seen, int now, int after) {
-  if (now != after) return false;
-  const Value noted = call.notes().GetOr(step);
-  return noted.IsMap() && noted["Seen"].IsNumber() && noted["Seen"].To<int>() == seen &&
-         noted["Asked"] == Value(BackendProtocol::Write(call.params.All()));
-}
-
-void Note(CloudCall& call, const char* step, int seen) {
-  call.notes().Set(step, Dict{{"Seen", seen}, {"Asked", BackendProtocol::Write(call.params.All())}});
-}
-
 void Pick(CloudCall& call, bool refill) {
   const Ref<PvPArenaDeckInfo>& run = RunOf(call);
   const int filled = run->Deck.Count([](int id) { return id != -1; });
-  if (call.params.Has("DeckCount") &&
-      Repeats(call, "ArenaPick", call.params.Int("DeckCount"), filled, call.params.Int("DeckCount") + 3)) {
-    return Answer(call, *run);
-  }
   call.Require(ArenaRuns::Refilling(*run) == refill, refill ? "PVP_ARENA_NO_DISCARD" : "PVP_ARENA_REFILL_FIRST");
   call.Require(filled < ArenaRuns::kDeckSize, "PVP_ARENA_DECK_COMPLETE");
   const int index = call.params.Index("Index", run->CurrentCandidate.Count());
@@ -65,21 +46,15 @@ void Pick(CloudCall& call, bool refill) {
       run->Deck.Add(group[place]);
     }
   }
-  Note(call, "ArenaPick", filled);
   ArenaRuns::Deal(*run, true);
   Answer(call, *run);
 }
 
 void Refresh(CloudCall& call, bool refill) {
   const Ref<PvPArenaDeckInfo>& run = RunOf(call);
-  if (call.params.Has("RemainRefresh") && Repeats(call, "ArenaRefresh", call.params.Int("RemainRefresh"),
-                                                  run->RemainRefresh, call.params.Int("RemainRefresh") - 1)) {
-    return Answer(call, *run);
-  }
   call.Require(ArenaRuns::Refilling(*run) == refill, refill ? "PVP_ARENA_NO_DISCARD" : "PVP_ARENA_REFILL_FIRST");
   call.Require(!run->CurrentCandidate.Empty(), "PVP_ARENA_DECK_COMPLETE");
   call.Require(run->RemainRefresh > 0, "PVP_ARENA_NO_REFRESH");
-  Note(call, "ArenaRefresh", run->RemainRefresh);
   run->RemainRefresh -= 1;
   ArenaRuns::Deal(*run, false);
   Answer(call, *run);
@@ -141,16 +116,11 @@ CLOUD_FUNCTION(PvPArenaDiscardCards) {
       slots.Any([](int slot) { return slot < 0 || slot >= ArenaRuns::kDeckSize; })) {
     Parameters::Refuse("DiscardCards", "three different places of the deck");
   }
-  if (Repeats(call, "ArenaDiscard", run->DiscardCount - 1, run->DiscardCount, run->DiscardCount) &&
-      ArenaRuns::Refilling(*run)) {
-    return Answer(call, *run);
-  }
   call.Require(run->Deck.Count() == ArenaRuns::kDeckSize && !ArenaRuns::Refilling(*run), "PVP_ARENA_REFILL_FIRST");
   call.Require(!ArenaRuns::Finished(*run), "PVP_ARENA_FINISHED");
   call.Require(run->DiscardCount < run->Lose, "PVP_ARENA_NO_DISCARD");
   for (const int slot : slots) run->Deck[slot] = -1;
   run->DiscardCount += 1;
-  Note(call, "ArenaDiscard", run->DiscardCount - 1);
   ArenaRuns::Deal(*run, true);
   Answer(call, *run);
 }
