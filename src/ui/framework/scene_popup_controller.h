@@ -9,7 +9,7 @@ class UISkinBase;
 // What of the hub's frame (its bars, and the buttons, side menus and back button around the screens) shows while a
 // screen stands. A screen that lets the world show through itself and has its own controls where the frame's buttons
 // stand keeps the bars only, or nothing: the frame's buttons would otherwise lie over its own, and over the world it
-// shows. Such a screen closes by its own button.
+// shows. One that closes by its own button takes the frame's back button away too.
 enum class HubFrame { Whole, BarsOnly, Nothing };
 
 // The base of every screen: the one component of its scene through which the rest of the game knows it.

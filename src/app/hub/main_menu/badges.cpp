@@ -93,7 +93,12 @@ void MainMenu::UpdateGachaNoti() {
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
 
 void MainMenu::UpdateBackBtn() {
-  showBackBtn = FrameLeftShown() == HubFrame::Whole &&
+  // A screen that hides the frame around it and closes by its own button takes the frame's back button with it.
+  const bool coveredByOwnClose = GetPopups().Any([](const Handle<IPopup>& popup) {
+    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
+    return screen && !screen->sceneClosed && screen->hubFrame != HubFrame::Whole && screen->HaveOwnClose();
+  });
+  showBackBtn = !coveredByOwnClose && FrameLeftShown() != HubFrame::Nothing &&
                 GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
   backBtn->SetActive(showBackBtn);
 }
