@@ -138,7 +138,8 @@ TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
   balloons[0]->Show("I", 0, false);
   EXPECT_EQ(balloons[0]->balloon->Size(), (Vec2{70, 70}));
   balloons[0]->Show("The road to the beacon is long, and the goblins have eaten all of the signposts.", 5, false);
-  EXPECT_LE(balloons[0]->balloon->Width(), 400);
+  EXPECT_EQ(balloons[0]->balloon->Width(), 400);
+  EXPECT_EQ(balloons[0]->label->maxWidth, 400 - 24) << "the long text wraps inside the cap";
   balloons[1]->Show("<!>", 5, false);
   EXPECT_EQ(balloons[1]->emotion->SpriteName(), "story_emoticon05");
   balloons[2]->Show("Over here!", 5, 100, 0, 1, "bottom-right", false);
@@ -146,6 +147,11 @@ TEST_F(ResultWidgets, BalloonsFitTheirTextAndKeepTheirOwnTime) {
   engine->StepFor(3);
   Shot("balloons");
   EXPECT_TRUE(balloons[0]->IsActive());
+
+  // A short text after a long one is measured afresh, not held to the long one's wrapping.
+  balloons[0]->Show("Hm.", 5, false);
+  EXPECT_EQ(balloons[0]->label->maxWidth, 0);
+  EXPECT_EQ(balloons[0]->balloon->Size(), (Vec2{70, 70}));
 
   // Two seconds of typing, then 2.2 of reading.
   balloons[0]->Show(std::string(60, 'i'), 0, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/node.h"
+#include "platform/scene/signal.h"
 
 class Label;
 class Sprite;
@@ -18,12 +19,15 @@ class TalkBalloon : public Component {
 
   Type type = Type::Talk;
   Handle<Sprite> balloon;
-  Handle<Label> label;         // in the middle of the balloon
-  Handle<Typewriter> typeEff;  // [optional]
-  Handle<Sprite> emotion;      // [optional]
-  Handle<Sprite> arrow;        // [optional]
-  Handle<Node> next;           // [optional] invites a tap
-  Handle<Component> owner;     // [optional] who speaks
+  Handle<Label> label;                     // the text, placed by the fitting
+  Handle<Typewriter> typeEff;              // [optional]
+  Handle<Label> labelForAutoClose;         // [optional] an unseen copy, typed at the same pace, that times the close
+  Handle<Typewriter> typeEffForAutoClose;  // [optional]
+  Handle<Label> labelForCalcWidth;         // [optional] an unseen copy that measures the text's width
+  Handle<Sprite> emotion;                  // [optional]
+  Handle<Sprite> arrow;                    // [optional]
+  Handle<Node> next;                       // [optional] invites a tap
+  Handle<Component> owner;                 // [optional] who speaks
 
   // Without a time it stays for as long as it takes to read, or until a tap.
   void Show(const std::string& text, float time, bool destroy);
@@ -34,20 +38,21 @@ class TalkBalloon : public Component {
   void SetOwner(const Handle<Component>& speaker) { owner = speaker; }
   static float GetTypeEffSpeed();
   void RefreshBalloonSize();
-  static void LimitBalloonWidth(float maxWidth, float margin, Label& text);
+  // Caps the balloon's width; the labels that do not wrap yet wrap at the cap less the margin.
+  void LimitBalloonWidth(float maxWidth, float margin, const List<Handle<Label>>& labels);
 
  protected:
   void OnCreate() override;
 
  private:
-  bool ShowEmoticon(const std::string& text);
-  void PlaceArrow();
+  void StartTyping(bool selfClosing, bool destroy);
   void End(bool destroy);
   Routine CloseAfter(float seconds, bool destroy);
-  Routine CloseWhenRead(bool destroy);
+  Routine AutoClose(bool destroy);
+  Routine RefitWhileTyping();
   Routine CheckTap(float firstWait, bool destroy);
 
   Vec3 oriArrowPos;
   float oriTypeEffSpeed = 0;
-  float side_ = 0;  // of the speaker: -1, 0 or 1
+  Signal<> oriOnFinished;  // the typewriter's finish actions from the scene
 };
