@@ -12,7 +12,9 @@
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
+#include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/borrowed_picks.h"
+#include "ui/framework/characters/character_manager.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -103,14 +105,18 @@ void InvasionSelectCard::ShowBoss() {
   stamina->SetText(Format("{0}", invasionInfo->EnterStaminaPrice));
   if (background) ClientUtil::LoadTexture("Map/" + invasionInfo->BossMapImage, background);
   if (boss) {
+    // The boss and its shadow at the picture's own size; the root scales them both.
+    const Ref<Texture> figure = CharacterManager::Instance()->LoadCharacterTexture(boss->Img);
     for (const Handle<Picture>& picture : {monster, shadow}) {
-      if (picture) ClientUtil::LoadTexture("CharImg/" + boss->Img, picture);
+      if (!picture) continue;
+      picture->SetTexture(figure);
+      if (figure) picture->SetSize({static_cast<float>(figure->Width()), static_cast<float>(figure->Height())});
     }
   }
   monsterRoot->SetLocalScale({invasionInfo->BossImgScale, invasionInfo->BossImgScale, 1});
   const Ref<UserEventRankRecord> mine = InvasionMenu::InvasionRankInfos()->myRecord;
   LBScore->SetText(ClientUtil::GetLocalStr("CODE_BESTRECORD_SCORE", false,
-                                           OwnsInvasionRecord(*user, *mine) ? Format("{0:#,##0}", mine->Score) : "--"));
+                                           OwnsInvasionRecord(*user, *mine) ? Format("{0}", mine->Score) : "--"));
 }
 
 void InvasionSelectCard::UpdateSelectedCards() {
@@ -177,10 +183,7 @@ void InvasionSelectCard::StartBossBattle() {
   if (battleSettingSelector->GetOverCostStatRatio() <= 0) {
     return Toast(ClientUtil::GetLocalStr("WARNING_COST_EXCEEDED"));
   }
-  if (!user->OnUsing("Stamina", invasionInfo->EnterStaminaPrice,
-                     {.listener = Ref<Object>(Handle<InvasionSelectCard>(this).Lock())})) {
-    return;
-  }
+  if (user->CurStamina() < invasionInfo->EnterStaminaPrice) return OpenStaminaChargingStation(user, this);
   const Handle<InvasionSelectCard> self = this;
   ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->StartBossBattle_(); });
 }

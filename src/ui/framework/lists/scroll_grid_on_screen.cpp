@@ -33,7 +33,8 @@ void ScrollGridOnScreen::Init(int tileCount, Binder updateObj) {
   if (!updateObj) return;
   const Handle<Widget> window = Window();
   if (!window) {
-    Log::Error("The scroll grid {0} has no visible area: give it a gridBound or put it in a scroll view", GetNode()->Name());
+    Log::Error("The scroll grid {0} has no visible area: give it a gridBound or put it in a scroll view",
+               GetNode()->Name());
     return;
   }
   window->UpdateLayout();
