@@ -16,6 +16,9 @@ namespace {
 constexpr int kWeakMonster = 0;
 constexpr int kDeadlyMonster = 1;
 
+// An engine of a mode's own, which gets the whole collection in its seed.
+Ref<GameMaster> OwnEngine(const Dict& seed) { return MakeStandardEngine(seed); }
+
 // A mode as small as one can be.
 class BattleRoadTest : public ServiceTest {
  protected:
@@ -134,7 +137,7 @@ std::string FirstDifference(const Value& mine, const Value& read, const std::str
   return mine == read ? "" : Format("{0}: {1} against {2}", path, mine, read);
 }
 
-// The server's engine is built from the seed as the game reads it. The player's records reach that form without being
+// The server's engine is built from the seed as the game reads it. The records of a seed of the whole collection reach that form without being
 // read back from their text, and must be the very values that the text reads as, kind for kind: dates, lists,
 // fractions and enumerations among them.
 TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
@@ -157,7 +160,7 @@ TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
   Dict seed;
   std::string kept;
   RunAsFunction([&](CloudCall& call) {
-    BattlePlan plan{.mod = "Outpost", .modID = 0};
+    BattlePlan plan{.mod = "Outpost", .modID = 0, .makeEngine = OwnEngine};
     plan.SetStages({{kWeakMonster}}, 1.5, 0.25);
     StartBattle(call, plan);
     seed = call.reply["BattleSeed"].AsMap();
@@ -199,7 +202,7 @@ TEST_F(BattleRoadTest, TheSeedWritesThePlayerAsItIsNowByteForByte) {
   for (int round = 0; round < 4; ++round) {
     if (round > 0) RunAsFunction([&](CloudCall& call) { change(*call.user(), round); });
     RunAsFunction([&](CloudCall& call) {
-      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      BattlePlan plan{.mod = "Outpost", .modID = 0, .makeEngine = OwnEngine};
       plan.SetStages({{kWeakMonster}}, 1.5, 0.25);
       StartBattle(call, plan);
       const std::string text = kept(call);

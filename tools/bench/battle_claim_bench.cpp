@@ -22,8 +22,8 @@ double ThreadSeconds() {
 // thread and its processor time can be read.
 class ClaimingService : public ServiceTest {
  public:
-  void MakeVeteran() {
-    RunAsFunction([](CloudCall& call) { ::MakeVeteran(*call.user()); });
+  void MakeVeteran(int cards) {
+    RunAsFunction([cards](CloudCall& call) { ::MakeVeteran(*call.user(), cards); });
   }
 
   // The server's processor seconds for the start and for the end of one battle, played between them as the game would.
@@ -56,11 +56,12 @@ class ClaimingService : public ServiceTest {
   void TestBody() override {}
 };
 
-// The server's processor time for a battle's start and end, by the median, for a new player and a veteran. A claim
-// should cost a veteran at most half as much again as a new player, and 10 ms at most.
+// The server's processor time for a battle's start and end, by the median, for a new player (the 27 cards that every
+// player starts with) and for collections of so many cards. A claim should cost a veteran of 2,000 cards at most half
+// as much again as a new player, and one of 4,000 at most twice as much.
 void BattleClaim(benchmark::State& state) {
   ClaimingService service;
-  if (state.range(0)) service.MakeVeteran();
+  if (state.range(0)) service.MakeVeteran(static_cast<int>(state.range(0)));
   List<double> starts, ends, claims;
   for (auto _ : state) {
     const auto [start, end] = service.Claim();
@@ -80,9 +81,10 @@ void BattleClaim(benchmark::State& state) {
   state.counters["claims_per_s"] = 1000 / claims[middle];
 }
 BENCHMARK(BattleClaim)
-    ->ArgName("veteran")
+    ->ArgName("cards")
     ->Arg(0)
-    ->Arg(1)
+    ->Arg(2000)
+    ->Arg(4000)
     ->Iterations(30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

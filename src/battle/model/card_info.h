@@ -171,7 +171,10 @@ struct CardInfo : CardInfoBase, ICardInfo {
   int GetBaseStat(StatType type) const;
   int GetPlusStat(StatType type) const;
   int GetBTStat(StatType type) const;
+  // The team bonus: each stat's share of cards of the same job and element, up to the card's own base stat.
   void CalcTeamBonus(const Ref<UserInfo>& user);
+  bool CanBeTeamMate() const;
+  int TeamMateShare(StatType type) const;
 
   // Skills.
   List<Ref<MasterSkill>> GetMasterSkills(bool checkLevel) const;

@@ -21,6 +21,7 @@
 #include "data/player/user_title.h"
 
 enum class GachaType;
+struct CardInfo;
 struct EnchantEvent;
 struct GachaShopPrice;
 struct ICardInfo;
@@ -35,6 +36,18 @@ struct OpenCondition;
 struct PackagePurchaseCooltime;
 struct PackagePurchaseCountCooltime;
 struct RankHistory;
+
+// What the cards that a battle's seed leaves out of the collection add to the team bonus of a card of one job and
+// element: each stat's sum over those that can be team mates, by the stat's number. A seed of the whole collection has
+// none.
+struct TeamMateStats : Object {
+  int Job = 0;
+  int Element = 0;
+  List<int> Sums;
+
+  // Counts the card in, as a battle's set-up has made it.
+  void Add(const CardInfo& card);
+};
 
 // One player's whole state. The server owns it: the game only applies what replies carry, key by field name, so the
 // names below are part of the protocol. Dates are on the server's clock, and a "bit set" is the Base64 text that
@@ -118,6 +131,7 @@ struct UserInfo : UserBase {
   List<Ref<CardInfo>> allCards;
   List<Ref<RuneInfo>> allRunes;
   List<Ref<EquipmentInfo>> allEquipItems;
+  List<Ref<TeamMateStats>> LeftOutTeamMates;  // only in a battle's seed that carries the deck alone
   List<Ref<InventoryItem>> Inventory;
   List<Ref<UserCardPiece>> CardPieces;
   List<Ref<UserCardPiece>> TrPieces;

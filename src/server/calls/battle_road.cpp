@@ -31,7 +31,7 @@ struct ReceivedSeed {
 // Both sides must build the battle from the very same values, so the server builds its engine from what the seed's
 // text reads as. The store keeps that text and the reply carries it. The player's belongings are most of a seed: their
 // forms come ready, text and values, and only the small rest of the seed is written and read again.
-ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user) {
+ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& user, bool deckOnly = false) {
   const Ref<BattleSetting> deck = user->BattleSetting[plan.deckIndex];
   deck->totalUserStat = nullptr;
   const std::string id = Secrets::NewObjectId();
@@ -51,12 +51,23 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
             {"battleInfo", battleInfo},
             {"userInfo", Value()}};
 
+  const Ref<StoredPlayer> stored = call.StoredIfOwn(user);
+  if (deckOnly) {
+    const Value* banned = plan.seedFields.Find("BannedCardList");
+    const DeckSeedRules rules{.borrows = plan.seedFields.Contains("AdditionalCards"),
+                              .bannedCards = banned ? banned->As<List<int>>() : List<int>()};
+    DeckPlayer standIn;
+    seed.Set("userInfo", (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules));
+    for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
+    std::string text = BackendProtocol::Write(seed);
+    return {BackendProtocol::Read(text).AsMap(), std::move(text)};
+  }
+
   // The player as the seed writes it: the stored fields, then each list of belongings.
   const Dict profile = PlayerRecords::Profile(*user);
   std::string playerText = BackendProtocol::Write(profile);
   playerText.pop_back();
   BattleForms standIn;
-  const Ref<StoredPlayer> stored = call.StoredIfOwn(user);
   BattleForms& forms = stored ? stored->battleForms : standIn;
   Dict userInfo = profile;
   List<std::pair<std::string, List<Value>>> lists;
@@ -98,6 +109,12 @@ std::optional<std::string> FindForgery(const GameMaster& engine, const UserActio
 
 Ref<GameMaster> MakeStandardEngine(const Dict& seed) {
   return New<GameMaster>(GameMaster::GenerateBattleStatusOfOwnSeed(Util::RecordFrom<BattleSeed>(seed)));
+}
+
+bool BattlePlan::SeedsDeckOnly() const {
+  // Even growth lifts every card of the collection, and so the team bonus that the cards left out would give.
+  const bool evensGrowth = seedFields.Contains("UseStandardStat") || seedFields.Contains("UseReviseStat");
+  return (makeEngine == MakeStandardEngine || readsDeckOnly) && !evensGrowth;
 }
 
 void BattlePlan::SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta) {
@@ -200,7 +217,7 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   call.Require(call.user()->BattleSetting.HasIndex(plan.deckIndex), "INVALID_DECK");
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
-  ReceivedSeed received = MakeSeed(call, plan, call.user());
+  ReceivedSeed received = MakeSeed(call, plan, call.user(), plan.SeedsDeckOnly());
   const OpenBattle battle{.seed = received.seed, .notes = plan.notes};
   battle.Keep(call, received.text);
   // Also proves that the battle can be built, before the player has paid for it for good.

@@ -29,6 +29,12 @@ struct BattlePlan {
   Dict seedFields;  // further fields of the BattleSeed, such as "AdditionalCards"
   Dict notes;       // kept for the end call and never sent
   EngineMaker makeEngine = MakeStandardEngine;
+  // The engine reads of the collection only what a seed of the deck alone carries (DeckPlayer), as the standard
+  // engine does. A mode with an engine of its own that reads no more says so.
+  bool readsDeckOnly = false;
+
+  // Whether the start's seed carries the deck alone, which costs the same whatever the collection.
+  bool SeedsDeckOnly() const;
 
   // For the modes whose monsters the server chooses.
   void SetStages(const StageList& masterMonsterIDs, double healthDelta, double attackDelta);

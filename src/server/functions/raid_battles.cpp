@@ -235,7 +235,7 @@ CLOUD_FUNCTION(RaidStart) {
   if (free) raid->SupportedStamina = true;
   store.Save(*raid);
 
-  BattlePlan plan{.mod = kMode, .deckIndex = deck, .makeEngine = MakeRaidEngine};
+  BattlePlan plan{.mod = kMode, .deckIndex = deck, .makeEngine = MakeRaidEngine, .readsDeckOnly = true};
   plan.battleInfo.Set("ModID", raid->objectId);
   plan.battleInfo.Set("RaidLevel", raid->RaidLevel);
   plan.SetBoss(raid->MonsterID, level->HealthDelta, level->AttackDelta,

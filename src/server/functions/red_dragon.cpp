@@ -41,7 +41,8 @@ CLOUD_FUNCTION(RedDragonStart) {
   call.Require(user->GetUsingDevilCardCount(deck) >= values->RedDragonDevilCount, "NEED_DEVIL_CARDS");
   OpenRedDragonWeek(call);
 
-  BattlePlan plan{.mod = kMode, .modID = level->ID, .deckIndex = deck, .makeEngine = MakeDragonEngine};
+  BattlePlan plan{
+      .mod = kMode, .modID = level->ID, .deckIndex = deck, .makeEngine = MakeDragonEngine, .readsDeckOnly = true};
   const int64_t health = user->RedDragonHP < 0 ? FullHealth(*level) : user->RedDragonHP;
   plan.SetBoss(kBossMonster, level->HealthDelta, level->AttackDelta, health);
   Charge(call, "Stamina", level->Stamina);

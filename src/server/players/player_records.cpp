@@ -29,7 +29,8 @@ constexpr std::string_view kUnstoredFields[] = {"rawData",
                                                 "GuildInfo",
                                                 "PvPInfo",
                                                 "FriendInfos",
-                                                "dicLastFriendUsedTime"};
+                                                "dicLastFriendUsedTime",
+                                                "LeftOutTeamMates"};
 
 // What is stored of a card besides the fields of CardInfoBase; the game derives the rest.
 constexpr std::string_view kStoredCardFields[] = {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/players/battle_forms.h"
+#include "server/players/deck_player.h"
 
 class Database;
 
@@ -24,7 +25,8 @@ class StoredPlayer : public Object {  // [no-reflect]
  public:
   Ref<UserInfo> user;
   Dict notes;               // the server's own; never sent
-  BattleForms battleForms;  // of the belongings, as the player's last battle seed had them
+  BattleForms battleForms;  // of the belongings, as the player's last battle seed of the whole collection had them
+  DeckPlayer deckPlayer;    // what the player's last seed of a deck alone made of the cards it left out
 
   // Throws KeyError for an unknown id.
   StoredPlayer(Database& database, const std::string& playerId);

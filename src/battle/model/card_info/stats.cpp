@@ -126,16 +126,28 @@ int CardInfo::GetBTStat(StatType type) const {
   return BTAddLevel > 0 && IsCardStat(type) ? GetMasterCard()->GetBTStat(type, BTAddLevel) : 0;
 }
 
+void TeamMateStats::Add(const CardInfo& card) {
+  while (Sums.Count() < static_cast<int>(std::size(kCardStats))) Sums.Add(0);
+  for (const StatType type : kCardStats) Sums[Index(type)] += card.TeamMateShare(type);
+}
+
+bool CardInfo::CanBeTeamMate() const { return tier() != MYTH_TIER && GetWildTrSkillIdx() < 0; }
+
+int CardInfo::TeamMateShare(StatType type) const { return std::max(0, GetBaseStat(type) + GetPlusStat(type)); }
+
 void CardInfo::CalcTeamBonus(const Ref<UserInfo>& user) {
   const double ratio = MasterTable::Const()->TeamBonusRatio;
   if (ratio <= 0) return;
   const auto teamMates = user->allCards.Where([this](const Ref<CardInfo>& other) {
-    return other->ID != ID && other->GetJob() == GetJob() && other->GetAtb() == GetAtb() &&
-           other->tier() != MYTH_TIER && other->GetWildTrSkillIdx() < 0;
+    return other->ID != ID && other->GetJob() == GetJob() && other->GetAtb() == GetAtb() && other->CanBeTeamMate();
+  });
+  // A seed that carries the deck alone brings what the rest of the collection adds.
+  const Ref<TeamMateStats> leftOut = user->LeftOutTeamMates.Find([this](const Ref<TeamMateStats>& stats) {
+    return stats->Job == static_cast<int>(GetJob()) && stats->Element == static_cast<int>(GetAtb());
   });
   for (const StatType type : kCardStats) {
-    const int teamStat = teamMates.Sum(
-        [type](const Ref<CardInfo>& mate) { return std::max(0, mate->GetBaseStat(type) + mate->GetPlusStat(type)); });
+    int teamStat = teamMates.Sum([type](const Ref<CardInfo>& mate) { return mate->TeamMateShare(type); });
+    if (leftOut) teamStat += leftOut->Sums.GetOr(Index(type));
     const double ownStat = cardStat->GetBaseStat(Index(type));
     cardStat->teamBonus[Index(type)] = ToInt32(std::max(0.0, std::min(ownStat, ratio * teamStat)));
   }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "base/base.h"
+
+struct BattleSetting;
+struct UserInfo;
+
+// What a battle's set-up may do to the cards that a seed of the deck alone leaves out.
+struct DeckSeedRules {
+  bool borrows = false;  // borrowed cards are capped by the levels of the player's best cards
+  List<int> bannedCards;
+};
+
+// The player as a battle's seed carries them for an engine that reads no more of the collection than one deck: the
+// stored fields; of the belongings, the deck's cards, runes and equipment, and the cards whose levels cap borrowed
+// ones; and what the rest of the cards add to the team bonus (UserInfo::LeftOutTeamMates). The engine builds the very
+// battle from it that it builds from the whole collection, at a cost that does not grow with the collection.
+class DeckPlayer {
+ public:
+  Dict Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules);
+
+ private:
+  // A card's part in the team bonus, as the battle's set-up makes the card from its stored form.
+  struct Share {
+    uint64_t digest = 0;
+    int trSkillIdx = 0;
+    bool banned = false;
+    bool counts = false;
+    int job = 0;
+    int element = 0;
+    List<int> stats;
+  };
+  static Share Make(const Object& card, uint64_t digest, int trSkillIdx, bool banned);
+
+  // By card; the shares of cards that left the collection are forgotten.
+  std::unordered_map<const Object*, Share> shares_;
+};

@@ -1,0 +1,143 @@
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info.h"
+#include "core/record_copy.h"
+#include "data/player/owned_items.h"
+#include "data/player/user_info.h"
+#include "server/calls/battle_road.h"
+#include "server/players/player_records.h"
+#include "server/service_fixture.h"
+
+namespace {
+
+constexpr int kFirstHero = 27;  // the heroes after the starters share their jobs and elements
+constexpr int kFirstMyth = 54;
+constexpr int kMasterCards = 57;
+
+// The shipped content, whose team bonus and borrowed cards read the collection.
+class DeckSeed : public ServiceTest {
+ protected:
+  DeckSeed() : ServiceTest(Paths::SourceDir() + "/content") {}
+
+  // Every hero and myth card besides the starters, of all kinds of growth, and runes and equipment in the deck and out.
+  void GrowCollection() {
+    RunAsFunction([](CloudCall& call) {
+      UserInfo& user = *call.user();
+      const Ref<BattleSetting> deck = user.BattleSetting[0];
+      for (int master = kFirstHero; master < kMasterCards; ++master) {
+        const auto card = Clone(user.allCards[0]);
+        card->ID = 100 + master;
+        card->objectId = Format("card{0}", card->ID);
+        card->MasterCardID = master;
+        card->Level = 10 + master;
+        card->Grade = master % 5;
+        card->Plus = master % 3;
+        card->IsTr = master % 4 == 0;
+        card->TrLevel = master % 7;
+        card->TrGrade = card->IsTr ? master % 5 : -1;
+        card->UpdateBasicInfo();
+        user.allCards.Add(card);
+      }
+      deck->MythCard = 100 + kFirstMyth;
+      deck->CardTrSkillIdxList.Set(ToText(100 + kFirstHero), 1);  // a card out of the deck keeps its choice
+      for (int i = 0; i < 3; ++i) {
+        user.allRunes.Add(Util::RecordFrom<RuneInfo>(
+            Dict{{"objectId", Format("rune{0}", i)}, {"MasterID", i}, {"Count", 2}, {"createdAt", user.createdAt}}));
+        user.allEquipItems.Add(Util::RecordFrom<EquipmentInfo>(
+            Dict{{"objectId", Format("gear{0}", i)}, {"MasterID", i}, {"Level", 3 + i}}));
+      }
+      deck->RuneSetting = {"rune1", "None", "rune2"};
+      deck->EquippedItems[0] = "gear0";
+      deck->EquippedItems[2] = "gear2";
+    });
+  }
+
+  // The seed of a start, and the same seed with the whole collection in it.
+  std::pair<Dict, Dict> StartSeeds(bool borrows) {
+    Dict seed, whole;
+    const Answer started = RunAsFunction([&](CloudCall& call) {
+      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      plan.SetStages({{0}}, 1, 1);
+      if (borrows) {
+        const auto lent = Clone(call.user()->allCards[3]);
+        lent->Level = 99;
+        plan.seedFields.Set("AdditionalCards", List<Value>{PlayerRecords::ShortForm(*lent)});
+      }
+      StartBattle(call, plan);
+      seed = call.reply["BattleSeed"].AsMap();
+      Dict player = PlayerRecords::BattleProfile(*call.user());
+      player.Set("LastBattleSeed", seed["userInfo"]["LastBattleSeed"]);  // the start has since kept its own
+      whole = seed;
+      whole.Set("userInfo", player);
+    });
+    EXPECT_EQ(started.error, "");
+    return {seed, BackendProtocol::Read(BackendProtocol::Write(whole)).AsMap()};
+  }
+};
+
+// The start's seed carries the deck alone, and the battle built from it is the battle of the whole collection: also
+// after cards of the collection grew, went and came, and with a borrowed card that the best cards' levels cap. Without
+// what the cards left out add, the battle would differ.
+TEST_F(DeckSeed, BuildsTheBattleOfTheWholeCollection) {
+  GrowCollection();
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) {
+      RunAsFunction([round](CloudCall& call) {
+        UserInfo& user = *call.user();
+        user.allCards.Last()->Level += 20;
+        user.allCards[30]->Plus += round;
+        user.allCards.RemoveAt(40);
+        const auto card = Clone(user.allCards[35]);
+        card->ID = 300 + round;
+        card->objectId = Format("card{0}", card->ID);
+        user.allCards.Add(card);
+      });
+    }
+    for (const bool borrows : {false, true}) {
+      const auto [seed, whole] = StartSeeds(borrows);
+      const Dict& player = seed["userInfo"].AsMap();
+      // The deck's cards and its myth card, and with a borrowed card the best five of the rest.
+      EXPECT_EQ(player["allCards"].AsList().Count(), DECK_SLOT_COUNT + 1 + (borrows ? 5 : 0)) << round;
+      EXPECT_EQ(player["allRunes"].AsList().Count(), 2) << round;
+      const List<std::string> worn = BootedUser()->BattleSetting[0]->EquippedItems;
+      EXPECT_EQ(player["allEquipItems"].AsList().Count(), worn.Count([](const std::string& id) { return !id.empty(); }));
+
+      const Ref<BattleSnapShot> fromDeck = MakeStandardEngine(seed)->battleOrigin;
+      EXPECT_EQ(MakeStandardEngine(whole)->battleOrigin->FirstDifference(fromDeck), "") << round << borrows;
+      Dict bare = seed;
+      bare["userInfo"].AsMap().Set("LeftOutTeamMates", List<Value>());
+      EXPECT_NE(MakeStandardEngine(bare)->battleOrigin->FirstDifference(fromDeck), "") << round << borrows;
+    }
+  }
+}
+
+Ref<GameMaster> OwnEngine(const Dict& seed) { return MakeStandardEngine(seed); }
+
+// A battle that evens out the growth of every card, or a mode's engine that does not say it reads the deck alone, gets
+// the whole collection.
+TEST_F(DeckSeed, ModesThatReadMoreGetTheWholeCollection) {
+  GrowCollection();
+  const int owned = BootedUser()->allCards.Count();
+  const struct {
+    const char* field;
+    EngineMaker engine;
+    bool readsDeckOnly;
+    bool whole;
+  } cases[] = {{"UseStandardStat", MakeStandardEngine, false, true},
+               {"UseReviseStat", OwnEngine, true, true},
+               {"", OwnEngine, false, true},
+               {"", OwnEngine, true, false}};
+  for (const auto& [field, engine, readsDeckOnly, whole] : cases) {
+    RunAsFunction([&](CloudCall& call) {
+      BattlePlan plan{.mod = "Outpost", .modID = 0, .makeEngine = engine, .readsDeckOnly = readsDeckOnly};
+      plan.SetStages({{0}}, 1, 1);
+      if (*field) plan.seedFields.Set(field, false);
+      StartBattle(call, plan);
+      const Dict& player = call.reply["BattleSeed"]["userInfo"].AsMap();
+      EXPECT_EQ(player["allCards"].AsList().Count() == owned, whole) << field << readsDeckOnly;
+      EXPECT_EQ(player.Contains("LeftOutTeamMates"), !whole) << field << readsDeckOnly;
+    });
+  }
+}
+
+}  // namespace
