@@ -86,12 +86,15 @@ TEST_F(BattleRoadTest, TheServersEngineIsTheBattleOfTheSeed) {
     RunAsFunction([&](CloudCall& call) {
       call.user()->allCards[1]->Level += 1;
       call.user()->allCards[2]->TRSkillSlotStates.Add(1);
+    });
+    const Answer answer = RunAsFunction([&](CloudCall& call) {
       BattlePlan plan{.mod = "Outpost", .modID = 0};
       plan.SetStages({{kWeakMonster}}, 1, 1);
       plan.seedFields.Set("UseStandardStat", standardStats);
       started = StartBattle(call, plan);
       seed = call.reply["BattleSeed"].AsMap();
     });
+    ASSERT_EQ(answer.status, 200) << answer.error;
     const Ref<BattleSeed> record = Util::RecordFrom<BattleSeed>(seed);
     const Ref<BattleSnapShot> copied = GameMaster::GenerateBattleStatus(record);
     EXPECT_EQ(copied->FirstDifference(MakeStandardEngine(seed)->battleOrigin), "") << standardStats;

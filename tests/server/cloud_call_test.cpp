@@ -3,6 +3,7 @@
 #include "data/player/user_title.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/wallet.h"
+#include "server/players/player_store.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -87,6 +88,50 @@ TEST_F(CloudCallTest, ARefusalOrAFaultUndoesTheWholeCall) {
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->Gold, 1000);
   EXPECT_EQ(user->allCards.Count(), 27);
+}
+
+// A call that names its changes of the cards in place saves those, and what it added and dropped, without looking at
+// the rest; where checks are on, a change that it left unnamed fails the call and nothing of it is kept.
+TEST_F(CloudCallTest, ACallThatNamesItsChangesSavesThemAndIsCaughtLeavingOneOut) {
+  const bool checked = StoredPlayer::ChecksUnnamed();
+  const ScopeExit restore([checked] { StoredPlayer::CheckUnnamed(checked); });
+  StoredPlayer::CheckUnnamed(true);
+  const auto naming = [](CloudCall& call) {
+    const Ref<StoredPlayer> stored = call.StoredIfOwn(call.user());
+    stored->NamesChangesOf("allCards");
+    return stored;
+  };
+  const Answer named = RunAsFunction([&](CloudCall& call) {
+    const Ref<StoredPlayer> stored = naming(call);
+    const Ref<CardInfo> card = call.user()->GetCardInfo(3);
+    card->Level += 4;
+    stored->Changed(*card);
+    AddCard(*call.user(), 27);
+  });
+  ASSERT_EQ(named.status, 200);
+  EXPECT_EQ(named.result["AddedCards"].AsList().Count(), 2);  // the queue's key for new and changed cards
+  const Answer moved = RunAsFunction([&](CloudCall& call) {
+    naming(call);
+    call.user()->allCards.RemoveAt(5);
+  });
+  EXPECT_EQ(moved.status, 200);
+  {
+    Log::Capture log;
+    const Answer unnamed = RunAsFunction([&](CloudCall& call) {
+      naming(call);
+      call.user()->GetCardInfo(4)->Level += 1;
+      call.user()->Gold = 7;
+    });
+    EXPECT_EQ(unnamed.status, 500);
+    EXPECT_EQ(log.entries.Count(), 1);
+  }
+  Restart();
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->GetCardInfo(3)->Level, 5);
+  EXPECT_EQ(user->GetCardInfo(4)->Level, 1);
+  EXPECT_EQ(user->Gold, 1000);
+  EXPECT_EQ(user->allCards.Count(), 27);  // one came and one went
+  EXPECT_FALSE(user->GetCardInfo(5));
 }
 
 TEST_F(CloudCallTest, StaminaKeepsItsPartlyRechargedPoint) {

@@ -57,7 +57,10 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
     const DeckSeedRules rules{.borrows = plan.seedFields.Contains("AdditionalCards"),
                               .bannedCards = banned ? banned->As<List<int>>() : List<int>()};
     DeckPlayer standIn;
-    seed.Set("userInfo", (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules));
+    DeckPlayer::SavedDigest savedDigest;
+    // A start changes no card in place (StartBattle), so each is as it was saved.
+    if (stored) savedDigest = [&stored](const Object& card) { return stored->SavedDigestOf(card); };
+    seed.Set("userInfo", (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules, savedDigest));
     for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
     std::string text = BackendProtocol::Write(seed);
     return {BackendProtocol::Read(text).AsMap(), std::move(text)};
@@ -211,6 +214,11 @@ Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& p
 }
 
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
+  // A start charges and keeps its seed: it changes no card, rune or piece of equipment in place, so its save need not
+  // look at them.
+  if (const Ref<StoredPlayer> stored = call.StoredIfOwn(call.user())) {
+    for (const char* list : {"allCards", "allRunes", "allEquipItems"}) stored->NamesChangesOf(list);
+  }
   if (call.params.Has("MasterTableStamp")) {
     call.Require(call.params.Text("MasterTableStamp") == call.service.master.TimeStamp(), "MASTER_DATA_OUTDATED");
   }

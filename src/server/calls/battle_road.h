@@ -98,7 +98,8 @@ Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan);
 Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& player);
 
 // Issues the seed as the reply's "BattleSeed", keeps it for resuming and gives the battle's starting state.
-// A "MasterTableStamp" among the parameters must be the server's.
+// A "MasterTableStamp" among the parameters must be the server's. A call that starts a battle changes the player's
+// cards, runes and equipment in place only where it names them (StoredPlayer::NamesChangesOf).
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan);
 
 // Replays the parameter "UserActions" and closes the battle, so that it pays once. Refuses with "INVALID_BATTLE_INFO"

@@ -1,10 +1,12 @@
 #include "server/players/deck_player.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <unordered_set>
 
 #include "battle/model/card_info.h"
+#include "base/text.h"
 #include "core/backend_protocol.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
@@ -48,7 +50,8 @@ DeckPlayer::Share DeckPlayer::Make(const Object& card, uint64_t digest, int trSk
           .stats = std::move(stats.Sums)};
 }
 
-Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules) {
+Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules,
+                    const SavedDigest& savedDigest) {
   std::unordered_set<int> keptCards(deck.CardList.Items().begin(), deck.CardList.Items().end());
   if (deck.MythCard > 0) keptCards.insert(deck.MythCard);
   if (rules.borrows) AddBestCards(user, keptCards);
@@ -56,28 +59,38 @@ Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckS
   Dict player = PlayerRecords::Profile(user);
   List<Value> cards;
   std::map<std::pair<int, int>, List<int>> leftOut;  // by job and element
-  std::unordered_map<const Object*, Share> kept;
+  // The transcendence skill that the deck chose for a card, found by number: the deck keeps its choices by text.
+  const int unchosen = deck.GetCardTrSkillIdx(std::numeric_limits<int>::min());
+  std::unordered_map<int, int> chosen;
+  for (const std::string& key : deck.CardTrSkillIdxList.Keys()) {
+    const std::optional<int> id = Text::TryParseInt(key);
+    if (id && std::to_string(*id) == key) chosen[*id] = deck.GetCardTrSkillIdx(*id);
+  }
+
+  ++sweep_;
   for (const Ref<CardInfo>& card : user.allCards) {
     if (keptCards.contains(card->ID)) {
       cards.Add(PlayerRecords::ShortForm(*card));
       continue;
     }
-    const uint64_t digest = PlayerRecords::StoredDigestOf(*card);
-    const int trSkillIdx = deck.GetCardTrSkillIdx(card->ID);
+    const std::optional<uint64_t> saved = savedDigest ? savedDigest(*card) : std::nullopt;
+    const uint64_t digest = saved ? *saved : PlayerRecords::StoredDigestOf(*card);
+    const auto choice = chosen.find(card->ID);
+    const int trSkillIdx = choice == chosen.end() ? unchosen : choice->second;
     const bool banned = rules.bannedCards.Contains(card->MasterCardID);
-    auto found = shares_.extract(card.Get());
-    if (found.empty()) found = kept.extract(card.Get());
-    const bool current = !found.empty() && found.mapped().digest == digest &&
-                         found.mapped().trSkillIdx == trSkillIdx && found.mapped().banned == banned;
-    Share share = current ? std::move(found.mapped()) : Make(*card, digest, trSkillIdx, banned);
+    Share& share = shares_[card.Get()];
+    if (share.sweep == 0 || share.digest != digest || share.trSkillIdx != trSkillIdx || share.banned != banned) {
+      share = Make(*card, digest, trSkillIdx, banned);
+    }
+    share.sweep = sweep_;
     if (share.counts) {
       List<int>& sums = leftOut[{share.job, share.element}];
       if (sums.Empty()) sums = List<int>::Filled(share.stats.Count());
       for (int i = 0; i < share.stats.Count(); ++i) sums[i] += share.stats[i];
     }
-    kept.insert_or_assign(card.Get(), std::move(share));
   }
-  shares_ = std::move(kept);
+  // The shares of cards that left the collection, or went into the deck, go.
+  std::erase_if(shares_, [this](const auto& entry) { return entry.second.sweep != sweep_; });
 
   // Found by id, as the set-up finds them.
   const std::unordered_set<std::string> runes(deck.RuneSetting.Items().begin(), deck.RuneSetting.Items().end());

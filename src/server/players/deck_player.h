@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "base/base.h"
@@ -19,7 +21,11 @@ struct DeckSeedRules {
 // battle from it that it builds from the whole collection, at a cost that does not grow with the collection.
 class DeckPlayer {
  public:
-  Dict Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules);
+  // What is stored of a card as it was last saved, which saves the work of finding it for a card unchanged since.
+  using SavedDigest = std::function<std::optional<uint64_t>(const Object& card)>;
+
+  Dict Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules,
+          const SavedDigest& savedDigest = nullptr);
 
  private:
   // A card's part in the team bonus, as the battle's set-up makes the card from its stored form.
@@ -31,9 +37,11 @@ class DeckPlayer {
     int job = 0;
     int element = 0;
     List<int> stats;
+    uint64_t sweep = 0;  // the last seed that met the card out of the deck
   };
   static Share Make(const Object& card, uint64_t digest, int trSkillIdx, bool banned);
 
   // By card; the shares of cards that left the collection are forgotten.
   std::unordered_map<const Object*, Share> shares_;
+  uint64_t sweep_ = 0;
 };

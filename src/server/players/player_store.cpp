@@ -12,6 +12,15 @@ namespace {
 
 constexpr int kPlayersKeptInMemory = 32;
 
+template <class Entry>
+bool HoldsInOrder(const List<Ref<Object>>& records, const std::vector<Entry>& saved) {
+  if (std::cmp_not_equal(records.Count(), saved.size())) return false;
+  for (int i = 0; i < records.Count(); ++i) {
+    if (records[i].Get() != saved[static_cast<size_t>(i)].record.Get()) return false;
+  }
+  return true;
+}
+
 void LoadList(Database& database, const BelongingList& list, UserInfo& user) {
   std::string json;
   for (const Dict& row : database.Query("SELECT record FROM belongings WHERE player_id = ? AND list = ? ORDER BY rowid",
@@ -36,9 +45,13 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
   for (const auto& card : user->allCards) card->UpdateBasicInfo();
   for (const BelongingList& list : PlayerRecords::BelongingLists()) {
     auto& saved = savedRecords_.GetOrAdd(list.field);
+    SavedOrder& order = savedOrders_.GetOrAdd(list.field);
     for (const auto& record : list.RecordsOf(*user)) {
-      saved.Set(list.KeyOf(*record),
-                {PlayerRecords::StoredDigestOf(*record), ToJson(PlayerRecords::ShortForm(*record))});
+      std::string key = list.KeyOf(*record);
+      const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
+      saved.Set(key, {digest, ToJson(PlayerRecords::ShortForm(*record))});
+      order.places[record.Get()] = order.entries.size();
+      order.entries.push_back({record, digest, std::move(key)});
     }
   }
 }
@@ -48,7 +61,22 @@ PlayerChanges StoredPlayer::Save(Database& database) {
   PlayerChanges changes;
   SaveProfile(database, changes);
   for (const BelongingList& list : PlayerRecords::BelongingLists()) changes.belongings.Add(SaveList(database, list));
+  namingLists_.clear();
+  named_.clear();
   return changes;
+}
+
+void StoredPlayer::NamesChangesOf(std::string_view list) { namingLists_.emplace(list); }
+
+void StoredPlayer::Changed(const Object& record) { named_.insert(&record); }
+
+std::optional<uint64_t> StoredPlayer::SavedDigestOf(const Object& record) const {
+  for (const auto& [list, order] : savedOrders_.Items()) {  // by reference: a walk of the map copies its entries
+    if (const auto found = order.places.find(&record); found != order.places.end()) {
+      return order.entries[found->second].digest;
+    }
+  }
+  return std::nullopt;
 }
 
 void StoredPlayer::RefreshDerivedFields() {
@@ -88,9 +116,15 @@ void StoredPlayer::SaveProfile(Database& database, PlayerChanges& changes) {
 }
 
 BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList& list) {
+  const List<Ref<Object>> records = list.RecordsOf(*user);
+  if (HoldsInOrder(records, savedOrders_[list.field].entries)) {
+    if (std::optional<BelongingChanges> changes = SaveInOrder(database, list, records)) return *changes;
+  }
+
   BelongingChanges changes{&list};
   auto& saved = savedRecords_[list.field];
-  const List<Ref<Object>> records = list.RecordsOf(*user);
+  SavedOrder now;
+  now.entries.reserve(records.Count());
   std::unordered_set<std::string> present;
   present.reserve(records.Count());
   for (const auto& record : records) {
@@ -98,17 +132,19 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
     // Two records with one key would silently become one.
     if (!present.insert(key).second) throw KeyError(Format("duplicate key \"{0}\"", key));
     const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
+    now.places[record.Get()] = now.entries.size();
+    now.entries.push_back({record, digest, key});
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
 
     std::string json = ToJson(PlayerRecords::ShortForm(*record));
     if (!before || before->json != json) {
       (before ? changes.updated : changes.added).Add(record);
-      database.Run("INSERT INTO belongings VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET record = excluded.record",
-                   user->objectId, list.field, key, json);
+      WriteRecord(database, list, key, json);
     }
     saved.Set(key, {digest, std::move(json)});
   }
+  savedOrders_[list.field] = std::move(now);
   if (std::cmp_equal(saved.Count(), present.size())) return changes;
   for (const std::string& key : saved.Keys()) {
     if (present.contains(key)) continue;
@@ -117,6 +153,43 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
     saved.Remove(key);
   }
   return changes;
+}
+
+std::optional<BelongingChanges> StoredPlayer::SaveInOrder(Database& database, const BelongingList& list,
+                                                          const List<Ref<Object>>& records) {
+  BelongingChanges changes{&list};
+  auto& saved = savedRecords_[list.field];
+  std::vector<SavedOrder::Entry>& entries = savedOrders_[list.field].entries;
+  const bool naming = namingLists_.contains(list.field);
+  for (int i = 0; i < records.Count(); ++i) {
+    const Ref<Object>& record = records[i];
+    const bool isNamed = naming && named_.contains(record.Get());
+    if (naming && !isNamed && !checksUnnamed_) continue;
+    const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
+    SavedOrder::Entry& entry = entries[static_cast<size_t>(i)];
+    if (digest == entry.digest) continue;
+    if (naming && !isNamed) {
+      throw Error(Format("The record \"{0}\" of {1} changed in place in a call that named its changes without it",
+                         list.KeyOf(*record), list.field));
+    }
+    std::string key = list.KeyOf(*record);
+    if (key != entry.key) return std::nullopt;
+    std::string json = ToJson(PlayerRecords::ShortForm(*record));
+    SavedRecord& kept = saved[key];
+    if (kept.json != json) {
+      changes.updated.Add(record);
+      WriteRecord(database, list, key, json);
+    }
+    kept = {digest, std::move(json)};
+    entry.digest = digest;
+  }
+  return changes;
+}
+
+void StoredPlayer::WriteRecord(Database& database, const BelongingList& list, const std::string& key,
+                               const std::string& json) {
+  database.Run("INSERT INTO belongings VALUES (?, ?, ?, ?) ON CONFLICT DO UPDATE SET record = excluded.record",
+               user->objectId, list.field, key, json);
 }
 
 Ref<StoredPlayer> PlayerStore::Create(const std::string& accountId) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #include "server/players/battle_forms.h"
 #include "server/players/deck_player.h"
 
@@ -33,19 +37,56 @@ class StoredPlayer : public Object {  // [no-reflect]
 
   PlayerChanges Save(Database& database);
 
+  // For a call that changes the records of a list in place only where it names them with Changed (adding, dropping
+  // and moving records is free), until the save: while the list holds the same records in the same order, the save
+  // looks at the named ones alone, which costs the same whatever the collection. Where checks are on, as in the
+  // tests, the save still looks at every record, and throws at a change that went unnamed.
+  void NamesChangesOf(std::string_view list);  // by its field
+  void Changed(const Object& record);
+  static void CheckUnnamed(bool on) { checksUnnamed_ = on; }
+  static bool ChecksUnnamed() { return checksUnnamed_; }
+
+  // What is stored of the record as it was last saved or loaded; unknown for a record that came since.
+  std::optional<uint64_t> SavedDigestOf(const Object& record) const;
+
  private:
   struct SavedRecord {
     uint64_t digest = 0;  // StoredDigestOf the record: far quicker to compare than its JSON
     std::string json;
   };
+  // Each list's records as last saved, in order, with the digest and key of each, and the place of each record.
+  struct SavedOrder {
+    struct Entry {
+      Ref<Object> record;  // held, so that no record that comes later can have its address
+      uint64_t digest = 0;
+      std::string key;
+    };
+    std::vector<Entry> entries;
+    std::unordered_map<const Object*, size_t> places;
+  };
 
   void RefreshDerivedFields();
   void SaveProfile(Database& database, PlayerChanges& changes);
   BelongingChanges SaveList(Database& database, const BelongingList& list);
+  // A list that holds the records it was saved with, in their order: a record whose digest stayed has kept its key
+  // too, and only a changed one is looked at further. Empty when a changed record's key changed, which the whole save
+  // must see.
+  std::optional<BelongingChanges> SaveInOrder(Database& database, const BelongingList& list,
+                                              const List<Ref<Object>>& records);
+  void WriteRecord(Database& database, const BelongingList& list, const std::string& key, const std::string& json);
 
   Map<std::string, std::string> savedFields_;  // as JSON
   std::string savedNotes_;
   Map<std::string, Map<std::string, SavedRecord>> savedRecords_;  // by list, then by key
+  Map<std::string, SavedOrder> savedOrders_;                      // by list
+#ifdef NDEBUG
+  static inline bool checksUnnamed_ = false;
+#else
+  static inline bool checksUnnamed_ = true;
+#endif
+  // Until the save: the lists whose changes in place the call names, and the records that it named.
+  std::unordered_set<std::string> namingLists_;
+  std::unordered_set<const Object*> named_;
 };
 
 // The players in the store, with those who called lately kept in memory.
