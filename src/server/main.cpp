@@ -64,18 +64,18 @@ void ConnectRooms(ServiceOptions& options, std::optional<RoomServer>& rooms, Liv
 
 // The rooms listen where they did before the server last stopped, when that port is free: a game in the middle of a
 // match takes its seat back at the address it knows, in the room made again from what the match kept.
-void StartRooms(std::optional<RoomServer>& rooms, RoomTickets& tickets, const std::string& dataFolder) {
+void StartRooms(std::optional<RoomServer>& rooms, RoomTickets& tickets, const std::string& dataFolder, int threads) {
   const std::string portFile = dataFolder + "/room_port";
   const std::optional<std::string> kept = File::TryRead(portFile);
   const int port = kept ? Text::TryParseInt(Text::Trim(*kept)).value_or(0) : 0;
   if (port > 0 && port < 65536) {
     try {
-      rooms.emplace(tickets, port);
+      rooms.emplace(tickets, port, threads);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "vorendal-server: the rooms' port %d of before is taken: %s\n", port, error.what());
     }
   }
-  if (!rooms) rooms.emplace(tickets);
+  if (!rooms) rooms.emplace(tickets, 0, threads);
   const std::string address = rooms->Address();
   try {
     if (!File::IsFolder(dataFolder)) File::MakeFolder(dataFolder);
@@ -115,6 +115,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 1000));
   std::string clockStart;
   commandLine.add_option("--clock", clockStart, "For tests: the universal time at which the clock starts, and runs on");
+  int roomThreads = 0;
+  commandLine.add_option("--room-threads", roomThreads, "Threads of the live rooms; 0 is one for each core")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 256));
   LiveRoomTiming timing;
   commandLine.add_option("--pvp-bot-after", timing.botAfterMs, "Milliseconds a player waits alone for a duel")
       ->capture_default_str()
@@ -138,7 +142,7 @@ int main(int argc, char** argv) {
     // The live rooms run beside the backend, on threads of their own, and end before it.
     RoomTickets tickets;
     std::optional<RoomServer> rooms;
-    StartRooms(rooms, tickets, options.dataFolder);
+    StartRooms(rooms, tickets, options.dataFolder, roomThreads);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
     HeardLines heardChat;

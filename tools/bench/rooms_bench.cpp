@@ -27,7 +27,6 @@ namespace websocket = beast::websocket;
 using Tcp = asio::ip::tcp;
 using Steady = std::chrono::steady_clock;
 
-constexpr int kMatches = 200;
 constexpr int kActionsPerSecond = 10;
 constexpr double kLoadSeconds = 8;
 
@@ -144,9 +143,9 @@ struct Match {
 // The matches of the load. No match lasts the load: each of the concurrent ones is followed by another, ready and
 // waiting, when it ends.
 struct Load {
-  explicit Load(const Script& script) : moves(script.moves.Count()) {
+  Load(const Script& script, int concurrent) : concurrent(concurrent), moves(script.moves.Count()) {
     inTurn = moves > 0 ? (total + moves - 1) / moves : 1;
-    matches.resize(static_cast<size_t>(kMatches) * inTurn);
+    matches.resize(static_cast<size_t>(concurrent) * inTurn);
   }
 
   // The t-th action of the slot's load is move t % moves of its match number t / moves.
@@ -156,6 +155,7 @@ struct Load {
     return std::all_of(matches.begin(), matches.end(), [](const Match& m) { return m.sides[1]->count >= 2; });
   }
 
+  const int concurrent;  // matches at once
   const int moves;
   const int total = static_cast<int>(kActionsPerSecond * kLoadSeconds);
   int inTurn = 1;
@@ -197,8 +197,8 @@ void SendActions(Load& load, const Script& script, SendTimes& sent) {
     const int side = action.UserId == "Player1" ? 0 : 1;
     const std::string frame = ActionFrame(action, move + 2);
     // Spread over the period, so that the matches do not all send at the same instant.
-    for (int m = 0; m < kMatches; ++m) {
-      std::this_thread::sleep_until(begin + period * t + period * m / kMatches);
+    for (int m = 0; m < load.concurrent; ++m) {
+      std::this_thread::sleep_until(begin + period * t + period * m / load.concurrent);
       sent[m].push_back(Steady::now());
       load.Of(m, t).sides[side]->Send(frame);
     }
@@ -209,7 +209,7 @@ void SendActions(Load& load, const Script& script, SendTimes& sent) {
 void CountRelays(benchmark::State& state, Load& load, const Script& script, const SendTimes& sent, double cpu) {
   std::vector<double> latencies;
   int lost = 0;
-  for (int m = 0; m < kMatches; ++m) {
+  for (int m = 0; m < load.concurrent; ++m) {
     for (int t = 0; t < static_cast<int>(sent[m].size()); ++t) {
       const int move = t % load.moves;
       const UserAction& action = *script.moves[move];
@@ -228,17 +228,19 @@ void CountRelays(benchmark::State& state, Load& load, const Script& script, cons
     return latencies.empty() ? 0 : latencies[static_cast<size_t>(share * (latencies.size() - 1))];
   };
   const double seconds = static_cast<double>(load.total) / kActionsPerSecond;
-  state.counters["matches"] = kMatches;
+  state.counters["matches"] = load.concurrent;
   state.counters["seconds"] = seconds;
   state.counters["actions"] = static_cast<double>(latencies.size());
   state.counters["not_relayed"] = lost;
   state.counters["p50_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
-  state.counters["cpu_ms_per_match_s"] = cpu * 1000 / kMatches / seconds;  // processor ms per match and second
+  state.counters["cpu_ms_per_match_s"] = cpu * 1000 / load.concurrent / seconds;  // processor ms per match and second
 }
 
-// 200 live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees on
-// its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one match.
+// So many live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees
+// on its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one
+// match. The room server has a thread for each core that the bench may run on; the games' sockets have a quarter as
+// many of their own.
 void LiveMatchRelay(benchmark::State& state) {
   const Script script = LongestScript();
   RoomTickets tickets;
@@ -247,16 +249,16 @@ void LiveMatchRelay(benchmark::State& state) {
   asio::io_context io;
   auto work = asio::make_work_guard(io);
   std::vector<std::thread> threads;
-  for (int i = 0; i < 2; ++i) threads.emplace_back([&] { io.run(); });
+  for (int i = 0; i < std::max(2, rooms.ThreadCount() / 4); ++i) threads.emplace_back([&] { io.run(); });
 
-  Load load(script);
+  Load load(script, static_cast<int>(state.range(0)));
   OpenMatches(load, rooms, tickets, io, script);
   for (int wait = 0; wait < 3000 && !load.AllStarted(); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!load.AllStarted() || load.moves == 0) state.SkipWithError("the matches did not start");
 
-  SendTimes sent(kMatches);
+  SendTimes sent(load.concurrent);
   double cpu = 0;
   for (auto _ : state) {
     const double cpuBefore = rooms.CpuSeconds();
@@ -265,6 +267,7 @@ void LiveMatchRelay(benchmark::State& state) {
     cpu = rooms.CpuSeconds() - cpuBefore;
   }
   CountRelays(state, load, script, sent, cpu);
+  state.counters["threads"] = rooms.ThreadCount();
 
   for (Match& match : load.matches) {
     for (auto& side : match.sides) side->Close();
@@ -273,6 +276,12 @@ void LiveMatchRelay(benchmark::State& state) {
   io.stop();
   for (std::thread& thread : threads) thread.join();
 }
-BENCHMARK(LiveMatchRelay)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(LiveMatchRelay)
+    ->ArgName("matches")
+    ->Arg(200)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -222,9 +222,125 @@ void DecodeChange(const FieldInfo& field, void* storage, const List<Value>& step
   }
 }
 
+// Diff and Encode in one walk over the live state and its encoding as it was sent, which it brings up to date: only
+// what changed is encoded, and a text is compared where it lies. The changes are Diff's, in Diff's order.
+class Patcher {
+ public:
+  List<Value> changes;
+
+  void Record(const Object& record, Value& sent) {
+    if (!sent.IsList()) return Replace(sent, EncodeRecord(record));
+    const void* instance = InstanceOf(record);
+    const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
+    List<Value>& old = sent.AsList();
+    const int count = static_cast<int>(fields.size());
+    for (int i = 0; i < count; ++i) {
+      path_.Add(i);
+      if (i < old.Count()) {
+        Storage(*fields[i].type, fields[i].In(instance), old[i]);
+      } else {
+        old.Add(EncodeStorage(*fields[i].type, fields[i].In(instance)));
+        Set(old.Last());
+      }
+      path_.RemoveAt(path_.Count() - 1);
+    }
+    RemoveAfter(old, count);
+  }
+
+ private:
+  void Storage(const TypeInfo& type, const void* storage, Value& sent) {
+    switch (type.kind) {
+      case TypeKind::Record: {
+        const Ref<Object> record = ReadValue(type, storage).RecordIf<Object>();
+        if (record) return Record(*record, sent);
+        if (!sent.IsNone()) Replace(sent, Value());
+        return;
+      }
+      case TypeKind::List: {
+        if (!sent.IsList()) return Replace(sent, EncodeStorage(type, storage));
+        List<Value>& old = sent.AsList();
+        const int count = type.count(storage);
+        for (int i = 0; i < count; ++i) {
+          path_.Add(i);
+          if (i < old.Count()) {
+            Storage(*type.element, type.at(storage, i), old[i]);
+          } else {
+            old.Add(EncodeStorage(*type.element, type.at(storage, i)));
+            Set(old.Last());
+          }
+          path_.RemoveAt(path_.Count() - 1);
+        }
+        return RemoveAfter(old, count);
+      }
+      case TypeKind::Map: return Map(type, storage, sent);
+      case TypeKind::Text: {
+        const std::string& text = *static_cast<const std::string*>(storage);
+        if (!sent.IsText() || sent.AsText() != text) Replace(sent, Value(text));
+        return;
+      }
+      default: {
+        Value now = EncodeStorage(type, storage);
+        if (!(sent == now)) Replace(sent, std::move(now));
+      }
+    }
+  }
+
+  // Removals first, in the order the keys were sent; then each entry in the map's own order.
+  void Map(const TypeInfo& type, const void* storage, Value& sent) {
+    if (!sent.IsMap()) return Replace(sent, EncodeStorage(type, storage));
+    const int count = type.count(storage);
+    List<std::string> keys;
+    for (int i = 0; i < count; ++i) keys.Add(ReadValue(*type.key, type.keyAt(storage, i)).ToString());
+    Dict& old = sent.AsMap();
+    for (const auto& [key, value] : old) {
+      if (keys.Contains(key)) continue;
+      path_.Add(key);
+      Remove();
+      path_.RemoveAt(path_.Count() - 1);
+    }
+    Dict now;
+    for (int i = 0; i < count; ++i) {
+      path_.Add(keys[i]);
+      if (Value* was = old.Find(keys[i])) {
+        Storage(*type.element, type.at(storage, i), *was);
+        now.Set(keys[i], *was);
+      } else {
+        Value added = EncodeStorage(*type.element, type.at(storage, i));
+        Set(added);
+        now.Set(keys[i], std::move(added));
+      }
+      path_.RemoveAt(path_.Count() - 1);
+    }
+    sent = Value(std::move(now));
+  }
+
+  void Replace(Value& sent, Value now) {
+    sent = std::move(now);
+    Set(sent);
+  }
+  void RemoveAfter(List<Value>& old, int count) {
+    for (int i = old.Count() - 1; i >= count; --i) {  // from the end, so that each removal is the last element
+      path_.Add(i);
+      Remove();
+      path_.RemoveAt(path_.Count() - 1);
+      old.RemoveAt(i);
+    }
+  }
+  void Set(const Value& value) { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"v", value}})); }
+  void Remove() { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"d", true}})); }
+
+  List<Value> path_;
+};
+
 }  // namespace
 
 Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
+
+List<Value> RoomSchema::Patch(const Object& record, Value& sent) {
+  Patcher patcher;
+  patcher.Record(record, sent);
+  return std::move(patcher.changes);
+}
 
 List<Value> RoomSchema::Diff(const Value& before, const Value& after) {
   List<Value> path;

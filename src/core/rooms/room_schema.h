@@ -14,6 +14,9 @@ namespace RoomSchema {
 Value Encode(const Object& record);
 // What turns `before` into `after`, both encoded; the same schema on both sides.
 List<Value> Diff(const Value& before, const Value& after);
+// What Diff(sent, Encode(record)) gives, with `sent` made Encode(record): the server's patch of its state, which costs
+// what changed rather than the whole state. `sent` must be the caller's own, sharing no container with another value.
+List<Value> Patch(const Object& record, Value& sent);
 
 }  // namespace RoomSchema
 

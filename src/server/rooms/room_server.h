@@ -108,7 +108,8 @@ class RoomServer {  // [no-reflect]
  public:
   using Factory = std::function<std::unique_ptr<Room>()>;
 
-  RoomServer(RoomTickets& tickets, int port = 0, int threads = 2);
+  // With no count of threads, one for each core that the process may run on.
+  RoomServer(RoomTickets& tickets, int port = 0, int threads = 0);
   ~RoomServer();  // ends every room and connection
 
   std::string Address() const;  // host and port, without a scheme
@@ -132,6 +133,9 @@ class RoomServer {  // [no-reflect]
   void Later(int64_t milliseconds, std::function<void()> run);
   // The processor time that the server's threads have used, in seconds.
   double CpuSeconds() const;
+  int ThreadCount() const;
+  // The cores that this process may run on, as its affinity allows.
+  static int MachineThreads();
   // The count of rooms of that kind that are open.
   int Count(const std::string& name) const;
 

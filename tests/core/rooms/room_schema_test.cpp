@@ -174,4 +174,50 @@ TEST(RoomSchemaTest, TheGuildBattlesRecordsHoldEveryFieldInItsPlace) {
   EXPECT_EQ(RoomSchema::Encode(guild).AsList()[3], Value("lantern"));
 }
 
+// The server patches its state where it lies, and must say exactly what the whole state encoded again and compared
+// says, leaving what it sent equal to that encoding: through seats that come, change, go and come back, a seat that
+// is none for a while, actions taken and taken back, texts of the same length that differ, and steps that change
+// nothing.
+TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
+  Server server;
+  Value sent = RoomSchema::Encode(*server.state);
+  BattleRoomState& state = *server.state;
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] { state.status = "waiting"; },
+      [&] {
+        server.Seat("ann");
+        server.Seat("bob");
+      },
+      [&] { state.players["bob"]->pressState = 3; },
+      [&] { state.players.Set("bob", nullptr); },
+      [&] { server.Seat("bob")->status = "back"; },
+      [&] {
+        state.players.Remove("ann");
+        server.Seat("cy");
+        server.Seat("ann");
+      },
+      [&] { state.seedObjectJson = std::string(5000, 'a'); },
+      [&] { state.seedObjectJson.back() = 'b'; },
+      [&] {
+        for (int i = 0; i < 5; ++i) server.Act("ann", "Attack", i);
+      },
+      [&] { state.userActions[2]->Param2 = 7; },
+      [&] {
+        state.userActions.RemoveAt(state.userActions.Count() - 1);
+        state.userActions.RemoveAt(0);
+      },
+      [&] { state.startedAt = 1234567890123; },
+      [] {},
+  };
+  int step = 0;
+  for (const auto& change : steps) {
+    change();
+    const List<Value> expected = server.Patch();
+    EXPECT_EQ(ToJson(Value(RoomSchema::Patch(state, sent))), ToJson(Value(expected))) << step;
+    EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
+    ++step;
+  }
+}
+
 }  // namespace

@@ -65,9 +65,7 @@ void Room::Dispose() {
 
 void Room::Flush() {
   if (!state) return;
-  Value now = RoomSchema::Encode(*state);
-  const List<Value> changes = RoomSchema::Diff(sent_, now);
-  sent_ = std::move(now);
+  const List<Value> changes = RoomSchema::Patch(*state, sent_);
   if (changes.Empty()) return;
   const std::string patch = ToJson(Value(changes));
   for (const auto& seat : seats_) {

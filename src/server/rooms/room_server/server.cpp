@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 
 #include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include "base/json.h"
@@ -25,11 +26,19 @@ RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
 
 asio::io_context& RoomHub::Io() const { return loop->io; }
 
+int RoomServer::MachineThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0) return CPU_COUNT(&cores);
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Each room runs on a strand of its own, so its handlers keep their order whatever the count of threads.
 RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
-    : hub_(std::make_shared<RoomHub>(*this, tickets, threads)), tickets_(tickets) {
+    : hub_(std::make_shared<RoomHub>(*this, tickets, threads > 0 ? threads : MachineThreads())), tickets_(tickets) {
   if (sodium_init() < 0) throw Error("The random source is not available");
   accept_ = hub_->Listen(port);
-  for (int i = 0; i < threads; ++i) hub_->threads.emplace_back([hub = hub_.get()] { hub->Io().run(); });
+  for (int i = 0; i < hub_->threadCount; ++i) hub_->threads.emplace_back([hub = hub_.get()] { hub->Io().run(); });
 }
 
 RoomServer::~RoomServer() {
@@ -125,6 +134,8 @@ double RoomServer::CpuSeconds() const {
   }
   return seconds;
 }
+
+int RoomServer::ThreadCount() const { return hub_->threadCount; }
 
 int RoomServer::Count(const std::string& name) const {
   std::lock_guard lock(hub_->mutex);
