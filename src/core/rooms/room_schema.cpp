@@ -278,11 +278,20 @@ class Patcher {
         if (!sent.IsText() || sent.AsText() != text) Replace(sent, Value(text));
         return;
       }
-      default: {
-        Value now = EncodeStorage(type, storage);
-        if (!(sent == now)) Replace(sent, std::move(now));
-      }
+      // A number or flag as it was sent is seen without making a value of it: the sent one came from the same field.
+      case TypeKind::Bool:
+        if (sent.IsBool() && sent.As<bool>() == *static_cast<const bool*>(storage)) return;
+        break;
+      case TypeKind::Int32:
+        if (sent.Kind() == ValueKind::Int32 && sent.As<int>() == *static_cast<const int*>(storage)) return;
+        break;
+      case TypeKind::Int64:
+        if (sent.Kind() == ValueKind::Int64 && sent.As<int64_t>() == *static_cast<const int64_t*>(storage)) return;
+        break;
+      default: break;
     }
+    Value now = EncodeStorage(type, storage);
+    if (!(sent == now)) Replace(sent, std::move(now));
   }
 
   // Removals first, in the order the keys were sent; then each entry in the map's own order.

@@ -59,7 +59,7 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
     DeckPlayer standIn;
     DeckPlayer::SavedDigest savedDigest;
     // A start changes no card in place (StartBattle), so each is as it was saved.
-    if (stored) savedDigest = [&stored](const Object& card) { return stored->SavedDigestOf(card); };
+    if (stored) savedDigest = stored->SavedDigests("allCards");
     seed.Set("userInfo", (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules, savedDigest));
     for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
     std::string text = BackendProtocol::Write(seed);
@@ -239,6 +239,11 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
 }
 
 FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine, ClaimedWin claimedWin) {
+  // An end pays in new runes and pieces of equipment, and changes the cards that it trains and gives pieces to, which
+  // it names (CloudCall::ChangedInPlace): its save looks at no other.
+  if (const Ref<StoredPlayer> stored = call.StoredIfOwn(call.user())) {
+    for (const char* list : {"allCards", "allRunes", "allEquipItems"}) stored->NamesChangesOf(list);
+  }
   const auto log = call.params.Json<List<Ref<UserAction>>>("UserActions");
   const bool claimsWin = claimedWin == ClaimedWin::Checked && call.params.Has("Win") && call.params.Bool("Win");
   std::string seedText;

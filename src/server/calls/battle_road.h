@@ -105,7 +105,9 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan);
 // Replays the parameter "UserActions" and closes the battle, so that it pays once. Refuses with "INVALID_BATTLE_INFO"
 // when no battle of that mode is open, the log is not one that play can make, or "Win" claims more than the replay
 // shows.
-// A mode whose every battle ends as a win, however it went, does not have "Win" checked against the replay.
+// A mode whose every battle ends as a win, however it went, does not have "Win" checked against the replay. A call that
+// ends a battle changes the player's cards, runes and equipment in place only where it names them, as the grants of
+// rewards and TrainCards do.
 enum class ClaimedWin { Checked, NotChecked };
 FinishedBattle FinishBattle(CloudCall& call, const std::string& mod, EngineMaker makeEngine = MakeStandardEngine,
                             ClaimedWin claimedWin = ClaimedWin::Checked);

@@ -2,6 +2,7 @@
 
 #include "server/calls/state_reply.h"
 #include "server/game_service.h"
+#include "server/players/player_store.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ Ref<StoredPlayer> CloudCall::StoredIfOwn(const Ref<UserInfo>& user) {
   if (!session_ || session_->account.playerId.empty()) return nullptr;
   const Ref<StoredPlayer> own = OwnPlayer();
   return own->user == user ? own : nullptr;
+}
+
+void CloudCall::ChangedInPlace(const Object& record) {
+  if (const Ref<StoredPlayer> own = StoredIfOwn(user())) own->Changed(record);
 }
 
 Ref<CardInfo> CloudCall::OwnedCard(std::string_view parameter) {

@@ -52,6 +52,9 @@ class CloudCall {
   Ref<UserInfo> CreateUser();
   // The caller's player as the store keeps it, where `user` is that player; otherwise empty.
   Ref<StoredPlayer> StoredIfOwn(const Ref<UserInfo>& user);
+  // Names a belonging of the caller that the call changed in place, for a save that looks at the named ones alone
+  // (StoredPlayer::NamesChangesOf). Harmless in any other call.
+  void ChangedInPlace(const Object& record);
 
   // Sets a key of `reply` to a map that BackendProtocol::Read gave for `text`, and sends the text as it stands in place
   // of writing the map again.

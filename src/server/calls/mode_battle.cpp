@@ -163,6 +163,7 @@ void TrainCards(CloudCall& call, const List<Ref<CardInfo>>& cards, int exp) {
   for (const Ref<CardInfo>& card : cards) {
     const int before = card->level();
     Train(*card, exp);
+    call.ChangedInPlace(*card);
     if (card->level() > before) levelledUp.Add(card->ID);
   }
   call.reply.Set("ExpUserCard",

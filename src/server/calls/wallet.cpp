@@ -263,6 +263,11 @@ Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& l
       call.deeds.Add({.checkType = "GainEventCardPiece", .condition = "EventCardPiece"});
     }
     entry = give(*call.user(), reward);
+    // A card of a kind that the player owns takes a card's or its pieces in place.
+    if (reward.RewardType == "Card" || reward.RewardType == "HeroPiece") {
+      const int kind = reward.RewardType == "Card" ? reward.RewardValue : reward.Extra;
+      if (const Ref<CardInfo> card = FindCardOfKind(*call.user(), kind)) call.ChangedInPlace(*card);
+    }
   } else if (NeedsOwnRule(reward)) {
     NotYet("rewards of the kind " + reward.RewardType, Asked::InBackground);
     call.Refuse("NOT_AVAILABLE_YET");

@@ -47,7 +47,8 @@ DeckPlayer::Share DeckPlayer::Make(const Object& card, uint64_t digest, int trSk
           .counts = made->CanBeTeamMate(),
           .job = static_cast<int>(made->GetJob()),
           .element = static_cast<int>(made->GetAtb()),
-          .stats = std::move(stats.Sums)};
+          .stats = std::move(stats.Sums),
+          .made = true};
 }
 
 Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules,
@@ -67,30 +68,43 @@ Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckS
     if (id && std::to_string(*id) == key) chosen[*id] = deck.GetCardTrSkillIdx(*id);
   }
 
-  ++sweep_;
-  for (const Ref<CardInfo>& card : user.allCards) {
+  const List<Ref<CardInfo>>& collection = user.allCards;
+  bool sameOrder = std::cmp_equal(cards_.size(), collection.Count());
+  for (int i = 0; sameOrder && i < collection.Count(); ++i) sameOrder = cards_[static_cast<size_t>(i)] == collection[i].Get();
+  if (!sameOrder) {  // the shares follow their cards to their new places
+    std::unordered_map<const Object*, Share> known;
+    for (size_t i = 0; i < cards_.size(); ++i) known.emplace(cards_[i], std::move(shares_[i]));
+    cards_.assign(static_cast<size_t>(collection.Count()), nullptr);
+    shares_.assign(static_cast<size_t>(collection.Count()), Share());
+    for (int i = 0; i < collection.Count(); ++i) {
+      cards_[static_cast<size_t>(i)] = collection[i].Get();
+      if (auto found = known.find(collection[i].Get()); found != known.end()) {
+        shares_[static_cast<size_t>(i)] = std::move(found->second);
+      }
+    }
+  }
+
+  for (int i = 0; i < collection.Count(); ++i) {
+    const Ref<CardInfo>& card = collection[i];
     if (keptCards.contains(card->ID)) {
       cards.Add(PlayerRecords::ShortForm(*card));
       continue;
     }
-    const std::optional<uint64_t> saved = savedDigest ? savedDigest(*card) : std::nullopt;
+    const std::optional<uint64_t> saved = savedDigest ? savedDigest(*card, i) : std::nullopt;
     const uint64_t digest = saved ? *saved : PlayerRecords::StoredDigestOf(*card);
     const auto choice = chosen.find(card->ID);
     const int trSkillIdx = choice == chosen.end() ? unchosen : choice->second;
     const bool banned = rules.bannedCards.Contains(card->MasterCardID);
-    Share& share = shares_[card.Get()];
-    if (share.sweep == 0 || share.digest != digest || share.trSkillIdx != trSkillIdx || share.banned != banned) {
+    Share& share = shares_[static_cast<size_t>(i)];
+    if (!share.made || share.digest != digest || share.trSkillIdx != trSkillIdx || share.banned != banned) {
       share = Make(*card, digest, trSkillIdx, banned);
     }
-    share.sweep = sweep_;
     if (share.counts) {
       List<int>& sums = leftOut[{share.job, share.element}];
       if (sums.Empty()) sums = List<int>::Filled(share.stats.Count());
-      for (int i = 0; i < share.stats.Count(); ++i) sums[i] += share.stats[i];
+      for (int s = 0; s < share.stats.Count(); ++s) sums[s] += share.stats[s];
     }
   }
-  // The shares of cards that left the collection, or went into the deck, go.
-  std::erase_if(shares_, [this](const auto& entry) { return entry.second.sweep != sweep_; });
 
   // Found by id, as the set-up finds them.
   const std::unordered_set<std::string> runes(deck.RuneSetting.Items().begin(), deck.RuneSetting.Items().end());

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "base/base.h"
 
@@ -21,8 +22,9 @@ struct DeckSeedRules {
 // battle from it that it builds from the whole collection, at a cost that does not grow with the collection.
 class DeckPlayer {
  public:
-  // What is stored of a card as it was last saved, which saves the work of finding it for a card unchanged since.
-  using SavedDigest = std::function<std::optional<uint64_t>(const Object& card)>;
+  // What is stored of a card as it was last saved, asked with its place in the collection, which saves the work of
+  // finding it for a card unchanged since.
+  using SavedDigest = std::function<std::optional<uint64_t>(const Object& card, int place)>;
 
   Dict Of(const UserInfo& user, const BattleSetting& deck, const DeckSeedRules& rules,
           const SavedDigest& savedDigest = nullptr);
@@ -37,11 +39,12 @@ class DeckPlayer {
     int job = 0;
     int element = 0;
     List<int> stats;
-    uint64_t sweep = 0;  // the last seed that met the card out of the deck
+    bool made = false;
   };
   static Share Make(const Object& card, uint64_t digest, int trSkillIdx, bool banned);
 
-  // By card; the shares of cards that left the collection are forgotten.
-  std::unordered_map<const Object*, Share> shares_;
-  uint64_t sweep_ = 0;
+  // By the place of each card in the collection as the last seed met it; the shares of cards that left the
+  // collection are forgotten.
+  std::vector<const Object*> cards_;
+  std::vector<Share> shares_;
 };

@@ -70,13 +70,16 @@ void StoredPlayer::NamesChangesOf(std::string_view list) { namingLists_.emplace(
 
 void StoredPlayer::Changed(const Object& record) { named_.insert(&record); }
 
-std::optional<uint64_t> StoredPlayer::SavedDigestOf(const Object& record) const {
-  for (const auto& [list, order] : savedOrders_.Items()) {  // by reference: a walk of the map copies its entries
-    if (const auto found = order.places.find(&record); found != order.places.end()) {
-      return order.entries[found->second].digest;
-    }
-  }
-  return std::nullopt;
+std::function<std::optional<uint64_t>(const Object&, int)> StoredPlayer::SavedDigests(std::string_view list) const {
+  const SavedOrder* order = savedOrders_.Find(std::string(list));
+  return [order](const Object& record, int place) -> std::optional<uint64_t> {
+    if (!order) return std::nullopt;
+    const size_t at = static_cast<size_t>(place);
+    if (at < order->entries.size() && order->entries[at].record.Get() == &record) return order->entries[at].digest;
+    const auto found = order->places.find(&record);
+    if (found == order->places.end()) return std::nullopt;
+    return order->entries[found->second].digest;
+  };
 }
 
 void StoredPlayer::RefreshDerivedFields() {
@@ -161,6 +164,7 @@ std::optional<BelongingChanges> StoredPlayer::SaveInOrder(Database& database, co
   auto& saved = savedRecords_[list.field];
   std::vector<SavedOrder::Entry>& entries = savedOrders_[list.field].entries;
   const bool naming = namingLists_.contains(list.field);
+  if (naming && named_.empty() && !checksUnnamed_) return changes;
   for (int i = 0; i < records.Count(); ++i) {
     const Ref<Object>& record = records[i];
     const bool isNamed = naming && named_.contains(record.Get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,8 +47,9 @@ class StoredPlayer : public Object {  // [no-reflect]
   static void CheckUnnamed(bool on) { checksUnnamed_ = on; }
   static bool ChecksUnnamed() { return checksUnnamed_; }
 
-  // What is stored of the record as it was last saved or loaded; unknown for a record that came since.
-  std::optional<uint64_t> SavedDigestOf(const Object& record) const;
+  // What is stored of each record of the list as it was last saved or loaded, asked with the record's place in the
+  // list; unknown for a record that came since. Good until the next save.
+  std::function<std::optional<uint64_t>(const Object& record, int place)> SavedDigests(std::string_view list) const;
 
  private:
   struct SavedRecord {

@@ -6,7 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
@@ -261,6 +265,61 @@ TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceT
   setrlimit(RLIMIT_NOFILE, &saved);  // the files come back: the waiting callers are taken, and a player after them
   auto ann = Seated("ann");
   EXPECT_EQ(ann->Message("Welcome", 5), Value("ann"));
+}
+
+// A room that nothing ends, for work posted from outside.
+class KeptRoom : public Room {
+ public:
+  KeptRoom() {
+    state = New<LobbyRoomState>();
+    disposeWhenEmpty = false;
+  }
+};
+
+// With no count of threads the server has one for each core that the process may use; on many threads each room's
+// work still runs one piece at a time, in the order each poster posted it.
+TEST_F(RoomServerTest, OnManyThreadsEachRoomsWorkRunsAloneAndInOrder) {
+  EXPECT_EQ(server.ThreadCount(), RoomServer::MachineThreads());
+  RoomServer busy(tickets, 0, 8);
+  busy.Define("Kept", [] { return std::make_unique<KeptRoom>(); }, false);
+  constexpr int kRooms = 4, kPosters = 4, kEach = 300;
+  struct Tally {
+    std::atomic<bool> running{false};
+    std::atomic<int> overlaps{0}, done{0};
+    std::vector<int> last = std::vector<int>(kPosters, -1);
+    int outOfOrder = 0;  // only ever touched by the room's own work
+  };
+  std::vector<Tally> tallies(kRooms);
+  std::vector<std::string> rooms;
+  for (int r = 0; r < kRooms; ++r) rooms.push_back(busy.Create("Kept", {}));
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int n = 0; n < kEach; ++n) {
+        for (int r = 0; r < kRooms; ++r) {
+          busy.Post(rooms[r], [&tally = tallies[r], p, n](Room&) {
+            if (tally.running.exchange(true)) ++tally.overlaps;
+            if (tally.last[p] != n - 1) ++tally.outOfOrder;
+            tally.last[p] = n;
+            tally.running = false;
+            ++tally.done;
+          });
+        }
+      }
+    });
+  }
+  for (std::thread& poster : posters) poster.join();
+  for (int wait = 0; wait < 500 && std::any_of(tallies.begin(), tallies.end(), [](const Tally& tally) {
+                       return tally.done < kPosters * kEach;
+                     });
+       ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (const Tally& tally : tallies) {
+    EXPECT_EQ(tally.done, kPosters * kEach);
+    EXPECT_EQ(tally.overlaps, 0);
+    EXPECT_EQ(tally.outOfOrder, 0);
+  }
 }
 
 }  // namespace
