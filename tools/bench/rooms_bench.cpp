@@ -239,8 +239,8 @@ void CountRelays(benchmark::State& state, Load& load, const Script& script, cons
 
 // So many live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees
 // on its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one
-// match. The room server has a thread for each core that the bench may run on; the games' sockets have a quarter as
-// many of their own.
+// match. The room server has a thread for each core that the bench may run on; the games' sockets have half as many
+// of their own.
 void LiveMatchRelay(benchmark::State& state) {
   const Script script = LongestScript();
   RoomTickets tickets;
@@ -249,7 +249,7 @@ void LiveMatchRelay(benchmark::State& state) {
   asio::io_context io;
   auto work = asio::make_work_guard(io);
   std::vector<std::thread> threads;
-  for (int i = 0; i < std::max(2, rooms.ThreadCount() / 4); ++i) threads.emplace_back([&] { io.run(); });
+  for (int i = 0; i < std::max(2, rooms.ThreadCount() / 2); ++i) threads.emplace_back([&] { io.run(); });
 
   Load load(script, static_cast<int>(state.range(0)));
   OpenMatches(load, rooms, tickets, io, script);
