@@ -203,9 +203,8 @@ void PvPBattleRoom::Keep() {
   keeper_.keep(Id(), kept_);
 }
 
-bool PvPBattleRoom::Present(const std::string& playerId) const {
-  return Seats().Any(
-      [&](const auto& seat) { return seat->playerId == playerId && !seat->observer && seat->connected; });
+void PvPBattleRoom::CameBack(const std::string& playerId) {
+  if (restored_ && !cameBack_.Contains(playerId)) cameBack_.Add(playerId);
 }
 
 void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
@@ -222,6 +221,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   if (match->joinedAt == 0) match->joinedAt = Now();
   if (match->status == "waiting") match->players[seat.playerId]->status = "joined";
   if (match->status == "playing") match->players[seat.playerId]->status = "playing";  // back in a match made again
+  CameBack(seat.playerId);
   if (seater_ && !over_) seater_(seat.playerId, Id(), seat.sessionId, mod_);
   DealWhenBothCame(seat, options);
   After(0, [this] { Keep(); });  // the new session, once the seat is the room's
@@ -280,8 +280,9 @@ void PvPBattleRoom::OnLeave(RoomSeat& seat, bool consented) {
     return;
   }
   // Quitting, or a lost connection that did not come back: the match is lost. A match that the server stopped counts
-  // for nobody when neither player came back to it.
-  if (restored_ && !Present(OpponentOf(seat.playerId))) return Finish({"", "", true, "PVP_END_INTERRUPTED"});
+  // for nobody when the other player has not come back to it either; one who has, and is only away for the moment,
+  // wins it as in any match.
+  if (restored_ && !cameBack_.Contains(OpponentOf(seat.playerId))) return Finish({"", "", true, "PVP_END_INTERRUPTED"});
   if (match->status == "playing" || match->status == "waiting") {
     Finish({OpponentOf(seat.playerId), seat.playerId, true, "PVP_END_LEFT"});
   }
@@ -291,6 +292,7 @@ void PvPBattleRoom::OnReconnect(RoomSeat& seat) {
   if (seat.observer || over_) return;
   const Ref<BattleRoomState> match = Match();
   match->players[seat.playerId]->status = match->status == "playing" ? "playing" : "joined";
+  CameBack(seat.playerId);
 }
 
 void PvPBattleRoom::Forfeit(const std::string& playerId) {

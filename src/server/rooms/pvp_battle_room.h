@@ -97,13 +97,14 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Finish(PvPVerdict verdict);
   void Restore(const Value& record, int64_t holdMs);
   void Keep();
-  bool Present(const std::string& playerId) const;  // connected to the room now
+  void CameBack(const std::string& playerId);
 
   Recorder recorder_;
   Keeper keeper_;
-  std::string kept_;        // what the keeper was last given
-  bool restored_ = false;   // made again from what was kept
-  bool restoring_ = false;  // while it plays the kept actions again
+  std::string kept_;            // what the keeper was last given
+  bool restored_ = false;       // made again from what was kept
+  bool restoring_ = false;      // while it plays the kept actions again
+  List<std::string> cameBack_;  // the players who took their seats again since it was made again
   Seater seater_;
   Dealer dealer_;
   List<std::string> dealFor_;    // the players of a match dealt at their joins, in the order of their moves

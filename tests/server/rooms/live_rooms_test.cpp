@@ -249,6 +249,34 @@ TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBac
   EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_matches").Empty()) << "a match over is not kept";
 }
 
+// Once both are back after the restart, the match is theirs as before: one who quits while the other's connection
+// has just broken loses it, as in any match.
+TEST_F(LiveRoomsTest, AfterBothCameBackAQuitterLosesEvenWhileTheOtherIsAway) {
+  auto one = std::make_unique<ScriptedClient>(rooms->Address());
+  auto two = std::make_unique<ScriptedClient>(rooms->Address());
+  const std::string roomId = StartMatch(*one, *two);
+  const std::string annSession = one->sessionId, bobSession = two->sessionId;
+  one.reset();
+  two.reset();
+  StartRooms();
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+
+  ScriptedClient annBack(rooms->Address()), bobBack(rooms->Address()), watcher(rooms->Address());
+  annBack.Reconnect(roomId, annSession);
+  bobBack.Reconnect(roomId, bobSession);
+  for (ScriptedClient* back : {&annBack, &bobBack})
+    ASSERT_FALSE(Pump(*back, [](const Value& frame) { return frame.Contains("joined"); }).Empty());
+  ASSERT_EQ(Join(watcher, roomId, "eve", tickets.Issue("eve"), {}, "id"), 0);
+  bobBack.Drop();
+  Pump(watcher, [](const Value&) { return false; }, 0.3);  // the room hears of the break
+  annBack.SendFrame(R"({"leave": true})");
+
+  Pump(watcher, [&](const Value&) { return !watcher.state.AsList()[kResult].AsText().empty(); }, 5);
+  const Value result = ParseJson(watcher.state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(bob));
+  EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
+}
+
 TEST_F(LiveRoomsTest, AMatchThatNeitherPlayerComesBackToAfterTheServerStoppedCountsForNobody) {
   ScriptedClient one(rooms->Address()), two(rooms->Address());
   const std::string roomId = StartMatch(one, two);
