@@ -27,6 +27,10 @@ class RoomTickets {  // [no-reflect]
   // passes are worth nothing, and one who has left a guild holds none of its rooms. Set before the rooms open.
   using Standing = std::function<bool(const std::string& playerId, const std::string& scope)>;
   void SetStanding(Standing standing) { standing_ = std::move(standing); }
+  // The standing alone, for a seat taken back by its session, which shows no pass.
+  bool Allows(const std::string& playerId, const std::string& scope) const {
+    return !standing_ || standing_(playerId, scope);
+  }
 
  private:
   struct Pass {

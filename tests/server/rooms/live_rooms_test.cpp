@@ -277,6 +277,31 @@ TEST_F(LiveRoomsTest, AfterBothCameBackAQuitterLosesEvenWhileTheOtherIsAway) {
   EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
 }
 
+// A ban made while the server was down: the banned player's session takes no seat of the match made again.
+TEST_F(LiveRoomsTest, APlayerBannedWhileTheServerWasDownDoesNotTakeTheirSeatBack) {
+  auto one = std::make_unique<ScriptedClient>(rooms->Address());
+  auto two = std::make_unique<ScriptedClient>(rooms->Address());
+  timing.restoredHoldMs = 600;
+  const std::string roomId = StartMatch(*one, *two);
+  const std::string annSession = one->sessionId, bobSession = two->sessionId;
+  one.reset();
+  two.reset();
+  StartRooms();
+  service->database.Run("UPDATE accounts SET banned = 1 WHERE id = (SELECT account_id FROM players WHERE id = ?)", bob);
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+
+  ScriptedClient annBack(rooms->Address()), bobBack(rooms->Address());
+  bobBack.Reconnect(roomId, bobSession);
+  const std::optional<Value> answer = bobBack.Joined();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->Get("error"), Value(RoomProtocol::kSeatNotFound)) << ToJson(*answer);
+  annBack.Reconnect(roomId, annSession);
+  Pump(annBack, [&](const Value&) { return !annBack.state.AsList()[kResult].AsText().empty(); }, 5);
+  const Value result = ParseJson(annBack.state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(ann));
+  EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
+}
+
 TEST_F(LiveRoomsTest, AMatchThatNeitherPlayerComesBackToAfterTheServerStoppedCountsForNobody) {
   ScriptedClient one(rooms->Address()), two(rooms->Address());
   const std::string roomId = StartMatch(one, two);

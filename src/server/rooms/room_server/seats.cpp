@@ -46,6 +46,10 @@ void RoomHub::Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, c
   const std::shared_ptr<RoomSeat> seat =
       room.disposed_ ? nullptr : room.seats_.Find([&](const auto& held) { return held->sessionId == sessionId; });
   if (!seat || sessionId.empty()) return link->Refuse(RoomProtocol::kSeatNotFound, "No seat is held for the session");
+  // The session was given with a pass that was good then; a player banned since, while the server was down too, or
+  // no longer of the guild that the pass vouched for, has no seat to take back.
+  if (!room.server_->Tickets().Allows(seat->playerId, seat->scope))
+    return link->Refuse(RoomProtocol::kSeatNotFound, "No seat is held for the session");
   if (seat->link) seat->link->End(RoomProtocol::kKicked);  // a new connection takes the seat over
   seat->link = link;
   seat->connected = true;
