@@ -49,7 +49,7 @@ void GuildPermissionChecker::UpdateUI() {
       replaceObjForHide->SetActive(!allowed);
       if (const Handle<TooltipBtn> tooltip = replaceObjForHide->Get<TooltipBtn>()) {
         tooltip->desc = NeedPermissionText(funcName).value_or(
-            Format("[ERROR] No permission data for this function ({0})", EnumName(action)));
+            Format("[ERROR] 이 기능에 대한 권한 설정 데이터가이 없습니다 ({0})", EnumName(action)));
       }
       break;
     }

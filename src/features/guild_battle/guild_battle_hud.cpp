@@ -70,7 +70,7 @@ void UIListItemTextLog::UpdateText() {
   const Ref<GuildBattleState> battle = screen ? screen->State() : nullptr;
   const Ref<GuildPlayerState> speaker = battle ? battle->players.GetOr(data->from) : nullptr;
   if (data->type == "UserChat" || data->type == "System") {
-    const Shown shown = TextOf(*data, speaker ? BeforeHash(speaker->nickname) : "");
+    const Shown shown = TextOf(*data, speaker ? speaker->nickname : "");
     label->markup = shown.markup;
     label->SetText(shown.text);
     if (shown.grey) label->SetColor(kGrey);
@@ -269,20 +269,32 @@ void GuildBattleUserListElement::OnLeave() { userName->SetColor(kGrey); }
 
 void GuildBattleUserList::OnCreate() { elementTemplate->SetActive(false); }
 
+namespace {
+
+// The list's hearing of the room's players. The room's notice of its players' map is shared: the one that was there
+// before hears on, and is given back the notice when the list goes.
+struct PlayersHeard {
+  std::function<void(const std::string&, const std::string&, const Ref<Object>&, RoomMapChange)> before;
+  Handle<GuildBattleUserList> list;
+  const GuildBattleUserList* owner = nullptr;  // only compared, to find the list's own notice when it goes
+
+  void operator()(const std::string& field, const std::string& key, const Ref<Object>& entry,
+                  RoomMapChange change) const {
+    if (before) before(field, key, entry, change);
+    if (!list || field != "players") return;
+    const Ref<GuildPlayerState> player = entry.Cast<GuildPlayerState>();
+    if (change == RoomMapChange::Added) list->PlayersOnOnAdd(player, key);
+    if (change == RoomMapChange::Changed) list->PlayersOnOnChange(player, key);
+    if (change == RoomMapChange::Removed) list->PlayersOnOnRemove(player, key);
+  }
+};
+
+}  // namespace
+
 void GuildBattleUserList::Apply(const Ref<JoinedRoom>& joined) {
   room = joined;
-  // The room's notice of its players' map is shared: the one that was there hears on.
   RoomStateSync& sync = room->Sync();
-  sync.onMapChange = [before = sync.onMapChange, self = GetNode()->Get<GuildBattleUserList>()](
-                         const std::string& field, const std::string& key, const Ref<Object>& entry,
-                         RoomMapChange change) {
-    if (before) before(field, key, entry, change);
-    if (!self || field != "players") return;
-    const Ref<GuildPlayerState> player = entry.Cast<GuildPlayerState>();
-    if (change == RoomMapChange::Added) self->PlayersOnOnAdd(player, key);
-    if (change == RoomMapChange::Changed) self->PlayersOnOnChange(player, key);
-    if (change == RoomMapChange::Removed) self->PlayersOnOnRemove(player, key);
-  };
+  sync.onMapChange = PlayersHeard{sync.onMapChange, GetNode()->Get<GuildBattleUserList>(), this};
   const Ref<GuildBattleState> battle = room->State<GuildBattleState>();
   for (const auto& [key, player] : battle->players) PlayersOnOnAdd(player, key);
 }
@@ -301,4 +313,13 @@ void GuildBattleUserList::PlayersOnOnRemove(const Ref<GuildPlayerState>& player,
   if (const Handle<GuildBattleUserListElement> element = dic.GetOr(key)) element->OnLeave();
 }
 
-void GuildBattleUserList::OnDestroy() { room = nullptr; }
+void GuildBattleUserList::OnDestroy() {
+  // The list stops hearing the room; a notice set after it keeps the list's part, which hears nothing once it is gone.
+  if (room) {
+    RoomStateSync& sync = room->Sync();
+    if (const PlayersHeard* heard = sync.onMapChange.target<PlayersHeard>(); heard && heard->owner == this) {
+      sync.onMapChange = heard->before;
+    }
+  }
+  room = nullptr;
+}

@@ -340,8 +340,7 @@ void GuildBattleRequestMenu::Enter(bool preview) {
       "GetPvPBattleAddress", {}, BindWeak([this, roomId, preview](const CloudResult& reply) {
         SendToFather(EPopupMsg::WaitBoxOff);
         if (!reply.Succeeded()) {
-          return Toast(ClientUtil::GetLocalStr("SERVER_COMM_FAIL") + "\n(" + ClientUtil::GetLocalStr(reply.ErrNo()) +
-                       ")");
+          return Toast(ClientUtil::GetLocalStr("SERVER_COMM_FAIL") + "\n(" + reply.ErrNo() + ")");
         }
         GuildBattle::Entry entry{.endPoint = ClientUtil::GetEndPoint(reply.reply.GetOr("address").ToString(),
                                                                      reply.reply.GetOr("scheme", "wss").ToString()),
@@ -429,7 +428,7 @@ void GuildBattleRequestMenu::ShowScoreBoard_Other() {
 }
 
 void GuildBattleRequestMenu::ShowGameRule() {
-  const auto title = [](const char* key) { return "[F5C04E]" + ClientUtil::GetLocalStr(key) + "[-]\n"; };
+  const auto title = [](const char* key) { return ClientUtil::GetLocalStr(key) + "\n"; };
   const std::string text =
       title("GUILD_BATTLE_RULE_DESC_TITLE") + PvPPage::GetCombinedText("GUILD_BATTLE_RULE_DESC", 1) + "\n\n" +
       title("GUILD_BATTLE_BATTLE_RULE_DESC_TITLE") + PvPPage::GetCombinedText("GUILD_BATTLE_BATTLE_RULE_DESC", 1);
