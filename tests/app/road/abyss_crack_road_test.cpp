@@ -149,7 +149,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   WaitForHub();
   OpenTheCrack();
   EXPECT_FALSE(GuideIsOpen()) << "the server remembers the first visit";
-  driver->Expect("scoreLabel", Format("{0:#,##0}", floorScore));
+  driver->Expect("scoreLabel", ToText(floorScore));
 
   // The warden: a fight cut off by a restart, resumed, and its damage on the standings.
   Tap("enter9");

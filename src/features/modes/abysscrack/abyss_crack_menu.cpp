@@ -133,7 +133,7 @@ void AbyssCrackMenu::UserInfoUpdated() {
   questNumNoti->SetText(Format("{0}", finished));
   const Ref<AbyssCrackRankRecord> record = user->LastAbyssCrackRecord;
   const bool mine = record && record->MasterID == eventInfo->ID;
-  scoreLabel->SetText(mine ? Format("{0:#,##0}", record->HighestScore) : "-");
+  scoreLabel->SetText(mine ? Format("{0}", record->HighestScore) : "-");
   rankLabel->SetText(mine && record->Rank != kUnranked ? FormatLocal("CODE_RANK", record->Rank) : "-");
   UpdateUI();
 }
@@ -198,7 +198,7 @@ void AbyssCrackMenu::ShowBossDungeonMenu(const Ref<MasterAbyssCrackDungeon>& dun
 }
 
 void AbyssCrackMenu::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("ABYSS_CRACK_RULE_DESC", 1), this, {}, false, TextAlignment::Left);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("ABYSS_CRACK_RULE_DESC", 1), this, true);
 }
 
 void AbyssCrackMenu::ShowCardInfos() {
