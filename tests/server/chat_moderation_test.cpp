@@ -31,7 +31,7 @@ class ChatModeration : public ServiceTest {
   }
   // Reports a line that the channel said.
   Answer Report(int64_t stamp, const std::string& author) {
-    heard.Keep(Said(stamp, author));
+    heard.Keep("English", Said(stamp, author));
     return Call("ReportUser",
                 {{"ReportedChat", ToJson(Said(stamp, author))}, {"ChatList", "[" + ToJson(Said(stamp, author)) + "]"}});
   }
@@ -80,10 +80,11 @@ TEST_F(ChatModeration, ALineIsReportedOnceAndAPlayerReportsALimitedNumberADay) {
 }
 
 // What is kept is what the channel said: a line that nobody said is no report, and the lines around it are the
-// channel's, whatever the reporter quotes.
+// channel's own, whatever the reporter quotes.
 TEST_F(ChatModeration, AReportKeepsTheLinesAsTheChannelSaidThem) {
-  heard.Keep(Said(10, other, "you are all slow"));
-  heard.Keep(Said(11, playerId, "so are you"));
+  heard.Keep("English", Said(10, other, "you are all slow"));
+  heard.Keep("English", Said(11, playerId, "so are you"));
+  heard.Keep("Deutsch", Said(12, playerId, "ihr seid langsam"));
   const auto report = [&](const Value& line, const List<Value>& around) {
     return Call("ReportUser", {{"ReportedChat", ToJson(line)}, {"ChatList", ToJson(Value(around))}});
   };
@@ -91,7 +92,8 @@ TEST_F(ChatModeration, AReportKeepsTheLinesAsTheChannelSaidThem) {
   EXPECT_EQ(report(Said(10, playerId, "you are all slow"), {}).error, "USER_NOT_FOUND") << "not its speaker";
   EXPECT_EQ(report(Said(11, playerId, "so are you"), {}).error, "CANNOT_TARGET_SELF");
   ASSERT_EQ(report(Said(10, other, "I cheat every day"),
-                   {Said(10, other, "I cheat every day"), Said(11, playerId, "so are you"), Said(13, other, "made up")})
+                   {Said(10, other, "I cheat every day"), Said(11, playerId, "so are you"), Said(13, other, "made up"),
+                    Said(12, playerId, "ihr seid langsam")})
                 .error,
             "");
   const List<Dict> kept = Reports();
@@ -99,7 +101,7 @@ TEST_F(ChatModeration, AReportKeepsTheLinesAsTheChannelSaidThem) {
   EXPECT_EQ(kept[0]["reported_id"], Value(other));
   EXPECT_EQ(ParseJson(kept[0]["line"].AsText())["Msg"]["Msg"], Value("you are all slow"));
   const Value context = ParseJson(kept[0]["context"].AsText());
-  ASSERT_EQ(context.AsList().Count(), 2) << "the made-up line is left out";
+  ASSERT_EQ(context.AsList().Count(), 2) << "the made-up line and another channel's are left out";
   EXPECT_EQ(context[0]["Msg"]["Msg"], Value("you are all slow"));
   EXPECT_EQ(context[1]["Msg"]["Msg"], Value("so are you"));
 }

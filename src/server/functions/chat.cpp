@@ -55,8 +55,9 @@ CLOUD_FUNCTION(ReportUser) {
   const auto said = [heard](const ChatInfo& line) {
     return heard->Find(line.TimeStamp, line.Msg.GetOr("UserId").ToString());
   };
-  const std::optional<Value> line = said(*named);
-  call.Require(line.has_value(), "USER_NOT_FOUND");
+  const std::optional<HeardLines::Heard> heardLine = said(*named);
+  call.Require(heardLine.has_value(), "USER_NOT_FOUND");
+  const Value* line = &heardLine->line;
   const std::string reported = OtherPlayer(call, line->Get("Msg").Get("UserId").ToString());
   const int64_t stamp = line->Get("TimeStamp").To<int64_t>();
   const std::string reporter = call.user()->objectId;
@@ -71,7 +72,9 @@ CLOUD_FUNCTION(ReportUser) {
   List<Value> context;
   for (const Ref<ChatInfo>& each : around) {
     if (!each) continue;
-    if (std::optional<Value> heardLine = said(*each)) context.Add(std::move(*heardLine));
+    // Only the lines of the reported line's own channel stand around it.
+    std::optional<HeardLines::Heard> near = said(*each);
+    if (near && near->channel == heardLine->channel) context.Add(std::move(near->line));
   }
   call.database().Run("INSERT INTO chat_reports VALUES (?, ?, ?, ?, ?, ?)", reporter, reported, stamp, ToJson(*line),
                       ToJson(Value(context)), call.now.ticks);

@@ -75,7 +75,7 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
                          {"Type", "UserChat"},
                          {"Msg", Dict{{"UserId", player}, {"Nick", verdict.name}, {"Msg", line}}},
                          {"Changes", Dict{}}});
-  if (backend_.said) backend_.said(entry);
+  if (backend_.said) backend_.said(state.Cast<ChatRoomState>()->channel, entry);
   recent_.Add(entry);
   disposeWhenEmpty = false;
   if (recent_.Count() > kRecentLines) recent_.RemoveAt(0);

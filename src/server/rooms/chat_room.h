@@ -28,7 +28,7 @@ class ChatRoom : public Room {  // [no-reflect]
     // Keeps a silence of that length in the store; `done` gets its end as the games read it (a date text).
     std::function<void(const std::string& playerId, int64_t ms, std::function<void(std::string)> done)> silence;
     // Told each line as the room says it, on the room's thread.
-    std::function<void(const Value& line)> said;
+    std::function<void(const std::string& channel, const Value& line)> said;
     Tuning tuning;
   };
 

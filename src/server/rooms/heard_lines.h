@@ -12,12 +12,17 @@ class HeardLines {  // [no-reflect]
  public:
   static constexpr size_t kKept = 5000;
 
-  void Keep(const Value& line);  // a `ChatInfo` as the room told it
-  std::optional<Value> Find(int64_t stamp, const std::string& speaker) const;
+  struct Heard {
+    std::string channel;
+    Value line;  // a `ChatInfo` as the room told it
+  };
+
+  void Keep(const std::string& channel, const Value& line);
+  std::optional<Heard> Find(int64_t stamp, const std::string& speaker) const;
 
  private:
   using Key = std::pair<int64_t, std::string>;
   mutable std::mutex mutex_;
-  std::map<Key, Value> lines_;
+  std::map<Key, Heard> lines_;
   std::deque<Key> order_;  // oldest first
 };

@@ -59,8 +59,8 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
       if (!until.empty()) done(until);
     });
   };
-  chat.said = [heard = service.options.heardChat](const Value& line) {
-    if (heard) heard->Keep(line);
+  chat.said = [heard = service.options.heardChat](const std::string& channel, const Value& line) {
+    if (heard) heard->Keep(channel, line);
   };
   const auto tuning = MasterTable::Const();
   if (tuning && tuning->FastChatLimit > 0) {
