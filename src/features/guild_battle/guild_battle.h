@@ -33,6 +33,7 @@ class UIList;
 class GuildBattleMinimap;
 class GuidBattlePingItem;
 struct GuildBattleMatchRecord;
+struct GuildInfo;
 struct GuildBattleState;
 struct GuildPlayerState;
 struct TextLog;
@@ -130,7 +131,8 @@ class GuildBattle : public ScenePopupController {
   // The deck that a kept file holds, or none when the file is not a code that reads back as a deck.
   static Ref<BattleSettingPacket> ReadDeckCode(const Value& kept);
 
-  void Init(const Ref<UserInfo>& player, Entry entry);
+  // `opponent` is the first guild the match record sets against the player's own.
+  void Init(const Ref<UserInfo>& player, const Ref<GuildInfo>& opponent, Entry entry);
   Ref<JoinedRoom> GetRoom() const { return room; }
   Ref<UserInfo> Player() const { return user; }
   std::string RoomScheme() const;  // of the room server's end point: other rooms of the battle speak it too
@@ -241,6 +243,7 @@ class GuildBattle : public ScenePopupController {
   void WriteDeckCache(int index);
 
   Ref<UserInfo> user;
+  Ref<GuildInfo> otherGuild;
   Entry entry_;
   bool isPreview = false;
   Ref<RoomClient> client;

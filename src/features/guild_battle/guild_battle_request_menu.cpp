@@ -347,8 +347,11 @@ void GuildBattleRequestMenu::Enter(bool preview) {
                                  .roomId = roomId,
                                  .ticket = reply.reply.GetOr("ticket").ToString(),
                                  .preview = preview};
-        ClientUtil::LoadScene<GuildBattle>("GuildBattle", BindWeak([this, entry](Handle<GuildBattle> battle) {
-                                             battle->Init(user, entry);
+        const Ref<GuildBattleMatchRecord> match = user->GuildInfo->GetMatchRecord();
+        const Ref<GuildInfo> opponent =
+            match && match->OpponentGuildInfos.Count() > 0 ? match->OpponentGuildInfos[0] : nullptr;
+        ClientUtil::LoadScene<GuildBattle>("GuildBattle", BindWeak([this, opponent, entry](Handle<GuildBattle> battle) {
+                                             battle->Init(user, opponent, entry);
                                              SendToFather(EPopupMsg::UpdateBackBtn);
                                            }),
                                            this);

@@ -24,8 +24,9 @@ std::string NameOf(const std::string& nickname) { return nickname.substr(0, nick
 
 }  // namespace
 
-void GuildBattle::Init(const Ref<UserInfo>& player, Entry entry) {
+void GuildBattle::Init(const Ref<UserInfo>& player, const Ref<GuildInfo>& opponent, Entry entry) {
   user = player;
+  otherGuild = opponent;
   entry_ = std::move(entry);
   isPreview = entry_.preview;
   SendToFather(EPopupMsg::WaitBoxOn);
