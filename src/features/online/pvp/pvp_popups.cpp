@@ -20,6 +20,7 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/spring.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
@@ -43,7 +44,6 @@ constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kHealthFill{0.55f, 0.4f, 0.75f, 1};
 constexpr double kMatchDelta = 100;
 constexpr float kFigureHeight = 80;  // design units a monster's figure may stand in its row
-constexpr int kFigureSort = 100;
 constexpr int kWordsSort = 200;          // over the figure's parts
 constexpr float kDefenceWordWidth = 76;  // design units
 constexpr float kDefenceWordX = 14;      // from the middle of its mark
@@ -313,6 +313,7 @@ std::string PvPMonsterInfoEntity::GetMonStatRatingStr(const List<int>& threshold
 void PvPMonsterInfoEntity::OnCreate() {
   UIListItem<int>::OnCreate();
   if (monsterTemplate) monsterTemplate->SetActive(false);
+  if (pictureTemplate) pictureTemplate->SetActive(false);
 }
 
 Ref<MonsterInfo> PvPMonsterInfoEntity::MatchMonster(int monsterID) {
@@ -337,14 +338,16 @@ void PvPMonsterInfoEntity::Apply(const int& monsterID) {
     if (monsterView->animViewer) CharacterManager::Instance()->TakeBack(monsterView->animViewer);
     Destroy(monsterView->GetNode());
   }
+  imgs.Clear();
   monsterView = Instantiate(monsterTemplate, monsterRoot)->Get<MonsterViewer>();
   const Handle<MonsterViewer> view = monsterView;
   view->GetNode()->ResetLocalPose();
   view->SetActive(true);
   if (view->moveForMonsterSkillViewer) view->moveForMonsterSkillViewer->SetActive(false);
+  MakePicture(*view, *row);
   const Ref<MonsterInfo> monster = MatchMonster(monsterID);
   view->SetMonsterInfo(monster);
-  view->Initialize({}, true);
+  view->Initialize({}, false);  // the flat picture stands in for the moving figure
   view->ShowAction(true);
   view->hpBar->SetActive(true);
   view->attackTimeBar->SetActive(true);
@@ -353,8 +356,25 @@ void PvPMonsterInfoEntity::Apply(const int& monsterID) {
     fill->color = kHealthFill;
 
   ShowRatings(*view, *monster);
-  FitFigure(*view, *row);
+  if (!imgs.Empty()) FitFigure(*view, imgs.First());
+  // Standing still in a list, the view neither springs back to a board place nor takes a match's touch.
+  if (const Handle<Spring> spring = view->Get<Spring>()) Destroy(spring);
+  if (const Handle<Button> first = view->GetInChildren<Button>(Search::WithInactive)) first->SetActive(false);
   view->GetNode()->SetLayerWithChildren(GetNode()->Layer());
+}
+
+// The monster's flat picture under the view's image root; every picture inside it but the main one is a backing in
+// the colour of Wild, the element a match gives its inhibitor monsters.
+void PvPMonsterInfoEntity::MakePicture(MonsterViewer& view, const MasterMonster& row) {
+  if (!pictureTemplate) return;
+  const Handle<Picture> picture = Instantiate(pictureTemplate, view.imageRoot)->Get<Picture>();
+  picture->SetActive(true);
+  imgs.Add(picture);
+  for (const Handle<Picture>& part : picture->GetAllInChildren<Picture>(Search::WithInactive)) {
+    const bool main = part == picture;
+    CardCharacterImageHelper::ApplyCardImage(part, row.Img, main);
+    if (!main) part->color = ClientUtil::GetAttributeColor(CardAttribute::Wild).WithAlpha(part->color.a);
+  }
 }
 
 // Words, not numbers: how hard it hits, holds and lasts among the match's monsters.
@@ -369,15 +389,10 @@ void PvPMonsterInfoEntity::ShowRatings(MonsterViewer& view, const MonsterInfo& m
   view.IconGrid->Reposition();
 }
 
-// A tall figure is brought down to the row's height, and stands under its words and bars as in a match.
-void PvPMonsterInfoEntity::FitFigure(MonsterViewer& view, const MasterMonster& row) {
-  if (const Ref<Texture> picture = Texture::Load("CharImg/" + row.Img)) {
-    const float height = (picture->Height() - 20) * view.imageRoot->LocalScale().y;
-    if (height > kFigureHeight) view.imageRoot->SetLocalScale(view.imageRoot->LocalScale() * (kFigureHeight / height));
-  }
-  // The match's touch on a monster means nothing here.
-  if (const Handle<Node> target = view.GetNode()->FindDeep("target")) target->SetActive(false);
-  if (view.animViewer) view.animViewer->SetSort(kFigureSort, "Top");
+// A tall picture is brought down to the row's height, and stands under its words and bars as in a match.
+void PvPMonsterInfoEntity::FitFigure(MonsterViewer& view, const Handle<Picture>& picture) {
+  const float height = (picture->Height() - 20) * view.imageRoot->LocalScale().y;
+  if (height > kFigureHeight) picture->GetNode()->SetLocalScale(kFigureHeight / height);
   // Its words and bars stand over the figure, as they stand over a monster in a match.
   for (const Handle<Panel>& panel : view.GetAllInChildren<Panel>(Search::WithInactive)) {
     panel->sortingLayer = "Top";

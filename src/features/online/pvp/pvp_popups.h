@@ -106,9 +106,11 @@ class PvPMonsterInfoEntity : public UIListItem<int> {
  public:
   Handle<Node> monsterTemplate;  // a battle's monster view, kept hidden
   Handle<Node> monsterRoot;
+  Handle<Picture> pictureTemplate;  // the monster's flat picture and its Wild-coloured backing, kept hidden
   Handle<Label> labelName;
   Handle<Label> desc;
   Handle<MonsterViewer> monsterView;  // [no-reflect] the view this entry made
+  List<Handle<Picture>> imgs;         // [no-reflect] the pictures this entry made
 
   void Apply(const int& monsterID) override;
   // The word of the first threshold at or above the value (-1 stands for no bound), or of the last one.
@@ -121,7 +123,8 @@ class PvPMonsterInfoEntity : public UIListItem<int> {
 
  private:
   void ShowRatings(MonsterViewer& view, const MonsterInfo& monster);
-  void FitFigure(MonsterViewer& view, const MasterMonster& row);
+  void MakePicture(MonsterViewer& view, const MasterMonster& row);
+  void FitFigure(MonsterViewer& view, const Handle<Picture>& picture);
 };
 
 // "PvPMonsterInfoPopup": every monster that the inhibitors of a match can field.

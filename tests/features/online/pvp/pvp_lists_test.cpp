@@ -17,6 +17,8 @@
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/spring.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
@@ -98,11 +100,23 @@ TEST_F(PvPGuardians, EachGuardianIsShownAsAMatchFieldsItWithWordsForItsStrengths
     EXPECT_EQ(view->hpBar->text->GetText(),
               PvPMonsterInfoEntity::GetMonStatRatingStr(values->PvPMonsterHthRating, fielded->health));
     EXPECT_FALSE(view->hpBar->IsEnabled()) << "the bar does not count the word away";
-    ASSERT_TRUE(view->animViewer);
-    const Handle<Panel> words = view->actionText->GetNode()->GetInParents<Panel>();
-    ASSERT_TRUE(words);
-    EXPECT_EQ(words->sortingLayer, view->animViewer->sortingLayerName);
-    EXPECT_GT(words->sortingOrder, view->animViewer->maxSortOrder) << "the words over the figure";
+    // The flat picture stands in for the moving figure: the main one of the monster's image, its backing in Wild's
+    // colour, brought down to the row's height.
+    EXPECT_FALSE(view->animViewer);
+    ASSERT_EQ(row->imgs.Count(), 1);
+    const Handle<Picture> picture = row->imgs.First();
+    EXPECT_EQ(picture->GetNode()->Parent(), view->imageRoot);
+    ASSERT_TRUE(picture->GetTexture());
+    const List<Handle<Picture>> parts = picture->GetAllInChildren<Picture>(Search::WithInactive);
+    ASSERT_GT(parts.Count(), 1);
+    for (const Handle<Picture>& part : parts) {
+      EXPECT_EQ(part->GetTexture(), picture->GetTexture());
+      if (part != picture) EXPECT_EQ(part->color.WithAlpha(1), ClientUtil::GetAttributeColor(CardAttribute::Wild));
+    }
+    const float height = (picture->Height() - 20) * view->imageRoot->LocalScale().y * picture->GetNode()->LocalScale().y;
+    EXPECT_LE(height, 80.5f);
+    EXPECT_FALSE(view->Get<Spring>()) << "a row does not spring back to a board place";
+    EXPECT_FALSE(view->GetInChildren<Button>(Search::WithInactive)->IsActive()) << "nor takes a match's touch";
   }
   // A row filled again keeps one view.
   const Handle<PvPMonsterInfoEntity> first = rows.First();
