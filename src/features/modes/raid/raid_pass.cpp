@@ -15,9 +15,12 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/characters/character_manager.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 
 namespace {
@@ -53,16 +56,15 @@ void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref
                                const Ref<MasterRaidPass>& pass) {
   reward = shown;
   if (paidFrame) paidFrame->SetActive(shown->IsPaidReward);
-  if (shown->Reward) {
-    icon->SetSprite(shown->Reward->RewardType);
-    amount->SetText(Format("{0:#,##0}", shown->Reward->RewardValue));
-  }
+  if (freeFrame) freeFrame->SetActive(!shown->IsPaidReward);
+  if (shown->Reward) rewardBox->SetBox(shown->Reward);
   const bool locked = shown->IsPaidReward && !pass->IsUpgraded(user);
   bool claimable = shown->CanTake(user, pass);
   const int steps = OverSteps(user, *shown);
   if (shown->RepeatScore > 0) claimable = steps > 0 && !locked;
   claimBtn->GetNode()->SetActive(claimable);
   if (lockMark) lockMark->SetActive(locked);
+  if (lockMark && locked && lockTip && shown->Reward) ItemBox::SetRewardTooltip(lockTip, shown->Reward);
   if (takenMark) takenMark->SetActive(shown->Taken(user));
   if (overStep) overStep->SetActive(steps > 0 && shown->RepeatScore > 0);
   if (overStepNum) overStepNum->SetText(ToText(std::min(99, steps)));
@@ -92,6 +94,7 @@ void RaidPassMenu::Init(const Ref<UserInfo>& player) {
   for (const auto& [score, rewards] : mrp->GetSortedRewards()) {
     if (rows.Count() <= index) rows.Add(Instantiate(rowTemplate, raidPassRewardList));
     const Handle<RaidPassRewardRow> row = rows[index];
+    row->score = score;
     row->GetNode()->SetActive(true);
     row->LBScore->SetText(ToText(score) + (!rewards.Empty() && rewards.Last()->RepeatScore > 0 ? "+" : ""));
     if (row->repeatTip) {
@@ -126,13 +129,40 @@ void RaidPassMenu::Init(const Ref<UserInfo>& player) {
     passTitleList[boss]->SetText(
         Format("{0}\n{1}", monster ? monster->GetName() : "", user->CurRaidPassInfo->GetPoint(mrp->BossID[boss])));
   }
+  for (int boss = 0; boss < passProgressList.Count(); ++boss) {
+    const bool shown = boss < mrp->BossID.Count();
+    passProgressList[boss]->GetNode()->SetActive(shown);
+    if (shown) ShowProgress(boss);
+  }
   if (upgraded) upgraded->SetActive(mrp->IsUpgraded(user));
   const int due = user->CurRaidPassInfo->GetRemainRewardCnt(user) + user->CurRaidPassInfo->GetOverStepRewardCnt(user);
   takeAllBtn->SetActive(due > 0);
+  // The rows may have grown or shrunk: the list takes its place again and stays within the view.
+  raidPassRewardList->UpdateLayout();
+  if (scrollView) scrollView->RestrictWithinBounds(true);
   if (tooltip) tooltip->TOOLTIP_STRING = ScoreTooltip();
   if (IsActiveInScene()) {
     RestartRoutine(UpdateTimer(), "UpdateTimer");
   }
+}
+
+// Boss i's bar fills up to its slot in the row of the last reward its points reached; a repeating reward reached is
+// the top of the track, and the bar is drawn full.
+void RaidPassMenu::ShowProgress(int boss) {
+  const int bossID = mrp->BossID[boss];
+  const int points = user->CurRaidPassInfo->GetPoint(bossID);
+  Ref<MasterRaidPassReward> reached;
+  for (const Ref<MasterRaidPassReward>& each : mrp->GetRewards()) {
+    if (each->BossID == bossID && each->Score <= points) reached = each;
+  }
+  Handle<Node> target;
+  if (reached) {
+    const int at = rows.FindIndex([&](const Handle<RaidPassRewardRow>& row) {
+      return row->GetNode()->IsActive() && row->GetScore() == reached->Score;
+    });
+    if (at >= 0 && rows[at]->rewards.HasIndex(boss)) target = rows[at]->rewards[boss]->GetNode();
+  }
+  passProgressList[boss]->Apply(target, reached && reached->RepeatScore > 0);
 }
 
 bool RaidPassMenu::Payable(const MasterRaidPassReward& reward) const {

@@ -3,14 +3,16 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class ItemBox;
 class Label;
+class ScrollView;
 class LayoutContainer;
 class Picture;
-class ProgressBar;
 class RaidPassBossViewer;
 class RaidPassMenu;
 class Sprite;
 class TooltipBtn;
+class TrackItemVerticalProgressBar;
 struct MasterRaidPass;
 struct MasterRaidPassReward;
 struct UserInfo;
@@ -38,10 +40,11 @@ class RaidPassBossViewer : public Component {
 // One reward of the pass under its boss's column: claimable, locked for an upgraded pass, or taken.
 class RaidPassRewardSlot : public Component {
  public:
-  Handle<Sprite> icon;
-  Handle<Label> amount;
-  Handle<Node> paidFrame;  // [optional]
-  Handle<Node> lockMark;   // [optional]
+  Handle<ItemBox> rewardBox;  // the reward's icon
+  Handle<Node> paidFrame;    // [optional]
+  Handle<Node> freeFrame;    // [optional]
+  Handle<Node> lockMark;     // [optional]
+  Handle<TooltipBtn> lockTip;  // [optional] what a locked reward would give
   Handle<Button> claimBtn;
   Handle<Node> takenMark;     // [optional]
   Handle<Node> overStep;      // [optional]
@@ -60,6 +63,9 @@ class RaidPassRewardRow : public Component {
   Handle<TooltipBtn> repeatTip;  // [optional]
   Handle<Node> bg;               // [optional]
   List<Handle<RaidPassRewardSlot>> rewards;
+  int score = 0;  // [no-reflect]
+
+  int GetScore() const { return score; }
 };
 
 // "RaidPassPopup": the raid pass. One column a boss with its points, one row a score with the rewards of every boss,
@@ -68,13 +74,14 @@ class RaidPassMenu : public ScenePopupController {
  public:
   Handle<Label> timer;
   Handle<LayoutContainer> raidPassRewardList;
+  Handle<ScrollView> scrollView;
   Handle<RaidPassRewardRow> rowTemplate;
   Handle<TooltipBtn> tooltip;  // [optional]
   Handle<Node> upgraded;       // [optional]
   Handle<Node> takeAllBtn;
   List<Handle<RaidPassBossViewer>> bossViewerList;
   List<Handle<Label>> passTitleList;
-  List<Handle<ProgressBar>> passProgressList;  // [optional]
+  List<Handle<TrackItemVerticalProgressBar>> passProgressList;
   List<Handle<RaidPassRewardRow>> rows;
   Ref<UserInfo> user;
   Ref<MasterRaidPass> mrp;
@@ -89,5 +96,6 @@ class RaidPassMenu : public ScenePopupController {
 
  private:
   void Claimed(const List<Value>& rewards);
+  void ShowProgress(int boss);
   bool Payable(const MasterRaidPassReward& reward) const;
 };

@@ -23,16 +23,25 @@ void TrackListItem::Track() {
 void TrackListItem::GoToMaxPos() { GetNode()->SetWorldPosition({0, Limits().second, 0}); }
 
 void TrackItemVerticalProgressBar::Apply(const Handle<Node>& target, bool isTopItem) {
-  if (isTopItem) {
-    // The view need not be what the bar is anchored to, so its top is measured from the bar's present one.
-    constexpr float kOvershoot = 3;
-    progressFG->UpdateLayout();
-    const float gap = scrollview->BoundsIn(progressFG).Top() + kOvershoot - progressFG->LocalRect().Top();
-    progressFG->anchors.top.absolute += gap;
-    progressFG->UpdateLayout();
-  }
+  fillToTop = isTopItem;
   cursor->targetObj = target;
+  OnLateFrame();
+}
+
+void TrackItemVerticalProgressBar::OnLateFrame() {
+  if (!progressFG || !scrollview || !cursor) return;
   cursor->Track();
+  const Handle<Node> line = progressFG->GetNode();
+  if (cursorMark) {
+    Vec3 mark = cursorMark->WorldPosition();
+    mark.x = line->WorldPosition().x;
+    cursorMark->SetWorldPosition(mark);
+  }
+  // A full bar reaches a little past the view's top, so that no gap shows above the top row.
+  constexpr float kOvershoot = 3;
+  const Vec3 top = fillToTop ? scrollview->GetNode()->ToWorld(Vec3{0, scrollview->LocalRect().Top() + kOvershoot, 0})
+                             : cursor->GetNode()->WorldPosition();
+  progressFG->SetHeight(std::max(0.0f, line->ToLocal(top).y - progressFG->LocalRect().Bottom()));
 }
 
 void TrackObjectCenter::Reposition() {

@@ -29,14 +29,22 @@ class TrackListItem : public Component {
   std::pair<float, float> Limits() const;
 };
 
-// A bar that is filled down to such a marker.
+// A vertical bar filled from its bottom up to such a marker, or to the top of the view once its target is the top
+// one. The marker's visible part, a child of the marker, keeps to the bar's column.
 class TrackItemVerticalProgressBar : public Component {
  public:
   Handle<ScrollView> scrollview;
-  Handle<Widget> progressFG;
+  Handle<Widget> progressFG;  // pivot at its bottom: its height is the fill
   Handle<TrackListItem> cursor;
+  Handle<Node> cursorMark;  // [optional]
 
+  // No target leaves the fill empty, the marker at the bottom of the view.
   void Apply(const Handle<Node>& target, bool isTopItem);
+  bool FillsToTop() const { return fillToTop; }
+
+ private:
+  void OnLateFrame() override;
+  bool fillToTop = false;
 };
 
 // Stands directly above or below its target.

@@ -14,6 +14,10 @@
 #include "data/player/user_info.h"
 #include "features/gacha/card_growth_pass.h"
 #include "features/modes/raid/raid_pass.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -255,3 +259,56 @@ TEST_F(ScreenTest, ThePassMenuAsksTheServerToTurnTheSeasonPassOverOnceAMinute) {
 }
 
 }  // namespace
+
+// Each boss's track fills up to its slot in the row of the last reward its points reached, fills whole once that is
+// the repeating top reward, and stays empty with nothing reached; a locked reward tells what it would give.
+TEST_F(ScreenTest, TheRaidPassTracksFollowEachBossesReachedRewardAndALockedRewardShowsWhatItGives) {
+  Connect();
+  const Ref<MasterRaidPass> raid = user->CurRaidPassInfo->GetMasterRaidPass();
+  ASSERT_TRUE(raid && raid->BossID.Count() >= 3);
+  const List<Ref<MasterRaidPassReward>> rewards = raid->GetRewards();
+  const auto ofBoss = [&](int boss, bool repeating) {
+    return rewards.Find([&](const Ref<MasterRaidPassReward>& reward) {
+      return reward->BossID == raid->BossID[boss] && (reward->RepeatScore > 0) == repeating && reward->Score > 10;
+    });
+  };
+  const Ref<MasterRaidPassReward> step = ofBoss(0, false);
+  const Ref<MasterRaidPassReward> top = ofBoss(1, true);
+  ASSERT_TRUE(step && top);
+  user->CurRaidPassInfo->PassPoints = {};
+  user->CurRaidPassInfo->PassPoints.Set(ToText(raid->BossID[0]), step->Score + 1);  // short of the next step
+  user->CurRaidPassInfo->PassPoints.Set(ToText(raid->BossID[1]), top->Score);
+  const auto menu = Open<RaidPassMenu>("RaidPassPopup", [&](Handle<RaidPassMenu> opened) { opened->Init(user); });
+  ASSERT_TRUE(menu);
+  Settle();
+  Shot("raid-pass-tracks");
+
+  const auto rowOf = [&](int score) {
+    return menu->rows.Find([&](const Handle<RaidPassRewardRow>& row) { return row->GetScore() == score; });
+  };
+  ASSERT_EQ(menu->passProgressList.Count(), 3);
+  const Handle<TrackItemVerticalProgressBar> reached = menu->passProgressList[0];
+  EXPECT_EQ(reached->cursor->targetObj, rowOf(step->Score)->rewards[0]->GetNode());
+  EXPECT_FALSE(reached->FillsToTop());
+  EXPECT_GT(reached->progressFG->Height(), 0);
+  const Handle<TrackItemVerticalProgressBar> full = menu->passProgressList[1];
+  EXPECT_EQ(full->cursor->targetObj, rowOf(top->Score)->rewards[1]->GetNode());
+  EXPECT_TRUE(full->FillsToTop());
+  EXPECT_GE(full->progressFG->Height(), menu->scrollView->Height()) << "drawn full";
+  const Handle<TrackItemVerticalProgressBar> none = menu->passProgressList[2];
+  EXPECT_FALSE(none->cursor->targetObj);
+  EXPECT_LT(none->progressFG->Height(), reached->progressFG->Height()) << "the marker waits at the bottom";
+
+  int locked = 0;
+  for (const Handle<RaidPassRewardRow>& row : menu->rows) {
+    for (const Handle<RaidPassRewardSlot>& slot : row->rewards) {
+      SCOPED_TRACE(slot->reward->ID);
+      EXPECT_NE(slot->freeFrame->IsActive(), slot->paidFrame->IsActive());
+      EXPECT_EQ(slot->rewardBox->gemNum->GetText().empty(), false);
+      if (!slot->lockMark->IsActive()) continue;
+      ++locked;
+      EXPECT_FALSE(slot->lockTip->TOOLTIP_STRING.empty());
+    }
+  }
+  EXPECT_GT(locked, 0) << "the pass is not upgraded: its paid rewards are locked";
+}
