@@ -265,25 +265,32 @@ void FullScreenNotice::OnPicture(const Ref<Texture>& texture) {
   black->SetActive(false);
 }
 
-// The button catches taps on its label and a margin around it, not on the whole bar.
+// The button catches taps on its label and a margin around it, not on the whole bar, centred a little below the
+// button's place: the button's own box goes down by that much, and its label back up, so that the words stay put.
 void FullScreenNotice::FitTouchBox() {
   if (sceneClosed) return;
+  const Handle<Node> button = doNotShowButton->GetNode();
+  const Handle<Node> label = doNotShowLabel->GetNode();
+  if (!scenePlaces) scenePlaces = std::pair{button->LocalPosition(), label->LocalPosition()};
+  constexpr Vec3 kBelow{0, -3, 0};
   doNotShowLabel->UpdateLayout();
-  const Vec3 labelAt = doNotShowLabel->GetNode()->LocalPosition();
   doNotShowButton->Face()->SetSize({doNotShowLabel->Width() + 40, 30});
-  doNotShowLabel->GetNode()->SetLocalPosition({labelAt.x, 3, labelAt.z});
+  button->SetLocalPosition(scenePlaces->first + kBelow);
+  label->SetLocalPosition(scenePlaces->second - kBelow);
 }
 
 Routine FullScreenNotice::UpdateRemainTime() {
   if (!remainTime->GetNode()->IsActive()) co_return;
   if (notice->ForEventComboShop()) {
     remainTime->GetNode()->SetLocalPosition({0, 37, 0});
-    remainTime->weight = FontWeight::Heavy;
+    remainTime->weight = FontWeight::Bold;
+    remainTime->italic = true;
     remainTime->fontSize = 25;
     remainTime->outline = ClientUtil::ParseColor("#FF4175FF");
   } else {
     remainTime->GetNode()->SetLocalPosition({0, 99, 0});
     remainTime->weight = FontWeight::Regular;
+    remainTime->italic = false;
     remainTime->fontSize = 15;
   }
   bool ended = false;

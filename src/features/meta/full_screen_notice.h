@@ -48,6 +48,7 @@ class FullScreenNotice : public ScenePopupController {
   Ref<NoticeInGame> notice;
   std::optional<List<std::string>> link;
   Callback onClose;
+  std::optional<std::pair<Vec3, Vec3>> scenePlaces;  // of the do-not-show button and its label, as the scene set them
 };
 
 // The picture and the link of a notice's text: "picture, token, token". A "Link" entry of the notice gives the tokens

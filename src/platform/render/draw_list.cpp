@@ -35,11 +35,14 @@ void DrawList::Reserve(size_t vertices, size_t indices, const Brush& brush) {
   batches_.back().indexCount += static_cast<uint32_t>(indices);
 }
 
-void DrawList::Add(const Patch& patch, const Brush& brush) {
+void DrawList::Add(const Patch& patch, const Brush& brush) { Add(patch, brush, 0, 0); }
+
+void DrawList::Add(const Patch& patch, const Brush& brush, float bottomShift, float topShift) {
   Reserve(4, 6, brush);
-  const Vec3 corner = transform.Point({patch.rect.x, patch.rect.y, 0});
-  const Vec3 across = transform.Column(0) * patch.rect.width;
-  const Vec3 up = transform.Column(1) * patch.rect.height;
+  const Vec3 side = transform.Column(0);
+  const Vec3 corner = transform.Point({patch.rect.x, patch.rect.y, 0}) + side * bottomShift;
+  const Vec3 across = side * patch.rect.width;
+  const Vec3 up = transform.Column(1) * patch.rect.height + side * (topShift - bottomShift);
   const Rect& uv = patch.uv;
   Vertex* out = &vertices_[vertexCount_];
   out[0] = {corner, {uv.Left(), uv.Bottom()}, patch.bottom, brush.shape, look, brush.kind, 0};

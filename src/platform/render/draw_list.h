@@ -105,6 +105,8 @@ class DrawList {
   Look look;
 
   void Add(const Patch& patch, const Brush& brush);
+  // Leaning: its lower corners move `bottomShift` and its upper ones `topShift` across, in the transform's space.
+  void Add(const Patch& patch, const Brush& brush, float bottomShift, float topShift);
   // The part of `patch` that a convex polygon covers.
   void Add(const Patch& patch, const Brush& brush, std::span<const Vec2> polygon);
   // Triangles over `count` vertices, whose world position, uv and colour the caller then fills in.

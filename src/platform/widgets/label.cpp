@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kCapitalHeight = 0.72f;  // ems
 constexpr float kWidestOutline = GlyphCache::kSpread * 0.85f;
+constexpr float kItalicLean = 0.2f;  // across for each unit up from the baseline, about 11 degrees
 
 // The tint without the label's own colour, for the characters that have a colour of their own.
 Color Inherited(Color tint, Color own) {
@@ -137,7 +138,9 @@ void Label::Draw(Canvas& canvas) {
       top.a = static_cast<uint8_t>(top.a * quad.style.alpha / 255);
       bottom.a = static_cast<uint8_t>(bottom.a * quad.style.alpha / 255);
       const Rect place{quad.place.x + offset.x, quad.place.y + offset.y, quad.place.width, quad.place.height};
-      canvas.list.Add({place, quad.uv, top, bottom}, brush);
+      const float lean = italic ? kItalicLean : 0;
+      canvas.list.Add({place, quad.uv, top, bottom}, brush, lean * (quad.place.Bottom() - quad.baseline),
+                      lean * (quad.place.Top() - quad.baseline));
     }
   };
   const auto flat = [&inherited](Color ink) {

@@ -11,6 +11,7 @@ class Label : public Widget {
   float fontSize = 18;
   float minFontSize = 11;
   FontWeight weight = FontWeight::Bold;
+  bool italic = false;                                 // each character leans right about its baseline
   TextAlignment alignment = TextAlignment::Automatic;  // follows a left or right pivot or anchor; else centred
   int maxLines = 0;
   float maxWidth = 0;  // for a label without a width: it grows up to this

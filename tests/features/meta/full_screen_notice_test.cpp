@@ -94,6 +94,7 @@ TEST_F(NoticeTest, AComboShopNoticeCountsDownAndThenHidesItsTime) {
   const auto screen = ShowNotice(MakeNotice("EventComboShop_4", "Backdrop/lobby", 30.0 / 3600));
   EXPECT_TRUE(screen->remainTime->GetNode()->IsActive());
   EXPECT_EQ(screen->remainTime->fontSize, 25);
+  Shot("full-screen-notice-combo-shop");
   EXPECT_THAT(screen->remainTime->ShownText(), testing::HasSubstr("left"));
   Util::SetServerTime(Util::GetServerTime().AddSeconds(31));
   engine->StepFor(1.2f);
