@@ -57,9 +57,11 @@ BasicReward BasicRewardOf(const UserInfo& user, const MasterDungeonEventDungeon&
   const Ref<MasterOutpostDungeon> outpost = rows.GetOr(std::max(user.GetLastClearOutpostDungeonID(0), 0));
   // A row without stamina would divide by nothing: it pays nothing.
   if (!outpost || outpost->Stamina <= 0) return {};
-  const double share = static_cast<double>(dungeon.Stamina) / outpost->Stamina;
-  return {.cardExp = static_cast<int>(std::floor(outpost->CardExp * share)),
-          .gold = static_cast<int>(std::floor(outpost->Gold * share))};
+  // What the outpost pays for each point of stamina, for as many points as the event's dungeon takes.
+  const auto scaled = [&](int pay) {
+    return static_cast<int>(std::floor(static_cast<double>(pay) / outpost->Stamina * dungeon.Stamina));
+  };
+  return {.cardExp = scaled(outpost->CardExp), .gold = scaled(outpost->Gold)};
 }
 
 std::string TicketName(int eventID) { return Format("DungeonEventTicket{0}", eventID); }

@@ -280,6 +280,12 @@ void DungeonEventDungeonMenu::Close() {
 
 // ---- The entry screen ----
 
+void DungeonEventDungeon::ReqClose() {
+  if (ModeEntry::CloseOpenedDetails(*dungeonPreviewPanel)) return;
+  if (skipMenu->IsShowing()) return skipMenu->HideMenu();
+  Close();
+}
+
 void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player) {
   info = dungeon;
   user = player;

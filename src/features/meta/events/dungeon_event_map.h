@@ -91,6 +91,8 @@ class DungeonEventDungeon : public StageEntry {
   void Open(const Ref<MasterDungeonEventDungeon>& dungeon, const Ref<UserInfo>& player);
   void OnGameStart();
   void SendBattleStartPacket();
+  // The back key puts away the dungeon's details before the skip panel, and then closes.
+  void ReqClose() override;
   // The battle's end for a dungeon whose master row names a result scene of its own, set on its battle screen by the
   // start and by the resume of a battle cut off; the battle screen's own end opens the default result otherwise.
   void SetBattleEnd(const Handle<GameView>& view) const;
