@@ -320,7 +320,9 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   const List<Handle<UIListItemTextLog>> lines = Screen()->chatList->GetAllItems<UIListItemTextLog>();
   ASSERT_FALSE(lines.Empty());
   ASSERT_GE(lines.Count(), 2);
-  EXPECT_TRUE(lines[0]->label->GetText().starts_with("[Rowan] : Hold the middle row")) << lines[0]->label->GetText();
+  // The speaker's nickname as it stands, with its tag.
+  const std::string said = lines[0]->label->GetText();
+  EXPECT_TRUE(said.starts_with("[Rowan#") && Text::Contains(said, "] : Hold the middle row")) << said;
   EXPECT_GT(lines[0]->GetNode()->Get<Widget>()->Height(), lines[1]->GetNode()->Get<Widget>()->Height())
       << "the long line wraps onto a taller row, readable, rather than shrinking";
   Shot("guild-battle-chat");
