@@ -140,9 +140,9 @@ std::string FirstDifference(const Value& mine, const Value& read, const std::str
   return mine == read ? "" : Format("{0}: {1} against {2}", path, mine, read);
 }
 
-// The server's engine is built from the seed as the game reads it. The records of a seed of the whole collection reach that form without being
-// read back from their text, and must be the very values that the text reads as, kind for kind: dates, lists,
-// fractions and enumerations among them.
+// The server's engine is built from the seed as the game reads it. The records of a seed of the whole collection reach
+// that form without being read back from their text, and must be the very values that the text reads as, kind for kind:
+// dates, lists, fractions and enumerations among them.
 TEST_F(BattleRoadTest, TheSeedIsWhatItsTextReadsAs) {
   RunAsFunction([](CloudCall& call) {
     UserInfo& user = *call.user();

@@ -100,7 +100,8 @@ TEST_F(DeckSeed, BuildsTheBattleOfTheWholeCollection) {
       EXPECT_EQ(player["allCards"].AsList().Count(), DECK_SLOT_COUNT + 1 + (borrows ? 5 : 0)) << round;
       EXPECT_EQ(player["allRunes"].AsList().Count(), 2) << round;
       const List<std::string> worn = BootedUser()->BattleSetting[0]->EquippedItems;
-      EXPECT_EQ(player["allEquipItems"].AsList().Count(), worn.Count([](const std::string& id) { return !id.empty(); }));
+      EXPECT_EQ(player["allEquipItems"].AsList().Count(),
+                worn.Count([](const std::string& id) { return !id.empty(); }));
 
       const Ref<BattleSnapShot> fromDeck = MakeStandardEngine(seed)->battleOrigin;
       EXPECT_EQ(MakeStandardEngine(whole)->battleOrigin->FirstDifference(fromDeck), "") << round << borrows;

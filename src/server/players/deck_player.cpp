@@ -5,8 +5,8 @@
 #include <map>
 #include <unordered_set>
 
-#include "battle/model/card_info.h"
 #include "base/text.h"
+#include "battle/model/card_info.h"
 #include "core/backend_protocol.h"
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
@@ -70,7 +70,8 @@ Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckS
 
   const List<Ref<CardInfo>>& collection = user.allCards;
   bool sameOrder = std::cmp_equal(cards_.size(), collection.Count());
-  for (int i = 0; sameOrder && i < collection.Count(); ++i) sameOrder = cards_[static_cast<size_t>(i)] == collection[i].Get();
+  for (int i = 0; sameOrder && i < collection.Count(); ++i)
+    sameOrder = cards_[static_cast<size_t>(i)] == collection[i].Get();
   if (!sameOrder) {  // the shares follow their cards to their new places
     std::unordered_map<const Object*, Share> known;
     for (size_t i = 0; i < cards_.size(); ++i) known.emplace(cards_[i], std::move(shares_[i]));
@@ -108,8 +109,7 @@ Dict DeckPlayer::Of(const UserInfo& user, const BattleSetting& deck, const DeckS
 
   // Found by id, as the set-up finds them.
   const std::unordered_set<std::string> runes(deck.RuneSetting.Items().begin(), deck.RuneSetting.Items().end());
-  const std::unordered_set<std::string> equipment(deck.EquippedItems.Items().begin(),
-                                                  deck.EquippedItems.Items().end());
+  const std::unordered_set<std::string> equipment(deck.EquippedItems.Items().begin(), deck.EquippedItems.Items().end());
   List<Value> keptRunes, keptEquipment;
   for (const Ref<RuneInfo>& rune : user.allRunes) {
     if (runes.contains(rune->objectId)) keptRunes.Add(PlayerRecords::ShortForm(*rune));

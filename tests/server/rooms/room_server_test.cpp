@@ -309,9 +309,9 @@ TEST_F(RoomServerTest, OnManyThreadsEachRoomsWorkRunsAloneAndInOrder) {
     });
   }
   for (std::thread& poster : posters) poster.join();
-  for (int wait = 0; wait < 500 && std::any_of(tallies.begin(), tallies.end(), [](const Tally& tally) {
-                       return tally.done < kPosters * kEach;
-                     });
+  for (int wait = 0; wait < 500 && std::any_of(
+                                       tallies.begin(), tallies.end(),
+                                       [](const Tally& tally) { return tally.done < kPosters * kEach; });
        ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

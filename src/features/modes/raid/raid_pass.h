@@ -40,10 +40,10 @@ class RaidPassBossViewer : public Component {
 // One reward of the pass under its boss's column: claimable, locked for an upgraded pass, or taken.
 class RaidPassRewardSlot : public Component {
  public:
-  Handle<ItemBox> rewardBox;  // the reward's icon
-  Handle<Node> paidFrame;    // [optional]
-  Handle<Node> freeFrame;    // [optional]
-  Handle<Node> lockMark;     // [optional]
+  Handle<ItemBox> rewardBox;   // the reward's icon
+  Handle<Node> paidFrame;      // [optional]
+  Handle<Node> freeFrame;      // [optional]
+  Handle<Node> lockMark;       // [optional]
   Handle<TooltipBtn> lockTip;  // [optional] what a locked reward would give
   Handle<Button> claimBtn;
   Handle<Node> takenMark;     // [optional]

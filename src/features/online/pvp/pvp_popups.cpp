@@ -43,7 +43,7 @@ namespace {
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kHealthFill{0.55f, 0.4f, 0.75f, 1};
 constexpr double kMatchDelta = 100;
-constexpr float kFigureHeight = 80;  // design units a monster's figure may stand in its row
+constexpr float kFigureHeight = 80;      // design units a monster's figure may stand in its row
 constexpr int kWordsSort = 200;          // over the figure's parts
 constexpr float kDefenceWordWidth = 76;  // design units
 constexpr float kDefenceWordX = 14;      // from the middle of its mark

@@ -14,13 +14,13 @@
 #include "data/player/user_info.h"
 #include "features/gacha/card_growth_pass.h"
 #include "features/modes/raid/raid_pass.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
-#include "platform/scene/scene.h"
-#include "platform/widgets/controls.h"
-#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
 namespace {

@@ -113,7 +113,8 @@ TEST_F(PvPGuardians, EachGuardianIsShownAsAMatchFieldsItWithWordsForItsStrengths
       EXPECT_EQ(part->GetTexture(), picture->GetTexture());
       if (part != picture) EXPECT_EQ(part->color.WithAlpha(1), ClientUtil::GetAttributeColor(CardAttribute::Wild));
     }
-    const float height = (picture->Height() - 20) * view->imageRoot->LocalScale().y * picture->GetNode()->LocalScale().y;
+    const float height =
+        (picture->Height() - 20) * view->imageRoot->LocalScale().y * picture->GetNode()->LocalScale().y;
     EXPECT_LE(height, 80.5f);
     EXPECT_FALSE(view->Get<Spring>()) << "a row does not spring back to a board place";
     EXPECT_FALSE(view->GetInChildren<Button>(Search::WithInactive)->IsActive()) << "nor takes a match's touch";
