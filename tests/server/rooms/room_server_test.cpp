@@ -236,6 +236,12 @@ TEST_F(RoomServerTest, ASocketThatNeverReadsIsDroppedOnceItIsOwedTooMuch) {
 int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 
 TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  // The checked build's own runtime needs files of this process too, which the test takes away from it.
+  GTEST_SKIP() << "not with the address checks, whose runtime runs out of files with the server";
+#endif
+#endif
   const int port = std::stoi(server.Address().substr(server.Address().rfind(':') + 1));
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
