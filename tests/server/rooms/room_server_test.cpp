@@ -238,8 +238,10 @@ int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directo
 TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  // The checked build's own runtime needs files of this process too, which the test takes away from it.
-  GTEST_SKIP() << "not with the address checks, whose runtime runs out of files with the server";
+  // The checked build's runtimes need files of this process too, which the test takes away from them: the
+  // undefined-behaviour checks probe whether memory can be read through a pipe, and with no file for the pipe they
+  // take every object they look at for a broken one. The address checks come with them in that build.
+  GTEST_SKIP() << "not in the checked build, whose runtimes run out of files with the server";
 #endif
 #endif
   const int port = std::stoi(server.Address().substr(server.Address().rfind(':') + 1));
