@@ -73,25 +73,29 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
     Close();
     return;
   }
+  // The arena's result changes the run the arena page shows.
+  if (arenaPage && sender && sender->GetName() == "PvPArenaResult" && msg == EPopupMsg::Closed) {
+    arenaPage->ProcessMessage(sender, EPopupMsg::UserInfoUpdated, param);
+  }
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();
-  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ProcessMessage(sender, msg, param)) return;
   if (pvpPage && shownTab == PVP_PAGE_INDEX) pvpPage->ProcessMessage(sender, msg, param);
-  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX) trainingPage->ProcessMessage(sender, msg, param);
+  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ProcessMessage(sender, msg, param)) return;
+  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && trainingPage->ProcessMessage(sender, msg, param)) return;
   GameModMenu::OnMessage(sender, msg, param);
 }
 
 void PvPMenu::Close() {
   if (sceneClosed) return;
-  if (arenaPage && arenaPage->initialized) arenaPage->OnClose();
   if (pvpPage && pvpPage->initialized) pvpPage->OnClose();
+  if (arenaPage && arenaPage->initialized) arenaPage->OnClose();
   if (trainingPage && trainingPage->user) trainingPage->OnClose();
   GameModMenu::Close();
 }
 
 void PvPMenu::ReqClose() {
-  if (arenaPage && shownTab == PVP_ARENA_PAGE_INDEX && arenaPage->ReqClose()) return;
   if (pvpPage && pvpPage->ReqClose()) return;
-  if (trainingPage && shownTab == PVP_TRAINING_PAGE_INDEX && trainingPage->ReqClose()) return;
+  if (arenaPage && arenaPage->initialized && arenaPage->ReqClose()) return;
+  if (trainingPage && trainingPage->user && trainingPage->ReqClose()) return;
   GameModMenu::ReqClose();
 }
 
