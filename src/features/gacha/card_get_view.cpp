@@ -2,6 +2,7 @@
 
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "features/gacha/card_reveal.h"
 
 #include "battle/model/card_info.h"
 #include "data/master/general_reward.h"
@@ -133,7 +134,7 @@ void GachaCardArea::FlipCard() {
 
 Routine GachaCardArea::CardAnimation() {
   co_await Seconds(0.6f);
-  resultCard->PlayAnimation("skill_stand");
+  CardGachaGetView::PlayAnimation(resultCard);
   co_await Seconds(0.75f);
   co_await ShowTitle();
 }

@@ -3,6 +3,7 @@
 #include "core/math_util.h"
 #include "core/server_clock.h"
 #include "core/services/cdn.h"
+#include "core/services/textures.h"
 #include "core/text_util.h"
 #include "data/client/game_server_client.h"
 #include "data/client/outside/ad_manager.h"
@@ -26,6 +27,7 @@
 #include "features/gacha/gacha_event.h"
 #include "features/runes/rune_screens.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/stacking_request.h"
 #include "ui/widgets/optional_widgets.h"
@@ -109,8 +111,8 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   multiBtn->SetActive(IsSold(info->CurrencyType10));
   multi100Btn->SetActive(IsSold(info->CurrencyType100));
   freeBtn->SetActive(freeInfo != nullptr);
-  for (const auto& group :
-       {avoidOverlapGroup, guaranteeGroup, mythGuaranteeGroup, equipGuaranteeGroup, runeGuaranteeGroup}) {
+  for (const auto& group : {avoidOverlapGroup, guaranteeGroup, mythGuaranteeGroup, addToGachaEventTag,
+                            equipGuaranteeGroup, runeGuaranteeGroup}) {
     ShowIfBound(group, false);
   }
 
@@ -166,7 +168,10 @@ void GachaDetailMenu::ShowKind(const Ref<CardGachaShop>& shop) {
   } else if (const auto equip = info.As<EquipGacha>(); equip && equip->LegendGuarantee) {
     ShowIfBound(equipGuaranteeGroup, true);
     if (equipGuaranteeTooltip) equipGuaranteeTooltip->desc = GetEquipGuaranteeTooltip();
-  } else if (const auto rune = info.As<RuneGacha>(); rune && rune->LegendGuarantee) {
+  } else if (const auto rune = info.As<RuneGacha>()) {
+    // A rune summon's odds are in its own pop-up: the page gives no tooltip of them.
+    tooltipBtn->GetNode()->SetActive(false);
+    if (!rune->LegendGuarantee) return;
     ShowIfBound(runeGuaranteeGroup, true);
     if (runeGuaranteeTooltip) {
       runeGuaranteeTooltip->desc =
@@ -255,9 +260,10 @@ void GachaDetailMenu::RefreshGuarantees() {
 }
 
 void GachaDetailMenu::UpdateUserInfo() {
+  // The routine also counts down the showing event, whether or not the page offers free draws.
   if (IsActiveInScene()) {
     StopRoutine("UpdateByTime");
-    if (freeBtn->IsActive()) StartRoutine(UpdateByTime(), "UpdateByTime");
+    StartRoutine(UpdateByTime(), "UpdateByTime");
   }
   RefreshGuarantees();
   if (!IsCard()) return;
@@ -275,6 +281,9 @@ void GachaDetailMenu::UpdateUserInfo() {
   addToGachaEventTag->SetActive(!adding.Empty());
   if (adding.Empty() || !addToGachaEventDesc) return;
   const Ref<MasterCard> card = FindByID(Tables().MasterCard, adding[0]->Param.GetOr("MasterCardID").To<int>());
+  if (card && addToGachaEventCharacter) {
+    ClientUtil::LoadTexture("CharImg/" + card->Img, addToGachaEventCharacter);
+  }
   addToGachaEventDesc->SetText(card ? FormatLocal("LABEL_GACHABLE_CARD", GetLocalStr(card->Name)) : "");
 }
 
@@ -315,7 +324,10 @@ Routine GachaDetailMenu::UpdateByTime() {
     }
     if (showEvent) {
       const TimeSpan left = showEvent->GetRealEndDate(now).ToServerTime() - now;
-      if (left.TotalMilliseconds() < 0) ReqClose();
+      if (left.TotalMilliseconds() < 0) {
+        ReqClose();
+        co_return;
+      }
       remainTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
     }
     co_await Seconds(1);
@@ -344,7 +356,16 @@ void GachaDetailMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
       return other != "CashChargingStation" && other != "ShopMenu";
     });
     if (!othersOpen) GetNode()->SetActive(true);
-    if (cardView) SendToFather(EPopupMsg::ShowGachaReadyEff);
+    if (cardView) {
+      SendToFather(EPopupMsg::ShowGachaReadyEff);
+      // A draw that brought a new hero offers the packages made for one.
+      AppServices& services = AppServices::Get();
+      if (user->allCards.Count() > services.KnownHeroCount()) {
+        SendToFather(EPopupMsg::ShowConditionalPackagePopup,
+                     {"GetNewCard", "AllPackage", Value(Handle<GachaDetailMenu>(this).As<Object>())});
+        services.SetKnownHeroCount(user->allCards.Count());
+      }
+    }
   } else if (covering && msg == EPopupMsg::Closed && name != "ShopMenu") {
     isGachaAgain = false;
   }

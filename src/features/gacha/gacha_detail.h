@@ -35,11 +35,12 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<Node> equipRoot;
   Handle<Node> runeRoot;
   Handle<Label> title;
-  Handle<Node> addToGachaEventTag;         // [optional]
-  Handle<Label> addToGachaEventDesc;       // [optional]
-  Handle<GachaEventAddCard> addCardEvent;  // [optional] the note of that event: its time and the hero's pieces held
-  Handle<Picture> banner;                  // [optional]
-  Handle<Label> bannerDesc;                // [optional]
+  Handle<Node> addToGachaEventTag;           // [optional]
+  Handle<Label> addToGachaEventDesc;         // [optional]
+  Handle<Picture> addToGachaEventCharacter;  // [optional] the added hero's picture on the tag
+  Handle<GachaEventAddCard> addCardEvent;    // [optional] the note of that event: its time and the hero's pieces held
+  Handle<Picture> banner;                    // [optional]
+  Handle<Label> bannerDesc;                  // [optional]
   Handle<Label> freeBtnName;
   Handle<Label> singleBtnName;
   Handle<Label> multiBtnName;

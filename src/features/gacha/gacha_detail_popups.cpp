@@ -118,6 +118,7 @@ void GachaDetailMenu::ShowCardList(const Ref<CardGachaShop>& shop) {
         [player, cards, from](Handle<CardMenu> menu) {
           menu->showHaveUI = true;
           menu->Open(player, cards, from, std::make_shared<Dict>(), {}, 0.01f);
+          menu->SetShowTRPreviewBtn(true);
         },
         this);
   } else {

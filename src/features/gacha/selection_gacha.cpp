@@ -4,6 +4,7 @@
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
+#include "ui/framework/ui_infos.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 
@@ -47,6 +49,12 @@ void SelectionGachaListMenu::UserInfoUpdated() {
       user->SelectionGachaList.Where([&](const Ref<SelectionGachaInfo>& gacha) { return gacha->EndDate >= now; });
   running.Sort([](const auto& a, const auto& b) { return a->EndDate < b->EndDate; });
   gachaList->Apply(running, user, this);
+  for (const Handle<UIListItemSelectionGachaBox>& row : gachaList->GetAllItems<UIListItemSelectionGachaBox>()) {
+    if (!row->data) continue;
+    if (const Ref<MasterSelectionGachaExtraInfo> extra = row->data->GetMasterData()) {
+      ClientUtil::ApplyUIInfos(row, extra->UIInfos);
+    }
+  }
   gachaList->RePositionGrid();
 }
 

@@ -1,3 +1,4 @@
+#include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/enchant_event.h"
@@ -147,4 +148,57 @@ TEST_F(SummonPage, ADrawThatWouldOverfillTheRuneBagIsNotSent) {
     Settle();
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A hero reveal that closes on more heroes than the hub last counted asks it, once, for the packages made for a new
+// hero; a reveal that brought none asks nothing.
+TEST_F(SummonPage, ARevealThatBroughtANewHeroOffersItsPackagesOnce) {
+  const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop[1];
+  services.SetKnownHeroCount(user->allCards.Count());
+  const Handle<GachaDetailMenu> page = Page(heroes, nullptr);
+  const auto offers = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("ShowConditionalPackagePopup"); });
+  };
+  for (const bool newHero : {true, false}) {
+    SCOPED_TRACE(newHero);
+    page->Gacha(heroes, GachaType::Single);
+    Settle();
+    ASSERT_EQ(Top()->GetName(), "GachaGetView");
+    if (newHero)
+      user->allCards.Add(CardInfo::CreateMockCardInfo(9000, MasterTable::Instance().MasterCard[3]->ID, 1, 0, false));
+    Top().As<ScenePopupController>()->Close();
+    Settle();
+    EXPECT_EQ(offers(), 1);
+    EXPECT_EQ(services.KnownHeroCount(), user->allCards.Count());
+  }
+  const int at = hub->heard.FindIndex([](const std::string& line) { return line.starts_with("ShowConditional"); });
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(hub->heardParams[at].GetOr(0).ToString(), "GetNewCard");
+  EXPECT_EQ(hub->heardParams[at].GetOr(1).ToString(), "AllPackage");
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A summon that only an event shows counts down to the event's end, free draws or none, and leaves when it ends.
+TEST_F(SummonPage, APageThatAnEventShowsLeavesWhenTheEventEnds) {
+  const auto shop = New<CardGachaShop>(*MasterTable::Instance().CardGachaShop[1]);
+  shop->ShowDefault = false;
+  const auto showing = New<EnchantEvent>();
+  showing->Action = "ShowGacha";
+  showing->DayOfWeek = -1;
+  showing->Param2 = shop->ID;
+  const DateTime end = Util::GetServerTime().AddHours(3);
+  showing->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  showing->EndDate = ServerDateTime::FromServerTime(end);
+  services.running.Add(showing);
+
+  const Handle<GachaDetailMenu> page = Page(shop, nullptr);
+  engine->StepFor(0.5f);
+  ASSERT_FALSE(page->freeBtn->IsActive());
+  EXPECT_TRUE(page->remainTimer->IsActive());
+  EXPECT_EQ(page->remainTimer->GetText(), ClientUtil::GetRemainTimeStr(end - Util::GetServerTime(), false, true));
+  Util::SetServerTime(end.AddSeconds(1));
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(page && !page->sceneClosed) << "the ended event takes its summon away";
+  Util::ResetServerClock();
+  Settle();
 }

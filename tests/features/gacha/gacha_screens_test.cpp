@@ -2,9 +2,15 @@
 #include "ui/framework/display/text_effects.h"
 
 #include "battle/model/card_info.h"
+#include "core/json_binding.h"
+#include "core/server_clock.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
+#include "data/master/shop_ui_info.h"
+#include "data/player/event_records.h"
+#include "data/player/user_info.h"
 #include "features/gacha/gacha_brag_popup.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -370,4 +376,24 @@ TEST_F(SummonReveal, TheBestHeroesFlyIntoTheOfferToTellTheFriendsAndBackToTheirP
     EXPECT_EQ(legends[i]->GetNode()->Parent(), homes[i]) << i;
     EXPECT_LT(legends[i]->GetNode()->LocalPosition().Length(), 0.5f) << "back in its place " << i;
   }
+}
+
+// The list of running selection summons dresses each row by its record's master data, and leaves out ended ones.
+TEST_F(ScreenTest, TheSelectionSummonsListDressesItsRowsByTheirMasterData) {
+  const Ref<MasterSelectionGachaExtraInfo> extra = MasterTable::Instance().MasterSelectionGachaExtraInfo.First();
+  const auto kept = extra->UIInfos;
+  extra->UIInfos = {Util::DeserializeJson<ShopUIInfo>(R"({"FieldName": "title", "Color": "FF0000"})")};
+  for (const int days : {2, -1}) {
+    const auto gacha = New<SelectionGachaInfo>();
+    gacha->Extra = extra->ID;
+    gacha->EndDate = Util::GetServerTime().AddDays(days);
+    user->SelectionGachaList.Add(gacha);
+  }
+  const auto list = Open<SelectionGachaListMenu>("SelectionGachaListMenu",
+                                                 [&](Handle<SelectionGachaListMenu> menu) { menu->Init(user); });
+  const auto rows = list->gachaList->GetAllItems<UIListItemSelectionGachaBox>();
+  ASSERT_EQ(rows.Count(), 1) << "the ended one is left out";
+  EXPECT_EQ(rows[0]->title->color, Color::Rgb(0xFF0000));
+  extra->UIInfos = kept;
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
