@@ -56,16 +56,20 @@ class TRSlotItem : public Component {
  public:
   Handle<Button> button;
   Handle<Picture> icon;     // [optional]
+  Handle<Node> emptyMark;   // [optional]
   Handle<Node> lockedIcon;  // [optional]
   Handle<Node> usedMark;    // [optional]
   int slotIdx = 0;
 
   void Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked, std::function<int(int)> slotInUse);
+  // Locked, empty or the icon of the skill in the slot; a locked slot is never the one in use.
+  void UpdateUI();
   void OnClick();
 
  private:
+  Ref<CardInfo> ci;
   std::function<void(int, int)> onClicked;
-  int cardID = 0;
+  std::function<int(int)> getTrSkillIdx;
 };
 
 // The screen on which the player looks at one card out of a row of cards and works on it: from a list of cards, or

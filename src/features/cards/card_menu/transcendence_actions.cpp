@@ -119,21 +119,37 @@ void CardMenu::TranscendenceReady() {
 
 void TRSlotItem::Apply(const Ref<CardInfo>& card, std::function<void(int, int)> clicked,
                        std::function<int(int)> slotInUse) {
-  cardID = card->ID;
+  ci = card;
   onClicked = std::move(clicked);
-  const bool locked = card->TrSlotIsLocked(slotIdx);
-  const Ref<TrSkill> skill = card->GetTrSkill(slotIdx);
+  getTrSkillIdx = std::move(slotInUse);
   GetNode()->SetActive(slotIdx < std::max(1, MasterTable::Const()->TRSkillSlotPrice.Count()));
-  ShowIfBound(lockedIcon, locked);
-  if (icon) {
-    icon->GetNode()->SetActive(!locked && skill);
-    if (!locked && skill) ClientUtil::SetTexture(icon, "SkillIcon", skill->GetMasterSkill()->IconFullName);
+  UpdateUI();
+}
+
+void TRSlotItem::UpdateUI() {
+  ShowIfBound(usedMark, false);
+  if (!ci) return;
+  if (ci->TrSlotIsLocked(slotIdx)) {
+    ShowIfBound(emptyMark, false);
+    ShowIfBound(icon, false);
+    ShowIfBound(lockedIcon, true);
+    return;
   }
-  ShowIfBound(usedMark, slotInUse(cardID) == slotIdx);
+  const Ref<TrSkill> skill = ci->GetTrSkill(slotIdx);
+  ShowIfBound(lockedIcon, false);
+  ShowIfBound(emptyMark, !skill);
+  ShowIfBound(icon, skill != nullptr);
+  if (skill && icon) {
+    const int skillId = ToInt32(skill->SkillParam1);
+    const Ref<MasterSkill> granted = MasterTable::Instance().MasterSkill.Find(
+        [&](const Ref<MasterSkill>& row) { return row && row->ID == skillId; });
+    if (granted) ClientUtil::SetTexture(icon, "SkillIcon", granted->IconFullName);
+  }
+  ShowIfBound(usedMark, getTrSkillIdx && getTrSkillIdx(ci->ID) == slotIdx);
 }
 
 void TRSlotItem::OnClick() {
-  if (onClicked) onClicked(cardID, slotIdx);
+  if (onClicked && ci) onClicked(ci->ID, slotIdx);
 }
 
 void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {

@@ -213,7 +213,7 @@ void TranscendenceMenu::UpdatePreview() {
   stat(rcv, 1);
   costViewer->Apply(GetLocalStr("COST_IN_CARDINFO", false, saved->GetCost()), ToText(toCardInfo->GetCost()),
                     saved->GetCost() - toCardInfo->GetCost());
-  cardName->SetText(Format("[{0}]{1}[-] / {2}", GetTierColorHTML(saved->tier()), GetLocalStr(saved->GetTierString()),
+  cardName->SetText(Format("[{0}]{1} / {2}", GetTierColorHTML(saved->tier()), GetLocalStr(saved->GetTierString()),
                            saved->GetCharacterName()));
   MenuCardViewer::SetCardLevel(toCardInfo, level, {}, false, toCardInfo->IsTr ? "LEVEL_TR_DESC" : "CODE_LV");
   cardMenu->skillMenu->UpdateSelectedCardInfo(toCardInfo, std::max(selectedTrSkillIdx, 0), true);
@@ -271,9 +271,11 @@ Routine TranscendenceMenu::ShowSkillRoot() {
   skillRoot->SetActive(true);
   mulliganBtn->GetNode()->SetActive(!isSkillAutoChangeMode);
   for (const auto& box : cardMenu->skillMenu->skillBoxes) {
-    if (!box->upgradeBtn) continue;
-    box->upgradeBtn->SetInteractable(false);
-    box->upgradeBtn->GetNode()->Parent()->SetLocalScale(0.f);
+    if (box->upgradeBtn) {
+      box->upgradeBtn->SetInteractable(false);
+      box->upgradeBtn->GetNode()->Parent()->SetLocalScale(0.f);
+    }
+    ShowIfBound(box->trSkillPopupBtn, false);
   }
   for (const Handle<Node>& shrunk : shrinkObjects) shrunk->SetLocalScale(0.f);
   co_await Seconds(0.33f);
@@ -369,7 +371,8 @@ Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback e
   EnchantingHold<CardMenu> hold(*menu, true);
   co_await NextFrame();
   if (cardEffect && cardViewer) {
-    GrowthShow::Burst(cardEffect, cardViewer->GetNode(), waitForCardEff + 1);
+    GrowthShow::Burst(cardEffect, cardViewer->panel ? cardViewer->panel->GetNode() : cardViewer->GetNode(),
+                      waitForCardEff + 1);
   }
   co_await Seconds(waitForCardEff);
   if (!menu) co_return;

@@ -323,6 +323,21 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
   ASSERT_TRUE(menu);
   ASSERT_EQ(menu->SelectedCard(), card);
   EXPECT_TRUE(menu->trSkillSlotRoot->IsActiveInScene());
+  const Handle<TRSlotItem> third = menu->trSkillSlotItems[2];
+  EXPECT_TRUE(third->icon->GetNode()->IsActive() && !third->emptyMark->IsActive());
+  const Ref<TrSkill> held = card->TRSkills[1];
+  card->TRSkills[1] = New<TrSkill>();
+  card->TRSkills[1]->ID = -1;
+  third->Apply(card, {}, [](int) { return 1; });
+  EXPECT_TRUE(third->emptyMark->IsActive() && !third->icon->GetNode()->IsActive() && !third->usedMark->IsActive());
+  card->TRSkills[1] = held;
+  card->TRSkillSlotStates[2] = CardInfoBase::LOCKED_TR_SLOT;
+  third->Apply(card, {}, [](int) { return 2; });
+  EXPECT_TRUE(third->lockedIcon->IsActive());
+  EXPECT_FALSE(third->usedMark->IsActive() || third->emptyMark->IsActive()) << "a locked slot is never the one in use";
+  card->TRSkillSlotStates[2] = 6;
+  third->Apply(card, {}, [](int) { return 2; });
+  EXPECT_TRUE(third->usedMark->IsActive());
 
   menu->TrSlotClicked(card->ID, 3);
   driver->WaitFor("yes");
