@@ -52,7 +52,7 @@ void EssencePopup::Apply(const Ref<UserInfo>& player, const Handle<MenuCardViewe
   essenceName->SetText(GetLocalStr(dust->Type));
   tooltip->SetDesc(GetLocalStr("TOOLTIP_" + Text::ToUpper(dust->Type)));
   userDustAmount = dust->Type == "EliteEssence" ? user->EliteEssence : user->HeroEssence;
-  myHeroEssence->SetText(Format("{0:#,##0}", userDustAmount));
+  myHeroEssence->SetText(ToText(userDustAmount));
   maxPoop = card->Plus;
   currFeed = currPoop = 0;
   maxPoopUI = std::max(maxPoop, 1);
@@ -81,8 +81,8 @@ void EssencePopup::UpdateUI() {
   const int n = currFeed + card->Plus - currPoop;
   newPlus->SetText(n >= 0 ? Format("+{0}", n) : ToText(n));
   newPlus->SetColor(n < card->Plus ? kRed : n > card->Plus ? kGreen : kWhite);
-  feedAmount->SetText(currFeed >= 1 ? Format("{0:#,##0}", int64_t{currFeed} * dust->Requirement) : "");
-  poopAmount->SetText(currPoop >= 1 ? Format("{0:#,##0}", int64_t{currPoop} * dust->ProductionAmount) : "");
+  feedAmount->SetText(currFeed >= 1 ? ToText(int64_t{currFeed} * dust->Requirement) : "");
+  poopAmount->SetText(currPoop >= 1 ? ToText(int64_t{currPoop} * dust->ProductionAmount) : "");
   settingSliders = true;
   poopSlider->numberOfSteps = maxPoopUI + 1;
   feedSlider->numberOfSteps = maxFeedUI + 1;
@@ -102,7 +102,7 @@ void EssencePopup::UpdateUI() {
     poopSlider->SetValue(0, false);
   }
   settingSliders = false;
-  myHeroEssence->SetText(Format("{0:#,##0}", shown));
+  myHeroEssence->SetText(ToText(shown));
   myHeroEssence->SetColor(shown < 0 ? kRed : kWhite);
   for (const auto& set : dustEffectList) {
     ShowIfBound(set->standEffect, set->type == dust->Type);
