@@ -64,9 +64,73 @@ namespace CardReveal {
 
 void ShowPrice(const Handle<Label>& label, const Handle<Sprite>& icon, const Ref<GachaShopPrice>& shop, GachaType type,
                const List<Ref<GeneralReward>>& price) {
-  label->SetText(Format("{0:#,##0}", price[0]->RewardValue));
+  label->SetText(Format("{0}", price[0]->RewardValue));
   label->color = price.Count() == 1 && price[0]->RewardType == shop->GetGachaCurrencyType(type) ? kWhite : kGreen;
   icon->SetSprite(price[0]->RewardType);
+}
+
+List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserInfo>& user,
+                                        const Ref<CardGachaShop>& shop, GachaType type, int drawn) {
+  const List<Ref<GeneralReward>> price = user->GetGachaPrice(shop, type);
+  const bool priced = !price.Empty();
+  ShowIfBound(offer.price, priced);
+  ShowIfBound(offer.priceIcon, priced);
+  ShowIfBound(offer.summonText, !priced);
+  if (!priced) {
+    offer.title->SetText(type == GachaType::Single ? GetLocalStr("CARD_GACHA_SINGLE_NAME")
+                                                   : FormatLocal("CODE_SUMMON_COUNT_MULTI", drawn));
+  } else {
+    ShowPrice(offer.price, offer.priceIcon, shop, type, price);
+    offer.title->SetText(GetLocalStr(shop->GetGachaCountTitle(type)));
+  }
+  if (shop->ChanceType == "EventGacha" && user->EventGacha) {
+    const int left = user->EventGacha->GetRemainCount(user);
+    ShowIfBound(offer.eventCount, left > 0);
+    if (offer.eventCountNum) offer.eventCountNum->SetText(ToText(std::min(left / 10, 99)));
+    if (left < 1) ShowIfBound(offer.button, false);
+  } else {
+    ShowIfBound(offer.eventCount, false);
+  }
+  return price;
+}
+
+void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop) {
+  const ConstValue& rules = *MasterTable::Const();
+  const auto overlap = [&panel](int count, int goal) {
+    ShowIfBound(panel.avoidRoot, goal > 0);
+    panel.avoid->SetText(count < goal ? Format("{0}/{1}", count, goal) : "MAX");
+    ShowIfBound(panel.avoidFull, count >= goal);
+  };
+  const auto gauge = [&panel](int count, int goal) {
+    panel.count->SetText(Format("{0} / {1}", count, goal));
+    panel.gauge->SetValue(goal > 0 ? static_cast<float>(count) / goal : 0, false);
+  };
+  const auto tooltips = [&panel](const char* guarantee, const char* avoid) {
+    panel.tooltip->TOOLTIP_STRING = guarantee;
+    if (panel.avoidTooltip) panel.avoidTooltip->TOOLTIP_STRING = avoid;
+  };
+  if (shop.LegendGuarentee) {
+    tooltips("LEGEND_GUARANTEE_DESC", "NEW_LEGEND_GUARANTEE_DESC_2");
+    overlap(user.LegendAvoidOverlapCount, user.TargetLegendAvoidOverlapCount);
+    gauge(user.LegendGuaranteeCount, shop.LegendGuaranteeGoal());
+    ShowIfBound(panel.pickupDue, false);
+    ShowIfBound(panel.desc, true);
+    ShowIfBound(panel.root, true);
+  } else if (shop.ChanceType == "Pickup") {
+    tooltips("LEGEND_GUARANTEE_PICKUP_DESC", "PICKUP_LEGEND_GUARANTEE_DESC");
+    overlap(user.PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount);
+    gauge(user.LegendGuaranteeCountForPickup, rules.LegendGuarenteeStandardForPickup);
+    const bool due = rules.PickupGuarenteeStandard > 0 && user.PickupGuaranteeCount >= rules.PickupGuarenteeStandard;
+    ShowIfBound(panel.pickupDue, due);
+    ShowIfBound(panel.desc, !due);
+    ShowIfBound(panel.root, true);
+  } else {
+    ShowIfBound(panel.pickupDue, false);
+    ShowIfBound(panel.desc, true);
+    ShowIfBound(panel.root, false);
+    // Without the guarantee the offer stands in the middle, where the row of closing controls already keeps it
+    // beside the close button: moved to the row's own middle, it would lie over that button.
+  }
 }
 
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
@@ -283,68 +347,15 @@ Routine CardGachaGetView::EndPanel() {
   for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {card->ci});
 
   if (msi) {
-    price = user->GetGachaPrice(msi, gachaType);
-    const bool priced = !price.Empty();
-    ShowIfBound(gachaPrice, priced);
-    ShowIfBound(gachaPriceIcon, priced);
-    ShowIfBound(gachaAgainSummonText, !priced);
-    if (!priced) {
-      gachaAgainTitle->SetText(gachaType == GachaType::Single ? GetLocalStr("CARD_GACHA_SINGLE_NAME")
-                                                              : FormatLocal("CODE_SUMMON_COUNT_MULTI", cards.Count()));
-    } else {
-      ShowPrice(gachaPrice, gachaPriceIcon, msi, gachaType, price);
-      gachaAgainTitle->SetText(GetLocalStr(msi->GetGachaCountTitle(gachaType)));
-    }
-    if (msi->ChanceType == "EventGacha" && user->EventGacha) {
-      const int left = user->EventGacha->GetRemainCount(user);
-      ShowIfBound(gachaAgainCount, left > 0);
-      gachaAgainCountNum->SetText(ToText(std::min(left / 10, 99)));
-      if (left < 1) ShowIfBound(gachaAgainBtn, false);
-    } else {
-      ShowIfBound(gachaAgainCount, false);
-    }
-    ShowGuarantees();
+    price = ShowAgainOffer({gachaPrice, gachaPriceIcon, gachaAgainSummonText, gachaAgainTitle, gachaAgainCount,
+                            gachaAgainCountNum, gachaAgainBtn},
+                           user, msi, gachaType, cards.Count());
+    ShowGuarantees({gaurenteeRoot, gachaDesc, pickupGaurantee, legendGaurentee, legendGaurenteeGauge, gaurenteeTooltip,
+                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip},
+                   *user, *msi);
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
   co_return;
-}
-
-// The counters of the legend guarantee and of the draws that avoid a legend already owned, by the kind of summon.
-void CardGachaGetView::ShowGuarantees() {
-  const ConstValue& rules = *MasterTable::Const();
-  const auto overlap = [this](int count, int goal) {
-    ShowIfBound(avoidOverlapRoot, goal > 0);
-    legendAvoidOverlap->SetText(count < goal ? Format("{0}/{1}", count, goal) : "MAX");
-    ShowIfBound(legendAvoidOverlapFull, count >= goal);
-  };
-  const auto gauge = [this](int count, int goal) {
-    legendGaurentee->SetText(Format("{0} / {1}", count, goal));
-    legendGaurenteeGauge->SetValue(goal > 0 ? static_cast<float>(count) / goal : 0, false);
-  };
-  if (msi->LegendGuarentee) {
-    gaurenteeTooltip->TOOLTIP_STRING = "LEGEND_GUARANTEE_DESC";
-    if (avoidOverlapTooltip) avoidOverlapTooltip->TOOLTIP_STRING = "NEW_LEGEND_GUARANTEE_DESC_2";
-    overlap(user->LegendAvoidOverlapCount, user->TargetLegendAvoidOverlapCount);
-    gauge(user->LegendGuaranteeCount, msi->LegendGuaranteeGoal());
-    ShowIfBound(pickupGaurantee, false);
-    ShowIfBound(gachaDesc, true);
-    ShowIfBound(gaurenteeRoot, true);
-  } else if (msi->ChanceType == "Pickup") {
-    gaurenteeTooltip->TOOLTIP_STRING = "LEGEND_GUARANTEE_PICKUP_DESC";
-    if (avoidOverlapTooltip) avoidOverlapTooltip->TOOLTIP_STRING = "PICKUP_LEGEND_GUARANTEE_DESC";
-    overlap(user->PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount);
-    gauge(user->LegendGuaranteeCountForPickup, rules.LegendGuarenteeStandardForPickup);
-    const bool due = rules.PickupGuarenteeStandard > 0 && user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard;
-    ShowIfBound(pickupGaurantee, due);
-    ShowIfBound(gachaDesc, !due);
-    ShowIfBound(gaurenteeRoot, true);
-  } else {
-    ShowIfBound(pickupGaurantee, false);
-    ShowIfBound(gachaDesc, true);
-    ShowIfBound(gaurenteeRoot, false);
-    // Without the guarantee the offer stands in the middle, where the row of closing controls already keeps it
-    // beside the close button: moved to the row's own middle, it would lie over that button.
-  }
 }
 
 bool CardGachaGetView::IsFinished() const { return closeGroup->IsActive(); }

@@ -118,7 +118,6 @@ class CardGachaGetView : public ScenePopupController {
   List<Handle<UIListItemGachaCard>> LayOutCards();
   Routine ShowSameHeroBonus();
   Routine EndPanel();
-  void ShowGuarantees();
   Routine FlipCardRoutine(Handle<UIListItemGachaCard> row);
   Routine FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows);
   Routine Highlight(Handle<UIListItemGachaCard> row);
@@ -178,10 +177,18 @@ class CardGachaGetListView : public ScenePopupController {
   Handle<Label> gachaPrice;
   Handle<Label> gachaAgainTitle;
   Handle<Sprite> gachaPriceIcon;
+  Handle<Node> gachaAgainCount;
+  Handle<Label> gachaAgainCountNum;
+  Handle<Label> gachaDesc;  // [optional]
   Handle<Node> gaurenteeRoot;
+  Handle<Node> legendAvoidOverlapFull;
   Handle<Label> legendGaurentee;
+  Handle<Node> pickupGaurantee;
   Handle<ProgressBar> legendGaurenteeGauge;
+  Handle<Label> legendAvoidOverlap;
+  Handle<Node> avoidOverlapRoot;  // [optional]
   Handle<TooltipBtn> gaurenteeTooltip;
+  Handle<TooltipBtn> avoidOverlapTooltip;
   Handle<Node> synthesisCloseBtn;  // [optional] the way out of a synthesis result, which has no close group
 
   Ref<UserInfo> user;

@@ -3,7 +3,10 @@
 #include "features/gacha/gacha_screens.h"
 
 class Label;
+class ProgressBar;
 class Sprite;
+class TooltipBtn;
+struct UserInfo;
 
 // What the reveals of a hero summon share: how their cards sort, the dimmer and the music's fade, and the draw's
 // price and extra rewards.
@@ -22,6 +25,34 @@ inline constexpr int kIllustratedOrder = 100;
 // A price in its own currency shows white; a ticket or another stand-in takes part in green.
 void ShowPrice(const Handle<Label>& label, const Handle<Sprite>& icon, const Ref<GachaShopPrice>& shop, GachaType type,
                const List<Ref<GeneralReward>>& price);
+// The end's offer to draw again: its price, or the summon text where the draw has none, its title, and for the event
+// summon the draws left. Gives the price of the next draw.
+struct AgainOffer {
+  Handle<Label> price;
+  Handle<Sprite> priceIcon;
+  Handle<Node> summonText;
+  Handle<Label> title;
+  Handle<Node> eventCount;  // [optional]
+  Handle<Label> eventCountNum;
+  Handle<Node> button;
+};
+List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserInfo>& user,
+                                        const Ref<CardGachaShop>& shop, GachaType type, int drawn);
+// The guarantee counters at the end of a draw, by the kind of summon; the player's counters as the server last sent
+// them.
+struct GuaranteePanel {
+  Handle<Node> root;
+  Handle<Label> desc;  // [optional]
+  Handle<Node> pickupDue;
+  Handle<Label> count;
+  Handle<ProgressBar> gauge;
+  Handle<TooltipBtn> tooltip;
+  Handle<Node> avoidRoot;  // [optional]
+  Handle<Label> avoid;
+  Handle<Node> avoidFull;
+  Handle<TooltipBtn> avoidTooltip;  // [optional]
+};
+void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop);
 // The draw's extra rewards that the reveal shows, one pop-up each; the card pieces together; the event's pieces.
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
                         std::optional<List<Value>> eventPieces);

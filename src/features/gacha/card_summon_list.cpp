@@ -113,20 +113,12 @@ Routine CardGachaGetListView::ShowTime() {
   }
   SendToFather(EPopupMsg::ManyCardInfoUpdated, {Value(updated)});  // the list is the message's one parameter
   if (msi) {
-    price = user->GetGachaPrice(msi, gachaType);
-    ShowIfBound(gachaPrice, !price.Empty());
-    ShowIfBound(gachaPriceIcon, !price.Empty());
-    ShowIfBound(gachaAgainSummonText, price.Empty());
-    if (!price.Empty()) ShowPrice(gachaPrice, gachaPriceIcon, msi, gachaType, price);
-    gachaAgainTitle->SetText(GetLocalStr(msi->GetGachaCountTitle(gachaType)));
-    const bool guarded = msi->LegendGuarentee;
-    ShowIfBound(gaurenteeRoot, guarded);
-    if (guarded) {
-      const int goal = msi->LegendGuaranteeGoal();
-      legendGaurentee->SetText(Format("{0} / {1}", user->LegendGuaranteeCount, goal));
-      legendGaurenteeGauge->SetValue(goal > 0 ? static_cast<float>(user->LegendGuaranteeCount) / goal : 0, false);
-      gaurenteeTooltip->TOOLTIP_STRING = "LEGEND_GUARANTEE_DESC";
-    }
+    price = ShowAgainOffer({gachaPrice, gachaPriceIcon, gachaAgainSummonText, gachaAgainTitle, gachaAgainCount,
+                            gachaAgainCountNum, gachaAgainBtn},
+                           user, msi, gachaType, cards.Count());
+    ShowGuarantees({gaurenteeRoot, gachaDesc, pickupGaurantee, legendGaurentee, legendGaurenteeGauge, gaurenteeTooltip,
+                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip},
+                   *user, *msi);
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
   SendToFather(EPopupMsg::NewUserInfoReceived);
@@ -166,10 +158,9 @@ void CardGachaGetListView::ReqClose() {
 }
 
 void CardGachaGetListView::OnGachaAgain() {
-  if (price.Empty()) return;
   ShortagePrompt prompt{.listener = Handle<CardGachaGetListView>(this).Lock()};
   prompt.sortingOrder = prompt.depth = prompt.layer = kUnchanged;
-  if (!user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
+  if (!price.Empty() && !user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
   Send(EPopupMsg::GachaAgain, {gachaType});
   Close();
 }

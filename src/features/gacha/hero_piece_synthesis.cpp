@@ -462,12 +462,13 @@ Routine HeroPieceSynthesisMenu::ShowResult(List<Value> rewards) {
   }
   co_await Seconds(resultDelay);
   SendToFather(EPopupMsg::NewUserInfoReceived);
-  ClientUtil::LoadScene<CardGachaGetListView>("GachaGetListView",
-                                              BindWeak([this, results](Handle<CardGachaGetListView> view) {
-                                                view->SetDepth(maxDepth + 1);
-                                                view->ShowSynthesisResult(results);
-                                              }),
-                                              this);
+  ClientUtil::LoadScene<CardGachaGetListView>(
+      "GachaGetListView", BindWeak([this, results](Handle<CardGachaGetListView> view) {
+        // Over the menu, in the cards' sorting layer.
+        view->ApplySceneSortAndDepth("Card", kUnchanged, maxDepth + 1, Layers::Find("UI"));
+        view->ShowSynthesisResult(results);
+      }),
+      this);
   GroupCards();
   SetCardList(lastSelectedKey);
 }

@@ -4,10 +4,13 @@
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/master/shop_ui_info.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
@@ -240,6 +243,57 @@ TEST_F(SummonReveal, AHundredHeroesAreListedOneRowForEachHero) {
   ASSERT_GE(told, 0);
   ASSERT_EQ(hub->heardParams[told].Count(), 1);
   EXPECT_EQ(hub->heardParams[told][0].As<List<Ref<CardInfo>>>().Count(), 4);
+}
+
+// A hundred heroes' list ends as a reveal does: the offer to draw again (its price, or the summon text for a draw
+// without one) and the guarantee counters of its kind, the picked-up one in place of the description once due.
+TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
+  const ConstValue& rules = *MasterTable::Const();
+  user->PickupGuaranteeCount = rules.PickupGuarenteeStandard;
+  user->LegendAvoidOverlapCount = 2;
+  user->TargetLegendAvoidOverlapCount = 5;
+  user->Gold = 10'000'000;
+  struct Case {
+    int shop;
+    bool panel, pickupDue;
+    std::string avoid;
+  };
+  for (const Case& c :
+       {Case{kHeroes, true, false, "2/5"}, Case{kPickup, true, true, ""}, Case{kGoldSummon, false, false, ""}}) {
+    SCOPED_TRACE(c.shop);
+    List<Ref<GachaCardInfo>> drawn;
+    for (int i = 0; i < 100; ++i) {
+      const auto one = New<GachaCardInfo>();
+      one->ci = CardInfo::CreateMockCardInfo(-1 - i, MasterTable::Instance().MasterCard[i % 4]->ID, 1, 0);
+      one->ci->Plus = 1;
+      one->user = user;
+      drawn.Add(one);
+    }
+    const auto view =
+        ScreenTest::Open<CardGachaGetListView>("GachaGetListView", [&](Handle<CardGachaGetListView> list) {
+          list->Init(user, Shop(c.shop), GachaType::Multi100);
+          list->Apply(drawn, {}, {}, std::nullopt);
+        });
+    WaitUntil([&] { return view->closeGroup->IsActive(); });
+    EXPECT_EQ(view->gaurenteeRoot->IsActive(), c.panel);
+    if (c.panel) {
+      EXPECT_EQ(view->pickupGaurantee->IsActive(), c.pickupDue);
+      EXPECT_EQ(view->gachaDesc->IsActive(), !c.pickupDue);
+      EXPECT_EQ(view->gaurenteeTooltip->TOOLTIP_STRING,
+                c.shop == kPickup ? "LEGEND_GUARANTEE_PICKUP_DESC" : "LEGEND_GUARANTEE_DESC");
+      if (!c.avoid.empty()) EXPECT_EQ(view->legendAvoidOverlap->GetText(), c.avoid);
+    }
+    const List<Ref<GeneralReward>> price = user->GetGachaPrice(Shop(c.shop), GachaType::Multi100);
+    const bool priced = !price.Empty();
+    EXPECT_EQ(view->gachaAgainSummonText->IsActive(), !priced);
+    EXPECT_EQ(view->gachaAgainTitle->GetText(), priced ? ClientUtil::GetLocalStr("CARD_GACHA_MULTI100_NAME")
+                                                       : FormatLocal("CODE_SUMMON_COUNT_MULTI", 100));
+    if (priced)
+      EXPECT_EQ(view->gachaPrice->GetText(), ToText(price[0]->RewardValue)) << "plain, as the server sends it";
+    if (c.shop == kHeroes) Shot("hundred-heroes-end");
+    view->Close();
+    Settle();
+  }
 }
 
 // A selection's offer shows face up at once, without the again offer or the guarantee.
