@@ -399,11 +399,11 @@ void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
       this);
 }
 
+// A draw without a price asks the page for it all the same: the page decides.
 void CardGachaGetView::OnGachaAgain() {
-  if (price.Empty()) return;
   ShortagePrompt prompt{.listener = Handle<CardGachaGetView>(this).Lock(), .fromGacha = true};
   prompt.sortingOrder = prompt.depth = prompt.layer = kUnchanged;
-  if (!user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
+  if (!price.Empty() && !user->OnUsing(price[0]->RewardType, price[0]->RewardValue, prompt)) return;
   Send(EPopupMsg::GachaAgain, {gachaType});
   Close();
 }

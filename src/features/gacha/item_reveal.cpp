@@ -148,7 +148,7 @@ Routine ItemGachaGetView::ShowTime() {
   SendToFather(EPopupMsg::NewUserInfoReceived);
   price = user->GetGachaPrice(info, gachaType);
   if (!price.Empty()) {
-    gachaPrice->SetText(Format("{0:#,##0}", price[0]->RewardValue));
+    gachaPrice->SetText(Format("{0}", price[0]->RewardValue));
     gachaPrice->color =
         price.Count() == 1 && price[0]->RewardType == info->GetGachaCurrencyType(gachaType) ? kWhite : kGreen;
     gachaPriceIcon->SetSprite(price[0]->RewardType);

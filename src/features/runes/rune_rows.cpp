@@ -153,9 +153,9 @@ void UIListItemDragRune::UpdateUsingMark(const List<Ref<BattleSetting>>& decks) 
 void UIListItemDragRune::UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& collectedIds) {
   user = player;
   if (newBlinker) {
-    newBlinker->SetActive(data && user->NotiData && user->NotiData->NewRunes.Any([&](const Ref<RuneInfo>& rune) {
-      return rune && rune->objectId == data->objectId;
-    }));
+    newBlinker->SetActive(data && user->CheckOpen("Rune") && user->NotiData &&
+                          user->NotiData->NewRunes.Any(
+                              [&](const Ref<RuneInfo>& rune) { return rune && rune->objectId == data->objectId; }));
   }
   notEnoughLv->SetActive(false);
   if (data && data->IsCollectionRune()) {

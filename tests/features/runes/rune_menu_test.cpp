@@ -5,8 +5,10 @@
 #include "data/master/const_value.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
+#include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
+#include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
@@ -228,6 +230,29 @@ TEST_F(ScreenTest, TheRuneRowsFollowTheLanguageAndAnEmptyBoardNamesNothing) {
   Localization::SetLanguage("English");
   Settle();
   EXPECT_EQ(row->runeName->GetText(), english);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A new rune blinks on its row only once runes are open for the player.
+TEST_F(ScreenTest, ANewRuneBlinksOnlyOnceRunesAreOpen) {
+  const auto shut = New<OpenCondition>();
+  shut->Enabled = true;
+  shut->GameMod = "Rune";
+  shut->ReqLevel = 30;
+  shut->CloseTime.date = DateTime(2999, 1, 1);
+  shut->RepeatPeriodDay = -1;
+  MasterTable::Instance().OpenCondition.Add(shut);
+  user->Level = 29;
+  user->NotiData->NewRunes.Add(Owned(user, "embers", kEmbers));
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& r) { return r->data && r->data->objectId == "embers"; });
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(row->newBlinker->IsActive());
+  user->Level = 30;
+  row->UpdateUserInfo(user, {});
+  EXPECT_TRUE(row->newBlinker->IsActive());
+  MasterTable::Instance().OpenCondition.Remove(shut);
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

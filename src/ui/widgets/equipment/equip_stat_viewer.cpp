@@ -2,6 +2,7 @@
 
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/optional_widgets.h"
@@ -44,6 +45,7 @@ void EquipStatViewer::OnLoaded() {
   value->SetStandardNumericFormat(formats.counter);
   value->indicateMax = false;
   value->digitCnt = kDigits;
+  if (diff) diff->SetText("");
 }
 
 void EquipStatViewer::Apply(double oldValue, double newValue, double extra, bool immediately) {
