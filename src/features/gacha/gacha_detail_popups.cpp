@@ -7,6 +7,7 @@
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
+#include "data/master/master_skill.h"
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
@@ -31,6 +32,13 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kReadyCardGap = 0.33f;
+
+// A book opened from a summon wears the look of the deck last chosen on the home screen.
+void ApplyCachedDeckSkin(ScenePopupController& book, const UserInfo& player) {
+  const auto& decks = player.BattleSetting;
+  const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
+  if (!decks.Empty()) book.ApplyUISkin(decks.GetOr(deck, decks.First())->UISkinID);
+}
 
 }  // namespace
 
@@ -61,10 +69,7 @@ void GachaDetailMenu::ShowGachaItemList() {
         [runes, name, player](Handle<RuneBook> book) {
           book->Apply(runes);
           if (book->title) book->title->SetText(name);
-          // In the look of the deck last chosen on the home screen.
-          const auto& decks = player->BattleSetting;
-          const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
-          if (!decks.Empty()) book->ApplyUISkin(decks.GetOr(deck, decks.First())->UISkinID);
+          ApplyCachedDeckSkin(*book, *player);
         },
         this);
   } else if (const auto equip = info.As<EquipGacha>()) {
@@ -81,6 +86,7 @@ void GachaDetailMenu::ShowGachaItemList() {
         [player, items, name](Handle<EquipBook> book) {
           book->Apply(player, items);
           if (book->title) book->title->SetText(name);
+          ApplyCachedDeckSkin(*book, *player);
         },
         this);
   } else if (const auto shop = info.As<CardGachaShop>()) {
@@ -97,7 +103,18 @@ void GachaDetailMenu::ShowCardList(const Ref<CardGachaShop>& shop) {
     List<Ref<CardInfo>> cards;
     for (const Ref<MasterCard>& master : Tables().MasterCard) {
       if (!master || !master->Gachable || master->Tier != MYTH_TIER) continue;
-      cards.Add(CardInfo::CreateMockCardInfo(-1 - cards.Count(), master->ID, -1, -1, true, true, 0, -1, true));
+      const Ref<CardInfo> card =
+          CardInfo::CreateMockCardInfo(-1 - cards.Count(), master->ID, -1, -1, true, true, 0, -1, true);
+      // A myth hero is shown with every skill at its own highest level.
+      const auto skillMax = [](int id) {
+        const Ref<MasterSkill> skill = id > 0 ? Tables().MasterSkill.GetOr(id) : nullptr;
+        return skill ? skill->MaxLv : 0;
+      };
+      card->SkillLevel1 = skillMax(master->Skill1);
+      card->SkillLevel2 = skillMax(master->Skill2);
+      card->SkillLevel3 = skillMax(master->Skill3);
+      card->SetSkills(0);
+      cards.Add(card);
     }
     if (cards.Empty()) return;
     ClientUtil::LoadScene<MythCardMenu>(
