@@ -416,8 +416,10 @@ void HeroPieceSynthesisMenu::ReqSynthesis() {
   prompt.sortingOrder = maxSortOrder;
   prompt.depth = maxDepth;
   prompt.layer = std::numeric_limits<int>::min();
-  if (!user->OnUsing(PriceCurrency(), synthesisPrice, prompt)) return;
+  // The whole price, as the label shows it and the server charges it: one result's price would let a player short of
+  // the rest through to a refusal.
   const int outputs = total / required;
+  if (!user->OnUsing(PriceCurrency(), outputs * synthesisPrice, prompt)) return;
   ClientUtil::ShowYesNoPopupBox(FormatLocal("CONFIRM_HERO_PIECE_SYNTHESIS", outputs * required, outputs), this,
                                 BindWeak([this, targets] { Synthesise(targets); }), {}, maxSortOrder);
 }

@@ -139,6 +139,23 @@ TEST_F(Laboratory, TheTotalsGaugeAndPriceFollowTheCountsAndASynthesisSendsTheTri
   EXPECT_EQ(Row(2)->InputCount, 7);
 }
 
+// The gold asked for is that of every result: enough for one of two sends nothing and says what is missing.
+TEST_F(Laboratory, ASynthesisAsksTheGoldOfEveryResult) {
+  OpenWith({10, 10});
+  ASSERT_GE(commons.Count(), 2);
+  const int price = MasterTable::Const()->HeroPieceSynthesisPrice["Amount00"].As<int>();
+  ASSERT_GT(price, 0);
+  user->Gold = 2 * price - 1;
+  Row(0)->SetOutputCount(10);
+  Row(1)->SetOutputCount(10);
+  offline->calls.Clear();
+  menu->ReqSynthesis();
+  Settle();
+  EXPECT_NE(Top()->GetName(), "YesNoPopupBox") << "no question for a synthesis the gold does not cover";
+  EXPECT_TRUE(offline->calls.Empty());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // Across a result the gauge fills, empties and rises to the remainder; back across it, it drains, refills at once and
 // drains to the remainder.
 TEST_F(Laboratory, TheGaugeRollsAcrossAResultAndBack) {
