@@ -38,7 +38,7 @@ bool ReportedMyth(const List<Ref<CardInfo>>& cards, const Ref<IPopupMsgListener>
   const Ref<CardInfo> myth = cards.Find([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; });
   if (!myth) return false;
   const Ref<IPopup> screen = opener.As<IPopup>();
-  Log::Error("A myth card is to be opened with MythCardMenu, and {0} opened CardMenu on the hero {1}",
+  Log::Error("신화 카드는 MythCardMenu로 열어야 함 ({0} opened CardMenu on the hero {1})",
              screen ? screen->GetName() : "no screen", myth->MasterCardID);
   return true;
 }
@@ -140,7 +140,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   FillList(candidates, first, targetObj, targetObjCam, overridePopScale);
   const auto rows = Rows();
   for (const auto& row : rows) {
-    if (row->GetData()->ID == (*cardList)[cardIndex]) usingItem = row;
+    if (initial && row->GetData()->ID == initial->ID) usingItem = row;
   }
   if (initial) {
     UpdateBtns(initial, true);
@@ -385,6 +385,7 @@ void CardMenu::ShowRelativeCard() {
                                            BindWeak([this, deck, edited, card](Handle<RelativeCardPopup> popup) {
                                              popup->SetSort(maxSortOrder + 100);
                                              popup->SetDepth(maxDepth + 1);
+                                             popup->SetSortingLayer("Top");
                                              popup->Apply(user, deck, edited, card->GetMasterCard());
                                            }),
                                            this);

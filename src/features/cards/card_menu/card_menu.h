@@ -100,7 +100,10 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Label> trPrice;       // [optional]
   Handle<Button> enchantBtn;
   Handle<Button> evolveBtn;
-  Handle<Node> canEvolveNoti;  // [optional]
+  Handle<Sprite> evolveBtnIcon;   // [optional] an ordinary grade's star, or a transcended one's
+  Handle<Node> evolveText;        // [optional]
+  Handle<Node> canNotEvolveText;  // [optional] in its place at the top grade of a hero that cannot transcend
+  Handle<Node> canEvolveNoti;     // [optional]
   Handle<Node> BTBtnRoot;
   Handle<Node> BTNoti;
   Handle<Label> BTBtnLabel;

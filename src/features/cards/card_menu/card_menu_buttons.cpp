@@ -134,6 +134,9 @@ void CardMenu::ShowOwnedBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc)
   leftButtonGrid->Reposition();
   if (afterTrBtnController) afterTrBtnController->Apply(user, topLevel, ci);
   evolveBtn->SetInteractable(levelLimits || mc->TRable);
+  if (evolveBtnIcon) evolveBtnIcon->SetSprite(levelLimits ? "grade_icon2" : "grade_icon3");
+  ShowIfBound(evolveText, levelLimits || mc->TRable);
+  ShowIfBound(canNotEvolveText, !levelLimits && !mc->TRable);
 }
 
 void CardMenu::ShowTicketBtns(const Ref<CardInfo>& ci, const Ref<MasterCard>& mc) {

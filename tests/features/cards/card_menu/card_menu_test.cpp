@@ -164,6 +164,7 @@ TEST_F(CardMenuTest, AMythHeroClosesTheMenuWithAReportOfWhoSentIt) {
   EXPECT_FALSE(menu && menu->GetNode()->IsActiveInScene());
   const List<std::string> errors = TakeErrors();
   ASSERT_EQ(errors.Count(), 1);
+  EXPECT_TRUE(errors[0].starts_with("신화 카드는 MythCardMenu로 열어야 함")) << errors[0];
   EXPECT_NE(errors[0].find(Format("{0} opened CardMenu on the hero {1}", hub->GetName(), myth->ID)), std::string::npos)
       << errors[0];
 }
