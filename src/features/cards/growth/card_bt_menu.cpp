@@ -15,8 +15,10 @@
 #include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/growth_show.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
@@ -53,6 +55,8 @@ void CardBTStatViewer::Apply(const Ref<CardStat>& stat, int i) {
   WriteIfBound(addStat, FormatValue(bt, "+#;-#;0"));
 }
 
+void CardBTInfoViewer::OnCreate() { ShowIfBound(thumb, false); }
+
 void CardBTInfoViewer::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& user, int trSkillIdx) {
   ci = card;
   userInfo = user;
@@ -63,6 +67,7 @@ void CardBTInfoViewer::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& use
   const int req = ci->GetReqBTExp(ci->BTAddLevel);
   expText->SetText(Format("{0} : {1} / {2}", GetLocalStr("CODE_EXP"), ci->BTCurrentExp, req));
   if (req > 0) expBar->SetGauge(ci->BTCurrentExp, req, true);
+  ShowIfBound(thumb, false);
   for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
 }
 
@@ -86,14 +91,85 @@ Routine CardBTInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiff(at, StatType::Hth), "Health");
 }
 
+// Each level gained quickens the bar a little; once quick enough a level starts just below full.
+Routine CardBTInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
+  constexpr float kSpeedStep = 0.175f;
+  constexpr float kQuick = 0.8f;
+  expBar->GetNode()->SetActive(true);
+  levelUpAction = std::move(onLevelUp);
+  expBar->onFull.Clear();
+  expBar->onFull.Add(BindWeak([this] { StartRoutine(OnLevelUp(levelUpAction)); }));
+  co_await Seconds(0.7f);
+  const float origin = expBar->aniSpeed;
+  float speed = origin;
+  // Another card applied to the panel meanwhile ends the run: the bar then never fills for this one.
+  const Ref<CardInfo> running = ci;
+  while (ci == running) {
+    ShowIfBound(thumb, true);
+    isFull = false;
+    const int req = ci->GetReqBTExp(ci->BTAddLevel);
+    if (req <= 0) break;  // a level without a length never fills
+    int target = newci->BTCurrentExp;
+    if (ci->BTAddLevel < newci->BTAddLevel) {
+      target = req;
+      speed += kSpeedStep;
+    } else {
+      speed = origin;
+    }
+    ci->BTCurrentExp = speed < kQuick ? std::min(ci->BTCurrentExp, req - 1) : req - 1;
+    expBar->SetGauge(ci->BTCurrentExp, req, true);
+    expBar->SetGauge(target, req);
+    expBar->aniSpeed = speed;  // after the aim, which takes the bar's own speed again
+    SoundManager::Instance()->PlaySfx(soundEnchant);
+    while (target >= req && !isFull && ci == running) co_await NextFrame();
+    co_await Seconds(0.5f);
+    if (!isFull) {
+      co_await Seconds(0.5f);
+      break;
+    }
+  }
+  expBar->aniSpeed = origin;
+  ShowIfBound(thumb, false);
+  if (ci == running) ci = newci;
+  expBar->onFull.Clear();
+  levelUpAction = {};
+}
+
+Routine CardBTInfoViewer::OnLevelUp(Callback onLevelUp) {
+  isFull = true;
+  ci->BTAddLevel += 1;
+  ci->BTCurrentExp = 0;
+  if (onLevelUp) onLevelUp();
+  ShowIfBound(thumb, false);
+  if (expBarFullEff && expBarFront) {
+    const Handle<Node> made = Instantiate(expBarFullEff, expBarFront);
+    ClientUtil::InitTransform(made);
+    made->SetActive(true);
+    DestroyAfter(made, 2);
+  }
+  if (LBBTAddLevel) {
+    LBBTAddLevel->SetText(Format("Lv.{0} / {1}", ci->BTAddLevel, ci->BTLevel));
+    ci->UpdateBasicInfo(TrSkillIdx, false);
+    ci->CalcTeamBonus(userInfo);
+    for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
+  }
+  co_await ShowLevelUpEffect();
+}
+
 void BTUpgradeMenu::Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& user) {
   const int price = card->GetReqHeroPiece();
   title->SetText(GetLocalStr("LABEL_BRAKETHROUGH_2"));
-  priceIcon->SetSprite(card->GetHeroPieceSpriteName());
+  for (const Handle<Sprite>& icon : {priceIcon, priceIcon_Disabled}) {
+    if (icon) icon->SetSprite(card->GetHeroPieceSpriteName());
+  }
   LBPrice->SetText(ToText(price));
+  WriteIfBound(LBPrice_Disabled, ToText(price));
   const bool can = card->GetHeroPieceCnt(user) >= price && card->BTLevel < card->GetMasterCard()->MaxBTLevel;
+  upgradeBtn->SetInteractable(can);
   upgradeBtn->GetNode()->SetActive(can);
   upgradeDisabledBtn->SetActive(!can);
+  if (priceTable) priceTable->Reposition();
+  if (priceTable_Disabled) priceTable_Disabled->Reposition();
   curBTLv->SetText(Format("Lv.{0}", card->BTLevel));
   curStatus->SetText(card->GetBTStatus(card->BTLevel, false));
   nextBTLv->SetText(Format("Lv.{0}", card->BTLevel + 1));
@@ -166,6 +242,7 @@ void CardBTMenu::UpdateUI(const Ref<CardInfo>& ci) {
   const Ref<MasterCard> mc = ci->GetMasterCard();
   title->SetText(ci->GetName() + " " + GetLocalStr("LABEL_BRAKETHROUGH"));
   heroPieceTitle->SetText(mc->GetHeroPieceName(user));
+  if (heroPieceTooltip) heroPieceTooltip->SetDesc(mc->GetHeroPieceTooltip(user));
   curCardInfo = ci;
   const bool noFeed = ci->BTLevel == 0 || IsFull(*ci);
   enchantOffBtn->SetActive(noFeed);
@@ -200,6 +277,7 @@ void CardBTMenu::EffectOff() {
   ShowIfBound(createdEnchanting, false);
   ShowIfBound(createdFinish, false);
   ShowIfBound(createdBT, false);
+  ShowIfBound(createdMythBT, false);
 }
 
 void CardBTMenu::ShowEnchantMenu() {
@@ -349,16 +427,20 @@ void CardBTMenu::ShowBTUpgradeEff(bool closeAfterShow) {
   StopRoutine("HideBTUpgradeEff");
   btUpgrading = true;
   ShowIfBound(createdBT, false);
+  ShowIfBound(createdMythBT, false);
   upgradeBlocker->SetActive(closeAfterShow);
-  if (!createdBT) createdBT = Instantiate(btEffect, cardViewer->GetNode());
-  ClientUtil::InitTransform(createdBT);
-  createdBT->SetActive(true);
+  const bool myth = curCardInfo && curCardInfo->tier() >= MYTH_TIER && mythBtEffect;
+  Handle<Node>& shown = myth ? createdMythBT : createdBT;
+  if (!shown) shown = Instantiate(myth ? mythBtEffect : btEffect, cardViewer->GetNode());
+  ClientUtil::InitTransform(shown);
+  shown->SetActive(true);
   SoundManager::Instance()->PlaySfx(soundBTLevelUp);
   StartRoutine(HideBTUpgradeEff(), "HideBTUpgradeEff");
   if (closeAfterShow) {
     After(kLastBreakthroughSeconds, [this] {
       btUpgrading = false;
       ShowIfBound(createdBT, false);
+      ShowIfBound(createdMythBT, false);
       HideBreakThrowUpgrade();
       ToastMaxBTLevel();
     });
@@ -370,6 +452,7 @@ Routine CardBTMenu::HideBTUpgradeEff() {
   btUpgrading = false;
   co_await RealSeconds(2);
   ShowIfBound(createdBT, false);
+  ShowIfBound(createdMythBT, false);
 }
 
 void CardBTMenu::ShowBTExtraUpgradeEff(const Handle<Node>& effRoot) {

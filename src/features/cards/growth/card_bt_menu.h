@@ -7,6 +7,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Picture;
+class TooltipBtn;
 struct CloudResult;
 struct MasterSkill;
 
@@ -33,15 +34,33 @@ class CardBTInfoViewer : public Component {
   Handle<Sprite> SPHeroPieceIcon;
   Handle<Label> LBHeroPieceCnt;
   Handle<Label> LBBTAddLevel;
+  Handle<Node> thumb;          // [optional] rides the bar while it fills
+  Handle<Node> expBarFullEff;  // [optional] a full bar's flash
+  Handle<Node> expBarFront;    // [optional] its parent
   Ref<AudioClip> soundLevelUp;
+  Ref<AudioClip> soundEnchant;
   Ref<UserInfo> userInfo;
   Ref<CardInfo> ci;
+  bool isFull = false;
   int TrSkillIdx = 0;
 
   void Apply(const Ref<CardInfo>& card, const Ref<UserInfo>& user, int trSkillIdx);
   Routine ShowLevelUpEffect();
   void StatEffect(int diff, const std::string& icon);
   int GetDiff(int atLevel, StatType type) const;  // the bonus that reaching the additional level gives
+  int GetDiffAP(int atLevel) const { return GetDiff(atLevel, StatType::Atk); }
+  int GetDiffRP(int atLevel) const { return GetDiff(atLevel, StatType::Rcv); }
+  int GetDiffHP(int atLevel) const { return GetDiff(atLevel, StatType::Hth); }
+  // Fills the bar additional level by level up to the new card's experience, each level a little quicker, and ends
+  // with the new card on the panel.
+  Routine UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp);
+  Routine OnLevelUp(Callback onLevelUp);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  Callback levelUpAction;  // of the running UpdateExpBar
 };
 
 // One of the three upgrades that additional levels open: the cost, the first skill, the second skill.
@@ -73,7 +92,11 @@ class BTUpgradeMenu : public Component {
   Handle<Label> nextStatus;
   Handle<Label> nextBTLv;
   Handle<Label> LBPrice;
+  Handle<Label> LBPrice_Disabled;  // [optional]
   Handle<Sprite> priceIcon;
+  Handle<Sprite> priceIcon_Disabled;            // [optional]
+  Handle<LayoutContainer> priceTable;           // [optional]
+  Handle<LayoutContainer> priceTable_Disabled;  // [optional]
   Handle<Button> upgradeBtn;
   Handle<Node> upgradeDisabledBtn;
 
@@ -105,6 +128,7 @@ class CardBTMenu : public ScenePopupController {
  public:
   Handle<Label> title;
   Handle<Label> heroPieceTitle;
+  Handle<TooltipBtn> heroPieceTooltip;  // [optional]
   Handle<Node> blocker;
   Handle<Node> enchantingBlocker;
   Handle<Node> upgradeBlocker;
@@ -127,6 +151,7 @@ class CardBTMenu : public ScenePopupController {
   List<Handle<Node>> unlockStars;
   Handle<MenuCardViewer> cardViewer;
   Handle<Node> btEffect;       // the breakthrough's
+  Handle<Node> mythBtEffect;   // [optional] and a myth hero's
   Handle<Node> extraEffect;    // an extra upgrade's
   Handle<Node> enchantEffect;  // while items are fed
   Handle<Node> levelUpEffect;
@@ -188,6 +213,7 @@ class CardBTMenu : public ScenePopupController {
   Routine HideBTUpgradeEff();
 
   Handle<Node> createdBT;
+  Handle<Node> createdMythBT;
   Handle<Node> createdExtra;
   Handle<Node> createdEnchanting;
   Handle<Node> createdFinish;

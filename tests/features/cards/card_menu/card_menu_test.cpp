@@ -266,6 +266,32 @@ TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRe
   Shot("breakthrough-panel");
 }
 
+// The panel's bar fills additional level by level up to the fed card: each full bar raises the panel's card a level,
+// and the run ends on the new card.
+TEST_F(CardMenuTest, TheBreakthroughBarCountsEachAdditionalLevelAndEndsOnTheFedCard) {
+  const Ref<CardInfo> hero = Owned(962, kDameCinder, 99, 5);
+  hero->BTLevel = 3;
+  hero->BTAddLevel = 0;
+  hero->BTCurrentExp = 0;
+  user->allCards.Add(hero);
+  const auto screen = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> bt) { bt->Open(user, hero, 0, {}); });
+  ASSERT_TRUE(screen);
+  const Handle<CardBTInfoViewer> panel = screen->infoBox;
+  const Ref<CardInfo> shown = Util::DeepCopy(hero);
+  panel->Apply(shown, user, 0);
+  const Ref<CardInfo> fed = Util::DeepCopy(hero);
+  fed->BTAddLevel = 2;
+  fed->BTCurrentExp = fed->GetReqBTExp(2) / 2;
+  List<int> levels;
+  const RoutineHandle run = panel->StartRoutine(panel->UpdateExpBar(fed, [&] { levels.Add(panel->ci->BTAddLevel); }));
+  engine->StepFor(30);
+  EXPECT_FALSE(run.IsRunning());
+  EXPECT_EQ(levels, (List<int>{1, 2}));
+  EXPECT_EQ(panel->ci, fed);
+  EXPECT_EQ(panel->LBBTAddLevel->GetText(), "Lv.2 / 3");
+  EXPECT_FALSE(panel->thumb->IsActive());
+}
+
 TEST_F(CardMenuTest, AStatRowCapsTheTeamsShareAtTheBaseAndMakesRoomForItOnce) {
   const auto row = Show<CardDetailStat>(R"(<Widget component="CardDetailStat" size="152 60">
       <Label id="baseStat"/> <Label id="addStat"/> <Label id="plusStat" pos="-20 0"/> <Label id="teamStat"/>
