@@ -18,6 +18,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
@@ -192,7 +193,9 @@ void CardGrowthPassPopup::UpdatePassUI() {
   // The list opens at the highest step reached, once laid out; with none it stays at its start, the highest step.
   if (cursorRow && scrollview) {
     AfterFrames(1, [this] {
-      if (cursorRow) scrollview->Reveal(cursorRow, 0);
+      if (!cursorRow) return;
+      scrollview->Reveal(cursorRow, 0);
+      if (cursor) cursor->Track();
     });
   }
 }
@@ -216,8 +219,10 @@ void CardGrowthPassPopup::UpdateUI() {
       break;
     }
   }
-  ShowIfBound(cursor, static_cast<bool>(cursorRow));
-  if (cursor && cursorRow) cursor->SetParent(cursorRow->GetNode(), Keep::LocalPose);
+  if (cursor) {
+    cursor->GetNode()->SetActive(static_cast<bool>(cursorRow));
+    cursor->targetObj = cursorRow ? cursorRow->GetNode() : Handle<Node>();
+  }
 }
 
 void CardGrowthPassPopup::SelectTab(int passID) {

@@ -10,6 +10,7 @@ class CardGrowthPassPopup;
 class CardIllustration;
 class ItemBox;
 class Label;
+class TrackListItem;
 class LayoutContainer;
 class Picture;
 class ScrollView;
@@ -80,7 +81,7 @@ class CardGrowthPassPopup : public ScenePopupController {
   Handle<Sprite> bgBottomGradation;  // [optional]
   Handle<Sprite> background;         // [optional]
   Handle<Sprite> upgradePassBG;      // [optional]
-  Handle<Node> cursor;               // [optional] follows the highest step reached
+  Handle<TrackListItem> cursor;      // [optional] level with the highest step reached, and kept in the view
   Handle<CardIllustration> illust;   // [optional]
   Handle<Picture> heroPicture;       // [optional] for a hero without an illustration
   Handle<Node> upgradedMark;

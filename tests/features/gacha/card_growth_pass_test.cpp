@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
   ASSERT_TRUE(highest) << "the first step asks for the grade a new hero has";
   EXPECT_EQ(screen->cursorRow, Step(screen, highest->Step)) << "the highest step reached";
   EXPECT_TRUE(screen->reqAllRewardsBtn->IsActive());
+  // Its marker keeps level with that step while it is in the view, and waits at the view's edge when it is not.
+  const auto [bottom, top] =
+      ScrollBand(screen->scrollview, {}, screen->cursor->scrollMaxYOffset, screen->cursor->scrollMinYOffset);
+  for (const float fraction : {0.0f, 1.0f}) {
+    SCOPED_TRACE(fraction);
+    screen->scrollview->SetScrollFraction({0, fraction});
+    engine->StepFor(0.1f);
+    const float mark = screen->cursor->GetNode()->WorldPosition().y;
+    const float row = screen->cursorRow->GetNode()->WorldPosition().y;
+    EXPECT_GE(mark, bottom - 0.5f);
+    EXPECT_LE(mark, top + 0.5f);
+    EXPECT_NEAR(mark, std::clamp(row, bottom, top), 0.5f);
+  }
 
   const int gold = user->Gold;
   screen->ReqFreeReward(Step(screen, 1));
