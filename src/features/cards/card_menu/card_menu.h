@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/model/enums.h"
 #include "features/cards/card_menu/card_menu_base.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "ui/framework/lists/centered_lists.h"
@@ -240,6 +241,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void UnlockTrSkillSlot(const Ref<CardInfo>& ci, int slotIdx);
   // Whether the slot's skill leaves the card fit for the deck slot: a wild skill frees its element or job.
   static bool FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot);
+  // The attribute and job that the card has with the skill of that transcendence slot in use.
+  static std::pair<CardAttribute, Job> AtbJobWithSlot(const Ref<CardInfo>& card, int trSlot);
 
   // Side screens
   void ShowRelativeCard();

@@ -345,7 +345,12 @@ void CardManageBoxSpinner::DisableButtons(int page) {
 
 void CardManageBoxSpinner::EnableButtons(int page) {
   for (const auto& button : buttonOffed[page]) {
-    if (button) button->SetInteractable(true);
+    if (!button) continue;
+    // Off and on again, so that the button starts over as an enabled one.
+    const bool shown = button->GetNode()->IsActive();
+    button->SetInteractable(true);
+    button->GetNode()->SetActive(false);
+    button->GetNode()->SetActive(shown);
   }
   buttonOffed[page].Clear();
 }

@@ -174,7 +174,7 @@ void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {
   }
 }
 
-bool CardMenu::FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot) {
+std::pair<CardAttribute, Job> CardMenu::AtbJobWithSlot(const Ref<CardInfo>& card, int trSlot) {
   const Ref<MasterCard> mc = card->GetMasterCard();
   CardAttribute atb = ParseEnum<CardAttribute>(mc->Element);
   Job job = ParseEnum<Job>(mc->Job);
@@ -183,6 +183,11 @@ bool CardMenu::FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot)
     if (granted && granted->IsAtbWildSkill()) atb = CardAttribute::Wild;
     if (granted && granted->IsJobWildSkill()) job = Job::Wild;
   }
+  return {atb, job};
+}
+
+bool CardMenu::FitsDeckSlot(const Ref<CardInfo>& card, int trSlot, int deckSlot) {
+  const auto [atb, job] = AtbJobWithSlot(card, trSlot);
   const CardAttribute slotAtb{deckSlot / JOB_COUNT};
   const Job slotJob{deckSlot % JOB_COUNT};
   if (atb != CardAttribute::Wild && atb != slotAtb) return false;
@@ -207,9 +212,7 @@ void CardMenu::TrSlotClicked(int cid, int idx) {
     return;
   }
   if (cardIndex >= 0 && !FitsDeckSlot(card, idx, cardIndex)) {
-    const Ref<MasterCard> mc = card->GetMasterCard();
-    const auto atb = ParseEnum<CardAttribute>(mc->Element);
-    const auto job = ParseEnum<Job>(mc->Job);
+    const auto [atb, job] = AtbJobWithSlot(card, idx);
     const std::string atbText = atb == CardAttribute::Wild ? GetLocalStr("LABEL_AtbWild") : GetLocalStr(EnumName(atb));
     const std::string jobText =
         job == Job::Wild ? GetLocalStr("LABEL_JobWild") : GetLocalStr("CODE_JOB" + ToText(static_cast<int>(job) + 1));

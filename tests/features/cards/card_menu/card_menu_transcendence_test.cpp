@@ -352,12 +352,19 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
   EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("TopBarUserStat"); }))
       << "the deck's stats with the new choice";
 
+  const auto refusal = [](const std::string& job) {
+    return ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
+           ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"), job);
+  };
   menu->TrSlotClicked(card->ID, 0);
   EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2) << "a fire paladin does not fit water's place";
   ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CantChangeTrSlotIdxByMismatchAtbJob") + "\n" +
-                                    ClientUtil::GetLocalStr("Origin_Atb_Job", false, ClientUtil::GetLocalStr("Fire"),
-                                                            ClientUtil::GetLocalStr("CODE_JOB8")));
+  EXPECT_EQ(hub->toasts.Last(), refusal(ClientUtil::GetLocalStr("CODE_JOB8")));
+  // The refusal names what the hero would be with that slot's skill: a wild job, still of fire.
+  card->TrSkill = GrantingTrSkill(AddCardSkill("WildJob"));
+  menu->TrSlotClicked(card->ID, 0);
+  EXPECT_EQ(menu->GetTrSkillIdx(card->ID), 2);
+  EXPECT_EQ(hub->toasts.Last(), refusal(ClientUtil::GetLocalStr("LABEL_JobWild")));
   prices = shipped;
 }
 
