@@ -10,6 +10,7 @@
 #include "data/player/event_records.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -234,6 +235,14 @@ void SelectionGachaMenu::Confirmed(const List<Value>& added) {
   }
   GetNode()->SetActive(false);
   SendToFather(EPopupMsg::NewUserInfoReceived);
+}
+
+// The heroes this selection may offer, in the codex of its gacha.
+void SelectionGachaMenu::ShowGachaItemList() {
+  const Ref<UserInfo> player = user;
+  const Ref<CardGachaShop> shop = info;
+  ClientUtil::LoadScene<CardBook>(
+      "CardBook", [player, shop](Handle<CardBook> book) { book->Init(player, shop, {}); }, this);
 }
 
 void SelectionGachaMenu::ShowNextGachaReadyCard() {

@@ -45,6 +45,7 @@ class SelectionGachaMenu : public ScenePopupController {
   void Gacha();
   void Confirm();
   void ShowNextGachaReadyCard();
+  void ShowGachaItemList();
   static List<Ref<GachaCardInfo>> GetGachaCardList(const Ref<UserInfo>& player, int index);
   void Open(const PopupListener& listener) override;
   void Close() override;

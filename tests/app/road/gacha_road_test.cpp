@@ -12,6 +12,7 @@
 #include "data/master/master_table.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/book/card_book.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
@@ -187,6 +188,13 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->WaitUntil([] { return bool(Scenes::Find<SelectionGachaMenu>()); }, "the selection");
   driver->Wait(1);
   Shot("selection");
+  // What it may offer, in the codex of its gacha, over the selection, which comes back as the codex goes.
+  const Handle<SelectionGachaMenu> selection = Scenes::Find<SelectionGachaMenu>();
+  Tap("itemList");
+  driver->WaitUntil([&] { return Scenes::Find<CardBook>() && !selection->IsActiveInScene(); }, "the selection's codex");
+  Shot("selection-codex");
+  driver->Back();
+  driver->WaitUntil([&] { return !Scenes::Find<CardBook>() && selection->IsActiveInScene(); }, "the selection again");
   Tap("roll");
   LaidOut(10);
   PlayReveal("first offer");

@@ -451,3 +451,22 @@ TEST_F(ScreenTest, TheSelectionSummonsListDressesItsRowsByTheirMasterData) {
   extra->UIInfos = kept;
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
+
+// A touch on the table shows its next hero, at most one every third of a second however fast the touches come.
+TEST_F(ScreenTest, ATouchOnTheSelectionsTableShowsItsNextHeroAtMostThreeTimesASecond) {
+  const auto gacha = New<SelectionGachaInfo>();
+  gacha->EndDate = Util::GetServerTime().AddDays(2);
+  user->SelectionGachaList.Add(gacha);
+  const auto menu = Open<SelectionGachaMenu>(
+      "SelectionGachaMenu", [&](Handle<SelectionGachaMenu> screen) { screen->Init(user, Shop(31), 0); });
+  const auto asked = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("ShowNextGachaReadyCard"); });
+  };
+  driver->Tap("readyCard");
+  driver->Tap("readyCard");
+  EXPECT_EQ(asked(), 1);
+  engine->StepFor(0.4f);
+  driver->Tap("readyCard");
+  EXPECT_EQ(asked(), 2);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
