@@ -7,6 +7,7 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -72,6 +73,7 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   const Ref<MasterCard> master = info->ci->GetMasterCard();
   heroPieceIcon->SetSprite(info->ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(master->HeroPiece >= 1 ? Format("x{0}", master->HeroPiece) : "");
+  if (const auto table = heroPieceCnt->GetInParents<LayoutContainer>()) table->Reposition();
   ShowIfBound(getHeroPiece, false);
   if (heroPieceTooltip) heroPieceTooltip->desc = master->GetHeroPieceTooltip(info->user);
 }
