@@ -2,7 +2,11 @@
 
 #include "base/localization.h"
 
-void LocalizedComponent::OnLateFrame() {
+bool LanguageWatch::Changed() {
   const int now = Localization::Revision();
-  if (std::exchange(revision_, now).value_or(now) != now) OnLocalize();
+  return std::exchange(revision_, now).value_or(now) != now;
+}
+
+void LocalizedComponent::OnLateFrame() {
+  if (language_.Changed()) OnLocalize();
 }

@@ -2,6 +2,16 @@
 
 #include "platform/scene/node.h"
 
+// Tells whether the display language changed since it was last asked; the first question only takes note. For a
+// screen that composes texts in code and is no LocalizedComponent.
+class LanguageWatch {
+ public:
+  bool Changed();
+
+ private:
+  std::optional<int> revision_;
+};
+
 // A view that composes texts in code, and so has to write them again when the language changes.
 class LocalizedComponent : public Component {
  public:
@@ -13,5 +23,5 @@ class LocalizedComponent : public Component {
  private:
   void OnLateFrame() override;
 
-  std::optional<int> revision_;
+  LanguageWatch language_;
 };

@@ -22,6 +22,7 @@
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
+#include "ui/framework/counters/count.h"
 #include "ui/framework/parts/combo_box.h"
 
 void CollectRoad::StartsWithASeededCollector() {
@@ -233,6 +234,13 @@ void CollectRoad::MakesTheLegendFromHerPieces() {
   Shot("pieces");
   EXPECT_TRUE(Scenes::Find<CardPieceBook>()->allItems.All([](const auto& row) { return row->setted; }))
       << "the rows in view are drawn";
+  // Her count blinks while her pieces make a hero.
+  const auto blinks = [] {
+    const auto row = Scenes::Find<CardPieceBook>()->allItems.Find(
+        [](const auto& each) { return each->cp->MasterCardID == kVesper; });
+    return row->mv->countGauge->text->GetNode()->Get<ColorTweener>()->IsEnabled();
+  };
+  EXPECT_TRUE(blinks());
   const std::string vesper = ClientUtil::GetLocalStr(MasterTable::Instance().MasterCard[kVesper]->Name);
   Tap("CardPieceBook/" + vesper);
   driver->WaitFor("summon");
@@ -243,6 +251,7 @@ void CollectRoad::MakesTheLegendFromHerPieces() {
            "the summon");
   CloseRewards();
   EXPECT_EQ(Player()->CardPieces[0]->Count, 5);
+  EXPECT_FALSE(blinks()) << "five pieces make no hero";
   Tap("CardPieceMenu/close");
   driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");
   Tap("CardPieceBook/back");

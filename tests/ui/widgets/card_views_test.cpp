@@ -5,6 +5,8 @@
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -28,7 +30,7 @@ TEST_F(CardViews, ShowElementJobTierGradeAndStats) {
   const auto page = Show(R"(<Widget anchor="fill"><Plate style="backdrop"/><Grid cell="170 215" maxPerLine="3">
       <Use template="Cards/SimpleCard"/> <Use template="Cards/SimpleCard" named="true"/> <Use template="Cards/SimpleCard"/>
       <Use template="Cards/SimpleCard" scale="0.72"/> <Use template="Cards/SimpleCard" scale="0.5"/>
-      <Use template="Cards/EmptyPlace"/> <Use template="Cards/MenuCard" named="true"/>
+      <Use template="Cards/EmptyPlace"/> <Use template="Cards/MenuCard" exp="true" named="true"/>
       <Use template="Cards/MenuCard"/> <Use template="Cards/MenuCard"/> <Node/> <Use template="Cards/StatBox"/>
     </Grid></Widget>)");
   const List<Ref<CardInfo>> cards = {user->allCards[0], CardInfo::CreateMockCardInfo(901, 45),
@@ -65,6 +67,34 @@ TEST_F(CardViews, FlipSwapsTheSidesHalfway) {
   engine->StepFor(0.08f);
   EXPECT_FALSE(view->frontSide->IsActive());
   EXPECT_TRUE(view->backSide->IsActive());
+}
+
+TEST_F(CardViews, ExperienceFillsTheBarOncePerLevelAndEndsOnTheNewState) {
+  const auto view = Show<MenuCardViewer>(R"(<Use template="Cards/MenuCard" exp="true"/>)");
+  view->Apply(CardInfo::CreateMockCardInfo(900, 0, 1, 0));
+  const Ref<CardInfo> grown = CardInfo::CreateMockCardInfo(900, 0, 4, 0);
+  grown->SetCurrentExp(2);
+  int levelUps = 0;
+  view->onCardLevelUp = [&] { ++levelUps; };
+  view->StartRoutine(view->UpdateExpBar(grown));
+  engine->StepFor(1);
+  EXPECT_FLOAT_EQ(view->expBar->aniSpeed, 2.3f) << "two and a tenth for each level to come";
+  engine->StepFor(8);
+  EXPECT_EQ(levelUps, 3);
+  EXPECT_EQ(view->ci, grown);
+  EXPECT_EQ(view->level->GetText(), "Lv 4");
+  EXPECT_DOUBLE_EQ(view->expBar->getTargetValue(), 2);
+}
+
+// Screens lift a card onto another layer without naming an order: the card keeps the one it has.
+TEST_F(CardViews, ALayerChangeWithoutAnOrderKeepsTheCardsOrder) {
+  const auto view = Show<MenuCardViewer>(R"(<Use template="Cards/MenuCard"/>)");
+  view->Apply(user->allCards[0]);
+  view->SetSortingOrder(40);
+  view->SetSort("Top", ScenePopupController::kUnchanged);
+  EXPECT_EQ(view->panel->DrawnSorting(), (std::pair<std::string, int>("Top", 40)));
+  view->SetSort("Default", ScenePopupController::kUnchanged);
+  EXPECT_EQ(view->panel->DrawnSorting(), (std::pair<std::string, int>("Default", 40)));
 }
 
 TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {

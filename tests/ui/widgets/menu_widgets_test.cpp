@@ -263,7 +263,9 @@ TEST_F(MenuWidgets, CardBackEffectEndsWithItsParticlesAndPlaysAgain) {
       Shot("card-back-effect");
     }
     engine->StepFor(2);
-    EXPECT_FALSE(holder->IsActive());
+    // The holder follows its effect out the first time only; shown again, it stays for the battle view to hide.
+    EXPECT_EQ(holder->IsActive(), showing == 1);
+    EXPECT_FALSE(holder->inst->IsActive());
   }
 }
 

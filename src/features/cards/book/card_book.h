@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/localized_component.h"
+
 #include "ui/framework/lists/ui_list.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 
@@ -173,4 +175,9 @@ class BatchExtractConfirmPopup : public ScenePopupController {
   void Init(int t3, int t2, int t1, int t0, int essence, Callback yes);
   void OnLocalize();
   void YesAction();
+
+ private:
+  void OnLateFrame() override;
+
+  LanguageWatch language_;
 };

@@ -254,6 +254,10 @@ void BatchExtractConfirmPopup::OnLocalize() {
   essenceLabel->SetText(GetLocalStr("CODE_SUMMON_EQUIPMENT_COUNT", false, totalEssence));
 }
 
+void BatchExtractConfirmPopup::OnLateFrame() {
+  if (language_.Changed()) OnLocalize();
+}
+
 void BatchExtractConfirmPopup::YesAction() {
   std::string question = GetLocalStr("LABEL_EXTRACT_CONFIRM");
   if (tier3 > 0) question = GetLocalStr("LABEL_EXTRACT_INCLUDE_LEGEND") + "\n\n" + question;

@@ -153,7 +153,7 @@ void CardMenuBase::ResizeIllustration(const Ref<IllustrationInfo>& info, bool fu
     return;
   }
 
-  illustrationImageRoot->SetParent(parent);
+  SetIllustParent(illustrationImageRoot, parent);
   if (info->Scroll.empty() || fadesFullImageUnderScroll)
     Tween::Alpha(fullIllustrationImage, full ? 1.f : 0.f, full ? kFadeSeconds : fullImageFadeOutSeconds);
   MoveAndScale(illustrationImageRoot, position, scale, seconds);
@@ -190,16 +190,31 @@ Handle<Node> CardMenuBase::ShowEffect(const Handle<Node>& templ, Handle<Node>& m
   return made;
 }
 
+// The card and the picture of the look chosen stand over the pop-up while it is open: the card one order above the
+// pop-up's own, the picture one depth above it, both on the top layer; they go back where they were when it closes.
 void CardMenuBase::OpenSkinPopup(const Ref<UserInfo>& player, const Handle<MenuCardViewer>& viewer) {
   if (!viewer) return;
-  viewer->SetSort("Top", ScenePopupController::kUnchanged);
-  ClientUtil::LoadScene<CardSkinPopup>("CardSkinPopup", BindWeak([this, player, viewer](Handle<CardSkinPopup> popup) {
-                                         popup->Apply(
-                                             player, viewer,
-                                             [viewer] {
-                                               if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
-                                             },
-                                             this);
-                                       }),
-                                       this);
+  const int cardOrder = viewer->panel ? viewer->panel->sortingOrder : 0;
+  const Handle<Panel> picture = illustrationRoot ? illustrationRoot->Get<Panel>() : nullptr;
+  const int pictureDepth = picture ? picture->depth : 0;
+  ClientUtil::LoadScene<CardSkinPopup>(
+      "CardSkinPopup", BindWeak([this, player, viewer, cardOrder, picture, pictureDepth](Handle<CardSkinPopup> popup) {
+        const Handle<Panel> sheet = popup->Get<Panel>();
+        viewer->SetSort("Top", cardOrder + (sheet ? sheet->sortingOrder + 1 : 1));
+        if (picture) {
+          picture->sortingLayer = "Top";
+          picture->depth = (sheet ? sheet->depth : 0) + 1;
+        }
+        popup->Apply(
+            player, viewer,
+            [viewer, cardOrder, picture, pictureDepth] {
+              if (viewer) viewer->SetSort("Default", cardOrder);
+              if (picture) {
+                picture->sortingLayer = "Default";
+                picture->depth = pictureDepth;
+              }
+            },
+            this);
+      }),
+      this);
 }

@@ -20,6 +20,7 @@
 #include "features/cards/growth/growth_show.h"
 #include "features/runes/rune_screens.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -29,13 +30,15 @@
 namespace {
 
 constexpr float kEnchantScale = 0.75f;
+constexpr int kEnchantRaise = 100;
 
 }  // namespace
 
 void MythCardMenu::ShowEnchantMenu() {
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   if (!viewer) return;
-  viewer->SetSort("Top", ScenePopupController::kUnchanged);
+  // Above the enchant panel, which opens on the screen's own order.
+  viewer->SetSort("Top", (viewer->panel ? viewer->panel->sortingOrder : 0) + kEnchantRaise);
   ShowIfBound(selectedItem->newblink, false);
   enchantMenu->Open(this);
   enchantMenu->Apply(viewer, user);

@@ -51,8 +51,11 @@ void UIListItemCardPiece::Apply(const Ref<UserCardPiece>& stack) {
     countGauge->SetGauge(std::max(stack->Count, 0), std::max(master->PieceCount, 1), true);
     countGauge->GetNode()->SetActive(stack->Count != -1);
     if (countGauge->text) {
-      const bool ready = stack->Count >= master->PieceCount && master->PieceCount > 0;
-      countGauge->text->SetColor(ready ? Color{0.55f, 1, 0.55f, 1} : GetTierColorGaugeText(master->Tier));
+      // A stack that makes a hero blinks; the others read in their tier's colour.
+      const Handle<ColorTweener> blink = countGauge->text->GetNode()->Get<ColorTweener>();
+      const bool blinks = blink && stack->Count >= master->PieceCount;
+      if (blink) blink->SetEnabled(blinks);
+      if (!blinks) countGauge->text->SetColor(GetTierColorGaugeText(master->Tier));
     }
   }
   if (countGaugeColor) countGaugeColor->SetColor(GetTierColor(master->Tier));
@@ -65,7 +68,7 @@ void UIListItemCardPiece::UpdateUserInfo(const Ref<UserInfo>& user) {
 }
 
 void UIListItemCardPiece::SetSortingOrder(int order) {
-  if (panel) panel->sortingOrder = order;
+  if (panel) panel->depth = order;
 }
 
 // The book's row.
@@ -263,14 +266,30 @@ void CardPieceMenu::UpdateSelectedPieceInfo(const Handle<UIListItemCardPiece>& r
   summonBtn->GetNode()->SetActive(isMyCardPieces);
   summonDesc->SetActive(!isMyCardPieces);
   if (isMyCardPieces) {
-    const int count = SummonCount(*row->data);
-    summonCountLabel->SetText(Format(summonCountFormat, std::max(count, 1)));
-    summonBtn->SetInteractable(count > 0);
+    ShowSummonCount();
+    summonBtn->SetInteractable(SummonCount(*row->data) > 0);
   }
   const Ref<CardInfo> best = CardInfo::CreateMockCardInfo(kShownCardID, master->ID, master->MaxLv,
                                                           master->LvLimit.Count(), true, false, 0, -1, true);
   for (int i = 0; i < cardDetailStat.Count() && i < 3; ++i) cardDetailStat[i]->Apply(best->cardStat, i);
   skillMenu->UpdateSelectedCardInfo(best, 0, false);
+}
+
+// A stack short of one hero still reads one.
+void CardPieceMenu::ShowSummonCount() {
+  summonCountLabel->SetText(Format(summonCountFormat, std::max(SummonCount(*selectedItem->data), 1)));
+}
+
+void CardPieceMenu::OnLocalize() {
+  summonCountFormat = GetLocalStr("CODE_SUMMON_COUNT_BY_CARDPIECE");
+  if (!selectedItem || !selectedItem->data) return;
+  if (const Ref<MasterCard> master = MasterTable::Instance().MasterCard.GetOr(selectedItem->data->MasterCardID))
+    cost->SetText(GetLocalStr("COST_IN_CARDINFO", false, master->Cost));
+  ShowSummonCount();
+}
+
+void CardPieceMenu::OnLateFrame() {
+  if (language_.Changed()) OnLocalize();
 }
 
 void CardPieceMenu::SummonByPiece() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/localized_component.h"
+
 #include "platform/widgets/input.h"
 #include "ui/framework/lists/centered_lists.h"
 #include "ui/framework/lists/ui_list.h"
@@ -118,6 +120,13 @@ class CardPieceMenu : public ScenePopupController {
   void ReqClose() override;
   void Close() override;
 
+  // The cost and the count, written again in a new language.
+  void OnLocalize();
+
  private:
   void OnCenterChanged(Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow);
+  void OnLateFrame() override;
+  void ShowSummonCount();
+
+  LanguageWatch language_;
 };

@@ -27,6 +27,7 @@ void UIListItemCardSkin::Init(const Ref<CardInfo>& card) {
   const Ref<MasterCard> master = card->GetMasterCard();
   const std::string image = CardInfo::GetCardImageString(master, card, data ? data->ID : 0);
   CardViewerBase::SetCardImage(image, master->ImageScale, img, shadow);
+  img->GetNode()->SetLocalScale(master->ImageScale);
   GetNode()->SetName("skin" + ToText(data ? data->ID : 0));
 }
 

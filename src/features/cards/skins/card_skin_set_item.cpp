@@ -20,7 +20,7 @@ namespace {
 void ShowPrice(const Ref<GeneralReward>& reward, const Handle<Sprite>& icon, const Handle<Label>& amount) {
   if (!reward) return;
   icon->SetSprite(reward->RewardType);
-  amount->SetText(Format("{0:#,##0}", reward->RewardValue));
+  amount->SetText(ToText(reward->RewardValue));
 }
 
 }  // namespace

@@ -59,8 +59,11 @@ void CardBackEffect::OnFirstFrame() {
   if (particles && particles->destroyWhenDone) ending_ = Ending::DestroysItself;
 }
 
-// The holder ends the way its effect does.
+// The holder ends the way its effect does, once: shown again, it plays its effect again and stays.
 void CardBackEffect::OnFrame() {
-  if (ending_ == Ending::Hides && !inst->IsActive()) SetActive(false);
+  if (ending_ == Ending::Hides && (!inst || !inst->IsActive())) {
+    ending_ = Ending::Never;
+    SetActive(false);
+  }
   if (ending_ == Ending::DestroysItself && !inst) Destroy(GetNode());
 }

@@ -9,6 +9,8 @@
 #include "platform/physics/physics.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/counters/count.h"
+#include "ui/framework/scene_popup_controller.h"
 #include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
@@ -25,6 +27,11 @@ std::string TierLine(const CardInfo& card) {
   return line;
 }
 
+int Gain(const CardInfo& card, int (MasterCard::*stat)(int, int, bool) const, int level, int grade) {
+  const MasterCard& master = *card.GetMasterCard();
+  return (master.*stat)(level, grade, card.IsTr) - (master.*stat)(level - 1, grade, card.IsTr);
+}
+
 }  // namespace
 
 void MenuCardViewer::OnCreate() {
@@ -35,6 +42,12 @@ void MenuCardViewer::OnDestroy() {
   RadioStation::OnColorBlindModeChanged.Unsubscribe(this, &MenuCardViewer::UpdateColor_);
   onPressed = nullptr;
   onDrag = nullptr;
+  onCardLevelUp = nullptr;
+}
+
+void MenuCardViewer::OnFirstFrame() {
+  ShowIfBound(thumb, false);
+  ShowIfBound(expFullEffect, false);
 }
 
 void MenuCardViewer::Apply(const Ref<CardInfo>& card, int trSkillIdx, const List<int>& startingCards) {
@@ -48,6 +61,11 @@ void MenuCardViewer::Apply(const Ref<CardInfo>& card, int trSkillIdx, const List
   if (frame) frame->SetSprite(ci->GetCardFrameSpriteName());
   SetCardGrade(ci, grade);
   if (marks) marks->ShowStats(*ci);
+  if (expBar) {
+    ShowIfBound(thumb, false);
+    expBar->Init();
+    expBar->SetGauge(ci->currentExp(), ci->GetReqExp(ci->level()), true);
+  }
   UpdateColor(slot < 0 ? ci->atb : static_cast<CardAttribute>(slot / JOB_COUNT));
 }
 
@@ -110,6 +128,15 @@ void MenuCardViewer::SetSortingOrder(int order) {
 }
 
 void MenuCardViewer::SetSort(const std::string& layerName, int order) {
+  // A screen that moves the card to another layer only passes its mark for an order left as it is: the card keeps the
+  // order of its panel, and the figure stands one above it.
+  if (order == ScenePopupController::kUnchanged) {
+    if (!panel) {
+      if (charAni) charAni->SetSort(charAni->minSortOrder, layerName);
+      return;
+    }
+    order = panel->sortingOrder;
+  }
   if (panel) panel->sortingLayer = layerName;
   if (charAni) charAni->SetSort(order + 1, layerName);
   SetSortingOrder(order);
@@ -194,6 +221,81 @@ void MenuCardViewer::OnPress(bool down) {
 
 void MenuCardViewer::OnDrag(Vec2 delta) {
   if (onDrag) onDrag(delta, GetNode());
+}
+
+Routine MenuCardViewer::UpdateExpBar(Ref<CardInfo> newState) {
+  expBar->onFull.Clear();
+  expBar->onFull.Add(BindWeak(&MenuCardViewer::expBarFull));
+  co_await Seconds(0.7f);
+  expBar->aniSpeed = 2 + static_cast<float>(newState->level() - ci->level()) * 0.1f;
+  expBar->SetActive(true);
+  do {
+    ShowIfBound(thumb, true);
+    isFull = false;
+    const int required = ci->GetReqExp(ci->level());
+    if (required <= 0) break;  // such a bar could never fill
+    const int target = ci->level() < newState->level() ? required : newState->currentExp();
+    ci->SetCurrentExp(std::min(ci->currentExp(), required - 1));
+    expBar->SetGauge(ci->currentExp(), required, true);
+    expBar->SetGauge(target, required);
+    SoundManager::Instance()->PlaySfx(soundEnchant);
+    // The last stretch of a card at its limit may end on a full bar, which is no further level.
+    if (ci->level() >= newState->level()) expBar->onFull.Clear();
+    while (target >= required && ci->level() < newState->level() && !isFull) co_await NextFrame();
+    co_await Seconds(0.5f);
+  } while (isFull);
+  co_await Seconds(0.5f);
+  ShowIfBound(thumb, false);
+  ci = newState;
+  expBar->onFull.Clear();
+}
+
+void MenuCardViewer::expBarFull() { StartRoutine(OnLevelUp()); }
+
+Routine MenuCardViewer::OnLevelUp() {
+  isFull = true;
+  ci->SetLevel(ci->level() + 1);
+  ci->SetCurrentExp(0);
+  ShowIfBound(thumb, false);
+  if (expFullEffect) {
+    const Handle<Node> effect = Instantiate(expFullEffect, expBarFront);
+    effect->SetActive(true);
+    ClientUtil::InitTransform(effect);
+    DestroyAfter(effect, 2);
+  }
+  if (level) {
+    UpdateCardLevelText(ci);
+    ci->UpdateBasicInfo(TrSkillIdx);
+    if (marks) marks->ShowStats(*ci);
+  }
+  SoundManager::Instance()->PlaySfx(soundLevelUp);
+  if (statUpTemplate) {
+    StatEffect(GetDiffAP(ci->level(), ci->grade()), "Attack");
+    co_await Seconds(0.05f);
+    StatEffect(GetDiffRP(ci->level(), ci->grade()), "Heal");
+    co_await Seconds(0.05f);
+    StatEffect(GetDiffHP(ci->level(), ci->grade()), "Health");
+  }
+  if (onCardLevelUp) onCardLevelUp();
+}
+
+int MenuCardViewer::GetDiffAP(int atLevel, int atGrade) const {
+  return Gain(*ci, &MasterCard::GetAttack, atLevel, atGrade);
+}
+int MenuCardViewer::GetDiffRP(int atLevel, int atGrade) const {
+  return Gain(*ci, &MasterCard::GetRecover, atLevel, atGrade);
+}
+int MenuCardViewer::GetDiffHP(int atLevel, int atGrade) const {
+  return Gain(*ci, &MasterCard::GetHealth, atLevel, atGrade);
+}
+
+void MenuCardViewer::StatEffect(int gain, const std::string& iconName) {
+  if (gain < 1) return;
+  const Handle<Node> popup = Instantiate(statUpTemplate, statEffectPos);
+  popup->CallByName("SetIcon", {iconName});
+  popup->CallByName("SetValue", {gain});
+  ClientUtil::InitTransform(popup);
+  popup->SetActive(true);
 }
 
 void MenuCardViewerCaptured::OnFirstFrame() {

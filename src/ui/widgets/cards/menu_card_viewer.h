@@ -4,7 +4,9 @@
 #include "platform/widgets/input.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 
+class AudioClip;
 class RigidBody2D;
+class Gauge;
 class Grid;
 class Panel;
 class SpriteAnimation;
@@ -16,13 +18,14 @@ struct MasterCardSkin;
 // are the rules by which every other view draws a card.
 class MenuCardViewer : public Component, public CardFaceParts, public PointerListener {
  public:
+  using OnCardLevelUp = Callback;
   static constexpr Color BT_LEVEL_COLOR_TOP = Color::Rgb(0x1EC2FF);
   static constexpr Color BT_LEVEL_COLOR_BOTTOM = Color::Rgb(0xDAFFFC);
   // The level of a transcended card.
   static constexpr Color awakeUpper = Color::Rgb(0xFFE3F3);
   static constexpr Color awakeLower = Color::Rgb(0xFF7AC0);
 
-  Ref<CardInfo> ci;  // the caller's own
+  Ref<CardInfo> ci;  // the caller's own: the experience animation changes its level and experience
   int TrSkillIdx = 0;
   Job currentJob = Job::Knight;
   CardAttribute currentAtb = CardAttribute::Fire;
@@ -31,16 +34,26 @@ class MenuCardViewer : public Component, public CardFaceParts, public PointerLis
   bool showLvWithName = false;
   std::function<void(bool, Handle<Node>)> onPressed;  // [no-reflect]
   std::function<void(Vec2, Handle<Node>)> onDrag;     // [no-reflect]
+  OnCardLevelUp onCardLevelUp;                        // [no-reflect] after each level the experience animation adds
+  bool isFull = false;                                // while a level is added
   bool showFrontSide = true;
   Ref<MasterCardSkin> previewSkinInfo;
 
   Handle<Node> frontSide;
-  Handle<Node> backSide;   // [optional]
-  Handle<Node> charRoot;   // [optional] where on the front side the figure stands; that itself unless set
-  Handle<Label> job;       // [optional]
-  Handle<Label> tierText;  // [optional]
-  Handle<Label> costText;  // [optional]
-  Handle<Panel> panel;     // [optional]
+  Handle<Node> backSide;        // [optional]
+  Handle<Node> charRoot;        // [optional] where on the front side the figure stands; that itself unless set
+  Handle<Label> job;            // [optional]
+  Handle<Label> tierText;       // [optional]
+  Handle<Label> costText;       // [optional]
+  Handle<Gauge> expBar;         // [optional]
+  Handle<Node> thumb;           // [optional] the bar's moving marker
+  Handle<Node> expBarFront;     // [optional] where the bar-full effect plays
+  Handle<Node> expFullEffect;   // [optional] template of the bar-full effect
+  Handle<Node> statUpTemplate;  // [optional] answers SetIcon and SetValue
+  Handle<Node> statEffectPos;   // [optional]
+  Handle<Panel> panel;          // [optional]
+  Ref<AudioClip> soundEnchant;
+  Ref<AudioClip> soundLevelUp;
 
   // A card that is in `startingCards` shows the element and job of its slot.
   void Apply(const Ref<CardInfo>& card, int trSkillIdx = 0, const List<int>& startingCards = {});
@@ -63,6 +76,15 @@ class MenuCardViewer : public Component, public CardFaceParts, public PointerLis
   void SetCardBack(int cardBackID);
   void SetCardInputable(bool enable);
 
+  // Fills the bar from the card shown to `newState` level by level, and ends showing `newState`.
+  Routine UpdateExpBar(Ref<CardInfo> newState);
+  void expBarFull();
+  // What the card gained on reaching `atLevel`.
+  int GetDiffAP(int atLevel, int atGrade) const;
+  int GetDiffRP(int atLevel, int atGrade) const;
+  int GetDiffHP(int atLevel, int atGrade) const;
+  void StatEffect(int gain, const std::string& iconName);
+
   void OnPress(bool down) override;
   void OnDrag(Vec2 delta) override;
 
@@ -76,6 +98,7 @@ class MenuCardViewer : public Component, public CardFaceParts, public PointerLis
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
 
  private:
@@ -85,6 +108,7 @@ class MenuCardViewer : public Component, public CardFaceParts, public PointerLis
   void ShowSide(bool front);
   void OnFlipped() { ShowSide(showFrontSide); }
   void ShowCardBack(int cardBackID, const Ref<Texture>& texture);
+  Routine OnLevelUp();
 
   std::optional<int> figureOrder_;
   int wantedCardBack_ = 0;
