@@ -17,6 +17,7 @@
 #include "features/cards/growth/enchant_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/input.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
@@ -355,7 +356,11 @@ void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
         UpdateBtns(selected, false);
       return;
     case EPopupMsg::Opened:
-      if (sender.Get() != this && cardPopList->scrollView) cardPopList->scrollView->StopMoving();
+      // A screen over the list: the list stops where it is, and a finger still on it lets go of it.
+      if (sender.Get() != this && cardPopList->scrollView) {
+        cardPopList->scrollView->StopMoving();
+        if (cardPopList->scrollView->IsDragging()) Input::CancelPress();
+      }
       return;
     case EPopupMsg::CardListUpdated:
       if (!selected) return;

@@ -41,6 +41,22 @@ TEST_F(CardMenuTest, EachOrderSortsByItsKeysAndKeepsThePlayersOrderAmongEquals) 
   EXPECT_EQ(ids(9), (List<int>{1, 2, 3, 4}));
 }
 
+// A screen that opens over the list while a finger drags it: the drag ends there and the list stops.
+TEST_F(CardMenuTest, AScreenOpenedOverTheListEndsTheDragOnIt) {
+  const List<Ref<CardInfo>> cards{Owned(1, 27, 10), Owned(2, 0, 30), Owned(3, 27, 5)};
+  for (const Ref<CardInfo>& card : cards) user->allCards.Add(card);
+  const auto menu =
+      Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, cards, anchor, std::make_shared<Dict>()); });
+  ASSERT_TRUE(menu);
+  Settle();
+  driver->Grab("CardMenuCard1");
+  driver->MoveTo("CardMenuCard0");
+  ASSERT_TRUE(menu->cardPopList->scrollView->IsDragging());
+  menu->OnMessage(hub.Get(), EPopupMsg::Opened, {});
+  EXPECT_FALSE(menu->cardPopList->scrollView->IsDragging());
+  driver->LetGo();
+}
+
 TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckOnly) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, 9));  // a water knight: not for the fire knight's slot
