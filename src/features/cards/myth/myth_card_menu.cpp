@@ -59,7 +59,7 @@ void UIListItemMythCard::UpdateNewNoti(const Ref<UserInfo>& user) {
 }
 
 void UIListItemMythCard::OnTap() {
-  if (cardMenu && cardMenu->selectedItem != this) cardMenu->cardPopList->SetCenter(this);
+  if (cardMenu && cardMenu->selectedItem != this) cardMenu->SetCenter(cardViewer);
 }
 
 // The screen.
@@ -81,6 +81,11 @@ Ref<CardInfo> MythCardMenu::SelectedCard() const { return selectedItem ? selecte
 
 Handle<MenuCardViewer> MythCardMenu::GetSelectedCardViewer() const {
   return selectedItem ? selectedItem->cardViewer : Handle<MenuCardViewer>();
+}
+
+void MythCardMenu::SetCenter(const Handle<MenuCardViewer>& target) {
+  if (const auto row = Rows().Find([&](const auto& each) { return each->cardViewer == target; }))
+    cardPopList->SetCenter(row);
 }
 
 bool MythCardMenu::IsOwned(const Ref<CardInfo>& card) const {

@@ -99,6 +99,7 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
 
   Ref<CardInfo> SelectedCard() const;
   Handle<MenuCardViewer> GetSelectedCardViewer() const;
+  void SetCenter(const Handle<MenuCardViewer>& target);  // the row of that view
   bool IsOwned(const Ref<CardInfo>& card) const;
   void UpdateBtns(const Ref<CardInfo>& card);
   void UpdateStartingMemberMark();

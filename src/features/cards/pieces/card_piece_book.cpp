@@ -83,7 +83,7 @@ void UIListItemCardPieceBook::Apply(const Ref<UserCardPiece>& stack) {
 
 void UIListItemCardPieceBook::UpdateCardPieceViewer(const Ref<UserInfo>& player, bool) {
   user = player;
-  mv->data = cp;
+  mv->SetData(cp);
   mv->UpdateUserInfo(user);
 }
 

@@ -34,7 +34,8 @@ class UIListItemCardPiece : public UIPopupListItem<Ref<UserCardPiece>> {
 
   void Apply(const Ref<UserCardPiece>& stack) override;
   void UpdateUserInfo(const Ref<UserInfo>& user);
-  void SetSortingOrder(int order) override;
+  void SetData(const Ref<UserCardPiece>& stack) { data = stack; }  // drawn later, by Apply
+  void SetSortingOrder(int order) override;                        // the depth of its panel
 };
 
 // A row of the piece book.
