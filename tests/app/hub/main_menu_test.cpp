@@ -1,10 +1,15 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/world_map.h"
+#include "core/services/crash_notes.h"
 #include "data/player/battle_setting.h"
 #include "data/player/shop_records.h"
+#include "features/meta/quests/guide_quest.h"
 #include "features/meta/social/social_menu.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/shop/conditional_package.h"
+#include "platform/device/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -347,4 +352,67 @@ TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
   below->Close();
   engine->StepFor(0.5f);
   EXPECT_FALSE(hub->backBtnUILayer->IsActive()) << "no screen asks for it any more";
+}
+
+// "Again" on a duel's result opens the duels' menu a frame later on that match's tab, unless the menu is still open.
+TEST_F(HubTest, AgainOnADuelsResultOpensTheDuelsMenuOnItsTabAFrameLater) {
+  const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
+  ASSERT_TRUE(token);
+  // Without a new season or a free start to point at, the token leaves the tab as it was asked for.
+  const auto quietToken = [&] {
+    for (const Handle<Node>& badge : {token->newSeasonNoti, token->notiIcon}) {
+      if (badge) badge->SetActive(false);
+    }
+  };
+  struct Case {
+    const char* result;
+    const char* menu;
+    int tab;
+  };
+  for (const Case& each : {Case{"PvPResult", "PvPMenu", PvPMenu::PVP_PAGE_INDEX},
+                           Case{"PvPArenaResult", "PvPArenaMenu", PvPMenu::PVP_ARENA_PAGE_INDEX}}) {
+    SCOPED_TRACE(each.result);
+    const int otherTab = 1 - each.tab;
+    const auto menu = OpenScreen(each.menu);
+    const auto result = OpenScreen(each.result);
+    Preferences::SetInt("SelectedPvPTab", otherTab);
+    token->clicked = false;
+    hub->OnMessage(result.Lock(), EPopupMsg::Retry, {});
+    engine->StepFrames(3);
+    EXPECT_FALSE(token->clicked) << "the menu is still open under the result";
+    EXPECT_EQ(Preferences::GetInt("SelectedPvPTab"), otherTab);
+
+    menu->Close();
+    engine->Step();
+    quietToken();
+    hub->OnMessage(result.Lock(), EPopupMsg::Retry, {});
+    EXPECT_FALSE(token->clicked) << "not within the message";
+    engine->StepFrames(2);
+    EXPECT_TRUE(token->clicked);
+    EXPECT_EQ(Preferences::GetInt("SelectedPvPTab"), each.tab);
+    for (const auto& screen : List(hub->GetPopups())) screen->Close();
+    engine->StepFor(1);
+  }
+}
+
+// The guide's panel is to slide in again after the player's own battle, not after a duel, nor any other screen.
+TEST_F(HubTest, TheGuidePanelShowsAgainAfterABattleButNotAfterADuel) {
+  ASSERT_TRUE(hub->guideQuestViewer);
+  hub->guideQuestViewer->canShow = false;
+  const auto other = OpenScreen("Bag");
+  other->Close();
+  engine->Step();
+  EXPECT_FALSE(hub->guideQuestViewer->canShow);
+  EXPECT_THAT(CrashNotes::Describe(), testing::HasSubstr("CurrentScene: " + hub->GetName()));
+
+  const auto battle = OpenScreen("Battle2");
+  engine->Step();
+  EXPECT_THAT(CrashNotes::Describe(), testing::HasSubstr("CurrentScene: Battle2"));
+  battle->Close();
+  engine->Step();
+  EXPECT_TRUE(hub->guideQuestViewer->canShow);
+  EXPECT_FALSE(hub->guideQuestViewer->IsActive()) << "hidden until it is shown again";
+
+  hub->Send(EPopupMsg::PvPBattleEnd);
+  EXPECT_FALSE(hub->guideQuestViewer->canShow);
 }

@@ -9,6 +9,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
 #include "core/services/crash_notes.h"
+#include "core/services/delayed_actions.h"
 #include "core/services/object_pool.h"
 #include "core/util.h"
 #include "data/client/rankings/abyss_crack_season.h"
@@ -72,24 +73,19 @@ bool HubMessages::OnScreens() {
   } else {
     return false;
   }
-  CrashNotes::SetUserMetadata("CurrentScene", hub.GetTop()->GetName());
   return true;
 }
 
 void HubMessages::UpdateFrame() {
-  hub.UpdateResumeBattle();
   hub.UpdateHomeBtn();
   hub.UpdateFrameCover();
   hub.UpdateShopUI();
+  hub.UpdateResumeBattle();
   if (user) WorldMap::Instance->UpdateOutpostGuide();
 }
 
 void HubMessages::OnClosed() {
   hub.ReleaseRequests(sender);
-  if (hub.guideQuestViewer) {
-    hub.guideQuestViewer->canShow = IsFrom(kBattleScene);
-    hub.guideQuestViewer->UserinfoUpdated(user);
-  }
   if (hub.GetPopups().Empty()) hub.worldMapDragger->SetEnabled(true);
   if (IsFrom("MyHome")) hub.PlayWorldMapBGM();
   if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") &&
@@ -118,11 +114,14 @@ void HubMessages::FollowUp() {
   if (!user) return;
 
   if (msg == EPopupMsg::PvPBattleEnd || (closed && IsFrom(kBattleScene))) LeaveBattleScene();
-  if (msg == EPopupMsg::Retry && (IsFrom("PvPResult") || IsFrom("PvPArenaResult")) && WorldMap::Instance) {
-    WorldMap::Instance->SelectWorldMapToken("PvP", -1);  // the duels' menu again, on the tab of that match
+  if (msg == EPopupMsg::Retry) {
+    PlayAgain("PvPResult", "PvPMenu", PvPMenu::PVP_PAGE_INDEX);
+    PlayAgain("PvPArenaResult", "PvPArenaMenu", PvPMenu::PVP_ARENA_PAGE_INDEX);
   }
   if (msg == EPopupMsg::PvPBattleEnd) hub.UpdateNewFeedNoti();
   if (closed) FollowUpClosed();
+  if (opened || closed) CrashNotes::SetUserMetadata("CurrentScene", hub.GetTop()->GetName());
+  if (closed) FollowUpClosedShop();
   if (opened && IsFrom("MythGachaMenu") && !hub.disableMythSummonNoti && hub.IsMythCounterFull()) {
     hub.disableMythSummonNoti = true;
     hub.UpdateGachaNoti();
@@ -130,11 +129,22 @@ void HubMessages::FollowUp() {
   }
 }
 
+// A result's "again" opens the duels' menu on that match's tab, a frame later, unless the menu is still open under it.
+void HubMessages::PlayAgain(std::string_view result, const std::string& menu, int tab) {
+  if (!IsFrom(result) || hub.IsPopupOpen(menu)) return;
+  hub.StartRoutine(ClientUtil::DelayAction(1, [tab] {
+    Preferences::SetInt("SelectedPvPTab", tab);
+    if (const Handle<PvPToken> token = PvPTokenOnMap()) token->OnClick();
+  }));
+}
+
 void HubMessages::FollowUpClosed() {
-  const auto isIdle = [this] { return hub.ready && !TutorialSystem::IsAnyShowing(); };
   hub.OfferFollowUpTutorial();
   if (IsFrom(kBattleScene) || IsFrom("SocialMenu")) hub.UpdateNewFeedNoti();
+}
 
+void HubMessages::FollowUpClosedShop() {
+  const auto isIdle = [this] { return hub.ready && !TutorialSystem::IsAnyShowing(); };
   if (IsFrom("GachaMenu") && hub.pickupGachaNoti->IsActiveInScene()) {
     hub.pickupGachaNotiClicked = true;
     hub.pickupGachaNoti->SetActive(false);
@@ -153,9 +163,13 @@ void HubMessages::LeaveBattleScene() {
   hub.ui->SetActive(true);
   hub.myHome->UpdateUserInfo(user);
   RefreshHomeNoti();
-  // What the battle counted reaches the server, and the diary's guide row shows where the guide stands.
-  if (user) user->ReportLocalDataToServer();
-  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>(); diary && user) diary->UpdateUserInfo(user);
+  // The guide's panel slides in again after a battle of the player's own, not after a duel.
+  if (hub.guideQuestViewer) {
+    hub.guideQuestViewer->UserinfoUpdated(user);
+    hub.guideQuestViewer->canShow = msg == EPopupMsg::Closed;
+  }
+  // The diary's guide row shows where the guide stands.
+  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateUserInfo(user);
   hub.topbar->Apply(user, &hub);
 
   if (hub.IsHomeOpen()) {

@@ -35,6 +35,8 @@ class HubMessages {  // [no-reflect]
   void UpdateFrame();
   void FollowUp();
   void FollowUpClosed();
+  void FollowUpClosedShop();
+  void PlayAgain(std::string_view result, const std::string& menu, int tab);
   void LeaveBattleScene();
 
   void LeaveLobby();
