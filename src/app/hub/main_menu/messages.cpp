@@ -111,16 +111,19 @@ void HubMessages::FollowUp() {
     hub.cam->background = kBehindBattle;
     hub.ui->SetActive(false);
   }
+  // Before the login there is no player state to show, and only the crash notes follow the screens.
+  if (user) {
+    if (msg == EPopupMsg::PvPBattleEnd || (closed && IsFrom(kBattleScene))) LeaveBattleScene();
+    if (msg == EPopupMsg::Retry) {
+      PlayAgain("PvPResult", "PvPMenu", PvPMenu::PVP_PAGE_INDEX);
+      PlayAgain("PvPArenaResult", "PvPArenaMenu", PvPMenu::PVP_ARENA_PAGE_INDEX);
+    }
+    if (msg == EPopupMsg::PvPBattleEnd) hub.UpdateNewFeedNoti();
+    if (closed) FollowUpClosed();
+  }
+  if (opened || closed) CrashNotes::SetUserMetadata("CurrentScene", hub.GetTop()->GetName());
   if (!user) return;
 
-  if (msg == EPopupMsg::PvPBattleEnd || (closed && IsFrom(kBattleScene))) LeaveBattleScene();
-  if (msg == EPopupMsg::Retry) {
-    PlayAgain("PvPResult", "PvPMenu", PvPMenu::PVP_PAGE_INDEX);
-    PlayAgain("PvPArenaResult", "PvPArenaMenu", PvPMenu::PVP_ARENA_PAGE_INDEX);
-  }
-  if (msg == EPopupMsg::PvPBattleEnd) hub.UpdateNewFeedNoti();
-  if (closed) FollowUpClosed();
-  if (opened || closed) CrashNotes::SetUserMetadata("CurrentScene", hub.GetTop()->GetName());
   if (closed) FollowUpClosedShop();
   if (opened && IsFrom("MythGachaMenu") && !hub.disableMythSummonNoti && hub.IsMythCounterFull()) {
     hub.disableMythSummonNoti = true;
