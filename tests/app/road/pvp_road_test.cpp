@@ -17,6 +17,7 @@
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "platform/device/preferences.h"
 #include "platform/scene/scene.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -119,7 +120,12 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   ASSERT_TRUE(verdict);
   const bool won = verdict->Winner == Player()->objectId;
   EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, won ? points + 20 : std::max(0, points - 10));
+  // Again clicks the duels' token. The game started again has a token not clicked yet, whose arena badge is lit by
+  // the day's free arena start, and a lit badge opens the menu on the arena's tab.
   Tap("btnRetry");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPMenu>()); }, "the duels' menu again");
+  EXPECT_EQ(Preferences::GetInt("SelectedPvPTab", -1), PvPMenu::PVP_ARENA_PAGE_INDEX);
+  Tap("rankedTab");
   driver->WaitFor("enter");
   ExpectNoNotYet("the result");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
