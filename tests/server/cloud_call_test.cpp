@@ -134,6 +134,55 @@ TEST_F(CloudCallTest, ACallThatNamesItsChangesSavesThemAndIsCaughtLeavingOneOut)
   EXPECT_FALSE(user->GetCardInfo(5));
 }
 
+// Where checks are off, as players run the server, a call that names its changes has only those looked at: they are
+// saved and answered in the list's order, and the sums of the cards that the profile and the quests count follow them,
+// as they follow a call that names nothing and one that adds a card.
+TEST_F(CloudCallTest, WithChecksOffTheNamedCardsAreSavedAndTheirSumsFollow) {
+  const bool checked = StoredPlayer::ChecksUnnamed();
+  const ScopeExit restore([checked] { StoredPlayer::CheckUnnamed(checked); });
+  StoredPlayer::CheckUnnamed(false);
+  const auto walked = [](const UserInfo& user) {
+    StoredPlayer::CardTotals totals;
+    for (const Ref<CardInfo>& card : user.allCards) {
+      totals.levels += card->Level;
+      totals.grades += card->Grade + std::max(card->TrGrade, -1) + 1;
+      totals.stars += card->Grade + 1;
+      totals.trStars += card->TrGrade + 1;
+    }
+    return totals;
+  };
+  const struct {
+    bool names;
+    bool adds;
+  } calls[] = {{true, false}, {false, false}, {true, true}, {true, false}};
+  for (const auto& [names, adds] : calls) {
+    const Answer answer = RunAsFunction([&](CloudCall& call) {
+      const Ref<StoredPlayer> stored = call.StoredIfOwn(call.user());
+      EXPECT_EQ(stored->SavedCardTotals(), walked(*call.user()));
+      if (names) stored->NamesChangesOf("allCards");
+      for (const int id : {9, 2}) {
+        const Ref<CardInfo> card = call.user()->GetCardInfo(id);
+        card->Level += 3;
+        card->Grade += 1;
+        card->TrGrade = card->Grade;
+        call.ChangedInPlace(*card);
+      }
+      if (adds) AddCard(*call.user(), 27);
+      EXPECT_EQ(stored->CardTotalsNow(), walked(*call.user())) << names << adds;
+    });
+    ASSERT_EQ(answer.status, 200) << answer.error;
+    const List<int> changed = answer.result["AddedCards"].AsList().Select([](const Value& card) {
+      return card["ID"].As<int>();
+    });
+    EXPECT_EQ(changed, adds ? (List<int>{27, 2, 9}) : (List<int>{2, 9})) << names << adds;  // new ones first
+  }
+  Restart();
+  const Ref<UserInfo> user = BootedUser();
+  EXPECT_EQ(user->GetCardInfo(9)->Level, 13);
+  const StoredPlayer::CardTotals totals = walked(*user);
+  EXPECT_EQ((List<int64_t>{user->StarCount, user->TrStarCount}), (List<int64_t>{totals.stars, totals.trStars}));
+}
+
 TEST_F(CloudCallTest, StaminaKeepsItsPartlyRechargedPoint) {
   const auto spend = [&](int amount) { RunAsFunction([=](CloudCall& call) { Charge(call, "Stamina", amount); }); };
   now = now.AddHours(5);  // time spent full recharges nothing

@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/battle_road.h"
 #include "server/players/player_records.h"
+#include "server/players/player_store.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -109,6 +110,48 @@ TEST_F(DeckSeed, BuildsTheBattleOfTheWholeCollection) {
       bare["userInfo"].AsMap().Set("LeftOutTeamMates", List<Value>());
       EXPECT_NE(MakeStandardEngine(bare)->battleOrigin->FirstDifference(fromDeck), "") << round << borrows;
     }
+  }
+}
+
+// Where checks are off, as players run the server, the totals of the cards left out follow the saves that look only at
+// the named cards: each seed is the one made afresh from the whole collection, for a deck that chooses a transcendence
+// skill out of it and for a mode that bans a kind of card, also once a card changed its kind and the cards moved.
+TEST_F(DeckSeed, TheCardsLeftOutFollowTheSavesOfNamedChanges) {
+  GrowCollection();
+  const bool checked = StoredPlayer::ChecksUnnamed();
+  const ScopeExit restore([checked] { StoredPlayer::CheckUnnamed(checked); });
+  StoredPlayer::CheckUnnamed(false);
+  const auto change = [](int round) {
+    return [round](CloudCall& call) {
+      call.StoredIfOwn(call.user())->NamesChangesOf("allCards");
+      UserInfo& user = *call.user();
+      const Ref<CardInfo> grown = user.allCards[30], turned = user.allCards[33 + round];
+      grown->Level += 5;
+      grown->Plus += 1;
+      turned->MasterCardID = kFirstHero + (turned->MasterCardID + 7 - kFirstHero) % (kFirstMyth - kFirstHero);
+      for (const Ref<CardInfo>& card : {grown, turned}) call.ChangedInPlace(*card);
+      if (round == 2) std::swap(user.allCards[40], user.allCards[41]);
+      user.BattleSetting[0]->CardTrSkillIdxList.Set(ToText(100 + kFirstHero + round), round % 2);
+    };
+  };
+  std::string before;
+  for (int round = 0; round < 4; ++round) {
+    if (round > 0) ASSERT_EQ(RunAsFunction(change(round)).status, 200);
+    RunAsFunction([&](CloudCall& call) {
+      const Ref<StoredPlayer> stored = call.StoredIfOwn(call.user());
+      const UserInfo& user = *call.user();
+      for (const List<int>& banned : {List<int>(), List<int>{user.allCards[31]->MasterCardID, kFirstHero + 2}}) {
+        const DeckSeedRules rules{.bannedCards = banned};
+        const Dict kept = stored->deckPlayer.Of(user, *user.BattleSetting[0], rules, stored->SavedDigests("allCards"));
+        // As text: the values of lists and maps compare by identity.
+        EXPECT_EQ(ToJson(kept), ToJson(DeckPlayer().Of(user, *user.BattleSetting[0], rules))) << round << banned.Count();
+        if (banned.Empty()) {
+          const std::string leftOut = ToJson(kept["LeftOutTeamMates"]);
+          EXPECT_NE(leftOut, before) << round;  // each round's changes reach the totals
+          before = leftOut;
+        }
+      }
+    });
   }
 }
 

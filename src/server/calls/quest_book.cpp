@@ -270,21 +270,32 @@ void KeepQuests(CloudCall& call) {
   KeepDayProgress(user, call.now);
 }
 
-QuestWitness::QuestWitness(CloudCall& call) : call_(call) { before_ = MeasureOf(*call.user()); }
+QuestWitness::QuestWitness(CloudCall& call) : call_(call) { before_ = MeasureOf(call, true); }
 
-QuestWitness::Measure QuestWitness::MeasureOf(const UserInfo& user) {
-  return {.cards = user.allCards.Count(),
-          .levels = SumOf(user.allCards, [](const CardInfo& card) { return int64_t{card.Level}; }),
-          .grades = SumOf(user.allCards,
-                          [](const CardInfo& card) { return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1; }),
-          .gold = user.Gold,
-          .cash = user.Cash,
-          .items = user.allRunes.Count() + user.allEquipItems.Count()};
+QuestWitness::Measure QuestWitness::MeasureOf(CloudCall& call, bool asFound) {
+  const Ref<UserInfo> user = call.user();
+  // The player's store keeps the sums of the cards with its saves: a call begins with the player as last saved.
+  const Ref<StoredPlayer> stored = call.StoredIfOwn(user);
+  StoredPlayer::CardTotals cards;
+  if (stored) {
+    cards = asFound ? stored->SavedCardTotals() : stored->CardTotalsNow();
+  } else {
+    cards.levels = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.Level}; });
+    cards.grades = SumOf(user->allCards, [](const CardInfo& card) {
+      return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1;
+    });
+  }
+  return {.cards = user->allCards.Count(),
+          .levels = cards.levels,
+          .grades = cards.grades,
+          .gold = user->Gold,
+          .cash = user->Cash,
+          .items = user->allRunes.Count() + user->allEquipItems.Count()};
 }
 
 void QuestWitness::Count(std::string_view function) {
   if (!before_ || !call_.players().Exists(call_.session().account.playerId)) return;  // a deleted account
-  const Measure after = MeasureOf(*call_.user());
+  const Measure after = MeasureOf(call_, false);
   KeepQuests(call_);  // a deed of a new day counts into that day's quests
   List<CountedDeed> deeds = call_.deeds;
   const auto rise = [&](const char* checkType, int64_t from, int64_t to) {

@@ -28,7 +28,8 @@ class QuestWitness {
     int items = 0;
     bool operator==(const Measure&) const = default;
   };
-  static Measure MeasureOf(const UserInfo& user);
+  // As the call found the player, or as they stand now.
+  static Measure MeasureOf(CloudCall& call, bool asFound);
 
   CloudCall& call_;
   std::optional<Measure> before_;

@@ -8,13 +8,31 @@
 
 namespace {
 
+template <auto list>
+int CountIn(const UserInfo& user) {
+  return (user.*list).Count();
+}
+template <auto list>
+Object* RecordIn(const UserInfo& user, int place) {
+  return (user.*list)[place].Get();
+}
+template <auto list>
+Ref<Object> RefIn(const UserInfo& user, int place) {
+  return (user.*list)[place];
+}
+#define VORENDAL_LIST_OF(field) &CountIn<&UserInfo::field>, &RecordIn<&UserInfo::field>, &RefIn<&UserInfo::field>
+
 constexpr BelongingList kBelongingLists[] = {
-    {"allCards", "ID", "MyCards", "AddedCards", "AddedCards", "NewCards", "UpdatedCards"},
-    {"allRunes", "objectId", "MyRunes", "AddedRunes", "UpdatedRunes", "Runes", "Runes"},
-    {"allEquipItems", "objectId", "MyEquipments", "AddedEquipments", "UpdatedEquipments", "Equipments", nullptr},
-    {"TemporaryTitleList", "MasterTitleID", "MyTitles", "AddedTitles", "AddedTitles", nullptr, nullptr},
-    {"Inventory", "ItemType", "MyInventory", "AddedInventoryItems", "UpdatedInventoryItems", nullptr, nullptr},
+    {"allCards", "ID", "MyCards", "AddedCards", "AddedCards", "NewCards", "UpdatedCards", VORENDAL_LIST_OF(allCards)},
+    {"allRunes", "objectId", "MyRunes", "AddedRunes", "UpdatedRunes", "Runes", "Runes", VORENDAL_LIST_OF(allRunes)},
+    {"allEquipItems", "objectId", "MyEquipments", "AddedEquipments", "UpdatedEquipments", "Equipments", nullptr,
+     VORENDAL_LIST_OF(allEquipItems)},
+    {"TemporaryTitleList", "MasterTitleID", "MyTitles", "AddedTitles", "AddedTitles", nullptr, nullptr,
+     VORENDAL_LIST_OF(TemporaryTitleList)},
+    {"Inventory", "ItemType", "MyInventory", "AddedInventoryItems", "UpdatedInventoryItems", nullptr, nullptr,
+     VORENDAL_LIST_OF(Inventory)},
 };
+#undef VORENDAL_LIST_OF
 
 // Fields of UserInfo that the game fills by itself or from other replies.
 constexpr std::string_view kUnstoredFields[] = {"rawData",
@@ -87,7 +105,11 @@ const std::vector<const FieldInfo*>& StoredFieldInfosOf(const Object& record) {
 }  // namespace
 
 List<Ref<Object>> BelongingList::RecordsOf(const UserInfo& user) const {
-  return GetField(user, field).AsList().Select(&Value::As<Ref<Object>>);
+  List<Ref<Object>> records;
+  const int count = countIn(user);
+  records.Reserve(count);
+  for (int place = 0; place < count; ++place) records.Add(refIn(user, place));
+  return records;
 }
 
 std::string BelongingList::KeyOf(const Object& record) const {

@@ -14,6 +14,10 @@ struct BelongingList {
   const char* queueUpdated;
   const char* blockingAdded;
   const char* blockingUpdated;
+  // The list where it stands in the player, read without copying it or making a value of any record.
+  int (*countIn)(const UserInfo& user);
+  Object* (*recordIn)(const UserInfo& user, int place);
+  Ref<Object> (*refIn)(const UserInfo& user, int place);
 
   List<Ref<Object>> RecordsOf(const UserInfo& user) const;
   std::string KeyOf(const Object& record) const;

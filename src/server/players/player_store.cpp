@@ -12,15 +12,6 @@ namespace {
 
 constexpr int kPlayersKeptInMemory = 32;
 
-template <class Entry>
-bool HoldsInOrder(const List<Ref<Object>>& records, const std::vector<Entry>& saved) {
-  if (std::cmp_not_equal(records.Count(), saved.size())) return false;
-  for (int i = 0; i < records.Count(); ++i) {
-    if (records[i].Get() != saved[static_cast<size_t>(i)].record.Get()) return false;
-  }
-  return true;
-}
-
 void LoadList(Database& database, const BelongingList& list, UserInfo& user) {
   std::string json;
   for (const Dict& row : database.Query("SELECT record FROM belongings WHERE player_id = ? AND list = ? ORDER BY rowid",
@@ -46,13 +37,22 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
   for (const BelongingList& list : PlayerRecords::BelongingLists()) {
     auto& saved = savedRecords_.GetOrAdd(list.field);
     SavedOrder& order = savedOrders_.GetOrAdd(list.field);
-    for (const auto& record : list.RecordsOf(*user)) {
-      std::string key = list.KeyOf(*record);
-      const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
-      saved.Set(key, {digest, ToJson(PlayerRecords::ShortForm(*record))});
-      order.places[record.Get()] = order.entries.size();
-      order.entries.push_back({record, digest, std::move(key)});
+    for (int place = 0, count = list.countIn(*user); place < count; ++place) {
+      const Object& record = *list.recordIn(*user, place);
+      std::string key = list.KeyOf(record);
+      const uint64_t digest = PlayerRecords::StoredDigestOf(record);
+      saved.Set(key, {digest, ToJson(PlayerRecords::ShortForm(record))});
+      order.places[&record] = order.entries.size();
+      order.entries.push_back({list.refIn(*user, place), digest, std::move(key)});
     }
+  }
+  for (int place = 0; place < user->allCards.Count(); ++place) {
+    SavedOrder::Entry& entry = savedOrders_["allCards"].entries[static_cast<size_t>(place)];
+    Tally(entry, place);
+    savedTotals_.levels += entry.counted.levels;
+    savedTotals_.grades += entry.counted.grades;
+    savedTotals_.stars += entry.counted.stars;
+    savedTotals_.trStars += entry.counted.trStars;
   }
 }
 
@@ -82,13 +82,72 @@ std::function<std::optional<uint64_t>(const Object&, int)> StoredPlayer::SavedDi
   };
 }
 
+bool StoredPlayer::HoldsInOrder(const BelongingList& list) const {
+  const SavedOrder* order = savedOrders_.Find(list.field);
+  const int count = list.countIn(*user);
+  if (!order || std::cmp_not_equal(count, order->entries.size())) return false;
+  for (int place = 0; place < count; ++place) {
+    if (list.recordIn(*user, place) != order->entries[static_cast<size_t>(place)].record.Get()) return false;
+  }
+  return true;
+}
+
+std::vector<size_t> StoredPlayer::NamedPlaces(const BelongingList& list) const {
+  const SavedOrder& order = savedOrders_[list.field];
+  std::vector<size_t> places;
+  for (const Object* record : named_) {
+    if (const auto found = order.places.find(record); found != order.places.end()) places.push_back(found->second);
+  }
+  std::ranges::sort(places);  // saved and answered in the list's order
+  return places;
+}
+
+void StoredPlayer::Tally(SavedOrder::Entry& entry, int place) const {
+  const CardInfo& card = *user->allCards[place];
+  entry.counted = {.levels = card.Level,
+                   .grades = int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1,
+                   .stars = int64_t{card.Grade} + 1,
+                   .trStars = int64_t{card.TrGrade} + 1};
+}
+
+StoredPlayer::CardTotals StoredPlayer::SavedCardTotals() const {
+  const BelongingList& cards = PlayerRecords::BelongingLists()[0];
+  return HoldsInOrder(cards) ? savedTotals_ : CardTotalsNow();
+}
+
+StoredPlayer::CardTotals StoredPlayer::CardTotalsNow() const {
+  const BelongingList& cards = PlayerRecords::BelongingLists()[0];
+  CardTotals totals;
+  const auto add = [&](const SavedOrder::Entry& entry, int sign) {
+    totals.levels += sign * entry.counted.levels;
+    totals.grades += sign * entry.counted.grades;
+    totals.stars += sign * entry.counted.stars;
+    totals.trStars += sign * entry.counted.trStars;
+  };
+  SavedOrder::Entry now;
+  if (IsNaming(cards) && !checksUnnamed_ && HoldsInOrder(cards)) {
+    // Only the named cards may have changed since the save.
+    totals = savedTotals_;
+    for (const size_t place : NamedPlaces(cards)) {
+      add(savedOrders_["allCards"].entries[place], -1);
+      Tally(now, static_cast<int>(place));
+      add(now, 1);
+    }
+    return totals;
+  }
+  for (int place = 0; place < user->allCards.Count(); ++place) {
+    Tally(now, place);
+    add(now, 1);
+  }
+  return totals;
+}
+
 void StoredPlayer::RefreshDerivedFields() {
   user->CardCount = user->allCards.Count();
   // The stars that other players see: one a grade of each hero, and one a transcendence grade.
-  user->StarCount =
-      SaturateToInt32(user->allCards.Sum([](const Ref<CardInfo>& card) { return int64_t{card->Grade} + 1; }));
-  user->TrStarCount =
-      SaturateToInt32(user->allCards.Sum([](const Ref<CardInfo>& card) { return int64_t{card->TrGrade} + 1; }));
+  const CardTotals totals = CardTotalsNow();
+  user->StarCount = SaturateToInt32(static_cast<double>(totals.stars));
+  user->TrStarCount = SaturateToInt32(static_cast<double>(totals.trStars));
   if (const auto card = user->GetCardInfo(user->RepresentCardID)) user->RepresentCard = card;
   for (const auto& deck : user->BattleSetting) deck->totalUserStat = nullptr;
 }
@@ -119,35 +178,46 @@ void StoredPlayer::SaveProfile(Database& database, PlayerChanges& changes) {
 }
 
 BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList& list) {
-  const List<Ref<Object>> records = list.RecordsOf(*user);
-  if (HoldsInOrder(records, savedOrders_[list.field].entries)) {
-    if (std::optional<BelongingChanges> changes = SaveInOrder(database, list, records)) return *changes;
+  const bool isCards = list.field == std::string_view("allCards");
+  if (HoldsInOrder(list)) {
+    if (std::optional<BelongingChanges> changes = SaveInOrder(database, list)) return *changes;
   }
 
   BelongingChanges changes{&list};
   auto& saved = savedRecords_[list.field];
   SavedOrder now;
-  now.entries.reserve(records.Count());
+  const int count = list.countIn(*user);
+  now.entries.reserve(static_cast<size_t>(count));
   std::unordered_set<std::string> present;
-  present.reserve(records.Count());
-  for (const auto& record : records) {
+  present.reserve(static_cast<size_t>(count));
+  if (isCards) savedTotals_ = {};
+  for (int place = 0; place < count; ++place) {
+    Ref<Object> record = list.refIn(*user, place);
     std::string key = list.KeyOf(*record);
     // Two records with one key would silently become one.
     if (!present.insert(key).second) throw KeyError(Format("duplicate key \"{0}\"", key));
     const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
     now.places[record.Get()] = now.entries.size();
-    now.entries.push_back({record, digest, key});
+    SavedOrder::Entry& entry = now.entries.emplace_back(SavedOrder::Entry{std::move(record), digest, key});
+    if (isCards) {
+      Tally(entry, place);
+      savedTotals_.levels += entry.counted.levels;
+      savedTotals_.grades += entry.counted.grades;
+      savedTotals_.stars += entry.counted.stars;
+      savedTotals_.trStars += entry.counted.trStars;
+    }
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
 
-    std::string json = ToJson(PlayerRecords::ShortForm(*record));
+    std::string json = ToJson(PlayerRecords::ShortForm(*entry.record));
     if (!before || before->json != json) {
-      (before ? changes.updated : changes.added).Add(record);
+      (before ? changes.updated : changes.added).Add(entry.record);
       WriteRecord(database, list, key, json);
     }
     saved.Set(key, {digest, std::move(json)});
   }
   savedOrders_[list.field] = std::move(now);
+  deckPlayer.Reshaped(list.field);
   if (std::cmp_equal(saved.Count(), present.size())) return changes;
   for (const std::string& key : saved.Keys()) {
     if (present.contains(key)) continue;
@@ -158,34 +228,53 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
   return changes;
 }
 
-std::optional<BelongingChanges> StoredPlayer::SaveInOrder(Database& database, const BelongingList& list,
-                                                          const List<Ref<Object>>& records) {
+std::optional<BelongingChanges> StoredPlayer::SaveInOrder(Database& database, const BelongingList& list) {
   BelongingChanges changes{&list};
   auto& saved = savedRecords_[list.field];
   std::vector<SavedOrder::Entry>& entries = savedOrders_[list.field].entries;
-  const bool naming = namingLists_.contains(list.field);
-  if (naming && named_.empty() && !checksUnnamed_) return changes;
-  for (int i = 0; i < records.Count(); ++i) {
-    const Ref<Object>& record = records[i];
-    const bool isNamed = naming && named_.contains(record.Get());
-    if (naming && !isNamed && !checksUnnamed_) continue;
-    const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
-    SavedOrder::Entry& entry = entries[static_cast<size_t>(i)];
+  const bool isCards = list.field == std::string_view("allCards");
+  const bool naming = IsNaming(list);
+  // Where checks are off, a list whose changes the call names is looked at only where it named them.
+  std::vector<size_t> places;
+  if (naming && !checksUnnamed_) {
+    places = NamedPlaces(list);
+  } else {
+    places.resize(entries.size());
+    for (size_t place = 0; place < places.size(); ++place) places[place] = place;
+  }
+  // First what changed, so that a changed key leaves everything to the whole save.
+  std::vector<std::pair<size_t, uint64_t>> changed;
+  for (const size_t place : places) {
+    const SavedOrder::Entry& entry = entries[place];
+    const Object& record = *entry.record;
+    const uint64_t digest = PlayerRecords::StoredDigestOf(record);
     if (digest == entry.digest) continue;
-    if (naming && !isNamed) {
+    if (naming && !named_.contains(&record)) {
       throw Error(Format("The record \"{0}\" of {1} changed in place in a call that named its changes without it",
-                         list.KeyOf(*record), list.field));
+                         list.KeyOf(record), list.field));
     }
-    std::string key = list.KeyOf(*record);
-    if (key != entry.key) return std::nullopt;
-    std::string json = ToJson(PlayerRecords::ShortForm(*record));
-    SavedRecord& kept = saved[key];
+    if (list.KeyOf(record) != entry.key) return std::nullopt;
+    changed.emplace_back(place, digest);
+  }
+  for (const auto& [place, digest] : changed) {
+    SavedOrder::Entry& entry = entries[place];
+    const Object& record = *entry.record;
+    std::string json = ToJson(PlayerRecords::ShortForm(record));
+    SavedRecord& kept = saved[entry.key];
     if (kept.json != json) {
-      changes.updated.Add(record);
-      WriteRecord(database, list, key, json);
+      changes.updated.Add(entry.record);
+      WriteRecord(database, list, entry.key, json);
     }
     kept = {digest, std::move(json)};
     entry.digest = digest;
+    if (!isCards) continue;
+    const CardTotals before = entry.counted;
+    Tally(entry, static_cast<int>(place));
+    savedTotals_.levels += entry.counted.levels - before.levels;
+    savedTotals_.grades += entry.counted.grades - before.grades;
+    savedTotals_.stars += entry.counted.stars - before.stars;
+    savedTotals_.trStars += entry.counted.trStars - before.trStars;
+    deckPlayer.CardChanged(record);
   }
   return changes;
 }

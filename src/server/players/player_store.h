@@ -51,6 +51,19 @@ class StoredPlayer : public Object {  // [no-reflect]
   // list; unknown for a record that came since. Good until the next save.
   std::function<std::optional<uint64_t>(const Object& record, int place)> SavedDigests(std::string_view list) const;
 
+  // What the profile and the quests count of the cards.
+  struct CardTotals {
+    int64_t levels = 0;
+    int64_t grades = 0;   // a grade and a transcendence grade each, as the quests count grades up
+    int64_t stars = 0;    // one a grade of each card, as others see them
+    int64_t trStars = 0;  // one a transcendence grade
+    bool operator==(const CardTotals&) const = default;
+  };
+  // The cards as the call began, that is as they were last saved, and as they stand now: both cost the same whatever
+  // the collection while it holds the same cards in order and the call names its changes of them.
+  CardTotals SavedCardTotals() const;
+  CardTotals CardTotalsNow() const;
+
  private:
   struct SavedRecord {
     uint64_t digest = 0;  // StoredDigestOf the record: far quicker to compare than its JSON
@@ -62,10 +75,17 @@ class StoredPlayer : public Object {  // [no-reflect]
       Ref<Object> record;  // held, so that no record that comes later can have its address
       uint64_t digest = 0;
       std::string key;
+      CardTotals counted;  // of a card, what it adds to the totals
     };
     std::vector<Entry> entries;
     std::unordered_map<const Object*, size_t> places;
   };
+
+  bool HoldsInOrder(const BelongingList& list) const;
+  bool IsNaming(const BelongingList& list) const { return namingLists_.contains(list.field); }
+  // The named records of a list that holds its records in order, by their places.
+  std::vector<size_t> NamedPlaces(const BelongingList& list) const;
+  void Tally(SavedOrder::Entry& entry, int place) const;  // of a card at that place of the collection
 
   void RefreshDerivedFields();
   void SaveProfile(Database& database, PlayerChanges& changes);
@@ -73,14 +93,14 @@ class StoredPlayer : public Object {  // [no-reflect]
   // A list that holds the records it was saved with, in their order: a record whose digest stayed has kept its key
   // too, and only a changed one is looked at further. Empty when a changed record's key changed, which the whole save
   // must see.
-  std::optional<BelongingChanges> SaveInOrder(Database& database, const BelongingList& list,
-                                              const List<Ref<Object>>& records);
+  std::optional<BelongingChanges> SaveInOrder(Database& database, const BelongingList& list);
   void WriteRecord(Database& database, const BelongingList& list, const std::string& key, const std::string& json);
 
   Map<std::string, std::string> savedFields_;  // as JSON
   std::string savedNotes_;
   Map<std::string, Map<std::string, SavedRecord>> savedRecords_;  // by list, then by key
   Map<std::string, SavedOrder> savedOrders_;                      // by list
+  CardTotals savedTotals_;                                        // of the cards as last saved
 #ifdef NDEBUG
   static inline bool checksUnnamed_ = false;
 #else
