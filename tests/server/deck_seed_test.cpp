@@ -2,6 +2,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/master/master_user_level.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "server/calls/battle_road.h"
@@ -152,6 +153,34 @@ TEST_F(DeckSeed, TheCardsLeftOutFollowTheSavesOfNamedChanges) {
         }
       }
     });
+  }
+}
+
+// The deck's cost is worked out on its own cards: a start over it is refused in a grown collection as in a new
+// player's, a start within it is not, and the check leaves the whole collection to the player.
+TEST_F(DeckSeed, ADeckIsCostedOnItsOwnCardsWhateverTheCollection) {
+  const auto start = [](CloudCall& call) {
+    BattlePlan plan{.mod = "Outpost", .modID = 0};
+    plan.SetStages({{0}}, 1, 1);
+    StartBattle(call, plan);
+  };
+  for (const bool grown : {false, true}) {
+    if (grown) GrowCollection();
+    const int owned = BootedUser()->allCards.Count();
+    const Ref<MasterUserLevel> row = MasterTable::Instance().MasterUserLevel.Find(
+        [&](const Ref<MasterUserLevel>& level) { return level->level() == BootedUser()->Level; });
+    const int allowance = row->TotalCost;
+    for (const auto& [totalCost, refused] : {std::pair{allowance, false}, std::pair{1, true}}) {
+      row->TotalCost = totalCost;
+      int ownedAfterCheck = 0;
+      const Answer started = RunAsFunction([&](CloudCall& call) {
+        const ScopeExit count([&] { ownedAfterCheck = call.user()->allCards.Count(); });
+        start(call);
+      });
+      EXPECT_EQ(started.error, refused ? "WARNING_COST_EXCEEDED" : "") << grown << totalCost;
+      EXPECT_EQ(ownedAfterCheck, owned) << grown << totalCost;
+    }
+    row->TotalCost = allowance;
   }
 }
 

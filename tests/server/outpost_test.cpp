@@ -6,6 +6,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
 #include "server/calls/battle_road.h"
+#include "server/players/player_store.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -305,6 +306,48 @@ TEST_F(OutpostTest, TheCardPiecesAWonBattleTookArePaidOnce) {
   EXPECT_EQ(pieces(), 3);
   EXPECT_EQ(ToJson(End(params)["Rewards"]), ToJson(reply["Rewards"])) << "a lost answer";
   EXPECT_EQ(pieces(), 3) << "paid once";
+}
+
+// Where checks are off, as players run the server, the start and the end look only at the cards that they name: what
+// a win changes on owned cards, the experience of the three picked and the hero pieces of its three-star reward, is
+// kept all the same, and the rest of the collection is as it was. The card that the chapter's clear gives is the one
+// that the action log says the end acquired.
+TEST_F(OutpostTest, WithChecksOffAWinKeepsWhatItGaveTheOwnedCards) {
+  const bool checked = StoredPlayer::ChecksUnnamed();
+  const ScopeExit restore([checked] { StoredPlayer::CheckUnnamed(checked); });
+  StoredPlayer::CheckUnnamed(false);
+  const int kind = BootedUser()->GetCardInfo(20)->MasterCardID;  // a card out of the pick's reach, or in it
+  content.Write("master/MasterOutpostDungeon.json",
+                Format(R"({{'Defaults': {{'Stamina': 5, 'Gold': 800, 'CardExp': 10, 'TurnToStar': 5, 'HealthDelta': 1,
+                       'AttackDelta': 1, 'ThreeStarReward': {{'RewardType': 'HeroPiece', 'RewardValue': 7, 'Extra': {0}}}}},
+                       'Rows': [{{'Stage': [[0]]}}]}})",
+                       kind));
+  content.Write("master/MasterOutpost.json", R"([{'ChapterNumber': 1, 'Dungeons': [0],
+      'ClearReward': {'RewardType': 'Card', 'RewardValue': 27}}])");
+  Restart();
+  const Ref<UserInfo> before = BootedUser();
+
+  ASSERT_EQ(Start(kEasy).status, 200);
+  Play("Attack");
+  const Value reply = End(EndParams(true));
+  ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
+  const List<int> trained = reply["ExpUserCard"].AsList().Select([](const Value& card) { return card["ID"].As<int>(); });
+  ASSERT_EQ(trained.Count(), 3);
+
+  const Value logged = Send({.path = "/graphql/",
+                             .body = ToJson(Dict{{"query", std::string(SocialQueries::kActionLogQuery)}})})
+                           .envelope["data"]["userActionLogs"]["edges"][0]["node"];
+  EXPECT_EQ(logged["Func"].AsText(), "OutpostEnd");
+  EXPECT_EQ(logged["AcquiredCardMIDs"].As<List<int>>(), (List<int>{27}));
+
+  Restart();  // what the store kept
+  const Ref<UserInfo> after = BootedUser();
+  for (const Ref<CardInfo>& card : before->allCards) {
+    const Ref<CardInfo> kept = after->GetCardInfo(card->ID);
+    EXPECT_EQ(kept->HeroPiece, card->HeroPiece + (card->ID == 20 ? 7 : 0)) << card->ID;
+    EXPECT_EQ(kept->exp() > card->exp(), trained.Contains(card->ID)) << card->ID;
+  }
+  EXPECT_EQ(after->allCards.Count(), before->allCards.Count() + 1);
 }
 
 TEST_F(OutpostTest, AHardLevelOpensOnlyOnceItsChapterIsClearedOnTheLevelBelow) {

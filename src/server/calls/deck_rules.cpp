@@ -1,5 +1,6 @@
 #include "server/calls/deck_rules.h"
 
+#include "base/scope_exit.h"
 #include "battle/model/card_info.h"
 #include "core/forbidden_words.h"
 #include "core/record_copy.h"
@@ -93,11 +94,27 @@ void CheckGuildSkills(CloudCall& call, const UserInfo& user, const BattleSetting
   }
 }
 
-// A deck whose stats the over-cost rule takes away entirely cannot win anything.
+// A deck whose stats the over-cost rule takes away entirely cannot win anything. Its cost reads no card but the deck's
+// own (the set-up costs each card of the deck; the allowance comes from the level, and from the skills of the deck,
+// its runes, equipment and guild, and the collection's history), so it is worked out on the player with the collection
+// narrowed to the deck's cards for the while: the same cost, whatever the collection.
 void CheckCost(CloudCall& call, const Ref<BattleSetting>& deck) {
-  deck->CalcTotalUserStat(call.user());
-  const Ref<TotalUserStat> total = deck->totalUserStat;  // held: the deck lets go of it on the next line
-  deck->totalUserStat = nullptr;
+  const Ref<UserInfo> user = call.user();
+  List<Ref<CardInfo>> cards;
+  for (const int id : deck->CardList.Distinct()) {
+    if (const Ref<CardInfo> card = user->GetCardInfo(id)) cards.Add(card);
+  }
+  if (deck->MythCard > 0 && !deck->CardList.Contains(deck->MythCard)) {
+    if (const Ref<CardInfo> myth = user->GetCardInfo(deck->MythCard)) cards.Add(myth);
+  }
+  Ref<TotalUserStat> total;
+  {
+    std::swap(user->allCards, cards);
+    const ScopeExit restore([&] { std::swap(user->allCards, cards); });
+    deck->CalcTotalUserStat(user);
+    total = deck->totalUserStat;  // held: the deck lets go of it on the next line
+    deck->totalUserStat = nullptr;
+  }
   call.Require(UserInfo::GetOverCostStatRatio(total->cost, total->totalCost) > 0, "WARNING_COST_EXCEEDED");
 }
 

@@ -167,7 +167,8 @@ void KeepNewest(Database& database, bool actionLog, const std::string& playerId,
 
 DeedWitness::DeedWitness(CloudCall& call) : call_(call) {
   level_ = call.user()->Level;
-  cardIds_ = CardIds(*call.user());
+  // A stored player's cards as the call found them are the cards as last saved.
+  if (!call.StoredIfOwn(call.user())) cardIds_ = CardIds(*call.user());
 }
 
 bool DeedWitness::IsLogged(std::string_view function) {
@@ -197,9 +198,13 @@ void DeedWitness::Record(std::string_view function) {
     for (const Value& card : drawn.AsList()) {
       if (card.IsMap() && card.Contains("MasterCardID")) acquired.Add(card["MasterCardID"]);
     }
-  } else {
+  } else if (cardIds_) {
     for (const Ref<CardInfo>& card : user.allCards) {
-      if (!cardIds_.Contains(card->ID)) acquired.Add(Value(card->MasterCardID));
+      if (!cardIds_->Contains(card->ID)) acquired.Add(Value(card->MasterCardID));
+    }
+  } else {
+    for (const Ref<CardInfo>& card : call_.StoredIfOwn(call_.user())->CardsComeSinceSave()) {
+      acquired.Add(Value(card->MasterCardID));
     }
   }
   const Dict record{{"Func", std::string(function)},

@@ -18,7 +18,7 @@ class DeedWitness {
  private:
   CloudCall& call_;
   int level_ = 0;
-  List<int> cardIds_;
+  std::optional<List<int>> cardIds_;  // only for a player that the store does not keep
 };
 
 // Keeps a battle end that the replay refused, through the refusal: what the game sent, in the player's own list of

@@ -20,7 +20,17 @@ template <auto list>
 Ref<Object> RefIn(const UserInfo& user, int place) {
   return (user.*list)[place];
 }
-#define VORENDAL_LIST_OF(field) &CountIn<&UserInfo::field>, &RecordIn<&UserInfo::field>, &RefIn<&UserInfo::field>
+template <auto list>
+bool HoldsIn(const UserInfo& user, std::span<const Object* const> records) {
+  const auto& items = (user.*list).Items();
+  if (items.size() != records.size()) return false;
+  for (size_t place = 0; place < items.size(); ++place) {
+    if (static_cast<const Object*>(items[place].Get()) != records[place]) return false;
+  }
+  return true;
+}
+#define VORENDAL_LIST_OF(field) \
+  &CountIn<&UserInfo::field>, &RecordIn<&UserInfo::field>, &RefIn<&UserInfo::field>, &HoldsIn<&UserInfo::field>
 
 constexpr BelongingList kBelongingLists[] = {
     {"allCards", "ID", "MyCards", "AddedCards", "AddedCards", "NewCards", "UpdatedCards", VORENDAL_LIST_OF(allCards)},

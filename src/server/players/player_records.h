@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "base/base.h"
 
 struct UserInfo;
@@ -18,6 +20,7 @@ struct BelongingList {
   int (*countIn)(const UserInfo& user);
   Object* (*recordIn)(const UserInfo& user, int place);
   Ref<Object> (*refIn)(const UserInfo& user, int place);
+  bool (*holdsIn)(const UserInfo& user, std::span<const Object* const> records);  // these, in this order
 
   List<Ref<Object>> RecordsOf(const UserInfo& user) const;
   std::string KeyOf(const Object& record) const;

@@ -43,6 +43,7 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
       const uint64_t digest = PlayerRecords::StoredDigestOf(record);
       saved.Set(key, {digest, ToJson(PlayerRecords::ShortForm(record))});
       order.places[&record] = order.entries.size();
+      order.records.push_back(&record);
       order.entries.push_back({list.refIn(*user, place), digest, std::move(key)});
     }
   }
@@ -84,12 +85,7 @@ std::function<std::optional<uint64_t>(const Object&, int)> StoredPlayer::SavedDi
 
 bool StoredPlayer::HoldsInOrder(const BelongingList& list) const {
   const SavedOrder* order = savedOrders_.Find(list.field);
-  const int count = list.countIn(*user);
-  if (!order || std::cmp_not_equal(count, order->entries.size())) return false;
-  for (int place = 0; place < count; ++place) {
-    if (list.recordIn(*user, place) != order->entries[static_cast<size_t>(place)].record.Get()) return false;
-  }
-  return true;
+  return order && list.holdsIn(*user, order->records);
 }
 
 std::vector<size_t> StoredPlayer::NamedPlaces(const BelongingList& list) const {
@@ -142,6 +138,18 @@ StoredPlayer::CardTotals StoredPlayer::CardTotalsNow() const {
   return totals;
 }
 
+List<Ref<CardInfo>> StoredPlayer::CardsComeSinceSave() const {
+  const BelongingList& cards = PlayerRecords::BelongingLists()[0];
+  List<Ref<CardInfo>> come;
+  if (HoldsInOrder(cards)) return come;
+  const SavedOrder& order = savedOrders_["allCards"];
+  const auto& saved = savedRecords_["allCards"];
+  for (const Ref<CardInfo>& card : user->allCards.Items()) {
+    if (!order.places.contains(card.Get()) && !saved.Contains(cards.KeyOf(*card))) come.Add(card);
+  }
+  return come;
+}
+
 void StoredPlayer::RefreshDerivedFields() {
   user->CardCount = user->allCards.Count();
   // The stars that other players see: one a grade of each hero, and one a transcendence grade.
@@ -188,6 +196,7 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
   SavedOrder now;
   const int count = list.countIn(*user);
   now.entries.reserve(static_cast<size_t>(count));
+  now.records.reserve(static_cast<size_t>(count));
   std::unordered_set<std::string> present;
   present.reserve(static_cast<size_t>(count));
   if (isCards) savedTotals_ = {};
@@ -198,6 +207,7 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
     if (!present.insert(key).second) throw KeyError(Format("duplicate key \"{0}\"", key));
     const uint64_t digest = PlayerRecords::StoredDigestOf(*record);
     now.places[record.Get()] = now.entries.size();
+    now.records.push_back(record.Get());
     SavedOrder::Entry& entry = now.entries.emplace_back(SavedOrder::Entry{std::move(record), digest, key});
     if (isCards) {
       Tally(entry, place);

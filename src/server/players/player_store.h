@@ -9,6 +9,7 @@
 #include "server/players/deck_player.h"
 
 class Database;
+struct CardInfo;
 
 // What became different in one list of belongings.
 struct BelongingChanges {
@@ -63,6 +64,9 @@ class StoredPlayer : public Object {  // [no-reflect]
   // the collection while it holds the same cards in order and the call names its changes of them.
   CardTotals SavedCardTotals() const;
   CardTotals CardTotalsNow() const;
+  // The cards that came into the collection since it was last saved, under ids that it did not hold then: none, at no
+  // cost of the collection, while it holds the same cards in order.
+  List<Ref<CardInfo>> CardsComeSinceSave() const;
 
  private:
   struct SavedRecord {
@@ -78,6 +82,7 @@ class StoredPlayer : public Object {  // [no-reflect]
       CardTotals counted;  // of a card, what it adds to the totals
     };
     std::vector<Entry> entries;
+    std::vector<const Object*> records;  // of the entries, to compare quickly
     std::unordered_map<const Object*, size_t> places;
   };
 
