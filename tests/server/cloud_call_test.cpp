@@ -171,9 +171,8 @@ TEST_F(CloudCallTest, WithChecksOffTheNamedCardsAreSavedAndTheirSumsFollow) {
       EXPECT_EQ(stored->CardTotalsNow(), walked(*call.user())) << names << adds;
     });
     ASSERT_EQ(answer.status, 200) << answer.error;
-    const List<int> changed = answer.result["AddedCards"].AsList().Select([](const Value& card) {
-      return card["ID"].As<int>();
-    });
+    const List<int> changed =
+        answer.result["AddedCards"].AsList().Select([](const Value& card) { return card["ID"].As<int>(); });
     EXPECT_EQ(changed, adds ? (List<int>{27, 2, 9}) : (List<int>{2, 9})) << names << adds;  // new ones first
   }
   Restart();

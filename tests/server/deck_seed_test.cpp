@@ -145,7 +145,8 @@ TEST_F(DeckSeed, TheCardsLeftOutFollowTheSavesOfNamedChanges) {
         const DeckSeedRules rules{.bannedCards = banned};
         const Dict kept = stored->deckPlayer.Of(user, *user.BattleSetting[0], rules, stored->SavedDigests("allCards"));
         // As text: the values of lists and maps compare by identity.
-        EXPECT_EQ(ToJson(kept), ToJson(DeckPlayer().Of(user, *user.BattleSetting[0], rules))) << round << banned.Count();
+        EXPECT_EQ(ToJson(kept), ToJson(DeckPlayer().Of(user, *user.BattleSetting[0], rules)))
+            << round << banned.Count();
         if (banned.Empty()) {
           const std::string leftOut = ToJson(kept["LeftOutTeamMates"]);
           EXPECT_NE(leftOut, before) << round;  // each round's changes reach the totals

@@ -331,12 +331,13 @@ TEST_F(OutpostTest, WithChecksOffAWinKeepsWhatItGaveTheOwnedCards) {
   Play("Attack");
   const Value reply = End(EndParams(true));
   ASSERT_EQ(reply["ErrNo"], "0") << ToJson(reply);
-  const List<int> trained = reply["ExpUserCard"].AsList().Select([](const Value& card) { return card["ID"].As<int>(); });
+  const List<int> trained =
+      reply["ExpUserCard"].AsList().Select([](const Value& card) { return card["ID"].As<int>(); });
   ASSERT_EQ(trained.Count(), 3);
 
-  const Value logged = Send({.path = "/graphql/",
-                             .body = ToJson(Dict{{"query", std::string(SocialQueries::kActionLogQuery)}})})
-                           .envelope["data"]["userActionLogs"]["edges"][0]["node"];
+  const Value logged =
+      Send({.path = "/graphql/", .body = ToJson(Dict{{"query", std::string(SocialQueries::kActionLogQuery)}})})
+          .envelope["data"]["userActionLogs"]["edges"][0]["node"];
   EXPECT_EQ(logged["Func"].AsText(), "OutpostEnd");
   EXPECT_EQ(logged["AcquiredCardMIDs"].As<List<int>>(), (List<int>{27}));
 

@@ -281,9 +281,8 @@ QuestWitness::Measure QuestWitness::MeasureOf(CloudCall& call, bool asFound) {
     cards = asFound ? stored->SavedCardTotals() : stored->CardTotalsNow();
   } else {
     cards.levels = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.Level}; });
-    cards.grades = SumOf(user->allCards, [](const CardInfo& card) {
-      return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1;
-    });
+    cards.grades = SumOf(user->allCards,
+                         [](const CardInfo& card) { return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1; });
   }
   return {.cards = user->allCards.Count(),
           .levels = cards.levels,
