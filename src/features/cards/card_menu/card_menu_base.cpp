@@ -158,10 +158,11 @@ void CardMenuBase::ResizeIllustration(const Ref<IllustrationInfo>& info, bool fu
     Tween::Alpha(fullIllustrationImage, full ? 1.f : 0.f, full ? kFadeSeconds : fullImageFadeOutSeconds);
   MoveAndScale(illustrationImageRoot, position, scale, seconds);
   if (illustrationScrollRoot->GetNode()->IsActive()) {
-    Tween::Number(this, 0, 1, kCrossFadeSeconds, [this, full](float t) {
+    const Tween crossFade = Tween::Number(this, 0, 1, kCrossFadeSeconds, [this, full](float t) {
       illustrationImage->SetAlpha(full ? 1 - t : t);
       illustrationScrollRoot->SetAlpha(full ? t : 1 - t);
     });
+    if (full && easesScrollIntoFullView) crossFade.Eased(Ease::OutSine);
   }
   Restart(illustrationImageRoot);
 }

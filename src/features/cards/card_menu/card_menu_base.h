@@ -94,7 +94,8 @@ class CardMenuBase : public ScenePopupController {
   bool showsFullModeParts = true;
   bool fadesFullImageUnderScroll = false;
   float fullImageFadeOutSeconds = 0.2f;
-  EnchantHolds enchantHolds;  // [no-reflect]
+  bool easesScrollIntoFullView = false;  // the scroll's cross-fade into the full view eases out
+  EnchantHolds enchantHolds;             // [no-reflect]
 
  private:
   void ResizeIllustration(const Ref<IllustrationInfo>& info, bool full);

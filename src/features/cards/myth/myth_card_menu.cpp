@@ -182,12 +182,14 @@ void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIList
   ShowIllustrationWhenSettled([this] { return cardPopList->IsOpening(); });
 }
 
-// An animated form is shown whole in both views, and the full image fades out in 0.3 seconds.
+// An animated form is shown whole in both views, the full image fades out in 0.3 seconds, and a scroll eases into the
+// full view.
 void MythCardMenu::OnCreate() {
   CardMenuBase::OnCreate();
   showsFullModeParts = false;
   fadesFullImageUnderScroll = true;
   fullImageFadeOutSeconds = 0.3f;
+  easesScrollIntoFullView = true;
 }
 
 Ref<IllustrationInfo> MythCardMenu::SelectedIllustration() const {
