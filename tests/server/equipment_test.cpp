@@ -71,8 +71,11 @@ TEST_F(EquipmentFunctions, AnUpgradeCostsTheLevelsBetweenAndARepeatPaysOnce) {
   SetPurse(needGold - 1, needScrolls);
   EXPECT_EQ(enchant(5), "SHORTAGE_GOLD");
   SetPurse(needGold + 7, needScrolls);
+  NextCallIsPress("enchant");
   ASSERT_EQ(enchant(5), "");
+  NextCallIsPress("enchant");
   EXPECT_EQ(enchant(5), "");  // the first answer was lost
+  EXPECT_EQ(enchant(5), "EQUIP_LEVEL_CHANGED") << "a new press from a screen of the piece before";
   EXPECT_EQ(Piece(staff)->Level, 5);
   EXPECT_EQ(BootedUser()->Gold, 7);
   EXPECT_EQ(BootedUser()->EquipEnchantScroll0, 0);

@@ -60,6 +60,7 @@ class CardGrowth : public ServiceTest {
 
 TEST_F(CardGrowth, AnEnchantTurnsItemsAndGoldIntoExperienceOnceWhateverTheRepeats) {
   const int before = card->exp();
+  NextCallIsPress("enchant");
   const Answer first = Enchant({4, 0, 0, 0});
   ASSERT_EQ(first.error, "");
   EXPECT_EQ(Now()->exp(), before + 200);
@@ -68,9 +69,11 @@ TEST_F(CardGrowth, AnEnchantTurnsItemsAndGoldIntoExperienceOnceWhateverTheRepeat
   EXPECT_EQ(Held("CardExp1"), 6);
   EXPECT_EQ(first.result["UserCardInfo"].RecordIf<StoredObject>()->values["Level"], card->Level);
 
+  NextCallIsPress("enchant");
   const Answer repeat = Enchant({4, 0, 0, 0}, before);
   ASSERT_EQ(repeat.error, "") << "the repeat of a call whose answer was lost";
   EXPECT_EQ(repeat.result["UserCardInfo"].RecordIf<StoredObject>()->values["Level"], card->Level);
+  EXPECT_EQ(Enchant({4, 0, 0, 0}, before).error, "CARD_CHANGED") << "a new press from a screen of the card before";
   EXPECT_EQ(Now()->exp(), before + 200);
   EXPECT_EQ(Held("Gold"), 100000 - 200);
   EXPECT_EQ(Held("CardExp1"), 6);
@@ -120,8 +123,11 @@ TEST_F(CardGrowth, AnEnchantThatCannotBePaidOrNamesTooMuchChangesNothing) {
 
 TEST_F(CardGrowth, BreakthroughsAreBoughtWithHeroPiecesAndOpenFedLevelsAndTheirUpgrades) {
   EXPECT_EQ(Feed({0, 0, 1, 0}).error, "TOAST_REQ_BTLEVEL_UP") << "nothing to feed before a breakthrough";
+  NextCallIsPress("break");
   EXPECT_EQ(Grow("BreakThrough", "BTLevel", 0).error, "");
+  NextCallIsPress("break");
   EXPECT_EQ(Grow("BreakThrough", "BTLevel", 0).error, "") << "a repeat";
+  EXPECT_EQ(Grow("BreakThrough", "BTLevel", 0).error, "CARD_CHANGED") << "a new press of the card before";
   EXPECT_EQ(Grow("BreakThrough", "BTLevel", 1).error, "");
   EXPECT_EQ(Now()->BTLevel, 2);
   EXPECT_EQ(card->HeroPiece, 40 - 10 - 15);
@@ -138,8 +144,11 @@ TEST_F(CardGrowth, BreakthroughsAreBoughtWithHeroPiecesAndOpenFedLevelsAndTheirU
   EXPECT_NE(Feed({1, 0, 0, 0}).error, "") << "a full card";
 
   EXPECT_EQ(Grow("BreakThroughDecCostUP", "BTDecCost", 0).error, "NotEnough_BTLevel");
+  NextCallIsPress("skill");
   EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 0}}).error, "");
+  NextCallIsPress("skill");
   EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 0}}).error, "") << "a repeat";
+  EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 0}}).error, "CARD_CHANGED");
   EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 1}}).error, "NotEnough_HeroPiece");
   EXPECT_EQ(Grow("BreakThroughSkillUp", "BTSkillLv", 0, {{"SkillIdx", 2}}).error.empty(), false);
   EXPECT_EQ(Now()->BTSkill1Lv, 1);
@@ -184,11 +193,17 @@ TEST_F(CardGrowth, AWildHeroCannotBeTheRepresentativeCard) {
 TEST_F(CardGrowth, TranscendedCardsBuyTheirNextSkillSlotForCash) {
   const auto unlock = [&](int slot) { return Call("UnlockTrSkillSlot", {{"CardID", card->ID}, {"SlotIdx", slot}}); };
   EXPECT_EQ(unlock(1).error, "NOT_TRANSCENDED");
-  Seed([](UserInfo&, CardInfo& grown) { grown.IsTr = true; });
+  Seed([](UserInfo&, CardInfo& grown) {
+    grown.IsTr = true;
+    grown.TrGrade = 0;
+  });
+  NextCallIsPress("unlock");
   ASSERT_EQ(unlock(1).error, "");
   EXPECT_FALSE(Now()->TrSlotIsLocked(1));
   EXPECT_EQ(Held("Cash"), 1000 - MasterTable::Const()->TRSkillSlotPrice[1]);
+  NextCallIsPress("unlock");
   EXPECT_EQ(unlock(1).error, "") << "a repeat";
+  EXPECT_EQ(unlock(1).error, "CARD_CHANGED") << "a new press of the slot opened";
   EXPECT_EQ(Held("Cash"), 1000 - MasterTable::Const()->TRSkillSlotPrice[1]);
   EXPECT_EQ(unlock(2).error, "MAX_TR_SLOT");
 }

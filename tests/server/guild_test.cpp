@@ -10,11 +10,9 @@ TEST_F(GuildTest, FoundingChargesTheGoldOfTheMasterDataOnceAndChecksItsRules) {
   EXPECT_EQ(booted->GuildInfo->Name, "Lanterns");
   EXPECT_EQ(booted->GuildInfo->Mark, 100'010'001);
   EXPECT_EQ(booted->GuildInfo->GetGuildMaster()->Owner->objectId, master);
-  // The answer was lost and the game asks again: the same guild, no second price.
-  EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}})
-                .result["GuildInfo"]["objectId"]
-                .AsText(),
-            guild);
+  // A new press of the same founding finds the player in a guild already, and costs nothing.
+  EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}).error,
+            "ALREADY_IN_GUILD");
   EXPECT_EQ(BootedUser()->Gold, 300);
   EXPECT_EQ(Call("CreateGuild", {{"GuildName", "Other"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}).error,
             "ALREADY_IN_GUILD");

@@ -77,16 +77,18 @@ TEST_F(Transcendence, TheClientCannotChooseAResultTheServerDidNotDraw) {
   EXPECT_TRUE(card->IsTr);
   EXPECT_TRUE(card->TrSkillCandidates.Empty());
 
-  EXPECT_EQ(Confirm(1).error, "") << "the repeat of a confirm whose answer was lost";
+  EXPECT_EQ(Confirm(1).error, "NO_TR_CANDIDATE") << "a new press finds nothing left to choose";
   EXPECT_EQ(Now()->TrSkill->ID, drawn[1]);
-  EXPECT_EQ(Confirm(0, 1).error, "NO_TR_CANDIDATE") << "a confirm into another slot is no repeat";
   EXPECT_EQ(Ready().error, "");
   EXPECT_EQ(Confirm(0, 1).error, "TR_SLOT_LOCKED");
 }
 
 TEST_F(Transcendence, AReadyingIsPaidOnceAndRedrawsAreFreeThenTicketsThenDiamonds) {
+  NextCallIsPress("ready");
   ASSERT_EQ(Ready().error, "");
+  NextCallIsPress("ready");
   EXPECT_EQ(Ready().error, "") << "a repeat";
+  EXPECT_EQ(Ready().error, "TR_READY") << "a new press would pay to draw the waiting candidates anew";
   EXPECT_EQ(Held("Cash"), 930);
   Seed([](UserInfo& user, CardInfo&) { user.TRSkillTicket = 1; });
 
@@ -101,11 +103,10 @@ TEST_F(Transcendence, AReadyingIsPaidOnceAndRedrawsAreFreeThenTicketsThenDiamond
   EXPECT_EQ(Now()->TrMulliganCnt, 5);
 
   const List<int> before = CandidateIDs();
-  const Answer repeat = Redraw(4);
-  ASSERT_EQ(repeat.error, "") << "a re-draw whose answer was lost";
+  EXPECT_EQ(Redraw(4).error, "CARD_CHANGED") << "a screen that showed the re-draws before";
+  EXPECT_EQ(Redraw(7).error, "CARD_CHANGED");
   EXPECT_EQ(CandidateIDs(), before);
   EXPECT_EQ(Held("Cash"), 925);
-  EXPECT_EQ(Redraw(7).error, "CARD_CHANGED");
 
   Seed([](UserInfo& user, CardInfo&) { user.Cash = 4; });
   EXPECT_EQ(Redraw().error, "SHORTAGE_CASH");
@@ -178,10 +179,13 @@ TEST_F(Transcendence, EvolvingPaysTheGradesMaterialsOnceAndAtTheTopReadiesTheCar
   const auto evolve = [&](int seen, bool tr) {
     return Call("Evolve", {{"UserCardID", card->ID}, {"IsTr", tr}, {"Grade", seen}});
   };
+  NextCallIsPress("evolve");
   ASSERT_EQ(evolve(0, false).error, "");
   EXPECT_EQ(Now()->Grade, 1);
   EXPECT_EQ(Held("FireGem"), 95);
+  NextCallIsPress("evolve");
   EXPECT_EQ(evolve(0, false).error, "") << "a repeat";
+  EXPECT_EQ(evolve(0, false).error, "CARD_CHANGED") << "a new press of the grade before";
   EXPECT_EQ(Held("FireGem"), 95);
   EXPECT_EQ(Now()->Grade, 1);
   EXPECT_EQ(evolve(1, false).error, "NOT_MAX_LEVEL");
@@ -226,23 +230,29 @@ TEST_F(Transcendence, TicketsTranscendAndRaiseTheGrade) {
     user.TRTicket = 1;
     user.TREvolveTicket = 2;
   });
+  NextCallIsPress("ticket");
   const Answer ticket = Call("TranscendenceByTRTicket", {{"CardObjectID", card->objectId}});
   ASSERT_EQ(ticket.error, "");
   EXPECT_TRUE(Now()->IsTr);
   EXPECT_EQ(card->Grade, card->GetMasterCard()->LvLimit.Count());
   EXPECT_EQ(card->Level, card->GetMasterCard()->MaxLv);
   EXPECT_EQ(card->TrSkillCandidates.Count(), 3);
+  NextCallIsPress("ticket");
   EXPECT_EQ(Call("TranscendenceByTRTicket", {{"CardObjectID", card->objectId}}).error, "") << "a repeat";
+  EXPECT_EQ(Call("TranscendenceByTRTicket", {{"CardObjectID", card->objectId}}).error, "ALREADY_TR");
   EXPECT_EQ(Held("TRTicket"), 0);
 
   const auto evolve = [&](int seen) {
     return Call("UseTREvolveTicket", {{"CardObjectID", card->objectId}, {"TrGrade", seen}});
   };
+  NextCallIsPress("evolve");
   ASSERT_EQ(evolve(0).error, "");
   EXPECT_EQ(Now()->TrGrade, 1);
   EXPECT_EQ(card->TrLevel, card->GetMasterCard()->LvLimit[0]);
   EXPECT_EQ(Held("TREvolveTicket"), 1);
+  NextCallIsPress("evolve");
   EXPECT_EQ(evolve(0).error, "") << "a repeat";
+  EXPECT_EQ(evolve(0).error, "CARD_CHANGED") << "a new press of the grade before";
   EXPECT_EQ(Held("TREvolveTicket"), 1);
   EXPECT_EQ(evolve(1).error, "SHORTAGE_TREVOLVETICKET") << "grade 1 to 2 costs two";
 

@@ -18,3 +18,7 @@ Value CardValue(const Ref<CardInfo>& card) {
   stored->values = Util::ObjectToDic(card);
   return Value(stored);
 }
+
+void RequireSeen(CloudCall& call, std::string_view parameter, int current) {
+  call.Require(call.params.Int(parameter) == current, "CARD_CHANGED");
+}

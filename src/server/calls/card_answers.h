@@ -11,3 +11,6 @@ struct CardInfo;
 Ref<CardInfo> CardByObject(CloudCall& call);
 // The card as a reply's "UpdatedCard" or "UserCardInfo": its object id and its values by name.
 Value CardValue(const Ref<CardInfo>& card);
+// Refuses the call with "CARD_CHANGED" unless the parameter holds the card's `current` count: the screen that sent it
+// showed a card that has moved on since.
+void RequireSeen(CloudCall& call, std::string_view parameter, int current);

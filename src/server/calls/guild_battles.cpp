@@ -197,7 +197,7 @@ void Request(CloudCall& call, GuildInfo& guild, int timeId) {
                "Toast_ReqMoreGuildMembers");
   const Ref<GuildBattleMatchRecord> current = guild.MatchRecord;
   const bool matchedThisWeek = ThisWeek(current, *week);
-  // The same time asked again, as after a lost answer, is the match the guild has.
+  // The time the guild has already asked for this week has nothing left to change.
   if (matchedThisWeek && change && guild.BattleTimeID == timeId) return;
   // A guild that another guild meets keeps its time; one that a house guild meets may change it before the battle.
   if (matchedThisWeek) {

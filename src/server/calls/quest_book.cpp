@@ -305,7 +305,7 @@ void QuestWitness::Count(std::string_view function) {
   rise("GainCard", before_->cards, after.cards);
   rise("UseGold", after.gold, before_->gold);
   rise("UseCash", after.cash, before_->cash);
-  // A repeat that is answered from the notes changes nothing, and counts for nothing.
+  // A call that changed nothing counts for nothing.
   if (after != *before_) {
     if (kNamedDeeds.Contains(std::string(function))) {
       const NamedDeed named = kNamedDeeds[std::string(function)];

@@ -8,7 +8,6 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deck_rules.h"
 #include "server/calls/equipment_draws.h"
-#include "server/calls/standing_answer.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -51,14 +50,6 @@ void Spend(UserInfo& user, const List<std::string>& ids) {
       if (ids.Contains(deck->EquippedItems[slot])) deck->EquippedItems[slot].clear();
     }
   }
-}
-
-// The game has not heard what the first call did to these pieces: they go out again as they are now, with the purse
-// and the boards.
-void AnswerPieces(CloudCall& call, const char* key, const List<Ref<EquipmentInfo>>& pieces) {
-  AnswerAsItStands(call);
-  call.reply.Set(key,
-                 pieces.Select([](const Ref<EquipmentInfo>& piece) { return Value(PlayerRecords::FullForm(*piece)); }));
 }
 
 List<Value> AsValues(const List<std::string>& ids) {
@@ -119,8 +110,7 @@ CLOUD_FUNCTION(EnchantEquipment) {
   const Ref<EquipmentInfo> piece = OwnedPiece(call, call.params.Text("EquipID", kLongestId));
   const Ref<MasterEquipment> row = piece->GetMasterEquip();
   const int target = call.params.Int("TargetLevel");
-  // The call names the level to reach, not the levels to add: a piece already there has nothing left to raise.
-  if (target == piece->Level) return AnswerPieces(call, "UpdatedEquipments", {piece});
+  // The call names the level to reach, as the upgrade screen showed it: a piece already there moved since.
   call.Require(target > piece->Level, "EQUIP_LEVEL_CHANGED");
   call.Require(target <= row->MaxLevel, "Label_Equip_MaxLevel");
   const int levels = target - piece->Level;

@@ -7,8 +7,8 @@
 #include "server/calls/event_shops.h"
 #include "server/calls/wallet.h"
 
-// The event shop's goods turn by the server's clock, so the game asks once its count has run out; an early ask, or
-// one repeated after a lost answer, finds nothing to turn.
+// The event shop's goods turn by the server's clock, so the game asks once its count has run out; an early ask finds
+// nothing to turn.
 CLOUD_FUNCTION(RefreshKingdomShopByTime) { KeepEventShop(call); }
 
 // New goods at once for event tokens.

@@ -5,13 +5,13 @@
 #include "data/master/master_card.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
+#include "server/calls/card_answers.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/wallet.h"
 
 // A card grows by experience items (its level, and past a breakthrough its additional level) and by hero pieces (the
 // breakthrough, the cost reduction and the skills' breakthrough levels). Each call also names the state of the card
-// that the player saw: a call that finds the card past it repeats one whose answer was lost, and it is answered with
-// the card as it is now, for nothing.
+// that the player saw, and a card that has moved on since is refused: the screen shows a card that is no more.
 
 namespace {
 
@@ -20,15 +20,6 @@ void AnswerCard(CloudCall& call, const Ref<CardInfo>& card) {
   stored->objectId = card->objectId;
   stored->values = Util::ObjectToDic(card);
   call.reply.Set("UserCardInfo", Value(stored));
-}
-
-// True when the card has already moved on from what the player saw.
-bool AlreadyDone(CloudCall& call, const Ref<CardInfo>& card, std::string_view parameter, int current) {
-  const int seen = call.params.Int(parameter);
-  if (seen == current) return false;
-  call.Require(seen < current, "CARD_CHANGED");
-  AnswerCard(call, card);
-  return true;
 }
 
 Ref<CardInfo> NamedCard(CloudCall& call) {
@@ -69,7 +60,7 @@ void ReturnSurplus(CloudCall& call, int surplus) {
 CLOUD_FUNCTION(Enchant) {
   const Ref<CardInfo> card = NamedCard(call);
   if (call.params.Has("IsTr") && call.params.Bool("IsTr") != card->IsTr) call.Refuse("CARD_CHANGED");
-  if (AlreadyDone(call, card, "Exp", card->exp())) return;
+  RequireSeen(call, "Exp", card->exp());
   const int room = card->GetAccExp(card->maxLevel()) - card->exp() - 1;
   call.Require(room > 0, "MAX_LEVEL");
   const int fed = SpendExpItems(call);
@@ -84,7 +75,7 @@ CLOUD_FUNCTION(Enchant) {
 
 CLOUD_FUNCTION(BreakThroughAddLevelUP) {
   const Ref<CardInfo> card = NamedCard(call);
-  if (AlreadyDone(call, card, "BTExp", card->btExp())) return;
+  RequireSeen(call, "BTExp", card->btExp());
   call.Require(card->Grade >= MasterTable::Const()->BTOpenGrade, "BT_LOCKED");
   const int room = card->GetAccBTExp(card->BTLevel) - card->btExp() - 1;
   call.Require(card->BTLevel > 0 && room > 0, "TOAST_REQ_BTLEVEL_UP");
@@ -100,7 +91,7 @@ CLOUD_FUNCTION(BreakThroughAddLevelUP) {
 
 CLOUD_FUNCTION(BreakThrough) {
   const Ref<CardInfo> card = NamedCard(call);
-  if (AlreadyDone(call, card, "BTLevel", card->BTLevel)) return;
+  RequireSeen(call, "BTLevel", card->BTLevel);
   call.Require(card->Grade >= MasterTable::Const()->BTOpenGrade, "BT_LOCKED");
   call.Require(card->BTLevel < card->GetMasterCard()->MaxBTLevel, "TOAST_MAX_BTLEVEL");
   SpendHeroPieces(call, *card, card->GetReqHeroPiece());
@@ -110,7 +101,7 @@ CLOUD_FUNCTION(BreakThrough) {
 
 CLOUD_FUNCTION(BreakThroughDecCostUP) {
   const Ref<CardInfo> card = NamedCard(call);
-  if (AlreadyDone(call, card, "BTDecCost", card->BTDecCost)) return;
+  RequireSeen(call, "BTDecCost", card->BTDecCost);
   const Ref<MasterCard> row = card->GetMasterCard();
   call.Require(row->ReqBTLevelForDecCost.HasIndex(card->BTDecCost), "Already_Max_BTDecCost");
   call.Require(card->BTAddLevel >= row->ReqBTLevelForDecCost[card->BTDecCost], "NotEnough_BTLevel");
@@ -123,7 +114,7 @@ CLOUD_FUNCTION(BreakThroughSkillUp) {
   const Ref<CardInfo> card = NamedCard(call);
   const int index = call.params.Index("SkillIdx", 2);
   int& level = index == 0 ? card->BTSkill1Lv : card->BTSkill2Lv;
-  if (AlreadyDone(call, card, "BTSkillLv", level)) return;
+  RequireSeen(call, "BTSkillLv", level);
   const Ref<MasterCard> row = card->GetMasterCard();
   // The screen offers no upgrade for a place that holds no skill, as it shows none there.
   const int skillID = index == 0 ? row->Skill1 : row->Skill2;
@@ -144,7 +135,7 @@ CLOUD_FUNCTION(UnlockTrSkillSlot) {
   const Ref<CardInfo> card = call.OwnedCard("CardID");
   List<int>& states = card->TRSkillSlotStates;
   const int next = card->NextLockedTrSlot();
-  if (AlreadyDone(call, card, "SlotIdx", next)) return;
+  RequireSeen(call, "SlotIdx", next);
   call.Require(card->IsTr, "NOT_TRANSCENDED");
   const auto& prices = MasterTable::Const()->TRSkillSlotPrice;
   call.Require(prices.HasIndex(next), "MAX_TR_SLOT");

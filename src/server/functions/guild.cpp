@@ -80,16 +80,12 @@ void ReplyRanking(CloudCall& call, List<Ref<GuildInfo>> guilds, const std::funct
 
 }  // namespace
 
-// A game that missed the reply asks again with the same name and gets the guild it founded, for nothing more.
 CLOUD_FUNCTION(CreateGuild) {
   const Ref<UserInfo> user = call.user();
   const std::string name = Text::Trim(call.params.Text("GuildName"));
   GuildStore store(call);
-  if (const Ref<GuildInfo> own = store.OfPlayer(user->objectId); own && own->IsGuildUser(user->objectId)) {
-    const Ref<GuildUser> master = own->GetGuildMaster();
-    call.Require(own->Name == name && master && master->Owner->objectId == user->objectId, "ALREADY_IN_GUILD");
-    return call.reply.Set("GuildInfo", GuildStore::Shown(*own));
-  }
+  const Ref<GuildInfo> own = store.OfPlayer(user->objectId);
+  call.Require(!own || !own->IsGuildUser(user->objectId), "ALREADY_IN_GUILD");
   RequireFitGuildName(call, name);
   call.Require(user->Level >= MasterTable::Const()->CreateGuildReqLv, "GUILD_LEVEL_TOO_LOW");
   RequireRejoinWaitOver(call);

@@ -8,8 +8,7 @@
 
 // The rewards of the level-up packs. Every row of a pack has a free part that any player takes once the level (or
 // the cleared chapter) reaches the row's condition, and a paid part for the buyers of the pack, whose purchase only a
-// verified store receipt records. Each part is taken once; a claim repeated after a lost answer is refused, never paid
-// twice.
+// verified store receipt records. Each part is taken once; a second claim of it is refused.
 
 namespace {
 

@@ -101,7 +101,7 @@ CLOUD_FUNCTION(OnNewsFeedOpen) {
   call.reply.Set("FriendPoint", points);
 }
 
-// One open request at a time; asking again after a lost answer answers with the open one.
+// One open request at a time: asking while one is open answers with that one.
 CLOUD_FUNCTION(StaminaRequest) {
   UserInfo& user = *call.user();
   NewsFeed feed(call.database());

@@ -55,7 +55,7 @@ CLOUD_FUNCTION(GetPvPBattleAddress) {
 }
 
 // The rewards of the season that the player's record belongs to, once that season is settled: the tier's, and those of
-// every goal of felled inhibitors that the record reached. Paid once; a repeat is refused and pays nothing.
+// every goal of felled inhibitors that the record reached. Paid once; a second claim is refused.
 CLOUD_FUNCTION(ReqPvPSeasonRewards) {
   const Ref<UserInfo> user = call.user();
   const Ref<PvPRankRecord> record = PvPMatches::OwnRecord(call);

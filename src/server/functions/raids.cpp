@@ -200,11 +200,6 @@ CLOUD_FUNCTION(ClaimRaidLevelOpenReward) {
   const Ref<MasterRaid> level = LevelRow(levelNumber);
   const Ref<MasterMonster> boss = FindByID(Tables().MasterMonster, bossID);
   call.Require(level && boss && levelNumber >= 2, "TOAST_NOT_OPEN_BOSS");
-  const std::string noteKey = Format("RaidLevelOpen:{0}:{1}", bossID, levelNumber);
-  if (user->IsRewardedRaidLevel(bossID, levelNumber) && call.notes().Contains(noteKey)) {
-    call.reply.Set("Rewards", call.notes()[noteKey]);
-    return;
-  }
   call.Require(!user->IsRewardedRaidLevel(bossID, levelNumber), "ERROR_ALREADY_TAKEN");
   call.Require(user->IsClearedRaidLevel(bossID, levelNumber - 1), "TOAST_NOT_OPEN_BOSS");
   List<Value> rewards;
@@ -216,6 +211,5 @@ CLOUD_FUNCTION(ClaimRaidLevelOpenReward) {
     rewards.AddRange(Grant(call, open->Rewards));
   }
   AddLevel(user->RaidClearRewardHistory, bossID, levelNumber);
-  call.notes().Set(noteKey, rewards);
   call.reply.Set("Rewards", rewards);
 }

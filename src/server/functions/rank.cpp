@@ -111,7 +111,7 @@ CLOUD_FUNCTION(ClaimRankReward) {
 }
 
 // The player tells their friends of the rank whose reward they claimed last among those whose bracket carries a gift,
-// with its battle to watch. A rank is told once: a second telling, such as a repeat after a lost answer, posts nothing.
+// with its battle to watch. A rank is told once: a second telling posts nothing.
 CLOUD_FUNCTION(AddSocialAction_RankGift) {
   Ref<MasterRank> told;
   for (const Ref<MasterRank>& event : MasterTable::Instance().MasterRank) {

@@ -15,7 +15,7 @@
 
 // A selection gacha offers ten cards, free to roll again as often as the player likes while it runs; confirming takes
 // the offer into the collection and settles the gacha for good. A settled gacha keeps its place in the list, so the
-// indices the game holds stay true, and a confirmation repeated after a lost answer is answered with the same cards.
+// indices the game holds stay true; a settled gacha refuses another confirmation.
 
 namespace {
 

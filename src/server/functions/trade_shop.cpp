@@ -41,8 +41,8 @@ void Restock(CloudCall& call) {
 CLOUD_FUNCTION(FetchTradeShop) { Restock(call); }
 
 // Buys the good at "ItemIdx" once, at the price the server drew. A good bought already answers "Result"
-// "KINGDOM_SHOP_SOLDOUT" and pays nothing, which is also the answer to a purchase repeated after a lost answer; so is
-// an offer that has been replaced meanwhile, which the game fetches anew.
+// "KINGDOM_SHOP_SOLDOUT" and pays nothing; so does an offer that has been replaced meanwhile, which the game fetches
+// anew.
 CLOUD_FUNCTION(BuyTradeShopItem) {
   TradeShopInfo& shop = *call.user()->TradeShop;
   if (call.now >= shop.NextRefreshDate.ToServerTime()) {

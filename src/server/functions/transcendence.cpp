@@ -16,8 +16,7 @@
 // on the server; the client names one only by its place. Evolution raises a card's grade, ordinary or transcended.
 //
 // A call that changes a card with nothing of its own to spend names the state of the card it saw (the re-draws made,
-// the grade); a call that finds the card past it repeats one whose answer was lost and is answered with the card as it
-// is, for nothing.
+// the grade), and a card that has moved on since is refused: the screen shows a card that is no more.
 
 namespace {
 
@@ -29,17 +28,6 @@ void AnswerPool(CloudCall& call, const Ref<CardInfo>& card) {
   List<Value> pool;
   for (const Ref<MasterTR>& row : TrSkillPool(card)) pool.Add(Value(Util::ObjectToDic(TrSkillOf(*row))));
   call.reply.Set("TrSkillPool", pool);
-}
-
-// True when the card has moved on from what the player saw: the call is then answered with the card as it is.
-bool AlreadyDone(CloudCall& call, const Ref<CardInfo>& card, std::string_view parameter, int current,
-                 const char* cardKey = "UpdatedCard") {
-  const int seen = call.params.Int(parameter);
-  if (seen == current) return false;
-  call.Require(seen < current, "CARD_CHANGED");
-  AnswerCard(call, card, cardKey);
-  if (!card->TrSkillCandidates.Empty()) AnswerPool(call, card);
-  return true;
 }
 
 int OrdinaryGrades(const CardInfo& card) { return card.GetMasterCard()->LvLimit.Count(); }
@@ -139,12 +127,8 @@ List<int> MakeReady(CloudCall& call, const Ref<CardInfo>& card) {
 
 CLOUD_FUNCTION(TranscendenceReady) {
   const Ref<CardInfo> card = CardByObject(call);
-  // Candidates already waiting: the player has been through this call, and its answer was lost.
-  if (!card->TrSkillCandidates.Empty()) {
-    AnswerCard(call, card);
-    AnswerPool(call, card);
-    return;
-  }
+  // Candidates waiting are chosen from or drawn again; a readying would pay to draw them anew.
+  call.Require(card->TrSkillCandidates.Empty(), "TR_READY");
   call.Require(card->GetMasterCard()->TRable, "CanNotTR");
   call.Require(card->IsTr || (card->Grade >= OrdinaryGrades(*card) && AtTopOfGrade(card)), "NOT_MAX_GRADE");
   Charge(call, "Cash", ReadyPrice(card->tier()));
@@ -170,12 +154,6 @@ CLOUD_FUNCTION(TranscendenceOff) {
 // with candidates waiting.
 CLOUD_FUNCTION(TranscendenceByTRTicket) {
   const Ref<CardInfo> card = CardByObject(call);
-  const Value last = call.notes().GetOr("TRTicketCard");
-  if (card->IsTr && last.IsText() && last.AsText() == card->objectId) {
-    AnswerCard(call, card, "UserCardInfo");
-    AnswerPool(call, card);
-    return;
-  }
   call.Require(!card->IsTr && card->TrGrade < 0, "ALREADY_TR");
   const Ref<MasterCard> master = card->GetMasterCard();
   call.Require(master->TRable, "CanNotTR");
@@ -187,7 +165,6 @@ CLOUD_FUNCTION(TranscendenceByTRTicket) {
   card->IsTr = true;
   card->TrLevel = std::max(card->TrLevel, 1);
   MakeReady(call, card);
-  call.notes().Set("TRTicketCard", card->objectId);
   AnswerCard(call, card, "UserCardInfo");
   AnswerPool(call, card);
 }
@@ -195,7 +172,7 @@ CLOUD_FUNCTION(TranscendenceByTRTicket) {
 // One transcendence grade up for tickets; the level goes to the cap of the grade left behind.
 CLOUD_FUNCTION(UseTREvolveTicket) {
   const Ref<CardInfo> card = CardByObject(call);
-  if (AlreadyDone(call, card, "TrGrade", card->TrGrade, "UserCardInfo")) return;
+  RequireSeen(call, "TrGrade", card->TrGrade);
   call.Require(card->TrGrade >= 0, "NOT_TRANSCENDED");
   const Ref<MasterCard> master = card->GetMasterCard();
   call.Require(card->TrGrade < master->LvLimit.Count(), "MAX_TR_GRADE");
@@ -217,7 +194,7 @@ CLOUD_FUNCTION(UseTREvolveTicket) {
 // guarantee skill comes.
 CLOUD_FUNCTION(TranscendenceSkillMulligan) {
   const Ref<CardInfo> card = CardByObject(call);
-  if (AlreadyDone(call, card, "TrMulliganCnt", card->TrMulliganCnt)) return;
+  RequireSeen(call, "TrMulliganCnt", card->TrMulliganCnt);
   call.Require(!card->TrSkillCandidates.Empty(), "NO_TR_CANDIDATE");
   const Ref<ConstValue> tunables = MasterTable::Const();
   if (card->TrMulliganCnt >= tunables->TRMulliganCnt) {
@@ -267,15 +244,7 @@ CLOUD_FUNCTION(TranscendenceConfirm) {
   const Ref<CardInfo> card = CardByObject(call);
   const int slot = call.params.Int("SelectedTrSkillIdx");
   const int choice = call.params.Int("SelectedSkillIdx");
-  if (card->TrSkillCandidates.Empty()) {
-    const Value last = call.notes().GetOr("TrConfirmed");
-    const Ref<TrSkill> held = card->GetTrSkill(slot);
-    const bool repeat = last.IsMap() && last["CardObjectID"] == Value(card->objectId) && last["Slot"] == Value(slot) &&
-                        held && last["SkillID"] == Value(held->ID);
-    call.Require(repeat, "NO_TR_CANDIDATE");
-    AnswerCard(call, card);
-    return;
-  }
+  call.Require(!card->TrSkillCandidates.Empty(), "NO_TR_CANDIDATE");
   call.Require(card->TrSkillCandidates.HasIndex(choice), "NOT_A_TR_CANDIDATE");
   call.Require(slot >= 0 && slot <= MasterTable::Const()->TRSkillSlotPrice.Count(), "NOT_A_TR_SLOT");
   call.Require(slot == 0 || !card->TrSlotIsLocked(slot), "TR_SLOT_LOCKED");
@@ -299,7 +268,6 @@ CLOUD_FUNCTION(TranscendenceConfirm) {
   card->TrMulliganCnt = 0;
   if (card->GuaranteeSkillID == chosen->ID) card->GuaranteeSkillID = -1;
   card->AutoTargetTRSkillIDs.RemoveAll([&](int id) { return id == chosen->ID; });
-  call.notes().Set("TrConfirmed", Dict{{"CardObjectID", card->objectId}, {"Slot", slot}, {"SkillID", chosen->ID}});
   AnswerCard(call, card);
 }
 
@@ -312,7 +280,7 @@ CLOUD_FUNCTION(Evolve) {
   const int grades = master->LvLimit.Count();
   const bool trStep = card->Grade >= grades;
   if (call.params.Has("IsTr") && call.params.Bool("IsTr") != trStep) call.Refuse("CARD_CHANGED");
-  if (AlreadyDone(call, card, "Grade", trStep ? card->TrGrade : card->Grade, "UserCardInfo")) return;
+  RequireSeen(call, "Grade", trStep ? card->TrGrade : card->Grade);
   call.Require(AtTopOfGrade(card), "NOT_MAX_LEVEL");
 
   if (!trStep) {

@@ -61,7 +61,7 @@ void CardMenu::UseTREvolveTicket() {
   const int grade = card->TrGrade;
   ClientUtil::LoadScene<UseTREvolveTicketPopup>(
       "UseTREvolveTicketPopup", BindWeak([this, card, objectId, grade](Handle<UseTREvolveTicketPopup> popup) {
-        // The grade that the player saw: a repeat after a lost answer raises nothing twice.
+        // The grade that the player saw: the server refuses a card that has moved on since.
         popup->Apply(user, card,
                      TicketCall(card, "UseTREvolveTicket", {{"CardObjectID", objectId}, {"TrGrade", grade}},
                                 &CardMenu::OnUseTREvolveTicketComplete));

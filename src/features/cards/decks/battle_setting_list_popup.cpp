@@ -78,7 +78,7 @@ void BattleSettingListPopup::OnBuy() {
 
 void BattleSettingListPopup::_OnBuy() {
   buyBtn->SetInteractable(false);
-  // The count tells a repeat after a lost answer from a second purchase.
+  // The count the player saw: the server refuses a price for a list that has grown since.
   user->CallCloudFunction("AddBattleSetting", {{"BattleSettingCount", user->BattleSetting.Count()}},
                           Bind(&BattleSettingListPopup::OnBought));
 }
@@ -130,7 +130,7 @@ void BattleSettingListPopup::OnSwapBattleSetting(const Ref<BattleSetting>& deck,
   const int chosen = user->BattleSetting.IndexOf(deck);
   if (chosen < 0 || chosen == selectedIndex) return;
   const auto swap = BindWeak([this, chosen, picker] {
-    // What the game believes the first to hold, so that a repeat after a lost answer does not swap them back.
+    // What the game believes the first to hold: the server refuses a swap of presets that have changed since.
     Change(
         "SwapBattleSetting",
         {{"Deck1", chosen}, {"Deck2", selectedIndex}, {"Deck1Fingerprint", user->BattleSetting[chosen]->Fingerprint()}},

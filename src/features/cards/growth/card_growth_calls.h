@@ -7,9 +7,9 @@ struct CardInfo;
 struct UserInfo;
 
 // The server's growth calls as the card menu and the breakthrough screen send them. Each names the card's state as
-// the player saw it, so that a call sent again after a lost answer is answered with the card as it is and costs
-// nothing. On success the player's card is replaced by the one that the server answered with, which `done` gets too;
-// on a refusal the card stays and `done` gets none.
+// the player saw it, and the server refuses a card that has moved on since ("CARD_CHANGED"). On success the player's
+// card is replaced by the one that the server answered with, which `done` gets too; on a refusal the card stays and
+// `done` gets none.
 namespace CardGrowthCalls {
 
 using Done = std::function<void(const CloudResult& result, const Ref<CardInfo>& updated)>;

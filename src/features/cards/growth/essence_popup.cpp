@@ -192,7 +192,7 @@ void EssencePopup::Trade(const std::string& function, const std::string& amountK
   const Ref<CardInfo> card = cardViewer->ci;
   const std::string objectId = card->objectId;
   const int trSlot = cardViewer->TrSkillIdx;
-  // The copies that the player saw: one sent again after a lost answer trades nothing twice.
+  // The copies that the player saw: the server refuses a card that has moved on since.
   user->CallCloudFunction(function, {{"CardObjectID", objectId}, {amountKey, amount}, {"Plus", card->Plus}},
                           BindWeak([this, objectId, trSlot, extract](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);

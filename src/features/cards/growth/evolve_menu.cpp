@@ -159,7 +159,7 @@ void EvolveMenu::EvolveNOW() {
 void EvolveMenu::Evolve() {
   cardMenu->Send(EPopupMsg::WaitBoxOn);
   const bool trStep = IsTrStep(*ci);
-  // The grade that the player saw: a repeat after a lost answer is answered with the card as it is.
+  // The grade that the player saw: the server refuses a card that has moved on since.
   const int seen = trStep ? ci->TrGrade : ci->Grade;
   const Handle<ScenePopupController> owner = cardMenu;
   // The answer brings the evolved card into the player's own record: the presentation starts from this copy.

@@ -103,7 +103,7 @@ void TranscendenceMenu::AskConfirmChangeWhenCounterMax(Callback action) {
 
 void TranscendenceMenu::ReqMulligan() {
   const Ref<CardInfo> saved = SavedCard();
-  // The re-draws that the player saw: one sent again after a lost answer is answered as it is, for nothing.
+  // The re-draws that the player saw: the server refuses a card that has moved on since.
   GameServerClient::Instance().CallCloudFunc(
       "TranscendenceSkillMulligan", BindWeak([this](bool success, Dict& reply) { OnTrSkillMulligan(success, reply); }),
       {{"CardObjectID", saved->objectId}, {"TrMulliganCnt", saved->TrMulliganCnt}});

@@ -296,7 +296,7 @@ void CardPieceMenu::SummonByPiece() {
   if (!selectedItem) return;
   const int masterID = selectedItem->data->MasterCardID;
   SendToFather(EPopupMsg::WaitBoxOn);
-  // The pieces that the player saw: a summon sent again after a lost answer makes no second hero.
+  // The pieces that the player saw: the server refuses a count that has moved on since.
   user->CallCloudFunction(
       "SummonCardByPiece", {{"MasterCardID", masterID}, {"Count", selectedItem->data->Count}},
       BindWeak([this, masterID](const CloudResult& result) {

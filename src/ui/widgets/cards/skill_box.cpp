@@ -263,7 +263,7 @@ void SkillBox::OnUpgrade() {
   const Handle<ScenePopupController> screen = menu.As<ScenePopupController>();
   if (!user->OnUsing("Gold", upgradePriceVal, {.listener = screen.Lock()})) return;
   screen->Send(EPopupMsg::WaitBoxOn);
-  // The level as the player sees it, by which the server knows a call sent again after its answer was lost.
+  // The level as the player sees it: the server refuses a card whose skill has moved on since.
   const int seen = std::array{ci->SkillLevel1, ci->SkillLevel2, ci->SkillLevel3}.at(index_);
   user->CallCloudFunction("CardSkillEnchant",
                           {{"UserCardID", ci->ID}, {"SkillIndex", index_ + 1}, {"SkillLevel", seen}},

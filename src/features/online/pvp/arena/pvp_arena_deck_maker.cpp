@@ -276,7 +276,7 @@ void PvPArenaDeckMaker::OnConfirm() {
   if (selectAnimPlaying || selectedIndex == -1 || !run) return;
   Send(EPopupMsg::WaitBoxOn);
   const bool refill = ArenaDeck::Refilling(*run);
-  // What the pick saw goes with it, so that the server knows a repeat after a lost answer.
+  // The pick as the player saw it: its place, and the deck it fills.
   const Dict params{{"Index", selectedIndex}, {"DeckCount", ArenaDeck::Filled(*run)}};
   user->CallCloudFunction(refill ? "PvPArenaOnSelectForDiscard" : "PvPArenaOnSelect", params,
                           Bind([this](const CloudResult& result) {
