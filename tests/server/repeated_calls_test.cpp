@@ -1,4 +1,11 @@
+#include "battle/model/card_info.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "data/player/battle_setting.h"
+#include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
 // Every function of the server, by its registry. A press that changed the store, sent again after its answer was
@@ -9,20 +16,37 @@ namespace {
 
 enum class Anew { Again, Refused, Same };
 
+// Masters of the shipped content.
+constexpr int kHazelStaff = 0;        // equipment of tier 0, three of which make a rowan rod
+constexpr int kRowanRod = 7;          // of tier 1, with one ability slot
+constexpr int kEmbers = 0;            // a rune of tier 0
+constexpr int kClockworkEmber = 158;  // artificial runes of two kinds
+constexpr int kClockworkTide = 159;
+
+class RepeatedCalls;
+
+Value Ids(const List<std::string>& ids) {
+  return Value(ids.Select([](const std::string& id) { return Value(id); }));
+}
+// Brings the player to the state that a press needs, and adds the parameters that name what it made.
+using Ready = void (*)(RepeatedCalls& test, Dict& params);
+
 struct Row {
   const char* function;
   Dict params;
   Anew anew;
   const char* refusal = "";  // the error of a refused new press
+  Ready ready = nullptr;
 };
 
 // A veteran of the shipped content with full purses and little stamina, who has started the game once.
 class RepeatedCalls : public ServiceTest {
- protected:
+ public:
+  using ServiceTest::BootedUser;
+  using ServiceTest::Call;
   RepeatedCalls() : ServiceTest(Paths::SourceDir() + "/content") {
     Call("GameBoot");
-    RunAsFunction([](CloudCall& call) {
-      UserInfo& user = *call.user();
+    Change([](UserInfo& user) {
       user.Gold = 10'000'000;
       user.Cash = 100'000;
       user.FriendPoint = 100'000;
@@ -32,6 +56,59 @@ class RepeatedCalls : public ServiceTest {
     });
   }
 
+  // The player as the store keeps them, changed.
+  void Change(const std::function<void(UserInfo&)>& change) {
+    RunAsFunction([&](CloudCall& call) { change(*call.user()); });
+  }
+  void ChangeCard(const std::function<void(UserInfo&, CardInfo&)>& change) {
+    Change([&](UserInfo& user) { change(user, *user.allCards[0]); });
+  }
+  void Give(const std::string& type, int value, int extra = -1) {
+    RunAsFunction([&](CloudCall& call) { Grant(call, GeneralReward(type, value, extra)); });
+  }
+  // The first card of the player, a hero that may transcend, as the game holds it now.
+  Ref<CardInfo> Card() { return BootedUser()->allCards[0]; }
+  // The first card at the top level of its top ordinary grade, where transcendence begins.
+  void CardAtTop() {
+    ChangeCard([](UserInfo&, CardInfo& card) {
+      card.Grade = card.GetMasterCard()->LvLimit.Count();
+      card.Level = card.GetMasterCard()->MaxLv;
+    });
+  }
+  // The first card through all its breakthroughs and their levels, with hero pieces to spend.
+  void CardBrokenThrough() {
+    ChangeCard([](UserInfo&, CardInfo& card) {
+      card.BTLevel = card.BTAddLevel = card.GetMasterCard()->MaxBTLevel;
+      card.HeroPiece = 1000;
+    });
+  }
+  void CardTranscended() {
+    ChangeCard([](UserInfo&, CardInfo& card) {
+      card.IsTr = true;
+      card.TrGrade = 0;
+    });
+  }
+
+  // New runes or pieces of equipment of one master, by their ids.
+  List<std::string> Runes(int master, int count, int uses = -1) {
+    List<std::string> ids;
+    Change([&](UserInfo& user) {
+      for (int i = 0; i < count; ++i) {
+        const Ref<RuneInfo> rune = AddRune(user, master);
+        if (uses >= 0) rune->Count = uses;
+        ids.Add(rune->objectId);
+      }
+    });
+    return ids;
+  }
+  List<std::string> Pieces(int master, int count) {
+    List<std::string> ids;
+    Change([&](UserInfo& user) {
+      for (int i = 0; i < count; ++i) ids.Add(AddEquipment(user, master)->objectId);
+      user.EquipEnchantScroll0 = 10'000;
+    });
+    return ids;
+  }
   int64_t Written() { return service->database.RowsWritten(); }
   bool Kept(const std::string& callId) {
     return !service->database.Query("SELECT 1 FROM kept_answers WHERE call_id = ?", callId).Empty();
@@ -47,29 +124,36 @@ class RepeatedCalls : public ServiceTest {
   }
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.function; }
+
 // The presses of the table, each on a player of its own.
 class RepeatedPress : public RepeatedCalls, public testing::WithParamInterface<Row> {};
 
 TEST_P(RepeatedPress, IsAnsweredAsTheFirstAndANewPressIsACallOfItsOwn) {
   const Row& press = GetParam();
+  Dict params = press.params;
+  if (press.ready) press.ready(*this, params);
   int64_t written = Written();
-  const Answer first = Press("first", press.function, press.params);
+  const Answer first = Press("first", press.function, params);
   ASSERT_TRUE(Succeeded(first)) << ErrorOf(first);
   ASSERT_GT(Written(), written) << "it changed the store";
 
   Restart();  // the answer is kept with what the call changed
   written = Written();
-  const Answer again = Press("first", press.function, press.params);
+  const Answer again = Press("first", press.function, params);
   EXPECT_EQ(ToJson(again.envelope), ToJson(first.envelope));
   EXPECT_EQ(Written(), written) << "the repeat changed nothing";
 
-  const Answer anew = Press("second", press.function, press.params);
+  const Answer anew = Press("second", press.function, params);
   switch (press.anew) {
     case Anew::Again:
       EXPECT_TRUE(Succeeded(anew)) << ErrorOf(anew);
       EXPECT_GT(Written(), written) << "charged, paid or done again";
       break;
-    case Anew::Refused: EXPECT_EQ(ErrorOf(anew), press.refusal); break;
+    case Anew::Refused:
+      EXPECT_EQ(ErrorOf(anew), press.refusal);
+      EXPECT_EQ(Written(), written) << "a refused press changes nothing";
+      break;
     case Anew::Same:
       EXPECT_TRUE(Succeeded(anew)) << ErrorOf(anew);
       EXPECT_EQ(Written(), written) << "nothing left to change";
@@ -98,6 +182,280 @@ const Row kPresses[] = {
     {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
     {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
     {"BuyStoryShopItem", {{"ShopItemID", 1}}, Anew::Refused, "ALREADY_PURCHASED"},
+    // Growth and transcendence name the card as the screen showed it: a new press finds it moved on.
+    {"Enchant",
+     {{"UseCount", List<Value>{4, 0, 0, 0}}, {"IsTr", false}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Give("CardExp1", 10);
+       const Ref<CardInfo> card = test.Card();
+       params.Set("UserCardID", card->ID);
+       params.Set("Exp", card->exp());
+     }},
+    {"BreakThrough",
+     {},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChangeCard([](UserInfo&, CardInfo& card) { card.HeroPiece = 100; });
+       params.Set("UserCardID", test.Card()->ID);
+       params.Set("BTLevel", test.Card()->BTLevel);
+     }},
+    {"BreakThroughAddLevelUP",
+     {{"UseCount", List<Value>{4, 0, 0, 0}}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Give("CardExp1", 10);
+       test.ChangeCard([](UserInfo&, CardInfo& card) { card.BTLevel = 1; });
+       params.Set("UserCardID", test.Card()->ID);
+       params.Set("BTExp", test.Card()->btExp());
+     }},
+    {"BreakThroughDecCostUP",
+     {},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardBrokenThrough();
+       params.Set("UserCardID", test.Card()->ID);
+       params.Set("BTDecCost", test.Card()->BTDecCost);
+     }},
+    {"BreakThroughSkillUp",
+     {{"SkillIdx", 0}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardBrokenThrough();
+       params.Set("UserCardID", test.Card()->ID);
+       params.Set("BTSkillLv", test.Card()->BTSkill1Lv);
+     }},
+    {"CardSkillEnchant",
+     {{"SkillIndex", 1}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardAtTop();
+       params.Set("UserCardID", test.Card()->ID);
+       params.Set("SkillLevel", test.Card()->SkillLevel1);
+     }},
+    {"Evolve",
+     {{"IsTr", false}, {"Grade", 0}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChangeCard([](UserInfo& user, CardInfo& card) {
+         card.Grade = 0;
+         card.Level = card.GetMasterCard()->LvLimit[0];
+         for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 100);
+       });
+       params.Set("UserCardID", test.Card()->ID);
+     }},
+    {"UnlockTrSkillSlot",
+     {},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardTranscended();
+       params.Set("CardID", test.Card()->ID);
+       params.Set("SlotIdx", test.Card()->NextLockedTrSlot());
+     }},
+    {"TranscendenceReady",
+     {},
+     Anew::Refused,
+     "TR_READY",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardAtTop();
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"TranscendenceSkillMulligan",
+     {},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardAtTop();
+       test.Call("TranscendenceReady", {{"CardObjectID", test.Card()->objectId}});
+       params.Set("CardObjectID", test.Card()->objectId);
+       params.Set("TrMulliganCnt", test.Card()->TrMulliganCnt);
+     }},
+    {"TranscendenceConfirm",
+     {{"SelectedSkillIdx", 0}, {"SelectedTrSkillIdx", 0}},
+     Anew::Refused,
+     "NO_TR_CANDIDATE",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardAtTop();
+       test.Call("TranscendenceReady", {{"CardObjectID", test.Card()->objectId}});
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"TranscendenceByTRTicket",
+     {},
+     Anew::Refused,
+     "ALREADY_TR",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Change([](UserInfo& user) { user.TRTicket = 10; });
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"UseTREvolveTicket",
+     {{"TrGrade", 0}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardTranscended();
+       test.Change([](UserInfo& user) { user.TREvolveTicket = 10; });
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"TranscendenceOff",
+     {},
+     Anew::Again,
+     "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.CardTranscended();
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    // Copies and pieces: the count the screen showed has moved on.
+    {"ExtractCard",
+     {{"UsePlusAmount", 1}, {"Plus", 5}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChangeCard([](UserInfo&, CardInfo& card) { card.Plus = 5; });
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"InjectCard",
+     {{"ReqPlusAmount", 1}, {"Plus", 0}},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChangeCard([](UserInfo& user, CardInfo& card) {
+         card.Plus = 0;
+         AddCurrency(user, "HeroEssence", 100'000);
+       });
+       params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    {"BatchExtractCard",
+     {},
+     Anew::Refused,
+     "LABEL_EMPTY_EXTRACT_ESSENCE",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChangeCard([](UserInfo&, CardInfo& card) { card.Plus = 3; });
+       params.Set("UserCardIDs", List<Value>{test.Card()->ID});
+     }},
+    {"LockBatchExtract",
+     {{"Lock", true}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("CardObjectID", test.Card()->objectId); }},
+    {"SummonCardByPiece",
+     {},
+     Anew::Refused,
+     "CARD_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       const Ref<CardInfo> card = test.Card();
+       const int pieces = card->GetMasterCard()->PieceCount;
+       test.Give("CardPiece", pieces, card->MasterCardID);
+       params.Set("MasterCardID", card->MasterCardID);
+       params.Set("Count", pieces);
+     }},
+    // Equipment: what was spent is gone, and the level reached has moved on.
+    {"EnchantEquipment",
+     {{"TargetLevel", 2}},
+     Anew::Refused,
+     "EQUIP_LEVEL_CHANGED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("EquipID", test.Pieces(kHazelStaff, 1)[0]); }},
+    {"ComposeEquipment",
+     {{"EquipMasterID", kHazelStaff}, {"BattleSettingIndex", 0}},
+     Anew::Refused,
+     "EQUIPMENT_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("EquipIDs", Ids(test.Pieces(kHazelStaff, 3))); }},
+    {"MultiComposeEquipment",
+     {{"TargetMaxTier", 1}},
+     Anew::Refused,
+     "EQUIPMENT_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("EquipIDs", Ids(test.Pieces(kHazelStaff, 3))); }},
+    {"AttachAbilityEquipment",
+     {},
+     Anew::Refused,
+     "EQUIPMENT_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) {
+       const List<std::string> rods = test.Pieces(kRowanRod, 2);
+       params.Set("EquipID", rods[0]);
+       params.Set("SpendEquipID", rods[1]);
+     }},
+    {"SaveEquipmentBookmark",
+     {{"IsBookmarked", true}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("EquipmentID", test.Pieces(kHazelStaff, 1)[0]); }},
+    {"SaveEquipmentSetting",
+     {{"BattleSettingIndex", 0}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) {
+       List<std::string> worn = test.BootedUser()->BattleSetting[0]->EquippedItems;
+       worn[0] = test.Pieces(kHazelStaff, 1)[0];
+       params.Set("EquippedItems", Ids(worn));
+     }},
+    // Runes.
+    {"ComposeRune",
+     {{"ComposeLevel", 1}},
+     Anew::Refused,
+     "RUNE_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RuneIDs", Ids(test.Runes(kEmbers, 3))); }},
+    {"CollectRune",
+     {},
+     Anew::Refused,
+     "RUNE_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RuneIDs", Ids(test.Runes(kEmbers, 3))); }},
+    {"RuneSell",
+     {},
+     Anew::Refused,
+     "RUNE_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RuneIDs", Ids(test.Runes(kEmbers, 2))); }},
+    {"RechargeRune",
+     {{"MaterialCounts", List<Value>{1}}},
+     Anew::Again,
+     "",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("TargetRuneID", test.Runes(kClockworkEmber, 1, 2)[0]);
+       params.Set("MaterialRuneIDs", Ids(test.Runes(kClockworkTide, 1, 6)));
+     }},
+    {"SaveRuneSetting",
+     {{"BattleSettingIndex", 0}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RuneSetting", Ids({test.Runes(kEmbers, 1)[0], "", ""})); }},
+    {"UnmountRune",
+     {},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string rune = test.Runes(kEmbers, 1)[0];
+       test.Call("SaveRuneSetting", {{"BattleSettingIndex", 0}, {"RuneSetting", Ids({rune, "", ""})}});
+       params.Set("objId", rune);
+     }},
+    {"ApplyRuneSetting",
+     {},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) { user.BattleSetting[0]->RuneSetting = {"a rune sold long ago", "", ""}; });
+     }},
+    // Looks, worn once bought.
+    {"SetCardBack",
+     {{"CardBackID", 1}, {"BattleSettingIndex", 0}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict&) { test.Give("CardBack", 1); }},
+    {"ChangeCardSkin",
+     {{"SkinID", 1}},
+     Anew::Same,
+     "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Give("CardSkin", 1);
+       params.Set(
+           "UserCardID",
+           test.BootedUser()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == 0; })->ID);
+     }},
     // Once-only claims.
     {"ReqCardGrowthPassReward",
      {{"MasterID", 0}, {"ReqStep", 1}, {"UpgradeReward", false}},
@@ -141,23 +499,279 @@ const Row kPresses[] = {
 INSTANTIATE_TEST_SUITE_P(Table, RepeatedPress, testing::ValuesIn(kPresses),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.function); });
 
-// The functions that the table leaves out: without parameters of their own, none may change the store. A new function
-// that does needs its row above. Login-less functions name no press, and the account's deletion ends the session.
-TEST_F(RepeatedCalls, EveryOtherFunctionChangesNothingWithoutItsParameters) {
-  List<std::string> names = CloudFunction::Names();
-  names.Sort();
+// The functions that only read: pressed as their screens press them, they change nothing and keep no answer.
+const std::pair<const char*, Dict> kReads[] = {
+    {"CheckMailLinked", {{"username", "someone@example.com"}}},
+    {"CheckRaidContinue", {{"RaidObjectID", "x"}}},
+    {"FetchAdminDataV2", {}},
+    {"FetchEventCombo", {}},
+    {"FetchGachaCongrats", {}},
+    {"FetchGuildInfo", {{"gameUserObjID", "x"}}},
+    {"FetchGuildInfos", {{"guildIDs", List<Value>{"x"}}}},
+    {"FetchMyFriends", {}},
+    {"FetchMyGuildInfo", {}},
+    {"FetchPvPArenaInfo", {}},
+    {"FetchRecommendedFriendsInfo", {}},
+    {"FetchRecommendedGuildList", {}},
+    {"FetchUserInfo", {}},
+    {"GetAbyssCrackDetailRecord", {{"RecordID", "x"}}},
+    {"GetAbyssCrackRankInfo", {}},
+    {"GetCorridorDungeonRankInfo", {}},
+    {"GetCorridorDungeonRecord", {{"Distance", 1}}},
+    {"GetGuildBattleRecord", {}},
+    {"GetGuildBattleRecords", {}},
+    {"GetGuildQuestRank", {}},
+    {"GetGuildRankHonor", {}},
+    {"GetInvasionRankInfo", {}},
+    {"GetLastBattleSeed", {}},
+    {"GetPvPBattleAddress", {}},
+    {"GetPvPLobbyAddress", {}},
+    {"GetPvPRankInfo", {}},
+    {"GetRaidDetail", {{"RaidObjectID", "x"}}},
+    {"GetRaidRankInfo", {{"Season", 1}}},
+    {"GetRaidReplay", {{"RaidRecordID", "x"}}},
+    {"GetRankReplay", {{"RankRecordID", "x"}}},
+    {"GetStaminaPostProgress", {{"StaminaPostId", "x"}}},
+    {"GetTopGuildRankFame", {}},
+    {"GetTopGuildRankHonor", {}},
+    {"GetTopRankUserInfos", {}},
+    {"GetTrialTowerDetailRecord", {{"RecordID", "x"}}},
+    {"GetTrialTowerRankInfo", {}},
+    {"GetUserEventRankRecordExtraParams", {{"RecordID", "x"}}},
+    {"GetUserInfos", {{"UserIDs", List<Value>{"x"}}}},
+    {"GetUserProfileInfo", {{"gameUserObjID", "x"}}},
+    {"GetZuduZoredeRankInfo", {}},
+    {"ReqCurrentSeasonRecord", {}},
+    {"ReqTrialTowerSeasonTopRecord", {{"Season", 1}}},
+    {"SearchGuildsByName", {{"Search", "x"}}},
+    {"SearchUser", {{"Nickname", "x"}}},
+};
+
+// Functions that change the player but have no row yet: until they do, each is held to what it does without its
+// parameters, which must change nothing and keep nothing.
+const char* const kWithoutRows[] = {
+    "AbyssCrackBossDungeonEnd",
+    "AbyssCrackBossDungeonStart",
+    "AbyssCrackDungeonEnd",
+    "AbyssCrackDungeonStart",
+    "AcceptFriend",
+    "AcceptGuildJoinRequest",
+    "AddBanUser",
+    "AddFriendMemo",
+    "AddFriendSlot",
+    "AddSocialAction_Gacha",
+    "AddSocialAction_Gift",
+    "AddSocialAction_RankGift",
+    "ArenaEnd",
+    "ArenaStart",
+    "BattleContinue",
+    "BattleCrashed",
+    "BuyAbyssCrackShopItem",
+    "BuyCardSkinSet",
+    "BuyDungeonEventShopItem",
+    "BuyEventShopItem",
+    "BuyGuildShopItem",
+    "BuyPackManShopItem",
+    "BuyShopItemWithCurrency",
+    "BuyTokenShopItem",
+    "BuyUISkin",
+    "BuyUISkinItem",
+    "BuyUISkinSet",
+    "ChangeComfortLevel",
+    "ChangeGuildName",
+    "ChangeGuildUserRole",
+    "ChangeReviewJoin",
+    "ChargeDungeonEventTicket",
+    "ChargeDungeonEventTicketByAd",
+    "ClaimDayProgressQuestReward",
+    "ClaimGlobalOpenedRaidReward",
+    "ClaimGuideQuestReward",
+    "ClaimGuildBattleSeasonReward",
+    "ClaimGuildSupply",
+    "ClaimMailReward",
+    "ClaimMythCard",
+    "ClaimPvPArenaReward",
+    "ClaimQuestReward",
+    "ClaimRaidLevelOpenReward",
+    "ClaimRaidReward",
+    "ClaimRankReward",
+    "ClaimRewardSelectBox",
+    "ClearPlayStatus",
+    "ClearPvPInfo",
+    "CopyBattleSetting",
+    "CorridorDungeonEnd",
+    "CreateGuild",
+    "CreateUser",
+    "DamageAbyssCrackBoss",
+    "DeleteFriend",
+    "DeleteGuildJoinRequest",
+    "DeleteUserFriendRequestMails",
+    "DeleteUserMail",
+    "DonateGuildPoint",
+    "DungeonEventDungeonEnd",
+    "DungeonEventDungeonSkipEnd",
+    "DungeonEventDungeonSkipStart",
+    "DungeonEventDungeonStart",
+    "EnchantGuildSkill",
+    "EnchantMyth",
+    "EventGacha",
+    "ExpeditionEnd",
+    "ExpeditionStart",
+    "FinishGuildQuest",
+    "FreeExpeditionEnd",
+    "FreeRefreshPackManShop",
+    "FriendRequest",
+    "GuildAttendance",
+    "GuildBattleRequest",
+    "InitMastersLabCooltime",
+    "InvasionBossBattleEnd",
+    "InvasionBossBattleStart",
+    "InvasionNormalBattleEnd",
+    "InvasionNormalBattleStart",
+    "JoinGuild",
+    "KickGuildUser",
+    "LearnGuildSkill",
+    "LeaveGuild",
+    "LegendArenaEnd",
+    "LegendArenaStart",
+    "LegendArenaStartByDT",
+    "LinkWithEmail",
+    "MastersLabEnd",
+    "MastersLabStart",
+    "MineEnd",
+    "MineSkip",
+    "MineStart",
+    "MonsterDungeonEnd",
+    "MonsterDungeonSkipEnd",
+    "MonsterDungeonSkipStart",
+    "MonsterDungeonStart",
+    "NormalChocoStart",
+    "OpenRaidToFriends",
+    "OutpostEnd",
+    "OutpostSkipEnd",
+    "OutpostSkipStart",
+    "OutpostStart",
+    "PremiumBenefitGacha",
+    "PvPArenaDiscardCards",
+    "PvPArenaOnSelect",
+    "PvPArenaOnSelectForDiscard",
+    "PvPArenaRefresh",
+    "PvPArenaRefreshForDiscard",
+    "PvPArenaSaveMastery",
+    "RaidEnd",
+    "RaidStart",
+    "RankEnd",
+    "RankStart",
+    "ReSummonRaidBoss",
+    "RedDragonEnd",
+    "RedDragonStart",
+    "RefreshEventShop",
+    "RefreshKingdomShopByTime",
+    "RefreshPackManShop",
+    "RemoveBanUser",
+    "ReportLocalUserData",
+    "ReportUser",
+    "ReqAbyssCrackQuestReward",
+    "ReqAbyssCrackRankReward",
+    "ReqAchiReward",
+    "ReqAllCollectReward",
+    "ReqAprilFoolsDayGift",
+    "ReqAttendancePresnet",
+    "ReqCardCollectEventReward",
+    "ReqCardCollectionReward",
+    "ReqCardGroupCollectionReward",
+    "ReqCouponCodeReward",
+    "ReqFirstPurchaseReward",
+    "ReqFreeDailyShopItem",
+    "ReqFreeTimeLimitShopItem",
+    "ReqGappaLvUpReward",
+    "ReqPrevTrialTowerSeasonReward",
+    "ReqPvPSeasonRewards",
+    "ReqRaidPassRemainRewards",
+    "ReqRaidPassReward",
+    "ReqSeasonPassQuestReward",
+    "ReqSeasonPassReward",
+    "ReqUpdateQuestList",
+    "ReqUpdateSeasonPass",
+    "ReqUpdateTokenShopInfo",
+    "ReqZuduZoredeCycleReward",
+    "RequestJoinGuild",
+    "ReserveGuildSupply",
+    "ReuseFriend",
+    "SaveBattleSetting",
+    "SaveCardList",
+    "SaveCorridorDungeonDeck",
+    "SaveGuildSkill",
+    "SaveMastery",
+    "SaveMythCard",
+    "SelectionGacha",
+    "SelectionGachaConfirm",
+    "SendFriendGift",
+    "SendStamina",
+    "SetGuildHelloMsg",
+    "SetGuildMark",
+    "SetGuildNotice",
+    "SetPushSettings",
+    "SetUISkin",
+    "SocialAction_Congrat",
+    "SocialAction_CongratAll",
+    "SocialAction_Gift",
+    "SocialAction_Global_Congrat",
+    "SocialAction_RankGift",
+    "SocialAction_SimpleCongrat",
+    "StaminaRequest",
+    "StoryDungeonEnd",
+    "StoryDungeonStart",
+    "SummonRaidBoss",
+    "SwapBattleSetting",
+    "SynthesisHeroPiece",
+    "TakeStamina",
+    "TrainingDungeonEnd",
+    "TrainingDungeonStart",
+    "TrialTowerEnd",
+    "TrialTowerStart",
+    "UnsetCurrentUserTitle",
+    "UpgradeGuildShop",
+    "UseBattleSetting",
+    "ZuduZoredeRollDice",
+};
+
+bool Listed(const std::string& name) {
+  return std::ranges::any_of(kPresses, [&](const Row& press) { return name == press.function; }) ||
+         std::ranges::any_of(kReads, [&](const auto& read) { return name == read.first; }) ||
+         std::ranges::any_of(kWithoutRows, [&](const char* other) { return name == other; });
+}
+
+// Every function that a logged-in player calls has its place above, so a new one fails here until it has a row.
+// Login-less functions name no press; the account's deletion ends the session.
+TEST(RepeatedCallsRegistry, EveryFunctionOfAPlayerIsInTheTable) {
   const List<std::string> apart = {"CodeUnderTest", "DeleteAccount"};
+  for (const std::string& name : CloudFunction::Names()) {
+    if (apart.Contains(name) || CloudFunction::Find(name)->caller == Caller::Anyone) continue;
+    EXPECT_TRUE(Listed(name)) << name << " has no row: give it one in the table of presses, or among the reads";
+  }
+}
+
+TEST_F(RepeatedCalls, ReadsChangeNothingAndKeepNoAnswer) {
   int tried = 0;
-  for (const std::string& name : names) {
-    const bool inTable = std::ranges::any_of(kPresses, [&](const Row& press) { return name == press.function; });
-    if (inTable || apart.Contains(name) || CloudFunction::Find(name)->caller == Caller::Anyone) continue;
-    const std::string id = Format("try-{0}", ++tried);
+  for (const auto& [name, params] : kReads) {
+    const std::string id = Format("read-{0}", ++tried);
     const int64_t written = Written();
-    const Answer answer = Press(id, name, {});
-    if (Succeeded(answer)) EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table";
+    Press(id, name, params);
+    EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table of presses";
     EXPECT_FALSE(Kept(id)) << name;
   }
-  EXPECT_GT(tried, 200);
+}
+
+TEST_F(RepeatedCalls, FunctionsWithoutRowsChangeNothingWithoutTheirParameters) {
+  int tried = 0;
+  for (const char* name : kWithoutRows) {
+    const std::string id = Format("try-{0}", ++tried);
+    const int64_t written = Written();
+    Press(id, name, {});
+    EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table";
+    EXPECT_FALSE(Kept(id)) << name;
+  }
 }
 
 }  // namespace
