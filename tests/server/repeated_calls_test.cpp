@@ -1,10 +1,14 @@
 #include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/local_user_info.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/mail_box.h"
+#include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -109,6 +113,43 @@ class RepeatedCalls : public ServiceTest {
     });
     return ids;
   }
+  // Another player, signed up while the veteran stays logged in.
+  std::string Other(const std::string& name = "other") {
+    const std::string own = token;
+    const std::string ownId = playerId;
+    const std::string other = SignUpPlayer(name);
+    token = own;
+    playerId = ownId;
+    return other;
+  }
+  void Befriend(const std::string& other) {
+    RunAsFunction([&](CloudCall& call) { SocialGraph(call).Befriend(playerId, other); });
+  }
+  // The mail of a friend request from `other`, by its id.
+  std::string RequestFrom(const std::string& other) {
+    std::string mail;
+    RunAsFunction([&](CloudCall& call) {
+      SocialGraph(call).SendFriendRequest(other, playerId, 7);
+      mail = MailBox(call.service, playerId).RequestFrom(other)->objectId;
+    });
+    return mail;
+  }
+  // A mail of the game to the veteran, with its rewards, by its id.
+  std::string Mail(List<Ref<GeneralReward>> rewards = {}, const std::string& type = {}) {
+    const auto mail = New<UserMail>();
+    mail->Title = "a gift";
+    mail->Type = type;
+    mail->Rewards = std::move(rewards);
+    RunAsFunction([&](CloudCall& call) { MailBox(call.service, playerId).Deliver(*mail); });
+    return mail->objectId;
+  }
+
+  // A second preset beside the first, bought, which holds nothing yet.
+  void SecondPreset() { Call("AddBattleSetting"); }
+
+  // An open battle of the corridor, by its seed.
+  Value OpenBattle() { return Call("CorridorDungeonStart", {{"BattleSettingIndex", 0}}).result["BattleSeed"]; }
+
   int64_t Written() { return service->database.RowsWritten(); }
   bool Kept(const std::string& callId) {
     return !service->database.Query("SELECT 1 FROM kept_answers WHERE call_id = ?", callId).Empty();
@@ -456,6 +497,85 @@ const Row kPresses[] = {
            "UserCardID",
            test.BootedUser()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == 0; })->ID);
      }},
+    // Presets.
+    {"CopyBattleSetting", {{"Original", 0}, {"Target", 1}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) { test.SecondPreset(); }},
+    {"SwapBattleSetting", {{"Deck1", 0}, {"Deck2", 1}}, Anew::Refused, "DECK_LIST_CHANGED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.SecondPreset();
+       params.Set("Deck1Fingerprint", test.BootedUser()->BattleSetting[0]->Fingerprint());
+     }},
+    {"SaveBattleSetting", {{"TargetIndex", 1}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.SecondPreset();
+       params.Set("TargetBS", ToJson(Value(test.BootedUser()->BattleSetting[0])));
+     }},
+    {"SaveCardList", {{"BattleSettingIndex", 1}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.SecondPreset();
+       const Ref<BattleSetting> deck = test.BootedUser()->BattleSetting[0];
+       params.Set("CardList", Value(deck->CardList));
+       params.Set("MythCard", deck->MythCard);
+     }},
+    // Settings of the player.
+    {"ChangeComfortLevel", {{"ComfortLevel", 2}}, Anew::Same},
+    {"SetPushSettings", {}, Anew::Same, "",
+     [](RepeatedCalls&, Dict& params) {
+       Dict settings;
+       for (const PushMessageType type : EnumValues<PushMessageType>()) settings.Set(EnumName(type), "0");
+       params.Set("PushSettings", settings);
+     }},
+    {"UnsetCurrentUserTitle", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) { test.Call("SetCurrentUserTitle", {{"ID", 1}}); }},
+    // An open battle.
+    {"ClearPlayStatus", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.OpenBattle(); }},
+    {"BattleCrashed", {{"stackTrace", "at the first turn"}, {"UserActions", "[]"}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("battleSeedId", test.OpenBattle()["objectId"]); }},
+    {"BattleContinue", {{"IsCash", false}, {"IsAd", false}, {"IsFree", false}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const Value seed = test.OpenBattle();
+       params.Set("Mod", seed["Mod"]);
+       params.Set("ModID", seed["ModID"]);
+     }},
+    // Claims.
+    {"ReqFirstPurchaseReward", {}, Anew::Refused, "ALREADY_TAKEN_REWARD",
+     [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.FirstPurchaseRewardState = 1; }); }},
+    // Friends and mail.
+    {"FriendRequest", {}, Anew::Refused, "ALREADY_SENT",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjId", test.Other()); }},
+    {"AcceptFriend", {}, Anew::Refused, "MAIL_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("MailObjectId", test.RequestFrom(test.Other())); }},
+    {"DeleteUserFriendRequestMails", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("objIDs", Ids({test.RequestFrom(test.Other())})); }},
+    {"DeleteFriend", {}, Anew::Refused, "NOT_FRIEND",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string other = test.Other();
+       test.Befriend(other);
+       params.Set("objectId", other);
+     }},
+    {"AddFriendMemo", {{"memoText", "met in the tower"}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string other = test.Other();
+       test.Befriend(other);
+       params.Set("friObjId", other);
+     }},
+    {"AddFriendSlot", {{"FriendSlotCount", 0}}, Anew::Refused, "PRICE_CHANGED",
+     [](RepeatedCalls&, Dict& params) {
+       const Ref<ConstValue> tunables = MasterTable::Const();
+       params.Set("Price", std::min(tunables->ExtraFriendSlotPriceRatio, tunables->MaxExtraFriendSlotPrice));
+     }},
+    {"AddBanUser", {}, Anew::Same, "", [](RepeatedCalls& test, Dict& params) { params.Set("BanUserID", test.Other()); }},
+    {"RemoveBanUser", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string other = test.Other();
+       test.Call("AddBanUser", {{"BanUserID", other}});
+       params.Set("BanUserID", other);
+     }},
+    {"ClaimMailReward", {}, Anew::Refused, "AlreadyClaimed",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("objID", test.Mail({New<GeneralReward>("Gold", 100)}));
+     }},
+    {"DeleteUserMail", {}, Anew::Same, "", [](RepeatedCalls& test, Dict& params) { params.Set("objID", test.Mail()); }},
     // Once-only claims.
     {"ReqCardGrowthPassReward",
      {{"MasterID", 0}, {"ReqStep", 1}, {"UpgradeReward", false}},
@@ -554,18 +674,12 @@ const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonStart",
     "AbyssCrackDungeonEnd",
     "AbyssCrackDungeonStart",
-    "AcceptFriend",
     "AcceptGuildJoinRequest",
-    "AddBanUser",
-    "AddFriendMemo",
-    "AddFriendSlot",
     "AddSocialAction_Gacha",
     "AddSocialAction_Gift",
     "AddSocialAction_RankGift",
     "ArenaEnd",
     "ArenaStart",
-    "BattleContinue",
-    "BattleCrashed",
     "BuyAbyssCrackShopItem",
     "BuyCardSkinSet",
     "BuyDungeonEventShopItem",
@@ -577,7 +691,6 @@ const char* const kWithoutRows[] = {
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
-    "ChangeComfortLevel",
     "ChangeGuildName",
     "ChangeGuildUserRole",
     "ChangeReviewJoin",
@@ -588,7 +701,6 @@ const char* const kWithoutRows[] = {
     "ClaimGuideQuestReward",
     "ClaimGuildBattleSeasonReward",
     "ClaimGuildSupply",
-    "ClaimMailReward",
     "ClaimMythCard",
     "ClaimPvPArenaReward",
     "ClaimQuestReward",
@@ -596,17 +708,12 @@ const char* const kWithoutRows[] = {
     "ClaimRaidReward",
     "ClaimRankReward",
     "ClaimRewardSelectBox",
-    "ClearPlayStatus",
     "ClearPvPInfo",
-    "CopyBattleSetting",
     "CorridorDungeonEnd",
     "CreateGuild",
     "CreateUser",
     "DamageAbyssCrackBoss",
-    "DeleteFriend",
     "DeleteGuildJoinRequest",
-    "DeleteUserFriendRequestMails",
-    "DeleteUserMail",
     "DonateGuildPoint",
     "DungeonEventDungeonEnd",
     "DungeonEventDungeonSkipEnd",
@@ -620,7 +727,6 @@ const char* const kWithoutRows[] = {
     "FinishGuildQuest",
     "FreeExpeditionEnd",
     "FreeRefreshPackManShop",
-    "FriendRequest",
     "GuildAttendance",
     "GuildBattleRequest",
     "InitMastersLabCooltime",
@@ -668,7 +774,6 @@ const char* const kWithoutRows[] = {
     "RefreshEventShop",
     "RefreshKingdomShopByTime",
     "RefreshPackManShop",
-    "RemoveBanUser",
     "ReportLocalUserData",
     "ReportUser",
     "ReqAbyssCrackQuestReward",
@@ -681,7 +786,6 @@ const char* const kWithoutRows[] = {
     "ReqCardCollectionReward",
     "ReqCardGroupCollectionReward",
     "ReqCouponCodeReward",
-    "ReqFirstPurchaseReward",
     "ReqFreeDailyShopItem",
     "ReqFreeTimeLimitShopItem",
     "ReqGappaLvUpReward",
@@ -698,8 +802,6 @@ const char* const kWithoutRows[] = {
     "RequestJoinGuild",
     "ReserveGuildSupply",
     "ReuseFriend",
-    "SaveBattleSetting",
-    "SaveCardList",
     "SaveCorridorDungeonDeck",
     "SaveGuildSkill",
     "SaveMastery",
@@ -711,7 +813,6 @@ const char* const kWithoutRows[] = {
     "SetGuildHelloMsg",
     "SetGuildMark",
     "SetGuildNotice",
-    "SetPushSettings",
     "SetUISkin",
     "SocialAction_Congrat",
     "SocialAction_CongratAll",
@@ -723,14 +824,12 @@ const char* const kWithoutRows[] = {
     "StoryDungeonEnd",
     "StoryDungeonStart",
     "SummonRaidBoss",
-    "SwapBattleSetting",
     "SynthesisHeroPiece",
     "TakeStamina",
     "TrainingDungeonEnd",
     "TrainingDungeonStart",
     "TrialTowerEnd",
     "TrialTowerStart",
-    "UnsetCurrentUserTitle",
     "UpgradeGuildShop",
     "UseBattleSetting",
     "ZuduZoredeRollDice",

@@ -4,6 +4,7 @@
 #include "data/player/player_host.h"
 #include "data/player/user_info.h"
 #include "features/cards/growth/card_growth_calls.h"
+#include "platform/net/http_client.h"
 #include "testing.h"
 
 namespace {
@@ -34,13 +35,19 @@ TEST_F(GrowthCalls, AnEnchantReachesTheGameOnceEvenWhenItIsSentAgainAndLastsARes
   const Ref<CardInfo> seen = Util::DeepCopy(Hero());
   const int exp = seen->exp();
 
-  ASSERT_EQ(Answered([&](auto done) { CardGrowthCalls::Enchant(Player(), seen, {4, 0, 0, 0}, done); }), "");
+  // The answer of the first press is lost on its way back: the game hears of a failure and holds the card as it was.
+  int enchants = 0;
+  Http::SetAnswerLoss(
+      [&enchants](const HttpRequest& request) { return request.url.ends_with("/Enchant") && enchants++ == 0; });
+  EXPECT_NE(Answered([&](auto done) { CardGrowthCalls::Enchant(Player(), seen, {4, 0, 0, 0}, done); }), "");
+  EXPECT_EQ(Hero()->exp(), exp);
+  // The player presses again on the card as the screen shows it: the server refuses the card that moved on, and the
+  // game catches up with it, charged once.
+  EXPECT_EQ(Answered([&](auto done) { CardGrowthCalls::Enchant(Player(), seen, {4, 0, 0, 0}, done); }), "CARD_CHANGED");
+  Http::SetAnswerLoss({});
+  EXPECT_EQ(enchants, 2) << "one lost answer, one heard";
   EXPECT_EQ(Hero()->exp(), exp + 200);
   EXPECT_GT(Hero()->level(), seen->level());
-  EXPECT_EQ(Player()->GetCurrency("CardExp1"), 6);
-  // The same call again, as a game that never heard the answer sends it.
-  ASSERT_EQ(Answered([&](auto done) { CardGrowthCalls::Enchant(Player(), seen, {4, 0, 0, 0}, done); }), "");
-  EXPECT_EQ(Hero()->exp(), exp + 200);
   EXPECT_EQ(Player()->GetCurrency("CardExp1"), 6);
   EXPECT_EQ(Answered([&](auto done) { CardGrowthCalls::Enchant(Player(), Hero(), {7, 0, 0, 0}, done); }),
             "SHORTAGE_CARDEXP1");

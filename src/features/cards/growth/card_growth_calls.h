@@ -7,7 +7,8 @@ struct CardInfo;
 struct UserInfo;
 
 // The server's growth calls as the card menu and the breakthrough screen send them. Each names the card's state as
-// the player saw it, and the server refuses a card that has moved on since ("CARD_CHANGED"). On success the player's
+// the player saw it, and the server refuses a card that has moved on since ("CARD_CHANGED"): the player's state is then
+// fetched again before `done` hears of the refusal. On success the player's
 // card is replaced by the one that the server answered with, which `done` gets too; on a refusal the card stays and
 // `done` gets none.
 namespace CardGrowthCalls {
