@@ -1,13 +1,17 @@
 #include "battle/model/card_info.h"
+#include "battle/model/user_action.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
+#include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
+#include "server/calls/news_feed.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
@@ -115,15 +119,65 @@ class RepeatedCalls : public ServiceTest {
   }
   // Another player, signed up while the veteran stays logged in.
   std::string Other(const std::string& name = "other") {
+    std::string other;
+    As({}, [&] {
+      other = SignUpPlayer(name);
+      tokens_.Set(other, token);
+    });
+    return other;
+  }
+  // Runs `calls` logged in as the other player `who`, or with the veteran's login put back after them.
+  void As(const std::string& who, const std::function<void()>& calls) {
     const std::string own = token;
     const std::string ownId = playerId;
-    const std::string other = SignUpPlayer(name);
+    if (!who.empty()) {
+      token = tokens_[who];
+      playerId = who;
+    }
+    calls();
     token = own;
     playerId = ownId;
-    return other;
+  }
+
+  // The guild that the veteran founds, with money in its funds and guild points in the veteran's purse, by its id.
+  std::string Guild(const std::string& name = "Lanterns", int level = 1) {
+    const std::string id = Call("CreateGuild", {{"GuildName", name}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}})
+                               .result["GuildInfo"]["objectId"]
+                               .AsText();
+    RunAsFunction([&](CloudCall& call) {
+      GuildStore store(call);
+      const Ref<GuildInfo> guild = store.Require(id);
+      guild->Money = 100'000;
+      guild->Level = level;
+      store.Save(*guild);
+      AddCurrency(*call.user(), "GuildPoint", 10'000);
+    });
+    return id;
+  }
+  // Another player in the veteran's guild `guild`, as a member or with a request to join, by their membership.
+  std::string Member(const std::string& guild, bool request = false) {
+    const std::string other = Other();
+    if (request) Call("ChangeReviewJoin", {{"ReviewJoin", true}});
+    As(other, [&] { Call(request ? "RequestJoinGuild" : "JoinGuild", {{"GuildID", guild}}); });
+    std::string membership;
+    RunAsFunction([&](CloudCall& call) {
+      membership = GuildStore(call)
+                       .Require(guild)
+                       ->Members.Find([&](const Ref<GuildUser>& member) { return member->Owner->objectId == other; })
+                       ->objectId;
+    });
+    return membership;
   }
   void Befriend(const std::string& other) {
     RunAsFunction([&](CloudCall& call) { SocialGraph(call).Befriend(playerId, other); });
+  }
+  // A post of a friend's of the kind `type` on the news feed, by its id.
+  std::string FriendsPost(const std::string& type) {
+    const std::string friendId = Other();
+    Befriend(friendId);
+    std::string post;
+    RunAsFunction([&](CloudCall& call) { post = NewsFeed(call.database()).Post(friendId, type, "", false, call.now); });
+    return post;
   }
   // The mail of a friend request from `other`, by its id.
   std::string RequestFrom(const std::string& other) {
@@ -147,6 +201,27 @@ class RepeatedCalls : public ServiceTest {
   // A second preset beside the first, bought, which holds nothing yet.
   void SecondPreset() { Call("AddBattleSetting"); }
 
+  // A battle of a mode begun, with stamina to pay for it.
+  void Start(const char* function, Dict params) {
+    Change([](UserInfo& user) { user.Stamina = 500; });
+    params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp);
+    const Answer started = Call(function, params);
+    EXPECT_TRUE(Succeeded(started)) << function << " " << ErrorOf(started);
+  }
+  // What a result screen sends for a battle that the player gave up at once, as its replay shows.
+  static Dict GivenUp() {
+    const List<Ref<UserAction>> log{New<UserAction>("GameStart"), New<UserAction>("ActBattleEnd")};
+    return {{"Win", false},
+            {"Quit", true},
+            {"ClearedStage", 0},
+            {"CurrentStage", 0},
+            {"Turn", 0},
+            {"UserActions", ToJson(log)},
+            {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+            {"PlayTime", 3.5},
+            {"ClientLastStatus", "{}"}};
+  }
+
   // An open battle of the corridor, by its seed.
   Value OpenBattle() { return Call("CorridorDungeonStart", {{"BattleSettingIndex", 0}}).result["BattleSeed"]; }
 
@@ -163,6 +238,9 @@ class RepeatedCalls : public ServiceTest {
   static std::string ErrorOf(const Answer& answer) {
     return answer.error.empty() ? answer.result.Get("ErrNo").ToString() : answer.error;
   }
+
+ private:
+  Map<std::string, std::string> tokens_;  // of the other players
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.function; }
@@ -576,6 +654,128 @@ const Row kPresses[] = {
        params.Set("objID", test.Mail({New<GeneralReward>("Gold", 100)}));
      }},
     {"DeleteUserMail", {}, Anew::Same, "", [](RepeatedCalls& test, Dict& params) { params.Set("objID", test.Mail()); }},
+    // A guild of the veteran's, and others'.
+    {"CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}, Anew::Refused,
+     "ALREADY_IN_GUILD"},
+    {"LeaveGuild", {}, Anew::Again, "", [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
+    {"JoinGuild", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string other = test.Other();
+       test.As(other, [&] {
+         test.Change([](UserInfo& user) { user.Level = 30; });
+         params.Set("GuildID", test.Guild("Moths"));
+       });
+     }},
+    {"RequestJoinGuild", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string other = test.Other();
+       test.As(other, [&] {
+         test.Change([](UserInfo& user) { user.Level = 30; });
+         params.Set("GuildID", test.Guild("Moths"));
+         test.Call("ChangeReviewJoin", {{"ReviewJoin", true}});
+       });
+     }},
+    {"AcceptGuildJoinRequest", {}, Anew::Refused, "AlreadyMember",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GuildUserID", test.Member(test.Guild(), true)); }},
+    {"DeleteGuildJoinRequest", {}, Anew::Refused, "GuildUserNotFound",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GuildUserID", test.Member(test.Guild(), true)); }},
+    {"KickGuildUser", {}, Anew::Refused, "GuildUserNotFound",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string guild = test.Guild();
+       params.Set("GuildID", guild);
+       params.Set("GuildUserID", test.Member(guild));
+     }},
+    {"ChangeGuildUserRole", {{"Role", "SubMaster"}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string guild = test.Guild();
+       params.Set("GuildID", guild);
+       params.Set("GuildUserID", test.Member(guild));
+     }},
+    {"ChangeGuildName", {{"GuildName", "Moths"}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
+    {"ChangeReviewJoin", {{"ReviewJoin", true}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"SetGuildHelloMsg", {{"HelloMsg", "welcome"}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"SetGuildNotice", {{"Notice", "the raid at eight"}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"SetGuildMark", {{"Bg", 2}, {"Frame", 1}, {"Icon", 1}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"GuildAttendance", {}, Anew::Refused, "ALREADY_GUILD_ATTENDANCE", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"DonateGuildPoint", {{"ID", 1}}, Anew::Refused, "ALREADY_DONATED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
+    {"LearnGuildSkill", {{"SkillID", 0}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"EnchantGuildSkill", {{"SkillId", 0}}, Anew::Refused, "LABEL_GUILD_LIMIT_LEVEL",
+     [](RepeatedCalls& test, Dict&) {
+       test.Guild();
+       test.Call("LearnGuildSkill", {{"SkillID", 0}});
+     }},
+    {"SaveGuildSkill", {{"BattleSettingIndex", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Guild();
+       test.Call("LearnGuildSkill", {{"SkillID", 0}});
+       test.Call("EnchantGuildSkill", {{"SkillId", 0}});
+       List<Value> skills{0};
+       while (skills.Count() < MasterTable::Const()->GuildSkillCount) skills.Add(-1);
+       params.Set("GuildSkills", skills);
+     }},
+    {"UpgradeGuildShop", {}, Anew::Refused, "REQ_GUILD_LEVEL",
+     [](RepeatedCalls& test, Dict&) { test.Guild("Lanterns", 2); }},
+    {"BuyGuildShopItem", {{"ShopItemID", 1}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"ReserveGuildSupply", {{"SelectedIndex", 1}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    // The news feed: a friend's post is congratulated and shared once.
+    {"SocialAction_Congrat", {}, Anew::Refused, "ALREADY_CONGRATULATED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("LevelUp")); }},
+    {"SocialAction_SimpleCongrat", {}, Anew::Refused, "ALREADY_CONGRATULATED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("Gacha")); }},
+    {"SocialAction_CongratAll", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjectIds", Ids({test.FriendsPost("ArenaClear")})); }},
+    {"SocialAction_Gift", {}, Anew::Refused, "ALREADY_RECEIVED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("Gift")); }},
+    {"SendStamina", {}, Anew::Refused, "ALREADY_SENT",
+     [](RepeatedCalls& test, Dict& params) { params.Set("postId", test.FriendsPost("StaminaReq")); }},
+    {"StaminaRequest", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Befriend(test.Other()); }},
+    {"TakeStamina", {}, Anew::Refused, "INVALID_STAMINA_POST",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string friendId = test.Other();
+       test.Befriend(friendId);
+       test.Call("StaminaRequest");
+       const std::string post = test.BootedUser()->StaminaPostId;
+       test.As(friendId, [&] { test.Call("SendStamina", {{"postId", post}}); });
+       params.Set("postId", post);
+     }},
+    // Battles: a start is charged again, and gives up the battle it finds; an end finds its battle over.
+    {"OutpostStart", {{"DungeonID", 0}, {"HardLevel", 0}, {"StaminaBooster", false}, {"BattleSettingIndex", 0}},
+     Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.Stamina = 500; }); }},
+    {"OutpostEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("OutpostStart", {{"DungeonID", 0}, {"HardLevel", 0}, {"StaminaBooster", false}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"StoryDungeonStart", {{"StoryDungeonID", 0}}, Anew::Again},
+    {"StoryDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("StoryDungeonStart", {{"StoryDungeonID", 0}});
+       params = RepeatedCalls::GivenUp();
+       params.Set("StoryDungeonID", 0);
+     }},
+    {"MonsterDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.Stamina = 500; }); }},
+    {"MonsterDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("MonsterDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"MastersLabStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.Stamina = 500; }); }},
+    {"MastersLabEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("MastersLabStart", {{"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.OpenBattle();
+       params = RepeatedCalls::GivenUp();
+     }},
     // Once-only claims.
     {"ReqCardGrowthPassReward",
      {{"MasterID", 0}, {"ReqStep", 1}, {"UpgradeReward", false}},
@@ -674,7 +874,6 @@ const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonStart",
     "AbyssCrackDungeonEnd",
     "AbyssCrackDungeonStart",
-    "AcceptGuildJoinRequest",
     "AddSocialAction_Gacha",
     "AddSocialAction_Gift",
     "AddSocialAction_RankGift",
@@ -684,16 +883,12 @@ const char* const kWithoutRows[] = {
     "BuyCardSkinSet",
     "BuyDungeonEventShopItem",
     "BuyEventShopItem",
-    "BuyGuildShopItem",
     "BuyPackManShopItem",
     "BuyShopItemWithCurrency",
     "BuyTokenShopItem",
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
-    "ChangeGuildName",
-    "ChangeGuildUserRole",
-    "ChangeReviewJoin",
     "ChargeDungeonEventTicket",
     "ChargeDungeonEventTicketByAd",
     "ClaimDayProgressQuestReward",
@@ -709,17 +904,12 @@ const char* const kWithoutRows[] = {
     "ClaimRankReward",
     "ClaimRewardSelectBox",
     "ClearPvPInfo",
-    "CorridorDungeonEnd",
-    "CreateGuild",
     "CreateUser",
     "DamageAbyssCrackBoss",
-    "DeleteGuildJoinRequest",
-    "DonateGuildPoint",
     "DungeonEventDungeonEnd",
     "DungeonEventDungeonSkipEnd",
     "DungeonEventDungeonSkipStart",
     "DungeonEventDungeonStart",
-    "EnchantGuildSkill",
     "EnchantMyth",
     "EventGacha",
     "ExpeditionEnd",
@@ -727,36 +917,25 @@ const char* const kWithoutRows[] = {
     "FinishGuildQuest",
     "FreeExpeditionEnd",
     "FreeRefreshPackManShop",
-    "GuildAttendance",
     "GuildBattleRequest",
     "InitMastersLabCooltime",
     "InvasionBossBattleEnd",
     "InvasionBossBattleStart",
     "InvasionNormalBattleEnd",
     "InvasionNormalBattleStart",
-    "JoinGuild",
-    "KickGuildUser",
-    "LearnGuildSkill",
-    "LeaveGuild",
     "LegendArenaEnd",
     "LegendArenaStart",
     "LegendArenaStartByDT",
     "LinkWithEmail",
-    "MastersLabEnd",
-    "MastersLabStart",
     "MineEnd",
     "MineSkip",
     "MineStart",
-    "MonsterDungeonEnd",
     "MonsterDungeonSkipEnd",
     "MonsterDungeonSkipStart",
-    "MonsterDungeonStart",
     "NormalChocoStart",
     "OpenRaidToFriends",
-    "OutpostEnd",
     "OutpostSkipEnd",
     "OutpostSkipStart",
-    "OutpostStart",
     "PremiumBenefitGacha",
     "PvPArenaDiscardCards",
     "PvPArenaOnSelect",
@@ -799,39 +978,23 @@ const char* const kWithoutRows[] = {
     "ReqUpdateSeasonPass",
     "ReqUpdateTokenShopInfo",
     "ReqZuduZoredeCycleReward",
-    "RequestJoinGuild",
-    "ReserveGuildSupply",
     "ReuseFriend",
     "SaveCorridorDungeonDeck",
-    "SaveGuildSkill",
     "SaveMastery",
     "SaveMythCard",
     "SelectionGacha",
     "SelectionGachaConfirm",
     "SendFriendGift",
-    "SendStamina",
-    "SetGuildHelloMsg",
-    "SetGuildMark",
-    "SetGuildNotice",
     "SetUISkin",
-    "SocialAction_Congrat",
-    "SocialAction_CongratAll",
-    "SocialAction_Gift",
     "SocialAction_Global_Congrat",
     "SocialAction_RankGift",
-    "SocialAction_SimpleCongrat",
-    "StaminaRequest",
-    "StoryDungeonEnd",
-    "StoryDungeonStart",
     "SummonRaidBoss",
     "SynthesisHeroPiece",
-    "TakeStamina",
-    "TrainingDungeonEnd",
-    "TrainingDungeonStart",
     "TrialTowerEnd",
     "TrialTowerStart",
-    "UpgradeGuildShop",
     "UseBattleSetting",
+    "TrainingDungeonEnd",
+    "TrainingDungeonStart",
     "ZuduZoredeRollDice",
 };
 
