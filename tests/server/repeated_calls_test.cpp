@@ -3,12 +3,18 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
+#include "data/master/master_dungeon_event.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
 #include "data/player/battle_setting.h"
 #include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
+#include "data/player/mode_records.h"
 #include "data/player/owned_items.h"
+#include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "server/calls/board_dice.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/news_feed.h"
@@ -52,6 +58,7 @@ class RepeatedCalls : public ServiceTest {
  public:
   using ServiceTest::BootedUser;
   using ServiceTest::Call;
+  using ServiceTest::RunAsFunction;
   RepeatedCalls() : ServiceTest(Paths::SourceDir() + "/content") {
     Call("GameBoot");
     Change([](UserInfo& user) {
@@ -76,6 +83,20 @@ class RepeatedCalls : public ServiceTest {
   }
   // The first card of the player, a hero that may transcend, as the game holds it now.
   Ref<CardInfo> Card() { return BootedUser()->allCards[0]; }
+  // The master of a myth card that summons draw, and the player's card of it.
+  static int MythMaster() {
+    return MasterTable::Instance()
+        .MasterCard
+        .Find([](const Ref<MasterCard>& card) {
+          return card && card->isEnabled && card->Gachable && card->Tier == MYTH_TIER;
+        })
+        ->ID;
+  }
+  Ref<CardInfo> MythCard() {
+    const int master = MythMaster();
+    Give("Card", master);
+    return BootedUser()->allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == master; });
+  }
   // The first card at the top level of its top ordinary grade, where transcendence begins.
   void CardAtTop() {
     ChangeCard([](UserInfo&, CardInfo& card) {
@@ -201,6 +222,57 @@ class RepeatedCalls : public ServiceTest {
   // A second preset beside the first, bought, which holds nothing yet.
   void SecondPreset() { Call("AddBattleSetting"); }
 
+  // Three stars on the first dungeon of a mode, skip tickets and stamina to skip it with.
+  void ThreeStars(const std::string& mod) {
+    Change([&](UserInfo& user) {
+      *user.ModStarRecord->GetRecord(mod) = {3};
+      user.SkipTicket = 100;
+      user.Stamina = 500;
+    });
+  }
+  // A quest of the player's list at its goal, by its id.
+  int QuestAtGoal() {
+    Call("ReqUpdateQuestList");
+    int id = -1;
+    Change([&](UserInfo& user) {
+      for (const Ref<UserQuestInfo>& quest : user.CurQuests) {
+        const Ref<MasterQuest> master = quest->GetMasterQuest();
+        if (!master || quest->Rewarded || quest->MembershipCount > 0 || !master->IsFinishedPrevQuests(&user)) continue;
+        quest->Count = master->Repeat;
+        id = quest->MasterQuestID;
+        return;
+      }
+    });
+    return id;
+  }
+
+  // The arena that the veteran plays next, as the arena's screen names it.
+  int NextArena() { return BootedUser()->ArenaPlayedCount % MasterTable::Instance().MasterArena.Count(); }
+
+  // The trial tower's season that runs now.
+  int TowerSeason() const {
+    return MasterTable::Instance()
+        .MasterTrialTower
+        .Find([&](const Ref<MasterTrialTower>& season) {
+          return season && season->BeginDate.ToServerTime() <= now && now < season->EndDate.ToServerTime();
+        })
+        ->ID;
+  }
+
+  // A day of the events of the shipped calendar: its dungeon event, dice board and raid pass run.
+  void EventDays() { now = DateTime(2027, 1, 5, 12); }
+  // The first dungeon of the running dungeon event, with stamina and entries to enter it.
+  int EventDungeon() {
+    EventDays();
+    const Ref<MasterDungeonEventDungeon> dungeon =
+        MasterTable::Instance().MasterDungeonEventDungeon[MasterTable::Instance().MasterDungeonEvent[0]->Dungeons[0]];
+    Change([&](UserInfo& user) {
+      user.Stamina = 500;
+      if (dungeon->EnterUsingValue > 0) AddCurrency(user, dungeon->EnterUsingType, 100);
+    });
+    return dungeon->ID;
+  }
+
   // A battle of a mode begun, with stamina to pay for it.
   void Start(const char* function, Dict params) {
     Change([](UserInfo& user) { user.Stamina = 500; });
@@ -286,6 +358,15 @@ const Row kPresses[] = {
     {"BuyGacha", {{"GachaShopID", 1}, {"GachaType", "Multi"}}, Anew::Again},
     {"BuyEquipGacha", {{"GachaID", 1}, {"GachaType", "Single"}}, Anew::Again},
     {"BuyRuneGacha", {{"GachaID", 1}, {"GachaType", "Multi"}}, Anew::Again},
+    // The dice board of the event days rolls again for its tokens.
+    {"ZuduZoredeRollDice", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.EventDays();
+       test.RunAsFunction([](CloudCall& call) {
+         JoinZuduZorede(call);
+         call.user()->CurZuduZoredeEvent->Token = 10;
+       });
+     }},
     // Purchases.
     {"AddBattleSetting", {}, Anew::Again},
     {"AddFreeSkipCount", {}, Anew::Again},
@@ -297,6 +378,7 @@ const Row kPresses[] = {
     {"RechargeStaminaAd", {}, Anew::Again},
     {"ReqResetSlotInfo", {{"TokenShopID", 1}}, Anew::Again},
     {"SetNickname", {{"Nickname", "x"}}, Anew::Again},
+    {"BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 1}}, Anew::Again},
     // What is bought once.
     {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
     {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
@@ -430,6 +512,24 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict& params) {
        test.CardTranscended();
        params.Set("CardObjectID", test.Card()->objectId);
+     }},
+    // Myth cards.
+    {"ClaimMythCard", {}, Anew::Refused, "NOT_ENOUGH_MYTH_COUNTER",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Change([](UserInfo& user) { user.MythGachaCounter = MasterTable::Const()->MaxMythGachaCounter; });
+       params.Set("ID", RepeatedCalls::MythMaster());
+     }},
+    {"EnchantMyth", {}, Anew::Refused, "RUNE_NOT_OWNED",
+     [](RepeatedCalls& test, Dict& params) {
+       const Ref<CardInfo> myth = test.MythCard();
+       params.Set("UserCardID", myth->ID);
+       params.Set("CardObjectID", myth->objectId);
+       params.Set("Runes", Ids(test.Runes(kEmbers, 2)));
+     }},
+    {"SaveMythCard", {{"BattleSettingIndex", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("CardID", test.MythCard()->ID);
+       test.Change([](UserInfo& user) { user.BattleSetting[0]->MythCard = BattleSetting::kEmptySlot; });
      }},
     // Copies and pieces: the count the screen showed has moved on.
     {"ExtractCard",
@@ -771,10 +871,72 @@ const Row kPresses[] = {
        test.Start("MastersLabStart", {{"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"ArenaStart", {{"GradeID", 0}}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ArenaID", test.NextArena()); }},
+    {"ArenaEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("ArenaStart", {{"ArenaID", test.NextArena()}, {"GradeID", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"LegendArenaStart", {{"LegendArenaID", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.LegendArenaTicket = 5; }); }},
+    {"LegendArenaStartByDT", {{"LegendArenaID", 0}}, Anew::Refused, "MAIL_NOT_FOUND",
+     [](RepeatedCalls& test, Dict& params) { params.Set("DirectTicketID", test.Mail({}, "LegendArenaDirectTicket")); }},
+    {"LegendArenaEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Change([](UserInfo& user) { user.LegendArenaTicket = 5; });
+       test.Start("LegendArenaStart", {{"LegendArenaID", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    // The PvP arena's run, dealt pick by pick.
+    {"PvPArenaOnSelect", {{"Index", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.Call("CreateArenaDeck"); }},
+    {"PvPArenaRefresh", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Call("CreateArenaDeck"); }},
+    {"PvPArenaSaveMastery", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Call("CreateArenaDeck");
+       List<Value> levels;
+       for (int type = 0; type < test.BootedUser()->BattleSetting[0]->Mastery.Count(); ++type) levels.Add(1);
+       params.Set("Mastery", levels);
+     }},
+    {"TrialTowerStart", {{"DebuffLevel", 1}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Change([](UserInfo& user) { user.Stamina = 500; });
+       params.Set("DungeonID", test.TowerSeason());
+     }},
+    {"TrialTowerEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("TrialTowerStart", {{"DungeonID", test.TowerSeason()}, {"DebuffLevel", 1}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"DungeonEventDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.EventDungeon()); }},
+    {"DungeonEventDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("DungeonEventDungeonStart", {{"DungeonID", test.EventDungeon()}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
        params = RepeatedCalls::GivenUp();
+     }},
+    // Skips of dungeons held with three stars: one skip at a time, and its end is taken once.
+    {"OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}, {"HardLevel", 0}},
+     Anew::Refused, "SKIP_PENDING", [](RepeatedCalls& test, Dict&) { test.ThreeStars("Outpost"); }},
+    {"OutpostSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<Value>{}}, {"ByAd", false}}, Anew::Refused,
+     "NO_SKIP_TO_END",
+     [](RepeatedCalls& test, Dict&) {
+       test.ThreeStars("Outpost");
+       test.Call("OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}, {"HardLevel", 0}});
+     }},
+    {"MonsterDungeonSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}}, Anew::Refused,
+     "SKIP_PENDING", [](RepeatedCalls& test, Dict&) { test.ThreeStars("MonsterDungeon"); }},
+    {"MonsterDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<Value>{}}, {"ByAd", false}}, Anew::Refused,
+     "NO_SKIP_TO_END",
+     [](RepeatedCalls& test, Dict&) {
+       test.ThreeStars("MonsterDungeon");
+       test.Call("MonsterDungeonSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}});
      }},
     // Once-only claims.
     {"ReqCardGrowthPassReward",
@@ -782,6 +944,13 @@ const Row kPresses[] = {
      Anew::Refused,
      "ALREADY_REWARDED"},
     {"ReqRemainCardGrowthPassReward", {{"MasterID", 0}}, Anew::Refused, "ALREADY_REWARDED"},
+    {"ClaimQuestReward", {}, Anew::Refused, "Already_Rewarded_Quest",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ID", test.QuestAtGoal()); }},
+    {"ReqCardCollectionReward", {}, Anew::Refused, "ALREADY_COLLECTED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("CardIDs", List<Value>{test.Card()->ID}); }},
+    {"ReqFreeDailyShopItem", {{"ShopItemID", 0}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT"},
+    {"ReqFreeTimeLimitShopItem", {{"ShopItemID", 4}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT"},
+    {"ReqGappaLvUpReward", {{"PackID", 0}, {"AllTake", true}}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // Starts, and what opens or joins.
@@ -877,14 +1046,11 @@ const char* const kWithoutRows[] = {
     "AddSocialAction_Gacha",
     "AddSocialAction_Gift",
     "AddSocialAction_RankGift",
-    "ArenaEnd",
-    "ArenaStart",
     "BuyAbyssCrackShopItem",
     "BuyCardSkinSet",
     "BuyDungeonEventShopItem",
     "BuyEventShopItem",
     "BuyPackManShopItem",
-    "BuyShopItemWithCurrency",
     "BuyTokenShopItem",
     "BuyUISkin",
     "BuyUISkinItem",
@@ -896,9 +1062,7 @@ const char* const kWithoutRows[] = {
     "ClaimGuideQuestReward",
     "ClaimGuildBattleSeasonReward",
     "ClaimGuildSupply",
-    "ClaimMythCard",
     "ClaimPvPArenaReward",
-    "ClaimQuestReward",
     "ClaimRaidLevelOpenReward",
     "ClaimRaidReward",
     "ClaimRankReward",
@@ -906,11 +1070,8 @@ const char* const kWithoutRows[] = {
     "ClearPvPInfo",
     "CreateUser",
     "DamageAbyssCrackBoss",
-    "DungeonEventDungeonEnd",
     "DungeonEventDungeonSkipEnd",
     "DungeonEventDungeonSkipStart",
-    "DungeonEventDungeonStart",
-    "EnchantMyth",
     "EventGacha",
     "ExpeditionEnd",
     "ExpeditionStart",
@@ -923,26 +1084,16 @@ const char* const kWithoutRows[] = {
     "InvasionBossBattleStart",
     "InvasionNormalBattleEnd",
     "InvasionNormalBattleStart",
-    "LegendArenaEnd",
-    "LegendArenaStart",
-    "LegendArenaStartByDT",
     "LinkWithEmail",
     "MineEnd",
     "MineSkip",
     "MineStart",
-    "MonsterDungeonSkipEnd",
-    "MonsterDungeonSkipStart",
     "NormalChocoStart",
     "OpenRaidToFriends",
-    "OutpostSkipEnd",
-    "OutpostSkipStart",
     "PremiumBenefitGacha",
     "PvPArenaDiscardCards",
-    "PvPArenaOnSelect",
     "PvPArenaOnSelectForDiscard",
-    "PvPArenaRefresh",
     "PvPArenaRefreshForDiscard",
-    "PvPArenaSaveMastery",
     "RaidEnd",
     "RaidStart",
     "RankEnd",
@@ -962,12 +1113,8 @@ const char* const kWithoutRows[] = {
     "ReqAprilFoolsDayGift",
     "ReqAttendancePresnet",
     "ReqCardCollectEventReward",
-    "ReqCardCollectionReward",
     "ReqCardGroupCollectionReward",
     "ReqCouponCodeReward",
-    "ReqFreeDailyShopItem",
-    "ReqFreeTimeLimitShopItem",
-    "ReqGappaLvUpReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
     "ReqRaidPassRemainRewards",
@@ -981,7 +1128,6 @@ const char* const kWithoutRows[] = {
     "ReuseFriend",
     "SaveCorridorDungeonDeck",
     "SaveMastery",
-    "SaveMythCard",
     "SelectionGacha",
     "SelectionGachaConfirm",
     "SendFriendGift",
@@ -990,12 +1136,9 @@ const char* const kWithoutRows[] = {
     "SocialAction_RankGift",
     "SummonRaidBoss",
     "SynthesisHeroPiece",
-    "TrialTowerEnd",
-    "TrialTowerStart",
     "UseBattleSetting",
     "TrainingDungeonEnd",
     "TrainingDungeonStart",
-    "ZuduZoredeRollDice",
 };
 
 bool Listed(const std::string& name) {
