@@ -1,19 +1,25 @@
 #include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "data/master/const_value.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
+#include "data/master/master_mine.h"
 #include "data/master/master_quest.h"
+#include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
+#include "data/master/mine_rules.h"
 #include "data/player/battle_setting.h"
+#include "data/player/event_records.h"
 #include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
 #include "data/player/mode_records.h"
 #include "data/player/owned_items.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
+#include "server/calls/abyss_crack_season.h"
 #include "server/calls/board_dice.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
@@ -273,6 +279,82 @@ class RepeatedCalls : public ServiceTest {
     return dungeon->ID;
   }
 
+  // A mine that is open today, with stamina to enter it.
+  int OpenMine() {
+    Change([](UserInfo& user) { user.Stamina = 500; });
+    for (int day = 0; day < 7; ++day) {
+      const Ref<MasterMine> mine = MasterTable::Instance().MasterMine.Find(
+          [&](const Ref<MasterMine>& row) { return row && MineRules::OpenOn(*row, now); });
+      if (mine) return mine->ID;
+      now = now.AddDays(1);
+    }
+    return -1;
+  }
+  // The veteran in the abyss crack's season, with entry tickets.
+  void InTheCrack() {
+    RunAsFunction([](CloudCall& call) {
+      JoinAbyssCrack(call);
+      call.user()->CurAbyssCrack->EnterTicket = 10;
+    });
+  }
+
+  // An expedition sent to the first chapter, held with three stars, and back by now.
+  void ExpeditionBack() {
+    Change([](UserInfo& user) {
+      *user.ModStarRecord->GetRecord("Outpost") = {3, 3, 3, 3, 3, 3};
+      user.Stamina = 500;
+    });
+    Call("ExpeditionStart", {{"ChapterID", 0}, {"HardLevel", 0}, {"BattleSettingIndex", 0}, {"StaminaRatio", 1.0}});
+    Later(2);
+  }
+  void Later(int days) { now = now.AddDays(days); }
+
+  // A selection summon of the player's that runs for a week, by the card summon whose odds it draws by.
+  int SelectionSummon() {
+    Change([&](UserInfo& user) {
+      const auto gacha = New<SelectionGachaInfo>();
+      gacha->EndDate = now.AddDays(7);
+      user.SelectionGachaList = {gacha};
+    });
+    const Ref<MasterSelectionGachaExtraInfo> extra = BootedUser()->SelectionGachaList[0]->GetMasterData();
+    return extra ? extra->CardGachaShopID : MasterSelectionGachaExtraInfo().CardGachaShopID;
+  }
+
+  // The raid pass of the event days joined, with points enough against every boss for all it pays.
+  int RaidPassFull() {
+    EventDays();
+    Call("FetchUserInfo");
+    const Ref<MasterRaidPass> pass = MasterTable::Instance().MasterRaidPass.Find([&](const Ref<MasterRaidPass>& row) {
+      return row && row->BeginDate.ToServerTime() <= now && now < row->EndDate.ToServerTime();
+    });
+    Change([&](UserInfo& user) {
+      for (const Ref<MasterRaidPassReward>& reward : pass->GetRewards()) {
+        user.CurRaidPassInfo->PassPoints.Set(ToText(reward->BossID), 100'000);
+      }
+    });
+    // A free reward of the pass that is paid once, by its id.
+    return pass->GetRewards()
+        .Find([](const Ref<MasterRaidPassReward>& reward) {
+          return !reward->IsPaidReward && reward->RepeatScore == 0 &&
+                 (!reward->Reward || reward->Reward->RewardType != "HeroPiece");
+        })
+        ->ID;
+  }
+
+  // A quest of the list that the game counts itself, with the report of its goal reached.
+  std::string ReportOfAGoal() {
+    Call("ReqUpdateQuestList");
+    List<Ref<LocalData>> report;
+    const Ref<UserInfo> user = BootedUser();
+    for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
+      const Ref<MasterQuest> master = quest->GetMasterQuest();
+      if (!master || master->CheckOnServer || quest->Rewarded || quest->Count >= master->Repeat) continue;
+      report.Add(New<LocalData>(quest->MasterQuestID, master->Repeat));
+      break;
+    }
+    return ToJson(report);
+  }
+
   // A battle of a mode begun, with stamina to pay for it.
   void Start(const char* function, Dict params) {
     Change([](UserInfo& user) { user.Stamina = 500; });
@@ -366,6 +448,13 @@ const Row kPresses[] = {
          JoinZuduZorede(call);
          call.user()->CurZuduZoredeEvent->Token = 10;
        });
+     }},
+    // A selection summon is rolled again for nothing until it is confirmed, once.
+    {"SelectionGacha", {{"GachaIdx", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GachaShopID", test.SelectionSummon()); }},
+    {"SelectionGachaConfirm", {{"GachaIdx", 0}}, Anew::Refused, "Already_End_Gacha",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("SelectionGacha", {{"GachaIdx", 0}, {"GachaShopID", test.SelectionSummon()}});
      }},
     // Purchases.
     {"AddBattleSetting", {}, Anew::Again},
@@ -695,6 +784,12 @@ const Row kPresses[] = {
        params.Set("CardList", Value(deck->CardList));
        params.Set("MythCard", deck->MythCard);
      }},
+    {"SaveCorridorDungeonDeck", {{"BSIdx", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("AdditionalCards", List<Value>{test.BootedUser()->allCards[1]->ID});
+     }},
+    {"ReportLocalUserData", {{"SeasonPassQuestProgress", "[]"}, {"AchievementProgress", "[]"}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("QuestProgress", test.ReportOfAGoal()); }},
     // Settings of the player.
     {"ChangeComfortLevel", {{"ComfortLevel", 2}}, Anew::Same},
     {"SetPushSettings", {}, Anew::Same, "",
@@ -916,10 +1011,42 @@ const Row kPresses[] = {
        test.Start("DungeonEventDungeonStart", {{"DungeonID", test.EventDungeon()}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"MineStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("MineID", test.OpenMine()); }},
+    {"MineEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("MineStart", {{"MineID", test.OpenMine()}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"AbyssCrackDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.InTheCrack(); }},
+    {"AbyssCrackDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.InTheCrack();
+       test.Start("AbyssCrackDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
        params = RepeatedCalls::GivenUp();
+     }},
+    // Expeditions: one at a time, paid once when back.
+    {"ExpeditionStart", {{"ChapterID", 0}, {"HardLevel", 0}, {"BattleSettingIndex", 0}, {"StaminaRatio", 1.0}},
+     Anew::Refused, "EXPEDITION_RUNNING",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) {
+         *user.ModStarRecord->GetRecord("Outpost") = {3, 3, 3, 3, 3, 3};
+         user.Stamina = 500;
+       });
+     }},
+    {"ExpeditionEnd", {{"FreeMulligan", true}, {"Rejected", List<Value>{}}, {"ByAd", false}}, Anew::Refused,
+     "NO_EXPEDITION", [](RepeatedCalls& test, Dict&) { test.ExpeditionBack(); }},
+    {"FreeExpeditionEnd", {{"FreeMulligan", true}, {"Rejected", List<Value>{}}, {"ByAd", false}}, Anew::Refused,
+     "EXPEDITION_NOT_READY",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("InitFreeExpedition");
+       test.Later(1);
      }},
     // Skips of dungeons held with three stars: one skip at a time, and its end is taken once.
     {"OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}, {"HardLevel", 0}},
@@ -951,6 +1078,25 @@ const Row kPresses[] = {
     {"ReqFreeDailyShopItem", {{"ShopItemID", 0}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT"},
     {"ReqFreeTimeLimitShopItem", {{"ShopItemID", 4}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT"},
     {"ReqGappaLvUpReward", {{"PackID", 0}, {"AllTake", true}}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
+    {"ReqAttendancePresnet", {{"MasterID", 1}, {"Day", 0}}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) {
+       test.EventDays();
+       test.Call("ReqUpdateQuestList");
+       test.Change([](UserInfo& user) {
+         Ref<EventAttendanceInfo> record = user.CurEventAttendanceList.Find(
+             [](const Ref<EventAttendanceInfo>& attended) { return attended->MasterID == 1; });
+         if (!record) {
+           record = New<EventAttendanceInfo>();
+           record->MasterID = 1;
+           user.CurEventAttendanceList.Add(record);
+         }
+         record->AttendanceCnt = 3;
+       });
+     }},
+    {"ReqRaidPassReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RewardID", test.RaidPassFull()); }},
+    {"ReqRaidPassRemainRewards", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) { test.RaidPassFull(); }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // Starts, and what opens or joins.
@@ -1041,8 +1187,6 @@ const std::pair<const char*, Dict> kReads[] = {
 const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonEnd",
     "AbyssCrackBossDungeonStart",
-    "AbyssCrackDungeonEnd",
-    "AbyssCrackDungeonStart",
     "AddSocialAction_Gacha",
     "AddSocialAction_Gift",
     "AddSocialAction_RankGift",
@@ -1073,10 +1217,7 @@ const char* const kWithoutRows[] = {
     "DungeonEventDungeonSkipEnd",
     "DungeonEventDungeonSkipStart",
     "EventGacha",
-    "ExpeditionEnd",
-    "ExpeditionStart",
     "FinishGuildQuest",
-    "FreeExpeditionEnd",
     "FreeRefreshPackManShop",
     "GuildBattleRequest",
     "InitMastersLabCooltime",
@@ -1085,9 +1226,7 @@ const char* const kWithoutRows[] = {
     "InvasionNormalBattleEnd",
     "InvasionNormalBattleStart",
     "LinkWithEmail",
-    "MineEnd",
     "MineSkip",
-    "MineStart",
     "NormalChocoStart",
     "OpenRaidToFriends",
     "PremiumBenefitGacha",
@@ -1104,21 +1243,17 @@ const char* const kWithoutRows[] = {
     "RefreshEventShop",
     "RefreshKingdomShopByTime",
     "RefreshPackManShop",
-    "ReportLocalUserData",
     "ReportUser",
     "ReqAbyssCrackQuestReward",
     "ReqAbyssCrackRankReward",
     "ReqAchiReward",
     "ReqAllCollectReward",
     "ReqAprilFoolsDayGift",
-    "ReqAttendancePresnet",
     "ReqCardCollectEventReward",
     "ReqCardGroupCollectionReward",
     "ReqCouponCodeReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
-    "ReqRaidPassRemainRewards",
-    "ReqRaidPassReward",
     "ReqSeasonPassQuestReward",
     "ReqSeasonPassReward",
     "ReqUpdateQuestList",
@@ -1126,10 +1261,7 @@ const char* const kWithoutRows[] = {
     "ReqUpdateTokenShopInfo",
     "ReqZuduZoredeCycleReward",
     "ReuseFriend",
-    "SaveCorridorDungeonDeck",
     "SaveMastery",
-    "SelectionGacha",
-    "SelectionGachaConfirm",
     "SendFriendGift",
     "SetUISkin",
     "SocialAction_Global_Congrat",
