@@ -17,6 +17,7 @@
 #include "data/player/local_user_info.h"
 #include "data/player/mode_records.h"
 #include "data/player/owned_items.h"
+#include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/abyss_crack_season.h"
@@ -42,6 +43,7 @@ constexpr int kRowanRod = 7;          // of tier 1, with one ability slot
 constexpr int kEmbers = 0;            // a rune of tier 0
 constexpr int kClockworkEmber = 158;  // artificial runes of two kinds
 constexpr int kClockworkTide = 159;
+constexpr int kRaidBoss = 800;  // of the raid season that runs
 
 class RepeatedCalls;
 
@@ -308,6 +310,7 @@ class RepeatedCalls : public ServiceTest {
     Later(2);
   }
   void Later(int days) { now = now.AddDays(days); }
+  DateTime Now() const { return now; }
 
   // A selection summon of the player's that runs for a week, by the card summon whose odds it draws by.
   int SelectionSummon() {
@@ -353,6 +356,18 @@ class RepeatedCalls : public ServiceTest {
       break;
     }
     return ToJson(report);
+  }
+
+  // A raid boss of the running season summoned by the veteran, by the raid's id.
+  std::string SummonedRaid() {
+    Change([](UserInfo& user) {
+      user.SoulStone = user.DarkPiece = 10'000;
+      user.Stamina = 500;
+      for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 10'000);
+    });
+    return Call("SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}})
+        .result["RaidInfo"]["objectId"]
+        .AsText();
   }
 
   // A battle of a mode begun, with stamina to pay for it.
@@ -814,6 +829,10 @@ const Row kPresses[] = {
     {"ReqFirstPurchaseReward", {}, Anew::Refused, "ALREADY_TAKEN_REWARD",
      [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.FirstPurchaseRewardState = 1; }); }},
     // Friends and mail.
+    {"ReuseFriend", {{"FriendInfoID", "a friend"}, {"IsAd", false}}, Anew::Refused, "FRIEND_NOT_IN_COOLTIME",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([&](UserInfo& user) { user.LastFriendUsedTime.Add(List<Value>{"a friend", Value(test.Now())}); });
+     }},
     {"FriendRequest", {}, Anew::Refused, "ALREADY_SENT",
      [](RepeatedCalls& test, Dict& params) { params.Set("ObjId", test.Other()); }},
     {"AcceptFriend", {}, Anew::Refused, "MAIL_NOT_FOUND",
@@ -1026,6 +1045,20 @@ const Row kPresses[] = {
        test.Start("AbyssCrackDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) {
+         user.SoulStone = user.DarkPiece = 10'000;
+         for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 10'000);
+       });
+     }},
+    {"RaidStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RaidObjectID", test.SummonedRaid()); }},
+    {"RaidEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("RaidStart", {{"RaidObjectID", test.SummonedRaid()}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
@@ -1097,6 +1130,11 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict& params) { params.Set("RewardID", test.RaidPassFull()); }},
     {"ReqRaidPassRemainRewards", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
      [](RepeatedCalls& test, Dict&) { test.RaidPassFull(); }},
+    {"ReqSeasonPassReward", {{"AllTake", true}}, Anew::Refused, "Already_Rewarded_Step",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("ReqUpdateSeasonPass");
+       test.Change([](UserInfo& user) { user.CurSeasonPass->SeasonPassStep = 3; });
+     }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // Starts, and what opens or joins.
@@ -1233,8 +1271,6 @@ const char* const kWithoutRows[] = {
     "PvPArenaDiscardCards",
     "PvPArenaOnSelectForDiscard",
     "PvPArenaRefreshForDiscard",
-    "RaidEnd",
-    "RaidStart",
     "RankEnd",
     "RankStart",
     "ReSummonRaidBoss",
@@ -1255,18 +1291,15 @@ const char* const kWithoutRows[] = {
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
     "ReqSeasonPassQuestReward",
-    "ReqSeasonPassReward",
     "ReqUpdateQuestList",
     "ReqUpdateSeasonPass",
     "ReqUpdateTokenShopInfo",
     "ReqZuduZoredeCycleReward",
-    "ReuseFriend",
     "SaveMastery",
     "SendFriendGift",
     "SetUISkin",
     "SocialAction_Global_Congrat",
     "SocialAction_RankGift",
-    "SummonRaidBoss",
     "SynthesisHeroPiece",
     "UseBattleSetting",
     "TrainingDungeonEnd",
