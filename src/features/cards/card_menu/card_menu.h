@@ -127,6 +127,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<Label> trPieceCount;
   Handle<Sprite> trPieceImage;
   Handle<Node> trSkillSlotRoot;
+  Handle<Node> trSkillSlotSpace;  // [optional] the room that the skill list makes under its last skill for the slots
   List<Handle<TRSlotItem>> trSkillSlotItems;
   Handle<EnchantMenu> enchantMenu;
   Handle<EvolveMenu> evolveMenu;

@@ -22,6 +22,7 @@
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/tr_info_popups.h"
 #include "features/cards/growth/transcendence_menu.h"
+#include "platform/widgets/widget.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 
@@ -154,6 +155,7 @@ void TRSlotItem::OnClick() {
 
 void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {
   trSkillSlotRoot->SetActive(false);
+  ShowIfBound(trSkillSlotSpace, false);
   if (!ci || !user->allCards.Any([&](const auto& own) { return own->objectId == ci->objectId; }) || !ci->IsTr) return;
   Handle<Node> anchor;
   for (const auto& box : skillMenu->skillBoxes) {
@@ -164,6 +166,12 @@ void CardMenu::UpdateTrSkillSlot(const Ref<CardInfo>& ci) {
   trSkillSlotRoot->SetActive(true);
   trSkillSlotRoot->SetParent(anchor);
   ClientUtil::InitTransform(trSkillSlotRoot);
+  // An anchored row: under its anchor, in the room the skill list makes.
+  if (Widget* placed = Widget::On(*trSkillSlotRoot)) placed->ResetToAnchors();
+  if (trSkillSlotSpace) {
+    trSkillSlotSpace->SetActive(true);
+    trSkillSlotSpace->MoveToLast();
+  }
   for (const auto& slot : trSkillSlotItems) {
     slot->Apply(ci, BindWeak(&CardMenu::TrSlotClicked),
                 [menu = Handle<CardMenu>(this)](int id) { return menu ? menu->GetTrSkillIdx(id) : 0; });

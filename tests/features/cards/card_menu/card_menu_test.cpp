@@ -280,6 +280,14 @@ TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRe
   Settle();
   EXPECT_TRUE(screen->btUpgradeMenu->upgradeBtn->IsActiveInScene());
   Shot("breakthrough-panel");
+
+  // Short of pieces, the panel still says what the breakthrough costs.
+  hero->HeroPiece = 3;
+  screen->btUpgradeMenu->Apply(hero, user);
+  EXPECT_FALSE(screen->btUpgradeMenu->upgradeBtn->IsActiveInScene());
+  EXPECT_TRUE(screen->btUpgradeMenu->upgradeDisabledBtn->IsActiveInScene());
+  EXPECT_EQ(screen->btUpgradeMenu->LBPrice_Disabled->GetText(), ToText(hero->GetReqHeroPiece()));
+  Shot("breakthrough-panel-short");
 }
 
 // The panel's bar fills additional level by level up to the fed card: each full bar raises the panel's card a level,

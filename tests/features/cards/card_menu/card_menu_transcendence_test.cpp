@@ -22,6 +22,7 @@
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/widget.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
@@ -323,6 +324,16 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
   ASSERT_TRUE(menu);
   ASSERT_EQ(menu->SelectedCard(), card);
   EXPECT_TRUE(menu->trSkillSlotRoot->IsActiveInScene());
+  {
+    // Under the last skill, in room that the skill list makes for the row, so that it scrolls into sight.
+    Settle();
+    const Handle<Node> list = menu->skillMenu->GetNode();
+    const Rect row = Widget::On(*menu->trSkillSlotRoot)->BoundsIn(list);
+    const Rect lastSkill = Widget::On(*menu->trSkillSlotRoot->Parent())->BoundsIn(list);
+    EXPECT_FALSE(row.Overlaps(lastSkill));
+    EXPECT_LT(row.Top(), lastSkill.Bottom());
+    EXPECT_GE(row.Bottom(), Widget::On(*list)->BoundsIn(list).Bottom());
+  }
   const Handle<TRSlotItem> third = menu->trSkillSlotItems[2];
   EXPECT_TRUE(third->icon->GetNode()->IsActive() && !third->emptyMark->IsActive());
   const Ref<TrSkill> held = card->TRSkills[1];
