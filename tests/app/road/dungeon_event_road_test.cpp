@@ -24,6 +24,7 @@
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/online/friends/friend_popups.h"
 #include "features/shop/random_box.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/list_trackers.h"
@@ -279,6 +280,27 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitFor("takeStep");
   driver->Wait(0.5f);
   Shot("collect");
+  // Each step stands over its own share of the bar, in the order of its count, none beyond the bar's ends.
+  {
+    const Handle<CardCollectEventPopup> collect = Scenes::Find<CardCollectEventPopup>();
+    const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();
+    const auto place = [&](const Handle<Node>& node) -> std::optional<Rect> {
+      const auto found = seen.Where([&](const SeenWidget& each) { return each.node == node; });
+      return found.Empty() ? std::nullopt : std::optional(found[0].place);
+    };
+    const std::optional<Rect> bar = place(collect->GetNode()->FindDeep("bar"));
+    ASSERT_TRUE(bar);
+    const auto steps = collect->rewardList->GetAllItems<UIListItemCardCollectEventReward>();
+    ASSERT_EQ(steps.Count(), collect->rewards.Count());
+    float before = bar->Left();
+    for (const auto& step : steps) {
+      const std::optional<Rect> count = place(step->stepLabel->GetNode());
+      ASSERT_TRUE(count) << "step " << step->step << " is not seen";
+      EXPECT_GT(count->Center().x, before) << "step " << step->step;
+      EXPECT_LT(count->Center().x, bar->Right()) << "step " << step->step;
+      before = count->Center().x;
+    }
+  }
   const int collectGold = Player()->Gold;
   Tap("takeStep");
   driver->WaitFor("RewardPopup/button");

@@ -119,8 +119,10 @@ void CardCollectEventPopup::Apply(const Ref<UserInfo>& player) {
   if (!rewards.Empty()) {
     const int cell = FloorToInt(progressFG->Width()) / rewards.Count();
     if (const Handle<Grid> grid = rewardGrid->Get<Grid>()) grid->cellWidth = static_cast<float>(cell);
+    // The grid lays its cells out from its left edge, at the bar's left end: each step stands over the middle of
+    // its own share of the bar, the first one at half a share less 2.
     const Vec3 place = rewardGrid->LocalPosition();
-    rewardGrid->SetLocalPosition({cell * 0.5f - 2, place.y, place.z});
+    rewardGrid->SetLocalPosition({-2, place.y, place.z});
   }
   rewardList->Apply(rewards, user, this);
 
