@@ -14,6 +14,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
+#include "features/meta/achievement_manager.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -320,6 +321,28 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   driver->Tap("ComfortLevelSetting/close");
   Settle();
   EXPECT_FALSE(profile->ExistPopup());
+}
+
+// The profile's battle figures are what the battles counted: each has a feat that counts its event, so that the
+// attacks, the damage and the healing of play show there and not a lasting 0.
+TEST_F(ScreenTest, TheProfileShowsTheAttacksDamageAndHealingThatBattlesCounted) {
+  AchievementManager::Instance().SetUserInfo(user, {}, {});
+  for (int attack = 0; attack < 3; ++attack) AchievementManager::Instance().OnEvent("Attack", 1);
+  AchievementManager::Instance().OnEvent("AtkDamage", 1200);
+  AchievementManager::Instance().OnEvent("AtkDamage", 345);
+  AchievementManager::Instance().OnEvent("Heal", 25);
+  AchievementManager::Instance().Clear();
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  profile->Apply(user);
+  Settle();
+  Map<ProfileInfoViewer::Type, std::string> shown;
+  for (const Handle<ProfileInfoViewer>& row : profile->GetAllInChildren<ProfileInfoViewer>(Search::WithInactive)) {
+    shown.GetOrAdd(row->type) = row->value->GetText();
+  }
+  using enum ProfileInfoViewer::Type;
+  EXPECT_EQ(shown.GetOr(TotalAttackCount), "3");
+  EXPECT_EQ(shown.GetOr(TotalDamage), "1,545");
+  EXPECT_EQ(shown.GetOr(TotalHeal), "25");
 }
 
 // A player without any deck has the daily gifts shown in the plain skin, where the profile threw for want of a deck.
