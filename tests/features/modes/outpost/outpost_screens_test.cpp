@@ -248,6 +248,17 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
 
+  // A name long enough for two lines takes its second line below the first: neither touches the padlock or the
+  // button above it.
+  const Handle<OutpostDungeonToken> locked = menu->dungeonTokens[1];
+  locked->dungeonName->SetText("1-The Far Side of the Hungry Garden");
+  engine->StepFrames(2);
+  const Handle<Node> button = locked->btn->GetNode();
+  const Rect name = locked->dungeonName->BoundsIn(button);
+  EXPECT_GT(name.height, 1.5f * locked->dungeonName->fontSize) << "two lines";
+  EXPECT_FALSE(name.Overlaps(locked->lockMark->Get<Widget>()->BoundsIn(button)));
+  EXPECT_LE(name.Top(), locked->btn->Get<Widget>()->BoundsIn(button).Bottom());
+
   driver->Tap("OutpostDungeonToken0/btn");
   Settle();
   EXPECT_TRUE(Top<OutpostReady>());
