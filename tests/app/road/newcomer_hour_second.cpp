@@ -208,7 +208,7 @@ void NewcomerHour::OpensAndCloses(const std::string& button, bool byBackKey) {
   driver->Wait(1.5f);  // read, as a player would
   ExpectNoNotYet(button);
   EXPECT_FALSE(driver->IsVisible("\"This part of Vorendal is not open yet.\"")) << button;
-  if (button == "profile" || button == "shop" || button == "editDeck") Shot("tour-" + button);
+  Shot("tour-" + button);  // and looked at
   ClosesTheTop(byBackKey);
   driver->Wait(0.5f);
   if (fromTheHub) return LeavesForTheHub();
@@ -330,6 +330,7 @@ void NewcomerHour::OpensFromTheMap(const std::string& token) {
     Tap("GuidePopup/close");
     driver->WaitUntil([] { return !GuideIsOpen(); }, "the guide of " + token + " closed");
   }
+  Shot("map-" + token);
 }
 
 void NewcomerHour::StartsAlone() {
