@@ -156,6 +156,13 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->WaitUntil(ReadyIsUp<AbyssCrackBossReady>, "the warden's ready screen");
   driver->Wait(0.5f);
   Shot("abyss-boss-ready");
+  // The levels are a drop-down: one not yet opened only says why.
+  Tap("levelSelector/header");
+  driver->Wait(0.3f);
+  Shot("abyss-boss-levels");
+  Tap("levelSelector/levelOption#2");
+  driver->WaitFor("\"Bring the warden down at the level before to open this one.\"");
+  driver->Expect("levelSelector/selected", "Lv. 1");
   Tap("fight");
   PlayBattle(BestCombinationBot, 6);
   RestartAndResume();

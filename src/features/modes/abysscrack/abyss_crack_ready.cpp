@@ -2,6 +2,7 @@
 
 #include "features/shop/shop_box.h"
 
+#include "battle/view/widgets/monster_viewer_base.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_monster.h"
@@ -14,7 +15,9 @@
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -23,6 +26,10 @@ namespace {
 constexpr Color kRed{1, 0, 0, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+// How long the health bar takes to fall after a blow: one fall, or each of the two when a boss fell and the next one
+// stands.
+constexpr float kOneFallSeconds = 0.35f;
+constexpr float kTwoFallsSeconds = 0.25f;
 
 int64_t FullHealthAt(const MasterAbyssCrack& season, const MasterAbyssCrackBossLevel& level) {
   const Ref<MasterMonster> boss = season.GetBoss();
@@ -128,10 +135,11 @@ void UIListItem_BossLevel::Apply(const int& levelNumber) {
 void UIListItem_BossLevel::SetLocked(bool isLocked) { locked->SetActive(isLocked); }
 
 void UIListItem_BossLevel::OnSelect() {
-  const Handle<AbyssCrackBossReady> ready = listener.As<AbyssCrackBossReady>();
-  if (!ready) return;
-  if (locked->IsActive()) return ready->LockedLevelClicked();
-  ready->ChangeBossLevel(data - 1);
+  if (locked->IsActive()) {
+    if (const Handle<AbyssCrackBossReady> ready = listener.As<AbyssCrackBossReady>()) ready->LockedLevelClicked();
+    return;
+  }
+  if (const Handle<ComboBox> selector = GetInParents<ComboBox>()) selector->OnClick(GetNode());
 }
 
 // ---- The warden's ready screen ----
@@ -151,13 +159,24 @@ void AbyssCrackBossReady::Apply(const Ref<UserInfo>& player, const Ref<MasterAby
   dungeonPreview->SetMonsters(dungeon->GetMonsterList(), boss, true, true, "", false, "");
   if (boss) remainBossHP->PaintElement(boss->Element);
   bsSelector->Apply(user, this, AbyssCrackRanks::CachedIndexKey);
+  // The rows are made among the drop-down's options; their template waits outside it.
+  bossLevelList->grid = bossLevelSelector->grid;
   bossLevelList->Apply(MasterTable::Instance().MasterAbyssCrackBossLevel.Select(
                            [](const Ref<MasterAbyssCrackBossLevel>& row) { return row->Level; }),
                        user, this);
   abyssBuffViewer->Apply(user, bsSelector->battleSettingIndex, this);
   price->SetColor(user->CurAbyssCrack->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);
+  remainBossHP->SetStandardNumericFormat("N0");
   RefreshLevel();
   RefreshRecord();
+  if (bossLevelInfo) bossLevelSelector->Init(bossLevelInfo->Level - 1);
+}
+
+void AbyssCrackBossReady::SelectTargetLevel() {
+  bossLevelInfo = user->CurAbyssCrack->GetTargetLevel();
+  if (!bossLevelInfo) return;
+  bossLevelSelector->Init(bossLevelInfo->Level - 1);
+  RefreshLevel();
 }
 
 void AbyssCrackBossReady::ChangeBossLevel(int index) {
@@ -198,9 +217,6 @@ void AbyssCrackBossReady::RefreshLevel() {
   firstClearReward->SetBox(bossLevelInfo->FirstClearReward);
   firstClearReward->Acquired(user->CurAbyssCrack->MaxClearBossLV >= bossLevelInfo->Level);
   if (rewardGrid) rewardGrid->Reposition();
-  for (const auto& row : bossLevelList->GetAllItems<UIListItem_BossLevel>()) {
-    if (row->selected) row->selected->SetActive(row->data == bossLevelInfo->Level);
-  }
   if (judgeMenu->IsActive()) CancelJudge();
 }
 
@@ -250,8 +266,8 @@ void AbyssCrackBossReady::OpenJudge() {
   const Ref<MasterMonster> boss = mac->GetBoss();
   const Handle<AbyssCrackBossReady> self = this;
   judgeMenu->Apply(
-      user, boss ? ClientUtil::GetLocalStr(boss->Name) : "", best ? best->MaxDamage : 1, bossMaxHP, CurrentHP(),
-      mac->GetMaxBuffValue(user),
+      user, boss ? ClientUtil::GetLocalStr(boss->Name) : "", best ? best->MaxDamage : 1, bossMaxHP,
+      static_cast<int64_t>(remainBossHP->getTargetValue()), mac->GetMaxBuffValue(user),
       [self](int count) {
         if (self) self->SendDamage(count);
       },
@@ -299,21 +315,27 @@ Routine AbyssCrackBossReady::DamageToBossResult(Dict reply) {
   blockerWhileDamageToBoss->SetActive(true);
   if (damageEffTemplate && damageEffParents) Instantiate(damageEffTemplate, damageEffParents)->SetActive(true);
   co_await Seconds(std::max(hpGaugeDelayTime - 0.2f, 0.0f));
+  if (const Handle<MonsterViewerBase> boss = dungeonPreview->monsters.GetOr(0); boss && boss->animViewer) {
+    boss->animViewer->PlayAnimation("damage");
+  }
   co_await Seconds(0.2f);
   const auto maxHP = static_cast<double>(reply["MaxBossHP"].To<int64_t>());
   const auto oldHP = static_cast<double>(reply["OldBossHP"].To<int64_t>());
   const auto newHP = static_cast<double>(reply["NewBossHP"].To<int64_t>());
   const int kills = reply["ClearCount"].To<int>();
-  remainBossHP->SetGauge(oldHP, maxHP, true);
   if (kills < 1 || newHP <= 0) {
+    remainBossHP->fixedTime = kOneFallSeconds;
+    remainBossHP->SetGauge(oldHP, maxHP, true);
     remainBossHP->SetGauge(std::max(newHP, 0.0), maxHP);
-    co_await Seconds(0.35f);
+    co_await Seconds(kOneFallSeconds);
   } else {
+    remainBossHP->fixedTime = kTwoFallsSeconds;
+    remainBossHP->SetGauge(oldHP, maxHP, true);
     remainBossHP->SetGauge(0, maxHP);
-    co_await Seconds(0.25f);
+    co_await Seconds(kTwoFallsSeconds);
     remainBossHP->SetGauge(maxHP, maxHP, true);
     remainBossHP->SetGauge(newHP, maxHP);
-    co_await Seconds(0.25f);
+    co_await Seconds(kTwoFallsSeconds);
   }
   blockerWhileDamageToBoss->SetActive(false);
   for (const char* key : {"Rewards", "FirstClearRewards"}) {
@@ -328,10 +350,7 @@ Routine AbyssCrackBossReady::DamageToBossResult(Dict reply) {
 
 void AbyssCrackBossReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   const std::string senderName = sender ? sender->GetName() : "";
-  if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) {
-    bossLevelInfo = user->CurAbyssCrack->GetTargetLevel();
-    RefreshLevel();
-  }
+  if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) SelectTargetLevel();
   if (msg != EPopupMsg::UserInfoUpdated) return AbyssCrackDungeonReady::OnMessage(sender, msg, param);
   ScenePopupController::OnMessage(sender, msg, param);
   price->SetColor(user->CurAbyssCrack->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);

@@ -4,6 +4,7 @@
 
 class AbyssCrackBuffViewer;
 class BattleSettingSelector;
+class ComboBox;
 class DungeonPreviewPanel;
 class Gauge;
 class ItemBox;
@@ -47,10 +48,10 @@ class UIListItem_BossLevel : public UIListItem<int> {
  public:
   Handle<Label> level;
   Handle<Node> locked;
-  Handle<Node> selected;  // [optional]
 
   void Apply(const int& levelNumber) override;
   void SetLocked(bool isLocked);
+  // The row is an option of the level selector; under its lock cover it only says why it is closed.
   void OnSelect();
 };
 
@@ -147,7 +148,8 @@ class AbyssCrackBossReady : public AbyssCrackDungeonReady {
  public:
   Handle<Label> bossLevel;
   Handle<Gauge> remainBossHP;
-  Handle<UIList> bossLevelList;
+  Handle<UIList> bossLevelList;  // its rows are the options of the selector's drop-down
+  Handle<ComboBox> bossLevelSelector;
   Handle<Node> damageBtn;
   Handle<Node> dungeonEnterBtn;
   Handle<Node> blockerWhileDamageToBoss;
@@ -181,5 +183,7 @@ class AbyssCrackBossReady : public AbyssCrackDungeonReady {
   void OpenJudge();
   void SendDamage(int count);
   void CancelJudge();
+  // The selector and the screen on the level the record says to face next.
+  void SelectTargetLevel();
   Routine DamageToBossResult(Dict reply);
 };
