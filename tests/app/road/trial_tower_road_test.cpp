@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/tower/trial_tower_menu.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
 #include "features/modes/tower/trial_tower_result.h"
@@ -88,7 +89,8 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   });
   Rank(season->ID - 1, me, "Rowan", 18250);
   // The winner of the season before that wears the tower's own title, which shows as its plate.
-  Rank(season->ID - 1, ABot(), "Marigold Thistlewaite-Underbough", 99'999'999, kTowerChampion);
+  const std::string champion = ABot();
+  Rank(season->ID - 1, champion, "Marigold Thistlewaite-Underbough", 99'999'999, kTowerChampion);
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
@@ -123,6 +125,11 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   EXPECT_TRUE(rows.Any([](const Handle<UIListItemTrialTowerRanker>& row) {
     return row->IsActive() && row->levelBG->SpriteName() == "icon_crown";
   })) << "the champion's title icon";
+  Tap("profile#2");  // the champion's row, at the top of the list
+  driver->WaitUntil([] { return bool(Scenes::Find<UserProfilePopup>()); }, "the champion's profile");
+  EXPECT_EQ(Scenes::Find<UserProfilePopup>()->info->objectId, champion);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<UserProfilePopup>(); }, "the profile closed");
   driver->Back();
   driver->WaitUntil(MenuIsUp, "the tower again");
   Tap("rankRewards");

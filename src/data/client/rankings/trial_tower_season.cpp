@@ -68,8 +68,8 @@ void TrialTowerRanks::Merge(List<Ref<TrialTowerRankRecord>>& list, const Ref<Tri
 void TrialTowerRanks::FetchTrialTowerRankInfo(const Ref<UserInfo>& user) {
   const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
   if (!season || !user) return;
-  if (TrialTowerTopInfos.Any([&](const auto& record) { return record->Season != season->ID; })) {
-    TrialTowerTopInfos.Clear();
+  if (TrialTowerTopInfos->Any([&](const auto& record) { return record->Season != season->ID; })) {
+    TrialTowerTopInfos->Clear();
     TrialTowerTopRankInfoTimeStamp = -1;
   }
   if (TrialTowerTopRankInfoTimeStamp != -1 &&
@@ -82,13 +82,13 @@ void TrialTowerRanks::FetchTrialTowerRankInfo(const Ref<UserInfo>& user) {
     if (!result.Succeeded()) return;  // the next chance asks again
     const Dict& reply = result.reply;
     if (const Value top = reply.GetOr("TopRankUserInfos"); top.IsList()) {
-      TrialTowerTopInfos.Clear();
+      TrialTowerTopInfos->Clear();
       for (const Value& item : top.AsList()) {
         if (!item.IsMap()) continue;
         const auto record = Util::RecordFrom<TrialTowerRankRecord>(item);
         if (record->Season != seasonID) continue;
-        TrialTowerTopInfos.Add(record);
-        record->Rank = TrialTowerTopInfos.Count();
+        TrialTowerTopInfos->Add(record);
+        record->Rank = TrialTowerTopInfos->Count();
       }
     }
     if (const Value mine = reply.GetOr("MyRank"); !mine.IsNone()) MyTowerRank = mine.To<int>();
@@ -103,5 +103,5 @@ void TrialTowerRanks::FetchTrialTowerRankInfo(const Ref<UserInfo>& user) {
 void TrialTowerRanks::ReCalcTrialTowerRank(const Ref<UserInfo>& user) {
   if (!user || !user->LastTrialTowerSeasonRecord) return;
   const Ref<MasterTrialTower> season = MasterTrialTower::GetCurTrialTowerInfo();
-  Merge(TrialTowerTopInfos, user->LastTrialTowerSeasonRecord, season ? season->ID : -1, MyTowerRank);
+  Merge(*TrialTowerTopInfos, user->LastTrialTowerSeasonRecord, season ? season->ID : -1, MyTowerRank);
 }

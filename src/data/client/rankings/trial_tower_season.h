@@ -9,6 +9,9 @@ struct UserInfo;
 // The stage of a season at a time: entry closes a while before the end, when the ranking is settled.
 enum class TrialTowerPhase { NotBegun, Open, Calculation, Over };
 
+// A ranking that screens may share, so that a later fetch or merge shows on every screen holding it.
+using TrialTowerRankList = std::shared_ptr<List<Ref<TrialTowerRankRecord>>>;
+
 // What every trial-tower screen, the map and the hub share: the season on show, and the process's cache of the
 // running season's leaders with the player's standing.
 class TrialTowerRanks {
@@ -31,7 +34,7 @@ class TrialTowerRanks {
   static bool RanksBefore(const TrialTowerRankRecord& a, const TrialTowerRankRecord& b);
 
   static inline double TrialTowerTopRankInfoTimeStamp = -1;  // unscaled seconds; -1 fetches at the next chance
-  static inline List<Ref<TrialTowerRankRecord>> TrialTowerTopInfos;
+  static inline const TrialTowerRankList TrialTowerTopInfos = std::make_shared<List<Ref<TrialTowerRankRecord>>>();
   static inline int MyTowerRank = std::numeric_limits<int>::max();
   static inline int TotalRecordCnt = 1;
 };

@@ -16,6 +16,8 @@
 #include "features/cards/decks/deck_screens.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/modes/tower/trial_tower_menu.h"
+#include "features/online/friends/friend_manager.h"
+#include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -34,16 +36,15 @@ int TopCount() { return TrialTowerTopCount(); }
 
 // ---- A season's ranking ----
 
-void SeasonRankData::Init(int season, const List<Ref<TrialTowerRankRecord>>& list,
-                          const Ref<TrialTowerRankRecord>& mine, int myRank) {
+void SeasonRankData::Init(int season, TrialTowerRankList list, const Ref<TrialTowerRankRecord>& mine, int myRank) {
   Season = season;
-  rankInfos = list;
+  rankInfos = list ? std::move(list) : std::make_shared<List<Ref<TrialTowerRankRecord>>>();
   myRecord = mine ? mine : New<TrialTowerRankRecord>();
-  TrialTowerRanks::Merge(rankInfos, myRecord, season, myRank);
+  TrialTowerRanks::Merge(*rankInfos, myRecord, season, myRank);
 }
 
 List<Ref<TrialTowerRankRecord>> SeasonRankData::GetTopRankInfos() const {
-  return rankInfos.Take(std::min(rankInfos.Count(), TopCount()));
+  return rankInfos->Take(std::min(rankInfos->Count(), TopCount()));
 }
 
 // ---- A ranked row ----
@@ -68,7 +69,7 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
                                                           record->RepresentCardIsTr, record->RepresentCardSkinID);
   representCard->Apply(card);
-  nickname->SetText(UserBase::GetNickname(record->Nickname));
+  nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);
   ShowTitleBadge(levelBG, title, oriLevelBGName, oriLVBGColor);
@@ -116,11 +117,10 @@ void TrialTowerRankMenu::Init(const Ref<UserInfo>& player) {
   curSeasonRankData = New<SeasonRankData>();
   const Ref<TrialTowerRankRecord> record = user->LastTrialTowerSeasonRecord;
   const Ref<TrialTowerRankRecord> mine = record && record->Season == info->ID ? record : New<TrialTowerRankRecord>();
-  const bool cachedIsOfThisSeason = TrialTowerRanks::TrialTowerTopInfos.All(
+  const bool cachedIsOfThisSeason = TrialTowerRanks::TrialTowerTopInfos->All(
       [&](const Ref<TrialTowerRankRecord>& entry) { return entry->Season == info->ID; });
-  curSeasonRankData->Init(
-      info->ID, cachedIsOfThisSeason ? TrialTowerRanks::TrialTowerTopInfos : List<Ref<TrialTowerRankRecord>>(), mine,
-      mine->Rank);
+  curSeasonRankData->Init(info->ID, cachedIsOfThisSeason ? TrialTowerRanks::TrialTowerTopInfos : nullptr, mine,
+                          mine->Rank);
   targetSeasonRankData = curSeasonRankData;
   RefreshBoard();
   ChooseShownRanking();
@@ -139,7 +139,7 @@ void TrialTowerRankMenu::RefreshBoard() {
 void TrialTowerRankMenu::ShowPrevSeasonRank() {
   if (targetSeason <= minTargetSeason) return RefreshBoard();
   --targetSeason;
-  targetSeasonInfo = MasterTable::Instance().MasterTrialTower.GetOr(targetSeason);
+  targetSeasonInfo = FindByID(MasterTable::Instance().MasterTrialTower, targetSeason);
   RefreshBoard();
   ChooseShownRanking();
 }
@@ -147,7 +147,7 @@ void TrialTowerRankMenu::ShowPrevSeasonRank() {
 void TrialTowerRankMenu::ShowNextSeasonRank() {
   if (targetSeason >= info->ID) return RefreshBoard();
   ++targetSeason;
-  targetSeasonInfo = MasterTable::Instance().MasterTrialTower.GetOr(targetSeason);
+  targetSeasonInfo = FindByID(MasterTable::Instance().MasterTrialTower, targetSeason);
   RefreshBoard();
   ChooseShownRanking();
 }
@@ -173,9 +173,9 @@ void TrialTowerRankMenu::RequestSeason() {
         if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
         self->Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
-        List<Ref<TrialTowerRankRecord>> top;
+        const auto top = std::make_shared<List<Ref<TrialTowerRankRecord>>>();
         for (const Value& item : result.reply.GetOr("TopRankUserInfos", List<Value>()).AsList()) {
-          top.Add(Util::RecordFrom<TrialTowerRankRecord>(item));
+          top->Add(Util::RecordFrom<TrialTowerRankRecord>(item));
         }
         const Value myRank = result.reply.GetOr("MyRank");
         const Value myRecord = result.reply.GetOr("MyRankRecord");
@@ -216,7 +216,7 @@ void TrialTowerRankMenu::RefreshList() {
 }
 
 void TrialTowerRankMenu::ShowRecordDetail(const Handle<UIListItemTrialTowerRanker>& row) {
-  if (onLoadData || !row || !row->data) return;
+  if (onLoadData || openedDetailPop || !row || !row->data) return;
   onLoadData = true;
   const Ref<TrialTowerRankRecord> record = row->data;
   if (const Ref<BattleSeed>* cached = CachedSeedList.Find(record->objectId)) return ShowRecordDetail(*cached);
@@ -239,7 +239,7 @@ void TrialTowerRankMenu::ShowRecordDetail(const Handle<UIListItemTrialTowerRanke
 }
 
 void TrialTowerRankMenu::ShowRecordDetail(const Ref<BattleSeed>& seed) {
-  if (!seed) {
+  if (openedDetailPop || !seed) {
     onLoadData = false;
     return;
   }
@@ -247,14 +247,49 @@ void TrialTowerRankMenu::ShowRecordDetail(const Ref<BattleSeed>& seed) {
   ClientUtil::LoadScene<UserBattleSettingPopup>(
       "UserBattleSettingPopup",
       [self, seed](Handle<UserBattleSettingPopup> view) {
-        if (self) self->onLoadData = false;
+        if (self) {
+          self->onLoadData = false;
+          self->openedDetailPop = view;
+        }
         view->Apply(seed);
       },
       this);
 }
 
 void TrialTowerRankMenu::ShowProfile(const Handle<UIListItemTrialTowerRanker>& row) {
-  if (!row || !row->data) return;
-  UserProfilePopup::Show(user, row->data->OwnerID, profiles_, this,
-                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+  if (!row || !row->data || onLoadProfilePop || openedProfilePop) return;
+  onLoadProfilePop = true;
+  const std::string owner = row->data->OwnerID;
+  if (owner == user->objectId) return OpenProfile(user, user->GuildInfo);
+  if (const Ref<UserProfileCache>* held = userProfileInfos.Find(owner);
+      held && !(*held)->IsExpired(FrameClock::RealNow())) {
+    return OpenProfile((*held)->userInfo, nullptr);
+  }
+  const Handle<TrialTowerRankMenu> self = this;
+  user->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", owner}}, [self, owner](const CloudResult& result) {
+    if (!self || self->sceneClosed) return;
+    if (!result.Succeeded()) {
+      self->onLoadProfilePop = false;
+      return self->Toast(result.ErrNo());  // the server's message as it stands
+    }
+    const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
+    self->OpenProfile(shown, nullptr);
+    const auto entry = New<UserProfileCache>();
+    entry->timeStamp = FrameClock::RealNow();
+    entry->userInfo = shown;
+    self->userProfileInfos.Set(owner, entry);
+  });
+}
+
+void TrialTowerRankMenu::OpenProfile(const Ref<UserBase>& shown, const Ref<GuildInfo>& guild) {
+  const Handle<TrialTowerRankMenu> self = this;
+  ClientUtil::LoadScene<UserProfilePopup>(
+      "UserProfilePopup",
+      [self, shown, guild](Handle<UserProfilePopup> popup) {
+        if (!self) return;
+        self->openedProfilePop = popup;
+        self->onLoadProfilePop = false;
+        popup->OnInit(self->user, shown, guild);
+      },
+      this);
 }

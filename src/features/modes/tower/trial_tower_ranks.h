@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/client/rankings/trial_tower_season.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
@@ -18,14 +19,16 @@ class CardViewerSimple;
 struct BattleSeed;
 struct MasterTrialTower;
 struct TrialTowerRankRecord;
+struct UserBase;
 
 // The ranking of one season as the board shows it, with the player's own record put in its place.
 struct SeasonRankData : Object {
   int Season = 0;
-  List<Ref<TrialTowerRankRecord>> rankInfos;
+  TrialTowerRankList rankInfos = std::make_shared<List<Ref<TrialTowerRankRecord>>>();
   Ref<TrialTowerRankRecord> myRecord;
 
-  void Init(int season, const List<Ref<TrialTowerRankRecord>>& list, const Ref<TrialTowerRankRecord>& mine, int myRank);
+  // Keeps `list` itself: the running season's is the cache that fetches and merges renew.
+  void Init(int season, TrialTowerRankList list, const Ref<TrialTowerRankRecord>& mine, int myRank);
   List<Ref<TrialTowerRankRecord>> GetTopRankInfos() const;  // as many as the board shows
 };
 
@@ -81,6 +84,9 @@ class TrialTowerRankMenu : public ScenePopupController {
   Ref<SeasonRankData> targetSeasonRankData;
   Ref<SeasonRankData> curSeasonRankData;
   bool onLoadData = false;
+  Handle<UserBattleSettingPopup> openedDetailPop;
+  bool onLoadProfilePop = false;
+  Handle<UserProfilePopup> openedProfilePop;
 
   // Earlier seasons do not change: their rankings and the decks of their records are kept for the whole run.
   static inline List<Ref<SeasonRankData>> RankDataList;
@@ -103,6 +109,7 @@ class TrialTowerRankMenu : public ScenePopupController {
   void ChooseShownRanking();
   void RequestSeason();
   void RefreshList();
+  void OpenProfile(const Ref<UserBase>& shown, const Ref<GuildInfo>& guild);
 
-  UserProfilePopup::Cache profiles_ = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
+  Map<std::string, Ref<UserProfileCache>> userProfileInfos;
 };

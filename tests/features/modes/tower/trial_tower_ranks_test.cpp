@@ -5,6 +5,7 @@
 #include "data/master/rank_reward_data.h"
 #include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
+#include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
 
 namespace {
@@ -52,6 +53,23 @@ TEST_F(TrialTowerRanksTest, TheOwnRecordJoinsTheLeadersOnlyWhenItWouldStandAmong
   EXPECT_TRUE(empty.Empty()) << "a record of another season stays out";
   TrialTowerRanks::Merge(empty, mine, 4, 77);
   EXPECT_EQ(mine->Rank, 1);
+}
+
+TEST_F(TrialTowerRanksTest, TheRunningSeasonsRankingIsTheCacheItselfSoALaterFetchShowsOnTheBoard) {
+  Tune("'TrialTowerTopRankerCount': 3");
+  *TrialTowerRanks::TrialTowerTopInfos = {Record("a", 500, 1), Record("b", 400, 2)};
+  const auto shown = New<SeasonRankData>();
+  shown->Init(4, TrialTowerRanks::TrialTowerTopInfos, Record("me", 450, 9), 77);
+  EXPECT_EQ(Owners(shown->GetTopRankInfos()), (List<std::string>{"a", "me", "b"}));
+  EXPECT_EQ(TrialTowerRanks::TrialTowerTopInfos->Count(), 3) << "the merge put the player into the cache";
+
+  *TrialTowerRanks::TrialTowerTopInfos = {Record("c", 900, 3)};  // as a fetch refills it
+  EXPECT_EQ(Owners(shown->GetTopRankInfos()), (List<std::string>{"c"}));
+
+  const auto earlier = New<SeasonRankData>();
+  earlier->Init(3, nullptr, Record("me", 10, 1, 3), 5);
+  TrialTowerRanks::TrialTowerTopInfos->Clear();
+  EXPECT_EQ(Owners(earlier->GetTopRankInfos()), (List<std::string>{"me"})) << "another season keeps a list of its own";
 }
 
 TEST_F(TrialTowerRanksTest, RankBandsAreListedByBestRankAndPayByRankOrShare) {

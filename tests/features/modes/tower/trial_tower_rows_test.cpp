@@ -62,7 +62,9 @@ TEST_F(TrialTowerRows, ARankersTitleIconStandsForTheLevelsPlateAndTheGuildBrings
   record->GuildName = "Lanterns";
   record->GuildLevel = 3;
   record->GuildMark = 100'010'001;
+  record->Nickname = "Brannoc#1234";
   row->Apply(record);
+  EXPECT_EQ(row->nickname->GetText(), "Brannoc#1234") << "the name as the record holds it";
   EXPECT_EQ(row->levelBG->SpriteName(), "icon_crown");
   EXPECT_EQ(row->levelBG->GetColor(), (Color{1, 1, 1, 1}));
   EXPECT_TRUE(row->guildMark->IsActive());
