@@ -12,6 +12,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
+#include "data/player/reward_data.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "platform/widgets/label.h"
@@ -105,6 +106,8 @@ void ArenaResult::SendBattleEnd() {
 }
 
 Routine ArenaResult::OnBattleEndComplete(Dict reply) {
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
   const bool won = reply.GetOr("Win").IsBool() && reply["Win"].To<bool>();
   co_await Seconds(1);
   victory->SetActive(won);
@@ -123,8 +126,7 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
     snowEffect->SetActive(false);
   }
 
-  co_await DealRewards(reply.GetOr("Rewards", List<Value>()).AsList(),
-                       reply.GetOr("DroppedRewards", List<Value>()).AsList());
+  co_await DealRewards(rewards->extraRewards, rewards->droppedRewards);
   if (const Value message = reply.GetOr("ClearMsg"); message.IsText()) {
     co_await Seconds(1);
     ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(message.AsText()), this);
@@ -145,12 +147,12 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   }
   btnGoMenu->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
-  SendToFather(EPopupMsg::NewUserInfoReceived, {});
+  SendToFather(EPopupMsg::NewUserInfoReceived, {user});
 }
 
 // The rewards row by row, a little quicker each, under the stage that earned them; the ticket of an all-clear last,
 // in its own pop-up.
-Routine ArenaResult::DealRewards(List<Value> earned, List<Value> dropped) {
+Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dropped) {
   const DungeonInfo& run = *master->battleStatus->DungeonInfo;
   const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
   const int perStage = (earned.Count() + dropped.Count()) / std::max(stagesCounted, 1);
@@ -170,18 +172,19 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Value> dropped) {
       if (row->GetName().starts_with("ArenaReward")) {
         row->SetName(FormatLocal("ARENA_STAGE_LABEL", StageOfRow(rowCounter, perStage)));
       }
-      SoundManager::Instance()->PlaySfx("Sound/reward");
+      if (soundComplete) SoundManager::Instance()->PlaySfx(soundComplete);
       rewardTableGrid->Reposition();
     }
     co_await Seconds(pause);
     ++rowCounter;
     pause *= 0.9f;
   }
-  for (const Value& reward : dropped) {
+  while (!dropped.Empty()) {
     co_await Seconds(pause);
+    const Ref<DroppedReward> reward = dropped.RemoveAt(0);
     const Handle<Node> copy = Instantiate(arenaDroppedRewardInfo->GetNode(), rewardTableGrid->GetNode());
     copy->SetActive(true);
-    copy->Get<RewardBar>()->ApplyReserved(StageOfRow(rowCounter, perStage), reward.AsMap());
+    copy->Get<RewardBar>()->ApplyReserved(StageOfRow(rowCounter, perStage), reward->Entry);
     rewardTableGrid->Reposition();
     co_await Seconds(pause);
     ++rowCounter;

@@ -2,12 +2,14 @@
 
 #include "ui/framework/fast_forward_screen.h"
 
+class AudioClip;
 class GameView;
 class Label;
 class LayoutContainer;
 class MenuCardViewer;
 class RewardBar;
 class UserNameExpBar;
+struct DroppedReward;
 struct GameMaster;
 struct UserInfo;
 
@@ -29,6 +31,7 @@ class ArenaResult : public FastForwardScreen {
   Handle<Node> emptyRewards;                 // [optional] when the run took nothing
   Handle<MenuCardViewer> changedCardViewer;  // a hero the run changed, before and after
   Handle<Node> snowEffect;                   // over the change
+  Ref<AudioClip> soundComplete;              // [optional] as each earned reward's row comes
   // The yes of the friend-gift questions: the gift that the reply offers, asked of the function that it names under
   // "FriendGiftFunc" for its "ChapterID".
   Callback friendGiftYesAct;
@@ -45,7 +48,7 @@ class ArenaResult : public FastForwardScreen {
   Routine OnBattleEndComplete(Dict reply);
   // Each hero of "UpdatedCardsOld" as it was, then as "UpdatedCards" has it now.
   Routine ShowCardChange(List<Value> oldCards, List<Value> newCards);
-  Routine DealRewards(List<Value> earned, List<Value> dropped);
+  Routine DealRewards(List<Value> earned, List<Ref<DroppedReward>> dropped);
   // The three friend-gift questions, each once the one before has closed.
   Routine ShowFriendGiftPopup();
   // The gift request, and what came of it in a message box.

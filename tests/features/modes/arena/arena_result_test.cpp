@@ -11,7 +11,9 @@
 #include "data/player/player_fixture.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
+#include "platform/widgets/label.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/results/reward_bar.h"
 #include "ui/widgets/results/user_level_up.h"
 
 namespace {
@@ -48,13 +50,31 @@ TEST_F(ArenaResultScreen, TheRunsQuestItemsAreCountedAndThePlayerRefreshedAtTheE
   EXPECT_EQ(Heard("AddQuestCount"), (List<std::string>{"AddQuestCount ArenaResult TakeQuestItem RandomCard4 2",
                                                        "AddQuestCount ArenaResult TakeQuestItem Gold 9"}));
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
-  const int updated = hub->heard.IndexOf("NewUserInfoReceived ArenaResult");
+  const int updated =
+      hub->heard.FindIndex([](const std::string& line) { return line.starts_with("NewUserInfoReceived ArenaResult"); });
   ASSERT_NE(updated, -1);
+  ASSERT_EQ(hub->heardParams[updated].Count(), 1);
+  EXPECT_EQ(hub->heardParams[updated][0].As<Ref<UserInfo>>(), user) << "the player's record goes up with it";
   int lastFastForward = -1;
   for (int i = 0; i < hub->heard.Count(); ++i) {
     if (hub->heard[i].starts_with("FFMode")) lastFastForward = i;
   }
   EXPECT_GT(updated, lastFastForward) << "after the presentation";
+}
+
+// The rewards are the reply's as the reward record reads them: enchant scrolls of one grade come as one row, last.
+TEST_F(ArenaResultScreen, ScrollsOfAGradeAreDealtAsOneRowAfterTheOthers) {
+  const Handle<ArenaResult> screen = Present(
+      R"({"Win": true, "Rewards": [{"EquipEnchantScroll1": 1}, {"Gold": 30}, {"EquipEnchantScroll1": 2}]})");
+  engine->StepFor(10);
+  ASSERT_TRUE(screen->btnGoMenu->IsActive());
+  List<std::string> values;
+  for (const Handle<RewardBar>& row : screen->rewardTableGrid->GetNode()->GetAllInChildren<RewardBar>()) {
+    if (row->IsActive() && row != screen->arenaRewardInfo && row != screen->arenaDroppedRewardInfo) {
+      values.Add(row->rewardValue->GetText());
+    }
+  }
+  EXPECT_EQ(values, (List<std::string>{"30", "3"}));
 }
 
 // A legend ticket won is shown at the end, once a hero won meanwhile has been looked at.
