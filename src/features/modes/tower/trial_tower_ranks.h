@@ -84,9 +84,9 @@ class TrialTowerRankMenu : public ScenePopupController {
   Ref<SeasonRankData> targetSeasonRankData;
   Ref<SeasonRankData> curSeasonRankData;
   bool onLoadData = false;
-  Handle<UserBattleSettingPopup> openedDetailPop;
+  Handle<UserBattleSettingPopup> openedDetailPop;  // [optional] while a record's deck is shown
   bool onLoadProfilePop = false;
-  Handle<UserProfilePopup> openedProfilePop;
+  Handle<UserProfilePopup> openedProfilePop;  // [optional] while a profile is shown
 
   // Earlier seasons do not change: their rankings and the decks of their records are kept for the whole run.
   static inline List<Ref<SeasonRankData>> RankDataList;

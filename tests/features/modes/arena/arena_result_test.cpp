@@ -9,9 +9,9 @@
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
-#include "platform/widgets/label.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/results/reward_bar.h"
 #include "ui/widgets/results/user_level_up.h"
@@ -64,8 +64,8 @@ TEST_F(ArenaResultScreen, TheRunsQuestItemsAreCountedAndThePlayerRefreshedAtTheE
 
 // The rewards are the reply's as the reward record reads them: enchant scrolls of one grade come as one row, last.
 TEST_F(ArenaResultScreen, ScrollsOfAGradeAreDealtAsOneRowAfterTheOthers) {
-  const Handle<ArenaResult> screen = Present(
-      R"({"Win": true, "Rewards": [{"EquipEnchantScroll1": 1}, {"Gold": 30}, {"EquipEnchantScroll1": 2}]})");
+  const Handle<ArenaResult> screen =
+      Present(R"({"Win": true, "Rewards": [{"EquipEnchantScroll1": 1}, {"Gold": 30}, {"EquipEnchantScroll1": 2}]})");
   engine->StepFor(10);
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
   List<std::string> values;

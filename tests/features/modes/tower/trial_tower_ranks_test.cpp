@@ -1,3 +1,4 @@
+#include "features/modes/tower/trial_tower_ranks.h"
 #include "data/client/rankings/trial_tower_season.h"
 #include "data/master/master_fixture.h"
 #include "data/master/master_table.h"
@@ -5,7 +6,6 @@
 #include "data/master/rank_reward_data.h"
 #include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
-#include "features/modes/tower/trial_tower_ranks.h"
 #include "features/modes/tower/trial_tower_ready.h"
 
 namespace {
