@@ -180,7 +180,7 @@ std::shared_ptr<void> RoomHub::Listen(int port) {
   auto accept = std::make_shared<std::function<void()>>();
   *accept = [hub = this, weak = std::weak_ptr(accept)] {
     Tcp::acceptor& acceptor = hub->sockets->acceptor;
-    acceptor.async_accept(asio::make_strand(hub->Io()), [hub, weak](error_code error, Tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(hub->NextIo()), [hub, weak](error_code error, Tcp::socket socket) {
       Sockets& sockets = *hub->sockets;
       if (error == asio::error::operation_aborted || !sockets.acceptor.is_open()) return;
       if (error) {

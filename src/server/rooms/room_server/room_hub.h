@@ -36,14 +36,15 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
 
   RoomServer& server;
   RoomTickets& tickets;
-  struct Loop;  // the io context that the threads run, and what keeps it running while it has no work (server.cpp)
+  struct Loop;  // the io contexts that the threads run, one each (server.cpp)
   std::shared_ptr<Loop> loop;
   struct Sockets;  // the acceptor of the games' sockets (links.cpp), which ends before the loop
   std::shared_ptr<Sockets> sockets;
   int threadCount;
   std::vector<std::thread> threads;
 
-  boost::asio::io_context& Io() const;
+  boost::asio::io_context& Io() const;      // the first thread's: the acceptor's and the server's delayed work
+  boost::asio::io_context& NextIo() const;  // each in turn: a new room's or socket's
 
   mutable std::mutex mutex;  // guards what follows
   Map<std::string, RoomKind> kinds;

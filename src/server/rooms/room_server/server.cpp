@@ -4,6 +4,11 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
@@ -15,16 +20,35 @@
 
 namespace asio = boost::asio;
 
+// An io context for each thread, which keeps it running while it has no work: the threads share no queue of work and
+// no poll of the sockets, which one context for all would make them wait on one another for. Rooms and sockets are
+// given the contexts in turn (NextIo), and each keeps to its own.
+//
+// A context makes its poll of the sockets, with the files that the poll holds, when it is first asked to wait for
+// something; a context that first met a socket in a process out of files would throw from inside its thread. So each
+// makes its poll here, at the server's start, by making a timer: all the files that the server holds besides its
+// sockets are taken before it takes any caller.
 struct RoomHub::Loop {
-  Loop() : work(asio::make_work_guard(io)) {}
-  asio::io_context io;
-  asio::executor_work_guard<asio::io_context::executor_type> work;
+  explicit Loop(int count) {
+    for (int i = 0; i < count; ++i) {
+      contexts.push_back(std::make_unique<asio::io_context>(1));
+      works.push_back(asio::make_work_guard(*contexts.back()));
+      asio::steady_timer poll(*contexts.back());
+    }
+  }
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> works;
+  std::atomic<size_t> next{0};
 };
 
 RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
-    : server(server), tickets(tickets), loop(std::make_shared<Loop>()), threadCount(threads) {}
+    : server(server), tickets(tickets), loop(std::make_shared<Loop>(threads)), threadCount(threads) {}
 
-asio::io_context& RoomHub::Io() const { return loop->io; }
+asio::io_context& RoomHub::Io() const { return *loop->contexts.front(); }
+
+asio::io_context& RoomHub::NextIo() const {
+  return *loop->contexts[loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size()];
+}
 
 int RoomServer::MachineThreads() {
   cpu_set_t cores;
@@ -38,7 +62,9 @@ RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
     : hub_(std::make_shared<RoomHub>(*this, tickets, threads > 0 ? threads : MachineThreads())), tickets_(tickets) {
   if (sodium_init() < 0) throw Error("The random source is not available");
   accept_ = hub_->Listen(port);
-  for (int i = 0; i < hub_->threadCount; ++i) hub_->threads.emplace_back([hub = hub_.get()] { hub->Io().run(); });
+  for (int i = 0; i < hub_->threadCount; ++i) {
+    hub_->threads.emplace_back([hub = hub_.get(), i] { hub->loop->contexts[static_cast<size_t>(i)]->run(); });
+  }
 }
 
 RoomServer::~RoomServer() {
@@ -60,8 +86,8 @@ RoomServer::~RoomServer() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  hub_->loop->work.reset();
-  hub_->Io().stop();
+  hub_->loop->works.clear();
+  for (const auto& context : hub_->loop->contexts) context->stop();
   for (std::thread& thread : hub_->threads) thread.join();
   {
     std::lock_guard lock(hub_->mutex);
@@ -72,8 +98,10 @@ RoomServer::~RoomServer() {
     hub_->rooms.Clear();
   }
   // What the cancels and closes left ready lets go of its rooms and links here, before the threads' context goes.
-  hub_->Io().restart();
-  hub_->Io().poll();
+  for (const auto& context : hub_->loop->contexts) {
+    context->restart();
+    context->poll();
+  }
 }
 
 std::string RoomServer::Address() const { return hub_->ListenAddress(); }

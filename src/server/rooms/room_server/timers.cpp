@@ -21,7 +21,9 @@ Room::Room() = default;
 
 Room::~Room() = default;
 
-void RoomHub::GiveStrand(Room& room) { room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(Io())); }
+void RoomHub::GiveStrand(Room& room) {
+  room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(NextIo()));
+}
 
 void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work) {
   boost::asio::post(room->timers_->strand, std::move(work));
