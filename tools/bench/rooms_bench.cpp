@@ -162,13 +162,36 @@ struct Load {
   std::vector<Match> matches;
 };
 
+// The games' side: an io context for each of its threads, whose sockets take them in turn, so that the games do not
+// wait on one another for one poll of all their sockets.
+struct GameThreads {
+  explicit GameThreads(int count) {
+    for (int i = 0; i < count; ++i) {
+      contexts.push_back(std::make_unique<asio::io_context>(1));
+      works.push_back(asio::make_work_guard(*contexts.back()));
+    }
+    for (const auto& context : contexts) threads.emplace_back([&io = *context] { io.run(); });
+  }
+  ~GameThreads() {
+    works.clear();
+    for (const auto& context : contexts) context->stop();
+    for (std::thread& thread : threads) thread.join();
+  }
+  asio::io_context& Next() { return *contexts[next++ % contexts.size()]; }
+
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> works;
+  std::vector<std::thread> threads;
+  size_t next = 0;
+};
+
 // Makes each match's room and seats both players, who say they are ready.
-void OpenMatches(Load& load, RoomServer& rooms, RoomTickets& tickets, asio::io_context& io, const Script& script) {
+void OpenMatches(Load& load, RoomServer& rooms, RoomTickets& tickets, GameThreads& games, const Script& script) {
   for (Match& match : load.matches) {
     const std::string room = rooms.Create("PvPBattle", {{"seeds", script.seeds}});
     for (int side = 0; side < 2; ++side) {
       const std::string player = side == 0 ? "Player1" : "Player2";
-      match.sides[side] = std::make_shared<LoadSocket>(io, rooms.Address());
+      match.sides[side] = std::make_shared<LoadSocket>(games.Next(), rooms.Address());
       match.sides[side]->Start();
       match.sides[side]->Send(ToJson(Value(Dict{
           {"join", room}, {"how", "id"}, {"options", Dict{{"objectId", player}, {"ticket", tickets.Issue(player)}}}})));
@@ -240,19 +263,16 @@ void CountRelays(benchmark::State& state, Load& load, const Script& script, cons
 // So many live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees
 // on its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one
 // match. The room server has a thread for each core that the bench may run on; the games' sockets have half as many
-// of their own.
+// of their own, each with its own io context.
 void LiveMatchRelay(benchmark::State& state) {
   const Script script = LongestScript();
   RoomTickets tickets;
   RoomServer rooms(tickets);
   rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
-  asio::io_context io;
-  auto work = asio::make_work_guard(io);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < std::max(2, rooms.ThreadCount() / 2); ++i) threads.emplace_back([&] { io.run(); });
+  GameThreads games(std::max(2, rooms.ThreadCount() / 2));
 
   Load load(script, static_cast<int>(state.range(0)));
-  OpenMatches(load, rooms, tickets, io, script);
+  OpenMatches(load, rooms, tickets, games, script);
   for (int wait = 0; wait < 3000 && !load.AllStarted(); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -272,9 +292,6 @@ void LiveMatchRelay(benchmark::State& state) {
   for (Match& match : load.matches) {
     for (auto& side : match.sides) side->Close();
   }
-  work.reset();
-  io.stop();
-  for (std::thread& thread : threads) thread.join();
 }
 BENCHMARK(LiveMatchRelay)
     ->ArgName("matches")
