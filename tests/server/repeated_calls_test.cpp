@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_mine.h"
@@ -201,11 +202,12 @@ class RepeatedCalls : public ServiceTest {
     RunAsFunction([&](CloudCall& call) { SocialGraph(call).Befriend(playerId, other); });
   }
   // A post of a friend's of the kind `type` on the news feed, by its id.
-  std::string FriendsPost(const std::string& type) {
+  std::string FriendsPost(const std::string& type, bool global = false) {
     const std::string friendId = Other();
     Befriend(friendId);
     std::string post;
-    RunAsFunction([&](CloudCall& call) { post = NewsFeed(call.database()).Post(friendId, type, "", false, call.now); });
+    RunAsFunction(
+        [&](CloudCall& call) { post = NewsFeed(call.database()).Post(friendId, type, "", global, call.now); });
     return post;
   }
   // The mail of a friend request from `other`, by its id.
@@ -483,6 +485,30 @@ const Row kPresses[] = {
     {"ReqResetSlotInfo", {{"TokenShopID", 1}}, Anew::Again},
     {"SetNickname", {{"Nickname", "x"}}, Anew::Again},
     {"BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 1}}, Anew::Again},
+    // The event shop sells each of its goods once, and turns for tokens.
+    {"BuyEventShopItem", {{"ItemIdx", 0}}, Anew::Refused, "KINGDOM_SHOP_SOLDOUT",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Call("RefreshKingdomShopByTime");
+       test.Change([&](UserInfo& user) {
+         const Ref<EventShopInfo> shop = user.CurEventShop;
+         const std::string& currency = shop->SellList[0]->CurrencyType;
+         if (currency != "None") AddCurrency(user, currency, 1'000'000);
+         params.Set("MasterEventShopID", shop->MasterEventShopID);
+         params.Set("TotalRefreshCount", shop->TotalRefreshCount);
+       });
+     }},
+    {"RefreshEventShop", {{"PriceType", "EventToken"}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("RefreshKingdomShopByTime");
+       test.Change([](UserInfo& user) { AddCurrency(user, "EventToken", 1'000'000); });
+     }},
+    {"RefreshKingdomShopByTime", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("RefreshKingdomShopByTime");
+       test.Later(1);
+     }},
+    // The merchant who visits draws his offer anew for cash.
+    {"RefreshPackManShop", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Call("FetchPackManShop"); }},
     // What is bought once.
     {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
     {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
@@ -805,6 +831,10 @@ const Row kPresses[] = {
      }},
     {"ReportLocalUserData", {{"SeasonPassQuestProgress", "[]"}, {"AchievementProgress", "[]"}}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("QuestProgress", test.ReportOfAGoal()); }},
+    // What the server refreshes when its day has turned, and then finds refreshed.
+    {"ReqUpdateQuestList", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
+    {"ReqUpdateSeasonPass", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
+    {"ReqUpdateTokenShopInfo", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
     // Settings of the player.
     {"ChangeComfortLevel", {{"ComfortLevel", 2}}, Anew::Same},
     {"SetPushSettings", {}, Anew::Same, "",
@@ -868,6 +898,11 @@ const Row kPresses[] = {
        params.Set("objID", test.Mail({New<GeneralReward>("Gold", 100)}));
      }},
     {"DeleteUserMail", {}, Anew::Same, "", [](RepeatedCalls& test, Dict& params) { params.Set("objID", test.Mail()); }},
+    {"ClaimRewardSelectBox", {{"BoxID", 0}, {"SelectList", List<Value>{0, 1}}}, Anew::Refused, "AlreadyClaimed",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("MailID", test.Mail({New<GeneralReward>("RewardSelectBox", 1, 0)}, "RewardSelectBox"));
+     }},
+
     // A guild of the veteran's, and others'.
     {"CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}, Anew::Refused,
      "ALREADY_IN_GUILD"},
@@ -914,6 +949,13 @@ const Row kPresses[] = {
     {"SetGuildMark", {{"Bg", 2}, {"Frame", 1}, {"Icon", 1}}, Anew::Same, "",
      [](RepeatedCalls& test, Dict&) { test.Guild(); }},
     {"GuildAttendance", {}, Anew::Refused, "ALREADY_GUILD_ATTENDANCE", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"ClaimGuildSupply", {}, Anew::Refused, "ALREADY_CLAIMED_GUILD_SUPPLY",
+     [](RepeatedCalls& test, Dict&) {
+       test.Guild();
+       test.Call("ReserveGuildSupply", {{"SelectedIndex", 1}});
+       test.Later(7);
+     }},
+
     {"DonateGuildPoint", {{"ID", 1}}, Anew::Refused, "ALREADY_DONATED",
      [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
     {"LearnGuildSkill", {{"SkillID", 0}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
@@ -944,6 +986,21 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict& params) { params.Set("ObjectIds", Ids({test.FriendsPost("ArenaClear")})); }},
     {"SocialAction_Gift", {}, Anew::Refused, "ALREADY_RECEIVED",
      [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("Gift")); }},
+    {"SocialAction_Global_Congrat", {}, Anew::Refused, "ALREADY_CONGRATULATED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("RaidRankResultPost", true)); }},
+    // A summon or a purchase is told once.
+    {"AddSocialAction_Gacha", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("SetNickname", {{"Nickname", "Teller"}});
+       test.RunAsFunction([&](CloudCall& call) {
+         call.notes().Set("SummonToTell", Dict{{"Cards", List<Value>{RepeatedCalls::MythMaster()}}, {"ShopId", 1}, {"Legend", false}});
+       });
+     }},
+    {"AddSocialAction_Gift", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("SetNickname", {{"Nickname", "Teller"}});
+       test.Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
+     }},
     {"SendStamina", {}, Anew::Refused, "ALREADY_SENT",
      [](RepeatedCalls& test, Dict& params) { params.Set("postId", test.FriendsPost("StaminaReq")); }},
     {"StaminaRequest", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Befriend(test.Other()); }},
@@ -1025,6 +1082,18 @@ const Row kPresses[] = {
      }},
     {"DungeonEventDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.EventDungeon()); }},
+    {"ChargeDungeonEventTicketByAd", {{"EventID", 0}}, Anew::Refused, "ALREADY_RECEIVED_TODAY",
+     [](RepeatedCalls& test, Dict&) { test.EventDays(); }},
+    {"ChargeDungeonEventTicket", {{"ShopItemID", 0}}, Anew::Again, "",  // the second event's, which runs too
+     [](RepeatedCalls& test, Dict&) { test.EventDays(); }},
+    {"BuyDungeonEventShopItem", {{"DungeonEventID", 0}, {"ItemIdx", 0}, {"BuyCount", 1}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.EventDays();
+       test.Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}});  // which joins the event
+       test.RunAsFunction([](CloudCall& call) {
+         MasterTable::Instance().MasterDungeonEvent[0]->GetEventInfo(call.user())->Token = 10'000;
+       });
+     }},
     {"DungeonEventDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.Start("DungeonEventDungeonStart", {{"DungeonID", test.EventDungeon()}, {"BattleSettingIndex", 0}});
@@ -1057,6 +1126,27 @@ const Row kPresses[] = {
     {"RaidEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.Start("RaidStart", {{"RaidObjectID", test.SummonedRaid()}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
+    {"MineSkip", {{"BattleSettingIndex", 0}, {"SkipCount", 1}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const int mine = test.OpenMine();
+       test.Change([&](UserInfo& user) {
+         while (user.MineRecord.Count() <= mine) user.MineRecord.Add(0);
+         user.MineRecord[mine] = 100;
+         user.SkipTicket = 100;
+       });
+       params.Set("DungeonID", mine);
+     }},
+    {"InvasionNormalBattleStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.EventDays();
+       test.Change([](UserInfo& user) { user.Stamina = 500; });
+     }},
+    {"InvasionNormalBattleEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.EventDays();
+       test.Start("InvasionNormalBattleStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
@@ -1134,6 +1224,19 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) {
        test.Call("ReqUpdateSeasonPass");
        test.Change([](UserInfo& user) { user.CurSeasonPass->SeasonPassStep = 3; });
+     }},
+    {"ClaimRaidLevelOpenReward", {{"MasterMonsterID", kRaidBoss}, {"Level", 2}}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) { user.RaidClearHistory.Set(ToText(kRaidBoss), List<Value>{1}); });
+     }},
+    {"ReqAbyssCrackQuestReward", {}, Anew::Refused, "ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) {
+       test.InTheCrack();
+       test.Change([&](UserInfo& user) {
+         const Ref<AbyssCrackQuestInfo> quest = user.CurAbyssCrackQuests[0];
+         quest->Count = quest->GetMasterAbyssCrackQuest()->Repeat;
+         params.Set("QuestID", quest->MasterAbyssCrackQuestID);
+       });
      }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
@@ -1225,30 +1328,21 @@ const std::pair<const char*, Dict> kReads[] = {
 const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonEnd",
     "AbyssCrackBossDungeonStart",
-    "AddSocialAction_Gacha",
-    "AddSocialAction_Gift",
     "AddSocialAction_RankGift",
     "BuyAbyssCrackShopItem",
     "BuyCardSkinSet",
-    "BuyDungeonEventShopItem",
-    "BuyEventShopItem",
     "BuyPackManShopItem",
     "BuyTokenShopItem",
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
-    "ChargeDungeonEventTicket",
-    "ChargeDungeonEventTicketByAd",
     "ClaimDayProgressQuestReward",
     "ClaimGlobalOpenedRaidReward",
     "ClaimGuideQuestReward",
     "ClaimGuildBattleSeasonReward",
-    "ClaimGuildSupply",
     "ClaimPvPArenaReward",
-    "ClaimRaidLevelOpenReward",
     "ClaimRaidReward",
     "ClaimRankReward",
-    "ClaimRewardSelectBox",
     "ClearPvPInfo",
     "CreateUser",
     "DamageAbyssCrackBoss",
@@ -1261,10 +1355,7 @@ const char* const kWithoutRows[] = {
     "InitMastersLabCooltime",
     "InvasionBossBattleEnd",
     "InvasionBossBattleStart",
-    "InvasionNormalBattleEnd",
-    "InvasionNormalBattleStart",
     "LinkWithEmail",
-    "MineSkip",
     "NormalChocoStart",
     "OpenRaidToFriends",
     "PremiumBenefitGacha",
@@ -1276,11 +1367,7 @@ const char* const kWithoutRows[] = {
     "ReSummonRaidBoss",
     "RedDragonEnd",
     "RedDragonStart",
-    "RefreshEventShop",
-    "RefreshKingdomShopByTime",
-    "RefreshPackManShop",
     "ReportUser",
-    "ReqAbyssCrackQuestReward",
     "ReqAbyssCrackRankReward",
     "ReqAchiReward",
     "ReqAllCollectReward",
@@ -1291,19 +1378,15 @@ const char* const kWithoutRows[] = {
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
     "ReqSeasonPassQuestReward",
-    "ReqUpdateQuestList",
-    "ReqUpdateSeasonPass",
-    "ReqUpdateTokenShopInfo",
     "ReqZuduZoredeCycleReward",
     "SaveMastery",
     "SendFriendGift",
     "SetUISkin",
-    "SocialAction_Global_Congrat",
     "SocialAction_RankGift",
     "SynthesisHeroPiece",
-    "UseBattleSetting",
     "TrainingDungeonEnd",
     "TrainingDungeonStart",
+    "UseBattleSetting",
 };
 
 bool Listed(const std::string& name) {
