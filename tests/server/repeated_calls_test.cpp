@@ -4,6 +4,7 @@
 #include "data/master/gacha_shop_price.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_abyss_crack.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_mine.h"
@@ -26,6 +27,7 @@
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/news_feed.h"
+#include "server/calls/quest_book.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
@@ -370,6 +372,35 @@ class RepeatedCalls : public ServiceTest {
     return Call("SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}})
         .result["RaidInfo"]["objectId"]
         .AsText();
+  }
+
+  // The first two chapters of the outpost cleared, which opens the training grounds' first lesson.
+  void ChapterCleared() {
+    Change([](UserInfo& user) {
+      user.ModClearRecord->Outpost.Clear();
+      for (int dungeon = 0; dungeon < 12; ++dungeon) user.ModClearRecord->Outpost.Add(1);
+    });
+  }
+  // An achievement that the veteran has reached and not been paid for, by its id.
+  int ReachedAchievement() {
+    const Ref<UserInfo> user = BootedUser();
+    const Ref<MasterAchievement> reached =
+        MasterTable::Instance().MasterAchievement.Find([&](const Ref<MasterAchievement>& achievement) {
+          return achievement && achievement->Enabled && !user->RewardedAchievement.Contains(achievement->ID) &&
+                 AchievementProgressOf(*user, *achievement) >= AchievementGoalOf(*achievement);
+        });
+    return reached ? reached->ID : -1;
+  }
+
+  // The running dungeon event's first dungeon cleared once, with skip tickets to skip it with, by its id.
+  int EventDungeonCleared() {
+    const int dungeon = EventDungeon();
+    Call("ChargeDungeonEventTicketByAd", {{"EventID", 0}});  // which joins the event
+    RunAsFunction([&](CloudCall& call) {
+      MasterTable::Instance().MasterDungeonEvent[0]->GetEventInfo(call.user())->ClearHistory.Add(dungeon);
+      call.user()->SkipTicket = 100;
+    });
+    return dungeon;
   }
 
   // A battle of a mode begun, with stamina to pay for it.
@@ -835,6 +866,14 @@ const Row kPresses[] = {
     {"ReqUpdateQuestList", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
     {"ReqUpdateSeasonPass", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
     {"ReqUpdateTokenShopInfo", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
+    {"SaveMastery", {{"BattleSettingIndex", 1}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       test.SecondPreset();
+       List<Value> levels{1};
+       while (levels.Count() < test.BootedUser()->BattleSetting[1]->Mastery.Count()) levels.Add(0);
+       params.Set("Mastery", levels);
+     }},
+    {"LinkWithEmail", {{"email", "veteran@example.com"}}, Anew::Again},
     // Settings of the player.
     {"ChangeComfortLevel", {{"ComfortLevel", 2}}, Anew::Same},
     {"SetPushSettings", {}, Anew::Same, "",
@@ -1149,6 +1188,14 @@ const Row kPresses[] = {
        test.Start("InvasionNormalBattleStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"TrainingDungeonStart", {{"DungeonID", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.ChapterCleared(); }},
+    {"TrainingDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.ChapterCleared();
+       test.Start("TrainingDungeonStart", {{"DungeonID", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
@@ -1179,6 +1226,14 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) {
        test.ThreeStars("Outpost");
        test.Call("OutpostSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}, {"HardLevel", 0}});
+     }},
+    {"DungeonEventDungeonSkipStart", {{"BattleSettingIndex", 0}, {"SkipCount", 1}}, Anew::Refused, "SKIP_PENDING",
+     [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.EventDungeonCleared()); }},
+    {"DungeonEventDungeonSkipEnd", {{"FreeMulligan", true}, {"Rejected", List<Value>{}}, {"ByAd", false}},
+     Anew::Refused, "NO_SKIP_TO_END",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("DungeonEventDungeonSkipStart",
+                 {{"DungeonID", test.EventDungeonCleared()}, {"BattleSettingIndex", 0}, {"SkipCount", 1}});
      }},
     {"MonsterDungeonSkipStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}, {"SkipCount", 1}}, Anew::Refused,
      "SKIP_PENDING", [](RepeatedCalls& test, Dict&) { test.ThreeStars("MonsterDungeon"); }},
@@ -1238,6 +1293,8 @@ const Row kPresses[] = {
          params.Set("QuestID", quest->MasterAbyssCrackQuestID);
        });
      }},
+    {"ReqAchiReward", {}, Anew::Refused, "ALREADY_REWARDED",
+     [](RepeatedCalls& test, Dict& params) { params.Set("ID", test.ReachedAchievement()); }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // Starts, and what opens or joins.
@@ -1346,8 +1403,6 @@ const char* const kWithoutRows[] = {
     "ClearPvPInfo",
     "CreateUser",
     "DamageAbyssCrackBoss",
-    "DungeonEventDungeonSkipEnd",
-    "DungeonEventDungeonSkipStart",
     "EventGacha",
     "FinishGuildQuest",
     "FreeRefreshPackManShop",
@@ -1355,7 +1410,6 @@ const char* const kWithoutRows[] = {
     "InitMastersLabCooltime",
     "InvasionBossBattleEnd",
     "InvasionBossBattleStart",
-    "LinkWithEmail",
     "NormalChocoStart",
     "OpenRaidToFriends",
     "PremiumBenefitGacha",
@@ -1369,7 +1423,6 @@ const char* const kWithoutRows[] = {
     "RedDragonStart",
     "ReportUser",
     "ReqAbyssCrackRankReward",
-    "ReqAchiReward",
     "ReqAllCollectReward",
     "ReqAprilFoolsDayGift",
     "ReqCardCollectEventReward",
@@ -1379,13 +1432,10 @@ const char* const kWithoutRows[] = {
     "ReqPvPSeasonRewards",
     "ReqSeasonPassQuestReward",
     "ReqZuduZoredeCycleReward",
-    "SaveMastery",
     "SendFriendGift",
     "SetUISkin",
     "SocialAction_RankGift",
     "SynthesisHeroPiece",
-    "TrainingDungeonEnd",
-    "TrainingDungeonStart",
     "UseBattleSetting",
 };
 
