@@ -41,6 +41,8 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   driver->WaitFor("askFriend");
   Shot("friend-profile");
   Tap("askFriend");  // the same request from the profile: the row's button goes off with it
+  driver->WaitFor("\"Friend request sent.\"");
+  Shot("friend-asked");
   driver->Wait(1);
   driver->Back();
   driver->Wait(1);
@@ -103,16 +105,21 @@ type Rowan
 tap find
 wait-for found/ask
 tap found/ask
+wait-for "Friend request sent."
+shot {0}
 wait 3
 )";
-  std::unique_ptr<ChildProcess> linden = OtherGame("asks", asks);
+  // The asker's game says that the ask went out: the picture is taken only once its toast is on the screen.
+  const std::string asked = otherDevice.Path() + "/asked.png";
+  std::unique_ptr<ChildProcess> linden = OtherGame("asks", Format(asks, asked));
   const auto lindensRequest = [&] {
     return Stored(
         "SELECT mails.id FROM mails JOIN players ON players.id = mails.sender_id "
         "WHERE mails.player_id = ? AND players.profile ->> 'Nickname' LIKE 'Linden#%'",
         rowan);
   };
-  WaitForTheOtherGame([&] { return !lindensRequest().Empty(); }, "Linden's request");
+  WaitForTheOtherGame([&] { return !lindensRequest().Empty() && File::Exists(asked); },
+                      "Linden's request, and the toast that tells Linden it went out");
   linden.reset();
 
   Tap("mail");

@@ -158,3 +158,40 @@ TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other way round: the first game challenges a second game that waits in the lobby, and the second takes it.
+const std::string kChallengedGame = std::string(kToTheDuels) + R"(wait-for trainingTab
+tap trainingTab
+wait-for challenged/accept
+wait 8
+tap challenged/accept
+)" + kGiveUp;
+
+TEST_F(PvPRoad, ASecondGameTakesTheFirstGamesChallengeAtItsFirstAccept) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("trainingTab");
+  Tap("trainingTab");
+  driver->WaitFor("user-Bot-Bramble/challenge");
+  const auto other = StartSecondGame("Wenceslauswynn", kChallengedGame);
+  std::string theirs;
+  ASSERT_TRUE(WaitInRealTime(
+      [&theirs] {
+        const auto page = Scenes::Find<PvPTrainingPage>();
+        for (const auto& row : page->onlineUserViewers) {
+          if (row->data && !row->data->id.starts_with("Bot")) theirs = row->data->id;
+        }
+        return !theirs.empty();
+      },
+      120))
+      << "the other game in the lobby";
+  driver->Wait(3);
+  Tap(Format("user-{0}/challenge", theirs));
+  ASSERT_TRUE(WaitInRealTime([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, 30))
+      << "the match, at the other game's first accept";
+  EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
+}
+
+}  // namespace
