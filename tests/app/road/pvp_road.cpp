@@ -16,7 +16,12 @@
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/child_process.h"
+#include "platform/render/draw_queue.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "server/store/database.h"
 #include "ui/framework/rewards/item_box.h"
 
@@ -25,9 +30,52 @@ PvPRoad::PvPRoad() {
   StartServer();
 }
 
+namespace {
+
+// Where the first thing drawn of the node or of what stands below it lies in the drawing order, back to front; -1
+// when nothing of it is drawn.
+int DrawnAt(const DrawQueue& queue, const Node& node) {
+  const std::span<const DrawQueue::Item> items = queue.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    for (const Node* at = items[i].node; at; at = at->Parent().Get()) {
+      if (at == &node) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The figures of the match stand on the landscape, not behind it, and the nexus's hit points, written over the
+// nexus, stay clear of the turn's time.
+void PvPRoad::ExpectTheGroundInSight(const std::string& when) {
+  const Handle<GameView> view = Match() ? Match()->mapGameViews.GetOr(Player()->objectId) : nullptr;
+  if (!view || !view->nexusObj || !view->nexusObj->GetNode()->IsActiveInScene()) return;
+  DrawQueue queue;
+  queue.Collect();
+  EXPECT_GT(DrawnAt(queue, *view->nexusObj->GetNode()), DrawnAt(queue, *view->backGroundImg->GetNode()))
+      << "the nexus in front of its landscape, " << when;
+  for (const auto& [index, inhibitor] : view->inhibitorObjs) {
+    if (!inhibitor || !inhibitor->GetNode()->IsActiveInScene()) continue;
+    EXPECT_GT(DrawnAt(queue, *inhibitor->GetNode()), DrawnAt(queue, *view->backGroundImg->GetNode()))
+        << "inhibitor " << index << " in front of its landscape, " << when;
+  }
+  std::optional<Rect> hitPoints, time;
+  for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+    if (seen.text.empty()) continue;
+    if (seen.node == view->nexusHP->GetNode()) hitPoints = seen.place;
+    if (seen.node == view->remainTimeText->GetNode()) time = seen.place;
+  }
+  if (hitPoints && time) {
+    EXPECT_FALSE(hitPoints->Overlaps(*time)) << "the nexus's " << view->nexusHP->GetText() << " over the time "
+                                             << view->remainTimeText->GetText() << ", " << when;
+  }
+}
+
 void PvPRoad::PlayMatch(int moves) {
   const bool over = PlayDuelByTouch(*driver, moves, [this](int move) {
     if (move == 0) Shot("pvp-match");
+    ExpectTheGroundInSight(Format("before move {0}", move));
     ExpectNoNotYet("the match");
   });
   ExpectNoNotYet("the match");

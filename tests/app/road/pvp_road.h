@@ -50,6 +50,7 @@ class PvPRoad : public ModeRoad {
 
   // Plays the player's side by touch until the room has decided the match, or for `moves` moves.
   void PlayMatch(int moves = 400);
+  void ExpectTheGroundInSight(const std::string& when);
   // Through the server's store, a hero that the starters lack, and a second deck: the first with that hero in its
   // place. Answers the hero's master id.
   int SeedSecondDeck();
