@@ -22,6 +22,20 @@ int BaseOf(const CashChargeShop& product) { return product.ProductValue - produc
 
 }  // namespace
 
+DiamondCount DiamondCount::Of(const CashChargeShop& product, const UserInfo& player) {
+  const ConstValue& rules = *MasterTable::Const();
+  DiamondCount count;
+  count.base = BaseOf(product);
+  count.extra = product.Extra;
+  if (!player.CashChargeHistory.Contains(product.ID)) {
+    count.firstBonus = static_cast<int>(std::floor(rules.FirstPurchaseDiaAmountRatio * count.base));
+  }
+  if (player.IsMaxOverChargeCount()) {
+    count.overChargeBonus = static_cast<int>(std::floor(rules.MaxDiaOverChargeAmountRatio * count.base));
+  }
+  return count;
+}
+
 // ---- a product ----
 
 void CashChargingItem::Init(const Handle<ScenePopupController>& screen) {
@@ -43,13 +57,9 @@ void CashChargingItem::UpdatePrice() {
 void CashChargingItem::UpdateUserInfo(const Ref<UserInfo>& player) {
   userInfo = player;
   if (!msi) return;
-  const ConstValue& rules = *MasterTable::Const();
-  const int base = BaseOf(*msi);
+  const DiamondCount diamonds = DiamondCount::Of(*msi, *player);
   const bool bought = player->CashChargeHistory.Contains(msi->ID);
-  const int firstBonus = bought ? 0 : static_cast<int>(std::floor(rules.FirstPurchaseDiaAmountRatio * base));
-  const int overChargeBonus =
-      player->IsMaxOverChargeCount() ? static_cast<int>(std::floor(rules.MaxDiaOverChargeAmountRatio * base)) : 0;
-  const int bonus = msi->Extra + firstBonus + overChargeBonus;
+  const int bonus = diamonds.Bonus();
   bonusValue->SetActive(bonus > 0);
   if (bonus > 0) {
     bonusValue->SetText(Format("+{0}", bonus));
@@ -61,7 +71,7 @@ void CashChargingItem::UpdateUserInfo(const Ref<UserInfo>& player) {
   table->Reposition();
   firstTag->SetActive(!bought);
   overChargeTag->SetActive(player->IsMaxOverChargeCount());
-  UpdateTooltip(msi->Extra, firstBonus, overChargeBonus);
+  UpdateTooltip(diamonds.extra, diamonds.firstBonus, diamonds.overChargeBonus);
   if (additionalReward) ApplyAdditionalReward();
 }
 

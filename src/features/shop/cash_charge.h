@@ -11,6 +11,19 @@ class UIListItemReward;
 struct CashChargeShop;
 struct UserInfo;
 
+// The diamonds of a product for a player: the base amount and the bonuses on top of it (those the product includes,
+// the first purchase's and the over-charge's).
+struct DiamondCount {
+  int base = 0;
+  int extra = 0;
+  int firstBonus = 0;
+  int overChargeBonus = 0;
+
+  static DiamondCount Of(const CashChargeShop& product, const UserInfo& player);
+  int Bonus() const { return extra + firstBonus + overChargeBonus; }
+  int Total() const { return base + Bonus(); }
+};
+
 // One diamond product of the store: its store price, its base amount and its bonuses (those it includes, the first
 // purchase's and the over-charge's). It only asks for the price and hands the purchase up to the hub.
 class CashChargingItem : public Component {

@@ -13,6 +13,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/cash_charge.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -311,15 +312,16 @@ void IapPopup::ShowDetail() {
 
 namespace {
 
-// What a store product brings, where its record says: a package's goods that are not hidden, a pack's diamonds, what a
-// membership gives when bought.
-List<Ref<GeneralReward>> ContentsOf(const Ref<MasterIAPItem>& item) {
+// What a store product brings, where its record says: a package's goods that are not hidden, a pack's diamonds with
+// every bonus its row promises the player, what a membership gives when bought.
+List<Ref<GeneralReward>> ContentsOf(const Ref<MasterIAPItem>& item, const UserInfo& player) {
   if (const auto* package = dynamic_cast<const MasterIAP_Package*>(item.Get())) {
     return PackageInnerItem::ToMergeedItemList(
         package->Rewards.Where([](const Ref<PackageInnerItem>& each) { return !each->Hidden; }));
   }
   if (const auto* diamonds = dynamic_cast<const CashChargeShop*>(item.Get())) {
-    return {New<GeneralReward>(diamonds->ProductType.empty() ? "Cash" : diamonds->ProductType, diamonds->ProductValue)};
+    return {New<GeneralReward>(diamonds->ProductType.empty() ? "Cash" : diamonds->ProductType,
+                               DiamondCount::Of(*diamonds, player).Total())};
   }
   if (const auto* membership = dynamic_cast<const MasterMembershipItem*>(item.Get())) return membership->BuyRewards;
   return {};
@@ -336,7 +338,7 @@ void IapPopup::Ask(const Handle<ScenePopupController>& screen, const Ref<UserInf
       [item, player, marketItemId, yes](Handle<IapPopup> popup) {
         popup->user = player;
         const std::string name = item ? item->GetName() : marketItemId;
-        const List<Ref<GeneralReward>> contents = ContentsOf(item);
+        const List<Ref<GeneralReward>> contents = player ? ContentsOf(item, *player) : List<Ref<GeneralReward>>{};
         if (contents.Empty()) {
           popup->ApplyShopItem(item ? item->Img : std::string(), name, {}, yes);
         } else {

@@ -9,12 +9,15 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/social_menu.h"
+#include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/pack_man_shop.h"
+#include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/rewards/item_box.h"
 
 void ShopRoad::StartsRichAndOutOfStamina() {
   FirstStart();
@@ -176,7 +179,19 @@ void ShopRoad::AsksTheStoreForDiamondsAndReadsThePolicy() {
   driver->Wait(0.3f);
   driver->Expect("diamonds1/price", "$4.99");
   Shot("diamonds");
+  // The question counts the diamonds that the row promises: its base and every bonus it shows.
+  const auto rows = Scenes::Find<ShopMenu>()->GetNode()->GetAllInChildren<CashChargingItem>();
+  const auto vault = rows.Find([](const Handle<CashChargingItem>& row) { return row->GetNode()->Name() == "diamonds3"; });
+  ASSERT_TRUE(vault);
+  const int promised = Text::TryParseInt(vault->value->GetText()).value_or(0) +
+                       Text::TryParseInt(vault->bonusValue->GetText().substr(1)).value_or(0);
+  EXPECT_GT(promised, Text::TryParseInt(vault->value->GetText()).value_or(0)) << "a bonus on the first purchase";
   Tap("diamonds3/buyDiamonds");
+  driver->WaitFor("IapPopup/yes");
+  const auto asked = Scenes::Find<IapPopup>()->GetNode()->GetAllInChildren<ItemBox>().Where(
+      [](const Handle<ItemBox>& box) { return box->GetNode()->IsActiveInScene(); });
+  ASSERT_EQ(asked.Count(), 1);
+  EXPECT_EQ(asked[0]->gemNum->GetText(), Format("{0:#,##0}", promised));
   AskTheStore("diamonds-question");
   // The withdrawal of a store purchase, in full: the only policy of a player of no particular country.
   EXPECT_FALSE(driver->IsVisible("ShopMenu/policyJP1"));
