@@ -79,11 +79,18 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
 }
 
 void UIListItemGachaCard::SetSort(const std::string& layer, int order) {
-  if (const Handle<Panel> sheet = GetNode()->Get<Panel>()) {
+  const Handle<Panel> sheet = GetNode()->Get<Panel>();
+  if (sheet) {
     sheet->sortingLayer = layer;
     sheet->sortingOrder = order;
   }
   cardViewer->SetSort(layer, order);
+  // The hero-piece mark hangs below the card, where the next row's cards begin: it is drawn in front of them all.
+  const Handle<Panel> mark = getHeroPiece ? getHeroPiece->GetInParents<Panel>() : nullptr;
+  if (mark && mark != sheet) {
+    mark->sortingLayer = layer;
+    mark->sortingOrder = order + kMarkAboveCards;
+  }
 }
 
 void UIListItemGachaCard::OnTap() {

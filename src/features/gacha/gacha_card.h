@@ -36,6 +36,7 @@ struct CardGachaResultInfo : Object {
 // One face-down card of a draw of up to twelve, floating until it is turned.
 class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
  public:
+  static constexpr int kMarkAboveCards = 10;  // orders above a card's own, past its figure's
   Handle<MenuCardViewer> cardViewer;
   Handle<Node> floating;  // what floats
   Handle<Node> effRoot;

@@ -3,6 +3,7 @@
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
@@ -17,6 +18,7 @@
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -46,6 +48,7 @@ class GachaRoad : public SummonRoadTest {
   void SummonsTenForDiamondsDownToTheLegend();
   void ReadsTheOddsAndGoesBackToTheMenu();
   void RollsTheSelectionTwiceAndKeepsIt();
+  void ExpectTheOfferInSight();
   void FindsEveryHeroAfterARestart();
 
   int goal = 0;      // summons to the promised legend
@@ -182,6 +185,32 @@ void GachaRoad::ReadsTheOddsAndGoesBackToTheMenu() {
   driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
 }
 
+// The offer lies whole under the selection's words, each hero-piece mark in front of the cards around it, and the
+// view's close says that it leaves the offer for later.
+void GachaRoad::ExpectTheOfferInSight() {
+  const Handle<CardGachaGetView> view = Reveal();
+  const Handle<Node> words = Scenes::Find<SelectionGachaMenu>()->GetNode()->FindDeep("info");
+  ASSERT_TRUE(view && words);
+  const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();  // back to front
+  const auto cardOf = [](const Handle<Node>& node) { return node ? node->GetInParents<UIListItemGachaCard>() : nullptr; };
+  for (int i = 0; i < seen.Count(); ++i) {
+    const Handle<UIListItemGachaCard> card = cardOf(seen[i].node);
+    if (!card) continue;
+    for (const SeenWidget& word : seen) {
+      if (word.node->IsInside(words)) {
+        EXPECT_FALSE(word.place.Overlaps(seen[i].place)) << seen[i].node->Path() << " on the words " << word.text;
+      }
+    }
+    if (seen[i].node != card->heroPieceCnt->GetNode() || seen[i].text.empty()) continue;
+    for (int above = i + 1; above < seen.Count(); ++above) {
+      const Handle<UIListItemGachaCard> other = cardOf(seen[above].node);
+      EXPECT_FALSE(other && other != card && seen[above].place.Overlaps(seen[i].place))
+          << seen[above].node->Path() << " over the hero-piece mark " << seen[i].text;
+    }
+  }
+  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("LABEL_SELECTION_LATER"));
+}
+
 // The selection gacha: ten rolled, rolled again without asking twice, and kept.
 void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   Tap("selectionGacha");
@@ -202,6 +231,7 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   const List<int> firstOffer = Player()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_EQ(firstOffer.Count(), 10);
   Shot("offer");
+  ExpectTheOfferInSight();
   // The first offer's cards are thrown away before the second's come.
   const Handle<CardGachaGetView> firstView = Reveal();
   Tap("reroll");
@@ -213,11 +243,13 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_FALSE(Scenes::Find<CardMenu>());
   Shot("second-offer");
+  ExpectTheOfferInSight();
   Tap("confirm");
   Tap("yes");
   driver->WaitUntil([] { return Player()->SelectionGachaList[0]->EndDate < Util::GetServerTime(); }, "the selection");
   driver->Wait(1);
   Shot("kept");
+  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
   for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
 }
 
