@@ -15,6 +15,10 @@ namespace {
 
 // 0.55 as it is in single precision: the colours are matched to that.
 constexpr double kColourSlope = 0.550000011920929;
+// Titles beside the multiplier end this far left of its middle, past the half of "X 12.50", and take at most this
+// width towards the screen's edge.
+constexpr float kTitlesBesideGap = 62;
+constexpr float kTitlesBesideWidth = 190;
 
 // How far the counter's colours go from white toward the scene's gradient for a multiplier.
 double ColourRatio(double multiplier) {
@@ -158,6 +162,7 @@ void GameView::UpdateCombinationText(double multiplier, const List<Ref<CardCombi
   if (multiplying && anyAdding) text += "\n";  // an empty line between the two groups
   AppendTitles(text, combinations, true, "+{0}");
   combinationText->SetText(text);
+  PlaceCombinationTitles(text);
 
   // A swap preview blinks the counter; otherwise its colour warms with the multiplier.
   const Handle<AlphaTweener> blink = totalMulText->Get<AlphaTweener>();
@@ -174,6 +179,34 @@ void GameView::UpdateCombinationText(double multiplier, const List<Ref<CardCombi
   if (blink) blink->SetEnabled(preview);
   const double shown = static_cast<float>(RoundHalfAway(multiplier, 2));
   totalMulText->SetGauge(shown, shown, false);
+}
+
+// A single title stands over the multiplier, in the strip between it and the landscape's edge. Two or more lines would
+// shrink there to the smallest letters, so they stand beside the multiplier, to its left, right-aligned, where the
+// band's whole height is theirs: from the multiplier's foot to the landscape's edge.
+void GameView::PlaceCombinationTitles(const std::string& text) {
+  if (!combinationText || !totalMulText) return;
+  Label& title = *combinationText;
+  if (!titleOverMultiplier_) {
+    titleOverMultiplier_ =
+        TitlePlace{title.GetNode()->LocalPosition(), static_cast<int>(title.pivot), title.Height(), title.maxWidth};
+  }
+  const TitlePlace& over = *titleOverMultiplier_;
+  const bool several = text.find('\n') != std::string::npos;
+  if (!several) {
+    title.pivot = static_cast<Pivot>(over.pivot);
+    title.maxWidth = over.maxWidth;
+    title.SetHeight(over.height);
+    title.GetNode()->SetLocalPosition(over.pos);
+    return;
+  }
+  const Vec3 multiplier = totalMulText->GetNode()->LocalPosition();
+  const float top = over.pos.y + (1 - PivotFraction(static_cast<Pivot>(over.pivot)).y) * over.height;  // the edge
+  const float foot = 2 * multiplier.y - (top - over.height);  // as far below the multiplier's middle as its top is above
+  title.pivot = Pivot::Right;
+  title.maxWidth = kTitlesBesideWidth;
+  title.SetHeight(top - foot);
+  title.GetNode()->SetLocalPosition({multiplier.x - kTitlesBesideGap, (top + foot) / 2, over.pos.z});
 }
 
 void GameView::UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind) {
