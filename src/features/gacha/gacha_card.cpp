@@ -85,11 +85,13 @@ void UIListItemGachaCard::SetSort(const std::string& layer, int order) {
     sheet->sortingOrder = order;
   }
   cardViewer->SetSort(layer, order);
-  // The hero-piece mark hangs below the card, where the next row's cards begin: it is drawn in front of them all.
+  // The hero-piece mark hangs below the card, where the next row's cards begin: it is drawn in front of them all, in
+  // their order, so that a box over the cards still covers it.
   const Handle<Panel> mark = getHeroPiece ? getHeroPiece->GetInParents<Panel>() : nullptr;
   if (mark && mark != sheet) {
     mark->sortingLayer = layer;
-    mark->sortingOrder = order + kMarkAboveCards;
+    mark->sortingOrder = order;
+    mark->depth = (sheet ? sheet->depth : 0) + kMarkAboveCards;
   }
 }
 

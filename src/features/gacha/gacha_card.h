@@ -36,7 +36,7 @@ struct CardGachaResultInfo : Object {
 // One face-down card of a draw of up to twelve, floating until it is turned.
 class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
  public:
-  static constexpr int kMarkAboveCards = 10;  // orders above a card's own, past its figure's
+  static constexpr int kMarkAboveCards = 50;  // depths above a card's own, past any of the draw's cards
   Handle<MenuCardViewer> cardViewer;
   Handle<Node> floating;  // what floats
   Handle<Node> effRoot;
