@@ -7,6 +7,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_ready.h"
@@ -95,6 +96,31 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   const List<Handle<SpriteAnimation>> figures = Scenes::Find<AbyssCrackMenu>()->createdChars;
   ASSERT_EQ(figures.Count(), season->CharInfos.Count());
   for (int i = 1; i < figures.Count(); ++i) EXPECT_GT(figures[i]->minSortOrder, figures[i - 1]->minSortOrder + 99);
+  // The floors centre on the next to clear, which glows; the glow follows the floor the player drags to the middle,
+  // and a locked floor there shows none.
+  const Handle<AbyssCrackDungeonListMenu> floors = Scenes::Find<AbyssCrackMenu>()->dungeonListMenu;
+  const auto glowing = [&] {
+    return floors->dungeonList->GetAllItems<UIListItem_AbyssCrackDungeon>()
+        .Where([](const auto& row) { return row->onCenterEff->IsActive(); })
+        .Select([](const auto& row) { return row->GetIndex(); });
+  };
+  ASSERT_TRUE(floors->centerItem);
+  EXPECT_EQ(floors->centerItem->GetIndex(), 1);
+  EXPECT_EQ(glowing(), List<int>{1});
+  driver->Drag("floor#4", "floor#2");
+  driver->Wait(1);
+  EXPECT_EQ(floors->centerItem->GetIndex(), 3);
+  EXPECT_TRUE(glowing().Empty());
+  driver->Drag("floor#2", "floor#4");
+  driver->Wait(1);
+  EXPECT_EQ(glowing(), List<int>{1});
+  // The season's heroes open in front of the menu, and the hub's back button takes them away.
+  Tap("targetCards");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the season's heroes");
+  driver->Wait(0.5f);
+  Shot("abyss-target-cards");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the menu again");
 
   // The first floor again: a win pays its tokens.
   Tap("enter0");

@@ -75,14 +75,23 @@ void AbyssCrackDungeonListMenu::Apply(const Ref<UserInfo>& user, int targetDunge
   const List<Ref<MasterAbyssCrackDungeon>> floors = AbyssFloorsOf(*mac);
   int first =
       targetDungeonID < 0 ? user->CurAbyssCrack->ClearHistory.Count() : mac->DungeonIDs.IndexOf(targetDungeonID);
+  // A record with every floor cleared, or a floor entered last that the season no longer lists, centres the nearest.
   first = std::clamp(first, 0, std::max(floors.Count() - 1, 0));
-  dungeonList->Apply(floors, user, menu);
+  dungeonList->Apply(floors, first, BindWeak([this](Handle<UIListItemBase> oldRow, Handle<UIListItemBase> newRow) {
+                       OnCenterChange(oldRow, newRow);
+                     }),
+                     user);
   const List<Handle<UIListItem_AbyssCrackDungeon>> rows = dungeonList->GetAllItems<UIListItem_AbyssCrackDungeon>();
-  if (centerItem) centerItem->AwayFromCenter();
-  centerItem = rows.GetOr(first);
-  if (!centerItem) return;
-  centerItem->OnCenter();
-  if (scrollView) scrollView->Reveal(centerItem->GetNode());
+  for (const Handle<UIListItem_AbyssCrackDungeon>& row : rows) row->father = menu;
+  if (!centerItem) centerItem = rows.GetOr(first);
+  if (centerItem) centerItem->OnCenter();
+}
+
+void AbyssCrackDungeonListMenu::OnCenterChange(const Handle<UIListItemBase>& oldRow,
+                                               const Handle<UIListItemBase>& newRow) {
+  if (const Handle<UIListItem_AbyssCrackDungeon> old = oldRow.As<UIListItem_AbyssCrackDungeon>()) old->AwayFromCenter();
+  centerItem = newRow.As<UIListItem_AbyssCrackDungeon>();
+  if (centerItem) centerItem->OnCenter();
 }
 
 void AbyssCrackDungeonListMenu::OnPress() {
@@ -94,6 +103,7 @@ void AbyssCrackDungeonListMenu::OnRelease() {
 }
 
 void AbyssCrackDungeonListMenu::OnEnable() {
+  if (!scrollView) scrollView = dungeonList->scrollView;
   if (!scrollView) return;
   pressKey = scrollView->onDragStarted.Add(BindWeak([this] { OnPress(); }));
   releaseKey = scrollView->onDragFinished.Add(BindWeak([this] { OnRelease(); }));

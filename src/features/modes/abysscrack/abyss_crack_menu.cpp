@@ -16,6 +16,7 @@
 #include "features/shop/shop_box.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/characters/character_views.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 
@@ -205,9 +206,22 @@ void AbyssCrackMenu::ShowCardInfos() {
   const Ref<UserInfo> player = user;
   const List<Ref<CardInfo>> cards = cardInfos;
   const Handle<Node> anchor = cardPopPos ? cardPopPos : GetNode();
+  const Handle<AbyssCrackMenu> self = this;
+  // The preview stands in front of the menu, with the hub's back button over it.
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [player, cards, anchor](Handle<CardMenu> menu) {
+      [self, player, cards, anchor](Handle<CardMenu> menu) {
+        if (self) {
+          self->SendToFather(EPopupMsg::ShowBackBtnUILayer, {menu});
+          menu->GetNode()->SetLayerWithChildren(Layers::Find("UI"));
+          // Above the season's figures too, whose orders climb a hundred a figure past the menu's own panels.
+          int top = self->maxSortOrder;
+          for (const Handle<SpriteAnimation>& figure : self->createdChars) {
+            if (figure) top = std::max(top, figure->maxSortOrder);
+          }
+          menu->SetSort(top + 50);
+          menu->SetDepth(self->maxDepth + 1);
+        }
         menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
       },
       this);

@@ -2,7 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
-#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/lists/centered_lists.h"
 
 class AbyssCrackMenu;
 class AbyssCrackQuestMenu;
@@ -84,11 +84,12 @@ class UIListItem_AbyssCrackDungeon : public UIListItem<Ref<MasterAbyssCrackDunge
   void OnEnter();
 };
 
-// The floor page: the season's floors, centred on the next one to clear or the one entered last.
+// The floor page: the season's floors, centred on the next one to clear or the one entered last; the floor in the
+// middle glows.
 class AbyssCrackDungeonListMenu : public Component {
  public:
-  Handle<UIList> dungeonList;
-  Handle<ScrollView> scrollView;
+  Handle<UICenterOnList> dungeonList;
+  Handle<ScrollView> scrollView;                    // [optional] the list's own unless set
   Handle<UIListItem_AbyssCrackDungeon> centerItem;  // [optional]
 
   void Apply(const Ref<UserInfo>& user, int targetDungeonID, const Handle<AbyssCrackMenu>& menu);
@@ -101,6 +102,8 @@ class AbyssCrackDungeonListMenu : public Component {
   void OnDisable() override;
 
  private:
+  void OnCenterChange(const Handle<UIListItemBase>& oldRow, const Handle<UIListItemBase>& newRow);
+
   int pressKey = 0;
   int releaseKey = 0;
 };
