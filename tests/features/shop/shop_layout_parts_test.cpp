@@ -1,4 +1,5 @@
 #include "core/services/textures.h"
+#include "features/shop/charging_station.h"
 #include "features/shop/shop_box.h"
 #include "platform/render/texture.h"
 #include "platform/widgets/scroll_view.h"
@@ -47,6 +48,27 @@ TEST_F(ShopLayoutPartsTest, APictureTakesTheShopsPictureOfItsName) {
   EXPECT_EQ(gold->GetTexture(), ClientUtil::GetSprite("ShopIcon", "Gold"));
   const auto other = Show<Picture>(R"(<Picture component="ShopiconTextureChanger" texture="icon_close" size="40"/>)");
   EXPECT_FALSE(other->GetTexture());
+}
+
+// A station's box closes under its last product: the gold station's two products leave no empty half of a box made
+// for the stamina station's four rows, and the stamina station keeps all of them inside.
+TEST_F(ShopLayoutPartsTest, AStationsBoxIsAsTallAsWhatItsKindShows) {
+  for (const auto& [scene, kind] : {std::pair{"ChargingStationPopup", "Gold"}, {"StaminaChargingStation", "Stamina"}}) {
+    const auto station = Open<ChargingStationPopup>(scene, [&](auto popup) { popup->Apply(kind, user); });
+    ASSERT_TRUE(station) << kind;
+    Settle();
+    Shot(std::string("station-") + kind);
+    const Handle<Node> box = station->GetNode()->FindDeep("dialog");
+    const Rect frame = box->Get<Widget>()->BoundsIn(box);
+    float lowest = frame.Top();
+    for (const Handle<Widget>& part : box->GetAllInChildren<Widget>()) {
+      if (part->GetNode() != box && part->IsActiveInScene()) lowest = std::min(lowest, part->BoundsIn(box).Bottom());
+    }
+    EXPECT_GE(lowest, frame.Bottom()) << kind << ": inside the box";
+    EXPECT_LT(lowest - frame.Bottom(), 40) << kind << ": no empty room under the last product";
+    station->Close();
+    Settle();
+  }
 }
 
 }  // namespace
