@@ -13,6 +13,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/mine_rules.h"
+#include "data/player/arena_deck.h"
 #include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
 #include "data/player/guild_info.h"
@@ -401,6 +402,27 @@ class RepeatedCalls : public ServiceTest {
       call.user()->SkipTicket = 100;
     });
     return dungeon;
+  }
+
+  // A PvP arena run with a whole deck and the losses and wins given, which its next pick and claim read.
+  void ArenaRun(int wins, int losses) {
+    Call("CreateArenaDeck");
+    Change([&](UserInfo& user) {
+      PvPArenaDeckInfo& run = *user.PvPArenaDeckInfo;
+      run.Deck.Clear();
+      for (int slot = 0; slot < ArenaDeck::kDeckSize; ++slot) run.Deck.Add(user.allCards[0]->MasterCardID);
+      run.Win = wins;
+      run.Lose = losses;
+    });
+  }
+  void ArenaRunRefilling() {
+    ArenaRun(0, 1);
+    Call("PvPArenaDiscardCards", {{"DiscardCards", List<Value>{0, 1, 2}}});
+  }
+
+  // A new account, logged in, that has no player yet.
+  void NewAccount() {
+    token = Post("signup", {{"username", "newcomer"}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
   }
 
   // A battle of a mode begun, with stamina to pay for it.
@@ -1016,6 +1038,9 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) { test.Guild("Lanterns", 2); }},
     {"BuyGuildShopItem", {{"ShopItemID", 1}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
     {"ReserveGuildSupply", {{"SelectedIndex", 1}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    {"GuildBattleRequest", {{"TimeID", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
+
     // The news feed: a friend's post is congratulated and shared once.
     {"SocialAction_Congrat", {}, Anew::Refused, "ALREADY_CONGRATULATED",
      [](RepeatedCalls& test, Dict& params) { params.Set("ObjectId", test.FriendsPost("LevelUp")); }},
@@ -1102,6 +1127,13 @@ const Row kPresses[] = {
     {"PvPArenaOnSelect", {{"Index", 0}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict&) { test.Call("CreateArenaDeck"); }},
     {"PvPArenaRefresh", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Call("CreateArenaDeck"); }},
+    {"PvPArenaDiscardCards", {{"DiscardCards", List<Value>{0, 1, 2}}}, Anew::Refused, "PVP_ARENA_REFILL_FIRST",
+     [](RepeatedCalls& test, Dict&) { test.ArenaRun(0, 1); }},
+    {"PvPArenaOnSelectForDiscard", {{"Index", 0}}, Anew::Refused, "PVP_ARENA_NO_DISCARD",
+     [](RepeatedCalls& test, Dict&) { test.ArenaRunRefilling(); }},
+    {"PvPArenaRefreshForDiscard", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.ArenaRunRefilling(); }},
+    {"ClaimPvPArenaReward", {}, Anew::Refused, "NO_ARENA_RUN",
+     [](RepeatedCalls& test, Dict&) { test.ArenaRun(MasterTable::Const()->PvPArenaMaxWin, 0); }},
     {"PvPArenaSaveMastery", {}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) {
        test.Call("CreateArenaDeck");
@@ -1275,6 +1307,15 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict& params) { params.Set("RewardID", test.RaidPassFull()); }},
     {"ReqRaidPassRemainRewards", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
      [](RepeatedCalls& test, Dict&) { test.RaidPassFull(); }},
+    {"ReqSeasonPassQuestReward", {}, Anew::Refused, "Already_Rewarded_Quest",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Call("ReqUpdateSeasonPass");
+       test.Change([&](UserInfo& user) {
+         const Ref<SeasonPassQuestInfo> quest = user.CurSeasonPassQuests[0];
+         quest->Count = quest->GetMasterSeasonPassQuest()->Repeat;
+         params.Set("QuestID", quest->MasterSeasonPassQuestID);
+       });
+     }},
     {"ReqSeasonPassReward", {{"AllTake", true}}, Anew::Refused, "Already_Rewarded_Step",
      [](RepeatedCalls& test, Dict&) {
        test.Call("ReqUpdateSeasonPass");
@@ -1300,6 +1341,7 @@ const Row kPresses[] = {
     // Starts, and what opens or joins.
     {"CorridorDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again},
     {"CreateArenaDeck", {}, Anew::Again},
+    {"CreateUser", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.NewAccount(); }},
     {"CreatePremiumMigrationInfo", {}, Anew::Again},
     {"GameBoot", {}, Anew::Again},
     {"IgnorePvPMatching", {}, Anew::Again},
@@ -1378,6 +1420,7 @@ const std::pair<const char*, Dict> kReads[] = {
     {"ReqTrialTowerSeasonTopRecord", {{"Season", 1}}},
     {"SearchGuildsByName", {{"Search", "x"}}},
     {"SearchUser", {{"Nickname", "x"}}},
+    {"UseBattleSetting", {{"BattleSettingIdx", 0}}},  // checks a deck for the guild's match
 };
 
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
@@ -1397,25 +1440,19 @@ const char* const kWithoutRows[] = {
     "ClaimGlobalOpenedRaidReward",
     "ClaimGuideQuestReward",
     "ClaimGuildBattleSeasonReward",
-    "ClaimPvPArenaReward",
     "ClaimRaidReward",
     "ClaimRankReward",
     "ClearPvPInfo",
-    "CreateUser",
     "DamageAbyssCrackBoss",
     "EventGacha",
     "FinishGuildQuest",
     "FreeRefreshPackManShop",
-    "GuildBattleRequest",
     "InitMastersLabCooltime",
     "InvasionBossBattleEnd",
     "InvasionBossBattleStart",
     "NormalChocoStart",
     "OpenRaidToFriends",
     "PremiumBenefitGacha",
-    "PvPArenaDiscardCards",
-    "PvPArenaOnSelectForDiscard",
-    "PvPArenaRefreshForDiscard",
     "RankEnd",
     "RankStart",
     "ReSummonRaidBoss",
@@ -1430,13 +1467,11 @@ const char* const kWithoutRows[] = {
     "ReqCouponCodeReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
-    "ReqSeasonPassQuestReward",
     "ReqZuduZoredeCycleReward",
     "SendFriendGift",
     "SetUISkin",
     "SocialAction_RankGift",
     "SynthesisHeroPiece",
-    "UseBattleSetting",
 };
 
 bool Listed(const std::string& name) {
