@@ -12,6 +12,7 @@
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
 #include "data/master/master_trial_tower.h"
+#include "data/master/master_zudu_zorede.h"
 #include "data/master/mine_rules.h"
 #include "data/player/arena_deck.h"
 #include "data/player/battle_setting.h"
@@ -526,6 +527,15 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) {
        test.Call("SelectionGacha", {{"GachaIdx", 0}, {"GachaShopID", test.SelectionSummon()}});
      }},
+    {"ReqZuduZoredeCycleReward", {}, Anew::Refused, "ALREADY_REWARDED",
+     [](RepeatedCalls& test, Dict& params) {
+       test.EventDays();
+       test.RunAsFunction([](CloudCall& call) {
+         JoinZuduZorede(call);
+         call.user()->CurZuduZoredeEvent->CycleCnt = 100;
+       });
+       params.Set("CycleCnt", MasterTable::Instance().MasterZuduZorede[0]->CycleRewardsInfo[0]->CycleCnt);
+     }},
     // Purchases.
     {"AddBattleSetting", {}, Anew::Again},
     {"AddFreeSkipCount", {}, Anew::Again},
@@ -920,6 +930,11 @@ const Row kPresses[] = {
     {"ReqFirstPurchaseReward", {}, Anew::Refused, "ALREADY_TAKEN_REWARD",
      [](RepeatedCalls& test, Dict&) { test.Change([](UserInfo& user) { user.FirstPurchaseRewardState = 1; }); }},
     // Friends and mail.
+    {"SendFriendGift", {{"ChapterID", 0}}, Anew::Refused, "FRIEND_GIFT_NOT_OFFERED",
+     [](RepeatedCalls& test, Dict&) {
+       test.Befriend(test.Other());
+       test.RunAsFunction([](CloudCall& call) { call.notes().Set("ArenaFriendGift", Dict{{"Offer", 0}}); });
+     }},
     {"ReuseFriend", {{"FriendInfoID", "a friend"}, {"IsAd", false}}, Anew::Refused, "FRIEND_NOT_IN_COOLTIME",
      [](RepeatedCalls& test, Dict&) {
        test.Change([&](UserInfo& user) { user.LastFriendUsedTime.Add(List<Value>{"a friend", Value(test.Now())}); });
@@ -1467,8 +1482,6 @@ const char* const kWithoutRows[] = {
     "ReqCouponCodeReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
-    "ReqZuduZoredeCycleReward",
-    "SendFriendGift",
     "SetUISkin",
     "SocialAction_RankGift",
     "SynthesisHeroPiece",

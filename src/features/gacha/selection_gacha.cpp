@@ -249,7 +249,8 @@ void SelectionGachaMenu::ShowGachaItemList() {
 // Beside the offer's own buttons, the view's close leaves the offer as it stands for another day: it says so until the
 // offer is kept, and then it only closes.
 void SelectionGachaMenu::NameTheViewsClose(const char* key) {
-  const Handle<Node> button = gachaGetView && gachaGetView->closeGroup ? gachaGetView->closeGroup->FindDeep("close") : nullptr;
+  const Handle<Node> button =
+      gachaGetView && gachaGetView->closeGroup ? gachaGetView->closeGroup->FindDeep("close") : nullptr;
   const Handle<Label> label = button ? button->GetInChildren<Label>(Search::WithInactive) : nullptr;
   if (label) label->SetText(GetLocalStr(key));
 }

@@ -192,7 +192,9 @@ void GachaRoad::ExpectTheOfferInSight() {
   const Handle<Node> words = Scenes::Find<SelectionGachaMenu>()->GetNode()->FindDeep("info");
   ASSERT_TRUE(view && words);
   const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();  // back to front
-  const auto cardOf = [](const Handle<Node>& node) { return node ? node->GetInParents<UIListItemGachaCard>() : nullptr; };
+  const auto cardOf = [](const Handle<Node>& node) {
+    return node ? node->GetInParents<UIListItemGachaCard>() : nullptr;
+  };
   for (int i = 0; i < seen.Count(); ++i) {
     const Handle<UIListItemGachaCard> card = cardOf(seen[i].node);
     if (!card) continue;

@@ -21,8 +21,8 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
-#include "ui/framework/characters/sprite_animation.h"
 #include "server/store/database.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/item_box.h"
 
 PvPRoad::PvPRoad() {

@@ -181,7 +181,8 @@ void ShopRoad::AsksTheStoreForDiamondsAndReadsThePolicy() {
   Shot("diamonds");
   // The question counts the diamonds that the row promises: its base and every bonus it shows.
   const auto rows = Scenes::Find<ShopMenu>()->GetNode()->GetAllInChildren<CashChargingItem>();
-  const auto vault = rows.Find([](const Handle<CashChargingItem>& row) { return row->GetNode()->Name() == "diamonds3"; });
+  const auto vault =
+      rows.Find([](const Handle<CashChargingItem>& row) { return row->GetNode()->Name() == "diamonds3"; });
   ASSERT_TRUE(vault);
   const int promised = Text::TryParseInt(vault->value->GetText()).value_or(0) +
                        Text::TryParseInt(vault->bonusValue->GetText().substr(1)).value_or(0);

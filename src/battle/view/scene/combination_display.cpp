@@ -202,7 +202,8 @@ void GameView::PlaceCombinationTitles(const std::string& text) {
   }
   const Vec3 multiplier = totalMulText->GetNode()->LocalPosition();
   const float top = over.pos.y + (1 - PivotFraction(static_cast<Pivot>(over.pivot)).y) * over.height;  // the edge
-  const float foot = 2 * multiplier.y - (top - over.height);  // as far below the multiplier's middle as its top is above
+  const float foot =
+      2 * multiplier.y - (top - over.height);  // as far below the multiplier's middle as its top is above
   title.pivot = Pivot::Right;
   title.maxWidth = kTitlesBesideWidth;
   title.SetHeight(top - foot);
