@@ -115,7 +115,7 @@ std::string DescBoxManager::GetDesc(const Ref<MasterCard>& card) const {
 
 void DungeonDetailInfo::OnCreate() {
   for (const Handle<Node>& group :
-       {basicRoot, threeStarRoot, firstClearRoot, runeDropRoot, dropItemRoot, cardPieceRoot}) {
+       {basicRoot, threeStarRoot, firstClearRoot, cardPieceRoot, runeDropRoot}) {
     if (group) group->SetActive(false);
   }
   for (const Handle<UIList>& list : {clearRewards, dailyFirstClearRewards}) {

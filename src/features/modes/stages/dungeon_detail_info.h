@@ -51,9 +51,9 @@ class DungeonDetailInfo : public Component {
   Handle<Node> basicRoot;
   Handle<Node> threeStarRoot;
   Handle<Node> firstClearRoot;  // [optional]
+  Handle<Node> cardPieceRoot;   // [optional]
   Handle<Node> runeDropRoot;
-  Handle<Node> dropItemRoot;              // [optional]
-  Handle<Node> cardPieceRoot;             // [optional]
+  Handle<Node> dropItemRoot;              // [optional] shown as the scene has it until an item is set
   Handle<UIList> clearRewards;            // [optional]
   Handle<UIList> dailyFirstClearRewards;  // [optional]
   Handle<Picture> cardPieceImg;           // [optional]
