@@ -51,6 +51,7 @@ void LayOutStrip(const Handle<LayoutContainer>& grid, const Handle<ScrollView>& 
 
 void UIListItem_RaidRankRecord::Apply(const Ref<UserEventRankRecord>& record) {
   UIListItem_UserEventRank::Apply(record);
+  score->SetText(ToText(record->Score));  // a raid's score stands as a plain number
   bossLevel->SetText(ToText(record->Difficulty));
   bossIcon->SetSprite(record->Difficulty < kHardDifficulty ? "icon_Boss_Devil01" : "icon_Boss_Devil02");
   if (guildMark) {

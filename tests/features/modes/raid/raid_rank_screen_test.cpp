@@ -98,6 +98,9 @@ TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForI
     EXPECT_EQ(row->guildName->IsActive(), !c.guild.empty());
   }
   EXPECT_EQ(row->guildName->GetText(), "Lv.7 Lamplighters");
+  record->Score = 1'234'567;
+  row->Apply(record);
+  EXPECT_EQ(row->score->GetText(), "1234567") << "the score as a plain number";
   EXPECT_EQ(row->representCard->ci->MasterCardID, MasterTable::Instance().MasterCard.First()->ID)
       << "an unknown hero shows the first";
 }
