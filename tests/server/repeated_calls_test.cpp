@@ -6,6 +6,7 @@
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_card.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_mine.h"
 #include "data/master/master_quest.h"
@@ -424,6 +425,13 @@ class RepeatedCalls : public ServiceTest {
   // A new account, logged in, that has no player yet.
   void NewAccount() {
     token = Post("signup", {{"username", "newcomer"}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
+  }
+
+  // The running invasion's normal dungeons cleared, which opens its boss, with stamina to fight it.
+  void InvasionBossOpen() {
+    EventDays();
+    Start("InvasionNormalBattleStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
+    Change([](UserInfo& user) { user.CurInvasionInfo->NormalBattleClearHistory = {0, 1, 2}; });
   }
 
   // A battle of a mode begun, with stamina to pay for it.
@@ -1243,6 +1251,14 @@ const Row kPresses[] = {
        test.Start("TrainingDungeonStart", {{"DungeonID", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"InvasionBossBattleStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) { test.InvasionBossOpen(); }},
+    {"InvasionBossBattleEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.InvasionBossOpen();
+       test.Start("InvasionBossBattleStart", {{"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
@@ -1351,6 +1367,32 @@ const Row kPresses[] = {
      }},
     {"ReqAchiReward", {}, Anew::Refused, "ALREADY_REWARDED",
      [](RepeatedCalls& test, Dict& params) { params.Set("ID", test.ReachedAchievement()); }},
+    {"ClaimDayProgressQuestReward", {{"ID", 0}}, Anew::Refused, "Already_Rewarded_Quest",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("ReqUpdateQuestList");  // which starts the myth quest's days
+       test.Change([](UserInfo& user) {
+         const Ref<MasterDayProgressQuest> quest = MasterTable::Instance().MasterDayProgressQuest[0];
+         user.MythQuest->Progress.Set(quest->Key(), quest->Repeat);
+       });
+     }},
+    // The first guide quest, the first dungeon cleared, is paid; the next, a card of level 2, is not done yet.
+    {"ClaimGuideQuestReward", {}, Anew::Refused, "QUEST_NOT_FINISHED",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) {
+         user.ModClearRecord->Outpost = {1};
+         for (const Ref<CardInfo>& card : user.allCards) card->Level = 1;
+       });
+     }},
+    {"ReqCardGroupCollectionReward", {{"GroupID", 0}, {"CardIDs", List<Value>{}}}, Anew::Refused, "NO_GROUP_REWARD",
+     [](RepeatedCalls& test, Dict&) {
+       const List<int> group = MasterTable::Instance().MasterCardGroup[0]->Cards;
+       for (const int master : group) test.Give("Card", master);
+       test.Change([&](UserInfo& user) {
+         for (const Ref<CardInfo>& card : user.allCards) {
+           if (group.Contains(card->MasterCardID)) card->Grade = 5;
+         }
+       });
+     }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // Starts, and what opens or joins.
@@ -1451,9 +1493,7 @@ const char* const kWithoutRows[] = {
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
-    "ClaimDayProgressQuestReward",
     "ClaimGlobalOpenedRaidReward",
-    "ClaimGuideQuestReward",
     "ClaimGuildBattleSeasonReward",
     "ClaimRaidReward",
     "ClaimRankReward",
@@ -1463,8 +1503,6 @@ const char* const kWithoutRows[] = {
     "FinishGuildQuest",
     "FreeRefreshPackManShop",
     "InitMastersLabCooltime",
-    "InvasionBossBattleEnd",
-    "InvasionBossBattleStart",
     "NormalChocoStart",
     "OpenRaidToFriends",
     "PremiumBenefitGacha",
@@ -1478,7 +1516,6 @@ const char* const kWithoutRows[] = {
     "ReqAllCollectReward",
     "ReqAprilFoolsDayGift",
     "ReqCardCollectEventReward",
-    "ReqCardGroupCollectionReward",
     "ReqCouponCodeReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
