@@ -152,18 +152,12 @@ Routine TutorialSystem::ResumeWorld(std::string) {
 Routine TutorialSystem::WaitMessage(std::string name) {
   if (highlightObjs.Empty()) FadeBlackOut();
   waitMessages.Add(name);
-  const int waiting = waitMessages.Count([&](const std::string& each) { return each == name; });
-  co_await Until([this, name, waiting] {
-    return waitMessages.Count([&](const std::string& each) { return each == name; }) < waiting;
-  });
+  co_await Until([this, name] { return !waitMessages.Contains(name); });
 }
 
 Routine TutorialSystem::WaitEvent(std::string name) {
   waitEvents.Add(name);
-  const int waiting = waitEvents.Count([&](const std::string& each) { return each == name; });
-  co_await Until([this, name, waiting] {
-    return waitEvents.Count([&](const std::string& each) { return each == name; }) < waiting;
-  });
+  co_await Until([this, name] { return !waitEvents.Contains(name); });
 }
 
 Routine TutorialSystem::CheckMultiplier(std::string least) {

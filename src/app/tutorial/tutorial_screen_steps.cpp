@@ -203,14 +203,17 @@ Routine TutorialSystem::WaitExtractCardLock(std::string shown) {
   co_await Until([row, wanted] { return !row || (row->lockedUI && row->lockedUI->IsActive() == *wanted); });
 }
 
-// The tap guide over something another camera shows: the guide's panel is nearer the eye than the thing.
+// The tap guide over something another camera shows: the guide's panel is nearer the eye than the thing. The interface
+// cameras draw without perspective, so the point over the thing lies at any depth and the guide stays on its panel's
+// plane, `offset.z` in front of it.
 void TutorialSystem::PlaceTouchGuide(const Handle<Node>& target, const Handle<Camera>& targetCamera, Vec3 offset) {
-  const Handle<Node> touch = guideRoot->Find("Touch");
+  const Handle<Node> touch = guideRoot->Find("TouchGuide");
   const Handle<Camera> ui = Camera::ForLayer(guideRoot->GetNode()->Layer());
   if (!touch || !ui || !targetCamera || !target) return;
   const Vec3 onScreen = targetCamera->WorldToScreen(target->WorldPosition());
   touch->SetWorldPosition(ui->ScreenToWorld({onScreen.x, onScreen.y, 0}));
-  touch->SetLocalPosition(touch->LocalPosition() + offset);
+  const Vec3 over = touch->LocalPosition();
+  touch->SetLocalPosition({over.x + offset.x, over.y + offset.y, offset.z});
   touch->SetLocalRotation({});
   touch->SetActive(true);
 }
@@ -248,7 +251,7 @@ Routine TutorialSystem::WaitWorldMapButtonClick(std::string param) {
     co_await NextFrame();
   }
   if (!ignoreEvent && button) button->onClick();
-  if (const Handle<Node> touch = guideRoot->Find("Touch")) touch->SetActive(false);
+  if (const Handle<Node> touch = guideRoot->Find("TouchGuide")) touch->SetActive(false);
 }
 
 // ---- Text and the hub ----

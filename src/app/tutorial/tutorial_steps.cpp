@@ -20,6 +20,7 @@
 #include "platform/scene/main_queue.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
@@ -228,7 +229,7 @@ Routine TutorialSystem::WaitCardClick(std::string which) {
   table->forceCardClick = true;
   table->dragCard->SetEnabled(false);
   PlaceTouchGuide(card->GetNode(), table->cam, {0, -25, 0});
-  const Handle<Node> touch = guideRoot->Find("Touch");
+  const Handle<Node> touch = guideRoot->Find("TouchGuide");
   co_await Until([this, screen] { return mainMenu && mainMenu->CheckTopPopupName(screen); });
   if (card) card->interactable = false;
   table->forceCardClick = false;
@@ -394,7 +395,8 @@ Routine TutorialSystem::ToFirstSibling(std::string path) {
   const List<Handle<Node>> found = FindObject(path);
   if (found.Empty()) co_return Log::Error("Can not found Object ({0})", path);
   for (const Handle<Node>& node : found) node->MoveToFirst();
-  if (const Handle<Node> parent = found[0]->Parent()) parent->CallByName("Reposition");
+  // The nearest grid that holds the first of them, itself included, lays its rows out again.
+  if (const Handle<LayoutContainer> grid = found[0]->GetInParents<LayoutContainer>()) grid->Reposition();
 }
 
 Routine TutorialSystem::SetInteractable(std::string param) {
@@ -415,7 +417,7 @@ Routine TutorialSystem::ClaimEasterEggReward(std::string type) {
         if (!result.Succeeded()) {
           if (mainMenu) mainMenu->Toast(ClientUtil::GetLocalStr(result.ErrNo()), 110, 1.5f);
           *waiting = false;
-        } else if (rewards && rewards->IsList() && !rewards->AsList().Empty() && mainMenu) {
+        } else if (rewards && rewards->IsList() && mainMenu) {
           FadeBlackOut();
           blocker->SetActive(false);
           StartRoutine(ClientUtil::ShowRewardPopup(mainMenu.Lock(), rewards->AsList(), {}, {}, [this, waiting] {

@@ -5,6 +5,8 @@
 #include "core/services/sound_manager.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/clip.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -216,6 +218,10 @@ void TutorialTweenHighlight::AddObject(const List<Handle<Node>>& objects) {
     if (lifted.oriActive) {
       target->SetActive(false);
       target->SetActive(true);
+    }
+    // A sprite that plays its own clip holds its pose while it is shown up here.
+    if (target->Get<SpriteRenderer>()) {
+      if (const Handle<ClipPlayer> player = target->Get<ClipPlayer>()) player->SetEnabled(false);
     }
     highlights_.Add(lifted);
   }

@@ -39,10 +39,12 @@ void GuidePopup::Close() {
 }
 
 void GuideItemBase::Init(const Ref<UserInfo>&, const Ref<GameMaster>& battle) {
+  combiName->SetTextKey("Combination" + EnumName(combi));
+  // A page opened away from a battle has no side to read the multiplier from.
+  if (!battle) return Log::Error("The guide's combination {0} needs a battle", EnumName(combi));
   const Ref<BattleUser> player = battle->User();
   const Ref<CardCombinationInfo> combination = GameMaster::GetCardCombination(
       combi, player->BaseMultiplier[static_cast<int>(combi)], player, Job::None, JobCategory::None);
-  combiName->SetTextKey("Combination" + EnumName(combi));
   multiplier->SetText(Format("X {0}", combination->ValueToMul));
 }
 

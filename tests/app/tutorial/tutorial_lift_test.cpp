@@ -318,14 +318,14 @@ TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
 
   LiftWithWords("Lifted");
   const auto pointer = New<TutorialStepGuide>();
-  pointer->Type = "Touch";
+  pointer->Type = "TouchGuide";
   pointer->Target = "Lifted";
   MasterTable::Instance().TutorialStep[0]->Guide = pointer;
   Runner().StartTutorial("Lift");
   engine->StepFor(3);
   ASSERT_NE(Scenes::FindNode("Lifted")->Parent(), Scenes::FindNode("Buttons")) << "lifted";
   for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " while lifted";
-  const Handle<Node> finger = Runner().guideRoot->Find("Touch");
+  const Handle<Node> finger = Runner().guideRoot->Find("TouchGuide");
   ASSERT_TRUE(finger->IsActiveInScene());
   const Vec3 pointed = finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition();
   EXPECT_FALSE(placeOf("Second").Overlaps(placeOf("Lifted")));

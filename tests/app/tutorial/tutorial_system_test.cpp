@@ -75,7 +75,7 @@ TEST_F(TutorialTest, WaitsPassInRealTimeWhileTheGameStandsAndTheSpeedFollowsTheL
 }
 
 TEST_F(TutorialTest, AGuideLastsAsLongAsItsStepAndAWrongOneIsSkipped) {
-  for (const char* type : {"Elbow", "Touch", "Finger"}) {
+  for (const char* type : {"Elbow", "TouchGuide", "Finger"}) {
     const auto guide = New<TutorialStepGuide>();
     guide->Type = type;
     AddStep(1, "Basics", "")->Guide = guide;

@@ -1,5 +1,6 @@
 #include "app/tutorial/tutorial_tweens.h"
 
+#include "platform/scene/clip.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -117,10 +118,11 @@ TEST_F(TutorialTweensTest, AFurtherLineMovesTheFirstUpAndIsQueuedOnce) {
 }
 
 // Lifted objects take the panel's layer and come back to their parents and layers; a copy is gone with the removal,
-// and a missing object is only logged.
+// and a missing object is only logged. A lifted sprite that plays a clip holds its pose.
 TEST_F(TutorialTweensTest, LiftedObjectsComeBackAndCopiesGo) {
   Scenes::LoadText(R"(<Scene name="Lesson"><UIRoot>
       <Widget name="row" size="300 100"><Widget name="button" size="80 40"><Widget name="mark" size="10 10"/></Widget></Widget>
+      <SpriteRenderer name="figure" sprite="card_back" component="ClipPlayer"/>
       <Widget id="top" name="top" component="TutorialTweenHighlight" panelRoot="#top" size="540 960"/>
       </UIRoot></Scene>)");
   engine->Step();
@@ -130,11 +132,14 @@ TEST_F(TutorialTweensTest, LiftedObjectsComeBackAndCopiesGo) {
   const int layer = button->Layer();
   highlight->GetNode()->SetLayerWithChildren(Layers::Find("Effect"));
 
-  highlight->AddObject({button, Handle<Node>()});
+  const Handle<Node> figure = Scenes::FindNode("figure");
+  ASSERT_TRUE(figure->Get<ClipPlayer>()->IsEnabled());
+  highlight->AddObject({button, Handle<Node>(), figure});
   EXPECT_EQ(TakeErrors(), List<std::string>{"target object is null"});
   EXPECT_EQ(button->Parent(), highlight->GetNode());
   EXPECT_EQ(button->Layer(), Layers::Find("Effect"));
   EXPECT_EQ(Scenes::FindNode("mark")->Layer(), Layers::Find("Effect"));
+  EXPECT_FALSE(figure->Get<ClipPlayer>()->IsEnabled()) << "the lifted figure holds its pose";
   highlight->CopyObject({row});
   const int rows = row->Parent()->Children().Count([](const Handle<Node>& child) { return child->Name() == "row"; });
   EXPECT_EQ(rows, 2) << "the copy stands beside the row";
