@@ -1,7 +1,7 @@
 #include "battle/model/battle_seed.h"
+#include "data/client/game_server_client.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "ui/framework/screen.h"
@@ -38,11 +38,14 @@ void DeckNameWindow::OnSummit() {
     if (name.find(invalid) != std::string::npos) return Toast(GetLocalStr("TOAST_INVALID_NICKNAME"));
   }
   const int index = battleSettingIndex;
-  user->CallCloudFunction("SaveCardDeckName", {{"CardDeckName", name}, {"BattleSettingIndex", index}},
-                          Bind([this, index, name](const CloudResult& result) {
-                            if (result.failed) return Toast(RefusalText(result));
-                            user->BattleSetting[index]->CardDeckName = name;
-                            Send(EPopupMsg::DeckName, {index, name});
-                            Close();
-                          }));
+  // Whatever the server answers, an answer means the name is kept; a refusal leaves the window open to try again. This
+  // server refuses with a text key, which the player reads in their language.
+  GameServerClient::Instance().CallCloudFunc<bool>(
+      "SaveCardDeckName", BindWeak([this, index, name](bool) {
+        user->BattleSetting[index]->CardDeckName = name;
+        Send(EPopupMsg::DeckName, {index, name});
+        Close();
+      }),
+      BindWeak([this](const std::string& error) { Toast(GetLocalStr(error)); }),
+      {{"CardDeckName", name}, {"BattleSettingIndex", index}});
 }

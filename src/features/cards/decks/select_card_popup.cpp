@@ -5,6 +5,8 @@
 #include "core/text_util.h"
 #include "data/master/master_card.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/attribute.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/search_input_field.h"
 #include "ui/framework/screen.h"
@@ -16,7 +18,7 @@ namespace {
 // Tier entries 0 to 2 are those tiers, 3 and 4 tier 3 by sub-tier, and 5 on the tier one less.
 constexpr int kSplitTier = 3;
 constexpr int kFirstWholeEntry = 5;
-constexpr float kEmptyEntryAlpha = 0.4f;
+constexpr float kEmptyBottomShade = 0.55f;  // of the muted colour, at the foot of an empty entry
 
 int ElementOf(const MasterCard& row) { return static_cast<int>(ParseEnum<CardAttribute>(row.Element)); }
 int JobOf(const MasterCard& row) { return static_cast<int>(ParseEnum<Job>(row.Job)); }
@@ -117,7 +119,11 @@ void SelectCardPopup::UpdateFilterComboBoxItem(const List<Ref<CardInfo>>& cards)
       const Ref<MasterCard> row = card->GetMasterCard();
       return TierEntryAdmits(entry, row->Tier, row->SubTier);
     });
-    entries[entry]->SetAlpha(held ? 1 : kEmptyEntryAlpha);
+    // A tier that no card of the set has is written in the empty look, a gradient of the muted colour.
+    const Handle<Label>& label = entries[entry];
+    label->applyGradient = !held;
+    label->gradientTop = ThemeColor("muted");
+    label->gradientBottom = ThemeColor("muted") * Color{kEmptyBottomShade, kEmptyBottomShade, kEmptyBottomShade, 1};
   }
 }
 

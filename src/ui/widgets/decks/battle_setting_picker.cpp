@@ -241,6 +241,8 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
       if (card->MasterCardID == bsp->CardList.GetOr(slot, -1) && card->ID != CardInfo::NOT_OWNED_ID) continue;
       const Handle<Node> mark = Instantiate(cardDiffPrefab, row->GetNode());
       mark->SetLocalPosition({});
+      mark->SetLocalRotation({});
+      mark->SetLocalScale({1, 1, 1});
       mark->SetActive(true);
       marks_.Add(mark);
       ++differing;

@@ -38,24 +38,38 @@ namespace {
 
 using DeckScreens = ScreenTest;
 
+// The name window refuses the text code's own marks before anything is sent, keeps a name that the server refuses off
+// the deck with the refusal in the player's words, and keeps an accepted one, an empty name too.
 TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
+  Connect();
   user->BattleSetting[0]->CardDeckName = "Meadow";
   const auto window = Open<DeckNameWindow>("DeckNameWindow", [&](auto opened) { opened->Apply(user, 0); });
   struct Case {
     std::string typed;
-    bool enabled, sent;
+    bool enabled;
+    std::string refusal;  // empty when the name is kept
   };
-  for (const Case& test : {Case{"  Meadow ", false, false}, Case{"Me#dow", true, false},
-                           Case{"[ff0000]Meadow", true, false}, Case{"", true, true}}) {
-    offline->calls.Clear();
+  for (const Case& test : {Case{"  Meadow ", false, "-"}, Case{"Me#dow", true, "TOAST_INVALID_NICKNAME"},
+                           Case{"[ff0000]Meadow", true, "TOAST_INVALID_NICKNAME"},
+                           Case{"gamemaster", true, "DECK_NAME_FORBIDDEN"}, Case{"", true, ""}}) {
+    SCOPED_TRACE(test.typed);
+    hub->toasts.Clear();
     window->inputBox->SetText(test.typed);
     window->OnChange();
-    EXPECT_EQ(window->okBtn->IsInteractable(), test.enabled) << test.typed;
+    EXPECT_EQ(window->okBtn->IsInteractable(), test.enabled);
     window->OnSummit();
-    EXPECT_EQ(offline->calls.Count(), test.sent ? 1 : 0) << test.typed;
+    if (test.refusal == "-") continue;
+    if (!test.refusal.empty()) {
+      WaitFor([&] { return !hub->toasts.Empty(); });
+      EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr(test.refusal));
+      EXPECT_EQ(user->BattleSetting[0]->CardDeckName, "Meadow");
+      EXPECT_FALSE(window->sceneClosed);
+      continue;
+    }
+    WaitFor([&] { return hub->heard.Contains("DeckName DeckNameWindow 0 "); });
+    EXPECT_EQ(user->BattleSetting[0]->CardDeckName, "");
+    EXPECT_TRUE(hub->toasts.Empty());
   }
-  EXPECT_EQ(offline->calls[0].parameters["CardDeckName"], Value(""));
-  EXPECT_EQ(hub->toasts.Count(), 2);
 }
 
 TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCannotShareIt) {
@@ -162,6 +176,18 @@ TEST_F(DeckScreens, TheCardPickerListsBannedCardsLastFiltersAndReportsTheChoice)
         "Test");
   });
   Shot("card-picker");
+  // The tiers that none of the set has are written in the empty look.
+  const List<Handle<Label>> tiers = picker->tier->grid->GetAllInChildren<Label>(Search::WithInactive);
+  for (int entry = 0; entry < tiers.Count(); ++entry) {
+    const bool held = user->allCards.Any([&](const Ref<CardInfo>& card) {
+      return SelectCardPopup::TierEntryAdmits(entry, card->GetMasterCard()->Tier, card->GetMasterCard()->SubTier);
+    });
+    EXPECT_EQ(tiers[entry]->applyGradient, !held) << entry;
+  }
+  picker->tier->Toggle();
+  Settle();
+  Shot("card-picker-tiers");
+  picker->tier->Toggle();
   ASSERT_EQ(picker->allItems.Count(), user->allCards.Count());
   EXPECT_EQ(picker->allItems.Last()->data->MasterCardID, banned);
   EXPECT_TRUE(picker->allItems.Last()->bannedMark->IsActive());
