@@ -1,12 +1,15 @@
 #include "app/road/mode_road.h"
+#include "app/tutorial/tutorial_system.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/story/training_ready.h"
 #include "features/modes/story/training_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -33,6 +36,16 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   // Lost: the goals stay open and the result offers a retry; the server has closed the battle and paid nothing.
   const int gold = Player()->Gold;
   Tap("start");
+  // The lesson's tip comes once the player may play, and leaves the board to them.
+  driver->WaitUntil([] { return LessonShows("TrainingDungeon0") && Battle() && Battle()->master; }, "the lesson's tip");
+  driver->WaitUntil(
+      [] {
+        const Handle<Label> tip = TutorialSystem::Instance->text;
+        return tip->IsActiveInScene() && tip->GetText() == ClientUtil::GetLocalStr("TUTORIAL_TRAINING_PAIR");
+      },
+      "the pair's tip");
+  driver->Wait(1);
+  Shot("training-tip");
   PlayBattle(DiscardBot);
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
   driver->WaitFor("btnRetry");

@@ -151,6 +151,8 @@ void StartFirstBattleTutorials(GameView& view, bool resumeBattle) {
 
 }  // namespace
 
+void GameView::StartLesson(const std::string& tag) { StartBattleTutorial(*this, tag); }
+
 GameView::GameView() = default;
 
 GameView::~GameView() = default;

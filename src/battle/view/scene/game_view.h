@@ -68,6 +68,8 @@ class GameView : public ScenePopupController,
   // src/battle/view/scene/game_view.cpp
   void Init(Ref<GameMaster> gm, bool isLocalPlayer, bool singlePlay, bool resumeBattle, bool isObserve);
   void OnGameLoaded();  // rebuilds a resumed or watched battle from the engine's state
+  // The lesson of that tag plays in this battle, hears its messages and events, and ends with it.
+  void StartLesson(const std::string& tag);
   void Open(const PopupListener& listener) override;
   void Close() override;
   void ReqClose() override;  // the back key asks to quit

@@ -1,6 +1,7 @@
 #include "features/modes/story/training_ready.h"
 
 #include "battle/engine/game_master.h"
+#include "battle/view/scene/game_view.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
@@ -81,11 +82,12 @@ void TrainingDungeonReady::OnGameStart() {
   const Dict params{{"DungeonID", dungeon->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
   const Handle<TrainingDungeonReady> self = this;
   ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict&) {
-    ModeBattle::OpenBattle(engine, self);
     const std::string tag = Format("TrainingDungeon{0}", self->dungeon->ID);
-    if (MasterTable::Instance().TutorialStep.Any([&](const Ref<TutorialStep>& step) { return step->Tag == tag; })) {
-      AppServices::Get().StartTutorial(tag);
-    }
+    const bool taught =
+        MasterTable::Instance().TutorialStep.Any([&](const Ref<TutorialStep>& step) { return step->Tag == tag; });
+    ModeBattle::OpenBattle(engine, self, false, [tag, taught](const Handle<GameView>& view) {
+      if (taught) view->StartLesson(tag);
+    });
   });
 }
 
