@@ -17,6 +17,7 @@
 #include "dev/bots.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
+#include "platform/device/preferences.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -168,8 +169,21 @@ void CampaignRoad::ClearsTheFirstChapter() {
     const int dungeon = chapter->Dungeons[index];
     SCOPED_TRACE(Format("dungeon {0}", dungeon));
     if (index == 0) Shot("entry");
+    if (index == 1) {
+      // The second dungeon's entry shows, the first time, what a helper is: only the helpers and the start are touched.
+      driver->WaitUntil([] { return LessonShows("FirstOutpostReady1"); }, "the helper's lesson");
+      driver->Wait(2);
+      Shot("entry-helper-lesson");
+      try {
+        driver->Tap("battleSettingSelector");
+        ADD_FAILURE() << "the rest of the screen waits";
+      } catch (const DriveError& error) {
+        EXPECT_TRUE(Text::Contains(error.what(), "covered")) << error.what();
+      }
+    }
     const int gold = Player()->Gold;
     StartAlone();
+    if (index == 1) EXPECT_EQ(Preferences::GetInt("TutorialDone_FirstOutpostReady1"), 1);
     PlayBattle(BestCombinationBot);
     ClaimAndReadOn();
     if (index == 0) Shot("result");

@@ -34,6 +34,7 @@ const Map<std::string, List<std::string>> kScreensOfLesson = {
     {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
     {"EquipRune", {"RuneMenu"}},
     {"ThreeCardPickerMulligan", {"OutpostResult"}},
+    {"FirstOutpostReady1", {"OutpostReady"}},
 };
 
 // Names the runner resolves itself, in a battle or a screen's lists.
