@@ -94,6 +94,27 @@ TEST_F(TutorialTest, BattleNewsCrossesOffWhatIsWaitedFor) {
   EXPECT_EQ(Runner().waitMessages, (List<std::string>{"NewCombination|Flush", "NewCombination"}));
 }
 
+// A step that waits for a battle message lasts while its name stands in the list at all: a wait of that name that
+// stood there before the step is crossed off by the first message, and the step goes on at the second.
+TEST_F(TutorialTest, AWaitForABattleMessageLastsWhileItsNameStandsInTheList) {
+  AddStep(1, "Waits", "CODE_NO");
+  const Ref<TutorialStep> wait = AddStep(1, "", "");
+  wait->Func = "WaitMessage";
+  wait->FuncParam = "AddHand";
+  AddStep(1, "", "CODE_YES");
+  Runner().StartTutorial("Waits");
+  engine->StepFor(2);
+  Runner().waitMessages.Add("AddHand");  // a wait of that name before the step's own
+  Touch();
+  ASSERT_EQ(Runner().waitMessages.Count(), 2);
+  Runner().ListenMessage(New<GameMessage>(MessageType::AddHand));
+  engine->Step();
+  EXPECT_NE(Runner().text->GetText(), ClientUtil::GetLocalStr("CODE_YES")) << "the name still stands";
+  Runner().ListenMessage(New<GameMessage>(MessageType::AddHand));
+  engine->Step();
+  EXPECT_EQ(Runner().text->GetText(), ClientUtil::GetLocalStr("CODE_YES"));
+}
+
 }  // namespace
 
 // The card menu's two lessons start once until the game is entered again.

@@ -114,8 +114,7 @@ std::string DescBoxManager::GetDesc(const Ref<MasterCard>& card) const {
 }
 
 void DungeonDetailInfo::OnCreate() {
-  for (const Handle<Node>& group :
-       {basicRoot, threeStarRoot, firstClearRoot, cardPieceRoot, runeDropRoot}) {
+  for (const Handle<Node>& group : {basicRoot, threeStarRoot, firstClearRoot, cardPieceRoot, runeDropRoot}) {
     if (group) group->SetActive(false);
   }
   for (const Handle<UIList>& list : {clearRewards, dailyFirstClearRewards}) {
