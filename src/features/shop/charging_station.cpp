@@ -286,10 +286,10 @@ void ChargingStationItem_Gauge::UpdateUI() {
   if (!mcp) return;
   purchaseBtn->SetInteractable(curPurchaseCnt >= 1 && buyLimit > 0);
   purchaseSlider->SetValue(static_cast<float>(curPurchaseCnt) / static_cast<float>(std::max(1, buyLimit)), false);
-  productValue->SetText(Format("{0:#,##0}", static_cast<int64_t>(curPurchaseCnt) * mcp->ProductValue));
+  productValue->SetText(Format("{0}", static_cast<int64_t>(curPurchaseCnt) * mcp->ProductValue));
   const int total = SaturateToInt32(static_cast<double>(curPurchaseCnt) * mcp->CurrencyValue);
   const int64_t held = user->GetCurrency(mcp->CurrencyType);
-  price->SetText(Format("{0:#,##0}", total));
+  price->SetText(Format("{0}", total));
   price->SetColor(held >= total ? Color() : Color{1, 0, 0, 1});
   const bool sale = SaleIsOpen();
   eventRoot->SetActive(sale);
@@ -298,7 +298,7 @@ void ChargingStationItem_Gauge::UpdateUI() {
   if (sale) {
     const int discounted = Discounted(total, eventInfo->Param2);
     price->SetColor(held >= discounted ? Color() : Color{1, 0, 0, 1});
-    eventPrice->SetText(Format("{0:#,##0}", discounted));
+    eventPrice->SetText(Format("{0}", discounted));
     eventRatio->SetText(FormatLocal("LABEL_DISCOUNT_RATE", eventInfo->Param2));
   }
   priceTable->Reposition();
@@ -368,11 +368,11 @@ void StaminaAdChargeBtn::Apply(const Ref<UserInfo>& player) {
   const int left = static_cast<int>(rules.StaminaRechargeByAdMaxCount) - player->StaminaRechargeByAdCount;
   runoutAdRechargeRoot->SetActive(left < 1);
   if (player->IsDoubleMember()) {
-    value->SetText(Format("{0:#,##0}", rules.StaminaRechargeAd * left));
+    value->SetText(Format("{0}", rules.StaminaRechargeAd * left));
     count->SetActive(false);
     icon->SetSprite(player->GetMembershipBonusIcon("button_icon_13", ""));
   } else {
-    value->SetText(Format("{0:#,##0}", rules.StaminaRechargeAd));
+    value->SetText(Format("{0}", rules.StaminaRechargeAd));
     count->SetActive(true);
     count->SetText(Format("{0} / {1}", left, rules.StaminaRechargeByAdMaxCount));
     icon->SetSprite("button_icon_8");

@@ -81,7 +81,7 @@ void EventShopItem::Apply_() {
     memberShipIcon->SetActive(member);
     if (member) memberShipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
   }
-  if (!free) price->SetText(Format("{0:#,##0}", item.CurrencyAmount));
+  if (!free) price->SetText(ToText(item.CurrencyAmount));
 
   buyBtn->SetInteractable(!item.SoldOut);
   soldOut->SetActive(item.SoldOut);
@@ -198,7 +198,7 @@ void EventShop::OnCreate() {
   pc = GetInParents<PopupController>();
   itemTemplate->GetNode()->SetActive(false);
   refreshToken->SetActive(shopInfo->Refreshable);
-  refreshPriceToken->SetText(Format("{0:#,##0}", shopInfo->RefreshPriceET));
+  refreshPriceToken->SetText(ToText(shopInfo->RefreshPriceET));
   for (int i = 0; i < kSlots; ++i) {
     const Handle<EventShopItem> slot = Instantiate(itemTemplate, grid->GetNode());
     ClientUtil::InitTransform(slot->GetNode());
@@ -223,7 +223,7 @@ void EventShop::InitEventSceneUI() {
   const Ref<UserInfo> user = AppServices::CurrentUser();
   refreshBtnIcon->SetSprite(mes->TokenImg);
   eventTokenImg->SetSprite(mes->TokenImg);
-  if (user) eventTokenCount->SetText(Format("{0:#,##0}", user->EventToken));
+  if (user) eventTokenCount->SetText(ToText(user->EventToken));
   topRoof->SetSprite(IsSet(mes->TopRoof) ? mes->TopRoof : "kingdomshop_006");
   if (!IsSet(mes->TopDeco)) {
     topDeco->GetNode()->SetActive(false);
@@ -259,7 +259,7 @@ void EventShop::UpdateItems_() {
 
 void EventShop::UpdateItems(const Ref<UserInfo>& user) {
   UpdateItems_();
-  if (user) eventTokenCount->SetText(Format("{0:#,##0}", user->EventToken));
+  if (user) eventTokenCount->SetText(ToText(user->EventToken));
 }
 
 Routine EventShop::RefreshTimer() {

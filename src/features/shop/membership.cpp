@@ -185,7 +185,7 @@ void SuggestMemberShipPopup::SetExtraItemBox(const Handle<ItemBox>& skipBox, con
         std::tuple{summonBox, summons, "DiaSummonTicket", "TOOLTIP_MEMBERSHIP_SUMMON_BONUS"}}) {
     if (!box) continue;
     box->SetBox(kind, count, -1);
-    if (box->gemNum) box->gemNum->SetText(Format("{0:#,##0}", count));
+    if (box->gemNum) box->gemNum->SetText(ToText(count));
     if (box->tooltip) box->tooltip->SetDesc(FormatLocal(key, count));
   }
 }

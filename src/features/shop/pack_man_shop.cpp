@@ -153,9 +153,7 @@ void UIListItemPackManShop::Apply(const Ref<PackManShopItemInfo>& item) {
   itemBox->SetBox(New<GeneralReward>(item->ProductType, item->ProductValue));
   tooltip->x = static_cast<TooltipBtn::horizon>(2 - idx % 3);
   priceIcon->SetSprite(item->CurrencyType);
-  price->SetText(item->CurrencyAmount == 0 ? ClientUtil::GetLocalStr("LABEL_ITEM_PRICE_FREE")
-                                           : Format("{0:#,##0}", item->CurrencyAmount));
-  priceIcon->SetActive(item->CurrencyAmount > 0);
+  price->SetText(ToText(item->CurrencyAmount));
   buyBtn->SetInteractable(!item->SoldOut);
   soldOut->SetActive(item->SoldOut);
   for (const Handle<Widget>& widget : disableWhenSoldOut) {
@@ -240,7 +238,7 @@ void PackManShop::Init(const Ref<UserInfo>& player, Callback closed, const Handl
     return event->Atb == "PackmanShop" && event->Action == "SetMaxFreeRefreshCnt";
   });
   format = ClientUtil::GetLocalStr("LABEL_KINGDOM_SHOP_REMAIN_TIME2");
-  refreshPrice->SetText(Format("{0:#,##0}", MasterTable::Const()->PackmanRefreshPrice));
+  refreshPrice->SetText(ToText(MasterTable::Const()->PackmanRefreshPrice));
   UpdateUI(player);
   StartRoutine(UpdateTimer(), "UpdateTimer");
   Preferences::SetInt("LAST_PACKMAN_APPEAR_COUNT", player->PackManShop->AppearCount);

@@ -61,7 +61,7 @@ void UIListItemTokenShopSlot::Apply(const Ref<TokenShopSlotInfo>& slot) {
   if (!masterShop || !masterSlot || !showTargetReward) return SetBoxState(TokenShopSlotState::None);
 
   currencyType->SetSprite(masterShop->TokenType);
-  price->SetText(Format("{0:#,##0}", slot->Price));
+  price->SetText(ToText(slot->Price));
   title->SetText(showTargetReward->GetName());
   reqLevelLabel->SetText(FormatLocal("DESC_REQ_TOKEN_SHOP_ITEM_LEVEL", masterSlot->UnlockShopLevel));
   SetItemBox();
@@ -185,7 +185,7 @@ void ShopPage_ContentToken::Init(const Ref<UserInfo>& player, const Handle<Scene
   masterShop = MasterOf(info);
   tokenTypeForLimit->SetSprite(masterShop->TokenType);
   resetCurrencyType->SetSprite(masterShop->ResetCostType);
-  resetValue->SetText(Format("{0:#,##0}", masterShop->ResetCostValue));
+  resetValue->SetText(ToText(masterShop->ResetCostValue));
 }
 
 void ShopPage_ContentToken::RefreshNotiData() {
@@ -233,13 +233,13 @@ void ShopPage_ContentToken::UpdateUserInfo(const Ref<UserInfo>& player) {
   shopLevel->SetText(Format("Lv.{0}", shopInfo->Level));
   const int required = masterShop->GetReqExp(shopInfo->Level);
   expGauge->SetValue(required > 0 ? static_cast<float>(shopInfo->CurrentExp) / static_cast<float>(required) : 1.f);
-  expGaugeLabel->SetText(Format("{0:#,##0}/{1:#,##0}", shopInfo->CurrentExp, required));
+  expGaugeLabel->SetText(Format("{0}/{1}", shopInfo->CurrentExp, required));
   expRoot->SetActive(shopInfo->Level < masterShop->MaxShopLevel);
   maxLevelExpRoot->SetActive(shopInfo->Level >= masterShop->MaxShopLevel);
   if (limitTokenTooltip)
     limitTokenTooltip->SetDesc(ClientUtil::GetLocalStr("TOOLTIP_" + Text::ToUpper(masterShop->TokenType)));
   const int limit = masterShop->GetTokenLimitValue(shopInfo->Level);
-  tokenLimitLabel->SetText(Format("{0:#,##0}/{1:#,##0}", std::min(shopInfo->UsedToken, limit), limit));
+  tokenLimitLabel->SetText(Format("{0}/{1}", std::min(shopInfo->UsedToken, limit), limit));
   shopItemUIList->Apply(shopInfo->SlotInfos.Where([](const Ref<TokenShopSlotInfo>& slot) {
     const Ref<MasterTokenShopProduct> product = slot->GetMasterProduct();
     return product && product->Enabled;

@@ -30,7 +30,7 @@ void UIListItemTradeShop::Apply(const Ref<TradeShopItemInfo>& item) {
   UIListItem::Apply(item);
   itemBox->SetBox(New<GeneralReward>(item->ProductType, item->ProductValue));
   priceIcon->SetSprite(item->CurrencyType);
-  price->SetText(Format("{0:#,##0}", item->CurrencyAmount));
+  price->SetText(ToText(item->CurrencyAmount));
   const bool free = IsFree(*item);
   priceFree->SetActive(free && item->SoldOut);
   freeNoti->SetActive(free && !item->SoldOut);
@@ -55,7 +55,7 @@ void UIListItemTradeShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   }
   if (doubled && itemBox->gemNum) {
     itemBox->gemNum->SetColor({0, 1, 0, 1});
-    itemBox->gemNum->SetText(Format("{0:#,##0}", data->ProductValue * MasterTable::Const()->ShopMultiplierByAd));
+    itemBox->gemNum->SetText(Format("{0}", data->ProductValue * MasterTable::Const()->ShopMultiplierByAd));
   }
 }
 

@@ -25,7 +25,7 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   OpenShopAt("Festival");
   driver->WaitFor("ShopItem0/buyEventGood");
   driver->Wait(1);
-  driver->Expect("festivalPage/eventTokenCount", "1,234");
+  driver->Expect("festivalPage/eventTokenCount", "1234");
   Shot("festival");
   Tap("ShopItem0/buyEventGood");
   driver->WaitFor("eventShopBuy/confirmBuy");
