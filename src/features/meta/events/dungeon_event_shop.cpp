@@ -1,6 +1,7 @@
 #include "features/meta/events/dungeon_event_shop.h"
 
 #include "battle/model/card_info.h"
+#include "core/math_util.h"
 #include "data/master/dungeon_event_popup_info.h"
 #include "data/master/event_shop_item.h"
 #include "data/master/general_reward.h"
@@ -10,6 +11,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/shop/pack_man_shop.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
 #include "platform/widgets/label.h"
@@ -52,29 +54,60 @@ std::string CurrencyIcon(const EventShopItemBase& item, int eventID) {
 void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history,
                                     bool locked) {
   eventID = event;
-  locked_ = locked;
   const Ref<MasterDungeonEvent> master = MasterTable::Instance().MasterDungeonEvent[event];
   item = master->Shop[itemIndex];
-  product->SetBox(item->ProductType, item->ProductValue, -1);
-  title->SetText(GeneralReward(item->ProductType, item->ProductValue).GetName());
-  currencyIcon->SetSprite(CurrencyIcon(*item, eventID));
-  price->SetText(Format("{0:#,##0}", item->CurrencyAmount));
+  itemBox->SetBox(item->ProductType, item->ProductValue, -1);
+  itemBox->GetNode()->SetLocalScale(Vec3{1, 1, 1} * (item->ItemScale > 0 ? item->ItemScale : 1.0f));
+  if (!GeneralReward(item->ProductType, item->ProductValue).IsAddableType() && itemBox->gemNum) {
+    itemBox->gemNum->SetText({});
+  }
+  priceIcon->SetSprite(CurrencyIcon(*item, eventID));
+  price->SetText(ToText(item->CurrencyAmount));
   if (highlight) highlight->SetActive(item->Highlight);
-  if (lockMark) lockMark->SetActive(locked);
+
+  const bool sold = Bought(history, itemIndex) >= item->SellCount && item->SellCount > 0;
+  buyBtn->SetInteractable(!locked && !sold);
+  if (lockedRoot) lockedRoot->SetActive(locked);
+  soldOut->SetActive(sold);
+  for (const Handle<Widget>& widget : disableWhenSoldOut) widget->SetColor(sold ? disabledColor : Color());
+
+  StopRoutine("DropIn");
+  if (!sold && showAppearAni) {
+    itemWidget->SetAlpha(0);
+    itemWidget->GetNode()->SetLocalPosition({0, static_cast<float>(40 + 10 * Util::RandomUnit()), 0});
+    StartRoutine(DropIn(static_cast<float>(0.1 + 0.2 * Util::RandomUnit())), "DropIn");
+  } else {
+    itemWidget->SetAlpha(1);
+    itemWidget->GetNode()->SetLocalPosition({});
+  }
+  const bool counted = !sold && item->SellCount > 0;
+  purchaseCnt->SetActive(counted);
+  if (repositionPrice) PlacePrice(counted);
   UpdateUserInfo(player, itemIndex, history);
 }
 
+Routine UIListItem_EventShopItem::DropIn(float delay) {
+  co_await Seconds(delay);
+  Tween::Alpha(itemWidget, 1, 0.1f);
+  co_await Tween::MoveY(itemWidget->GetNode(), 0, 0.4f).Eased(Ease::OutBounce);
+}
+
+void UIListItem_EventShopItem::PlacePrice(bool underCount) {
+  const Vec3 at = price->GetNode()->LocalPosition();
+  price->GetNode()->SetLocalPosition({at.x, underCount ? 0.0f : -4.0f, at.z});
+}
+
 void UIListItem_EventShopItem::UpdateUserInfo(const Ref<UserInfo>& player, int itemIndex, const List<int>& history) {
-  const int bought = Bought(history, itemIndex);
-  remain->SetText(item->SellCount < 0 ? "" : Format("{0}/{1}", std::max(item->SellCount - bought, 0), item->SellCount));
-  const bool gone = bought >= item->SellCount && item->SellCount > 0;
-  soldOut->SetActive(gone);
-  buyBtn->SetActive(!gone && !locked_);
+  DescribeShopProduct(item->ProductType, item->ProductValue, title, tooltip, player, origTooltip);
+  if (purchaseCnt->IsActive()) {
+    purchaseCnt->SetText(FormatLocal("CODE_REMAIN_COUNT", item->SellCount - Bought(history, itemIndex)));
+  }
 }
 
 void UIListItem_EventShopItem::SoldOut() {
-  soldOut->SetActive(true);
-  buyBtn->SetActive(false);
+  ShowSoldOut(buyBtn, soldOut, disableWhenSoldOut, item ? item->ProductType : std::string(), tooltip, origTooltip);
+  purchaseCnt->SetActive(false);
+  if (repositionPrice) PlacePrice(false);
 }
 
 void UIListItem_EventShopItem::BuyItem() {

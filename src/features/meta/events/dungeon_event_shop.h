@@ -4,29 +4,39 @@
 #include "ui/framework/display/switches.h"
 #include "ui/framework/lists/stock_rows.h"
 
+class Button;
 class ItemBox;
 class Label;
 class Sprite;
 class ScrollView;
 class TooltipBtn;
 class UIList;
+class Widget;
 struct DungeonEventInfo;
 struct EventShopItemBase;
 struct MasterDungeonEvent;
 
 // An item of an event's shop, by its place in the shop: what it gives, its price in the event's tokens or another
-// currency, how many are left, and its lock while the page before it is not sold out.
+// currency, how many are left, and its lock while the page before it is not sold out. Its icon drops in as it is
+// drawn.
 class UIListItem_EventShopItem : public UIListItem<int> {
  public:
-  Handle<ItemBox> product;
   Handle<Label> title;
-  Handle<Sprite> currencyIcon;
+  Handle<ItemBox> itemBox;
+  Handle<Widget> itemWidget;
+  Handle<Button> buyBtn;
+  Handle<Sprite> priceIcon;
   Handle<Label> price;
-  Handle<Label> remain;
   Handle<Node> soldOut;
-  Handle<Node> buyBtn;
-  Handle<Node> lockMark;   // [optional]
-  Handle<Node> highlight;  // [optional]
+  Handle<Node> lockedRoot;  // [optional]
+  Handle<Node> highlight;   // [optional]
+  Handle<TooltipBtn> tooltip;
+  List<Handle<Widget>> disableWhenSoldOut;  // [optional]
+  Handle<Label> purchaseCnt;
+  bool showAppearAni = true;
+  bool repositionPrice = true;  // the price stands lower while no count stands above it
+  std::string origTooltip;
+  Color disabledColor{0.5f, 0.5f, 0.5f, 1};  // what `disableWhenSoldOut` takes once the item is sold out
   Ref<EventShopItemBase> item;
   int eventID = 0;
 
@@ -36,7 +46,8 @@ class UIListItem_EventShopItem : public UIListItem<int> {
   void BuyItem();
 
  private:
-  bool locked_ = false;
+  void PlacePrice(bool underCount);
+  Routine DropIn(float delay);
 };
 
 // The shop's checks before a purchase, which both forms share. Nothing is sent when they fail.
