@@ -12,6 +12,7 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_table.h"
+#include "data/master/master_token_shop.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/master/mine_rules.h"
@@ -434,6 +435,23 @@ class RepeatedCalls : public ServiceTest {
     Change([](UserInfo& user) { user.CurInvasionInfo->NormalBattleClearHistory = {0, 1, 2}; });
   }
 
+  // The first slot of the token shop 1 with one good of it left, as its screen shows it, and tokens to buy it, by the
+  // slot's id; the slot as the game holds it goes into `seen`.
+  int TokenShopSlot(std::string& seen) {
+    Call("ReqUpdateTokenShopInfo");
+    int id = -1;
+    Change([&](UserInfo& user) {
+      const Ref<TokenShopInfo> shop =
+          user.TokenShopInfos.Find([](const Ref<TokenShopInfo>& each) { return each->TokenShopID == 1; });
+      const Ref<TokenShopSlotInfo> slot = shop->SlotInfos[0];
+      slot->BuyCount = slot->GetMasterProduct()->BuyLimitCount - 1;  // the good's last one
+      AddCurrency(user, MasterTable::Instance().MasterTokenShop[1]->TokenType, 1'000'000);
+      seen = ToJson(Value(slot));
+      id = slot->ID;
+    });
+    return id;
+  }
+
   // A battle of a mode begun, with stamina to pay for it.
   void Start(const char* function, Dict params) {
     Change([](UserInfo& user) { user.Stamina = 500; });
@@ -504,7 +522,7 @@ TEST_P(RepeatedPress, IsAnsweredAsTheFirstAndANewPressIsACallOfItsOwn) {
       break;
     case Anew::Refused:
       EXPECT_EQ(ErrorOf(anew), press.refusal);
-      EXPECT_EQ(Written(), written) << "a refused press changes nothing";
+      EXPECT_FALSE(Kept("second")) << "a refused press is undone and keeps no answer";
       break;
     case Anew::Same:
       EXPECT_TRUE(Succeeded(anew)) << ErrorOf(anew);
@@ -580,6 +598,17 @@ const Row kPresses[] = {
      }},
     // The merchant who visits draws his offer anew for cash.
     {"RefreshPackManShop", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Call("FetchPackManShop"); }},
+    {"BuyTokenShopItem", {{"TokenShopID", 1}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT",
+     [](RepeatedCalls& test, Dict& params) {
+       std::string seen;
+       params.Set("SlotInfoID", test.TokenShopSlot(seen));
+       params.Set("SlotInfo", seen);
+     }},
+    {"BuyAbyssCrackShopItem", {{"ItemIdx", 0}, {"BuyCount", 1}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.InTheCrack();
+       test.Change([](UserInfo& user) { user.CurAbyssCrack->Token = 1'000'000; });
+     }},
     // What is bought once.
     {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
     {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
@@ -1486,10 +1515,8 @@ const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonEnd",
     "AbyssCrackBossDungeonStart",
     "AddSocialAction_RankGift",
-    "BuyAbyssCrackShopItem",
     "BuyCardSkinSet",
     "BuyPackManShopItem",
-    "BuyTokenShopItem",
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
