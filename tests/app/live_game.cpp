@@ -151,13 +151,13 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   int before = played();
   driver->Wait(1);
   Shot("lesson-outpost-swap");
-  // The finger shows the swap that leaves the field its best multiplier: where a swap keeps the field's multiplier or
-  // raises it, the taught one does too.
+  // The server deals the lesson's battle a field that some swap raises, and the finger shows the swap that leaves the
+  // field its best multiplier.
   const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
   ASSERT_TRUE(swap);
   const Ref<BattleSnapShot> dealt = engine->battleStatus;
   const double unswapped = dealt->currentMultiplier();
-  bool someSwapKeeps = false;
+  bool someSwapRaises = false;
   for (int hand = 0; hand < dealt->hand.Count(); ++hand) {
     for (int field = 0; field < dealt->field.Count(); ++field) {
       const Ref<CardInfoInBattle> leaving = dealt->GetBCB(dealt->field[field]);
@@ -165,13 +165,14 @@ void LiveGameTest::PlayFirstOutpostLesson() {
       const Ref<GameMaster> tried = GameMaster::Preview(*dealt);
       tried->testfunc(hand, field);
       tried->UpdateCombination();
-      someSwapKeeps |= tried->battleStatus->currentMultiplier() >= unswapped;
+      someSwapRaises |= tried->battleStatus->currentMultiplier() > unswapped;
     }
   }
   driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
-  if (someSwapKeeps) EXPECT_GE(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
+  EXPECT_TRUE(someSwapRaises) << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
+  EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
   ReadLessonText();  // the combination, over its multiplier
   ReadLessonText();  // the target
   before = played();

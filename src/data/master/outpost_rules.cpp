@@ -6,6 +6,7 @@
 #include "data/master/master_training_dungeon.h"
 #include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
+#include "data/master/tutorial_step.h"
 #include "data/player/user_info.h"
 
 namespace {
@@ -26,6 +27,12 @@ Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const Mast
   return FindRow(Tables().MasterTrainingDungeon, [&](const MasterTrainingDungeon& lesson) {
     return lesson.Enabled && lesson.OutpostID == outpost.ID && lesson.DungeonOrder == order;
   });
+}
+
+bool HoldsFirstBattleLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon) {
+  const std::string tag = Format("FirstOutpost{0}", dungeon.ID);
+  return user.GetModClearRecord("Outpost", dungeon.ID) < 0 &&
+         FindRow(Tables().TutorialStep, [&](const TutorialStep& step) { return step.Tag == tag; }) != nullptr;
 }
 
 bool HoldsPickLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon) {

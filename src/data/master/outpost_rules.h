@@ -46,6 +46,11 @@ Ref<MasterTrainingDungeon> LessonBefore(const MasterOutpost& outpost, const Mast
 // win.
 bool HoldsPickLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon);
 
+// Whether a battle of this dungeon now brings its first battle's lesson ("First" + mode + the dungeon's ID, when the
+// lessons have such a group): it has not been cleared yet. The game starts the lesson by it, and the server deals that
+// battle a field that the lesson's swap can better.
+bool HoldsFirstBattleLesson(const UserInfo& user, const MasterOutpostDungeon& dungeon);
+
 // Whether the player may start this dungeon at this level: it has been cleared, or it is the next one to play.
 bool IsReachable(const UserInfo& user, const MasterOutpostDungeon& dungeon, int hardLevel);
 

@@ -213,6 +213,18 @@ Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& p
   return MakeSeed(call, plan, player).seed;
 }
 
+namespace {
+
+constexpr int kDealDraws = 16;  // seeds drawn at most for a first deal that serves
+
+bool FirstDealServes(const BattlePlan& plan, const Dict& seed) {
+  const Ref<GameMaster> engine = plan.makeEngine(seed);
+  engine->Action(New<UserAction>("GameStart", 0));
+  return plan.firstDealServes(*engine);
+}
+
+}  // namespace
+
 Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   // A start charges and keeps its seed: it changes no card, rune or piece of equipment in place, so its save need not
   // look at them.
@@ -226,6 +238,9 @@ Ref<BattleSnapShot> StartBattle(CloudCall& call, const BattlePlan& plan) {
   CheckDeckForBattle(call, call.user()->BattleSetting[plan.deckIndex]);
   OpenBattle::Drop(call);
   ReceivedSeed received = MakeSeed(call, plan, call.user(), plan.SeedsDeckOnly());
+  for (int draws = 1; plan.firstDealServes && draws < kDealDraws && !FirstDealServes(plan, received.seed); ++draws) {
+    received = MakeSeed(call, plan, call.user(), plan.SeedsDeckOnly());
+  }
   const OpenBattle battle{.seed = received.seed, .notes = plan.notes};
   battle.Keep(call, received.text);
   // Also proves that the battle can be built, before the player has paid for it for good.

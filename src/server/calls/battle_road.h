@@ -32,6 +32,9 @@ struct BattlePlan {
   // The engine reads of the collection only what a seed of the deck alone carries (DeckPlayer), as the standard
   // engine does. A mode with an engine of its own that reads no more says so.
   bool readsDeckOnly = false;
+  // When set, a start draws its seed again, a few times at most, until the battle's first deal, played up to the
+  // player's first move, passes it: a lesson that teaches on that deal needs one that shows what it teaches.
+  std::function<bool(const GameMaster& dealt)> firstDealServes;
 
   // Whether the start's seed carries the deck alone, which costs the same whatever the collection.
   bool SeedsDeckOnly() const;

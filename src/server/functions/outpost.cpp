@@ -1,4 +1,7 @@
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/model/card_info.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "data/master/const_value.h"
@@ -44,6 +47,25 @@ void PayStarSteps(CloudCall& call, List<Value>& rewards, const MasterOutpost& ou
   }
 }
 
+// Whether one swap of a hero of the hand for one of the field raises the field's multiplier, as the first battle's
+// lesson asks the player for a swap on its first deal and shows the best one.
+bool ASwapRaisesTheField(const GameMaster& dealt) {
+  const Ref<BattleSnapShot> state = dealt.battleStatus;
+  const double unswapped = state->currentMultiplier();
+  for (int field = 0; field < state->field.Count(); ++field) {
+    const Ref<CardInfoInBattle> leaving = state->GetBCB(state->field[field]);
+    if (!leaving || !leaving->OkayToBeInHand) continue;
+    for (int hand = 0; hand < state->hand.Count(); ++hand) {
+      if (!state->GetBCB(state->hand[hand])) continue;
+      const Ref<GameMaster> tried = GameMaster::Preview(*state);
+      tried->testfunc(hand, field);
+      tried->UpdateCombination();
+      if (tried->battleStatus->currentMultiplier() > unswapped) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CLOUD_FUNCTION(OutpostStart) {
@@ -60,6 +82,7 @@ CLOUD_FUNCTION(OutpostStart) {
   BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = deck};
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
+  if (hardLevel == 0 && OutpostRules::HoldsFirstBattleLesson(*user, *dungeon)) plan.firstDealServes = ASwapRaisesTheField;
   StartStarredBattle(call, std::move(plan), OutpostRules::DungeonStamina(dungeon->ID, hardLevel), booster);
 }
 
