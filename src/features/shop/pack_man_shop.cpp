@@ -3,6 +3,7 @@
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "core/server_clock.h"
+#include "core/text_util.h"
 #include "core/time_text.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
@@ -85,8 +86,6 @@ std::string RuneRangeTitle(int level) {
   return Format("{0}\n({1})", ClientUtil::GetLocalStr("LABEL_RUNE"),
                 FormatLocal("LEVEL_RANGE", level - range, std::min(level + range, highest)));
 }
-
-bool IsNone(const std::string& text) { return text.empty() || Text::ToLower(text) == "none"; }
 
 }  // namespace
 
@@ -179,7 +178,7 @@ Routine UIListItemPackManShop::DropIn(float delay, float height) {
 
 void UIListItemPackManShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
-  if (IsNone(data->Name)) {
+  if (Util::IsNullOrEmptyOrNone(data->Name)) {
     DescribeShopProduct(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
     tooltip->SetActive(tooltip->IsEnabled() && data->ProductType != "Card");
     if (showCardBtn) showCardBtn->SetActive(data->ProductType == "Card");

@@ -1,6 +1,7 @@
 #include "features/shop/trade_shop.h"
 
 #include "core/server_clock.h"
+#include "core/text_util.h"
 #include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -19,8 +20,6 @@ namespace {
 const Color kSoldGrey{0.5f, 0.5f, 0.5f, 1};
 
 bool IsFree(const TradeShopItemInfo& item) { return item.CurrencyType == "None"; }
-
-bool IsNone(const std::string& text) { return text.empty() || Text::ToLower(text) == "none"; }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ void UIListItemTradeShop::UpdateUserInfo(const Ref<UserInfo>& player) {
   const bool doubled = IsFree(*data) && player->IsDoubleMember();
   if (freeDoubleMember) freeDoubleMember->SetActive(doubled);
   if (membershipIcon) membershipIcon->SetSprite(player->GetMembershipBonusIcon("button_icon_13"));
-  if (IsNone(data->Name)) {
+  if (Util::IsNullOrEmptyOrNone(data->Name)) {
     DescribeShopProduct(data->ProductType, data->ProductValue, title, tooltip, player, origTooltip);
   } else {
     title->SetText(ClientUtil::GetLocalStr(data->Name));
