@@ -74,3 +74,21 @@ TEST_F(GuidePageTest, APageThatWasNeverMadeClosesAtOnceAndIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A combination on a page opened away from a battle is named, and only its multiplier, which needs the battle's side,
+// stays blank.
+TEST_F(GuidePageTest, ACombinationOnAPageWithoutABattleIsNamedAndLogged) {
+  const Handle<GuideAtbCombination> item = Show<GuideAtbCombination>(
+      R"(<Widget component="GuideAtbCombination" combi="Fire" combiName="#name" multiplier="#times" atbs="#a #b #c">
+           <Label id="name"/><Label id="times"/><Sprite id="a"/><Sprite id="b"/><Sprite id="c"/>
+         </Widget>)");
+  ASSERT_TRUE(item);
+  item->Init(user, nullptr);
+  EXPECT_EQ(item->combiName->GetText(), ClientUtil::GetLocalStr("CombinationFire"));
+  EXPECT_EQ(item->multiplier->GetText(), "");
+  EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Fire")));
+}
+
+}  // namespace
