@@ -1,8 +1,8 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_snapshot.h"
-#include "battle/model/card_info_in_battle.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
@@ -82,7 +82,8 @@ CLOUD_FUNCTION(OutpostStart) {
   BattlePlan plan{.mod = kMode, .modID = dungeon->ID, .deckIndex = deck};
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
-  if (hardLevel == 0 && OutpostRules::HoldsFirstBattleLesson(*user, *dungeon)) plan.firstDealServes = ASwapRaisesTheField;
+  if (hardLevel == 0 && OutpostRules::HoldsFirstBattleLesson(*user, *dungeon))
+    plan.firstDealServes = ASwapRaisesTheField;
   StartStarredBattle(call, std::move(plan), OutpostRules::DungeonStamina(dungeon->ID, hardLevel), booster);
 }
 
