@@ -42,6 +42,8 @@
 
 namespace {
 
+// What the same call does as a new press: it is a call of its own that writes again (charged, paid, drawn or saved
+// again), it is refused with its error, or it is a setting that finds nothing left to change.
 enum class Anew { Again, Refused, Same };
 
 // Masters of the shipped content.
@@ -1244,6 +1246,16 @@ const Row kPresses[] = {
          for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 10'000);
        });
      }},
+    {"OpenRaidToFriends", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("RaidObjectID", test.SummonedRaid());
+       test.Change([](UserInfo& user) { user.RaidClearHistory.Set(ToText(kRaidBoss), List<Value>{1}); });
+     }},
+    {"ReSummonRaidBoss", {}, Anew::Refused, "ALREADY_RESUMMONED",
+     [](RepeatedCalls& test, Dict& params) {
+       params.Set("RaidObjectID", test.SummonedRaid());
+       test.Later(3);  // the boss outlived the raid
+     }},
     {"RaidStart", {{"BattleSettingIndex", 0}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("RaidObjectID", test.SummonedRaid()); }},
     {"RaidEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
@@ -1531,11 +1543,9 @@ const char* const kWithoutRows[] = {
     "FreeRefreshPackManShop",
     "InitMastersLabCooltime",
     "NormalChocoStart",
-    "OpenRaidToFriends",
     "PremiumBenefitGacha",
     "RankEnd",
     "RankStart",
-    "ReSummonRaidBoss",
     "RedDragonEnd",
     "RedDragonStart",
     "ReportUser",
