@@ -1,7 +1,9 @@
 #include "app/hub/hub_fixture.h"
+#include "app/hub/top_bar.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
+#include "features/gacha/broadcaster.h"
 #include "features/meta/events/event_buttons.h"
 #include "platform/render/screen.h"
 #include "platform/scene/seen_places.h"
@@ -136,4 +138,29 @@ TEST_F(HubTest, EveryTokenOfTheMapCanBeDraggedClearOfTheHubsColumns) {
       EXPECT_TRUE(cleared.GetOr(token, false)) << token->GetNode()->Name() << " stays under the hub at " << size;
     rig->GetNode()->SetLocalPosition(opening);
   }
+}
+
+// The ticker of other players' summons stands under the top bar, between the side columns: it covers none of the
+// purses, the level or the buttons at the screen's edges, at each size.
+TEST_F(HubTest, TheSummonTickerCoversNeitherThePursesNorTheSideButtons) {
+  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  ticker->GetNode()->SetActive(true);
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
+  engine->StepFor(2);
+  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect shown = SeenPlace(*frontEnd, ticker->GetNode());
+    ASSERT_FALSE(shown.IsEmpty()) << width << "x" << height;
+    for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+      // The parts of the bar and the columns, not the columns' own stretch of the screen.
+      const bool frame = seen.node->IsInside(hub->topbar->GetNode()) ||
+                         (seen.node->IsInside(hub->sideButtons) && seen.node != hub->sideButtons);
+      if (!frame || !seen.node->IsActiveInScene() || seen.place.IsEmpty()) continue;
+      EXPECT_FALSE(shown.Grown(-1, -1).Overlaps(seen.place))
+          << seen.node->Path() << " \"" << seen.text << "\" under the ticker at " << width << "x" << height;
+    }
+  }
+  Shot("summon-ticker");
 }
