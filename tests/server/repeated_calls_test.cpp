@@ -18,6 +18,7 @@
 #include "data/master/mine_rules.h"
 #include "data/player/arena_deck.h"
 #include "data/player/battle_setting.h"
+#include "data/player/deck_slots.h"
 #include "data/player/event_records.h"
 #include "data/player/guild_info.h"
 #include "data/player/local_user_info.h"
@@ -52,6 +53,8 @@ constexpr int kRowanRod = 7;          // of tier 1, with one ability slot
 constexpr int kEmbers = 0;            // a rune of tier 0
 constexpr int kClockworkEmber = 158;  // artificial runes of two kinds
 constexpr int kClockworkTide = 159;
+constexpr int kKappasFriend = 21;  // heroes that the red dragon's deck needs
+constexpr int kDevil = 51;
 constexpr int kRaidBoss = 800;  // of the raid season that runs
 
 class RepeatedCalls;
@@ -452,6 +455,25 @@ class RepeatedCalls : public ServiceTest {
       id = slot->ID;
     });
     return id;
+  }
+
+  // The first preset with a friend of the kappas and a devil among its cards, as the red dragon asks, and stamina.
+  void DragonDeck() {
+    for (const int master : {kKappasFriend, kDevil}) Give("Card", master);
+    Change([](UserInfo& user) {
+      user.Stamina = 500;
+      List<int>& cards = user.BattleSetting[0]->CardList;
+      for (const int master : {kKappasFriend, kDevil}) {
+        const Ref<CardInfo> card =
+            user.allCards.Find([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == master; });
+        for (int slot = 0; slot < cards.Count(); ++slot) {
+          if (FitsSlot(*card, slot, 0)) {
+            cards[slot] = card->ID;
+            break;
+          }
+        }
+      }
+    });
   }
 
   // A battle of a mode begun, with stamina to pay for it.
@@ -1300,6 +1322,13 @@ const Row kPresses[] = {
        test.Start("InvasionBossBattleStart", {{"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    {"RedDragonStart", {{"BattleSettingIndex", 0}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.DragonDeck(); }},
+    {"RedDragonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.DragonDeck();
+       test.Start("RedDragonStart", {{"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"CorridorDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
      [](RepeatedCalls& test, Dict& params) {
        test.OpenBattle();
@@ -1546,8 +1575,6 @@ const char* const kWithoutRows[] = {
     "PremiumBenefitGacha",
     "RankEnd",
     "RankStart",
-    "RedDragonEnd",
-    "RedDragonStart",
     "ReportUser",
     "ReqAbyssCrackRankReward",
     "ReqAllCollectReward",
