@@ -58,6 +58,13 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitFor("StoryDungeon0/open");
   driver->Wait(0.5f);
   Shot("story-library");
+  // Each book on the shelf shows its whole title, on two lines where it needs them, clear of its picture.
+  for (const Handle<StoryBook>& book : Scenes::FindAll<StoryBook>()) {
+    if (!book->IsActiveInScene() || !book->bookTitle) continue;
+    EXPECT_FALSE(book->bookTitle->IsTruncated()) << book->bookTitle->GetText();
+    EXPECT_FALSE(book->bookTitle->BoundsIn(book->GetNode()).Overlaps(book->bookBG->BoundsIn(book->GetNode())))
+        << book->bookTitle->GetText() << " over its picture";
+  }
   Tap("StoryDungeon0/open");
   driver->WaitUntil(PagesAreUp, "the book");
   driver->Wait(0.5f);
