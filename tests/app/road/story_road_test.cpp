@@ -84,6 +84,13 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "back to the deck");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<CardListPopup>(); }, "back to the page");
+  // A hero of the page's strip opens in full too.
+  Tap("cardButton#1");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the strip's hero");
+  driver->Wait(1);
+  Shot("story-strip-card");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "back to the page");
   EXPECT_FALSE(driver->IsVisible("next")) << "no paging past the stage to play";
 
   // The first chapter, with its tale before and after.

@@ -109,10 +109,12 @@ void StoryCardViewer::ShowCardInfo(const Handle<UIListItemStoryCardViewer>& row)
   const Ref<CardInfo> card = row->Data().As<Ref<CardInfo>>();
   const Handle<Node> from = row->cardViewer->GetNode();
   const Ref<UserInfo> player = user;
+  // Above the page's figures, which climb a hundred orders each.
+  const int order = kCharacterOrderStep * (msdd ? msdd->SceneChars.Count() : 0);
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [screen, card, from, player](Handle<CardMenu> menu) {
-        if (screen) menu->SetSort(screen->maxSortOrder + 100);
+      [card, from, player, order](Handle<CardMenu> menu) {
+        menu->SetSort(order);
         menu->Open(player, card, from, 0);
       },
       screen);
@@ -127,7 +129,7 @@ void StoryDungeonPreview::Apply(const Ref<MasterStoryDungeonDungeon>& stage, con
   storyCardViewer->Apply(stage, player);
   ShowIfBound(showAllCardsBtn, !stage->PresetDeck.Empty());
   desc->SetText(ClientUtil::GetLocalStr(stage->Desc));
-  if (!stage->Img.empty() && stage->Img != "None") background->SetTexture(Texture::Load("Map/" + stage->Img));
+  if (!stage->Img.empty() && stage->Img != "None") ClientUtil::LoadTexture("Map/" + stage->Img, background);
 
   const Handle<CharacterManager> pool = CharacterManager::Instance();
   for (const Handle<SpriteAnimation>& made : chars) {

@@ -18,6 +18,7 @@ class TrainingBookStarter : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+  void OnFirstFrame() override;  // the banner waits for the loading cover to lift, then shows for a while
 
  private:
   Routine Show();
