@@ -23,9 +23,9 @@ constexpr Color kDone{0.5f, 0.5f, 0.5f};
 
 }  // namespace
 
-// A met goal reads "[Done]": the campaign's clear text names a star's condition.
+// A met goal reads "[Clear]", an open one "[Goal]".
 void TrainingDungeonGoal::Init(const std::string& goalKey, bool cleared) {
-  const std::string title = ClientUtil::GetLocalStr(cleared ? "TRAINING_GOAL_CLEARED" : "TITLE_TRAINING_GOAL");
+  const std::string title = ClientUtil::GetLocalStr(cleared ? "CODE_CLEAR" : "TITLE_TRAINING_GOAL");
   desc->SetText(Format("[{0}] {1}", title, ClientUtil::GetLocalStr(goalKey)));
   desc->SetColor(cleared ? kDone : Color{});
   if (check) check->SetActive(cleared);

@@ -69,7 +69,7 @@ TEST_F(TrainingScreens, TheEntryShowsItsGoalsAndRewardsOpenUntilTheFirstClear) {
   Settle();
   user->ModClearRecord->TrainingDungeon = {-1, 12};
   ready = OpenReady(kWaves);
-  EXPECT_EQ(Goals(ready->createdGoalItems).First(), "[Done] Clear both waves without falling");
+  EXPECT_EQ(Goals(ready->createdGoalItems).First(), "[Clear] Clear both waves without falling");
   EXPECT_EQ(ready->createdGoalItems[0]->desc->GetColor(), (Color{0.5f, 0.5f, 0.5f}));
   for (const auto& reward : ready->createdRewardItems) {
     EXPECT_TRUE(reward->check->IsActive());
