@@ -6,7 +6,7 @@ class DungeonPreviewPanel;
 class ItemBox;
 class Label;
 class LayoutContainer;
-class SfxPlayer;
+class PlaySfx;
 struct GameMaster;
 struct GeneralReward;
 struct MasterTrainingDungeon;
@@ -17,6 +17,7 @@ class TrainingDungeonGoal : public Component {
  public:
   Handle<Label> desc;
   Handle<Node> check;
+  Handle<PlaySfx> sfx;  // [optional] as the row comes in
 
   void Init(const std::string& goalKey, bool cleared);
 };

@@ -5,7 +5,7 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/win_lose.h"
-#include "core/services/sound_manager.h"
+#include "core/services/sfx_players.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
 #include "data/master/record_helpers.h"
@@ -13,7 +13,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/story/training_ready.h"
 #include "platform/scene/clock.h"
-#include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
@@ -23,7 +23,6 @@ namespace {
 constexpr const char* kMode = "TrainingDungeon";
 constexpr float kFirstGoalDelay = 1.5f;
 constexpr float kGoalInterval = 0.5f;
-constexpr float kGoalPop = 0.3f;
 
 // The battle screen opens "TrainingDungeonResult" at the end of a lesson; the screen takes the battle from it.
 const bool kResultScreen = [] {
@@ -66,12 +65,17 @@ void TrainingDungeonResult::Init(bool win, const Ref<GameMaster>& engine, const 
   for (int index = 0; index < dungeon->Goals.Count(); ++index) {
     const Handle<TrainingDungeonGoal> row = Instantiate(goalTemplate, goalGrid);
     row->Init(dungeon->Goals[index], win);
-    // The rows come in one by one; the grid keeps their places from the start.
-    row->SetActive(true);
-    row->GetNode()->SetLocalScale({0, 0, 1});
+    // The rows come in one by one, each with its sound and its scene's entrance; the grid keeps their places from
+    // the start.
     const float delay = kFirstGoalDelay + kGoalInterval * static_cast<float>(index);
-    Tween::Scale(row->GetNode(), 1, kGoalPop).Eased(Ease::OutBack).Delay(delay);
-    After(delay, [] { SoundManager::Instance()->PlaySfx("Sound/confirm"); });
+    if (row->sfx) {
+      row->sfx->delay += delay;
+      row->sfx->playAwake = true;
+    }
+    row->SetActive(true);
+    for (const Handle<Tweener>& tween : row->GetNode()->GetAllInChildren<Tweener>(Search::WithInactive)) {
+      tween->delay = delay;
+    }
     createdGoalItems.Add(row);
   }
   showBtnTime = static_cast<float>(FrameClock::Now()) + static_cast<float>(dungeon->Goals.Count() + 1) * kGoalInterval +
