@@ -1,5 +1,7 @@
 #include "server/calls/deck_rules.h"
 
+#include <unordered_map>
+
 #include "base/scope_exit.h"
 #include "battle/model/card_info.h"
 #include "core/forbidden_words.h"
@@ -27,13 +29,39 @@ constexpr const char* kInvalidDeck = "INVALID_DECK";
 
 int EquipTypeOfSlot(int slot) { return slot == kSecondPieceSlot ? kSecondPieceSlot - 1 : slot; }
 
-void CheckCards(CloudCall& call, const UserInfo& user, const BattleSetting& deck, BattleSetting& kept) {
+// The deck's cards and its myth card by id, each the first card of that id in the collection as GetCardInfo finds it,
+// found in one walk of the collection instead of one for each card.
+class DeckCards {
+ public:
+  DeckCards(const UserInfo& user, const BattleSetting& deck) {
+    for (const int id : deck.CardList) byId_.emplace(id, nullptr);
+    if (deck.MythCard > 0) byId_.emplace(deck.MythCard, nullptr);
+    size_t left = byId_.size();
+    for (const Ref<CardInfo>& card : user.allCards.Items()) {
+      if (left == 0) break;
+      const auto found = byId_.find(card->ID);
+      if (found != byId_.end() && !found->second) {
+        found->second = card;
+        --left;
+      }
+    }
+  }
+  Ref<CardInfo> Of(int id) const {
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<int, Ref<CardInfo>> byId_;
+};
+
+void CheckCards(CloudCall& call, const DeckCards& cards, const BattleSetting& deck, BattleSetting& kept) {
   call.Require(deck.CardList.Count() == DECK_SLOT_COUNT, kInvalidDeck);
   kept.CardTrSkillIdxList.Clear();
   for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
     const int id = deck.CardList[slot];
     if (id == BattleSetting::kEmptySlot) continue;
-    const Ref<CardInfo> card = user.GetCardInfo(id);
+    const Ref<CardInfo> card = cards.Of(id);
     call.Require(card && deck.CardList.IndexOf(id) == slot, "INVALID_DECK_CARD");
     const int trSlot = deck.GetCardTrSkillIdx(id);
     call.Require(trSlot == 0 || (trSlot > 0 && !card->TrSlotIsLocked(trSlot) && card->GetTrSkill(trSlot)),
@@ -43,7 +71,7 @@ void CheckCards(CloudCall& call, const UserInfo& user, const BattleSetting& deck
   }
 
   if (deck.MythCard > 0) {
-    const Ref<CardInfo> myth = user.GetCardInfo(deck.MythCard);
+    const Ref<CardInfo> myth = cards.Of(deck.MythCard);
     call.Require(myth && myth->tier() == MYTH_TIER, "INVALID_MYTH_CARD");
   } else {
     kept.MythCard = BattleSetting::kEmptySlot;
@@ -98,14 +126,14 @@ void CheckGuildSkills(CloudCall& call, const UserInfo& user, const BattleSetting
 // own (the set-up costs each card of the deck; the allowance comes from the level, and from the skills of the deck,
 // its runes, equipment and guild, and the collection's history), so it is worked out on the player with the collection
 // narrowed to the deck's cards for the while: the same cost, whatever the collection.
-void CheckCost(CloudCall& call, const Ref<BattleSetting>& deck) {
+void CheckCost(CloudCall& call, const DeckCards& owned, const Ref<BattleSetting>& deck) {
   const Ref<UserInfo> user = call.user();
   List<Ref<CardInfo>> cards;
   for (const int id : deck->CardList.Distinct()) {
-    if (const Ref<CardInfo> card = user->GetCardInfo(id)) cards.Add(card);
+    if (const Ref<CardInfo> card = owned.Of(id)) cards.Add(card);
   }
   if (deck->MythCard > 0 && !deck->CardList.Contains(deck->MythCard)) {
-    if (const Ref<CardInfo> myth = user->GetCardInfo(deck->MythCard)) cards.Add(myth);
+    if (const Ref<CardInfo> myth = owned.Of(deck->MythCard)) cards.Add(myth);
   }
   Ref<TotalUserStat> total;
   {
@@ -125,11 +153,12 @@ Ref<BattleSetting> CheckedDeck(CloudCall& call, const Ref<BattleSetting>& deck) 
   const Ref<BattleSetting> kept = Util::DeepCopy(deck);
   kept->totalUserStat = nullptr;
   CheckDeckName(call, deck->CardDeckName);
-  CheckCards(call, *user, *deck, *kept);
+  const DeckCards cards(*user, *deck);
+  CheckCards(call, cards, *deck, *kept);
   CheckEquipment(call, *user, *deck);
   CheckRunes(call, *user, *kept);
   CheckGuildSkills(call, *user, *deck);
-  CheckCost(call, kept);
+  CheckCost(call, cards, kept);
   return kept;
 }
 
