@@ -1,11 +1,13 @@
 #include "features/meta/social/social_menu.h"
 
+#include "core/services/node_util.h"
 #include "data/player/noti_data.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "platform/widgets/controls.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
@@ -36,14 +38,22 @@ void SocialMenu::Init(const Ref<UserInfo>& player, int firstTab, const Handle<Sc
   if (newsFeedNoti) newsFeedNoti->SetActive(false);
 }
 
-// The tab shows as chosen also when code chooses it, and its page hears of it every time.
+// The chosen tab's button gives way to its highlighted form, its page is shown and hears of it every time, also when
+// code chooses the tab already chosen.
 void SocialMenu::SelectTab(int index) {
-  selected = tabPages.HasIndex(index) ? index : -1;
-  for (int i = 0; i < tabPages.Count(); ++i) {
-    tabPages[i]->SetActive(i == selected);
-    if (tabBtns.HasIndex(i) && i == selected && !tabBtns[i]->IsOn()) tabBtns[i]->SetOn(true, false);
+  selected = tabBtns.HasIndex(index) ? index : -1;
+  for (int i = 0; i < tabBtns.Count(); ++i) {
+    const bool chosen = i == selected;
+    if (tabPages.HasIndex(i)) tabPages[i]->SetActive(chosen);
+    if (tabActivated.HasIndex(i)) tabActivated[i]->SetActive(chosen);
+    tabBtns[i]->SetActive(!chosen);
+    if (tabNotiRoot.HasIndex(i)) {
+      tabNotiRoot[i]->SetParent(chosen && tabActivated.HasIndex(i) ? tabActivated[i]->GetNode()
+                                                                   : tabBtns[i]->GetNode());
+      ClientUtil::InitTransform(tabNotiRoot[i]);
+    }
+    if (chosen && tabPages.HasIndex(i)) tabPages[i]->OnOpen();
   }
-  if (selected >= 0) tabPages[selected]->OnOpen();
 }
 
 void SocialMenu::Open(const PopupListener& listener) {
@@ -70,11 +80,12 @@ void SocialMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   const bool hidesMenu = name == "Battle2" || name == "ShopMenu";
   switch (msg) {
     case UserInfoUpdated: {
+      // The counter follows too: a friend taken on in the mail would otherwise leave it a friend short.
       UpdateFriendCount();
-      // The friends' page follows the player also while hidden: a friend taken on in the mail shows there at once.
-      const Handle<FriendMenu> friends = GetPage<FriendMenu>();
-      if (friends) friends->Apply(user);
-      if (selected >= 0 && !tabPages[selected].Is<FriendMenu>()) tabPages[selected]->Apply(user);
+      if (const Handle<FriendMenu> friends = GetPage<FriendMenu>()) {
+        friends->Apply(user);
+        friends->myInfo->Apply(user);
+      }
       break;
     }
     case UserMailFetched:

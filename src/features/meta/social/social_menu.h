@@ -2,8 +2,8 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class Button;
 class Label;
-class Toggle;
 struct UserInfo;
 
 // One page behind a tab of the social menu. Its upward messages go through the menu to the hub; the downward ones
@@ -28,17 +28,19 @@ class SocialMenuPage : public Component, public IPopupMsgListener {
 // the mail badge.
 class SocialMenu : public ScenePopupController {
  public:
-  List<Handle<Toggle>> tabBtns;
+  List<Handle<Button>> tabBtns;
+  List<Handle<Node>> tabActivated;  // each tab's highlighted form, shown in place of its button while chosen
   List<Handle<SocialMenuPage>> tabPages;
-  Handle<Node> newsFeedNoti;  // [optional]
-  Handle<Node> mailNoti;      // [optional]
-  Handle<Label> friendCnt;    // [optional]
+  List<Handle<Node>> tabNotiRoot;  // each tab's badge holder, kept on whichever of button and form is shown
+  Handle<Node> newsFeedNoti;       // [optional]
+  Handle<Node> mailNoti;           // [optional]
+  Handle<Label> friendCnt;         // [optional]
   Handle<Node> tabBtnsParent;
   Ref<UserInfo> user;
   Handle<ScenePopupController> mainMenu;  // [optional] none when a notice opened it
 
   void Init(const Ref<UserInfo>& player, int firstTab, const Handle<ScenePopupController>& hub);
-  void SelectTab(int index);  // bound to the tabs
+  void SelectTab(int index);  // bound to the tab buttons; an index that names none chooses no tab
   template <class Page>
   Handle<Page> GetPage() const {
     for (const Handle<SocialMenuPage>& page : tabPages) {

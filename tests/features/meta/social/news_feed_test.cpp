@@ -15,7 +15,6 @@ TEST_F(NewsFeedScreens, TheStaminaRequestAsksOnlyOnceTheFeedHasLookedAtTheReques
   NewsFeedMenu::ForgetAll();
   const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
   ASSERT_TRUE(menu);
-  driver->Tap("newsTab");
   driver->Tap("staminaRequests");
   Settle();
   const auto asked = [this] {
@@ -37,7 +36,6 @@ TEST_F(NewsFeedScreens, AHeldPullLoadsOnceEvenWhenItsQueryFails) {
   NewsFeedMenu::ForgetAll();
   const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
   ASSERT_TRUE(menu);
-  driver->Tap("newsTab");
   Settle();
   const Handle<NewsFeedMenu> feed = menu->GetPage<NewsFeedMenu>();
   ASSERT_TRUE(feed);
