@@ -7,6 +7,7 @@
 #include "core/rooms/room_schema.h"
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
+#include "core/services/node_util.h"
 #include "core/time_text.h"
 #include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
@@ -184,13 +185,16 @@ void GuildBattle::UpdateHud() {
   loginMemberNum->SetText(ToText(members.count));
   loginMembers->SetDesc(members.tooltip);
   if (!me || isPreview) return;
-  const int count = ActionCount(*battle, *me, now);
-  const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
-  userActionCount->SetText(shown);
-  if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
-  shownActions = shown;
+  // Over the result the actions are left as they were.
+  if (!resultShown) {
+    const int count = ActionCount(*battle, *me, now);
+    const std::string shown = count == kGuestActionCount ? "-" : Format("{0}/{1}", count, battle->maxActionCount);
+    userActionCount->SetText(shown);
+    if (shown != shownActions && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
+    shownActions = shown;
+  }
   const int period = std::max(1, battle->recoverActionCountSec);
-  const bool regenerating = !me->IsGuest && now < RegenEnd(*battle);
+  const bool regenerating = !me->IsGuest && !resultShown && now < RegenEnd(*battle);
   const int since = static_cast<int>((now - ParseDate(battle->StartDate)).TotalSeconds());
   userActionCountTimer->SetText(
       regenerating ? ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(period - since % period)) : "");
@@ -253,7 +257,14 @@ void GuildBattle::OnClick(const Ref<Tile>& tile) {
   if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
   if (!IsBattleSettingSelected() && !IsGuest()) return;
   const int index = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data == tile; });
-  if (index >= 0) MoveToTile(tileMap[index], tileInfoOffset);
+  if (index >= 0) {
+    MoveToTile(tileMap[index], tileInfoOffset);
+    // The panel stands on the tile and moves with the map; twice the tiles' scale, it is of its drawn size once the
+    // move has brought the map to its closest zoom.
+    tileInfoPopup->GetNode()->SetParent(tileMap[index]->GetNode());
+    ClientUtil::InitTransform(tileInfoPopup->GetNode());
+    tileInfoPopup->GetNode()->SetLocalScale(2);
+  }
   tileInfoPopup->SetActive(true);
   tileInfoPopup->Apply(tile);
   oldTileInfoPopupTileID = tile->objectId;

@@ -146,10 +146,12 @@ Routine GuildBattle::Reconnect() {
     if (answer->room) {
       reconnecting = false;
       OnConnected(answer->room);
+      Log::Info("Reconnected successfully!");
       Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
       co_return;
     }
     const int code = answer->error.code;
+    if (code != RoomProtocol::kLost) Log::Warning("{0} ({1})", answer->error.message, code);  // the room said no
     if (code == RoomProtocol::kRoomNotFound || code == RoomProtocol::kSeatNotFound) break;
     co_await RealSeconds(1);
   }

@@ -9,6 +9,8 @@
 #include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rules.h"
+#include "data/player/guild_info.h"
+#include "data/player/user_info.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/modes/stages/monster_rows.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -78,14 +80,19 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
       player && GuildBattleRules::IsAlive(*player, now) && GuildBattleRules::StatusEnterable(*battle, *tile);
   const std::string& own = battle->guildId;
   for (const Handle<Button>& button : {enterBtn, pvpBtn, forceSecureBtn}) button->SetInteractable(usable);
-  forceSecurePrice->SetText(Format(ClientUtil::GetLocalStr("GB_ACTION_PRICE"), battle->ForceSecureTileActionCount));
+  forceSecurePrice->SetText(ToText(battle->ForceSecureTileActionCount));
   const bool securable = battle->ForceSecureTileActionCount >= 1 && tile->type == "NormalBattle" &&
                          !tile->owner.empty() && tile->owner != own;
   forceSecureBtn->SetActive(securable);
   forceSecurePrice->SetActive(securable);
+  if (forceSecureUnit) forceSecureUnit->SetActive(securable);
   LBAtkFirstOrSecond->SetText(
       ClientUtil::GetLocalStr(tile->owner == own ? "LABEL_GB_ATTACK_FIRST" : "LABEL_GB_ATTACK_SECOND"));
-  const bool enemyFights = !tile->players.Empty() && tile->players[0]->guildId != own;
+  // Who fights first on the tile: of the player's guild or not; nobody yet, neither.
+  const Ref<UserInfo> me = listener->Player();
+  const std::string ownGuild = me && me->GuildInfo ? me->GuildInfo->objectId : own;
+  const bool enemyFights = !tile->players.Empty() && tile->players[0]->guildId != ownGuild;
+  const bool allyFights = !tile->players.Empty() && tile->players[0]->guildId == ownGuild;
   watchPVEBtn->SetActive(tile->status.starts_with("playingBy:") && MasterTable::Const()->GBAllowWatchSinglePlay &&
                          tile->owner == own);
   if (tile->status.starts_with("conflict:")) {
@@ -98,7 +105,7 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(enemyFights);
     showPlayBtn->SetActive(false);
-    allyPlayingBtn->SetActive(!enemyFights);
+    allyPlayingBtn->SetActive(allyFights);
   } else if (tile->status == "idle") {
     enterGrid->SetActive(true);
     pvpGrid->SetActive(false);
@@ -111,7 +118,7 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   for (const Handle<Label>& label : btnText) label->SetColor(pvpBtn->IsInteractable() ? kWhite : kGrey);
   const int price = GuildBattleRules::AttackPrice(*tile, own);
   for (const Handle<Label>& label : {pvpEnterPrice, enterPrice}) {
-    label->SetText(Format(ClientUtil::GetLocalStr("GB_ACTION_PRICE"), price));
+    label->SetText(ToText(price));
     label->SetColor(count >= price ? kWhite : kRed);
   }
 }

@@ -26,6 +26,7 @@
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_request_menu.h"
 #include "features/guild_battle/guild_battle_result.h"
+#include "features/guild_battle/guild_battle_tile_info.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -140,6 +141,11 @@ class GuildBattleRoad : public ModeRoad {
     const bool hidesArtifact = Battle()->tileMap[target]->ArtifactID >= 0;
     Tap("GuildBattle/" + tileId + "/touch");
     driver->WaitFor("GuildBattle/attack");
+    // The panel stands on the touched tile at twice the tiles' scale, its price a bare number.
+    const Handle<GuildBattleTileInfoPopup> panel = Screen()->tileInfoPopup;
+    EXPECT_EQ(panel->GetNode()->Parent(), Screen()->TileViews()[target]->GetNode());
+    EXPECT_FLOAT_EQ(panel->GetNode()->LocalScale().x, 2);
+    EXPECT_EQ(panel->enterPrice->GetText(), "1");
     if (!shot.empty()) Shot(shot);
     Tap("GuildBattle/attack");
     driver->WaitUntil([] { return bool(ModeRoad::Battle()); }, "the tile's battle");

@@ -273,6 +273,6 @@ void MainMenu::OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change) {
     const bool moved = quest && GuildQuestRules::Score(*quest, *before) != GuildQuestRules::Score(*quest, *record);
     if (moved && diary && diary->toast) diary->toast->ShowGuildQuestToast(before, record);
   }
-  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateGuildQuest();
   if (guildRoomCallback && guildRoomCallback->onChangeQuestInfo) guildRoomCallback->onChangeQuestInfo(change);
+  if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateGuildQuest();
 }

@@ -29,7 +29,6 @@ namespace {
 
 constexpr float kAfterAnimSeconds = 0.5f;
 constexpr float kBannedShownSeconds = 1.25f;
-constexpr float kAnimSeconds = 0.9f;
 constexpr float kGlideSeconds = 0.25f;  // of the waiting monsters, when the first leaves
 
 // The rank of a record among the cached top rankers, as the hub knows it: -1 when it is not among them.
@@ -198,8 +197,11 @@ Routine PvPLoading::Versus() {
     });
     co_await Until([answered] { return *answered; });
   }
+  // The versus plays out as its scene made it, and the effect comes when it has.
   anim->SetActive(true);
-  co_await Seconds(kAnimSeconds);
+  const Handle<Tweener> versus = anim->Get<Tweener>();
+  co_await NextFrame();
+  co_await Until([versus] { return !versus || !versus->IsEnabled(); });
   VSEff->SetActive(true);
   co_await Seconds(kAfterAnimSeconds);
   const Ref<BattleSeed> first = packet->BattleSeeds.Empty() ? nullptr : packet->BattleSeeds[0];

@@ -129,7 +129,8 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   bool IsConnected() const { return bool(room); }
   Ref<BattleRoomState> RoomState() const;
   // Dropped for a watcher and without a room.
-  void SendToPvPRoom(const std::string& type, const Value& body = {});
+  // The message's number for JoinedRoom::HasSent (0 when dropped), or none when a watcher or no room sends nothing.
+  std::optional<int64_t> SendToPvPRoom(const std::string& type, const Value& body = {});
   void SendHeartBeat();
 
   // The boards' input.

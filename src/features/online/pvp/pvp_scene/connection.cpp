@@ -169,9 +169,9 @@ void PvPScene::OnConnected(const Ref<JoinedRoom>& joined) {
   OnStateChange();
 }
 
-void PvPScene::SendToPvPRoom(const std::string& type, const Value& body) {
-  if (observer || !room) return;
-  room->Send(type, body);
+std::optional<int64_t> PvPScene::SendToPvPRoom(const std::string& type, const Value& body) {
+  if (observer || !room) return std::nullopt;
+  return room->Send(type, body);
 }
 
 void PvPScene::SendHeartBeat() {

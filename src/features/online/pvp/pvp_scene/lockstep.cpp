@@ -50,6 +50,11 @@ Ref<PvPMaster::PvPMessage> Play(PvPMaster& pvp, const Ref<UserAction>& act) {
   return nullptr;
 }
 
+// A message has left for the room, or never will: dropped, or its connection gone.
+bool SendSettled(const JoinedRoom& room, int64_t ticket) {
+  return ticket == 0 || room.HasSent(ticket) || !room.IsConnected();
+}
+
 }  // namespace
 
 int PvPScene::RoomActionCount() const {
@@ -193,18 +198,30 @@ Routine PvPScene::ActionSendLoop() {
     if (!actionBuffer.Empty() && room) {
       List<Value> sent;
       for (const Ref<UserAction>& act : actionBuffer) sent.Add(ActionBody(*act));
+      int64_t ticket = 0;
+      bool thrown = false;
       try {
-        room->Send("UserActions", sent);
+        ticket = room->Send("UserActions", sent);
       } catch (const std::exception& error) {
+        thrown = true;
         Log::Error("UserActions Send Exception : " + std::string(error.what()));
         UserActionAnalyzer::Instance().AnalyticsLogEvent("PvPUserActionSendError",
                                                          {{"UserID", user->objectId}, {"Error", error.what()}});
+      }
+      const Ref<JoinedRoom> through = room;
+      if (!thrown) co_await Until([through, ticket] { return SendSettled(*through, ticket); });
+      if (!thrown && !through->HasSent(ticket)) {
+        Log::Warning("Fail to Send");
+        UserActionAnalyzer::Instance().AnalyticsLogEvent("PvPUserActionSendError",
+                                                         {{"UserID", user->objectId}, {"Error", ""}});
       }
     }
     co_await RealSeconds(kResendSeconds);
   }
 }
 
+// Each action the room has placed is checked against the player's own of that place; its viewer events go to the room
+// with it, and only a confirmation that left counts.
 Routine PvPScene::ActionValidateLoop() {
   const int generation = generation_;
   co_await NextFrame();
@@ -232,9 +249,22 @@ Routine PvPScene::ActionValidateLoop() {
       for (const Ref<PvPViewerMessage>& event : _viewerMessages) {
         if (event->UserActionIndex == i) events.Add(Value(event.Get()));
       }
-      if (observer || !room) continue;
-      SendToPvPRoom("PvPViewerMessages", events);
-      validatedActionIndex += 1;
+      std::optional<int64_t> ticket;
+      try {
+        ticket = SendToPvPRoom("PvPViewerMessages", events);
+      } catch (const std::exception& error) {
+        Log::Error("PvPViewerMessages Send Exeption : " + std::string(error.what()));
+      }
+      if (!ticket) continue;
+      const Ref<JoinedRoom> through = room;
+      co_await Until([through, sent = *ticket] { return SendSettled(*through, sent); });
+      if (through->HasSent(*ticket)) {
+        validatedActionIndex += 1;
+      } else {
+        Log::Warning("Fail to Send");
+        co_await Seconds(kResendSeconds);
+      }
+      if (generation != generation_ || !room) break;
     }
     co_await NextFrame();
   }
@@ -248,8 +278,23 @@ Routine PvPScene::ViewerMessageSendLoop() {
     if (count > 0 && room) {
       List<Value> events;
       for (const Ref<PvPViewerMessage>& event : _viewerMessagesBuffer) events.Add(Value(event.Get()));
-      room->Send("PvPViewerMessages", events);
-      _viewerMessagesBuffer.RemoveRange(0, count);
+      int64_t ticket = 0;
+      bool thrown = false;
+      try {
+        ticket = room->Send("PvPViewerMessages", events);
+      } catch (const std::exception& error) {
+        thrown = true;
+        Log::Error("PvPViewerMessages Send Exception : " + std::string(error.what()));
+      }
+      // Only what has gone out leaves the buffer; what was added meanwhile waits for the next send.
+      const Ref<JoinedRoom> through = room;
+      if (!thrown) co_await Until([through, ticket] { return SendSettled(*through, ticket); });
+      if (generation != generation_) break;
+      if (!thrown && through->HasSent(ticket)) {
+        _viewerMessagesBuffer.RemoveRange(0, std::min(count, _viewerMessagesBuffer.Count()));
+      } else if (!thrown) {
+        Log::Warning("Fail to Send");
+      }
     }
     co_await RealSeconds(kResendSeconds);
   }
