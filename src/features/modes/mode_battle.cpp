@@ -71,15 +71,19 @@ Ref<GameMaster> MakeEngine(const Dict& seed) {
 }
 
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
-           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal) {
-  const auto onReply = [screen, onStarted, refusal](const CloudResult& result) {
+           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal, Callback afterRefusal) {
+  const auto onReply = [screen, onStarted, refusal, afterRefusal](const CloudResult& result) {
     // The screen went while the call was out: so does the cover it asked for.
     if (!screen || screen->sceneClosed) return AppServices::Get().HideBattleLoading();
     if (result.failed) {
       screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
       const std::string message = ClientUtil::GetLocalStr(result.error);
-      if (refusal == Refusal::Toast) return screen->Send(EPopupMsg::RequireToastMsg, {message});
-      ClientUtil::ShowPopupBox(message, screen);
+      if (refusal == Refusal::Toast) {
+        screen->Send(EPopupMsg::RequireToastMsg, {message});
+      } else {
+        ClientUtil::ShowPopupBox(message, screen);
+      }
+      if (afterRefusal) afterRefusal();
       return;
     }
     Ref<GameMaster> engine;
@@ -89,6 +93,7 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
       Log::Exception(error);
       screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
       ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("INVALID_BATTLE_INFO"), screen);
+      if (afterRefusal) afterRefusal();
       return;
     }
     onStarted(engine, result.reply);
@@ -160,12 +165,12 @@ std::string EndCallId(const GameMaster& engine) {
 }
 
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
-             GameServerClient::ReplyCallback onReply) {
+             GameServerClient::ReplyCallback onReply, bool tellsBattle) {
   screen->SendToFather(EPopupMsg::WaitBoxOn, {});
-  const auto received = [screen, onReply](bool success, Dict& reply) {
+  const auto received = [screen, onReply, tellsBattle](bool success, Dict& reply) {
     if (screen) {
       screen->SendToFather(EPopupMsg::WaitBoxOff, {});
-      screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
+      if (tellsBattle) screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
     } else {
       AppServices::Get().WaitBoxOff();
     }

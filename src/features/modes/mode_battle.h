@@ -34,9 +34,10 @@ using Started = std::function<void(const Ref<GameMaster>& engine, const Dict& re
 enum class Refusal { Box, Toast };
 
 // Asks for the battle on the player's queue, under the hub's battle-loading cover. A refusal takes the cover down and
-// shows the server's key; the screen is left as it was.
+// shows the server's key; the screen is left as it was, and `afterRefusal`, when given, runs once the key is shown.
 void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params,
-           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal = Refusal::Box);
+           const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal = Refusal::Box,
+           Callback afterRefusal = {});
 
 // The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
 // its saved actions already: it is redrawn as it stands and does not start again.
@@ -83,9 +84,10 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 // The press of the battle's end (BackendProtocol::BattleEndCallId).
 std::string EndCallId(const GameMaster& engine);
 
-// Reports the battle with a blocking call, under the father's wait box. `onReply` runs after the box is down.
+// Reports the battle with a blocking call, under the father's wait box. `onReply` runs after the box is down, and
+// after the battle screen has heard of the answer, unless `tellsBattle` is false.
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
-             GameServerClient::ReplyCallback onReply);
+             GameServerClient::ReplyCallback onReply, bool tellsBattle = true);
 
 // An end call's answer has come: the father's wait box comes down, and the battle screen hears of it. False when
 // `screen` has gone or closed meanwhile; the box comes down then as well, and nothing more is to be done.

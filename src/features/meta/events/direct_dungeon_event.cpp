@@ -149,13 +149,17 @@ void DirectDungeonEventMenu::SendBattleStartPacket() {
                     {"MasterTableStamp", MasterTable::Instance().TimeStamp},
                     {"BattleSettingIndex", battleSettingSelector->battleSettingIndex}};
   const Handle<DirectDungeonEventMenu> self = this;
-  ModeBattle::Start(user, kMode, params, this, [self](const Ref<GameMaster>& engine, const Dict& reply) {
-    self->UpdateUI();
-    ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
-    if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
-      ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
-    }
-  });
+  // Refused or not, the tickets and the free entry are shown again as they now stand.
+  ModeBattle::Start(
+      user, kMode, params, this,
+      [self](const Ref<GameMaster>& engine, const Dict& reply) {
+        self->UpdateUI();
+        ModeBattle::OpenBattle(engine, self, false, [self](const Handle<GameView>& view) { self->SetBattleEnd(view); });
+        if (const Value bonus = reply.GetOr("GuildSkillRewards"); bonus.IsList()) {
+          ClientUtil::ShowGuildSkillRewardToast(self, bonus.AsList());
+        }
+      },
+      ModeBattle::Refusal::Box, [self] { self->UpdateUI(); });
 }
 
 // A win ends on the direct result; a loss is reported as any loss, after the battle's own defeat box; a quit only
@@ -213,6 +217,7 @@ void DirectDungeonEventMenu::Close() {
 // ---- The result ----
 
 void DirectDungeonEventResult::OnCreate() {
+  tellsBattleOfEnd = false;  // the battle screen waits on no answer of this result's
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnDirectRetry}) button->SetActive(false);
   if (btnClaim) btnClaim->SetActive(false);
   rewardBarTemplate->SetActive(false);
@@ -279,6 +284,7 @@ Routine DirectDungeonEventResult::OnBattleEndComplete(Dict reply) {
   if (const Value* gameUser = reply.Find("GameUser"); gameUser && gameUser->IsMap()) {
     Util::CopySameNameValues(gameUser->AsMap(), user);
   }
+  if (const Value* diff = reply.Find("UserDiff"); diff && diff->IsMap()) user->ApplyUserDiff(diff->AsMap());
   user->ApplyLocalData();
   co_await userNameExpBar->ShowUserExpGauge(user);
 

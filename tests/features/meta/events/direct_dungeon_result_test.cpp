@@ -1,3 +1,6 @@
+#include "data/master/master_dungeon_event.h"
+#include "data/player/player_fixture.h"
+#include "data/player/user_info.h"
 #include "features/meta/events/direct_dungeon_event.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -27,6 +30,32 @@ TEST_F(ScreenTest, TheDirectResultTotalsEachKindOfRewardInOneBox) {
   EXPECT_THAT(countOf(0), testing::HasSubstr("250")) << "the gold of both entries";
   EXPECT_THAT(countOf(1), testing::EndsWith(" x2[-]")) << "two heroes of tier 3";
   EXPECT_THAT(countOf(3), testing::Not(testing::HasSubstr(" x"))) << "one hero of tier 4";
+}
+
+}  // namespace
+
+namespace {
+
+// A refused start leaves the player on the menu with the tickets and the free entry shown as they stand by then.
+TEST_F(ScreenTest, ARefusedDirectStartShowsTheTicketsAsTheyNowStand) {
+  const auto menu = Open<DirectDungeonEventMenu>("DirectDungeonEvent", [&](Handle<DirectDungeonEventMenu> opened) {
+    opened->NpcFuncPopup::Init(user, {}, {});
+    opened->Init(1);
+  });
+  ASSERT_TRUE(menu);
+  const auto tickets = New<InventoryItem>();
+  tickets->ItemType = "DungeonEventTicket1";
+  tickets->Amount = menu->masterDungeon->EnterUsingValue + 5;
+  user->Inventory.Add(tickets);
+  menu->GameStart1();
+  const int call =
+      offline->calls.FindIndex([](const auto& each) { return each.function == "DungeonEventDungeonStart"; });
+  ASSERT_GE(call, 0);
+  tickets->Amount = 2;  // spent meanwhile, as another answer told
+  offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+  Settle();
+  EXPECT_EQ(menu->tokenCount->GetText(), "2");
+  TakeErrors();
 }
 
 }  // namespace
