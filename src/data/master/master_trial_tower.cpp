@@ -18,6 +18,15 @@ Ref<MasterTrialTower> MasterTrialTower::GetCurTrialTowerInfo() {
                  [&](const auto& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
 }
 
+Ref<MasterTrialTower> MasterTrialTower::GetLastEndedTrialTowerInfo() {
+  const DateTime now = Util::GetServerTime();
+  Ref<MasterTrialTower> last;
+  for (const auto& season : Tables().MasterTrialTower) {
+    if (DateTime(season->EndDate) < now) last = season;
+  }
+  return last;
+}
+
 bool MasterTrialTower::IsEnterable() const {
   const DateTime now = Util::GetServerTime();
   return BeginDate <= now && now.AddMinutes(MasterTable::Const()->TrialTowerCalcSeasonResultTime) < EndDate;

@@ -62,6 +62,8 @@ struct MasterTrialTower : MasterData {
   int RankRewardType = 0;
 
   static Ref<MasterTrialTower> GetCurTrialTowerInfo();
+  // Between seasons: the last row, in table order, that has ended.
+  static Ref<MasterTrialTower> GetLastEndedTrialTowerInfo();
   bool IsEnterable() const;  // entry closes early, while the results are computed
   List<Ref<MasterTrialTowerBuff>> GetBuffList() const;
   std::string GetBuffDesc() const;

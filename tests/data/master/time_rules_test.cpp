@@ -50,6 +50,18 @@ TEST_P(MasterTimeRulesTest, TheTrialTowerClosesEarlyForItsResults) {
   EXPECT_EQ(MasterTrialTower::GetCurTrialTowerInfo()->ID, 1);
 }
 
+// Between seasons the tower shows the last row of its table that has ended, whatever the dates of the rows before it.
+TEST_P(MasterTimeRulesTest, BetweenSeasonsTheTowerShowsTheTablesLastEndedRow) {
+  InstallRows("MasterTrialTower", R"([{"ID": 0, "BeginDate": "2024-03-01T00:00:00Z", "EndDate": "2024-04-01T00:00:00Z"},
+                                      {"ID": 1, "BeginDate": "2024-01-01T00:00:00Z", "EndDate": "2024-02-01T00:00:00Z"},
+                                      {"ID": 2, "BeginDate": "2024-06-01T00:00:00Z", "EndDate": "2024-07-01T00:00:00Z"}])");
+  SetServerNow(DateTime(2024, 1, 1));
+  EXPECT_FALSE(MasterTrialTower::GetLastEndedTrialTowerInfo()) << "nothing has ended yet";
+  SetServerNow(DateTime(2024, 5, 1));
+  EXPECT_FALSE(MasterTrialTower::GetCurTrialTowerInfo());
+  EXPECT_EQ(MasterTrialTower::GetLastEndedTrialTowerInfo()->ID, 1) << "table order, not the latest end";
+}
+
 TEST_P(MasterTimeRulesTest, MinesOpenOnTheirWeekdaysOrByEvent) {
   const auto mine = ReadRow<MasterMine>(R"({"Enabled": true, "DayOfWeekList": [1, 3]})");
   SetServerNow(DateTime(2024, 1, 1, 23));

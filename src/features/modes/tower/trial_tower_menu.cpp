@@ -63,18 +63,16 @@ void UIListItemTrialTowerReward::OnCreate() {
 void UIListItemTrialTowerReward::Apply(const Ref<MasterTrialTowerReward>& reward) {
   UIListItem::Apply(reward);
   title->SetText(FormatLocal("Format_Trial_Grade", reward->MinTrialGrade));
-  if (!reward->Reward) return;
-  const GeneralReward& given = *reward->Reward;
-  if (given.RewardType == "RandomBox") {
+  if (const Ref<GeneralReward>& given = reward->Reward; given && given->RewardType == "RandomBox") {
     const auto& boxes = MasterTable::Instance().MasterRandomBox;
     const Ref<MasterRandomBox> box =
-        FindRow(boxes, [&](const MasterRandomBox& row) { return row.BoxID == given.RewardValue; });
+        FindRow(boxes, [&](const MasterRandomBox& row) { return row.BoxID == given->RewardValue; });
     valueLB->SetText(box ? box->GetBoxName() : "");
   } else {
-    valueLB->SetText(ToText(given.RewardValue));
+    valueLB->SetText(given ? ToText(given->RewardValue) : "");
   }
   SetRewardIcon(*reward, reward_sprite, reward_tex);
-  if (tooltip) ItemBox::SetRewardTooltip(tooltip, reward->Reward);
+  if (tooltip && reward->Reward) ItemBox::SetRewardTooltip(tooltip, reward->Reward);
 }
 
 void UIListItemTrialTowerReward::UpdateUserInfo(const Ref<UserInfo>& player) {
@@ -107,8 +105,9 @@ void TrialTowerMenu::OnEnable() {
 
 void TrialTowerMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
   GameModMenu::Init(player, record, locked);
-  info = TrialTowerRanks::ShownSeason();
-  if (!info) return;
+  const Ref<MasterTrialTower> current = MasterTrialTower::GetCurTrialTowerInfo();
+  info = current ? current : MasterTrialTower::GetLastEndedTrialTowerInfo();
+  if (!info) return;  // no season has run yet: there is nothing to show
   dungeonElementDesc->SetText(
       FormatLocal("Format_Monster_AppearInfo", ClientUtil::GetLocalStr("Label_Attribute_" + info->Element)));
   dungeonBuffDesc->SetText(info->GetBuffDesc());

@@ -72,23 +72,10 @@ void DebuffViewer::Apply(const Ref<MasterTrialTowerDebuff>& grade) {
 
 // ---- The ready screen ----
 
-namespace {
-
-// Without a season of its own, the screen shows the last row of the table that has ended.
-Ref<MasterTrialTower> LastEndedSeason() {
-  const DateTime now = Util::GetServerTime();
-  Ref<MasterTrialTower> last;
-  for (const auto& season : MasterTable::Instance().MasterTrialTower) {
-    if (DateTime(season->EndDate) < now) last = season;
-  }
-  return last;
-}
-
-}  // namespace
-
 void TrialTowerReady::Init(const Ref<UserInfo>& player, const Ref<MasterTrialTower>& season) {
   user = player;
-  info = season ? season : LastEndedSeason();
+  // Without a season of its own, the screen shows the last row of the table that has ended.
+  info = season ? season : MasterTrialTower::GetLastEndedTrialTowerInfo();
   if (!info) return Close();  // no season has run yet: there is nothing to climb or show
   battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey);
   DebuffLevelCnt = std::max(1, info->GetDebuffCnt());

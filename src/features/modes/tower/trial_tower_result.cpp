@@ -16,6 +16,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/tower/trial_tower_menu.h"
 #include "features/modes/tower/trial_tower_ranks.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
@@ -175,9 +176,11 @@ Routine TrialTowerResult::ShowRank(Ref<UserInfo> player) {
   const Ref<TrialTowerRankRecord> now = player->LastTrialTowerSeasonRecord;
   if (previous && info && previous->Season == info->ID &&
       (previous->HighestScore != now->HighestScore || previous->Rank != now->Rank)) {
-    myRank->GetNode()->SetLocalPosition({0, -oldRankOffset, 0});
+    myRank->GetNode()->SetLocalPosition({0, -oldRankMove->to.y, 0});
     myOldRank->Apply(previous);
+    oldRankMove->ResetToBeginning();
     myOldRank->GetNode()->SetActive(true);
+    oldRankMove->PlayForward();
     co_await Seconds(0.5f);
     myRank->GetNode()->SetActive(true);
     co_await Seconds(0.3f);

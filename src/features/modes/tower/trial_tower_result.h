@@ -6,6 +6,7 @@ class AudioClip;
 class Count;
 class GameView;
 class Label;
+class PositionTweener;
 class LayoutContainer;
 class ScrollView;
 class UIList;
@@ -39,6 +40,7 @@ class TrialTowerResult : public FastForwardScreen {
   Handle<UserNameExpBar> userNameExpBar;
   Handle<UIListItemTrialTowerRanker> myRank;
   Handle<UIListItemTrialTowerRanker> myOldRank;
+  Handle<PositionTweener> oldRankMove;  // lifts the previous rank row; the new one stands as far below
   Handle<WinLose> winlose;
   Ref<UserInfo> clonedUser;
   Ref<UserInfo> userInfo;
@@ -46,7 +48,6 @@ class TrialTowerResult : public FastForwardScreen {
   Ref<MasterTrialTower> info;
   Ref<GameMaster> master;
   Dict dataDic;
-  float oldRankOffset = 96;  // how far the previous rank row stands above the new one
   static const List<std::string> ErrNoList;
 
   void Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
