@@ -1,5 +1,7 @@
 #include "features/modes/mode_result.h"
 
+#include <tuple>
+
 #include "battle/engine/game_master.h"
 #include "battle/engine/three_card_pick.h"
 #include "battle/model/battle_snapshot.h"
@@ -73,7 +75,7 @@ Routine ModeResult::AskForReview(float multiplier) {
   }
   List<Ref<CardInfo>> best = user->allCards.Where([](const Ref<CardInfo>& card) { return card->tier() > 2; });
   best.SortByDescending(
-      [](const Ref<CardInfo>& card) { return card->tier() * 1'000'000 + card->subTier() * 1000 + card->level(); });
+      [](const Ref<CardInfo>& card) { return std::tuple{card->tier(), card->subTier(), card->level()}; });
   const std::string image = best.Empty() ? "warrior_36" : best.First()->GetMasterCard()->Img;
   const auto open = New<bool>(true);
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<IAskReviewPopup>(

@@ -1,4 +1,5 @@
 #include "app/road/mode_road.h"
+#include "base/localization.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/battle_snapshot.h"
@@ -12,9 +13,11 @@
 #include "data/player/user_info.h"
 #include "features/modes/mine/mine_menu.h"
 #include "features/modes/mine/mine_result_popup.h"
+#include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -64,6 +67,17 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   Tap("prevMine");
   EXPECT_EQ(menu->curIndex, 0);
   const int mineID = menu->mm->ID;
+
+  // The menu names its mine again in the language the player switches to.
+  const std::string english = menu->mm->GetName();
+  Localization::LoadCsv(Format("KEY,English,Korean\n{0},{1},Korean mine", menu->mm->Name, english),
+                        Localization::Load::Merge);
+  Localization::SetLanguage("Korean");
+  driver->Wait(0.1f);
+  EXPECT_EQ(menu->dungeonPreviewPanel->dungeonName->GetText(), "Korean mine");
+  Localization::SetLanguage("English");
+  driver->Wait(0.1f);
+  EXPECT_EQ(menu->dungeonPreviewPanel->dungeonName->GetText(), english);
 
   // Dug that deep before, the mine is skipped: the entry is paid and counted, and the haul comes without a battle.
   const auto haul = [] {

@@ -127,6 +127,10 @@ List<Handle<Node>> MineMenu::Dots() const {
   return dotGrid->GetNode()->Children().Where([&](const Handle<Node>& dot) { return dot != onDot->GetNode(); });
 }
 
+void MineMenu::OnLateFrame() {
+  if (language_.Changed()) OnLocalize();
+}
+
 void MineMenu::OnLocalize() {
   if (mm) dungeonPreviewPanel->SetDungeonName("", mm->GetName());
 }

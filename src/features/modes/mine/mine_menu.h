@@ -2,6 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "ui/widgets/localized_component.h"
 
 class BattleSettingSelector;
 class Button;
@@ -66,11 +67,14 @@ class MineMenu : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+  void OnLateFrame() override;
 
  private:
   void ShowRecordAndSkip();
   List<Handle<Node>> Dots() const;  // the plain ones, in order
   Routine UpdateUIByTime();
+
+  LanguageWatch language_;
 };
 
 // One mine of the list: its picture and name, its reward, its weekdays and the badge of today's mines.

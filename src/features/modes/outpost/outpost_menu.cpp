@@ -340,9 +340,8 @@ Routine OutpostMenu::ShowUnlock(std::string gameModText, int dungeonID) {
 Routine OutpostMenu::ShowDungeonClearMark(Handle<Node> mark) {
   co_await Seconds(0.8f);
   mark->SetActive(true);
-  const Vec3 scale = mark->LocalScale();
-  mark->SetLocalScale(scale * 4.0f);
-  Tween::Scale(mark, scale, 0.3f).Eased(Ease::InQuart);
+  mark->SetLocalScale(mark->LocalScale() * 4.0f);
+  Tween::Scale(mark, 1, 0.3f).Eased(Ease::InQuart);
   if (const Handle<Widget> widget = mark->Get<Widget>()) {
     widget->SetAlpha(0);
     Tween::Alpha(widget, 1, 0.3f).Eased(Ease::InQuart);
