@@ -3,9 +3,13 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "core/services/sound_manager.h"
+#include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/tower/trial_tower_ranks.h"
 #include "platform/audio/audio_source.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
@@ -80,6 +84,48 @@ TEST_F(TrialTowerResultScreen, FewGradeRewardsStandInTheMiddleAndManyAreFollowed
     EXPECT_TRUE(screen->scrollView->draggable) << "the player's again once all have opened";
     if (wide) EXPECT_GT(screen->scrollView->ScrollFraction().x, 0.9f) << "the last one in view";
     Shot(Format("tower-grade-rewards-{0}", count));
+    screen->Close();
+    Settle();
+  }
+}
+
+// A climb that earned no grade reward shows the player's rank row; when the player's record of this season changed, the
+// previous row shows first and rises out of the way of the new one, and a record of another season shows no old row.
+TEST_F(TrialTowerResultScreen, AChangedRecordOfTheSeasonShowsThePreviousRankRowAboveTheNewOne) {
+  const Ref<MasterTrialTower> season = MasterTable::Instance().MasterTrialTower[0];
+  for (const int previousSeason : {season->ID, season->ID + 1}) {
+    SCOPED_TRACE(previousSeason);
+    const Handle<TrialTowerResult> screen = Open<TrialTowerResult>("TrialTowerResult");
+    screen->master = New<GameMaster>();
+    screen->master->battleStatus = New<BattleSnapShot>();
+    screen->info = season;
+    screen->userInfo = user;
+    screen->clonedUser = New<UserInfo>();
+    const auto previous = New<TrialTowerRankRecord>();
+    previous->Season = previousSeason;
+    previous->HighestScore = 800;
+    previous->Rank = 12;
+    previous->Nickname = "Ossian";
+    screen->clonedUser->LastTrialTowerSeasonRecord = previous;
+    user->LastTrialTowerSeasonRecord = New<TrialTowerRankRecord>();
+    screen->userNameExpBar->Init(user, screen);
+    for (const auto& rank : {screen->myRank, screen->myOldRank}) rank->GetNode()->SetActive(false);
+    Dict reply = ParseJson(R"({"Score": 1600, "OldScore": 800, "RewardInfos": [], "Rewards": [], "NewRank": 4,
+                               "NewTrialTowerRecord": {"HighestScore": 1600, "Rank": 4, "Nickname": "Ossian"}})")
+                     .AsMap();
+    reply["NewTrialTowerRecord"].AsMap().Set("Season", season->ID);
+    screen->btns->SetActive(false);
+    screen->StartRoutine(screen->ShowResultAll(reply, user));
+    for (int step = 0; step < 200 && !screen->btns->IsActive(); ++step) engine->StepFor(0.05f);
+    ASSERT_TRUE(screen->btns->IsActive());
+    const bool changed = previousSeason == season->ID;
+    EXPECT_EQ(screen->myOldRank->GetNode()->IsActive(), changed);
+    EXPECT_TRUE(screen->myRank->GetNode()->IsActive());
+    const float rise = screen->oldRankMove->to.y;
+    ASSERT_GT(rise, 0);
+    EXPECT_EQ(screen->myRank->GetNode()->LocalPosition().y, changed ? -rise : 0);
+    if (changed) EXPECT_EQ(screen->myOldRank->GetNode()->LocalPosition().y, rise) << "risen once the new row shows";
+    if (changed) Shot("tower-rank-change");
     screen->Close();
     Settle();
   }
