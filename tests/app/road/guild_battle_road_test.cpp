@@ -146,6 +146,17 @@ class GuildBattleRoad : public ModeRoad {
     EXPECT_EQ(panel->GetNode()->Parent(), Screen()->TileViews()[target]->GetNode());
     EXPECT_FLOAT_EQ(panel->GetNode()->LocalScale().x, 2);
     EXPECT_EQ(panel->enterPrice->GetText(), "1");
+    // A press on the panel stays on it, between its buttons too: nothing of the map under it takes the press.
+    int faces = 0;
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      if (seen.node->Name() != "infoFace") continue;
+      ++faces;
+      const Vec2 low{seen.place.Center().x, seen.place.Bottom() + seen.place.height * 0.15f};
+      const Handle<Node> hit = game->GetFrontEnd().HitTest(low);
+      EXPECT_TRUE(hit && hit->IsInside(panel->GetNode()))
+          << "a press reaches " << (hit ? hit->Path() : std::string("nothing"));
+    }
+    EXPECT_EQ(faces, 1);
     if (!shot.empty()) Shot(shot);
     Tap("GuildBattle/attack");
     driver->WaitUntil([] { return bool(ModeRoad::Battle()); }, "the tile's battle");
