@@ -4,6 +4,7 @@
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "core/text_util.h"
 #include "core/time_text.h"
 #include "data/master/dungeon_event_popup_info.h"
 #include "data/master/dungeon_event_rules.h"
@@ -20,6 +21,7 @@
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/meta/events/event_quests.h"
 #include "features/meta/full_screen_notice.h"
+#include "platform/render/texture.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -110,7 +112,7 @@ void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDung
 
   const DungeonEventPopupInfo& popup = *event->DungeonPopupInfo;
   title->SetText(GetLocalStr(popup.PopTitle));
-  if (titleBG && !popup.PopImg.empty()) ClientUtil::LoadTexture(popup.PopImg, titleBG);
+  if (titleBG && !Util::IsNullOrEmptyOrNone(popup.PopImg)) ShowTitleArt(popup.PopImg);
   subTitle->SetText(GetLocalStr(popup.PopSubTitle));
   subTitle->SetActive(!popup.PopSubTitle.empty());
   mainNotiNum->SetText("1");
@@ -127,6 +129,18 @@ void DungeonEventInfoPopup::Init(const Ref<UserInfo>& user, const Ref<MasterDung
   CreateChars();
   ClientUtil::ApplyUIInfos(this, event->UIInfos);
   RestartRoutine(UpdateTimer(), "UpdateTimer");
+}
+
+// The event's own title art keeps the band's height and its own proportions, its width rounded down.
+void DungeonEventInfoPopup::ShowTitleArt(const std::string& image) {
+  ClientUtil::LoadTexture(image, titleBG);
+  const Ref<Texture>& art = titleBG->GetTexture();
+  if (!art || art->Height() <= 0) return;
+  titleBG->UpdateLayout();
+  const float height = titleBG->Height();
+  titleBG->anchors = Anchors::Parse("center");
+  titleBG->fit = ImageFit::Stretch;
+  titleBG->SetSize({std::floor(art->Width() / art->Height() * height), height});
 }
 
 void DungeonEventInfoPopup::CreateChars() {

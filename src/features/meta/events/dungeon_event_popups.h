@@ -85,6 +85,7 @@ class DungeonEventInfoPopup : public ScenePopupController {
  private:
   void UpdatePage();
   void CreateChars();
+  void ShowTitleArt(const std::string& image);
   Routine UpdateTimer();
 };
 
