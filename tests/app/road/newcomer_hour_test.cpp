@@ -19,6 +19,8 @@ TEST_F(NewcomerHour, ANewcomerPlaysAnHourFromTheTitleByTouch) {
   EXPECT_EQ(NotYetReached(), 0) << "nothing on the way was left for later";
   for (const LogEntry& entry : log.entries) {
     EXPECT_LT(entry.level, LogLevel::Exception) << entry.message;
+    // What was reached unbuilt in the background (a battle's pop-up, a result) is said only in the log.
+    EXPECT_FALSE(entry.message.starts_with("not built yet")) << entry.message;
   }
   ExpectTheHubClear("the end of the hour");
 }
