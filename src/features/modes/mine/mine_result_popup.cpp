@@ -232,10 +232,9 @@ void MineResultPopup::SendBattleEnd() {
     if (success) {
       self->buttonRoot->SetActive(false);
       AppServices::Get().ClearBattleProgress();
-      // The rewards are taken from the reply here, where they are shown.
-      const auto rewards = New<RewardData>();
-      rewards->Apply(reply, self->user);
-      self->StartRoutine(self->OnBattleEndComplete(reply, rewards), "OnBattleEndComplete");
+      // The reply's rewards are taken before its answer returns, as the server client requires.
+      New<RewardData>()->Apply(reply, self->user);
+      self->StartRoutine(self->OnBattleEndComplete(reply), "OnBattleEndComplete");
       return;
     }
     const std::string error = reply.GetOr("ErrNo").ToString();
@@ -252,20 +251,11 @@ void MineResultPopup::SendBattleEnd() {
                                              ModeBattle::EndCallId(*master));
 }
 
-Routine MineResultPopup::OnBattleEndComplete(Dict reply, Ref<RewardData> rewards) {
+Routine MineResultPopup::OnBattleEndComplete(Dict reply) {
   totalItemScrollview->SetEnabled(false);
   const Ref<UserInfo> player = user;
   co_await userNameExpBar->ShowUserExpGauge(player);
   co_await (directShow ? Show(true) : ShowRewardTaken());
-  // The gold that each reward brings comes in with the haul.
-  for (const Value& entry : rewards->extraRewards) {
-    if (!entry.IsMap() || entry.AsMap().GetOr("Name") != Value("BasicReward")) continue;
-    for (const auto& [key, value] : entry.AsMap()) {
-      if (key != "Name" && key != "Extra" && value.IsNumber()) AddTotal(key, value.To<int>());
-    }
-    co_await Seconds(kFirstPause);
-  }
-
   if (const Value bonus = reply.GetOr("MembershipBonus"); bonus.IsList()) {
     if (gemBonusMemberIcon) gemBonusMemberIcon->SetSprite(player->GetMembershipBonusIcon("button_icon_25"));
     for (const Value& entry : bonus.AsList()) {
@@ -311,7 +301,7 @@ void MineResultPopup::OpenContinuePopup() {
 }
 
 void MineResultPopup::UpdateEvent() {
-  cashPrice->SetText(Format("{0:#,##0}", user->GetContinuePrice("Cash", "Mine", modID, -1)));
+  cashPrice->SetText(ToText(user->GetContinuePrice("Cash", "Mine", modID, -1)));
   goldPrice->SetText(Format("{0:#,##0}", user->GetContinuePrice("Gold", "Mine", modID, -1)));
   fixCashPrice->SetActive(FixedContinuePrice());
   UpdateDoubleMemberBtn(user->IsDoubleMember());
@@ -381,7 +371,7 @@ void MineResultPopup::OnResurrectionDoubleMember() {
     return ShowDoubleMemberMsg();
   }
   Continue(false, true, true);
-  Send(EPopupMsg::ShowAdRemovedToast, {Value("Resurrection")});
+  if (father) father->OnMessage(Ref<IPopup>(), EPopupMsg::ShowAdRemovedToast, {Value("Resurrection")});
 }
 
 void MineResultPopup::ShowDoubleMemberMsg() { ClientUtil::ShowPopupBox(GetLocalStr("DOUBLE_MEMBER_ONLY"), this); }

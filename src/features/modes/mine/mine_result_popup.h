@@ -13,7 +13,6 @@ class Sprite;
 class UserNameExpBar;
 class Widget;
 struct GeneralReward;
-struct RewardData;
 struct UserInfo;
 
 // The mark of a reward row of the mine: shown once the row has gone into the haul.
@@ -102,7 +101,7 @@ class MineResultPopup : public InGamePopupView {
   void AddTotal(const std::string& rewardType, int value);  // into the box of its kind, which it makes if need be
   Routine ShowRewardTaken();
   Routine ShowStateResult();
-  Routine OnBattleEndComplete(Dict reply, Ref<RewardData> rewards);
+  Routine OnBattleEndComplete(Dict reply);
   void UpdateEvent();
   void UpdateDoubleMemberBtn(bool doubleMember);
   void Continue(bool isCash, bool isAd, bool isFree);
