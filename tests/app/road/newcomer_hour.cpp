@@ -74,7 +74,10 @@ void NewcomerHour::ExpectTheTopScreenWhole(const std::string& where) {
     if (box && drawn[i].node == box) boxPlace = drawn[i].place;
   }
   for (const SeenWidget& seen : drawn) {
-    if (seen.text.empty() || !seen.node->Get<Label>() || !under(seen.node, screen)) continue;
+    if (Text::Trim(seen.text).empty() || !seen.node->Get<Label>() || !under(seen.node, screen)) continue;
+    // The game's own texts fit their places; a player's words (shown without markup) may end short in a row.
+    const Handle<Label> label = seen.node->Get<Label>();
+    EXPECT_FALSE(label->IsTruncated() && label->markup) << where << ": \"" << seen.text << "\" ends cut short";
     // Wholly beyond an edge it waits there, as the other side's board of a duel or a panel that slides in does.
     EXPECT_TRUE(!seen.place.Overlaps(window) || inside(seen.place, window))
         << where << ": \"" << seen.text << "\" is cut by the screen's edge";

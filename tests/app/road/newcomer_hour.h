@@ -20,8 +20,8 @@ class NewcomerHour : public LiveGameTest {
   void ExpectTheHubClear(const std::string& where);
   // What the game told the player meanwhile that it should not have: a part not open yet, an error's toast.
   void ExpectNothingRefused(const std::string& where);
-  // The screen on top, as it is drawn: each of its texts inside the window and inside its box where it has one, and
-  // nothing of the hub's frame in front of it that the screen does not let show. Every picture and every screen of
+  // The screen on top, as it is drawn: each of its texts whole, inside the window and inside its box where it has one,
+  // and nothing of the hub's frame in front of it that the screen does not let show. Every picture and every screen of
   // the tour is looked at so, at each size that is pictured.
   void ExpectTheTopScreenWhole(const std::string& where);
 
