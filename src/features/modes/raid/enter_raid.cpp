@@ -3,6 +3,7 @@
 #include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_monster.h"
@@ -20,7 +21,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
-#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/load_scene.h"
 #include "ui/widgets/event_strip.h"
 
@@ -30,16 +31,9 @@ constexpr const char* kMode = "Raid";
 
 float Unscaled() { return static_cast<float>(FrameClock::UnscaledNow()); }
 
-// The combined rule text: the numbered keys from 1 up to the first that has no text, a blank line apart.
-std::string CombinedText(const std::string& key) {
-  List<std::string> parts;
-  for (int number = 1;; ++number) {
-    const std::string text = GetLocalStr(key + std::to_string(number), true);
-    if (text.empty()) break;
-    parts.Add(text);
-  }
-  return Text::Join(parts, "\n\n");
-}
+// The rules stand over the hub on the interface's layer, left-aligned in the smallest type the game allows.
+constexpr int kRulesDepth = 100;
+constexpr float kRulesFontSize = 14;
 
 }  // namespace
 
@@ -177,6 +171,7 @@ void EnterRaid::UpdateList() {
   }
   const RaidCache& cache = RaidCache::Instance();
   empty->SetActive(cache.raidDetailInfos.Empty() && cache.globalRaidDetailInfos.Empty());
+  if (bottomSpacer) bottomSpacer->MoveToLast();
   grid->Reposition();
   RestartRoutine(WaitGetRaidListBtn(), "WaitGetRaidListBtn");
 }
@@ -220,7 +215,7 @@ void EnterRaid::ShowRaidDetail(const std::string& raidID, bool force, bool loadS
   if (!force && cache.raidDetailInfos.Contains(raidID)) {
     const Ref<RaidDetailInfo> entry = cache.raidDetailInfos[raidID];
     if (entry->timeStamp + values->GetRaidDetailDelay > now) {
-      if (loadScreen) ShowRaidUserList(raidID, std::move(onLoaded));
+      ShowRaidUserList(raidID, std::move(onLoaded));
       return;
     }
     const std::string owner = entry->raidInfo->OwnerObjectID;
@@ -338,16 +333,16 @@ void EnterRaid::ShowGameRule() {
   if (startShowRulePop || rulePop) return;
   startShowRulePop = true;
   const Handle<EnterRaid> self = this;
-  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<ScenePopupController>(
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<OkPopupBox>(
       "PopupBox",
-      [self](Handle<ScenePopupController> box) {
+      [self](Handle<OkPopupBox> box) {
         if (!self) return;
-        self->rulePop = box;
+        self->rulePop = box.As<ScenePopupController>();
         self->startShowRulePop = false;
-        if (const Handle<Label> label = box->GetNode()->GetInChildren<Label>()) {
-          label->fontSize = 12;
-          label->SetText(CombinedText("RAID_RULE_DESC"));
-        }
+        box->ApplySceneSortAndDepth("Top", ScenePopupController::kUnchanged, kRulesDepth, Layers::Find("UI"));
+        box->SetAlignment(TextAlignment::Left);
+        box->label->fontSize = kRulesFontSize;
+        box->label->SetText(PvPPage::GetCombinedText("RAID_RULE_DESC", 1));
       },
       this);
   request.failCallback = [self] {
@@ -370,11 +365,11 @@ void EnterRaid::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
       if (!sceneClosed) UpdateList();
       break;
     case Closed:
-      if (senderName == "SummonRaidBoss") UpdateNoti();
       if (!sceneClosed && GetPopups().Empty()) {
         SetActive(true);
         UpdateList();
       }
+      if (senderName == "SummonRaidBoss") UpdateNoti();
       break;
     case Opened:
       if (GetPopups().Count() == 1 && senderName != "PopupBox") SetActive(false);

@@ -18,6 +18,7 @@ class EnterRaid : public GameModMenu {
   Handle<LayoutContainer> grid;
   Handle<Button> refreshBtn;
   Handle<Node> empty;
+  Handle<Node> bottomSpacer;             // [optional] kept behind the last row
   Handle<Node> rewardableOpenLevelNoti;  // [optional]
   Handle<Label> summonableCount;         // [optional]
   Handle<EventGrid> eventGrid;           // [optional]

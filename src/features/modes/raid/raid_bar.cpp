@@ -59,7 +59,29 @@ void ShowBossFigure(const MasterMonster& boss, bool dark, const Handle<Picture>&
 
 void RaidBar::OnEnable() {
   StartRoutine(UpdateRemainTime(), "UpdateRemainTime");
+  StartRoutine(GrayIfDisabled(), "GrayIfDisabled");
   RadioStation::OnRaidInfoChanged.Subscribe(this, &RaidBar::RaidInfoChanged);
+}
+
+// A bar whose own button is switched off reads as out of play: its pieces greyed, its health in the plain bar.
+Routine RaidBar::GrayIfDisabled() {
+  co_await NextFrame();
+  const Handle<Button> button = Get<Button>();
+  if (!button || button->IsInteractable()) co_return;
+  if (rewardIcon) {
+    if (const Handle<Widget> icon = rewardIcon->Get<Widget>()) icon->SetColor(kGrey);
+  }
+  for (const Handle<Widget>& widget : grayWhenFinish) {
+    if (widget) widget->SetColor(kGrey);
+  }
+  if (hpGauge && hpGauge->bar && hpGauge->bar->foreground) {
+    if (const Handle<Sprite> front = hpGauge->bar->foreground.As<Sprite>()) {
+      front->SetSprite("monster_life_bar");
+      front->SetColor(kGrey);
+    }
+  }
+  if (stamina) stamina->SetColor(kGrey);
+  if (hpText) hpText->SetColor(kLightGrey);
 }
 
 void RaidBar::OnDisable() { RadioStation::OnRaidInfoChanged.Unsubscribe(this, &RaidBar::RaidInfoChanged); }

@@ -65,6 +65,7 @@ class RaidBar : public Component {
   void OnDisable() override;
 
  private:
+  Routine GrayIfDisabled();
   void ShowOwner(const UserRaid& raid, const UserInfo& user, DateTime now);
   void ShowBoss(const UserRaid& raid, bool settled);
   void ShowFighters(const UserRaid& raid, const UserInfo& user, DateTime now);

@@ -1,0 +1,74 @@
+#include "features/modes/raid/enter_raid.h"
+
+#include "core/server_clock.h"
+#include "data/client/raid_cache.h"
+#include "data/master/master_table.h"
+#include "data/player/user_info.h"
+#include "features/modes/raid/raid_bar.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The hub over a cache fetched a moment ago, so it draws without asking the server: two raids of the player's own.
+class EnterRaidScreen : public ScreenTest {
+ protected:
+  EnterRaidScreen() {
+    user->objectId = "me";
+    RaidCache& cache = RaidCache::Instance();
+    cache.lastGetRaidTimeStamp = static_cast<float>(FrameClock::UnscaledNow());
+    for (const char* id : {"first", "second"}) {
+      auto entry = New<RaidDetailInfo>();
+      const Ref<UserRaid> raid = entry->raidInfo;
+      raid->objectId = id;
+      raid->OwnerObjectID = "me";
+      raid->OwnerNickname = "Me#0001";
+      raid->MonsterID = 800;
+      raid->RaidLevel = 1;
+      raid->MaxHP = raid->CurrentHP = 1000;
+      raid->EndDate = Util::GetServerTime().AddHours(1);
+      raid->RealEndDate = raid->EndDate.AddMinutes(10);
+      cache.raidDetailInfos.Set(id, entry);
+    }
+  }
+  ~EnterRaidScreen() override { RaidCache::Instance() = RaidCache(); }
+
+  Handle<EnterRaid> OpenHub() {
+    const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "EnterRaid"; });
+    return Open<EnterRaid>("EnterRaid", [&](auto hub) { hub->Init(user, token, false); });
+  }
+};
+
+TEST_F(EnterRaidScreen, RowsKeepTheSpacerBehindThem) {
+  const Handle<EnterRaid> hub = OpenHub();
+  ASSERT_TRUE(hub);
+  ASSERT_EQ(hub->created.Count(), 2);
+  ASSERT_TRUE(hub->bottomSpacer);
+  const List<Handle<Node>> children = hub->grid->GetNode()->Children();
+  EXPECT_EQ(children.Last(), hub->bottomSpacer);
+
+  hub->UpdateList();
+  EXPECT_EQ(hub->grid->GetNode()->Children().Last(), hub->bottomSpacer) << "rebuilt rows come before it again";
+}
+
+TEST_F(EnterRaidScreen, TheRulesOpenOnceOnTheInterfaceLayerInFrontLeftAligned) {
+  const Handle<EnterRaid> hub = OpenHub();
+  ASSERT_TRUE(hub);
+  hub->ShowGameRule();
+  hub->ShowGameRule();  // a second press while the first box loads
+  Settle();
+  const List<Handle<OkPopupBox>> boxes = Scenes::FindAll<OkPopupBox>();
+  ASSERT_EQ(boxes.Count(), 1);
+  const Handle<OkPopupBox> box = boxes[0];
+  EXPECT_EQ(box->label->alignment, TextAlignment::Left);
+  EXPECT_EQ(box->minDepth, 100);
+  EXPECT_EQ(box->GetNode()->Layer(), Layers::Find("UI"));
+  for (const Handle<Panel>& panel : box->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
+  EXPECT_TRUE(Text::Contains(box->label->GetText(), ClientUtil::GetLocalStr("RAID_RULE_DESC1")));
+  Shot("raid-hub-rules");
+}
+
+}  // namespace
