@@ -397,13 +397,15 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     const int64_t rowsBefore = database.RowsWritten();
     const Dict answer = RunFunction(*function, name, call, session);
     written = Write(answer, call.WrittenMaps());
+    const bool changed = database.RowsWritten() != rowsBefore;
     // A call that changed nothing does the same when it comes again, so only what changed the store is kept.
-    if (press && database.RowsWritten() != rowsBefore) kept.Keep(*press, written, call.now);
+    if (press && changed) kept.Keep(*press, written, call.now);
     transaction->Commit();
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
-    // They fight the raids that the player opens to friends too, as soon as those are open and after each battle.
-    const bool raidTurn = name == "OpenRaidToFriends" || name == "RaidEnd";
+    // They fight the raids that the player opens to friends too, as soon as those are open and after each battle; a
+    // raid that was open already gives them no battle more.
+    const bool raidTurn = (name == "OpenRaidToFriends" && changed) || name == "RaidEnd";
     if ((name == "FetchUserMail" || raidTurn) && session) housePlayersTurnFor_ = session->account.playerId;
   } catch (const DeclinedCall& declined) {
     transaction.reset();

@@ -8,9 +8,11 @@
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
 #include "data/master/master_dungeon_event.h"
+#include "data/master/master_guild.h"
 #include "data/master/master_mine.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
+#include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/master_trial_tower.h"
@@ -29,6 +31,7 @@
 #include "data/player/user_info.h"
 #include "server/calls/abyss_crack_season.h"
 #include "server/calls/board_dice.h"
+#include "server/calls/guild_routine.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/news_feed.h"
@@ -55,7 +58,9 @@ constexpr int kClockworkEmber = 158;  // artificial runes of two kinds
 constexpr int kClockworkTide = 159;
 constexpr int kKappasFriend = 21;  // heroes that the red dragon's deck needs
 constexpr int kDevil = 51;
-constexpr int kRaidBoss = 800;  // of the raid season that runs
+constexpr int kRaidBoss = 800;       // of the raid season that runs
+constexpr int kLanternHall = 4;      // a look of the hub that is not sold
+constexpr int kCardCollectSet = 30;  // the operators' set of the card-collect event
 
 class RepeatedCalls;
 
@@ -323,6 +328,18 @@ class RepeatedCalls : public ServiceTest {
     Later(2);
   }
   void Later(int days) { now = now.AddDays(days); }
+  // A file of the operators' beside the store, as they give it to the server.
+  void OperatorsFile(const std::string& name, const Value& content) {
+    File::WriteAtomic(data.Path() + "/" + name, ToJson(content));
+  }
+  // The operators' switch that turns on the shipped events of the set `set` for a week around now.
+  void SwitchedOn(int set) {
+    OperatorsFile("admin_data.json",
+                  Dict{{"AdminEvent", List<Value>{Dict{{"Activated", true},
+                                                       {"SetID", set},
+                                                       {"StartDate", now.AddDays(-1).ToString("o")},
+                                                       {"EndDate", now.AddDays(7).ToString("o")}}}}});
+  }
   DateTime Now() const { return now; }
 
   // A selection summon of the player's that runs for a week, by the card summon whose odds it draws by.
@@ -561,6 +578,32 @@ const Row kPresses[] = {
     {"BuyGacha", {{"GachaShopID", 1}, {"GachaType", "Multi"}}, Anew::Again},
     {"BuyEquipGacha", {{"GachaID", 1}, {"GachaType", "Single"}}, Anew::Again},
     {"BuyRuneGacha", {{"GachaID", 1}, {"GachaType", "Multi"}}, Anew::Again},
+    // The event gacha's pulls open by days and chapters; one is open.
+    {"EventGacha", {}, Anew::Refused, "NOT_ENOUGH_EVENT_GACHA",
+     [](RepeatedCalls& test, Dict&) {
+       test.ChapterCleared();
+       test.Change([&](UserInfo& user) {
+         const auto event = New<UserEventGacha>();
+         event->Enabled = true;
+         event->GachaInfo = MasterTable::Instance().CardGachaShop[1];
+         event->GachaCount = {1, 1};
+         event->StartDate = ServerDateTime::FromServerTime(test.Now().AddHours(-1));
+         event->EndDate = ServerDateTime::FromServerTime(test.Now().AddDays(7));
+         user.EventGacha = event;
+       });
+     }},
+    // A bundle's free summon comes once a server day.
+    {"PremiumBenefitGacha", {{"BundleID", "bundle"}}, Anew::Refused, "PREMIUM_BENEFIT_NOT_READY",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([&](UserInfo& user) {
+         const auto benefit = New<PremiumBenefitInfo>();
+         benefit->BundleID = "bundle";
+         benefit->GachaInfo = MasterTable::Instance().CardGachaShop[1];
+         benefit->GachaCount = 5;
+         benefit->NextGachaDate = ServerDateTime::FromServerTime(test.Now().AddDays(-1));
+         user.PremiumBenefit = {benefit};
+       });
+     }},
     // The dice board of the event days rolls again for its tokens.
     {"ZuduZoredeRollDice", {}, Anew::Again, "",
      [](RepeatedCalls& test, Dict&) {
@@ -586,11 +629,33 @@ const Row kPresses[] = {
        });
        params.Set("CycleCnt", MasterTable::Instance().MasterZuduZorede[0]->CycleRewardsInfo[0]->CycleCnt);
      }},
+    // The masters' lab remodelling is cut short once; then the lab is ready.
+    {"InitMastersLabCooltime", {{"Type", "Cash"}}, Anew::Refused, "LAB_NOT_REMODELING",
+     [](RepeatedCalls& test, Dict&) { test.Change([&](UserInfo& user) { user.MastersLabClearTime = test.Now(); }); }},
+    // Hero pieces of a tier become pieces of that tier's heroes, charged and drawn again.
+    {"SynthesisHeroPiece", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const int master = MasterTable::Instance()
+                              .MasterCard
+                              .Find([](const Ref<MasterCard>& card) {
+                                return card && card->isEnabled && card->HeroPieceSynthesisEnable;
+                              })
+                              ->ID;
+       test.Give("Card", master);
+       const int each = MasterTable::Const()->RequireHeroPieceSynthesisCount;
+       test.Change([&](UserInfo& user) {
+         const Ref<CardInfo> card =
+             user.allCards.Find([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == master; });
+         card->HeroPiece = each * 10;
+         params.Set("Tier", card->tier());
+         params.Set("SubTier", card->subTier());
+         params.Set("InputInfo", Dict{{ToText(card->ID), each}});
+       });
+     }},
     // Purchases.
     {"AddBattleSetting", {}, Anew::Again},
     {"AddFreeSkipCount", {}, Anew::Again},
     {"BuyMileageItem", {{"ShopItemID", 1}, {"BuyCount", 1}}, Anew::Again},
-    {"BuyTradeShopItem", {}, Anew::Again},
     {"ChargeProduct", {{"ChargeProductID", 1}}, Anew::Again},
     {"ExpandRuneInven", {}, Anew::Again},
     {"PurchaseSeasonPassStepUp", {}, Anew::Again},
@@ -622,6 +687,16 @@ const Row kPresses[] = {
      }},
     // The merchant who visits draws his offer anew for cash.
     {"RefreshPackManShop", {}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Call("FetchPackManShop"); }},
+    // On the merchant's free-refresh weekend a watched ad draws his offer anew, twice a visit.
+    {"FreeRefreshPackManShop", {}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Later(5);  // the weekend
+       test.Call("FetchPackManShop");
+     }},
+    // An offer bought is sold out: the same press anew is answered so and writes nothing, not even a line of the log.
+    {"BuyPackManShopItem", {{"ItemIdx", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) { test.Call("FetchPackManShop"); }},
+    {"BuyTradeShopItem", {{"ItemIdx", 0}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Call("FetchTradeShop"); }},
     {"BuyTokenShopItem", {{"TokenShopID", 1}}, Anew::Refused, "SHOP_ITEM_SOLD_OUT",
      [](RepeatedCalls& test, Dict& params) {
        std::string seen;
@@ -1114,6 +1189,23 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) { test.Guild("Lanterns", 2); }},
     {"BuyGuildShopItem", {{"ShopItemID", 1}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
     {"ReserveGuildSupply", {{"SelectedIndex", 1}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    // A closed guild quest is settled once; settled, it is answered as it stands.
+    {"FinishGuildQuest", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string id = test.Guild();
+       const Ref<MasterGuildQuest> running = GuildQuests::Running(test.Now());
+       const Ref<MasterGuildQuest> closed = MasterTable::Instance().MasterGuildQuest.Find(
+           [&](const Ref<MasterGuildQuest>& quest) { return quest && quest != running; });
+       test.RunAsFunction([&](CloudCall& call) {
+         GuildStore store(call);
+         const Ref<GuildInfo> guild = store.Require(id);
+         const auto record = New<GuildQuestInfo>();
+         record->QuestID = closed->ID;
+         guild->Quests.Add(record);
+         store.Save(*guild);
+       });
+       params.Set("QuestID", closed->ID);
+     }},
     {"GuildBattleRequest", {{"TimeID", 0}}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
 
@@ -1268,7 +1360,8 @@ const Row kPresses[] = {
          for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) AddCurrency(user, gem, 10'000);
        });
      }},
-    {"OpenRaidToFriends", {}, Anew::Again, "",
+    // A raid open already finds nothing to change, and gives the friends who fight it no battle more.
+    {"OpenRaidToFriends", {}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) {
        params.Set("RaidObjectID", test.SummonedRaid());
        test.Change([](UserInfo& user) { user.RaidClearHistory.Set(ToText(kRaidBoss), List<Value>{1}); });
@@ -1465,6 +1558,30 @@ const Row kPresses[] = {
      }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
+    // An operator's coupon pays once: the same code anew is answered "used" and changes nothing.
+    {"ReqCouponCodeReward", {{"CouponCode", "lanterns"}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.OperatorsFile("coupons.json",
+                          Dict{{"LANTERNS", Dict{{"Rewards", List<Value>{Dict{{"RewardType", "Gold"}, {"RewardValue", 70}}}}}}});
+     }},
+    // The card-collect event that the operators switch on pays each of its steps once.
+    {"ReqCardCollectEventReward", {{"EventID", 0}, {"CardCnt", 1}}, Anew::Refused, "ALREADY_REWARDED",
+     [](RepeatedCalls& test, Dict&) {
+       test.SwitchedOn(kCardCollectSet);
+       test.Give("Card", 0);
+     }},
+    // A story book whose heroes are all owned pays its collection once.
+    {"ReqAllCollectReward", {}, Anew::Refused, "ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) {
+       const Ref<MasterStoryDungeon> book =
+           MasterTable::Instance().MasterStoryDungeon.Find([](const Ref<MasterStoryDungeon>& row) {
+             return row && row->Enabled && !row->TrainingBook && !row->AllCollectRewards.Empty();
+           });
+       for (const Ref<MasterStoryDungeonShopItem>& good : MasterTable::Instance().MasterStoryDungeonShop) {
+         if (good && good->DungeonID == book->ID && good->ProductType == "Card") test.Give("Card", good->ProductValue);
+       }
+       params.Set("DungeonID", book->ID);
+     }},
     // Starts, and what opens or joins.
     {"CorridorDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again},
     {"CreateArenaDeck", {}, Anew::Again},
@@ -1496,6 +1613,14 @@ const Row kPresses[] = {
     {"SetRepresentCard", {{"CardID", 1}}, Anew::Same},
     {"SetShowTRSkin", {{"UserCardID", 1}, {"ShowTRSkin", false}}, Anew::Same},
     {"SetStatusMsg", {{"msgText", "x"}}, Anew::Same},
+    {"SetUISkin", {{"UISkinID", kLanternHall}, {"BattleSettingIndex", 0}}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([](UserInfo& user) {
+         user.UISkinList.Add(kLanternHall);
+         user.BattleSetting[0]->UISkinID = 77;  // a look that is no longer shipped
+       });
+     }},
+
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RepeatedPress, testing::ValuesIn(kPresses),
@@ -1557,35 +1682,24 @@ const char* const kWithoutRows[] = {
     "AbyssCrackBossDungeonStart",
     "AddSocialAction_RankGift",
     "BuyCardSkinSet",
-    "BuyPackManShopItem",
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
+    "ClearPvPInfo",
     "ClaimGlobalOpenedRaidReward",
     "ClaimGuildBattleSeasonReward",
     "ClaimRaidReward",
     "ClaimRankReward",
-    "ClearPvPInfo",
     "DamageAbyssCrackBoss",
-    "EventGacha",
-    "FinishGuildQuest",
-    "FreeRefreshPackManShop",
-    "InitMastersLabCooltime",
     "NormalChocoStart",
-    "PremiumBenefitGacha",
     "RankEnd",
     "RankStart",
     "ReportUser",
     "ReqAbyssCrackRankReward",
-    "ReqAllCollectReward",
     "ReqAprilFoolsDayGift",
-    "ReqCardCollectEventReward",
-    "ReqCouponCodeReward",
     "ReqPrevTrialTowerSeasonReward",
     "ReqPvPSeasonRewards",
-    "SetUISkin",
     "SocialAction_RankGift",
-    "SynthesisHeroPiece",
 };
 
 bool Listed(const std::string& name) {

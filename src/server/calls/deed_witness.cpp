@@ -191,6 +191,8 @@ void DeedWitness::Record(std::string_view function) {
     OfferConditionalPackages(call_, "UserLevel", std::to_string(level));
   }
   if (!IsLogged(function)) return;
+  // A shop that answers "sold out" sold nothing, and the log shows only what was done.
+  if (call_.reply.GetOr("Result") == Value("KINGDOM_SHOP_SOLDOUT")) return;
 
   List<Value> acquired;
   const Value drawn = call_.reply.GetOr("Cards");
