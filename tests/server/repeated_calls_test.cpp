@@ -318,6 +318,26 @@ class RepeatedCalls : public ServiceTest {
     });
   }
 
+  // The veteran in the crack with every floor below its boss cleared, by the boss's floor.
+  int AtTheCrackBoss() {
+    InTheCrack();
+    int boss = -1;
+    Change([&](UserInfo& user) {
+      const Ref<MasterAbyssCrack> season = user.CurAbyssCrack->GetMasterData();
+      List<int>& cleared = user.CurAbyssCrack->ClearHistory;
+      cleared.Clear();
+      for (const Ref<MasterAbyssCrackDungeon>& floor : MasterTable::Instance().MasterAbyssCrackDungeon) {
+        if (!floor || !season->DungeonIDs.Contains(floor->ID)) continue;
+        if (floor->IsBoss) {
+          boss = floor->ID;
+          return;
+        }
+        cleared.Add(floor->ID);
+      }
+    });
+    return boss;
+  }
+
   // An expedition sent to the first chapter, held with three stars, and back by now.
   void ExpeditionBack() {
     Change([](UserInfo& user) {
@@ -1353,6 +1373,15 @@ const Row kPresses[] = {
        test.Start("AbyssCrackDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    // The crack's boss: each battle takes an entry, and its end is taken once.
+    {"AbyssCrackBossDungeonStart", {{"BossLevel", 1}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.AtTheCrackBoss()); }},
+    {"AbyssCrackBossDungeonEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("AbyssCrackBossDungeonStart",
+                  {{"DungeonID", test.AtTheCrackBoss()}, {"BossLevel", 1}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     {"SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict&) {
        test.Change([](UserInfo& user) {
@@ -1673,13 +1702,12 @@ const std::pair<const char*, Dict> kReads[] = {
     {"SearchGuildsByName", {{"Search", "x"}}},
     {"SearchUser", {{"Nickname", "x"}}},
     {"UseBattleSetting", {{"BattleSettingIdx", 0}}},  // checks a deck for the guild's match
+    {"NormalChocoStart", {{"ChapterID", 26}}},        // the seasonal arena's start is only heard
 };
 
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "AbyssCrackBossDungeonEnd",
-    "AbyssCrackBossDungeonStart",
     "AddSocialAction_RankGift",
     "BuyCardSkinSet",
     "BuyUISkin",
@@ -1691,7 +1719,6 @@ const char* const kWithoutRows[] = {
     "ClaimRaidReward",
     "ClaimRankReward",
     "DamageAbyssCrackBoss",
-    "NormalChocoStart",
     "RankEnd",
     "RankStart",
     "ReportUser",
