@@ -6,6 +6,7 @@
 class Button;
 class CardViewerSimple;
 class EnterRaid;
+class EventGrid;
 class Label;
 class LayoutContainer;
 class PositionFollow;
@@ -76,6 +77,7 @@ class RaidUserList : public ScenePopupController {
   Handle<Button> takeRewardBtn;
   Handle<Node> taken;
   Handle<Label> rewardTimer;
+  Handle<Node> limitRaidBoxRoot;           // [optional]
   Handle<Label> limitRaidBoxDesc;          // [optional]
   Handle<TooltipBtn> limitRaidBoxTooltip;  // [optional]
   Handle<Node> limitRaidBoxTimerRoot;      // [optional]
@@ -84,7 +86,10 @@ class RaidUserList : public ScenePopupController {
   Handle<Button> openToFriendsBtn;
   Handle<Label> openMenuMaxDamageLabel;
   Handle<Label> openMenuDesc;
+  Handle<Node> openToFriendsBadge;          // [optional]
+  Handle<Node> openToGlobalBadge;           // [optional]
   Handle<Node> reSummonBtn;                 // [optional]
+  Handle<EventGrid> eventGrid;              // [optional]
   Handle<PositionFollow> selectedFollower;  // [optional] on the row that is held
   List<Handle<RaidRecordBar>> created;
   Handle<EnterRaid> mom;  // [optional] set by the opener

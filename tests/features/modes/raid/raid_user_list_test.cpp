@@ -8,6 +8,7 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/raid/raid_reward.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/motion/followers.h"
@@ -234,6 +236,25 @@ TEST_F(RaidUserListScreen, ARowsRewardsFollowItsPlaceAndGreyWhenTheBossGotAway) 
   const std::string failed = RaidRecordBar::RewardText(*raid, *detail->records[1], 2, 2, true);
   EXPECT_TRUE(failed.starts_with("[999999]") && failed.ends_with("[-]"));
   EXPECT_TRUE(Text::Contains(failed, Format("[999999]{0}", GetLocalStr("LABEL_RAID_SUMMON_REWARD"))));
+}
+
+// A claim while the damage is still being counted is answered on the spot with the waiting message, and the page steps
+// aside for the box until it is closed.
+TEST_F(RaidUserListScreen, AClaimBeforeTheCountWaitsWithoutACallAndThePageStepsAsideForTheBox) {
+  detail->raidInfo->EndDate = Util::GetServerTime().AddMinutes(-1);
+  detail->raidInfo->RealEndDate = Util::GetServerTime().AddMinutes(9);
+  const Handle<RaidUserList> page = OpenPage();
+  offline->calls.Clear();
+  page->TakeReward();
+  Settle();
+  const Handle<OkPopupBox> box = Top<OkPopupBox>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->label->GetText(), GetLocalStr("WAIT_CALULATION"));
+  EXPECT_TRUE(offline->calls.Empty());
+  EXPECT_FALSE(page->IsActive());
+  box->Close();
+  Settle();
+  EXPECT_TRUE(page->IsActive());
 }
 
 }  // namespace

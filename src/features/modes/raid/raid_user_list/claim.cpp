@@ -28,6 +28,7 @@ Routine RaidUserList::CheckTimerOver() {
   takeRewardBtn->GetNode()->SetActive(false);
   taken->SetActive(false);
   rewardTimer->GetNode()->SetActive(false);
+  if (limitRaidBoxRoot) limitRaidBoxRoot->SetActive(true);
   UpdateLimitRaidBoxUI();
   while (Util::GetServerTime() < raid->EndDate) co_await NextFrame();
   selectCardBtn->GetNode()->SetActive(false);

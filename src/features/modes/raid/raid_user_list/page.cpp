@@ -21,6 +21,7 @@
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/motion/followers.h"
+#include "ui/widgets/event_strip.h"
 
 void RaidUserList::OnEnable() { RadioStation::OnRaidInfoChanged.Subscribe(this, &RaidUserList::Apply); }
 void RaidUserList::OnDisable() { RadioStation::OnRaidInfoChanged.Unsubscribe(this, &RaidUserList::Apply); }
@@ -34,6 +35,7 @@ void RaidUserList::Init(const Ref<UserInfo>& player) {
   detailInfo = RaidCache::Instance().raidDetailInfos.GetOr(mom ? mom->selectedRaidObjectID : "");
   if (!detailInfo) return;
   raidInfoViewer->Apply(detailInfo->raidInfo);
+  if (eventGrid) eventGrid->Apply("Raid");
   Apply(detailInfo->raidInfo);
 }
 
@@ -101,6 +103,8 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
     const Vec3 at = openMenuDesc->GetNode()->LocalPosition();
     openMenuDesc->GetNode()->SetLocalPosition({at.x, short_ ? kDescHeightShort : kDescHeightOpen, at.z});
   }
+  if (openToFriendsBadge) openToFriendsBadge->SetActive(raid->OpenToFriends && !raid->IsGlobalOpened(now));
+  if (openToGlobalBadge) openToGlobalBadge->SetActive(raid->IsGlobalOpened(now));
   if (reSummonBtn) reSummonBtn->SetActive(raid->ReSummonable(now));
   RestartRoutine(CheckTimerOver(), "CheckTimerOver");
 }
@@ -184,8 +188,7 @@ void RaidUserList::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
       }
       break;
     case Opened:
-      // A message box stands over the page.
-      if (GetPopups().Count() == 1 && senderName != "PopupBox") SetActive(false);
+      if (GetPopups().Count() == 1) SetActive(false);
       break;
     default: break;
   }
