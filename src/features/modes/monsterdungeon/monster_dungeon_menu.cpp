@@ -329,7 +329,7 @@ void MonsterDungeonList::UpdateUserInfo() {
   }
   const Ref<MasterRedDragon> level = MasterTable::Instance().MasterRedDragon.GetOr(user->RedDragonID);
   const Ref<MasterMonster> boss = RedDragonMenu::GetBossInfo();
-  redDragonLevel->SetText(FormatLocal("CODE_LV", user->RedDragonID + 1));
+  redDragonLevel->SetText(ToText(user->RedDragonID + 1));
   if (!level || !boss) return;
   const double full = level->HealthDelta * boss->HPPerLevel;
   const double current = user->RedDragonHP == -1 ? std::trunc(full) : static_cast<double>(user->RedDragonHP);
