@@ -116,11 +116,14 @@ void MonsterDungeonMenu::UpdateDungeonToken() {
   for (const Handle<MonsterDungeonDungeonToken>& token : dungeonTokens) token->SetActive(false);
   const auto& battles = MasterTable::Instance().MasterMonsterDungeonDungeon;
   for (int index = 0; index < monsterDungeon->Dungeons.Count(); ++index) {
+    // A token per place, so that a battle missing from the tables leaves its place empty and the rest in theirs.
+    while (dungeonTokens.Count() <= index) {
+      const Handle<MonsterDungeonDungeonToken> token = Instantiate(dungeonTokenTemplate, tokenGrid->GetNode());
+      token->SetActive(false);
+      dungeonTokens.Add(token);
+    }
     const Ref<MasterMonsterDungeonDungeon> battle = battles.GetOr(monsterDungeon->Dungeons[index]);
     if (!battle) continue;
-    if (index >= dungeonTokens.Count()) {
-      dungeonTokens.Add(Instantiate(dungeonTokenTemplate, tokenGrid->GetNode()));
-    }
     dungeonTokens[index]->Apply(user, battle);
     dungeonTokens[index]->SetActive(true);
   }
@@ -193,14 +196,15 @@ void MonsterDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   switch (msg) {
     using enum EPopupMsg;
     case Opened:
-      if (senderName != "CardMenu" && senderName != "MythCardMenu" && senderName != "AskFriendBox") {
+      // Only the first screen over the map hides it; the hero views over the drop line leave it in sight.
+      if (GetPopups().Count() == 1 && senderName != "CardMenu" && senderName != "MythCardMenu") {
         SetActive(false);
         Tween::CancelAll(dungeonPath);
         Tween::MoveY(dungeonPath, oldDungeonPathY - kPathDrop, 0.3f).Delay(0.02f);
       }
       break;
     case Closed:
-      if (!sceneClosed && senderName == "MonsterDungeonReady") {
+      if (!sceneClosed && GetPopups().Empty()) {
         SetActive(true);
         Tween::CancelAll(dungeonPath);
         Tween::MoveY(dungeonPath, oldDungeonPathY, 0.2f);

@@ -79,4 +79,22 @@ TEST_F(ScreenTest, ALairBattlesDetailsShowTheHeroWhosePiecesDrop) {
       << "the hero of the lair's pieces";
 }
 
+// A battle that the tables lack leaves its place on the lair's map empty; the battles after it keep their own
+// places and tokens.
+TEST_F(ScreenTest, ALairBattleMissingFromTheTablesLeavesItsPlaceEmpty) {
+  const auto lair = Util::DeepCopy(MasterTable::Instance().MasterMonsterDungeon.First());
+  ASSERT_GE(lair->Dungeons.Count(), 2);
+  const int first = lair->Dungeons[0];
+  const int second = lair->Dungeons[1];
+  lair->Dungeons = {first, -12345, second};
+  const Handle<MonsterDungeonMenu> menu =
+      Open<MonsterDungeonMenu>("MonsterDungeon", [&](Handle<MonsterDungeonMenu> screen) { screen->Init(user, lair); });
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->dungeonTokens.Count(), 3);
+  EXPECT_EQ(menu->dungeonTokens[0]->dungeon->ID, first);
+  EXPECT_FALSE(menu->dungeonTokens[1]->IsActive());
+  EXPECT_TRUE(menu->dungeonTokens[2]->IsActive());
+  EXPECT_EQ(menu->dungeonTokens[2]->dungeon->ID, second);
+}
+
 }  // namespace
