@@ -34,7 +34,8 @@ Ref<WorldMapNode> WorldMapGraph::FindClosestNode(Vec3 position) const {
   Ref<WorldMapNode> closest;
   float least = kFar;
   for (const Ref<WorldMapNode>& node : nodes) {
-    const float distance = (node->Position() - position).Length();
+    const Vec3 apart = node->Position() - position;
+    const float distance = Dot(apart, apart);  // squared: a root could make two near distances equal
     if (distance < least) {
       least = distance;
       closest = node;

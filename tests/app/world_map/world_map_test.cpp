@@ -125,6 +125,17 @@ TEST_F(WorldMapTest, TheShortestRoadWinsAndNoRoadMeansStayingPut) {
   EXPECT_TRUE(graph.FindClosestNode({2, 0, 0}) == at[3]);
 }
 
+TEST_F(WorldMapTest, WithoutAHubTheMapStillHandlesWhatItIsSent) {
+  map->SetFather(nullptr);
+  const float before = RevealedAreas();
+  map->OnMessage(nullptr, EPopupMsg::HoldUpdateGameModTokens, {});
+  ClearChapters(3);
+  map->UpdateWorldMapProgress(user);
+  EXPECT_FLOAT_EQ(RevealedAreas(), before);
+  // A mode menu's blur request has nowhere to go, and is dropped.
+  map->StackingRequest(nullptr, New<RequestData>(EStackingRequest::CameraBlur, true));
+}
+
 TEST_F(WorldMapTest, ALockedTokenSaysWhy) {
   const auto condition = New<OpenCondition>();
   condition->Enabled = true;

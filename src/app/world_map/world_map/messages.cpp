@@ -59,7 +59,7 @@ void WorldMap::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
 }
 
 void WorldMap::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
-  father->StackingRequest(popup, req);
+  if (father) father->StackingRequest(popup, req);
 }
 
 void WorldMap::SendToFather(EPopupMsg msg, const List<Value>& param) {

@@ -26,7 +26,7 @@ void WorldMap::BuildGraph() {
     const Ref<WorldMapNode> destination = byGuid.GetOr(road->destinationToken->GUID);
     if (!previous || !destination) continue;
     if (road->destinationToken != token) {
-      Log::Error("{0} - the destinationToken of its roads is another token", token->GetNode()->Name());
+      Log::Error("{0} - roads에 설정된 destinationToken이 내가 아님", token->GetNode()->Name());
     }
     // The first and the last stone lie at the chapters' feet.
     for (int index = 1; index < road->roads.Count() - 1; ++index) {

@@ -74,8 +74,8 @@ void WorldMap::Init(const Ref<UserInfo>& player, const PopupListener& hub) {
   userCharacter->SetInitPos(FindToken(GameModType::StartingPoint)->GetNode()->WorldPosition());
   UpdateNPC(user);
   UpdateWorldMapEnv();
-  PvPPage::FetchPvPRankInfo(user);
   RankMenuCache::FetchMyRank(user, {});
+  PvPPage::FetchPvPRankInfo(user);
   TrialTowerRanks::FetchTrialTowerRankInfo(user);
   AbyssCrackRanks::FetchAbyssCrackRankInfo(user);
   FetchPackManShop();
@@ -88,7 +88,7 @@ void WorldMap::Apply(const Ref<UserInfo>& player, const MasterTable& table) {
     const Handle<GameContentToken> token =
         gameModTokens.Find([&](const Handle<GameContentToken>& candidate) { return candidate->GUID == record->GUID; });
     if (!token) {
-      Log::Error("No token on the map for - {0}", record->GUID);
+      Log::Error("존재하지 않는 토큰 - {0}", record->GUID);
       continue;
     }
     token->SetActive(true);
