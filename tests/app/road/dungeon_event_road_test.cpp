@@ -53,6 +53,12 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
   driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
   driver->Wait(1);
   Shot("dice-board");
+  // The rules stand left-aligned in small type over the board.
+  Tap("rules");
+  driver->WaitFor("PopupBox/ok");
+  Shot("dice-rules");
+  Tap("PopupBox/ok");
+  driver->WaitUntil([&] { return !driver->IsVisible("PopupBox/ok"); }, "the rules to close");
   Tap("roll");
   const auto walked = [] {
     const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();

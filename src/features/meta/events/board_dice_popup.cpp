@@ -21,6 +21,7 @@
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/shop/shop_box.h"
 #include "platform/device/preferences.h"
+#include "platform/render/texture.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -74,7 +75,9 @@ void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   if (start && start->Reward) everyCycleReward->SetBox(start->Reward);
   if (const Ref<CardInfo> card = user->GetCardInfo(user->RepresentCardID)) {
     if (const Ref<MasterCard> master = card->GetMasterCard()) {
-      ClientUtil::LoadTexture("CharImg/" + master->Img, userToken);
+      // A transcended hero stands as transcended, where its picture has that look.
+      const std::string look = "CharImg/" + CardInfo::GetCardImageString(master, card->IsTr, -1);
+      ClientUtil::LoadTexture(card->IsTr && !Texture::Load(look) ? "CharImg/" + master->Img : look, userToken);
       userToken->GetNode()->SetLocalScale(userToken->GetNode()->LocalScale() * master->ImageScale);
     }
   }
@@ -356,7 +359,7 @@ void ZuduZoredeEventPopup::ClaimCycleReward(const Ref<CycleReward>& claimReward)
 }
 
 void ZuduZoredeEventPopup::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("BLUE_MARBLE_RULE_DESC", 1), this);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("BLUE_MARBLE_RULE_DESC", 1), this, true, "Top");
 }
 
 void ZuduZoredeEventPopup::ShowEventTab() {

@@ -58,8 +58,9 @@ void ZuduZoredeEventPopup::ShowRankSubTab(int idx) {
 
 void ZuduZoredeEventPopup::FetchRankRecord() {
   const Ref<ZuduZoredeEventInfo>& board = user->CurZuduZoredeEvent;
+  if (isFetching || !board || board->RealEndDate <= Util::GetServerTime()) return;
   const Ref<MasterZuduZorede> master = board->GetMasterData();
-  if (isFetching || board->RealEndDate <= Util::GetServerTime() || !master) return;
+  if (!master) return;
   isFetching = true;
   const Handle<ZuduZoredeEventPopup> self = this;
   const int masterID = master->ID;

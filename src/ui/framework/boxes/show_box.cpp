@@ -59,10 +59,11 @@ void ShowPopupBox(List<std::string> messages, PopupListener listener) {
   ShowPopupBox(first, listener, [messages, listener] { ShowPopupBox(messages, listener); });
 }
 
-void ShowRulesBox(std::string msg, PopupListener listener, bool inFront) {
-  const auto fill = [msg, inFront](Handle<OkPopupBox> box) {
+void ShowRulesBox(std::string msg, PopupListener listener, bool inFront, std::string sortLayer) {
+  const auto fill = [msg, inFront, sortLayer](Handle<OkPopupBox> box) {
     if (inFront) {
       box->GetNode()->SetLayerWithChildren(Layers::Find("UI"));
+      if (!sortLayer.empty()) box->SetSortingLayer(sortLayer);
       box->SetSort(kRulesSortOrder);
     }
     box->label->fontSize = kRulesFontSize;

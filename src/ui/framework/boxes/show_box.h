@@ -16,8 +16,9 @@ void ShowPopupBox(std::string msg, std::string tooltipBtnText, std::string toolt
                   Callback okAction = {}, bool neverClose = false, TextAlignment alignment = TextAlignment::Automatic,
                   TextAlignment tooltipAlignment = TextAlignment::Automatic);
 void ShowPopupBox(List<std::string> messages, PopupListener listener);  // one after another
-// A mode's rules, left-aligned in small type; `inFront` puts it on the interface's layer before the mode's own panels.
-void ShowRulesBox(std::string msg, PopupListener listener, bool inFront = false);
+// A mode's rules, left-aligned in small type; `inFront` puts it on the interface's layer before the mode's own panels,
+// in the sorting layer `sortLayer` when one is named.
+void ShowRulesBox(std::string msg, PopupListener listener, bool inFront = false, std::string sortLayer = {});
 
 void ShowYesNoPopupBox(std::string msg, PopupListener listener, Callback yes, Callback no = {}, int sortOrder = 1,
                        TextAlignment alignment = TextAlignment::Automatic, std::string sortLayer = {});
