@@ -252,6 +252,7 @@ TEST_F(RaidUserListScreen, AClaimBeforeTheCountWaitsWithoutACallAndThePageStepsA
   EXPECT_EQ(box->label->GetText(), GetLocalStr("WAIT_CALULATION"));
   EXPECT_TRUE(offline->calls.Empty());
   EXPECT_FALSE(page->IsActive());
+  Shot("raid-page-waiting");
   box->Close();
   Settle();
   EXPECT_TRUE(page->IsActive());
