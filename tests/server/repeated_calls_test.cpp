@@ -18,6 +18,7 @@
 #include "data/master/master_trial_tower.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/master/mine_rules.h"
+#include "data/master/pvp_seasons.h"
 #include "data/player/arena_deck.h"
 #include "data/player/battle_setting.h"
 #include "data/player/deck_slots.h"
@@ -28,6 +29,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/pass_records.h"
 #include "data/player/quest_records.h"
+#include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/abyss_crack_season.h"
 #include "server/calls/board_dice.h"
@@ -36,6 +38,7 @@
 #include "server/calls/mail_box.h"
 #include "server/calls/news_feed.h"
 #include "server/calls/quest_book.h"
+#include "server/calls/raid_store.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
@@ -418,6 +421,20 @@ class RepeatedCalls : public ServiceTest {
     return Call("SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}})
         .result["RaidInfo"]["objectId"]
         .AsText();
+  }
+
+  // A raid of the veteran's whose boss fell a minute ago, open to everyone before that when `global`, by its id.
+  std::string FelledRaid(bool global) {
+    const std::string id = SummonedRaid();
+    RunAsFunction([&](CloudCall& call) {
+      RaidStore store(call);
+      const Ref<UserRaid> raid = store.Require(id);
+      raid->CurrentHP = 0;
+      raid->EndDate = raid->RealEndDate = call.now.AddMinutes(-1);
+      if (global) raid->GlobalOpenDate = call.now.AddHours(-2);
+      store.Save(*raid);
+    });
+    return id;
   }
 
   // The first two chapters of the outpost cleared, which opens the training grounds' first lesson.
@@ -1395,6 +1412,11 @@ const Row kPresses[] = {
        params.Set("RaidObjectID", test.SummonedRaid());
        test.Change([](UserInfo& user) { user.RaidClearHistory.Set(ToText(kRaidBoss), List<Value>{1}); });
      }},
+    // A felled boss pays each of its fighters once, its friends' raid and the one open to everyone alike.
+    {"ClaimRaidReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RaidObjectID", test.FelledRaid(false)); }},
+    {"ClaimGlobalOpenedRaidReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RaidObjectID", test.FelledRaid(true)); }},
     {"ReSummonRaidBoss", {}, Anew::Refused, "ALREADY_RESUMMONED",
      [](RepeatedCalls& test, Dict& params) {
        params.Set("RaidObjectID", test.SummonedRaid());
@@ -1586,6 +1608,19 @@ const Row kPresses[] = {
        });
      }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
+    // Last week's PvP season, played with points, pays its tier once.
+    {"ReqPvPSeasonRewards", {}, Anew::Refused, "PVP_REWARD_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) {
+       test.Change([&](UserInfo& user) {
+         const auto record = New<PvPRankRecord>();
+         record->Season = PvPSeasonInfo::At(test.Now())->Season - 1;
+         record->Owner = user.objectId;
+         record->Win = 12;
+         record->PvPPoint = record->HighestPvPPoint = 1'500;
+         record->InhibitorDestroyCount = 30;
+         user.LastPvPSeasonRecord = record;
+       });
+     }},
     {"ReqTodayChainLoginReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
     // An operator's coupon pays once: the same code anew is answered "used" and changes nothing.
     {"ReqCouponCodeReward", {{"CouponCode", "lanterns"}}, Anew::Same, "",
@@ -1713,11 +1748,9 @@ const char* const kWithoutRows[] = {
     "BuyUISkin",
     "BuyUISkinItem",
     "BuyUISkinSet",
-    "ClearPvPInfo",
-    "ClaimGlobalOpenedRaidReward",
     "ClaimGuildBattleSeasonReward",
-    "ClaimRaidReward",
     "ClaimRankReward",
+    "ClearPvPInfo",
     "DamageAbyssCrackBoss",
     "RankEnd",
     "RankStart",
@@ -1725,7 +1758,6 @@ const char* const kWithoutRows[] = {
     "ReqAbyssCrackRankReward",
     "ReqAprilFoolsDayGift",
     "ReqPrevTrialTowerSeasonReward",
-    "ReqPvPSeasonRewards",
     "SocialAction_RankGift",
 };
 
