@@ -40,6 +40,7 @@
 #include "server/calls/quest_book.h"
 #include "server/calls/raid_store.h"
 #include "server/calls/social_graph.h"
+#include "server/calls/trial_tower_board.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -351,6 +352,7 @@ class RepeatedCalls : public ServiceTest {
     Later(2);
   }
   void Later(int days) { now = now.AddDays(days); }
+  void At(DateTime when) { now = when; }
   // A file of the operators' beside the store, as they give it to the server.
   void OperatorsFile(const std::string& name, const Value& content) {
     File::WriteAtomic(data.Path() + "/" + name, ToJson(content));
@@ -1608,6 +1610,33 @@ const Row kPresses[] = {
        });
      }},
     {"ReqNewUserPresent", {}, Anew::Refused, "ERROR_ALREADY_TAKEN"},
+    // The crack's season, its ranks counted after its battles closed, pays a ranked player once.
+    {"ReqAbyssCrackRankReward", {}, Anew::Refused, "ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) {
+       test.InTheCrack();
+       DateTime counted;
+       test.RunAsFunction([&](CloudCall& call) {
+         const Ref<AbyssCrackInfo> crack = call.user()->CurAbyssCrack;
+         AbyssCrackBoard board(call, crack->GetMasterData()->ID);
+         const Ref<AbyssCrackRankRecord> record = board.RecordOf(*call.user());
+         record->HighestScore = 3'000;
+         board.Keep(*call.user(), record, std::nullopt);
+         counted = crack->GetCalcEndDate().AddMinutes(1);
+       });
+       test.At(counted);
+     }},
+    // The trial tower's season before this one, climbed, pays its rank once.
+    {"ReqPrevTrialTowerSeasonReward", {}, Anew::Refused, "ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict&) {
+       const int previous = test.TowerSeason() - 1;
+       test.RunAsFunction([&](CloudCall& call) {
+         TrialTowerBoard board(call, previous);
+         const Ref<TrialTowerRankRecord> record = board.RecordOf(*call.user());
+         record->HighestScore = 3'000;
+         board.Keep(*call.user(), record, {});
+         call.user()->LastTrialTowerSeasonRecord = record;
+       });
+     }},
     // Last week's PvP season, played with points, pays its tier once.
     {"ReqPvPSeasonRewards", {}, Anew::Refused, "PVP_REWARD_ALREADY_TAKEN",
      [](RepeatedCalls& test, Dict&) {
@@ -1755,9 +1784,7 @@ const char* const kWithoutRows[] = {
     "RankEnd",
     "RankStart",
     "ReportUser",
-    "ReqAbyssCrackRankReward",
     "ReqAprilFoolsDayGift",
-    "ReqPrevTrialTowerSeasonReward",
     "SocialAction_RankGift",
 };
 
