@@ -15,6 +15,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
 #include "data/player/event_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
@@ -131,6 +132,12 @@ void UIListItem_CycleReward::Apply(const Ref<CycleReward>& cycleReward) {
   reward->SetActive(true);
   reward->SetBox(cycleReward->Rewards.First());
   reward->Acquired(_userInfo && _userInfo->CurZuduZoredeEvent->CycleRewardHistory.Contains(cycleReward->CycleCnt));
+  // A box of several prizes lists them all when touched.
+  const Ref<GeneralReward>& first = cycleReward->Rewards.First();
+  if (first->RewardType == "RewardInfoBox" && reward->tooltip) {
+    reward->tooltip->SetDesc(ClientUtil::GetRewardInfoBoxTooltip(first, cycleReward->Rewards));
+    reward->tooltip->SetEnabled(true);
+  }
 }
 
 void UIListItem_CycleReward::ClaimReward() {
