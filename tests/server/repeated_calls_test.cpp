@@ -12,6 +12,7 @@
 #include "data/master/master_mine.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
@@ -423,6 +424,14 @@ class RepeatedCalls : public ServiceTest {
     return Call("SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}})
         .result["RaidInfo"]["objectId"]
         .AsText();
+  }
+
+  // An hour into the first rank event of the master data, by its id.
+  int RankRunning() {
+    const Ref<MasterRank> event =
+        MasterTable::Instance().MasterRank.Find([](const Ref<MasterRank>& row) { return row && row->Enabled; });
+    now = event->OpenTime.ToServerTime().AddHours(1);
+    return event->ID;
   }
 
   // A raid of the veteran's whose boss fell a minute ago, open to everyone before that when `global`, by its id.
@@ -1392,6 +1401,15 @@ const Row kPresses[] = {
        test.Start("AbyssCrackDungeonStart", {{"DungeonID", 0}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    // The rank event: an entry paid in friend points each time, and a battle's end taken once.
+    {"RankStart", {{"Currency", "FriendPoint"}, {"BattleSettingIndex", 0}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RankID", test.RankRunning()); }},
+    {"RankEnd", {}, Anew::Refused, "INVALID_BATTLE_INFO",
+     [](RepeatedCalls& test, Dict& params) {
+       test.Start("RankStart",
+                  {{"RankID", test.RankRunning()}, {"Currency", "FriendPoint"}, {"BattleSettingIndex", 0}});
+       params = RepeatedCalls::GivenUp();
+     }},
     // The crack's boss: each battle takes an entry, and its end is taken once.
     {"AbyssCrackBossDungeonStart", {{"BossLevel", 1}, {"BattleSettingIndex", 0}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.AtTheCrackBoss()); }},
@@ -1772,20 +1790,9 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "AddSocialAction_RankGift",
-    "BuyCardSkinSet",
-    "BuyUISkin",
-    "BuyUISkinItem",
-    "BuyUISkinSet",
-    "ClaimGuildBattleSeasonReward",
-    "ClaimRankReward",
-    "ClearPvPInfo",
-    "DamageAbyssCrackBoss",
-    "RankEnd",
-    "RankStart",
-    "ReportUser",
-    "ReqAprilFoolsDayGift",
-    "SocialAction_RankGift",
+    "AddSocialAction_RankGift",     "BuyCardSkinSet",        "BuyUISkin",    "BuyUISkinItem",        "BuyUISkinSet",
+    "ClaimGuildBattleSeasonReward", "ClaimRankReward",       "ClearPvPInfo", "DamageAbyssCrackBoss", "ReportUser",
+    "ReqAprilFoolsDayGift",         "SocialAction_RankGift",
 };
 
 bool Listed(const std::string& name) {
