@@ -219,9 +219,8 @@ TEST_F(RankTest, ASettledEventPaysTheBracketOfTheRankOnce) {
   const Value claim = Call("ClaimRankReward", {{"RankID", kSettled}}).result;
   ASSERT_EQ(claim["ErrNo"], "0") << ToJson(claim);
   EXPECT_EQ(Cash(), before + 50) << "third place is in the bracket of ranks 2 and 3";
-  const Value again = Call("ClaimRankReward", {{"RankID", kSettled}}).result;
-  EXPECT_EQ(ToJson(again["Rewards"]), ToJson(claim["Rewards"]));
-  EXPECT_EQ(Cash(), before + 50) << "a second claim pays nothing";
+  EXPECT_EQ(Claim(kSettled), "ERROR_ALREADY_TAKEN") << "a second claim is refused, not shown the rewards again";
+  EXPECT_EQ(Cash(), before + 50) << "and pays nothing";
   const Value mine = Call("FetchRankInfo", {{"RankID", kSettled}}).result["RankInfo"];
   EXPECT_EQ(mine["MyRank"]["Rank"], 3);
   EXPECT_EQ(mine["MyRank"]["RewardTaken"], true);

@@ -40,6 +40,7 @@
 #include "server/calls/news_feed.h"
 #include "server/calls/quest_book.h"
 #include "server/calls/raid_store.h"
+#include "server/calls/rank_boards.h"
 #include "server/calls/social_graph.h"
 #include "server/calls/trial_tower_board.h"
 #include "server/calls/wallet.h"
@@ -1410,6 +1411,26 @@ const Row kPresses[] = {
                   {{"RankID", test.RankRunning()}, {"Currency", "FriendPoint"}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    // Its ranks settled, the event pays the bracket of a ranked player once.
+    {"ClaimRankReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) {
+       const int event = test.RankRunning();
+       params.Set("RankID", event);
+       test.RunAsFunction([&](CloudCall& call) {
+         Ranking board(call.database(), RankBoard::BoardName(event));
+         RankKeys keys;
+         keys.keys[0] = 500;
+         keys.recorded = call.now;
+         board.Put(call.user()->objectId, keys,
+                   {{"objectId", "record"},
+                    {"Score", 500},
+                    {"GameUserObjectID", call.user()->objectId},
+                    {"RankID", event},
+                    {"UserAction", "[]"}});
+       });
+       const Ref<MasterRank> row = MasterTable::Instance().MasterRank[event];
+       test.At(row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute + 1));
+     }},
     // The crack's boss: each battle takes an entry, and its end is taken once.
     {"AbyssCrackBossDungeonStart", {{"BossLevel", 1}, {"BattleSettingIndex", 0}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("DungeonID", test.AtTheCrackBoss()); }},
@@ -1790,9 +1811,17 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "AddSocialAction_RankGift",     "BuyCardSkinSet",        "BuyUISkin",    "BuyUISkinItem",        "BuyUISkinSet",
-    "ClaimGuildBattleSeasonReward", "ClaimRankReward",       "ClearPvPInfo", "DamageAbyssCrackBoss", "ReportUser",
-    "ReqAprilFoolsDayGift",         "SocialAction_RankGift",
+    "AddSocialAction_RankGift",
+    "BuyCardSkinSet",
+    "BuyUISkin",
+    "BuyUISkinItem",
+    "BuyUISkinSet",
+    "ClaimGuildBattleSeasonReward",
+    "ClearPvPInfo",
+    "DamageAbyssCrackBoss",
+    "ReportUser",
+    "ReqAprilFoolsDayGift",
+    "SocialAction_RankGift",
 };
 
 bool Listed(const std::string& name) {

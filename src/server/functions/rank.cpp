@@ -92,16 +92,12 @@ CLOUD_FUNCTION(RankEnd) {
   call.reply.Set("RankInfo", standing.RankInfoAround(call));
 }
 
-// The reward of the player's bracket, once the ranks are settled and until the claims close. A claim whose answer was
-// lost is answered again with the same rewards, unpaid.
+// The reward of the player's bracket, once the ranks are settled and until the claims close, paid once.
 CLOUD_FUNCTION(ClaimRankReward) {
   const Ref<MasterRank> event = OpenEvent(call);
   call.Require(event->GetRankViewState(call.now) == ERankViewState::End, "RANK_REWARD_NOT_CLAIMABLE");
   RankStanding standing = RankStanding::Of(call, *event);
-  if (const std::optional<List<Value>> paid = standing.ClaimedRewards(call)) {
-    call.reply.Set("Rewards", *paid);
-    return;
-  }
+  call.Require(!standing.ClaimedRewards(call), "ERROR_ALREADY_TAKEN");
   const int rank = standing.Rank();
   call.Require(rank > 0, "RANK_NO_RECORD");
   const Ref<RankReward> bracket = event->GetRewardInfo(rank);
