@@ -435,6 +435,26 @@ class RepeatedCalls : public ServiceTest {
     return event->ID;
   }
 
+  // The veteran first on the board of the first rank event, its ranks settled since a minute, by the event's id.
+  int RankedAndSettled() {
+    const int event = RankRunning();
+    RunAsFunction([&](CloudCall& call) {
+      Ranking board(call.database(), RankBoard::BoardName(event));
+      RankKeys keys;
+      keys.keys[0] = 500;
+      keys.recorded = call.now;
+      board.Put(call.user()->objectId, keys,
+                {{"objectId", "record"},
+                 {"Score", 500},
+                 {"GameUserObjectID", call.user()->objectId},
+                 {"RankID", event},
+                 {"UserAction", "[]"}});
+    });
+    const Ref<MasterRank> row = MasterTable::Instance().MasterRank[event];
+    now = row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute + 1);
+    return event;
+  }
+
   // A raid of the veteran's whose boss fell a minute ago, open to everyone before that when `global`, by its id.
   std::string FelledRaid(bool global) {
     const std::string id = SummonedRaid();
@@ -1413,23 +1433,24 @@ const Row kPresses[] = {
      }},
     // Its ranks settled, the event pays the bracket of a ranked player once.
     {"ClaimRankReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
+     [](RepeatedCalls& test, Dict& params) { params.Set("RankID", test.RankedAndSettled()); }},
+    // A claimed rank whose bracket carries a gift is told to the friends once.
+    {"AddSocialAction_RankGift", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.Call("ClaimRankReward", {{"RankID", test.RankedAndSettled()}});
+       test.Change([](UserInfo& user) { user.Nickname = "Veteran#0001"; });
+     }},
+    // A friend's told rank gives its bracket's gift once to each friend.
+    {"SocialAction_RankGift", {}, Anew::Refused, "ALREADY_RECEIVED",
      [](RepeatedCalls& test, Dict& params) {
-       const int event = test.RankRunning();
-       params.Set("RankID", event);
+       const std::string friendId = test.Other();
+       test.Befriend(friendId);
+       const int event = test.RankedAndSettled();
        test.RunAsFunction([&](CloudCall& call) {
-         Ranking board(call.database(), RankBoard::BoardName(event));
-         RankKeys keys;
-         keys.keys[0] = 500;
-         keys.recorded = call.now;
-         board.Put(call.user()->objectId, keys,
-                   {{"objectId", "record"},
-                    {"Score", 500},
-                    {"GameUserObjectID", call.user()->objectId},
-                    {"RankID", event},
-                    {"UserAction", "[]"}});
+         params.Set("ObjectId", NewsFeed(call.database())
+                                    .Post(friendId, "RankGift", ToJson(Dict{{"RankID", event}, {"Rank", 1}}), false,
+                                          call.now));
        });
-       const Ref<MasterRank> row = MasterTable::Instance().MasterRank[event];
-       test.At(row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute + 1));
      }},
     // The crack's boss: each battle takes an entry, and its end is taken once.
     {"AbyssCrackBossDungeonStart", {{"BossLevel", 1}, {"BattleSettingIndex", 0}}, Anew::Again, "",
@@ -1811,7 +1832,7 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "AddSocialAction_RankGift",
+
     "BuyCardSkinSet",
     "BuyUISkin",
     "BuyUISkinItem",
@@ -1821,7 +1842,7 @@ const char* const kWithoutRows[] = {
     "DamageAbyssCrackBoss",
     "ReportUser",
     "ReqAprilFoolsDayGift",
-    "SocialAction_RankGift",
+
 };
 
 bool Listed(const std::string& name) {
