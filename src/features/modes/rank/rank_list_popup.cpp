@@ -72,7 +72,7 @@ void RankListPopup::FillRows(const List<Ref<FiddleRankUserInfo>>& entries, bool 
 
 void RankListPopup::ShowTopRank() {
   FillRows(rankInfo->TopRanks, rankInfo->MyRank && rankInfo->MyRank->Rank >= kSpacerFromRank);
-  scrollView->SetScroll({0, 0});
+  scrollView->SpringTo({0, 0});  // the leaders spring back into view from wherever the list stood
   showTopRank = true;
 }
 
