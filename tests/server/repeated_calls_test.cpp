@@ -1461,6 +1461,20 @@ const Row kPresses[] = {
                   {{"DungeonID", test.AtTheCrackBoss()}, {"BossLevel", 1}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    // Blows without a battle take entries each time, dealing the best damage that a battle of the level showed.
+    {"DamageAbyssCrackBoss", {{"BossLevel", 1}, {"BattleSettingIndex", 0}, {"DamageCnt", 1}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.AtTheCrackBoss();
+       test.RunAsFunction([](CloudCall& call) {
+         AbyssCrackBoard board(call, call.user()->CurAbyssCrack->GetMasterData()->ID);
+         const Ref<AbyssCrackRankRecord> record = board.RecordOf(*call.user());
+         const auto best = New<AbyssCrackMaxDamageRecord>();
+         best->BossLevel = 1;
+         best->MaxDamage = 10;
+         record->MaxDamages = {best};
+         board.Keep(*call.user(), record, std::nullopt);
+       });
+     }},
     {"SummonRaidBoss", {{"MonsterID", kRaidBoss}, {"RaidID", 0}, {"SoloMode", false}}, Anew::Again, "",
      [](RepeatedCalls& test, Dict&) {
        test.Change([](UserInfo& user) {
@@ -1832,17 +1846,8 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-
-    "BuyCardSkinSet",
-    "BuyUISkin",
-    "BuyUISkinItem",
-    "BuyUISkinSet",
-    "ClaimGuildBattleSeasonReward",
-    "ClearPvPInfo",
-    "DamageAbyssCrackBoss",
-    "ReportUser",
-    "ReqAprilFoolsDayGift",
-
+    "BuyCardSkinSet", "BuyUISkin",  "BuyUISkinItem",        "BuyUISkinSet", "ClaimGuildBattleSeasonReward",
+    "ClearPvPInfo",   "ReportUser", "ReqAprilFoolsDayGift",
 };
 
 bool Listed(const std::string& name) {
