@@ -103,8 +103,8 @@ void DailyAttendance::ApplyEventUI() {
     });
     StartRoutine(ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(param["MainImgURL"].ToString()), show));
   }
-  const Vec2 size = mainImg->Size();
-  mainImg->SetSize({param.GetOr("MainImgWidth", size.x).To<float>(), param.GetOr("MainImgHeight", size.y).To<float>()});
+  if (param.Contains("MainImgWidth")) mainImg->SetWidth(param["MainImgWidth"].To<float>());
+  if (param.Contains("MainImgHeight")) mainImg->SetHeight(param["MainImgHeight"].To<float>());
   if (param.Contains("MainImgPosY")) mainImg->GetNode()->SetLocalY(param["MainImgPosY"].To<float>());
 
   const auto colorOf = [&](const char* key) { return Color::TryParse("#" + param.GetOr(key, "").ToString()); };
@@ -125,18 +125,19 @@ void DailyAttendance::ReqReward() {
   userInfo->CallCloudFunction("ReqTodayChainLoginReward", {}, Bind(&DailyAttendance::OnRewardReply));
 }
 
+// The wait box comes down once the answer has been dealt with, whatever it was.
 void DailyAttendance::OnRewardReply(const CloudResult& result) {
-  Send(EPopupMsg::WaitBoxOff);
   if (!result.failed || result.error == "ERROR_ALREADY_TAKEN") userInfo->LoginGiftTakenTime = Util::GetServerTime();
-  if (sceneClosed) return;
+  if (sceneClosed) return Send(EPopupMsg::WaitBoxOff);
   if (result.failed) {
     Toast(ClientUtil::GetLocalStr(result.error));
     takeBtn->SetInteractable(true);
     if (IsTakenToday(*userInfo)) Apply(userInfo);
-    return;
+  } else {
+    takeTodayChainLoginReward = true;
+    StartRoutine(ShowRewards(result.reply.GetOr("Rewards", List<Value>()).AsList()));
   }
-  takeTodayChainLoginReward = true;
-  StartRoutine(ShowRewards(result.reply.GetOr("Rewards", List<Value>()).AsList()));
+  Send(EPopupMsg::WaitBoxOff);
 }
 
 void DailyAttendance::RestartCountdown() { RestartRoutine(UpdateEnterTime(), "UpdateEnterTime"); }
