@@ -44,6 +44,7 @@
 #include "server/calls/social_graph.h"
 #include "server/calls/trial_tower_board.h"
 #include "server/calls/wallet.h"
+#include "server/rooms/heard_lines.h"
 #include "server/service_fixture.h"
 
 // Every function of the server, by its registry. A press that changed the store, sent again after its answer was
@@ -586,6 +587,19 @@ class RepeatedCalls : public ServiceTest {
   // An open battle of the corridor, by its seed.
   Value OpenBattle() { return Call("CorridorDungeonStart", {{"BattleSettingIndex", 0}}).result["BattleSeed"]; }
 
+  // A line that another player said on the world chat, as its room heard it, in JSON text.
+  std::string HeardLine() {
+    const std::string speaker = Other();
+    const Value line(Dict{{"TimeStamp", int64_t{1'000}},
+                          {"Type", "UserChat"},
+                          {"Msg", Dict{{"UserId", speaker}, {"Nick", "Quill#77"}, {"Msg", "hello"}}},
+                          {"Changes", Dict{}}});
+    options.heardChat = &heard_;
+    Restart();
+    heard_.Keep("English", line);
+    return ToJson(line);
+  }
+
   int64_t Written() { return service->database.RowsWritten(); }
   bool Kept(const std::string& callId) {
     return !service->database.Query("SELECT 1 FROM kept_answers WHERE call_id = ?", callId).Empty();
@@ -602,6 +616,7 @@ class RepeatedCalls : public ServiceTest {
 
  private:
   Map<std::string, std::string> tokens_;  // of the other players
+  HeardLines heard_;                      // by the world chat's rooms
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.function; }
@@ -1431,6 +1446,13 @@ const Row kPresses[] = {
                   {{"RankID", test.RankRunning()}, {"Currency", "FriendPoint"}, {"BattleSettingIndex", 0}});
        params = RepeatedCalls::GivenUp();
      }},
+    // A line of the chat is reported once by a player.
+    {"ReportUser", {}, Anew::Refused, "AlreadyReport",
+     [](RepeatedCalls& test, Dict& params) {
+       const std::string line = test.HeardLine();
+       params.Set("ReportedChat", line);
+       params.Set("ChatList", "[" + line + "]");
+     }},
     // Its ranks settled, the event pays the bracket of a ranked player once.
     {"ClaimRankReward", {}, Anew::Refused, "ERROR_ALREADY_TAKEN",
      [](RepeatedCalls& test, Dict& params) { params.Set("RankID", test.RankedAndSettled()); }},
@@ -1846,8 +1868,13 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "BuyCardSkinSet", "BuyUISkin",  "BuyUISkinItem",        "BuyUISkinSet", "ClaimGuildBattleSeasonReward",
-    "ClearPvPInfo",   "ReportUser", "ReqAprilFoolsDayGift",
+    "BuyCardSkinSet",
+    "BuyUISkin",
+    "BuyUISkinItem",
+    "BuyUISkinSet",
+    "ClaimGuildBattleSeasonReward",
+    "ClearPvPInfo",
+    "ReqAprilFoolsDayGift",
 };
 
 bool Listed(const std::string& name) {
