@@ -97,7 +97,7 @@ Routine DailyLoginPresent::UpdateRewardValue() {
       const int base = oriRewardValue.GetOr(index, 0);
       labels[index]->SetText(std::to_string(booster ? base * 2 : base));
     }
-    co_await RealSeconds(1);
+    co_await Seconds(1);
   }
 }
 
@@ -113,7 +113,7 @@ Routine DailyLoginPresent::UpdateEnterTime() {
           Format("{0:D2}:{1:D2}:{2:D2}", ToInt32(left.TotalHours()), left.Minutes(), left.Seconds());
       informText->SetText(GetLocalStr("LABEL_LEFT_TIME", false, clock));
     }
-    co_await RealSeconds(1);
+    co_await Seconds(1);
   }
 }
 
