@@ -94,7 +94,7 @@ void EventAttendancePopup::Init(const Ref<UserInfo>& player, const Ref<EventAtte
   }
   UpdateUI();
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(this))});
-  if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void EventAttendancePopup::UpdateUI() {
@@ -116,26 +116,28 @@ void EventAttendancePopup::UpdateUI() {
 void EventAttendancePopup::ReqAttendancePresent(int dayIndex) {
   SendToFather(EPopupMsg::WaitBoxOn);
   const int masterID = info->ID;
-  user->CallCloudFunction(
-      "ReqAttendancePresnet", {{"Day", dayIndex}, {"MasterID", masterID}},
-      Bind([this, masterID](const CloudResult& result) {
-        SendToFather(EPopupMsg::WaitBoxOff);
-        if (sceneClosed) return;
-        if (result.failed) return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
-        const Ref<EventAttendanceInfo> fresh = user->CurEventAttendanceList.Find(
-            [&](const Ref<EventAttendanceInfo>& one) { return one->MasterID == masterID; });
-        if (fresh) cea = fresh;
-        const auto finish = Bind([this] {
-          UpdateUI();
-          SendToFather(EPopupMsg::NewUserInfoReceived, {user});
-        });
-        if (!result.reply.Contains("Rewards")) return finish();
-        StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply["Rewards"].AsList(), {}, {}, finish));
-      }));
+  user->CallCloudFunction("ReqAttendancePresnet", {{"Day", dayIndex}, {"MasterID", masterID}},
+                          Bind([this, masterID](const CloudResult& result) {
+                            SendToFather(EPopupMsg::WaitBoxOff);
+                            if (sceneClosed) return;
+                            if (result.failed)
+                              return SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
+                            const Ref<EventAttendanceInfo> fresh = user->CurEventAttendanceList.Find(
+                                [&](const Ref<EventAttendanceInfo>& one) { return one->MasterID == masterID; });
+                            if (fresh) cea = fresh;
+                            const auto finish = Bind([this] {
+                              UpdateUI();
+                              SendToFather(EPopupMsg::NewUserInfoReceived, {user});
+                            });
+                            if (!result.reply.Contains("Rewards")) return finish();
+                            // Over the board: at its highest sorting order and depth.
+                            StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply["Rewards"].AsList(), {}, {},
+                                                                     finish, false, {}, maxSortOrder, maxDepth));
+                          }));
 }
 
 void EventAttendancePopup::OnEnable() {
-  if (initialized && cea) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (initialized && cea) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine EventAttendancePopup::UpdateTimer() {
