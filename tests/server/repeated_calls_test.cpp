@@ -9,6 +9,7 @@
 #include "data/master/master_card_skin.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_guild.h"
+#include "data/master/master_guild_battle.h"
 #include "data/master/master_mine.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
@@ -356,6 +357,11 @@ class RepeatedCalls : public ServiceTest {
   }
   void Later(int days) { now = now.AddDays(days); }
   void At(DateTime when) { now = when; }
+  // The veteran back after years away, logged in anew: the old login has lapsed.
+  void BackAt(DateTime when) {
+    now = when;
+    token = Post("login", {{"username", "first"}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
+  }
   // A file of the operators' beside the store, as they give it to the server.
   void OperatorsFile(const std::string& name, const Value& content) {
     File::WriteAtomic(data.Path() + "/" + name, ToJson(content));
@@ -1273,6 +1279,18 @@ const Row kPresses[] = {
      [](RepeatedCalls& test, Dict&) { test.Guild("Lanterns", 2); }},
     {"BuyGuildShopItem", {{"ShopItemID", 1}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
     {"ReserveGuildSupply", {{"SelectedIndex", 1}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
+    // The guild battle's season ended with the guild placed: its band pays once, on a member's first look after.
+    {"ClaimGuildBattleSeasonReward", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       const std::string id = test.Guild();
+       test.RunAsFunction([&](CloudCall& call) {
+         GuildStore store(call);
+         const Ref<GuildInfo> guild = store.Require(id);
+         guild->BattleScore = 100;
+         store.Save(*guild);
+       });
+       test.BackAt(MasterTable::Instance().MasterGuildBattleSeason[0]->EndDate.ToServerTime().AddDays(1));
+     }},
     // A closed guild quest is settled once; settled, it is answered as it stands.
     {"FinishGuildQuest", {}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) {
@@ -1868,13 +1886,7 @@ const std::pair<const char*, Dict> kReads[] = {
 // Functions that change the player but have no row yet: until they do, each is held to what it does without its
 // parameters, which must change nothing and keep nothing.
 const char* const kWithoutRows[] = {
-    "BuyCardSkinSet",
-    "BuyUISkin",
-    "BuyUISkinItem",
-    "BuyUISkinSet",
-    "ClaimGuildBattleSeasonReward",
-    "ClearPvPInfo",
-    "ReqAprilFoolsDayGift",
+    "BuyCardSkinSet", "BuyUISkin", "BuyUISkinItem", "BuyUISkinSet", "ClearPvPInfo", "ReqAprilFoolsDayGift",
 };
 
 bool Listed(const std::string& name) {

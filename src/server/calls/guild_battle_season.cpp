@@ -64,6 +64,7 @@ std::pair<int, int> PlaceOf(CloudCall& call, int season, const std::string& guil
 
 void Pay(CloudCall& call, GuildInfo& guild) {
   KeepStandings(call);
+  const int paidBefore = guild.RewardSeason;
   for (const Ref<MasterGuildBattleSeason>& season : MasterTable::Instance().MasterGuildBattleSeason) {
     if (!season || season->Season < guild.RewardSeason || season->EndDate.ToServerTime() > call.now) continue;
     guild.RewardSeason = season->Season + 1;
@@ -85,7 +86,8 @@ void Pay(CloudCall& call, GuildInfo& guild) {
       MailBox(call.service, member->Owner->objectId).Deliver(*mail);
     }
   }
-  GuildStore(call).Save(guild);
+  // Every payment moves the season paid to; a guild paid already has nothing to save.
+  if (guild.RewardSeason != paidBefore) GuildStore(call).Save(guild);
 }
 
 }  // namespace GuildBattleSeasonEnd
