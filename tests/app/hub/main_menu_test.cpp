@@ -416,3 +416,32 @@ TEST_F(HubTest, TheGuidePanelShowsAgainAfterABattleButNotAfterADuel) {
   hub->Send(EPopupMsg::PvPBattleEnd);
   EXPECT_FALSE(hub->guideQuestViewer->canShow);
 }
+
+// A search left behind its closed menu: its own button rises out of the duels' token after a moment, over the token as
+// the map's camera shows it, and then settles in its corner; the other mode's button stays as it was.
+TEST_F(HubTest, ASearchLeftBehindItsMenuFliesItsButtonOutOfTheToken) {
+  const Handle<PvPToken> token = WorldMap::Instance->FindToken(GameModType::PvP).As<PvPToken>();
+  ASSERT_TRUE(token && WorldMap::Instance->cam && hub->cam);
+  const Handle<Node> arena = hub->pvpArenaBtn;
+  hub->Send(EPopupMsg::PvPMenuMinify, {"Sparring"});
+  hub->Send(EPopupMsg::PvPMenuMinify, {"PvPArena"});
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(arena->IsActive()) << "not before its delay";
+  EXPECT_FALSE(hub->pvpBtn->IsActive());
+
+  engine->StepFor(0.25f);
+  ASSERT_TRUE(arena->IsActive());
+  const Vec3 over = WorldMap::Instance->cam->WorldToScreen(token->GetNode()->WorldPosition() + Vec3{0, 0.35f, 0});
+  const Vec3 shown = hub->cam->WorldToScreen(arena->WorldPosition());
+  EXPECT_NEAR(shown.x, over.x, 1);
+  EXPECT_NEAR(shown.y, over.y, 1);
+  EXPECT_GT(arena->LocalScale().x, 1) << "grown towards twice its size";
+
+  engine->StepFor(1);
+  EXPECT_EQ(arena->LocalPosition(), Vec3{});
+  EXPECT_FLOAT_EQ(arena->LocalScale().x, 1);
+  EXPECT_FALSE(hub->pvpBtn->IsActive()) << "neither an unknown mode nor the arena shows the ranked search's button";
+
+  hub->Send(EPopupMsg::PvPSearchOpponentCancel, {"PvPArena"});
+  EXPECT_FALSE(arena->IsActive());
+}

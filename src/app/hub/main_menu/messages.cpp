@@ -21,6 +21,7 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
+#include "platform/scene/tween.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/screen.h"
 
@@ -31,6 +32,41 @@ Handle<PvPToken> PvPTokenOnMap() {
   if (!WorldMap::Instance) return {};
   const Handle<GameContentToken> token = WorldMap::Instance->FindToken(GameModType::PvP);
   return token.As<PvPToken>();
+}
+
+// The first token whose kind is spelled as given.
+Handle<PvPToken> PvPTokenOfKind(const std::string& kind) {
+  if (!WorldMap::Instance) return {};
+  const Handle<GameContentToken> token = WorldMap::Instance->gameModTokens.Find(
+      [&](const Handle<GameContentToken>& each) { return each && EnumName(each->modType) == kind; });
+  return token.As<PvPToken>();
+}
+
+// Over the token, a little above it, as the map's camera shows it; on the button's own plane.
+void PlaceOverToken(const Handle<Node>& button, const Handle<PvPToken>& token, const Handle<Camera>& hubCam) {
+  const Handle<Camera> mapCam = WorldMap::Instance ? WorldMap::Instance->cam : Handle<Camera>();
+  if (!button || !token || !mapCam || !hubCam) return;
+  const Vec3 above = token->GetNode()->WorldPosition() + Vec3{0, 0.35f, 0};
+  button->SetWorldPosition(hubCam->Overlay(*mapCam, above, button->WorldPosition().z));
+}
+
+// A search left running when its menu closed goes on behind a small button, which rises out of the duels' token,
+// follows it a moment while the map may still move, and then settles in its corner.
+void FlyOutOfToken(const Handle<Node>& button, const Handle<PvPToken>& token, const Handle<Camera>& hubCam) {
+  Tween::CancelAll(button);
+  Tween::Number(button, 0, 1, 0.3f, [](float) {}).OnComplete([button, token, hubCam] {
+    if (!button) return;
+    button->SetActive(true);
+    PlaceOverToken(button, token, hubCam);
+    button->SetLocalScale(0);
+    Tween::Scale(button, 2, 0.2f).Eased(Ease::OutBack);
+    Tween::Number(button, 0, 1, 0.35f, [button, token, hubCam](float) {
+      PlaceOverToken(button, token, hubCam);
+    }).OnComplete([button] {
+      Tween::Move(button, {0, 0, 0}, 0.5f).Eased(Ease::OutCubic);
+      Tween::Scale(button, 1, 0.5f).Eased(Ease::OutCubic);
+    });
+  });
 }
 
 }  // namespace
@@ -216,16 +252,23 @@ bool HubMessages::OnBattle() {
 bool HubMessages::OnDuels() {
   switch (msg) {
     using enum EPopupMsg;
-    case PvPMenuMinify:
+    case PvPMenuMinify: {
       if (hub.IsPopupOpen("PvPScene")) break;
-      if (param[0].ToString() == "PvP") hub.pvpBtn->SetActive(true);
-      if (param[0].ToString() == "PvPArena") hub.pvpArenaBtn->SetActive(true);
-      if (const Handle<PvPToken> token = PvPTokenOnMap()) token->ShowSearchingEff(param[0].ToString());
+      const Handle<PvPToken> token = PvPTokenOnMap();
+      const std::string mode = param[0].ToString();
+      const Handle<Node> button = mode == "PvP" ? hub.pvpBtn : mode == "PvPArena" ? hub.pvpArenaBtn : Handle<Node>();
+      if (!button) break;
+      if (token) {
+        FlyOutOfToken(button, token, hub.cam);
+      } else {
+        button->SetActive(true);
+      }
       break;
+    }
     case PvPSearchOpponentCancel:
       hub.pvpBtn->SetActive(false);
       hub.pvpArenaBtn->SetActive(false);
-      if (const Handle<PvPToken> token = PvPTokenOnMap()) token->HideSearchingEff();
+      if (const Handle<PvPToken> token = PvPTokenOfKind(param[0].ToString())) token->HideSearchingEff();
       break;
     case PvPSearchOpponentStart:
       if (const Handle<PvPToken> token = PvPTokenOnMap(); token && !param.Empty())
@@ -246,9 +289,10 @@ bool HubMessages::OnDuels() {
       if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
     case ReqJoinLobby:
+      // The request key is a number that nobody reads any more; a message without one is malformed all the same.
+      param[1].As<float>();
       if (HubRooms* rooms = HubRooms::Get()) {
-        rooms->JoinLobby(param[0].ToString(), param.GetOr(2, 0).As<int>(),
-                         param.GetOr(3).IsMap() ? param[3].AsMap() : Dict{});
+        rooms->JoinLobby(param[0].ToString(), param[2].As<int>(), param.GetOr(3).IsMap() ? param[3].AsMap() : Dict{});
       }
       break;
     case ReqLeaveLobby: LeaveLobby(); break;
