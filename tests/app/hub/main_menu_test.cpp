@@ -445,3 +445,31 @@ TEST_F(HubTest, ASearchLeftBehindItsMenuFliesItsButtonOutOfTheToken) {
   hub->Send(EPopupMsg::PvPSearchOpponentCancel, {"PvPArena"});
   EXPECT_FALSE(arena->IsActive());
 }
+
+// A package's offer reports to the screen that asked for it when that screen named itself, and to the hub otherwise;
+// an offer seen once for a package and its appearance is not made again.
+TEST_F(HubTest, APackagesOfferReportsToTheScreenThatAskedForIt) {
+  auto& table = MasterTable::Instance().ConditionalPackageShop;
+  table.Clear();
+  const auto item = New<MasterConditionalPackageShopItem>();
+  item->ID = 77;
+  item->Enabled = true;
+  item->ConditionType = "TrEvolve";
+  item->MarketItemID = "conditional.77";
+  item->CharImg = "hero_aurel";
+  item->BuyLimitCount = 1;
+  table.Add(item);
+  const auto offer = New<ConditionalPackageInfo>();
+  offer->PackageID = item->ID;
+  offer->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(1));
+  user->CurConditionalPackages = {offer};
+
+  const auto asker = OpenScreen("CardMenu");
+  hub->Send(EPopupMsg::ShowConditionalPackagePopup, {"TrEvolve", "None", Ref<Object>(asker.Lock())});
+  engine->StepFor(0.5f);
+  hub->Send(EPopupMsg::ShowConditionalPackagePopup, {"TrEvolve", "None"});
+  engine->StepFor(0.5f);
+  const auto offers = Scenes::FindAll<ConditionalPackagePopup>();
+  ASSERT_EQ(offers.Count(), 1);
+  EXPECT_EQ(offers[0]->father, Ref<IPopupMsgListener>(asker.Lock()));
+}

@@ -23,7 +23,9 @@ bool HubMessages::OnPlayerState() {
     using enum EPopupMsg;
     case NewUserInfoReceived: SpreadUserInfo(); break;
     case RepCard: RefreshRepCard(); break;
-    case QuestProgressChanged: WorldMap::Instance->UpdateQuestPlace(user); break;
+    case QuestProgressChanged:
+      if (WorldMap::Instance) WorldMap::Instance->UpdateQuestPlace(user);
+      break;
     case NewStoryDungeonOpened: WorldMap::Instance->UpdateGameModTokens(); break;
     case CardInfoUpdated: RefreshCard(param[0].As<Ref<CardInfo>>()); break;
     case ManyCardInfoUpdated:
@@ -75,7 +77,7 @@ bool HubMessages::OnSeenItem() {
     using enum EPopupMsg;
     case NewCardTouched:
       user->NotiData->NewCards.RemoveAll(isNamed);
-      home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
+      if (home->cardNoti) home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
       break;
     case NewRuneTouched:
     case ClearNewRuneNoti:
@@ -121,12 +123,12 @@ void HubMessages::RefreshCard(const Ref<CardInfo>& card) {
 
 void HubMessages::SpreadUserInfo() {
   hub.TellOpenScreens(EPopupMsg::UserInfoUpdated, {user});
-  if (hub.guideQuestViewer) hub.guideQuestViewer->UserinfoUpdated(user);
   WorldMap::Instance->OnMessage(&hub, EPopupMsg::UserInfoUpdated, {user});
   hub.UpdateUserInfoNoti();
   hub.UpdateNewFeedNoti();
   hub.UpdateShopNoti();
   hub.UpdateGachaNoti();
+  if (hub.guideQuestViewer) hub.guideQuestViewer->UserinfoUpdated(user);
   hub.topbar->Apply(user, &hub);
   hub.UpdateLeftTopBtns();
   if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
@@ -169,8 +171,13 @@ void HubMessages::OfferConditionalPackage() {
   };
   if (hub.oldConditionalPackageInfos.Any(isSameOffer)) return;
   hub.oldConditionalPackageInfos = Util::DeepCopy(user->CurConditionalPackages);
+  // The offer reports to the screen that asked for it, when it named itself, else to the hub.
+  PopupListener listener(&hub);
+  if (param.Count() > 2 && !param[2].IsNone()) {
+    if (const Ref<IPopupMsgListener> asker = param[2].As<Ref<Object>>().As<IPopupMsgListener>()) listener = asker;
+  }
   ClientUtil::LoadScene<ConditionalPackagePopup>(
-      "ConditionalPackagePopup", [player = user, package](auto popup) { popup->Init(player, package); }, &hub);
+      "ConditionalPackagePopup", [player = user, package](auto popup) { popup->Init(player, package); }, listener);
 }
 
 // The diary's red dots and rows follow the player; the pass menu's side has no menu of its own yet on the hub.
