@@ -161,11 +161,13 @@ TEST_F(PvPRoad, AMatchOfTheSparringLobbyIsWatchedFromItsPlayersRow) {
 
 namespace {
 
-// The other way round: the first game challenges a second game that waits in the lobby, and the second takes it.
+// The other way round: the first game challenges a second game that waits in the lobby, and the second takes it
+// a while later. Each side counts its ten seconds from when it sees the challenge, and the challenger calls it off
+// when its own run out, so the accept leaves room for a slow second game to see the challenge late.
 const std::string kChallengedGame = std::string(kToTheDuels) + R"(wait-for trainingTab
 tap trainingTab
 wait-for challenged/accept
-wait 8
+wait 4
 tap challenged/accept
 )" + kGiveUp;
 
@@ -189,7 +191,7 @@ TEST_F(PvPRoad, ASecondGameTakesTheFirstGamesChallengeAtItsFirstAccept) {
       << "the other game in the lobby";
   driver->Wait(3);
   Tap(Format("user-{0}/challenge", theirs));
-  ASSERT_TRUE(WaitInRealTime([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, 30))
+  ASSERT_TRUE(WaitInRealTime([] { return Match() && Match()->started && Match()->seeds.Count() == 2; }, 60))
       << "the match, at the other game's first accept";
   EXPECT_TRUE(WaitInRealTime([] { return !Match(); }, 60)) << "the match ended";
 }
