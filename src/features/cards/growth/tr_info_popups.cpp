@@ -14,6 +14,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/skill_box.h"
 #include "ui/widgets/optional_widgets.h"
@@ -100,11 +101,9 @@ const List<Ref<MasterTR>>& TrSkillPopup::GetTrSkillsInBuffer() {
 
 void TrSkillPopup::ShowClickedSkill(const Ref<MasterTR>& skill, const Handle<Node>& pressed, bool) {
   if (!skill) return;
-  skillBox->GetNode()->SetActive(true);
+  skillBox->GetNode()->SetWorldPosition({0, pressed->WorldPosition().y, 0});
   skillBox->Apply(skill, true);
-  Vec3 place = skillBox->GetNode()->WorldPosition();
-  place.y = pressed->WorldPosition().y;
-  skillBox->GetNode()->SetWorldPosition(place);
+  skillBox->GetNode()->SetActive(true);
 }
 
 void TrSkillPopup::OffSkillBox() { skillBox->GetNode()->SetActive(false); }
@@ -189,17 +188,9 @@ void TRSkillChancePopup::UpdateUI() {
   if (grade == lastUpdateGrade) return;
   LightStars(stars, grade, starOffColor);
   if (!dataListBuffer.Contains(grade)) dataListBuffer.Set(grade, GetTrSkillChanceData(ci, grade));
-  std::string names, tiers, rareness, chances;
-  for (const Row& row : dataListBuffer[grade]) {
-    names += row.name + "[-]\n";
-    tiers += row.tier + "\n";
-    rareness += row.rareness + "\n";
-    chances += row.chance + "\n";
-  }
-  nameColumn->SetText(names);
-  tierColumn->SetText(tiers);
-  rarenessColumn->SetText(rareness);
-  chanceColumn->SetText(chances);
+  chanceUIList->Apply(dataListBuffer[grade].Select(
+      [](const Row& row) { return List<std::string>{row.name, row.tier, row.rareness, row.chance}; }));
+  scrollView->ResetPosition();
   lastUpdateGrade = grade;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class UIList;
 class UIListItemTRSkillSimpleViewer;
 class Grid;
 class Label;
@@ -87,11 +88,8 @@ class TrSkillPopup : public ScenePopupController {
 class TRSkillChancePopup : public ScenePopupController {
  public:
   Handle<Label> title;
-  // The table's four columns, a row a line.
-  Handle<Label> nameColumn;
-  Handle<Label> tierColumn;
-  Handle<Label> rarenessColumn;
-  Handle<Label> chanceColumn;
+  Handle<UIList> chanceUIList;  // a row of four texts for each skill
+  Handle<ScrollView> scrollView;
   List<Handle<Sprite>> stars;
   Color starOffColor{0.3f, 0.3f, 0.3f, 1};
 

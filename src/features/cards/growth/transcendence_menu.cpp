@@ -18,6 +18,7 @@
 #include "features/cards/growth/enchanting_hold.h"
 #include "features/cards/growth/growth_show.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
+#include "features/gacha/card_reveal.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
@@ -213,8 +214,8 @@ void TranscendenceMenu::UpdatePreview() {
   stat(rcv, 1);
   costViewer->Apply(GetLocalStr("COST_IN_CARDINFO", false, saved->GetCost()), ToText(toCardInfo->GetCost()),
                     saved->GetCost() - toCardInfo->GetCost());
-  cardName->SetText(Format("[{0}]{1} / {2}", GetTierColorHTML(saved->tier()), GetLocalStr(saved->GetTierString()),
-                           saved->GetCharacterName()));
+  cardName->SetText(
+      Format("[{0}]{1} / {2}", GetTierColorHTML(saved->tier()), saved->GetTierString(), saved->GetCharacterName()));
   MenuCardViewer::SetCardLevel(toCardInfo, level, {}, false, toCardInfo->IsTr ? "LEVEL_TR_DESC" : "CODE_LV");
   cardMenu->skillMenu->UpdateSelectedCardInfo(toCardInfo, std::max(selectedTrSkillIdx, 0), true);
 }
@@ -377,7 +378,7 @@ Routine TranscendenceMenu::OnTranscendenceConfirm(Ref<CardInfo> card, Callback e
   co_await Seconds(waitForCardEff);
   if (!menu) co_return;
   menu->UpdateSelectedCard(card);
-  if (cardViewer) cardViewer->PlayAnimation("win");
+  if (cardViewer) CardGachaGetView::PlayAnimation(cardViewer);
   co_await Seconds(waitForCardChange);
   if (!menu) co_return;
   if (skillEffect && !menu->skillMenu->skillBoxes.Empty()) {
