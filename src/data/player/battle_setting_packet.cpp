@@ -101,15 +101,16 @@ Ref<CardInfo> FirstCardOf(const UserInfo& owner, int masterCardID) {
   return owner.allCards.Find([masterCardID](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
 }
 
-// One of the owner's cards for a place that the packet's card cannot fill: the card whose ID is the slot, as a
-// newcomer's starting cards are numbered, or else the first that the slot rules let stand there.
-Ref<CardInfo> StandIn(const UserInfo& owner, int slot, const List<int>& cardList) {
-  List<Ref<CardInfo>> candidates;
-  if (const Ref<CardInfo> starter = owner.GetCardInfo(slot)) candidates.Add(starter);
-  candidates.AddRange(owner.GetCardsByIndex(slot, cardList));
-  return candidates.Find([&](const Ref<CardInfo>& card) {
+// One of the owner's cards for a place that the packet's card cannot fill, with the transcendence slot it stands
+// in: the card whose ID is the slot, as a newcomer's starting cards are numbered, in its base form; or else, when
+// the owner has no such card or it cannot stand there, the first that the slot rules let stand there as it is.
+std::pair<Ref<CardInfo>, int> StandIn(const UserInfo& owner, int slot, const List<int>& cardList) {
+  const Ref<CardInfo> starter = owner.GetCardInfo(slot);
+  if (starter && !cardList.Contains(starter->ID) && FitsSlot(*starter, slot, 0)) return {starter, 0};
+  const Ref<CardInfo> other = owner.GetCardsByIndex(slot, cardList).Find([&](const Ref<CardInfo>& card) {
     return !cardList.Contains(card->ID) && FitsSlot(*card, slot, card->GetCurTrSkillIdx());
   });
+  return {other, other ? other->GetCurTrSkillIdx() : 0};
 }
 
 Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List<std::string>& taken) {
@@ -160,9 +161,9 @@ void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, Battle
     bs.CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
   }
   for (const int slot : standIns) {
-    if (const Ref<CardInfo> card = StandIn(owner, slot, bs.CardList)) {
+    if (const auto [card, trSlot] = StandIn(owner, slot, bs.CardList); card) {
       bs.CardList[slot] = card->ID;
-      bs.CardTrSkillIdxList.Set(std::to_string(card->ID), card->GetCurTrSkillIdx());
+      bs.CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu_fixture.h"
 #include "testing.h"
 #include "ui/game_data_fixture.h"
 #include "ui/screen_fixture.h"
@@ -178,13 +179,21 @@ TEST_F(DeckCode, WhatTheOwnerLacksOrNoGameKnowsIsFilledFromTheirCardsAndAnUnknow
   ASSERT_TRUE(other);
   lost->MasterCardID = other->ID;
   lost->ID = 7;
-  lost->UpdateBasicInfo();
+  // In use in a slot of its own, whose skill would let it stand anywhere.
+  lost->IsTr = true;
+  lost->TrGrade = 0;
+  lost->TRSkillSlotStates = {0, 0};
+  lost->TrSkill = GrantingTrSkill(AddCardSkill("None"));
+  lost->TRSkills = {GrantingTrSkill(AddCardSkill("WildCard"))};
+  lost->UpdateBasicInfo(1, false);
 
   const Ref<BattleSetting> mine = read->toBattleSetting(bob);
   const Ref<CardInfo> standIn = bob->GetCardInfo(mine->CardList[slotOfUnknown]);
   ASSERT_TRUE(standIn) << "an unknown hero's place takes one of the owner's own";
   EXPECT_FALSE(standIn->CheckInvalidCardIndex(slotOfUnknown));
   EXPECT_EQ(mine->CardList[7], 7);
+  EXPECT_EQ(mine->GetCardTrSkillIdx(7), 0) << "the card numbered as the place stands in in its base form";
+  EXPECT_EQ(lost->GetCurTrSkillIdx(), 1);
   EXPECT_EQ(mine->EquippedItems[0], "");
   for (const int id : mine->CardList) EXPECT_TRUE(id == -1 || bob->GetCardInfo(id)) << id;
   EXPECT_TRUE(read->IsInvalid(*bob));
