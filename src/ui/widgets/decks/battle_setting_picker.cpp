@@ -148,7 +148,7 @@ void SimpleBattleSettingSelector::SaveBattleSetting(const Ref<BattleSettingPacke
 
 // Nothing of the deck is kept until the server has checked it.
 void SimpleBattleSettingSelector::SaveBattleSetting(const Ref<BattleSetting>& deck) {
-  body->SetActive(false);
+  GetNode()->SetActive(false);  // the wait box holds the screen meanwhile
   Send(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("SaveBattleSetting", {{"TargetIndex", selectedIdx}, {"TargetBS", ToJson(deck)}},
                           Bind(&SimpleBattleSettingSelector::OnSaved));
@@ -158,7 +158,7 @@ void SimpleBattleSettingSelector::OnSaved(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
   if (!result.Succeeded()) {
     Toast(GetLocalStr(result.ErrNo()));
-    if (!sceneClosed) body->SetActive(true);
+    if (!sceneClosed) GetNode()->SetActive(true);
     return;
   }
   Send(EPopupMsg::NewUserInfoReceived);

@@ -419,3 +419,33 @@ TEST_F(DeckScreens, ASelectableCardCanBeTouchedOnceItIsSetUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a deck is being saved into the current one the picker steps away for the wait box; a refusal brings it back
+// as it was, with the refusal said, and a saved deck closes it.
+TEST_F(DeckScreens, ThePickerStepsAwayWhileADeckIsSavedAndComesBackWhenTheServerRefusesIt) {
+  const auto picker = Open<SimpleBattleSettingSelector>("SimpleBattleSettingSelectPop", [&](auto opened) {
+    opened->Apply(user, {}, 0, "TITLE_SELECT_LOAD_BATTLESETTING");
+  });
+  ASSERT_TRUE(picker);
+  const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[0]);
+  offline->calls.Clear();
+
+  picker->SaveBattleSetting(deck);
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "SaveBattleSetting");
+  EXPECT_FALSE(picker->GetNode()->IsActive()) << "the screen, its dimmed ground too, gives way to the wait box";
+  offline->calls[0].finish({.reply = {{"ErrNo", "INVALID_DECK"}}});
+  Settle();
+  EXPECT_TRUE(picker->GetNode()->IsActive());
+  EXPECT_TRUE(picker->body->IsActive());
+  EXPECT_EQ(hub->toasts.Count(), 1);
+
+  picker->SaveBattleSetting(deck);
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+  Settle();
+  EXPECT_FALSE(picker) << "a saved deck closes the picker";
+}
+
+}  // namespace
