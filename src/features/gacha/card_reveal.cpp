@@ -369,7 +369,8 @@ void CardGachaGetView::ReqClose() {
 void CardGachaGetView::Close() {
   ScenePopupController::Close();
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
-  ClientUtil::ReleaseUnusedPictures();
+  // Once the view's own pictures have gone with its scene.
+  Scenes::AfterUnload(ClientUtil::ReleaseUnusedPictures);
 }
 
 void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {

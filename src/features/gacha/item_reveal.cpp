@@ -194,7 +194,8 @@ void ItemGachaGetView::ReqClose() {
 void ItemGachaGetView::Close() {
   ScenePopupController::Close();
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
-  ClientUtil::ReleaseUnusedPictures();
+  // Once the view's own pictures have gone with its scene.
+  Scenes::AfterUnload(ClientUtil::ReleaseUnusedPictures);
 }
 
 void ItemGachaGetView::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -102,6 +102,7 @@ void Engine::Step(float seconds, bool draw) {
   scheduler.ResumeAt(RoutineWait::Kind::EndOfFrame);
   destroy_what_is_due();
   life.ReleaseRemains();
+  scenes.RunAfterUnloads();
   stepping_ = false;
 }
 

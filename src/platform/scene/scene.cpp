@@ -65,6 +65,11 @@ void SceneSet::FinishUnloads() {
   while (!unloads_.empty()) {
     for (const Ref<Scene>& scene : std::exchange(unloads_, {})) UnloadNow(scene);
   }
+  for (auto& action : std::exchange(afterUnloads_, {})) unloaded_.push_back(std::move(action));
+}
+
+void SceneSet::RunAfterUnloads() {
+  for (const auto& action : std::exchange(unloaded_, {})) RunGuarded(action);
 }
 
 void SceneSet::Open(const Ref<Scene>& scene, LoadSceneMode mode) {
@@ -123,6 +128,8 @@ Ref<Scene> Scenes::LoadText(std::string_view xml) {
 }
 
 void Scenes::Unload(const Ref<Scene>& scene) { SceneSet::Get().RequestUnload(scene); }
+
+void Scenes::AfterUnload(std::function<void()> action) { SceneSet::Get().AfterUnloads(std::move(action)); }
 
 int Scenes::AddLoadedListener(LoadedHandler handler) { return SceneSet::Get().onLoaded.Add(std::move(handler)); }
 

@@ -50,6 +50,9 @@ Ref<Scene> LoadNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::
 Ref<Scene> LoadText(std::string_view xml);
 // Destroys the scene's nodes at the end of the frame.
 void Unload(const Ref<Scene>& scene);
+// Runs the action at the end of the frame in which the unloads asked for so far are carried out, once their nodes, and
+// whatever those held, have been let go.
+void AfterUnload(std::function<void()> action);
 
 int AddLoadedListener(LoadedHandler handler);  // gives a key for RemoveLoadedListener
 void RemoveLoadedListener(int key);

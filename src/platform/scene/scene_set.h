@@ -25,8 +25,11 @@ class SceneSet : public EngineSystem {
 
   void RequestLoad(Request request) { requests_.push_back(std::move(request)); }
   void RequestUnload(Ref<Scene> scene) { unloads_.push_back(std::move(scene)); }
+  // Runs the action once the unloads asked for so far have been carried out and their nodes let go.
+  void AfterUnloads(std::function<void()> action) { afterUnloads_.push_back(std::move(action)); }
   void FinishLoads();
   void FinishUnloads();
+  void RunAfterUnloads();  // at the end of a frame, once the remains of its destroyed nodes are gone
 
   // Brings a scene that has been built to life and tells the listeners.
   void Open(const Ref<Scene>& scene, LoadSceneMode mode);
@@ -44,4 +47,6 @@ class SceneSet : public EngineSystem {
   List<Ref<Scene>> loaded_;
   std::vector<Request> requests_;
   std::vector<Ref<Scene>> unloads_;
+  std::vector<std::function<void()>> afterUnloads_;  // asked for, waiting for the unloads before them
+  std::vector<std::function<void()>> unloaded_;      // their unloads done, waiting for the remains to go
 };

@@ -127,8 +127,16 @@ TEST_F(LoaderTest, LoadsFinishLaterInOrderAndUnloadByInstance) {
   ASSERT_EQ(done.Count(), 3);
   EXPECT_FALSE(done[1]);
   EXPECT_THAT(TakeErrors(), HasSubstr("assets/scenes/Broken.xml:3:"));
+  const Weak<ScreenProbe> unloading = done[0]->Find<ScreenProbe>().Get();
   Scenes::Unload(done[0]);
+  bool after = false;
+  Scenes::AfterUnload([&] {
+    after = true;
+    EXPECT_FALSE(unloading.Lock()) << "the scene's nodes have been let go before";
+  });
+  EXPECT_TRUE(unloading.Lock());
   engine.Step();
+  EXPECT_TRUE(after);
   EXPECT_EQ(Scenes::Loaded(), List<Ref<Scene>>{done[2]});
 
   const Handle<Node> survivor = At("page");

@@ -533,6 +533,8 @@ void CardBTMenu::Close() {
   SendToFather(EPopupMsg::FFMode, {false});
   if (closeCallback) closeCallback();
   ScenePopupController::Close();
+  // The hero's pictures that only this screen showed go once it has gone.
+  Scenes::AfterUnload(ClientUtil::ReleaseUnusedPictures);
 }
 
 void CardBTMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

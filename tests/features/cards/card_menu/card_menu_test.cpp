@@ -290,6 +290,22 @@ TEST_F(CardMenuTest, TheBreakthroughScreenOffersWhatTheCardCanBuyAndRefusesTheRe
   Shot("breakthrough-panel-short");
 }
 
+// Closed, the breakthrough screen lets go of the pictures that only it showed: once its scene has gone, not while its
+// widgets still hold them.
+TEST_F(CardMenuTest, TheBreakthroughScreenLetsGoOfItsOwnPicturesOnceItHasGone) {
+  const Ref<CardInfo> hero = Owned(961, kDameCinder, 99, 5);
+  user->allCards.Add(hero);
+  const auto screen = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> bt) { bt->Open(user, hero, 0, {}); });
+  ASSERT_TRUE(screen);
+  const Weak<Texture> icon = screen->skill1->icon->GetTexture();
+  ASSERT_TRUE(icon.Lock()) << "the first breakthrough skill's icon";
+  screen->Close();
+  EXPECT_TRUE(icon.Lock()) << "the scene goes at the end of the frame";
+  engine->StepFrames(1);
+  EXPECT_FALSE(Scenes::Find<CardBTMenu>());
+  EXPECT_FALSE(icon.Lock()) << "nothing holds it any more, the picture cache included";
+}
+
 // The panel's bar fills additional level by level up to the fed card: each full bar raises the panel's card a level,
 // and the run ends on the new card.
 TEST_F(CardMenuTest, TheBreakthroughBarCountsEachAdditionalLevelAndEndsOnTheFedCard) {
