@@ -8,7 +8,7 @@ Ref<UserInfo> ServerRulesHost::CurrentUser() { return call ? call->user() : null
 
 List<Ref<EnchantEvent>> ServerRulesHost::GetCurrEvent() {
   const Ref<UserInfo> user = CurrentUser();
-  const DateTime now = Util::GetServerTime();
+  const DateTime now = call ? call->now : Util::GetServerTime();
   List<Ref<EnchantEvent>> events = MasterTable::Instance().EnchantEvent;
   if (user) events.AddRange(user->OwnEvent);
   events.RemoveAll([&](const Ref<EnchantEvent>& event) { return !event->IsOpen(now, user); });

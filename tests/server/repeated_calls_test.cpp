@@ -18,6 +18,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
 #include "data/master/master_trial_tower.h"
+#include "data/master/master_ui_skin.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/master/mine_rules.h"
 #include "data/master/pvp_seasons.h"
@@ -69,6 +70,11 @@ constexpr int kDevil = 51;
 constexpr int kRaidBoss = 800;       // of the raid season that runs
 constexpr int kLanternHall = 4;      // a look of the hub that is not sold
 constexpr int kCardCollectSet = 30;  // the operators' set of the card-collect event
+constexpr int kTideBack = 2;         // a card back sold for gold
+// Rows that the tests add to the shipped masters.
+constexpr int kLampLook = 5;      // a look of the hub
+constexpr int kGiftCardBack = 5;  // the card back that the hub's card table gives once
+constexpr int kDevilSet = 3;      // a card skin sold in a set with its hero, the devil
 
 class RepeatedCalls;
 
@@ -114,6 +120,44 @@ class RepeatedCalls : public ServiceTest {
   void Give(const std::string& type, int value, int extra = -1) {
     RunAsFunction([&](CloudCall& call) { Grant(call, GeneralReward(type, value, extra)); });
   }
+  // Master rows that the shipped content lacks, for a press that needs them: put into the master table now, and again
+  // each time the server starts and loads the shipped tables.
+  void AddMasters(std::function<void(MasterTable&)> add) {
+    add(MasterTable::Instance());
+    masters_.Add(std::move(add));
+  }
+  void Restart() {
+    ServiceTest::Restart();
+    for (const auto& add : masters_) add(MasterTable::Instance());
+  }
+  // An enabled row of a table indexed by ID, at `id`, with the gaps before it filled by disabled rows as a loaded
+  // table has them.
+  template <class Item>
+  static Ref<Item> Put(List<Ref<Item>>& table, int id) {
+    while (table.Count() <= id) {
+      const auto gap = New<Item>();
+      gap->ID = table.Count();
+      table.Add(gap);
+    }
+    const auto row = New<Item>();
+    row->ID = id;
+    row->Enabled = true;
+    table[id] = row;
+    return row;
+  }
+  // A look of the hub sold for `cash`, with its extra items at the prices given.
+  static Ref<MasterUISkin> LookForSale(MasterTable& tables, int id, int cash, const List<int>& items = {}) {
+    const Ref<MasterUISkin> look = Put(tables.UISkin, id);
+    look->Price = New<GeneralReward>("Cash", cash);
+    for (const int price : items) {
+      const auto item = New<UISkinItemInfo>();
+      item->Type = Format("Lamp{0}", look->SkinItems.Count());
+      item->Cash = price;
+      look->SkinItems.Add(item);
+    }
+    return look;
+  }
+
   // The first card of the player, a hero that may transcend, as the game holds it now.
   Ref<CardInfo> Card() { return BootedUser()->allCards[0]; }
   // The master of a myth card that summons draw, and the player's card of it.
@@ -621,8 +665,9 @@ class RepeatedCalls : public ServiceTest {
   }
 
  private:
-  Map<std::string, std::string> tokens_;  // of the other players
-  HeardLines heard_;                      // by the world chat's rooms
+  List<std::function<void(MasterTable&)>> masters_;  // added to the shipped tables
+  Map<std::string, std::string> tokens_;             // of the other players
+  HeardLines heard_;                                 // by the world chat's rooms
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.function; }
@@ -802,6 +847,46 @@ const Row kPresses[] = {
     {"BuyCardBack", {{"CardBackID", 1}, {"Discount", false}}, Anew::Refused, "CARD_BACK_NOT_FOR_SALE"},
     {"BuyCardSkin", {{"SkinID", 1}}, Anew::Refused, "SKIN_OWNED"},
     {"BuyStoryShopItem", {{"ShopItemID", 1}}, Anew::Refused, "ALREADY_PURCHASED"},
+    // A look of the hub, sold while the player lacks it.
+    {"BuyUISkin", {{"UISkinID", kLampLook}, {"Discount", false}}, Anew::Refused, "SKIN_NOT_FOR_SALE",
+     [](RepeatedCalls& test, Dict&) {
+       test.AddMasters([](MasterTable& tables) { RepeatedCalls::LookForSale(tables, kLampLook, 500); });
+     }},
+    // A look and a card back together, both bought at once.
+    {"BuyUISkinSet", {{"UISkinSetID", 0}, {"UISkinDiscount", false}, {"CardBackDiscount", false}}, Anew::Refused,
+     "SKIN_NOT_FOR_SALE",
+     [](RepeatedCalls& test, Dict&) {
+       test.AddMasters([](MasterTable& tables) {
+         RepeatedCalls::LookForSale(tables, kLampLook, 500);
+         const Ref<MasterUISkinSet> set = RepeatedCalls::Put(tables.UISkinSet, 0);
+         set->UISkinID = kLampLook;
+         set->CardBackID = kTideBack;
+         set->Price = New<GeneralReward>("Cash", 600);
+       });
+     }},
+    // The set of a hero and its look, on sale for a day either side of now.
+    {"BuyCardSkinSet", {{"SkinID", kDevilSet}}, Anew::Refused, "SKIN_OWNED",
+     [](RepeatedCalls& test, Dict&) {
+       const DateTime now = test.Now();
+       test.AddMasters([now](MasterTable& tables) {
+         const Ref<MasterCardSkin> skin = RepeatedCalls::Put(tables.MasterCardSkin, kDevilSet);
+         skin->CardID = kDevil;
+         skin->SetPrice = New<GeneralReward>("Cash", 240);
+         skin->SetBeginDate = ServerDateTime::FromServerTime(now.AddDays(-1));
+         skin->SetEndDate = ServerDateTime::FromServerTime(now.AddDays(1));
+       });
+     }},
+    // A look's extra items are sold one after another, each once.
+    {"BuyUISkinItem", {{"UISkinID", kLampLook}}, Anew::Again, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.AddMasters([](MasterTable& tables) { RepeatedCalls::LookForSale(tables, kLampLook, 500, {30, 40}); });
+       test.Change([](UserInfo& user) { user.UISkinList.Add(kLampLook); });
+     }},
+    // The card table's gift is given once; a new press finds it owned and answers without it.
+    {"ReqAprilFoolsDayGift", {}, Anew::Same, "",
+     [](RepeatedCalls& test, Dict&) {
+       test.AddMasters([](MasterTable& tables) { RepeatedCalls::Put(tables.MasterCardBack, kGiftCardBack); });
+     }},
     // Growth and transcendence name the card as the screen showed it: a new press finds it moved on.
     {"Enchant",
      {{"UseCount", List<Value>{4, 0, 0, 0}}, {"IsTr", false}},
@@ -1883,16 +1968,18 @@ const std::pair<const char*, Dict> kReads[] = {
     {"NormalChocoStart", {{"ChapterID", 26}}},        // the seasonal arena's start is only heard
 };
 
-// Functions that change the player but have no row yet: until they do, each is held to what it does without its
-// parameters, which must change nothing and keep nothing.
-const char* const kWithoutRows[] = {
-    "BuyCardSkinSet", "BuyUISkin", "BuyUISkinItem", "BuyUISkinSet", "ClearPvPInfo", "ReqAprilFoolsDayGift",
+// Functions that change nothing the store keeps, each with the reason beside it: a press of one keeps no answer, so a
+// repeat runs it again, which must be harmless by the function's own rule.
+const std::pair<const char*, const char*> kOutsideTheStore[] = {
+    // The player's live seat is not stored; the one lasting effect is the forfeit of the match the player is seated
+    // in, which a match that is over already ignores (the ranked match's test presses it again).
+    {"ClearPvPInfo", "the live match's forfeit"},
 };
 
 bool Listed(const std::string& name) {
   return std::ranges::any_of(kPresses, [&](const Row& press) { return name == press.function; }) ||
          std::ranges::any_of(kReads, [&](const auto& read) { return name == read.first; }) ||
-         std::ranges::any_of(kWithoutRows, [&](const char* other) { return name == other; });
+         std::ranges::any_of(kOutsideTheStore, [&](const auto& other) { return name == other.first; });
 }
 
 // Every function that a logged-in player calls has its place above, so a new one fails here until it has a row.
@@ -1901,7 +1988,10 @@ TEST(RepeatedCallsRegistry, EveryFunctionOfAPlayerIsInTheTable) {
   const List<std::string> apart = {"CodeUnderTest", "DeleteAccount"};
   for (const std::string& name : CloudFunction::Names()) {
     if (apart.Contains(name) || CloudFunction::Find(name)->caller == Caller::Anyone) continue;
-    EXPECT_TRUE(Listed(name)) << name << " has no row: give it one in the table of presses, or among the reads";
+    EXPECT_TRUE(Listed(name))
+        << name
+        << " has no row: give it one in the table of presses, or among the reads, or say why it changes nothing "
+           "the store keeps";
   }
 }
 
@@ -1916,13 +2006,14 @@ TEST_F(RepeatedCalls, ReadsChangeNothingAndKeepNoAnswer) {
   }
 }
 
-TEST_F(RepeatedCalls, FunctionsWithoutRowsChangeNothingWithoutTheirParameters) {
+TEST_F(RepeatedCalls, FunctionsOutsideTheStoreChangeNothingInItAndKeepNoAnswer) {
   int tried = 0;
-  for (const char* name : kWithoutRows) {
-    const std::string id = Format("try-{0}", ++tried);
+  for (const auto& [name, why] : kOutsideTheStore) {
+    const std::string id = Format("outside-{0}", ++tried);
     const int64_t written = Written();
-    Press(id, name, {});
-    EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table";
+    EXPECT_TRUE(Succeeded(Press(id, name))) << name;  // pressed as the game presses it, with no parameters
+    EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table of presses (kept out for "
+                                  << why << ")";
     EXPECT_FALSE(Kept(id)) << name;
   }
 }

@@ -1,3 +1,5 @@
+#include "core/server_clock.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -61,6 +63,27 @@ TEST_F(SkinShopTest, ASetCostsWhatThePlayerWasShown) {
   const Ref<UserInfo> user = BootedUser();
   EXPECT_EQ(user->Cash, 300 - 95);
   EXPECT_TRUE(user->UISkinList.Contains(1) && user->CardBackList.Contains(1));
+}
+
+// A discount and a hero's set that run for an hour either side of the call are sold, whatever the game's clock of the
+// same process has been set to.
+TEST_F(SkinShopTest, SalesRunByTheTimeOfTheCall) {
+  Util::SetServerTime(now.AddYears(-1));
+  const ScopeExit forget([] { Util::ResetServerClock(); });
+  MasterTable& tables = MasterTable::Instance();
+  tables.UISkin[1]->BeginDiscountDate.date = now.AddHours(-1);
+  const auto set = New<MasterCardSkin>();
+  set->ID = 1;
+  set->Enabled = true;
+  set->CardID = 27;
+  set->SetPrice = New<GeneralReward>("Cash", 50);
+  set->SetBeginDate.date = now.AddHours(-1);
+  set->SetEndDate.date = now.AddHours(1);
+  tables.MasterCardSkin = {New<MasterCardSkin>(), set};
+
+  EXPECT_EQ(Call("BuyUISkin", {{"UISkinID", 1}, {"Discount", true}}).error, "");
+  EXPECT_EQ(Call("BuyCardSkinSet", {{"SkinID", 1}}).error, "");
+  EXPECT_EQ(BootedUser()->Cash, 300 - 80 - 50);
 }
 
 }  // namespace

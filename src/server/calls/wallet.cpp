@@ -104,10 +104,10 @@ Dict GiveHeroPiece(UserInfo& user, Reward reward) {
   return {{"HeroPiece", reward.RewardValue}, {"Extra", reward.Extra}};
 }
 
-// A selection gacha that runs for RewardValue days, with the looks of the extra info that Extra names.
-Dict GiveSelectionGacha(UserInfo& user, Reward reward) {
+// A selection gacha that runs for RewardValue days from `now`, with the looks of the extra info that Extra names.
+Dict GiveSelectionGacha(UserInfo& user, Reward reward, DateTime now) {
   const auto gacha = New<SelectionGachaInfo>();
-  gacha->EndDate = Util::GetServerTime().AddDays(std::max(reward.RewardValue, 1));
+  gacha->EndDate = now.AddDays(std::max(reward.RewardValue, 1));
   gacha->Extra = reward.Extra;
   user.SelectionGachaList.Add(gacha);
   return PlainEntry(reward);
@@ -159,14 +159,13 @@ void AddAbyssEnterTicket(UserInfo& user, int amount) {
   user.CurAbyssCrack->EnterTicket = SaturateToInt32(static_cast<double>(user.CurAbyssCrack->EnterTicket) + amount);
 }
 
-// A title for a time (`Duration` days) runs that long from now, or on from where a held one ends; the others are held
+// A title for a time (`Duration` days) runs that long from `now`, or on from where a held one ends; the others are held
 // for ever. A title that the master data lacks is paid as nothing, as a list of rewards shows it.
-Dict GiveTitle(UserInfo& user, Reward reward) {
+Dict GiveTitle(UserInfo& user, Reward reward, DateTime now) {
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, reward.RewardValue);
   if (!title) return PlainEntry(reward);
   AddToBitSet(user.GainedTitleHistory, title->ID);
   if (title->Duration > 0) {
-    const DateTime now = Util::GetServerTime();
     Ref<TemporaryUserTitle> held = user.TemporaryTitleList.Find(
         [&](const Ref<TemporaryUserTitle>& entry) { return entry->MasterTitleID == title->ID; });
     if (!held) {
@@ -192,11 +191,14 @@ const Map<std::string, Dict (*)(UserInfo&, Reward)> kRewardKinds = {
     {"CardBack", GiveBy<AddCardBack>},
     {"UISkin", GiveBy<AddUISkin>},
     {"CardSkin", GiveBy<AddCardSkin>},
-    {"SelectionGacha", GiveSelectionGacha},
     {"AbyssToken", GiveBy<AddAbyssToken>},
     {"AbyssEnterTicket", GiveBy<AddAbyssEnterTicket>},
     {"DungeonEventToken", GiveEventToken},
     {"EventCardPiece", GiveEventCardPiece},
+};
+// The kinds that run for a time, from the time of the call.
+const Map<std::string, Dict (*)(UserInfo&, Reward, DateTime)> kTimedRewardKinds = {
+    {"SelectionGacha", GiveSelectionGacha},
     {"UserTitle", GiveTitle},
 };
 
@@ -257,6 +259,8 @@ Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& l
     mail->Msg = "MAIL_EQUIPMENT_FULL_MSG";
     mail->Rewards = {New<GeneralReward>(reward.RewardType, reward.RewardValue, reward.Extra)};
     MailBox(call.service, call.user()->objectId).Deliver(*mail);
+  } else if (const auto give = kTimedRewardKinds.GetOr(reward.RewardType)) {
+    entry = give(*call.user(), reward, call.now);
   } else if (const auto give = kRewardKinds.GetOr(reward.RewardType)) {
     if (reward.RewardType == "EventCardPiece" &&
         !EventRecord(*call.user(), reward.Extra)->EventCardPieces.Contains(PieceOf(reward))) {

@@ -1,7 +1,6 @@
 #include "battle/model/card_info.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
-#include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
@@ -83,7 +82,7 @@ CLOUD_FUNCTION(EnchantMyth) {
 
   const int price = card->GetEnchantMythPrice();
   if (price > 0) Charge(call, "Cash", price);
-  card->LastEnchantCount = Util::IsToday(card->LastEnchantDate) ? card->LastEnchantCount + 1 : 1;
+  card->LastEnchantCount = card->LastEnchantDate.Date() == call.now.Date() ? card->LastEnchantCount + 1 : 1;
   card->LastEnchantDate = call.now;
 
   const int total = card->exp() + static_cast<int>(std::min<int64_t>(fed, room));

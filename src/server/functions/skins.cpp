@@ -34,7 +34,7 @@ CLOUD_FUNCTION(SetUISkin) {
 
 CLOUD_FUNCTION(BuyUISkin) {
   const Ref<MasterUISkin> skin = call.RowOf(Tables().UISkin, "UISkinID");
-  const DateTime now = Util::GetServerTime();
+  const DateTime now = call.now;
   call.Require(HasGamePrice(*skin) && skin->IsSellable(call.user(), now), "SKIN_NOT_FOR_SALE");
   if (skin->Price->RewardType == kShopPurchasePrice) {
     call.Require(static_cast<bool>(FindShopSkinEvent(*skin)), "SKIN_NOT_FOR_SALE");
@@ -51,7 +51,7 @@ CLOUD_FUNCTION(BuyUISkinSet) {
   const Ref<MasterUISkinSet> set = call.RowOf(Tables().UISkinSet, "UISkinSetID");
   const Ref<MasterUISkin> skin = Tables().UISkin[set->UISkinID];
   const Ref<MasterCardBack> back = Tables().MasterCardBack[set->CardBackID];
-  const DateTime now = Util::GetServerTime();
+  const DateTime now = call.now;
   call.Require(HasGamePrice(*set) && skin->IsSellable(call.user(), now) && back->IsSellable(call.user(), now),
                "SKIN_NOT_FOR_SALE");
   RequireShownDiscount(call, "UISkinDiscount", *skin, now);
@@ -88,11 +88,11 @@ CLOUD_FUNCTION(SetCardBack) {
   call.user()->BattleSetting[deck]->CardBackID = backID;
 }
 
-// Sold at the table's price, less the discount that runs by the server's clock. The client's "Discount" says only that
-// it showed one: a discount that has ended since refuses the purchase.
+// Sold at the table's price, less the discount that runs at the time of the call. The client's "Discount" says only
+// that it showed one: a discount that has ended since refuses the purchase.
 CLOUD_FUNCTION(BuyCardBack) {
   const Ref<MasterCardBack> back = call.RowOf(Tables().MasterCardBack, "CardBackID");
-  const DateTime now = Util::GetServerTime();
+  const DateTime now = call.now;
   call.Require(HasGamePrice(*back) && back->IsSellable(call.user(), now), "CARD_BACK_NOT_FOR_SALE");
   RequireShownDiscount(call, "Discount", *back, now);
   Charge(call, back->Price->RewardType, DiscountedPrice(*back->Price, RunningDiscount(*back, now)));
@@ -149,12 +149,12 @@ CLOUD_FUNCTION(BuyCardSkin) {
   call.reply.Set("Rewards", Grant(call, List<Ref<GeneralReward>>{Reward("CardSkin", skin->ID)}));
 }
 
-// A set is the hero and its look together, at the set price while the set is on sale by the server's clock.
+// A set is the hero and its look together, at the set price while the set is on sale at the time of the call.
 CLOUD_FUNCTION(BuyCardSkinSet) {
   const Ref<MasterCardSkin> skin = FindByID(Tables().MasterCardSkin, call.params.Int("SkinID"));
   if (!skin) Parameters::Refuse("SkinID", "the ID of a card-skin set");
   RequireNotOwned(call, skin->ID);
-  call.Require(skin->IsSetOnSale(Util::GetServerTime()), "SKIN_NOT_FOR_SALE");
+  call.Require(skin->IsSetOnSale(call.now), "SKIN_NOT_FOR_SALE");
   Charge(call, skin->SetPrice->RewardType, skin->SetPrice->RewardValue);
   call.reply.Set("Rewards",
                  Grant(call, List<Ref<GeneralReward>>{Reward("Card", skin->CardID), Reward("CardSkin", skin->ID)}));

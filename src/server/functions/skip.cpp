@@ -220,7 +220,7 @@ CLOUD_FUNCTION(AddFreeSkipCount) {
   const Ref<UserInfo> user = call.user();
   call.Require(!user->IsDoubleMember(call.now), "NO_MORE_ADS");
   call.Require(user->GetTodayAdFreeSkipCount() < MasterTable::Const()->AdFreeSkipCount, "NO_MORE_ADS");
-  KeepFreeSkipDay(*user);
+  KeepFreeSkipDay(*user, call.now);
   user->LastAddFreeSkipCount += 1;
   user->LastFreeSkipDate = call.now;
 }

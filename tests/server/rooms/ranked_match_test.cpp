@@ -442,7 +442,8 @@ TEST_F(RankedMatchTest, ASparringMatchIsDealtTheDecksBroughtToItsRoomAndNoneThat
   }
 }
 
-TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {
+// Given up once, however often the press is repeated or made anew: the match that is over ignores the rest.
+TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLostOnce) {
   auto lobbyOne = InLobby(playerId);
   auto lobbyTwo = InLobby(second);
   ASSERT_TRUE(MessageOf(*lobbyOne, "Booking") && MessageOf(*lobbyTwo, "Booking"));
@@ -455,12 +456,17 @@ TEST_F(RankedMatchTest, AMatchGivenUpFromOutsideTheRoomIsLost) {
   two = Enter(*infoTwo, second);
   ASSERT_TRUE(Pump(*one, [&](const Value&) { return Actions(*one).Count() >= 2; }));
 
-  EXPECT_EQ(Call("ClearPvPInfo").error, "");  // the second player's session
+  EXPECT_EQ(Press("give-up", "ClearPvPInfo").error, "");  // the second player's session
   ASSERT_TRUE(Pump(*one, [&](const Value&) { return !one->state.AsList()[kResult].AsText().empty(); }));
   const Value result = ParseJson(one->state.AsList()[kResult].AsText());
   EXPECT_EQ(result["Winner"], Value(playerId));
   EXPECT_EQ(result["AbnormalFinish"], Value(true));
+
+  EXPECT_EQ(Press("give-up", "ClearPvPInfo").error, "");  // its answer lost
+  EXPECT_EQ(Press("give-up-again", "ClearPvPInfo").error, "");
+  RunBacklog();
   EXPECT_EQ(RecordOf(second)->Lose, 1);
+  EXPECT_EQ(RecordOf(playerId)->Win, 1);
 }
 
 TEST_F(RankedMatchTest, BanSlotsHoldEachCardOnceAndAResetEmptiesThem) {
