@@ -155,7 +155,11 @@ TEST_F(ArtifactPanelTest, TheListShowsFoundArtifactsFirstAndHidesTheRest) {
   auto rows = list->artifactList->GetAllItems<UIListItemArtifactInfo>();
   ASSERT_EQ(rows.Count(), 3);
   EXPECT_EQ(rows[0]->artifactName->GetText(), "????? ???");
-  EXPECT_EQ(rows[0]->fadeRoot->GetAlpha(), 0.5f);
+  // Unknown, the texts fade to half and the picture turns black, itself drawn whole.
+  EXPECT_EQ(rows[0]->artifactName->GetAlpha(), 0.5f);
+  EXPECT_EQ(rows[0]->desc->GetAlpha(), 0.5f);
+  EXPECT_EQ(rows[0]->icon->GetAlpha(), 1);
+  EXPECT_EQ(rows[0]->icon->GetColor(), (Color{0, 0, 0, 1}));
 
   user->ArtifactHistory = Util::MakeBitArray({2});
   list->Init(user);
@@ -163,7 +167,8 @@ TEST_F(ArtifactPanelTest, TheListShowsFoundArtifactsFirstAndHidesTheRest) {
   EXPECT_EQ(list->knownArtifacts->GetText(), "1 of 3 found");
   EXPECT_EQ(rows[0]->artifactName->GetText(), "Old key");
   EXPECT_EQ(rows[1]->artifactName->GetText(), "????? ???");
-  EXPECT_EQ(rows[0]->fadeRoot->GetAlpha(), 1);
+  EXPECT_EQ(rows[0]->artifactName->GetAlpha(), 1);
+  EXPECT_EQ(rows[0]->desc->GetAlpha(), 1);
   EXPECT_EQ(UIListItemArtifactInfo::Mask("Éclat d'or"), "????? ????");
   Shot("artifact-list");
 }

@@ -18,7 +18,8 @@ constexpr int kUnknownAfter = 100000;  // unknown artifacts sort after every kno
 void UIListItemArtifactInfo::Apply(const Ref<MasterLabArtifact>& artifact) {
   UIListItem::Apply(artifact);
   ClientUtil::LoadTexture("Artifact/" + artifact->Img, icon);
-  UpdateKnownList({});
+  artifactName->SetText(artifact->GetName());
+  desc->SetText(artifact->GetDesc());
 }
 
 std::string UIListItemArtifactInfo::Mask(const std::string& text) {
@@ -36,7 +37,8 @@ void UIListItemArtifactInfo::UpdateKnownList(const List<int>& known) {
   artifactName->SetText(met ? name : Mask(name));
   desc->SetText(met ? text : Mask(text));
   icon->SetColor(met ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
-  fadeRoot->SetAlpha(met ? 1 : 0.5f);
+  artifactName->SetAlpha(met ? 1 : 0.5f);
+  desc->SetAlpha(met ? 1 : 0.5f);
 }
 
 void ArtifactInfoPopup::Init(const Ref<UserInfo>& user) {

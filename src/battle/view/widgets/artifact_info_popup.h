@@ -13,7 +13,6 @@ class UIListItemArtifactInfo : public UIListItem<Ref<MasterLabArtifact>> {
   Handle<Picture> icon;
   Handle<Label> artifactName;
   Handle<Label> desc;
-  Handle<Widget> fadeRoot;  // half seen while unknown
 
   void Apply(const Ref<MasterLabArtifact>& artifact) override;
   void UpdateKnownList(const List<int>& known);

@@ -14,6 +14,7 @@
 #include "features/cards/home_table_cover.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/parts/search_input_field.h"
@@ -129,7 +130,9 @@ void CardBook::Init(const Ref<UserInfo>& player, Callback closed, bool showMyCar
     const Handle<UIListItemCardBook> row =
         allItems.Find([&](const auto& each) { return each->ci && each->ci->ID == lastFeedCardID; });
     if (row) {
-      scrollView->SetScroll(scrollView->Scroll() + Vec2{0, -row->GetNode()->LocalPosition().y - 15});
+      // The content moves up by the row's depth less 15, so the window's offset moves down.
+      const float rise = -row->GetNode()->LocalPosition().y - 15;
+      scrollView->SetScroll(scrollView->Scroll() - Vec2{0, rise});
       ShowCardInfo(row);
     }
   }
@@ -161,12 +164,14 @@ void CardBook::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& gacha
 }
 
 void CardBook::ShowMyCards() {
+  if (myCardsTab) myCardsTab->SetOn(true, false);
   isMyCards = true;
   UpdateCardList(user->allCards, nullptr);
   title->SetText(GetLocalStr("LABEL_MY_CARD_CNT"));
 }
 
 void CardBook::ShowAllCards() {
+  if (allCardsTab) allCardsTab->SetOn(true, false);
   title->SetText(GetLocalStr("LABEL_TOTAL_CARD_CNT"));
   isMyCards = false;
   List<Ref<CardInfo>> cards;
@@ -181,14 +186,17 @@ void CardBook::ShowAllCards() {
 
 void CardBook::InitStateFilter() {
   createdStateFilterList = StateEntries(isMyCards);
-  for (const Handle<Node>& option : stateFilter->grid->GetNode()->Children()) Destroy(option);
+  for (const Handle<Node>& option : stateFilter->grid->GetNode()->Children()) {
+    option->SetActive(false);  // gone from the layout now, though destroyed only at the frame's end
+    Destroy(option);
+  }
   for (const StateFilterEnum state : createdStateFilterList) {
     const Handle<Node> option = Instantiate(stateEntryTemplate, stateFilter->grid);
     option->SetActive(true);
     option->GetInChildren<Label>(Search::WithInactive)->SetText(GetLocalStr("Filter_" + EnumName(state), true));
   }
   stateFilter->grid->Reposition();
-  if (!allItems.Empty()) stateFilter->OnClick(stateFilter->all);
+  if (listBuilt_) stateFilter->OnClick(stateFilter->all);
 }
 
 CardBook::StateFilterEnum CardBook::GetStateEnumByIndex(int index) const {
@@ -200,6 +208,7 @@ void CardBook::UpdateCardList(const List<Ref<CardInfo>>& cards, const List<Ref<C
   for (const auto& row : allItems) row->GetNode()->SetActive(true);
   cardList->Apply(cards, {}, this);
   allItems = cardList->GetAllItems<UIListItemCardBook>();
+  listBuilt_ = true;
   for (const auto& row : allItems) {
     row->cardBook = this;
     row->UpdateCardViewer(user, isMyCards);

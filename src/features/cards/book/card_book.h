@@ -10,6 +10,7 @@ class ComboBox;
 class Label;
 class ScrollView;
 class SearchInputField;
+class Toggle;
 class Sprite;
 struct CardGachaShop;
 struct MasterCard;
@@ -96,6 +97,8 @@ class CardBook : public ScenePopupController {
   Handle<Node> stateEntryTemplate;
   Handle<Node> empty;
   Handle<Node> bottomMenu;
+  Handle<Toggle> myCardsTab;   // [optional] the own/all switch: a tap rebuilds the list, even on the tab that is on
+  Handle<Toggle> allCardsTab;  // [optional]
   Handle<Node> extractMenu;
   Handle<Sprite> extractBtnSprite;  // [optional]
   Handle<SearchInputField> searchCard;
@@ -155,6 +158,8 @@ class CardBook : public ScenePopupController {
   void InitBoxes();
   void UpdateFilterComboBoxItem(const List<Ref<CardInfo>>& cards);
   List<Handle<UIListItemExtractCardBook>> ExtractRows() const;
+
+  bool listBuilt_ = false;  // every build after the first starts the state box on its all entry
 };
 
 // What a batch extraction takes, by tier, and the essence it gives; yes asks once more.

@@ -30,7 +30,8 @@ void UIListItemCardMenuItem::UpdateNewNoti(const Ref<UserInfo>& user) {
 
 void UIListItemCardMenuItem::OnStart() {
   cardViewer->PlayAnimation("stand");
-  if (cardMenu->cardList && data && !cardMenu->cardList->Contains(data->ID)) cardViewer->PauseAnimation();
+  if (!cardMenu->cardList || !data) return;
+  cardMenu->cardList->Contains(data->ID) ? cardViewer->ResumeAnimation() : cardViewer->PauseAnimation();
 }
 
 void UIListItemCardMenuItem::SetSortingOrder(int order) { cardViewer->SetSortingOrder(order); }

@@ -61,7 +61,8 @@ void UIListItemStartingCard::OnCardClick() { GetInParents<DeckBuilder>()->Remove
 
 void UIListItemStartingCard::OnClicked() {
   const Handle<DeckBuilder> builder = GetInParents<DeckBuilder>();
-  data < 0 ? builder->FilterInven(idx) : builder->RemoveCard(data);
+  // A card the player no longer holds shows as an empty place, and a tap treats it as one.
+  emptySlot->IsActive() ? builder->FilterInven(idx) : builder->RemoveCard(data);
 }
 
 void DeckBuilderJobSelector::Open(const Ref<CardInfo>& card, std::function<void(int)> action) {

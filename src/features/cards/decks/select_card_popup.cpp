@@ -49,9 +49,7 @@ Routine UIListItemSelectCardViewer::StartShowCardInfo() {
   isShowCardInfo = true;
 }
 
-void UIListItemSelectCardViewer::OnClick() {
-  if (!isShowCardInfo) father->Select(this);
-}
+void UIListItemSelectCardViewer::OnClick() { father->Select(this); }
 
 void UIListItemSelectCardViewer::OnDragStart() {
   father->HideCardInfo();

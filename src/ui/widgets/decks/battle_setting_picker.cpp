@@ -11,6 +11,7 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/screen.h"
+#include "ui/framework/skins/ui_skin.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_viewer.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
@@ -42,10 +43,15 @@ void UIListItemBattleSettingSimple::Apply(const Ref<BattleSetting>& deck) {
   UIListItem::Apply(deck);
   deckName->SetText(deck->GetDeckName());
   number->SetText(ToText(idx + 1));
+  if (!skinsGathered_) uiSkinObjs = GetAllInChildren<UISkinBase>(Search::WithInactive);
+  skinsGathered_ = true;
   UpdateUISkin();
 }
 
-void UIListItemBattleSettingSimple::UpdateUISkin() { ApplyDeckSkin(*this, *data); }
+void UIListItemBattleSettingSimple::UpdateUISkin() {
+  const SkinList skins = UISkinBase::GetSkinChangeData(data->UISkinID);
+  for (const Handle<UISkinBase>& element : uiSkinObjs) element->Apply(skins);
+}
 
 void UIListItemBattleSettingSimple::OnSelect() {
   const Handle<SimpleBattleSettingSelector> picker = GetInParents<SimpleBattleSettingSelector>();

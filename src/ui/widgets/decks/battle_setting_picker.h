@@ -7,6 +7,7 @@ class BattleSettingViewer;
 class Button;
 class Label;
 class ScrollView;
+class UISkinBase;
 struct BattleSetting;
 struct BattleSettingPacket;
 struct CloudResult;
@@ -20,10 +21,14 @@ class UIListItemBattleSettingSimple : public UIListItem<Ref<BattleSetting>> {
   Handle<Label> number;
   Handle<Label> deckName;
   Handle<Button> selectBtn;
+  List<Handle<UISkinBase>> uiSkinObjs;  // [optional] gathered on the first use
 
   void Apply(const Ref<BattleSetting>& deck) override;
   void UpdateUISkin();
   void OnSelect();
+
+ private:
+  bool skinsGathered_ = false;
 };
 
 // The player's presets by number and name; the one tapped goes to the opener. It also pastes over the current preset

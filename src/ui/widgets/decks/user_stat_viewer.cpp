@@ -118,7 +118,7 @@ void UserStatViewer::UpdateStatArrow(const Handle<Node>& arrow, const Handle<Lab
   label->color = oldValue == newValue ? ViewColor::kWhite : up ? ViewColor::kBetter : ViewColor::kWorse;
   if (!arrow) return;
   arrow->SetActive(oldValue != newValue);
-  arrow->SetLocalEuler({0, 0, up ? 0.f : 180.f});
+  if (oldValue != newValue) arrow->SetLocalEuler({0, 0, up ? 0.f : 180.f});
 }
 
 void UserStatViewer::ResetStat() {

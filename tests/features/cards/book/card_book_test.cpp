@@ -1,0 +1,73 @@
+// The card book opened on the player's own heroes.
+
+#include "features/cards/book/card_book.h"
+
+#include "battle/model/card_info.h"
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "platform/device/preferences.h"
+#include "platform/widgets/scroll_view.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+class CardBookTest : public ScreenTest {
+ protected:
+  // Ordinary heroes enough for a list far longer than its window; gives the ID of the last.
+  int GiveManyHeroes(int count) {
+    int id = 5000;
+    for (const Ref<MasterCard>& master : MasterTable::Instance().MasterCard) {
+      if (count == 0) break;
+      if (!master || !master->isEnabled || master->Tier >= 4) continue;
+      const auto card = New<CardInfo>();
+      card->ID = ++id;
+      card->MasterCardID = master->ID;
+      card->objectId = Format("book{0}", id);
+      card->Level = 1;
+      card->UpdateBasicInfo();
+      user->allCards.Add(card);
+      --count;
+    }
+    return id;
+  }
+};
+
+TEST_F(CardBookTest, TheLastFedHeroIsScrolledUpToTheTopOfTheWindowAndOpened) {
+  const int last = GiveManyHeroes(60);
+  Preferences::SetInt("LastFeedCardID", last);
+  const auto book = Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, true); });
+  ASSERT_TRUE(book);
+  Settle();
+  const Handle<UIListItemCardBook> row = book->allItems.Find([&](const auto& each) { return each->ci->ID == last; });
+  ASSERT_TRUE(row);
+  // The row stands just below the window's top edge, not past its bottom.
+  const Rect window = *Widget::BoundsOf(book->scrollView->GetNode()->Parent(), book->GetNode());
+  const Rect shown = *Widget::BoundsOf(row->GetNode(), book->GetNode());
+  EXPECT_LE(shown.Top(), window.Top()) << "window " << window.Top() << " " << window.Bottom();
+  EXPECT_GE(shown.Bottom(), window.Bottom()) << "row " << shown.Top() << " " << shown.Bottom();
+  EXPECT_TRUE(Top<CardMenu>()) << "the fed hero's menu opens over the book";
+}
+
+// The own/all switch rebuilds the list when tapped, and only then: its tabs take the state that the opener chose.
+TEST_F(CardBookTest, TheBookKeepsTheListItsOpenerChoseAndTheSwitchRebuildsOnATap) {
+  GiveManyHeroes(3);
+  const auto book =
+      Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, false, false); });
+  ASSERT_TRUE(book);
+  Settle();
+  const int everyHero = MasterTable::Instance().MasterCard.Count([](const auto& row) { return row && row->isEnabled; });
+  EXPECT_FALSE(book->isMyCards);
+  EXPECT_EQ(book->allItems.Count(), everyHero);
+  EXPECT_TRUE(book->allCardsTab->IsOn());
+  EXPECT_FALSE(book->myCardsTab->IsOn());
+  Shot("card-book-all");
+
+  driver->Tap("myCardsTab");
+  Settle();
+  EXPECT_TRUE(book->isMyCards);
+  EXPECT_EQ(book->allItems.Count(), user->allCards.Count());
+  EXPECT_TRUE(book->myCardsTab->IsOn());
+}
+
+}  // namespace
