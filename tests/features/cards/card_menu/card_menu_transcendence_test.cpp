@@ -76,6 +76,33 @@ TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
   EXPECT_NE(Top()->GetName(), "YesNoPopupBox");
 }
 
+// A hero shown from anywhere but the deck editor still takes a candidate in place of its wild skill: there is no edited
+// deck to save first, so the decks are checked at once and the choice goes to the server. Before, the confirm waited
+// for a deck editor's answer that never came, and the press did nothing.
+TEST_F(CardMenuTest, AWildSkillIsReplacedAlsoWhereNoDeckIsBeingEdited) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> card = Owned(903, kDameCinder, 80, topGrade);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrSkill = GrantingTrSkill(AddCardSkill("WildAtb"));
+  const int plain = AddCardSkill("None");
+  card->TrSkillCandidates = {GrantingTrSkill(plain), GrantingTrSkill(plain), GrantingTrSkill(plain)};
+  card->UpdateBasicInfo();
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->ShowTranscendenceMenu(false);
+  Settle();
+  const Handle<TranscendenceMenu> page = menu->transcendenceMenu;
+  page->OnSelected(page->skillCandidate[1]);
+  page->TranscendenceConfirm();
+  Settle();
+  EXPECT_FALSE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("SaveDeckList"); }));
+  ASSERT_FALSE(offline->calls.Empty());
+  EXPECT_EQ(offline->calls.Last().function, "TranscendenceConfirm");
+  EXPECT_EQ(offline->calls.Last().parameters["SelectedSkillIdx"].As<int>(), 1);
+}
+
 TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfItsUpdates) {
   const Ref<CardInfo> plain = Owned(900, kDameCinder, 80, 4);
   const Ref<CardInfo> graded = Owned(901, kDameCinder, 80, 4);
