@@ -18,6 +18,7 @@
 #include "platform/device/preferences.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/screen.h"
@@ -49,7 +50,10 @@ bool ReportedMyth(const List<Ref<CardInfo>>& cards, const Ref<IPopupMsgListener>
 void CardMenu::OnCreate() {
   ShowIfBound(upgradeResult, false);
   sortEnumIndex = Preferences::GetInt(kSortPreference, -1);
+  ShowIfBound(transcendenceMenu, false);
+  if (transcendenceMenu) ShowIfBound(transcendenceMenu->extraUI, false);
   ShowIfBound(enchantMenu, false);
+  ShowIfBound(evolveMenu, false);
 }
 
 // The player's own card, or the copy of it that an upgrade's answer brought while the list took another.
@@ -232,7 +236,7 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
   if (cardList) SendDeckPreview(card->ID);
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, now->cardViewer->GetTrSkillIdx());
-  transcendenceMenu->UpdateGuaranteeGauge(card->TRSkillGuaranteeCount);
+  if (cardList) transcendenceMenu->UpdateGuaranteeGauge(card->TRSkillGuaranteeCount);
   if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
   ShowIfBound(illustrationRoot, false);
   ShowIllustrationWhenSettled([this] { return cardPopList->IsOpening(); });
@@ -252,11 +256,11 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   if (!row) return;
   row->Apply(ci);
   if (row == selectedItem) {
+    ApplyTrLook(ci);
     infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
     skillMenu->UpdateSelectedCardInfo(ci, GetTrSkillIdx(ci->ID), IsOwned(ci));
     UpdateBtns(ci, false);
     UpdateTrSkillSlot(ci);
-    ApplyTrLook(ci);
   }
   Send(EPopupMsg::CardInfoUpdated, {ci});
   if (cardList) {
@@ -385,9 +389,11 @@ void CardMenu::ShowRelativeCard() {
   const Ref<CardInfo> card = SelectedCard();
   if (!card) return;
   const int deck = battleSettingIndex;
-  auto edited = cardList ? cardList : std::make_shared<List<int>>(StoredDeck() ? StoredDeck()->CardList : List<int>{});
+  // Outside a deck slot there is no deck to put a card in: the pop-up only says which of the family the player owns.
+  auto edited = cardList;
   ClientUtil::LoadScene<RelativeCardPopup>("RelativeCardPopup",
                                            BindWeak([this, deck, edited, card](Handle<RelativeCardPopup> popup) {
+                                             popup->GetNode()->SetLayerWithChildren(GetNode()->Layer());
                                              popup->SetSort(maxSortOrder + 100);
                                              popup->SetDepth(maxDepth + 1);
                                              popup->SetSortingLayer("Top");
@@ -402,6 +408,7 @@ void CardMenu::ShowCollection() {
   if (!card) return;
   ClientUtil::LoadScene<CardCollectionPopup>("CardCollectionPopup",
                                              BindWeak([this, card](Handle<CardCollectionPopup> popup) {
+                                               popup->GetNode()->SetLayerWithChildren(GetNode()->Layer());
                                                popup->SetSort(maxSortOrder + 100);
                                                popup->SetDepth(maxDepth + 1);
                                                popup->SetSortingLayer("Top");
@@ -409,17 +416,20 @@ void CardMenu::ShowCollection() {
                                              }),
                                              this);
 }
+// The card stands over the essence pop-up while it is open, one order above the pop-up's own, and goes back after.
 void CardMenu::OnDustBtnClicked() {
   ShowOriginalCard();
   const Handle<MenuCardViewer> viewer = GetSelectedCardViewer();
   if (!viewer) return;
   ClientUtil::LoadScene<EssencePopup>("EssencePopup", BindWeak([this, viewer](Handle<EssencePopup> popup) {
                                         if (!viewer) return;
-                                        viewer->SetSort("Top", ScenePopupController::kUnchanged);
+                                        const int cardOrder = viewer->panel ? viewer->panel->sortingOrder : 0;
+                                        const Handle<Panel> sheet = popup->Get<Panel>();
+                                        viewer->SetSort("Top", cardOrder + (sheet ? sheet->sortingOrder + 1 : 1));
                                         popup->Apply(
                                             user, viewer,
-                                            [viewer] {
-                                              if (viewer) viewer->SetSort("Default", ScenePopupController::kUnchanged);
+                                            [viewer, cardOrder] {
+                                              if (viewer) viewer->SetSort("Default", cardOrder);
                                             },
                                             this);
                                       }),

@@ -13,6 +13,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
 #include "features/cards/card_menu/card_menu_fixture.h"
+#include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
@@ -215,6 +216,41 @@ TEST_F(CardMenuTest, AFeedPagesBuyButtonOpensTheItemStationOverItsOwnScreen) {
   ASSERT_TRUE(overScreen);
   EXPECT_EQ(overScreen->GetName(), "ChargingStationPopup");
   EXPECT_TRUE(overScreen->father.As<CardBTMenu>() == screen.Get());
+}
+
+// A hero's family seen from a deck slot tells which of them the deck holds; seen from a plain card, only which of them
+// the player owns, with nothing to put in.
+TEST_F(CardMenuTest, AFamilySpeaksOfTheDeckOnlyFromADeckSlot) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const int slot = deck->IndexOf(hero->ID);
+  ASSERT_GE(slot, 0);
+  const auto family = [&](const Handle<CardMenu>& menu) {
+    driver->Tap("related");
+    Settle();
+    const auto popup = Top<RelativeCardPopup>();
+    EXPECT_TRUE(popup && popup->father.As<CardMenu>() == menu.Get());
+    return popup ? popup->created.Where([](const auto& element) { return element->IsActive(); })
+                 : List<Handle<RelativeCardElt>>{};
+  };
+
+  const auto plain = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(plain);
+  const auto seen = family(plain);
+  ASSERT_FALSE(seen.Empty());
+  for (const auto& element : seen) {
+    EXPECT_FALSE(element->use->IsActive()) << element->card->MasterCardID;
+    if (element->card == hero) EXPECT_EQ(element->status->GetText(), ClientUtil::GetLocalStr("LABEL_HAVE"));
+  }
+  Top()->Close();
+  plain->Close();
+  Settle();
+
+  const auto slotMenu = OpenOnSlot(slot);
+  ASSERT_TRUE(slotMenu);
+  const auto offered = family(slotMenu);
+  const auto inDeck = offered.Find([&](const auto& element) { return element->card == hero; });
+  ASSERT_TRUE(inDeck);
+  EXPECT_EQ(inDeck->status->GetText(), ClientUtil::GetLocalStr("MASTERY_PAGE_USING"));
 }
 
 // The wheel's pages of a set height keep their top and reach down to the wheel's bottom edge on a taller screen, and
