@@ -116,7 +116,7 @@ void CardInfoViewer::Apply(const Ref<CardInfo>& card, int trSkillIdx) {
   for (int i = 0; i < cardDetailStat.Count() && i < CardStat::COUNT; ++i) cardDetailStat[i]->Apply(ci->cardStat, i);
   if (costText) {
     const int extra = ci->GetExtraCost();
-    costText->SetText(CostText(ci->GetMasterCard()->Cost, extra));
+    costText->SetText(CostText(ci->GetOriginalCost(), extra));
     costText->color = extra != 0 ? ViewColor::kModified : ViewColor::kWhite;
   }
 }

@@ -153,10 +153,16 @@ void CardMenu::SetStartingMember() {
   const Ref<CardInfo> slotCard = user->GetCardInfo(inSlot);
 
   // Two cards that share hero pieces never both play, but one may take the other's place.
-  for (const int id : *cardList) {
+  const auto partnerOf = [&](int id) {
     const Ref<CardInfo> placed = user->GetCardInfo(id);
-    const Ref<CardInfo> partner = placed ? placed->GetShareCardInfo(user) : nullptr;
-    if (!partner || partner->ID != selected->ID || placed->ID == inSlot) continue;
+    return placed ? placed->GetShareCardInfo(user) : nullptr;
+  };
+  const bool partnerPlays = cardList->Any([&](int id) {
+    const Ref<CardInfo> partner = partnerOf(id);
+    return partner && partner->ID == selected->ID;
+  });
+  const Ref<CardInfo> slotPartner = partnerOf(inSlot);
+  if (partnerPlays && !(slotPartner && slotPartner->ID == selected->ID)) {
     if (const auto share = selected->GetShareCard()) {
       Send(EPopupMsg::RequireToastMsg, {GetLocalStr("Toast_ShareCard_CantUse", false, share->GetName())});
     }

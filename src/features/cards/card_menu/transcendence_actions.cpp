@@ -67,7 +67,7 @@ void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAc
   if (!cardInfo) return;
   const int trIdx = GetTrSkillIdx(cardInfo->ID);
   const Ref<TrSkill> trSkill = cardInfo->GetTrSkill(trIdx);
-  const std::string trSkillName = trSkill ? trSkill->GetNameWithTierColor() : "";
+  const std::string trSkillName = trSkill ? trSkill->GetName() : "";
   // The hero is judged in the form it is about to take: its own element and job, without the wild skill.
   cardInfo->IsTr = false;
   cardInfo->UpdateBasicInfo(trIdx, false);

@@ -94,6 +94,47 @@ TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckO
   EXPECT_EQ(marks(), (Map<int, std::string>{{stored, "stored"}, {900, ""}}));
 }
 
+// Two heroes that share their pieces never both play: one may take its partner's own place, but not a place beside it.
+TEST_F(CardMenuTest, AHeroTakesItsPartnersPlaceButNoPlaceBesideIt) {
+  const Ref<CardInfo> cinder = Owned(900, kDameCinder, 80, 4);
+  user->allCards.Add(cinder);
+  const Ref<MasterCard> cinderCard = cinder->GetMasterCard();
+  const int cindersOwn = cinderCard->HeroPieceShareCardID;
+  const auto partnerOf = [&](int deckSlot) { return user->GetCardInfo((*deck)[deckSlot])->GetMasterCard(); };
+  const int otherSlot = deck->FindIndex([&](int id) {
+    const Ref<CardInfo> card = user->GetCardInfo(id);
+    return card && card->MasterCardID != partnerOf(kFireKnightSlot)->ID;
+  });
+  ASSERT_GE(otherSlot, 0);
+  for (const int partnerSlot : {kFireKnightSlot, otherSlot}) {
+    const Ref<MasterCard> partner = partnerOf(partnerSlot);
+    const auto keptPartner = partner->HeroPieceShareCardID;
+    cinderCard->HeroPieceShareCardID = partner->ID;
+    partner->HeroPieceShareCardID = cinderCard->ID;
+    (*deck)[kFireKnightSlot] = user->BattleSetting[0]->CardList[kFireKnightSlot];
+    hub->toasts.Clear();
+    const auto menu = OpenOnSlot(kFireKnightSlot);
+    ASSERT_TRUE(menu);
+    for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+      if (row->GetData() == cinder) menu->cardPopList->SetCenter(row);
+    }
+    Settle();
+    driver->Tap("startingMember");
+    Settle();
+    if (partnerSlot == kFireKnightSlot) {
+      EXPECT_EQ((*deck)[kFireKnightSlot], cinder->ID);
+    } else {
+      EXPECT_NE((*deck)[kFireKnightSlot], cinder->ID);
+      ASSERT_FALSE(hub->toasts.Empty());
+      EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("Toast_ShareCard_CantUse", false, partner->GetName()));
+    }
+    partner->HeroPieceShareCardID = keptPartner;
+    cinderCard->HeroPieceShareCardID = cindersOwn;
+    menu->Close();
+    Settle();
+  }
+}
+
 // A new order gathers the cards on the centred one, deals them out in that order and keeps the same card centred;
 // the order already chosen moves nothing.
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
@@ -236,6 +277,7 @@ TEST_F(CardMenuTest, AFamilySpeaksOfTheDeckOnlyFromADeckSlot) {
   const auto plain = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
   ASSERT_TRUE(plain);
   const auto seen = family(plain);
+  Shot("family-from-a-card");
   ASSERT_FALSE(seen.Empty());
   for (const auto& element : seen) {
     EXPECT_FALSE(element->use->IsActive()) << element->card->MasterCardID;
