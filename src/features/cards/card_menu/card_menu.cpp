@@ -7,6 +7,7 @@
 #include "features/cards/growth/transcendence_menu.h"
 
 #include "battle/model/card_info.h"
+#include "core/services/textures.h"
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
 #include "data/player/battle_setting.h"
@@ -16,6 +17,7 @@
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/panel.h"
@@ -336,11 +338,15 @@ void CardMenu::EffectOff() {
 // Closing.
 
 void CardMenu::Close() {
-  CloseOntoRow(usingItem, [this] {
-    if (bgTween) bgTween->PlayReverse();
-    EffectOff();
-    Preferences::SetInt(kSortPreference, sortEnumIndex);
-  });
+  CloseOntoRow(
+      usingItem,
+      [this] {
+        if (bgTween) bgTween->PlayReverse();
+        EffectOff();
+        Preferences::SetInt(kSortPreference, sortEnumIndex);
+      },
+      // The pictures that only this screen showed go once its scene has gone.
+      [] { Scenes::AfterUnload(ClientUtil::ReleaseUnusedPictures); });
 }
 
 void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -87,8 +87,9 @@ class CardMenuBase : public ScenePopupController {
   bool OpenEvolvePage(const Ref<CardInfo>& card, const Handle<MenuCardViewer>& viewer, const Handle<Node>& newBlink,
                       const Handle<EvolveMenu>& page, const Ref<UserInfo>& player);
   // Flies the rows back onto `row` and closes behind them, with `whileFlying` run as they go, or closes at once when
-  // they cannot fly. Either way the fast-forward ends and the closing callback runs.
-  void CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying);
+  // they cannot fly. Either way the fast-forward ends and the closing callback runs; `closed` runs once the screen
+  // has closed.
+  void CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying, const Callback& closed = {});
 
   // The myth heroes' screen shows an animated form whole and lets its full image linger a little longer.
   bool showsFullModeParts = true;

@@ -45,13 +45,18 @@ void CardMenuBase::OnStartEnchant(bool applyFFMode) { enchantHolds.Start(*this, 
 
 void CardMenuBase::OnEndEnchant(bool applyFFMode) { enchantHolds.End(*this, applyFFMode); }
 
-void CardMenuBase::CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying) {
+void CardMenuBase::CloseOntoRow(const Handle<UIPopupListItemBase>& row, const Callback& whileFlying,
+                                const Callback& closed) {
   if (sceneClosed || cardPopList->IsClosing()) return;
-  cardPopList->Close(row, BindWeak([this] { ScenePopupController::Close(); }));
+  const auto closeScreen = [this, closed] {
+    ScenePopupController::Close();
+    if (closed) closed();
+  };
+  cardPopList->Close(row, BindWeak(closeScreen));
   if (cardPopList->IsClosing()) {
     whileFlying();
   } else {
-    ScenePopupController::Close();
+    closeScreen();
   }
   SendToFather(EPopupMsg::FFMode, {false});
   if (closeCallback) closeCallback();

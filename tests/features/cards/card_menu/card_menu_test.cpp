@@ -384,6 +384,25 @@ TEST_F(CardMenuTest, TheBreakthroughScreenLetsGoOfItsOwnPicturesOnceItHasGone) {
   EXPECT_FALSE(icon.Lock()) << "nothing holds it any more, the picture cache included";
 }
 
+// Closed, the card menu lets go of the pictures that only it showed once its cards have flown back and its scene has
+// gone.
+TEST_F(CardMenuTest, TheCardMenuLetsGoOfItsOwnPicturesOnceItHasGone) {
+  const Ref<CardInfo> hero = Owned(961, kDameCinder, 99, 5);
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  const Handle<SkillBox> box = menu->skillMenu->skillBoxes.Find(
+      [](const auto& each) { return each->GetNode()->IsActive() && each->skillIcon && each->skillIcon->GetTexture(); });
+  ASSERT_TRUE(box);
+  const Weak<Texture> icon = box->skillIcon->GetTexture();
+  menu->Close();
+  engine->StepFrames(1);
+  EXPECT_TRUE(icon.Lock()) << "the cards are still flying back";
+  engine->StepFor(3);
+  EXPECT_FALSE(Scenes::Find<CardMenu>());
+  EXPECT_FALSE(icon.Lock()) << "nothing holds it any more, the picture cache included";
+}
+
 // The panel's bar fills additional level by level up to the fed card: each full bar raises the panel's card a level,
 // and the run ends on the new card.
 TEST_F(CardMenuTest, TheBreakthroughBarCountsEachAdditionalLevelAndEndsOnTheFedCard) {
