@@ -158,6 +158,9 @@ TEST_F(SkinTest, ACardBackOfASetIsOfferedAloneAtItsOwnPrice) {
   driver->WaitFor("\"Yes\"");
   driver->Tap("\"Yes\"");
   EXPECT_EQ(offline->calls.Last().function, "BuyCardBack");
+  // The server counts the player short after all: the shortage reads as a sentence, not as a format with a gap.
+  offline->calls.Last().finish({.reply = {{"ErrNo", "SHORTAGE_CASH"}}});
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_HELD", false, ClientUtil::GetLocalStr("Cash")));
 }
 
 TEST_F(SkinTest, APreviewBattleWearsTheSetAndLeadsBackToThePreview) {

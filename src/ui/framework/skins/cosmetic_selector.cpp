@@ -3,6 +3,7 @@
 #include "data/master/master_records.h"
 #include "data/player/battle_setting.h"
 #include "data/player/player_host.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/lists/pop_list_closing.h"
@@ -69,7 +70,7 @@ void CosmeticSelector::AnswerPurchase(const CloudResult& result, EPopupMsg added
   SendToFather(EPopupMsg::WaitBoxOff);
   if (sceneClosed) return;
   if (!result.Succeeded()) {
-    Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    Toast(RefusalText(result));
     return refresh();
   }
   const Callback announce = Bind([this, added, id] {
