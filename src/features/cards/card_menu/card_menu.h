@@ -221,6 +221,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   // Before a change that takes a hero out of its transcended form: lists the decks whose slot would no longer fit it
   // and asks with invalidLocalKey; runs the change at once when no deck is affected.
   void CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction, const std::string& invalidLocalKey);
+  // Whether the menu was opened, screen by screen, from the deck editor, which saves the deck it edits when asked.
+  bool OverDeckEditor() const;
   void ShowTRSkillPopup();
   void ShowTRSkillChancePopup();
   bool CanOnTRPreviewBtn(const Ref<CardInfo>& ci) const;

@@ -54,11 +54,13 @@ void CardMenu::TranscendenceOff() {
                                   }));
         });
         if (!hasWild) return off();
-        // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first.
+        // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first. Opened from
+        // anywhere else there is no deck in hand to save, and the decks are checked at once.
         const int cardId = card->ID;
-        Send(EPopupMsg::SaveDeckList, {Value(Callback(BindWeak([this, off, cardId] {
-               CheckInvalidDeck(user->GetCardInfo(cardId), off, "LABEL_TR_OFF_WILD_CARD3");
-             })))});
+        const Callback checkDecks = BindWeak(
+            [this, off, cardId] { CheckInvalidDeck(user->GetCardInfo(cardId), off, "LABEL_TR_OFF_WILD_CARD3"); });
+        if (!OverDeckEditor()) return checkDecks();
+        Send(EPopupMsg::SaveDeckList, {Value(checkDecks)});
       }));
 }
 
@@ -88,6 +90,14 @@ void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAc
         cardInfo->IsTr = true;
         cardInfo->UpdateBasicInfo(trIdx, false);
       }));
+}
+
+bool CardMenu::OverDeckEditor() const {
+  for (auto* up = dynamic_cast<ScenePopupController*>(father.Get()); up;
+       up = dynamic_cast<ScenePopupController*>(up->father.Get())) {
+    if (up->GetName() == "DeckEditor") return true;
+  }
+  return false;
 }
 
 // Readies the card for transcendence at the server's price: the server draws its first candidates.

@@ -41,15 +41,6 @@ const Vec3 kBonusPopLift{0, 26, 0};  // above the score, clear of its line
 
 int ByTier(const List<int>& values, int tier) { return values.GetOr(tier, values.Empty() ? 0 : values.Last()); }
 
-// Whether the screen was opened, screen by screen, from the deck editor, which saves the deck it edits when asked.
-bool OverDeckEditor(ScenePopupController& screen) {
-  for (auto* up = dynamic_cast<ScenePopupController*>(screen.father.Get()); up;
-       up = dynamic_cast<ScenePopupController*>(up->father.Get())) {
-    if (up->GetName() == "DeckEditor") return true;
-  }
-  return false;
-}
-
 Ref<TrSkill> SlotSkill(const CardInfo& card, int slot) {
   if (slot <= 0) return card.TrSkill && card.TrSkill->ID >= 0 ? card.TrSkill : nullptr;
   const Ref<TrSkill> skill = card.TRSkills.GetOr(slot - 1);
@@ -326,7 +317,7 @@ void TranscendenceMenu::TranscendenceConfirm() {
           "LABEL_TR_CHANGE_WILD_CARD");
     };
     // Opened from anywhere else, the card menu has no deck in hand to save: the decks are checked at once.
-    if (!OverDeckEditor(*cardMenu)) return afterSave();
+    if (!cardMenu->OverDeckEditor()) return afterSave();
     cardMenu->Send(EPopupMsg::SaveDeckList, {Value(afterSave)});
     return;
   }

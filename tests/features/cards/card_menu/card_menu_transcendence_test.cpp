@@ -103,6 +103,27 @@ TEST_F(CardMenuTest, AWildSkillIsReplacedAlsoWhereNoDeckIsBeingEdited) {
   EXPECT_EQ(offline->calls.Last().parameters["SelectedSkillIdx"].As<int>(), 1);
 }
 
+// A wild hero shown from anywhere but the deck editor is turned back too: with no edited deck to save, the decks are
+// checked at once and the call goes to the server. Before, the yes waited for a deck editor that was not there.
+TEST_F(CardMenuTest, AWildHeroIsTurnedBackAlsoWhereNoDeckIsBeingEdited) {
+  const Ref<CardInfo> card = Owned(904, kDameCinder, 80, 4);
+  card->IsTr = true;
+  card->TrGrade = 0;
+  card->TrSkill = GrantingTrSkill(AddCardSkill("WildAtb"));
+  card->UpdateBasicInfo();
+  user->allCards.Add(card);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, card, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->TranscendenceOff();
+  driver->WaitFor("yes");
+  driver->Tap("yes");
+  Settle();
+  EXPECT_FALSE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("SaveDeckList"); }));
+  ASSERT_FALSE(offline->calls.Empty());
+  EXPECT_EQ(offline->calls.Last().function, "TranscendenceOff");
+  EXPECT_EQ(offline->calls.Last().parameters["CardObjectID"].As<std::string>(), card->objectId);
+}
+
 TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfItsUpdates) {
   const Ref<CardInfo> plain = Owned(900, kDameCinder, 80, 4);
   const Ref<CardInfo> graded = Owned(901, kDameCinder, 80, 4);
