@@ -298,10 +298,12 @@ void CardMenu::ShowCardDetail() {
 
 void CardMenu::OfferGrowthTutorial() {
   if (CheckEvolveTutorial()) return StartEvolveTutorial();
-  if (CheckEnchantSkillTutorial()) {
-    AppServices::Get().StartTutorial("EnchantCardSkill");
-    AppServices::Get().MarkTutorialOffered("EnchantCardSkill");
-  }
+  if (CheckEnchantSkillTutorial()) StartEnchantSkillTutorial();
+}
+
+void CardMenu::StartEnchantSkillTutorial() {
+  AppServices::Get().StartTutorial("EnchantCardSkill");
+  AppServices::Get().MarkTutorialOffered("EnchantCardSkill");
 }
 
 // Once until the game is entered again, an early player who looks at a hero that has never evolved is shown how.

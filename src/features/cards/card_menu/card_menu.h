@@ -202,6 +202,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   bool CheckEnchantSkillTutorial() const;
   bool CheckEvolveTutorial() const;
   void StartEvolveTutorial();
+  void StartEnchantSkillTutorial();
   void OfferGrowthTutorial();  // the evolve lesson, else the skill lesson
 
   // Growth

@@ -171,7 +171,7 @@ void ExpFeedPage::ResetExpUseCount() {
   for (const auto& box : createdItems) box->SetUseCount(0);
 }
 
-ExpItemChoice ExpFeedPage::Choice() const {
+ExpItemChoice ExpFeedPage::GetItemSelctInfoList() const {
   ExpItemChoice choice;
   choice.maxExp = maxExp;
   for (const auto& box : createdItems) choice.rows.Add({box->info, box->useCount, box->maxCount});
@@ -183,7 +183,7 @@ void ExpFeedPage::ApplyChoice(const ExpItemChoice& choice) {
 }
 
 void ExpFeedPage::AutoSelect() {
-  ExpItemChoice choice = Choice();
+  ExpItemChoice choice = GetItemSelctInfoList();
   choice.RemoveAll();
   choice.AutoSelect();
   ApplyChoice(choice);
@@ -214,7 +214,7 @@ void ExpFeedPage::Blink(bool on) {
 }
 
 void ExpFeedPage::ExpItemChanged() {
-  ExpItemChoice choice = Choice();
+  ExpItemChoice choice = GetItemSelctInfoList();
   const bool owned = choice.rows.Any([](const auto& row) { return row.maxCount > 0; });
   int total = choice.RemoveOverflow();
   ApplyChoice(choice);
@@ -321,7 +321,7 @@ void EnchantMenu::ShowPreview(int expected) {
 
 template <class Menu>
 void ExpFeedPage::FeedChosen(const Handle<Menu>& menu, FeedCall feed, const ShortagePrompt& prompt) {
-  const ExpItemChoice choice = Choice();
+  const ExpItemChoice choice = GetItemSelctInfoList();
   if (choice.TotalExp() < 1) return;
   if (!user->OnUsing("Gold", choice.Price(PriceRatio()), prompt)) return;
   menu->Send(EPopupMsg::WaitBoxOn);

@@ -91,7 +91,7 @@ class ExpFeedPage : public Component {
   int GetTotalExp() const;
   void RemoveAll();
   void ResetExpUseCount();
-  ExpItemChoice Choice() const;  // the boxes as working rows
+  ExpItemChoice GetItemSelctInfoList() const;  // the boxes as working rows
   void AutoSelect();
   virtual void Enchant() = 0;
   void OnOpen();

@@ -2,27 +2,27 @@
 
 #include "data/master/const_value.h"
 
-int ExpItemChoice::Row::Exp() const { return useCount * info->Exp; }
+int ItemSelectInfo::Exp() const { return useCount * info->Exp; }
 
 int ExpItemChoice::TotalExp() const {
   int total = 0;
-  for (const Row& row : rows) total += row.Exp();
+  for (const ItemSelectInfo& row : rows) total += row.Exp();
   return total;
 }
 
 List<int> ExpItemChoice::UseCounts() const {
-  return rows.Select([](const Row& row) { return row.useCount; });
+  return rows.Select([](const ItemSelectInfo& row) { return row.useCount; });
 }
 
 void ExpItemChoice::RemoveAll() {
   for (int index = 0; index < rows.Count(); ++index) rows[index].useCount = 0;
 }
 
-int ExpItemChoice::RemoveOverflow(int totalExp, int maxExp, List<Row>& rows, int target) {
+int ExpItemChoice::RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int target) {
   int first = 0;
   while (first < rows.Count() && rows[first].useCount <= 0) ++first;
   for (int index = first; index < rows.Count() && index != target; ++index) {
-    Row& row = rows[index];
+    ItemSelectInfo& row = rows[index];
     if (row.info->Exp <= 0) continue;
     const int surplus = std::min((totalExp - maxExp) / row.info->Exp, row.useCount);
     if (surplus <= 0) continue;
@@ -37,19 +37,19 @@ int ExpItemChoice::RemoveOverflow() {
   int last = rows.Count() - 1;
   while (last >= 0 && rows[last].useCount <= 0) --last;
   if (total <= maxExp || last < 0) return total;
-  return RemoveOverflow(total, maxExp, rows, last);
+  return RemoveOverlowItem(total, maxExp, rows, last);
 }
 
 void ExpItemChoice::AutoSelect() {
   if (maxExp <= 0) return;
   int total = TotalExp();
   while (total < maxExp) {
-    const int target = rows.FindIndex([](const Row& row) { return row.useCount < row.maxCount; });
+    const int target = rows.FindIndex([](const ItemSelectInfo& row) { return row.useCount < row.maxCount; });
     if (target < 0) break;
     rows[target].useCount += 1;
     total += rows[target].info->Exp;
     if (total > maxExp) {
-      total = RemoveOverflow(total, maxExp, rows, target);
+      total = RemoveOverlowItem(total, maxExp, rows, target);
       break;
     }
   }

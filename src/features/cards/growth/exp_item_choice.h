@@ -4,17 +4,18 @@
 
 struct CardExpItemInfo;
 
+// A working copy of one item box: the kind, how many are chosen and how many are held.
+struct ItemSelectInfo {
+  Ref<CardExpItemInfo> info;
+  int useCount = 0;
+  int maxCount = 0;  // the units held
+  int Exp() const;
+};
+
 // What the player chose to feed a card out of their experience items: one row per kind, in the order of the tables.
 // The enchant page and the breakthrough level-up page share it; each gives the most that its card can still take.
 struct ExpItemChoice {
-  struct Row {
-    Ref<CardExpItemInfo> info;
-    int useCount = 0;
-    int maxCount = 0;  // the units held
-    int Exp() const;
-  };
-
-  List<Row> rows;
+  List<ItemSelectInfo> rows;
   int maxExp = 0;
 
   int TotalExp() const;
@@ -35,5 +36,5 @@ struct ExpItemChoice {
   bool Under() const { return TotalExp() < maxExp; }
 
   // The overflow rule on working rows: walks from the first chosen row up to `target`, which it leaves alone.
-  static int RemoveOverflow(int totalExp, int maxExp, List<Row>& rows, int target);
+  static int RemoveOverlowItem(int totalExp, int maxExp, List<ItemSelectInfo>& rows, int target);
 };
