@@ -150,6 +150,20 @@ TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
   EXPECT_FALSE(editor->cardMenuShowing);
 }
 
+// The card menu opened on a place of the deck knows the editor beneath it, which saves the deck before a hero loses
+// its wild skill.
+TEST_F(DeckEditorTest, TheCardMenuOfAPlaceKnowsTheEditorThatSavesItsDeck) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const int slot = editor->editCardList->FindIndex([](int id) { return id >= 0; });
+  ASSERT_GE(slot, 0);
+  editor->OnCardClick(slot, MainCardTable::Instance->GetNode());
+  Settle();
+  const auto menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->OverDeckEditor());
+}
+
 // A new hero that fits several starting heroes' places takes only the first of them.
 TEST_F(DeckEditorTest, FastUseGivesANewHeroOnePlaceOnly) {
   if (!user->NotiData) user->NotiData = New<NotiData>();
