@@ -285,12 +285,12 @@ struct TutorialSystem::HighlightHelper : Object {
 
 // What a block switched off, and only that, is switched on again.
 struct TutorialSystem::BlockHelper : Object {
-  List<Handle<Widget>> widgets;
+  List<std::pair<Handle<Widget>, std::optional<bool>>> widgets;  // each with the touch setting it had
   List<Handle<Collider>> colliders;
 
   void Release() {
-    for (const Handle<Widget>& widget : widgets) {
-      if (widget) widget->touchable.reset();
+    for (const auto& [widget, touchable] : widgets) {
+      if (widget) widget->touchable = touchable;
     }
     for (const Handle<Collider>& collider : colliders) {
       if (collider) collider->SetEnabled(true);
@@ -382,8 +382,8 @@ void TutorialSystem::SetBlock(const std::string& path) {
     const auto block = New<BlockHelper>();
     for (const Handle<Widget>& widget : target->GetAllInChildren<Widget>()) {
       if (widget->touchable == false) continue;
+      block->widgets.Add({widget, widget->touchable});
       widget->touchable = false;
-      block->widgets.Add(widget);
     }
     for (const Handle<Collider>& collider : target->GetAllInChildren<Collider>()) {
       if (!collider->IsEnabled()) continue;

@@ -141,7 +141,7 @@ List<Handle<Node>> FirstEquippableEquipment(const UserInfo& user) {
 // The things of a battle that a lesson names: its monsters, the figures over them, the cards of the field and their
 // values; none of them while there is no battle. Nothing for a name that is not one of them.
 std::optional<List<Handle<Node>>> FindInBattle(const Handle<GameView>& view, const std::string& name, int n) {
-  if (name.size() == 8 && name.starts_with("Monster") && std::isdigit(static_cast<unsigned char>(name[7]))) {
+  if (name.size() == 8 && name.starts_with("Monster") && name[7] >= '0' && name[7] <= '5') {
     if (!view) return List<Handle<Node>>();
     return Nth(ActiveMonsters(*view), name[7] - '0' + 1);
   }
@@ -178,11 +178,9 @@ std::optional<List<Handle<Node>>> FindInBattle(const Handle<GameView>& view, con
   }
   if (name == "AttackReadyCard_Attack") {
     if (!view || !view->attackPos) return List<Handle<Node>>();
-    List<Handle<Node>> values;
-    for (const Handle<CardViewer> card : view->attackPos->GetAllInChildren<CardViewer>()) {
-      if (card->attack) values.Add(card->attack->GetNode());
-    }
-    return Nth(values, n);
+    const List<Handle<CardViewer>> card = Nth(view->attackPos->GetAllInChildren<CardViewer>(), n);
+    if (card.Empty() || !card[0]->attack) return List<Handle<Node>>();
+    return List<Handle<Node>>{card[0]->attack->GetNode()};
   }
   if (name == "AttackValue" || name == "RecoverValue") {
     if (!view) return List<Handle<Node>>();

@@ -125,6 +125,25 @@ TEST_F(TutorialStepsTest, OnlyTheLiftedButtonTakesATouchAndEverythingGoesBackAft
   EXPECT_EQ(rightClicks, 3) << "and the step's own handler went with it";
 }
 
+// A block switches off what takes touches in the object, and its step's end gives each back the setting it had: a
+// plate that swallows touches swallows them again, and a button left to its own rule keeps to it.
+TEST_F(TutorialStepsTest, ABlockGivesEveryTouchItTookTheSettingItHad) {
+  const Handle<Widget> plate = Scenes::FindNode("Row")->Get<Widget>();
+  const Handle<Widget> button = left->GetNode()->Get<Widget>();
+  plate->touchable = true;
+  AddStep(1, "Cover", "WaitForSeconds", "0.2")->BlockObjects = {"Row"};
+  Runner().StartTutorial("Cover");
+  engine->Step();
+  EXPECT_EQ(plate->touchable, std::optional<bool>(false));
+  EXPECT_EQ(button->touchable, std::optional<bool>(false));
+  engine->StepFor(0.5f);
+  ASSERT_FALSE(Runner().IsShowing());
+  EXPECT_EQ(plate->touchable, std::optional<bool>(true));
+  EXPECT_EQ(button->touchable, std::nullopt);
+  Tap(left);
+  EXPECT_EQ(leftClicks, 1);
+}
+
 TEST_F(TutorialStepsTest, BookkeepingCountsPreferencesAndLinksGroupsAndAWrongRowOnlyLogs) {
   Preferences::DeleteKey("TutorialDone_Lift");
   AddStep(1, "Lift", "SaveLocalPrefs", "TutorialDone_Lift");

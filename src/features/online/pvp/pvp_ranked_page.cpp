@@ -420,13 +420,14 @@ void PvPRankedPage::ShowBanCardSelector(int slot) {
     candidates.Add(CardInfo::CreateMockCardInfo(0, card->ID, -1, -1, true, false, 0, -1, true));
   }
   selectorOpen = true;
-  ClientUtil::LoadScene<SelectCardPopup>(
-      "SelectCardPopup", BindWeak([this, candidates, inSlot, slot](Handle<SelectCardPopup> popup) {
-        popup->Init(ClientUtil::GetLocalStr("Title_Select_BanCard"), candidates, inSlot, {},
-                    BindWeak([this, slot](int chosen) { OnConfirm(slot, chosen); }), false, false, true,
-                    "BanCardSelector");
-      }),
-      father, BindWeak([this] { selectorOpen = false; }));
+  // A ban is changed, never taken back: the hero chosen stays chosen when it is tapped again.
+  ClientUtil::LoadScene<SelectCardPopup>("SelectCardPopup",
+                                         BindWeak([this, candidates, inSlot, slot](Handle<SelectCardPopup> popup) {
+                                           popup->Init("Title_Select_BanCard", candidates, inSlot, {},
+                                                       BindWeak([this, slot](int chosen) { OnConfirm(slot, chosen); }),
+                                                       false, false, false, "BanCardSelector");
+                                         }),
+                                         father, BindWeak([this] { selectorOpen = false; }));
 }
 
 void PvPRankedPage::OnConfirm(int slot, int masterCardID) {
