@@ -50,9 +50,10 @@ void GuideQuestViewer::ClaimReward() {
   tell(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("ClaimGuideQuestReward", {}, BindWeak([this, tell](const CloudResult& result) {
                             tell(EPopupMsg::WaitBoxOff);
-                            if (result.failed) {
+                            // A refusal (a quest not finished yet) reaches the player as a failure does.
+                            if (!result.Succeeded()) {
                               GetNode()->SetActive(false);
-                              return tell(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.error)});
+                              return tell(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
                             }
                             if (!result.reply.Contains("Rewards")) return;
                             StartRoutine(ClientUtil::ShowRewardPopup(father, result.reply["Rewards"].AsList()));

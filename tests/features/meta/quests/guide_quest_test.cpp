@@ -3,6 +3,7 @@
 #include "features/meta/quests/guide_quest.h"
 
 #include "data/master/master_quest.h"
+#include "data/player/player_fixture.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -64,6 +65,23 @@ TEST_F(GuideQuestTest, ThePanelFoldsToItsButtonAndATapOnItOpensItAgainForTwoSeco
   EXPECT_TRUE(viewer->btnProgressbar->IsActive());
   viewer->UserinfoUpdated(user);
   EXPECT_FALSE(viewer->GetNode()->IsActive());
+}
+
+// The reward is the server's to give: a refusal is told as a failure is, and the panel goes.
+TEST_F(GuideQuestTest, AClaimTheServerRefusesIsToldAndHidesThePanel) {
+  const auto viewer = Show<GuideQuestViewer>(R"(<Widget component="GuideQuestViewer" size="300 84">
+      <Widget size="300 84"><With class="PositionTweener" id="tweenPos" to="150 0" duration="0.25" enabled="false"/>
+      <Label id="desc"/><Button id="rewardBtn" size="72 60"><Node id="btnProgressbar"/></Button></Widget></Widget>)");
+  viewer->father = hub;
+  viewer->user = user;
+  offline->calls.Clear();
+  viewer->ClaimReward();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "ClaimGuideQuestReward");
+  offline->calls[0].finish({.reply = {{"ErrNo", "QUEST_NOT_FINISHED"}}});
+  Settle();
+  EXPECT_FALSE(viewer->GetNode()->IsActive());
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("QUEST_NOT_FINISHED")));
 }
 
 }  // namespace
