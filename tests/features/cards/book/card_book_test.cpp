@@ -6,8 +6,12 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/decks/select_card_popup.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -68,6 +72,42 @@ TEST_F(CardBookTest, TheBookKeepsTheListItsOpenerChoseAndTheSwitchRebuildsOnATap
   EXPECT_TRUE(book->isMyCards);
   EXPECT_EQ(book->allItems.Count(), user->allCards.Count());
   EXPECT_TRUE(book->myCardsTab->IsOn());
+}
+
+// A tier that none of the listed heroes has is written dimmed, and the dimmed ones follow the list.
+TEST_F(CardBookTest, TheTiersThatTheListLacksAreWrittenDimmed) {
+  const auto book =
+      Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, false); });
+  ASSERT_TRUE(book);
+  const auto dimmed = [&] {
+    List<int> entries;
+    const List<Handle<Label>> labels = book->tier->grid->GetAllInChildren<Label>(Search::WithInactive);
+    for (int entry = 0; entry < labels.Count(); ++entry) {
+      if (labels[entry]->applyGradient && labels[entry]->gradientBottom != Color{}) entries.Add(entry);
+    }
+    return entries;
+  };
+  const auto lacking = [&] {
+    List<int> entries;
+    for (int entry = 0; entry < 6; ++entry) {
+      if (!book->allItems.Any([&](const auto& row) {
+            return SelectCardPopup::TierEntryAdmits(entry, row->ci->tier(), row->ci->subTier());
+          }))
+        entries.Add(entry);
+    }
+    return entries;
+  };
+  const List<int> ownLacks = lacking();
+  EXPECT_EQ(dimmed(), ownLacks);
+  book->tier->Open();
+  engine->StepFor(0.5f);
+  Shot("card-book-tiers");
+  book->tier->Close();
+
+  driver->Tap("allCardsTab");
+  Settle();
+  EXPECT_EQ(dimmed(), lacking());
+  EXPECT_LT(lacking().Count(), ownLacks.Count()) << "a new player holds heroes of some tiers only";
 }
 
 }  // namespace
