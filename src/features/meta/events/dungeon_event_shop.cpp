@@ -53,9 +53,13 @@ std::string CurrencyIcon(const EventShopItemBase& item, int eventID) {
 
 void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history,
                                     bool locked) {
+  Init(player, MasterTable::Instance().MasterDungeonEvent[event]->Shop[itemIndex], event, itemIndex, history, locked);
+}
+
+void UIListItem_EventShopItem::Init(const Ref<UserInfo>& player, const Ref<EventShopItemBase>& shopItem, int event,
+                                    int itemIndex, const List<int>& history, bool locked) {
   eventID = event;
-  const Ref<MasterDungeonEvent> master = MasterTable::Instance().MasterDungeonEvent[event];
-  item = master->Shop[itemIndex];
+  item = shopItem;
   itemBox->SetBox(item->ProductType, item->ProductValue, -1);
   itemBox->GetNode()->SetLocalScale(Vec3{1, 1, 1} * (item->ItemScale > 0 ? item->ItemScale : 1.0f));
   if (!GeneralReward(item->ProductType, item->ProductValue).IsAddableType() && itemBox->gemNum) {
@@ -111,6 +115,7 @@ void UIListItem_EventShopItem::SoldOut() {
 }
 
 void UIListItem_EventShopItem::BuyItem() {
+  if (onBuy) return onBuy(this);
   if (const auto page = GetInParents<DungeonEventShopPage>()) return page->BuyItem(this);
   if (const auto shop = GetInParents<DungeonEventShop>()) shop->BuyItem(this);
 }

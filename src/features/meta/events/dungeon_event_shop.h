@@ -39,8 +39,14 @@ class UIListItem_EventShopItem : public UIListItem<int> {
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};  // what `disableWhenSoldOut` takes once the item is sold out
   Ref<EventShopItemBase> item;
   int eventID = 0;
+  // The shop that shows the row and takes its purchase, when it is not an event's own shop.
+  std::function<void(const Handle<UIListItem_EventShopItem>&)> onBuy;  // [no-reflect]
 
   void Init(const Ref<UserInfo>& player, int event, int itemIndex, const List<int>& history, bool locked);
+  // A row of another shop's goods: `shopItem` is the item at `itemIndex` of that shop, `event` the id that names
+  // its token's picture.
+  void Init(const Ref<UserInfo>& player, const Ref<EventShopItemBase>& shopItem, int event, int itemIndex,
+            const List<int>& history, bool locked);
   void UpdateUserInfo(const Ref<UserInfo>& player, int itemIndex, const List<int>& history);
   void SoldOut();
   void BuyItem();

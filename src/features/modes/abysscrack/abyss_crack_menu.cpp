@@ -1,7 +1,6 @@
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 
 #include "battle/model/card_info.h"
-#include "battle/view/results/reward_list_tab_popup.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/master_abyss_crack.h"
@@ -19,6 +18,7 @@
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
+#include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
@@ -202,6 +202,15 @@ void AbyssCrackMenu::ShowGameRule() {
   ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("ABYSS_CRACK_RULE_DESC", 1), this, true);
 }
 
+// Above the season's figures too, whose orders climb a hundred a figure past the menu's own panels.
+int AbyssCrackMenu::FrontSortOrder() const {
+  int top = maxSortOrder;
+  for (const Handle<SpriteAnimation>& figure : createdChars) {
+    if (figure) top = std::max(top, figure->maxSortOrder);
+  }
+  return top;
+}
+
 void AbyssCrackMenu::ShowCardInfos() {
   const Ref<UserInfo> player = user;
   const List<Ref<CardInfo>> cards = cardInfos;
@@ -214,12 +223,7 @@ void AbyssCrackMenu::ShowCardInfos() {
         if (self) {
           self->SendToFather(EPopupMsg::ShowBackBtnUILayer, {menu});
           menu->GetNode()->SetLayerWithChildren(Layers::Find("UI"));
-          // Above the season's figures too, whose orders climb a hundred a figure past the menu's own panels.
-          int top = self->maxSortOrder;
-          for (const Handle<SpriteAnimation>& figure : self->createdChars) {
-            if (figure) top = std::max(top, figure->maxSortOrder);
-          }
-          menu->SetSort(top + 50);
+          menu->SetSort(self->FrontSortOrder() + 50);
           menu->SetDepth(self->maxDepth + 1);
         }
         menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
@@ -237,13 +241,13 @@ void AbyssCrackMenu::ShowRankRewards() {
     if (!mine && row->IsTargetReward(user->LastAbyssCrackRecord, AbyssCrackRanks::TotalRecordCnt)) mine = row;
     row->Rewards = row->PaidRewards();
   }
-  const auto tab = New<RewardListTabData>();
-  tab->tabName = "LABEL_RANK";
-  tab->conditionKey = "LABEL_RANK";
-  tab->rewardData = rows.Select([](const auto& row) { return Ref<MasterRewardsData>(row); });
-  tab->myReward = mine;
-  ClientUtil::LoadScene<RewardListTabPopup>(
-      "RewardListTabPopup", [tab](Handle<RewardListTabPopup> list) { list->Init("LABEL_RANK_REWARD", {tab}, 0); },
+  const Handle<AbyssCrackMenu> self = this;
+  ClientUtil::LoadScene<RankRewardListPopup>(
+      "RankRewardListPopup",
+      [self, rows, mine](Handle<RankRewardListPopup> list) {
+        list->Init("LABEL_RANK_REWARD", "LABEL_RANK", rows, mine);
+        if (self) list->SetSort(self->FrontSortOrder() + 10);
+      },
       this);
 }
 
@@ -286,6 +290,8 @@ void AbyssCrackMenu::OpenDetail(const Ref<BattleSeed>& seed) {
         if (!self) return;
         self->onLoadData = false;
         self->openedDetailPop = popup;
+        popup->SetDepth(self->maxDepth + 1);
+        popup->SetSortingLayer("Top");
         popup->Apply(seed);
       },
       this);

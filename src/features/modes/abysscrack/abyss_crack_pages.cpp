@@ -16,6 +16,7 @@
 #include "data/player/quest_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/meta/events/dungeon_event_shop.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/scene/clock.h"
@@ -131,8 +132,7 @@ void AbyssCrackRankMenu::ShowRankRewards() {
 
 Routine AbyssCrackRankMenu::UpdateTimer() {
   while (calcRankEndDate > Util::GetServerTime()) {
-    calcRankTimer->SetText(FormatLocal("LABEL_ABYSSCRACK_WAIT_RANK",
-                                       ClientUtil::GetRemainTimeStr(calcRankEndDate - Util::GetServerTime())));
+    calcRankTimer->SetText(ClientUtil::GetRemainTimeStr(calcRankEndDate - Util::GetServerTime()));
     co_await RealSeconds(1);
   }
   Fill();  // the counted ranks
@@ -237,32 +237,6 @@ void AbyssCrackQuestMenu::ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest
 
 // ---- A shop item ----
 
-void UIListItem_AbyssCrackShopItem::Apply(const int& index) {
-  UIListItem::Apply(index);
-  const Ref<MasterAbyssCrack> season = AbyssSeasonOf(_userInfo);
-  item = season ? season->Shop.GetOr(index) : nullptr;
-  if (!item) return;
-  const Ref<AbyssCrackInfo> record = season->GetEventInfo(_userInfo);
-  product->SetBox(item->ProductType, item->ProductValue, -1);
-  title->SetText(GeneralReward(item->ProductType, item->ProductValue).GetName());
-  currencyIcon->SetSprite(item->CurrencyType);
-  price->SetText(ToText(item->CurrencyAmount));
-  const int left = season->RemainSellCnt(record, item);
-  remain->SetText(item->SellCount < 0 ? "" : Format("{0}/{1}", left, item->SellCount));
-  const bool gone = item->SellCount > 0 && left <= 0;
-  soldOut->SetActive(gone);
-  buyBtn->SetActive(!gone && !season->IsLockedItem(record, item));
-}
-
-void UIListItem_AbyssCrackShopItem::SoldOut() {
-  soldOut->SetActive(true);
-  buyBtn->SetActive(false);
-}
-
-void UIListItem_AbyssCrackShopItem::BuyItem() {
-  if (const auto page = GetInParents<AbyssCrackShopMenu>()) page->BuyItem(this);
-}
-
 void UIListItem_AbyssCrackShopTab::Select() {
   if (const auto page = GetInParents<AbyssCrackShopMenu>()) page->OnTabSelected(data);
 }
@@ -305,10 +279,17 @@ void AbyssCrackShopMenu::OnTabSelected(int idx) {
     if (eventInfo->Shop[i]->ShopPage == idx) items.Add(i);
   }
   shopItemList->Apply(items, userInfo, listener);
-  lockRoot->SetActive(curPage >= 1 && !eventInfo->PageSoldOut(eventInfo->GetEventInfo(userInfo), curPage - 1));
+  const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(userInfo);
+  const List<int> history = record ? record->ShopHistory : List<int>{};
+  for (const auto& row : shopItemList->GetAllItems<UIListItem_EventShopItem>()) {
+    const Ref<EventShopItemBase> item = eventInfo->Shop[row->data];
+    row->Init(userInfo, item, eventInfo->ID, row->data, history, eventInfo->IsLockedItem(record, item));
+    row->onBuy = BindWeak([this](const Handle<UIListItem_EventShopItem>& bought) { BuyItem(bought); });
+  }
+  lockRoot->SetActive(curPage >= 1 && !eventInfo->PageSoldOut(record, curPage - 1));
 }
 
-void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& row) {
+void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_EventShopItem>& row) {
   const Ref<EventShopItemBase> item = row ? row->item : nullptr;
   if (!item || !eventInfo) return;
   const bool inTokens = item->CurrencyType == kAbyssToken;
@@ -351,7 +332,7 @@ void AbyssCrackShopMenu::BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& ro
       listener);
 }
 
-void AbyssCrackShopMenu::Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, int count) {
+void AbyssCrackShopMenu::Buy(const Handle<UIListItem_EventShopItem>& row, int count) {
   const int index = row->data;
   const Ref<EventShopItemBase> item = row->item;
   listener->Send(EPopupMsg::WaitBoxOn, {});

@@ -10,6 +10,7 @@ class ItemBox;
 class Label;
 class ScrollView;
 class TrackListItem;
+class UIListItem_EventShopItem;
 class Sprite;
 struct AbyssCrackQuestInfo;
 struct AbyssCrackRankRecord;
@@ -104,23 +105,6 @@ class AbyssCrackQuestMenu : public Component {
   void ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest>& row);
 };
 
-// An item of the season's shop, with its price, how many are left and its lock.
-class UIListItem_AbyssCrackShopItem : public UIListItem<int> {
- public:
-  Handle<ItemBox> product;
-  Handle<Label> title;
-  Handle<Sprite> currencyIcon;
-  Handle<Label> price;
-  Handle<Label> remain;
-  Handle<Node> soldOut;
-  Handle<Node> buyBtn;
-  Ref<EventShopItemBase> item;
-
-  void Apply(const int& index) override;
-  void SoldOut();
-  void BuyItem();
-};
-
 // A shelf's tab.
 class UIListItem_AbyssCrackShopTab : public UIListItemToggleBtn {
  public:
@@ -141,6 +125,6 @@ class AbyssCrackShopMenu : public Component {
 
   void Apply(const Ref<UserInfo>& user);
   void OnTabSelected(int idx);
-  void BuyItem(const Handle<UIListItem_AbyssCrackShopItem>& row);
-  void Buy(const Handle<UIListItem_AbyssCrackShopItem>& row, int count);
+  void BuyItem(const Handle<UIListItem_EventShopItem>& row);
+  void Buy(const Handle<UIListItem_EventShopItem>& row, int count);
 };

@@ -161,8 +161,7 @@ Routine EnterArenaPopup::UpdateUIByTime() {
     UpdateBtns();
     if (tooltip && tooltip->IsActive()) {
       const DateTime now = Util::GetServerTime();
-      tooltip->SetDesc(
-          FormatLocal("TOOLTIP_ARENA_ENTER_PRICE", ClientUtil::GetRemainTimeStr(now.Date().AddDays(1) - now)));
+      tooltip->SetDesc(FormatLocal("TOOLTIP_ENTER_PRICE", ClientUtil::GetRemainTimeStr(now.Date().AddDays(1) - now)));
     }
     co_await RealSeconds(1);
   }
@@ -255,7 +254,6 @@ void EnterArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     using enum EPopupMsg;
     case UserInfoUpdated:
       if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
-      UpdateUI();
       break;
     case Retry:
       Close();
@@ -285,5 +283,4 @@ void ArenaToken::UpdateTokenImage(bool legendArena) {
 void ArenaToken::OnClick() {
   GameContentToken::OnClick();
   clicked = true;
-  if (notiIcon) notiIcon->SetActive(false);
 }

@@ -134,7 +134,6 @@ void MastersLabMenu::ResetCoolDown(const std::string& question, const std::strin
         return self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
       self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
       self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_COMPLETE_INIT_COOLTIME")});
-      self->UpdateUI();
     });
   });
 }

@@ -275,7 +275,7 @@ void RedDragonMenu::SaveEditedCards() {
             saved.IsMap() && player->BattleSetting.HasIndex(index)) {
           player->BattleSetting[index]->CardList = Util::RecordFrom<BattleSetting>(saved)->CardList;
         }
-        self->UpdateNeedCardInfo(index);
+        self->UpdateNeedCardInfo(self->battleSettingSelector->battleSettingIndex);
         self->Send(EPopupMsg::NewUserInfoReceived);
       });
 }

@@ -10,6 +10,8 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/results/rank_reward_list_item.h"
+#include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
@@ -32,6 +34,19 @@ class AbyssCrackRankPage : public ScreenTest {
     Util::ResetServerClock();
   }
 
+  Handle<AbyssCrackMenu> OpenMenu() {
+    const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
+    const Handle<AbyssCrackMenu> menu =
+        Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
+    while (const Handle<ScenePopupController> over = Top()) {
+      if (over == menu) break;
+      over->Close();  // the season's guide
+      Settle();
+    }
+    return menu;
+  }
+
   int Claims() const {
     return offline->calls.Count([](const auto& call) { return call.function == "ReqAbyssCrackRankReward"; });
   }
@@ -42,15 +57,7 @@ class AbyssCrackRankPage : public ScreenTest {
 // The page waits for the count with a countdown; when the count is over it shows itself again without the wait, and
 // the menu claims the reward once.
 TEST_F(AbyssCrackRankPage, AtTheEndOfTheCountThePageFillsItselfAgainAndTheRewardIsClaimedOnce) {
-  const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
-  const Handle<AbyssCrackMenu> menu =
-      Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
-  while (const Handle<ScenePopupController> over = Top()) {
-    if (over == menu) break;
-    over->Close();  // the season's guide
-    Settle();
-  }
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
   menu->ShowRankPage();
   Settle();
   const Handle<AbyssCrackRankMenu> page = menu->rankMenu;
@@ -71,6 +78,27 @@ TEST_F(AbyssCrackRankPage, AtTheEndOfTheCountThePageFillsItselfAgainAndTheReward
   EXPECT_EQ(Claims(), 1);
   engine->StepFor(3);
   EXPECT_EQ(Claims(), 1) << "the countdown has ended";
+}
+
+// The brackets open in the rankings' own list, with the bracket of the player's standing marked: the champion's
+// is the first, and no other.
+TEST_F(AbyssCrackRankPage, TheRankRewardsListEveryBracketAndMarkThePlayersOwn) {
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
+  ASSERT_EQ(user->LastAbyssCrackRecord->Rank, 1) << "alone in the standings";
+  menu->ShowRankRewards();
+  Settle();
+  const Handle<RankRewardListPopup> list = Top<RankRewardListPopup>();
+  ASSERT_TRUE(list);
+  const List<Handle<RankRewardListItem>> rows = list->grid->GetNode()->GetAllInChildren<RankRewardListItem>().Where(
+      [](const Handle<RankRewardListItem>& row) { return row->IsActiveInScene(); });
+  EXPECT_EQ(rows.Count(),
+            MasterTable::Instance().MasterAbyssCrackRankReward.Count([](const auto& row) { return row->Enabled; }));
+  List<int> marked;
+  for (int i = 0; i < rows.Count(); ++i) {
+    if (rows[i]->isMine->IsActive()) marked.Add(i);
+  }
+  EXPECT_EQ(marked, List<int>{0});
+  Shot("abyss-rank-rewards");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/master/master_world_map_token.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
+#include "features/meta/events/dungeon_event_shop.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "features/shop/purchase_popups.h"
@@ -52,8 +53,8 @@ class AbyssCrackShop : public ScreenTest {
         [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
   }
 
-  Handle<UIListItem_AbyssCrackShopItem> Row(const Handle<AbyssCrackShopMenu>& shop, int item) {
-    return shop->shopItemList->GetAllItems<UIListItem_AbyssCrackShopItem>().Find(
+  Handle<UIListItem_EventShopItem> Row(const Handle<AbyssCrackShopMenu>& shop, int item) {
+    return shop->shopItemList->GetAllItems<UIListItem_EventShopItem>().Find(
         [&](const auto& row) { return row->data == item; });
   }
 
@@ -81,7 +82,7 @@ TEST_F(AbyssCrackShop, AnItemOfOneIsAskedForByNameAndTooFewTokensSayHowManyAreMi
   const int single = IndexOf([](const auto& item) { return item.CurrencyType == "AbyssToken" && item.SellCount == 1; });
   ASSERT_GE(single, 0);
   const Handle<AbyssCrackShopMenu> shop = OpenShop(single);
-  const Handle<UIListItem_AbyssCrackShopItem> row = Row(shop, single);
+  const Handle<UIListItem_EventShopItem> row = Row(shop, single);
   shop->BuyItem(row);
   Settle();
   const Handle<YesNoPopupBox> ask = Top<YesNoPopupBox>();
