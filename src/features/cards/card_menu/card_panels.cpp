@@ -159,13 +159,13 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
 }
 
-// The count quickens with each level it gains: the bar rolls faster and the pause after the level shortens, and once
-// quick enough a level starts just below full. A short count reads level by level; the last stretch, to the card's own
+// The count quickens with each level it gains: the bar rolls faster, and once quick enough a level starts just below
+// full. Each level still holds half a second, so a count reads level by level; the last stretch, to the card's own
 // experience, rolls at the bar's own speed.
 Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
   constexpr float kPaceStep = 0.5f;  // added to the pace at each level gained
   constexpr float kFastPace = 2.5f;  // from here on a level starts just below full
-  constexpr float kPause = 0.5f;     // after a level, at the bar's own pace
+  constexpr float kPause = 0.5f;     // after each stretch of the bar, whatever its pace
   expBar->GetNode()->SetActive(true);
   levelUpAction = std::move(onLevelUp);
   expBar->onFull.Clear();
@@ -200,7 +200,7 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
     expBar->aniSpeed = origin * pace;  // after the aim, which set the bar's own speed again
     SoundManager::Instance()->PlaySfx(soundEnchant);
     if (acq >= req && !isFull) co_await Until([this, headsForFull] { return isFull || !headsForFull(); });
-    co_await Seconds(kPause / pace);
+    co_await Seconds(kPause);
     if (!isFull) break;
   }
   co_await Seconds(kPause);
