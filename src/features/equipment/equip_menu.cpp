@@ -165,10 +165,7 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
           [](const Ref<OpenCondition>& row) { return row->GameMod == "Equipment"; })) {
     reqLevel->SetText(FormatLocal("REQ_LEVEL_TO_USE", condition->ReqLevel));
   }
-  if (composeNoti) {
-    composeNoti->SetActive(usable &&
-                           user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); }));
-  }
+  if (composeNoti) composeNoti->SetActive(usable && AnyComposable());
   const bool fits = NotiData::ExistEquippableEquip(user, battleSettingIndex);
   if (usable && fits && !Preferences::HasKey("TutorialDone_EquipEquipment") && user->Level <= kMostLearningLevel) {
     AppServices::Get().StartTutorial("EquipEquipment");
@@ -178,6 +175,10 @@ void EquipMenu::Apply(const Ref<UserInfo>& player, int settingIndex) {
       Send(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_EMPTY_EQUIP_SLOT"), 200});
     }).Named("emptySlotToast");
   }
+}
+
+bool EquipMenu::AnyComposable() const {
+  return user->allEquipItems.Any([&](const auto& piece) { return piece->IsComposable(user); });
 }
 
 bool EquipMenu::IsUsable() const {
@@ -341,8 +342,9 @@ void EquipMenu::Open(const PopupListener& listener) {
   After(0.5f, [this] { bottomBtnHideTween->PlayForward(); }).Named("TTT");
 }
 
+// A ring still waiting for its slot is let go on the way: by now its choice no longer shows.
 void EquipMenu::ReqClose() {
-  if (!userViewer->equipReadyRingObjID.empty()) return userViewer->EndSelectRingSlot();
+  if (!userViewer->equipReadyRingObjID.empty()) userViewer->EndSelectRingSlot();
   if (saving) return;
   if (composeMenu->GetNode()->IsActive()) return composeMenu->Close();
   // The screen waits for the server's word on a changed deck, so that a refusal can still be mended here.
@@ -369,7 +371,9 @@ void EquipMenu::Close() {
 void EquipMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   switch (msg) {
     case EPopupMsg::UserInfoUpdated:
-      if (!sceneClosed) userViewer->UserInfoUpdated(battleSettingIndex);
+      if (sceneClosed) break;
+      userViewer->UserInfoUpdated(battleSettingIndex);
+      if (composeNoti) composeNoti->SetActive(AnyComposable());
       break;
     case EPopupMsg::UserEquipViewerEndFocus: userViewer->EndFocus(); break;
     case EPopupMsg::UserEquipViewerStartFocus: {

@@ -143,6 +143,7 @@ class EquipMenu : public ScenePopupController {
  private:
   const List<std::string>& Saved() const;
   bool IsUsable() const;
+  bool AnyComposable() const;
   void OnSaved(const CloudResult& result);
   void SendPreview(const List<std::string>& items);
   void UnEquip(const std::string& objectId);

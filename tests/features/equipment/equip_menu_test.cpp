@@ -20,6 +20,7 @@
 #include "ui/framework/parts/combo_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
 
 namespace {
 
@@ -276,6 +277,51 @@ TEST_F(ScreenTest, AnEquipmentScreenClosedFromElsewhereSendsItsChangedDeckOnceAn
     EXPECT_EQ(user->BattleSetting[0]->EquippedItems[0], refused ? "" : "staff");
     EXPECT_EQ(hub->toasts.Contains(ClientUtil::GetLocalStr(refusal)), refused);
   }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A ring still waiting for a slot when the back button is pressed is let go, and the screen closes with the same
+// press, its changed deck sent.
+TEST_F(ScreenTest, TheBackButtonLetsGoOfAWaitingRingAndStillClosesTheScreen) {
+  constexpr int kCopperBand = 26;
+  Own(user, "staff", kHazelStaff);
+  Own(user, "band", kCopperBand);
+  user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  menu->Equip("staff", 0);
+  menu->userViewer->SelectRingSlot("band", [](int) {});
+  offline->calls.Clear();
+  menu->ReqClose();
+  Settle();
+  EXPECT_TRUE(menu->userViewer->equipReadyRingObjID.empty());
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "SaveEquipmentSetting");
+  CloudResult answer;
+  answer.reply = Dict{{"ErrNo", "0"}};
+  offline->calls[0].finish(answer);
+  Settle();
+  EXPECT_FALSE(Top<EquipMenu>());
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The badge of the composition button follows the pieces the player holds as the player's state changes.
+TEST_F(ScreenTest, TheCompositionBadgeFollowsThePlayersPieces) {
+  user->allEquipItems.Clear();
+  Own(user, "staff", kHazelStaff);
+  user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
+  const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
+  Settle();
+  ASSERT_TRUE(menu->composeNoti);
+  EXPECT_FALSE(menu->composeNoti->IsActive());
+  Own(user, "staff2", kHazelStaff);
+  Own(user, "staff3", kHazelStaff);
+  menu->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  EXPECT_TRUE(menu->composeNoti->IsActive());
+  user->allEquipItems.RemoveAt(user->allEquipItems.Count() - 1);
+  menu->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  EXPECT_FALSE(menu->composeNoti->IsActive());
+  menu->Close();
+  Settle();
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 

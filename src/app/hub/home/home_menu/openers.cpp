@@ -77,8 +77,11 @@ void MyHomeMenuController::OpenRuneMenu() {
 void MyHomeMenuController::OpenMastery() {
   GatherCards();
   const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<EquipMenu>("EquipMenu",
-                                   BindWeak([this, deck](Handle<EquipMenu> menu) { menu->Apply(user, deck); }), this);
+  ClientUtil::LoadScene<EquipMenu>("EquipMenu", BindWeak([this, deck](Handle<EquipMenu> menu) {
+                                     menu->Apply(user, deck);
+                                     menu->ApplyUISkin(user->BattleSetting[menu->battleSettingIndex]->UISkinID);
+                                   }),
+                                   this);
 }
 
 void MyHomeMenuController::OpenMasteryMenu() {
