@@ -150,7 +150,7 @@ void EquipAdditionalAbilityPopup::UpdateUI() {
     for (int i = 0; i < chances.Count(); ++i) {
       text += chances[i]->GetChanceDesc();
       if (i + 1 < chances.Count()) text += ", ";
-      if (i % 4 == 3 && i + 1 < chances.Count()) text += "\n";
+      if (i == 3 && i + 1 < chances.Count()) text += "\n";  // the fifth tier opens a second line
     }
     desc->SetText(text);
   } else {

@@ -317,6 +317,8 @@ TEST_F(ScreenTest, TheCompositionBadgeFollowsThePlayersPieces) {
   Own(user, "staff3", kHazelStaff);
   menu->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
   EXPECT_TRUE(menu->composeNoti->IsActive());
+  engine->StepFor(2.5f);  // past the hint of an empty slot, which lies over the button
+  Shot("equipment-compose-badge");
   user->allEquipItems.RemoveAt(user->allEquipItems.Count() - 1);
   menu->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
   EXPECT_FALSE(menu->composeNoti->IsActive());
