@@ -13,6 +13,7 @@
 #include "data/player/pvp_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/cards/decks/select_card_popup.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_result.h"
@@ -181,6 +182,32 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   driver->Back();
   driver->WaitFor("enter");
   ExpectNoNotYet("the ranked page");
+}
+
+// A ban is chosen by touch and kept by the server. A ban is changed, never taken back: its hero, tapped again in the
+// picker, stays chosen.
+TEST_F(PvPRoad, ABanIsChosenByTouchStaysChosenWhenTappedAgainAndIsKeptByTheServer) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("banSlot");
+  Tap("banSlot");
+  driver->WaitFor("SelectCardPopup/choose");
+  const Handle<SelectCardPopup> picker = Scenes::Find<SelectCardPopup>();
+  ASSERT_TRUE(picker);
+  const auto shown = picker->allItems.Find([](const auto& row) { return row->IsActiveInScene(); });
+  ASSERT_TRUE(shown);
+  const std::string hero = "SelectCardPopup/" + shown->GetNode()->Name();
+  const int banned = shown->data->MasterCardID;
+  for (int tap = 0; tap < 2; ++tap) {
+    Tap(hero);
+    driver->Wait(0.2f);
+    EXPECT_EQ(picker->selectedCV, shown) << "tap " << tap + 1;
+  }
+  Shot("pvp-ban-picker");
+  Tap("SelectCardPopup/choose");
+  driver->WaitUntil([&] { return !Player()->BannedCardList.Empty() && Player()->BannedCardList[0] == banned; },
+                    "the ban kept");
+  ExpectNoNotYet("the ban picker");
 }
 
 // A search for an opponent left running behind the hub's button: the map's token opens the duels on the search's own
