@@ -68,7 +68,6 @@ void TutorialSystem::OnCreate() {
   for (const Handle<Panel>& panel : ownPanels) {
     firstPanels.push_back({panel, panel->sortingLayer, panel->sortingOrder, panel->depth, panel->GetNode()->Layer()});
   }
-  oriTypeEffSpeed = typeEff->charsPerSecond;
   typeEff->onFinished.Add([] { SoundManager::Instance()->StopSfx(); });
 }
 
@@ -107,6 +106,7 @@ void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& ba
 
 void TutorialSystem::StartTutorialGroup(int groupID, const Handle<Component>& battleView, bool stopsWithBattle) {
   StopTutorial();
+  if (oriTypeEffSpeed < 0) oriTypeEffSpeed = typeEff->charsPerSecond;
   const float factor = MasterTable::Const()->TypeWriterEffSpeed.GetOr(Localization::Language(), 1).To<float>();
   typeEff->charsPerSecond = static_cast<float>(RoundHalfEven(factor * oriTypeEffSpeed));
   gameView = battleView;
@@ -301,12 +301,11 @@ void TutorialSystem::StopTutorial() {
   if (targetBtn) targetBtn->onClick.Remove(targetBtnKey);
   targetBtn = {};
   FreeCardTable();
+  for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
   for (const Handle<CardOnTable>& card : blockedCards) {
     if (card) card->interactable = true;
   }
   blockedCards.Clear();
-  HideVideoPanel();
-  videoTexture->uvRect = {0, 0, 1, 1};
   ClearHighlightCards();
   for (const Handle<Node>& clone : clonedObjects) {
     if (clone) Destroy(clone);
@@ -315,7 +314,8 @@ void TutorialSystem::StopTutorial() {
   if (clonedCardMenuHead) Destroy(clonedCardMenuHead);
   clonedCardMenuHead = {};
   ClearCardHighlights();
-  for (const Handle<Node>& guide : guideRoot->Children()) guide->SetActive(false);
+  HideVideoPanel();
+  videoTexture->uvRect = {0, 0, 1, 1};
   next->SetActive(false);
   RestoreHub();
   for (const TutorialPanel& panel : firstPanels) panel.Rollback();

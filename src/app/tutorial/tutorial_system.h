@@ -253,8 +253,8 @@ class TutorialSystem : public Component, public IEventListener {
   Handle<MainMenu> mainMenu;
   int curGroupID = -1;
   Ref<TutorialStep> curStep;
-  int stops = 0;  // every start stops first: a lesson begun since a stop was asked for is another
-  float oriTypeEffSpeed = 0;
+  int stops = 0;               // every start stops first: a lesson begun since a stop was asked for is another
+  float oriTypeEffSpeed = -1;  // the typewriter's own speed, read at the first start
   std::vector<TutorialPanel> firstPanels;
   List<Ref<HighlightHelper>> highlightObjs;
   List<Ref<BlockHelper>> blockObjs;
