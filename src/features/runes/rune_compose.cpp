@@ -372,9 +372,11 @@ void RuneComposeArea::Finish(const Dict& reply, const List<std::string>& ids) {
 
 Handle<RuneComposeArea> UIListItemRuneComposeSlot::Area() const { return GetInParents<RuneComposeArea>(); }
 
+// The highlight is left alone when a rune is laid in: a hovered slot shows the rune it would take, and stays lit.
+void UIListItemRuneComposeSlot::OnCreate() { hover->SetActive(false); }
+
 void UIListItemRuneComposeSlot::Apply(const Ref<RuneInfo>& item) {
   UIListItemRune::Apply(item);
-  hover->SetActive(false);
   tier->GetNode()->SetActive(!item);
   if (!item) return;
   stone->GetNode()->SetActive(true);

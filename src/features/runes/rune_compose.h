@@ -105,6 +105,9 @@ class UIListItemRuneComposeSlot : public UIListItemRune, public IRuneDrop {
   void OnRuneLeave(IDraggedRune& row) override;
   bool IsMagnet() override { return true; }
 
+ protected:
+  void OnCreate() override;
+
  private:
   Handle<RuneComposeArea> Area() const;
 };

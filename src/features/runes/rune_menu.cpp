@@ -353,7 +353,7 @@ void RuneMenu::OnChildShown(const std::string& from, bool opened) {
   } else {
     childPopup = nullptr;
   }
-  GetNode()->FindDeep("content")->SetActive(!opened);
+  GetNode()->SetActive(!opened);
   Send(EPopupMsg::TopBarUserStat, {opened ? "Hide" : "Show"});
 }
 
@@ -379,12 +379,21 @@ void RuneMenu::OnRuneCountsUpdated(const List<Value>& param) {
     runeInfoViewer->shown = user->GetRuneInfo(runeInfoViewer->shown->objectId);
     runeInfoViewer->UpdateCount();
   }
-  for (const auto& row : AllRows()) {
+  for (const auto& row : invenList->GetAllItems<UIListItemDragRune>()) {
     if (!row->data || !ids.Contains(row->data->objectId)) continue;
     row->Apply(user->GetRuneInfo(row->data->objectId));
     row->UpdateCount();
   }
-  UpdateUI();
+  const auto resolve = [&](const std::string& id) {
+    return Util::IsNullOrEmptyOrNone(id) ? nullptr : user->GetRuneInfo(id);
+  };
+  const Ref<MasterRuneCombination> combination = user->GetRuneCombination(editRuneSetting);
+  for (int i = 0; i < editRuneSetting.Count(); ++i) {
+    if (!ids.Contains(editRuneSetting[i])) continue;
+    for (const auto& slot : mountedRunes) {
+      if (slot->runePos == i) slot->Apply(resolve(editRuneSetting[i]), combination);
+    }
+  }
 }
 
 void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -401,8 +410,8 @@ void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       break;
     }
     case EPopupMsg::NewRuneTouched:
-      if (param.Empty()) break;
-      for (const auto& row : AllRows()) {
+      if (param.Empty() || from != "RuneManageMenu") break;
+      for (const auto& row : invenList->GetAllItems<UIListItemDragRune>()) {
         if (row->data && row->data->objectId == param[0].ToString() && row->newBlinker)
           row->newBlinker->SetActive(false);
       }

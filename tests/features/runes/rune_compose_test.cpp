@@ -101,6 +101,25 @@ TEST_F(RuneComposeTest, TheOddsLevelAndPriceShowForThreeAndALevelUpMovesThemOn) 
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A rune held over a slot lights it while the slot shows the rune it would take; leaving puts both back.
+TEST_F(RuneComposeTest, AHeldRuneLightsTheSlotItWouldFill) {
+  const Handle<RuneComposeArea> area = OpenWithThree();
+  area->TakeRune(user->allRunes[0]);
+  Settle();
+  const auto slot = area->targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()[1];
+  const auto held = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [&](const auto& row) { return row->data == user->allRunes[1]; });
+  ASSERT_TRUE(held);
+
+  slot->OnRuneHover(*held);
+  EXPECT_TRUE(slot->hover->IsActive());
+  EXPECT_EQ(slot->data, user->allRunes[1]);
+  Shot("rune-compose-hover");
+  slot->OnRuneLeave(*held);
+  EXPECT_FALSE(slot->hover->IsActive());
+  EXPECT_EQ(slot->data, nullptr);
+}
+
 // The show of a composition by its steps: the stones fly in from their slots, the light of the tier comes, and
 // after that tier's wait they meet, the result is given and the show fades out.
 TEST_F(RuneComposeTest, TheComposedStonesFlyInWaitByTheirTierAndMeetBeforeTheResult) {

@@ -87,7 +87,8 @@ void RuneBoardExtraInfo::ShowGroups(bool combination, bool runes) {
 }
 
 void RuneBoard::Apply(const Ref<UserInfo>& user, const List<std::string>& runeSetting, double comfortRatio) {
-  const Ref<MasterRuneCombination> combination = ShowRunes(Resolve(*user, runeSetting), nullptr, comfortRatio);
+  const List<Ref<RuneInfo>> mounted = Resolve(*user, runeSetting);
+  const Ref<MasterRuneCombination> combination = ShowRunes(mounted, mounted, nullptr, comfortRatio);
   SetCombiTooltip(combination);
   if (!extraInfo) return;
   if (runeSetting.All([](const std::string& id) { return Util::IsNullOrEmptyOrNone(id); })) {
@@ -100,7 +101,8 @@ void RuneBoard::Apply(const Ref<UserInfo>& user, const List<std::string>& runeSe
 void RuneBoard::Apply(const Ref<BattleUser>& user, double comfortRatio) {
   const List<Ref<RuneInfo>> mounted = user->RuneInfos.Select(
       [](const Ref<RuneInfo>& rune) { return rune && !rune->objectId.empty() ? rune : nullptr; });
-  const Ref<MasterRuneCombination> combination = ShowRunes(mounted, user, comfortRatio);
+  // The combination is the battle's own, read from every rune the side brought.
+  const Ref<MasterRuneCombination> combination = ShowRunes(mounted, user->RuneInfos, user, comfortRatio);
   if (!extraInfo) return;
   if (mounted.All([](const Ref<RuneInfo>& rune) { return !rune; })) {
     extraInfo->HideExtraInfoAll();
@@ -111,15 +113,15 @@ void RuneBoard::Apply(const Ref<BattleUser>& user, double comfortRatio) {
   }
 }
 
-Ref<MasterRuneCombination> RuneBoard::ShowRunes(const List<Ref<RuneInfo>>& mounted, const Ref<BattleUser>& user,
-                                                double comfortRatio) {
+Ref<MasterRuneCombination> RuneBoard::ShowRunes(const List<Ref<RuneInfo>>& mounted, const List<Ref<RuneInfo>>& combined,
+                                                const Ref<BattleUser>& user, double comfortRatio) {
   int fewestUses = -1;
   for (int position = 0; position < runes.Count(); ++position) {
     const Ref<RuneInfo> rune = position < mounted.Count() ? mounted[position] : nullptr;
     ApplyRunesInfo(position, rune, user, comfortRatio);
     if (WearsOut(rune) && (fewestUses == -1 || rune->Count < fewestUses)) fewestUses = rune->Count;
   }
-  const Ref<MasterRuneCombination> combination = UserInfo::GetRuneCombination(mounted);
+  const Ref<MasterRuneCombination> combination = UserInfo::GetRuneCombination(combined);
   if (combination) {
     ApplyCombination(combination, user, comfortRatio, fewestUses);
   } else {

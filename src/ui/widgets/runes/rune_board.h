@@ -83,8 +83,9 @@ class RuneBoard : public Component {
   void SetCombiTooltip(const Ref<MasterRuneCombination>& combination);
 
  private:
-  Ref<MasterRuneCombination> ShowRunes(const List<Ref<RuneInfo>>& mounted, const Ref<BattleUser>& user,
-                                       double comfortRatio);
+  // Draws `mounted` by position and returns the combination that `combined` forms.
+  Ref<MasterRuneCombination> ShowRunes(const List<Ref<RuneInfo>>& mounted, const List<Ref<RuneInfo>>& combined,
+                                       const Ref<BattleUser>& user, double comfortRatio);
 };
 
 // A board with the names of its runes, as the deck viewers show it.
