@@ -205,10 +205,7 @@ void EndFailed(const PopupListener& screen, const std::string& errorKey, bool en
 
 std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent) {
   const Value value = reply.GetOr(key);
-  if (value.IsNone()) return absent;
-  const std::string text = value.ToString();
-  if (const std::optional<int64_t> whole = Text::TryParseInt64(text)) return Format("{0:#,##0}", *whole);
-  return text;
+  return value.IsNone() ? absent : value.ToString();
 }
 
 }  // namespace ModeBattle

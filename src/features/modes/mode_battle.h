@@ -101,8 +101,8 @@ bool EndsTheBattle(const std::string& errorKey);
 void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,
                Callback again);
 
-// A value of the end's answer as a result's line shows it: a whole number with its thousands marked, as the ranking
-// rows show scores, anything else as it stands, and `absent` when the answer has no such key.
+// A value of the end's answer as a result's line shows it: as the answer writes it, and `absent` when the answer has
+// no such key.
 std::string ReplyText(const Dict& reply, const std::string& key, const std::string& absent);
 
 }  // namespace ModeBattle

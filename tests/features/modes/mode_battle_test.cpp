@@ -5,14 +5,15 @@
 
 namespace {
 
-TEST(ModeBattleReplyText, AWholeNumberHasItsThousandsMarkedAndAnythingElseStandsAsItCame) {
+// A result line writes the value as the answer gives it: no thousands marks, and the stand-in when the key is missing.
+TEST(ModeBattleReplyText, AValueStandsAsTheAnswerWritesIt) {
   const Dict reply{
       {"BaseScore", 20523}, {"Score", "1234567"}, {"ScoreRatio", 1.5}, {"TurnScore", 0}, {"Name", "Vorrax"}};
   struct Case {
     const char* key;
     const char* shown;
   };
-  for (const Case& c : {Case{"BaseScore", "20,523"}, Case{"Score", "1,234,567"}, Case{"ScoreRatio", "1.5"},
+  for (const Case& c : {Case{"BaseScore", "20523"}, Case{"Score", "1234567"}, Case{"ScoreRatio", "1.5"},
                         Case{"TurnScore", "0"}, Case{"Name", "Vorrax"}, Case{"Missing", "none"}}) {
     EXPECT_EQ(ModeBattle::ReplyText(reply, c.key, "none"), c.shown) << c.key;
   }

@@ -101,14 +101,16 @@ void AbyssCrackDungeonReady::StartBattle(const std::string& mod, Dict params) {
   SendToFather(EPopupMsg::ShowBattleLoading, {true, user->Level, mod, dungeon->ID});
   const int deck = bsSelector->battleSettingIndex;
   const bool changed = bsSelector->IsChanged();
-  params.Set("MasterTableStamp", MasterTable::Instance().TimeStamp);
   params.Set("BattleSettingIndex", deck);
   const Handle<AbyssCrackDungeonReady> self = this;
-  ModeBattle::Start(user, mod, params, this, [self, deck, changed](const Ref<GameMaster>& engine, const Dict& reply) {
-    if (!self) return;
-    if (changed) Preferences::SetInt(AbyssCrackRanks::CachedIndexKey, deck);
-    ModeEntry::OpenStarted(engine, reply, self);
-  });
+  ModeBattle::Start(
+      user, mod, params, this,
+      [self, deck, changed](const Ref<GameMaster>& engine, const Dict& reply) {
+        if (!self) return;
+        if (changed) Preferences::SetInt(AbyssCrackRanks::CachedIndexKey, deck);
+        ModeEntry::OpenStarted(engine, reply, self);
+      },
+      ModeBattle::Refusal::Toast);
 }
 
 void AbyssCrackDungeonReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -157,6 +157,7 @@ void CorridorDungeonDeckBuildingPopup::ShowCardSelector(const Handle<UIListItem_
         if (!self) return;
         self->loadingSelector = false;
         self->selectorPop = popup;
+        popup->SetSortingLayer("Top");
         popup->Init(
             "TITLE_CORRIDOR_ADDITIONALCARD_SELECT", candidates, slot->MasterCardID, banned,
             [self, slotCardID](int chosenMaster) {
@@ -225,8 +226,14 @@ void CorridorDungeonDeckBuildingPopup::ShowBannedCards() {
   ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
       [self, player, heroes, anchor](Handle<CardMenu> menu) {
-        if (self) self->showCardPop = menu;
+        if (self) {
+          self->showCardPop = menu;
+          menu->SetSortingLayer("Top");
+          menu->SetSort(self->maxSortOrder + 10);
+          menu->SetDepth(self->maxDepth + 10);
+        }
         menu->Open(player, heroes, anchor, std::make_shared<Dict>(), {}, 0.01f);
+        menu->SetShowTRPreviewBtn(true);
       },
       this);
 }
@@ -279,6 +286,19 @@ void CorridorDungeonDeckBuildingPopup::OnMessage(const Ref<IPopup>& sender, EPop
     if (senderName == "CardMenu" && !sceneClosed) ShowBannedMyths();
   }
   ScenePopupController::OnMessage(sender, msg, param);
+}
+
+void CorridorDungeonDeckBuildingPopup::ShowCardInfo(const Handle<UIListItem_CorridorCard>& row) {
+  if (!row || IsCorridorPlaceholder(row->data)) return;
+  Send(EPopupMsg::ShowCardInfoBox, {row->data, row->GetNode()->WorldPosition()});
+}
+
+void CorridorDungeonDeckBuildingPopup::HideCardInfo() { Send(EPopupMsg::HideCardInfoBox); }
+
+// A card's box left open would outlive the pop-up.
+void CorridorDungeonDeckBuildingPopup::Close() {
+  HideCardInfo();
+  ScenePopupController::Close();
 }
 
 void CorridorDungeonDeckBuildingPopup::ReqClose() {

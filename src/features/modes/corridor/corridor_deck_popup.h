@@ -45,6 +45,9 @@ class CorridorDungeonDeckBuildingPopup : public ScenePopupController {
   void ShowCardSelector(const Handle<UIListItem_CorridorCard>& row);
   void OnTrSlotClicked(int cardID, int slot);
   void OnSelectCard(int cardID);
+  void ShowCardInfo(const Handle<UIListItem_CorridorCard>& row);
+  void HideCardInfo();
+  void Close() override;
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void ReqClose() override;

@@ -71,8 +71,7 @@ void UIListItem_CorridorCard::OnChange() {
 
 void UIListItem_CorridorCard::OnPressCard() {
   if (const auto menu = listener.As<CorridorDungeonMenu>()) return menu->ShowCardInfo(this);
-  if (IsCorridorPlaceholder(data) || !listener) return;
-  listener->Send(EPopupMsg::ShowCardInfoBox, {data, GetNode()->WorldPosition()});
+  if (const auto popup = listener.As<CorridorDungeonDeckBuildingPopup>()) popup->ShowCardInfo(this);
 }
 
 void UIListItem_CorridorReward::Apply(const Ref<CorridorDungeonReward>& entry) {

@@ -156,6 +156,8 @@ TEST_F(CorridorDeckPopup, TheBannedHeroesShowOnTheCardMenuAndTheBannedMythHeroes
   const Handle<CardMenu> heroes = Top<CardMenu>();
   ASSERT_TRUE(heroes);
   EXPECT_EQ(shownIDs(heroes), List<int>{hero->MasterCardID});
+  EXPECT_TRUE(heroes->showTRPreviewBtn) << "a banned hero may be seen transcended";
+  EXPECT_GT(heroes->GetPanels().First()->sortingOrder, popup->maxSortOrder) << "in front of the pop-up";
   heroes->Close();
   engine->StepFor(2);  // the cards fly back first
   const Handle<MythCardMenu> after = Top<MythCardMenu>();
@@ -164,6 +166,26 @@ TEST_F(CorridorDeckPopup, TheBannedHeroesShowOnTheCardMenuAndTheBannedMythHeroes
   after->Close();
   engine->StepFor(2);  // the cards fly back first
   EXPECT_TRUE(Top() == popup.Get()) << "each kind is shown once";
+}
+
+// A pressed hero shows its card box over the pop-up, an empty place shows none, and the box goes with the pop-up.
+TEST_F(CorridorDeckPopup, APressedHeroShowsItsBoxAndTheBoxGoesWithThePopup) {
+  ASSERT_TRUE(season);
+  const Handle<CorridorDungeonDeckBuildingPopup> popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  const auto heard = [&](const std::string& what) {
+    return hub->heard.Count([&](const std::string& line) { return line.starts_with(what); });
+  };
+  const Handle<UIListItem_CorridorCard> empty = popup->extraCardList->GetAllItems<UIListItem_CorridorCard>().First();
+  ASSERT_TRUE(IsCorridorPlaceholder(empty->data)) << "no companion chosen yet";
+  empty->OnPressCard();
+  EXPECT_EQ(heard("ShowCardInfoBox"), 0);
+  popup->cardList->GetAllItems<UIListItem_CorridorCard>().First()->OnPressCard();
+  EXPECT_EQ(heard("ShowCardInfoBox"), 1);
+  EXPECT_EQ(heard("HideCardInfoBox"), 0);
+  popup->Close();
+  Settle();
+  EXPECT_EQ(heard("HideCardInfoBox"), 1);
 }
 
 // When the season ends under an open menu, the menu's countdown closes what it opened, and then the menu.

@@ -1,0 +1,45 @@
+#include "features/modes/abysscrack/abyss_crack_ready.h"
+
+#include "core/local_text.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_table.h"
+#include "data/player/mode_records.h"
+#include "data/player/player_fixture.h"
+#include "data/player/user_info.h"
+#include "ui/framework/boxes/popup_boxes.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// A floor's start that the server refuses says why in passing: the ready screen stays as it was, with no box to close.
+TEST_F(ScreenTest, ARefusedFloorStartIsToastedAndAsksWithTheFloorAndDeckOnly) {
+  const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+  ASSERT_TRUE(season);
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  record->MasterID = season->ID;
+  record->DungeonEndDate = season->DungeonEndDate.ToServerTime();
+  record->EndDate = season->EndDate.ToServerTime();
+  record->IsOpen = true;
+  record->EnterTicket = 3;
+  const Ref<MasterAbyssCrackDungeon> floor = MasterTable::Instance().MasterAbyssCrackDungeon.Find(
+      [&](const Ref<MasterAbyssCrackDungeon>& row) { return !row->IsBoss && season->DungeonIDs.Contains(row->ID); });
+  ASSERT_TRUE(floor);
+  const Handle<AbyssCrackDungeonReady> ready = Open<AbyssCrackDungeonReady>(
+      "AbyssCrackDungeonReady", [&](Handle<AbyssCrackDungeonReady> screen) { screen->Apply(user, floor); });
+  ASSERT_TRUE(ready);
+  offline->calls.Clear();
+  ready->EnterDungeon();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "AbyssCrackDungeonStart");
+  EXPECT_EQ(offline->calls[0].parameters.Keys(), (List<std::string>{"DungeonID", "BattleSettingIndex"}));
+  hub->heard.Clear();
+  offline->calls[0].finish({.failed = true, .error = "Already_End_Event"});
+  Settle();
+  EXPECT_FALSE(Top<OkPopupBox>()) << "no box";
+  EXPECT_TRUE(
+      hub->heard.Contains("RequireToastMsg AbyssCrackDungeonReady " + ClientUtil::GetLocalStr("Already_End_Event")));
+  EXPECT_TRUE(Top() == ready.Get()) << "the ready screen stays";
+}
+
+}  // namespace
