@@ -13,6 +13,7 @@
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
@@ -415,7 +416,7 @@ Routine TutorialSystem::ClaimEasterEggReward(std::string type) {
       "ClaimEasterEggReward", {{"EasterEggRewardType", type}}, [this, waiting](const CloudResult& result) {
         const Value* rewards = result.reply.Find("Rewards");
         if (!result.Succeeded()) {
-          if (mainMenu) mainMenu->Toast(ClientUtil::GetLocalStr(result.ErrNo()), 110, 1.5f);
+          if (mainMenu) mainMenu->Toast(RefusalText(result), 110, 1.5f);
           *waiting = false;
         } else if (rewards && rewards->IsList() && mainMenu) {
           FadeBlackOut();

@@ -4,6 +4,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "ui/framework/screen.h"
@@ -61,7 +62,7 @@ void CreateGuildPopup::OnSummit() {
       Bind([this](const CloudResult& result) {
         if (!result.Succeeded()) {
           SendToFather(EPopupMsg::WaitBoxOff);
-          return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+          return SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         }
         user->GuildInfo = Util::RecordFrom<GuildInfo>(result.reply["GuildInfo"]);
         SendToFather(EPopupMsg::WaitBoxOff);

@@ -5,6 +5,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/scene/engine.h"
 #include "ui/framework/screen.h"
@@ -28,7 +29,7 @@ void GuildAttendance::Attend(const Ref<UserInfo>& user, bool ad, const PopupList
   user->CallCloudFunction("GuildAttendance", {{"Ad", ad}}, [father, tell, done](const CloudResult& result) {
     tell(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) {
-      tell(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      tell(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       if (done) done(false);
       return;
     }

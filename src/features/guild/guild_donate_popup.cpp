@@ -6,6 +6,7 @@
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/scene/engine.h"
 #include "ui/framework/screen.h"
@@ -67,21 +68,20 @@ void UIListItemGuildDonate::Donate() {
   const Handle<ScenePopupController> screen = listener;
   SetUsable(false);
   screen->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction(
-      "DonateGuildPoint", {{"GuildID", user->GuildInfo->objectId}, {"ID", data->ID}},
-      BindWeak([this, screen](const CloudResult& result) {
-        if (!screen) return;
-        screen->Send(EPopupMsg::WaitBoxOff);
-        SetUsable(true);
-        if (!result.Succeeded()) {
-          return screen->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-        }
-        Engine::Current().Host().StartRoutine(
-            ClientUtil::ShowRewardPopup(screen.Lock(), result.reply.GetOr("Rewards", List<Value>()).AsList()));
-        screen->Send(EPopupMsg::GuildInfoUpdated);
-        screen->Send(EPopupMsg::NewUserInfoReceived);
-        UpdateUserInfo(user);
-      }));
+  user->CallCloudFunction("DonateGuildPoint", {{"GuildID", user->GuildInfo->objectId}, {"ID", data->ID}},
+                          BindWeak([this, screen](const CloudResult& result) {
+                            if (!screen) return;
+                            screen->Send(EPopupMsg::WaitBoxOff);
+                            SetUsable(true);
+                            if (!result.Succeeded()) {
+                              return screen->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                            }
+                            Engine::Current().Host().StartRoutine(ClientUtil::ShowRewardPopup(
+                                screen.Lock(), result.reply.GetOr("Rewards", List<Value>()).AsList()));
+                            screen->Send(EPopupMsg::GuildInfoUpdated);
+                            screen->Send(EPopupMsg::NewUserInfoReceived);
+                            UpdateUserInfo(user);
+                          }));
 }
 
 void DonateGuildPointPopup::Init(const Ref<UserInfo>& player) {

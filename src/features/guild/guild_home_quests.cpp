@@ -4,6 +4,7 @@
 #include "core/server_clock.h"
 #include "data/master/master_guild.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_home.h"
 #include "features/guild/guild_quest_history.h"
@@ -50,25 +51,25 @@ void GuildHome::FetchGuildQuestRank() {
   const double now = FrameClock::RealNow();
   if (now - lastRankInfoTime <= kRankFreshSeconds) return questRankBtn->SetInteractable(true);
   lastRankInfoTime = now;
-  user->CallCloudFunction(
-      "GetGuildQuestRank", {{"GuildID", user->GuildInfo->objectId}}, Bind([this](const CloudResult& result) {
-        if (!result.Succeeded()) {
-          lastRankInfoTime = kNeverAsked;
-          return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-        }
-        List<Ref<GuildQuestRankInfo>> ranked;
-        const Value top = result.reply.GetOr("TopRank");
-        if (top.IsList()) {
-          for (const Value& entry : top.AsList()) {
-            const Ref<GuildQuestRankInfo> info = Util::RecordFrom<GuildQuestRankInfo>(entry);
-            info->Rank = ranked.Count() + 1;
-            ranked.Add(info);
-          }
-        }
-        rankInfos = ranked;
-        if (!ranked.Empty()) UpdateMyGuildQuestRank(ranked[0]->QuestID);
-        if (!sceneClosed) questRankBtn->SetInteractable(true);
-      }));
+  user->CallCloudFunction("GetGuildQuestRank", {{"GuildID", user->GuildInfo->objectId}},
+                          Bind([this](const CloudResult& result) {
+                            if (!result.Succeeded()) {
+                              lastRankInfoTime = kNeverAsked;
+                              return SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                            }
+                            List<Ref<GuildQuestRankInfo>> ranked;
+                            const Value top = result.reply.GetOr("TopRank");
+                            if (top.IsList()) {
+                              for (const Value& entry : top.AsList()) {
+                                const Ref<GuildQuestRankInfo> info = Util::RecordFrom<GuildQuestRankInfo>(entry);
+                                info->Rank = ranked.Count() + 1;
+                                ranked.Add(info);
+                              }
+                            }
+                            rankInfos = ranked;
+                            if (!ranked.Empty()) UpdateMyGuildQuestRank(ranked[0]->QuestID);
+                            if (!sceneClosed) questRankBtn->SetInteractable(true);
+                          }));
 }
 
 // The own guild's progress, as the room tells it, moves it in the ranking without asking the server.

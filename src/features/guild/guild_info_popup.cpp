@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/create_guild_popup.h"
 #include "features/guild/guild_mark_popup.h"
@@ -24,7 +25,7 @@ CloudCallback Answered(ScenePopupController& popup) {
   return popup.Bind([&popup](const CloudResult& result) {
     popup.SendToFather(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) {
-      return popup.SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      return popup.SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
     }
     popup.SendToFather(EPopupMsg::GuildInfoUpdated);
     popup.SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_CHANGE_NICKNAME")});
@@ -127,8 +128,7 @@ void GuildInfoPopup::OnSave() {
                                 SendToFather(EPopupMsg::GuildInfoUpdated);
                                 if (!sceneClosed) Init(user);
                               }
-                              if (!result.Succeeded())
-                                SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+                              if (!result.Succeeded()) SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }));
   }
 }
@@ -141,19 +141,19 @@ void GuildInfoPopup::LeaveGuild() {
 
 void GuildInfoPopup::Leave() {
   SendToFather(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction(
-      "LeaveGuild", {{"GuildID", user->GuildInfo->objectId}}, Bind([this](const CloudResult& result) {
-        if (!result.Succeeded()) {
-          SendToFather(EPopupMsg::WaitBoxOff);
-          return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
-        }
-        user->GuildInfo = nullptr;
-        SendToFather(EPopupMsg::WaitBoxOff);
-        Close();
-        SendToFather(EPopupMsg::ExitGuildHome);
-        SendToFather(EPopupMsg::LeaveGuildRoom);
-        SendToFather(EPopupMsg::GuildChanged);
-      }));
+  user->CallCloudFunction("LeaveGuild", {{"GuildID", user->GuildInfo->objectId}},
+                          Bind([this](const CloudResult& result) {
+                            if (!result.Succeeded()) {
+                              SendToFather(EPopupMsg::WaitBoxOff);
+                              return SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                            }
+                            user->GuildInfo = nullptr;
+                            SendToFather(EPopupMsg::WaitBoxOff);
+                            Close();
+                            SendToFather(EPopupMsg::ExitGuildHome);
+                            SendToFather(EPopupMsg::LeaveGuildRoom);
+                            SendToFather(EPopupMsg::GuildChanged);
+                          }));
 }
 
 void GuildInfoPopup::ShowGuildNoticePopup() {

@@ -1,6 +1,7 @@
 #include "features/guild/guild_mark_popup.h"
 
 #include "data/master/master_guild.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
@@ -112,7 +113,7 @@ void GuildMarkPopup::Save(int64_t chosen) {
       "SetGuildMark", {{"Bg", int64_t{background}}, {"Frame", int64_t{frame}}, {"Icon", int64_t{icon}}},
       Bind([this](const CloudResult& result) {
         Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+        if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         if (sceneClosed) return;
         Refresh();
         for (const Handle<UIList>& list : Lists()) {

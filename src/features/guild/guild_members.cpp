@@ -4,6 +4,7 @@
 #include "core/server_clock.h"
 #include "data/master/master_guild.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_permission.h"
@@ -161,7 +162,7 @@ void GuildMembers::ChangeRole(const Ref<GuildUser>& member, const std::string& n
             {{"GuildID", user->GuildInfo->objectId}, {"GuildUserID", member->objectId}, {"Role", newRole}},
             Bind([this](const CloudResult& result) {
               SendToFather(EPopupMsg::WaitBoxOff);
-              if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+              if (!result.Succeeded()) return Toast(RefusalText(result));
               const Ref<GuildInfo>& guild = user->GuildInfo;
               for (const auto& [idKey, roleKey] :
                    {std::pair{"TargetUserId", "TargetUserRole"}, {"RequestUserId", "RequestUserRole"}}) {
@@ -192,7 +193,7 @@ void GuildMembers::Kick() {
                                       {{"GuildID", user->GuildInfo->objectId}, {"GuildUserID", member->objectId}},
                                       Bind([this, member](const CloudResult& result) {
                                         SendToFather(EPopupMsg::WaitBoxOff);
-                                        if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                                        if (!result.Succeeded()) return Toast(RefusalText(result));
                                         user->GuildInfo->RemoveUser(member->Owner->objectId);
                                         SendToFather(EPopupMsg::GuildInfoUpdated);
                                         FillMembers();

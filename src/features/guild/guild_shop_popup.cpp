@@ -4,6 +4,7 @@
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_permission.h"
 #include "platform/scene/engine.h"
@@ -44,7 +45,7 @@ void UIListItemGuildShop::Purchase() {
     if (!shop) return;
     shop->SendToFather(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) {
-      return shop->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      return shop->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
     }
     Engine::Current().Host().StartRoutine(
         ClientUtil::ShowRewardPopup(shop.Lock(), result.reply.GetOr("Rewards", List<Value>()).AsList()));
@@ -109,7 +110,7 @@ void GuildShopUpgradePopup::UpgradeGuildShop() {
   user->CallCloudFunction("UpgradeGuildShop", {}, Bind([this](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+                              return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             Send(EPopupMsg::GuildInfoUpdated);
                             Celebrate(upgradeRoot->IsActive() ? nextLevel : maxNowLevel);

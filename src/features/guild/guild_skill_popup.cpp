@@ -5,6 +5,7 @@
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_skill_rows.h"
 #include "platform/device/preferences.h"
@@ -294,7 +295,7 @@ void GuildSkillPopup::OnSave() {
   const List<int> slots = editGuildSkills;
   user->CallCloudFunction("SaveGuildSkill", {{"BattleSettingIndex", battleSettingIndex}, {"GuildSkills", Value(slots)}},
                           Bind([this](const CloudResult& result) {
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
                             SendToFather(EPopupMsg::NewUserInfoReceived);
                             if (!sceneClosed) OnReset();
                             SendToFather(EPopupMsg::AppliedGuildSkillChanged);
@@ -313,7 +314,7 @@ void GuildSkillPopup::LearnSkill(const Handle<UIListItemGuildSkillInven>& row,
   user->CallCloudFunction("LearnGuildSkill", {{"SkillID", skill->ID}},
                           Bind([this, context, id = skill->ID](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
                             if (sceneClosed) return;
                             for (const Handle<UIGuildSkillGroup>& group : invenList->GetAllItems<UIGuildSkillGroup>()) {
                               group->Apply(user->GuildInfo, user, battleSettingIndex, editGuildSkills);
@@ -341,7 +342,7 @@ void GuildSkillPopup::EnchantSkill(const Handle<UIListItemGuildSkillInven>& row,
   user->CallCloudFunction("EnchantGuildSkill", {{"SkillId", skill->ID}},
                           Bind([this, row, context, id = skill->ID](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
                             if (sceneClosed) return;
                             if (context) context->LevelUp();
                             SendToFather(EPopupMsg::NewUserInfoReceived);

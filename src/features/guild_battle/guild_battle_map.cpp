@@ -13,6 +13,7 @@
 #include "data/client/rooms/room_client.h"
 #include "data/player/guild_battle_records.h"
 #include "data/player/guild_battle_rules.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_camera.h"
@@ -66,7 +67,7 @@ void GuildBattle::OnStateChange(bool first) {
     SendToFather(EPopupMsg::WaitBoxOff);
     user->CallCloudFunction("UseBattleSetting", {{"BattleSettingIdx", me->battleSettingIndex}},
                             BindWeak([this](const CloudResult& result) {
-                              if (!result.Succeeded()) Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                              if (!result.Succeeded()) Toast(RefusalText(result));
                             }));
     if (const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr) {
       Preferences::SetInt(Format("GuildBattleBS_{0}_{1}", match->Season, match->SubSeason), me->battleSettingIndex);

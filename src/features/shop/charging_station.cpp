@@ -13,6 +13,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
@@ -134,7 +135,7 @@ void ChargingStationPopup::ReqAdStamina_() {
   userInfo->CallCloudFunction(
       "RechargeStaminaAd", {}, Bind([this](const CloudResult& result) {
         Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return Toast(RefusalText(result));
         const Callback refresh = Bind([this] { Send(EPopupMsg::NewUserInfoReceived); });
         StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply.GetOr("Rewards").AsList(), {}, {}, refresh));
       }));
@@ -251,7 +252,7 @@ void ChargingStationItem::RequestCharge(int count, bool overStation) {
   user->CallCloudFunction("ChargeProduct", parameters, [station, overStation](const CloudResult& result) {
     if (!station) return;
     station->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return station->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    if (!result.Succeeded()) return station->Toast(RefusalText(result));
     const Callback refresh = [station] {
       if (station) station->Send(EPopupMsg::NewUserInfoReceived);
     };

@@ -8,6 +8,7 @@
 #include "data/master/master_table.h"
 #include "data/master/master_user_level.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -183,7 +184,7 @@ void NewUserPresentPopup::ReqReward() {
       "ReqNewUserPresent", {{"Day", user->NewUserPresentDay}}, BindWeak([this](const CloudResult& result) {
         Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) {
-          Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+          Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
           return UpdateUserInfo();
         }
         UpdateUserInfo();

@@ -11,6 +11,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/shop_banner.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/shop_box.h"
@@ -197,7 +198,7 @@ void ShopPage_Mileage::Buy(const Handle<MileageBuyBox>& box) {
     player->CallCloudFunction("BuyMileageItem", parameters, [screen, player](const CloudResult& result) {
       if (!screen) return;
       screen->Send(EPopupMsg::WaitBoxOff);
-      if (!result.Succeeded()) return screen->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+      if (!result.Succeeded()) return screen->Toast(RefusalText(result));
       const Value rewards = result.reply.GetOr("Rewards");
       if (rewards.IsList() && rewards.AsList().Count() >= 2) {
         const Callback refresh = [screen, player] {

@@ -20,6 +20,7 @@
 #include "data/master/rules_host.h"
 #include "data/master/tier_color.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -287,7 +288,7 @@ void PackManShop::BuyItem(const Handle<UIListItemPackManShop>& row) {
             return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.error)});
           }
           if (!result.Succeeded()) {
-            return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+            return SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
           }
           markSold();
           if (result.reply.GetOr("Result") == Value("KINGDOM_SHOP_SOLDOUT")) return;
@@ -351,7 +352,7 @@ void PackManShop::FreeRefreshPackmanShop_() {
 
 void PackManShop::OnRefreshed(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
-  if (!result.Succeeded()) return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+  if (!result.Succeeded()) return Toast(RefusalText(result));
   if (sceneClosed) return;
   if (const Value refusal = result.reply.GetOr("ErrCode"); !refusal.IsNone()) {
     UpdateBtn();

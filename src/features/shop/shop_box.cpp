@@ -12,6 +12,7 @@
 #include "data/master/reward_text.h"
 #include "data/master/rules_host.h"
 #include "data/player/mode_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
@@ -278,7 +279,7 @@ void UIListItem_ShopBox::ShowPurchase(const Ref<UserInfo>& player, const Handle<
 // A free claim shows its rewards and nothing else; a purchase without rewards went to the mailbox.
 void UIListItem_ShopBox::OnBought(const std::string& name, const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
-  if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+  if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
   const Handle<ScenePopupController> screen = listener;
   const Callback refresh = [screen] {
     if (screen) screen->Send(EPopupMsg::NewUserInfoReceived);

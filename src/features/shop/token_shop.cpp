@@ -10,6 +10,7 @@
 #include "data/master/master_token_shop.h"
 #include "data/master/open_condition.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -157,8 +158,7 @@ void UIListItemTokenShopSlot::BuyItem() {
     player->CallCloudFunction("BuyTokenShopItem", parameters, [screen, player, row](const CloudResult& result) {
       if (!screen) return;
       screen->Send(EPopupMsg::WaitBoxOff);
-      if (!result.Succeeded())
-        return screen->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      if (!result.Succeeded()) return screen->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       const std::string caption = row ? row->title->GetText() : std::string();
       const Callback refresh = [screen, player] {
         if (screen) screen->Send(EPopupMsg::NewUserInfoReceived, {player});
@@ -320,7 +320,7 @@ void ShopPage_ContentToken::ReqUpdateTokenShopInfo() {
 void ShopPage_ContentToken::OnAnswer(const CloudResult& result) {
   if (!listener) return;
   listener->Send(EPopupMsg::WaitBoxOff);
-  if (!result.Succeeded()) return listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+  if (!result.Succeeded()) return listener->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
   listener->Send(EPopupMsg::HideCardInfoBox);
   listener->Send(EPopupMsg::UserInfoUpdated);
   listener->Send(EPopupMsg::NewUserInfoReceived, {user});

@@ -6,6 +6,7 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
+#include "data/player/refusal_text.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "features/shop/charging_station.h"
@@ -143,8 +144,7 @@ void ShopPage_Trade::Buy(const Handle<UIListItemTradeShop>& row, bool multiplyRe
                           Bind([this, row, item](const CloudResult& result) {
                             listener->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              return listener->Send(EPopupMsg::RequireToastMsg,
-                                                    {ClientUtil::GetLocalStr(result.ErrNo())});
+                              return listener->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             item->SoldOut = true;
                             if (row) {
@@ -163,8 +163,7 @@ void ShopPage_Trade::Fetch() {
   user->CallCloudFunction("FetchTradeShop", {}, Bind([this](const CloudResult& result) {
                             listener->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              return listener->Send(EPopupMsg::RequireToastMsg,
-                                                    {ClientUtil::GetLocalStr(result.ErrNo())});
+                              return listener->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             Init(user, listener);
                             listener->Send(EPopupMsg::NewUserInfoReceived);

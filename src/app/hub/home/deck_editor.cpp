@@ -1,5 +1,6 @@
 #include "app/hub/home/deck_editor.h"
 
+#include "data/player/refusal_text.h"
 #include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/myth/myth_card_menu.h"
@@ -189,7 +190,7 @@ void DeckEditor::Save(Callback finishCallBack) {
 }
 
 void DeckEditor::OnSaved(Callback finishCallBack, const CloudResult& result) {
-  if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+  if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
   if (result.reply.Contains("InvalidIndexCardInfo")) {
     List<std::string> messages;
     for (const Value& entry : result.reply["InvalidIndexCardInfo"].As<List<Value>>()) {

@@ -4,6 +4,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/deck_screens.h"
@@ -86,7 +87,7 @@ void BattleSettingListPopup::_OnBuy() {
 void BattleSettingListPopup::OnBought(const CloudResult& result) {
   if (sceneClosed) return;
   buyBtn->SetInteractable(true);
-  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+  if (!result.Succeeded()) return Toast(RefusalText(result));
   Reselect(user->BattleSetting.Count() - 1);
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr("TOAST_BATTLESETTING_ADDED")});
@@ -155,7 +156,7 @@ void BattleSettingListPopup::Change(const std::string& function, const Dict& par
   user->CallCloudFunction(function, params, Bind([this, index, doneKey, picker](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (picker) picker->ReqClose();
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
                             Send(EPopupMsg::OnBattleSettingChanged, {index});
                             Toast(GetLocalStr(doneKey));
                           }));

@@ -6,6 +6,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
 #include "platform/device/preferences.h"
@@ -109,7 +110,7 @@ void BattleSettingListItem::OnNameSubmit(const std::string& text) {
                                       input->SetActive(false);
                                       if (!result.Succeeded()) {
                                         if (textName) textName->SetText(deck->GetDeckName());
-                                        return AppServices::Get().Toast(GetLocalStr(result.ErrNo()));
+                                        return AppServices::Get().Toast(RefusalText(result));
                                       }
                                       deck->CardDeckName = text;
                                       if (textName) textName->SetText(deck->GetDeckName());
@@ -246,7 +247,7 @@ void BattleSettingSelectorPopup::_OnBuy() {
 void BattleSettingSelectorPopup::OnBought(const CloudResult& result) {
   if (sceneClosed) return;
   buyBtn->SetInteractable(true);
-  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+  if (!result.Succeeded()) return Toast(RefusalText(result));
   addPagePrice->SetText(ToText(GetPrice(user->BattleSetting.Count())));
   const auto entry = New<UserInfoBattleSetting>();
   entry->index = user->BattleSetting.Count() - 1;
@@ -283,7 +284,7 @@ void BattleSettingSelectorPopup::OnPaste() {
                                 Send(EPopupMsg::OnBattleSettingChanged, {target});
                                 Toast(GetLocalStr("DECK_SETTING_PASTED"));
                               } else {
-                                Toast(GetLocalStr(result.ErrNo()));
+                                Toast(RefusalText(result));
                               }
                               copiedIndex = -1;
                               if (sceneClosed) return;

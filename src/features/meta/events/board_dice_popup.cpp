@@ -1,5 +1,6 @@
 #include "features/meta/events/board_dice_popup.h"
 
+#include "data/player/refusal_text.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/ui_infos.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -196,7 +197,7 @@ void ZuduZoredeEventPopup::RollDice(bool isMulti) {
   user->CallCloudFunction("ZuduZoredeRollDice", {{"IsMulti", isMulti}}, [self, oldCycles](const CloudResult& result) {
     if (!self) return;
     self->Send(EPopupMsg::WaitBoxOff, {});
-    if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+    if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
     List<Ref<DiceHistoryInfo>> histories;
     for (const Value& entry : result.reply.GetOr("RollResult", List<Value>()).AsList()) {
       histories.Add(Util::RecordFrom<DiceHistoryInfo>(entry));
@@ -346,7 +347,7 @@ void ZuduZoredeEventPopup::ClaimCycleReward(const Ref<CycleReward>& claimReward)
       [self, claimReward](const CloudResult& result) {
         if (!self) return;
         self->Send(EPopupMsg::WaitBoxOff, {});
-        if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+        if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
         self->StartRoutine(ClientUtil::ShowRewardPopup(
             self, rewards, FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_N_CYCLE", claimReward->CycleCnt), {},

@@ -12,6 +12,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
 #include "data/player/event_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
@@ -173,7 +174,7 @@ void CardCollectEventPopup::ReqEventReward(int cardCnt) {
                             if (!self) return;
                             self->Send(EPopupMsg::WaitBoxOff, {});
                             if (!result.Succeeded()) {
-                              self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                              self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               return self->UserinfoUpdated(self->user);
                             }
                             const Value rewards = result.reply.GetOr("Rewards");

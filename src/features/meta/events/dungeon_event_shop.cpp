@@ -10,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/mode_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/purchase_popups.h"
@@ -266,7 +267,7 @@ void DungeonEventShopPage::Buy(const Handle<UIListItem_EventShopItem>& row, int 
         if (!self || !self->listener) return;
         const Handle<ScenePopupController> listener = self->listener;
         listener->Send(EPopupMsg::WaitBoxOff, {});
-        if (!result.Succeeded()) return listener->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+        if (!result.Succeeded()) return listener->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         if (result.reply.GetOr("Result").ToString() == "KINGDOM_SHOP_SOLDOUT") {
           listener->Send(EPopupMsg::RequireToastMsg, {GetLocalStr("KINGDOM_SHOP_SOLDOUT")});
           return self->Apply(self->userInfo, self->eventInfo);
@@ -374,7 +375,7 @@ void DungeonEventShop::Buy(const Handle<UIListItem_EventShopItem>& row) {
       [self, row, index, item](const CloudResult& result) {
         if (!self) return;
         self->Send(EPopupMsg::WaitBoxOff, {});
-        if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+        if (!result.Succeeded()) return self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         if (result.reply.GetOr("Result").ToString() == "KINGDOM_SHOP_SOLDOUT") {
           return self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr("KINGDOM_SHOP_SOLDOUT")});
         }

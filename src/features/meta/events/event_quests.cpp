@@ -15,6 +15,7 @@
 #include "data/master/reward_text.h"
 #include "data/player/local_user_info.h"
 #include "data/player/quest_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
@@ -401,6 +402,6 @@ void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<SceneP
           return;
         }
         if (onRefused) onRefused();
-        father->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+        father->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       });
 }

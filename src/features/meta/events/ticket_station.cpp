@@ -11,6 +11,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/player/mode_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/meta/full_screen_notice.h"
 #include "features/shop/shop_box.h"
@@ -142,7 +143,7 @@ void DungeonEventTicketChargingStationPopup::ReqAdTicket_2() {
                                 self->Send(EPopupMsg::WaitBoxOff, {});
                                 if (result.Succeeded()) return self->ShowRewards(result);
                                 self->UpdateUI();
-                                self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                                self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               });
 }
 
@@ -169,7 +170,7 @@ void DungeonEventTicketChargingStationPopup::PurchaseItem(const Ref<MasterEventD
                                 if (!self) return;
                                 self->Send(EPopupMsg::WaitBoxOff, {});
                                 if (result.Succeeded()) return self->ShowRewards(result);
-                                self->Send(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                                self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                               });
 }
 

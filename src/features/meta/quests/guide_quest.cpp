@@ -1,6 +1,7 @@
 #include "features/meta/quests/guide_quest.h"
 
 #include "data/master/master_quest.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/meta/quests/toast_count.h"
 #include "platform/scene/tweener.h"
@@ -53,7 +54,7 @@ void GuideQuestViewer::ClaimReward() {
                             // A refusal (a quest not finished yet) reaches the player as a failure does.
                             if (!result.Succeeded()) {
                               GetNode()->SetActive(false);
-                              return tell(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+                              return tell(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             if (!result.reply.Contains("Rewards")) return;
                             StartRoutine(ClientUtil::ShowRewardPopup(father, result.reply["Rewards"].AsList()));

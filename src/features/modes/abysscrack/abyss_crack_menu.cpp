@@ -6,6 +6,7 @@
 #include "data/master/master_abyss_crack.h"
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/deck_screens.h"
@@ -311,7 +312,7 @@ void AbyssCrackMenu::ReqRankReward() {
     if (!self) return;
     self->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (!result.Succeeded()) {
-      return self->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      return self->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
     }
     self->user->LastAbyssCrackRecord->RewardTaken = true;
     const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();

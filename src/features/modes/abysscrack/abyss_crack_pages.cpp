@@ -1,4 +1,5 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "data/player/refusal_text.h"
 #include "features/shop/shop_box.h"
 
 #include "battle/model/card_info.h"
@@ -221,8 +222,7 @@ void AbyssCrackQuestMenu::ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest
                                     if (const Handle<Button> button = row->reqRewardBtn->Get<Button>())
                                       button->SetInteractable(true);
                                   }
-                                  return self->mom->Send(EPopupMsg::RequireToastMsg,
-                                                         {ClientUtil::GetLocalStr(result.ErrNo())});
+                                  return self->mom->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                                 }
                                 std::string title;
                                 if (!quest->DescPrefix.empty()) title = ClientUtil::GetLocalStr(quest->DescPrefix);
@@ -343,7 +343,7 @@ void AbyssCrackShopMenu::Buy(const Handle<UIListItem_EventShopItem>& row, int co
         if (!self || !self->listener) return;
         self->listener->Send(EPopupMsg::WaitBoxOff, {});
         if (!result.Succeeded()) {
-          return self->listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+          return self->listener->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
         }
         if (result.reply.GetOr("Result").ToString() == "KINGDOM_SHOP_SOLDOUT") {
           self->listener->Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("KINGDOM_SHOP_SOLDOUT")});

@@ -13,6 +13,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/guild_info.h"
 #include "data/player/mode_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/select_card_popup.h"
@@ -266,8 +267,7 @@ void CorridorDungeonDeckBuildingPopup::Save() {
                             if (!self) return;
                             self->SendToFather(EPopupMsg::WaitBoxOff, {});
                             if (!result.Succeeded()) {
-                              return self->SendToFather(EPopupMsg::RequireToastMsg,
-                                                        {ClientUtil::GetLocalStr(result.ErrNo())});
+                              return self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
                             self->Close();

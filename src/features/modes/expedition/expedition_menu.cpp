@@ -8,6 +8,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/stages/chapter_panels.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -357,7 +358,7 @@ void ExpeditionToken::StartFirst(std::function<void()> then) {
   AppServices::CurrentUser()->CallCloudFunction("InitFreeExpedition", {}, [self, then](const CloudResult& result) {
     AppServices::Get().WaitBoxOff();
     if (!self) return;
-    if (!result.Succeeded()) return AppServices::Get().Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    if (!result.Succeeded()) return AppServices::Get().Toast(RefusalText(result));
     then();
   });
 }

@@ -7,6 +7,7 @@
 #include "data/master/expedition_rules.h"
 #include "data/master/outpost_rules.h"
 #include "data/master/rank_reward_data.h"
+#include "data/player/refusal_text.h"
 #include "data/player/reward_data.h"
 #include "data/player/user_info.h"
 #include "ui/framework/screen.h"
@@ -67,7 +68,7 @@ void ExpeditionResult::SendBattleEnd(const List<int>& discardIndex, bool freeMul
   user->CallCloudFunction(timed ? "ExpeditionEnd" : "FreeExpeditionEnd", params, [self](const CloudResult& result) {
     if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
     self->SendToFather(EPopupMsg::WaitBoxOff, {});
-    if (!result.Succeeded()) return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self);
+    if (!result.Succeeded()) return ClientUtil::ShowPopupBox(RefusalText(result), self);
     self->StartRoutine(self->OnBattleEndComplete(result.reply));
   });
 }

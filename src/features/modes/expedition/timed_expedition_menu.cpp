@@ -8,6 +8,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/master/outpost_rules.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/chapter_panels.h"
@@ -319,7 +320,7 @@ void ExpeditionMenu_OLD::SendStart() {
     if (!self || self->sceneClosed) return;
     if (!result.Succeeded()) {
       self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
-      return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self);
+      return ClientUtil::ShowPopupBox(RefusalText(result), self);
     }
     self->UpdateUI();
     if (const Value* guild = result.reply.Find("GuildSkillRewards"); guild && guild->IsList())

@@ -5,6 +5,7 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/master/rank_reward_data.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
@@ -195,7 +196,7 @@ void InvasionBossBattleReady::OpenFriendSelect() {
   user->CallCloudFunction("GetUserInfos", {{"UserIDs", topIds}}, [self, topIds](const CloudResult& result) {
     if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
     self->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+    if (!result.Succeeded()) return self->Toast(RefusalText(result));
     const Value profiles = result.reply.GetOr("UserInfos");
     if (!profiles.IsList()) return self->Toast(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
     for (const Value& entry : profiles.AsList()) {

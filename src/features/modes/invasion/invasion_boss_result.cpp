@@ -5,6 +5,7 @@
 #include "battle/view/sequences/result_screens.h"
 #include "battle/view/widgets/win_lose.h"
 #include "data/master/master_invasion.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
@@ -53,7 +54,7 @@ void InvasionBossBattleResult::SendBattleEnd(const std::optional<List<int>>& rej
       [self](const CloudResult& result) {
         if (!ModeBattle::EndAnswered(self)) return;
         if (!result.Succeeded() && result.reply.GetOr("ErrNo").IsNone()) {
-          ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr(result.ErrNo()), self, [self] {
+          ClientUtil::ShowPopupBox(RefusalText(result), self, [self] {
             if (self) self->ShowButtons(false);
           });
           return;

@@ -12,6 +12,7 @@
 #include "data/master/master_masters_lab.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
@@ -130,8 +131,7 @@ void MastersLabMenu::ResetCoolDown(const std::string& question, const std::strin
     if (!self->user->OnUsing(currency, price, {.listener = Ref<Object>(self.Lock())})) return;
     self->user->CallCloudFunction("InitMastersLabCooltime", {{"Type", currency}}, [self](const CloudResult& result) {
       if (!self || self->sceneClosed) return;
-      if (!result.Succeeded())
-        return self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      if (!result.Succeeded()) return self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       self->SendToFather(EPopupMsg::NewUserInfoReceived, {});
       self->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_COMPLETE_INIT_COOLTIME")});
     });

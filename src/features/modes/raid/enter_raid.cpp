@@ -11,6 +11,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
 #include "features/modes/raid/raid_pass.h"
@@ -74,7 +75,7 @@ void EnterRaid::GetRaidList() {
     if (!self || self->sceneClosed) return;
     self->Send(EPopupMsg::WaitBoxOff);
     if (!result.Succeeded()) {
-      self->SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+      self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       self->StartRoutine(self->WaitGetRaidListBtn(), "WaitGetRaidListBtn");
       return;
     }

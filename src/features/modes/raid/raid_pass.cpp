@@ -1,4 +1,5 @@
 #include "features/modes/raid/raid_pass.h"
+#include "data/player/refusal_text.h"
 #include "features/modes/raid/raid_bar.h"
 
 #include "battle/model/card_info.h"
@@ -181,7 +182,7 @@ void RaidPassMenu::TakeReward(const Ref<MasterRaidPassReward>& reward) {
   user->CallCloudFunction("ReqRaidPassReward", {{"RewardID", reward->ID}}, [self](const CloudResult& result) {
     if (!self) return;
     self->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+    if (!result.Succeeded()) return self->Toast(RefusalText(result));
     self->Claimed(result.reply.GetOr("Rewards", List<Value>()).AsList());
   });
 }
@@ -200,7 +201,7 @@ void RaidPassMenu::TakeAllReward() {
   user->CallCloudFunction("ReqRaidPassRemainRewards", {}, [self](const CloudResult& result) {
     if (!self) return;
     self->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+    if (!result.Succeeded()) return self->Toast(RefusalText(result));
     self->Claimed(result.reply.GetOr("Rewards", List<Value>()).AsList());
   });
 }

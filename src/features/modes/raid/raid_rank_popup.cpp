@@ -11,6 +11,7 @@
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
 #include "data/player/rank_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
@@ -296,7 +297,7 @@ void RaidRankPopup::ShowRecordDetail(const Ref<UserEventRankRecord>& record) {
                                 self->Send(EPopupMsg::WaitBoxOff);
                                 if (!result.Succeeded()) {
                                   self->busy_ = false;
-                                  return self->Toast(GetLocalStr(result.ErrNo()));
+                                  return self->Toast(RefusalText(result));
                                 }
                                 const Value seed = result.reply.GetOr("ExtraParams").Get("BattleSeed");
                                 if (!seed.IsMap()) {

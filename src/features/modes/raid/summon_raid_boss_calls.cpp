@@ -5,6 +5,7 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_user_list.h"
@@ -164,7 +165,7 @@ void SummonRaidBoss::ReqClaimLevelOpenReward() {
                             if (!self) return;
                             self->SendToFather(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              return self->SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+                              return self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             }
                             const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
                             self->StartRoutine(ClientUtil::ShowRewardPopup(self, rewards, {}, {}, [self] {

@@ -14,6 +14,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/relative_card_popup.h"
@@ -256,7 +257,7 @@ void RedDragonMenu::SaveEditedCards() {
        {"CardTrSkillIdxList", Util::SerializeJson(Value(deck->CardTrSkillIdxList))}},
       [self, index](const CloudResult& result) {
         if (!self || self->sceneClosed) return;
-        if (!result.Succeeded()) return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return self->Toast(RefusalText(result));
         const Ref<UserInfo> player = self->user;
         List<std::string> messages;
         for (const Value& entry : result.reply.GetOr("InvalidIndexCardInfo", List<Value>()).AsList()) {

@@ -1,4 +1,5 @@
 #include "features/modes/story/story_menu.h"
+#include "data/player/refusal_text.h"
 #include "features/cards/card_menu/card_list_popup.h"
 #include "features/cards/card_menu/card_menu.h"
 
@@ -275,7 +276,7 @@ void StoryDungeonMenu::ReqAllCollectReward() {
     if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
     self->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (!result.Succeeded()) {
-      self->SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(result.ErrNo())});
+      self->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       if (result.ErrNo() == "ALREADY_TAKEN") self->shopPage->UpdateUserInfo();
       return;
     }

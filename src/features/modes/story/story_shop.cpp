@@ -6,6 +6,7 @@
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/shop/pack_man_shop.h"
@@ -120,7 +121,7 @@ void UIListItemStoryCardCollection::Buy(const Handle<ScenePopupController>& scre
     if (!screen || screen->sceneClosed) return AppServices::Get().WaitBoxOff();
     screen->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (!result.Succeeded()) {
-      screen->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      screen->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       if (result.ErrNo() == "ALREADY_PURCHASED" && bought) bought();
       return;
     }
@@ -215,7 +216,7 @@ void UIListItemStoryDungeonShopBox::Buy() {
     if (!screen || screen->sceneClosed) return AppServices::Get().WaitBoxOff();
     screen->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (!result.Succeeded()) {
-      screen->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.ErrNo())});
+      screen->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
       if (result.ErrNo() == "ALREADY_PURCHASED" && self) self->SoldOut();
       return;
     }

@@ -11,6 +11,7 @@
 #include "data/master/master_trial_tower.h"
 #include "data/master/record_helpers.h"
 #include "data/player/rank_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/deck_screens.h"
@@ -172,7 +173,7 @@ void TrialTowerRankMenu::RequestSeason() {
       "ReqTrialTowerSeasonTopRecord", {{"Season", season}}, [self, season](const CloudResult& result) {
         if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
         self->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return self->Toast(RefusalText(result));
         const auto top = std::make_shared<List<Ref<TrialTowerRankRecord>>>();
         for (const Value& item : result.reply.GetOr("TopRankUserInfos", List<Value>()).AsList()) {
           top->Add(Util::RecordFrom<TrialTowerRankRecord>(item));
@@ -228,7 +229,7 @@ void TrialTowerRankMenu::ShowRecordDetail(const Handle<UIListItemTrialTowerRanke
         self->Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) {
           self->onLoadData = false;
-          return self->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+          return self->Toast(RefusalText(result));
         }
         const auto detail = Util::RecordFrom<TrialTowerRankRecord>(result.reply.GetOr("DetailRecord"));
         if (record->Season != self->info->ID && detail->BattleSeed) {

@@ -15,6 +15,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/tier_color.h"
 #include "data/player/rank_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_menu.h"
@@ -90,7 +91,7 @@ void PvPNewSeasonPopup::Init(const Ref<UserInfo>& player, const Handle<WorldMap>
                             if (!result.Succeeded()) {
                               // No OK button without the new record; the back key still leads out.
                               canClose = true;
-                              return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                              return Toast(RefusalText(result));
                             }
                             if (const Value* rank = result.reply.Find("MyRank")) {
                               if (const auto parsed = Text::TryParseInt(rank->ToString())) PvPPage::MyRank = *parsed;
@@ -170,7 +171,7 @@ void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeason
                             SendToFather(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
                               canClose = true;  // as the new season's: out by the back key
-                              return Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                              return Toast(RefusalText(result));
                             }
                             SendToFather(EPopupMsg::NewUserInfoReceived);
                             SendToFather(EPopupMsg::ReCalcPvPRank);

@@ -12,6 +12,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/guild_info.h"
 #include "data/player/rank_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "features/meta/social/profile/user_profile_popup.h"
@@ -451,7 +452,7 @@ void PvPRankedPage::ResetBanCardList() {
                             if (father) father->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
                               if (resetBanCardsBtn) resetBanCardsBtn->SetInteractable(true);
-                              if (father) father->Toast(ClientUtil::GetLocalStr(result.ErrNo()));
+                              if (father) father->Toast(RefusalText(result));
                               return;
                             }
                             if (father) {

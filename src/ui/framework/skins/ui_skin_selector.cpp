@@ -6,6 +6,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/skin_prices.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
@@ -255,7 +256,7 @@ void UISkinSelector::BuyUISkinItem(const Handle<UIListItemUISkin>& row) {
 }
 
 void UISkinSelector::OnItemBought(const CloudResult& result) {
-  if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+  if (!result.Succeeded()) return Toast(RefusalText(result));
   skinItemAdded = true;
   if (!sceneClosed) StartRoutine(ShowBoughtItem(result.reply["ItemType"].ToString()));
 }

@@ -2,6 +2,7 @@
 
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/skin_prices.h"
 #include "data/player/user_info.h"
 #include "ui/framework/screen.h"
@@ -129,7 +130,7 @@ void UISkinSetPopup::OnSetBought(const CloudResult& result) {
   SendToFather(EPopupMsg::WaitBoxOff);
   if (sceneClosed) return;
   if (!result.Succeeded()) {
-    Toast(GetLocalStr(result.ErrNo()));
+    Toast(RefusalText(result));
     return Refresh();
   }
   const Callback announce = Bind([this] {

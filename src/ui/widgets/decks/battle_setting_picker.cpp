@@ -6,6 +6,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/battle_setting_packet.h"
 #include "data/player/owned_items.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/device/desktop.h"
 #include "platform/widgets/layouts.h"
@@ -163,7 +164,7 @@ void SimpleBattleSettingSelector::SaveBattleSetting(const Ref<BattleSetting>& de
 void SimpleBattleSettingSelector::OnSaved(const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
   if (!result.Succeeded()) {
-    Toast(GetLocalStr(result.ErrNo()));
+    Toast(RefusalText(result));
     if (!sceneClosed) GetNode()->SetActive(true);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "battle/model/battle_seed.h"
 #include "data/master/master_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -231,7 +232,7 @@ void BattleSettingViewer::OnNameSaved(const Ref<BattleSetting>& deck, int index,
   if (result.Succeeded()) deck->CardDeckName = text;
   if (textName && bs == deck) textName->SetText(deck->GetDeckName());
   if (input) input->SetFocused(false);
-  if (!result.Succeeded()) return AppServices::Get().Toast(GetLocalStr(result.ErrNo()));
+  if (!result.Succeeded()) return AppServices::Get().Toast(RefusalText(result));
   if (!father) return;
   father->Send(EPopupMsg::DeckName, {index, text});
   father->Send(EPopupMsg::NewUserInfoReceived);

@@ -5,6 +5,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/player_host.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/social_action_rows.h"
 #include "features/meta/social/feed/stamina_rows.h"
@@ -377,7 +378,7 @@ void NewsFeedMenu::CongratAll() {
   user->CallCloudFunction("SocialAction_CongratAll", {{"ObjectIds", ids}}, BindWeak([this](const CloudResult& result) {
                             Send(WaitBoxOff);
                             if (!result.Succeeded()) {
-                              Toast(GetLocalStr(result.ErrNo()));
+                              Toast(RefusalText(result));
                               congratAllBtn->SetInteractable(true);
                               return;
                             }

@@ -3,6 +3,7 @@
 
 #include "core/server_clock.h"
 #include "core/time_text.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "platform/widgets/controls.h"
@@ -86,7 +87,7 @@ void UIListItemSocialActionReqStamina::_Take() {
         const Handle<class NewsFeedMenu> page = Page();
         if (!result.Succeeded()) {
           takeBtn->SetInteractable(!post->GetLikeUsers().Empty());
-          if (page) page->OnMessage(nullptr, RequireToastMsg, {GetLocalStr(result.ErrNo())});
+          if (page) page->OnMessage(nullptr, RequireToastMsg, {RefusalText(result)});
           return;
         }
         if (!page) return;

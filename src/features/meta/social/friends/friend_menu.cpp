@@ -10,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/master/pvp_seasons.h"
 #include "data/player/rank_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menus.h"
@@ -134,7 +135,7 @@ void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
                               if (!result.Succeeded()) {
                                 statusInput->SetText(player->StatusMsg, false);
                                 return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
-                                                                             {GetLocalStr(result.ErrNo())});
+                                                                             {RefusalText(result)});
                               }
                               statusInput->SetFocused(false);
                               player->StatusMsg = Text::Trim(text);
@@ -174,7 +175,7 @@ void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
                                   Bind([this, relation, friendId, memo](const CloudResult& result) {
                                     if (!result.Succeeded()) {
                                       return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
-                                                                                   {GetLocalStr(result.ErrNo())});
+                                                                                   {RefusalText(result)});
                                     }
                                     memoInput->SetFocused(false);
                                     if (memo.empty()) {
@@ -235,7 +236,7 @@ void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>&
   user->CallCloudFunction("FriendRequest", {{"ObjId", otherId}}, [row, otherId, send](const CloudResult& result) {
     if (!result.Succeeded() && result.ErrNo() != "ALREADY_SENT") {
       if (row) row->reqBtn->SetInteractable(true);
-      return send(RequireToastMsg, {GetLocalStr(result.ErrNo())});
+      return send(RequireToastMsg, {RefusalText(result)});
     }
     if (!SearchMenu::reqedFriend.Contains(otherId)) SearchMenu::reqedFriend.Add(otherId);
     send(RequireToastMsg, {GetLocalStr("FRIEND_REQ_SUCCESS")});
@@ -458,7 +459,7 @@ void FriendMenu::OnAddFriendSlot() {
                                               {{"Price", price}, {"FriendSlotCount", user->ExtraFriendSlot}},
                                               BindWeak([this](const CloudResult& result) {
                                                 Send(WaitBoxOff);
-                                                if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                                                if (!result.Succeeded()) return Toast(RefusalText(result));
                                                 Toast(GetLocalStr("FRIEND_SLOT_ADDED"));
                                                 Send(NewUserInfoReceived);
                                                 Apply(user);
@@ -490,7 +491,7 @@ Routine SearchMenu::Search(std::string nickname) {
   co_await Seconds(1);
   user->CallCloudFunction("SearchUser", {{"Nickname", nickname}}, Bind([this, nickname](const CloudResult& result) {
                             SendToFather(WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
                             const Value found = result.reply.GetOr("FriendInfos", List<Value>());
                             searchList->Apply(found.AsList().Select(FriendManager::ReadPlayer));
                             for (const auto& row : searchList->GetAllItems<UIListItemGuest>())

@@ -295,7 +295,7 @@ void MailBoxMenu::ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIList
                           Bind([this, mail, row](const CloudResult& result) {
                             Send(WaitBoxOff);
                             if (!result.Succeeded()) {
-                              Toast(GetLocalStr(result.ErrNo()));
+                              Toast(RefusalText(result));
                               if (result.ErrNo() == "AlreadyClaimed") {
                                 mail->Claimed = true;
                                 if (row) row->Apply(mail);
@@ -336,7 +336,7 @@ void MailBoxMenu::OnAcpt(const std::string& mailId, const Handle<Button>& button
                           Bind([this, mailId, button](const CloudResult& result) {
                             if (!result.Succeeded()) {
                               if (button) button->SetInteractable(true);
-                              return Toast(GetLocalStr(result.ErrNo()));
+                              return Toast(RefusalText(result));
                             }
                             if (result.reply.Contains("Msg")) return Toast(GetLocalStr(result.reply["Msg"].ToString()));
                             const Ref<UserBase> newFriend = Util::RecordFrom<UserBase>(Value(result.reply));

@@ -100,7 +100,7 @@ void UserProfilePopup::SendReqFriend() {
   me->CallCloudFunction("FriendRequest", {{"ObjId", otherId}}, Bind([this, otherId](const CloudResult& result) {
                           if (!result.Succeeded() && result.ErrNo() != "ALREADY_SENT") {
                             if (!sceneClosed) inviteBtn->SetInteractable(true);
-                            return Toast(GetLocalStr(result.ErrNo()));
+                            return Toast(RefusalText(result));
                           }
                           if (!SearchMenu::reqedFriend.Contains(otherId)) SearchMenu::reqedFriend.Add(otherId);
                           Toast(GetLocalStr("FRIEND_REQ_SUCCESS"));

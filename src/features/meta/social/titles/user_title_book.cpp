@@ -5,6 +5,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/noti_data.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
 #include "platform/widgets/sprite.h"
@@ -77,7 +78,7 @@ void UserTitleBookPopup::Close() {
     user->CallCloudFunction("UnsetCurrentUserTitle", {}, [tell](const CloudResult&) { tell(NewUserInfoReceived, {}); });
   } else if (!user->CurrentTitle || user->CurrentTitle->MasterTitleID != curTitle->ID) {
     user->CallCloudFunction("SetCurrentUserTitle", {{"ID", curTitle->ID}}, [tell](const CloudResult& result) {
-      if (!result.Succeeded()) tell(RequireToastMsg, {GetLocalStr(result.ErrNo())});
+      if (!result.Succeeded()) tell(RequireToastMsg, {RefusalText(result)});
       tell(NewUserInfoReceived, {});
     });
   }

@@ -6,6 +6,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_reward.h"
 #include "features/modes/raid/raid_user_list.h"
@@ -106,7 +107,7 @@ void RaidUserList::ClaimRaidReward() {
       [self, raid](const CloudResult& result) {
         if (!self) return;
         self->SendToFather(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+        if (!result.Succeeded()) return self->Toast(RefusalText(result));
         Dict reply = result.reply;
         const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();
         const int rank = reply.GetOr("Rank").To<int>();

@@ -7,6 +7,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/enter_raid.h"
 #include "features/modes/raid/raid_bar.h"
@@ -126,7 +127,7 @@ void RaidUserList::OpenRaidToFriends() {
                           [self, raid](const CloudResult& result) {
                             if (!self) return;
                             self->SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return self->Toast(GetLocalStr(result.ErrNo()));
+                            if (!result.Succeeded()) return self->Toast(RefusalText(result));
                             self->Toast(FormatLocal("TOAST_RAID_OPEN_TO_FRIEND", raid->GetLevelNameString()));
                             raid->OpenToFriends = true;
                             self->Apply(raid);
