@@ -36,6 +36,7 @@ void UIListEquipItem_Inven::Apply(const Ref<EquipmentInfo>& item) {
   UIListItem::Apply(item);
   viewer->Apply(user, item);
   viewer->level->SetActive(false);  // the row's own label tells the level, in the tier's colour
+  viewer->HideNoti();               // an upgrade is offered on the deck's slots, not on every piece held
   const Ref<MasterEquipment> row = item->GetMasterEquip();
   itemLv->SetText(Format("[{0}]{1}[-]", row->GetTierColorHTML(), FormatLocal("CODE_LV", item->Level)));
   btnObj->SetInteractable(true);

@@ -304,13 +304,18 @@ TEST_F(ScreenTest, TheBackButtonLetsGoOfAWaitingRingAndStillClosesTheScreen) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// The badge of the composition button follows the pieces the player holds as the player's state changes.
+// The badge of the composition button follows the pieces the player holds as the player's state changes; a piece
+// held offers no upgrade badge of its own, only a slot of the deck does.
 TEST_F(ScreenTest, TheCompositionBadgeFollowsThePlayersPieces) {
   user->allEquipItems.Clear();
   Own(user, "staff", kHazelStaff);
+  user->EquipEnchantScroll0 = 99;
+  user->Gold = 100000;
+  ASSERT_TRUE(user->allEquipItems[0]->IsUpgradable(user));
   user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
   const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
   Settle();
+  EXPECT_FALSE(menu->inven->GetItemWithObjID("staff")->viewer->noti->IsActive());
   ASSERT_TRUE(menu->composeNoti);
   EXPECT_FALSE(menu->composeNoti->IsActive());
   Own(user, "staff2", kHazelStaff);
