@@ -58,14 +58,16 @@ void EquipBook::Apply(const Ref<UserInfo>& player) {
 
 void EquipBook::Apply(const Ref<UserInfo>& player, const List<Ref<MasterEquipment>>& mqs) {
   user = player;
+  everyKnown = true;
   Fill(mqs, nullptr);
   for (const auto& row : allItems) row->SetKnown(true);
   bottomMenu->SetActive(false);
   OnChangeFilter();
 }
 
+// A gacha's list stays uncovered when the player's state changes: it tells what may be drawn, not what was had.
 void EquipBook::UpdateUserInfo(const Ref<UserInfo>& player) {
-  if (!player) return;
+  if (!player || everyKnown) return;
   // A tier once had under a name makes that name known up to that tier.
   Map<std::string, int> highest;
   for (const int id : UserInfo::GetHistory(player->EquipTakeHistory)) {

@@ -476,6 +476,7 @@ class EquipBook : public ScenePopupController {
   Ref<UserInfo> user;
   Handle<UIListItemEquipBook> lastCompareTarget;  // [optional]
   bool filled = false;                            // [no-reflect] the filters wait for the first fill
+  bool everyKnown = false;                        // [no-reflect] a gacha's list: its pieces are shown, never covered
 
   void Apply(const Ref<UserInfo>& player);
   void Apply(const Ref<UserInfo>& player, const List<Ref<MasterEquipment>>& mqs);

@@ -2,6 +2,7 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_table.h"
 #include "data/master/open_condition.h"
+#include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
@@ -158,6 +159,27 @@ TEST_F(ScreenTest, ThePieceShowsTheAbilitySlotsOfItsTierAndShutsTheRest) {
     }
     EXPECT_EQ(popup->AttachAbilityEquipmentBtn->IsInteractable(), c.canAttach) << c.label;
     popup->Close();
+    Settle();
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A gacha's book shows each of its pieces uncovered, also once the player's state has changed while it is open; the
+// whole book covers what the player never had.
+TEST_F(ScreenTest, AGachasBookKeepsItsPiecesUncoveredWhenThePlayersStateChanges) {
+  user->EquipTakeHistory.clear();
+  const List<Ref<MasterEquipment>> offered = {FindByID(MasterTable::Instance().MasterEquipment, kHazelStaff)};
+  for (const bool gacha : {true, false}) {
+    const auto book = Open<EquipBook>("EquipBook", [&](auto screen) {
+      if (gacha) screen->Apply(user, offered);
+      if (!gacha) screen->Apply(user);
+    });
+    Settle();
+    book->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
+    const auto staff = book->allItems.Find([](const auto& row) { return row->data->ID == kHazelStaff; });
+    ASSERT_TRUE(staff);
+    EXPECT_EQ(staff->blocker->IsActive(), !gacha) << gacha;
+    book->Close();
     Settle();
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
