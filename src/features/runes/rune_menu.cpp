@@ -426,7 +426,7 @@ void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
       Send(EPopupMsg::TopBarUserStat,
            {"Preview", user->BattleSetting[battleSettingIndex], Value(), RuneIdsValue(editRuneSetting), Value(), -1});
       collectionNoti->SetActive(user->ExistCollectableRune());
-      UpdateRuneCollection(initRuneCollection);
+      UpdateRuneCollection(false);  // the rows stay where they are: the details may be open on one of them
       break;
     case EPopupMsg::RuneCountUpdated: OnRuneCountsUpdated(param); break;
     default: break;

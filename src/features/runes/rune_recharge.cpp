@@ -45,7 +45,6 @@ void RuneRechargeMaterial::SetRune(const Ref<RuneInfo>& copy) {
 void RuneRechargeMaterial::UpdateButtons() {
   useBtn->SetInteractable(shown && shown->Count >= kUsesPerCharge);
   cancelBtn->SetInteractable(useCount > 0);
-  taken->SetText(useCount > 0 ? Format("-{0}", useCount * kUsesPerCharge) : "");
 }
 
 void RuneRechargeMaterial::Use() {
@@ -123,7 +122,6 @@ void RuneRechargeMenu::UpdateResultRune() {
   resultRune->UpdateRuneName();
   Grey(resultRune, previewed < 1);
   if (resultRune->runeName && previewed > oriResultRuneCount) resultRune->runeName->color = Color{0, 0.8f, 0, 1};
-  resultCount->SetText(Format("{0} → {1}", oriResultRuneCount, previewed));
   rechargeBtn->SetInteractable(previewed > oriResultRuneCount && !sending);
 }
 

@@ -17,7 +17,6 @@ class RuneRechargeMaterial : public Component {
   Handle<RuneImg> runeImg;
   Handle<Button> useBtn;
   Handle<Button> cancelBtn;
-  Handle<Label> taken;
   Ref<RuneInfo> shown;  // a copy: its count is what would be left
   int useCount = 0;
   int oriRuneCount = 0;
@@ -36,7 +35,6 @@ class RuneRechargeMenu : public ScenePopupController {
   static constexpr int kMaterialKinds[] = {158, 159, 160};
 
   Handle<RuneImg> resultRune;
-  Handle<Label> resultCount;
   List<Handle<RuneRechargeMaterial>> materialViewers;
   Handle<Button> rechargeBtn;
   Ref<RuneInfo> resultRuneInfo;

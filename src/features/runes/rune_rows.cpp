@@ -28,8 +28,7 @@ namespace {
 
 constexpr float kTapSeconds = 0.2f;
 constexpr float kTooltipDelay = 0.15f;
-constexpr float kLift = 25;        // how far a held stone rises
-constexpr float kTooltipGap = 10;  // between the risen stone and its details
+constexpr float kLift = 25;  // how far a held stone rises
 constexpr float kDisabledAlpha = 0.33f;
 constexpr int kRunesToCollect = 3;
 constexpr int kLastCollectableType = 4;
@@ -259,13 +258,13 @@ void UIListItemDragRune::OnPress(bool down) {
   }
 }
 
-// The details stand over the stone, halfway towards the middle of the screen and clear of it once it has risen, and
-// the stone rises if it can go.
+// The details stand on the top of the stone, halfway towards the middle of the screen, where the stone will be once
+// it has risen; the stone rises if it can go.
 void UIListItemDragRune::ShowTooltip() {
   if (tooltip && data && user) {
     const Handle<Node> at = stone->GetNode();
     const float middle = listener ? listener->GetNode()->WorldPosition().x : at->WorldPosition().x;
-    Vec3 place = at->ToWorld(Vec3{0, stone->Height() / 2 + kLift + kTooltipGap, 0});
+    Vec3 place = at->ToWorld(Vec3{0, stone->Height() / 2 + (IsDraggable() ? kLift : 0), 0});
     place.x = (at->WorldPosition().x + middle) / 2;
     tooltip->GetNode()->SetWorldPosition(place);
     tooltip->Open(this, user, nullptr);
@@ -404,7 +403,7 @@ void UIListItemRuneChanceItem::OnReleased() {
 void PlaceRuneTooltip(const Handle<RuneInfoViewer>& panel, const Handle<UIListItemRuneChanceItem>& row,
                       std::optional<float> limitY) {
   const Handle<Node> at = row->GetNode();
-  const float half = row->stone->Height() / 2;
+  const float half = row->rune->Height() / 2;
   const float middle = panel->GetNode()->Parent()->WorldPosition().x;
   Vec3 place = at->ToWorld(Vec3{0, half, 0});
   place.x = (at->WorldPosition().x + middle) / 2;
@@ -426,7 +425,7 @@ void UIListItemRuneChanceItem::Apply(const int& masterId) {
   const Ref<UserInfo> player = _userInfo;
   if (count) {
     const int owned = player ? player->allRunes.Count([&](const auto& r) { return r->MasterID == masterId; }) : 0;
-    count->SetText(owned > 0 ? Format("x{0}", owned) : "");
+    count->SetText(owned > 0 ? Format("{0}", owned) : "");
   }
   if (collected) collected->SetActive(player && CollectedRuneIds(*player).Contains(masterId));
   forSearchRuneName = Util::ToForSearchString(master->MasterData::GetName());

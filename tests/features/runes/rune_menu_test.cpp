@@ -1,5 +1,6 @@
 #include "features/runes/rune_menu.h"
 #include "base/localization.h"
+#include "core/bit_set.h"
 #include "core/local_text.h"
 #include "core/text_util.h"
 #include "data/master/const_value.h"
@@ -174,6 +175,31 @@ TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectBut
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// Collected from its details, a rune keeps its place in the collection, where the details stand open on it; the
+// count and the bonus move on.
+TEST_F(ScreenTest, ACollectedRuneKeepsItsPlaceInTheCollectionWhileItsCountMovesOn) {
+  constexpr int kAcorns = 2;
+  for (const char* id : {"acorn1", "acorn2", "acorn3"}) Owned(user, id, kAcorns);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  menu->SelectTab(1);
+  Settle();
+  const auto ids = [&] {
+    return menu->collectionList->GetAllItems<UIListItemDragRune>().Select(
+        [](const auto& row) { return row->data->objectId; });
+  };
+  const List<std::string> order = ids();
+  ASSERT_EQ(order[0], Format("{0}{1}", RuneInfo::kCollectionPrefix, kAcorns)) << "ready to collect, so first";
+  const std::string counted = menu->collectionCount->GetText();
+
+  user->DeleteRune({"acorn1", "acorn2", "acorn3"});
+  user->RuneCollection = Util::MakeBitArray({kAcorns});
+  menu->OnMessage(nullptr, EPopupMsg::CollectionChanged, {});
+  Settle();
+  EXPECT_EQ(ids(), order);
+  EXPECT_NE(menu->collectionCount->GetText(), counted);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // Held, a rune that may go up onto the board sways no longer and waits a moment before its details stand over it, its
 // stone lifted; one that may not shows them at once and stays down. Let go, both settle back.
 TEST_F(ScreenTest, AHeldRuneShowsItsDetailsOverItsStoneAndOnlyOneThatMayGoRises) {
@@ -195,8 +221,10 @@ TEST_F(ScreenTest, AHeldRuneShowsItsDetailsOverItsStoneAndOnlyOneThatMayGoRises)
     driver->Wait(0.3f);
     ASSERT_TRUE(tooltip->IsShown()) << id;
     EXPECT_EQ(tooltip->shown, row->data);
-    EXPECT_GT(tooltip->GetNode()->WorldPosition().y, row->stone->GetNode()->WorldPosition().y) << "over the stone";
     EXPECT_NEAR(row->stone->GetNode()->LocalPosition().y, draggable ? 25 : 0, 0.01f) << id;
+    EXPECT_NEAR(tooltip->GetNode()->WorldPosition().y,
+                row->stone->GetNode()->ToWorld(Vec3{0, row->stone->Height() / 2, 0}).y, 0.5f)
+        << id << ": on the top of the stone, risen or not";
     if (draggable) Shot("rune-held");
     driver->LetGo();
     Settle();
