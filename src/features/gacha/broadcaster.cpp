@@ -56,7 +56,7 @@ void GachaBroadcaster::OnFetched(const Dict& reply) {
       if (user->FriendInfos.Any([&](const auto& friendInfo) { return friendInfo->Nickname == nickname; })) {
         nickname = kFriendColor + nickname + "[-]";
       }
-      if (user->Nickname == entry["Nickname"].ToString()) nickname = kOwnColor + nickname + "[-]";
+      if (user->Nickname == nickname) nickname = kOwnColor + nickname + "[-]";
     }
     const int id = entry.AsMap().GetOr("MasterCardID", -1).To<int>();
     if (id < 0 || id >= Tables().MasterCard.Count()) continue;

@@ -83,8 +83,8 @@ List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserI
     ShowPrice(offer.price, offer.priceIcon, shop, type, price);
     offer.title->SetText(GetLocalStr(shop->GetGachaCountTitle(type)));
   }
-  if (shop->ChanceType == "EventGacha" && user->EventGacha) {
-    const int left = user->EventGacha->GetRemainCount(user);
+  if (shop->ChanceType == "EventGacha") {
+    const int left = user->EventGacha ? user->EventGacha->GetRemainCount(user) : 0;
     ShowIfBound(offer.eventCount, left > 0);
     if (offer.eventCountNum) offer.eventCountNum->SetText(ToText(std::min(left / 10, 99)));
     if (left < 1) ShowIfBound(offer.button, false);
@@ -222,6 +222,7 @@ Routine CardGachaGetView::ShowTime() {
   SoundManager::Instance()->BGMFadeOut(kMusicFadeFrames);
   SetDimmer(0.01f);
   for (const auto& node : {closeGroup, flipAllGroup, highlightRoot, newCardRoot}) ShowIfBound(node, false);
+  ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);
   SummonStage* stage = useStage ? SummonStage::Current() : nullptr;
   if (stage) stage->EffectOff();
@@ -269,7 +270,8 @@ List<Handle<UIListItemGachaCard>> CardGachaGetView::LayOutCards() {
   for (int i = 0; i < rows.Count(); ++i) {
     const Handle<UIListItemGachaCard>& row = rows[i];
     row->CreateBeforeFlipEffect();
-    const Handle<Node> slot = root->Children().GetOr(i);
+    // A single card goes to the layout's own place; the others to the layout's children.
+    const Handle<Node> slot = rows.Count() == 1 ? root : root->Children().GetOr(i);
     const Vec3 place = slot ? slot->WorldPosition() : root->WorldPosition();
     const Vec3 local = row->GetNode()->Parent()->ToLocal(place);
     const float scale = rows.Count() == 1 ? row->GetNode()->LocalScale().x : layout.scale;

@@ -55,9 +55,8 @@ Routine CardGachaGetView::FlipCardRoutine(Handle<UIListItemGachaCard> row) {
   if (flipCards.Contains(row->GetIndex())) co_return;
   flipCards.Add(row->GetIndex());
   const Ref<CardInfo> card = row->data->ci;
-  if (card->tier() == kLegendTier && card->subTier() == 1 && flipEliteLegendTemplate) {
-    const Handle<Node> effect = Instantiate(flipEliteLegendTemplate, row->effRoot);
-    effect->SetActive(true);
+  if (card->tier() == kLegendTier && card->subTier() == 1) {
+    if (flipEliteLegendTemplate) Instantiate(flipEliteLegendTemplate, row->effRoot)->SetActive(true);
     co_await Seconds(1.2f);
   }
   if (IsHighlightCard(row)) {

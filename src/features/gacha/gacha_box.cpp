@@ -163,8 +163,7 @@ void GachaBox::ShowEventGacha(const CardGachaShop& shop) {
     GetNode()->SetActive(isOpen);
   }
   const Value tag = shop.Params.GetOr("GachaInfoTag");
-  if (gachaInfoLabel && newNoti && !tag.IsNone()) {
-    newNoti->SetActive(false);
+  if (gachaInfoLabel && (!newNoti || !newNoti->IsActive()) && !tag.IsNone()) {
     gachaInfoLabel->SetText(GetLocalStr(tag.ToString()));
     gachaInfoLabel->SetActive(true);
   }
