@@ -95,6 +95,7 @@ void GachaCardListMenu::UpdateCardVisible() {
     any = any || shown;
   }
   cardList->RePositionGrid();
+  cardList->UpdateVisible();
   if (scrollView) scrollView->ResetPosition();
   if (empty) empty->SetActive(!any);
 }

@@ -33,11 +33,11 @@ void GachaCardViewer::Apply(int gachaIndex, const Ref<CardInfo>& card, const Nod
   node->ResetLocalPose();
   node->SetLocalScale(place->LocalScale());
   node->SetParent(parent);
+  effRoot->SetActive(false);
   if (!effTemplate) return;
   const Handle<Node> effect = Instantiate(effTemplate, effRoot);
   effect->SetActive(true);
   effect->ResetLocalPose();
-  effRoot->SetActive(false);
   if (!simpleEff) return;
   for (const Handle<Node>& child : effect->Children()) {
     if (Text::ToLower(child->Name()).find("card") == std::string::npos) child->SetActive(false);

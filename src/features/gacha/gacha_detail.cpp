@@ -116,6 +116,8 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
     ShowIfBound(group, false);
   }
 
+  // The item-list button's own symbol is its icon, unless the layout names another sprite.
+  if (!showGachaItemIcon && showGachaListBtn) showGachaItemIcon = showGachaListBtn->symbol;
   ShowKind(shop);
   UpdateUserInfo();
   UpdateButton();
@@ -144,6 +146,7 @@ void GachaDetailMenu::ShowKind(const Ref<CardGachaShop>& shop) {
   if (shop) {
     Request(New<CameraBlurRequest>(false));
     Request(New<HighlightCameraRequest>(true, "MainCardTableHighlight", kHighlightDepth));
+    if (showGachaItemIcon) showGachaItemIcon->SetSprite("new_main_btn_8");
     if (shop->ChanceType == "Myth") {
       ShowIfBound(mythGuaranteeGroup, true);
     } else if (shop->LegendGuarentee || !shop->PickupCardIDs.Empty()) {
@@ -165,12 +168,15 @@ void GachaDetailMenu::ShowKind(const Ref<CardGachaShop>& shop) {
     } else {
       SendToFather(EPopupMsg::ShowGachaReadyEff, {level, Value(cards)});
     }
-  } else if (const auto equip = info.As<EquipGacha>(); equip && equip->LegendGuarantee) {
+  } else if (const auto equip = info.As<EquipGacha>()) {
+    if (showGachaItemIcon) showGachaItemIcon->SetSprite("new_main_btn_equip");
+    if (!equip->LegendGuarantee) return;
     ShowIfBound(equipGuaranteeGroup, true);
     if (equipGuaranteeTooltip) equipGuaranteeTooltip->desc = GetEquipGuaranteeTooltip();
   } else if (const auto rune = info.As<RuneGacha>()) {
     // A rune summon's odds are in its own pop-up: the page gives no tooltip of them.
     tooltipBtn->GetNode()->SetActive(false);
+    if (showGachaItemIcon) showGachaItemIcon->SetSprite("new_main_btn_9");
     if (!rune->LegendGuarantee) return;
     ShowIfBound(runeGuaranteeGroup, true);
     if (runeGuaranteeTooltip) {

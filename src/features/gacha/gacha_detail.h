@@ -52,6 +52,7 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<Button> freeBtn;
   Handle<Button> showGachaListBtn;    // [optional]
   Handle<Sprite> freeBtnIcon;         // [optional]
+  Handle<Sprite> showGachaItemIcon;   // [optional] the item-list button's icon, by the kind of gacha
   List<Handle<Widget>> gachaButtons;  // [optional] the draw buttons, which share the row's width
   Handle<Widget> guaranteeRoot;       // [optional] a strip above the buttons, as wide as they are
   Handle<PricedButton> singleBtn;

@@ -24,9 +24,12 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-List<Ref<SelectionGachaInfo>> Running(const UserInfo& user, DateTime now) {
-  List<Ref<SelectionGachaInfo>> running =
-      user.SelectionGachaList.Where([&](const Ref<SelectionGachaInfo>& gacha) { return gacha->EndDate >= now; });
+// The selection gachas still running, the soonest to end first. The hub counts those ending after now; its timer still
+// counts down one that ends this very moment.
+List<Ref<SelectionGachaInfo>> Running(const UserInfo& user, DateTime now, bool endingNow) {
+  List<Ref<SelectionGachaInfo>> running = user.SelectionGachaList.Where([&](const Ref<SelectionGachaInfo>& gacha) {
+    return gacha->EndDate > now || (endingNow && gacha->EndDate == now);
+  });
   running.Sort([](const auto& a, const auto& b) { return a->EndDate < b->EndDate; });
   return running;
 }
@@ -48,7 +51,7 @@ void GachaMenu::Init(const Ref<UserInfo>& player) {
     pickupTemplate->GetNode()->SetActive(false);
     // Each featured gacha that an event shows gets a box of its own after the template, in the events' order.
     Handle<Node> after = pickupTemplate->GetNode();
-    int place = gachaBoxes.IndexOf(pickupTemplate);
+    gachaBoxes.Remove(pickupTemplate);
     for (const Ref<EnchantEvent>& event : PickupEvents()) {
       const Handle<GachaBox> box = Instantiate(pickupTemplate, after->Parent());
       box->GetNode()->SetSiblingIndex(after->SiblingIndex() + 1);
@@ -56,10 +59,9 @@ void GachaMenu::Init(const Ref<UserInfo>& player) {
       box->shopID = static_cast<int>(event->Param2);
       box->showEvent = event;
       box->GetNode()->SetActive(true);
-      gachaBoxes.Insert(place < 0 ? gachaBoxes.Count() : ++place, box);
+      gachaBoxes.Add(box);
       after = box->GetNode();
     }
-    gachaBoxes.Remove(pickupTemplate);
   }
   for (const Handle<GachaBox>& box : gachaBoxes) box->Init(this, user);
   for (const Handle<GachaBoxGroup>& group : GetAllInChildren<GachaBoxGroup>(Search::WithInactive)) group->Init();
@@ -73,7 +75,7 @@ void GachaMenu::OnEnable() {
 }
 
 void GachaMenu::UpdateUserInfo() {
-  const List<Ref<SelectionGachaInfo>> running = Running(*user, Util::GetServerTime());
+  const List<Ref<SelectionGachaInfo>> running = Running(*user, Util::GetServerTime(), false);
   ShowIfBound(selectionGachaBox, running.Count() > 1);
   ShowIfBound(singleSelectionGachaBox, running.Count() == 1);
   if (running.Count() == 1) {
@@ -87,6 +89,7 @@ void GachaMenu::UpdateUserInfo() {
   if (pickupGrid) {
     if (const auto grid = pickupGrid->Get<LayoutContainer>()) grid->Reposition();
   }
+  if (boxTable) boxTable->RepositionLater();
 }
 
 Routine GachaMenu::UpdateByTime() {
@@ -103,7 +106,7 @@ Routine GachaMenu::UpdateByTime() {
       }
       legendFest->UpdateTimer(fest->GetRealEndDate(now).ToServerTime());
     }
-    const List<Ref<SelectionGachaInfo>> running = Running(*user, now);
+    const List<Ref<SelectionGachaInfo>> running = Running(*user, now, true);
     ShowIfBound(selectionGachaTimer, !running.Empty());
     if (!running.Empty()) {
       selectionGachaTimer->SetText(

@@ -52,6 +52,24 @@ TEST_F(SummonPage, TheDrawButtonsShareTheRow) {
   }
 }
 
+// The list of what a summon gives wears the icon of its kind: heroes, equipment or runes.
+TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
+  const MasterTable& tables = MasterTable::Instance();
+  const auto first = [](const auto& rows) { return rows.Find([](const auto& row) { return row != nullptr; }); };
+  for (const auto& [priced, icon] :
+       {std::pair<Ref<GachaShopPrice>, std::string>{tables.CardGachaShop[3], "new_main_btn_8"},
+        {first(tables.EquipGacha), "new_main_btn_equip"},
+        {first(tables.RuneGacha), "new_main_btn_9"}}) {
+    ASSERT_TRUE(priced);
+    const Handle<GachaDetailMenu> page = Page(priced, nullptr);
+    ASSERT_TRUE(page->showGachaItemIcon);
+    EXPECT_EQ(page->showGachaItemIcon->SpriteName(), icon);
+    if (icon == "new_main_btn_9") Shot("summon-page-runes");
+    page->Close();
+    Settle();
+  }
+}
+
 // While an event adds a hero to a summon, its page notes the hero, counts down to the event's end and tells, behind
 // its sign, how many of the hero's pieces the player holds against a summon's worth; once the event ends the note goes.
 TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
