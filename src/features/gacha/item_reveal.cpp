@@ -118,7 +118,9 @@ Routine ItemGachaGetView::ShowTime() {
   const List<Dict> items = rewards->Where([this](const Dict& entry) { return entry.Contains(ItemKey()); });
   itemList->Apply(items);
   const int n = items.Count();
-  const Handle<Node> places = positions[n == 1 ? 0 : n == 2 ? 1 : 2];
+  // Runes take the ten places for any count above two; equipment only for ten, and the single place otherwise.
+  const int layout = n == 2 ? 1 : runes ? (n == 1 ? 0 : 2) : (n == 10 ? 2 : 0);
+  const Handle<Node> places = positions[layout];
   const List<Handle<UIListItemBase>> rows = itemList->GetAllItems<UIListItemBase>();
   const Vec3 box = boxRoot->WorldPosition();
   for (int i = 0; i < rows.Count() && i < n; ++i) {

@@ -55,7 +55,7 @@ class ItemGachaGetView : public ScenePopupController {
   Handle<Node> gachaAgainGroup;
   Handle<Node> freeGachaAgainGroup;
   Handle<Node> effTemplate;      // [optional]
-  List<Handle<Node>> positions;  // for one, two and more items; child i is item i's place
+  List<Handle<Node>> positions;  // for one, two and ten items (runes: three or more); child i is item i's place
   float afterDelay = 0.5f;
   Handle<Node> legendGuaranteeGroup;
   Handle<Label> legendGuaranteeLabel;
