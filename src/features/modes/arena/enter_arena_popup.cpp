@@ -73,7 +73,7 @@ void UIListItemArenaGrade::SlideTo(Vec3 place) {
 }
 
 void UIListItemArenaGrade::Choose() {
-  if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>(); popup && data) popup->SetCenter(data->ID);
+  if (const Handle<EnterArenaPopup> popup = listener.As<EnterArenaPopup>()) popup->SetCenter(this);
 }
 
 // ---- The entry ----
@@ -100,18 +100,41 @@ bool EnterArenaPopup::IsOpen(const UserInfo& user, int gradeID) {
 
 void EnterArenaPopup::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
   GameModMenu::Init(player, record, locked);
-  gradeList->Apply(Grades(), user, this);
+  curGradeID = StartGrade(*user);
+  const Ref<MasterArenaGrade> start = GradeAt(curGradeID);
+  title->SetText(ClientUtil::GetLocalStr(start && start->LegendArena ? "TITLE_LEGEND_ARENA" : "TITLE_ARENA"));
+  gradeDesc->SetText(start ? start->GetName() : "");
+  if (gradeList->scrollView) gradeList->scrollView->onDragStarted.Add(BindWeak([this] { OnDrag(); }));
+  gradeList->Apply(Grades(), curGradeID, BindWeak([this](Handle<UIListItemBase>, Handle<UIListItemBase> centred) {
+                     OnGradeCentred(centred.As<UIListItemArenaGrade>());
+                   }),
+                   user);
+  // The centring list gives its rows no listener; their buttons reach the entry through it.
+  for (const Handle<UIListItemArenaGrade>& row : gradeList->GetAllItems<UIListItemArenaGrade>()) row->listener = this;
   if (comfortLevel) BattleSettingSelector::UpdateComfortLevel(comfortLevel, static_cast<float>(user->ComfortLevel));
-  SetCenter(StartGrade(*user));
   UpdateUI();
   RestartRoutine(UpdateUIByTime(), "UpdateUIByTime");
 }
 
+void EnterArenaPopup::SetCenter(const Handle<UIListItemArenaGrade>& row) {
+  if (!row || !row->data || row->data->ID == curGradeID) return;
+  gradeList->SetCenter(row);
+}
+
 void EnterArenaPopup::SetCenter(int gradeID) {
-  const Ref<MasterArenaGrade> grade = GradeAt(gradeID);
+  SetCenter(gradeList->GetAllItems<UIListItemArenaGrade>().Find(
+      [&](const Handle<UIListItemArenaGrade>& row) { return row->data && row->data->ID == gradeID; }));
+}
+
+void EnterArenaPopup::OnDrag() {
+  for (const Handle<UIListItemArenaGrade>& row : gradeList->GetAllItems<UIListItemArenaGrade>()) row->ResetPosition();
+}
+
+void EnterArenaPopup::OnGradeCentred(const Handle<UIListItemArenaGrade>& row) {
+  const Ref<MasterArenaGrade> grade = row ? row->data : nullptr;
   if (!grade) return;
-  curGradeID = gradeID;
   gradeDesc->SetText(grade->GetName());
+  curGradeID = grade->ID;
   title->SetText(ClientUtil::GetLocalStr(grade->LegendArena ? "TITLE_LEGEND_ARENA" : "TITLE_ARENA"));
   extraRewardRoot->SetActive(grade->LegendArenaTicketGainable);
   btnRoot->SetActive(!grade->LegendArena);
@@ -120,12 +143,12 @@ void EnterArenaPopup::SetCenter(int gradeID) {
     if (const Handle<ArenaToken> token = worldMap->FindToken(GameModType::Arena).As<ArenaToken>())
       token->UpdateTokenImage(grade->LegendArena);
   }
-  const bool reached = gradeID == 0 || ClearedGrades(*user) >= gradeID;
+  const bool reached = grade->ID == 0 || ClearedGrades(*user) >= grade->ID;
   const float alpha = reached ? 1 : kShutAlpha;
   LTGainDescRoot->SetAlpha(alpha);
   gradeDesc->SetAlpha(alpha);
-  for (const Handle<UIListItemArenaGrade>& row : gradeList->GetAllItems<UIListItemArenaGrade>()) {
-    row->selectedMark->SetActive(row->data && row->data->ID == gradeID);
+  for (const Handle<UIListItemArenaGrade>& other : gradeList->GetAllItems<UIListItemArenaGrade>()) {
+    other->selectedMark->SetActive(other == row);
   }
   UpdateBtns();
 }

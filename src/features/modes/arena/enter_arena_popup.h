@@ -2,7 +2,7 @@
 
 #include "app/world_map/game_mod_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
-#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/lists/centered_lists.h"
 
 class Label;
 class Panel;
@@ -55,7 +55,7 @@ class EnterArenaPopup : public GameModMenu {
   Handle<Node> btnRoot;
   Handle<Node> btnRoot_Legend;
   Handle<Widget> LTGainDescRoot;
-  Handle<UIList> gradeList;
+  Handle<UICenterOnList> gradeList;
   Handle<TooltipBtn> tooltip;  // [optional]
   int curGradeID = 0;
 
@@ -73,7 +73,10 @@ class EnterArenaPopup : public GameModMenu {
   void SendLegendArenaStartPacket();
   void NextGrade();
   void PrevGrade();
+  // Scrolls the row to the middle, unless its grade is the one there already; the list then makes it current.
+  void SetCenter(const Handle<UIListItemArenaGrade>& row);
   void SetCenter(int gradeID);
+  void OnDrag();
   Routine UpdateUIByTime();
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -81,6 +84,10 @@ class EnterArenaPopup : public GameModMenu {
  protected:
   bool CoveredBy(const std::string& sceneName) override;
   void OnUncovered() override;
+
+ private:
+  // The grade whose row has come to the middle of the list.
+  void OnGradeCentred(const Handle<UIListItemArenaGrade>& row);
 };
 
 // Starts a run of "Arena" or "LegendArena" from an entry: the start call with `params`, the battle from the reply's

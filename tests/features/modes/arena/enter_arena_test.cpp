@@ -2,10 +2,12 @@
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
+#include "data/player/mode_records.h"
 #include "data/player/player_fixture.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
@@ -85,6 +87,38 @@ TEST_F(EnterArenaTest, AGradeRowSlidesAsideAndBackToItsPlace) {
     Settle();
     EXPECT_FLOAT_EQ(moved->LocalPosition().x, 0);
   }
+}
+
+// The grades stand in a centring list: the entry opens with the start grade in the middle, a tapped or stepped-to
+// grade scrolls there and becomes the entry's grade, and a drag slides every row back to its place.
+TEST_F(EnterArenaTest, TheGradeInTheMiddleIsTheEntrysGrade) {
+  user->ModClearRecord = New<ModClearRecordList>();
+  user->ModClearRecord->Arena = {1, 1};  // the third grade is open
+  const Handle<EnterArenaPopup> entry = OpenEntry();
+  const List<Handle<UIListItemArenaGrade>> rows = entry->gradeList->GetAllItems<UIListItemArenaGrade>();
+  const auto middle = [&] {
+    const Handle<Node> selected = entry->gradeList->GetSelectedItemTransform();
+    return rows.FindIndex([&](const Handle<UIListItemArenaGrade>& row) { return row->GetNode() == selected; });
+  };
+  engine->StepFor(1);
+  EXPECT_EQ(entry->curGradeID, 2);
+  EXPECT_EQ(middle(), 2);
+  Shot("arena-entry-centred");
+
+  rows[0]->Choose();
+  engine->StepFor(1);
+  EXPECT_EQ(middle(), 0);
+  EXPECT_EQ(entry->curGradeID, 0);
+  EXPECT_EQ(entry->gradeDesc->GetText(), rows[0]->data->GetName());
+  entry->NextGrade();
+  engine->StepFor(1);
+  EXPECT_EQ(entry->curGradeID, 1);
+
+  rows[3]->Move(true);
+  Settle();
+  entry->gradeList->scrollView->onDragStarted();
+  Settle();
+  EXPECT_FLOAT_EQ(rows[3]->tweenPosition->GetNode()->LocalPosition().x, 0) << "back in its place";
 }
 
 }  // namespace
