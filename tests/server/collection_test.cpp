@@ -129,24 +129,39 @@ TEST_F(Collection, CollectionRewardsArePaidOnce) {
   EXPECT_EQ(BootedUser()->CardGroupCollection[0], 3);
 }
 
-TEST_F(Collection, PiecesMakeACardOnce) {
+TEST_F(Collection, PiecesMakeEveryWholeCardOnce) {
   const int myth = 54;
+  const Ref<MasterCard> master = MasterTable::Instance().MasterCard[myth];
+  ASSERT_EQ(master->PieceCount, 30);
   Seed([&](UserInfo& user) {
     const Ref<UserCardPiece> pieces = New<UserCardPiece>();
     pieces->MasterCardID = myth;
-    pieces->Count = 45;
+    pieces->Count = 75;
     user.CardPieces.Add(pieces);
   });
   const auto summon = [&](int seen) { return Call("SummonCardByPiece", {{"MasterCardID", myth}, {"Count", seen}}); };
+  const auto ofKind = [&] {
+    return BootedUser()->allCards.Where([&](const Ref<CardInfo>& card) { return card->MasterCardID == myth; });
+  };
   NextCallIsPress("pieces");
-  const Answer made = summon(45);
+  const Answer made = summon(75);
   ASSERT_EQ(made.error, "");
-  EXPECT_TRUE(BootedUser()->allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == myth; }));
+  // Two whole stacks: the first card is new, the second comes as its hero pieces.
+  ASSERT_EQ(ofKind().Count(), 1);
+  EXPECT_EQ(ofKind()[0]->HeroPiece, master->HeroPiece);
+  const List<Value>& rewards = made.result["Rewards"].AsList();
+  ASSERT_EQ(rewards.Count(), 1);
+  EXPECT_TRUE(rewards[0].AsMap().Contains("NewCard"));
+  EXPECT_EQ(rewards[0]["OverlapCnt"].To<int>(), 2);
+  EXPECT_EQ(made.result["UserCardInfo"]["ID"].To<int>(), ofKind()[0]->ID);
+  EXPECT_EQ(BootedUser()->CardPieces.Last()->Count, 15);
+
   NextCallIsPress("pieces");
-  EXPECT_EQ(summon(45).error, "") << "a repeat";
-  EXPECT_EQ(summon(45).error, "CARD_CHANGED") << "a new press from a stale screen";
+  EXPECT_EQ(summon(75).error, "") << "a repeat";
+  EXPECT_EQ(summon(75).error, "CARD_CHANGED") << "a new press from a stale screen";
   const int owned = BootedUser()->allCards.Count();
   EXPECT_EQ(BootedUser()->CardPieces.Last()->Count, 15);
+  EXPECT_EQ(ofKind()[0]->HeroPiece, master->HeroPiece);
   EXPECT_EQ(summon(15).error, "NOT_ENOUGH_CARD_PIECE");
   EXPECT_EQ(BootedUser()->allCards.Count(), owned);
 }

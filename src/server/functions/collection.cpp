@@ -164,8 +164,10 @@ CLOUD_FUNCTION(SummonCardByPiece) {
   const int seen = call.params.Int("Count");
   call.Require(seen == held, "CARD_CHANGED");
   call.Require(master->PieceCount > 0 && held >= master->PieceCount, "NOT_ENOUGH_CARD_PIECE");
-  stack->Count -= master->PieceCount;
-  const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID)))};
+  // Every whole stack at once, as the button's count promised; what is left over waits for the next pieces.
+  const int cards = held / master->PieceCount;
+  stack->Count -= cards * master->PieceCount;
+  const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID, cards)))};
   const Ref<CardInfo> card = FirstOfKind(user, master->ID);
   call.reply.Set("Rewards", rewards);
   call.reply.Set("UserCardInfo", Util::ObjectToDic(card));

@@ -61,7 +61,7 @@ void CollectRoad::Seed(const std::string& player) {
   for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
   profile.Set("MythGachaCounter", 100);
   profile.Set("Level", 12);  // eleven mastery points
-  profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 35}})});
+  profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 65}})});
   store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
   for (const Value& row :
        store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {

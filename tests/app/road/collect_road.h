@@ -25,7 +25,7 @@ class CollectRoad : public LiveGameTest {
   static constexpr int kMarisID = 5002;
   static constexpr int kRuneOfLearning = 12;  // an experience rune
   static constexpr int kCole = 0;             // a starting knight with a skin for sale
-  static constexpr int kVesper = 29;          // a legend whose pieces the player holds: 35 of the 30 that make her
+  static constexpr int kVesper = 29;          // a legend whose pieces the player holds: 65 of the 30 that make her
 
   CollectRoad();
   ~CollectRoad() override;

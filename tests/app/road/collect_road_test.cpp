@@ -246,11 +246,15 @@ void CollectRoad::MakesTheLegendFromHerPieces() {
   driver->WaitFor("summon");
   driver->Wait(1);
   Shot("summon");
+  EXPECT_EQ(Scenes::Find<CardPieceMenu>()->summonCountLabel->GetText(), "Summon x2");
   Tap("summon");
   Answered([] { return Player()->allCards.Any([](const auto& card) { return card->MasterCardID == kVesper; }); },
            "the summon");
   CloseRewards();
+  // Both whole stacks went into the one summon: the second hero came as her hero pieces.
   EXPECT_EQ(Player()->CardPieces[0]->Count, 5);
+  EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kVesper; })->HeroPiece,
+            MasterTable::Instance().MasterCard[kVesper]->HeroPiece);
   EXPECT_FALSE(blinks()) << "five pieces make no hero";
   Tap("CardPieceMenu/close");
   driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");

@@ -4,6 +4,7 @@
 #include "core/bit_set.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/services/textures.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_card_skin.h"
@@ -318,6 +319,8 @@ void MythCardMenu::Close() {
     if (bgTween) bgTween->PlayReverse();
     EffectOff();
   });
+  // The illustrations of the heroes browsed past are held by nothing now.
+  ClientUtil::ReleaseUnusedPictures();
 }
 
 void MythCardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -2,6 +2,7 @@
 #include "core/bit_set.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/services/delayed_actions.h"
 #include "core/time_text.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
@@ -139,7 +140,7 @@ void MythEnchantMenu::ShowExpectedLevel(const CardInfo& card) {
   if (totalExp > 0 && cardViewer->level && !levelTweener.IsRunning()) {
     cardViewer->level->SetAlpha(1);
     levelTweener = Tween::Alpha(cardViewer->level, kBlinkAlpha, kBlinkSeconds).Eased(Ease::InQuad).PingPong();
-  } else if (totalExp == 0) {
+  } else if (totalExp == 0 && levelTweener.IsRunning()) {
     StopLevelBlink();
   }
 }
@@ -319,15 +320,20 @@ Routine MythEnchantMenu::StartEnchant() {
   const int req = std::max(1, card->GetReqExp(card->level()));
   expText->SetText(Format("{0} / {1}", card->currentExp(), req));
   expGauge->SetGauge(card->currentExp(), req, true);
-  // The slots are laid out in a row: the effects go to the circle at their middle, which nothing lays out.
-  const auto burst = [this](const Handle<Node>& templ) {
-    const Handle<Node> made = Instantiate(templ, magicCircle->GetNode());
+  // The row of slots lays out whatever it holds, so the slots' own effects stand beside it, at its place, where
+  // neither its layout nor the circle's fade reaches them.
+  const Handle<Node> circle = magicCircle->GetNode();
+  const Handle<Node> row = slotRoot ? slotRoot : circle;
+  const auto burst = [](const Handle<Node>& templ, const Handle<Node>& parent, Vec3 at) {
+    const Handle<Node> made = Instantiate(templ, parent);
     ClientUtil::InitTransform(made);
+    made->SetLocalPosition(at);
     made->SetActive(true);
     DestroyAfter(made, 3);
   };
-  burst(startEnchantEff);
-  burst(startEnchantEff2);
+  const auto atRow = [burst, row](const Handle<Node>& templ) { burst(templ, row->Parent(), row->LocalPosition()); };
+  atRow(startEnchantEff);
+  burst(startEnchantEff2, circle, {});
   co_await Seconds(0.33f);
   for (const auto& slot : slots) {
     if (!slot->selectedItem) {
@@ -340,8 +346,8 @@ Routine MythEnchantMenu::StartEnchant() {
       if (place) place->SetActive(false);
     });
   }
-  co_await Seconds(0.5f);
-  burst(enchantEff);
+  // The flash half a second in, while the panel fades and the card and the bar come forward, each on its own delay.
+  StartRoutine(ClientUtil::DelayAction(0.5f, [atRow, this] { atRow(enchantEff); }));
   for (const Handle<Widget>& faded : {buttonUI, magicStar, magicCircle}) {
     Tween::Alpha(faded, 0, 0.5f).Eased(Ease::OutSine).Delay(0.3f);
   }
