@@ -77,12 +77,17 @@ void TintCollected(const Handle<CardViewerSimple>& viewer, bool in) {
   if (viewer->jobIcon) viewer->jobIcon->SetColor(in ? kWhite : kGrey);
   if (viewer->frame) viewer->frame->SetColor(in ? kWhite : kGrey);
   if (viewer->color) {
-    // In colour-blind mode Earth keeps its own shade, halved when not collected.
+    // In colour-blind mode Earth keeps its own shade, halved in all four channels when not collected; every other
+    // background is white or grey.
     const bool ownShade = ClientUtil::IsColorBlindMode() && viewer->ci && viewer->ci->atb == CardAttribute::Earth;
-    if (ownShade) MenuCardViewer::SetColor(viewer->color, CardAttribute::Earth);  // its sprite and shade
-    const Color base = ownShade ? viewer->color->color : kWhite;
-    const float f = in ? 1.f : 0.5f;
-    viewer->color->SetColor({base.r * f, base.g * f, base.b * f, base.a * f});
+    if (ownShade) {
+      MenuCardViewer::SetColor(viewer->color, CardAttribute::Earth);  // its sprite and shade
+      const Color shade = viewer->color->color;
+      const float f = in ? 1.f : 0.5f;
+      viewer->color->SetColor({shade.r * f, shade.g * f, shade.b * f, shade.a * f});
+    } else {
+      viewer->color->SetColor(in ? kWhite : kGrey);
+    }
   }
 }
 

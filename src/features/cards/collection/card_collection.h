@@ -157,7 +157,6 @@ class CardCollectionPopup : public ScenePopupController, public ICardGroupClaime
   Handle<CardGroupCollectionItem> groupTemplate;
   Handle<Column> groupGrid;
   Handle<Widget> board;
-  Handle<Node> emptyText;  // [optional] for a hero of no group
 
   Ref<UserInfo> user;
   List<Handle<CardGroupCollectionItem>> createdCardGroups;  // [optional]

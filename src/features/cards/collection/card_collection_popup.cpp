@@ -26,8 +26,6 @@ void CardCollectionPopup::Init(int masterCardID, const Ref<UserInfo>& player) {
   const List<Handle<CardGroupCollectionItem>> rows = MakeGroupRows(groups, groupTemplate, groupGrid, user);
   for (const Handle<CardGroupCollectionItem>& row : rows) height += (spacing + row->rowWidget->Height()) * scale;
   createdCardGroups.AddRange(rows);
-  if (groups.Empty()) height += (spacing + groupTemplate->rowWidget->Height() * 0.5f) * scale;
-  ShowIfBound(emptyText, groups.Empty());
   board->SetHeight(std::nearbyint(height));
   SortGroupRows(groupGrid, createdCardGroups);
 }
