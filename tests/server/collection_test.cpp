@@ -150,9 +150,9 @@ TEST_F(Collection, PiecesMakeEveryWholeCardOnce) {
   ASSERT_EQ(ofKind().Count(), 1);
   EXPECT_EQ(ofKind()[0]->HeroPiece, master->HeroPiece);
   const List<Value>& rewards = made.result["Rewards"].AsList();
-  ASSERT_EQ(rewards.Count(), 1);
+  ASSERT_EQ(rewards.Count(), 2) << "one entry for each card made";
   EXPECT_TRUE(rewards[0].AsMap().Contains("NewCard"));
-  EXPECT_EQ(rewards[0]["OverlapCnt"].To<int>(), 2);
+  EXPECT_TRUE(rewards[1].AsMap().Contains("UpdatedCard"));
   EXPECT_EQ(made.result["UserCardInfo"]["ID"].To<int>(), ofKind()[0]->ID);
   EXPECT_EQ(BootedUser()->CardPieces.Last()->Count, 15);
 

@@ -167,7 +167,8 @@ CLOUD_FUNCTION(SummonCardByPiece) {
   // Every whole stack at once, as the button's count promised; what is left over waits for the next pieces.
   const int cards = held / master->PieceCount;
   stack->Count -= cards * master->PieceCount;
-  const List<Value> rewards = {Value(Grant(call, GeneralReward("Card", master->ID, cards)))};
+  List<Value> rewards;
+  for (int made = 0; made < cards; ++made) rewards.Add(Value(Grant(call, GeneralReward("Card", master->ID))));
   const Ref<CardInfo> card = FirstOfKind(user, master->ID);
   call.reply.Set("Rewards", rewards);
   call.reply.Set("UserCardInfo", Util::ObjectToDic(card));
