@@ -1,5 +1,5 @@
 // The myth heroes' screen after the server agreed to an upgrade: the card takes its place, the screen locks while the
-// presentation runs, and a title earned by it is shown before the screen unlocks.
+// presentation runs, and a title earned by it is shown before the screen unlocks. And what the screen leaves behind.
 
 #include "base/json.h"
 #include "battle/model/card_info.h"
@@ -12,9 +12,12 @@
 #include "features/cards/card_menu/card_panels.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/skill_box.h"
 
 namespace {
 
@@ -153,6 +156,20 @@ TEST_F(MythPresentation, ASearchForAMatchHoldsBackOnlyTheTranscendenceStep) {
   menu->ShowEvolveMenu();
   engine->StepFor(0.1f);
   EXPECT_EQ(menu->cardManageBox->GetCurPage(), CardManageBoxSpinner::PageType::Evolve) << "without a search it opens";
+}
+
+// Closed, the screen lets go of the pictures that only it showed once its rows have flown back and its scene has gone.
+TEST_F(MythPresentation, TheScreenLetsGoOfItsOwnPicturesOnceItHasGone) {
+  const Handle<SkillBox> box = menu->skillMenu->skillBoxes.Find(
+      [](const auto& each) { return each->GetNode()->IsActive() && each->skillIcon && each->skillIcon->GetTexture(); });
+  ASSERT_TRUE(box);
+  const Weak<Texture> icon = box->skillIcon->GetTexture();
+  menu->Close();
+  engine->StepFrames(1);
+  EXPECT_TRUE(icon.Lock()) << "the rows are still flying back";
+  engine->StepFor(3);
+  EXPECT_FALSE(Scenes::Find<MythCardMenu>());
+  EXPECT_FALSE(icon.Lock()) << "nothing holds it any more, the picture cache included";
 }
 
 }  // namespace

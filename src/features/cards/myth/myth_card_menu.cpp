@@ -18,6 +18,7 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/evolve_menu.h"
 #include "features/runes/rune_screens.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/tween.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
@@ -315,12 +316,14 @@ void MythCardMenu::Save() {
 }
 
 void MythCardMenu::Close() {
-  CloseOntoRow(usingItem, [this] {
-    if (bgTween) bgTween->PlayReverse();
-    EffectOff();
-  });
-  // The illustrations of the heroes browsed past are held by nothing now.
-  ClientUtil::ReleaseUnusedPictures();
+  CloseOntoRow(
+      usingItem,
+      [this] {
+        if (bgTween) bgTween->PlayReverse();
+        EffectOff();
+      },
+      // The pictures that only this screen showed go once its scene has gone.
+      [] { Scenes::AfterUnload(ClientUtil::ReleaseUnusedPictures); });
 }
 
 void MythCardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
