@@ -43,10 +43,7 @@ void EnterLegendArenaPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, 
   const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case UserInfoUpdated:
-      ShowComfort(comfortLevel, *user);
-      UpdateUI();
-      break;
+    case UserInfoUpdated: ShowComfort(comfortLevel, *user); break;
     case Opened:
       if (senderName == "Battle2") SetActive(false);
       break;
