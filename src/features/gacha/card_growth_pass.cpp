@@ -11,6 +11,7 @@
 #include "data/player/pass_records.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/shop/shop_menu.h"
 #include "platform/render/texture.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -71,7 +72,8 @@ void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
 
 void UIListItemCardGrowthPass::OnChosen() {
   if (const auto list = listener.As<CardGrowthPassListPopup>()) return list->ShowCardGrowthPass(this);
-  // A row of another screen, such as the shop's page of passes, opens the pass over that screen.
+  if (const auto shop = GetInParents<ShopMenu>()) return shop->ShowCardGrowthPass(this);
+  // A row of another screen opens the pass over that screen.
   const Handle<ScenePopupController> screen = GetInParents<ScenePopupController>();
   if (!screen || !data || !_userInfo) return;
   const Ref<UserInfo> player = _userInfo;

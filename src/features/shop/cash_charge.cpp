@@ -102,6 +102,12 @@ void CashChargingItem::ApplyAdditionalReward() {
   additionalReward->Apply(reward);
 }
 
+void CashChargingItem::OnLocalize() {
+  if (!msi) return;
+  itemName->SetText(msi->GetName());
+  if (userInfo) UpdateUserInfo(userInfo);
+}
+
 void CashChargingItem::BuyItem() {
   if (msi && listener) listener->Send(EPopupMsg::PurchaseProduct, {msi->MarketItemID});
 }

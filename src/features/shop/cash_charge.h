@@ -2,6 +2,7 @@
 
 #include "features/shop/shop_pages.h"
 #include "ui/framework/scene_popup_controller.h"
+#include "ui/widgets/localized_component.h"
 
 class Label;
 class LayoutContainer;
@@ -26,7 +27,7 @@ struct DiamondCount {
 
 // One diamond product of the store: its store price, its base amount and its bonuses (those it includes, the first
 // purchase's and the over-charge's). It only asks for the price and hands the purchase up to the hub.
-class CashChargingItem : public Component {
+class CashChargingItem : public LocalizedComponent {
  public:
   int itemID = 0;
   Handle<Label> itemName;
@@ -50,6 +51,8 @@ class CashChargingItem : public Component {
   void UpdateTooltip(int extraBonus, int firstBonus, int overChargeBonus);
   void ApplyAdditionalReward();
   void BuyItem();
+  // The name again, and the bonuses for the player when one is known.
+  void OnLocalize() override;
 };
 
 // The rows of the diamond products placed in a layout.

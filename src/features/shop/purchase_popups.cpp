@@ -17,7 +17,9 @@
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -96,7 +98,7 @@ void ShopBuyAdSuggestPopup::Apply(const Ref<UserInfo>& player, const std::string
   if (currencyType != "None") return ReqClose();
   if (player->IsDoubleMember()) {
     if (afterShowAd) afterShowAd();
-    SendToFather(EPopupMsg::ShowAdRemovedToast, {"ShopMultiply"});
+    if (father) father->OnMessage(Ref<IPopup>(), EPopupMsg::ShowAdRemovedToast, {"ShopMultiply"});
     return ReqClose();
   }
   const int multiplier = MasterTable::Const()->ShopMultiplierByAd;
@@ -168,8 +170,9 @@ void ShopBuyPopup::OnNoClicked() {
 
 namespace {
 
-constexpr float kNoNoticeDrop = -20;  // the content stands lower where no contract notice takes its room
-constexpr float kOneLineTrim = 40;    // the layout's box is drawn for two lines of rewards
+constexpr float kNoNoticeDrop = -20;   // the content stands lower where no contract notice takes its room
+constexpr float kOneLineTrim = 40;     // the layout's box is drawn for two lines of rewards
+constexpr float kDetailFontSize = 14;  // the withdrawal policy in full, in small type
 
 }  // namespace
 
@@ -306,8 +309,14 @@ void IapPopup::Yes() {
 void IapPopup::OnClose() { Close(); }
 
 void IapPopup::ShowDetail() {
-  ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"), this, {}, false,
-                           TextAlignment::Left);
+  ClientUtil::LoadScene<OkPopupBox>(
+      "PopupBox",
+      [](Handle<OkPopupBox> box) {
+        box->label->fontSize = kDetailFontSize;
+        box->SetText(ClientUtil::GetLocalStr("WITHRAWAL_OF_SUBSCRIPTION_DETAIL"));
+        box->SetAlignment(TextAlignment::Left);
+      },
+      this);
 }
 
 namespace {

@@ -90,7 +90,8 @@ void UIListItem_ShopBox::SetTexture(const Handle<Picture>& target, const std::st
 void UIListItem_ShopBox::SetItemBoxList() {
   const Handle<Grid> grid = itemBoxList ? itemBoxList->GetInChildren<Grid>(Search::WithInactive) : nullptr;
   const int count = itemInfos.Count();
-  if (overColumnItemList && grid && grid->maxPerLine < count) {
+  // A grid without a limit per line counts as one that the rewards overflow.
+  if (overColumnItemList && grid && (grid->maxPerLine == 0 || grid->maxPerLine < count)) {
     if (const auto second = overColumnItemList->GetInChildren<Grid>(Search::WithInactive)) {
       second->maxPerLine = (count + 1) / 2;
     }
@@ -123,6 +124,7 @@ void UIListItem_ShopBox::UpdatePrice() {
 }
 
 void UIListItem_ShopBox::OnLocalize() {
+  if (!data) return;
   SetTitle();
   UpdateTooltip();
   if (!reqDesc) return;
@@ -130,7 +132,7 @@ void UIListItem_ShopBox::OnLocalize() {
   const MasterIAP_Package* before = nullptr;
   if (dynamic_cast<const MasterOneTimeShopItem*>(data.Get())) before = FindIn(tables.OneTimeShop, data->PrevItem);
   if (dynamic_cast<const MasterTimeLimitShopItem*>(data.Get())) before = FindIn(tables.TimeLimitShop, data->PrevItem);
-  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", ShownName(*before)));
+  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", before->GetName()));
 }
 
 // A time-limited package may be shown under another name than its own, which names its set.
@@ -211,7 +213,9 @@ void UIListItem_ShopBox::Buy() {
   if (!package.BuyWithCurrencyInfo.Empty()) {
     const std::string currency = CurrencyOf(package);
     if (currency == "Free") return BuyItemWithCurrency();
-    if (!_userInfo->OnUsing(currency, PriceOf(package), {.listener = listener.Lock()})) return;
+    ShortagePrompt prompt{.listener = listener.Lock()};
+    prompt.sortingOrder = prompt.depth = prompt.layer = ScenePopupController::kUnchanged;
+    if (!_userInfo->OnUsing(currency, PriceOf(package), prompt)) return;
     return AskBuyWithCurrency();
   }
   if (package.MarketPriceWon != 0) return Send(EPopupMsg::PurchaseProduct, {package.MarketItemID});
@@ -246,13 +250,13 @@ void UIListItem_ShopBox::BuyItemWithCurrency() {
   Send(EPopupMsg::WaitBoxOn);
   const Dict parameters{{"ShopName", data->GetShopName()}, {"ShopItemID", data->ID}};
   _userInfo->CallCloudFunction("BuyShopItemWithCurrency", parameters,
-                               Bind(&UIListItem_ShopBox::OnBought, data->GetName()));
+                               Bind(&UIListItem_ShopBox::OnBought, data->GetName(), true));
 }
 
 void UIListItem_ShopBox::BuyFreeDailyItem(const std::string& functionName) {
   Send(EPopupMsg::WaitBoxOn);
   _userInfo->CallCloudFunction(functionName, {{"ShopItemID", data->ID}},
-                               Bind(&UIListItem_ShopBox::OnBought, std::string()));
+                               Bind(&UIListItem_ShopBox::OnBought, data->GetName(), false));
 }
 
 // A purchase that friends may share in shows what it brought, then offers to tell them unless the player has turned
@@ -277,7 +281,7 @@ void UIListItem_ShopBox::ShowPurchase(const Ref<UserInfo>& player, const Handle<
 }
 
 // A free claim shows its rewards and nothing else; a purchase without rewards went to the mailbox.
-void UIListItem_ShopBox::OnBought(const std::string& name, const CloudResult& result) {
+void UIListItem_ShopBox::OnBought(const std::string& name, bool toMailbox, const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
   if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
   const Handle<ScenePopupController> screen = listener;
@@ -292,7 +296,7 @@ void UIListItem_ShopBox::OnBought(const std::string& name, const CloudResult& re
     if (screen) screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards.AsList(), name, {}, refresh));
     return;
   }
-  if (name.empty()) return;
+  if (!toMailbox) return;
   ClientUtil::ShowPopupBox(FormatLocal("POPUP_PACKAGE_BUY_SUCCESS", name), screen, refresh);
   Send(EPopupMsg::FetchUserMail);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/lists/localized_list_item.h"
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
@@ -24,7 +25,7 @@ inline constexpr const char* kTimeLimitPackagesLink = "Offers-Limited";
 // game currency ("BuyShopItemWithCurrency"), through the store (the price text and the purchase go up to the hub), or
 // for free ("ReqFreeDailyShopItem", "ReqFreeTimeLimitShopItem"). The field names are those that a package's `UIInfos`
 // address.
-class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
+class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>, LocalizedListItemBase> {
  public:
   enum class ShopBoxState { Soldout = 0, NotBuyPrevItem = 1, Buyable = 2, None = 3 };
   enum class TitleLabelType { Name = 0, Number = 1 };
@@ -54,7 +55,7 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
   void Apply(const Ref<MasterIAP_Package>& package) override;
   virtual void UpdateUserInfo();
   void UpdatePrice();
-  void OnLocalize();
+  void OnLocalize() override;  // the title, the tooltip and the condition, again when the language changes
   void Buy();
   ShopBoxState GetState() const { return shopBoxState; }
   void SetBoxState(ShopBoxState state);
@@ -70,7 +71,8 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>> {
 
  private:
   void Send(EPopupMsg msg, const List<Value>& param = {});
-  void OnBought(const std::string& name, const struct CloudResult& result);
+  // A purchase for currency whose reply brings no rewards sent them to the mailbox; a free claim says nothing then.
+  void OnBought(const std::string& name, bool toMailbox, const struct CloudResult& result);
   static void ShowPurchase(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen, const Dict& reply,
                            const Callback& refresh);
 };

@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
+#include "platform/scene/spring.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/load_scene.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr float kGlideSeconds = 0.3f;
 constexpr float kPullBackDelay = 0.3f;
+constexpr float kFoldButtonSpring = 15;
 constexpr int kDepthPerBox = 100;
 constexpr float kButtonRoom = 30;  // below the fold button's middle
 
@@ -169,7 +171,7 @@ Routine ShopCombo::UpdateAnimateGrid() {
     Tween::Move(row, to, kGlideSeconds).Eased(Ease::OutCubic);
   }
   FitHeight();
-  if (foldBtn->IsActive()) Tween::Move(foldBtn, isFold ? foldBtnPos : unFoldBtnPos, kGlideSeconds).Eased(Ease::OutBack);
+  if (foldBtn->IsActive()) Spring::Move(foldBtn, isFold ? foldBtnPos : unFoldBtnPos, kFoldButtonSpring);
   if (isFold && scrollView) {
     const Handle<ScrollView> view = scrollView;
     After(kPullBackDelay, [view] {

@@ -3,6 +3,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
+#include "features/gacha/card_growth_pass.h"
 #include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
 #include "features/shop/purchase_popups.h"
@@ -160,6 +161,13 @@ void ShopMenu::ShowRemainCash() {
         box->SetText(text);
       },
       this);
+}
+
+void ShopMenu::ShowCardGrowthPass(const Handle<UIListItemCardGrowthPass>& item) {
+  if (!item || !item->data) return;
+  ClientUtil::LoadScene<CardGrowthPassPopup>(
+      "CardGrowthPassPopup",
+      [player = user, pass = item->data](Handle<CardGrowthPassPopup> popup) { popup->Init(player, pass); }, this);
 }
 
 void ShopMenu::OnLink(const List<std::string>& path) { pageRoot->OnLink(path); }

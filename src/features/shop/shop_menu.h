@@ -4,6 +4,7 @@
 
 class Label;
 class ShopPage_Root;
+class UIListItemCardGrowthPass;
 struct UserInfo;
 
 // The shop: one screen over the hub whose content is a tree of pages (see ShopPageBase). The pages' requests (wait
@@ -33,6 +34,8 @@ class ShopMenu : public ScenePopupController {
   void ShowPolicyDetailJP1();  // the paid and free diamonds the player holds, and how they are spent
   void ShowPolicyDetailJP2();  // the seller's notice
   void ShowRemainCash();
+  // Opens the growth pass of a row of the shop's list of passes.
+  void ShowCardGrowthPass(const Handle<UIListItemCardGrowthPass>& item);
   // Follows a deep link: the tab names of the path, from the root's.
   void OnLink(const List<std::string>& path);
 
