@@ -352,11 +352,20 @@ Dict GameService::RunFunction(const CloudFunction& function, std::string_view na
   if (deeds) deeds->Record(name);
   answer.Set("result", call.Finish());
   // A function may have changed the login too, and the game keeps a copy of it.
-  if (session && accounts.Exists(session->account.id)) {
-    answer.Set("account", accounts.Describe(session->account.id));
-    if (const auto renewed = accounts.RenewIfDue(*session)) answer.Set("sessionToken", *renewed);
-  }
+  if (session && accounts.Exists(session->account.id)) answer.Set("account", accounts.Describe(session->account.id));
   return answer;
+}
+
+// The token goes last into the written answer, which is kept without it.
+std::string GameService::WithSessionToken(std::string written, const std::optional<std::string>& token) {
+  if (!token) return written;
+  written.insert(written.size() - 1, Format(",\"sessionToken\":{0}", ToJson(Value(*token))));
+  return written;
+}
+
+std::string GameService::AnswerAgain(const KeptAnswers::Answer& kept, const Session& session) {
+  if (kept.status != HttpStatus::kOk) throw Refusal(kept.text, kept.status);
+  return WithSessionToken(kept.text, kept.renewedSession ? accounts.RenewReplaced(session) : std::nullopt);
 }
 
 std::string GameService::CallFunction(std::string_view name, const WebRequest& request) {
@@ -383,7 +392,11 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
   }
   KeptAnswers kept(database);
   if (press) {
-    if (auto first = kept.Find(*press, DateTime::UtcNow())) return std::move(*first);
+    if (const auto first = kept.Find(*press, DateTime::UtcNow())) {
+      std::string again = AnswerAgain(*first, *session);
+      transaction->Commit();  // a token given anew
+      return again;
+    }
   }
 
   CloudCall call(*this, std::move(params), session, road);
@@ -398,8 +411,13 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     const Dict answer = RunFunction(*function, name, call, session);
     written = Write(answer, call.WrittenMaps());
     const bool changed = database.RowsWritten() != rowsBefore;
+    const std::optional<std::string> token =
+        answer.Contains("account") ? accounts.RenewIfDue(*session) : std::optional<std::string>();
     // A call that changed nothing does the same when it comes again, so only what changed the store is kept.
-    if (press && changed) kept.Keep(*press, written, call.now);
+    if (press && changed && !call.answersWithSecret) {
+      kept.Keep(*press, {.text = written, .renewedSession = token.has_value()}, call.now);
+    }
+    written = WithSessionToken(std::move(written), token);
     transaction->Commit();
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
@@ -410,22 +428,31 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
   } catch (const DeclinedCall& declined) {
     transaction.reset();
     call.ForgetPlayers();
-    KeepThroughRefusal(call);
-    return Write(Dict{{"result", call.DeclinedResult(declined.what())}});
+    std::string refused = Write(Dict{{"result", call.DeclinedResult(declined.what())}});
+    KeepThroughRefusal(call, press, {.text = refused});
+    return refused;
+  } catch (const Refusal& refusal) {
+    transaction.reset();
+    call.ForgetPlayers();
+    KeepThroughRefusal(call, press, {.text = refusal.what(), .status = refusal.Status()});
+    throw;
   } catch (...) {
     transaction.reset();
     call.ForgetPlayers();
-    KeepThroughRefusal(call);
+    KeepThroughRefusal(call, std::nullopt, {});  // a fault of the server's, which a repeat may not meet
     throw;
   }
   return written;
 }
 
-void GameService::KeepThroughRefusal(const CloudCall& call) {
+void GameService::KeepThroughRefusal(const CloudCall& call, const std::optional<KeptAnswers::Press>& press,
+                                     const KeptAnswers::Answer& refusal) {
   if (call.keptWhenRefused.Empty()) return;
   try {
     Database::Transaction kept(database);
     for (const auto& write : call.keptWhenRefused) write(database);
+    // It wrote something, so its repeat is refused alike without writing it again.
+    if (press) KeptAnswers(database).Keep(*press, refusal, call.now);
     kept.Commit();
   } catch (const std::exception& error) {
     Log::Error("What a refused call keeps was not written: {0}", error.what());

@@ -2,6 +2,7 @@
 
 #include "data/master/master_source.h"
 #include "server/accounts/accounts.h"
+#include "server/calls/kept_answers.h"
 #include "server/http/web_messages.h"
 #include "server/players/player_store.h"
 #include "server/store/database.h"
@@ -90,8 +91,12 @@ class GameService {  // [no-reflect]
   PlayerStore players;
 
  private:
-  void TellGuilds(const CloudCall& call) const;    // once its transaction has committed
-  void KeepThroughRefusal(const CloudCall& call);  // once its transaction has been undone
+  void TellGuilds(const CloudCall& call) const;  // once its transaction has committed
+  // Once its transaction has been undone.
+  void KeepThroughRefusal(const CloudCall& call, const std::optional<KeptAnswers::Press>& press,
+                          const KeptAnswers::Answer& refusal);
+  std::string AnswerAgain(const KeptAnswers::Answer& kept, const Session& session);
+  static std::string WithSessionToken(std::string written, const std::optional<std::string>& token);
   WebReply Route(const WebRequest& request, std::optional<SlowStep>& slow);
   void Answer(const WebRequest& request, std::function<void(WebReply)> respond, bool inPlace);
   WebReply ServeContent(std::string_view escapedName) const;

@@ -1,4 +1,5 @@
 #include "data/master/general_reward.h"
+#include "server/accounts/secrets.h"
 #include "server/calls/wallet.h"
 #include "server/service_fixture.h"
 
@@ -70,6 +71,57 @@ TEST_F(KeptAnswersTest, OnlyAPressThatChangedTheStoreIsKept) {
   const auto look = [this](CloudCall& call) { call.reply.Set("Gold", call.user()->Gold + runs++); };
   EXPECT_EQ(RunAsFunction(look, CallRoad::Queue, {}, "look").result["Gold"], 502);
   EXPECT_EQ(RunAsFunction(look, CallRoad::Queue, {{"Other", 1}}, "look").result["Gold"], 503);
+}
+
+// A refusal that still wrote something (the record of a battle end that the replay refused) writes it once: its repeat
+// is refused alike, on either road, and writes nothing.
+TEST_F(KeptAnswersTest, ARefusalThatWroteSomethingIsRefusedAgainWithoutWritingItAgain) {
+  const auto refuse = [this](CloudCall& call) {
+    ++runs;
+    call.keptWhenRefused.Add([player = call.user()->objectId](Database& database) {
+      database.Run("INSERT INTO validate_logs (id, player_id, created_at, record) VALUES (?, ?, 0, '{}')",
+                   Secrets::NewObjectId(), player);
+    });
+    call.Refuse("INVALID_BATTLE_INFO");
+  };
+  const auto records = [this] { return service->database.Query("SELECT id FROM validate_logs").Count(); };
+  for (const CallRoad road : {CallRoad::Queue, CallRoad::Blocking}) {
+    const std::string id = Format("refused-{0}", EnumName(road));
+    const Answer first = RunAsFunction(refuse, road, {}, id);
+    Restart();
+    const Answer again = RunAsFunction(refuse, road, {}, id);
+    EXPECT_EQ(again.status, first.status);
+    EXPECT_EQ(ToJson(again.envelope), ToJson(first.envelope));
+    EXPECT_EQ(again.error.empty() ? again.result["ErrNo"] : Value(again.error), "INVALID_BATTLE_INFO");
+  }
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(records(), 2);
+  RunAsFunction(refuse, CallRoad::Queue, {}, "another-refusal");
+  EXPECT_EQ(records(), 3) << "a new press is refused on its own";
+}
+
+// The store keeps secrets only as hashes, and so do kept answers: a session token that a press gave is given anew to
+// its repeat, which the lost answer leaves with the old token.
+TEST_F(KeptAnswersTest, ARepeatOfAPressThatRenewedTheSessionGetsATokenAndNoneIsKept) {
+  const std::string old = token;
+  now = now.AddDays(8);  // the session is due for renewal
+  const Answer first = PayTen("renewing");
+  ASSERT_TRUE(first.envelope["sessionToken"].IsText());
+  const std::string renewed = first.envelope["sessionToken"].AsText();
+  const std::string kept = (*service->database.QueryOne("SELECT answer FROM kept_answers"))["answer"].AsText();
+  EXPECT_FALSE(Text::Contains(kept, renewed));
+
+  token = old;  // the answer was lost
+  now = now.AddMinutes(1);
+  const Answer again = PayTen("renewing");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(again.result["Run"], 1);
+  ASSERT_TRUE(again.envelope["sessionToken"].IsText());
+  EXPECT_NE(token, old);
+  now = now.AddMinutes(10);  // the old token is gone, the new one works
+  EXPECT_EQ(Call("SetRepresentCard", {{"CardID", 1}}).status, 200);
+  EXPECT_EQ(PayTen("renewing").result["Run"], 1);
+  EXPECT_FALSE(PayTen("renewing").envelope.Contains("sessionToken")) << "the new token is not replaced";
 }
 
 // Nothing is kept for an account that the call deleted, whose kept answers would outlive it.

@@ -672,6 +672,15 @@ class RepeatedCalls : public ServiceTest {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.function; }
 
+Value WithoutToken(Value envelope) {
+  if (envelope.IsMap()) envelope.AsMap().Remove("sessionToken");
+  return envelope;
+}
+
+// Presses answered with a one-time code, which the store keeps only as a hash: no answer of theirs is kept, and a
+// repeat asks for another code.
+const char* const kAnsweredWithASecret[] = {"CreatePremiumMigrationInfo", "RequestLoginAuthCode"};
+
 // The presses of the table, each on a player of its own.
 class RepeatedPress : public RepeatedCalls, public testing::WithParamInterface<Row> {};
 
@@ -687,7 +696,8 @@ TEST_P(RepeatedPress, IsAnsweredAsTheFirstAndANewPressIsACallOfItsOwn) {
   Restart();  // the answer is kept with what the call changed
   written = Written();
   const Answer again = Press("first", press.function, params);
-  EXPECT_EQ(ToJson(again.envelope), ToJson(first.envelope));
+  // A session token that the first answer renewed is no part of the press's answer.
+  EXPECT_EQ(ToJson(WithoutToken(again.envelope)), ToJson(WithoutToken(first.envelope)));
   EXPECT_EQ(Written(), written) << "the repeat changed nothing";
 
   const Answer anew = Press("second", press.function, params);
@@ -1878,10 +1888,8 @@ const Row kPresses[] = {
     {"CorridorDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again},
     {"CreateArenaDeck", {}, Anew::Again},
     {"CreateUser", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.NewAccount(); }},
-    {"CreatePremiumMigrationInfo", {}, Anew::Again},
     {"GameBoot", {}, Anew::Again},
     {"IgnorePvPMatching", {}, Anew::Again},
-    {"RequestLoginAuthCode", {}, Anew::Again},
     {"SaveBannedCard", {{"BanIndex", 1}, {"BanCardMID", 1}}, Anew::Again},
     {"SaveDynamoLog", {{"eventCode", "x"}}, Anew::Again},
     {"FetchPackManShop", {}, Anew::Again},
@@ -1979,7 +1987,8 @@ const std::pair<const char*, const char*> kOutsideTheStore[] = {
 bool Listed(const std::string& name) {
   return std::ranges::any_of(kPresses, [&](const Row& press) { return name == press.function; }) ||
          std::ranges::any_of(kReads, [&](const auto& read) { return name == read.first; }) ||
-         std::ranges::any_of(kOutsideTheStore, [&](const auto& other) { return name == other.first; });
+         std::ranges::any_of(kOutsideTheStore, [&](const auto& other) { return name == other.first; }) ||
+         std::ranges::any_of(kAnsweredWithASecret, [&](const char* other) { return name == other; });
 }
 
 // Every function that a logged-in player calls has its place above, so a new one fails here until it has a row.
@@ -2015,6 +2024,17 @@ TEST_F(RepeatedCalls, FunctionsOutsideTheStoreChangeNothingInItAndKeepNoAnswer) 
     EXPECT_EQ(Written(), written) << name << " changed the store: give it a row of the table of presses (kept out for "
                                   << why << ")";
     EXPECT_FALSE(Kept(id)) << name;
+  }
+}
+
+TEST_F(RepeatedCalls, PressesAnsweredWithASecretKeepNoAnswer) {
+  for (const char* name : kAnsweredWithASecret) {
+    const int64_t written = Written();
+    ASSERT_TRUE(Succeeded(Press(name, name))) << name;
+    EXPECT_GT(Written(), written) << name << " changed the store";
+    EXPECT_FALSE(Kept(name)) << name;
+    const Answer again = Press(name, name);
+    EXPECT_TRUE(Succeeded(again)) << name << ": " << ErrorOf(again);
   }
 }
 

@@ -72,12 +72,24 @@ ServiceTest::Answer ServiceTest::SendEnd(const std::string& function, const Dict
       service->database.QueryOne("SELECT seed FROM battles WHERE player_id = ?", BootedUser()->objectId);
   const std::string body = function + BackendProtocol::Write(params);
   if (open) {
-    lastEnd_ = BackendProtocol::BattleEndCallId(ParseJson((*open)["seed"].AsText())["objectId"].AsText());
+    const std::string press =
+        BackendProtocol::BattleEndCallId(ParseJson((*open)["seed"].AsText())["objectId"].AsText());
+    // The game takes an end that the replay refused for the battle's end; a test that ends it once more with other
+    // moves sends a press of its own.
+    const bool ofThisBattle = lastEnd_.starts_with(press);
+    if (press == refusedEnd_ && body != lastEndBody_) {
+      lastEnd_ = (ofThisBattle ? lastEnd_ : press) + "-again";
+    } else if (body != lastEndBody_ || !ofThisBattle) {
+      lastEnd_ = press;
+    }
     lastEndBody_ = body;
   } else if (body != lastEndBody_) {
     return Call(function, params, road);
   }
-  return Press(lastEnd_, function, params, road);
+  Answer answer = Press(lastEnd_, function, params, road);
+  const Value error = answer.result.IsMap() ? answer.result.Get("ErrNo") : Value(answer.error);
+  if (open && error == Value("INVALID_BATTLE_INFO")) refusedEnd_ = lastEnd_.substr(0, lastEnd_.find("-again"));
+  return answer;
 }
 
 ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road, const Dict& params,

@@ -66,4 +66,5 @@ class ServiceTest : public testing::Test {
   std::string nextPress_;
   std::string lastEnd_;      // the press of the last battle's end
   std::string lastEndBody_;  // and what it sent
+  std::string refusedEnd_;   // the press of a battle's end that the replay refused
 };

@@ -190,8 +190,9 @@ bool EndAnswered(const Handle<ScenePopupController>& screen) {
   return true;
 }
 
+// "CALL_ID_REUSED": the server took an end of this battle already, sent with other choices before a lost answer.
 bool EndsTheBattle(const std::string& errorKey) {
-  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR";
+  return errorKey == "INVALID_BATTLE_INFO" || errorKey == "POST_ERROR" || errorKey == "CALL_ID_REUSED";
 }
 
 void EndFailed(const PopupListener& screen, const std::string& errorKey, bool endsBattle, Callback leave,

@@ -218,6 +218,12 @@ std::optional<std::string> Accounts::RenewIfDue(const Session& session) {
   return AddSession(session.account.id, now);
 }
 
+std::optional<std::string> Accounts::RenewReplaced(const Session& session) {
+  const DateTime now = DateTime::UtcNow();
+  if (session.superseded || session.expiresAt > now.AddSeconds(kReplacedTokenSeconds)) return std::nullopt;
+  return AddSession(session.account.id, now);
+}
+
 void Accounts::CloseSession(const Session& session) {
   database_.Run("DELETE FROM sessions WHERE token_hash = ?", session.tokenHash);
 }

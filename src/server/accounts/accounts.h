@@ -88,6 +88,9 @@ class Accounts {
   Session Authenticate(const std::string& token);
   // A new token for a session that is old enough to be renewed; the one shown works a few minutes more.
   std::optional<std::string> RenewIfDue(const Session& session);
+  // A new token again for a session that a renewal replaced, while it still works: the answer that gave the renewal
+  // was lost, and its repeat gives one in its place.
+  std::optional<std::string> RenewReplaced(const Session& session);
   void CloseSession(const Session& session);
   void SupersedeOtherSessions(const Session& session);
 

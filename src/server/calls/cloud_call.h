@@ -38,6 +38,8 @@ class CloudCall {
   // What a call that is turned down still writes, in a transaction of its own once its changes have been undone: the
   // record of a battle end that the replay refused.
   List<std::function<void(Database&)>> keptWhenRefused;
+  // The answer holds a secret that the store keeps only as a hash, so it is not kept for a repeat, which is a new ask.
+  bool answersWithSecret = false;
 
   const Session& session() const;
   Database& database() const;

@@ -24,19 +24,23 @@ std::optional<KeptAnswers::Press> KeptAnswers::Of(const std::string& accountId, 
                .request = Secrets::HashToken(Format("{0}\n{1}", road, body))};
 }
 
-std::optional<std::string> KeptAnswers::Find(const Press& press, DateTime now) {
+std::optional<KeptAnswers::Answer> KeptAnswers::Find(const Press& press, DateTime now) {
   const auto kept = database_.QueryOne(
-      "SELECT request, answer FROM kept_answers WHERE account_id = ? AND function = ? AND call_id = ? AND kept_at >= ?",
+      "SELECT request, answer, status, renewed FROM kept_answers "
+      "WHERE account_id = ? AND function = ? AND call_id = ? AND kept_at >= ?",
       press.accountId, press.function, press.callId, OldestKept(now));
   if (!kept) return std::nullopt;
   if ((*kept)["request"].AsText() != press.request) throw Refusal("CALL_ID_REUSED");
-  return (*kept)["answer"].AsText();
+  return Answer{.text = (*kept)["answer"].AsText(),
+                .status = (*kept)["status"].As<int>(),
+                .renewedSession = (*kept)["renewed"].As<int>() != 0};
 }
 
-void KeptAnswers::Keep(const Press& press, const std::string& answer, DateTime now) {
+void KeptAnswers::Keep(const Press& press, const Answer& answer, DateTime now) {
   database_.Run("DELETE FROM kept_answers WHERE kept_at < ?", OldestKept(now));
   database_.Run(
-      "INSERT OR REPLACE INTO kept_answers (account_id, function, call_id, request, answer, kept_at) "
-      "SELECT ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?)",
-      press.accountId, press.function, press.callId, press.request, answer, now, press.accountId);
+      "INSERT OR REPLACE INTO kept_answers (account_id, function, call_id, request, answer, status, renewed, kept_at) "
+      "SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?)",
+      press.accountId, press.function, press.callId, press.request, answer.text, answer.status,
+      answer.renewedSession ? 1 : 0, now, press.accountId);
 }

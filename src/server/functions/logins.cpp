@@ -35,6 +35,7 @@ CLOUD_FUNCTION(CheckMailLinked) {
 }
 
 CLOUD_FUNCTION(RequestLoginAuthCode) {
+  call.answersWithSecret = true;
   call.reply = {{"Code", call.accounts().IssueLoginCode(call.session().account.id)}, {"CreatedAt", call.now}};
 }
 

@@ -2,6 +2,7 @@
 
 // The code is always for the caller's own login, whatever the parameters claim.
 CLOUD_FUNCTION(CreatePremiumMigrationInfo) {
+  call.answersWithSecret = true;
   const std::string code = call.accounts().IssueMigrationCode(call.session().account.id);
   call.reply = {{"PremiumMigrationInfo", Dict{{"objectId", code}}},
                 {"ExpiresAt", call.now.AddSeconds(Accounts::kMigrationSeconds)}};

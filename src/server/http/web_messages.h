@@ -25,6 +25,7 @@ struct WebReply {
 };
 
 namespace HttpStatus {
+inline constexpr int kOk = 200;
 inline constexpr int kBadRequest = 400;
 inline constexpr int kUnauthorized = 401;
 inline constexpr int kForbidden = 403;

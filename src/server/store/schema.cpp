@@ -237,6 +237,14 @@ CREATE TABLE live_matches (              -- a live match being played, as its ro
   record TEXT NOT NULL                   -- the seeds, the players' sessions and the actions taken, as JSON
 );
 )",
+    R"(
+ALTER TABLE kept_answers ADD COLUMN status INTEGER NOT NULL DEFAULT 200;  -- an error's, when the press was refused
+ALTER TABLE kept_answers ADD COLUMN renewed INTEGER NOT NULL DEFAULT 0;   -- the press gave a session token, not kept
+UPDATE kept_answers SET renewed = json_extract(answer, '$.sessionToken') IS NOT NULL,
+                        answer = json_remove(answer, '$.sessionToken')
+  WHERE json_valid(answer) AND json_type(answer, '$.sessionToken') IS NOT NULL;
+DELETE FROM kept_answers WHERE function IN ('RequestLoginAuthCode', 'CreatePremiumMigrationInfo');
+)",
 };
 
 }  // namespace

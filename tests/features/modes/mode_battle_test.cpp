@@ -19,6 +19,17 @@ TEST(ModeBattleReplyText, AValueStandsAsTheAnswerWritesIt) {
   }
 }
 
+// An end that the server took already, with other choices sent before its answer was lost, ends the battle as a
+// refused one does; a refusal the player can mend, or no answer at all, keeps the save for another try.
+TEST(ModeBattleEndsTheBattle, TheRefusalsAfterWhichNoEndOfTheBattleIsTaken) {
+  for (const char* key : {"INVALID_BATTLE_INFO", "POST_ERROR", "CALL_ID_REUSED"}) {
+    EXPECT_TRUE(ModeBattle::EndsTheBattle(key)) << key;
+  }
+  for (const char* key : {"SHORTAGE_STAMINA", "UNABLE_TO_CONNECT_CHECK_NETWORK", ""}) {
+    EXPECT_FALSE(ModeBattle::EndsTheBattle(key)) << key;
+  }
+}
+
 // An end call that failed: a refusal that ends the battle forgets its save, says why and leaves once read; any other
 // failure keeps the save, says the connection failed and offers the call again.
 TEST_F(ScreenTest, AFailedEndCallLeavesOnlyWhenTheRefusalEndsTheBattle) {
