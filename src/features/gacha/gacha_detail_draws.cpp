@@ -141,5 +141,6 @@ void GachaDetailMenu::GachaFree() {
     return;
   }
   Gacha(freeInfo, type);
-  if (dayDraw) SendToFather(EPopupMsg::ShowAdRemovedToast, {"FreeGacha_" + info->ChanceType});
+  // The note of the advert a membership spared goes up as no screen's own.
+  if (dayDraw && father) father->OnMessage(nullptr, EPopupMsg::ShowAdRemovedToast, {"FreeGacha_" + info->ChanceType});
 }

@@ -160,8 +160,11 @@ void SelectionGachaMenu::ShowPrevResult() {
 void SelectionGachaMenu::Gacha() {
   if (gachaInfo->EndDate <= Util::GetServerTime()) {
     Send(EPopupMsg::RequireToastMsg, {GetLocalStr("Already_End_Gacha")});
-    user->CallCloudFunction("FetchUserInfo", {},
-                            BindWeak([this](const CloudResult&) { SendToFather(EPopupMsg::NewUserInfoReceived); }));
+    // The menu closes before the fresh state comes back, so the answer goes to the screen below it, as no screen's
+    // own.
+    user->CallCloudFunction("FetchUserInfo", {}, [up = father](const CloudResult&) {
+      if (up) up->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {});
+    });
     ReqClose();
     return;
   }
@@ -170,7 +173,8 @@ void SelectionGachaMenu::Gacha() {
     return;
   }
   ClientUtil::ShowYesNoPopupWithCheckBox(GetLocalStr("CONFIRM_RESUMMON"), this, BindWeak([this] { Draw(); }),
-                                         BindWeak([this](bool dontAsk) { skipAsk = dontAsk; }));
+                                         BindWeak([this](bool dontAsk) { skipAsk = dontAsk; }), {}, 1, {},
+                                         TextAlignment::Automatic, "DONT_ASK_AGAIN");
 }
 
 void SelectionGachaMenu::Draw() {

@@ -13,6 +13,7 @@
 #include "data/master/record_helpers.h"
 #include "data/master/shop_ui_info.h"
 #include "data/player/event_records.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_brag_popup.h"
 #include "platform/scene/engine.h"
@@ -468,5 +469,29 @@ TEST_F(ScreenTest, ATouchOnTheSelectionsTableShowsItsNextHeroAtMostThreeTimesASe
   engine->StepFor(0.4f);
   driver->Tap("readyCard");
   EXPECT_EQ(asked(), 2);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A selection summon whose end has come says so and closes; the player's state, fetched afresh, still reaches the
+// screen below once it comes back, though the menu is gone by then.
+TEST_F(ScreenTest, AnEndedSelectionSummonClosesAndItsFreshStateStillReachesTheScreenBelow) {
+  const auto gacha = New<SelectionGachaInfo>();
+  gacha->EndDate = Util::GetServerTime();
+  user->SelectionGachaList.Add(gacha);
+  const auto menu = Open<SelectionGachaMenu>(
+      "SelectionGachaMenu", [&](Handle<SelectionGachaMenu> screen) { screen->Init(user, Shop(31), 0); });
+  offline->calls.Clear();
+  hub->heard.Clear();
+  menu->Gacha();
+  Settle();
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("Already_End_Gacha")));
+  EXPECT_TRUE(!menu || menu->sceneClosed) << "the menu closes at once";
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "FetchUserInfo");
+  const auto told = [&] { return hub->heard.Contains("NewUserInfoReceived -"); };  // as no screen's own
+  EXPECT_FALSE(told());
+  offline->calls[0].finish({.reply = {{"ErrNo", "0"}}});
+  Settle();
+  EXPECT_TRUE(told());
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }

@@ -91,10 +91,12 @@ void ShowYesNoPopupBox(std::string msg, std::string tooltipBtnText, std::string 
 }
 
 void ShowYesNoPopupWithCheckBox(std::string msg, PopupListener listener, Callback yes, std::function<void(bool)> check,
-                                Callback no, int sortOrder, std::string layerName, TextAlignment alignment) {
+                                Callback no, int sortOrder, std::string layerName, TextAlignment alignment,
+                                std::string checkText) {
   const auto fill = [=](Handle<YesNoWithCheckPopupBox> box) {
     FillYesNoBox(*box, msg, yes, no, sortOrder, alignment, layerName);
     box->SetCheckAction(check, false);
+    if (!checkText.empty()) box->SetCheckText(checkText);
   };
   LoadScene<YesNoWithCheckPopupBox>("YesNoWithCheckPopupBox", fill, listener);
 }

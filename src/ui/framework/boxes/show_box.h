@@ -26,9 +26,10 @@ void ShowYesNoPopupBox(std::string msg, std::string tooltipBtnText, std::string 
                        Callback yes, Callback no = {}, int sortOrder = 1,
                        TextAlignment alignment = TextAlignment::Automatic,
                        TextAlignment tooltipAlignment = TextAlignment::Automatic);
+// `checkText` is the text key of the check box's words; empty keeps the box's own.
 void ShowYesNoPopupWithCheckBox(std::string msg, PopupListener listener, Callback yes, std::function<void(bool)> check,
                                 Callback no = {}, int sortOrder = 1, std::string layerName = {},
-                                TextAlignment alignment = TextAlignment::Automatic);
+                                TextAlignment alignment = TextAlignment::Automatic, std::string checkText = {});
 
 // Start or await these three: they end when the last box is gone.
 Routine ShowRewardPopup(PopupListener father, Ref<GeneralReward> reward, std::string title, std::string desc = {});
