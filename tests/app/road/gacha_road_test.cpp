@@ -237,6 +237,8 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   // The first offer's cards are thrown away before the second's come.
   const Handle<CardGachaGetView> firstView = Reveal();
   Tap("reroll");
+  driver->Expect("checkText", ClientUtil::GetLocalStr("DONT_ASK_AGAIN"));
+  Shot("reroll-ask");
   Tap("yes");
   driver->WaitUntil([&] { return !firstView && Reveal(); }, "the first offer to go");
   LaidOut(10);
