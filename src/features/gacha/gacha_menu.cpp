@@ -47,13 +47,13 @@ void GachaMenu::Init(const Ref<UserInfo>& player) {
   user = player;
   Request(New<CameraRequest>(CamPos::Gacha, 0.3f));
   SendToFather(EPopupMsg::TopBarExtra, {true, Value(showExtraList)});
-  if (pickupTemplate) {
-    pickupTemplate->GetNode()->SetActive(false);
+  if (pickupGachaBoxTemplate) {
+    pickupGachaBoxTemplate->GetNode()->SetActive(false);
     // Each featured gacha that an event shows gets a box of its own after the template, in the events' order.
-    Handle<Node> after = pickupTemplate->GetNode();
-    gachaBoxes.Remove(pickupTemplate);
+    Handle<Node> after = pickupGachaBoxTemplate->GetNode();
+    gachaBoxes.Remove(pickupGachaBoxTemplate);
     for (const Ref<EnchantEvent>& event : PickupEvents()) {
-      const Handle<GachaBox> box = Instantiate(pickupTemplate, after->Parent());
+      const Handle<GachaBox> box = Instantiate(pickupGachaBoxTemplate, after->Parent());
       box->GetNode()->SetSiblingIndex(after->SiblingIndex() + 1);
       box->GetNode()->SetName("pickupSummon" + ToText(static_cast<int>(event->Param2)));
       box->shopID = static_cast<int>(event->Param2);
@@ -64,7 +64,8 @@ void GachaMenu::Init(const Ref<UserInfo>& player) {
     }
   }
   for (const Handle<GachaBox>& box : gachaBoxes) box->Init(this, user);
-  for (const Handle<GachaBoxGroup>& group : GetAllInChildren<GachaBoxGroup>(Search::WithInactive)) group->Init();
+  if (gachaBoxGroups.Empty()) gachaBoxGroups = GetAllInChildren<GachaBoxGroup>(Search::WithInactive);
+  for (const Handle<GachaBoxGroup>& group : gachaBoxGroups) group->Init();
   UpdateUserInfo();
   Request(New<CameraBlurRequest>(true, 0.4f));
   RestartRoutine(UpdateByTime(), "UpdateByTime");
@@ -89,7 +90,7 @@ void GachaMenu::UpdateUserInfo() {
   if (pickupGrid) {
     if (const auto grid = pickupGrid->Get<LayoutContainer>()) grid->Reposition();
   }
-  if (boxTable) boxTable->RepositionLater();
+  if (grid) grid->RepositionLater();
 }
 
 Routine GachaMenu::UpdateByTime() {
@@ -151,8 +152,8 @@ void GachaMenu::ShowGachaDetail(const Handle<GachaBox>& box) {
 }
 
 void GachaMenu::RepositionBoxes() {
-  if (!boxTable) return;
-  const Handle<LayoutContainer> table = boxTable;
+  if (!grid) return;
+  const Handle<LayoutContainer> table = grid;
   AfterFrames(1, [table] {
     if (table) table->Reposition();
   });

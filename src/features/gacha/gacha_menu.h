@@ -155,8 +155,9 @@ class GachaMenu : public ScenePopupController {
   // The running events that show a gacha in the hub.
   static List<Ref<EnchantEvent>> GachaEvents();
   List<Handle<GachaBox>> gachaBoxes;
-  Handle<GachaBox> pickupTemplate;   // [optional] copied for each featured gacha that an event shows
-  Handle<LayoutContainer> boxTable;  // [optional] what lays the boxes out
+  List<Handle<GachaBoxGroup>> gachaBoxGroups;  // [optional] those below it, when the layout names none
+  Handle<GachaBox> pickupGachaBoxTemplate;     // [optional] copied for each featured gacha that an event shows
+  Handle<LayoutContainer> grid;                // [optional] what lays the boxes out
   Handle<Node> selectionGachaBox;
   Handle<Node> legendGachaBox;  // [optional]
   Handle<Label> selectionGachaTimer;

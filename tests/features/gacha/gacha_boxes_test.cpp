@@ -184,8 +184,8 @@ TEST_F(SummonBoxes, TheMenuGivesEachShownFeaturedGachaABoxInItsPlace) {
   ASSERT_EQ(shown.Count(), 1);
   EXPECT_TRUE(shown[0]->GetNode()->IsActiveInScene());
   EXPECT_EQ(shown[0]->showEvent, event);
-  EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupTemplate->GetNode()->SiblingIndex() + 1);
-  EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupTemplate));
+  EXPECT_EQ(shown[0]->GetNode()->SiblingIndex(), menu->pickupGachaBoxTemplate->GetNode()->SiblingIndex() + 1);
+  EXPECT_FALSE(menu->gachaBoxes.Contains(menu->pickupGachaBoxTemplate));
   EXPECT_TRUE(driver->IsVisible("pickupSummon77"));
   Shot("summon-featured");
 }
