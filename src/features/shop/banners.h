@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/lists/ui_list.h"
+#include "ui/widgets/localized_component.h"
 
 class CenterOnChild;
 class Label;
@@ -35,8 +36,8 @@ class UIListItemBanner : public UIListItem<Ref<ShopBanner>> {
 };
 
 // The hub's strip of banners: one page a banner that shows for the player now, by their order, a dot a page, and the
-// next page every six seconds unless a banner is being touched.
-class BannerViewer : public Component {
+// next page every six seconds unless a banner is being touched. A change of language builds it again.
+class BannerViewer : public LocalizedComponent {
  public:
   static constexpr double kPageSeconds = 6;
 
@@ -57,6 +58,7 @@ class BannerViewer : public Component {
   void Apply(const Ref<UserInfo>& player);
   void UpdateByTime();
   void OnCenter(const Handle<Node>& row);
+  void OnLocalize() override { Apply(user); }
   // The banners that show for the player now, in the table's order; and in the order of the strip.
   static List<Ref<ShopBanner>> Showable(const Ref<UserInfo>& player, DateTime now);
   static List<Ref<ShopBanner>> DisplayOrder(const List<Ref<ShopBanner>>& banners);

@@ -73,6 +73,12 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   driver->WaitUntil([] { return bool(Detail()); }, "the equipment summon's page");
   driver->Wait(1);
   Shot("equipment-page");
+  Tap("chances");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
+  driver->Wait(1);
+  Shot("equipment-odds");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
   const int cash = Player()->Cash;
   const int pieces = Player()->allEquipItems.Count();
   Tap("multi");

@@ -1,5 +1,8 @@
 #include "features/shop/banners.h"
 
+#include "base/localization.h"
+#include "core/server_clock.h"
+#include "data/master/master_table.h"
 #include "data/master/shop_banner.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -45,6 +48,49 @@ TEST_F(ScreenTest, ABannerShowsItsTitleAndTimerInItsColourAndATapWithoutLinkDoes
   row->OnLink();
   Settle();
   EXPECT_EQ(hub->heard.Count(), heard) << "no link, no screen";
+}
+
+// The strip writes its banners again in the new language, without waiting for the next change of the player's state.
+TEST_F(ScreenTest, AChangeOfLanguageWritesTheStripsBannersAgain) {
+  Localization::LoadCsv("KEY,English,Korean\nBANNER_STRIP_TEST,Winter sale,Gyeoul", Localization::Load::Merge);
+  const Ref<ShopBanner> banner = Banner(900, -1);
+  banner->Enabled = true;
+  banner->ImgTitle = "BANNER_STRIP_TEST";
+  banner->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  banner->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+  MasterTable::Instance().ShopBanner.Add(banner);
+  const auto strip = Show<BannerViewer>(R"(
+    <Widget component="BannerViewer" size="168 70" scrollView="#scroll" centerOnChild="#center" bannerList="#list"
+            toggleGrid="#dots" onImg="#on" offImg="#off">
+      <ScrollView id="scroll" anchor="top-fill 0 0" height="60" movement="Horizontal">
+        <Grid id="list" component="UIList" cell="168 60" arrangement="Horizontal" anchor="left" pivot="Left">
+          <With class="CenterOnChild" id="center"/>
+          <Button component="UIListItemBanner" size="164 58">
+            <Picture id="tex" anchor="fill"/>
+            <Label id="title" maxLines="1"/>
+          </Button>
+        </Grid>
+      </ScrollView>
+      <Row id="dots" anchor="bottom 0" gap="6" height="10">
+        <Sprite id="on" sprite="circle" size="10"/>
+        <Sprite id="off" sprite="circle" size="10"/>
+      </Row>
+    </Widget>)");
+  strip->Init(user, {});
+  strip->Apply(user);
+  Settle();
+  const auto title = [&] {
+    const Handle<UIListItemBanner> row =
+        strip->bannerItems.Find([&](const Handle<UIListItemBanner>& one) { return one->shopBanner == banner; });
+    return row ? row->title->GetText() : "(no row)";
+  };
+  EXPECT_EQ(title(), "Winter sale");
+
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(title(), "Gyeoul");
+  Localization::SetLanguage("English");
+  MasterTable::Instance().ShopBanner.Remove(banner);
 }
 
 }  // namespace
