@@ -63,6 +63,7 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<TooltipBtn> avoidOverlapTooltip;
   Handle<TooltipBtn> matchingBonusTooltip;
   Handle<LayoutContainer> btnGrid;
+  Handle<Node> cardPopPos;  // [optional] where the lists of heroes open from; else the item-list button
   Handle<Node> freeNoti;
   Handle<Label> guaranteeCountLabel;
   Handle<ProgressBar> guaranteeGauge;

@@ -98,7 +98,7 @@ void GachaDetailMenu::ShowGachaItemList() {
 // the others in the codex of that gacha.
 void GachaDetailMenu::ShowCardList(const Ref<CardGachaShop>& shop) {
   const Ref<UserInfo> player = user;
-  const Handle<Node> from = showGachaListBtn ? showGachaListBtn->GetNode() : GetNode();
+  const Handle<Node> from = cardPopPos ? cardPopPos : showGachaListBtn ? showGachaListBtn->GetNode() : GetNode();
   if (shop->ChanceType == "Myth") {
     List<Ref<CardInfo>> cards;
     for (const Ref<MasterCard>& master : Tables().MasterCard) {
