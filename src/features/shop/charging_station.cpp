@@ -120,7 +120,7 @@ void ChargingStationPopup::ReqAdStamina() {
   if (user.CurStamina() >= user.CurMaxStamina()) {
     return SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("STAMINA_FULL"), 65.0});
   }
-  if (static_cast<int>(MasterTable::Const()->StaminaRechargeByAdMaxCount) - user.StaminaRechargeByAdCount <= 0) return;
+  if (MasterTable::Const()->StaminaRechargeByAdMaxCount - user.StaminaRechargeByAdCount <= 0) return;
   if (user.IsDoubleMember()) {
     ReqAdStamina_();
     return SendToFather(EPopupMsg::ShowAdRemovedToast, {"RechargeStamina"});

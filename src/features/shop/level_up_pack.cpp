@@ -68,6 +68,10 @@ void LevelUpPackItem::TakeReward() {
 
 ShopPage_LevelUp::ShopPage_LevelUp() { refreshNotiTiming = RefreshNotiTiming::WhenHidden; }
 
+void ShopPage_LevelUp::OnCreate() {
+  if (itemTemplate) itemTemplate->SetActive(false);
+}
+
 int ShopPage_LevelUp::GetCurStep(const Ref<UserInfo>& player, bool chapter) {
   const List<Ref<MasterLevelUpPackShopItem>> packs = MasterTable::Instance().LevelUpPackShop.Where(
       [&](const Ref<MasterLevelUpPackShopItem>& pack) { return pack && pack->Enabled && pack->IsChapter == chapter; });
@@ -105,7 +109,6 @@ bool ShopPage_LevelUp::IsShowNoti(const Ref<UserInfo>& player, bool chapter) {
 
 void ShopPage_LevelUp::UpdateUserInfo(const Ref<UserInfo>& player) {
   ShopPageBase::UpdateUserInfo(player);
-  if (itemTemplate) itemTemplate->SetActive(false);
   const int step = GetCurStep(player, isChapter);
   msi = PackOfStep(step);
   if (!msi) return;

@@ -80,6 +80,7 @@ class ShopPage_LevelUp : public ShopPageBase {
   static int Progress(const Ref<UserInfo>& user, bool chapter);
 
  protected:
+  void OnCreate() override;
   void OnEnable() override;
 
  private:

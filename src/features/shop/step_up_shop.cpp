@@ -2,6 +2,7 @@
 
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/enchant_event.h"
@@ -13,6 +14,7 @@
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/lists/ui_list.h"
@@ -91,9 +93,17 @@ void ShopPage_StepUp::Init(const Ref<UserInfo>& player, const Handle<ScenePopupC
   title->SetText(steps[std::min(1, steps.Count() - 1)]->GetName());
   ShowCharacter(*steps[0]);
   PlaceList(*steps[0]);
-  if (mainBackground && !steps[0]->Img.empty()) ClientUtil::LoadTexture(steps[0]->Img, mainBackground);
+  const Handle<Picture> background = mainBackground;
+  screen->StartRoutine(ClientUtil::LoadTexture(
+      ClientUtil::ReplaceCDN(steps[0]->Img),
+      [background](const Ref<Texture>& texture) {
+        if (background && texture) background->SetTexture(texture);
+      },
+      FilterMode::Bilinear));
+  if (bottomSpacer) bottomSpacer->MoveToLast();
+  if (grid) grid->Reposition();
   timer->SetActive(eventInfo != nullptr);
-  UpdateUserInfo(player);
+  RestartTimer();
 }
 
 // A set whose heading is taller or shorter than the layout's says where its list begins, below the page's top.
@@ -185,6 +195,8 @@ Routine ShopPage_StepUp::FirstScroll() {
   const int at =
       FirstScrollIndex(shopItems.Select([](const Handle<UIListItem_ShopBox>& row) { return row->GetState(); }));
   MoveToTarget(scrollView, shopItems[at]);
+  if (minScrollArea) minScrollArea->ResetToAnchors();
+  scrollView->ResetToAnchors();
 }
 
 // ---- the player's sets ----
@@ -207,13 +219,13 @@ Ref<EventSetIDInfo> ShopPage_StepUp::GetLastStepUpPackEvent(const Ref<UserInfo>&
 
 std::optional<DateTime> ShopPage_StepUp::GetCurStepUpPackEndDate(const Ref<UserInfo>& player) {
   const Ref<EventSetIDInfo> last = GetLastStepUpPackEvent(player);
-  if (!last) return std::nullopt;
+  if (!last || last->EndDate == ServerDateTime()) return std::nullopt;
   return last->EndDate.ToServerTime();
 }
 
 std::optional<DateTime> ShopPage_StepUp::GetNextStepUpPackStartDate(const Ref<UserInfo>& player) {
   const Ref<EventSetIDInfo> last = GetLastStepUpPackEvent(player);
-  if (!last) return std::nullopt;
+  if (!last || last->EndDate == ServerDateTime()) return std::nullopt;
   const Ref<EnchantEvent> next = RulesHost::Get().GetCurrEvent().Find([&](const Ref<EnchantEvent>& event) {
     return event->Action == "EventComboSet" && event->Param.Contains("RequireEndedEventSet") &&
            event->Param["RequireEndedEventSet"].ToString() == Value(last->SetID).ToString();

@@ -3,8 +3,10 @@
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_pages.h"
 
+class LayoutContainer;
 class Picture;
 class ScrollView;
+class Widget;
 class UIList;
 struct EventSetIDInfo;
 struct MasterTimeLimitShopItem;
@@ -31,9 +33,12 @@ class ShopPage_StepUp : public ShopPageBase {
   Handle<Picture> mainBackground;  // [optional]
   Handle<Picture> charImg;         // [optional]
   Handle<Picture> charShadow;      // [optional]
+  Handle<LayoutContainer> grid;    // [optional]
   Handle<ScrollView> scrollView;
+  Handle<Node> bottomSpacer;  // [optional] stays behind the last step
   Handle<UIList> shopItemList;
-  Handle<Node> reqBlocker;  // [optional]
+  Handle<Node> reqBlocker;       // [optional]
+  Handle<Widget> minScrollArea;  // [optional] settled on its anchors after the first scroll
   List<Handle<UIListItem_ShopBox>> shopItems;
   Ref<EventSetIDInfo> eventInfo;  // the player's entry of the set; none while it was never opened for them
   bool preview = false;
