@@ -26,29 +26,27 @@ Ref<MasterMembershipItem> MembershipBox::ProductOf(Type kind) {
 
 void MembershipBox::Apply(const Ref<UserInfo>& player) {
   user = player;
+  const DateTime now = Util::GetServerTime();
   targetTime = user->GetMembershipDate(type);
+  const bool running = now < targetTime;
   mmi = ProductOf(type);
-  const bool described = title || price || dailyRewardUIList || buyRewardUIList || buyReward || dailyReward;
-  if (described && !mmi) return GetNode()->SetActive(false);
-  Refresh();
-  if (mmi) {
-    const DateTime now = Util::GetServerTime();
-    const DateTime end = user->GetMembershipDate(type);
-    const bool taken = user->LoginGiftTakenTime.Date() == now.Date();
-    if (Rewarded) Rewarded->SetActive(taken && user->LoginGiftTakenTime < end);
-    if (Rewardable) Rewardable->SetActive(!taken && now < end);
-    ShowTodayReward(taken && user->LoginGiftTakenTime >= end);
-    OnLocalize();
-    if (buyRewardUIList) buyRewardUIList->Apply(mmi->BuyRewards);
-    if (dailyRewardUIList) dailyRewardUIList->Apply(mmi->DailyRewards);
-    if (rewardTable) rewardTable->Reposition();
-    if (buyReward && !mmi->BuyRewards.Empty()) buyReward->SetBox(mmi->BuyRewards.First());
-    if (dailyReward && !mmi->DailyRewards.Empty()) dailyReward->SetBox(mmi->DailyRewards.First());
-    if (membershipIcon) membershipIcon->SetSprite(mmi->Img);
-    marketId = mmi->MarketItemID;
-    UpdatePrice();
-  }
-  if (IsActiveInScene()) RestartRoutine(Tick(), "Tick");
+  if (!mmi) return GetNode()->SetActive(false);
+  const bool taken = user->LoginGiftTakenTime.Date() == now.Date();
+  OnLocalize();
+  if (buyRewardUIList) buyRewardUIList->Apply(mmi->BuyRewards);
+  if (dailyRewardUIList) dailyRewardUIList->Apply(mmi->DailyRewards);
+  if (rewardTable) rewardTable->Reposition();
+  if (buyReward && !mmi->BuyRewards.Empty()) buyReward->SetBox(mmi->BuyRewards.First());
+  if (dailyReward && !mmi->DailyRewards.Empty()) dailyReward->SetBox(mmi->DailyRewards.First());
+  if (Activated) Activated->SetActive(running);
+  if (NotActivated) NotActivated->SetActive(!running);
+  if (Rewarded) Rewarded->SetActive(taken && user->LoginGiftTakenTime < targetTime);
+  if (Rewardable) Rewardable->SetActive(!taken && running);
+  if (membershipIcon) membershipIcon->SetSprite(mmi->Img);
+  ShowTodayReward(taken && user->LoginGiftTakenTime >= targetTime);
+  marketId = mmi->MarketItemID;
+  UpdatePrice();
+  if (IsActiveInScene() && timeLabel) RestartRoutine(Tick(), "Tick");
 }
 
 // A gift taken today after the membership ended: the day's calendar reward for the daily play membership, the first
@@ -73,7 +71,7 @@ void MembershipBox::ShowTodayReward(bool takenAfterEnd) {
 
 void MembershipBox::OnLocalize() {
   if (!mmi) return;
-  if (title) title->SetText(mmi->GetName() + "(" + ClientUtil::DaysText(mmi->ProductValue) + ")");
+  if (title) title->SetText(mmi->GetName() + "(" + FormatLocal("LABEL_DATE", mmi->ProductValue) + ")");
   if (tooltip) tooltip->SetDesc(ItemBox::GetMembershipTooltip(mmi->ProductType));
 }
 
@@ -87,28 +85,26 @@ void MembershipBox::BuyItem() {
   if (mmi && listener) listener->Send(EPopupMsg::PurchaseProduct, {mmi->MarketItemID});
 }
 
-bool MembershipBox::IsRunning() const { return user && user->GetMembershipDate(type) > Util::GetServerTime(); }
-
 void MembershipBox::OnEnable() {
-  if (user) StartRoutine(Tick(), "Tick");
+  if (user && timeLabel) StartRoutine(Tick(), "Tick");
 }
 
-void MembershipBox::Refresh() {
-  const bool running = IsRunning();
-  timeLabel->SetActive(running);
-  if (running) {
-    const TimeSpan left = user->GetMembershipDate(type) - Util::GetServerTime();
-    timeLabel->SetText(shortTime ? ClientUtil::GetRemainTimeStr(left, false, true)
-                                 : ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " " +
-                                       ClientUtil::GetRemainTimeStr(left, false, false));
-  }
-  if (Activated) Activated->SetActive(running);
-  if (NotActivated) NotActivated->SetActive(!running);
-}
-
+// Counts down to the end; when it passes the box turns to not running, without waiting for a new draw.
 Routine MembershipBox::Tick() {
+  const DateTime start = Util::GetServerTime();
+  timeLabel->SetActive(targetTime > start);
+  if (start > targetTime) co_return;
+  const std::string heading = ClientUtil::GetLocalStr("LABEL_JOIN_GUILD");
   while (true) {
-    Refresh();
+    const TimeSpan left = targetTime - Util::GetServerTime();
+    if (left <= TimeSpan()) {
+      timeLabel->SetActive(false);
+      if (Activated) Activated->SetActive(false);
+      if (NotActivated) NotActivated->SetActive(true);
+      co_return;
+    }
+    timeLabel->SetText(shortTime ? ClientUtil::GetRemainTimeStr(left, false, true)
+                                 : heading + " " + ClientUtil::GetRemainTimeStr(left, false, false));
     co_await RealSeconds(1);
   }
 }

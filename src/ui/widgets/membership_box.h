@@ -22,7 +22,7 @@ class MembershipBox : public Component {
   using Type = MembershipType;
 
   Type type = Type::DiaMembership;
-  Handle<Label> timeLabel;
+  Handle<Label> timeLabel;                // [optional]
   bool shortTime = false;                 // a compact layout's time left: short, and without its heading
   Handle<Node> Activated;                 // [optional] shown while the membership runs
   Handle<Node> NotActivated;              // [optional] shown while it does not
@@ -45,7 +45,6 @@ class MembershipBox : public Component {
 
   void Init(const Handle<ScenePopupController>& screen) { listener = screen; }
   void Apply(const Ref<UserInfo>& player);
-  bool IsRunning() const;
   void UpdatePrice();
   void BuyItem();  // the buy button
   void OnLocalize();
@@ -55,7 +54,6 @@ class MembershipBox : public Component {
 
  private:
   void OnEnable() override;
-  void Refresh();
   void ShowTodayReward(bool takenAfterEnd);
   Routine Tick();
   Ref<UserInfo> user;

@@ -109,6 +109,8 @@ void PassMenu::OnCreate() {
 void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
   cachedSeasonPassQuests = user->CurSeasonPassQuests;
+  lastMythProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
+  mythProgressSeen = true;
   RefreshCardCountQuest(user);
   UpdateUserInfo(user);
   if (IsActiveInScene()) {
@@ -300,19 +302,17 @@ bool PassMenu::RaidIsLocked() const {
 }
 
 void PassMenu::UpdateRaidPass() {
-  const bool runs = RaidPassRuns() && !RaidIsLocked();
-  if (raidPassBtn) raidPassBtn->SetActive(runs);
-  if (!runs) return;
-  const Ref<MasterRaidPass> pass = RunningRaidPass();
+  const Ref<MasterRaidPass> pass = user ? RunningRaidPass() : nullptr;
   for (int index = 0; index < raidPassBosses.Count(); ++index) {
     const Handle<RaidPassBossViewer>& boss = raidPassBosses[index];
     if (!boss) continue;
-    boss->GetNode()->SetActive(index < pass->BossID.Count());
-    if (index >= pass->BossID.Count()) continue;
+    const bool shown = pass && index < pass->BossID.Count();
+    boss->GetNode()->SetActive(shown);
+    if (!shown) continue;
     boss->Init(pass->BossID[index]);
     if (index < pass->PassMenuBossPosX.Count()) boss->GetNode()->SetLocalX(pass->PassMenuBossPosX[index]);
   }
-  if (raidPassTimer) {
+  if (pass && raidPassTimer) {
     raidPassTimer->SetText(
         ClientUtil::GetRemainTimeStr(pass->EndDate.ToServerTime() - Util::GetServerTime(), false, true));
   }
@@ -380,8 +380,6 @@ void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
     const Ref<DayProgressEventInfo>& myth = user->MythQuest;
     mythQuestBtn->SetActive(myth && !myth->Done && myth->GetMasterEvent());
   }
-  UpdateRaidPass();
-  if (growthPassBtn) growthPassBtn->SetActive(GrowthPassRewards() >= 0);
   UpdateNoti(user);
   UpdateGrid();
 }
@@ -408,7 +406,8 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
     if (mythQuestNotiNum) mythQuestNotiNum->SetText(std::to_string(finished));  // the trail's count has no cap
     count += finished;
   }
-  const int growth = GrowthPassRewards();
+  const int growth = GrowthPassRewards();  // -1 while no growth pass can be used
+  if (growthPassBtn) growthPassBtn->SetActive(growth >= 0);
   if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
   if (growthPassNotiNum) growthPassNotiNum->SetText(std::to_string(std::min(growth, 99)));
   // The level-up packs' rewards that can be taken now, free or paid.
@@ -421,6 +420,7 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   count += levelUp;
   // The raid pass counts towards the menu's number even while the raid is not open on the map.
   const int raid = RaidPassRewards();
+  if (raidPassBtn) raidPassBtn->SetActive(RaidPassRuns() && !RaidIsLocked());
   if (raidPassNoti) raidPassNoti->SetActive(raid > 0);
   if (raidPassNotiNum) raidPassNotiNum->SetText(std::to_string(std::min(raid, 99)));
   count += raid;

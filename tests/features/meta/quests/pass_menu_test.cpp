@@ -214,9 +214,10 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
     return MasterTable::Instance().MasterCardGrowthPass.Any(
         [&](const Ref<MasterCardGrowthPass>& pass) { return pass && pass->TargetCardID == card->MasterCardID; });
   });
-  menu->UpdateUserInfo(user);
+  menu->UpdateNoti(user);  // the hub's word that the counts changed is enough
   EXPECT_FALSE(menu->raidPassBtn->IsActive());
   EXPECT_FALSE(menu->growthPassBtn->IsActive());
+  menu->UpdateUserInfo(user);
   EXPECT_FALSE(menu->empty->IsActive()) << "the season pass's card and the level packs' row still show";
   for (const Handle<Node>& entry : {menu->seasonPassViewer->GetNode(), menu->userAchievePass, menu->mythQuestBtn}) {
     entry->SetActive(false);
