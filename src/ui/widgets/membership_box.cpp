@@ -85,6 +85,8 @@ void MembershipBox::BuyItem() {
   if (mmi && listener) listener->Send(EPopupMsg::PurchaseProduct, {mmi->MarketItemID});
 }
 
+bool MembershipBox::IsRunning() const { return user && user->GetMembershipDate(type) > Util::GetServerTime(); }
+
 void MembershipBox::OnEnable() {
   if (user && timeLabel) StartRoutine(Tick(), "Tick");
 }

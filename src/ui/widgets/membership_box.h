@@ -49,6 +49,7 @@ class MembershipBox : public Component {
   void BuyItem();  // the buy button
   void OnLocalize();
 
+  bool IsRunning() const;  // by the player's end date now
   // The first enabled product of a kind, or none.
   static Ref<MasterMembershipItem> ProductOf(Type kind);
 

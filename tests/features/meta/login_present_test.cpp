@@ -48,6 +48,7 @@ TEST_F(ScreenTest, TheLoginPresentMarksTheRunAndDoublesItsGiftsWhileTheBoosterRu
 
   // The booster ends: the base amounts, white for the run and grey beyond.
   user->ChainLoginBoostDate = Util::GetServerTime().AddDays(-1);
+  present->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});  // as the hub passes on the player's new state
   engine->StepFor(2.2f);
   const Handle<Label> fourth = LabelIn(ChildOf(present->diaList, 3));
   EXPECT_EQ(fourth->GetText(), "10");

@@ -227,9 +227,9 @@ void PassMenu::UpdateSeasonPass() {
   if (FrameClock::RealNow() - lastReqSeasonPassTime < kSeasonPassRetrySeconds) return;
   lastReqSeasonPassTime = FrameClock::RealNow();
   // A refresh that the player did not ask for: it goes on behind the screens, and a wait box would take the taps meant
-  // for the screen in use.
+  // for the screen in use (it comes due as the hub opens on a new day).
   user->CallCloudFunction("ReqUpdateSeasonPass", {}, BindWeak([this](const CloudResult& result) {
-                            if (result.failed) return;  // tried again a minute later
+                            if (!result.Succeeded()) return;  // tried again a minute later
                             lastReqSeasonPassTime = std::numeric_limits<double>::lowest();
                             reqUpdateSeasonPass = false;
                             if (father) father->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {user});

@@ -253,10 +253,15 @@ TEST_F(ScreenTest, ThePassMenuAsksTheServerToTurnTheSeasonPassOverOnceAMinute) {
   ASSERT_EQ(asked(), 1);
   engine->StepFor(2);
   EXPECT_EQ(asked(), 1) << "no second ask within the minute";
-  const auto call = offline->calls.Last();
-  call.finish({.reply = Dict{{"ErrNo", "0"}}});
+  // A refusal is no answer: the minute still holds.
+  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "SEASON_PASS_BUSY"}}});
   engine->StepFor(1);
-  EXPECT_EQ(asked(), 2) << "still due after the answer, it may ask at once";
+  EXPECT_EQ(asked(), 1) << "refused, it waits out the minute";
+  engine->StepFor(60);
+  ASSERT_EQ(asked(), 2);
+  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "0"}}});
+  engine->StepFor(1);
+  EXPECT_EQ(asked(), 3) << "still due after the answer, it may ask at once";
 }
 
 }  // namespace
