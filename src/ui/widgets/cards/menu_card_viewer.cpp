@@ -325,9 +325,8 @@ void StatUpEff::SetColor(float r, float g, float b, float a) {
   if (txt) txt->SetColor({r, g, b, a});
 }
 
-void StatUpEff::OnCreate() { DestroyAfter(GetNode(), 0.9f); }
-
 void StatUpEff::OnFirstFrame() {
+  DestroyAfter(GetNode(), 0.9f);
   if (!body) return;
   // A random point on the unit sphere, by its height and its turn about the upward axis.
   const double height = 2 * Util::RandomUnit() - 1;

@@ -136,6 +136,5 @@ class StatUpEff : public Component {
   void SetColor(float r, float g, float b, float a);
 
  protected:
-  void OnCreate() override;  // it lives 0.9 s from here
   void OnFirstFrame() override;
 };
