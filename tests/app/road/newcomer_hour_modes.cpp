@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/events/card_collect_dungeon_popup.h"
 #include "features/meta/events/dungeon_event_popups.h"
+#include "features/modes/arena/enter_arena_popup.h"
 #include "features/modes/expedition/expedition_menu.h"
 #include "platform/scene/scene.h"
 
@@ -178,7 +179,15 @@ void NewcomerHour::RunsTheArena() {
   OpensFromTheMap("Arena");
   // The legend's ticket that play earned puts the legend grade forward; the run is the plain one, free.
   driver->WaitUntil([&] { return driver->IsVisible("enter") || driver->IsVisible("legendEnter"); }, "the arena");
-  if (!driver->IsVisible("enter")) Tap("\"Novice\"");
+  // The grades stand in a centring list that opens on the legend's: the player steps back to the first one.
+  const auto first = [] {
+    const Handle<EnterArenaPopup> entry = Scenes::Find<EnterArenaPopup>();
+    return entry && entry->curGradeID == 0;
+  };
+  for (int step = 0; step < 12 && !first(); ++step) {
+    Tap("prevGrade");
+    driver->Wait(0.5f);
+  }
   TapOnceStill("enter");
   // The opening panel, then the drafts: the first three candidates of each offer dragged onto the places.
   driver->WaitFor("ArenaStarter/next");
