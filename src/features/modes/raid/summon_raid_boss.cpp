@@ -74,9 +74,11 @@ void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
 
   const Handle<RaidBossElt> target = FirstBoss();
   const Handle<SummonRaidBoss> self = this;
-  AfterFrames(1, [self, target] {
+  // A re-summon that follows at once cancels this: its own boss is the one to centre.
+  centring = AfterFrames(1, [self, target] {
     if (!self || !target) return;
     self->grid->Reposition();
+    if (self->scrollView) self->scrollView->ResetPosition();
     self->SetCenter(target->GetNode());
     self->SelectBoss(target);
   });
@@ -97,6 +99,7 @@ void SummonRaidBoss::MakeLevels() {
     levelElts.Add(elt);
   }
   gridLevel->Reposition();
+  if (scrollViewLevel) scrollViewLevel->ResetPosition();
 }
 
 // A row for each boss of the season, then one for each that a running event adds, with the boss's card.
@@ -175,9 +178,13 @@ void SummonRaidBoss::OnFrame() {
   }
 }
 
+Handle<RaidLevelElt> SummonRaidBoss::LevelNamed(int level) const {
+  return levelElts.Find([&](const Handle<RaidLevelElt>& e) { return e && e->GetNode()->Name() == ToText(level); });
+}
+
+// The boss's own level: sprung to briskly, after which the levels spring more softly.
 void SummonRaidBoss::CenterLevel(int level) {
-  const Handle<RaidLevelElt> elt =
-      levelElts.Find([&](const Handle<RaidLevelElt>& e) { return e && e->GetNode()->Name() == ToText(level); });
+  const Handle<RaidLevelElt> elt = LevelNamed(level);
   if (!elt || !centerOnChildLevel) return;
   centerOnChildLevel->springStrength = 30;
   centerOnChildLevel->CenterOn(elt->GetNode());
@@ -189,7 +196,6 @@ void SummonRaidBoss::CenterLevel(int level) {
     levels->springStrength = 15;
     levels->onFinished.Remove(*key);
   });
-  SelectLevel(elt);
 }
 
 void SummonRaidBoss::AddBossCard(const MasterMonster& boss) {
@@ -242,8 +248,13 @@ void SummonRaidBoss::UpdateBossName() {
   if (bossNameBG) bossNameBG->SetSprite(dark ? "card_edit_job_logo7" : "card_edit_job_logo6");
 }
 
-void SummonRaidBoss::PlusLevel() { CenterLevel(curLevel + 1); }
-void SummonRaidBoss::MinusLevel() { CenterLevel(curLevel - 1); }
+void SummonRaidBoss::PlusLevel() { StepLevel(curLevel + 1); }
+void SummonRaidBoss::MinusLevel() { StepLevel(curLevel - 1); }
+
+void SummonRaidBoss::StepLevel(int level) {
+  const Handle<RaidLevelElt> elt = LevelNamed(level);
+  if (elt && centerOnChildLevel) centerOnChildLevel->CenterOn(elt->GetNode());
+}
 
 Routine SummonRaidBoss::UpdateTimer() {
   if (!curSeason) {

@@ -156,9 +156,13 @@ class SummonRaidBoss : public ScenePopupController {
   void OnFrame() override;
 
  private:
+  CallHandle centring;  // the opening's centring of the boss carousel, a frame on
+
   Ref<MasterRaid> LevelRow(int level) const;
   bool IsDark(int level) const;
+  Handle<RaidLevelElt> LevelNamed(int level) const;
   void CenterLevel(int level);
+  void StepLevel(int level);
   void AddBossCard(const MasterMonster& boss);
   void MakeLevels();
   void MakeBosses();

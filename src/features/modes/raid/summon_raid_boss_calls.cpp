@@ -11,6 +11,7 @@
 #include "features/modes/raid/raid_user_list.h"
 #include "features/shop/shop_box.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -41,11 +42,12 @@ void SummonRaidBoss::SummonBoss() {
   }
   const auto solo = std::make_shared<bool>(false);
   ClientUtil::ShowYesNoPopupWithCheckBox(
-      question + "\n" + GetLocalStr("LABEL_RAID_SOLO_MODE"), this,
+      question, this,
       [self, bossID, raidID, solo] {
         if (self) self->SendSummonPacket(bossID, raidID, *solo);
       },
-      [solo](bool checked) { *solo = checked; });
+      [solo](bool checked) { *solo = checked; }, {}, 1, {}, TextAlignment::Automatic,
+      GetLocalStr("LABEL_RAID_SOLO_MODE"));
 }
 
 void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) {
@@ -72,6 +74,7 @@ void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) 
 
 void SummonRaidBoss::ShowReSummon(const Ref<UserRaid>& raid, const Handle<RaidUserList>& page) {
   StopAllRoutines();
+  centring.Cancel();
   reSummonRaidInfo = raid;
   raidUserList = page;
   summonBtn->SetActive(false);
@@ -94,18 +97,22 @@ void SummonRaidBoss::ShowReSummon(const Ref<UserRaid>& raid, const Handle<RaidUs
   if (chosen) AddBossCard(*chosen->monsterInfo);
   curBossElt = nullptr;
   SelectBoss(chosen);
-  for (const Handle<RaidLevelElt>& elt : levelElts) elt->GetNode()->SetActive(elt->level == raid->RaidLevel);
-  if (const Handle<RaidLevelElt> level = levelElts.GetOr(raid->RaidLevel - 1)) SelectLevel(level);
+  const Handle<RaidLevelElt> level =
+      levelElts.Find([&](const Handle<RaidLevelElt>& elt) { return elt && elt->level == raid->RaidLevel; });
+  for (const Handle<RaidLevelElt>& elt : levelElts) elt->GetNode()->SetActive(elt == level);
+  if (level) SelectLevel(level);
   for (const Handle<Node>& button : levelSelectorButtons) button->SetActive(false);
   UpdateInfo();
   hpGauge->SetGauge(std::max(0.0, raid->CurrentHP), std::max(raid->MaxHP, 1.0), true);
   hpText->SetText(Format("{0:#,##0} / {1:#,##0}", raid->CurrentHP, raid->MaxHP));
   const Handle<SummonRaidBoss> self = this;
-  AfterFrames(1, [self, chosen] {
+  AfterFrames(1, [self, chosen, level] {
     if (!self) return;
     self->grid->Reposition();
     self->gridLevel->Reposition();
+    if (self->scrollView) self->scrollView->ResetPosition();
     if (chosen) self->SetCenter(chosen->GetNode());
+    if (level && self->centerOnChildLevel) self->centerOnChildLevel->CenterOn(level->GetNode());
   });
 }
 

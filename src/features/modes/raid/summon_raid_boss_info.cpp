@@ -88,7 +88,6 @@ void SummonRaidBoss::ShowSkills(const MasterMonster& boss, const MasterRaid& row
     std::string firstBuff;
     AddSkillLines(buffs, preview, buffLines, firstBuff);
     FillSkills(buffLines, firstBuff, skillCountExtra, skillTooltipExtra);
-    skillCountExtra->GetNode()->Parent()->SetActive(!buffLines.Empty());  // its row holds the buffs' icon too
   }
 }
 
@@ -121,7 +120,7 @@ void SummonRaidBoss::ShowSummonerReward(const MasterMonster& boss, const MasterR
   const std::string trPiece = Format("TrPiece_{0}", boss.DropCardPieceID);
   const Ref<GeneralReward> reward = row.SummonerReward;
   if (summonerRewardImg && reward) summonerRewardImg->SetSprite(reward->RewardType);
-  summonerRewardCnt->SetText(reward ? Format("{0:#,##0}", reward->RewardValue) : "0");
+  summonerRewardCnt->SetText(reward ? ToText(reward->RewardValue) : "0");
   const int pieces = row.RewardPieceCount.Empty() ? 0 : row.RewardPieceCount[0];
   const int trPieces = row.RewardTrPieceCount.Empty() ? 0 : row.RewardTrPieceCount[0];
   const int boxes = row.RewardBoxCount.Empty() ? 0 : row.RewardBoxCount[0];

@@ -55,7 +55,7 @@ void RaidLevelElt::Apply(const Ref<MasterRaid>& row) {
   label->SetText(ToText(level));
   GetNode()->SetName(ToText(level));
   const bool dark = row->ReqDarkPiece > 0;
-  label->SetColor(dark ? trColor : nornalColor);
+  label->gradientBottom = dark ? trColor : nornalColor;
   if (bg) {
     bg->SetSprite(dark ? "black_gra08" : "black_gra05");
     bg->color = dark ? trColor : nornalColor;

@@ -4,6 +4,7 @@
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
+#include "data/player/raid_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "platform/widgets/label.h"
@@ -91,7 +92,27 @@ TEST_F(SummonRaidBossScreen, ALevelsTranscendencePiecesAndBossBuffsJoinTheReward
   screen->UpdateInfo();
   EXPECT_FALSE(screen->summonerRewardTrPieceRoot->IsActive());
   EXPECT_EQ(screen->summonerRewardTooltip->TOOLTIP_STRING.find("TrPiece"), std::string::npos);
-  EXPECT_FALSE(screen->skillCountExtra->IsActiveInScene()) << "no buffs, no line";
+  EXPECT_FALSE(screen->skillTooltipExtra->IsActive()) << "no buffs, nothing to list";
+  EXPECT_EQ(screen->skillCountExtra->GetText(), "-");
+}
+
+TEST_F(SummonRaidBossScreen, ASummonAgainShowsTheRaidsOwnBossLevelAndRemainingHealth) {
+  const Handle<SummonRaidBoss> screen = Open<SummonRaidBoss>("SummonRaidBoss", [this](auto summon) {
+    // As the raid's page does it: the opening and the re-summon in one go, before the carousel has centred.
+    summon->Open(user);
+    auto raid = New<UserRaid>();
+    raid->MonsterID = summon->elts[0]->monsterInfo->ID;  // not the boss the opening would centre on
+    raid->RaidLevel = 1;
+    raid->MaxHP = 90000;
+    raid->CurrentHP = 12345;
+    summon->ShowReSummon(raid, nullptr);
+  });
+  engine->StepFor(2);
+  EXPECT_EQ(screen->curBossElt, screen->elts[0]);
+  EXPECT_EQ(screen->curLevel, 1);
+  EXPECT_EQ(screen->hpText->GetText(), "12,345 / 90,000") << "the raid's remaining health, not a fresh boss's";
+  EXPECT_FALSE(screen->summonBtn->IsActive());
+  EXPECT_TRUE(screen->reSummonBtn->IsActive());
 }
 
 }  // namespace
