@@ -18,6 +18,7 @@
 #include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/borrowed_picks.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/widget.h"
@@ -67,6 +68,10 @@ void RaidCardPickCount::Apply(int, int pickCount) {
 
 void RaidCardPickCount::Selected() {
   selected = true;
+  if (tweener) {
+    tweener->ResetToBeginning();
+    tweener->PlayForward();
+  }
   label->SetText(ToText(count + 1));
   GetNode()->SetActive(count + 1 > 0);
 }

@@ -10,13 +10,16 @@ class EventGrid;
 class Label;
 class LayoutContainer;
 class RaidBar;
+class Tweener;
 struct RaidUserFriendList;
 struct UserRaid;
 
 // The badge on a friend's row: how often the friend's card was picked in this raid, one more while it is chosen.
 class RaidCardPickCount : public Component {
  public:
+  Handle<Node> icon;  // [optional]
   Handle<Label> label;
+  Handle<Tweener> tweener;  // [optional] the little pop as the friend is chosen
   int count = 0;
   bool selected = false;
 
