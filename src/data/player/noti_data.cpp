@@ -1,3 +1,4 @@
+#include "data/player/owned_items.h"
 #include "data/player/player_support.h"
 
 bool NotiData::IsAchievementNoti(const Ref<UserInfo>& user) { return GetAchievementNotiCount(user) > 0; }
@@ -24,6 +25,10 @@ bool NotiData::IsMasteryNoti(const Ref<UserInfo>& user, const List<int>& mastery
   const int spent = mastery.Take(kOrdinarySlots).Sum();
   const int spentOnBase = mastery.Take(kOrdinarySlots + kBaseSlots).Sum() - spent;
   return spent < user->GetTotalMasteryStat() || spentOnBase < user->GetTotalBaseMasteryStat();
+}
+
+bool NotiData::IsNewRune(const Ref<RuneInfo>& rune) const {
+  return rune && NewRunes.Any([&](const Ref<RuneInfo>& mark) { return mark && mark->objectId == rune->objectId; });
 }
 
 bool NotiData::IsNewEquipNoti(const Ref<UserInfo>& user, int) { return !user->NotiData->NewEquips.Empty(); }

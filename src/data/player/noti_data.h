@@ -21,6 +21,9 @@ struct NotiData : Object {
   List<int> NewUserTitles;
   List<int> NewOpenedStoryDungeon;
 
+  // Whether the rune is marked new. Matched by its id, as the marks read back from the device are copies.
+  bool IsNewRune(const Ref<RuneInfo>& rune) const;
+
   static bool IsAchievementNoti(const Ref<UserInfo>& user);
   static int GetAchievementNotiCount(const Ref<UserInfo>& user);
   static bool IsCardPieceNoti(const Ref<UserInfo>& user);

@@ -86,9 +86,7 @@ List<Handle<UIListItemDragRune>> RuneManageMenu::AllRows() const {
 void RuneManageMenu::UpdateRuneInven() {
   const List<int> collected = CollectedRuneIds(*user);
   List<Ref<RuneInfo>> runes = user->allRunes;
-  const auto isNew = [&](const Ref<RuneInfo>& rune) {
-    return user->NotiData && user->NotiData->NewRunes.Any([&](const auto& r) { return r == rune; });
-  };
+  const auto isNew = [&](const Ref<RuneInfo>& rune) { return user->NotiData && user->NotiData->IsNewRune(rune); };
   runes.Sort([&](const Ref<RuneInfo>& x, const Ref<RuneInfo>& y) {
     const Ref<MasterRune> a = x->GetMasterRune();
     const Ref<MasterRune> b = y->GetMasterRune();

@@ -148,9 +148,7 @@ void RuneMenu::UpdateRuneInven() {
   for (const Ref<MasterRune>& master : MasterTable::Instance().MasterRune) {
     if (master && Listed(master) && collected.Contains(master->ID)) entries.Add(CollectionRune(master->ID));
   }
-  const auto isNew = [&](const Ref<RuneInfo>& rune) {
-    return user->NotiData && user->NotiData->NewRunes.Any([&](const auto& r) { return r == rune; });
-  };
+  const auto isNew = [&](const Ref<RuneInfo>& rune) { return user->NotiData && user->NotiData->IsNewRune(rune); };
   entries.Sort([&](const Ref<RuneInfo>& x, const Ref<RuneInfo>& y) {
     const Ref<MasterRune> a = x->GetMasterRune();
     const Ref<MasterRune> b = y->GetMasterRune();

@@ -152,9 +152,7 @@ void UIListItemDragRune::UpdateUsingMark(const List<Ref<BattleSetting>>& decks) 
 void UIListItemDragRune::UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& collectedIds) {
   user = player;
   if (newBlinker) {
-    newBlinker->SetActive(data && user->CheckOpen("Rune") && user->NotiData &&
-                          user->NotiData->NewRunes.Any(
-                              [&](const Ref<RuneInfo>& rune) { return rune && rune->objectId == data->objectId; }));
+    newBlinker->SetActive(data && user->CheckOpen("Rune") && user->NotiData && user->NotiData->IsNewRune(data));
   }
   notEnoughLv->SetActive(false);
   if (data && data->IsCollectionRune()) {

@@ -284,6 +284,38 @@ TEST_F(ScreenTest, ANewRuneBlinksOnlyOnceRunesAreOpen) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// A rune marked new before a restart still leads both rune inventories, with its badge, though the marks read back
+// from the device are copies of the runes.
+TEST_F(ScreenTest, ARuneMarkedNewBeforeARestartLeadsBothInventoriesWithItsBadge) {
+  Owned(user, "embers", kEmbers);
+  Owned(user, "crown", kCrown);
+  user->NotiData->NewRunes.Add(Owned(user, "learning", kLearning));
+  user->SaveNotiData();
+  user->LoadNotiData();
+  ASSERT_NE(user->NotiData->NewRunes[0], user->GetRuneInfo("learning")) << "the mark is read back as a copy";
+  const std::pair<const char*, std::function<List<Handle<UIListItemDragRune>>()>> screens[] = {
+      {"RuneMenu",
+       [&] {
+         return Open<RuneMenu>("RuneMenu", [&](auto s) { s->Apply(user, 0); })
+             ->invenList->template GetAllItems<UIListItemDragRune>();
+       }},
+      {"RuneManageMenu", [&] {
+         return Open<RuneManageMenu>("RuneManageMenu", [&](auto s) { s->Apply(user, RuneManageType::Sell); })
+             ->AllRows();
+       }}};
+  for (const auto& [name, open] : screens) {
+    SCOPED_TRACE(name);
+    const List<Handle<UIListItemDragRune>> rows = open().Where([](const auto& row) { return row->data != nullptr; });
+    EXPECT_EQ(rows.Select([](const auto& row) { return row->data->objectId; }),
+              (List<std::string>{"learning", "crown", "embers"}));
+    EXPECT_EQ(rows.Select([](const auto& row) { return row->newBlinker->IsActive(); }),
+              (List<bool>{true, false, false}));
+    Top()->Close();
+    Settle();
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // Closed from elsewhere than its back button, the screen still sends its edit as it goes, and the server's answer
 // reaches the player through the screen below.
 TEST_F(ScreenTest, ABoardClosedFromElsewhereIsSentAsItGoes) {

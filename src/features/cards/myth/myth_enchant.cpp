@@ -47,9 +47,7 @@ List<Ref<RuneInfo>> MythEnchantMenu::OfferedRunes(const UserInfo& user) {
   List<Ref<RuneInfo>> runes = user.allRunes.Where([](const auto& rune) { return rune && rune->GetMasterRune(); });
   const auto key = [&](const Ref<RuneInfo>& rune) {
     const Ref<MasterRune> m = rune->GetMasterRune();
-    // By its id: the new marks are read back from the device as copies of the runes.
-    const bool fresh = user.NotiData && user.NotiData->NewRunes.Any(
-                                            [&](const Ref<RuneInfo>& r) { return r && r->objectId == rune->objectId; });
+    const bool fresh = user.NotiData && user.NotiData->IsNewRune(rune);
     return std::tuple(!fresh, !m->IsExpRune(), !collection.Contains(m->ID), -m->UseCount, -m->Tier, -(m->ID + 1),
                       -m->ID);
   };
