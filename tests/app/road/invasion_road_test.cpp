@@ -130,7 +130,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   OpenInvasion();
   EXPECT_FALSE(GuideIsOpen()) << "the server remembers the first visit";
   driver->WaitUntil([&] { return Scenes::Find<InvasionMenu>()->firstFetch; }, "the ranking");
-  EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), Format("{0:#,##0}", score));
+  EXPECT_EQ(Scenes::Find<InvasionMenu>()->LBMyScore->GetText(), std::to_string(score));
   Tap("ranking");
   driver->WaitUntil([] { return bool(Scenes::Find<UserEventRankMenu>()); }, "the ranking");
   driver->Wait(1);

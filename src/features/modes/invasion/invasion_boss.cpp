@@ -1,5 +1,8 @@
 #include "features/modes/invasion/invasion_boss.h"
 
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/view/widgets/monster_viewer_base.h"
+#include "core/math_util.h"
 #include "core/server_clock.h"
 #include "data/master/master_invasion.h"
 #include "data/master/master_monster.h"
@@ -11,6 +14,7 @@
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/user_event_rank_menu.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
@@ -85,14 +89,14 @@ void InvasionBossBattleReady::Open(const Ref<UserInfo>& player) {
   if (dungeonBuffIcon) ClientUtil::SetTexture(dungeonBuffIcon, "SkillIcon", mi->BuffIcon);
   if (dungeonBuffDesc) dungeonBuffDesc->TOOLTIP_STRING = mi->BuffDesc;
   if (dungeonBG) ClientUtil::LoadTexture("Map/" + mi->BossMapImage, dungeonBG);
-  if (boss && bossRoot) bossFigure = InvasionFigures::Show(bossRoot, *boss, bossFigure);
+  if (boss && bossViewer) ShowBossFigure();
   ShowPeriod();
 
   const int steps = mi->GetScoreRewards().Count();
   if (progressStepGrid && progressStepLine && steps > 0) {
     for (int i = 1; i < steps; ++i) Instantiate(progressStepLine, progressStepGrid)->SetActive(true);
     if (const Handle<Grid> grid = progressStepGrid.As<Grid>(); grid && totalProgress) {
-      grid->cellWidth = totalProgress->GetNode()->Get<Widget>()->Size().x / steps;
+      grid->cellWidth = static_cast<float>(static_cast<int>(totalProgress->GetNode()->Get<Widget>()->Size().x) / steps);
     }
     progressStepGrid->Reposition();
   }
@@ -100,6 +104,21 @@ void InvasionBossBattleReady::Open(const Ref<UserInfo>& player) {
   UserInfoUpdated();
   if (IsActiveInScene()) {
     RestartRoutine(UpdateTimer(), "UpdateTimer");
+  }
+}
+
+// The boss as the battle would field it, without a battle behind it: outlined, idling at its own pace.
+void InvasionBossBattleReady::ShowBossFigure() {
+  const auto monster = New<MonsterInfo>();
+  monster->Generate(nullptr, mi->BossID, 1, 1);
+  bossViewer->SetMonsterInfo(monster);
+  bossViewer->ShowOutline();
+  if (const Handle<SpriteAnimation> figure = bossViewer->animViewer) {
+    figure->PlayIdle("stand");
+    if (const auto idle = figure->GetCurAnimState()) {
+      idle->SetSpeed(Lerp(0.9f, 1.1f, static_cast<float>(Util::RandomUnit())));
+    }
+    figure->SetActive(true);
   }
 }
 
@@ -120,9 +139,9 @@ void InvasionBossBattleReady::ShowPeriod() {
 void InvasionBossBattleReady::UserInfoUpdated() {
   const Ref<InvasionInfo> info = user->CurInvasionInfo;
   const int total = mi->BossDungeonDailyRewardTotalScore;
-  dailyRewardProgress->SetText(
-      info->DailyBossReward ? ClientUtil::GetLocalStr("LABEL_MAILBOX_CLAIMED")
-                            : Format("{0:#,##0} / {1:#,##0}", std::min(info->DailyBossRewardScore, total), total));
+  dailyRewardProgress->SetText(info->DailyBossReward
+                                   ? ClientUtil::GetLocalStr("LABEL_MAILBOX_CLAIMED")
+                                   : Format("{0} / {1}", std::min(info->DailyBossRewardScore, total), total));
   dailyReward->Acquired(info->DailyBossReward);
   if (dailyRewardDesc) {
     dailyRewardDesc->SetDesc(ClientUtil::GetLocalStr("TOOLTIP_INVASION_BOSS_DAILY_REWARD", false,

@@ -13,6 +13,7 @@ class Gauge;
 class ItemBox;
 class Label;
 class LayoutContainer;
+class MonsterViewerBase;
 class Picture;
 class PositionTweener;
 class SpriteAnimation;
@@ -69,7 +70,7 @@ class InvasionBossBattleReady : public ScenePopupController {
   Handle<UIListItem_UserEventRank> myRank;
   Handle<TrackListItem> trackMyRank;  // [optional]
   Handle<Node> rankBottomOffset;      // [optional]
-  Handle<Node> bossRoot;              // where the boss's figure stands
+  Handle<MonsterViewerBase> bossViewer;
   Handle<ItemBox> nextStepReward;
   Handle<ItemBox> dailyReward;
   Handle<Gauge> totalProgress;
@@ -78,7 +79,6 @@ class InvasionBossBattleReady : public ScenePopupController {
   Handle<Node> progressStepLine;             // [optional]
   Ref<UserInfo> user;
   Ref<MasterInvasion> mi;
-  Handle<SpriteAnimation> bossFigure;  // [optional] made by Open
 
   // A leader's profile, kept five minutes.
   struct Profile {
@@ -103,6 +103,7 @@ class InvasionBossBattleReady : public ScenePopupController {
   void OnEnable() override;
 
  private:
+  void ShowBossFigure();
   void ShowPeriod();
   void OpenSelection(const List<std::string>& topIds);
 };

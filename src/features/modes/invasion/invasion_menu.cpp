@@ -71,7 +71,7 @@ List<Ref<MasterRewardsData>> InvasionMenu::ScoreRewardRows(const MasterInvasion&
   for (const Ref<MasterInvasionScoreReward>& step : steps) {
     auto row = New<MasterRewardsData>();
     row->ID = step->ID;
-    row->Desc = Format("{0:#,##0}", step->Score);
+    row->Desc = Format("{0}", step->Score);
     row->Rewards = step->Rewards.Select([](const Ref<GeneralReward>& reward) { return reward->Clone(); });
     if (!reached && step->Score <= totalScore) reached = row;
     rows.Add(row);
@@ -116,7 +116,7 @@ void InvasionMenu::ShowRewardTables(const MasterInvasion& invasion, const Handle
 }
 
 void InvasionMenu::ShowRules(const Handle<ScenePopupController>& listener) {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("INVASION_RULE_DESC", 1), listener, {}, false, TextAlignment::Left);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("INVASION_RULE_DESC", 1), listener, true);
 }
 
 void InvasionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
@@ -137,9 +137,19 @@ void InvasionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapTok
 
 bool InvasionMenu::BattlesOver() const { return mi && mi->DungeonEndDate.ToServerTime() < Util::GetServerTime(); }
 
+void InvasionMenu::OnCreate() { ShowMapProgress(1); }
+
+void InvasionMenu::ShowMapProgress(float share) {
+  if (!map) return;
+  Material& drawing = map->OwnMaterial();
+  drawing.SetFloat("_Clip", share);
+  drawing.SetFloat("_CurrentArea", share);
+}
+
 void InvasionMenu::UserInfoUpdated() {
   const Ref<InvasionInfo> info = user->CurInvasionInfo;
   const float share = MapProgress(info->NormalBattleClearHistory.Count(), info->NormalDungeonIDs.Count());
+  ShowMapProgress(share);
   if (progress) {
     // The map's road is drawn up to the boss in as many steps as there are dungeons, and one more.
     progress->fillAmount = std::min(share / (kMapStep * (info->NormalDungeonIDs.Count() + 1)), 1.0f);
@@ -184,7 +194,7 @@ void InvasionMenu::UpdateRankUI() {
     LBMyRank->SetText("-");
     return;
   }
-  LBMyScore->SetText(Format("{0:#,##0}", ranking->myRecord->Score));
+  LBMyScore->SetText(Format("{0}", ranking->myRecord->Score));
   LBMyRank->SetText(Format("{0}", ranking->myRecord->Rank));
 }
 
@@ -259,12 +269,10 @@ void InvasionMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
       if (sceneClosed) break;
       if (senderName == "InvasionNormalBattleReady") {
         ShowRoots(true);
-        this->UserInfoUpdated();
         if (BattlesOver()) ShowBossDungeonMenu();
       } else if (senderName == "InvasionBossBattleReady") {
         if (BattlesOver()) return ReqClose();
         ShowRoots(true);
-        this->UserInfoUpdated();
       } else if (senderName == "Battle2" && GetPopups().Any([](const Handle<IPopup>& open) {
                    return open && open->GetName() == "InvasionBossBattleReady";
                  })) {

@@ -20,7 +20,8 @@ struct UserEventRankInfo;
 namespace InvasionFigures {
 
 Handle<SpriteAnimation> Show(const Handle<Node>& root, const MasterMonster& monster, Handle<SpriteAnimation> old);
-// Once the picture has loaded: the touch area's height and the still picture's size, both by `scale`.
+// Once the picture has loaded, on a routine of `owner`: the touch area's height and the still picture's size, both by
+// `scale`.
 void FitPicture(Component& owner, const Handle<Node>& root, const MasterMonster& monster,
                 const Handle<Widget>& buttonWidget, const Handle<Picture>& still, float scale);
 // The monster of an outpost dungeon that has the most health, the first of equals.
@@ -118,6 +119,7 @@ class InvasionMenu : public GameModMenu {
   Handle<Node> bottomUIRoot;  // [optional]
   Handle<InvasionBossDungeonToken> boss;
   List<Handle<InvasionNormalDungeonToken>> normalTokens;
+  Handle<Picture> map;                // [optional] its drawing reads the cleared share as "_Clip" and "_CurrentArea"
   Handle<Sprite> progress;            // [optional] the road to the boss, filled by the map's cleared share
   Handle<Picture> buffIcon;           // [optional]
   Handle<TooltipBtn> buffTooltipBtn;  // [optional]
@@ -147,7 +149,11 @@ class InvasionMenu : public GameModMenu {
   void ShowRank();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
+ protected:
+  void OnCreate() override;
+
  private:
+  void ShowMapProgress(float share);
   void ShowRoots(bool shown);
   void TellChildren(EPopupMsg msg);  // the screens open below it
   bool BattlesOver() const;

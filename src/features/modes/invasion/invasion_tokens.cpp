@@ -7,6 +7,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/scene/engine.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/screen.h"
@@ -149,7 +150,8 @@ void InvasionNormalDungeonToken::Init(const Ref<UserInfo>& player, const Handle<
   const Ref<MasterMonster> monster = dungeon && dungeon->Enabled ? InvasionFigures::Toughest(dungeon->ID) : nullptr;
   if (!monster) return SetActive(false);
   spriteAni = InvasionFigures::Show(monsterRoot, *monster, spriteAni);
-  InvasionFigures::FitPicture(*this, monsterRoot, *monster, buttonWidget, lockedMosnter, 1);
+  // Loaded on the engine's host, so that a picture asked for while the map is hidden still arrives.
+  InvasionFigures::FitPicture(Engine::Current().Host(), monsterRoot, *monster, buttonWidget, lockedMosnter, 1);
   title->SetText(monster->GetName());
   SetActive(true);
   newNoti->SetActive(!info->NormalBattleRewardHistory.Contains(idx));
@@ -177,7 +179,8 @@ void InvasionBossDungeonToken::Init(const Ref<UserInfo>& player, const Handle<Sc
   if (!monster) return SetActive(false);
   spriteAni = InvasionFigures::Show(monsterRoot, *monster, spriteAni);
   if (spriteAni) spriteAni->GetNode()->SetLocalScale(spriteAni->GetNode()->LocalScale() * invasion->BossTokenScale);
-  InvasionFigures::FitPicture(*this, monsterRoot, *monster, buttonWidget, lockedMosnter, invasion->BossTokenScale);
+  InvasionFigures::FitPicture(Engine::Current().Host(), monsterRoot, *monster, buttonWidget, lockedMosnter,
+                              invasion->BossTokenScale);
   title->SetText(ClientUtil::GetLocalStr("LABEL_INVASION_BOSS_TOKEN", false, monster->GetName()));
   SetActive(true);
   newNoti->SetActive(!info->DailyBossReward);
