@@ -351,6 +351,7 @@ Dict GameService::RunFunction(const CloudFunction& function, std::string_view na
   if (quests) quests->Count(name);
   if (deeds) deeds->Record(name);
   answer.Set("result", call.Finish());
+  if (deeds) deeds->Log();
   // A function may have changed the login too, and the game keeps a copy of it.
   if (session && accounts.Exists(session->account.id)) answer.Set("account", accounts.Describe(session->account.id));
   return answer;

@@ -692,6 +692,7 @@ TEST_P(RepeatedPress, IsAnsweredAsTheFirstAndANewPressIsACallOfItsOwn) {
   const Answer first = Press("first", press.function, params);
   ASSERT_TRUE(Succeeded(first)) << ErrorOf(first);
   ASSERT_GT(Written(), written) << "it changed the store";
+  EXPECT_TRUE(Kept("first")) << "its answer is kept for a repeat";
 
   Restart();  // the answer is kept with what the call changed
   written = Written();
@@ -806,7 +807,7 @@ const Row kPresses[] = {
     {"PurchaseSeasonPassStepUp", {}, Anew::Again},
     {"RechargeStaminaAd", {}, Anew::Again},
     {"ReqResetSlotInfo", {{"TokenShopID", 1}}, Anew::Again},
-    {"SetNickname", {{"Nickname", "x"}}, Anew::Again},
+    {"SetNickname", {{"Nickname", "x"}}, Anew::Same},  // the name the player has already costs nothing
     {"BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 1}}, Anew::Again},
     // The event shop sells each of its goods once, and turns for tokens.
     {"BuyEventShopItem", {{"ItemIdx", 0}}, Anew::Refused, "KINGDOM_SHOP_SOLDOUT",
@@ -1021,7 +1022,7 @@ const Row kPresses[] = {
      }},
     {"TranscendenceOff",
      {},
-     Anew::Again,
+     Anew::Same,
      "",
      [](RepeatedCalls& test, Dict& params) {
        test.CardTranscended();
@@ -1303,8 +1304,8 @@ const Row kPresses[] = {
     // A guild of the veteran's, and others'.
     {"CreateGuild", {{"GuildName", "Lanterns"}, {"Bg", 1}, {"Frame", 1}, {"Icon", 1}}, Anew::Refused,
      "ALREADY_IN_GUILD"},
-    {"LeaveGuild", {}, Anew::Again, "", [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
-    {"JoinGuild", {}, Anew::Again, "",
+    {"LeaveGuild", {}, Anew::Same, "", [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
+    {"JoinGuild", {}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) {
        const std::string other = test.Other();
        test.As(other, [&] {
@@ -1312,7 +1313,7 @@ const Row kPresses[] = {
          params.Set("GuildID", test.Guild("Moths"));
        });
      }},
-    {"RequestJoinGuild", {}, Anew::Again, "",
+    {"RequestJoinGuild", {}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) {
        const std::string other = test.Other();
        test.As(other, [&] {
@@ -1337,7 +1338,7 @@ const Row kPresses[] = {
        params.Set("GuildID", guild);
        params.Set("GuildUserID", test.Member(guild));
      }},
-    {"ChangeGuildName", {{"GuildName", "Moths"}}, Anew::Again, "",
+    {"ChangeGuildName", {{"GuildName", "Moths"}}, Anew::Same, "",
      [](RepeatedCalls& test, Dict& params) { params.Set("GuildID", test.Guild()); }},
     {"ChangeReviewJoin", {{"ReviewJoin", true}}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
     {"SetGuildHelloMsg", {{"HelloMsg", "welcome"}}, Anew::Again, "", [](RepeatedCalls& test, Dict&) { test.Guild(); }},
@@ -1886,13 +1887,13 @@ const Row kPresses[] = {
      }},
     // Starts, and what opens or joins.
     {"CorridorDungeonStart", {{"BattleSettingIndex", 0}}, Anew::Again},
-    {"CreateArenaDeck", {}, Anew::Again},
+    {"CreateArenaDeck", {}, Anew::Same},  // one run at a time: the open one is answered
     {"CreateUser", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.NewAccount(); }},
     {"GameBoot", {}, Anew::Again},
     {"IgnorePvPMatching", {}, Anew::Again},
-    {"SaveBannedCard", {{"BanIndex", 1}, {"BanCardMID", 1}}, Anew::Again},
+    {"SaveBannedCard", {{"BanIndex", 1}, {"BanCardMID", 1}}, Anew::Same},
     {"SaveDynamoLog", {{"eventCode", "x"}}, Anew::Again},
-    {"FetchPackManShop", {}, Anew::Again},
+    {"FetchPackManShop", {}, Anew::Same},  // the visit made by the first
     {"FetchUserMail", {{"TimeZoneOffset", 1}}, Anew::Again},  // the house players answer the player's mail
     // What begins on first sight, and settings that the same press finds made.
     {"ClaimAbyssCrackSavedToken", {}, Anew::Same},

@@ -165,7 +165,7 @@ void KeepNewest(Database& database, bool actionLog, const std::string& playerId,
 
 }  // namespace
 
-DeedWitness::DeedWitness(CloudCall& call) : call_(call) {
+DeedWitness::DeedWitness(CloudCall& call) : call_(call), rowsBefore_(call.database().RowsWritten()) {
   level_ = call.user()->Level;
   // A stored player's cards as the call found them are the cards as last saved.
   if (!call.StoredIfOwn(call.user())) cardIds_ = CardIds(*call.user());
@@ -214,9 +214,15 @@ void DeedWitness::Record(std::string_view function) {
                     {"ExtraReward", RewardsOf(call_.reply)},
                     {"AcquiredCardMIDs", acquired},
                     {"createdAt", call_.now.ToString("o")}};
+  line_.emplace(user.objectId, record);
+}
+
+void DeedWitness::Log() {
+  if (!line_ || call_.database().RowsWritten() == rowsBefore_) return;
+  const auto& [playerId, record] = *line_;
   call_.database().Run("INSERT INTO action_logs (id, player_id, created_at, record) VALUES (?, ?, ?, ?)",
-                       Secrets::NewObjectId(), user.objectId, call_.now, ToJson(record));
-  KeepNewest(call_.database(), true, user.objectId, kRecordsKept);
+                       Secrets::NewObjectId(), playerId, call_.now, ToJson(record));
+  KeepNewest(call_.database(), true, playerId, kRecordsKept);
 }
 
 void KeepRefusedBattle(CloudCall& call, const std::string& headline, const std::string& detail,

@@ -10,6 +10,9 @@ class DeedWitness {
  public:
   explicit DeedWitness(CloudCall& call);   // before the function runs
   void Record(std::string_view function);  // after it ran, before its answer is finished
+  // Once the answer is finished and the players saved: the line of the player's action log, for a call that changed
+  // something. A call that found nothing to do did nothing for the log to show.
+  void Log();
 
   static bool IsLogged(std::string_view function);
   // The parameters as the log keeps them: no passwords, tokens, login codes or ids of logins, and no battle records.
@@ -17,6 +20,8 @@ class DeedWitness {
 
  private:
   CloudCall& call_;
+  int64_t rowsBefore_ = 0;
+  std::optional<std::pair<std::string, Dict>> line_;  // the player and the record of the action log
   int level_ = 0;
   std::optional<List<int>> cardIds_;  // only for a player that the store does not keep
 };

@@ -20,7 +20,7 @@ CLOUD_FUNCTION(SetNickname) {
 
   const Ref<UserInfo> user = call.user();
   const bool named = !Text::Trim(user->GetNickname()).empty() && Text::Contains(user->Nickname, "#");
-  // A game that missed the reply asks again, and must not pay twice.
+  // The name the player has already: nothing to change, and nothing to pay for.
   if (named && user->GetNickname() == name) return call.reply.Set("GameUser", Dict{{"Nickname", user->Nickname}});
   if (named) Charge(call, "Cash", MasterTable::Const()->NicknameChangePrice);
   user->Nickname = Format("{0}#{1:0000}", name, Secrets::RandomBelow(10000));
