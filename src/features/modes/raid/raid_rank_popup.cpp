@@ -4,6 +4,7 @@
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "data/client/rankings/pvp_season.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
@@ -22,6 +23,7 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/lists/list_trackers.h"
@@ -32,6 +34,8 @@
 namespace {
 
 constexpr float kFreshSeconds = 300;
+constexpr int kRulesSortOrder = 100;
+constexpr float kRulesFontSize = 14;
 // A strip scrolls once it holds more than fit across the screen.
 constexpr int kScrollingTabs = 5;
 constexpr int kScrollingFirsts = 4;
@@ -275,19 +279,31 @@ void RaidRankPopup::ToggleTab(int bossID) {
 }
 
 void RaidRankPopup::ShowGameRule() {
-  List<std::string> parts;
-  for (int number = 1;; ++number) {
-    const std::string text = GetLocalStr("RAID_RANK_RULE_DESC" + std::to_string(number), true);
-    if (text.empty()) break;
-    parts.Add(text);
-  }
-  ClientUtil::ShowPopupBox(Text::Join(parts, "\n\n").substr(0, 1500), this);
+  if (startShowRulePop || rulePop) return;
+  startShowRulePop = true;
+  const Handle<RaidRankPopup> self = this;
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<OkPopupBox>(
+      "PopupBox",
+      [self](Handle<OkPopupBox> box) {
+        if (!self) return;
+        self->rulePop = box.As<ScenePopupController>();
+        self->startShowRulePop = false;
+        box->ApplySceneSortAndDepth("Top", kRulesSortOrder, ScenePopupController::kUnchanged, Layers::Find("UI"));
+        box->SetAlignment(TextAlignment::Left);
+        box->label->fontSize = kRulesFontSize;
+        box->label->SetText(PvPPage::GetCombinedText("RAID_RANK_RULE_DESC", 1));
+      },
+      this);
+  request.failCallback = [self] {
+    if (self) self->startShowRulePop = false;
+  };
+  ClientUtil::OpenScreen(std::move(request));
 }
 
 void RaidRankPopup::ShowRecordDetail(const Ref<UserEventRankRecord>& record) {
-  if (busy_) return;
+  if (onLoadData || openedDetailPop) return;
   if (const Ref<BattleSeed> kept = CachedSeedList.GetOr(record->objectId)) return ShowSeed(kept);
-  busy_ = true;
+  onLoadData = true;
   Send(EPopupMsg::WaitBoxOn);
   const Handle<RaidRankPopup> self = this;
   const bool past = record->MasterID != curSeason->ID;
@@ -296,12 +312,12 @@ void RaidRankPopup::ShowRecordDetail(const Ref<UserEventRankRecord>& record) {
                                 if (!self) return;
                                 self->Send(EPopupMsg::WaitBoxOff);
                                 if (!result.Succeeded()) {
-                                  self->busy_ = false;
+                                  self->onLoadData = false;
                                   return self->Toast(RefusalText(result));
                                 }
                                 const Value seed = result.reply.GetOr("ExtraParams").Get("BattleSeed");
                                 if (!seed.IsMap()) {
-                                  self->busy_ = false;
+                                  self->onLoadData = false;
                                   return self->Toast(GetLocalStr("NO_USER_EVENT_RANK_EXTRAPARAMS"));
                                 }
                                 const Ref<BattleSeed> battle = Util::RecordFrom<BattleSeed>(seed);
@@ -311,20 +327,44 @@ void RaidRankPopup::ShowRecordDetail(const Ref<UserEventRankRecord>& record) {
 }
 
 void RaidRankPopup::ShowSeed(const Ref<BattleSeed>& seed) {
-  busy_ = true;
+  onLoadData = true;
   const Handle<RaidRankPopup> self = this;
-  ClientUtil::LoadScene<UserBattleSettingPopup>(
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserBattleSettingPopup>(
       "UserBattleSettingPopup",
       [self, seed](Handle<UserBattleSettingPopup> popup) {
-        if (self) self->busy_ = false;
+        if (self) {
+          self->openedDetailPop = popup.As<ScenePopupController>();
+          self->onLoadData = false;
+          popup->SetDepth(self->GetMaxDepth() + 1);
+        }
+        popup->SetSortingLayer("Top");
         popup->Apply(seed);
       },
       this);
+  request.failCallback = [self] {
+    if (self) self->onLoadData = false;
+  };
+  ClientUtil::OpenScreen(std::move(request));
 }
 
 void RaidRankPopup::ShowProfile(const Ref<UserEventRankRecord>& record) {
-  UserProfilePopup::Show(userInfo, record->OwnerID, profiles_, this,
-                         BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }));
+  if (onLoadProfilePop || openedProfilePop) return;
+  onLoadProfilePop = true;
+  const Handle<RaidRankPopup> self = this;
+  const UserProfilePopup::Opened opened = [self](Handle<UserProfilePopup> popup) {
+    if (!self) return;
+    self->openedProfilePop = popup.As<ScenePopupController>();
+    self->onLoadProfilePop = false;
+  };
+  // The player's own profile comes with the guild the player is known to be in.
+  if (record->OwnerID == userInfo->objectId) {
+    return UserProfilePopup::Open(userInfo, userInfo, false, this, opened, userInfo->GuildInfo);
+  }
+  UserProfilePopup::Show(userInfo, record->OwnerID, profiles_, this, BindWeak([this](EPopupMsg msg, List<Value> param) {
+                           if (msg == EPopupMsg::RequireToastMsg) onLoadProfilePop = false;  // the fetch failed
+                           Send(msg, param);
+                         }),
+                         opened);
 }
 
 List<Ref<MasterRaidRankReward>> RaidRankPopup::OrderedRewards() {
@@ -342,24 +382,38 @@ List<Ref<MasterRaidRankReward>> RaidRankPopup::OrderedRewards() {
   return rows;
 }
 
+// The highest sorting order of the screen's own panels.
+int RaidRankPopup::FrontSortOrder() const {
+  int top = 0;
+  for (const Handle<Panel>& panel : GetPanels()) {
+    if (panel) top = std::max(top, panel->sortingOrder);
+  }
+  return top;
+}
+
 void RaidRankPopup::ShowRankReward() {
-  if (rewardsOpening_ || rewardInfoPop_) return;
+  if (startShowRewardInfoPop || rewardInfoPop) return;
   const List<Ref<MasterRaidRankReward>> rows = OrderedRewards();
   Ref<MasterRaidRankReward> mine;
   const Ref<UserEventRankInfo> ranking = targetRankData.GetOr(curTypeStr);
   if (showSeason->ID == curSeason->ID && ranking && ranking->myRecord && ranking->myRecord->MasterID == curSeason->ID) {
     mine = rows.Find([&](const Ref<MasterRaidRankReward>& row) { return row->IsTargetReward(ranking); });
   }
-  rewardsOpening_ = true;
+  startShowRewardInfoPop = true;
   const Handle<RaidRankPopup> self = this;
-  ClientUtil::LoadScene<RankRewardListPopup>(
+  ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<RankRewardListPopup>(
       "RankRewardListPopup",
       [self, rows, mine](Handle<RankRewardListPopup> popup) {
         if (self) {
-          self->rewardsOpening_ = false;
-          self->rewardInfoPop_ = popup.As<ScenePopupController>();
+          self->startShowRewardInfoPop = false;
+          self->rewardInfoPop = popup.As<ScenePopupController>();
+          popup->SetSort(self->FrontSortOrder() + 10);
         }
         popup->Init("LABEL_RANK_REWARD", "LABEL_RANK", rows, mine);
       },
       this);
+  request.failCallback = [self] {
+    if (self) self->startShowRewardInfoPop = false;
+  };
+  ClientUtil::OpenScreen(std::move(request));
 }

@@ -117,8 +117,15 @@ class RaidRankPopup : public ScenePopupController {
   void SeasonChanged();
   void Fetch(bool current);
   void ShowSeed(const Ref<BattleSeed>& seed);
-  bool busy_ = false;
-  bool rewardsOpening_ = false;
-  Handle<ScenePopupController> rewardInfoPop_;
+  int FrontSortOrder() const;
+  // Each pop-up opens once at a time: while its scene loads, and while it stands.
+  bool startShowRulePop = false;
+  Handle<ScenePopupController> rulePop;
+  bool startShowRewardInfoPop = false;
+  Handle<ScenePopupController> rewardInfoPop;
+  bool onLoadProfilePop = false;
+  Handle<ScenePopupController> openedProfilePop;
+  bool onLoadData = false;
+  Handle<ScenePopupController> openedDetailPop;
   UserProfilePopup::Cache profiles_ = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
 };

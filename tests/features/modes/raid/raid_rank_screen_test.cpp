@@ -1,16 +1,22 @@
+#include "battle/model/battle_model.h"
+#include "battle/model/battle_seed.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
+#include "data/player/battle_setting.h"
 #include "data/player/player_fixture.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
+#include "features/cards/decks/deck_screens.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/modes/raid/raid_rank_popup.h"
 #include "platform/scene/engine.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -103,6 +109,43 @@ TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForI
   EXPECT_EQ(row->score->GetText(), "1234567") << "the score as a plain number";
   EXPECT_EQ(row->representCard->ci->MasterCardID, MasterTable::Instance().MasterCard.First()->ID)
       << "an unknown hero shows the first";
+}
+
+TEST_F(RaidRankScreen, EachPopUpOpensOnceForTwoPressesAndTheRulesStandInFrontLeftAligned) {
+  const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  screen->ShowGameRule();
+  screen->ShowGameRule();  // a second press while the first box loads
+  Settle();
+  const List<Handle<OkPopupBox>> boxes = Scenes::FindAll<OkPopupBox>();
+  ASSERT_EQ(boxes.Count(), 1);
+  const Handle<OkPopupBox> box = boxes[0];
+  EXPECT_EQ(box->label->alignment, TextAlignment::Left);
+  EXPECT_EQ(box->label->fontSize, 14);
+  EXPECT_EQ(box->GetNode()->Layer(), Layers::Find("UI"));
+  for (const Handle<Panel>& panel : box->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
+  int lowest = std::numeric_limits<int>::max();
+  for (const Handle<Panel>& panel : box->GetPanels()) lowest = std::min(lowest, panel->sortingOrder);
+  EXPECT_EQ(lowest, 100);
+  EXPECT_TRUE(Text::Contains(box->label->GetText(), ClientUtil::GetLocalStr("RAID_RANK_RULE_DESC1")));
+  Shot("raid-rank-rules");
+
+  const Ref<UserEventRankRecord> past = ranking->TopInfos[0];
+  auto seed = New<BattleSeed>();
+  seed->battleInfo = New<BattleSnapShot>();
+  seed->userInfo = user;
+  seed->battleSetting = user->BattleSetting[0];
+  RaidRankPopup::CachedSeedList.Set(past->objectId, seed);
+  screen->ShowRecordDetail(past);
+  screen->ShowRecordDetail(past);
+  screen->ShowProfile(ranking->TopInfos[1]);
+  screen->ShowProfile(ranking->TopInfos[1]);
+  Settle();
+  RaidRankPopup::CachedSeedList.Clear();
+  const List<Handle<UserBattleSettingPopup>> details = Scenes::FindAll<UserBattleSettingPopup>();
+  ASSERT_EQ(details.Count(), 1);
+  for (const Handle<Panel>& panel : details[0]->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
+  EXPECT_GT(details[0]->minDepth, screen->minDepth);
+  EXPECT_EQ(offline->calls.Count([](const auto& call) { return call.function == "GetUserProfileInfo"; }), 1);
 }
 
 }  // namespace

@@ -109,11 +109,11 @@ void UserProfilePopup::SendReqFriend() {
 }
 
 void UserProfilePopup::Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
-                            const PopupListener& listener, Opened opened) {
+                            const PopupListener& listener, Opened opened, const Ref<GuildInfo>& guild) {
   LoadScene<UserProfilePopup>(
       "UserProfilePopup",
-      [player, shown, inviteEnabled, opened](auto popup) {
-        popup->OnInit(player, shown);
+      [player, shown, inviteEnabled, opened, guild](auto popup) {
+        popup->OnInit(player, shown, guild);
         popup->SetInviteBtnEnable(inviteEnabled);
         if (opened) opened(popup);
       },

@@ -62,9 +62,10 @@ class UserProfilePopup : public ScenePopupController {
 
   using Opened = std::function<void(Handle<UserProfilePopup>)>;
 
-  // Opens the profile from a record that the screen holds; `opened` hears of the pop-up once it is filled.
+  // Opens the profile from a record that the screen holds; `opened` hears of the pop-up once it is filled. A known
+  // guild is shown as it is; without one the pop-up asks for the shown player's.
   static void Open(const Ref<UserInfo>& player, const Ref<UserBase>& shown, bool inviteEnabled,
-                   const PopupListener& listener, Opened opened = {});
+                   const PopupListener& listener, Opened opened = {}, const Ref<GuildInfo>& guild = nullptr);
   // Opens the profile of `playerId`: the player's own at once, another's from `cache` while fresh, else fetched.
   static void Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
                    const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send, Opened opened = {});
