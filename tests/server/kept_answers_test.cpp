@@ -148,3 +148,37 @@ TEST_F(KeptAnswersTest, KeptAnswersArePrunedAfterADay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store kept before answers were kept without secrets: the step that brings it up to date takes the session tokens
+// out of its kept answers, marking them renewed, and drops the kept answers of one-time codes.
+TEST(KeptAnswersStore, AnOlderStoreLosesTheSecretsOfItsKeptAnswers) {
+  const File::TemporaryFolder folder;
+  Database database(folder.Path() + "/vorendal.sqlite");
+  const std::span<const Sql> scripts = ServerSchema();
+  const auto step = std::ranges::find_if(
+      scripts, [](const Sql& script) { return Text::Contains(script.Text(), "ADD COLUMN renewed"); });
+  ASSERT_NE(step, scripts.end());
+  database.Migrate(scripts.first(static_cast<size_t>(step - scripts.begin())));
+  database.Run("INSERT INTO accounts (id, username) VALUES ('a', 'alder')");
+  for (const auto& [function, callId, answer] :
+       {std::tuple{"Pay", "renewing",
+                   R"({"result":{"Gold":10},"account":{"username":"alder"},"sessionToken":"t0k3n"})"},
+        std::tuple{"Pay", "plain", R"({"result":{"Gold":20}})"},
+        std::tuple{"RequestLoginAuthCode", "code", R"({"result":{"Code":"QX7RW2KD"}})"}}) {
+    database.Run("INSERT INTO kept_answers VALUES ('a', ?, ?, 'digest', ?, 0)", function, callId, answer);
+  }
+
+  database.Migrate(scripts);
+  const List<Dict> kept = database.Query("SELECT call_id, answer, renewed FROM kept_answers ORDER BY call_id");
+  ASSERT_EQ(kept.Count(), 2);
+  EXPECT_EQ(kept[0]["call_id"].AsText(), "plain");
+  EXPECT_EQ(ToJson(ParseJson(kept[0]["answer"].AsText())), R"({"result":{"Gold":20}})");
+  EXPECT_EQ(kept[0]["renewed"].As<int>(), 0);
+  EXPECT_EQ(kept[1]["call_id"].AsText(), "renewing");
+  EXPECT_EQ(ToJson(ParseJson(kept[1]["answer"].AsText())), R"({"result":{"Gold":10},"account":{"username":"alder"}})");
+  EXPECT_EQ(kept[1]["renewed"].As<int>(), 1);
+}
+
+}  // namespace
