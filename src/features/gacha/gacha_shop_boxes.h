@@ -4,6 +4,7 @@
 #include "features/shop/shop_pages.h"
 #include "platform/scene/signal.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/widgets/localized_component.h"
 
 class Button;
 class ComboBox;
@@ -58,8 +59,9 @@ class ShopRuneGachaBox : public Component {
   void OnCreate() override;
 };
 
-// An equipment gacha for the shop, the row `id` of the equipment gachas.
-class ShopEquipGachaBoxBase : public Component {
+// An equipment gacha for the shop, the row `id` of the equipment gachas. Its name is written again when the language
+// changes.
+class ShopEquipGachaBoxBase : public LocalizedComponent {
  public:
   int shopID = -1;        // the equipment gacha's ID, -1 for none ("id" names nodes in a layout)
   Handle<GachaMenu> mom;  // [optional]
@@ -69,7 +71,7 @@ class ShopEquipGachaBoxBase : public Component {
 
   virtual void Init(const Ref<UserInfo>& player);
   virtual void UpdateBtns() {}
-  void OnLocalize();
+  void OnLocalize() override;
 };
 
 // The prices of one equipment gacha and its odds.

@@ -1,5 +1,6 @@
 #include "features/gacha/gacha_shop_boxes.h"
 
+#include "base/localization.h"
 #include "core/server_clock.h"
 #include "core/time_text.h"
 #include "data/master/gacha_table.h"
@@ -126,6 +127,25 @@ TEST_F(ShopGachaBoxes, ThePriceButtonsMarkWhatATicketPays) {
     const std::string odds = box->tooltip->desc;
     EXPECT_EQ(std::count(odds.begin(), odds.end(), '\n'), 5) << "the name, then five tiers: " << odds;
   }
+}
+
+// The box writes the gacha's name itself, so a change of language writes it again.
+TEST_F(ShopGachaBoxes, TheEquipmentBoxWritesItsNameAgainWhenTheLanguageChanges) {
+  Localization::LoadCsv("KEY,English,Korean\nTEST_EQUIP_GACHA,Forge summon,Summon of the forge",
+                        Localization::Load::Merge);
+  const Ref<EquipGacha> row = MasterTable::Instance().EquipGacha[1];
+  const std::string shipped = row->Name;
+  row->Name = "TEST_EQUIP_GACHA";
+  const auto box = Show<ShopEquipGachaBox>(kEquipBox);
+  box->Init(user);
+  Settle();
+  EXPECT_EQ(box->title->GetText(), "Forge summon");
+
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(box->title->GetText(), "Summon of the forge");
+  Localization::SetLanguage("English");
+  row->Name = shipped;
 }
 
 // A new server day gives the whole count of free draws; after the day's last one the box counts down to midnight.
