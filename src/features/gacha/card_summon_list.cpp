@@ -35,11 +35,7 @@ void UIList_CardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
   ActiveRoot->SetActive(false);
 }
 
-void UIList_CardSummonResultBar::Show() {
-  ActiveRoot->SetActive(true);
-  ActiveRoot->SetLocalScale(Vec3{1.15f, 1.15f, 1});
-  Tween::Scale(ActiveRoot, 1, 0.2f).Eased(Ease::OutBack);
-}
+void UIList_CardSummonResultBar::Show() { ActiveRoot->SetActive(true); }
 
 void UIList_CardSummonResultBar::SetRewardValue(int pieces) { rewardValue->SetText(Format("{0}", pieces)); }
 

@@ -106,7 +106,8 @@ Routine GachaBoxSelector::FinishEvent(DateTime end) {
 
 void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   UIListItem::Apply(entry);
-  const Ref<MasterSelectionGachaExtraInfo> extra = entry->GetMasterData();
+  gachaExtraInfo = entry->GetMasterData();
+  const Ref<MasterSelectionGachaExtraInfo>& extra = gachaExtraInfo;
   const int shopID = extra ? extra->CardGachaShopID : MasterSelectionGachaExtraInfo().CardGachaShopID;
   info = FindByID(Tables().CardGachaShop, shopID);
   gachaIdx = _userInfo ? _userInfo->SelectionGachaList.IndexOf(entry) : -1;
@@ -128,7 +129,7 @@ void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   }
   button->SetInteractable(entry->EndDate >= Util::GetServerTime());
   ShowIfBound(timer, false);
-  if (IsActiveInScene()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void UIListItemSelectionGachaBox::OnEnable() {

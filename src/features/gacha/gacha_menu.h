@@ -10,6 +10,7 @@ struct EnchantEvent;
 class Label;
 class LayoutContainer;
 class Picture;
+struct MasterSelectionGachaExtraInfo;
 struct SelectionGachaInfo;
 class Sprite;
 struct UserInfo;
@@ -122,6 +123,7 @@ class UIListItemSelectionGachaBox : public UIListItem<Ref<SelectionGachaInfo>> {
   Handle<Button> button;
   Handle<Picture> image;  // [optional] the gacha's own picture
   Ref<CardGachaShop> info;
+  Ref<MasterSelectionGachaExtraInfo> gachaExtraInfo;
   int gachaIdx = -1;
 
   using UIListItem::Apply;

@@ -8,6 +8,7 @@
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/scene/clip.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -42,6 +43,8 @@ void UIListItemCardSkinShopItem::Apply(const Ref<MasterTimeLimitShopItem>& packa
 
   if (illustration && skinInfo && skinInfo->Illustration) {
     illustration->Apply(skinInfo->Illustration, false, IllustrationInfo::ImageType::Default);
+    // The row shows the skin's picture at rest: an animated form holds its first pose.
+    if (const Handle<ClipPlayer> clip = illustration->GetInChildren<ClipPlayer>()) clip->Stop();
   }
   if (skinInfo && cardInfo) {
     CardViewerBase::SetCardImage(skinInfo->Img, cardInfo->ImageScale, skinImage,

@@ -335,14 +335,15 @@ void PackManShop::FreeRefreshPackmanShop() {
   }
   const std::string text = ClientUtil::GetLocalStr("CHANGE_KINGDON_SHOP_FREE") + "\n[8D8D8D](" +
                            FormatLocal("LABEL_REMAIN_FREE_COUNT", remaining) + ")[-]";
-  ClientUtil::ShowYesNoPopupBox(text, this, Bind([this] {
-                                  if (user->IsDoubleMember()) {
-                                    FreeRefreshPackmanShop_();
-                                    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"FreeRefreshPackmanShop"});
-                                  }
-                                  AdManager::Instance().ShowAd("FreeRefreshPackmanShop",
-                                                               BindWeak(&PackManShop::FreeRefreshPackmanShop_));
-                                }));
+  ClientUtil::ShowYesNoPopupBox(
+      text, this, Bind([this] {
+        if (user->IsDoubleMember()) {
+          FreeRefreshPackmanShop_();
+          if (father) father->OnMessage(Ref<IPopup>(), EPopupMsg::ShowAdRemovedToast, {"FreeRefreshPackmanShop"});
+          return;
+        }
+        AdManager::Instance().ShowAd("FreeRefreshPackmanShop", BindWeak(&PackManShop::FreeRefreshPackmanShop_));
+      }));
 }
 
 void PackManShop::FreeRefreshPackmanShop_() {
