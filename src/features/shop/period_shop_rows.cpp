@@ -34,12 +34,10 @@ void PeriodShopItem::Apply(const Ref<UserInfo>& user) {
   if (grid) grid->Reposition();
 }
 
-// A free package keeps its word whatever the store answers for it.
 void PeriodShopItem::UpdatePrice() {
   if (!package || !listener) return;
-  const bool free = package->MarketPriceWon == 0;
-  const CallbackObject<std::string> answer = BindWeak(
-      [this, free](const std::string& text) { price->SetText(free ? GetLocalStr("LABEL_ITEM_PRICE_FREE") : text); });
+  const CallbackObject<std::string> answer =
+      BindWeak([this](const std::string& text) { price->SetText(PriceText(text)); });
   listener->Send(EPopupMsg::GetIapPriceString, {package->MarketItemID, answer});
 }
 
@@ -48,6 +46,11 @@ void PeriodShopItem::UpdatePrice() {
 Ref<MasterIAP_Package> DailyShopItem::Bind() {
   info = MasterTable::Instance().DailyShop.GetOr(id);
   return info;
+}
+
+// A free daily package keeps its word whatever the store answers for it, also when the answer comes late.
+std::string DailyShopItem::PriceText(const std::string& storeText) const {
+  return info && info->MarketPriceWon == 0 ? GetLocalStr("LABEL_ITEM_PRICE_FREE") : storeText;
 }
 
 bool DailyShopItem::Sells(const Ref<UserInfo>& user) const { return info->IsSellable(user, Util::GetServerTime()); }

@@ -43,6 +43,8 @@ class PeriodShopItem : public Component {
   virtual bool Sells(const Ref<UserInfo>& user) const = 0;
   virtual void ShowPrice(const Ref<UserInfo>& user, bool soldOut) {}
   virtual void ShowRewards() = 0;
+  // What `price` shows of the store's answer.
+  virtual std::string PriceText(const std::string& storeText) const { return storeText; }
 };
 
 // A daily package, free ones with the membership's icon and a badge while they are still to be had.
@@ -59,6 +61,7 @@ class DailyShopItem : public PeriodShopItem {
   Ref<MasterIAP_Package> Bind() override;
   bool Sells(const Ref<UserInfo>& user) const override;
   void ShowPrice(const Ref<UserInfo>& user, bool soldOut) override;
+  std::string PriceText(const std::string& storeText) const override;
   void ShowRewards() override;  // each reward in the box of its place
 };
 

@@ -292,6 +292,14 @@ TEST_F(ScreenTest, ADailyOrWeeklyPackageOnItsOwnShowsWhileItSellsAndItsGiftUntil
   List<bool> shown;
   for (const auto& box : weekly->itemBoxes) shown.Add(box->IsActive());
   EXPECT_EQ(shown, (List<bool>{true, true, false, false})) << "the hidden first reward leaves no gap";
+
+  // Only the daily row turns a package of no price into its free word; the weekly one shows what the store says.
+  const Ref<MasterWeeklyShopItem> pack = MasterTable::Instance().WeeklyShop[1];
+  hub->storePrices = {{pack->MarketItemID, "$1.99"}};
+  const int won = std::exchange(pack->MarketPriceWon, 0);
+  weekly->Apply(user);
+  pack->MarketPriceWon = won;
+  EXPECT_EQ(weekly->price->GetText(), "$1.99");
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
