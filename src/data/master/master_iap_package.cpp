@@ -169,10 +169,10 @@ bool MasterConditionalPackageShopItem::CheckExtraInfos(const std::string& key, c
   return HasExtraInfo(ExtraInfos, key, value);
 }
 
-bool MasterWeeklyShopItem::IsSellable(const Ref<UserInfo>&, DateTime) const {
+bool MasterWeeklyShopItem::IsSellable(const Ref<UserInfo>&, DateTime now) const {
   if (WeekRemainder < 0) return Enabled;
   // The calendar starts on a Monday, so weeks do too. The rotation alone decides: Enabled plays no part.
-  const int64_t day = Util::GetServerTime().ticks / TimeSpan::kDay;
+  const int64_t day = now.ticks / TimeSpan::kDay;
   const int week = FloorToInt(static_cast<float>(day) / 7);
   return WeekDivisor >= 1 && week % WeekDivisor == WeekRemainder;
 }

@@ -88,10 +88,8 @@ TEST_P(MasterTimeRulesTest, EachKindOfWindowHasItsOwnEnds) {
 
 TEST_P(MasterTimeRulesTest, WeeklyPackagesRotateOnMondays) {
   const auto item = ReadRow<MasterWeeklyShopItem>(R"({"WeekDivisor": 2, "WeekRemainder": 1})");
-  const auto sellsAt = [&](DateTime now) {
-    SetServerNow(now);
-    return item->IsSellable(user, now);
-  };
+  const auto sellsAt = [&](DateTime now) { return item->IsSellable(user, now); };  // the time asked about decides
+  SetServerNow(DateTime(2024, 1, 8));
   EXPECT_TRUE(sellsAt(DateTime(2024, 1, 1)));
   EXPECT_TRUE(sellsAt(DateTime(2024, 1, 7, 23, 59)));
   EXPECT_FALSE(sellsAt(DateTime(2024, 1, 8)));
