@@ -342,6 +342,8 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventTicketChargingStationPopup>()); }, "the station");
   driver->Wait(1);
   Shot("sprint-station");
+  // A price reads as the plain number that is charged.
+  EXPECT_EQ(Scenes::Find<DungeonEventTicketChargingStationPopup>()->chargeItems[1]->price->GetText(), "3000");
   const int gold = Player()->Gold;
   Tap("buyTickets#2");
   driver->WaitFor("RewardPopup/button");

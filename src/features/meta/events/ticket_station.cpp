@@ -45,8 +45,7 @@ void DungeonEventTicketChargingStationItem::UpdatePrice() {
   dungeonEventInfo = curEventDungeon->GetEventInfo(userInfo);
   priceIcon->SetSprite(shopItem->CurrencyType);
   priceIcon->SetActive(true);
-  price->SetText(
-      Format("{0:#,##0}", DungeonEventRules::TicketPrice(*shopItem, dungeonEventInfo, Util::GetServerTime())));
+  price->SetText(std::to_string(DungeonEventRules::TicketPrice(*shopItem, dungeonEventInfo, Util::GetServerTime())));
   if (priceGrid) priceGrid->Reposition();
 }
 
@@ -113,7 +112,9 @@ void DungeonEventTicketChargingStationPopup::ReqAdTicket() {
   if (DungeonEventRules::TookFreeTicketToday(eventInfo, Util::GetServerTime())) return UpdateUI();
   if (userInfo->IsDoubleMember()) {
     ReqAdTicket_2();
-    return SendToFather(EPopupMsg::ShowAdRemovedToast, {kAdType});
+    // The notice comes from no screen: the hub only counts the account's age before it shows it.
+    if (father) father->OnMessage(nullptr, EPopupMsg::ShowAdRemovedToast, {kAdType});
+    return;
   }
   const Handle<DungeonEventTicketChargingStationPopup> self = this;
   AdManager::Instance().ShowAd(
