@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/framework/lists/localized_list_item.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
 
@@ -62,8 +63,9 @@ class ConditionalPackagePopup : public ScenePopupController {
   Routine Countdown();
 };
 
-// One offer of the list: as the offer pop-up shows it, with the package's figures.
-class UIListItem_ConditionalPackShopItem : public UIListItem<Ref<ConditionalPackageInfo>> {
+// One offer of the list: as the offer pop-up shows it, with the package's figures. Its name and tooltip are written
+// again when the language changes.
+class UIListItem_ConditionalPackShopItem : public UIListItem<Ref<ConditionalPackageInfo>, LocalizedListItemBase> {
  public:
   Handle<Label> title;
   Handle<Label> timer;
@@ -84,7 +86,7 @@ class UIListItem_ConditionalPackShopItem : public UIListItem<Ref<ConditionalPack
   using UIListItem::Apply;
   void Apply(const Ref<ConditionalPackageInfo>& offer) override;
   void UserInfoUpdated(const Ref<UserInfo>& player);
-  void OnLocalize();
+  void OnLocalize() override;
   void UpdateTooltip();
   void Buy();
 

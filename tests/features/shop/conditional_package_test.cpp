@@ -1,5 +1,6 @@
 #include "features/shop/conditional_package.h"
 
+#include "base/localization.h"
 #include "core/server_clock.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
@@ -91,6 +92,22 @@ TEST_F(ConditionalPackageTest, TheListShowsTheOffersOnSaleAndClosesWhenTheLastRu
   list->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
   Settle();
   EXPECT_FALSE(list) << "none left";
+}
+
+// A row writes the package's name itself, so a change of language writes it again.
+TEST_F(ConditionalPackageTest, AListRowWritesItsNameAgainWhenTheLanguageChanges) {
+  Localization::LoadCsv("KEY,English,Korean\nTEST_OFFER,Hero's offer,Offer of the hero", Localization::Load::Merge);
+  for (const auto& package : MasterTable::Instance().ConditionalPackageShop) package->Name = "TEST_OFFER";
+  const auto list = Open<ConditionalPackageList>("ConditionalPackageList", [&](auto screen) { screen->Init(user); });
+  ASSERT_TRUE(list);
+  const auto row = list->packList->GetAllItems<UIListItem_ConditionalPackShopItem>().First();
+  Settle();
+  EXPECT_EQ(row->title->GetText(), "Hero's offer");
+
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(row->title->GetText(), "Offer of the hero");
+  Localization::SetLanguage("English");
 }
 
 }  // namespace
