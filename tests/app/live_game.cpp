@@ -17,13 +17,17 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "features/modes/outpost/outpost_result.h"
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "server/store/database.h"
 
 namespace {
@@ -127,10 +131,30 @@ void LiveGameTest::ClaimThePick() {
 
 void LiveGameTest::PlayPickLesson() {
   driver->WaitUntil([] { return LessonShows("ThreeCardPickerMulligan"); }, "the pick's lesson");
+  driver->WaitUntil([] { return TutorialSystem::Instance->next->IsActiveInScene(); }, "the lesson's first words");
+  ExpectTheLessonsWordsClearOfTheResults("the pick's lesson");
   ReadLessonText();
-  TapLesson("ThreeCardPicker_Card2");
-  TapLesson("btnTutorial");
+  WaitForLesson("ThreeCardPicker_Card2");
+  ExpectTheLessonsWordsClearOfTheResults("the pick's lesson at the hero");
+  Tap("ThreeCardPicker_Card2");
+  WaitForLesson("btnTutorial");
+  ExpectTheLessonsWordsClearOfTheResults("the pick's lesson at the claim");
+  Tap("btnTutorial");
   driver->WaitUntil([] { return !LessonShows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+}
+
+void LiveGameTest::ExpectTheLessonsWordsClearOfTheResults(const std::string& where) {
+  const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+  const Handle<OutpostResult> result = Scenes::Find<OutpostResult>();
+  ASSERT_TRUE(lesson && lesson->text->IsActiveInScene() && result) << where;
+  const Handle<Node> space = lesson->text->GetNode()->Parent();
+  const std::optional<Rect> words = Widget::BoundsOf(lesson->text->GetNode(), space);
+  ASSERT_TRUE(words) << where;
+  for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+    if (!seen.node->Get<Label>() || Text::Trim(seen.text).empty() || !seen.node->IsInside(result->GetNode())) continue;
+    const std::optional<Rect> place = Widget::BoundsOf(seen.node, space);
+    EXPECT_FALSE(place && place->Overlaps(*words)) << where << ": the lesson's words over \"" << seen.text << "\"";
+  }
 }
 
 void LiveGameTest::PlayBattleLessons() {

@@ -58,6 +58,8 @@ class LiveGameTest : public testing::Test {
   // lesson instead, which is played as it asks: one hero marked, and changed for free.
   void ClaimThePick();
   void PlayPickLesson();
+  // While the lesson speaks over the result, its words cover none of the result's own.
+  void ExpectTheLessonsWordsClearOfTheResults(const std::string& where);
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle
   // and the attack it asks for.
   void PlayIntroLesson();

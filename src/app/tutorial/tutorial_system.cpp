@@ -10,6 +10,8 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_queue.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/main_queue.h"
 #include "platform/widgets/controls.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr const char* kFullScreen = "#FullScreen";  // among the highlights: nothing is dimmed
 constexpr float kFadeSeconds = 0.33f;
 constexpr float kTouchBlockSeconds = 0.1f;  // The touch that ended one text must not skip the next.
+constexpr float kRecheckSeconds = 0.25f;    // between two looks at what the waiting words cover
 
 Ref<TutorialStep> FindTagged(const std::string& tag) {
   return FindRow(MasterTable::Instance().TutorialStep, [&](const TutorialStep& step) { return step.Tag == tag; });
@@ -196,43 +199,105 @@ Routine TutorialSystem::ShowText(Ref<TutorialStep> step, bool needTouch) {
   text->SetText(words);
   textPosY = step->TextPosY;
   text->GetNode()->SetLocalPosition({0, step->TextPosY, 0});
-  List<Handle<Node>> asked;
+  textAskedFor.Clear();
   for (const std::string& path : step->HighlightObjects) {
-    if (path != kFullScreen) asked.AddRange(FindObject(path));
+    if (path != kFullScreen) textAskedFor.AddRange(FindObject(path));
   }
-  KeepTextClearOf(asked);
+  KeepTextClearOf(textAskedFor);
   SoundManager::Instance()->PlaySfx(typeSound, false);
   typeEff->ignoreTimeScale = IsGamePaused();
   typeEff->ResetToBeginning();
   co_await WaitTypeEff(needTouch);
 }
 
+List<Rect> TutorialSystem::WordsUnderTheCover(const Handle<Node>& space) const {
+  const Handle<Camera> camera = Camera::ForLayer(space->Layer());
+  DrawQueue queue;
+  queue.Collect();
+  const Rect window = Widget::On(*space)->LocalRect();
+  List<Rect> words;
+  for (const DrawQueue::Item& item : queue.Items()) {
+    if (item.node == black->GetNode().Get()) break;  // what follows is the lesson's own or lifted over it
+    const Widget* widget = item.drawable->AsWidget();
+    if (!widget || widget->color.a <= 0 || Camera::ForLayer(item.node->Layer()) != camera) continue;
+    const std::optional<Rect> bounds = Widget::BoundsOf(widget->GetNode(), space);
+    if (!bounds || !bounds->Overlaps(window)) continue;
+    // A picture drawn whole over words hides them, as a page hides the battle under it.
+    if (dynamic_cast<const BasicSprite*>(widget) && widget->color.a * item.scope.alpha >= 0.99f) {
+      words.RemoveAll([&](const Rect& under) {
+        return under.Left() >= bounds->Left() && under.Right() <= bounds->Right() &&
+               under.Bottom() >= bounds->Bottom() && under.Top() <= bounds->Top();
+      });
+    }
+    if (Text::Trim(widget->ShownText()).empty()) continue;
+    // The hub's own words, its purses and its buttons' names, are the frame around every lesson, not what it speaks
+    // over.
+    const Handle<ScenePopupController> screen = widget->GetNode()->GetInParents<ScenePopupController>();
+    if (screen && !screen.As<MainMenu>()) words.Add(*bounds);
+  }
+  return words;
+}
+
 void TutorialSystem::KeepTextClearOf(const List<Handle<Node>>& targets) {
-  if (!text->IsActive() || targets.Empty()) return;
+  if (!text->IsActive()) return;
   const Handle<Node> space = text->GetNode()->Parent();
   text->UpdateLayout();
-  std::optional<Rect> lifted;
+  List<Rect> lifted;
   for (const Handle<Node>& target : targets) {
     if (!target || !target->IsActiveInScene()) continue;
-    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) {
-      lifted = lifted ? lifted->Union(*bounds) : *bounds;
-    }
+    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) lifted.Add(*bounds);
   }
   const std::optional<Rect> box = Widget::BoundsOf(text->GetNode(), space);
-  if (!lifted || !box || !box->Overlaps(*lifted)) return;
-  // Just above what it lifts, or just below where the screen has no room above.
+  if (!box) return;
   constexpr float kGap = 12;
   const Rect screen = Widget::On(*space)->LocalRect();
-  float shift = lifted->Top() + kGap - box->Bottom();
-  if (box->Top() + shift > screen.Top()) shift = lifted->Bottom() - kGap - box->Top();
+  const List<Rect> words = WordsUnderTheCover(space);
+  const auto moved = [&](float shift) { return Rect{box->x, box->y + shift, box->width, box->height}; };
+  const auto clearOf = [&](const Rect& place, const List<Rect>& others) {
+    return !others.Any([&](const Rect& other) { return other.Grown(kGap - 1, kGap - 1).Overlaps(place); });
+  };
+  // The nearest height at which the words cover neither what is asked for nor the screen's own words: the step's,
+  // or just above or below one of them.
+  std::optional<float> best;
+  const auto consider = [&](float shift) {
+    const Rect place = moved(shift);
+    if (place.Top() > screen.Top() || place.Bottom() < screen.Bottom()) return;
+    if (!clearOf(place, lifted) || !clearOf(place, words)) return;
+    if (!best || std::abs(shift) < std::abs(*best)) best = shift;
+  };
+  consider(0);
+  for (const List<Rect>* those : {&std::as_const(lifted), &words}) {
+    for (const Rect& other : *those) {
+      consider(other.Top() + kGap - box->Bottom());
+      consider(other.Bottom() - kGap - box->Top());
+    }
+  }
+  float shift = best.value_or(0);
+  if (!best) {
+    // No such height: clear of what is asked for, just above it, or just below where the screen has no room above.
+    std::optional<Rect> all;
+    for (const Rect& each : lifted) all = all ? all->Union(each) : each;
+    if (!all || !box->Overlaps(*all)) return;
+    shift = all->Top() + kGap - box->Bottom();
+    if (box->Top() + shift > screen.Top()) shift = all->Bottom() - kGap - box->Top();
+  }
   Vec3 place = text->GetNode()->LocalPosition();
   place.y += shift;
   text->GetNode()->SetLocalPosition(place);
 }
 
 Routine TutorialSystem::WaitTypeEff(bool needTouch) {
+  // A screen that comes in under the words, as a result's heroes fly to their places, may come to lie under them:
+  // they move aside again while they wait.
+  float sinceClear = 0;
+  const auto keepClear = [this, &sinceClear] {
+    if ((sinceClear += FrameSeconds()) < kRecheckSeconds) return;
+    sinceClear = 0;
+    KeepTextClearOf(textAskedFor);
+  };
   for (float blocked = kTouchBlockSeconds; typeEff->IsTyping(); blocked -= FrameSeconds()) {
     if (Input::WentDown() && blocked < 0) typeEff->Finish();
+    keepClear();
     co_await NextFrame();
   }
   if (!needTouch) co_return;
@@ -241,6 +306,7 @@ Routine TutorialSystem::WaitTypeEff(bool needTouch) {
   bool touched = false;
   for (float blocked = kTouchBlockSeconds; !touched; blocked -= FrameSeconds()) {
     touched = Input::WentDown() && blocked < 0;
+    keepClear();
     co_await NextFrame();
   }
   next->SetActive(false);
