@@ -101,6 +101,26 @@ void NewcomerHour::ExpectTheTopScreenWhole(const std::string& where) {
     const bool icon = seen.node->Get<BasicSprite>() && seen.place.width * seen.place.height < 0.02f * size.x * size.y;
     if ((seen.node->Get<Label>() && !seen.text.empty()) || icon) contents.Add(seen.place.Grown(-2, -2));
   }
+  // A screen that keeps the bars in sight, dimmed behind it, keeps its own buttons and words off their purses.
+  if (top->hubFrame == HubFrame::BarsOnly) {
+    for (const SeenWidget& seen : drawn) {
+      const bool barPart = under(seen.node, hub->emersiveMoveTop) || under(seen.node, hub->emersiveMoveBottom);
+      const bool small = seen.place.width * seen.place.height < 0.02f * size.x * size.y;
+      if (!barPart || !((seen.node->Get<Label>() && !seen.text.empty()) || (seen.node->Get<BasicSprite>() && small))) {
+        continue;
+      }
+      for (int i = first; i < drawn.Count(); ++i) {
+        const SeenWidget& own = drawn[i];
+        const bool content =
+            (own.node->Get<Label>() && !own.text.empty()) ||
+            (own.node->Get<BasicSprite>() && own.place.width * own.place.height < 0.02f * size.x * size.y);
+        if (!content || !under(own.node, screen) || !own.place.Grown(2, 2).Overlaps(seen.place)) continue;
+        ADD_FAILURE() << where << ": " << top->GetName() << "'s " << (own.text.empty() ? own.node->Name() : own.text)
+                      << " lies on the hub's bar (" << seen.node->Name() << ")";
+        break;
+      }
+    }
+  }
   for (int i = first + 1; i < drawn.Count(); ++i) {
     const SeenWidget& seen = drawn[i];
     if (!seen.node->Get<Label>() && !seen.node->Get<BasicSprite>()) continue;
