@@ -19,6 +19,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/front_end.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -44,6 +45,48 @@ TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   EXPECT_FALSE(map->zoomIn || map->userCharacter->IsActive());
   EXPECT_NEAR((map->camHolder->LocalPosition() - panned).Length(), 0, 1);
   EXPECT_TRUE(map->cameraDraggableTarget->IsEnabled() && map->cameraDragTarget->IsEnabled());
+}
+
+// The close view of the chapters reads no token of the modes: names, times and notices wait hidden, whatever the
+// tokens' own refresh shows meanwhile, and all of them are back in the overview.
+TEST_F(WorldMapTest, TheCloseViewShowsNoWordsOfTheTokens) {
+  for (const Handle<GameContentToken>& token : map->modTokens) {
+    const Handle<Node> timer = token->GetNode()->Find("timer");
+    if (!token->IsActiveInScene() || !timer || !timer->Get<Label>()) continue;
+    timer->SetActive(true);
+    timer->Get<Label>()->SetText("7d 14h");
+  }
+  map->UpdateGameModTokens();  // the times that the tokens' owners keep
+  List<Handle<Label>> timers;
+  for (const Handle<GameContentToken>& token : map->modTokens) {
+    const Handle<Node> timer = token->GetNode()->Find("timer");
+    if (timer && timer->IsActiveInScene() && timer->Get<Label>()) timers.Add(timer->Get<Label>());
+  }
+  ASSERT_FALSE(timers.Empty());
+  const auto tokenWordsSeen = [&] {
+    List<std::string> seen;
+    for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
+      if (Text::Trim(widget.text).empty()) continue;
+      for (const Handle<GameContentToken>& token : map->modTokens) {
+        if (widget.node->IsInside(token->GetNode())) seen.Add(widget.text);
+      }
+    }
+    return seen;
+  };
+  engine->StepFrames(2);
+  ASSERT_FALSE(tokenWordsSeen().Empty());
+
+  map->SelectWorldMapToken("Outpost", -1);
+  engine->StepFor(3);
+  EXPECT_EQ(tokenWordsSeen(), List<std::string>{});
+  timers[0]->SetActive(true);  // as a token's refresh after a battle's reply shows its time again
+  map->UpdateGameModTokens();
+  engine->StepFrames(2);
+  EXPECT_EQ(tokenWordsSeen(), List<std::string>{});
+
+  driver->Back();
+  engine->StepFor(1);
+  for (const Handle<Label>& timer : timers) EXPECT_TRUE(timer->IsActive()) << timer->GetNode()->Parent()->Name();
 }
 
 TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {

@@ -7,6 +7,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/motion/tweener_helpers.h"
 #include "ui/framework/parts/screen_fit.h"
 
@@ -29,7 +31,6 @@ void DressForOverview(GameContentToken& token, bool overview) {
     token.zoomScaler->ChangeScale(1, kShrinkSeconds, 0, Ease::OutSine);
   }
   if (const Handle<Button> button = token.GetInChildren<Button>(Search::WithInactive)) button->SetEnabled(overview);
-  if (token.title) token.title->SetActive(overview);
   if (token.tokenEff) token.tokenEff->SetActive(overview && !token.IsLocked());
 }
 
@@ -111,6 +112,7 @@ void WorldMap::ZoomIn(Vec3 camPos) {
   for (const Handle<Node>& part : {outpostRoot, roadRoot, userCharacter->GetNode()}) part->SetActive(true);
   ShowParticles(true);
   for (const Handle<GameContentToken>& token : modTokens) DressForOverview(*token, false);
+  HideTokenWords();
   ShowNpcs(false);
   TintTerrain(zoomInMeshColor, ZOOM_IN_TIME, [root = npcRoot] { root->SetActive(false); });
 }
@@ -135,9 +137,32 @@ void WorldMap::ZoomOut() {
   for (const Handle<Node>& part : {outpostRoot, roadRoot, userCharacter->GetNode()}) part->SetActive(false);
   ShowParticles(false);
   for (const Handle<GameContentToken>& token : modTokens) DressForOverview(*token, true);
+  ShowTokenWords();
   ShowNpcs(true);
   npcRoot->SetActive(true);
   TintTerrain(zoomOutMeshColor, ZOOM_OUT_TIME);
+}
+
+void WorldMap::HideTokenWords() {
+  for (const Handle<GameContentToken>& token : modTokens) {
+    for (const Handle<Label>& label : token->GetNode()->GetAllInChildren<Label>()) {
+      // A notice's plate goes with its only words.
+      Handle<Node> words = label->GetNode();
+      const Handle<Node> holder = words->Parent();
+      if (holder != token->GetNode() && holder->Get<Plate>() && holder->Children().Count() == 1) words = holder;
+      if (!words->IsActive()) continue;
+      words->SetActive(false);
+      wordsHiddenForCloseView.Add(words);
+    }
+  }
+}
+
+void WorldMap::ShowTokenWords() {
+  for (const Handle<Node>& words : std::exchange(wordsHiddenForCloseView, {})) {
+    if (words) words->SetActive(true);
+  }
+  // Their owners say again what is to be read now: a time that ran out meanwhile goes.
+  UpdateGameModTokens();
 }
 
 void WorldMap::ShowNpcs(bool shown) {
