@@ -6,6 +6,7 @@
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "core/services/cdn.h"
+#include "core/services/textures.h"
 #include "core/time_text.h"
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
@@ -96,7 +97,14 @@ void CardCollectEventPopup::Apply(const Ref<UserInfo>& player) {
   if (!eventInfo) return ReqClose();
   const Dict& params = eventInfo->Param;
   if (backgroundTexture && params.Contains("Background")) {
-    ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(TextOf(params, "Background")), backgroundTexture);
+    // The content server's pictures come by address; a picture that cannot be had keeps the scene's own.
+    const Handle<Picture> picture = backgroundTexture;
+    StartRoutine(ClientUtil::LoadTexture(
+        ClientUtil::ReplaceCDN(TextOf(params, "Background")),
+        [picture](const Ref<Texture>& texture) {
+          if (picture && texture) picture->SetTexture(texture);
+        },
+        FilterMode::Point));
   }
   Tint(background, params, "PopupBGColor");
   desc->SetText(params.Contains("Desc") ? GetLocalStr(TextOf(params, "Desc")) : "");

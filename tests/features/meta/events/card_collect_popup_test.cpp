@@ -1,0 +1,39 @@
+#include "features/meta/events/card_collect_popup.h"
+#include "core/server_clock.h"
+#include "data/master/enchant_event.h"
+#include "platform/render/texture.h"
+#include "platform/widgets/sprite.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// A roll-call of two heroes that names its own background.
+Ref<EnchantEvent> RollCall(const std::string& background) {
+  const auto event = New<EnchantEvent>();
+  event->ID = 900;
+  event->Action = "CardCollectEvent";
+  event->DayOfWeek = -1;
+  event->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  event->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+  event->Param = Dict{
+      {"CardIDs", List<Value>{0, 9}},
+      {"Background", background},
+      {"Rewards", List<Value>{Dict{{"CardCnt", 1}, {"Reward", Dict{{"RewardType", "Gold"}, {"RewardValue", 100}}}}}}};
+  return event;
+}
+
+}  // namespace
+
+// The background is the event's own where it can be had: a picture that does not exist leaves the scene's.
+TEST_F(ScreenTest, ACardCollectBackgroundReplacesTheScenesOnlyWithAPictureThatExists) {
+  for (const auto& [name, kept] : {std::pair{"NoSuchPicture", true}, std::pair{"Map/meadow", false}}) {
+    services.running = {RollCall(name)};
+    const Handle<CardCollectEventPopup> popup =
+        Open<CardCollectEventPopup>("CardCollectEventPopup", [&](auto screen) { screen->Apply(user); });
+    const Ref<Texture> shown = popup->backgroundTexture->GetTexture();
+    ASSERT_TRUE(shown) << name;
+    EXPECT_EQ(shown == Texture::Load("Map/snow"), kept) << name;
+    popup->Close();
+    Settle();
+  }
+}
