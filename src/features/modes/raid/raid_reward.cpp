@@ -1,5 +1,6 @@
 #include "features/modes/raid/raid_reward.h"
 
+#include "core/services/node_util.h"
 #include "core/services/sound_manager.h"
 #include "data/master/record_helpers.h"
 #include "data/master/rules_host.h"
@@ -46,7 +47,7 @@ Routine RaidReward::ShowResultAll(bool win, std::string shownRank, List<Value> r
     while (waitShowReward) co_await NextFrame();
     co_await Seconds(delay);
     const Handle<RewardBar> row = Instantiate(rewardBar, rewardTableGrid);
-    row->GetNode()->SetLocalPosition({});
+    ClientUtil::InitTransform(row);
     row->GetNode()->SetActive(true);
     row->Apply(reward.AsMap(), this, 1);
     if (const Value tier = reward.Get(boxTierKey); !tier.IsNone()) {
@@ -56,7 +57,7 @@ Routine RaidReward::ShowResultAll(bool win, std::string shownRank, List<Value> r
     rewardTableGrid->Reposition();
     co_await Seconds(delay);
     delay *= 0.9f;
-    if (scrollView) scrollView->Reveal(row);
+    if (scrollView) scrollView->Reveal(row, 0);  // the newest row, at once
     createdRewardBars.Add(row);
   }
   rewardTableGrid->Reposition();
