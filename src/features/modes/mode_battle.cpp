@@ -40,7 +40,7 @@ void PlayRecorded(const std::string& userActions, const Ref<BattleSeed>& seed, c
   if (!userActions.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(userActions);
   const Ref<BattleSnapShot> start = log.Empty() ? nullptr : RecordedStart(seed, originStatus);
   if (!start) {
-    host->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    host->Send(EPopupMsg::ShowBattleLoading, {false});  // through the host, as the start goes
     return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("ERR_INVALID_REPLAY"), host);
   }
   host->Send(EPopupMsg::ShowBattleLoading, {true, level, mode});
