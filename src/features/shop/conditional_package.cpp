@@ -10,6 +10,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -110,12 +111,25 @@ void UIListItem_ConditionalPackShopItem::Apply(const Ref<ConditionalPackageInfo>
   shopItem = offer->GetMasterData();
   if (!shopItem) return SetActive(false);
   ConditionalPackageView::ShowCharacter(*shopItem, charImg, shadow, charBG);
-  if (charRoot) CreateSceneCharacters(shopItem->CharInfos, charRoot, charPanel, figures);
+  if (charRoot) PlaceFigures();
   rewards->Apply(ShownRewards(*shopItem), _userInfo);
   ClientUtil::ApplyUIInfos(Handle<Component>(this), shopItem->ShopUIInfos);
   UserInfoUpdated(_userInfo);
   OnLocalize();
   RestartCountdown();
+}
+
+// The package's figures stand in the row in their listed order, each at the panel's sorting plus its own order.
+void UIListItem_ConditionalPackShopItem::PlaceFigures() {
+  const Handle<CharacterManager> pool = CharacterManager::Instance();
+  for (const Handle<SpriteAnimation>& made : figures) {
+    if (pool && made) pool->TakeBack(made);
+  }
+  figures.Clear();
+  const auto [layer, order] = charPanel ? charPanel->DrawnSorting() : std::pair<std::string, int>{};
+  for (const Ref<SceneCharInfo>& info : shopItem->CharInfos) {
+    if (const Handle<SpriteAnimation> figure = CreateSceneCharacter(*info, charRoot, order, layer)) figures.Add(figure);
+  }
 }
 
 void UIListItem_ConditionalPackShopItem::UserInfoUpdated(const Ref<UserInfo>& player) {

@@ -95,6 +95,7 @@ class UIListItem_ConditionalPackShopItem : public UIListItem<Ref<ConditionalPack
 
  private:
   void RestartCountdown();
+  void PlaceFigures();
   Routine Countdown();
   List<Handle<SpriteAnimation>> figures;
 };

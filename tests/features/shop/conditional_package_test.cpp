@@ -2,12 +2,15 @@
 
 #include "base/localization.h"
 #include "core/server_clock.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -108,6 +111,28 @@ TEST_F(ConditionalPackageTest, AListRowWritesItsNameAgainWhenTheLanguageChanges)
   Settle();
   EXPECT_EQ(row->title->GetText(), "Offer of the hero");
   Localization::SetLanguage("English");
+}
+
+// A row's figures stand in their listed order, each at the panel's sorting plus its own order: not restacked by height.
+TEST_F(ConditionalPackageTest, AListRowsFiguresKeepTheirListedOrderOverThePanel) {
+  const auto figure = [](float y, int order) {
+    const auto one = New<SceneCharInfo>();
+    one->CharacterID = MasterTable::Instance().Character[0]->ID;
+    one->PosY = y;
+    one->Scale = 1;
+    one->Order = order;
+    return one;
+  };
+  MasterTable::Instance().ConditionalPackageShop[1]->CharInfos = {figure(0, 5), figure(50, 2)};
+  const auto list = Open<ConditionalPackageList>("ConditionalPackageList", [&](auto screen) { screen->Init(user); });
+  ASSERT_TRUE(list);
+  const auto row = list->packList->GetAllItems<UIListItem_ConditionalPackShopItem>()[1];
+  const int panel = row->charPanel->DrawnSorting().second;
+  const auto figures = row->charRoot->GetAllInChildren<SpriteAnimation>();
+  ASSERT_EQ(figures.Count(), 2);
+  EXPECT_EQ(figures[0]->minSortOrder, panel + 5);
+  EXPECT_EQ(figures[1]->minSortOrder, panel + 2);
+  Shot("conditional-row-figures");
 }
 
 }  // namespace
