@@ -52,6 +52,8 @@ int SummonRaidBoss::TargetLevel(const UserInfo& player, int bossID, int maxLevel
 
 void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
   user = player;
+  raidSummonDesc = GetLocalStr("DESC_SUMMON_RAID_CONDITION");
+  raidSummonDescCleared = GetLocalStr("DESC_SUMMON_RAID_CONDITION_CLEAR");
   bossCards.Clear();
   raidBossEltTemplate->GetNode()->SetActive(false);
   levelEltTemplate->GetNode()->SetActive(false);

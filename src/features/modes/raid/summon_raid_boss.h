@@ -122,8 +122,10 @@ class SummonRaidBoss : public ScenePopupController {
   Ref<UserInfo> user;
   Ref<MasterRaidSeason> curSeason;
   int maxLevel = 0;
-  List<Ref<CardInfo>> bossCards;   // the heroes whose pieces the bosses drop
-  Handle<RaidBossElt> curBossElt;  // [optional] set by the opener
+  std::string raidSummonDesc;         // the condition of a locked level
+  std::string raidSummonDescCleared;  // ... once the level below is cleared
+  List<Ref<CardInfo>> bossCards;      // the heroes whose pieces the bosses drop
+  Handle<RaidBossElt> curBossElt;     // [optional] set by the opener
   int curLevel = -1;
   Ref<UserRaid> reSummonRaidInfo;
   Handle<RaidUserList> raidUserList;  // [optional] set by the opener

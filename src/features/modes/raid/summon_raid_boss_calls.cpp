@@ -139,7 +139,11 @@ void SummonRaidBoss::ReSummonBoss() {
                 const std::string error = reply.GetOr("ErrNo").ToString();
                 ClientUtil::ShowPopupBox(GetLocalStr(error), self);
                 if (error == "ALREADY_RESUMMONED") {
+                  // No longer re-summonable: the cached raid as well as the one this screen was given.
                   raid->OriginalOwnerObjectID = "???";
+                  if (const Ref<RaidDetailInfo> cached = RaidCache::Instance().raidDetailInfos.GetOr(raid->objectId)) {
+                    cached->raidInfo->OriginalOwnerObjectID = "???";
+                  }
                   if (self->raidUserList && self->raidUserList->rewardTimer) {
                     self->raidUserList->rewardTimer->GetNode()->SetActive(false);
                   }

@@ -149,8 +149,7 @@ void SummonRaidBoss::ShowLevelLock(const MasterMonster& boss, const MasterRaid& 
     const bool below = user->IsClearedRaidLevel(boss.ID, curLevel - 1);
     levelOpenRewardBtn->SetActive(below);
     levelOpenLockBtn->SetActive(!below);
-    descSummonRaidConditionLabel->SetText(
-        GetLocalStr(below ? "DESC_SUMMON_RAID_CONDITION_CLEAR" : "DESC_SUMMON_RAID_CONDITION"));
+    descSummonRaidConditionLabel->SetText(below ? raidSummonDescCleared : raidSummonDesc);
     levelOpenRewardLabel->SetText(FormatLocal("LABEL_RAID_LEVEL_OPEN_REWARD", curLevel));
     if (levelOpenRewardUIList) levelOpenRewardUIList->Apply(LevelOpenRewards(row, boss));
   }
