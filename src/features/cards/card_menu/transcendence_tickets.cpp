@@ -76,7 +76,8 @@ Callback CardMenu::TicketCall(const Ref<CardInfo>& card, const std::string& func
     cardBeforeUpgrade = Util::DeepCopy(card);
     const Handle<CardMenu> self = this;
     const Ref<UserInfo> player = user;
-    user->CallCloudFunction(function, params, [self, player, presentation](const CloudResult& result) {
+    const int cardId = card->ID;
+    user->CallCloudFunction(function, params, [self, player, cardId, presentation](const CloudResult& result) {
       // A menu that has been left meanwhile plays nothing, and the answer's card is the player's all the same.
       if (!self || self->sceneClosed || self->cardPopList->IsClosing()) {
         AppServices::Get().WaitBoxOff();
@@ -85,7 +86,13 @@ Callback CardMenu::TicketCall(const Ref<CardInfo>& card, const std::string& func
         return;
       }
       self->Send(EPopupMsg::WaitBoxOff);
-      if (!result.Succeeded()) return ClientUtil::ShowPopupBox(RefusalText(result), self.Get());
+      if (!result.Succeeded()) {
+        return CardGrowthCalls::CatchUp(player, result.ErrNo(), [self, player, cardId, result] {
+          if (!self || self->sceneClosed) return;
+          if (const Ref<CardInfo> now = player->GetCardInfo(cardId)) self->UpdateSelectedCard(now);
+          ClientUtil::ShowPopupBox(RefusalText(result), self.Get());
+        });
+      }
       self->StartRoutine((self.Get()->*presentation)(result.reply));
     });
   });

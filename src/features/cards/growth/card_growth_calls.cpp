@@ -19,19 +19,9 @@ void Send(const Ref<UserInfo>& user, const std::string& function, const Dict& pa
       updated = Util::RecordFrom<CardInfo>(result.reply["UserCardInfo"]);
       user->ApplyUpdatedCard(updated);
     }
-    // The card moved on without the game: an earlier press whose answer was lost, say. The player's state comes
-    // again before the refusal is told, so that the screen shows the card as it is.
-    if (result.ErrNo() == "CARD_CHANGED") {
-      user->CallCloudFunction("FetchUserInfo", {}, [user, result, done](const CloudResult& state) {
-        if (state.Succeeded() && state.reply.Contains("MyCards")) {
-          for (const Value& card : state.reply["MyCards"].AsList())
-            user->ApplyUpdatedCard(Util::RecordFrom<CardInfo>(card));
-        }
-        if (done) done(result, nullptr);
-      });
-      return;
-    }
-    if (done) done(result, updated);
+    CatchUp(user, result.ErrNo(), [result, updated, done] {
+      if (done) done(result, updated);
+    });
   });
 }
 
@@ -40,6 +30,17 @@ Dict Fed(const Ref<CardInfo>& card, const List<int>& useCount) {
 }
 
 }  // namespace
+
+void CatchUp(const Ref<UserInfo>& user, const std::string& errorKey, std::function<void()> then) {
+  if (errorKey != "CARD_CHANGED") return then();
+  user->CallCloudFunction("FetchUserInfo", {}, [user, then = std::move(then)](const CloudResult& state) {
+    if (state.Succeeded() && state.reply.Contains("MyCards")) {
+      for (const Value& card : state.reply["MyCards"].AsList())
+        user->ApplyUpdatedCard(Util::RecordFrom<CardInfo>(card));
+    }
+    then();
+  });
+}
 
 void Enchant(const Ref<UserInfo>& user, const Ref<CardInfo>& card, const List<int>& useCount, Done done) {
   Dict parameters = Fed(card, useCount);

@@ -22,6 +22,11 @@ void UpgradeCost(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done
 void UpgradeSkill(const Ref<UserInfo>& user, const Ref<CardInfo>& card, int skillIdx, Done done);  // 0 or 1
 void UnlockTrSkillSlot(const Ref<UserInfo>& user, const Ref<CardInfo>& card, Done done);
 
+// After a refusal of "CARD_CHANGED" the player's cards come again before `then` runs, so that the screen can show the
+// card as it is and its next press names it so: the card moved on without the game, by an earlier press whose answer
+// was lost, say. Any other error key runs `then` at once.
+void CatchUp(const Ref<UserInfo>& user, const std::string& errorKey, std::function<void()> then);
+
 using ::RefusalText;  // the shared wording of refusals, shortages named by their item
 
 }  // namespace CardGrowthCalls

@@ -10,6 +10,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/cards/growth/card_growth_calls.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
@@ -164,11 +165,24 @@ void EvolveMenu::Evolve() {
   const Handle<ScenePopupController> owner = cardMenu;
   // The answer brings the evolved card into the player's own record: the presentation starts from this copy.
   const Ref<CardInfo> before = Util::DeepCopy(ci);
+  const Handle<EvolveMenu> self = this;
+  const Ref<UserInfo> player = user;
   user->CallCloudFunction("Evolve", {{"UserCardID", ci->ID}, {"IsTr", trStep}, {"Grade", seen}},
-                          [owner, before](const CloudResult& result) {
+                          [owner, self, player, before](const CloudResult& result) {
                             if (!owner) return;
                             owner->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return owner->Toast(RefusalText(result));
+                            if (!result.Succeeded()) {
+                              return CardGrowthCalls::CatchUp(
+                                  player, result.ErrNo(), [owner, self, player, before, result] {
+                                    if (!owner) return;
+                                    const Ref<CardInfo> now = player->GetCardInfo(before->ID);
+                                    if (const Handle<CardMenu> menu = owner.As<CardMenu>(); menu && now) {
+                                      menu->UpdateSelectedCard(now);
+                                    }
+                                    if (self && now) self->Apply(now, player);
+                                    owner->Toast(RefusalText(result));
+                                  });
+                            }
                             if (const Handle<MythCardMenu> myth = owner.As<MythCardMenu>()) {
                               myth->cardBeforeUpgrade = before;
                               myth->StartRoutine(myth->OnUpgradeComplete(result.reply, "Evolve"));

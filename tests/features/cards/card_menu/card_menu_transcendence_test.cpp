@@ -23,6 +23,7 @@
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
@@ -275,6 +276,83 @@ TEST_F(CardMenuTest, ATicketsPresentationStepsFromTheCardAsItWasBeforeTheAnswer)
   }
   EXPECT_EQ(grades, (List<int>{1, 2})) << "two grades light up in turn, from the card as it was";
   driver->WaitUntil([&] { return menu->infoBox->ci->Grade == 5; }, "the presentation to end on the transcended card");
+}
+
+// A ticket refused because the hero moved on without the game (an earlier press whose answer was lost) fetches the
+// player's cards before it says so, and the menu holds the hero as it is: the next press names the grade it has.
+// Before, the menu kept the hero as it was, and every press after was refused the same way.
+TEST_F(CardMenuTest, ATicketRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 5);
+  hero->IsTr = true;
+  hero->TrGrade = 0;
+  user->allCards.Add(hero);
+  user->TREvolveTicket = 5;
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->UseTREvolveTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "UseTREvolveTicket");
+  EXPECT_EQ(offline->calls.Last().parameters["TrGrade"], 0);
+  offline->calls.Last().finish({.reply = {{"ErrNo", "CARD_CHANGED"}}});
+  Settle();
+  ASSERT_EQ(offline->calls.Last().function, "FetchUserInfo") << "the cards come again";
+  EXPECT_FALSE(Top<OkPopupBox>()) << "the refusal waits for them";
+
+  const Ref<CardInfo> graded = Util::DeepCopy(hero);
+  graded->TrGrade = 1;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"MyCards", List<Value>{ParseJson(ToJson(Value(graded)))}}}});
+  Settle();
+  ASSERT_TRUE(Top<OkPopupBox>());
+  EXPECT_EQ(Top<OkPopupBox>()->label->GetText(), ClientUtil::GetLocalStr("CARD_CHANGED"));
+  EXPECT_EQ(menu->SelectedCard()->TrGrade, 1);
+  Top<OkPopupBox>()->OnOkay();
+  Settle();
+
+  menu->UseTREvolveTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_EQ(offline->calls.Last().function, "UseTREvolveTicket");
+  EXPECT_EQ(offline->calls.Last().parameters["TrGrade"], 1) << "the press names the grade the hero has";
+}
+
+// An evolve refused because the hero moved on without the game catches up the same way: the page and the menu hold the
+// hero as it is, and the next press names the grade it has.
+TEST_F(CardMenuTest, AnEvolveRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 80, 1);
+  hero->Plus = 999;
+  user->allCards.Add(hero);
+  user->FireGem = user->WaterGem = user->EarthGem = user->SuperGem = 99'999;
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->ShowEvolveMenu();
+  Settle();
+  const auto press = [&] {
+    menu->evolveMenu->EvolveNOW();
+    Settle();
+    if (driver->IsVisible("yes")) driver->Tap("yes");
+    Settle();
+  };
+  press();
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "Evolve");
+  EXPECT_EQ(offline->calls.Last().parameters["Grade"], 1);
+  offline->calls.Last().finish({.reply = {{"ErrNo", "CARD_CHANGED"}}});
+  Settle();
+  ASSERT_EQ(offline->calls.Last().function, "FetchUserInfo") << "the cards come again";
+
+  const Ref<CardInfo> graded = Util::DeepCopy(hero);
+  graded->Grade = 2;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"MyCards", List<Value>{ParseJson(ToJson(Value(graded)))}}}});
+  Settle();
+  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("CARD_CHANGED")));
+  EXPECT_EQ(menu->evolveMenu->ci->Grade, 2);
+  EXPECT_EQ(menu->SelectedCard()->Grade, 2);
+
+  press();
+  ASSERT_EQ(offline->calls.Last().function, "Evolve");
+  EXPECT_EQ(offline->calls.Last().parameters["Grade"], 2) << "the press names the grade the hero has";
 }
 
 // An answer for another card than the one in the middle is taken into the player's cards without a presentation, and
