@@ -204,7 +204,7 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Tap("rankTab");
   driver->Wait(0.5f);
   Shot("abyss-ranking");
-  driver->Expect("myRank", Format("{0:#,##0}", record->HighestScore));
+  driver->Expect("myRank", std::to_string(record->HighestScore));
   EXPECT_GE(AbyssCrackRanks::AbyssCrackTopInfos.Count(), 2) << "the bots are on the standings";
 
   // A blow without a battle deals the best one again.

@@ -21,7 +21,7 @@ void UIListItem_AbyssCrackDungeon::Apply(const Ref<MasterAbyssCrackDungeon>& dun
   const Ref<AbyssCrackInfo> record = _userInfo->CurAbyssCrack;
   const int cleared = record->ClearHistory.Count();
   startDeco->SetActive(idx == 0);
-  title->SetText(FormatLocal("LABEL_ABYSSCRACK_FLOOR", idx + 1));
+  title->SetText(ToText(idx + 1));
   title->SetActive(!dungeon->IsBoss);
   bossTitle->SetActive(dungeon->IsBoss);
   const bool locked = cleared < idx;
@@ -37,9 +37,7 @@ void UIListItem_AbyssCrackDungeon::Apply(const Ref<MasterAbyssCrackDungeon>& dun
     moveRoot->SetLocalPosition({0, -15, 0});
     bossBG->SetActive(true);
     normalBG->SetActive(false);
-    if (record->MaxClearBossLV >= 1 || _userInfo->LastAbyssCrackRecord->IsBossRecord) {
-      best = ToText(_userInfo->LastAbyssCrackRecord->HighestScore);
-    }
+    if (record->MaxClearBossLV >= 1) best = ToText(_userInfo->LastAbyssCrackRecord->HighestScore);
     key = "CODE_BESTRECORD_SCORE";
   } else {
     if (idx < cleared) best = ToText(record->ClearHistory[idx]);
@@ -47,7 +45,7 @@ void UIListItem_AbyssCrackDungeon::Apply(const Ref<MasterAbyssCrackDungeon>& dun
     bossBG->SetActive(false);
     normalBG->SetActive(true);
   }
-  minTurn->SetText(best == "--" ? ClientUtil::GetLocalStr("LABEL_ABYSSCRACK_NO_BEST") : FormatLocal(key, best));
+  minTurn->SetText(FormatLocal(key, best));
 }
 
 void UIListItem_AbyssCrackDungeon::OnCenter() {

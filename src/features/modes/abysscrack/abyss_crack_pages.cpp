@@ -23,6 +23,7 @@
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
@@ -65,9 +66,10 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
   main->SetActive(shown);
   if (!shown) return;
   nickName->SetText(record->Nickname);
-  score->SetText(Format("{0:#,##0}", record->HighestScore));
+  score->SetText(ToText(record->HighestScore));
   level->SetText(ToText(record->Level));
   ShowTitleBadge(userLevelBG, ShowUserTitle(userTitle, record->UserTitleID), oriLevelBGName, oriLVBGColor);
+  if (nameTable) nameTable->Reposition();
   recordTypeIcon->SetSprite(record->IsBossRecord ? "icon_Boss_AbyssEnter" : "icon_AbyssEnter");
   recordValue->SetText(ToText(record->IsBossRecord ? record->BossLevel : record->DungeonIdx + 1));
   const bool unranked = record->Rank == kUnranked;
@@ -88,7 +90,7 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
     rewardIcon->SetActive(first != nullptr);
     if (first) rewardIcon->SetSprite(first->RewardType);
   }
-  if (rewardValue) rewardValue->SetText(first ? Format("{0:#,##0}", first->RewardValue) : "");
+  if (rewardValue) rewardValue->SetText(first ? ToText(first->RewardValue) : "");
 }
 
 void UIListItem_AbyssCrackRecord::ShowDetail() {
@@ -162,10 +164,7 @@ void UIListItem_AbyssCrackQuest::Apply(const Ref<AbyssCrackQuestInfo>& quest) {
   const Ref<GeneralReward> first = macq->Rewards.GetOr(0);
   if (first) reward->SetBox(first);
   reward->SetActive(started && first);
-  if (!started) {
-    if (timer) timer->SetText(ClientUtil::GetRemainTimeStr(quest->StartedAt.ToServerTime() - Util::GetServerTime()));
-    return;
-  }
+  if (!started) return;
   std::string text;
   if (!macq->DescPrefix.empty()) text = ClientUtil::GetLocalStr(macq->DescPrefix) + "\n";
   desc->SetText(text + macq->GetDesc(macq->Desc));

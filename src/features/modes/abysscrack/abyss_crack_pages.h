@@ -8,6 +8,7 @@ class CardViewerSimple;
 class Gauge;
 class ItemBox;
 class Label;
+class LayoutContainer;
 class ScrollView;
 class TrackListItem;
 class UIListItem_EventShopItem;
@@ -39,6 +40,7 @@ class UIListItem_AbyssCrackRecord : public UIListItem<Ref<AbyssCrackRankRecord>>
   Handle<Sprite> rewardIcon;            // [optional]
   List<Handle<Label>> colorRankNum;     // ranks 1, 2 and 3
   Handle<Sprite> userLevelBG;           // [optional] the level's plate, which a title's badge replaces
+  Handle<LayoutContainer> nameTable;    // [optional] the level's plate and the name, in a row
 
   void Apply(const Ref<AbyssCrackRankRecord>& record) override;
   void ShowDetail();
