@@ -186,6 +186,7 @@ void RankMenu::ShowPage(int page) {
     if (row->data) row->Apply(row->data);
   }
   rankInfoBottomSpacer->MoveToLast();
+  rankList->RePositionGrid();
   const std::string& type = rankType[page];
   if (const Ref<MasterRank> last = MasterTable::Instance().MasterRank.FindLast(
           [&](const Ref<MasterRank>& row) { return row && row->Type == type; })) {

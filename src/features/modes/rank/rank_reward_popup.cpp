@@ -7,31 +7,22 @@
 #include "data/master/master_table.h"
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
-#include "features/modes/rank/rank_result.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/widget.h"
+#include "ui/framework/display/rank_reward_row.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/screen.h"
-#include "ui/widgets/results/rank_reward_list_item.h"
 
 namespace {
-constexpr float kRowHeight = 54;
 constexpr float kBoxPadding = 36;
 }  // namespace
 
-void RankRewardPopup::OnCreate() { itemTemplate->SetActive(false); }
-
 void RankRewardPopup::Init(const Ref<MasterRank>& event, int myRank, ERankViewState state) {
   if (!event) return;
-  const Ref<RankReward> mine = myRank > 0 ? event->GetRewardInfo(myRank) : nullptr;
-  for (int index = 0; index < event->RewardInfo.Count(); ++index) {
-    const Ref<RankReward>& bracket = event->RewardInfo[index];
-    const Handle<RankRewardListItem> row = Instantiate(itemTemplate, grid->GetNode());
-    row->SetActive(true);
-    row->Init(index, RankResult::RangeText(*event, bracket->Rank), bracket->Reward);
-    if (bracket == mine && state != ERankViewState::Calc) row->SetMine();
-  }
-  grid->Reposition();
-  if (box) box->SetHeight(static_cast<float>(event->RewardInfo.Count()) * kRowHeight + kBoxPadding);
+  rewardList->Apply(event->RewardInfo);
+  const List<Handle<ListItemRankReward>> rows = rewardList->GetAllItems<ListItemRankReward>();
+  for (const Handle<ListItemRankReward>& row : rows) row->UpdateRankInfo(event, myRank, state);
+  if (box) box->SetHeight(static_cast<float>(rows.Count() * static_cast<int>(grid->cellHeight)) + kBoxPadding);
 }
 
 // ---- The map's token ----

@@ -4,22 +4,19 @@
 #include "data/master/master_rank.h"
 #include "ui/framework/scene_popup_controller.h"
 
-class LayoutContainer;
-class RankRewardListItem;
+class Grid;
+class UIList;
 class Widget;
 struct FiddleRankUserInfo;
 
 // "RankRewardPopup": the rank event's reward brackets, the player's own marked once the ranking stands.
 class RankRewardPopup : public ScenePopupController {
  public:
-  Handle<RankRewardListItem> itemTemplate;
-  Handle<LayoutContainer> grid;
-  Handle<Widget> box;  // [optional] grows with the rows
+  Handle<UIList> rewardList;  // of ListItemRankReward rows
+  Handle<Grid> grid;
+  Handle<Widget> box;  // [optional] grows with the rows, a cell each
 
   void Init(const Ref<MasterRank>& event, int myRank, ERankViewState state);
-
- protected:
-  void OnCreate() override;
 };
 
 // The map's way to the rank event, or while no event is open to the past challenges. The event's badge says when the
