@@ -18,6 +18,8 @@ int RandomInt() { return static_cast<int>(DisplayGenerator()() >> 1); }
 
 double RandomUnit() { return static_cast<double>(DisplayGenerator()()) * 0x1p-32; }
 
+void SeedDisplayRandom(uint32_t seed) { DisplayGenerator().seed(seed); }
+
 double GetNormalDistRandom() {
   const double radius = std::sqrt(-2 * std::log(1 - RandomUnit()));
   return radius * std::sin(2 * std::numbers::pi * (1 - RandomUnit()));

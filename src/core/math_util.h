@@ -22,6 +22,8 @@ double RandomValue(const Generator& random) {
 
 int RandomInt();      // Not negative.
 double RandomUnit();  // From 0 up to, but never reaching, 1.
+// From here on the display draws of this thread repeat for the same seed.
+void SeedDisplayRandom(uint32_t seed);
 double GetNormalDistRandom();
 
 // Repeatable when a generator is given.

@@ -1,7 +1,5 @@
 #include "features/modes/expedition/expedition_menu.h"
 
-#include <random>
-
 #include "app/world_map/world_map.h"
 #include "core/math_util.h"
 #include "core/server_clock.h"
@@ -19,6 +17,7 @@
 namespace {
 
 constexpr int kRefreshSeconds = 600;
+constexpr const char* kJustClaim = "BTN_JUST_CLAIM";  // the full store's question lets the player claim all the same
 constexpr float kRewardsGridTop = 44;  // where the scene puts the found rewards' grid in their panel
 constexpr float kRewardsBottomMargin = 16;
 
@@ -40,11 +39,14 @@ bool ExpeditionMenu::CanOnNoti(const UserInfo& player) {
 }
 
 Ref<MasterOutpost> ExpeditionMenu::ShownChapter(const UserInfo& player) {
+  constexpr int kReseedBound = 1000000000;
   const auto& chapters = MasterTable::Instance().MasterOutpost;
-  const DateTime now = Util::GetServerTime();
-  std::mt19937 random(static_cast<uint32_t>(now.Hour() - player.FreeExpeditionInfo->StartTime.Hour()));
+  // The display draws start from the hours since the start, so that the chapter and the make-believe battle that
+  // follows it stay the same for every opening within the hour; the hour may be earlier in the day than the start's.
+  Util::SeedDisplayRandom(static_cast<uint32_t>(Util::GetServerTime().Hour() - player.FreeExpeditionInfo->StartTime.Hour()));
   const int reached = player.GetLastOutpostID(0, true);
-  const int index = reached > 0 ? static_cast<int>(random() % static_cast<uint32_t>(reached)) : 0;
+  const int index = reached > 0 ? Util::RandomInt() % reached : 0;
+  Util::SeedDisplayRandom(static_cast<uint32_t>(Util::RandomInt() % kReseedBound));
   return chapters.GetOr(index, chapters.First());
 }
 
@@ -249,14 +251,17 @@ void ExpeditionMenu::EndExpedition() {
   const auto checkRunes = [self, runes = has("Rune")] {
     if (!self) return;
     if (runes && ExpeditionBoxes::AtLimit(*self->user, "Rune")) {
-      return ClientUtil::ShowConfirmDungeonPopup(self->user, self, "Rune", [self] {
-        if (self) self->OpenResult(-1);
-      });
+      return ClientUtil::ShowConfirmDungeonPopup(
+          self->user, self, "Rune",
+          [self] {
+            if (self) self->OpenResult(-1);
+          },
+          kJustClaim);
     }
     self->OpenResult(-1);
   };
   if (has("SoulStone") && ExpeditionBoxes::AtLimit(*user, "SoulStone")) {
-    return ClientUtil::ShowConfirmDungeonPopup(user, this, "SoulStone", checkRunes);
+    return ClientUtil::ShowConfirmDungeonPopup(user, this, "SoulStone", checkRunes, kJustClaim);
   }
   checkRunes();
 }

@@ -1,5 +1,7 @@
 #include "features/modes/expedition/expedition_menu.h"
 
+#include <numbers>
+
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
 #include "core/services/node_util.h"
@@ -8,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
+#include "platform/render/texture.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/character_manager.h"
@@ -31,6 +34,20 @@ Handle<SpriteAnimation> MakeFigure(const std::string& img, const Handle<Node>& r
   figure->SimpleShadowOn({75, 30, 0});
   figure->GetNode()->SetLayerWithChildren(root->Layer());
   return figure;
+}
+
+Vec2 InUnitDisc() {
+  const float angle = Between(0, 2 * std::numbers::pi_v<float>);
+  const float radius = std::sqrt(static_cast<float>(Util::RandomUnit()));
+  return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+// A monster's shadow is as broad as its picture is large.
+void ShadowByPicture(const Handle<SpriteAnimation>& monster, const std::string& img) {
+  const Ref<Texture> picture = CharacterManager::Instance()->LoadCharacterTexture(img);
+  if (!picture) return;
+  const float size = picture->Width() + picture->Height();
+  monster->SimpleShadowOn({size * 0.55f, size * 0.1f, 1});
 }
 
 void PlayIdleAtOwnPace(const Handle<SpriteAnimation>& figure) {
@@ -84,7 +101,7 @@ Heroes PlaceHeroes(const List<Ref<CardInfo>>& heroes, const List<int>& cardList,
     const Handle<Node> place = places->Find(ToText(i + 1));
     if (!place) break;
     const bool right = FacesRight(place);
-    const Vec2 jitter = Vec2{Between(-1, 1), Between(-1, 1)} * 0.01f;
+    const Vec2 jitter = InUnitDisc() * 0.01f;
     const Vec3 at = place->WorldPosition() + Vec3{jitter.x, jitter.y, 0};
     const Ref<MasterCard> card = heroes[i]->GetMasterCard();
     auto hero = std::make_shared<ExpeditionChar>();
@@ -118,6 +135,7 @@ void Step(const std::shared_ptr<ExpeditionChar>& hero, const List<Ref<MasterMons
     hero->monAnim =
         MakeFigure(monster->Img, root, hero->monRegenPos->WorldPosition(), monster->ScaleOnGameView, hero->monIsRight);
     if (!hero->monAnim) return;
+    ShadowByPicture(hero->monAnim, monster->Img);
     hero->monAnim->SetSort(hero->charAnim->minSortOrder - 100);
     hero->monAnim->PlayAnimation("walk", true);
     if (hero->monAnim->GetCurAnimName() != "walk") PlayIdleAtOwnPace(hero->monAnim);

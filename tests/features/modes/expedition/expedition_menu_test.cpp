@@ -8,6 +8,7 @@
 #include "data/player/expedition_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/modes/stages/confirm_dungeon_enter.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
@@ -67,6 +68,29 @@ TEST_F(ExpeditionScreens, TheGatheredTimeReadsInItsShortFormAndThenInWholeHours)
     menu->UpdateTimerText();
     EXPECT_EQ(menu->timeLabel->GetText(), each.shown);
   }
+}
+
+// Soul stones or runes held to their cap ask first; the question's way past it claims all the same, and for soul
+// stones it goes on to the runes' question.
+TEST_F(ExpeditionScreens, AFullStoreAsksBeforeTheClaimAndLetsThePlayerClaimAnyway) {
+  const Handle<ExpeditionMenu> menu = OpenOnNewExpedition();
+  ASSERT_TRUE(menu);
+  user->FreeExpeditionInfo->StartTime = Util::GetServerTime().AddHours(-2);
+  user->FreeExpeditionInfo->RewardsByTime.Set("60", ParseJson(R"([{"RewardType": "SoulStone", "RewardValue": 5},
+                                                                         {"RewardType": "Rune", "RewardValue": 1}])"));
+  user->SoulStone = MasterTable::Const()->MaxSoulStone;
+  user->RuneInvenSize = 0;
+  menu->UpdateUI();
+  driver->Tap("claim");
+  Settle();
+  for (const char* store : {"soul stones", "runes"}) {
+    const Handle<ConfirmDungeonEnter> question = Top<ConfirmDungeonEnter>();
+    ASSERT_TRUE(question) << store;
+    EXPECT_EQ(question->passLB->GetText(), ClientUtil::GetLocalStr("BTN_JUST_CLAIM")) << store;
+    driver->Tap("enterAnyway");
+    Settle();
+  }
+  EXPECT_TRUE(Top<ExpeditionResult>()) << "claimed anyway";
 }
 
 // The party's button keeps its caption on one line at the narrowest screen.
