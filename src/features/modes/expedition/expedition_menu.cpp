@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRefreshSeconds = 600;
 constexpr const char* kJustClaim = "BTN_JUST_CLAIM";  // the full store's question lets the player claim all the same
-constexpr float kRewardsGridTop = 44;  // where the scene puts the found rewards' grid in their panel
+constexpr float kRewardsGridTop = 44;                 // where the scene puts the found rewards' grid in their panel
 constexpr float kRewardsBottomMargin = 16;
 
 double ItemAmount(const List<Dict>& items, const std::string& type) {
@@ -43,7 +43,8 @@ Ref<MasterOutpost> ExpeditionMenu::ShownChapter(const UserInfo& player) {
   const auto& chapters = MasterTable::Instance().MasterOutpost;
   // The display draws start from the hours since the start, so that the chapter and the make-believe battle that
   // follows it stay the same for every opening within the hour; the hour may be earlier in the day than the start's.
-  Util::SeedDisplayRandom(static_cast<uint32_t>(Util::GetServerTime().Hour() - player.FreeExpeditionInfo->StartTime.Hour()));
+  Util::SeedDisplayRandom(
+      static_cast<uint32_t>(Util::GetServerTime().Hour() - player.FreeExpeditionInfo->StartTime.Hour()));
   const int reached = player.GetLastOutpostID(0, true);
   const int index = reached > 0 ? Util::RandomInt() % reached : 0;
   Util::SeedDisplayRandom(static_cast<uint32_t>(Util::RandomInt() % kReseedBound));

@@ -52,9 +52,9 @@ void ExpeditionSettingPopup::UpdateRewards() {
       targetRewardInfo->Items.Where([](const Dict& item) { return item.GetOr("ItemAmount", 0).To<double>() < 1; });
   SetItemGrid(guaranteeRewardGrid, createdGuaranteeItems, guaranteed);
   SetItemGrid(chanceRewardGrid, createdChanceItems, chances);
-  // The chances scroll only once they fill three lines.
-  if (const Handle<Grid> grid = chanceRewardGrid.As<Grid>(); grid && chanceItemScrollView) {
-    chanceItemScrollView->draggable = ClientUtil::GetLineCount(grid) >= 3;
+  // The chances scroll once their boxes, the hidden ones kept for a longer row too, fill three lines.
+  if (const Handle<Grid> grid = chanceRewardGrid.As<Grid>(); grid && chanceItemScrollView && grid->maxPerLine > 0) {
+    chanceItemScrollView->draggable = (grid->GetNode()->Children().Count() - 1) / grid->maxPerLine > 1;
     chanceItemScrollView->ResetPosition();
   }
 }

@@ -197,7 +197,7 @@ void ExpeditionMenu_OLD::OnSliderValueChanged() {
   for (int i = 0; i < rewardInfoList.Count(); ++i) {
     if (rewardInfoList[i]->RewardValue > 0)
       createdItems[i]->gemNum->SetText(
-          Format("{0:#,##0}", static_cast<int64_t>(std::floor(ratio * rewardInfoList[i]->RewardValue))));
+          ToText(static_cast<int64_t>(std::floor(ratio * rewardInfoList[i]->RewardValue))));
   }
 }
 

@@ -58,14 +58,14 @@ TEST_F(TimedExpeditionScreens, TheSliderSetsThePriceTheTimeAndTheRewards) {
   EXPECT_EQ(menu->duration->GetText(),
             ClientUtil::GetLocalStr("CODE_EXPEDITION_TIME", false, ClientUtil::GetLocalStr("CODE_HOUR", false, 2)));
   EXPECT_EQ(menu->createdItems[0]->gemNum->GetText(),
-            Format("{0:#,##0}", static_cast<int64_t>(std::floor(values->ExpeditionMaxRewardRatio * gold))));
+            ToText(static_cast<int64_t>(std::floor(values->ExpeditionMaxRewardRatio * gold))));
 
   driver->Tap("max");
   EXPECT_EQ(menu->GetUseStamina(), 6 * base);
   EXPECT_FALSE(menu->maxBtn->IsInteractable());
   EXPECT_TRUE(menu->minBtn->IsInteractable());
   EXPECT_EQ(menu->createdItems[0]->gemNum->GetText(),
-            Format("{0:#,##0}", static_cast<int64_t>(std::floor(6 * values->ExpeditionMinRewardRatio * gold))));
+            ToText(static_cast<int64_t>(std::floor(6 * values->ExpeditionMinRewardRatio * gold))));
 
   SetStamina(3 * base);
   driver->Tap("min");
