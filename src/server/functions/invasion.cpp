@@ -164,10 +164,11 @@ CLOUD_FUNCTION(InvasionNormalBattleEnd) {
                                  : 0;
   const ThreeCardPick pick = PickThreeCards(call, *finished.origin, swapPrice);
   const Ref<MasterOutpostDungeon> base = tables.MasterOutpostDungeon[user->GetLastClearOutpostDungeonID(0)];
-  const double perStamina = base->Stamina > 0 ? static_cast<double>(price) / base->Stamina : 0;
+  // What the entry showed: the dungeon's pay for each stamina point, times the price.
+  const double stamina = base->Stamina;
+  const auto paid = [&](int amount) { return stamina > 0 ? FloorToInt(amount / stamina * price) : 0; };
   List<Value> rewards;
-  const int cardExp =
-      PayBasics(call, rewards, pick, FloorToInt(base->CardExp * perStamina), FloorToInt(base->Gold * perStamina));
+  const int cardExp = PayBasics(call, rewards, pick, paid(base->CardExp), paid(base->Gold));
   if (current && !info->NormalBattleRewardHistory.Contains(index)) {
     info->NormalBattleRewardHistory.Add(index);
     rewards.AddRange(Grant(call, invasion->NormalDungeonDailyClearRewards, "LABEL_DAILY_FIRST_CLEAR"));

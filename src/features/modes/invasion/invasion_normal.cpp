@@ -25,6 +25,7 @@
 #include "features/modes/mode_entry.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
+#include "features/modes/stages/stamina_station.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
@@ -50,8 +51,8 @@ std::pair<int, int> InvasionNormalBattleReady::BasicReward(const UserInfo& playe
   const Ref<MasterOutpostDungeon> base =
       MasterTable::Instance().MasterOutpostDungeon.GetOr(player.GetLastClearOutpostDungeonID(0));
   if (!base || base->Stamina <= 0) return {0, 0};
-  const double perStamina = static_cast<double>(price) / base->Stamina;
-  return {FloorToInt(base->CardExp * perStamina), FloorToInt(base->Gold * perStamina)};
+  const double stamina = base->Stamina;
+  return {FloorToInt(base->CardExp / stamina * price), FloorToInt(base->Gold / stamina * price)};
 }
 
 void InvasionNormalBattleReady::Open(const Ref<UserInfo>& player, int dungeonIndex) {
@@ -100,9 +101,7 @@ void InvasionNormalBattleReady::OnGameStart() {
   const int price = mi ? mi->EnterStaminaPrice : 0;
   if (!ModeEntry::DeckCostFits(*this, *battleSettingSelector)) return;
   if (!ModeEntry::HelperChosen(*this, *friendSelector)) return;
-  if (!user->OnUsing("Stamina", price, {.listener = Ref<Object>(Handle<InvasionNormalBattleReady>(this).Lock())})) {
-    return;
-  }
+  if (user->CurStamina() < price) return OpenStaminaChargingStation(user, this);
   const Handle<InvasionNormalBattleReady> self = this;
   ModeEntry::ConfirmStaffOrBook(*this, *battleSettingSelector, [self] { self->SendBattle(); });
 }
@@ -125,9 +124,6 @@ void InvasionNormalBattleReady::SendBattle() {
 }
 
 bool InvasionNormalBattleReady::CoveredBy(const std::string& sceneName) { return IsFullScreen(sceneName); }
-
-// Back from a battle or a book, the boss's health and the tickets are read again.
-void InvasionNormalBattleReady::OnUncovered() { UpdateUI(); }
 
 void InvasionNormalBattleReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (!ModeEntry::Receive<ScenePopupController>(*this, sender, msg, param)) return;

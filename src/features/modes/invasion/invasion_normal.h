@@ -50,7 +50,6 @@ class InvasionNormalBattleReady : public ScenePopupController {
 
  protected:
   bool CoveredBy(const std::string& sceneName) override;
-  void OnUncovered() override;
 };
 
 // "InvasionNormalBattleResult": a normal battle's pick, experience and rewards, the day's first win in a pop-up of

@@ -1,5 +1,7 @@
 #include "features/modes/stages/stage_entry.h"
+#include "core/server_clock.h"
 #include "data/master/master_dungeon_event.h"
+#include "data/master/master_invasion.h"
 #include "data/master/master_monster_dungeon.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
@@ -9,6 +11,7 @@
 #include "features/modes/invasion/invasion_normal.h"
 #include "features/modes/monsterdungeon/monster_dungeon_ready.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/online/friends/friend_selector.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -70,6 +73,22 @@ TEST_F(ScreenTest, AChildThatClosesAfterTheDungeonsEntryFindsItClosedAndNothingT
     Settle();
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// Short of the invasion's stamina price, the start opens the charging station at once and sends nothing.
+TEST_F(ScreenTest, AnInvasionEntryShortOfStaminaOpensTheChargingStation) {
+  user->CurInvasionInfo = New<InvasionInfo>();
+  user->CurInvasionInfo->MasterID = MasterTable::Instance().MasterInvasion.First()->ID;
+  user->Stamina = 0;
+  user->LastStaminaSpent = Util::GetServerTime();
+  const auto entry =
+      Open<InvasionNormalBattleReady>("InvasionNormalBattleReady", [&](auto ready) { ready->Open(user, 0); });
+  ASSERT_TRUE(entry);
+  entry->friendSelector->SetActive(false);  // no helper to choose
+  entry->OnGameStart();
+  Settle();
+  ASSERT_TRUE(Top());
+  EXPECT_EQ(Top()->GetName(), "StaminaChargingStation");
 }
 
 }  // namespace
