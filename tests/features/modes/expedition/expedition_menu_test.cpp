@@ -87,6 +87,7 @@ TEST_F(ExpeditionScreens, AFullStoreAsksBeforeTheClaimAndLetsThePlayerClaimAnywa
     const Handle<ConfirmDungeonEnter> question = Top<ConfirmDungeonEnter>();
     ASSERT_TRUE(question) << store;
     EXPECT_EQ(question->passLB->GetText(), ClientUtil::GetLocalStr("BTN_JUST_CLAIM")) << store;
+    Shot(Format("expedition-full-{0}", store[0] == 's' ? "soul-stones" : "runes"));
     driver->Tap("enterAnyway");
     Settle();
   }
