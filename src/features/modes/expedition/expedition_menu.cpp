@@ -353,18 +353,23 @@ void ExpeditionToken::OpenExpedition() {
 }
 
 bool ExpeditionToken::NeedsFirstExpedition() const {
-  const Ref<UserInfo> player = AppServices::CurrentUser();
+  const Ref<UserInfo> player = mom ? mom->user : nullptr;
   const Ref<FreeExpeditionInfo> held = player ? player->FreeExpeditionInfo : nullptr;
   return !IsLocked() && player && (!held || held->RewardsByTime.Empty());
 }
 
+// The wait box goes up through the map, as the map's other messages do; a refusal is told by the token's father.
 void ExpeditionToken::StartFirst(std::function<void()> then) {
-  AppServices::Get().WaitBoxOn();
+  const Handle<WorldMap> map = mom;
+  map->OnMessage(nullptr, EPopupMsg::WaitBoxOn, {});
   const Handle<ExpeditionToken> self = this;
-  AppServices::CurrentUser()->CallCloudFunction("InitFreeExpedition", {}, [self, then](const CloudResult& result) {
-    AppServices::Get().WaitBoxOff();
+  map->user->CallCloudFunction("InitFreeExpedition", {}, [self, map, then](const CloudResult& result) {
+    map ? map->OnMessage(nullptr, EPopupMsg::WaitBoxOff, {}) : AppServices::Get().WaitBoxOff();
     if (!self) return;
-    if (!result.Succeeded()) return AppServices::Get().Toast(RefusalText(result));
+    if (!result.Succeeded()) {
+      if (self->father) self->father->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
+      return;
+    }
     then();
   });
 }
