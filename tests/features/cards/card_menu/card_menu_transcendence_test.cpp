@@ -317,6 +317,41 @@ TEST_F(CardMenuTest, ATicketRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
   EXPECT_EQ(offline->calls.Last().parameters["TrGrade"], 1) << "the press names the grade the hero has";
 }
 
+// A re-draw of the candidates refused because the hero moved on without the game (the answer of an earlier re-draw lost
+// on the way) catches up as well: the player's cards come again before the refusal is told, and the page then holds the
+// hero with the re-draws it has. Before, the refusal alone was told, and every later re-draw was refused again.
+TEST_F(CardMenuTest, ARedrawRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
+  const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
+  const Ref<CardInfo> hero = Owned(905, kDameCinder, 80, topGrade);
+  hero->IsTr = true;
+  hero->TrGrade = 0;
+  const int plain = AddCardSkill("None");
+  hero->TrSkillCandidates = {GrantingTrSkill(plain), GrantingTrSkill(plain), GrantingTrSkill(plain)};
+  hero->UpdateBasicInfo();
+  user->allCards.Add(hero);
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->ShowTranscendenceMenu(false);
+  Settle();
+  hub->toasts.Clear();
+  offline->calls.Clear();
+  menu->transcendenceMenu->OnTrSkillMulligan(false, Dict{{"ErrNo", "CARD_CHANGED"}});
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "FetchUserInfo") << "the cards come again";
+  EXPECT_TRUE(hub->toasts.Empty()) << "the refusal waits for them";
+
+  const Ref<CardInfo> moved = Util::DeepCopy(hero);
+  moved->TrMulliganCnt = hero->TrMulliganCnt + 1;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"MyCards", List<Value>{ParseJson(ToJson(Value(moved)))}}}});
+  Settle();
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CARD_CHANGED"));
+  EXPECT_EQ(menu->SelectedCard()->TrMulliganCnt, moved->TrMulliganCnt) << "the menu holds the hero as it is";
+  EXPECT_EQ(menu->transcendenceMenu->SavedCard()->TrMulliganCnt, moved->TrMulliganCnt)
+      << "so the next re-draw names the count it has";
+}
+
 // An evolve refused because the hero moved on without the game catches up the same way: the page and the menu hold the
 // hero as it is, and the next press names the grade it has.
 TEST_F(CardMenuTest, AnEvolveRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
