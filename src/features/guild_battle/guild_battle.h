@@ -158,6 +158,7 @@ class GuildBattle : public ScenePopupController {
   void ShowPingEffOnTile(const Handle<GuildBattleTile>& tile, int pingType);
   void OnZoomed(float zoomScale);
   void OnOpeningAnimationEnded();
+  void OnOpeningShown();
   void Attack(const Ref<Tile>& tile);
   void ForceSecure(const Ref<Tile>& tile);
   // Watches the tile battle that another player fights on the tile, replaying the inputs the room holds of it.
@@ -234,7 +235,7 @@ class GuildBattle : public ScenePopupController {
   void OnBattleStart();
   void OnBattleEnd();
   void OnSystemCommand(const Value& body);
-  Routine ShowOwnArtifact(std::string key, int artifactId);
+  Routine ShowOwnArtifact(std::string key, int artifactId, bool taken);
   void ReadDeckCache();
   Routine StartObserve(std::string tileId);
   Routine PlayObserve(std::string tileId);

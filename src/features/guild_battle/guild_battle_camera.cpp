@@ -165,6 +165,8 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   }
   co_await RealSeconds(0.2f);
   if (battle) battle->OnOpeningAnimationEnded();
+  co_await NextFrame();
+  if (battle) battle->OnOpeningShown();
   if (const Handle<SoundManager> sound = SoundManager::Instance()) {
     musicBefore_ = sound->GetCurMusicClipName();
     sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);

@@ -322,6 +322,10 @@ void GuildBattle::OnOpeningAnimationEnded() {
   openingDone = true;
   minimap->GetNode()->SetActive(true);
   if (!isPreview) UpdateHud();  // the deck's buttons come out with the bars
+}
+
+// A frame after the controls came out, once the minimap has been laid out and measured.
+void GuildBattle::OnOpeningShown() {
   chatList->RePositionGrid();
   loading->SetActive(false);
   outerTilePointer->Init(this, tileMap.GetOr(0));

@@ -60,7 +60,8 @@ void GuildBattleMinimapTile::UpdateUI(const Handle<GuildBattleTile>& view, const
     color = NormalColor;
   } else {
     const std::optional<int> index = indexOf(tile.owner);
-    color = index && *index == 1 ? BlueTeamAreaColor : index && *index == 2 ? GreenTeamAreaColor : RedTeamAreaColor;
+    // A guild the screen does not know is drawn as the first one.
+    color = !index || *index == 0 ? RedTeamAreaColor : *index == 1 ? BlueTeamAreaColor : GreenTeamAreaColor;
     if (tile.owner == battle.guildId && !tile.Reachable) {
       color = {color.r * kOwnCutOff, color.g * kOwnCutOff, color.b * kOwnCutOff, 1};
     }

@@ -11,6 +11,7 @@
 #include "data/player/user_info.h"
 #include "features/guild_battle/guild_battle.h"
 #include "platform/scene/clip.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 
@@ -169,7 +170,7 @@ void GuildBattle::OnSystemCommand(const Value& body) {
   const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, artifactId);
   if (finder == user->objectId) {
     const std::string key = msg == "Toast_GetGuildBattleArtifact" ? "TAKE_ARTIFACT_DESC" : "FOUND_ARTIFACT_DESC";
-    if (artifact) StartRoutine(ShowOwnArtifact(key, artifactId), "OwnArtifact");
+    if (artifact) StartRoutine(ShowOwnArtifact(key, artifactId, msg == "Toast_GetGuildBattleArtifact"), "OwnArtifact");
     return;
   }
   const Ref<GuildPlayerState> player = State()->players.GetOr(finder);
@@ -178,9 +179,14 @@ void GuildBattle::OnSystemCommand(const Value& body) {
                                     kToastHeight, kRoomToastSeconds});
 }
 
-// The player's own artifact is shown once the battle that won it has gone.
-Routine GuildBattle::ShowOwnArtifact(std::string key, int artifactId) {
-  co_await Until([this] { return !singleBattleView && !pvpBattleView; });
+// The player's own artifact is shown once it can be seen: a taken one after the battle that won it has gone, a found
+// one once the battle's loading cover is down.
+Routine GuildBattle::ShowOwnArtifact(std::string key, int artifactId, bool taken) {
+  if (taken) {
+    co_await Until([this] { return !singleBattleView && !pvpBattleView; });
+  } else {
+    co_await Until([] { return !AppServices::Get().IsBattleLoadingShown(); });
+  }
   const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, artifactId);
   if (!artifact) co_return;
   co_await ClientUtil::ShowRewardPopup(this, New<GeneralReward>("GBArtifact", artifactId), ClientUtil::GetLocalStr(key),
