@@ -2,6 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
+#include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/paths.h"
@@ -141,6 +142,30 @@ void LiveGameTest::PlayPickLesson() {
   ExpectTheLessonsWordsClearOfTheResults("the pick's lesson at the claim");
   Tap("btnTutorial");
   driver->WaitUntil([] { return !LessonShows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
+}
+
+void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
+                                          const std::string& where) {
+  const Handle<MainMenuTopBar> bar = MainMenu::Instance->topbar;
+  ASSERT_TRUE(bar && bar->extra && screen) << where;
+  driver->Wait(0.5f);  // the extra row has slid in
+  const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+  for (const auto& [field, amount] : amounts) {
+    const Handle<Node> label = bar->extra->GetNode()->FindDeep(field);
+    ASSERT_TRUE(label) << where << ": the bar has no " << field;
+    int at = -1;
+    for (int i = 0; i < drawn.Count(); ++i) {
+      if (drawn[i].node == label) at = i;
+    }
+    ASSERT_GE(at, 0) << where << ": the bar's " << field << " is not drawn";
+    EXPECT_TRUE(drawn[at].text == Format("{0:#,##0}", amount) || drawn[at].text.starts_with(Format("{0} /", amount)))
+        << where << ": the bar's " << field << " reads " << drawn[at].text;
+    for (int i = at + 1; i < drawn.Count(); ++i) {
+      const bool painted = drawn[i].node->Get<Label>() || drawn[i].node->Get<BasicSprite>();
+      EXPECT_FALSE(painted && drawn[i].node->IsInside(screen) && drawn[i].place.Overlaps(drawn[at].place))
+          << where << ": the screen's " << drawn[i].node->Name() << " covers the bar's " << field;
+    }
+  }
 }
 
 void LiveGameTest::ExpectTheLessonsWordsClearOfTheResults(const std::string& where) {

@@ -58,6 +58,10 @@ class LiveGameTest : public testing::Test {
   // lesson instead, which is played as it asks: one hero marked, and changed for free.
   void ClaimThePick();
   void PlayPickLesson();
+  // Over a screen that asks the hub's top bar for its purse the bar shows those amounts, named by the bar's fields,
+  // with nothing of the screen over them.
+  void ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
+                              const std::string& where);
   // While the lesson speaks over the result, its words cover none of the result's own.
   void ExpectTheLessonsWordsClearOfTheResults(const std::string& where);
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle

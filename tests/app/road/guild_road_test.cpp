@@ -110,6 +110,8 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   driver->Wait(0.5f);
   driver->Expect("GuildHome/notice", ClientUtil::GetLocalStr("PREFIX_GUILD_NOTICE") + " Lanterns out at dusk");
   Shot("guild-home");
+  ExpectTheBarsPurseOver(Scenes::Find<GuildHome>()->GetNode(),
+                         {{"fame", Player()->GetCurFame()}, {"guildPoint", Player()->GuildPoint}}, "the guild's hall");
 
   Tap("ranking");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildRankMenu>()); }, "the ranking");

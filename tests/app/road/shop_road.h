@@ -55,8 +55,6 @@ class ShopRoad : public ModeRoad {
 
   // Over the shop the hub's top bar shows the summon stars and friend points that the shop's trades take, as the
   // player holds them now, with nothing of the shop over them.
-  void ExpectThePurseOverTheShop(const std::string& where);
-
   // The shop from the hub, on one of its pages.
   void OpenShopAt(const std::string& tab) {
     Tap("shop");

@@ -1,7 +1,6 @@
 // The shop's offers for gold and diamonds within their limits, the merchant, the token shops and the month's offers.
 
 #include "app/road/shop_road.h"
-#include "app/hub/top_bar.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
@@ -17,8 +16,6 @@
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
-#include "platform/scene/front_end.h"
-#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/rewards/item_box.h"
 
@@ -57,31 +54,6 @@ void ShopRoad::RefillsTheStaminaThatTheLabAsksFor() {
   driver->Wait(1);
   Tap("homeBtn");
   driver->Wait(1);
-}
-
-// Over the shop the hub's top bar shows the summon stars and friend points that the shop's trades take, as the player
-// holds them now, with nothing of the shop over them.
-void ShopRoad::ExpectThePurseOverTheShop(const std::string& where) {
-  const Handle<MainMenuTopBar> bar = MainMenu::Instance->topbar;
-  const Handle<ShopMenu> shop = Scenes::Find<ShopMenu>();
-  ASSERT_TRUE(bar && bar->extra && shop) << where;
-  driver->Wait(0.5f);  // the extra row has slid in
-  const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
-  for (const auto& [label, amount] :
-       {std::pair{bar->extra->mileage, Player()->Mileage}, std::pair{bar->extra->friendPoint, Player()->FriendPoint}}) {
-    ASSERT_TRUE(label) << where;
-    int at = -1;
-    for (int i = 0; i < drawn.Count(); ++i) {
-      if (drawn[i].node == label->GetNode()) at = i;
-    }
-    ASSERT_GE(at, 0) << where << ": the bar's " << label->GetNode()->Name() << " is not drawn";
-    EXPECT_EQ(drawn[at].text, Format("{0:#,##0}", amount)) << where;
-    for (int i = at + 1; i < drawn.Count(); ++i) {
-      const bool painted = drawn[i].node->Get<Label>() || drawn[i].node->Get<BasicSprite>();
-      EXPECT_FALSE(painted && drawn[i].node->IsInside(shop->GetNode()) && drawn[i].place.Overlaps(drawn[at].place))
-          << where << ": the shop's " << drawn[i].node->Name() << " covers the bar's " << label->GetNode()->Name();
-    }
-  }
 }
 
 // The daily page opens first; its gift is free once a day.
@@ -237,7 +209,9 @@ void ShopRoad::BuysTwoGemBundlesWithSummonStars() {
   driver->WaitFor("mileageItem0/buyMileage");
   driver->Wait(0.3f);
   Shot("mileage");
-  ExpectThePurseOverTheShop("the summon stars' page");
+  ExpectTheBarsPurseOver(Scenes::Find<ShopMenu>()->GetNode(),
+                         {{"mileage", Player()->Mileage}, {"friendPoint", Player()->FriendPoint}},
+                         "the summon stars' page");
   const int superGems = Player()->GetCurrency("SuperGem");
   Tap("mileageItem0/buyMileage");
   driver->WaitFor("ReqBuyItemPopup/plus");
@@ -246,7 +220,8 @@ void ShopRoad::BuysTwoGemBundlesWithSummonStars() {
   TakeRewards();
   EXPECT_EQ(Player()->Mileage, kMileage - 2 * 30);
   EXPECT_EQ(Player()->GetCurrency("SuperGem"), superGems + 2 * 3);
-  ExpectThePurseOverTheShop("after the trade");
+  ExpectTheBarsPurseOver(Scenes::Find<ShopMenu>()->GetNode(),
+                         {{"mileage", Player()->Mileage}, {"friendPoint", Player()->FriendPoint}}, "after the trade");
   Tap("ShopMenu/back");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
   Tap("mapBtn");
