@@ -7,12 +7,15 @@
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_list_popup.h"
+#include "features/modes/rank/rank_reward_popup.h"
 #include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/display/rank_reward_row.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/screen_fixture.h"
 
@@ -254,3 +257,25 @@ TEST_F(RankReadyBoxes, AReplayWatchedFromTheRankingReturnsToTheRanking) {
 }
 
 }  // namespace
+
+// The brackets list every one of the event's bands with its range; the player's own band is marked while the event
+// runs, and no band while the ranks are counted.
+TEST_F(RankReadyBoxes, TheRewardBracketsMarkThePlayersBandExceptWhileTheRanksAreCounted) {
+  const auto marked = [this](ERankViewState state) {
+    const Handle<RankRewardPopup> popup = Open<RankRewardPopup>(
+        "RankRewardPopup", [this, state](Handle<RankRewardPopup> shown) { shown->Init(event, 7, state); });
+    List<std::string> bands;
+    for (const Handle<ListItemRankReward>& row : popup->rewardList->GetAllItems<ListItemRankReward>()) {
+      if (row->box->IsActive()) bands.Add(row->rank->GetText());
+    }
+    EXPECT_EQ(popup->rewardList->GetAllItems<ListItemRankReward>().Count(), event->RewardInfo.Count());
+    popup->Close();
+    return bands;
+  };
+  const Ref<RankReward> band = event->GetRewardInfo(7);
+  ASSERT_TRUE(band);
+  const List<std::string> running = marked(ERankViewState::Start);
+  ASSERT_EQ(running.Count(), 1);
+  EXPECT_NE(running[0].find(std::to_string(band->Rank)), std::string::npos) << running[0];
+  EXPECT_TRUE(marked(ERankViewState::Calc).Empty());
+}
