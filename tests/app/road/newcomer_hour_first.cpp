@@ -187,7 +187,9 @@ void NewcomerHour::WinTheDungeonOnTheEntryScreen(bool pictured) {
   }
   if (pictured) {
     driver->Wait(1);
-    Shot("battle-won");
+    // The moment of the win, pictured while its heroes still fly off the board: a text on its way out over the edge is
+    // no fault there, so this picture alone is not held to the whole screen's rule; the result after it is.
+    LiveGameTest::Shot("hour-battle-won");
   }
   driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
   driver->WaitFor("btnJustClaim");
