@@ -165,12 +165,13 @@ std::string EndCallId(const GameMaster& engine) {
 }
 
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
-             GameServerClient::ReplyCallback onReply, bool tellsBattle) {
+             GameServerClient::ReplyCallback onReply, BattleHears hears) {
   screen->SendToFather(EPopupMsg::WaitBoxOn, {});
-  const auto received = [screen, onReply, tellsBattle](bool success, Dict& reply) {
+  const auto received = [screen, onReply, hears](bool success, Dict& reply) {
     if (screen) {
+      if (hears == BattleHears::BeforeWaitBox) screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
       screen->SendToFather(EPopupMsg::WaitBoxOff, {});
-      if (tellsBattle) screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
+      if (hears == BattleHears::AfterWaitBox) screen->SendToFather(EPopupMsg::OnBattleEndResult, {});
     } else {
       AppServices::Get().WaitBoxOff();
     }

@@ -84,10 +84,14 @@ Dict EndParams(const GameMaster& engine, const Claim& claim);
 // The press of the battle's end (BackendProtocol::BattleEndCallId).
 std::string EndCallId(const GameMaster& engine);
 
+// When the battle screen hears that an end call was answered: after the father's wait box comes down, before it, or
+// not at all.
+enum class BattleHears { AfterWaitBox, BeforeWaitBox, Nothing };
+
 // Reports the battle with a blocking call, under the father's wait box. `onReply` runs after the box is down, and
-// after the battle screen has heard of the answer, unless `tellsBattle` is false.
+// after the battle screen has heard of the answer as `hears` says.
 void SendEnd(const Ref<GameMaster>& engine, const Claim& claim, const Handle<ScenePopupController>& screen,
-             GameServerClient::ReplyCallback onReply, bool tellsBattle = true);
+             GameServerClient::ReplyCallback onReply, BattleHears hears = BattleHears::AfterWaitBox);
 
 // An end call's answer has come: the father's wait box comes down, and the battle screen hears of it. False when
 // `screen` has gone or closed meanwhile; the box comes down then as well, and nothing more is to be done.

@@ -20,7 +20,7 @@ bool ModeResult::Won() const { return master->battleStatus->Clear; }
 void ModeResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
   lastClaim = {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd, .picked = Won()};
   if (btnClaim) btnClaim->SetActive(false);
-  ModeBattle::SendEnd(master, lastClaim, this, Bind(&ModeResult::OnEndReply), tellsBattleOfEnd);
+  ModeBattle::SendEnd(master, lastClaim, this, Bind(&ModeResult::OnEndReply), battleHearsEnd);
 }
 
 void ModeResult::ClaimAgain() { SendBattleEnd(lastClaim.rejected, lastClaim.freeMulligan, lastClaim.byAd); }

@@ -40,7 +40,8 @@ class ModeResult : public FastForwardScreen {
   // cards at those places, for the screen to show.
   std::optional<List<Ref<CardInfo>>> DealPick(ThreeCardPicker& picker, int price);
 
-  bool tellsBattleOfEnd = true;  // whether the battle screen hears that the end call was answered
+  // When the battle screen hears that the end call was answered.
+  ModeBattle::BattleHears battleHearsEnd = ModeBattle::BattleHears::AfterWaitBox;
 
  private:
   void OnEndReply(bool success, Dict& reply);

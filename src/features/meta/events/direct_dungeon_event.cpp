@@ -217,7 +217,7 @@ void DirectDungeonEventMenu::Close() {
 // ---- The result ----
 
 void DirectDungeonEventResult::OnCreate() {
-  tellsBattleOfEnd = false;  // the battle screen waits on no answer of this result's
+  battleHearsEnd = ModeBattle::BattleHears::Nothing;  // the battle screen waits on no answer of this result's
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnDirectRetry}) button->SetActive(false);
   if (btnClaim) btnClaim->SetActive(false);
   rewardBarTemplate->SetActive(false);

@@ -39,6 +39,7 @@ Ref<MasterMonsterDungeonDungeon> MonsterDungeonResult::Dungeon() const {
 
 void MonsterDungeonResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                                 const Handle<ScenePopupController>& battleView) {
+  battleHearsEnd = ModeBattle::BattleHears::BeforeWaitBox;  // its side buttons come back before the wait box goes
   if (!BeginWith(engine, player, battleView)) return;
   const Ref<MasterMonsterDungeonDungeon> battle =
       MasterTable::Instance().MasterMonsterDungeonDungeon[master->battleOrigin->GetIntModID()];
