@@ -1,9 +1,12 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
+#include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
 #include "data/client/rankings/abyss_crack_season.h"
+#include "core/local_text.h"
 #include "data/master/master_abyss_crack.h"
+#include "data/master/master_table.h"
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
@@ -161,6 +164,18 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Tap("questTab");
   driver->Wait(0.5f);
   Shot("abyss-quests");
+  // The finished task pays under its own text, its heading said once.
+  Tap("claim");
+  driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the task's reward");
+  driver->Wait(0.5f);
+  Shot("abyss-quest-reward");
+  const Ref<MasterAbyssCrackQuest> task = MasterTable::Instance().MasterAbyssCrackQuest.GetOr(0);
+  EXPECT_EQ(Scenes::Find<RewardPopUp>()->title->GetText(),
+            ClientUtil::GetLocalStr(task->DescPrefix) + task->GetDesc(task->Desc));
+  ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+  EXPECT_TRUE(Player()->CurAbyssCrackQuests.Find([](const auto& quest) {
+    return quest->MasterAbyssCrackQuestID == 0;
+  })->IsRewarded);
 
   // Eight more floors behind the player, and a restart: the records are the server's.
   Quit();

@@ -223,9 +223,8 @@ void AbyssCrackQuestMenu::ReqQuestReward(const Handle<UIListItem_AbyssCrackQuest
                                   }
                                   return self->mom->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                                 }
-                                std::string title;
-                                if (!quest->DescPrefix.empty()) title = ClientUtil::GetLocalStr(quest->DescPrefix);
-                                title += quest->GetDesc();
+                                // the task's own text, its heading run straight into it
+                                const std::string title = quest->GetDesc();
                                 const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
                                 const Handle<AbyssCrackMenu> menu = self->mom;
                                 self->StartRoutine(ClientUtil::ShowRewardPopup(menu, rewards, title, {}, [menu] {
