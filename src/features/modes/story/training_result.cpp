@@ -116,10 +116,17 @@ void TrainingDungeonResult::SendBattleEnd() {
 
 Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
   while (FrameClock::Now() < showBtnTime) co_await NextFrame();
-  if (!rewards.Empty()) co_await ClientUtil::ShowRewardPopup(this, rewards);
+  // The rewards come up over the buttons, which are there already when the box is closed.
+  if (rewards.Empty()) {
+    ShowSoldiers();
+  } else {
+    const Handle<TrainingDungeonResult> self = this;
+    StartRoutine(ClientUtil::ShowRewardPopup(this, rewards, {}, {}, [self] {
+      if (self) self->ShowSoldiers();
+    }));
+  }
   btnGrid->SetActive(true);
   btnGrid->Reposition();
-  ShowSoldiers();
   SendToFather(EPopupMsg::FFMode, {false});
 }
 

@@ -65,12 +65,20 @@ void DebuffViewer::Apply(const Ref<MasterTrialTowerDebuff>& grade) {
   if (debuffType == DebuffType::DecAllDamage) iconName = "buff_monster_13";
   icon->SetSprite("SkillIcon/" + iconName);
   const std::string written = Written(value, debuffType);
-  if (tooltip) tooltip->SetDesc(FormatLocal(key, written));
+  // The text writes the value as it likes: a share as a percentage, a count as it stands.
+  if (tooltip) tooltip->SetDesc(FormatLocal(key, value));
   desc->SetText(written);
   SetActive(value != 0);
 }
 
 // ---- The ready screen ----
+
+// The scene may list its handicaps itself; when it lists another number of them, they are taken from the grid.
+void TrialTowerReady::OnCreate() {
+  const List<Handle<DebuffViewer>> found =
+      debuffGrid->GetNode()->GetAllInChildren<DebuffViewer>(Search::WithInactive);
+  if (found.Count() != debuffList.Count()) debuffList = found;
+}
 
 void TrialTowerReady::Init(const Ref<UserInfo>& player, const Ref<MasterTrialTower>& season) {
   user = player;

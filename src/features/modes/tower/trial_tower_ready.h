@@ -87,6 +87,7 @@ class TrialTowerReady : public ScenePopupController {
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  protected:
+  void OnCreate() override;
   bool CoveredBy(const std::string& sceneName) override;  // the battle and the books opened from the entry
   void OnUncovered() override;
 

@@ -115,6 +115,7 @@ TEST_F(TrainingScreens, TheResultBringsItsGoalsInOneByOneAndReportsTheEndUntilIt
   EXPECT_FALSE(result->btnGrid->IsActive());
   Answer("TrainingDungeonEnd", {{"Rewards", List<Value>{Dict{{"Name", "FirstClearReward"}, {"Gold", 500}}}}});
   driver->WaitFor("RewardPopup/button");
+  EXPECT_TRUE(result->btnGrid->IsActive()) << "the buttons wait under the rewards, not for them";
   driver->Tap("RewardPopup/button");
   driver->WaitFor("btnNext");
   EXPECT_FALSE(result->btnRetry->IsActive());

@@ -5,7 +5,9 @@
 #include "data/master/master_trial_tower.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -51,6 +53,28 @@ TEST_F(TrialTowerReadyScreen, OneOpenGradeGivesNoPressFeedback) {
   engine->StepFor(0.3f);
   EXPECT_EQ(ready->debuffGradeIcon->GetNode()->LocalScale().x, 1);
   EXPECT_EQ(ready->debuffGradeIcon->GetAlpha(), 1);
+}
+
+// Each handicap shows its grade's value, a share as a percentage and a count as it stands, with the same value in its
+// tooltip's words; a handicap the grade does not have is hidden.
+TEST_F(TrialTowerReadyScreen, AHandicapShowsItsValueAndHidesWithout) {
+  const Handle<TrialTowerReady> ready = OpenWithGrades(3);
+  ASSERT_EQ(ready->debuffList.Count(), 10);
+  const auto grade = New<MasterTrialTowerDebuff>();
+  grade->StunResist = 0.125f;
+  grade->InsertNightmareCard = 2;
+  const auto view = [&](DebuffViewer::DebuffType type) {
+    return ready->debuffList.Find([&](const Handle<DebuffViewer>& it) { return it->debuffType == type; });
+  };
+  for (const Handle<DebuffViewer>& it : ready->debuffList) it->Apply(grade);
+  const Handle<DebuffViewer> stun = view(DebuffViewer::DebuffType::StunResist);
+  EXPECT_TRUE(stun->IsActive());
+  EXPECT_EQ(stun->desc->GetText(), "12.5%");
+  EXPECT_EQ(stun->tooltip->desc, "The monsters shrug off stuns 12.5% of the time.");
+  const Handle<DebuffViewer> nightmares = view(DebuffViewer::DebuffType::InsertNightmareCard);
+  EXPECT_EQ(nightmares->desc->GetText(), "2");
+  EXPECT_EQ(nightmares->tooltip->desc, "2 nightmare cards join your deck.");
+  EXPECT_FALSE(view(DebuffViewer::DebuffType::DecHandCnt)->IsActive());
 }
 
 // Before any season has run, the screen has nothing to show and closes, where it read a season that was not there.
