@@ -24,6 +24,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
@@ -433,6 +434,23 @@ TEST_F(OutpostScreens, AHardLevelCostsMoreAndShowsItsBuffs) {
   const Rect name = ready->dungeonPreviewPanel->dungeonName->BoundsIn(page);
   const Rect badge = ready->outpostDifficulty->Find("1")->Get<Widget>()->BoundsIn(page);
   EXPECT_LE(badge.Top(), name.Bottom()) << "the level's badge stands clear below the stage's name";
+  Preferences::SetInt("OutpostHardLevel", 0);
+}
+
+// Each hard level dresses the chapter's dungeons in its own art, which has to be there to be seen; the normal level
+// keeps the disc of the scene.
+TEST_F(OutpostScreens, AHardLevelDressesTheChapterMenusDungeons) {
+  for (const auto& [level, art] : {std::pair{0, ""}, {1, "new_dungeon_-icon_3"}, {2, "new_dungeon_-icon_2"}}) {
+    Preferences::SetInt("OutpostHardLevel", level);
+    const Handle<OutpostMenu> menu = OpenFirstChapter();
+    if (level == 1) Shot("outpost-menu-hard");
+    for (const Handle<OutpostDungeonToken>& token : menu->dungeonTokens) {
+      const Ref<Texture> look = token->btn->Get<Sprite>()->GetTexture();
+      EXPECT_EQ(look ? look->Name() : "", art) << "level " << level << ", " << token->GetNode()->Name();
+    }
+    menu->Close();
+    Settle();
+  }
   Preferences::SetInt("OutpostHardLevel", 0);
 }
 
