@@ -29,9 +29,9 @@ constexpr double kLadder = 1000;
 }  // namespace
 
 std::string InvasionRemainText(const std::string& key, TimeSpan remaining) {
-  constexpr double kShortenAboveDays = 2;
-  return ClientUtil::GetLocalStr(
-      key, false, ClientUtil::GetRemainTimeStr(remaining, false, remaining.TotalDays() > kShortenAboveDays));
+  constexpr int kShortenAboveDays = 2;  // whole days: two days and some hours still show the hours
+  return ClientUtil::GetLocalStr(key, false,
+                                 ClientUtil::GetRemainTimeStr(remaining, false, remaining.Days() > kShortenAboveDays));
 }
 
 Routine CountToBattlesEnd(Ref<MasterInvasion> invasion, Handle<Label> timer) {
@@ -180,8 +180,11 @@ void InvasionBossBattleReady::RankInfoUpdated() {
 Routine InvasionBossBattleReady::UpdateTimer() {
   const Ref<MasterInvasion> invasion = mi;
   co_await CountToBattlesEnd(invasion, timer);
+  // The battles are over: the ranks are being counted, or have been. Today's reward stays as it was last shown.
   UserInfoUpdated();
-  ShowPeriod();
+  const InvasionBossPeriod period = BossPeriodOf(*invasion, Util::GetServerTime());
+  calcRankBtn->SetActive(period == InvasionBossPeriod::Counting);
+  endBtn->SetActive(period == InvasionBossPeriod::Counted);
   enterBtn->SetActive(false);
   while (true) {
     const DateTime now = Util::GetServerTime();

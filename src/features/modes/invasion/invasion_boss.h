@@ -41,7 +41,7 @@ struct InvasionScoreStep {
 };
 InvasionScoreStep ScoreStepOf(const MasterInvasion& invasion, int64_t total);
 
-// A countdown's text under `key`, in days alone when more than two are left.
+// A countdown's text under `key`, in days alone when more than two whole days are left.
 std::string InvasionRemainText(const std::string& key, TimeSpan remaining);
 // The time left to the end of the invasion's battles on `timer`, again each second of real time; ends when they have.
 Routine CountToBattlesEnd(Ref<MasterInvasion> invasion, Handle<Label> timer);
@@ -120,7 +120,7 @@ class InvasionSelectCard : public ScenePopupController, public IFriendList {
   Handle<Picture> monster;     // [optional]
   Handle<Picture> shadow;      // [optional]
   Handle<Picture> background;  // [optional]
-  Handle<Node> rowTemplate;    // holds a FriendViewer, and a label named "rank"
+  Handle<Node> rowTemplate;    // holds a FriendViewer
   Handle<CardViewerSimple> cardTemplate;
   Handle<LayoutContainer> grid;
   Handle<Node> empty;

@@ -1,5 +1,6 @@
 #include "features/modes/invasion/invasion_boss.h"
 
+#include "core/radio_station.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
@@ -56,6 +58,7 @@ void InvasionSelectCard::Init(const Ref<UserInfo>& player, const List<Ref<UserBa
   const List<Ref<UserBase>> entries = Entries(user, top3Users);
   ShowEntries(entries);
   battleSettingSelector->Apply(user, this, std::string(BattleSettingSelector::kCachedIndexKey));
+  if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->SetActive(false);
   empty->SetActive(entries.Empty());
   grid->Reposition();
   UpdateSelectedCards();
@@ -87,13 +90,11 @@ void InvasionSelectCard::ShowEntries(const List<Ref<UserBase>>& entries) {
     row->blocker->SetActive(false);
     row->friendUseTimeSpan->SetActive(false);
     if (row->friendOrNot) row->friendOrNot->SetActive(false);
-    const int leaderPlace = top3Users.IndexOf(entry);
-    if (const Handle<Node> rankMark = rowNode->Find("rank")) {
-      rankMark->SetActive(leaderPlace >= 0);
-      if (const Handle<Label> number = rankMark->GetInChildren<Label>(Search::WithInactive);
-          number && leaderPlace >= 0) {
-        number->SetText(Format("{0}", leaderPlace + 1));
-      }
+    // A leader shows their place among the leaders; a row that showed one before and now holds a friend does not.
+    if (const int leaderPlace = top3Users.IndexOf(entry); leaderPlace >= 0) {
+      row->SetRank(leaderPlace + 1);
+    } else if (row->rank) {
+      row->rank->SetActive(false);
     }
   }
   for (int i = entries.Count(); i < created.Count(); ++i) created[i]->GetNode()->Parent()->SetActive(false);
@@ -176,6 +177,7 @@ void InvasionSelectCard::ShowFriendCardInfo(const Handle<FriendViewer>& row) {
   if (!row->cardViewer || !row->cardViewer->ci) return;
   const Ref<CardInfo> card = row->cardViewer->ci;
   const Handle<Node> from = row->cardViewerPivot;
+  RadioStation::UserDataUpdated(user);
   ShowCardMenu(user, card, from, card->RepresentTRSlotIdx, this);
 }
 

@@ -1,3 +1,4 @@
+#include "base/localization.h"
 #include "data/master/expedition_rules.h"
 #include "data/master/master_fixture.h"
 #include "data/master/master_invasion.h"
@@ -65,6 +66,18 @@ TEST_F(InvasionRulesTest, TheBossHasItsBattlesThenTheCountingOfTheRanksThenItsEn
   EXPECT_EQ(BossPeriodOf(Invasion(), DateTime(2030, 1, 6, 12)), InvasionBossPeriod::Open);
   EXPECT_EQ(BossPeriodOf(Invasion(), DateTime(2030, 1, 6, 12, 30)), InvasionBossPeriod::Counting);
   EXPECT_EQ(BossPeriodOf(Invasion(), DateTime(2030, 1, 6, 13)), InvasionBossPeriod::Counted);
+}
+
+TEST_F(InvasionRulesTest, TheCountdownsShowDaysAloneOnlyBeyondTwoWholeDays) {
+  Localization::Set("CODE_DUNGEON_REMAIN_TIME", "Ends in {0}");
+  Localization::Set("REMAINING_TIME_HOUR", "{0}:{1}:{2}");
+  Localization::Set("REMAINIG_TIME_DAY_HOUR2", "{0}d {1}h");
+  Localization::Set("LABEL_D_DAY", "D-{0}");
+  for (const auto& [left, shown] : {std::pair{TimeSpan::FromHours(71), "Ends in 2d 23h"},
+                                    std::pair{TimeSpan::FromHours(72), "Ends in D-3"},
+                                    std::pair{TimeSpan::FromHours(20), "Ends in 20:0:0"}}) {
+    EXPECT_EQ(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME", left), shown) << left.TotalHours();
+  }
 }
 
 TEST_F(InvasionRulesTest, TheNextScoreStepIsTheFirstAboveTheTotalAndTheLastOnceAllAreReached) {
