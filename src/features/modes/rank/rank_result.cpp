@@ -67,10 +67,7 @@ void RankResult::SendBattleEnd() {
         self->SendToFather(EPopupMsg::OnBattleEndResult, {});
         if (!result.failed) {
           AppServices::Get().ClearBattleProgress();
-          Dict reply = result.reply;
-          const auto rewards = New<RewardData>();
-          rewards->Apply(reply, self->user);
-          self->StartRoutine(self->OnBattleEndComplete(reply));
+          self->StartRoutine(self->OnBattleEndComplete(result.reply));
           return;
         }
         const std::string& error = result.error;
@@ -98,6 +95,8 @@ std::string RankResult::RangeText(const MasterRank& event, int rank) {
 }
 
 Routine RankResult::OnBattleEndComplete(Dict reply) {
+  const auto rewards = New<RewardData>();
+  rewards->Apply(reply, user);
   co_await ShowResultAll(reply);
   SendToFather(EPopupMsg::NewUserInfoReceived, {user});
 }
