@@ -10,6 +10,7 @@
 #include "features/modes/monsterdungeon/monster_dungeon_result.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   driver->WaitFor("lairBattle");
   driver->Wait(1);
   Shot("lair-map");
+  const std::string drops = Scenes::Find<MonsterDungeonMenu>()->dropCardInfo->GetText();
+  EXPECT_FALSE(drops.empty());
+  EXPECT_EQ(drops.find('['), std::string::npos) << "the dropped heroes are named plainly, not in their tier's colour";
 
   // The myth hero whose pieces the lair drops opens on the myth heroes' screen, to be looked at.
   Tap("dropCards");

@@ -105,7 +105,7 @@ void MonsterDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterMonst
   for (const int id : lair->DropPieces) {
     if (const Ref<MasterCard> card =
             MasterTable::Instance().MasterCard.Find([&](const Ref<MasterCard>& row) { return row && row->ID == id; })) {
-      names.Add(card->GetName());
+      names.Add(card->MasterData::GetName());  // the plain name, without its tier's colour
     }
   }
   dropCardInfo->SetText(FormatLocal("LABEL_MONSTER_DUNGEON_DROPINFO", Text::Join(names, ", ")));
