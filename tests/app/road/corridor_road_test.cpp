@@ -8,6 +8,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/modes/corridor/corridor_deck_popup.h"
 #include "features/modes/corridor/corridor_menu.h"
 #include "features/modes/corridor/corridor_result.h"
@@ -79,6 +80,14 @@ TEST_F(
   Shot("corridor-rules");
   Tap("PopupBox/ok");
   driver->WaitUntil([&] { return !driver->IsVisible("PopupBox/ok"); }, "the rules to close");
+  // The season's heroes open over the menu, and each may be seen transcended.
+  Tap("targets");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the season's heroes");
+  driver->Wait(0.5f);
+  Shot("corridor-target-cards");
+  EXPECT_TRUE(driver->IsVisible("CardMenu/trPreview"));
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the corridor again");
 
   Tap("enter");
   if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");

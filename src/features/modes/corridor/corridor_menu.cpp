@@ -136,7 +136,7 @@ void CorridorDungeonMenu::ShowMonsters(const CorridorDungeonInfo& state) {
     centre = monsters.First();
     monsters.Clear();
   }
-  dungeonPreviewPanel->SetMonsters(monsters, centre, true, false, "", true, "");
+  dungeonPreviewPanel->SetMonsters(monsters, centre, true, false, "", true, "Card");
 }
 
 // The rewards of the distance shown, by the season's pattern, up to its last rewarded distance.
@@ -400,6 +400,7 @@ void CorridorDungeonMenu::ShowTargetCardList() {
       [player, cards, anchor](Handle<CardMenu> menu) {
         menu->SetSortingLayer("Top");
         menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
+        menu->SetShowTRPreviewBtn(true);  // the season's heroes may be seen transcended
       },
       this);
 }
