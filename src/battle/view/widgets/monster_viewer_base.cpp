@@ -18,10 +18,7 @@ void MonsterViewerBase::SetMonsterInfo(const Ref<MonsterInfo>& mi) {
 }
 
 void MonsterViewerBase::MakeFigure(const std::string& image) {
-  if (animViewer) {
-    if (shadow == animViewer->simpleShadow) shadow = nullptr;
-    CharacterManager::Instance()->TakeBack(animViewer);
-  }
+  ReleaseFigure();
   animViewer = CharacterManager::Instance()->CreateCharacter(image);
   if (!animViewer) return;
   animViewer->SetSort(0, "Default");
@@ -29,6 +26,12 @@ void MonsterViewerBase::MakeFigure(const std::string& image) {
   figure->SetLayerWithChildren(GetNode()->Layer());
   figure->SetParent(imageRoot, Keep::LocalPose);
   figure->ResetLocalPose();
+}
+
+void MonsterViewerBase::ReleaseFigure() {
+  if (!animViewer) return;
+  if (shadow == animViewer->simpleShadow) shadow = nullptr;
+  CharacterManager::Instance()->TakeBack(std::exchange(animViewer, nullptr));
 }
 
 void MonsterViewerBase::ScaleShadow(float factor) {

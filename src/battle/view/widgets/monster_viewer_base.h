@@ -21,6 +21,8 @@ class MonsterViewerBase : public Component {
   virtual void UpdateScale();
   virtual void ShowOutline();
   virtual void HideOutline();
+  // Gives the figure back to the pool, and with it the shadow it carried.
+  void ReleaseFigure();
   void AddAuraEffect(const Handle<Node>& eff);
   void OffAuraEffect();
 

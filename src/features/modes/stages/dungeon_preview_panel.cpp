@@ -93,12 +93,7 @@ void DungeonPreviewPanel::SetUpSlot(const Handle<MonsterViewerBase>& slot, const
 void DungeonPreviewPanel::SetMonsters(List<Ref<MonsterInfo>>& miList, Ref<MonsterInfo> centerMi, bool clearedBefore,
                                       bool fillField, const std::string& overrideElement, bool centerOnlyBoss,
                                       const std::string& sortingLayerName) {
-  for (const Handle<MonsterViewerBase>& slot : monsters) {
-    if (slot->animViewer) {
-      CharacterManager::Instance()->TakeBack(slot->animViewer);
-      slot->animViewer = nullptr;
-    }
-  }
+  for (const Handle<MonsterViewerBase>& slot : monsters) slot->ReleaseFigure();
   if (!centerMi && !centerOnlyBoss && !miList.Empty()) centerMi = miList.RemoveAt(miList.Count() - 1);
   if (centerMi) {
     SetUpSlot(monsters[0], centerMi, sortingLayerName);

@@ -27,11 +27,7 @@ void UIListItemMonster::Apply(const Ref<MonsterInfo>& monster) {
 void UILIstItemMonsterDetail::Apply(const Ref<MonsterInfo>& monster) {
   UIListItem::Apply(monster);
   // A row used again gives its last figure back to the pool before it makes the next.
-  if (mv->animViewer) {
-    mv->shadow = nullptr;
-    CharacterManager::Instance()->TakeBack(mv->animViewer);
-    mv->animViewer = nullptr;
-  }
+  mv->ReleaseFigure();
   mv->SetMonsterInfo(monster);
   mv->Initialize({}, true);
   mv->UpdateTaunt(false, 0.2f);

@@ -14,8 +14,10 @@
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "platform/device/preferences.h"
+#include "platform/render/renderers.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 
@@ -47,6 +49,12 @@ TEST_F(StageWidgets, TheFormationFillsItsSideSlotsInOrder) {
   List<Ref<MonsterInfo>> two = Monsters(2);
   panel->SetMonsters(two, Monsters(4).Last(), false, false, "", false, "");
   EXPECT_EQ(shown(), (List<int>{3, 0, 1, -1, -1}));
+  // A figure made again stands on a shadow of its own, not on the one its slot's last figure took to the pool.
+  for (const Handle<MonsterViewerBase>& slot : panel->monsters) {
+    if (!slot->IsActive() || !slot->animViewer) continue;
+    EXPECT_TRUE(slot->shadow && slot->shadow == slot->animViewer->simpleShadow);
+    EXPECT_TRUE(slot->shadow->IsActiveInScene());
+  }
   List<Ref<MonsterInfo>> alone = Monsters(2);
   panel->SetMonsters(alone, nullptr, false, false, "", true, "");
   EXPECT_EQ(shown(), (List<int>{-1, 0, 1, -1, -1})) << "only a boss may take the centre";
