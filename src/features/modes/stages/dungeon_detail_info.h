@@ -56,15 +56,15 @@ class DungeonDetailInfo : public Component {
   Handle<Node> dropItemRoot;              // [optional] shown as the scene has it until an item is set
   Handle<UIList> clearRewards;            // [optional]
   Handle<UIList> dailyFirstClearRewards;  // [optional]
-  Handle<Picture> cardPieceImg;           // [optional]
-  Handle<Picture> cardPieceShadow;        // [optional]
-  Handle<Label> cardPieceCnt;             // [optional]
   Handle<LayoutContainer> rewardGrid;
   Handle<Label> cardExpLabel;
   Handle<Label> goldLabel;
   Handle<ItemBox> threeStarReward;
   Handle<ItemBox> firstClearReward;  // [optional]
   Handle<ItemBox> dropItem;          // [optional]
+  Handle<Picture> cardPieceImg;      // [optional]
+  Handle<Picture> cardPieceShadow;   // [optional]
+  Handle<Label> cardPieceCnt;        // [optional]
   Handle<Label> runeDropLevel;
   Handle<Label> dropItemCnt;  // [optional]
   Handle<DescBoxManager> monsterInfo;
