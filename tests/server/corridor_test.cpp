@@ -74,13 +74,9 @@ TEST_F(CorridorTest, ADeckThatBreaksTheSeasonsRulesIsRefusedWhenSavedAndAtTheSta
     Dict skills;
     const char* error;
   } broken[] = {
-      {{999}, {}, "CORRIDOR_CARD_NOT_OWNED"},
-      {{target}, {}, "CORRIDOR_TARGET_CARD"},
-      {{banned}, {}, "CORRIDOR_BANNED_CARD"},
-      {{one, one}, {}, "CORRIDOR_SAME_CARD"},
-      {{one, two, three}, {}, "CORRIDOR_TIER_FULL"},
-      {{one}, {{ToText(three), 0}}, "CORRIDOR_TRSKILL_INVALID"},
-      {{one}, {{ToText(one), 1}}, "CORRIDOR_TRSKILL_INVALID"},
+      {{999}, {}, "CORRIDOR_CARD_NOT_OWNED"},        {{target}, {}, "CORRIDOR_TARGET_CARD"},
+      {{banned}, {}, "CORRIDOR_BANNED_CARD"},        {{one, one}, {}, "CORRIDOR_SAME_CARD"},
+      {{one, two, three}, {}, "CORRIDOR_TIER_FULL"}, {{one}, {{ToText(one), 1}}, "CORRIDOR_TRSKILL_INVALID"},
   };
   for (const auto& deck : broken) {
     EXPECT_EQ(Save(deck.cards, deck.skills).error, deck.error) << ToJson(deck.cards) << ToJson(deck.skills);
@@ -88,10 +84,12 @@ TEST_F(CorridorTest, ADeckThatBreaksTheSeasonsRulesIsRefusedWhenSavedAndAtTheSta
   }
   EXPECT_TRUE(State()->AdditionalCards.Empty()) << "nothing broken was kept";
 
-  ASSERT_EQ(Save({one, two}, {{ToText(one), 0}}).status, 200);
+  // A choice made for a card that has since left the deck is sent along, and only left out.
+  ASSERT_EQ(Save({one, two}, {{ToText(one), 0}, {ToText(three), 0}}).status, 200);
   const Ref<CorridorDungeonInfo> saved = State();
   EXPECT_EQ(saved->AdditionalCards, (List<int>{one, two}));
   EXPECT_TRUE(saved->CardTrSkillIdxList.Contains(ToText(one)));
+  EXPECT_FALSE(saved->CardTrSkillIdxList.Contains(ToText(three)));
 
   now = DateTime(2030, 5, 10, 1);
   EXPECT_EQ(Save({one}).error, "Toast_DungeonClosed");

@@ -42,7 +42,8 @@ std::pair<Ref<MasterCorridor>, Ref<CorridorDungeonInfo>> OpenSeason(CloudCall& c
   return {season, state};
 }
 
-// The transcendence skill each card uses, of the deck's own cards only, and of slots that the card has open.
+// The transcendence skill each card uses, of slots that the card has open. The deck pop-up sends every choice the
+// player made while it was open, also those of cards taken out of the deck since; only the deck's own are kept.
 Dict CheckedTrSkills(CloudCall& call, const MasterCorridor& season, const List<int>& deckCardIDs, const Dict& chosen) {
   call.Require(chosen.Count() <= kLongestCardList, "CORRIDOR_TRSKILL_INVALID");
   Dict checked;
@@ -50,7 +51,8 @@ Dict CheckedTrSkills(CloudCall& call, const MasterCorridor& season, const List<i
     const std::optional<int> id = Text::TryParseInt(key);
     const std::optional<int> slot =
         value.IsNumber() ? std::optional<int>(value.To<int>()) : Text::TryParseInt(value.ToString());
-    call.Require(id && slot && *slot >= 0 && deckCardIDs.Contains(*id), "CORRIDOR_TRSKILL_INVALID");
+    call.Require(id && slot && *slot >= 0, "CORRIDOR_TRSKILL_INVALID");
+    if (!deckCardIDs.Contains(*id)) continue;
     const Ref<CardInfo> card = call.user()->GetCardInfo(*id);
     call.Require(card != nullptr && (*slot == 0 || (card->IsTr && !card->TrSlotIsLocked(*slot))),
                  "CORRIDOR_TRSKILL_INVALID");

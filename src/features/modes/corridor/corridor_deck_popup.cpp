@@ -71,17 +71,19 @@ void CorridorDungeonDeckBuildingPopup::UserInfoUpdated() {
   for (const int id : additionalCardIDs) {
     if (const Ref<CardInfo> card = clonedUser->GetCardInfo(id)) extras.Add(card);
   }
-  List<Ref<CardInfo>> places;
+  List<Ref<CardInfo>> shown = extras;
   for (int tier = 0; tier < mcd->AdditionalCardCnt.Count(); ++tier) {
     const int chosen = extras.Count([&](const Ref<CardInfo>& card) { return card->tier() == tier; });
-    for (int i = chosen; i < mcd->AdditionalCardCnt[tier]; ++i) places.Add(CorridorPlaceholder(tier));
+    for (int i = chosen; i < mcd->AdditionalCardCnt[tier]; ++i) shown.Add(CorridorPlaceholder(tier));
   }
-  // The empty places first, then the companions by tier, highest first, each tier in the order chosen.
-  int highest = 0;
-  for (const Ref<CardInfo>& card : extras) highest = std::max(highest, card->tier());
-  for (int tier = highest; tier >= 0; --tier)
-    places.AddRange(extras.Where([&](const auto& card) { return card->tier() == tier; }));
-  extraCardList->Apply(places, user, this);
+  // The empty places first, then the companions; each by tier, highest first, and in the order chosen within a tier.
+  shown.Sort([](const Ref<CardInfo>& a, const Ref<CardInfo>& b) {
+    const bool aEmpty = IsCorridorPlaceholder(a);
+    const bool bEmpty = IsCorridorPlaceholder(b);
+    if (aEmpty != bEmpty) return aEmpty;
+    return a->tier() > b->tier();
+  });
+  extraCardList->Apply(shown, user, this);
 
   const Handle<CorridorDungeonDeckBuildingPopup> self = this;
   const auto clicked = [self](int cardID, int slot) {
@@ -134,6 +136,21 @@ void CorridorDungeonDeckBuildingPopup::ShowCardSelector(const Handle<UIListItem_
   if (loadingSelector || selectorPop || !row || !row->data) return;
   loadingSelector = true;
   const Ref<CardInfo> slot = row->data;
+  const Handle<CorridorDungeonDeckBuildingPopup> self = this;
+  ClientUtil::LoadScene<SelectCardPopup>(
+      "SelectCardPopup",
+      [self, slot](Handle<SelectCardPopup> popup) {
+        if (!self) return;
+        self->loadingSelector = false;
+        self->selectorPop = popup;
+        self->OpenCardSelector(popup, slot);
+      },
+      this);
+}
+
+// The candidates for a slot are taken as the selector opens, from the deck as it stands then.
+void CorridorDungeonDeckBuildingPopup::OpenCardSelector(const Handle<SelectCardPopup>& popup,
+                                                        const Ref<CardInfo>& slot) {
   List<int> except = mcd->TargetCards;
   for (const int id : additionalCardIDs) {
     if (const Ref<CardInfo> card = user->GetCardInfo(id)) except.Add(card->MasterCardID);
@@ -151,34 +168,25 @@ void CorridorDungeonDeckBuildingPopup::ShowCardSelector(const Handle<UIListItem_
   });
   const Handle<CorridorDungeonDeckBuildingPopup> self = this;
   const int slotCardID = IsCorridorPlaceholder(slot) ? -1 : slot->ID;
-  const List<int> banned = mcd->BannedCards;
-  ClientUtil::LoadScene<SelectCardPopup>(
-      "SelectCardPopup",
-      [self, candidates, slot, slotCardID, banned](Handle<SelectCardPopup> popup) {
+  popup->SetSortingLayer("Top");
+  popup->Init(
+      "TITLE_CORRIDOR_ADDITIONALCARD_SELECT", candidates, slot->MasterCardID, mcd->BannedCards,
+      [self, slotCardID](int chosenMaster) {
         if (!self) return;
-        self->loadingSelector = false;
-        self->selectorPop = popup;
-        popup->SetSortingLayer("Top");
-        popup->Init(
-            "TITLE_CORRIDOR_ADDITIONALCARD_SELECT", candidates, slot->MasterCardID, banned,
-            [self, slotCardID](int chosenMaster) {
-              if (!self) return;
-              if (slotCardID >= 0) self->additionalCardIDs.Remove(slotCardID);
-              const Ref<CardInfo> chosen = self->user->allCards.Find(
-                  [&](const Ref<CardInfo>& card) { return card->MasterCardID == chosenMaster; });
-              if (chosen) {
-                self->additionalCardIDs.Add(chosen->ID);
-                if (const Ref<CardInfo> share = chosen->GetShareCardInfo(self->user)) {
-                  self->Send(EPopupMsg::RequireToastMsg,
-                             {FormatLocal("Toast_ShareCard_RemovedInList", chosen->GetName(), share->GetName())});
-                }
-              }
-              self->UserInfoUpdated();
-              self->SettingUpdated();
-            },
-            true, true, true, "SelectCardPopup");
+        if (slotCardID >= 0) self->additionalCardIDs.Remove(slotCardID);
+        const Ref<CardInfo> chosen =
+            self->user->allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == chosenMaster; });
+        if (chosen) {
+          self->additionalCardIDs.Add(chosen->ID);
+          if (const Ref<CardInfo> share = chosen->GetShareCardInfo(self->user)) {
+            self->Send(EPopupMsg::RequireToastMsg,
+                       {FormatLocal("Toast_ShareCard_RemovedInList", chosen->GetName(), share->GetName())});
+          }
+        }
+        self->UserInfoUpdated();
+        self->SettingUpdated();
       },
-      this);
+      true, true, true, "SelectCardPopup");
 }
 
 void CorridorDungeonDeckBuildingPopup::OnTrSlotClicked(int cardID, int slot) {

@@ -4,6 +4,7 @@
 
 class BattleSettingSelectorNoUserStat;
 class Label;
+class SelectCardPopup;
 class TooltipBtn;
 class UIListItem_CorridorCard;
 class UserStatViewer;
@@ -54,5 +55,6 @@ class CorridorDungeonDeckBuildingPopup : public ScenePopupController {
 
  private:
   bool Changed(const List<int>& deckCards) const;
+  void OpenCardSelector(const Handle<SelectCardPopup>& popup, const Ref<CardInfo>& slot);
   void ShowBannedMyths();
 };

@@ -18,6 +18,7 @@
 #include "features/modes/mode_battle.h"
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -158,11 +159,11 @@ Routine CorridorDungeonResult::OnBattleEndComplete(Dict reply) {
   SendToFather(EPopupMsg::NewUserInfoReceived, {});
 }
 
-// The ranking's row, sliding in under the old one when the score or the place changed.
+// The ranking's row: when the score or the place changed, the old row slides off and the new one stands below it.
 Routine CorridorDungeonResult::ShowRank(bool moved) {
   rankRoot->SetActive(true);
   if (moved) {
-    const float slide = oldRankMove ? oldRankMove->LocalPosition().y : 0;
+    const float slide = oldRankMove ? oldRankMove->to.y : 0;
     newRank->GetNode()->SetLocalPosition({0, -slide, 0});
     oldRank->GetNode()->SetActive(true);
     co_await Seconds(0.5f);
@@ -173,27 +174,35 @@ Routine CorridorDungeonResult::ShowRank(bool moved) {
   co_await Seconds(0.3f);
 }
 
-// The reward list's rows, dealt one by one and each a little quicker.
+// The reward list's rows, dealt one by one and each a little quicker. Rewards that fit stand in the middle; more run
+// from the left, held still while they are dealt, and each that would stand past the right edge moves them a cell on.
 Routine CorridorDungeonResult::DealRewards() {
   rewardRoot->SetActive(true);
   const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
-  // Rewards that fit stand in the middle; more run from the left, and the view follows each as it is dealt.
-  const Handle<LayoutContainer> line = rewardList->GetNode()->Get<LayoutContainer>();
-  if (line) line->Reposition();
-  const bool fits = !scrollView || !line || line->Size().x <= scrollView->Size().x;
   for (const auto& row : rows) row->GetNode()->SetActive(false);
   co_await NextFrame();
+  const Handle<Grid> grid = rewardList->GetNode()->Get<Grid>();
+  const float cell = grid ? std::abs(grid->cellWidth) : 0;
+  const float viewWidth = scrollView ? scrollView->Size().x : 0;
+  const bool fits = !scrollView || cell * static_cast<float>(rows.Count()) - 5 <= viewWidth;
   if (scrollView) {
     scrollView->contentPivot = fits ? Pivot::Center : Pivot::Left;
     scrollView->ResetPosition();
     scrollView->draggable = fits;
   }
+  Vec2 scroll = scrollView ? scrollView->Scroll() : Vec2{};
   float delay = 0.4f;
   for (const auto& row : rows) {
     row->GetNode()->SetActive(true);
-    if (rewardEff) Instantiate(rewardEff, row->GetNode())->SetActive(true);
-    if (scrollView && !fits) scrollView->Reveal(row->GetNode());
+    if (rewardEff) Instantiate(rewardEff, row->activateRoot ? row->activateRoot : row->GetNode())->SetActive(true);
     delay *= 0.9f;
+    if (!fits && grid) {
+      const float x = row->GetNode()->LocalPosition().x - grid->LocalRect().Left();  // from the line's left end
+      if (x + cell / 2 > viewWidth) {
+        scroll.x += cell;
+        scrollView->SpringTo(scroll);
+      }
+    }
     co_await Seconds(delay);
   }
   if (scrollView) scrollView->draggable = true;

@@ -6,6 +6,7 @@ class AudioClip;
 class Count;
 class Label;
 class LayoutContainer;
+class PositionTweener;
 class ScrollView;
 class UIList;
 class UIListItem_UserEventRank;
@@ -41,7 +42,7 @@ class CorridorDungeonResult : public FastForwardScreen {
   Handle<Label> turnScore;
   Handle<Label> scoreRatio;
   Handle<Label> addDistance;
-  Handle<Node> oldRankMove;  // [optional] where the old row slides to
+  Handle<PositionTweener> oldRankMove;  // [optional] slides the old row off; the new one stands as far the other way
   Handle<UIListItem_UserEventRank> oldRank;
   Handle<UIListItem_UserEventRank> newRank;
   Ref<AudioClip> pointUpSound;  // [optional] while the score rolls
@@ -57,12 +58,13 @@ class CorridorDungeonResult : public FastForwardScreen {
   void GoMenu();
   void GoNext();
   void Retry();
+  // The presentation of the end call's answer.
+  Routine OnBattleEndComplete(Dict reply);
 
  protected:
   void OnCreate() override;
 
  private:
-  Routine OnBattleEndComplete(Dict reply);
   Routine ShowRank(bool moved);
   Routine DealRewards();
 };

@@ -60,7 +60,7 @@ class CorridorDeckPopup : public ScreenTest {
   Ref<MasterCorridor> season;
 };
 
-TEST_F(CorridorDeckPopup, TheEmptyPlacesOfEachTierComeFirstAndTheChosenCompanionAfterThem) {
+TEST_F(CorridorDeckPopup, TheEmptyPlacesComeFirstHighestTierFirstAndTheChosenCompanionAfterThem) {
   ASSERT_TRUE(season);
   const Ref<CardInfo> chosen = Companion(0);
   ASSERT_TRUE(chosen) << "a new player owns a first-tier hero";
@@ -72,11 +72,12 @@ TEST_F(CorridorDeckPopup, TheEmptyPlacesOfEachTierComeFirstAndTheChosenCompanion
   List<Handle<UIListItem_CorridorCard>> rows = popup->extraCardList->GetAllItems<UIListItem_CorridorCard>();
   for (const auto& row : rows) tiers.Add(IsCorridorPlaceholder(row->data) ? row->data->tier() : -1);
   List<int> expected;
-  for (int tier = 0; tier < season->AdditionalCardCnt.Count(); ++tier) {
+  for (int tier = season->AdditionalCardCnt.Count() - 1; tier >= 0; --tier) {
     for (int i = tier == 0 ? 1 : 0; i < season->AdditionalCardCnt[tier]; ++i) expected.Add(tier);
   }
   expected.Add(-1);
-  EXPECT_EQ(tiers, expected) << "one place less of the chosen tier, the companion last";
+  ASSERT_GT(expected.Distinct().Count(), 2) << "empty places of two tiers or more";
+  EXPECT_EQ(tiers, expected) << "one place less of the chosen tier, the highest tier's first, the companion last";
   EXPECT_EQ(rows.Last()->data->ID, chosen->ID);
   EXPECT_TRUE(SaveLive(popup));
 }
