@@ -176,10 +176,17 @@ void UIListItem_AbyssCrackQuest::Apply(const Ref<AbyssCrackQuestInfo>& quest) {
   }
 }
 
+bool UIListItem_AbyssCrackQuest::RefreshesAt() const {
+  return data && data->NextRefreshDate.ToServerTime() > DateTime(2001, 1, 1);
+}
+
+void UIListItem_AbyssCrackQuest::OnEnable() {
+  if (timer && RefreshesAt()) RestartRoutine(ResetTimer(), "ResetTimer");
+}
+
 Routine UIListItem_AbyssCrackQuest::ResetTimer() {
-  const bool refreshes = data->NextRefreshDate.ToServerTime() > DateTime(2001, 1, 1);
   const DateTime target =
-      refreshes ? data->NextRefreshDate.ToServerTime()
+      RefreshesAt() ? data->NextRefreshDate.ToServerTime()
                 : (_userInfo && _userInfo->CurAbyssCrack ? _userInfo->CurAbyssCrack->DungeonEndDate : DateTime());
   while (target > Util::GetServerTime()) {
     timer->SetText(ClientUtil::GetRemainTimeStr(target - Util::GetServerTime()));

@@ -94,6 +94,12 @@ class UIListItem_AbyssCrackQuest : public UIListItem<Ref<AbyssCrackQuestInfo>> {
   void Apply(const Ref<AbyssCrackQuestInfo>& quest) override;
   void ReqQuestReward();
   Routine ResetTimer();
+
+ protected:
+  void OnEnable() override;  // a task that resets counts on again when its page comes back
+
+ private:
+  bool RefreshesAt() const;  // the task has a reset time of its own
 };
 
 class AbyssCrackQuestMenu : public Component {

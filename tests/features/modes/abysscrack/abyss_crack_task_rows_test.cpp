@@ -1,0 +1,75 @@
+#include "core/server_clock.h"
+#include "core/time_text.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/master_abyss_crack.h"
+#include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
+#include "data/player/mode_records.h"
+#include "data/player/player_fixture.h"
+#include "data/player/quest_records.h"
+#include "features/modes/abysscrack/abyss_crack_menu.h"
+#include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// The running season's floors are open, and one of its tasks resets a day from now.
+class AbyssCrackTaskRows : public ScreenTest {
+ protected:
+  AbyssCrackTaskRows() {
+    const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+    Util::SetServerTime(season->BeginDate.ToServerTime().AddHours(1));
+    const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+    record->MasterID = season->ID;
+    record->DungeonEndDate = season->EndDate.ToServerTime().AddHours(-season->CalcRankDuration);
+    record->EndDate = season->EndDate.ToServerTime();
+    record->IsOpen = true;
+    const auto task = New<AbyssCrackQuestInfo>();
+    task->MasterAbyssCrackQuestID = MasterTable::Instance().MasterAbyssCrackQuest.First()->ID;
+    task->StartedAt = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(-1));
+    task->NextRefreshDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
+    user->CurAbyssCrackQuests = {task};
+  }
+  ~AbyssCrackTaskRows() override { Util::ResetServerClock(); }
+
+  Handle<AbyssCrackMenu> OpenMenu() {
+    const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
+        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
+    const Handle<AbyssCrackMenu> menu =
+        Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
+    while (const Handle<ScenePopupController> over = Top()) {
+      if (over == menu) break;
+      over->Close();  // the season's guide
+      Settle();
+    }
+    return menu;
+  }
+};
+
+// A screen opened over the menu hides it, which ends the rows' countdowns; they count on when it shows again.
+TEST_F(AbyssCrackTaskRows, ATasksResetCountdownGoesOnWhenItsPageShowsAgain) {
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
+  menu->ShowQuestPage();
+  Settle();
+  const List<Handle<UIListItem_AbyssCrackQuest>> rows =
+      menu->questMenu->questList->GetAllItems<UIListItem_AbyssCrackQuest>();
+  ASSERT_EQ(rows.Count(), 1);
+  const Handle<UIListItem_AbyssCrackQuest> row = rows.First();
+  ASSERT_TRUE(row->timer);
+  const DateTime reset = user->CurAbyssCrackQuests.First()->NextRefreshDate.ToServerTime();
+  EXPECT_EQ(row->timer->GetText(), ClientUtil::GetRemainTimeStr(reset - Util::GetServerTime()));
+
+  menu->SetActive(false);
+  Util::SetServerTime(Util::GetServerTime().AddHours(2));
+  Settle();
+  menu->SetActive(true);
+  engine->StepFor(1.5f);
+  const DateTime now = Util::GetServerTime();
+  const std::string shown = row->timer->GetText();
+  EXPECT_TRUE(shown == ClientUtil::GetRemainTimeStr(reset - now) ||
+              shown == ClientUtil::GetRemainTimeStr(reset - now.AddSeconds(-1)))
+      << shown;
+}
+
+}  // namespace
