@@ -60,6 +60,9 @@ void InvasionNormalBattleReady::Open(const Ref<UserInfo>& player, int dungeonInd
   idx = dungeonIndex;
   dungeon = user->CurInvasionInfo->GetDungeon(idx);
   mi = user->CurInvasionInfo->GetMasterInvasion();
+  // A dealt dungeon that the tables no longer hold has no token on the map, but the next one after a win, or a
+  // resumed battle, may still lead here.
+  if (!dungeon) return Close();
   SetActive(true);
   battleSettingSelector->Apply(user, this, std::string(InvasionMenu::CachedIndexKey));
 

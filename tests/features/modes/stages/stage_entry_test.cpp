@@ -91,4 +91,16 @@ TEST_F(ScreenTest, AnInvasionEntryShortOfStaminaOpensTheChargingStation) {
   EXPECT_EQ(Top()->GetName(), "StaminaChargingStation");
 }
 
+// A dealt dungeon that the tables no longer hold closes its entry instead of showing a stage that is not there.
+TEST_F(ScreenTest, AnInvasionEntryForADungeonTheTablesNoLongerHoldCloses) {
+  user->CurInvasionInfo = New<InvasionInfo>();
+  user->CurInvasionInfo->MasterID = MasterTable::Instance().MasterInvasion.First()->ID;
+  user->CurInvasionInfo->NormalDungeonIDs = {MasterTable::Instance().MasterOutpostDungeon.Count() + 1000};
+  const auto entry =
+      Open<InvasionNormalBattleReady>("InvasionNormalBattleReady", [&](auto ready) { ready->Open(user, 0); });
+  Settle();
+  EXPECT_TRUE(!entry || entry->sceneClosed);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 }  // namespace
