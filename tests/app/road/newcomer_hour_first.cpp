@@ -391,7 +391,8 @@ void NewcomerHour::PlaysTheTrainingOnTheWay() {
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the training's result");
-  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  // The buttons stand under the first clear's rewards, which are read and closed first.
+  ReadOn([&] { return driver->IsVisible("btnNext") && !Scenes::Find<RewardPopUp>(); });
   EXPECT_GT(Player()->Gold, gold) << "the first clear's gold";
   Tap("btnNext");
   driver->WaitUntil([] { return EntryIsUp() && !Battle(); }, "the next dungeon's entry");

@@ -116,7 +116,8 @@ void TrainingDungeonResult::SendBattleEnd() {
 
 Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
   while (FrameClock::Now() < showBtnTime) co_await NextFrame();
-  // The rewards come up over the buttons, which are there already when the box is closed.
+  // The rewards come up over the buttons, which are there already when the box is closed; the buttons wait for
+  // the box to be up, so that no touch reaches them first.
   if (rewards.Empty()) {
     ShowSoldiers();
   } else {
@@ -124,6 +125,7 @@ Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
     StartRoutine(ClientUtil::ShowRewardPopup(this, rewards, {}, {}, [self] {
       if (self) self->ShowSoldiers();
     }));
+    co_await Until([] { return !ClientUtil::IsAnySceneLoading(); });
   }
   btnGrid->SetActive(true);
   btnGrid->Reposition();
