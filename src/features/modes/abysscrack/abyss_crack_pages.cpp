@@ -187,7 +187,7 @@ void UIListItem_AbyssCrackQuest::OnEnable() {
 Routine UIListItem_AbyssCrackQuest::ResetTimer() {
   const DateTime target =
       RefreshesAt() ? data->NextRefreshDate.ToServerTime()
-                : (_userInfo && _userInfo->CurAbyssCrack ? _userInfo->CurAbyssCrack->DungeonEndDate : DateTime());
+                    : (_userInfo && _userInfo->CurAbyssCrack ? _userInfo->CurAbyssCrack->DungeonEndDate : DateTime());
   while (target > Util::GetServerTime()) {
     timer->SetText(ClientUtil::GetRemainTimeStr(target - Util::GetServerTime()));
     co_await RealSeconds(1);

@@ -18,8 +18,8 @@
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
-#include "ui/widgets/ranks/rank_widgets.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 

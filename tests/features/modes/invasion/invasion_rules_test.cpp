@@ -73,9 +73,9 @@ TEST_F(InvasionRulesTest, TheCountdownsShowDaysAloneOnlyBeyondTwoWholeDays) {
   Localization::Set("REMAINING_TIME_HOUR", "{0}:{1}:{2}");
   Localization::Set("REMAINIG_TIME_DAY_HOUR2", "{0}d {1}h");
   Localization::Set("LABEL_D_DAY", "D-{0}");
-  for (const auto& [left, shown] : {std::pair{TimeSpan::FromHours(71), "Ends in 2d 23h"},
-                                    std::pair{TimeSpan::FromHours(72), "Ends in D-3"},
-                                    std::pair{TimeSpan::FromHours(20), "Ends in 20:0:0"}}) {
+  for (const auto& [left, shown] :
+       {std::pair{TimeSpan::FromHours(71), "Ends in 2d 23h"}, std::pair{TimeSpan::FromHours(72), "Ends in D-3"},
+        std::pair{TimeSpan::FromHours(20), "Ends in 20:0:0"}}) {
     EXPECT_EQ(InvasionRemainText("CODE_DUNGEON_REMAIN_TIME", left), shown) << left.TotalHours();
   }
 }
