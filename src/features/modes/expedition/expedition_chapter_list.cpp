@@ -59,12 +59,8 @@ void ExpeditionChapterList::UpdateUI() {
 
 void ExpeditionChapterList::Select(const Handle<UIListItemChapter>& row) {
   if (row->star->GetCount() > 2) {
-    const auto select = onSelect;
-    const int chapter = row->data->ID;
-    const int level = hardLevel;
-    Close();
-    if (select) select(chapter, level);
-    return;
+    if (onSelect) onSelect(row->data->ID, hardLevel);
+    return Close();
   }
   SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("REQ_THREE_STAR")});
 }

@@ -64,7 +64,7 @@ void ExpeditionMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapT
     if (label) label->SetText(ClientUtil::GetLocalStr("CODE_HOUR", false, hours));
   }
   if (worldMap) {
-    if (const Handle<GameContentToken> token = worldMap->FindToken("Expedition"); token && token->focused) {
+    if (const Handle<GameContentToken> token = worldMap->FindToken(GameModType::Expedition); token && token->focused) {
       const List<Handle<Node>> children = token->focused->Children();
       if (!children.Empty()) scaleEffectTarget = children.First();
     }
