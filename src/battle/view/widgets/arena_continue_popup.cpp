@@ -9,6 +9,7 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "data/master/general_reward.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/results/reward_bar.h"
 
@@ -35,6 +36,12 @@ List<ArenaContinuePopup::Row> ArenaContinuePopup::Rows(const List<Ref<GeneralRew
 }
 
 bool ArenaContinuePopup::Scrolls(int rows, int perLine) { return perLine > 0 && (rows - 1) / perLine > 1; }
+
+int ArenaContinuePopup::PerLine(const Handle<LayoutContainer>& grid) {
+  if (const Handle<Grid> cells = grid.As<Grid>()) return cells->maxPerLine;
+  if (const Handle<Table> table = grid.As<Table>()) return table->columns;
+  return 0;
+}
 
 void ArenaContinuePopup::OnOpen(const Ref<GameMaster>& engine, const Handle<BattleBoard>& view,
                                 const Ref<InGamePopupBox>& box) {
@@ -67,7 +74,7 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
     rows_.Add(row);
   }
   rewardGrid->Reposition();
-  if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), maxPerLine));
+  if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), PerLine(rewardGrid)));
   if (data && data->data && data->data->reward) {
     arenaStageReward->ApplyReserved(data->data->StageNum, data->data->reward->ToDictionary());
   }

@@ -18,7 +18,6 @@ class ArenaContinuePopup : public InGamePopupView {
   Handle<LayoutContainer> rewardGrid;
   Handle<ScrollView> scrollView;
   Handle<DragObject> scouter;  // [optional] drags the scouter's list of the monsters' skills
-  int maxPerLine = 4;
   Ref<GameMaster> master;
   Handle<BattleBoard> gv;
   Ref<IGPB_ArenaContinue> data;
@@ -41,6 +40,8 @@ class ArenaContinuePopup : public InGamePopupView {
   static List<Row> Rows(const List<Ref<GeneralReward>>& taken);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);
+  // The rows that one line of the grid holds: a column's one, a table's columns, a grid's cells.
+  static int PerLine(const Handle<LayoutContainer>& grid);
 
  protected:
   void OnDisable() override;
