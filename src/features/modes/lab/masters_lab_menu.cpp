@@ -168,9 +168,8 @@ void MastersLabMenu::StartMastersLab() {
   });
 }
 
+// The battle's end brings the player's new state, which refreshes the menu under it: coming out, it only shows.
 bool MastersLabMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
-
-void MastersLabMenu::OnUncovered() { UpdateUI(); }
 
 void MastersLabMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   if (!ModeEntry::Receive<GameModMenu>(*this, sender, msg, param)) return;

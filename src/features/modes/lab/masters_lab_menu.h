@@ -58,7 +58,6 @@ class MastersLabMenu : public GameModMenu {
 
  protected:
   bool CoveredBy(const std::string& sceneName) override;
-  void OnUncovered() override;
 };
 
 // A level in the development list: its number and name, yellow for the player's current level. Its actions are
