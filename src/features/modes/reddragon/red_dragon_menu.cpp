@@ -81,6 +81,8 @@ void RedDragonMenu::Init(const Ref<UserInfo>& player) {
   user = player;
   weekRemainGoldTimerRoot->SetActive(false);
   battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  // The dragon's battle takes no comfort bonus: the deck row does not offer one.
+  if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->SetActive(false);
   UpdateUI();
   const Ref<MasterMonster> boss = GetBossInfo();
   const Ref<MasterCard> card = boss ? MasterTable::Instance().MasterCard.Find([&](const Ref<MasterCard>& row) {

@@ -1,7 +1,9 @@
 #include "features/modes/reddragon/red_dragon_menu.h"
 #include "data/player/user_info.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ TEST_F(ScreenTest, AChildThatClosesAfterTheDragonsEntryFindsItClosedAndNothingTh
   entry->OnMessage(nullptr, EPopupMsg::GetCurBattleSettingIndex, {CallbackObject<int>([&](int) { answered = true; })});
   EXPECT_FALSE(answered) << "a closed entry has no deck to tell";
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+TEST_F(ScreenTest, TheDragonsDeckRowShowsNoComfortBonusEvenForAPlayerWhoHasOne) {
+  user->ComfortLevel = 3;
+  const Handle<RedDragonMenu> menu =
+      Open<RedDragonMenu>("RedDragon", [&](Handle<RedDragonMenu> screen) { screen->Init(user); });
+  ASSERT_TRUE(menu && menu->battleSettingSelector->comfortLevel);
+  EXPECT_FALSE(menu->battleSettingSelector->comfortLevel->IsActiveInScene());
+  Shot("dragon-menu-comfort");
 }
 
 }  // namespace
