@@ -23,8 +23,8 @@
 
 namespace {
 
-// The season's countdown: without a break after the days, and in days alone when more than two are left.
-std::string SeasonTimeText(TimeSpan left) { return ClientUtil::GetRemainTimeStr(left, false, left.TotalDays() > 2); }
+// The season's countdown: without a break after the days, and in days alone when more than two whole days are left.
+std::string SeasonTimeText(TimeSpan left) { return ClientUtil::GetRemainTimeStr(left, false, left.Days() > 2); }
 
 // An interrupted battle comes back over the ready screen of its floor.
 const bool kResumable = [] {

@@ -101,4 +101,14 @@ TEST_F(AbyssCrackRankPage, TheRankRewardsListEveryBracketAndMarkThePlayersOwn) {
   Shot("abyss-rank-rewards");
 }
 
+// Back in the floors' time: the countdown names the days alone only while more than two whole days are left.
+TEST_F(AbyssCrackRankPage, TheFloorsCountdownGivesTheHoursTooOnceTwoWholeDaysOrFewerAreLeft) {
+  user->CurAbyssCrack->DungeonEndDate = kNow.AddDays(3).AddHours(1);
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
+  EXPECT_EQ(menu->timer->GetText(), "Battles close in 3d");
+  Util::SetServerTime(kNow.AddHours(12).AddMinutes(30));  // two days, twelve hours and a half left
+  engine->StepFor(1.5f);
+  EXPECT_EQ(menu->timer->GetText(), "Battles close in 2d 12h");
+}
+
 }  // namespace
