@@ -230,7 +230,7 @@ void StoryDungeonMenu::UpdateUI(int index) {
       storyDungeonPreview->Apply(stage, user);
     }
     const std::string name = stage->GetName();
-    subTitle->SetText(name == ToText(index + 1) ? "" : name);
+    subTitle->SetText(name == ToText(index + 1) ? "" : name);  // a nameless stage goes by its page number
     pageLabel->SetText(ToText(index + 1));
     totalPageLabel->SetText(Format("{0} / {1}", pageLabel->GetText(), stages));
   }
@@ -238,6 +238,17 @@ void StoryDungeonMenu::UpdateUI(int index) {
   prev->SetActive(index == -1 || index > 0);
   const int cleared = user->GetStoryDungeonClearCount(msd);
   next->SetActive(index >= 0 && index < cleared && !(msd->TrainingBook && index == stages - 1));
+}
+
+void StoryDungeonMenu::OnLateFrame() {
+  if (language_.Changed()) OnLocalize();
+}
+
+void StoryDungeonMenu::OnLocalize() {
+  if (!msd) return;
+  title->SetText(msd->GetName());
+  if (curDungeonIdx == -1) return subTitle->SetText(GetLocalStr("Story_Shop_Subtitle"));
+  if (const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx)) subTitle->SetText(stage->GetName());
 }
 
 void StoryDungeonMenu::Next() {

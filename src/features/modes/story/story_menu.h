@@ -3,6 +3,7 @@
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
+#include "ui/widgets/localized_component.h"
 
 class CardViewerSimple;
 class ItemBox;
@@ -59,7 +60,7 @@ class StoryDungeonPreview : public Component {
 };
 
 // The page of a training book's stage: what to learn, the goal and the reward.
-class TrainingPage : public Component {
+class TrainingPage : public LocalizedComponent {
  public:
   Handle<Label> desc;
   Handle<Label> descTitle;
@@ -72,6 +73,7 @@ class TrainingPage : public Component {
 
   void Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<UserInfo>& player);
   void UpdateUI();
+  void OnLocalize() override { UpdateUI(); }
 };
 
 // "StoryDungeon": one book, a page for each stage and the shop at its end. The result's messages step the book on.
@@ -103,6 +105,7 @@ class StoryDungeonMenu : public ScenePopupController {
   void Next();
   void ReqAllCollectReward();
   void ShowAllCards();  // the whole deck that the stage lends, out of the page's button
+  void OnLocalize();    // the book's name and the page's, in the language of the moment
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
@@ -110,8 +113,11 @@ class StoryDungeonMenu : public ScenePopupController {
  private:
   void ClaimTrickTutorialReward();
 
+  LanguageWatch language_;
+
  protected:
   bool CoveredBy(const std::string& sceneName) override;
+  void OnLateFrame() override;
 };
 
 // A page of the tale inside a story battle, over a dark cover; closing it lets the battle go on.

@@ -1,4 +1,5 @@
 #include "features/modes/story/story_shop.h"
+#include "base/localization.h"
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "data/master/master_story_dungeon.h"
@@ -134,6 +135,39 @@ TEST_F(StoryShopTest, AStagesHeroOpensInTheCardMenu) {
   driver->Tap("cardButton#1");
   engine->StepFor(1.5f);
   EXPECT_TRUE(Top<CardMenu>());
+}
+
+// A change of language writes the book's name and the page's again, and a training page's lesson and goal.
+TEST_F(StoryShopTest, TheBookSpeaksTheLanguageOfTheMoment) {
+  Localization::LoadCsv(
+      "KEY,English,Korean\nSTORY_BOOK_LANTERN,The Last Lamp of Millbrook,LAMP BOOK\nSTORY_STAGE_DARK_LAMP,The Dark "
+      "Lamp,DARK LAMP\nStory_Shop_Subtitle,The book's heroes,BOOK HEROES\nSTORY_DRILL_GOAL,Win in {0} turns,GOAL {0}",
+      Localization::Load::Merge);
+  struct English {
+    ~English() { Localization::SetLanguage("English"); }
+  } restore;
+  const Handle<StoryDungeonMenu> book = OpenBook(0);
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(book->title->GetText(), "LAMP BOOK");
+  EXPECT_EQ(book->subTitle->GetText(), "DARK LAMP");
+  Localization::SetLanguage("English");
+  Settle();
+  book->UpdateUI(-1);
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(book->subTitle->GetText(), "BOOK HEROES");
+
+  const Handle<StoryDungeonMenu> drills = Open<StoryDungeonMenu>("StoryDungeon", [this](Handle<StoryDungeonMenu> menu) {
+    menu->Init(user, MasterTable::Instance().MasterStoryDungeon[1]);
+  });
+  Settle();
+  Localization::SetLanguage("English");
+  Settle();
+  EXPECT_FALSE(drills->trainingPage->goalLabel->GetText().starts_with("GOAL"));
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_TRUE(drills->trainingPage->goalLabel->GetText().starts_with("GOAL"));
 }
 
 // The goods that are not heroes: captions by kind, tooltips opening inwards, and what was bought shown sold and in
