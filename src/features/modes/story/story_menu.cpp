@@ -128,7 +128,7 @@ void StoryDungeonPreview::Apply(const Ref<MasterStoryDungeonDungeon>& stage, con
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
-  ShowIfBound(showAllCardsBtn, !stage->PresetDeck.Empty());
+  ShowIfBound(showAllCardBtn, !stage->PresetDeck.Empty());
   desc->SetText(ClientUtil::GetLocalStr(stage->Desc));
   if (!stage->Img.empty() && stage->Img != "None") ClientUtil::LoadTexture("Map/" + stage->Img, background);
 
@@ -157,7 +157,7 @@ void TrainingPage::Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
-  ShowIfBound(showAllCardsBtn, !stage->PresetDeck.Empty());
+  ShowIfBound(showAllCardBtn, !stage->PresetDeck.Empty());
   UpdateUI();
 }
 
@@ -190,7 +190,7 @@ void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterStoryDu
 void StoryDungeonMenu::ShowAllCards() {
   const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx);
   if (!stage) return;
-  const Handle<Node> from = msd->TrainingBook ? trainingPage->showAllCardsBtn : storyDungeonPreview->showAllCardsBtn;
+  const Handle<Node> from = msd->TrainingBook ? trainingPage->showAllCardBtn : storyDungeonPreview->showAllCardBtn;
   const Ref<UserInfo> player = user;
   const int order = kCharacterOrderStep * stage->SceneChars.Count();
   ClientUtil::LoadScene<CardListPopup>(

@@ -50,7 +50,7 @@ class StoryDungeonPreview : public Component {
   Handle<Label> desc;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
-  Handle<Node> showAllCardsBtn;  // [optional] the deck that the stage lends
+  Handle<Node> showAllCardBtn;  // [optional] the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
   List<Handle<SpriteAnimation>> chars;  // [optional]
@@ -67,7 +67,7 @@ class TrainingPage : public LocalizedComponent {
   Handle<Label> goalLabel;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
-  Handle<Node> showAllCardsBtn;  // [optional] the deck that the stage lends
+  Handle<Node> showAllCardBtn;  // [optional] the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
 
