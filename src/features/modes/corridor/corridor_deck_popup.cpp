@@ -209,7 +209,6 @@ void CorridorDungeonDeckBuildingPopup::OnTrSlotClicked(int cardID, int slot) {
 void CorridorDungeonDeckBuildingPopup::OnSelectCard(int cardID) {
   additionalCardIDs.Add(cardID);
   UserInfoUpdated();
-  SettingUpdated();
 }
 
 // The banned cards and the wild cards, to be looked at only. The heroes among them show on the card menu; the myth

@@ -181,7 +181,7 @@ Routine CorridorDungeonResult::DealRewards() {
   const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
   for (const auto& row : rows) row->GetNode()->SetActive(false);
   co_await NextFrame();
-  const Handle<Grid> grid = rewardList->GetNode()->Get<Grid>();
+  const Handle<Grid> grid = rewardGrid.As<Grid>();
   const float cell = grid ? std::abs(grid->cellWidth) : 0;
   const float viewWidth = scrollView ? scrollView->Size().x : 0;
   const bool fits = !scrollView || cell * static_cast<float>(rows.Count()) - 5 <= viewWidth;

@@ -79,6 +79,7 @@ TEST_F(CorridorDeckPopup, TheEmptyPlacesComeFirstHighestTierFirstAndTheChosenCom
   ASSERT_GT(expected.Distinct().Count(), 2) << "empty places of two tiers or more";
   EXPECT_EQ(tiers, expected) << "one place less of the chosen tier, the highest tier's first, the companion last";
   EXPECT_EQ(rows.Last()->data->ID, chosen->ID);
+  popup->SettingUpdated();
   EXPECT_TRUE(SaveLive(popup));
 }
 

@@ -76,7 +76,7 @@ TEST_F(CorridorResultScreen, PrizesThatDoNotFitMoveTheLineACellForEachPastTheEdg
     const Handle<CorridorDungeonResult> screen = OpenResult();
     const Dealt dealt = Play(screen, Won(count), *engine);
     ASSERT_TRUE(screen->btnNext->IsActive());
-    const Handle<Grid> grid = screen->rewardList->GetNode()->Get<Grid>();
+    const Handle<Grid> grid = screen->rewardGrid.As<Grid>();
     ASSERT_TRUE(grid);
     const float cell = grid->cellWidth;
     const float view = screen->scrollView->Size().x;
