@@ -74,7 +74,8 @@ void TrainingDungeonReady::Open(const Ref<UserInfo>& player, const Ref<MasterTra
   }
   rewardGrid->Reposition();
   goalGrid->Reposition();
-  goalGrid->RepositionLater();  // once more after the rows have measured their texts
+  // Once more a frame later, when the rows have measured their texts.
+  AfterFrames(1, [this] { goalGrid->Reposition(); });
 }
 
 void TrainingDungeonReady::OnGameStart() {
