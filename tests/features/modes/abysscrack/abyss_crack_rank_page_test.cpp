@@ -109,6 +109,7 @@ TEST_F(AbyssCrackRankPage, TheFloorsCountdownGivesTheHoursTooOnceTwoWholeDaysOrF
   Util::SetServerTime(kNow.AddHours(12).AddMinutes(30));  // two days, twelve hours and a half left
   engine->StepFor(1.5f);
   EXPECT_EQ(menu->timer->GetText(), "Battles close in 2d 12h");
+  Shot("abyss-floors-countdown");
 }
 
 }  // namespace
