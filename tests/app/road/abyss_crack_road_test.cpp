@@ -3,8 +3,8 @@
 #include "battle/model/battle_model.h"
 #include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
-#include "data/client/rankings/abyss_crack_season.h"
 #include "core/local_text.h"
+#include "data/client/rankings/abyss_crack_season.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_table.h"
 #include "data/player/mode_records.h"
@@ -173,9 +173,9 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   EXPECT_EQ(Scenes::Find<RewardPopUp>()->title->GetText(),
             ClientUtil::GetLocalStr(task->DescPrefix) + task->GetDesc(task->Desc));
   ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
-  EXPECT_TRUE(Player()->CurAbyssCrackQuests.Find([](const auto& quest) {
-    return quest->MasterAbyssCrackQuestID == 0;
-  })->IsRewarded);
+  EXPECT_TRUE(Player()
+                  ->CurAbyssCrackQuests.Find([](const auto& quest) { return quest->MasterAbyssCrackQuestID == 0; })
+                  ->IsRewarded);
 
   // Eight more floors behind the player, and a restart: the records are the server's.
   Quit();

@@ -248,7 +248,8 @@ void StoryDungeonMenu::OnLocalize() {
   if (!msd) return;
   title->SetText(msd->GetName());
   if (curDungeonIdx == -1) return subTitle->SetText(GetLocalStr("Story_Shop_Subtitle"));
-  if (const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx)) subTitle->SetText(stage->GetName());
+  if (const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx))
+    subTitle->SetText(stage->GetName());
 }
 
 void StoryDungeonMenu::Next() {

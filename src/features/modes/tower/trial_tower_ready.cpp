@@ -75,8 +75,7 @@ void DebuffViewer::Apply(const Ref<MasterTrialTowerDebuff>& grade) {
 
 // The scene may list its handicaps itself; when it lists another number of them, they are taken from the grid.
 void TrialTowerReady::OnCreate() {
-  const List<Handle<DebuffViewer>> found =
-      debuffGrid->GetNode()->GetAllInChildren<DebuffViewer>(Search::WithInactive);
+  const List<Handle<DebuffViewer>> found = debuffGrid->GetNode()->GetAllInChildren<DebuffViewer>(Search::WithInactive);
   if (found.Count() != debuffList.Count()) debuffList = found;
 }
 
