@@ -209,7 +209,7 @@ Routine CorridorDungeonMenu::UpdateTimer() {
     } else {
       const TimeSpan left = mcd->DungeonEndDate.ToServerTime() - now;
       timer->SetText(
-          FormatLocal("CODE_DUNGEON_REMAIN_TIME", ClientUtil::GetRemainTimeStr(left, false, left.TotalDays() > 2)));
+          FormatLocal("CODE_DUNGEON_REMAIN_TIME", ClientUtil::GetRemainTimeStr(left, false, left.Days() > 2)));
     }
     co_await RealSeconds(1);
   }
