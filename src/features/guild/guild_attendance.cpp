@@ -21,23 +21,20 @@ bool GuildAttendance::OffersAd(const UserInfo& user) {
 }
 
 void GuildAttendance::Attend(const Ref<UserInfo>& user, bool ad, const PopupListener& father,
-                             std::function<void(bool)> done) {
-  const auto tell = [father](EPopupMsg msg, const List<Value>& param = {}) {
-    if (father) father->OnMessage(nullptr, msg, param);
+                             const PopupListener& rewardsOver, std::function<void(const CloudResult&)> done) {
+  const auto tell = [father](EPopupMsg msg) {
+    if (father) father->OnMessage(nullptr, msg, {});
   };
   tell(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("GuildAttendance", {{"Ad", ad}}, [father, tell, done](const CloudResult& result) {
+  user->CallCloudFunction("GuildAttendance", {{"Ad", ad}}, [rewardsOver, tell, done](const CloudResult& result) {
     tell(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) {
-      tell(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-      if (done) done(false);
-      return;
+    if (result.Succeeded()) {
+      Engine::Current().Host().StartRoutine(
+          ClientUtil::ShowRewardPopup(rewardsOver, result.reply.GetOr("Rewards", List<Value>()).AsList()));
+      tell(EPopupMsg::GuildInfoUpdated);
+      tell(EPopupMsg::NewUserInfoReceived);
     }
-    Engine::Current().Host().StartRoutine(
-        ClientUtil::ShowRewardPopup(father, result.reply.GetOr("Rewards", List<Value>()).AsList()));
-    tell(EPopupMsg::GuildInfoUpdated);
-    tell(EPopupMsg::NewUserInfoReceived);
-    if (done) done(true);
+    if (done) done(result);
   });
 }
 
@@ -58,7 +55,8 @@ void GuildAttendanceAdPopup::GuildAttendanceAd() {
 }
 
 void GuildAttendanceAdPopup::Attend(bool ad) {
-  GuildAttendance::Attend(user, ad, father, BindWeak([this](bool attended) {
-                            if (attended && !sceneClosed) Close();
+  GuildAttendance::Attend(user, ad, father, father, BindWeak([this](const CloudResult& result) {
+                            if (!result.Succeeded()) return Toast(RefusalText(result));
+                            if (!sceneClosed) Close();
                           }));
 }

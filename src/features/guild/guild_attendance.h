@@ -3,6 +3,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Label;
+struct CloudResult;
 struct UserInfo;
 
 // A guild member checks in once a server day, which pays the member guild points and the guild its money. Only then
@@ -12,9 +13,11 @@ namespace GuildAttendance {
 bool AttendedToday(const UserInfo& user);
 // A player who is offered the larger reward after an advertisement chooses in "GuildAttendanceAdPopup" first.
 bool OffersAd(const UserInfo& user);
-// The call, under the wait box of `father`: on success the rewards are shown over it and the guild and the player's
-// state travel up from it; `done` has the outcome, after the wait box is gone.
-void Attend(const Ref<UserInfo>& user, bool ad, const PopupListener& father, std::function<void(bool)> done);
+// The call. `father`, when there is one, holds the wait box and hears that the guild and the player's state changed;
+// the rewards show over `rewardsOver`. `done` has the answer, after the wait box is gone: a refusal is the caller's to
+// show.
+void Attend(const Ref<UserInfo>& user, bool ad, const PopupListener& father, const PopupListener& rewardsOver,
+            std::function<void(const CloudResult&)> done);
 
 }  // namespace GuildAttendance
 

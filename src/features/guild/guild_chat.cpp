@@ -6,6 +6,7 @@
 #include "data/master/master_table.h"
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_attendance.h"
@@ -133,15 +134,21 @@ void GuildChat::UpdateAttendanceUI() {
   if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
 }
 
+// Only a screen that hosts the tab hears of the check-in (the drawer gives none), but a refusal always reaches the
+// player: without a father the drawer shows it.
 void GuildChat::GuildAttendance() {
-  const PopupListener shown = father ? PopupListener(father) : PopupListener(listener);
+  const PopupListener over = father ? PopupListener(father) : PopupListener(listener);
   if (GuildAttendance::OffersAd(*user)) {
     return ClientUtil::LoadScene<GuildAttendanceAdPopup>(
-        "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, shown);
+        "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, over);
   }
   attendanceBtn->SetInteractable(false);
-  GuildAttendance::Attend(user, true, shown, BindWeak([this](bool) {
+  GuildAttendance::Attend(user, true, father, over, BindWeak([this, over](const CloudResult& result) {
                             attendanceBtn->SetInteractable(true);
+                            if (!result.Succeeded()) {
+                              over->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                              return;
+                            }
                             UpdateGuildInfo();
                             UpdateAttendanceUI();
                           }));

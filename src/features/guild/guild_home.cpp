@@ -2,6 +2,7 @@
 
 #include "core/record_copy.h"
 #include "data/player/guild_battle_records.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_mark_viewer.h"
@@ -104,7 +105,9 @@ void GuildHome::GuildAttendance() {
   }
   attendanceBtn->SetInteractable(false);
   SendToFather(EPopupMsg::ShowAdRemovedToast, {"GuildAttendance"});
-  GuildAttendance::Attend(user, true, this, BindWeak([this](bool) {
+  GuildAttendance::Attend(user, true, this, this, BindWeak([this](const CloudResult& result) {
+                            if (!result.Succeeded())
+                              OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             attendanceBtn->SetInteractable(true);
                             UpdateGuildInfo();
                             UpdateAttendanceUI();

@@ -84,6 +84,35 @@ TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
   EXPECT_TRUE(chat->chatInput->IsActiveInScene());
 }
 
+// The drawer hosts the tab without a screen above it: the check-in opens no wait box and tells nobody of the changed
+// guild, but a refusal still reaches the player.
+TEST_F(GuildChatTab, TheDrawersCheckInTellsNoScreenYetShowsItsRefusal) {
+  MasterTable::Const()->GuildAttendanceAdRatio = 0.5;  // no larger reward to choose: the check-in is made at once
+  Attended(Util::GetServerTime().Date().AddDays(-1));
+  const Handle<GuildChat> chat = OpenTab();
+  chat->GuildAttendance();
+  const TestPlayerHost::Call refused = TakeCall("GuildAttendance");
+  EXPECT_EQ(refused.parameters["Ad"], Value(true));
+  EXPECT_FALSE(chat->attendanceBtn->IsInteractable());
+  refused.finish({.failed = true, .error = "ALREADY_GUILD_ATTENDANCE"});
+  Settle();
+  EXPECT_TRUE(chat->attendanceBtn->IsInteractable());
+  ASSERT_FALSE(hub->toasts.Empty());
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("ALREADY_GUILD_ATTENDANCE"));
+  EXPECT_FALSE(chat->chatInput->IsActiveInScene());
+
+  chat->GuildAttendance();
+  const TestPlayerHost::Call attend = TakeCall("GuildAttendance");
+  Attended(Util::GetServerTime());
+  attend.finish(Answered({{"Rewards", List<Value>{Value(Dict{{"GuildPoint", 20}})}}}));
+  Settle();
+  EXPECT_TRUE(chat->chatInput->IsActiveInScene());
+  EXPECT_FALSE(chat->attendanceBtn->IsActive());
+  for (const char* untold : {"WaitBoxOn", "WaitBoxOff", "GuildInfoUpdated", "NewUserInfoReceived"}) {
+    EXPECT_TRUE(Heard(untold).Empty()) << untold;
+  }
+}
+
 TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsTheNewestChat) {
   user->GuildInfo->Logs = {Said("other", "first", 100)};
   const Handle<GuildChat> chat = OpenTab();

@@ -367,4 +367,30 @@ TEST_F(GuildScreens, TheFameRankingSharesRanksOnATie) {
   Shot("guild-rank");
 }
 
+// The hall's honour tab ranks by the battle score and shows that score where the fame tab shows the fame.
+TEST_F(GuildScreens, TheHallsHonourTabShowsTheScoreItRanksBy) {
+  GuildMenu::InitCache();
+  const auto menu = Open<GuildMenu>("GuildMenu", [&](auto opened) { opened->Init(user); });
+  TakeCall("FetchRecommendedGuildList").finish(Answered({{"guilds", List<Value>()}}));
+  List<Value> guilds;
+  for (const auto& [id, score] : {std::pair{"a", 500}, {"b", 500}, {"c", 400}}) {
+    Ref<GuildInfo> guild = GuildOf("x", "Master", id);
+    guild->objectId = id;
+    guild->BattleScore = score;
+    guild->Members[0]->Owner->Fame = 1000 - score;
+    guilds.Add(Util::ObjectToDic(guild));
+  }
+  driver->Tap("honorTab");
+  TakeCall("GetTopGuildRankHonor").finish(Answered({{"guilds", guilds}}));
+  Settle();
+  const List<Handle<UIListItemGuild>> rows = menu->rankHonorList->GetAllItems<UIListItemGuild>();
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows.Select([](const Handle<UIListItemGuild>& row) { return row->rank->GetText(); }),
+            (List<std::string>{"1", "1", "3"}));
+  EXPECT_TRUE(rows[2]->battleScore->IsActiveInScene());
+  EXPECT_EQ(rows[2]->battleScore->GetText(), "400");
+  EXPECT_FALSE(rows[2]->totalFame->IsActiveInScene());
+  Shot("guild-menu-honour");
+}
+
 }  // namespace
