@@ -60,4 +60,36 @@ TEST_F(NewsFeedScreens, AHeldPullLoadsOnceEvenWhenItsQueryFails) {
   view->OnDragEnd();
 }
 
+// The toggles switch the lists. A pull of the stamina requests runs its refresh to the end, news and requests, and the
+// renewed list lets go of the finger, which takes the spinner away.
+TEST_F(NewsFeedScreens, APulledStaminaListRefreshesBothListsAndThenLetsGo) {
+  NewsFeedMenu::ForgetAll();
+  offline->graphAnswer = R"({"data": {"socialPosts": {"edges": []}}})";
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const Handle<NewsFeedMenu> feed = menu->GetPage<NewsFeedMenu>();
+  ASSERT_TRUE(feed);
+  EXPECT_FALSE(feed->loadingIndicator->IsActive());
+  driver->Tap("staminaRequests");
+  Settle();
+  EXPECT_TRUE(feed->reqStaminaView->IsActiveInScene());
+  EXPECT_FALSE(feed->socialScrollView->IsActiveInScene());
+
+  const Handle<ScrollView> view = feed->reqStaminaView;
+  view->OnDragStart();
+  for (int step = 0; step < 200 && view->Overscroll().y < 2 * NewsFeedMenu::kPullToLoad; ++step) view->OnDrag({0, -5});
+  ASSERT_GT(view->Overscroll().y, NewsFeedMenu::kPullToLoad);
+  const int before = offline->queries.Count();
+  engine->StepFor(3.0f);
+  EXPECT_EQ(offline->queries.Count(), before + 2);  // the news, then the requests
+  EXPECT_FALSE(view->IsDragging());
+  EXPECT_FALSE(feed->loadingIndicator->IsActive());
+
+  driver->Tap("posts");
+  Settle();
+  EXPECT_TRUE(feed->socialScrollView->IsActiveInScene());
+  EXPECT_FALSE(feed->reqStaminaView->IsActiveInScene());
+}
+
 }  // namespace

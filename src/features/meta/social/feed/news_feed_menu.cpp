@@ -11,6 +11,7 @@
 #include "features/meta/social/feed/stamina_rows.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/framework/display/switches.h"
 #include "ui/framework/screen.h"
 
 using enum EPopupMsg;
@@ -125,7 +126,7 @@ void NewsFeedMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCont
 void NewsFeedMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
   friendIds = player->FriendInfos.Select([](const Ref<UserBase>& friendInfo) { return friendInfo->objectId; });
-  OnClickToggleTab(shownList);
+  if (!toggleBtnList.Empty()) OnClickToggleTab(toggleBtnList.Last()->Idx);
 }
 
 void NewsFeedMenu::OnOpen() { StartRoutine(ReqFetch(user, Util::GetServerTime(), false, 0)); }
@@ -141,13 +142,15 @@ List<Ref<SocialPost>> NewsFeedMenu::Posts(const std::optional<List<Ref<SocialPos
       .Select([](const Ref<SocialPostWrapper>& entry) { return entry->node; });
 }
 
-void NewsFeedMenu::OnClickToggleTab(int index) {
-  shownList = index;
-  for (int i = 0; i < toggleLists.Count(); ++i) toggleLists[i]->SetActive(i == index);
-  if (index == 0 && news) {
+void NewsFeedMenu::OnClickToggleTab(int idx) {
+  for (const Handle<ToggleBtnBase>& toggle : toggleBtnList) toggle->OnClicked(toggle->Idx == idx);
+  if (idx == 0 && news) {
     socialActionList->Renew(Posts(news), user);
-    socialScrollView->GetNode()->SetActive(false);
-    AfterFrames(1, [this] { socialScrollView->GetNode()->SetActive(true); });
+    // Shown again a frame later, the view lays out the renewed rows afresh.
+    AfterFrames(1, [this] {
+      socialScrollView->GetNode()->SetActive(false);
+      socialScrollView->GetNode()->SetActive(true);
+    });
   }
   reqStaminaList->RePositionGrid();
   socialActionList->RePositionGrid();
@@ -228,7 +231,6 @@ Routine NewsFeedMenu::ReqFetch(Ref<UserInfo> player, DateTime before, bool force
   reqStaminaList->Renew(Posts(staminaReqs), user);
   if (reqStaminaView) reqStaminaView->OnDragEnd();
   UpdateNoti();
-  if (loadingIndicator) loadingIndicator->SetActive(false);
 }
 
 void NewsFeedMenu::ShowCongratAll() {
@@ -264,10 +266,7 @@ void NewsFeedMenu::OnDragFinished() { StopPull(); }
 void NewsFeedMenu::OnFrame() {
   const bool newsDragged = socialScrollView && socialScrollView->IsDragging();
   const bool staminaDragged = reqStaminaView && reqStaminaView->IsDragging();
-  if (!newsDragged && !staminaDragged) {
-    if (pullHeld || (loadingTip && loadingTip->IsActive())) StopPull();
-    return;
-  }
+  if (!newsDragged && !staminaDragged) return StopPull();
   const Handle<ScrollView> view = newsDragged ? socialScrollView : reqStaminaView;
   const float o = view->Overscroll().y;
   if (loadingTip) {
@@ -285,7 +284,7 @@ void NewsFeedMenu::OnFrame() {
     if (loadingIndicator) loadingIndicator->SetLocalPosition({0, older ? -260.0f : 240.0f, 0});
     fetchRoutine = StartRoutine(ReqFetch(user, older ? OlderPostsBound() : Util::GetServerTime(), true, 1));
     pullHeld = true;
-  } else if (pullHeld) {
+  } else {
     if (fetchRoutine.IsRunning()) fetchRoutine.Stop();
     fetchRoutine = {};
     pullHeld = false;

@@ -8,6 +8,7 @@ class Button;
 class Label;
 class ScrollView;
 class UIList;
+class ToggleBtnBase;
 class Widget;
 class UIListItemSocialActionWriteReqStamina;
 class SocialActionBase;
@@ -30,7 +31,7 @@ class NewsFeedMenu : public SocialMenuPage {
   Handle<ScrollView> reqStaminaView;
   Handle<UIList> socialActionList;
   Handle<UIList> reqStaminaList;
-  List<Handle<Node>> toggleLists;  // shown by the tabs: 0 the news, 1 the stamina requests
+  List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the one whose Idx is 0 shows the news
   Handle<Node> GiftTemplate;
   Handle<Node> LevelUpTemplate;
   Handle<Node> GachaTemplate;
@@ -57,7 +58,7 @@ class NewsFeedMenu : public SocialMenuPage {
   void Apply(const Ref<UserInfo>& player) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
-  void OnClickToggleTab(int index);
+  void OnClickToggleTab(int idx);  // the toggle whose Idx it is
   Routine ReqFetch(Ref<UserInfo> player, DateTime before, bool force, float wait);
   int GetReqStaminaNotiCnt(const UserInfo& player) const;
   void UpdateNoti();
@@ -93,5 +94,4 @@ class NewsFeedMenu : public SocialMenuPage {
   bool created = false;
   RoutineHandle fetchRoutine;
   bool pullHeld = false;  // a pulled refresh, running or ended, until the drag lets go
-  int shownList = 0;
 };
