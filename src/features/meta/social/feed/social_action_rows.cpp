@@ -207,7 +207,13 @@ void SocialActionBase::ReceiveGift(const Handle<Button>& button, const std::stri
                               return ToastKey(result.ErrNo());
                             }
                             ShowReward(levelUp ? Value(result.reply) : result.reply.GetOr("Reward"));
-                            if (!levelUp) post->AddLike(user);
+                            if (levelUp) {
+                              // A reply that names a purse gives it as it now stands.
+                              if (result.reply.Contains("Cash")) user->Cash = result.reply["Cash"].To<int>();
+                              if (result.reply.Contains("Gold")) user->Gold = result.reply["Gold"].To<int>();
+                            } else {
+                              post->AddLike(user);
+                            }
                             Apply(post);
                             Report(NewUserInfoReceived);
                           }));

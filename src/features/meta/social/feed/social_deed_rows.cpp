@@ -96,7 +96,12 @@ void UIListItemSocialActionGacha::Apply(const Ref<SocialPost>& post) {
     return ta != tb ? ta > tb : a->MasterCardID < b->MasterCardID;
   });
   cardList->Apply(cards, user);
-  if (cardListScrollView) cardListScrollView->SetEnabled(cards.Count() > 4);
+  // Four fit: the strip holds still and its cards let a drag through to the feed.
+  const bool scrolls = cards.Count() > 4;
+  if (cardListScrollView) cardListScrollView->SetEnabled(scrolls);
+  for (const Handle<UIListItemBase>& row : cardList->GetAllItems()) {
+    if (const Handle<Widget> area = row->GetNode()->Get<Widget>()) area->touchable = scrolls;
+  }
   ShowActionButton(gachaCongratBtn);
 }
 
