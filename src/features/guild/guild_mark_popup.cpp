@@ -87,9 +87,7 @@ int GuildMarkPopup::CalcPrice() const {
 
 void GuildMarkPopup::SetGuildMark() {
   if (!GuildPermissionChecker::Check("SetGuildMark", user)) {
-    return Send(EPopupMsg::RequireToastMsg,
-                {GuildPermissionChecker::NeedPermissionText("SetGuildMark")
-                     .value_or(Format(ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION"), ""))});
+    return Send(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionToast("SetGuildMark")});
   }
   const int total = CalcPrice();
   if (user->GuildInfo->Money < total) {

@@ -34,6 +34,10 @@ std::optional<std::string> GuildPermissionChecker::NeedPermissionText(const std:
   return Format(ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION"), Text::Join(roles, ", "));
 }
 
+std::string GuildPermissionChecker::NeedPermissionToast(const std::string& funcName) {
+  return NeedPermissionText(funcName).value_or(Format(ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION"), ""));
+}
+
 void GuildPermissionChecker::UpdateUI() {
   const bool allowed = Check(funcName, AppServices::CurrentUser());
   switch (action) {

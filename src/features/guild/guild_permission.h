@@ -19,6 +19,8 @@ class GuildPermissionChecker : public Component {
   static bool Check(const std::string& funcName, const Ref<UserInfo>& user);
   // "Only for: Guild Master, Deputy", by the row's roles in order; none when the function has no row.
   static std::optional<std::string> NeedPermissionText(const std::string& funcName);
+  // The same for a refusal's toast, which names no roles when the function has no row.
+  static std::string NeedPermissionToast(const std::string& funcName);
 
   // The text key of a role; the ordinary member's empty role reads as "Normal".
   static std::string RoleKey(const std::string& role);

@@ -11,6 +11,7 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 
@@ -19,6 +20,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr Color kBehind{0.66f, 0.66f, 0.66f, 1};
+constexpr float kBoardAroundTable = 262;  // the reward pop-up's heading, column titles and close button
 
 // The server writes a member's part as decimal text; a missing or unreadable one counts 0.
 double Number(const Dict& values, const std::string& key) {
@@ -92,11 +94,13 @@ void UIListItemGuildQuestContribution::OnChosen() {
   if (const Handle<GuildQuestHistory> screen = listener.As<GuildQuestHistory>()) screen->OpenUserProfilePopup(this);
 }
 
+// The home lends its viewer before it hears that a quest screen covers it.
 void GuildQuestHistory::Open(const PopupListener& listener) {
-  GuildSubMenu::Open(listener);
+  ScenePopupController::Open(listener);
   Send(EPopupMsg::RequestGuildQuestViewer,
        {CallbackObject<Handle<GuildQuestViewer>>(
            BindWeak([this](Handle<GuildQuestViewer> lent) { OnGuildQuestViewerReceived(lent); }))});
+  Send(EPopupMsg::GuildQuestSubMenuOpened);
 }
 
 void GuildQuestHistory::OnGuildQuestViewerReceived(const Handle<GuildQuestViewer>& lent) { viewer = lent; }
@@ -224,10 +228,14 @@ void GuildQuestRewardPopup::Init(const Ref<UserInfo>& player, const Ref<GuildQue
                                  const Ref<MasterGuildQuest>& quest) {
   mgq = quest;
   if (quest) {
-    title->SetText(quest->GetName(record));
+    title->SetText(quest->GetName());
     rewardAmount->SetText(ToText(quest->RewardMoney));
   }
-  ContributionRewardList->Apply(MasterTable::Instance().MasterGuildQuestReward, player, this);
+  const List<Ref<MasterGuildQuestReward>>& table = MasterTable::Instance().MasterGuildQuestReward;
+  ContributionRewardList->Apply(table, player, this);
+  // The panel takes the whole table, below its heading and above its close button.
+  if (!board) board = GetNode()->FindDeep("dialog")->Get<Widget>();
+  board->SetHeight(std::trunc(grid->cellHeight * static_cast<float>(table.Count())) + kBoardAroundTable);
   if (!record || !player->GuildInfo) return;
   const List<Ref<GuildQuestContribution>> ranked = GuildQuestShares::Ranked(*player->GuildInfo, *record);
   const int mine = ranked.FindIndex([&](const Ref<GuildQuestContribution>& entry) {

@@ -4,6 +4,7 @@
 #include "ui/framework/lists/ui_list.h"
 
 class Button;
+class Grid;
 class GuildQuestViewer;
 class Label;
 class ProgressBar;
@@ -95,7 +96,8 @@ class GuildQuestRewardPopup : public ScenePopupController {
   Handle<Label> title;
   Handle<Label> rewardAmount;
   Handle<UIList> ContributionRewardList;
-  Handle<Widget> board;  // [optional] grows with the table
+  Handle<Grid> grid;     // the list's own cells
+  Handle<Widget> board;  // [optional] the panel, as tall as the table and the heading above it; else the dialog's
   Ref<MasterGuildQuest> mgq;
 
   void Init(const Ref<UserInfo>& player, const Ref<GuildQuestInfo>& record, const Ref<MasterGuildQuest>& quest);

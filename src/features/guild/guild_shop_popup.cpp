@@ -103,8 +103,7 @@ void GuildShopUpgradePopup::OnUpdateGuildInfo() {
 
 void GuildShopUpgradePopup::UpgradeGuildShop() {
   if (!GuildPermissionChecker::Check("UpgradeGuildShop", user)) {
-    return Send(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionText("UpgradeGuildShop")
-                                                 .value_or(ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION"))});
+    return Send(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionToast("UpgradeGuildShop")});
   }
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("UpgradeGuildShop", {}, Bind([this](const CloudResult& result) {

@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_skill_rows.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
@@ -33,6 +34,9 @@ void GuildSkillContext::Open(const Handle<UIListItemGuildSkillInven>& row,
   skillView = row;
   usingSkillView = slot;
   const Handle<GuildSkillPopup> screen = Screen();
+  panel->SetAlpha(0);
+  panel->SetActive(true);
+  if (const Handle<AlphaTweener> fade = panel->Get<AlphaTweener>()) fade->Replay();
   PopupController::Open(screen);
   skillName->SetText(row->skillName->GetText());
   ClientUtil::SetTexture(skillIcon, "SkillIcon", row->GetData()->Icon);
@@ -46,8 +50,10 @@ void GuildSkillContext::Open(const Handle<UIListItemGuildSkillInven>& row,
 }
 
 void GuildSkillContext::Close() {
-  CancelCalls("ClearEffect");
   PopupController::Close();
+  panel->SetAlpha(0);
+  panel->SetActive(false);
+  CancelCalls("ClearEffect");
 }
 
 void GuildSkillContext::OnDisable() {

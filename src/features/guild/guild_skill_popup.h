@@ -11,6 +11,7 @@ class Picture;
 class UIList;
 class UIListItemGuildSkillInven;
 class UIListItemUsingGuildSkill;
+class Widget;
 struct UserInfo;
 
 // The details of one skill inside the skill screen: the member's, to raise their own level and to put the skill in a
@@ -23,11 +24,11 @@ class GuildSkillContext : public PopupController {
   Handle<Label> enchantPrice;  // [optional]
   Handle<Label> learnPrice;    // [optional]
   Handle<Label> skillLevel;
-  Handle<Button> enchantBtn;  // [optional]
-  Handle<Button> learnBtn;    // [optional]
-  Handle<Button> useBtn;      // [optional]
-  Handle<Button> removeBtn;   // [optional]
-  Handle<Node> panel;
+  Handle<Button> enchantBtn;                         // [optional]
+  Handle<Button> learnBtn;                           // [optional]
+  Handle<Button> useBtn;                             // [optional]
+  Handle<Button> removeBtn;                          // [optional]
+  Handle<Widget> panel;                              // fades in on each opening (its alpha tweener in the scene)
   Handle<Node> usingMark;                            // [optional]
   Handle<Node> tempUsingMark;                        // [optional]
   Handle<Node> removingMark;                         // [optional]

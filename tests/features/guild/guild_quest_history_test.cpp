@@ -90,9 +90,17 @@ TEST_F(GuildQuestHistoryScreens, TheRewardTableMarksThePlayersPlaceAndItsLastRow
   const auto unmarked = open(nullptr);
   auto rows = unmarked->ContributionRewardList->GetAllItems<UIListItem_GuildQuestContributionReward>();
   ASSERT_EQ(rows.Count(), table.Count());
+  EXPECT_EQ(unmarked->title->GetText(), running->GetName()) << "the quest's own name, without its step";
   EXPECT_EQ(rows.Last()->rank->GetText(),
             Format("{0} ~", ClientUtil::GetLocalStr("CODE_RANK", false, table.Last()->MinRank)));
   for (const auto& row : rows) EXPECT_FALSE(row->box->IsActive());
+  // The panel is as tall as the table: every bracket shows, above the close button, without scrolling.
+  const Handle<Node> panel = unmarked->GetNode()->FindDeep("dialog");
+  EXPECT_EQ(panel->Get<Widget>()->Height(), 56 * table.Count() + 262);
+  Settle();
+  const Rect lastRow = rows.Last()->GetNode()->Get<Widget>()->BoundsIn(panel);
+  const Rect close = panel->FindDeep("closeReward")->Get<Widget>()->BoundsIn(panel);
+  EXPECT_GE(lastRow.Bottom(), close.Top());
   unmarked->Close();
 
   // Second of two by share: the bracket of place 2.

@@ -78,6 +78,19 @@ TEST_F(GuildSkillScreens, SlotsShowTheDecksSkillsAndNumbersAndTheLevelThatCounts
   EXPECT_FALSE(screen->usingContextPopup->enchantBtn->IsInteractable()) << "above the guild's level";
   EXPECT_TRUE(screen->usingContextPopup->removeBtn->IsActive());
   EXPECT_FALSE(screen->usingContextPopup->useBtn->IsActive());
+  // The details fade in at every opening, not only the first.
+  const Handle<Widget> panel = screen->usingContextPopup->panel;
+  for (int opening = 0; opening < 2; ++opening) {
+    if (opening == 1) {
+      screen->usingContextPopup->ReqClose();
+      EXPECT_FALSE(panel->IsActive());
+      hearth->OnClick();
+    }
+    EXPECT_TRUE(panel->IsActive());
+    EXPECT_EQ(panel->GetAlpha(), 0) << "opening " << opening;
+    Settle();
+    EXPECT_EQ(panel->GetAlpha(), 1) << "opening " << opening;
+  }
   Shot("guild-skill-details");
 }
 
