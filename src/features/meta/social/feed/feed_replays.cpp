@@ -27,29 +27,29 @@ using namespace ClientUtil;
 
 void ReplayFromFeed(const Ref<BattleSnapShot>& start, Ref<GameMaster> engine,
                     const List<Ref<struct UserAction>>& actions, const std::string& author,
-                    const PopupListener& listener, const PopupListener& loading, const Handle<Button>& button) {
+                    const PopupListener& listener, const PopupListener& loading, const Ref<IPopup>& sender,
+                    const Handle<Button>& button) {
   if (!start) return;
   start->User->Nickname = author;
   engine->battleOrigin = start;
   engine->battleStatus = Util::DeepCopy(start);
   engine->Replaying = true;
   if (button) button->SetInteractable(false);
-  if (loading) loading->OnMessage(nullptr, ShowBattleLoading, {true});
-  // The end was the server's to judge: played again, it would report the battle once more.
-  List<Ref<struct UserAction>> recorded = actions;
-  if (!recorded.Empty() && recorded.Last()->Action == "ActBattleEnd") recorded.RemoveAt(recorded.Count() - 1);
+  if (loading) loading->OnMessage(sender, ShowBattleLoading, {true});
+  // Played to its recorded end, the battle ends on the replay's own terms: the view's end is overridden below.
+  const List<Ref<struct UserAction>> recorded = actions;
   LoadScene<GameView>(
       "Battle2",
-      [recorded, start, engine, listener, loading, button](Handle<GameView> view) {
+      [recorded, start, engine, listener, loading, sender, button](Handle<GameView> view) {
         view->Init(engine, true, false, false, false);
         const auto controls = New<Handle<ReplayController>>();
         LoadScene<ReplayController>(
             "ReplayController",
-            [recorded, start, engine, view, controls, loading, button](Handle<ReplayController> screen) {
+            [recorded, start, engine, view, controls, loading, sender, button](Handle<ReplayController> screen) {
               *controls = screen;
               screen->Init(recorded, start, engine, view);
               if (button) button->SetInteractable(true);
-              if (loading) loading->OnMessage(nullptr, ShowBattleLoading, {false});
+              if (loading) loading->OnMessage(sender, ShowBattleLoading, {false});
             },
             listener);
         const auto finished = [controls] {
@@ -68,19 +68,18 @@ void ReplayFromFeed(const Ref<BattleSnapShot>& start, Ref<GameMaster> engine,
 }
 
 void UIListItemSocialActionArenaClear::OnReplay() {
-  record = Util::DeserializeJson<ArenaRecord>(data->Param);
   if (!record || !record->Seed) return;
   const Ref<BattleSnapShot> start = data->Type == "LegendArenaClear"
                                         ? GameMaster::GenerateLegendArenaStatus(record->Seed)
                                         : GameMaster::GenerateArenaStatus(record->Seed);
-  ReplayFromFeed(start, New<GMArena>(), record->Actions, data->Nickname(), Reporter(), Reporter(), replayBtn);
+  ReplayFromFeed(start, New<GMArena>(), record->Actions, data->Nickname(), Reporter(), Reporter(), nullptr, replayBtn);
 }
 
 void UIListItemSocialActionRankGift::OnReplay() {
   const Ref<RankRecord> record = Util::DeserializeJson<RankRecord>(data->Param);
   if (!record || !record->Seed) return;
   ReplayFromFeed(GameMaster::GenerateBattleStatus(record->Seed), New<GameMaster>(), record->Actions, data->Nickname(),
-                 Reporter(), Reporter(), replayBtn);
+                 Reporter(), Reporter(), nullptr, replayBtn);
 }
 
 void UIListItemSocialActionMastersLabClear::ShowDetails() {
@@ -152,7 +151,7 @@ void SocialMastersLabClearDetails::UpdateItemSize() {
 void SocialMastersLabClearDetails::OnReplay() {
   if (!record || !record->Seed) return;
   ReplayFromFeed(GameMaster::GenerateBattleStatus(record->Seed), New<GMLab>(), record->Actions, socialPost->Nickname(),
-                 this, father, replayBtn);
+                 this, father, this, replayBtn);
 }
 
 void SocialMastersLabClearDetails::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

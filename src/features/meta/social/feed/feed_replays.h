@@ -40,7 +40,7 @@ struct ArtifactCells {
 ArtifactCells ArtifactCellsFor(int count);
 
 // Plays a post's battle again on the battle screen with the replay's controls, under the author's name; `loading` hears
-// when the battle's loading cover goes up and down. The button is off until the controls are ready.
+// from `sender` when the battle's loading cover goes up and down. The button is off until the controls are ready.
 void ReplayFromFeed(const Ref<BattleSnapShot>& start, Ref<GameMaster> engine, const List<Ref<UserAction>>& actions,
                     const std::string& author, const PopupListener& listener, const PopupListener& loading,
-                    const Handle<Button>& button);
+                    const Ref<IPopup>& sender, const Handle<Button>& button);
