@@ -1,5 +1,8 @@
+#include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "features/meta/social/feed/news_feed_menu.h"
+#include "features/meta/social/feed/social_action_rows.h"
 #include "features/meta/social/feed/stamina_rows.h"
 #include "features/meta/social/social_menu.h"
 #include "platform/widgets/scroll_view.h"
@@ -90,6 +93,47 @@ TEST_F(NewsFeedScreens, APulledStaminaListRefreshesBothListsAndThenLetsGo) {
   Settle();
   EXPECT_TRUE(feed->socialScrollView->IsActiveInScene());
   EXPECT_FALSE(feed->reqStaminaView->IsActiveInScene());
+}
+
+// Four heroes fit the summon row's strip: it holds still and its cards let a drag through to the feed. Five scroll,
+// and their cards take the touch.
+TEST_F(NewsFeedScreens, ASummonOfFourHeroesHoldsStillAndOneOfFiveScrolls) {
+  NewsFeedMenu::ForgetAll();
+  const MasterTable& master = MasterTable::Instance();
+  ASSERT_FALSE(master.CardGachaShop.Empty());
+  List<int> heroes;
+  for (int id = 0; id < master.MasterCard.Count() && heroes.Count() < 5; ++id) {
+    if (master.MasterCard[id] && master.MasterCard[id]->Tier > 2) heroes.Add(id);
+  }
+  ASSERT_EQ(heroes.Count(), 5);
+  const auto summon = [&](const std::string& id, int count) {
+    const auto post = New<SocialPost>();
+    post->objectId = id;
+    post->Type = "Gacha";
+    post->Author->objectId = "someone";
+    post->Param = R"({"ShopId": 0, "Cards": [)" +
+                  Text::Join(heroes.Take(count).Select([](int hero) { return std::to_string(hero); }), ", ") + "]}";
+    const auto entry = New<SocialPostWrapper>();
+    entry->node = post;
+    return entry;
+  };
+  NewsFeedMenu::news = List<Ref<SocialPostWrapper>>{summon("four", 4), summon("five", 5)};
+  NewsFeedMenu::lastFetch = DateTime::Now();
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 0, hub); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const List<Handle<UIListItemSocialActionGacha>> rows =
+      menu->GetPage<NewsFeedMenu>()->socialActionList->GetAllItems<UIListItemSocialActionGacha>();
+  ASSERT_EQ(rows.Count(), 2);
+  for (const Handle<UIListItemSocialActionGacha>& row : rows) {
+    const bool five = row->data->objectId == "five";
+    SCOPED_TRACE(row->data->objectId);
+    EXPECT_EQ(row->cardListScrollView->IsEnabled(), five);
+    const List<Handle<UIListItemBase>> cards = row->cardList->GetAllItems();
+    EXPECT_EQ(cards.Count(), five ? 5 : 4);
+    for (const Handle<UIListItemBase>& card : cards) EXPECT_EQ(card->GetNode()->Get<Widget>()->touchable, five);
+  }
+  NewsFeedMenu::ForgetAll();
 }
 
 }  // namespace
