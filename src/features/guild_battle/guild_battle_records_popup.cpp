@@ -41,7 +41,7 @@ void UIListItem_GuildBattleRecord::Apply(const Ref<GuildBattleMatchRecord>& reco
   const bool even = idx % 2 == 0;
   background->SetActive(even);
   for (const Handle<Node>& node : activeWhenEven) node->SetActive(even);
-  dateLabel->SetText((record->StartDate - Util::TimeZoneOffset()).ToString("yyyy/M/d HH:mm"));
+  dateLabel->SetText((record->StartDate - Util::TimeZoneOffset()).ToString("g"));  // in the device's own time
   if (rankNumber) rankNumber->SetActive(false);
   for (const Handle<GBGuildViewer>& viewer : opponents) viewer->SetActive(false);
 

@@ -56,7 +56,7 @@ void GuildBattleMVPViewer::Init(const Ref<MvpInfo>& mvp, bool stopAnim, const st
       charAni->SetSort(0, sortingLayerName);
     }
   }
-  nickname->SetText(mvp->UserData ? mvp->UserData->GetNickname() : std::string());
+  nickname->SetText(mvp->UserData ? mvp->UserData->Nickname : std::string());
   mvpTitle->SetText(ClientUtil::GetLocalStr("LABEL_MVP_" + mvp->Key));
   if (mvpValue) mvpValue->SetText(ClientUtil::GetLocalStr("LABEL_MVP_" + mvp->Key + "_Value", false, mvp->FieldData));
   const Ref<MasterGuildPvPReward> row = GuildBattleRewards::RowOfType("MVP_" + mvp->Key);
@@ -165,7 +165,7 @@ void UIListItem_PlayerState::Apply(const Ref<GuildPlayerState>& player) {
   UIListItem::Apply(player);
   if (background) background->SetActive(idx % 2 == 0);
   level->SetText(ToText(player->level));
-  nickname->SetText(UserBase::GetNickname(player->nickname));  // without its tag
+  nickname->SetText(player->nickname);
   contributionPoint->SetText(ToText(player->ContributionPoint));
   actionCount->SetText(ToText(player->UsedActionCount));
   tileClearCount->SetText(ToText(player->TileClearCount));

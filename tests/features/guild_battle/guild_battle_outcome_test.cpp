@@ -185,7 +185,7 @@ TEST_F(GuildBattleOutcome, TheBestPlayersShowOnlyWithAPlayerAndThreeGuildsArePla
     mvp->Key = "Contribution";
     mvp->FieldData = 1234;
     mvp->UserData = New<UserBase>();
-    mvp->UserData->Nickname = "Rowan";
+    mvp->UserData->Nickname = "Rowan#0007";
     mvps->MvpList.Add(mvp);
   }
   record->BattleResult->MvpDatas.Add(mvps);
@@ -194,6 +194,7 @@ TEST_F(GuildBattleOutcome, TheBestPlayersShowOnlyWithAPlayerAndThreeGuildsArePla
   EXPECT_FALSE(view->mvpViewers[0]->GetNode()->IsActive()) << "an entry without a player";
   EXPECT_TRUE(view->mvpViewers[1]->GetNode()->IsActive());
   EXPECT_FALSE(view->mvpEmpty->IsActive());
+  EXPECT_EQ(view->mvpViewers[1]->nickname->GetText(), "Rowan#0007") << "the name with its tag";
   EXPECT_EQ(view->mvpViewers[1]->mvpValue->GetText(),
             ClientUtil::GetLocalStr("LABEL_MVP_Contribution_Value", false, 1234));
   EXPECT_EQ(view->mvpViewers[1]->rewards[0]->gemNum->GetText(), "20");
@@ -278,7 +279,7 @@ TEST_F(GuildBattleOutcome, TheScoreBoardListsTheGuildsFightersByContributionWith
   board->Apply("g1", record, true);
   const List<std::string> names = board->playerStateUIList->GetAllItems<UIListItem_PlayerState>().Select(
       [](const Handle<UIListItem_PlayerState>& row) { return row->nickname->GetText(); });
-  EXPECT_EQ(names, (List<std::string>{"Bramblethorn the Unwavering", "low"})) << "shown without the tag";
+  EXPECT_EQ(names, (List<std::string>{"Bramblethorn the Unwavering#0042", "low"})) << "the name as the room has it";
   EXPECT_EQ(board->boardWidgets[0]->GetColor().r, board->boardBlue.r);
   Shot("guild-battle-score-board");
 }
