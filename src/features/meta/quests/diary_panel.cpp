@@ -224,11 +224,10 @@ void DiaryMenu::UpdateQuestGrid() {
     guideQuestViewer->GetNode()->SetSiblingIndex(target);
   }
   questList->RePositionGrid();
+  // With the guide quest on show the list is not empty for the player either.
   if (questList->empty) {
-    const bool banners = dailyQuestFinished->IsActive() || weeklyQuestFinished->IsActive();
     const bool guild = guildQuest && guildQuest->IsActive();
-    questList->empty->SetActive(rows.Empty() && !banners && !guild &&
-                                !(guideQuestViewer && guideQuestViewer->IsActive()));
+    questList->empty->SetActive(rows.Empty() && !guild && !(guideQuestViewer && guideQuestViewer->IsActive()));
   }
 }
 
@@ -278,7 +277,7 @@ void DiaryMenu::UpdateCountdowns(DateTime tomorrow, DateTime nextMonday) {
   const auto show = [&](const Handle<Node>& banner, const Handle<Label>& label, DateTime next) {
     if (!banner->IsActive()) return;
     const TimeSpan rest = next - now;
-    if (shown) label->SetText(GetLocalStr("LABEL_NEXT_QUESTS", false, GetRemainTimeStr(rest, false, false)));
+    if (shown) label->SetText(GetRemainTimeStr(rest, false, false));
     if (rest.TotalSeconds() < 0) {
       reqUpdateQuestList = true;
       banner->SetActive(false);

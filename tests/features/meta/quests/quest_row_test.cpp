@@ -1,4 +1,5 @@
 #include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
@@ -105,6 +106,27 @@ TEST_F(ScreenTest, TheDoneDailiesBannerEndsAtMidnightWhileTheDiaryIsShut) {
   Util::SetServerTime(DateTime(2030, 5, 8, 0, 0, 1));
   engine->StepFor(1.5f);
   EXPECT_FALSE(diary->dailyQuestFinished->IsActive());
+}
+
+// A player with nothing left to do is told so also while the done-dailies banner stands, whose countdown is the time
+// alone under its own heading.
+TEST_F(ScreenTest, AnEmptyErrandListSaysSoBesideTheDoneDailiesBanner) {
+  Util::SetServerTime(DateTime(2030, 5, 7, 21, 30, 0));
+  user->CurQuests.Clear();
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  diary->slider->Open();
+  Settle();
+  ASSERT_TRUE(diary->dailyQuestFinished->IsActive());
+  ASSERT_TRUE(diary->questList->empty);
+  EXPECT_TRUE(diary->questList->empty->IsActive());
+  Shot("diary-dailies-done");
+  // The label is written once a second of real time: it reads the time left now, or a second more.
+  const TimeSpan left = DateTime(2030, 5, 8) - Util::GetServerTime();
+  const std::string shown = diary->nextDailyQuest->GetText();
+  EXPECT_TRUE(shown == ClientUtil::GetRemainTimeStr(left) ||
+              shown == ClientUtil::GetRemainTimeStr(left + TimeSpan::FromSeconds(1)))
+      << shown;
 }
 
 }  // namespace
