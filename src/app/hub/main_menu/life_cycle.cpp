@@ -146,6 +146,8 @@ void MainMenu::FetchFriends() {
                             user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
                             if (!user->FriendInfos.Empty())
                               AchievementManager::Instance().OnEvent("FriendCount", user->FriendInfos.Count());
+                            // A feat of friends shows the count of friends the player has now.
+                            if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateAchieveList();
                           }));
 }
 

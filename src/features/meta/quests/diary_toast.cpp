@@ -118,7 +118,7 @@ void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t 
 }
 
 void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
-  if (!raidPassToast || !pass || points <= 0 || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (!raidPassToast || !pass || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
   Queue(raidPassToast, pass, monsterID, points);
 }
 
