@@ -23,6 +23,7 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/optional_widgets.h"
 
 namespace {
@@ -56,7 +57,16 @@ void Tint(const Handle<Sprite>& sprite, const std::string& rgb, const std::strin
 void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
   UIListItem::Apply(pass);
   title->SetText(pass->GetTitle());
-  if (background && !pass->ShopImg.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(pass->ShopImg), background);
+  if (background && !pass->ShopImg.empty()) {
+    // The content server's banners come by address; one that cannot be had keeps the row's own picture.
+    const Handle<Picture> picture = background;
+    StartRoutine(ClientUtil::LoadTexture(
+        ClientUtil::ReplaceCDN(pass->ShopImg),
+        [picture](const Ref<Texture>& texture) {
+          if (picture && texture) picture->SetTexture(texture);
+        },
+        FilterMode::Bilinear));
+  }
   // The hero's grade lights its marks: the six plain ones, and past them one more for each transcendence grade.
   const Ref<CardInfo> card = TargetCard(_userInfo, *pass);
   const int shown = card ? card->grade() : -1;
@@ -95,7 +105,7 @@ void UIListItemCardGrowthPassRewards::Apply(const Ref<CardGrowthPassReward>& ste
     GradeStars[i]->SetSprite(step->IsTR ? "grade_icon3" : "grade_icon2");
   }
   const Ref<MasterCard> hero = pass->GetTargetCard();
-  if (atb && hero) atb->SetSprite("element_" + hero->Element);
+  if (atb && hero) MenuCardViewer::SetColor(atb, ParseEnum<CardAttribute>(hero->Element));
   if (charRoot) {
     charRoot->SetLocalPosition({step->IsTR ? pass->RewardCharTRPosX : pass->RewardCharPosX, -23, 0});
     if (hero) charRoot->SetLocalScale(hero->ImageScale * 0.85f);
