@@ -174,6 +174,19 @@ TEST_F(GuildTest, RankingsAndListsOrderTheGuildsAndFindTheCallersOwn) {
   EXPECT_EQ(fame.result["guilds"][1]["objectId"].AsText(), first);
   EXPECT_EQ(fame.result["myGuildRank"].As<int>(), 1);
 
+  // Honour ranks only the guilds that have won some: the new guilds have none.
+  EXPECT_TRUE(Call("GetTopGuildRankHonor").result["guilds"].AsList().Empty());
+  RunAsFunction([&](CloudCall& call) {
+    GuildStore store(call);
+    const Ref<GuildInfo> fought = store.Find(first);
+    fought->BattleScore = 40;
+    store.Save(*fought);
+  });
+  const Answer honour = Call("GetTopGuildRankHonor");
+  ASSERT_EQ(honour.result["guilds"].AsList().Count(), 1);
+  EXPECT_EQ(honour.result["guilds"][0]["objectId"].AsText(), first);
+  EXPECT_EQ(honour.result["myGuildRank"].As<int>(), 0) << "the caller's guild is not ranked";
+
   const List<Value> found = Call("SearchGuildsByName", {{"Search", " lant "}}).result["guilds"].AsList();
   ASSERT_EQ(found.Count(), 1);
   EXPECT_EQ(found[0]["objectId"].AsText(), first);

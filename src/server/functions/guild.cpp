@@ -359,6 +359,9 @@ CLOUD_FUNCTION(GetTopGuildRankFame) {
   ReplyRanking(call, GuildStore(call).All(), [](const GuildInfo& guild) { return guild.GetTotalFame(); });
 }
 
+// Only guilds that have won honour are ranked, as in the place of the caller's own guild and in a season's standings.
+// A guild that never fought has no season to stand in, and the game titles the list by its guilds' seasons.
 CLOUD_FUNCTION(GetTopGuildRankHonor) {
-  ReplyRanking(call, GuildStore(call).All(), [](const GuildInfo& guild) { return guild.BattleScore; });
+  ReplyRanking(call, GuildStore(call).All().Where([](const Ref<GuildInfo>& guild) { return guild->BattleScore > 0; }),
+               [](const GuildInfo& guild) { return guild.BattleScore; });
 }
