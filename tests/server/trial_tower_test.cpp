@@ -141,6 +141,24 @@ TEST_F(TrialTowerTest, ChangedLogsEndedSeasonsAndShortStaminaAreRefused) {
   EXPECT_EQ(End(EndParams()).error, "TRIAL_TOWER_SEASON_ALREADY_FINISHED");
 }
 
+// Grades are a season's own: a player who opened the second grade last season finds the next one open at the first
+// grade only, with its rewards to earn again, as soon as the game starts; it offers no grade that the start refuses.
+TEST_F(TrialTowerTest, ANewSeasonOpensAtTheFirstGradeWhenTheGameStarts) {
+  now = DateTime(2030, 4, 25, 12);
+  ASSERT_EQ(Start(1, 0).status, 200);
+  Climb(2);
+  ASSERT_EQ(End(EndParams()).status, 200);
+  ASSERT_EQ(BootedUser()->TrialTowerInfo->LastMaxDebuffLevel, 2);
+
+  now = DateTime(2030, 5, 6, 12);
+  const Ref<TrialTowerInfo> grades = BootedUser()->TrialTowerInfo;
+  EXPECT_EQ(grades->CurID, 1);
+  EXPECT_EQ(grades->DebuffLevel, 1);
+  EXPECT_EQ(grades->LastMaxDebuffLevel, 1);
+  EXPECT_TRUE(grades->RewardedHistory.Empty());
+  EXPECT_EQ(Start(grades->LastMaxDebuffLevel).status, 200);
+}
+
 TEST_F(TrialTowerTest, TheBoardsRankEveryClimberAndTheLastSeasonPaysItsRankOnce) {
   // Season 0: two players climb; the second climbs higher.
   now = DateTime(2030, 4, 25, 12);

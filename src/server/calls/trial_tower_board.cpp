@@ -4,6 +4,8 @@
 #include "data/master/const_value.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/rank_reward_data.h"
+#include "data/master/record_helpers.h"
+#include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
@@ -14,6 +16,25 @@ namespace {
 constexpr const char* kMode = "TrialTower";
 
 }  // namespace
+
+Ref<MasterTrialTower> RunningTrialTower(DateTime now) {
+  return FindRow(MasterTable::Instance().MasterTrialTower,
+                 [&](const MasterTrialTower& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
+}
+
+TrialTowerInfo& TrialTowerProgressIn(UserInfo& user, const MasterTrialTower& season) {
+  if (!user.TrialTowerInfo || user.TrialTowerInfo->CurID != season.ID) {
+    user.TrialTowerInfo = New<TrialTowerInfo>();
+    user.TrialTowerInfo->CurID = season.ID;
+    user.TrialTowerInfo->DebuffLevel = 1;
+    user.TrialTowerInfo->LastMaxDebuffLevel = 1;
+  }
+  return *user.TrialTowerInfo;
+}
+
+void JoinTrialTower(CloudCall& call) {
+  if (const Ref<MasterTrialTower> season = RunningTrialTower(call.now)) TrialTowerProgressIn(*call.user(), *season);
+}
 
 TrialTowerBoard::TrialTowerBoard(CloudCall& call, int season) : SeasonBoard(call, kMode, season) {}
 

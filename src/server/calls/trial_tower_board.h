@@ -2,8 +2,18 @@
 
 #include "server/calls/season_board.h"
 
+struct MasterTrialTower;
+struct TrialTowerInfo;
 struct TrialTowerRankRecord;
 struct UserInfo;
+
+// The season whose window holds `now`, or none.
+Ref<MasterTrialTower> RunningTrialTower(DateTime now);
+// The player's grades in `season`: a new season starts them again at the first grade, with none of its rewards paid.
+TrialTowerInfo& TrialTowerProgressIn(UserInfo& user, const MasterTrialTower& season);
+// Gives a player whose grades are of another season (or who has none) the running season's, so that the game offers
+// only the grades that the season's start accepts. Nothing without a running season.
+void JoinTrialTower(CloudCall& call);
 
 // The ranking of one trial-tower season: every player's and bot's best climb, in the form the game shows a record in,
 // with the battle that set it.

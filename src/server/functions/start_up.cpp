@@ -18,6 +18,7 @@
 #include "server/calls/stamina_ads.h"
 #include "server/calls/state_reply.h"
 #include "server/calls/token_shops.h"
+#include "server/calls/trial_tower_board.h"
 #include "server/game_service.h"
 #include "server/players/new_player.h"
 
@@ -76,6 +77,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   call.accounts().SupersedeOtherSessions(call.session());
   JoinAbyssCrack(call);
   JoinCorridor(call);
+  JoinTrialTower(call);
   JoinZuduZorede(call);
   JoinRunningRaidPass(call);
   KeepTokenShops(call);

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kMode = "TrialTower";
 
-Ref<MasterTrialTower> CurrentSeason(DateTime now) {
-  return FindRow(MasterTable::Instance().MasterTrialTower,
-                 [&](const MasterTrialTower& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
-}
-
 // Entry closes before the end, while the ranking is settled.
 bool Enterable(const MasterTrialTower& season, DateTime now) {
   return season.BeginDate.ToServerTime() <= now &&
@@ -39,17 +34,6 @@ Ref<MasterTrialTowerDebuff> GradeOf(const MasterTrialTower& season, int grade) {
   return FindRow(MasterTable::Instance().MasterTrialTowerDebuff, [&](const MasterTrialTowerDebuff& row) {
     return row.Type == season.DebuffType && row.Grade == grade;
   });
-}
-
-// The player's grades of this season: a new season starts again at the first.
-TrialTowerInfo& ProgressIn(UserInfo& user, const MasterTrialTower& season) {
-  if (!user.TrialTowerInfo || user.TrialTowerInfo->CurID != season.ID) {
-    user.TrialTowerInfo = New<TrialTowerInfo>();
-    user.TrialTowerInfo->CurID = season.ID;
-    user.TrialTowerInfo->DebuffLevel = 1;
-    user.TrialTowerInfo->LastMaxDebuffLevel = 1;
-  }
-  return *user.TrialTowerInfo;
 }
 
 struct Score {
@@ -75,10 +59,10 @@ Score ScoreOf(const BattleSnapShot& end, const MasterTrialTowerDebuff& grade) {
 
 CLOUD_FUNCTION(TrialTowerStart) {
   const Ref<UserInfo> user = call.user();
-  const Ref<MasterTrialTower> season = CurrentSeason(call.now);
+  const Ref<MasterTrialTower> season = RunningTrialTower(call.now);
   call.Require(season && season->ID == call.params.Int("DungeonID") && Enterable(*season, call.now),
                "TRIAL_TOWER_SEASON_ALREADY_FINISHED");
-  TrialTowerInfo& progress = ProgressIn(*user, *season);
+  TrialTowerInfo& progress = TrialTowerProgressIn(*user, *season);
   const int grade = call.params.Int("DebuffLevel");
   call.Require(grade >= 1 && grade <= progress.LastMaxDebuffLevel && GradeOf(*season, grade), "INVALID_DEBUFF_LEVEL");
   // The battle reads the grade from the player in its seed.
@@ -95,7 +79,7 @@ CLOUD_FUNCTION(TrialTowerEnd) {
   const Ref<MasterTrialTower> season = MasterTable::Instance().MasterTrialTower.GetOr(battle.started.ModID());
   call.Require(season && IsWithinWindow(season->BeginDate, season->EndDate, call.now),
                "TRIAL_TOWER_SEASON_ALREADY_FINISHED");
-  TrialTowerInfo& progress = ProgressIn(*user, *season);
+  TrialTowerInfo& progress = TrialTowerProgressIn(*user, *season);
   const int gradeNumber = battle.started.seed["userInfo"].Get("TrialTowerInfo").Get("DebuffLevel").To<int>();
   const Ref<MasterTrialTowerDebuff> grade = GradeOf(*season, gradeNumber);
   call.Require(grade != nullptr, "INVALID_BATTLE_INFO");
@@ -139,7 +123,7 @@ CLOUD_FUNCTION(TrialTowerEnd) {
 
 // The leaders of the running season, the caller's rank and how many are ranked.
 CLOUD_FUNCTION(GetTrialTowerRankInfo) {
-  const Ref<MasterTrialTower> season = CurrentSeason(call.now);
+  const Ref<MasterTrialTower> season = RunningTrialTower(call.now);
   call.Require(season != nullptr, "TRIAL_TOWER_SEASON_ALREADY_FINISHED");
   const TrialTowerBoard board(call, season->ID);
   call.reply.Set("TopRankUserInfos", board.Leaders());
@@ -171,7 +155,7 @@ CLOUD_FUNCTION(GetTrialTowerDetailRecord) {
 // The rank reward of the season before the running one, once it is over.
 CLOUD_FUNCTION(ReqPrevTrialTowerSeasonReward) {
   const Ref<UserInfo> user = call.user();
-  const Ref<MasterTrialTower> season = CurrentSeason(call.now);
+  const Ref<MasterTrialTower> season = RunningTrialTower(call.now);
   const Ref<TrialTowerRankRecord> record = user->LastTrialTowerSeasonRecord;
   call.Require(season && record && record->Season >= 0 && record->Season == season->ID - 1, "NO_SEASON_RECORD");
   call.Require(!record->RewardTaken, "ALREADY_TAKEN");

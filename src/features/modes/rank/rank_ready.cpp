@@ -74,13 +74,19 @@ void RankReady::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>
   } else {
     masterRank = MasterRank::FindNext(now);
     ChangeRankView(ERankViewState::Ready);
-    if (!masterRank) {
-      mainTimerDesc->SetText(GetLocalStr("UNDER_CONSTRUCTION"));
-      if (const Ref<MasterRank> first = MasterTable::Instance().MasterRank.GetOr(0)) ShowRules(first->Desc);
-      return;
-    }
+    if (!masterRank) return ShowNoEvent();
   }
   StartRoutines();
+}
+
+// No event runs or is to come: the screen says so over the first event's rules, and offers no way in nor a reward.
+void RankReady::ShowNoEvent() {
+  mainTimerDesc->SetText(GetLocalStr("UNDER_CONSTRUCTION"));
+  mainTimerTime->SetText("");
+  for (const Handle<Node>& button : {enterBtn->GetNode(), rewardClaimBtn->GetNode(), noRewardBtn}) {
+    button->SetActive(false);
+  }
+  if (const Ref<MasterRank> first = MasterTable::Instance().MasterRank.GetOr(0)) ShowRules(first->Desc);
 }
 
 void RankReady::ShowRules(const std::string& key) {
@@ -238,8 +244,12 @@ Routine RankReady::UpdateViewer() {
     if (state != rankViewState) {
       if (rankViewState == ERankViewState::End && state == ERankViewState::Ready) {
         masterRank = MasterRank::FindNext(now);
-        if (masterRank) target = masterRank->OpenTime.ToServerTime();
         ChangeRankView(ERankViewState::Ready);
+        if (!masterRank) {  // the claims are over, and no event is to come
+          ShowNoEvent();
+          co_return;
+        }
+        target = masterRank->OpenTime.ToServerTime();
       } else if (rankViewState == ERankViewState::Calc && state == ERankViewState::End) {
         const Handle<RankReady> self = this;
         FetchRankInfo(masterRank->ID, [self] {

@@ -93,6 +93,7 @@ class RankReady : public GameModMenu {
   Routine ShowClaimed(List<Value> rewards);
   void StartRoutines();
   void ShowRules(const std::string& key);
+  void ShowNoEvent();
   Color PhaseColor(ERankViewState state) const;
   List<Handle<RankBoxUser>> UserBoxes() const;
 };

@@ -206,6 +206,7 @@ void TrialTowerMenu::OpenTrialTowerReady(std::function<void(Handle<ScenePopupCon
       [self, tokenMod, onOpened](Handle<TrialTowerReady> ready) {
         if (!self) return;
         ready->Init(self->user, self->info);
+        if (!ready || ready->sceneClosed) return;  // no season has run: the ready screen had nothing to show
         if (onOpened) onOpened(ready);
         ready->CloseCallback = [self] {
           if (self) self->CloseChild();

@@ -125,7 +125,6 @@ void TrialTowerReady::UpdateDebuffUI() {
   maxGradeSlider->SetValue(static_cast<float>(maxDebuffLevel) / DebuffLevelCnt);
   gradeSelectSlider->SetValue(static_cast<float>(debuffLevel) / DebuffLevelCnt);
   updating_ = false;
-  gradeSelectSlider->SetInteractable(maxDebuffLevel > 1);
   const bool atTheTop = debuffLevel == maxDebuffLevel;
   maxLabel->SetActive(atTheTop);
   if (thumbArrow) thumbArrow->SetColor(atTheTop ? kAtTheTop : Color{1, 1, 1, 1});

@@ -115,6 +115,39 @@ TEST_F(RankReadyBoxes, WhileTheRanksAreCountedTheBoxesTellScoresAndPlaysAndWithh
   EXPECT_TRUE(mine->main->IsActiveInScene() && !mine->history->IsActiveInScene());
 }
 
+// When the claims of the last event run out with no event to come, the screen turns to what it shows when opened then:
+// that nothing is on, over the first event's rules, with no way in and no claim left to press.
+TEST_F(RankReadyBoxes, WhenTheLastClaimsRunOutTheScreenSaysNothingIsOnAndOffersNothing) {
+  const Ref<MasterRank> last = MasterTable::Instance().MasterRank.Last();
+  const DateTime claimsEnd =
+      last->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
+  RankReady::rankInfo->RankID = last->ID;
+  RankReady::rankViewState = ERankViewState::End;
+  Util::SetServerTime(claimsEnd.AddSeconds(-2));
+  const Handle<RankReady> ready = OpenReady(Record("m", user->objectId, 10, 7), Record("b", "bo", 800, 2));
+  ASSERT_EQ(ready->masterRank, last);
+  EXPECT_TRUE(ready->rewardClaimBtn->IsActiveInScene() && ready->rewardClaimBtn->IsInteractable());
+
+  const auto offersNothing = [](const Handle<RankReady>& screen) {
+    EXPECT_EQ(screen->mainTimerDesc->GetText(), ClientUtil::GetLocalStr("UNDER_CONSTRUCTION"));
+    EXPECT_EQ(screen->mainTimerTime->GetText(), "");
+    EXPECT_EQ(screen->ruleDesc->GetText(), ClientUtil::GetLocalStr(MasterTable::Instance().MasterRank[0]->Desc));
+    for (const Handle<Node>& button :
+         {screen->enterBtn->GetNode(), screen->rewardClaimBtn->GetNode(), screen->noRewardBtn}) {
+      EXPECT_FALSE(button->IsActiveInScene()) << button->Name();
+    }
+  };
+  Util::SetServerTime(claimsEnd.AddSeconds(1));
+  engine->StepFor(2.5f);
+  EXPECT_FALSE(ready->masterRank);
+  offersNothing(ready);
+  Shot("rank-ready-nothing-on");
+  ready->Close();
+  Settle();
+
+  offersNothing(OpenReady(Record("m", user->objectId, 10, 7), Record("b", "bo", 800, 2)));
+}
+
 TEST_F(RankReadyBoxes, TheRulesComeDownAsADrawerThatTheBackKeyPutsAway) {
   const Handle<RankReady> ready = OpenReady(Record("c", user->objectId, 700, 3), Record("b", "bo", 800, 2));
   EXPECT_FLOAT_EQ(ready->slider->openPos, -ready->ruleBg->Height());

@@ -55,6 +55,25 @@ TEST_F(TrialTowerReadyScreen, OneOpenGradeGivesNoPressFeedback) {
   EXPECT_EQ(ready->debuffGradeIcon->GetAlpha(), 1);
 }
 
+// The grade slider goes only as far as the highest open grade: a drag to its end stops there, and with only the first
+// grade open it stays on the first, drawn as a slider to hold like any other.
+TEST_F(TrialTowerReadyScreen, DraggingTheGradeSliderStopsAtTheHighestOpenGrade) {
+  for (const int highest : {1, 3}) {
+    SCOPED_TRACE(highest);
+    const Handle<TrialTowerReady> ready = OpenWithGrades(highest);
+    ASSERT_GT(ready->DebuffLevelCnt, 3);
+    Settle();
+    driver->Drag("gradeSlider/thumb", "plus");
+    engine->StepFrames(2);
+    EXPECT_EQ(ready->debuffLevel, highest);
+    EXPECT_FLOAT_EQ(ready->gradeSelectSlider->GetValue(), static_cast<float>(highest) / ready->DebuffLevelCnt);
+    EXPECT_FALSE(ready->gradeSelectSlider->Face()->gray);
+    if (highest == 1) Shot("trial-ready-one-grade");
+    ready->Close();
+    Settle();
+  }
+}
+
 // Each handicap shows its grade's value, a share as a percentage and a count as it stands, with the same value in its
 // tooltip's words; a handicap the grade does not have is hidden.
 TEST_F(TrialTowerReadyScreen, AHandicapShowsItsValueAndHidesWithout) {
