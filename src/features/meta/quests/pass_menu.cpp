@@ -54,7 +54,7 @@ void SeasonPassViewer::Apply(const Ref<UserInfo>& player) {
   if (mainBG && !msp->ViewerBGImg.empty()) ClientUtil::LoadTexture("PassQuest/" + msp->ViewerBGImg, mainBG);
   const int perStep = pass->PointPerStep;
   progressBar->SetValue(perStep > 0 ? static_cast<float>(pass->GetRemainPoint()) / static_cast<float>(perStep) : 0);
-  progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), perStep));
+  progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0} / {1}", pass->GetRemainPoint(), perStep));
   passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   UpdateNoti(user);
   if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
@@ -77,7 +77,7 @@ void SeasonPassViewer::OnLateFrame() {
 }
 
 void SeasonPassViewer::OnEnable() {
-  if (Runs()) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (Runs()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 Routine SeasonPassViewer::UpdateTimer() {

@@ -19,6 +19,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/characters/character_manager.h"
 #include "ui/framework/characters/character_views.h"
@@ -98,7 +99,7 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   UpdateTabBtns();
   UpdateSubTabBtns();
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<IPopup>(this))});
-  if (timer) StartRoutine(UpdateTimer(), "UpdateTimer");
+  if (timer) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void SeasonPassPopup::ShowHeader() {
@@ -154,7 +155,14 @@ void SeasonPassPopup::OpenSeasonPassShop() {
 }
 
 void SeasonPassPopup::ShowSeasonPassTip() {
-  ClientUtil::ShowPopupBox(GetLocalStr("SEASONPASS_TIP"), this, {}, false, TextAlignment::Left);
+  ClientUtil::LoadScene<OkPopupBox>(
+      "PopupBox",
+      [](Handle<OkPopupBox> box) {
+        box->SetSortingLayer("Top");
+        box->SetText(GetLocalStr("SEASONPASS_TIP"), {});
+        box->SetAlignment(TextAlignment::Left);
+      },
+      this);
 }
 
 void SeasonPassPopup::UpdateNotis() {
@@ -299,12 +307,12 @@ void SeasonPassPopup::PurchaseSetUP() {
 
 Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
   seasonPassUpdateShowing = true;
-  const float wait = std::max(curSeasonPassProgress->fixedTime, 0.3f);
+  const float wait = curSeasonPassProgress->fixedTime;
   int step = oldInfo->SeasonPassStep;
   while (true) {
     const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
     const int cur = pass->SeasonPassStep;
-    const int per = std::max(pass->PointPerStep, 1);
+    const int per = pass->PointPerStep;  // the gauge stays as it is for a pass of no points per step
     if (step >= cur) {
       curStep->SetText(std::to_string(cur + 1));
       if (oldInfo->SeasonPassStep != cur) {
