@@ -82,7 +82,7 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   reward->SetActive(!waiting && !master->Rewards.Empty());
   if (!master->Rewards.Empty()) reward->SetBox(master->Rewards[0]);
   if (waiting) {
-    if (IsActiveInScene()) StartRoutine(UpdateQuestStartTimer(), "start");
+    if (IsActiveInScene()) RestartRoutine(UpdateQuestStartTimer(), "start");
     return;
   }
   const std::string prefix = GetLocalStr(master->DescPrefix);
@@ -92,7 +92,7 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
     progressText->SetText(Format("{0} / {1}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
   if (resetTimer) {
     resetTimer->SetActive(IsSet(quest->NextRefreshDate));
-    if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");
+    if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) RestartRoutine(UpdateQuestResetTimer(), "reset");
   }
 }
 
@@ -110,8 +110,8 @@ void UIListItemSeasonPassQuests::ReqQuestReward() {
 
 void UIListItemSeasonPassQuests::OnEnable() {
   if (!data) return;
-  if (data->StartedAt.ToServerTime() > Now()) StartRoutine(UpdateQuestStartTimer(), "start");
-  if (resetTimer && IsSet(data->NextRefreshDate)) StartRoutine(UpdateQuestResetTimer(), "reset");
+  if (data->StartedAt.ToServerTime() > Now()) RestartRoutine(UpdateQuestStartTimer(), "start");
+  if (resetTimer && IsSet(data->NextRefreshDate)) RestartRoutine(UpdateQuestResetTimer(), "reset");
 }
 
 Routine UIListItemSeasonPassQuests::UpdateQuestStartTimer() {
@@ -160,13 +160,14 @@ void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSea
     scrollview->Get<Widget>()->UpdateLayout();
     scrollview->ResetPosition();
   }
-  if (IsActiveInScene()) StartRoutine(UpdateResetLimitTimer(), "limit");
+  if (IsActiveInScene()) RestartRoutine(UpdateResetLimitTimer(), "limit");
 }
 
 void SeasonPassQuestPage::UserInfoUpdated(const Ref<UserInfo>& player) {
   user = player;
   msp = user->CurSeasonPass->GetMasterSeasonPass();
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
+  if (pointLimitGauge) pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
   if (pointLimitGauge && pass->PointLimitInWeek > 0) {
     pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek);
     if (pointLimitText)
@@ -221,7 +222,7 @@ bool SeasonPassQuestPage::IsRewardedAllQuest() const {
 }
 
 void SeasonPassQuestPage::OnEnable() {
-  if (user) StartRoutine(UpdateResetLimitTimer(), "limit");
+  if (user) RestartRoutine(UpdateResetLimitTimer(), "limit");
 }
 
 void SeasonPassQuestPage::OnDisable() {
