@@ -368,9 +368,7 @@ void RankReady::ClaimReward() {
     if (!self) return AppServices::Get().WaitBoxOff();
     self->SendToFather(EPopupMsg::WaitBoxOff, {});
     if (result.failed) return ClientUtil::ShowPopupBox(GetLocalStr(result.error), self);
-    Dict reply = result.reply;
-    const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();
-    reply.Remove("Rewards");
+    const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
     claimed->MyRank->RewardTaken = true;
     self->StartRoutine(self->ShowClaimed(rewards));
   });

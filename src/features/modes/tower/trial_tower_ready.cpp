@@ -85,7 +85,7 @@ void TrialTowerReady::Init(const Ref<UserInfo>& player, const Ref<MasterTrialTow
   info = season ? season : MasterTrialTower::GetLastEndedTrialTowerInfo();
   if (!info) return Close();  // no season has run yet: there is nothing to climb or show
   battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey);
-  DebuffLevelCnt = std::max(1, info->GetDebuffCnt());
+  DebuffLevelCnt = info->GetDebuffCnt();
   debuffLevel = user->TrialTowerInfo ? std::max(1, user->TrialTowerInfo->DebuffLevel) : 1;
   UpdateUI();
   UpdateDebuffUI();
