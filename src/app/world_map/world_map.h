@@ -165,8 +165,8 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   void TintTerrain(Color color, float time, Callback onStep = {});
   void RememberCameraPlace();
   void ShowNpcs(bool shown);
-  // The close view reads no token: every word a token shows, its name, its time and its notices, waits hidden until
-  // the overview, however the token's own refresh set them meanwhile.
+  // The close view reads no token and offers none to tap: every word a token shows, its name, its time and its
+  // notices, and its red marks wait hidden until the overview, however the token's own refresh set them meanwhile.
   void HideTokenWords();
   void ShowTokenWords();
 

@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ TEST_F(HubTest, NoMarkOfAMapTokenLiesOnAnotherTokensWords) {
   for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
     if (shown->GetNode()->Name().starts_with("Outpost")) continue;
     if (const Handle<Node> lock = shown->GetNode()->FindDeep("lockObj")) lock->SetActive(false);
-    for (const Handle<Node>& part : shown->GetNode()->GetAllInChildren<Node>(Search::WithInactive)) {
-      if (!IsMark(part)) continue;
-      for (Handle<Node> at = part; at != shown->GetNode(); at = at->Parent()) at->SetActive(true);
+    for (const Handle<Sprite>& part : shown->GetNode()->GetAllInChildren<Sprite>(Search::WithInactive)) {
+      if (!IsMark(part->GetNode())) continue;
+      for (Handle<Node> at = part->GetNode(); at != shown->GetNode(); at = at->Parent()) at->SetActive(true);
     }
     // The longest words that its time and its notice take.
     if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer"); timer && timer->IsActive()) {

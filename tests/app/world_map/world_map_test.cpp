@@ -47,9 +47,10 @@ TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   EXPECT_TRUE(map->cameraDraggableTarget->IsEnabled() && map->cameraDragTarget->IsEnabled());
 }
 
-// The close view of the chapters reads no token of the modes: names, times and notices wait hidden, whatever the
-// tokens' own refresh shows meanwhile, and all of them are back in the overview.
-TEST_F(WorldMapTest, TheCloseViewShowsNoWordsOfTheTokens) {
+// The close view of the chapters reads no token of the modes and shows none of their red marks, whose taps it does
+// not take: names, times, notices and marks wait hidden, whatever the tokens' own refresh shows meanwhile, and all of
+// them are back in the overview.
+TEST_F(WorldMapTest, TheCloseViewShowsNoWordsOrMarksOfTheTokens) {
   for (const Handle<GameContentToken>& token : map->modTokens) {
     const Handle<Node> timer = token->GetNode()->Find("timer");
     if (!token->IsActiveInScene() || !timer || !timer->Get<Label>()) continue;
@@ -58,31 +59,43 @@ TEST_F(WorldMapTest, TheCloseViewShowsNoWordsOfTheTokens) {
   }
   map->UpdateGameModTokens();  // the times that the tokens' owners keep
   List<Handle<Label>> timers;
+  List<Handle<Node>> marks;
   for (const Handle<GameContentToken>& token : map->modTokens) {
     const Handle<Node> timer = token->GetNode()->Find("timer");
     if (timer && timer->IsActiveInScene() && timer->Get<Label>()) timers.Add(timer->Get<Label>());
+    // Every mark a token has is lit, as for a veteran with something waiting everywhere.
+    if (!token->IsActiveInScene()) continue;
+    for (const char* name : {"notiIcon", "newNoti"}) {
+      if (const Handle<Node> mark = token->GetNode()->Find(name)) {
+        mark->SetActive(true);
+        marks.Add(mark);
+      }
+    }
   }
   ASSERT_FALSE(timers.Empty());
-  const auto tokenWordsSeen = [&] {
+  ASSERT_GE(marks.Count(), 3);
+  const auto tokenPartsSeen = [&] {
     List<std::string> seen;
     for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
-      if (Text::Trim(widget.text).empty()) continue;
       for (const Handle<GameContentToken>& token : map->modTokens) {
-        if (widget.node->IsInside(token->GetNode())) seen.Add(widget.text);
+        if (!widget.node->IsInside(token->GetNode())) continue;
+        if (!Text::Trim(widget.text).empty()) seen.Add(widget.text);
+        if (marks.Contains(widget.node)) seen.Add(token->GetNode()->Name() + "'s " + widget.node->Name());
       }
     }
     return seen;
   };
   engine->StepFrames(2);
-  ASSERT_FALSE(tokenWordsSeen().Empty());
+  ASSERT_FALSE(tokenPartsSeen().Empty());
 
   map->SelectWorldMapToken("Outpost", -1);
   engine->StepFor(3);
-  EXPECT_EQ(tokenWordsSeen(), List<std::string>{});
+  EXPECT_EQ(tokenPartsSeen(), List<std::string>{});
   timers[0]->SetActive(true);  // as a token's refresh after a battle's reply shows its time again
+  marks[0]->SetActive(true);   // and lights a mark
   map->UpdateGameModTokens();
   engine->StepFrames(2);
-  EXPECT_EQ(tokenWordsSeen(), List<std::string>{});
+  EXPECT_EQ(tokenPartsSeen(), List<std::string>{});
 
   driver->Back();
   engine->StepFor(1);

@@ -24,6 +24,12 @@ constexpr float kShrunkNpcScale = 0.00001f;  // not zero, which marks an NPC tha
 bool IsUnset(Vec3 place) { return place.Length() < 1e-5f; }
 
 // Only the overview's tokens can be read and tapped.
+// A red mark of a token: what waits there for the player, to be tapped in the overview.
+bool IsMark(const Node& node) {
+  const std::string& name = node.Name();
+  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions";
+}
+
 void DressForOverview(GameContentToken& token, bool overview) {
   if (overview) {
     token.zoomScaler->ChangeScale(WorldMap::MOD_TOKEN_SCALE, kGrowSeconds, kGrowDelay, Ease::OutSine);
@@ -144,15 +150,22 @@ void WorldMap::ZoomOut() {
 }
 
 void WorldMap::HideTokenWords() {
+  const auto hide = [&](Handle<Node> part) {
+    if (!part->IsActive()) return;
+    part->SetActive(false);
+    wordsHiddenForCloseView.Add(std::move(part));
+  };
   for (const Handle<GameContentToken>& token : modTokens) {
+    // The marks first: a mark that holds a count is a mark, not a notice.
+    for (const Handle<Sprite>& part : token->GetNode()->GetAllInChildren<Sprite>()) {
+      if (IsMark(*part->GetNode())) hide(part->GetNode());
+    }
     for (const Handle<Label>& label : token->GetNode()->GetAllInChildren<Label>()) {
       // A notice's plate goes with its only words.
       Handle<Node> words = label->GetNode();
       const Handle<Node> holder = words->Parent();
       if (holder != token->GetNode() && holder->Get<Plate>() && holder->Children().Count() == 1) words = holder;
-      if (!words->IsActive()) continue;
-      words->SetActive(false);
-      wordsHiddenForCloseView.Add(words);
+      hide(words);
     }
   }
 }
