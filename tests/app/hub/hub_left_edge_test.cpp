@@ -6,11 +6,13 @@
 #include "app/world_map/world_map.h"
 #include "data/player/battle_setting.h"
 #include "features/meta/events/event_buttons.h"
+#include "features/meta/social/chat/chat_menu.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "features/shop/banners.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/seen_places.h"
+#include "platform/scene/tween.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -275,9 +277,10 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
   EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
 }
 
-// The left edge's column of events, its banners and the chat's tab keep their place over the island at any height,
-// as the map's camera keeps the island in the middle, so that no name of the map lies under them and each caption is
-// read whole: with a newcomer's buttons and a veteran's, at each size, and again after the window changes its height.
+// The left edge's column of events, its banners and the chat's tab with the balloon of its newest line keep their place
+// over the island at any height, as the map's camera keeps the island in the middle, so that no name of the map lies
+// under them and each caption is read whole: with a newcomer's buttons and a veteran's, at each size, and again after
+// the window changes its height.
 TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
@@ -312,8 +315,14 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
         timer->SetText("12d 23h");
       }
     }
+    // A guild's line, longer than the balloon holds.
+    const Handle<ChatMenu> chat = Scenes::Find<ChatMenu>();
+    ASSERT_TRUE(chat);
+    chat->OnMessage(nullptr, EPopupMsg::ShowChatBalloon, {"[Guild]Gideon: Checked in for the week, who is free?"});
+    Tween::CancelAll(chat->chatBalloon);  // held in full view, where its fade would end
+    chat->chatBalloon->SetAlpha(1);
     engine->StepFrames(2);
-    Map<Handle<Node>, Rect> names, covers;  // by the name's title, by the button, banner or tab
+    Map<Handle<Node>, Rect> names, covers;  // by the name's title, by the button, banner, tab or balloon
     const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
     for (const SeenWidget& widget : widgets.Items()) {
       const auto add = [&](Map<Handle<Node>, Rect>& to, const Handle<Node>& key) {
@@ -324,10 +333,11 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
         if (within(widget.node, button)) add(covers, button);
       if (within(widget.node, banner)) add(covers, banner);
       if (widget.node->Name() == "chatBtn") add(covers, widget.node);
+      if (within(widget.node, chat->chatBalloon->GetNode())) add(covers, chat->chatBalloon->GetNode());
     }
     ASSERT_GE(names.Count(), 20) << size;
-    ASSERT_GE(covers.Count(), std::min(count, 4) + 2)
-        << "the buttons that show, the banners and the chat's tab at " << size;
+    ASSERT_GE(covers.Count(), std::min(count, 4) + 3)
+        << "the buttons that show, the banners, the chat's tab and its balloon at " << size;
     for (const auto& [cover, over] : covers) {
       for (const auto& [name, place] : names) {
         const Handle<Node> owner = name->Parent()->Get<WorldMapNpcUI>() ? name->Parent()->Parent() : name->Parent();
@@ -344,6 +354,11 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     check(size, 3);
     check(size, buttons.Count());
   }
+  const Handle<ChatMenu> chat = Scenes::Find<ChatMenu>();
+  chat->OnMessage(nullptr, EPopupMsg::ShowChatBalloon, {"[Guild]Gideon: Checked in, who is free?"});
+  Tween::CancelAll(chat->chatBalloon);
+  chat->chatBalloon->SetAlpha(1);
+  Shot("hub-chat-balloon");
 }
 
 // The quests' tab stays at the left edge beside the chapter list: pulled out there, its drawer comes in front of the
