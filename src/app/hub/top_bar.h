@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/node.h"
+#include "platform/widgets/layouts.h"
 
 class Label;
 class Picture;
@@ -89,6 +90,20 @@ class AccountInfoViewer : public Component {
 
   Ref<UserInfo> user;
   std::string prevRepCardStr;
+};
+
+// The counters of the bar's extra row, in the room that a page standing under the bar leaves beside its back button:
+// in one line at their full size while they fit there, else in two lines of lower counters, narrowed as far as a
+// line needs, so that a phone's width holds six or seven purses. All amounts of a row take one size of text.
+class PurseRow : public Row {
+ public:
+  Vec2 fullSize{124, 34};
+  float fullFontSize = 18;
+  float twoLineHeight = 32;
+  float twoLineFontSize = 15;
+
+ protected:
+  Vec2 Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::optional<float> room_y) override;
 };
 
 // The hub's top bar: the account, and an extra row of currencies that a screen can slide in over it.

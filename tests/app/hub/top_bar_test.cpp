@@ -1,0 +1,84 @@
+#include "app/hub/hub_fixture.h"
+#include "app/hub/top_bar.h"
+#include "data/player/user_info.h"
+#include "platform/render/screen.h"
+#include "platform/scene/front_end.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+
+// Over a page that stands under the bar, the extra row shows every purse the page asks for whole, on the screen,
+// clear of the page's back button and of each other, with text and touch at the smallest the game allows: for the
+// longest lists that screens ask for, with a grown player's amounts, at each size.
+TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
+  for (int* amount : {&user->FireGem, &user->WaterGem, &user->EarthGem, &user->SuperGem, &user->FriendPoint})
+    *amount = 123456;
+  for (int* amount : {&user->TRTicket, &user->TREvolveTicket, &user->TRSkillTicket, &user->LegendTicket,
+                      &user->DiaSummonTicket, &user->MythSummonTicket, &user->EquipmentTicket, &user->RuneTicket,
+                      &user->SkipTicket})
+    *amount = 98765;
+  user->SoulStone = user->DarkPiece = 9998;  // one short of their caps
+  user->GuildPoint = 98765;                  // of 99,999
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  const auto page = Scenes::LoadText(
+                        "<Scene name='Purses'><UIRoot component='ScenePopupController'>"
+                        "<PageUnderBar onBack='ReqClose'/></UIRoot></Scene>")
+                        ->Find<ScenePopupController>();
+  page->Open(hub);
+  const Handle<Node> back = page->GetNode()->FindDeep("back");
+  ASSERT_TRUE(back);
+
+  const List<std::pair<std::string, List<std::string>>> asks = {
+      {"the chapters", {"SoulStone", "DarkPiece", "SkipTicket"}},
+      {"the guild's hall", {"GuildPoint"}},
+      {"the mines", {"FireGem", "WaterGem", "EarthGem", "SuperGem"}},
+      {"the social menu", {"FriendPoint", "FireGem", "WaterGem", "EarthGem", "SuperGem"}},
+      {"the hero book", {"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket"}},
+      {"the summons", {"FriendPoint", "LegendTicket", "DiaSummonTicket", "MythSummonTicket", "EquipmentTicket",
+                       "RuneTicket"}},
+      {"the deck editor",
+       {"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket", "TRSkillTicket"}},
+  };
+  const Handle<PurseRow> row = hub->topbar->extraGrid.As<PurseRow>();
+  ASSERT_TRUE(row);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    for (const auto& [screen, items] : asks) {
+      const std::string where = screen + " at " + std::to_string(width) + "x" + std::to_string(height);
+      hub->Send(EPopupMsg::TopBarExtra, {true, items});
+      engine->StepFor(0.6f);
+      const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+      const auto seenOf = [&](const Handle<Node>& node) {
+        return seen.Find([&](const SeenWidget& one) { return one.node == node; });
+      };
+      const auto placeOf = [&](const Handle<Node>& node) { return seenOf(node).place; };
+      const Rect whole{0, 0, static_cast<float>(width), static_cast<float>(height)};
+      const Rect backAt = placeOf(back);
+      ASSERT_FALSE(backAt.IsEmpty()) << where;
+      List<Rect> counters;
+      for (const std::string& item : items) {
+        const Handle<Node> counter = row->GetNode()->Find(item);
+        const Rect at = placeOf(counter);
+        ASSERT_FALSE(at.IsEmpty()) << item << " is not drawn for " << where;
+        EXPECT_EQ(at.Intersection(whole), at) << item << " runs off the screen for " << where;
+        EXPECT_FALSE(at.Overlaps(backAt)) << item << " lies under the back button for " << where;
+        for (const Rect& other : counters) EXPECT_FALSE(at.Overlaps(other)) << item << " on another for " << where;
+        counters.Add(at);
+        const Widget* plate = Widget::On(*counter);
+        EXPECT_GE(plate->Height() + 2 * plate->touchMargin, 44) << item << " is too low to touch for " << where;
+        const Handle<Label> amount = counter->GetInChildren<Label>();
+        const std::string shown = seenOf(amount->GetNode()).text;
+        const bool whole = shown == "123,456" || shown == "98,765" || shown.starts_with("9998 / ") || shown.starts_with("98765 / ");
+        EXPECT_TRUE(whole) << item << " reads \"" << shown << "\" for " << where;
+        EXPECT_FALSE(amount->IsTruncated()) << item << " is cut for " << where;
+      }
+      // Two lines only where one does not fit: the shortest lists keep their counters at the full size.
+      if (items.Count() <= 3) EXPECT_EQ(row->columns, 0) << where;
+    }
+  }
+  for (const auto& [screen, items] : asks) {
+    if (items.Count() < 6 && screen != "the chapters") continue;
+    hub->Send(EPopupMsg::TopBarExtra, {true, items});
+    engine->StepFor(0.6f);
+    Shot("bar-purses-" + std::to_string(items.Count()));
+  }
+}
