@@ -22,6 +22,7 @@
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
@@ -164,6 +165,18 @@ void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List
       const bool painted = drawn[i].node->Get<Label>() || drawn[i].node->Get<BasicSprite>();
       EXPECT_FALSE(painted && drawn[i].node->IsInside(screen) && drawn[i].place.Overlaps(drawn[at].place))
           << where << ": the screen's " << drawn[i].node->Name() << " covers the bar's " << field;
+    }
+    // The whole counter, its symbol too, on the screen and clear of the screen's back button.
+    const Handle<Node> counter = label->Parent();
+    const Rect whole{0, 0, Screen::Size().x, Screen::Size().y};
+    const Handle<Node> back = screen->FindDeep("back");
+    for (const SeenWidget& part : drawn) {
+      if (!part.node->IsInside(counter)) continue;
+      EXPECT_EQ(part.place.Intersection(whole), part.place) << where << ": the bar's " << field << " runs off the screen";
+      for (const SeenWidget& other : drawn) {
+        EXPECT_FALSE(back && other.node->IsInside(back) && other.place.Overlaps(part.place))
+            << where << ": the bar's " << field << " lies under the screen's back button";
+      }
     }
   }
 }

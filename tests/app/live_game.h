@@ -59,7 +59,7 @@ class LiveGameTest : public testing::Test {
   void ClaimThePick();
   void PlayPickLesson();
   // Over a screen that asks the hub's top bar for its purse the bar shows those amounts, named by the bar's fields,
-  // with nothing of the screen over them.
+  // whole on the screen, with nothing of the screen over them and clear of its back button.
   void ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
                               const std::string& where);
   // While the lesson speaks over the result, its words cover none of the result's own.

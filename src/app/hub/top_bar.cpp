@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kAway = 60;
 constexpr float kCounterFrame = 50;  // a counter's symbol and margins, beside its amount
+constexpr float kNarrowest = 100;    // of a counter in one line, at its full size of text
 constexpr float kSlideSeconds = 0.33f;
 constexpr float kSecondRowDelay = 0.1f;
 
@@ -32,42 +33,44 @@ Tween Slide(const Handle<Widget>& row, bool in) {
 }  // namespace
 
 Vec2 PurseRow::Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::optional<float> room_y) {
-  // The width that each counter wants for its amount written at either size of text, beside its symbol.
-  std::vector<Vec2> wanted;  // at the full size, at the size of two lines
-  float oneLine = static_cast<float>(slots.size() - 1) * gap.x;
+  const auto count = static_cast<float>(slots.size());
+  // Each counter's share of the room in one line and in the upper of two, where the room is known.
+  columns = static_cast<int>(slots.size() + 1) / 2;
+  const auto share = [&](float perLine) {
+    return room_x ? std::floor((*room_x - (perLine - 1) * gap.x) / perLine) : fullSize.x;
+  };
+  const float oneLineShare = std::min(fullSize.x, share(count));
+  const float twoLineShare = share(static_cast<float>(columns));
+
+  // The width that each counter wants for its amount at either size of text, beside its symbol.
+  std::vector<Vec2> wanted;  // in one line, in two
+  float oneLine = (count - 1) * gap.x;
   for (const Slot& slot : slots) {
-    const Handle<Label> amount = slot.node->GetInChildren<Label>();
-    Vec2 widths{fullSize.x, fullSize.x};
-    if (amount) {
+    Vec2 widths{oneLineShare, std::min(fullSize.x, twoLineShare)};
+    if (const Handle<Label> amount = slot.node->GetInChildren<Label>()) {
       const std::vector<StyledChar> text = ParseMarkup(amount->GetText(), amount->markup);
       TextFormat format;
       format.weight = amount->weight;
-      for (float* width : {&widths.x, &widths.y}) {
-        format.size = width == &widths.x ? fullFontSize : twoLineFontSize;
-        *width = std::max(fullSize.x, std::ceil(LayOutText(text, format).width) + kCounterFrame);
-      }
+      format.size = fullFontSize;
+      widths.x = std::max(widths.x, std::ceil(LayOutText(text, format).width) + kCounterFrame);
+      format.size = twoLineFontSize;
+      widths.y = std::max(widths.y, std::ceil(LayOutText(text, format).width) + kCounterFrame);
     }
     wanted.push_back(widths);
     oneLine += widths.x;
   }
 
-  columns = 0;
-  const bool twoLines = room_x && oneLine > *room_x;
-  float share = 0;  // of the room, for each counter of a row of two lines
-  if (twoLines) {
-    columns = static_cast<int>(slots.size() + 1) / 2;
-    share = std::floor((*room_x - static_cast<float>(columns - 1) * gap.x) / static_cast<float>(columns));
-  }
+  const bool twoLines = room_x && (oneLineShare < kNarrowest || oneLine > *room_x);
+  if (!twoLines) columns = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (const Handle<Label> amount = slots[i].node->GetInChildren<Label>()) {
       amount->fontSize = twoLines ? twoLineFontSize : fullFontSize;
     }
-    Widget* counter = Widget::On(*slots[i].node);
-    if (!counter) continue;
-    // In two lines narrower than the full size where the line needs it, and wider where the amount does and the
-    // share allows.
-    counter->SetSize(twoLines ? Vec2{std::clamp(wanted[i].y, std::min(fullSize.x, share), share), twoLineHeight}
-                              : Vec2{wanted[i].x, fullSize.y});
+    // In two lines as wide as the amount wants, within the line's share.
+    if (Widget* counter = Widget::On(*slots[i].node)) {
+      counter->SetSize(twoLines ? Vec2{std::min(wanted[i].y, twoLineShare), twoLineHeight}
+                                : Vec2{wanted[i].x, fullSize.y});
+    }
   }
   return Table::Arrange(slots, room_x, room_y);
 }

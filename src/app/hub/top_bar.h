@@ -93,8 +93,9 @@ class AccountInfoViewer : public Component {
 };
 
 // The counters of the bar's extra row, in the room that a page standing under the bar leaves beside its back button:
-// in one line at their full size while they fit there, else in two lines of lower counters, narrowed as far as a
-// line needs, so that a phone's width holds six or seven purses. All amounts of a row take one size of text.
+// in one line while they fit there, narrowed a little where the amounts allow, else in two lines of lower counters,
+// narrowed as far as a line needs, so that a phone's width holds six or seven purses. A counter is as wide as its
+// amount needs, within its line's share, and all amounts of a row take one size of text.
 class PurseRow : public Row {
  public:
   Vec2 fullSize{124, 34};

@@ -222,6 +222,11 @@ void CollectRoad::OpensTheCardBook() {
   driver->WaitUntil([] { return bool(Scenes::Find<CardBook>()); }, "the card book");
   driver->Wait(1.5f);
   Shot("book");
+  const Ref<UserInfo> me = Player();
+  ExpectTheBarsPurseOver(Scenes::Find<CardBook>()->GetNode(),
+                         {{"fireGem", me->FireGem}, {"waterGem", me->WaterGem}, {"earthGem", me->EarthGem},
+                          {"superGem", me->SuperGem}, {"trTicket", me->TRTicket}, {"trEvolveTicket", me->TREvolveTicket}},
+                         "the hero book");
   Tap("CardBook/back");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the card book to close");
 }

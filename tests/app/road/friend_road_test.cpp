@@ -5,6 +5,7 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "features/meta/social/social_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
@@ -67,6 +68,12 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   const std::string tamsin = Player()->FriendInfos[0]->objectId;
   driver->WaitUntil([&] { return Player()->Memo.GetOr(tamsin).ToString() == "Lends a water healer"; }, "the memo");
   Shot("friend-list");
+  const Ref<UserInfo> me = Player();
+  ExpectTheBarsPurseOver(Scenes::Find<SocialMenu>()->GetNode(),
+                         {{"friendPoint", me->FriendPoint}, {"fireGem", me->FireGem}, {"waterGem", me->WaterGem},
+                          {"earthGem", me->EarthGem}, {"superGem", me->SuperGem}},
+                         "the social menu");
+  driver->Expect("SocialMenu/friendCnt", Format("1/{0}", me->GetMaxFriendCount()));
   Tap("friend/card");  // the hero that the friend lends, in the card menu
   driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the card menu");
   driver->Wait(1);

@@ -88,6 +88,12 @@ void GachaRoad::OpensTheHeroSummonPastItsLesson() {
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   driver->Wait(1);
   Shot("menu");
+  const Ref<UserInfo> me = Player();
+  ExpectTheBarsPurseOver(Scenes::Find<GachaMenu>()->GetNode(),
+                         {{"friendPoint", me->FriendPoint}, {"legendTicket", me->LegendTicket},
+                          {"diaSummonTicket", me->DiaSummonTicket}, {"mythSummonTicket", me->MythSummonTicket},
+                          {"equipmentTicket", me->EquipmentTicket}, {"runeTicket", me->RuneTicket}},
+                         "the summons");
   Tap("heroSummon/button");
   driver->WaitUntil([] { return bool(Detail()); }, "the hero summon's page");
   driver->Wait(1);

@@ -121,6 +121,12 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   driver->WaitUntil([] { return bool(Scenes::Find<DeckEditor>()); }, "the deck editor");
   driver->Wait(2);
   Shot("editor");
+  const Ref<UserInfo> me = Player();
+  ExpectTheBarsPurseOver(Scenes::Find<DeckEditor>()->GetNode(),
+                         {{"fireGem", me->FireGem}, {"waterGem", me->WaterGem}, {"earthGem", me->EarthGem},
+                          {"superGem", me->SuperGem}, {"trTicket", me->TRTicket}, {"trEvolveTicket", me->TREvolveTicket},
+                          {"trSkillTicket", me->TRSkillTicket}},
+                         "the deck editor");
   OpenSlot(puddleName);
   EXPECT_EQ(Menu()->cardIndex, kSlot);
   EXPECT_EQ(Menu()->cardPopList->GetAllItems<UIListItemCardMenuItem>().Count(), 2);

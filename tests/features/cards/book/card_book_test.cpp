@@ -3,6 +3,8 @@
 #include "features/cards/book/card_book.h"
 
 #include "battle/model/card_info.h"
+#include "core/local_text.h"
+#include "data/master/gacha_shop_price.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "features/cards/card_menu/card_menu.h"
@@ -111,3 +113,24 @@ TEST_F(CardBookTest, TheTiersThatTheListLacksAreWrittenDimmed) {
 }
 
 }  // namespace
+
+// A summon's heroes come under a bar of the book's own, titled with the summon, since the hub's bar shows no purse
+// for them; the player's own book leaves that place to the hub's bar and the purse it shows.
+TEST_F(CardBookTest, OnlyASummonsBookTitlesABarOfItsOwn) {
+  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[3];
+  auto book = Open<CardBook>("CardBook", [&](Handle<CardBook> opened) { opened->Init(user, shop, {}); });
+  ASSERT_TRUE(book);
+  Settle();
+  EXPECT_TRUE(driver->IsVisible("CardBook/ownBar"));
+  driver->Expect("CardBook/title", ClientUtil::GetLocalStr(shop->Name));
+  Shot("card-book-summon");
+  book->Close();
+  Settle();
+
+  book = Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, false); });
+  ASSERT_TRUE(book);
+  Settle();
+  EXPECT_FALSE(driver->IsVisible("CardBook/ownBar"));
+  EXPECT_FALSE(driver->IsVisible("CardBook/title"));
+  EXPECT_TRUE(driver->IsVisible("CardBook/back"));
+}
