@@ -172,7 +172,8 @@ void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List
     const Handle<Node> back = screen->FindDeep("back");
     for (const SeenWidget& part : drawn) {
       if (!part.node->IsInside(counter)) continue;
-      EXPECT_EQ(part.place.Intersection(whole), part.place) << where << ": the bar's " << field << " runs off the screen";
+      EXPECT_EQ(part.place.Intersection(whole), part.place)
+          << where << ": the bar's " << field << " runs off the screen";
       for (const SeenWidget& other : drawn) {
         EXPECT_FALSE(back && other.node->IsInside(back) && other.place.Overlaps(part.place))
             << where << ": the bar's " << field << " lies under the screen's back button";

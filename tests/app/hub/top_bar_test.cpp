@@ -1,5 +1,5 @@
-#include "app/hub/hub_fixture.h"
 #include "app/hub/top_bar.h"
+#include "app/hub/hub_fixture.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
@@ -12,9 +12,9 @@
 TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
   for (int* amount : {&user->FireGem, &user->WaterGem, &user->EarthGem, &user->SuperGem, &user->FriendPoint})
     *amount = 123456;
-  for (int* amount : {&user->TRTicket, &user->TREvolveTicket, &user->TRSkillTicket, &user->LegendTicket,
-                      &user->DiaSummonTicket, &user->MythSummonTicket, &user->EquipmentTicket, &user->RuneTicket,
-                      &user->SkipTicket})
+  for (int* amount :
+       {&user->TRTicket, &user->TREvolveTicket, &user->TRSkillTicket, &user->LegendTicket, &user->DiaSummonTicket,
+        &user->MythSummonTicket, &user->EquipmentTicket, &user->RuneTicket, &user->SkipTicket})
     *amount = 98765;
   user->SoulStone = user->DarkPiece = 9998;  // one short of their caps
   user->GuildPoint = 98765;                  // of 99,999
@@ -33,8 +33,8 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
       {"the mines", {"FireGem", "WaterGem", "EarthGem", "SuperGem"}},
       {"the social menu", {"FriendPoint", "FireGem", "WaterGem", "EarthGem", "SuperGem"}},
       {"the hero book", {"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket"}},
-      {"the summons", {"FriendPoint", "LegendTicket", "DiaSummonTicket", "MythSummonTicket", "EquipmentTicket",
-                       "RuneTicket"}},
+      {"the summons",
+       {"FriendPoint", "LegendTicket", "DiaSummonTicket", "MythSummonTicket", "EquipmentTicket", "RuneTicket"}},
       {"the deck editor",
        {"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket", "TRSkillTicket"}},
   };
@@ -67,7 +67,8 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
         EXPECT_GE(plate->Height() + 2 * plate->touchMargin, 44) << item << " is too low to touch for " << where;
         const Handle<Label> amount = counter->GetInChildren<Label>();
         const std::string shown = seenOf(amount->GetNode()).text;
-        const bool whole = shown == "123,456" || shown == "98,765" || shown.starts_with("9998 / ") || shown.starts_with("98765 / ");
+        const bool whole =
+            shown == "123,456" || shown == "98,765" || shown.starts_with("9998 / ") || shown.starts_with("98765 / ");
         EXPECT_TRUE(whole) << item << " reads \"" << shown << "\" for " << where;
         EXPECT_FALSE(amount->IsTruncated()) << item << " is cut for " << where;
       }

@@ -224,8 +224,12 @@ void CollectRoad::OpensTheCardBook() {
   Shot("book");
   const Ref<UserInfo> me = Player();
   ExpectTheBarsPurseOver(Scenes::Find<CardBook>()->GetNode(),
-                         {{"fireGem", me->FireGem}, {"waterGem", me->WaterGem}, {"earthGem", me->EarthGem},
-                          {"superGem", me->SuperGem}, {"trTicket", me->TRTicket}, {"trEvolveTicket", me->TREvolveTicket}},
+                         {{"fireGem", me->FireGem},
+                          {"waterGem", me->WaterGem},
+                          {"earthGem", me->EarthGem},
+                          {"superGem", me->SuperGem},
+                          {"trTicket", me->TRTicket},
+                          {"trEvolveTicket", me->TREvolveTicket}},
                          "the hero book");
   Tap("CardBook/back");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the card book to close");

@@ -70,8 +70,11 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Shot("friend-list");
   const Ref<UserInfo> me = Player();
   ExpectTheBarsPurseOver(Scenes::Find<SocialMenu>()->GetNode(),
-                         {{"friendPoint", me->FriendPoint}, {"fireGem", me->FireGem}, {"waterGem", me->WaterGem},
-                          {"earthGem", me->EarthGem}, {"superGem", me->SuperGem}},
+                         {{"friendPoint", me->FriendPoint},
+                          {"fireGem", me->FireGem},
+                          {"waterGem", me->WaterGem},
+                          {"earthGem", me->EarthGem},
+                          {"superGem", me->SuperGem}},
                          "the social menu");
   driver->Expect("SocialMenu/friendCnt", Format("1/{0}", me->GetMaxFriendCount()));
   Tap("friend/card");  // the hero that the friend lends, in the card menu

@@ -90,9 +90,12 @@ void GachaRoad::OpensTheHeroSummonPastItsLesson() {
   Shot("menu");
   const Ref<UserInfo> me = Player();
   ExpectTheBarsPurseOver(Scenes::Find<GachaMenu>()->GetNode(),
-                         {{"friendPoint", me->FriendPoint}, {"legendTicket", me->LegendTicket},
-                          {"diaSummonTicket", me->DiaSummonTicket}, {"mythSummonTicket", me->MythSummonTicket},
-                          {"equipmentTicket", me->EquipmentTicket}, {"runeTicket", me->RuneTicket}},
+                         {{"friendPoint", me->FriendPoint},
+                          {"legendTicket", me->LegendTicket},
+                          {"diaSummonTicket", me->DiaSummonTicket},
+                          {"mythSummonTicket", me->MythSummonTicket},
+                          {"equipmentTicket", me->EquipmentTicket},
+                          {"runeTicket", me->RuneTicket}},
                          "the summons");
   Tap("heroSummon/button");
   driver->WaitUntil([] { return bool(Detail()); }, "the hero summon's page");

@@ -123,8 +123,12 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   Shot("editor");
   const Ref<UserInfo> me = Player();
   ExpectTheBarsPurseOver(Scenes::Find<DeckEditor>()->GetNode(),
-                         {{"fireGem", me->FireGem}, {"waterGem", me->WaterGem}, {"earthGem", me->EarthGem},
-                          {"superGem", me->SuperGem}, {"trTicket", me->TRTicket}, {"trEvolveTicket", me->TREvolveTicket},
+                         {{"fireGem", me->FireGem},
+                          {"waterGem", me->WaterGem},
+                          {"earthGem", me->EarthGem},
+                          {"superGem", me->SuperGem},
+                          {"trTicket", me->TRTicket},
+                          {"trEvolveTicket", me->TREvolveTicket},
                           {"trSkillTicket", me->TRSkillTicket}},
                          "the deck editor");
   OpenSlot(puddleName);
