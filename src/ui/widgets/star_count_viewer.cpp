@@ -8,8 +8,8 @@ void UserStarCountViewer::Apply(int stars, int trStars) {
   starCount = stars;
   trStarCount = trStars;
   const std::string unknown = "??";
-  starCountLB->SetText(stars < 1 ? unknown : Format("{0:#,##0}", stars));
-  trStarCountLB->SetText(stars < 1 ? unknown : Format("{0:#,##0}", trStars));
+  starCountLB->SetText(stars < 1 ? unknown : std::to_string(stars));
+  trStarCountLB->SetText(stars < 1 ? unknown : std::to_string(trStars));
   trStarCountRoot->SetActive(trStars > 0);
   starCountRoot->SetActive(stars > 0);
   UpdateTooltip();

@@ -138,7 +138,7 @@ void PvPRankedPage::ShowProfile(const Ref<PvPRankRecord>& ranker) {
                              profileAsked = false;  // the call failed: no pop-up comes
                            if (father) father->OnMessage(nullptr, msg, param);
                          }),
-                         opened);
+                         opened, true);
 }
 
 // Once a frame while shown: the season's turns, and the clocks once a second of the server's time.

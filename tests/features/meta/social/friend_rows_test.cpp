@@ -96,7 +96,7 @@ TEST_F(FriendRowsTest, AGuestRowShowsTheCardTheyLendAndTheirStars) {
   guest->StarCount = 123456;
   guest->CardCount = 2048;
   row->Apply(guest);
-  EXPECT_EQ(row->starCountViewer->starCountLB->GetText(), "123,456") << "the thousands are marked";
+  EXPECT_EQ(row->starCountViewer->starCountLB->GetText(), "123456") << "the count as it stands";
   EXPECT_NE(row->cardCount->GetText().find("2,048"), std::string::npos) << row->cardCount->GetText();
   Settle();
   const Handle<Widget> plate = row->Get<Widget>();

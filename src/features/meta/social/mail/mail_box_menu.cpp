@@ -423,5 +423,5 @@ void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {
   if (curProfilePop && !curProfilePop->sceneClosed) return;
   UserProfilePopup::Show(user, player->objectId, userProfileInfos, father,
                          BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }),
-                         BindWeak([this](Handle<UserProfilePopup> popup) { curProfilePop = popup; }));
+                         BindWeak([this](Handle<UserProfilePopup> popup) { curProfilePop = popup; }), true);
 }

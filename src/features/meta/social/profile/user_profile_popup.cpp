@@ -122,16 +122,16 @@ void UserProfilePopup::Open(const Ref<UserInfo>& player, const Ref<UserBase>& sh
 
 void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& playerId, const Cache& cache,
                             const PopupListener& listener, std::function<void(EPopupMsg, List<Value>)> send,
-                            Opened opened) {
-  if (playerId == player->objectId) return Open(player, player, false, listener, opened);
+                            Opened opened, bool waitBox) {
+  if (playerId == player->objectId) return Open(player, player, false, listener, opened, player->GuildInfo);
   const double now = FrameClock::RealNow();
   if (const Ref<UserProfileCache>* held = cache->Find(playerId); held && !(*held)->IsExpired(now)) {
     return Open(player, (*held)->userInfo, true, listener, opened);
   }
-  send(WaitBoxOn, {});
+  if (waitBox) send(WaitBoxOn, {});
   player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
-                            [cache, player, playerId, listener, send, opened](const CloudResult& result) {
-                              send(WaitBoxOff, {});
+                            [cache, player, playerId, listener, send, opened, waitBox](const CloudResult& result) {
+                              if (waitBox) send(WaitBoxOff, {});
                               if (!result.Succeeded()) return send(RequireToastMsg, {RefusalText(result)});
                               const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
                               const auto entry = New<UserProfileCache>();

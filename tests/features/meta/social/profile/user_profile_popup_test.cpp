@@ -1,5 +1,6 @@
 #include "features/meta/social/profile/user_profile_popup.h"
 
+#include "data/player/guild_info.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
@@ -51,6 +52,43 @@ TEST_F(UserProfilePopupTest, AProfileThatCannotBeFetchedIsToldInWords) {
   Settle();
   EXPECT_EQ(toasts, List<std::string>{ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK")});
   EXPECT_NE(toasts.GetOr(0), "UNABLE_TO_CONNECT_CHECK_NETWORK");
+}
+
+// The player's own profile opens at once, with the guild the player is known to be in and no question to the server;
+// another's is fetched, with the wait box up only for the screens that ask for it.
+TEST_F(UserProfilePopupTest, TheOwnProfileComesWithItsGuildAndAFetchShowsTheWaitBoxOnlyWhenAsked) {
+  const auto cache = std::make_shared<Map<std::string, Ref<UserProfileCache>>>();
+  user->GuildInfo = New<GuildInfo>();
+  user->GuildInfo->Name = "Lanterns of the Northern Reach";
+  user->GuildInfo->Level = 4;
+  user->StarCount = 123456;
+  user->TrStarCount = 7890;
+  Handle<UserProfilePopup> own;
+  UserProfilePopup::Show(
+      user, user->objectId, cache, hub, [](EPopupMsg, List<Value>) {},
+      [&](Handle<UserProfilePopup> popup) { own = popup; });
+  Settle();
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(own->guildButton->IsActive());
+  EXPECT_NE(own->guildName->GetText().find("Lanterns"), std::string::npos) << own->guildName->GetText();
+  EXPECT_TRUE(offline->calls.Empty());
+  Shot("profile-own-guild");
+  own->Close();
+  Settle();
+
+  for (const bool waitBox : {false, true}) {
+    SCOPED_TRACE(waitBox ? "wait box asked" : "no wait box");
+    List<EPopupMsg> sent;
+    UserProfilePopup::Show(user, "Ash", cache, hub, [&](EPopupMsg msg, List<Value>) { sent.Add(msg); }, {}, waitBox);
+    ASSERT_FALSE(offline->calls.Empty());
+    ASSERT_EQ(offline->calls.Last().function, "GetUserProfileInfo");
+    offline->calls.Last().finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
+    Settle();
+    const List<EPopupMsg> expected =
+        waitBox ? List<EPopupMsg>{EPopupMsg::WaitBoxOn, EPopupMsg::WaitBoxOff, EPopupMsg::RequireToastMsg}
+                : List<EPopupMsg>{EPopupMsg::RequireToastMsg};
+    EXPECT_EQ(sent, expected);
+  }
 }
 
 }  // namespace
