@@ -125,6 +125,10 @@ void ChannelChat::SetRoomInfo(const std::string& channel, const List<Ref<ChatInf
   }
 }
 
+void ChannelChat::OnLocalize() {
+  if (!curChannel.empty()) SetChannelName(curChannel);
+}
+
 void ChannelChat::SetChannelName(const std::string& channel) {
   const std::string shown = ChatText::ChannelName(channel);
   channelName->SetText(shown);

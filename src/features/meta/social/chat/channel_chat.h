@@ -3,6 +3,7 @@
 #include "features/meta/social/chat/chat_pace.h"
 #include "ui/framework/popup.h"
 #include "ui/framework/room_callback.h"
+#include "ui/widgets/localized_component.h"
 
 class Button;
 class Label;
@@ -21,7 +22,7 @@ struct UserInfo;
 // sent through the hub's chat room, a pace that the player may not outrun, the silence the room imposed, the lines of
 // banned players left out, a balloon while the menu is shut, the channel's choice, and a menu over a line for the
 // speaker's profile, a report or a ban. Every room operation is a message to the chat menu, which the hub answers.
-class ChannelChat : public Component {
+class ChannelChat : public LocalizedComponent {
  public:
   Handle<ScrollView> scrollView;
   Handle<UIList> chatList;
@@ -77,6 +78,7 @@ class ChannelChat : public Component {
  protected:
   void OnCreate() override;
   void OnEnable() override;
+  void OnLocalize() override;  // the channel keeps its name in the new language
 
  private:
   void Send(EPopupMsg msg, const List<Value>& param = {});
