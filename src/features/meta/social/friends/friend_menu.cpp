@@ -472,7 +472,6 @@ void FriendMenu::OnAddFriendSlot() {
 void SearchMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
   searchInput->SetFocused(true);
-  desc->SetText(GetLocalStr("LABEL_SEARCH_INPUT_DESC"));
 }
 
 void SearchMenu::OnSearchButton() { SearchFriend(searchInput->GetText()); }
@@ -501,7 +500,10 @@ Routine SearchMenu::Search(std::string nickname) {
 }
 
 void SearchMenu::RequestFrom(const Handle<UIListItemGuest>& row) {
-  SendFriendRequest(user, row, BindWeak([this](EPopupMsg msg, List<Value> param) { SendToFather(msg, param); }));
+  // What came of the request goes to the screen below without a sender.
+  SendFriendRequest(user, row, BindWeak([this](EPopupMsg msg, List<Value> param) {
+                      if (father) father->OnMessage(nullptr, msg, param);
+                    }));
 }
 
 void SearchMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -14,6 +14,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "core/record_copy.h"
+#include "data/client/game_server_client.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -202,11 +203,12 @@ void UIListItemFriendRequest::OnDelete() {
   deleteBtn->SetInteractable(false);
   const std::string mailId = data->objectId;
   const Handle<MailBoxMenu> page = PageAbove(*this, mom);
-  page->user->CallCloudFunction("DeleteUserMail", {{"objID", mailId}},
-                                Bind([this, page, mailId](const CloudResult& result) {
-                                  if (!result.Succeeded()) return deleteBtn->SetInteractable(true);
-                                  if (page) page->MailDeleted(mailId);
-                                }));
+  // The refusal goes behind the wait box: the list does not move under the finger until the server has answered.
+  GameServerClient::Instance().CallCloudFunc("DeleteUserMail", Bind([this, page, mailId](bool success, Dict&) {
+                                               if (!success) return deleteBtn->SetInteractable(true);
+                                               if (page) page->MailDeleted(mailId);
+                                             }),
+                                             {{"objID", mailId}});
 }
 
 void UIListItemFriendRequest::OnAcpt() { PageAbove(*this, mom)->OnAcpt(data->objectId, acptBtn); }
