@@ -1,6 +1,7 @@
 #include "features/modes/raid/enter_raid.h"
 
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
 #include "data/client/rankings/pvp_season.h"
@@ -138,16 +139,23 @@ List<Ref<UserRaid>> EnterRaid::ShownRaids(const Ref<UserInfo>& player, DateTime 
       ++keptOpen;
     }
   }
+  // A stranger's raid whose page was opened is cached twice, with its details and in the open list, until the list is
+  // fetched again: it is one raid, told by its id.
+  const auto isShown = [&](const Ref<UserRaid>& raid) {
+    return shown.Any([&](const Ref<UserRaid>& other) { return other->objectId == raid->objectId; });
+  };
   int room = MasterTable::Const()->MaxShowGlobalRaidCnt - keptOpen;
   List<Ref<UserRaid>> offered = open.Where([&](const Ref<UserRaid>& raid) {
-    return !shown.Contains(raid) && raid->GlobalPlayedUsers.Count() < MasterTable::Const()->MaxGlobalRaidPlayer &&
+    return raid->GlobalPlayedUsers.Count() < MasterTable::Const()->MaxGlobalRaidPlayer &&
            !raid->PlayedUsers.Contains(me) && raid->EndDate >= now && raid->CurrentHP > 0;
   });
   offered.Sort(
       [](const auto& a, const auto& b) { return a->GlobalPlayedUsers.Count() < b->GlobalPlayedUsers.Count(); });
   for (const auto& raid : offered) {
-    if (room-- <= 0) break;
+    if (room <= 0) break;
+    if (isShown(raid)) continue;
     shown.Add(raid);
+    --room;
   }
   shown.Sort([&](const auto& x, const auto& y) { return ComesFirst(*x, *y, me, now); });
   return shown;
@@ -165,6 +173,7 @@ void EnterRaid::UpdateList() {
   created.Clear();
   for (const Ref<UserRaid>& raid : ShownRaids(user, Util::GetServerTime())) {
     const Handle<RaidBar> row = Instantiate(rowTemplate, grid);
+    ClientUtil::InitTransform(row->GetNode());
     row->GetNode()->SetActive(true);
     row->mom = this;
     row->Apply(raid);

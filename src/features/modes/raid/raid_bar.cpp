@@ -144,7 +144,7 @@ void RaidBar::ShowBoss(const UserRaid& raid, bool settled) {
   if (monsterName && boss) {
     monsterName->SetText(dark ? FormatLocal("TR_RAID_BOSS_PREFIX", boss->GetName()) : boss->GetName());
   }
-  if (flavorText && boss) flavorText->TOOLTIP_STRING = GetLocalStr(Format("BOSS_MONSTER_FLAVOR_TEXT_{0}", boss->ID));
+  if (flavorText && boss) flavorText->TOOLTIP_STRING = Format("BOSS_MONSTER_FLAVOR_TEXT_{0}", boss->ID);
   if (atb && boss) atb->SetSprite("CardInner_" + boss->Element);
   SetSprite(frame, dark ? "circle2" : "circle");
   SetSprite(raidLevelBG, dark ? "monster_HP_bar3" : "monster_HP_bar2");

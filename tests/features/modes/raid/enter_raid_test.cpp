@@ -2,6 +2,7 @@
 
 #include "core/server_clock.h"
 #include "data/client/raid_cache.h"
+#include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
@@ -52,6 +53,48 @@ TEST_F(EnterRaidScreen, RowsKeepTheSpacerBehindThem) {
 
   hub->UpdateList();
   EXPECT_EQ(hub->grid->GetNode()->Children().Last(), hub->bottomSpacer) << "rebuilt rows come before it again";
+}
+
+// Strangers' raids open to everybody fill the rows left under the cap, the emptiest first; a full one is not offered,
+// and one whose page was opened, so that it sits in both caches, is still one row.
+TEST_F(EnterRaidScreen, StrangersRaidsFillTheCapOnceEachEmptiestFirst) {
+  RaidCache& cache = RaidCache::Instance();
+  const DateTime now = Util::GetServerTime();
+  const auto openRaid = [&](const std::string& id, int players) {
+    auto entry = New<RaidDetailInfo>();
+    const Ref<UserRaid> raid = entry->raidInfo;
+    raid->objectId = id;
+    raid->OwnerObjectID = "stranger";
+    raid->MonsterID = 800;
+    raid->RaidLevel = 1;
+    raid->MaxHP = raid->CurrentHP = 1000;
+    raid->GlobalOpenDate = now.AddHours(-1);
+    raid->EndDate = now.AddHours(1);
+    raid->RealEndDate = raid->EndDate.AddMinutes(10);
+    for (int i = 0; i < players; ++i) raid->GlobalPlayedUsers.Add("p" + ToText(i));
+    return entry;
+  };
+  const int cap = MasterTable::Const()->MaxShowGlobalRaidCnt;
+  const int full = MasterTable::Const()->MaxGlobalRaidPlayer;
+  ASSERT_GE(full, cap + 2);
+  cache.raidDetailInfos.Set("seen", openRaid("seen", 0));  // its page was opened: the fresh copy
+  cache.globalRaidDetailInfos.Set("seen", openRaid("seen", 0));
+  cache.globalRaidDetailInfos.Set("full", openRaid("full", full));
+  for (int i = 0; i < cap + 1; ++i)
+    cache.globalRaidDetailInfos.Set("open" + ToText(i), openRaid("open" + ToText(i), i + 1));
+
+  List<std::string> ids =
+      EnterRaid::ShownRaids(user, now).Select([](const Ref<UserRaid>& raid) { return raid->objectId; });
+  ids.Sort();
+  List<std::string> expected{"first", "second", "seen"};
+  for (int i = 0; i < cap - 1; ++i) expected.Add("open" + ToText(i));
+  expected.Sort();
+  EXPECT_EQ(ids, expected);
+
+  const Handle<EnterRaid> hub = OpenHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->created.Count(), expected.Count());
+  Shot("raid-hub-open-raids");
 }
 
 TEST_F(EnterRaidScreen, TheRulesOpenOnceOnTheInterfaceLayerInFrontLeftAligned) {

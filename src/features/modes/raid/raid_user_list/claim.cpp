@@ -35,7 +35,7 @@ Routine RaidUserList::CheckTimerOver() {
   selectCardBtn->GetNode()->SetActive(false);
   const bool waits = raid->RemainReward(user->objectId, Util::GetServerTime());
   takeRewardBtn->GetNode()->SetActive(waits);
-  taken->SetActive(raid->ExistReward(user->objectId, Util::GetServerTime()) && raid->RewardTaken(user->objectId));
+  taken->SetActive(raid->RewardTaken(user->objectId));
   if (Util::GetServerTime() >= raid->RealEndDate) co_return;
   takeRewardBtn->SetInteractable(false);
   rewardTimer->GetNode()->SetActive(waits);
