@@ -43,6 +43,8 @@ TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndS
   const Ref<FreeExpeditionInfo> first = Player()->FreeExpeditionInfo;
   ASSERT_TRUE(first && !first->RewardsByTime.Empty()) << "the first tap set the expedition out";
   Shot("expedition-menu");
+  ExpectTheBarsPurseOver(Scenes::Find<ExpeditionMenu>()->GetNode(),
+                         {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece}}, "the expedition");
   EXPECT_FALSE(Scenes::Find<ExpeditionMenu>()->claimRewardBtn->IsInteractable()) << "nothing to bring home at first";
 
   // Three hours pass on the server's clock: the expedition's start lies that far back when the game starts again.
@@ -90,6 +92,8 @@ TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndS
 TEST_F(ExpeditionRoad, ALongExpeditionCostsItsShareOfStaminaIsAwayItsHoursAndIsPaidWhenBroughtHome) {
   StartPastTheCampaign(6);
   OpenLongExpedition();
+  ExpectTheBarsPurseOver(LongMenu()->GetNode(),
+                         {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece}}, "the long expedition");
   EXPECT_EQ(LongMenu()->chapterID, 0) << "the three-starred chapter";
   Shot("long-expedition-ready");
   const int base = LongMenu()->minStamina;

@@ -61,6 +61,10 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   driver->Wait(0.5f);
   Shot("mine-menu");
   const Handle<MineMenu> menu = Scenes::Find<MineMenu>();
+  ExpectTheBarsPurseOver(menu->GetNode(),
+                         {{"fireGem", Player()->FireGem}, {"waterGem", Player()->WaterGem},
+                          {"earthGem", Player()->EarthGem}, {"superGem", Player()->SuperGem}},
+                         "the mine");
   ASSERT_TRUE(menu->enterBtn->IsInteractable()) << "today's first mine in the list is open";
   Tap("nextMine");
   EXPECT_EQ(menu->curIndex, std::min(1, menu->maxIndex));
