@@ -109,9 +109,7 @@ void HidePopupView(const Handle<InGamePopupView>& popup) {
   if (popup) popup->HideOpen();
 }
 void ClosePopupView(const Handle<InGamePopupView>& popup) {
-  if (!popup) return;
-  if (popup->IsOpen()) popup->Close();
-  Destroy(popup->GetNode());
+  if (popup) popup->OnBoxClosed();
 }
 
 }  // namespace ViewLinks

@@ -40,6 +40,6 @@ void LeaveArenaStart(GameView& view);
 Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box);
 Routine PlayInPopup(Handle<InGamePopupView> popup, Ref<GameMessage> message);
 void HidePopupView(const Handle<InGamePopupView>& popup);
-void ClosePopupView(const Handle<InGamePopupView>& popup);  // and destroys its object
+void ClosePopupView(const Handle<InGamePopupView>& popup);  // and destroys its object, at once or once it has left
 
 }  // namespace ViewLinks

@@ -9,3 +9,8 @@ Routine InGamePopupView::HandleMessage(Ref<GameMessage> message) {
     if (const Ref<GameMessage> child = message->children[index]) co_await HandleMessage(child);
   }
 }
+
+void InGamePopupView::OnBoxClosed() {
+  if (IsOpen()) Close();
+  Destroy(GetNode());
+}

@@ -49,6 +49,9 @@ class InGamePopupView : public PopupController, public IinGamePopup {
               const Ref<InGamePopupBox>& info) override {}
   void Apply(const Ref<InGamePopupBox>& info) override {}
   virtual void SetTimeLimit(float expire2) {}  // seconds before the server chooses (live matches)
+  // The engine has closed this view's box: the view closes and its object goes. A view that leaves with an animation
+  // plays it on its own, as the battle screen goes straight on, and is destroyed at its end.
+  virtual void OnBoxClosed();
 
  protected:
   template <class View>

@@ -355,5 +355,23 @@ void StoryDescPopup::Apply(const Ref<InGamePopupBox>& info) {
 
 // Any answer closes the engine's box, which then closes this view.
 void StoryDescPopup::OnClose() {
-  if (gv && data) gv->SendUserAction("StartClose", 0, data->ID);
+  if (gv && data && !leaving) gv->SendUserAction("StartClose", 0, data->ID);
+}
+
+// The battle screen has already gone on: the page leaves by itself and takes its object with it.
+void StoryDescPopup::OnBoxClosed() {
+  leaving = true;
+  StartRoutine(StartClose());
+}
+
+// Its routines stop as it hides, so the object goes from here.
+void StoryDescPopup::Close() {
+  InGamePopupView::Close();
+  if (leaving) Destroy(GetNode());
+}
+
+Routine StoryDescPopup::StartClose() {
+  blocker->Off();
+  if (gm && gm->battleStatus && gm->battleStatus->IsOver) co_await Seconds(blocker->time);
+  Close();
 }

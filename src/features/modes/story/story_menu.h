@@ -132,4 +132,11 @@ class StoryDescPopup : public InGamePopupView {
   void OnOpen(const Ref<GameMaster>& master, const Handle<BattleBoard>& view, const Ref<InGamePopupBox>& info) override;
   void Apply(const Ref<InGamePopupBox>& info) override;
   void OnClose();
+  void OnBoxClosed() override;  // leaves through StartClose
+  // Lifts the cover; after the battle's end the page stays while it fades; then the page closes.
+  Routine StartClose();
+  void Close() override;
+
+ private:
+  bool leaving = false;  // the box is answered: a tap while the page fades says nothing more
 };
