@@ -113,8 +113,7 @@ std::string GuildSupplyPopup::GetToastStr(const std::string& message) {
 void GuildSupplyPopup::SendGuildSupply() {
   if (!selectedItem) return;
   if (!GuildPermissionChecker::Check("ReserveGuildSupply", user)) {
-    return Send(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionText("ReserveGuildSupply")
-                                                 .value_or(ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION"))});
+    return Send(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionToast("ReserveGuildSupply")});
   }
   if (user->GuildInfo->Money < selectedItem->GetData()->Price) {
     return Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("SHORTAGE_GUILDMONEY")});

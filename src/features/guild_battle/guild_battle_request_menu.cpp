@@ -289,8 +289,7 @@ void GuildBattleRequestMenu::UpdateGuildBattleNoti() {
 
 void GuildBattleRequestMenu::RequestGuildBattle(int timeId) {
   if (!hasRequestPermission) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionText("GuildBattleRequest")
-                                                         .value_or(ClientUtil::GetLocalStr("NEED_PERMISSION"))});
+    return SendToFather(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionToast("GuildBattleRequest")});
   }
   if (!GuildInfo::GetGuildBattleSeasonInfo()) {
     Toast(ClientUtil::GetLocalStr("No_Current_GBSeason"));

@@ -132,6 +132,19 @@ TEST_F(GuildRoutineScreens, OnlyTheMastersPickTheNextSupplyAndNotTheOneReservedA
   EXPECT_TRUE(rows[2]->selected->IsActive());
   popup->SendGuildSupply();
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_GUILDMONEY"));
+
+  // Taken from the master while the pop-up is open, the right is refused with the roles that have it, or with none
+  // when the permission table has no row for the reservation.
+  Me()->Role = "";
+  popup->SendGuildSupply();
+  EXPECT_EQ(hub->toasts.Last(), "Only for: Guild Master, Deputy");
+  List<Ref<GuildFuncPermission>>& rights = MasterTable::Instance().GuildFuncPermission;
+  const List<Ref<GuildFuncPermission>> kept = rights;
+  rights.RemoveAll([](const auto& row) { return row->FuncName == "ReserveGuildSupply"; });
+  popup->SendGuildSupply();
+  EXPECT_EQ(hub->toasts.Last(), "Only for: ");
+  rights = kept;
+  Me()->Role = "Master";
   EXPECT_TRUE(offline->calls.Empty());
 
   guild->Money = packages[2]->Price;

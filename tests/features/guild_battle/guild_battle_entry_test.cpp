@@ -153,6 +153,12 @@ TEST_F(GuildBattleEntry, AMemberWithoutTheRightIsToldWhoMayChooseAndAChoiceGoesT
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("TOOLTIP_NEED_PERMISSION", false,
                                                         ClientUtil::GetLocalStr("GUILD_ROLE_MASTER") + ", " +
                                                             ClientUtil::GetLocalStr("GUILD_ROLE_SUBMASTER")));
+  auto& rights = MasterTable::Instance().GuildFuncPermission;
+  const auto kept = rights;
+  rights.RemoveAll([](const auto& row) { return row->FuncName == "GuildBattleRequest"; });
+  menu->RequestGuildBattle(0);
+  EXPECT_EQ(hub->toasts.Last(), "Only for: ") << "no row names no roles, as every guild screen's refusal";
+  rights = kept;
   menu->Close();
   Settle();
 
