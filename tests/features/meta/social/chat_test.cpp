@@ -1,3 +1,4 @@
+#include "base/localization.h"
 #include "core/local_text.h"
 #include "data/player/chat_info.h"
 #include "data/player/user_info.h"
@@ -108,6 +109,29 @@ TEST_F(ChatRows, TheMenuOverAGuildLogLineNamesItsWriter) {
   row->data->Msg.Remove("Nick");
   EXPECT_FALSE(menu->Apply(row));
   EXPECT_FALSE(menu->GetNode()->IsActive());
+}
+
+// The channel's name is written again in the language the player turns to.
+TEST_F(ChatRows, TheChannelIsNamedAgainInANewLanguage) {
+  Localization::LoadCsv("KEY,English,Korean\nCHANNEL_ENGLISH,English,Yeongeo", Localization::Load::Merge);
+  const Handle<ChannelChat> chat = Show<ChannelChat>(R"(
+    <Widget component="ChannelChat" size="400 300">
+      <ScrollView id="scrollView" size="400 200"><Column id="chatList" component="UIList"/></ScrollView>
+      <Button id="sendChatBtn"/><TextField id="chatInput"/><Widget id="connecting"/><Widget id="disconnected"/>
+      <Button id="connectBtn"/><Widget id="chatAlarmOn"/><Widget id="chatAlarmOff"/>
+      <Widget id="context" component="UserContextMenu" nickname="#name" tag="#tag"><Label id="name"/><Label id="tag"/>
+        <Button id="contextBanBtn"/><Button id="contextReportBtn"/></Widget>
+      <Widget id="chatSilenceRoot"><Label id="chatSilence"/></Widget><Label id="channelName"/>
+    </Widget>)");
+  ASSERT_TRUE(chat);
+  chat->curChannel = "English";
+  chat->SetChannelName(chat->curChannel);
+  Settle();
+  EXPECT_EQ(chat->channelName->GetText(), "English");
+  Localization::SetLanguage("Korean");
+  Settle();
+  EXPECT_EQ(chat->channelName->GetText(), "Yeongeo");
+  Localization::SetLanguage("English");
 }
 
 }  // namespace
