@@ -1,6 +1,7 @@
 #include "features/modes/raid/summon_raid_boss.h"
 
 #include "battle/model/card_info.h"
+#include "core/services/node_util.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster.h"
@@ -82,7 +83,6 @@ void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
     self->grid->Reposition();
     if (self->scrollView) self->scrollView->ResetPosition();
     self->SetCenter(target->GetNode());
-    self->SelectBoss(target);
   });
   RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
@@ -96,6 +96,7 @@ void SummonRaidBoss::MakeLevels() {
   for (const Ref<MasterRaid>& row : Tables().MasterRaid) {
     if (!row || !row->Enabled) continue;
     const Handle<RaidLevelElt> elt = Instantiate(levelEltTemplate, gridLevel);
+    ClientUtil::InitTransform(elt->GetNode());
     elt->GetNode()->SetActive(true);
     elt->Apply(row);
     levelElts.Add(elt);
@@ -119,6 +120,7 @@ void SummonRaidBoss::MakeBosses() {
     const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, id);
     if (!monster) continue;
     const Handle<RaidBossElt> elt = Instantiate(raidBossEltTemplate, grid);
+    ClientUtil::InitTransform(elt->GetNode());
     elt->GetNode()->SetActive(true);
     elt->SetSelected(false);
     const Ref<EnchantEvent> event =

@@ -171,7 +171,7 @@ class SummonRaidBoss : public ScenePopupController {
   Handle<RaidBossElt> FirstBoss() const;
   // The parts of the info panel of the boss at the level `row`, its preview drawn at that level.
   void ShowStats(const MasterMonster& boss, const MonsterInfo& preview);
-  void ShowSkills(const MasterMonster& boss, const MasterRaid& row, const Ref<MonsterInfo>& preview);
+  void ShowSkills(const MasterRaid& row, const Ref<MonsterInfo>& preview);
   void ShowPrice(const MasterMonster& boss, const MasterRaid& row);
   void ShowSummonerReward(const MasterMonster& boss, const MasterRaid& row);
   void ShowLevelLock(const MasterMonster& boss, const MasterRaid& row);

@@ -55,7 +55,7 @@ void SummonRaidBoss::UpdateInfo() {
   preview->RaidBoss = true;
   preview->Generate(nullptr, boss->ID, row->HealthDelta, row->AttackDelta);
   ShowStats(*boss, *preview);
-  ShowSkills(*boss, *row, preview);
+  ShowSkills(*row, preview);
   ShowPrice(*boss, *row);
   ShowSummonerReward(*boss, *row);
   ShowLevelLock(*boss, *row);
@@ -69,10 +69,10 @@ void SummonRaidBoss::ShowStats(const MasterMonster& boss, const MonsterInfo& pre
   defence->SetText(preview.defence < 1 ? "-" : ToText(preview.defence));
 }
 
-void SummonRaidBoss::ShowSkills(const MasterMonster& boss, const MasterRaid& row, const Ref<MonsterInfo>& preview) {
+void SummonRaidBoss::ShowSkills(const MasterRaid& row, const Ref<MonsterInfo>& preview) {
   List<std::string> lines;
   std::string firstName;
-  for (const int id : boss.Skill) {
+  for (const int id : preview->skill) {
     const Ref<MasterMonsterSkill> skill = FindByID(Tables().MasterMonsterSkill, id);
     if (id <= 0 || !skill || !skill->ShowOnScoutInfo) continue;
     lines.Add(SkillLine(skill->GetName(preview), skill->GetDesc()));

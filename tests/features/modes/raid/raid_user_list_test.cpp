@@ -258,4 +258,22 @@ TEST_F(RaidUserListScreen, AClaimBeforeTheCountWaitsWithoutACallAndThePageStepsA
   EXPECT_TRUE(page->IsActive());
 }
 
+// A boss that got away is offered again to those the server lets summon it: its summoner and its fighters.
+TEST_F(RaidUserListScreen, OnlyTheSummonerAndTheFightersAreOfferedTheSummonAgain) {
+  const Ref<UserRaid> raid = detail->raidInfo;
+  raid->EndDate = Util::GetServerTime().AddMinutes(-30);
+  raid->RealEndDate = raid->EndDate.AddMinutes(10);
+  for (const auto& [owner, played, offered] : {std::tuple{"me", List<std::string>{"ally"}, true},
+                                               {"ally", List<std::string>{"ally", "me"}, true},
+                                               {"ally", List<std::string>{"ally"}, false}}) {
+    raid->OwnerObjectID = owner;
+    raid->PlayedUsers = played;
+    const Handle<RaidUserList> page = OpenPage();
+    ASSERT_TRUE(page && page->reSummonBtn);
+    EXPECT_EQ(page->reSummonBtn->IsActive(), offered) << owner << " " << played.Count();
+    page->Close();
+    Settle();
+  }
+}
+
 }  // namespace

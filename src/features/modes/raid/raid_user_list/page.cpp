@@ -106,7 +106,9 @@ void RaidUserList::Apply(const Ref<UserRaid>&) {
   }
   if (openToFriendsBadge) openToFriendsBadge->SetActive(raid->OpenToFriends && !raid->IsGlobalOpened(now));
   if (openToGlobalBadge) openToGlobalBadge->SetActive(raid->IsGlobalOpened(now));
-  if (reSummonBtn) reSummonBtn->SetActive(raid->ReSummonable(now));
+  // Only one who fought it, or summoned it, may summon a boss that got away again.
+  const bool fought = raid->IsSummoner(user->objectId) || raid->PlayedUsers.Contains(user->objectId);
+  if (reSummonBtn) reSummonBtn->SetActive(raid->ReSummonable(now) && fought);
   RestartRoutine(CheckTimerOver(), "CheckTimerOver");
 }
 
