@@ -4,6 +4,7 @@
 #include "battle/model/card_info.h"
 #include "core/radio_station.h"
 #include "core/server_clock.h"
+#include "core/services/node_util.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -100,6 +101,8 @@ void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerI
 
   ShowLenders(Lenders(*raidFriendList));
   battleSettingSelector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, CardInfo::StatReviseType::None);
+  // A raid's battle takes the deck as it is: no comfort bonus to show.
+  if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->GetNode()->SetActive(false);
   empty->SetActive(raidFriendList->friendList.Empty());
   grid->Reposition();
   title->SetText(
@@ -119,6 +122,7 @@ void RaidSelectCard::ShowLenders(const List<Ref<UserBase>>& shown) {
     const bool fresh = created.Count() <= index;
     const Handle<FriendViewer> row = fresh ? Instantiate(friendViewerTemplate, grid) : created[index];
     lender->RepresentCard->UpdateBasicInfo(lender->RepresentCard->RepresentTRSlotIdx, 0);
+    ClientUtil::InitTransform(row->GetNode());
     row->GetNode()->SetActive(true);
     row->mom = this;
     row->ApplyUserInfo(user, lender, cardViewerTemplate, false);
@@ -130,6 +134,7 @@ void RaidSelectCard::ShowLenders(const List<Ref<UserBase>>& shown) {
     Handle<RaidCardPickCount> badge = fresh ? Handle<RaidCardPickCount>() : createdPickCount[index];
     if (!badge)
       badge = Instantiate(pickCountTemplate, row->additionalIconRoot ? row->additionalIconRoot : row->GetNode());
+    ClientUtil::InitTransform(badge->GetNode());
     badge->Apply(raidInfo->GetPickRank(lender->objectId), raidInfo->GetPickCount(lender->objectId));
     if (fresh) {
       created.Add(row);

@@ -6,7 +6,9 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/online/friends/friend_selector.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
 
@@ -79,6 +81,15 @@ TEST_F(RaidSelectCardScreen, ALongPressShowsTheBorrowedHeroInTheCardMenu) {
   const Handle<CardMenu> menu = Scenes::Find<CardMenu>();
   ASSERT_TRUE(menu);
   EXPECT_EQ(screen->selectedFriends.Count(), 0) << "looking is not choosing";
+}
+
+// A raid's battle takes the deck as it is: a player's comfort bonus is not offered beside it.
+TEST_F(RaidSelectCardScreen, TheDeckShowsNoComfortBonus) {
+  user->ComfortLevel = 3;
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  ASSERT_TRUE(screen->battleSettingSelector->comfortLevel);
+  EXPECT_FALSE(screen->battleSettingSelector->comfortLevel->IsActiveInScene());
 }
 
 }  // namespace
