@@ -1,5 +1,6 @@
 #include "battle/view/widgets/raid_damage_meter.h"
 
+#include "core/services/node_util.h"
 #include "data/master/rules_host.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
@@ -39,6 +40,7 @@ void RaidDamageMeter::Initialize(const Ref<RaidDetailInfo>& detail) {
   Handle<RaidDamageBar> ownRow;
   for (int place = 0; place < sorted.Count(); ++place) {
     const Handle<RaidDamageBar> row = Instantiate(Bar, Grid);
+    ClientUtil::InitTransform(row->GetNode());
     row->GetNode()->SetActive(true);
     row->Apply(place, sorted[place], total);
     row->GetNode()->SetName(Format("{0:00000000000000}", std::round(sorted[place]->AccDamage)));

@@ -100,13 +100,15 @@ Routine RaidResult::ShowResultAll(Dict reply) {
   const auto rewards = New<RewardData>();
   rewards->Apply(reply, user);
   const Value ratioText = reply.GetOr("ExpRatio");
-  const double ratio = ratioText.IsNone() ? 1 : Text::TryParseDouble(ratioText.ToString()).value_or(1);
+  // The ratio is a single-precision number, and the experience is counted in single precision from it.
+  const float ratio =
+      ratioText.IsNone() ? 1 : static_cast<float>(Text::TryParseDouble(ratioText.ToString()).value_or(1));
   raidObjectID = reply.GetOr("RaidObjectID").ToString();
   RaidCache::Instance().ApplyRaidDetailInfo(raidObjectID, reply);
   totalDamage->SetText(Format("{0:#,##0}", Whole(reply, "TotalDamage")));
   const int used = static_cast<int>(Whole(reply, "UsedStamina"));
   userExpRoot->SetActive(true);
-  userExpLabel->SetText(ToText(static_cast<int>(std::ceil(ratio * used))));
+  userExpLabel->SetText(ToText(static_cast<int>(std::ceil(ratio * static_cast<float>(used)))));
   co_await Seconds(1);
 
   if (!reply.Contains("PlayCount")) {
