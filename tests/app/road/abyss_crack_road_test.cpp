@@ -95,6 +95,11 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->WaitUntil(MenuIsUp, "the abyss crack");
   ReadTheGuide("AbyssCrack");
   Shot("abyss-menu");
+  const Ref<AbyssCrackInfo> progress = Player()->CurAbyssCrack;
+  ASSERT_TRUE(progress);
+  ExpectTheBarsPurseOver(Scenes::Find<AbyssCrackMenu>()->GetNode(),
+                         {{"abyssToken", progress->Token}, {"abyssEnterTicket", progress->GetRemainAbyssEnterCnt()}},
+                         "the abyss crack");
   // The season's figures stand in its banner, the one farthest back drawn first.
   const List<Handle<SpriteAnimation>> figures = Scenes::Find<AbyssCrackMenu>()->createdChars;
   ASSERT_EQ(figures.Count(), season->CharInfos.Count());

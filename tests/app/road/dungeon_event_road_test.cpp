@@ -127,6 +127,8 @@ void DungeonEventRoad::FindsTheFairsCharacterFromTheHub() {
   driver->WaitFor("eventDungeon");
   driver->Wait(1);
   Shot("event-map");
+  ExpectTheBarsPurseOver(Scenes::Find<DungeonEventDungeonMenu>()->GetNode(), {{"skipTicket", Player()->SkipTicket}},
+                         "the fair's map");
 }
 
 // The first dungeon is won: tokens from its monsters and its first clear's prize.
