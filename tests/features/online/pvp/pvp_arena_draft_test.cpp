@@ -5,16 +5,20 @@
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
+#include "data/player/player_fixture.h"
 #include "data/player/pvp_records.h"
 #include "features/online/pvp/arena/pvp_arena_card_holder.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/arena/pvp_arena_reward_popup.h"
+#include "features/online/pvp/pvp_menu.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/display/switches.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
+#include "ui/widgets/optional_widgets.h"
 #include "ui/widgets/results/reward_bar.h"
 
 namespace {
@@ -179,6 +183,46 @@ TEST_F(ArenaDraft, AHeldHeroOfABoardShowsItsBoxAtItsHighestUntilItIsDraggedOrLet
   holder->OnPress(true);
   holder->OnPress(false);
   EXPECT_TRUE(last().starts_with("HideCardInfoBox"));
+}
+
+// Before the hub has fetched the run the page offers nothing, not even a start; a whole deck's mastery saved after the
+// editor's preview shows the saved stats without the preview's arrows.
+TEST_F(ArenaDraft, ThePageWaitsForTheRunAndASavedMasteryEndsTheEditorsPreview) {
+  const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "PvPMenu"; });
+  ASSERT_TRUE(token);
+  const Handle<PvPMenu> menu = Open<PvPMenu>("PvPMenu", [&](auto screen) { screen->Init(user, token, false); });
+  menu->SelectTab(PvPMenu::PVP_ARENA_PAGE_INDEX);
+  const Handle<PvPArenaPage> page = menu->arenaPage;
+  EXPECT_TRUE(hub->heard.Contains("ReqPvPArenaInfo PvPMenu")) << Text::Join(hub->heard, ", ");
+  for (const Handle<Node>& state : {page->idleState, page->deckbuildingState, page->readyToPlayState}) {
+    EXPECT_FALSE(state->IsActive()) << state->Name();
+  }
+
+  const auto run = New<PvPArenaDeckInfo>();
+  run->Deck = Heroes(27);
+  for (int type = 0; type < EnumValues<MasteryType>().Count(); ++type) run->Mastery.Add(0);
+  user->PvPArenaDeckInfo = run;
+  menu->Send(EPopupMsg::NewUserInfoReceived, {user});
+  Settle();
+  ASSERT_TRUE(page->readyToPlayState->IsActive());
+
+  List<int> more;
+  for (int type = 0; type < run->Mastery.Count(); ++type) more.Add(1);
+  const Handle<UserStatViewer> stats = page->userStatViewer;
+  const auto arrowShown = [&] {
+    return stats->attackArrow->IsActive() || stats->recoverArrow->IsActive() || stats->healthArrow->IsActive();
+  };
+  menu->Send(EPopupMsg::TopBarUserStat, {"Preview", Value(), more, Value(), Value(), -1});
+  ASSERT_TRUE(arrowShown()) << "the editor's preview of more points";
+  offline->calls.Clear();
+  menu->Send(EPopupMsg::ReqMasterySave, {0, more});
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "PvPArenaSaveMastery");
+  offline->calls[0].finish({.reply = {{"ErrNo", "0"}}});
+  EXPECT_EQ(run->Mastery, more);
+  EXPECT_FALSE(arrowShown()) << "the saved levels are no longer a preview";
+  EXPECT_EQ(stats->attack->color, ViewColor::kWhite);
 }
 
 }  // namespace

@@ -65,12 +65,12 @@ void PvPArenaPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCont
   user = player;
   father = menu;
   initialized = true;
-  const Ref<PvPArenaDeckInfo>& run = user->PvPArenaDeckInfo;
-  if (run) {
+  if (const Ref<PvPArenaDeckInfo>& run = user->PvPArenaDeckInfo) {
     Apply(run);
-  } else {
-    Apply(nullptr);  // the page stands empty until the hub has fetched the run
-    if (father) father->Send(EPopupMsg::ReqPvPArenaInfo);
+  } else if (father) {
+    // The page shows no state until the hub has fetched the run: a start offered before then could be for a player
+    // whose run the server already holds.
+    father->Send(EPopupMsg::ReqPvPArenaInfo);
   }
 }
 
@@ -314,23 +314,26 @@ void PvPArenaPage::SaveMastery(const List<int>& levels) {
   const Ref<PvPArenaDeckInfo> run = user->PvPArenaDeckInfo;
   if (!run) return;
   run->Mastery = levels;
-  user->CallCloudFunction("PvPArenaSaveMastery", {{"Mastery", levels}},
-                          BindWeak([this, levels](const CloudResult& result) {
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
-                            if (const Ref<PvPArenaDeckInfo>& now = user->PvPArenaDeckInfo) now->Mastery = levels;
-                            if (dummy) dummy->BattleSetting[0]->Mastery = levels;
-                            masteryViewer->Apply(levels);
-                            masteryViewer->ShowMasteryLevel(true);
-                            if (father) {
-                              for (const Handle<IPopup>& open : father->GetPopups()) {
-                                if (const auto listener = open.As<IPopupMsgListener>()) {
-                                  listener->OnMessage(Ref<IPopup>(), EPopupMsg::UserInfoUpdated, {dummy});
-                                }
-                              }
-                            }
-                            masteryBtnNoti->SetActive(Sum(levels) < MasteryBudget());
-                            if (dummy) userStatViewer->Apply(dummy->BattleSetting[0], dummy, false);
-                          }));
+  user->CallCloudFunction(
+      "PvPArenaSaveMastery", {{"Mastery", levels}}, BindWeak([this, levels](const CloudResult& result) {
+        if (!result.Succeeded()) return Toast(RefusalText(result));
+        if (const Ref<PvPArenaDeckInfo>& now = user->PvPArenaDeckInfo) now->Mastery = levels;
+        if (dummy) dummy->BattleSetting[0]->Mastery = levels;
+        masteryViewer->Apply(levels);
+        masteryViewer->ShowMasteryLevel(true);
+        if (father) {
+          for (const Handle<IPopup>& open : father->GetPopups()) {
+            if (const auto listener = open.As<IPopupMsgListener>()) {
+              listener->OnMessage(Ref<IPopup>(), EPopupMsg::UserInfoUpdated, {dummy});
+            }
+          }
+        }
+        masteryBtnNoti->SetActive(Sum(levels) < MasteryBudget());
+        // The editor's last preview left its arrows: a preview of the saved levels clears them.
+        if (father && !user->BattleSetting.Empty()) {
+          father->Send(EPopupMsg::TopBarUserStat, {"Preview", user->BattleSetting[0], levels, Value(), Value(), -1});
+        }
+      }));
 }
 
 // ---- Rewards ----
@@ -358,7 +361,7 @@ void PvPArenaPage::ClaimReward() {
 // ---- Information ----
 
 void PvPArenaPage::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("PVP_ARENA_RULE_DESC", 1), father);
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("PVP_ARENA_RULE_DESC", 1), father);
 }
 
 void PvPArenaPage::OpenMonsterInfoBox() {
