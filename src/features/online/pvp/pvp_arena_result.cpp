@@ -28,14 +28,15 @@ void PvPArenaResult::Init(const Ref<UserInfo>& player, const List<Ref<BattleSeed
   win->SetText(ClientUtil::GetLocalStr("WIN"));
   lose->SetText(ClientUtil::GetLocalStr("LOSE"));
   userNameLv->SetText(ClientUtil::GetLocalStr("CODE_LV", false, user->Level) + "   " + user->GetNickname());
-  ShowCounts(mine->Win, mine->Lose);
+  wins->SetText(ToText(mine->Win));
+  if (loses) loses->SetText(ToText(mine->Lose));
   btns->SetActive(false);
   StartRoutine(Show(), "Show");
 }
 
+// The loss label keeps the run's count throughout: the points show the loss as it comes.
 void PvPArenaResult::ShowCounts(int wonCount, int lostCount) {
   wins->SetText(ToText(wonCount));
-  if (loses) loses->SetText(ToText(lostCount));
   for (int i = 0; i < losePoints.Count(); ++i) losePoints[i]->SetActive(i < lostCount);
 }
 

@@ -90,7 +90,7 @@ TEST_F(ArenaDraft, APickShowsItsClassAndProgressAndARefillTheDiscardedSlots) {
   for (const int slot : {4, 13, 22}) deck[slot] = -1;
   const Handle<PvPArenaDeckMaker> refill = Drafting(deck, 2);
   EXPECT_FALSE(refill->dotGrid->GetNode()->IsActive());
-  EXPECT_EQ(refill->deckCnt->GetText(), "24/27");
+  EXPECT_EQ(refill->deckCnt->GetText(), "24") << "the heroes drafted, the discarded left out";
   const List<Handle<CardViewerSimple>>& cards = refill->groups[2]->created;
   ASSERT_EQ(cards.Count(), 3);
   for (int i = 0; i < 3; ++i) {

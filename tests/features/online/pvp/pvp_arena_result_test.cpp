@@ -24,7 +24,8 @@ class ArenaResult : public ScreenTest {
   }
 };
 
-// The counts before the match are shown first, then those after; the way on comes once both are shown.
+// The counts before the match are shown first, then those after (the loss label shows the run's count throughout);
+// the way on comes once both are shown.
 TEST_F(ArenaResult, AWinCountsUpItsWinAndALossItsLossBeforeTheWayOnIsShown) {
   struct Case {
     bool won;
@@ -36,6 +37,7 @@ TEST_F(ArenaResult, AWinCountsUpItsWinAndALossItsLossBeforeTheWayOnIsShown) {
     const Handle<PvPArenaResult> screen = Shown(each.won, each.wins, each.losses);  // half a second in
     EXPECT_EQ(screen->wins->GetText(), each.winsBefore);
     EXPECT_EQ(LossesShown(screen), each.lossesBefore);
+    EXPECT_EQ(screen->loses->GetText(), ToText(each.losses)) << "the label keeps the run's count";
     EXPECT_FALSE(screen->btns->IsActive());
     EXPECT_FALSE(screen->CanClose()) << "only its buttons leave it";
     engine->StepFor(1.2f);

@@ -216,7 +216,7 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
   if (!run) return;
   const auto tuning = MasterTable::Const();
   const bool refill = ArenaDeck::Refilling(*run);
-  deckCnt->SetText(Format("{0}/{1}", ArenaDeck::Filled(*run), ArenaDeck::kDeckSize));
+  deckCnt->SetText(ToText(ArenaDeck::Filled(*run)));
   emptyDeckDesc->SetActive(run->Deck.Empty());
   for (const Handle<Node>& effect : summonEffList) effect->SetActive(false);
   for (const Handle<Node>& effect : candidateEffs) effect->SetActive(false);
