@@ -89,6 +89,7 @@ void UIListItemRankRecord::UpdateRankRecord(const Ref<FiddleRankInfo>& record) {
   const bool spacer = hasOwn && mine->Rank >= kSpacerFromRank;
   rankRecordSpacer->SetActive(spacer);
   if (spacer) rankRecordSpacer->MoveToLast();
+  rankRecordList->RePositionGrid();
 }
 
 void UIListItemRankRecord::HideRankRecordView() {

@@ -43,7 +43,7 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(info->RankID);
   // The tag after a name's "#" is drawn fainter than the name.
   nickName->SetText(Text::Replace(info->Nickname, "#", "[99]#") + "[-]");
-  score->SetText(Format("{0:#,##0}", static_cast<int64_t>(info->Score)));
+  score->SetText(Format("{0:#,##0}", info->Score));
   if (event && title) title->SetText(event->GetName());
   if (event && subTitle) {
     const int number = event->NumberInSeries();
@@ -70,7 +70,7 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
         rewardIcon->SetSprite("Cash");
         rewardIcon->SetActive(true);
       }
-      if (rewardValue) rewardValue->SetText(Format("{0:#,##0}", reward->RewardValue));
+      if (rewardValue) rewardValue->SetText(ToText(reward->RewardValue));
     }
   }
 
@@ -108,7 +108,8 @@ bool UIListItemRank::MayWatch(const FiddleRankUserInfo& record, const UserInfo& 
 
 void UIListItemRank::OnPlayReplay() {
   if (!data || !data->HasRecord()) return;
-  if (data->GMVersion.empty() || data->GMVersion == GameMaster::GMVersion) return FetchReplay();
+  // A record of an unknown engine, one that names none too, may not play as it was fought: the player is told.
+  if (data->GMVersion == GameMaster::GMVersion) return FetchReplay();
   const Handle<UIListItemRank> self = this;
   ClientUtil::ShowPopupBox(GetLocalStr("WARNING_SHOW_REPLAY"), mom, [self] {
     if (self) self->FetchReplay();
@@ -164,7 +165,7 @@ void UIListItemPvPRank::Apply(const Ref<MasterPvPRankTier>& tier) {
     if (item->pvpPointLabel) item->pvpPointLabel->SetActive(false);
     detailConditionInfo->SetText(
         FormatLocal(tier->MinRank == 1 ? "Format_Rank_Winner_Condition" : "Format_Rank_Detail_Condition",
-                    Format("{0:#,##0}", tier->MinPvPPoint), tier->MaxRank, tier->MinRank));
+                    tier->MinPvPPoint, tier->MaxRank, tier->MinRank));
   }
   for (int index = 0; index < rewardBoxs.Count(); ++index) {
     const bool shown = index < tier->Rewards.Count();
@@ -200,7 +201,7 @@ void UIListITemPvPRanker::Apply(const Ref<PvPRankRecord>& record) {
     representCard->Apply(CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
                                                       record->RepresentCardIsTr, record->RepresentCardSkinID));
   }
-  nickname->SetText(UserBase::GetNickname(record->Nickname));
+  nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));
 
   const Ref<MasterUserTitle> title = FindByID(MasterTable::Instance().MasterUserTitle, record->UserTitleID);

@@ -2,12 +2,16 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_pvp.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_table.h"
+#include "data/player/player_fixture.h"
+#include "data/player/rank_event_records.h"
 #include "data/player/rank_records.h"
 #include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
@@ -41,8 +45,8 @@ TEST_F(PvPRankRows, ATiersRowSaysWhatItTakesAndShowsWhatItPays) {
   const Handle<UIListItemPvPRank> grandmaster = named("PVP_TIER_GRANDMASTER");
   const Handle<UIListItemPvPRank> lowest = RowOf(popup, bronze);
   ASSERT_TRUE(champion && grandmaster && lowest);
-  EXPECT_EQ(champion->detailConditionInfo->GetText(), "1,950 points or more, and a place in the top 10");
-  EXPECT_EQ(grandmaster->detailConditionInfo->GetText(), "1,950 points or more, and rank 11 to 100");
+  EXPECT_EQ(champion->detailConditionInfo->GetText(), "1950 points or more, and a place in the top 10");
+  EXPECT_EQ(grandmaster->detailConditionInfo->GetText(), "1950 points or more, and rank 11 to 100");
   EXPECT_FALSE(grandmaster->item->pvpPointLabel->IsActive());
   EXPECT_EQ(lowest->detailConditionInfo->GetText(), "");
   EXPECT_TRUE(lowest->item->pvpPointLabel->IsActive());
@@ -82,6 +86,7 @@ TEST_F(PvPRankRows, ARankersRowShowsThePlaceTheTitleAndItsBadge) {
     EXPECT_EQ(row->rankLabel->IsActive(), each.medal == 0);
     if (each.medal == 0) EXPECT_EQ(row->rankLabel->GetText(), each.place);
   }
+  EXPECT_EQ(row->nickname->GetText(), "Bartholomew#0042") << "the name as the record has it";
   EXPECT_EQ(row->level->GetText(), "87");
   EXPECT_FALSE(row->userTitleLabel->IsActive());
 
@@ -96,6 +101,39 @@ TEST_F(PvPRankRows, ARankersRowShowsThePlaceTheTitleAndItsBadge) {
   row->Apply(record);
   EXPECT_EQ(row->levelBG->SpriteName(), ownPlate);
   Shot("pvp-ranker-row");
+}
+
+// An event row shows the score rounded as it reads; the replay of a record of another engine, or of one that names
+// none, first warns, and the box's OK fetches it all the same (the server knows no such record).
+TEST_F(PvPRankRows, AnEventRowsReplayOfAnotherOrUnnamedEngineWarnsFirst) {
+  Connect();
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.Find([](const auto& row) { return bool(row); });
+  ASSERT_TRUE(event);
+  const auto row = Show<UIListItemRank>(R"(<Use template="Ranks/RankRow"/>)");
+  ASSERT_TRUE(row);
+  row->user = user;
+  row->mom = hub;
+  const auto record = New<FiddleRankUserInfo>();
+  record->objectId = "record-1";
+  record->GameUserObjectID = user->objectId;  // the player's own may always be watched
+  record->RankID = event->ID;
+  record->Rank = 4;
+  record->Score = 1234.6;
+  for (const char* version : {"", "3.5.48"}) {
+    SCOPED_TRACE(version);
+    record->GMVersion = version;
+    row->Apply(record);
+    EXPECT_EQ(row->score->GetText(), "1,235");
+    row->OnPlayReplay();
+    Settle();
+    const Handle<OkPopupBox> box = Top<OkPopupBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("WARNING_SHOW_REPLAY"));
+    box->Close();
+    WaitFor([&] { return Top<OkPopupBox>() && Top<OkPopupBox>() != box; });  // the server's answer to the fetch
+    Top<OkPopupBox>()->Close();
+    Settle();
+  }
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ void PvPTrainingPage::CancelRequest() {
 }
 
 void PvPTrainingPage::ShowGameRule() {
-  ClientUtil::ShowPopupBox(PvPPage::GetCombinedText("PVP_TRAINING_RULE_DESC", 1), PopupListener(father.Get()));
+  ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("PVP_TRAINING_RULE_DESC", 1), PopupListener(father.Get()));
 }
 
 void PvPTrainingPage::OpenMonsterInfoBox() {
