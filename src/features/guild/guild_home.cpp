@@ -8,6 +8,7 @@
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
 #include "features/guild/guild_quest_viewer.h"
+#include "features/guild/guild_rank_menu.h"
 #include "features/guild/guild_row.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
@@ -104,7 +105,6 @@ void GuildHome::GuildAttendance() {
         "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, this);
   }
   attendanceBtn->SetInteractable(false);
-  SendToFather(EPopupMsg::ShowAdRemovedToast, {"GuildAttendance"});
   GuildAttendance::Attend(user, true, this, this, BindWeak([this](const CloudResult& result) {
                             if (!result.Succeeded())
                               OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
@@ -112,6 +112,8 @@ void GuildHome::GuildAttendance() {
                             UpdateGuildInfo();
                             UpdateAttendanceUI();
                           }));
+  // The advertisement that the memberships spare the player, told once the call is out; the toast names no screen.
+  if (father) father->OnMessage(nullptr, EPopupMsg::ShowAdRemovedToast, {"GuildAttendance"});
 }
 
 // Screens of the guild that are open show what the room has changed.
@@ -143,7 +145,9 @@ void GuildHome::ShowDonateGuildPointPopup() { ShowChild("DonateGuildPointPopup",
 void GuildHome::ShowGuildShopPopup() { ShowChild("GuildShopPopup", {user}); }
 void GuildHome::ShowGuildSupplyPopup() { ShowChild("GuildSupplyPopup", {user}); }
 void GuildHome::ShowGuildSkillPopup() { ShowChild("GuildSkillPopup", {user}); }
-void GuildHome::ShowGuildBattleRank() { ShowChild("GuildRankMenu", {user, 1}); }
+void GuildHome::ShowGuildBattleRank() {
+  ShowChild("GuildRankMenu", {user, static_cast<int>(GuildRankMenu::RankType::Honor)});
+}
 
 void GuildHome::FetchGuildBattleOpponentGuildInfo(const Ref<UserInfo>& user, Callback onFinish, Callback onFail) {
   const Ref<GuildBattleMatchRecord> match = user->GuildInfo ? user->GuildInfo->GetMatchRecord() : nullptr;
