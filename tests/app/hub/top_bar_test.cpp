@@ -5,6 +5,7 @@
 #include "platform/scene/front_end.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/rewards/tooltip.h"
 
 // Over a page that stands under the bar, the extra row shows every purse the page asks for whole, on the screen,
 // clear of the page's back button and of each other, with text and touch at the smallest the game allows: for the
@@ -75,6 +76,20 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
       // Two lines only where one does not fit: the shortest lists keep their counters at the full size.
       if (items.Count() <= 3) EXPECT_EQ(row->columns, 0) << where;
     }
+  }
+  // In two lines on a phone each counter still takes its own touch, which names what it counts.
+  Screen::SetSize(540, 960);
+  const List<std::string>& longest = asks.Last().second;
+  hub->Send(EPopupMsg::TopBarExtra, {true, longest});
+  engine->StepFor(0.6f);
+  ASSERT_GT(row->columns, 0);
+  for (const std::string& item : longest) {
+    const Handle<TooltipBtn> tooltip = row->GetNode()->Find(item)->Get<TooltipBtn>();
+    driver->Grab("extraGrid/" + item);
+    engine->StepFrames(2);
+    EXPECT_TRUE(tooltip->IsShowing()) << item;
+    driver->LetGo();
+    engine->StepFrames(2);
   }
   for (const auto& [screen, items] : asks) {
     if (items.Count() < 6 && screen != "the chapters") continue;
