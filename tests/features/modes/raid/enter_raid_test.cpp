@@ -65,9 +65,12 @@ TEST_F(EnterRaidScreen, StrangersRaidsFillTheCapOnceEachEmptiestFirst) {
     const Ref<UserRaid> raid = entry->raidInfo;
     raid->objectId = id;
     raid->OwnerObjectID = "stranger";
+    raid->OwnerNickname = "Bartholomew Fitzgerald-Hawthorne#98765";
+    raid->OwnerLevel = 120;
     raid->MonsterID = 800;
     raid->RaidLevel = 1;
-    raid->MaxHP = raid->CurrentHP = 1000;
+    raid->MaxHP = 9876543210;
+    raid->CurrentHP = 8765432109;
     raid->GlobalOpenDate = now.AddHours(-1);
     raid->EndDate = now.AddHours(1);
     raid->RealEndDate = raid->EndDate.AddMinutes(10);
