@@ -186,6 +186,11 @@ void EnterRaid::UpdateList() {
   RestartRoutine(WaitGetRaidListBtn(), "WaitGetRaidListBtn");
 }
 
+void EnterRaid::OnEnable() {
+  GameModMenu::OnEnable();
+  CheckUpdateList();
+}
+
 void EnterRaid::CheckUpdateList() {
   if (!reserveUpdateList) return;
   reserveUpdateList = false;

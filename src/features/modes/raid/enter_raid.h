@@ -53,6 +53,9 @@ class EnterRaid : public GameModMenu {
   static List<Ref<UserRaid>> ShownRaids(const Ref<UserInfo>& player, DateTime now);
   static Ref<MasterRaidSeason> RunningSeason(DateTime now);
 
+ protected:
+  void OnEnable() override;  // a rebuild put off while the hub was hidden runs now
+
  private:
   Routine WaitGetRaidListBtn();
   void FocusMap(float y, float away, float seconds);  // the map behind a child screen

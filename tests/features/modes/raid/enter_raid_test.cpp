@@ -55,6 +55,25 @@ TEST_F(EnterRaidScreen, RowsKeepTheSpacerBehindThem) {
   EXPECT_EQ(hub->grid->GetNode()->Children().Last(), hub->bottomSpacer) << "rebuilt rows come before it again";
 }
 
+// A rebuild asked while the hub is hidden under a screen waits, and runs once the hub is shown again.
+TEST_F(EnterRaidScreen, ARebuildWhileHiddenRunsWhenTheHubShowsAgain) {
+  const Handle<EnterRaid> hub = OpenHub();
+  ASSERT_TRUE(hub);
+  ASSERT_EQ(hub->created.Count(), 2);
+  hub->SetActive(false);
+  auto entry = New<RaidDetailInfo>();
+  *entry->raidInfo = *RaidCache::Instance().raidDetailInfos["first"]->raidInfo;
+  entry->raidInfo->objectId = "third";
+  RaidCache::Instance().raidDetailInfos.Set("third", entry);
+  hub->UpdateList();
+  EXPECT_TRUE(hub->reserveUpdateList);
+  EXPECT_EQ(hub->created.Count(), 2) << "not while hidden";
+
+  hub->SetActive(true);
+  EXPECT_FALSE(hub->reserveUpdateList);
+  EXPECT_EQ(hub->created.Count(), 3);
+}
+
 // Strangers' raids open to everybody fill the rows left under the cap, the emptiest first; a full one is not offered,
 // and one whose page was opened, so that it sits in both caches, is still one row.
 TEST_F(EnterRaidScreen, StrangersRaidsFillTheCapOnceEachEmptiestFirst) {
