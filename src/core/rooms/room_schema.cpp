@@ -1,5 +1,7 @@
 #include "core/rooms/room_schema.h"
 
+#include <array>
+
 #include "base/errors.h"
 #include "base/reflection.h"
 
@@ -228,15 +230,44 @@ class Patcher {
  public:
   List<Value> changes;
 
+  // The state's own record, with the fields of `settled` looked at only where they may have changed.
+  void Top(const Object& record, Value& sent, uint64_t settled) {
+    if (!sent.IsList()) return Replace(sent, EncodeRecord(record));
+    const void* instance = InstanceOf(record);
+    const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
+    List<Value>& old = sent.AsList();
+    for (int i = 0, n = std::min(static_cast<int>(fields.size()), old.Count()); i < n && i < 64; ++i) {
+      if (!(settled >> i & 1)) continue;
+      const TypeInfo& type = *fields[i].type;
+      if (type.kind == TypeKind::Text && old[i].IsText()) {
+        if (checks) CheckSettled(fields[i], Same(EncodeStorage(type, fields[i].In(instance)), old[i]));
+        skipped_[i] = Skip::Whole;
+      } else if (type.kind == TypeKind::List && old[i].IsList()) {
+        const void* list = fields[i].In(instance);
+        const List<Value>& was = old[i].AsList();
+        const int kept = std::min(type.count(list), was.Count());
+        for (int at = 0; at < kept && checks; ++at)
+          CheckSettled(fields[i], Same(EncodeStorage(*type.element, type.at(list, at)), was[at]));
+        skipped_[i] = Skip::SentElements;
+      }
+    }
+    Record(record, sent);
+  }
+
   void Record(const Object& record, Value& sent) {
     if (!sent.IsList()) return Replace(sent, EncodeRecord(record));
     const void* instance = InstanceOf(record);
     const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
     List<Value>& old = sent.AsList();
     const int count = static_cast<int>(fields.size());
+    const bool top = path_.Empty();
     for (int i = 0; i < count; ++i) {
+      const Skip skip = top && i < 64 ? std::exchange(skipped_[i], Skip::None) : Skip::None;
+      if (skip == Skip::Whole) continue;
       path_.Add(i);
-      if (i < old.Count()) {
+      if (skip == Skip::SentElements) {
+        Elements(*fields[i].type, fields[i].In(instance), old[i].AsList(), old[i].AsList().Count());
+      } else if (i < old.Count()) {
         Storage(*fields[i].type, fields[i].In(instance), old[i]);
       } else {
         old.Add(EncodeStorage(*fields[i].type, fields[i].In(instance)));
@@ -256,22 +287,9 @@ class Patcher {
         if (!sent.IsNone()) Replace(sent, Value());
         return;
       }
-      case TypeKind::List: {
+      case TypeKind::List:
         if (!sent.IsList()) return Replace(sent, EncodeStorage(type, storage));
-        List<Value>& old = sent.AsList();
-        const int count = type.count(storage);
-        for (int i = 0; i < count; ++i) {
-          path_.Add(i);
-          if (i < old.Count()) {
-            Storage(*type.element, type.at(storage, i), old[i]);
-          } else {
-            old.Add(EncodeStorage(*type.element, type.at(storage, i)));
-            Set(old.Last());
-          }
-          path_.RemoveAt(path_.Count() - 1);
-        }
-        return RemoveAfter(old, count);
-      }
+        return Elements(type, storage, sent.AsList(), 0);
       case TypeKind::Map: return Map(type, storage, sent);
       case TypeKind::Text: {
         const std::string& text = *static_cast<const std::string*>(storage);
@@ -292,6 +310,23 @@ class Patcher {
     }
     Value now = EncodeStorage(type, storage);
     if (!(sent == now)) Replace(sent, std::move(now));
+  }
+
+  // A list's elements from `from` on: those that were sent compared, the new ones added, and those past its end
+  // removed.
+  void Elements(const TypeInfo& type, const void* storage, List<Value>& old, int from) {
+    const int count = type.count(storage);
+    for (int i = from; i < count; ++i) {
+      path_.Add(i);
+      if (i < old.Count()) {
+        Storage(*type.element, type.at(storage, i), old[i]);
+      } else {
+        old.Add(EncodeStorage(*type.element, type.at(storage, i)));
+        Set(old.Last());
+      }
+      path_.RemoveAt(path_.Count() - 1);
+    }
+    RemoveAfter(old, count);
   }
 
   // Removals first, in the order the keys were sent; then each entry in the map's own order.
@@ -335,19 +370,37 @@ class Patcher {
       old.RemoveAt(i);
     }
   }
+#ifdef NDEBUG
+  static constexpr bool checks = false;
+#else
+  static constexpr bool checks = true;
+#endif
+  static bool Same(const Value& now, const Value& sent) {
+    List<Value> path;
+    List<Value> differences;
+    DiffInto(sent, now, path, differences);
+    return differences.Empty();
+  }
+  // Only a build with checks compares what the caller vouched for.
+  static void CheckSettled(const FieldInfo& field, bool same) {
+    if (checks && !same) throw RoomSchema::UnsettledField(Format("The settled field {0} of a room's state changed", field.name));
+  }
+
   void Set(const Value& value) { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"v", value}})); }
   void Remove() { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"d", true}})); }
 
   List<Value> path_;
+  enum class Skip : uint8_t { None, Whole, SentElements };
+  std::array<Skip, 64> skipped_{};  // of the state's own fields, for the walk that follows Top's look
 };
 
 }  // namespace
 
 Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
 
-List<Value> RoomSchema::Patch(const Object& record, Value& sent) {
+List<Value> RoomSchema::Patch(const Object& record, Value& sent, uint64_t settled) {
   Patcher patcher;
-  patcher.Record(record, sent);
+  patcher.Top(record, sent, settled);
   return std::move(patcher.changes);
 }
 

@@ -16,7 +16,18 @@ Value Encode(const Object& record);
 List<Value> Diff(const Value& before, const Value& after);
 // What Diff(sent, Encode(record)) gives, with `sent` made Encode(record): the server's patch of its state, which costs
 // what changed rather than the whole state. `sent` must be the caller's own, sharing no container with another value.
-List<Value> Patch(const Object& record, Value& sent);
+//
+// `settled` holds a bit for each of the record's own fields (by wire index, the first 64) that the caller vouches for:
+// a text there is still the one that was sent, and a list there still holds the elements that were sent, each as it
+// was, and grew or shrank only at its end. What was sent of them is not looked at again, only a list's new end. Where
+// checks are on (a build without NDEBUG) the promise is checked first, and a broken one throws UnsettledField with
+// `sent` as it was.
+List<Value> Patch(const Object& record, Value& sent, uint64_t settled = 0);
+
+// A settled field of the state that changed all the same.
+struct UnsettledField : Error {
+  using Error::Error;
+};
 
 }  // namespace RoomSchema
 

@@ -41,6 +41,9 @@ PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer, Ke
       seater_(std::move(seater)),
       dealer_(std::move(dealer)) {
   state = New<BattleRoomState>();
+  // The seeds are set once, and the list of actions only grows: the patch after each move looks at its new end alone.
+  Settle(&BattleRoomState::seedObjectJson);
+  Settle(&BattleRoomState::userActions);
 }
 
 PvPBattleRoom::~PvPBattleRoom() = default;
@@ -99,6 +102,7 @@ void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
   mod_ = packet->GameMod;
   const Ref<BattleRoomState> match = Match();
   match->seedObjectJson = seeds;
+  Changed(&BattleRoomState::seedObjectJson);  // a dealt match's come after its room was sent
   for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
     if (match->players.Contains(seed->userInfo->objectId)) continue;  // came before the deal
     const auto player = New<PlayerState>();

@@ -68,6 +68,18 @@ class Room {  // [no-reflect]
   int Every(int64_t milliseconds, std::function<void()> run);
   void Cancel(int timer);
 
+  // A field of the state that the room sets once, or a list that it changes only at its end, each element staying as
+  // it was added: the patches no longer look at what the seats already have of it. Changed tells the next patch that
+  // such a field changed all the same. Where checks are on, a change that was not told is logged, and still sent.
+  template <class S, class T>
+  void Settle(T S::*field) {
+    settled_ |= FieldBit(&(state.Cast<S>().Get()->*field));
+  }
+  template <class S, class T>
+  void Changed(T S::*field) {
+    changed_ |= FieldBit(&(state.Cast<S>().Get()->*field));
+  }
+
   Ref<Object> state;             // set by the constructor of the room
   bool disposeWhenEmpty = true;  // when the last seat is gone
 
@@ -77,13 +89,17 @@ class Room {  // [no-reflect]
 
   void Flush();
   void Remove(const std::shared_ptr<RoomSeat>& seat);
+  uint64_t FieldBit(const void* field) const;  // of the state's own field at that address
 
   std::string id_;
   std::string name_;
   RoomServer* server_ = nullptr;
   RoomHub* hub_ = nullptr;  // outlives the room
+  std::weak_ptr<Room> self_;  // what a waiting timer keeps alive, without asking the hub
   List<std::shared_ptr<RoomSeat>> seats_;
   Value sent_;                 // the state as the seats have it
+  uint64_t settled_ = 0;       // the fields of the state that Settle named, a bit each by wire index
+  uint64_t changed_ = 0;       // those of them that Changed named since the last patch
   Dict options_;               // of its making
   std::string joinKey_;        // its kind and options on the kind's keys, for the joins by name; empty if none
   bool madeForAJoin_ = false;  // by a join by name, which may yet be refused

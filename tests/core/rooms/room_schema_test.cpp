@@ -220,4 +220,66 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
   }
 }
 
+// The seeds and the list of actions as a live match settles them: what it vouches for is not looked at again, and the
+// patch is still the very one that encoding the whole state again gives, through actions added, dropped at the end and
+// added again, and the other fields changing beside them.
+TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
+  constexpr uint64_t kSettled = 1 << 3 | 1 << 4;  // userActions, seedObjectJson
+  Server server;
+  BattleRoomState& state = *server.state;
+  state.seedObjectJson = std::string(5000, 's');
+  server.Patch();
+  Value sent = RoomSchema::Encode(state);
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] { server.Seat("ann"); },
+      [&] {
+        server.Act("ann", "GameStart");
+        state.status = "playing";
+      },
+      [&] {
+        for (int i = 0; i < 3; ++i) server.Act("ann", "Attack", i);
+        state.players["ann"]->actionTimeLimit = 99;
+      },
+      [&] {
+        state.userActions.RemoveAt(state.userActions.Count() - 1);
+        state.userActions.RemoveAt(state.userActions.Count() - 1);
+      },
+      [&] { server.Act("ann", "EndTurn"); },
+      [&] { state.resultInfoJson = "{}"; },
+  };
+  int step = 0;
+  for (const auto& change : steps) {
+    change();
+    const List<Value> expected = server.Patch();
+    EXPECT_EQ(ToJson(Value(RoomSchema::Patch(state, sent, kSettled))), ToJson(Value(expected))) << step;
+    EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
+    ++step;
+  }
+}
+
+// Where checks are on, a settled field that changed all the same is caught before anything is patched.
+TEST(RoomSchemaTest, ASettledFieldThatChangedAllTheSameIsCaughtWhereChecksAreOn) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a build without checks trusts the caller";
+#endif
+  const std::function<void(BattleRoomState&)> breaks[] = {
+      [](BattleRoomState& state) { state.seedObjectJson = "other"; },
+      [](BattleRoomState& state) { state.userActions[0]->Param1 = 1; },
+      [](BattleRoomState& state) { state.userActions[1] = New<UserActionPvp>(); },
+  };
+  for (const auto& change : breaks) {
+    Server server;
+    server.state->seedObjectJson = "seeds";
+    server.Act("ann", "GameStart");
+    server.Act("bob", "GameStart");
+    Value sent = RoomSchema::Encode(*server.state);
+    const std::string before = ToJson(sent);
+    change(*server.state);
+    server.state->status = "playing";
+    EXPECT_THROW(RoomSchema::Patch(*server.state, sent, 1 << 3 | 1 << 4), RoomSchema::UnsettledField);
+    EXPECT_EQ(ToJson(sent), before) << "nothing patched";
+  }
+}
+
 }  // namespace

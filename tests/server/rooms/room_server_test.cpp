@@ -53,10 +53,29 @@ class TallyRoom : public Room {
   Ref<BattleRoomState> State() const { return state.Cast<BattleRoomState>(); }
 };
 
+// The same, with its seeds set once and its list of actions only growing: settled, so that its patches skip them.
+class SettlingRoom : public TallyRoom {
+ public:
+  SettlingRoom() {
+    Settle(&BattleRoomState::seedObjectJson);
+    Settle(&BattleRoomState::userActions);
+  }
+
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
+    if (type == "Seeds" || type == "SeedsUntold") {
+      State()->seedObjectJson = body.ToString();
+      if (type == "Seeds") Changed(&BattleRoomState::seedObjectJson);
+    } else {
+      TallyRoom::OnMessage(seat, type, body);
+    }
+  }
+};
+
 class RoomServerTest : public testing::Test {
  protected:
   RoomServerTest() : tickets([this] { return clock.load(); }), server(tickets) {
     server.Define("Tally", [] { return std::make_unique<TallyRoom>(); });
+    server.Define("Settling", [] { return std::make_unique<SettlingRoom>(); });
   }
 
   // A client in a fresh room of its own, or in the room given.
@@ -146,6 +165,37 @@ TEST_F(RoomServerTest, EverySeatKeepsTheSameStateFromTheFullStateAndThePatchesIn
   auto late = Seated("cid", ann->roomId);
   EXPECT_EQ(late->state.AsList()[3].AsList()[2].AsList()[1], Value("EndTurn"));
   EXPECT_EQ(late->state.AsList()[3].AsList()[0].AsList()[0], Value("ann"));
+}
+
+// A settled field reaches every seat when the room tells that it changed, and a settled list's new end does without
+// telling. Where checks are on, a change that the room did not tell is logged and sent all the same.
+TEST_F(RoomServerTest, ASettledFieldReachesEverySeatWhenTheRoomTellsThatItChanged) {
+  std::atomic<int> untold{0};
+  const Log::Listener listener([&](const LogEntry& entry) {
+    if (entry.level == LogLevel::Error && entry.message.find("without saying so") != std::string::npos) ++untold;
+  });
+  auto ann = std::make_unique<ScriptedClient>(server.Address());
+  ann->Join("Settling", {{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}});
+  ASSERT_TRUE(ann->Joined());
+  auto bob = Seated("bob", ann->roomId);
+  const auto seeds = [](const ScriptedClient& client) { return client.state.AsList()[4].ToString(); };
+  const auto actions = [](const ScriptedClient& client) { return client.state.AsList()[3].AsList().Count(); };
+
+  ann->Send("Seeds", "first");
+  for (const char* verb : {"Attack", "EndTurn"}) ann->Send("Add", verb);
+  ASSERT_TRUE(WaitFor(*bob, [&] { return seeds(*bob) == "first" && actions(*bob) == 2; }));
+  ASSERT_TRUE(WaitFor(*ann, [&] { return actions(*ann) == 2; }));
+  EXPECT_EQ(ToJson(bob->state), ToJson(ann->state));
+  const auto late = Seated("cid", ann->roomId);
+  EXPECT_EQ(seeds(*late), "first");
+  EXPECT_EQ(ToJson(late->state.AsList()[3]), ToJson(ann->state.AsList()[3]));
+  EXPECT_EQ(untold, 0);
+
+#ifndef NDEBUG
+  ann->Send("SeedsUntold", "second");
+  EXPECT_TRUE(WaitFor(*bob, [&] { return seeds(*bob) == "second"; }));
+  EXPECT_EQ(untold, 1);
+#endif
 }
 
 TEST_F(RoomServerTest, ALostSeatIsHeldForItsSessionAndANewConnectionTakesItOver) {

@@ -1,5 +1,6 @@
 // What a room tells its seats: its messages and the patches of its state; and its ends, a seat's and its own.
 #include "base/json.h"
+#include "base/reflection.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_schema.h"
 #include "server/rooms/room_server/room_hub.h"
@@ -65,7 +66,13 @@ void Room::Dispose() {
 
 void Room::Flush() {
   if (!state) return;
-  const List<Value> changes = RoomSchema::Patch(*state, sent_);
+  List<Value> changes;
+  try {
+    changes = RoomSchema::Patch(*state, sent_, settled_ & ~std::exchange(changed_, 0));
+  } catch (const RoomSchema::UnsettledField& error) {
+    Log::Error("Room {0} ({1}): {2} without saying so", name_, id_, error.what());
+    changes = RoomSchema::Patch(*state, sent_);
+  }
   if (changes.Empty()) return;
   const std::string patch = ToJson(Value(changes));
   for (const auto& seat : seats_) {
@@ -74,6 +81,14 @@ void Room::Flush() {
 }
 
 void Room::Remove(const std::shared_ptr<RoomSeat>& seat) { seats_.Remove(seat); }
+
+uint64_t Room::FieldBit(const void* field) const {
+  const std::vector<FieldInfo>& fields = ClassOf(*state).Fields();
+  for (size_t i = 0; i < fields.size() && i < 64; ++i) {
+    if (fields[i].In(InstanceOf(*state)) == field) return uint64_t{1} << i;
+  }
+  throw ArgumentError("A room can settle only one of the first 64 fields of its own state");
+}
 
 void RoomHub::Guard(Room& room, const std::function<void()>& handler) {
   try {

@@ -51,6 +51,7 @@ std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options
     room->name_ = name;
     room->server_ = &server;
     room->hub_ = this;
+    room->self_ = room;
     GiveStrand(*room);
     room->options_ = options;
     room->madeForAJoin_ = forAJoin;

@@ -46,7 +46,7 @@ int Room::After(int64_t milliseconds, std::function<void()> run) {
   auto timer = std::make_shared<boost::asio::steady_timer>(
       timers_->strand, std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
   timers_->running.Set(id, timer);
-  timer->async_wait([this, id, run = std::move(run), keep = hub_->Find(id_)](error_code error) {
+  timer->async_wait([this, id, run = std::move(run), keep = self_.lock()](error_code error) {
     if (error || disposed_ || !timers_->running.Remove(id)) return;
     RoomHub::Guard(*this, run);
     RoomHub::AfterHandler(*this);
@@ -64,7 +64,7 @@ int Room::Every(int64_t milliseconds, std::function<void()> run) {
     const auto timer = weakTimer.lock();
     if (!timer) return;
     timer->expires_after(std::chrono::milliseconds(milliseconds));
-    timer->async_wait([this, id, run, keep = hub_->Find(id_), tick = weakTick.lock()](error_code error) {
+    timer->async_wait([this, id, run, keep = self_.lock(), tick = weakTick.lock()](error_code error) {
       if (error || disposed_ || !timers_->running.Contains(id)) return;
       RoomHub::Guard(*this, run);
       RoomHub::AfterHandler(*this);
