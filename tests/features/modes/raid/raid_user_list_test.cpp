@@ -271,6 +271,7 @@ TEST_F(RaidUserListScreen, OnlyTheSummonerAndTheFightersAreOfferedTheSummonAgain
     const Handle<RaidUserList> page = OpenPage();
     ASSERT_TRUE(page && page->reSummonBtn);
     EXPECT_EQ(page->reSummonBtn->IsActive(), offered) << owner << " " << played.Count();
+    if (offered && raid->OwnerObjectID == "me") Shot("raid-page-summon-again");
     page->Close();
     Settle();
   }
