@@ -20,7 +20,9 @@
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
@@ -121,6 +123,11 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   ASSERT_TRUE(verdict);
   const bool won = verdict->Winner == Player()->objectId;
   EXPECT_EQ(Player()->LastPvPSeasonRecord->PvPPoint, won ? points + 20 : std::max(0, points - 10));
+  const Handle<PvPResult> result = Scenes::Find<PvPResult>();
+  const Handle<Label> banner = won ? result->win : result->lose;
+  ASSERT_TRUE(banner);
+  EXPECT_TRUE(banner->GetNode()->IsActiveInScene());
+  EXPECT_EQ(banner->GetText(), won ? "WIN" : "LOSE");
   // Again clicks the duels' token. The game started again has a token not clicked yet, whose arena badge is lit by
   // the day's free arena start, and a lit badge opens the menu on the arena's tab.
   Tap("btnRetry");
@@ -140,6 +147,7 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
     Dict record = FoughtSeason(season);
     record.Set("Nickname", "Bartholomew Featherstonehaugh-Winterbottom#1234");
     profile.Set("LastPvPSeasonRecord", record);
+    profile.Set("ComfortLevel", 3);  // a ranked match counts no comfort
   });
   Launch();
   WaitForHub();
@@ -151,6 +159,9 @@ TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   driver->WaitFor("enter");
   driver->Wait(0.5f);
   Shot("pvp-menu-large");
+  const Handle<Label> comfort = Scenes::Find<PvPMenu>()->pvpPage->battleSettingSelector->comfortLevel;
+  ASSERT_TRUE(comfort);
+  EXPECT_FALSE(comfort->GetNode()->IsActiveInScene());
   EXPECT_FALSE(driver->IsVisible("PvPNewSeasonPopup")) << "the record is of this season";
 
   // The tiers open on the player's, in the middle of the list.

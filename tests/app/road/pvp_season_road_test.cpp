@@ -72,7 +72,7 @@ TEST_F(PvPRoad, APlayerOfTheLastSeasonSeesTheOldTierGiveWayToTheNewOne) {
   const auto faded = Fadable::Of(popup->oldRankItem->GetNode());
   ASSERT_FALSE(faded.Empty());
   EXPECT_EQ(faded[0].As<Fadable>()->GetAlpha(), 0) << "the old tier faded";
-  EXPECT_TRUE(popup->newRankBG->IsActive());
+  EXPECT_FALSE(popup->newRankBG->IsActive()) << "the new tier stands without the glow";
   EXPECT_FALSE(token->newSeasonNoti->IsActive());
   EXPECT_FALSE(token->notiIcon->IsActive()) << "touched once, the token is quiet about the arena";
   Shot("pvp-new-season-from-last");

@@ -40,8 +40,6 @@ void PvPMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& 
 
 void PvPMenu::SelectTab(int index) {
   Preferences::SetInt(kTabKey, index);
-  if (shownTab == PVP_TRAINING_PAGE_INDEX && index != PVP_TRAINING_PAGE_INDEX && trainingPage)
-    trainingPage->LeaveRoom(false);
   shownTab = index;
   for (int i = 0; i < tabPage.Count(); ++i) {
     if (i < tabButtonOn.Count() && tabButtonOn[i]) tabButtonOn[i]->SetActive(i == index);
@@ -51,14 +49,16 @@ void PvPMenu::SelectTab(int index) {
   if (index == PVP_TRAINING_PAGE_INDEX) return trainingPage->Init(user, this);
   if (index == PVP_PAGE_INDEX) pvpPage->Init(user, this);
   if (index == PVP_ARENA_PAGE_INDEX) arenaPage->Init(user, this);
+  // Only the training tab keeps the sparring lobby: every other, a stored index of no tab too, leaves it.
+  if (trainingPage) trainingPage->LeaveRoom(false);
 }
 
 void PvPMenu::UpdateUserInfo() {
-  if (!pvpArenaNoti) return;
+  if (!pvpArenaNoti || !user) return;
   // A free start to take, for a player without a run under way.
-  const int free = isLocked || !user || user->PvPArenaDeckInfo ? 0 : PvPArenaPage::GetFreeStartCount(*user);
-  pvpArenaNoti->SetActive(free > 0);
-  if (pvpArenaNotiNum) pvpArenaNotiNum->SetText(free > 0 ? ToText(free) : "");
+  const int free = PvPArenaPage::GetFreeStartCount(*user);
+  pvpArenaNoti->SetActive(!user->PvPArenaDeckInfo && free > 0);
+  if (pvpArenaNotiNum) pvpArenaNotiNum->SetText(ToText(free));
 }
 
 void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -175,7 +175,6 @@ void PvPToken::OnClick() {
 void PvPToken::ShowSearchingEff(const std::string& mode) {
   if (pvpSearchingEff) pvpSearchingEff->SetActive(mode == "PvP");
   if (pvpArenaSearchingEff) pvpArenaSearchingEff->SetActive(mode == "PvPArena");
-  if (focused) focused->SetActive(true);
   ChangeFocusedLayer("WorldMapHighlight");
 }
 

@@ -114,7 +114,6 @@ Routine PvPNewSeasonPopup::ShowNewPvPTier(Ref<PvPRankRecord> record) {
     oldRankPosTween->PlayForward();
     co_await Seconds(0.5f);
     arraow->SetActive(true);
-    arrowAlphaTween->Replay();
     co_await Seconds(0.5f);
     newRankPosTween->ResetToBeginning();
     newRankScaleTween->ResetToBeginning();
@@ -132,7 +131,6 @@ Routine PvPNewSeasonPopup::ShowNewPvPTier(Ref<PvPRankRecord> record) {
     newRankScaleTween->PlayForward();
     co_await Seconds(0.5f);
   }
-  newRankBG->SetActive(true);
   SpawnTierEffect(record->GetPvPTier(), newRankItem->mainIconBig ? newRankItem->mainIconBig->GetNode() : badge);
   co_await Seconds(0.2f);
   okBtn->SetActive(true);
@@ -159,12 +157,12 @@ void PvPSeasonResultPopup::OnCreate() {
 void PvPSeasonResultPopup::Init(const Ref<UserInfo>& player, const Ref<PvPSeasonInfo>& season) {
   user = player;
   curSeason = season;
+  SendToFather(EPopupMsg::FFMode, {true});
   const Ref<PvPRankRecord> record = user->LastPvPSeasonRecord;
   if (!record || !curSeason || record->Season != curSeason->Season) {
     canClose = true;
     return Close();
   }
-  SendToFather(EPopupMsg::FFMode, {true});
   SendToFather(EPopupMsg::UpdateBackBtn);
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("ReqPvPSeasonRewards", {}, BindWeak([this](const CloudResult& result) {

@@ -64,6 +64,7 @@ void PvPRankedPage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCon
   curSeasonInfo = PvPPage::GetCurPvPSeason();
   battleSettingSelector->SetUseTeamBonus(MasterTable::Const()->PvpUseTeamBonus);
   battleSettingSelector->Apply(user, PopupListener(this), kDeckKey, CardInfo::StatReviseType::Normal);
+  if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->GetNode()->SetActive(false);
   if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
   RefreshPlayer();
   ChangeState(LobbyConnection::Searching() ? State::Searching : State::Idle);

@@ -10,6 +10,7 @@
 #include "data/player/user_info.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -34,6 +35,8 @@ void PvPResult::OnCreate() {
   upTemplate->GetNode()->SetActive(false);
   downTemplate->GetNode()->SetActive(false);
   destroyedInhibiCnt->SetGauge(0, MasterTable::Const()->PvPInhiCnt, true);
+  win = winLose->rankText;
+  lose = winLose->lose ? winLose->lose->Get<Label>() : nullptr;
 }
 
 void PvPResult::Init(const Ref<UserInfo>& player, const List<Ref<BattleSeed>>&, const Ref<PvPResultInfo>& result) {
@@ -41,6 +44,8 @@ void PvPResult::Init(const Ref<UserInfo>& player, const List<Ref<BattleSeed>>&, 
   resultInfo = result;
   isWin = user->objectId == resultInfo->Winner;
   winLose->Init(isWin);
+  if (win) win->SetText("WIN");
+  if (lose) lose->SetText("LOSE");
   userNameLv->SetText(ClientUtil::GetLocalStr("CODE_LV", false, user->Level) + "   " + user->GetNickname());
   if (userInfo) userInfo->Init(user, this);
   wins->SetText(ToText(user->PvPWin));

@@ -18,6 +18,8 @@ struct UserInfo;
 class PvPResult : public ScenePopupController {
  public:
   Handle<WinLose> winLose;
+  Handle<Label> win;   // [no-reflect] the banner's words: a ranked match ends in a plain win or loss
+  Handle<Label> lose;  // [no-reflect]
   Handle<Label> userNameLv;
   Handle<UserNameExpBar> userInfo;  // [optional]
   Handle<Node> btns;
