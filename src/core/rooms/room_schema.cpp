@@ -383,7 +383,8 @@ class Patcher {
   }
   // Only a build with checks compares what the caller vouched for.
   static void CheckSettled(const FieldInfo& field, bool same) {
-    if (checks && !same) throw RoomSchema::UnsettledField(Format("The settled field {0} of a room's state changed", field.name));
+    if (checks && !same)
+      throw RoomSchema::UnsettledField(Format("The settled field {0} of a room's state changed", field.name));
   }
 
   void Set(const Value& value) { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"v", value}})); }

@@ -289,7 +289,8 @@ void GuildBattleRequestMenu::UpdateGuildBattleNoti() {
 
 void GuildBattleRequestMenu::RequestGuildBattle(int timeId) {
   if (!hasRequestPermission) {
-    return SendToFather(EPopupMsg::RequireToastMsg, {GuildPermissionChecker::NeedPermissionToast("GuildBattleRequest")});
+    return SendToFather(EPopupMsg::RequireToastMsg,
+                        {GuildPermissionChecker::NeedPermissionToast("GuildBattleRequest")});
   }
   if (!GuildInfo::GetGuildBattleSeasonInfo()) {
     Toast(ClientUtil::GetLocalStr("No_Current_GBSeason"));

@@ -72,11 +72,11 @@ class Room {  // [no-reflect]
   // it was added: the patches no longer look at what the seats already have of it. Changed tells the next patch that
   // such a field changed all the same. Where checks are on, a change that was not told is logged, and still sent.
   template <class S, class T>
-  void Settle(T S::*field) {
+  void Settle(T S::* field) {
     settled_ |= FieldBit(&(state.Cast<S>().Get()->*field));
   }
   template <class S, class T>
-  void Changed(T S::*field) {
+  void Changed(T S::* field) {
     changed_ |= FieldBit(&(state.Cast<S>().Get()->*field));
   }
 
@@ -94,7 +94,7 @@ class Room {  // [no-reflect]
   std::string id_;
   std::string name_;
   RoomServer* server_ = nullptr;
-  RoomHub* hub_ = nullptr;  // outlives the room
+  RoomHub* hub_ = nullptr;    // outlives the room
   std::weak_ptr<Room> self_;  // what a waiting timer keeps alive, without asking the hub
   List<std::shared_ptr<RoomSeat>> seats_;
   Value sent_;                 // the state as the seats have it

@@ -93,7 +93,8 @@ TEST_F(ExpeditionRoad, ALongExpeditionCostsItsShareOfStaminaIsAwayItsHoursAndIsP
   StartPastTheCampaign(6);
   OpenLongExpedition();
   ExpectTheBarsPurseOver(LongMenu()->GetNode(),
-                         {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece}}, "the long expedition");
+                         {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece}},
+                         "the long expedition");
   EXPECT_EQ(LongMenu()->chapterID, 0) << "the three-starred chapter";
   Shot("long-expedition-ready");
   const int base = LongMenu()->minStamina;

@@ -62,8 +62,10 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   Shot("mine-menu");
   const Handle<MineMenu> menu = Scenes::Find<MineMenu>();
   ExpectTheBarsPurseOver(menu->GetNode(),
-                         {{"fireGem", Player()->FireGem}, {"waterGem", Player()->WaterGem},
-                          {"earthGem", Player()->EarthGem}, {"superGem", Player()->SuperGem}},
+                         {{"fireGem", Player()->FireGem},
+                          {"waterGem", Player()->WaterGem},
+                          {"earthGem", Player()->EarthGem},
+                          {"superGem", Player()->SuperGem}},
                          "the mine");
   ASSERT_TRUE(menu->enterBtn->IsInteractable()) << "today's first mine in the list is open";
   Tap("nextMine");

@@ -56,10 +56,10 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   driver->WaitFor("lairBattle");
   driver->Wait(1);
   Shot("lair-map");
-  ExpectTheBarsPurseOver(Scenes::Find<MonsterDungeonMenu>()->GetNode(),
-                         {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece},
-                          {"skipTicket", Player()->SkipTicket}},
-                         "the lair");
+  ExpectTheBarsPurseOver(
+      Scenes::Find<MonsterDungeonMenu>()->GetNode(),
+      {{"soulStone", Player()->SoulStone}, {"darkPiece", Player()->DarkPiece}, {"skipTicket", Player()->SkipTicket}},
+      "the lair");
   const std::string drops = Scenes::Find<MonsterDungeonMenu>()->dropCardInfo->GetText();
   EXPECT_FALSE(drops.empty());
   EXPECT_EQ(drops.find('['), std::string::npos) << "the dropped heroes are named plainly, not in their tier's colour";

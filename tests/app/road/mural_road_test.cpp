@@ -79,8 +79,8 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   Shot("mural-map");
   // Without skip tickets the map asks the hub's bar for no purse, and titles a bar of its own over it.
   EXPECT_TRUE(driver->IsVisible("DungeonEventDungeonList/ownBar"));
-  const SeenWidget profile = game->GetFrontEnd().VisibleWidgets().Find(
-      [](const SeenWidget& one) { return one.node->Name() == "profile"; });
+  const SeenWidget profile =
+      game->GetFrontEnd().VisibleWidgets().Find([](const SeenWidget& one) { return one.node->Name() == "profile"; });
   const Handle<Node> hit = game->GetFrontEnd().HitTest(profile.place.Center());
   EXPECT_TRUE(hit && hit->IsInside(Scenes::Find<DungeonEventDungeonMenu>()->GetNode()))
       << "a touch on the bar is the map's: " << (hit ? hit->Path() : std::string("nothing"));

@@ -167,8 +167,10 @@ void RaidRoad::OpensTheRaidHub() {
   driver->Wait(1);
   Shot("raid-hub-empty");
   ExpectTheBarsPurseOver(Scenes::Find<EnterRaid>()->GetNode(),
-                         {{"soulStone", Player()->SoulStone}, {"fireGem", Player()->FireGem},
-                          {"waterGem", Player()->WaterGem}, {"earthGem", Player()->EarthGem},
+                         {{"soulStone", Player()->SoulStone},
+                          {"fireGem", Player()->FireGem},
+                          {"waterGem", Player()->WaterGem},
+                          {"earthGem", Player()->EarthGem},
                           {"darkPiece", Player()->DarkPiece}},
                          "the raid hub");
   EXPECT_FALSE(Scenes::Find<EnterRaid>()->refreshBtn->IsInteractable()) << "the list was just fetched: it greys";
