@@ -47,7 +47,8 @@ void PullToRefresh::OnFrame() {
   if (heldSince_ < 0) heldSince_ = FrameClock::Now();
   if (loadingIndicator) {
     const float edge = dragged->Height() / 2 - 40;
-    loadingIndicator->SetLocalPosition({0, overrun > 0 ? edge : -edge, 0});
+    const float set = overrun > 0 ? startSpinnerY : endSpinnerY;
+    loadingIndicator->SetLocalPosition({0, !std::isnan(set) ? set : overrun > 0 ? edge : -edge, 0});
     loadingIndicator->SetActive(true);
   }
   if (FrameClock::Now() - heldSince_ < holdSeconds - FrameClock::kTolerance) return;

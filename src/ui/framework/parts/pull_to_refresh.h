@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "platform/scene/component.h"
 #include "platform/scene/signal.h"
 
@@ -19,6 +21,9 @@ class PullToRefresh : public Component {
   float startLimit = 70;
   float endLimit = 100;
   float holdSeconds = 1;
+  // Where the spinner stands for a pull past the top and past the bottom; unset, a little within that end.
+  float startSpinnerY = NAN;
+  float endSpinnerY = NAN;
   Signal<> onRefresh;
 
   bool IsRefreshing() const { return refreshing_; }

@@ -24,6 +24,7 @@
 #include "data/player/user_mail.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/app_services.h"
+#include "ui/framework/display/switches.h"
 #include "ui/framework/parts/pull_to_refresh.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
@@ -42,6 +43,14 @@ constexpr double kRefetchMinutes = 5;
 
 Handle<MailBoxMenu> PageAbove(const Component& row, const Handle<MailBoxMenu>& given) {
   return given ? given : row.GetInParents<MailBoxMenu>();
+}
+
+// A mail row whose mail is one of `ids`.
+UIList::RowTest MailAmong(const List<std::string>& ids) {
+  return [ids](const Handle<UIListItemBase>& row) {
+    const auto mailRow = row.As<UIListItemMail>();
+    return mailRow && mailRow->data && ids.Contains(mailRow->data->objectId);
+  };
 }
 
 // "[NewCardEvent]_1001" names card 1001.
@@ -146,7 +155,7 @@ void UIListItemMail::ClaimMailReward() {
     return reward->RewardType == "GachaTicket" && reward->RewardValue == 69;
   });
   if (legendTicket && OwnsEveryLegend(*page->user)) {
-    return ShowYesNoPopupBox(GetLocalStr("mail_receive_HasAllLegendCards"), page->father,
+    return ShowYesNoPopupBox(GetLocalStr("mail_receive_HasAllLegendCards"), page,
                              [page, mail, row] { page->ClaimMailReward(mail, row); });
   }
   page->ClaimMailReward(mail, row);
@@ -223,7 +232,7 @@ void MailBoxMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupContr
 
 void MailBoxMenu::Apply(const Ref<UserInfo>& player) {
   user = player;
-  OnTab(0);
+  if (!toggleBtnList.Empty()) OnClickToggleTab(toggleBtnList.First()->Idx);
   UpdateMailList();
 }
 
@@ -249,9 +258,8 @@ void MailBoxMenu::Fetch() {
   }));
 }
 
-void MailBoxMenu::OnTab(int index) {
-  mailTab->SetActive(index == 0);
-  friendTab->SetActive(index == 1);
+void MailBoxMenu::OnClickToggleTab(int idx) {
+  for (const Handle<ToggleBtnBase>& toggle : toggleBtnList) toggle->OnClicked(toggle->Idx == idx);
 }
 
 void MailBoxMenu::UpdateMailList() {
@@ -287,6 +295,7 @@ void MailBoxMenu::MailDeleted(const std::string& mailId) {
   user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return mail->objectId == mailId; });
   Send(EPopupMsg::MailDeleted);
   if (!GetNode()) return;
+  mailList->Remove(MailAmong({mailId}));
   UpdateMailList();
 }
 
@@ -309,7 +318,7 @@ void MailBoxMenu::ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIList
                             mail->Claimed = true;
                             if (row) row->Apply(mail);
                             Engine::Current().Host().StartRoutine(
-                                ShowRewardPopup(father, result.reply.GetOr("Rewards", List<Value>()).AsList(), {}, {}));
+                                ShowRewardPopup(this, result.reply.GetOr("Rewards", List<Value>()).AsList(), {}, {}));
                             if (!father) return;
                             Send(NewUserInfoReceived);
                             Send(MailRewardClaimed);
@@ -367,10 +376,16 @@ void MailBoxMenu::DeleteAllRequestsNow() {
   user->CallCloudFunction(
       "DeleteUserFriendRequestMails", {{"objIDs", ids}}, Bind([this, ids](const CloudResult& result) {
         Send(WaitBoxOff);
-        deleteAllFriendRequestBtn->SetInteractable(true);
-        if (!result.Succeeded()) return Toast(RefusalText(result));
+        if (!result.Succeeded()) {
+          if (GetNode()) deleteAllFriendRequestBtn->SetInteractable(true);
+          return Toast(RefusalText(result));
+        }
         user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return ids.Contains(mail->objectId); });
         Send(EPopupMsg::MailDeleted);
+        if (!GetNode()) return;
+        // Hidden now that no request is left, the button must answer again when the next one comes.
+        deleteAllFriendRequestBtn->SetInteractable(true);
+        mailList->RemoveAll(MailAmong(ids));
         UpdateMailList();
       }));
 }

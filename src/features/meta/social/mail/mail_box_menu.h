@@ -6,6 +6,7 @@
 class CardViewerSimple;
 class MembershipCountViewer;
 class PullToRefresh;
+class ToggleBtnBase;
 class UserProfilePopup;
 class UserStarCountViewer;
 
@@ -85,16 +86,15 @@ class MailBoxMenu : public SocialMenuPage {
   Handle<Node> reqFriendNoti;
   Handle<Label> reqFriendNotiNum;
   Handle<Button> deleteAllFriendRequestBtn;
-  Handle<Node> mailTab;
-  Handle<Node> friendTab;
-  Handle<PullToRefresh> pull;  // [optional] a list pulled beyond its ends fetches again
+  List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the first is the mails'
+  Handle<PullToRefresh> pull;                 // [optional] a list pulled beyond its ends fetches again
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;
   void Apply(const Ref<UserInfo>& player) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
-  void OnTab(int index);  // 0 the mails, 1 the friend requests
+  void OnClickToggleTab(int idx);  // the toggle whose Idx it is
   void UpdateMailList();
   void MailDeleted(const std::string& mailId);
   void Fetch();
