@@ -320,13 +320,22 @@ Routine UIListItemQuest::Countdown() {
 
 // ---- achievement rows ----
 
-int64_t UIListItemAchieve::GetDetailProgress(const MasterAchievement& achievement, const Ref<UserInfo>& user) {
+namespace {
+
+// A feat met once that the player's present state tells, rather than the count kept for it.
+bool CountsByState(const MasterAchievement& achievement) {
   static const List<std::string> kStateKinds = {"FriendCount",    "StarCount",     "TrStarCount",
                                                 "Level",          "FireCardCount", "WaterCardCount",
                                                 "EarthCardCount", "CardCount",     "ChainLogin"};
+  return !achievement.Accumulate && achievement.Repeat == 1 && kStateKinds.Contains(achievement.ConditionType);
+}
+
+}  // namespace
+
+int64_t UIListItemAchieve::GetDetailProgress(const MasterAchievement& achievement, const Ref<UserInfo>& user) {
   const int64_t stored = user->GetAchieveProgress(achievement.ID);
   const std::string& kind = achievement.ConditionType;
-  if (achievement.Accumulate || achievement.Repeat != 1 || !kStateKinds.Contains(kind)) return stored;
+  if (!CountsByState(achievement)) return stored;
   const auto sum = [&](auto of) {
     int64_t total = 0;
     for (const Ref<CardInfo>& card : user->allCards) total += of(*card);
@@ -348,12 +357,7 @@ int64_t UIListItemAchieve::GetDetailProgress(const MasterAchievement& achievemen
 }
 
 int64_t UIListItemAchieve::GetDetailRepeat(const MasterAchievement& achievement) {
-  static const List<std::string> kStateKinds = {"FriendCount",    "StarCount",     "TrStarCount",
-                                                "Level",          "FireCardCount", "WaterCardCount",
-                                                "EarthCardCount", "CardCount",     "ChainLogin"};
-  const bool byState =
-      !achievement.Accumulate && achievement.Repeat == 1 && kStateKinds.Contains(achievement.ConditionType);
-  return byState ? achievement.ConditionValue : achievement.Repeat;
+  return CountsByState(achievement) ? achievement.ConditionValue : achievement.Repeat;
 }
 
 void UIListItemAchieve::Apply(const Ref<MasterAchievement>& achievement) {
@@ -387,8 +391,11 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   const int64_t goal = GetDetailRepeat(*data);
   const int64_t shown = std::min(progressValue, goal);
   const bool claimed = user->RewardedAchievement.Contains(data->ID);
-  progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0} / {1}", shown, goal));
-  progressBar->SetValue(goal <= 0 ? 1.0f : static_cast<float>(static_cast<double>(shown) / static_cast<double>(goal)));
+  if (progress) progress->SetText(claimed ? GetLocalStr("ACHIEVEMENT_REWARDED") : Format("{0} / {1}", shown, goal));
+  if (progressBar) {
+    progressBar->SetValue(goal <= 0 ? 1.0f
+                                    : static_cast<float>(static_cast<double>(shown) / static_cast<double>(goal)));
+  }
   const bool claimable = progressValue >= goal && !claimed;
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
   if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
@@ -397,20 +404,16 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   title->SetColor(tone);
   desc->SetColor(tone);
   if (userTitle) userTitle->SetColor(tone);
-  if (progressBar->foreground) progressBar->foreground->SetColor(tone);
+  if (progressBar && progressBar->foreground) progressBar->foreground->SetColor(tone);
   if (rewardBox) rewardBox->GetNode()->Get<Widget>()->SetColor(tone);
 }
 
-void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t, int64_t count) {
+void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t, int64_t) {
   data = achievement;
   if (finishEff) finishEff->SetActive(false);
   title->SetText(achievement->GetName());
   desc->SetText(achievement->GetDesc());
-  const int64_t goal = achievement->Repeat;
-  progress->SetText(Format("{0} / {1}", std::min(count, goal), goal));
-  progressBar->SetValue(QuestCounting::ProgressRatio(count, goal));
-  if (rewardBox) rewardBox->SetBox(achievement->RewardType, static_cast<int>(achievement->RewardValue), -1);
-  if (finishEff) After(0.33f, [this] { finishEff->SetActive(true); });
+  if (finishEff) AfterRealSeconds(0.33f, [this] { finishEff->SetActive(true); });
 }
 
 void UIListItemAchieve::NewAchievement() {

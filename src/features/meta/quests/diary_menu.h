@@ -95,13 +95,13 @@ class UIListItemAchieve : public UIListItem<Ref<MasterAchievement>> {
  public:
   Handle<Label> title;
   Handle<Label> desc;
-  Handle<Label> progress;
-  Handle<Label> userTitle;  // [optional]
-  Handle<ProgressBar> progressBar;
-  Handle<ItemBox> rewardBox;    // [optional]
-  Handle<Button> rewardBtn;     // [optional]
-  Handle<Node> rewardBtnImage;  // [optional]
-  Handle<Node> checkObj;        // [optional]
+  Handle<Label> progress;           // [optional] the toast leaves out how far the feat has come
+  Handle<Label> userTitle;          // [optional]
+  Handle<ProgressBar> progressBar;  // [optional]
+  Handle<ItemBox> rewardBox;        // [optional]
+  Handle<Button> rewardBtn;         // [optional]
+  Handle<Node> rewardBtnImage;      // [optional]
+  Handle<Node> checkObj;            // [optional]
   Handle<Node> moveRoot;
   Handle<Sprite> userTitleIcon;  // [optional]
   Handle<Node> finishEff;        // [optional]
@@ -111,6 +111,7 @@ class UIListItemAchieve : public UIListItem<Ref<MasterAchievement>> {
 
   void Apply(const Ref<MasterAchievement>& achievement) override;
   void UpdateUserInfo(const Ref<UserInfo>& player);
+  // The feat's name and description; the counts change nothing on it.
   void ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count);
   void NewAchievement();
   void OnReward();

@@ -9,6 +9,7 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/quests/season_pass_quest_toast.h"
+#include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
@@ -43,6 +44,28 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   engine->StepFor(1);
   EXPECT_EQ(toasts(), 2);
   AchievementManager::Instance().Clear();
+}
+
+// A feat's toast says which feat it is and offers nothing to take; its sparkle comes a third of a second in, even
+// while the game's time stands still.
+TEST_F(ScreenTest, AFeatsToastNamesTheFeatAndSparklesOnItsOwnClock) {
+  const Ref<MasterAchievement> feat = FindByID(MasterTable::Instance().MasterAchievement, 0);
+  ASSERT_TRUE(feat);
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const Handle<UIListItemAchieve> row = diary->toast->achieve;
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(row->progress || row->progressBar || row->rewardBtn || row->rewardBox) << "nothing of a claim";
+  FrameClock::SetScale(0);
+  diary->toast->ShowAchieveToast(feat, 0, feat->Repeat);
+  for (int frame = 0; frame < 120 && !(row->finishEff && row->finishEff->IsActive()); ++frame) engine->StepFrames(1);
+  FrameClock::SetScale(1);
+  EXPECT_TRUE(row->IsActiveInScene());
+  EXPECT_EQ(row->title->GetText(), feat->GetName());
+  EXPECT_EQ(row->desc->GetText(), feat->GetDesc());
+  EXPECT_TRUE(row->finishEff->IsActive());
+  Shot("feat-toast");
 }
 
 Ref<MasterSeasonPassQuest> PassErrand(int id, const std::string& checkType) {
