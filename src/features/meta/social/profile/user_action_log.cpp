@@ -107,7 +107,7 @@ Routine UserActionRecordViewer::Fetch() {
     grid->Reposition();
     scrollView->ResetPosition();
   }
-  empty->SetActive(!items.Any([](const Handle<UserActionRecordViewElement>& row) { return row->IsActiveInScene(); }));
+  empty->SetActive(items.Empty());
   SendToFather(WaitBoxOff);
 }
 

@@ -1,6 +1,7 @@
 #include "battle/model/card_info.h"
 #include "core/local_text.h"
 #include "data/master/master_card.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/profile/user_action_log.h"
 #include "platform/widgets/label.h"
@@ -79,4 +80,32 @@ TEST_F(ActionLogTextsTest, ARecordLeftOutOrMisreadIsNotShown) {
   EXPECT_THROW(row->ApplyKindTexts("ClaimRaidLevelOpenReward", {}), KeyError);
   EXPECT_THROW(row->ApplyKindTexts("MadLabStart", {{"LabID", "two"}}), FormatError);
   EXPECT_THROW(row->ApplyKindTexts("InjectCard", {{"UserCardID", -12345}}), KeyError) << "a hero no longer owned";
+}
+
+// The log's marker of nothing to list stands only when the answer made no row at all: records that are kept out of
+// sight still make their rows, so a log of those alone shows neither rows nor the marker.
+TEST_F(ActionLogTextsTest, TheEmptyMarkerStandsOnlyWhenNoRowWasMade) {
+  struct Case {
+    const char* what;
+    const char* edges;
+    int rows, shown;
+    bool empty;
+  };
+  const Case cases[] = {
+      {"nothing logged", "[]", 0, 0, true},
+      {"only kept out of sight", R"([{"node": {"Func": "TrueClearStart", "Param": {}}}])", 1, 0, false},
+      {"one to show", R"([{"node": {"Func": "TutorialStart", "Param": {}}}])", 1, 1, false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    offline->graphAnswer = Format(R"({{"data": {{"userActionLogs": {{"edges": {0}}}}}}})", each.edges);
+    const auto log = Open<UserActionRecordViewer>("UserActionLog", [&](auto screen) { screen->Init(user); });
+    ASSERT_TRUE(log);
+    Settle();
+    EXPECT_EQ(log->items.Count(), each.rows);
+    EXPECT_EQ(log->items.Count([](const auto& row) { return row->IsActiveInScene(); }), each.shown);
+    EXPECT_EQ(log->empty->IsActive(), each.empty);
+    log->Close();
+    Settle();
+  }
 }
