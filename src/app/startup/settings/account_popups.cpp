@@ -62,7 +62,10 @@ void ReqAuthCodePopup::RequestCode(const Ref<UserInfo>& player, const PopupListe
                             });
 }
 
-void ReqAuthCodePopup::OnCreate() { oriGaugeWidth = timerGaugeFG->Width(); }
+void ReqAuthCodePopup::OnCreate() {
+  oriGaugeWidth = timerGaugeFG->Width();
+  desc->SetText(GetLocalStr("LABEL_AUTH_CODE_DESC"));
+}
 
 void ReqAuthCodePopup::Open(const PopupListener& listener, const Dict& reply, const Ref<UserInfo>& player) {
   Open(listener);

@@ -37,6 +37,7 @@ class ReqAuthCodePopup : public PopupController {
  public:
   Handle<Label> authCode;
   Handle<Label> timer;
+  Handle<Label> desc;
   Handle<Widget> timerGaugeFG;
   float maxTimer = 180;  // seconds
 
