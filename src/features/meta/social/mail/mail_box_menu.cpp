@@ -316,6 +316,8 @@ void MailBoxMenu::ClaimMailReward(const Ref<UserMail>& mail, const Handle<UIList
                               return;
                             }
                             mail->Claimed = true;
+                            // Closed meanwhile, the page shows nothing more; the mail is claimed all the same.
+                            if (!GetNode()) return;
                             if (row) row->Apply(mail);
                             Engine::Current().Host().StartRoutine(
                                 ShowRewardPopup(this, result.reply.GetOr("Rewards", List<Value>()).AsList(), {}, {}));
