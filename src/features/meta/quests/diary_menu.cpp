@@ -400,12 +400,19 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
   if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
   if (checkObj) checkObj->SetActive(claimed);
-  const Color tone = claimed ? Color{0.5f, 0.5f, 0.5f, 1} : Color{1, 1, 1, 1};
-  title->SetColor(tone);
-  desc->SetColor(tone);
-  if (userTitle) userTitle->SetColor(tone);
-  if (progressBar && progressBar->foreground) progressBar->foreground->SetColor(tone);
-  if (rewardBox) rewardBox->GetNode()->Get<Widget>()->SetColor(tone);
+  const Handle<Widget> rewardLook = rewardBox ? rewardBox->GetNode()->Get<Widget>() : Handle<Widget>();
+  const Handle<BasicSprite> bar = progressBar ? progressBar->foreground : Handle<BasicSprite>();
+  if (!ownTones) {
+    const Color none{1, 1, 1, 1};
+    ownTones = Tones{title->GetColor(), desc->GetColor(), userTitle ? userTitle->GetColor() : none,
+                     bar ? bar->GetColor() : none, rewardLook ? rewardLook->GetColor() : none};
+  }
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
+  title->SetColor(claimed ? grey : ownTones->title);
+  desc->SetColor(claimed ? grey : ownTones->desc);
+  if (userTitle) userTitle->SetColor(claimed ? grey : ownTones->userTitle);
+  if (bar) bar->SetColor(claimed ? grey : ownTones->bar);
+  if (rewardLook) rewardLook->SetColor(claimed ? grey : ownTones->reward);
 }
 
 void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t, int64_t) {

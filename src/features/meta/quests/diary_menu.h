@@ -115,6 +115,13 @@ class UIListItemAchieve : public UIListItem<Ref<MasterAchievement>> {
   void ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t prevCount, int64_t count);
   void NewAchievement();
   void OnReward();
+
+ private:
+  // The colours the row was made with, which an unclaimed feat keeps and a claimed one greys.
+  struct Tones {
+    Color title, desc, userTitle, bar, reward;
+  };
+  std::optional<Tones> ownTones;
 };
 
 class DiaryMenu;

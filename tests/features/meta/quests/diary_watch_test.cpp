@@ -68,6 +68,32 @@ TEST_F(ScreenTest, AFeatsToastNamesTheFeatAndSparklesOnItsOwnClock) {
   Shot("feat-toast");
 }
 
+// A claimed feat's row greys its texts and says so; the same row given an unclaimed feat shows the colours it was made
+// with again, its description as muted as ever.
+TEST_F(ScreenTest, AClaimedFeatGreysAndARowGivenAnotherFeatGetsItsOwnColoursBack) {
+  const auto& table = MasterTable::Instance().MasterAchievement;
+  const Ref<MasterAchievement> claimedFeat = FindByID(table, 0);
+  const Ref<MasterAchievement> openFeat = FindByID(table, 1);
+  ASSERT_TRUE(claimedFeat && openFeat);
+  const auto row = Show<UIListItemAchieve>(R"(<Use template="Hub/AchievementRow"/>)");
+  ASSERT_TRUE(row);
+  const Color madeTitle = row->title->GetColor();
+  const Color madeDesc = row->desc->GetColor();
+  ASSERT_NE(madeDesc, madeTitle) << "the template mutes the description";
+  user->RewardedAchievement = {claimedFeat->ID};
+  row->Apply(claimedFeat);
+  row->UpdateUserInfo(user);
+  EXPECT_EQ(row->progress->GetText(), ClientUtil::GetLocalStr("ACHIEVEMENT_REWARDED"));
+  EXPECT_EQ(row->desc->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(row->checkObj->IsActive());
+  row->Apply(openFeat);
+  row->UpdateUserInfo(user);
+  EXPECT_EQ(row->title->GetColor(), madeTitle);
+  EXPECT_EQ(row->desc->GetColor(), madeDesc);
+  EXPECT_FALSE(row->checkObj->IsActive());
+  user->RewardedAchievement.Clear();
+}
+
 Ref<MasterSeasonPassQuest> PassErrand(int id, const std::string& checkType) {
   const auto errand = New<MasterSeasonPassQuest>();
   errand->ID = id;
