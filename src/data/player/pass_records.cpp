@@ -78,7 +78,7 @@ int RaidPassInfo::GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBoss
     // A boss whose points reach the reward's score exactly has earned it once, as the server counts it.
     const int surplus = current->GetPoint(bossID) - repeated->Score;
     if (surplus < 0) continue;
-    const int earned = FloorToInt(static_cast<float>(surplus) / static_cast<float>(repeated->RepeatScore)) + 1;
+    const int earned = surplus / repeated->RepeatScore + 1;
     untaken += earned - current->RewardedHistory.Count([&](int id) { return id == repeated->ID; });
   }
   return std::max(untaken, 0);

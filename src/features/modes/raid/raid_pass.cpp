@@ -75,6 +75,32 @@ void RaidPassRewardSlot::Claim() {
   if (menu && reward) menu->TakeReward(reward);
 }
 
+// ---- A row and a boss's title.
+
+void UIListItem_RaidPassReward::Apply(int shownScore, const List<Ref<MasterRaidPassReward>>& shown, int position,
+                                      RaidPassMenu& menu) {
+  score = shownScore;
+  const bool repeats = !shown.Empty() && shown.Last()->RepeatScore > 0;
+  LBScore->SetText(ToText(score) + (repeats ? "+" : ""));
+  if (repeatTip) {
+    repeatTip->GetNode()->SetActive(repeats);
+    if (repeats) repeatTip->TOOLTIP_STRING = FormatLocal("Raid_Pass_Reward_ScoreTip", shown.Last()->RepeatScore);
+  }
+  if (bg) bg->SetActive(position % 2 == 1);
+  for (int slot = 0; slot < rewards.Count(); ++slot) {
+    rewards[slot]->GetNode()->SetActive(slot < shown.Count());
+    if (slot >= shown.Count()) continue;
+    rewards[slot]->menu = &menu;
+    rewards[slot]->Apply(shown[slot], menu.user, menu.mrp);
+  }
+}
+
+void RaidPassScoreTitle::Apply(const Ref<UserInfo>& user, int bossID) {
+  const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, bossID);
+  bossName->SetText(monster ? monster->GetName() : "");
+  point->SetText(ToText(user->CurRaidPassInfo->GetPoint(bossID)));
+}
+
 // ---- The menu.
 
 std::string RaidPassMenu::ScoreTooltip() {
@@ -94,24 +120,8 @@ void RaidPassMenu::Init(const Ref<UserInfo>& player) {
   int index = 0;
   for (const auto& [score, rewards] : mrp->GetSortedRewards()) {
     if (rows.Count() <= index) rows.Add(Instantiate(rowTemplate, raidPassRewardList));
-    const Handle<RaidPassRewardRow> row = rows[index];
-    row->score = score;
-    row->GetNode()->SetActive(true);
-    row->LBScore->SetText(ToText(score) + (!rewards.Empty() && rewards.Last()->RepeatScore > 0 ? "+" : ""));
-    if (row->repeatTip) {
-      const bool repeats = !rewards.Empty() && rewards.Last()->RepeatScore > 0;
-      row->repeatTip->GetNode()->SetActive(repeats);
-      if (repeats)
-        row->repeatTip->TOOLTIP_STRING = FormatLocal("Raid_Pass_Reward_ScoreTip", rewards.Last()->RepeatScore);
-    }
-    if (row->bg) row->bg->SetActive(index % 2 == 1);
-    for (int slot = 0; slot < row->rewards.Count(); ++slot) {
-      const Handle<RaidPassRewardSlot> shown = row->rewards[slot];
-      shown->GetNode()->SetActive(slot < rewards.Count());
-      if (slot >= rewards.Count()) continue;
-      shown->menu = this;
-      shown->Apply(rewards[slot], user, mrp);
-    }
+    rows[index]->GetNode()->SetActive(true);
+    rows[index]->Apply(score, rewards, index, *this);
     ++index;
   }
   for (int rest = index; rest < rows.Count(); ++rest) rows[rest]->GetNode()->SetActive(false);
@@ -126,9 +136,7 @@ void RaidPassMenu::Init(const Ref<UserInfo>& player) {
     const bool shown = boss < mrp->BossID.Count();
     passTitleList[boss]->GetNode()->SetActive(shown);
     if (!shown) continue;
-    const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, mrp->BossID[boss]);
-    passTitleList[boss]->SetText(
-        Format("{0}\n{1}", monster ? monster->GetName() : "", user->CurRaidPassInfo->GetPoint(mrp->BossID[boss])));
+    passTitleList[boss]->Apply(user, mrp->BossID[boss]);
   }
   for (int boss = 0; boss < passProgressList.Count(); ++boss) {
     const bool shown = boss < mrp->BossID.Count();
@@ -158,7 +166,7 @@ void RaidPassMenu::ShowProgress(int boss) {
   }
   Handle<Node> target;
   if (reached) {
-    const int at = rows.FindIndex([&](const Handle<RaidPassRewardRow>& row) {
+    const int at = rows.FindIndex([&](const Handle<UIListItem_RaidPassReward>& row) {
       return row->GetNode()->IsActive() && row->GetScore() == reached->Score;
     });
     if (at >= 0 && rows[at]->rewards.HasIndex(boss)) target = rows[at]->rewards[boss]->GetNode();

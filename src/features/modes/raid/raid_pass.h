@@ -57,7 +57,7 @@ class RaidPassRewardSlot : public Component {
 };
 
 // A score of the pass and its rewards, one under each boss.
-class RaidPassRewardRow : public Component {
+class UIListItem_RaidPassReward : public Component {
  public:
   Handle<Label> LBScore;
   Handle<TooltipBtn> repeatTip;  // [optional]
@@ -65,7 +65,18 @@ class RaidPassRewardRow : public Component {
   List<Handle<RaidPassRewardSlot>> rewards;
   int score = 0;  // [no-reflect]
 
+  // `position` is the row's place in the list, from 0.
+  void Apply(int shownScore, const List<Ref<MasterRaidPassReward>>& shown, int position, RaidPassMenu& menu);
   int GetScore() const { return score; }
+};
+
+// A boss's name over the points the player has earned against it.
+class RaidPassScoreTitle : public Component {
+ public:
+  Handle<Label> bossName;
+  Handle<Label> point;
+
+  void Apply(const Ref<UserInfo>& user, int bossID);
 };
 
 // "RaidPassPopup": the raid pass. One column a boss with its points, one row a score with the rewards of every boss,
@@ -75,14 +86,14 @@ class RaidPassMenu : public ScenePopupController {
   Handle<Label> timer;
   Handle<LayoutContainer> raidPassRewardList;
   Handle<ScrollView> scrollView;
-  Handle<RaidPassRewardRow> rowTemplate;
+  Handle<UIListItem_RaidPassReward> rowTemplate;
   Handle<TooltipBtn> tooltip;  // [optional]
   Handle<Node> upgraded;       // [optional]
   Handle<Node> takeAllBtn;
   List<Handle<RaidPassBossViewer>> bossViewerList;
-  List<Handle<Label>> passTitleList;
+  List<Handle<RaidPassScoreTitle>> passTitleList;
   List<Handle<TrackItemVerticalProgressBar>> passProgressList;
-  List<Handle<RaidPassRewardRow>> rows;
+  List<Handle<UIListItem_RaidPassReward>> rows;
   Ref<UserInfo> user;
   Ref<MasterRaidPass> mrp;
 

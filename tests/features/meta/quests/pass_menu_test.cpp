@@ -290,7 +290,7 @@ TEST_F(ScreenTest, TheRaidPassTracksFollowEachBossesReachedRewardAndALockedRewar
   Shot("raid-pass-tracks");
 
   const auto rowOf = [&](int score) {
-    return menu->rows.Find([&](const Handle<RaidPassRewardRow>& row) { return row->GetScore() == score; });
+    return menu->rows.Find([&](const Handle<UIListItem_RaidPassReward>& row) { return row->GetScore() == score; });
   };
   ASSERT_EQ(menu->passProgressList.Count(), 3);
   const Handle<TrackItemVerticalProgressBar> reached = menu->passProgressList[0];
@@ -306,7 +306,7 @@ TEST_F(ScreenTest, TheRaidPassTracksFollowEachBossesReachedRewardAndALockedRewar
   EXPECT_LT(none->progressFG->Height(), reached->progressFG->Height()) << "the marker waits at the bottom";
 
   int locked = 0;
-  for (const Handle<RaidPassRewardRow>& row : menu->rows) {
+  for (const Handle<UIListItem_RaidPassReward>& row : menu->rows) {
     for (const Handle<RaidPassRewardSlot>& slot : row->rewards) {
       SCOPED_TRACE(slot->reward->ID);
       EXPECT_NE(slot->freeFrame->IsActive(), slot->paidFrame->IsActive());
