@@ -113,10 +113,15 @@ void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
   if (!hub) return;
   guildRoom_ = room;
   const Weak<LiveHubRooms> self = this;
-  room->Sync().onStateChange = [self](bool) {
+  // The panels hear of the members online as a map of their ids.
+  room->Sync().onFieldChanges = [self](const List<std::pair<std::string, Value>>& fields) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Handle<MainMenu> hub = Hub();
-    if (rooms && hub) hub->GuildRoomStateChange({{"onlineMembers", Value(rooms->GuildOnlineMembers())}});
+    if (!rooms || !hub) return;
+    Dict changes;
+    for (const auto& [field, value] : fields)
+      changes.Set(field, field == "onlineMembers" ? Value(rooms->GuildOnlineMembers()) : value);
+    hub->GuildRoomStateChange(changes);
   };
   room->OnMessage("GuildLog", [self](const Value& body) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnGuildLog(Util::RecordFrom<ChatInfo>(body));

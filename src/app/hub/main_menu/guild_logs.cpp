@@ -249,9 +249,10 @@ void MainMenu::OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change) {
   if (!user->GuildInfo) return;
   GuildInfo& guild = *user->GuildInfo;
   Ref<GuildQuestInfo> record = guild.Quests.Find([&](const auto& kept) { return kept->QuestID == change->QuestID; });
+  const bool known = record != nullptr;
   const Ref<GuildQuestInfo> before = New<GuildQuestInfo>();
   before->QuestID = change->QuestID;
-  if (record) {
+  if (known) {
     before->Progress0 = record->Progress0;
     before->Progress1 = record->Progress1;
     before->Progress2 = record->Progress2;
@@ -270,7 +271,9 @@ void MainMenu::OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change) {
   if (change->Contributor == user->objectId) {
     const Ref<MasterGuildQuest> quest = record->GetMasterData();
     const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>();
-    const bool moved = quest && GuildQuestRules::Score(*quest, *before) != GuildQuestRules::Score(*quest, *record);
+    // A quest new to the record is news in itself: its toast counts up from nothing.
+    const bool moved =
+        !known || (quest && GuildQuestRules::Score(*quest, *before) != GuildQuestRules::Score(*quest, *record));
     if (moved && diary && diary->toast) diary->toast->ShowGuildQuestToast(before, record);
   }
   if (guildRoomCallback && guildRoomCallback->onChangeQuestInfo) guildRoomCallback->onChangeQuestInfo(change);
