@@ -378,6 +378,11 @@ void PvPScene::ShowReplayedBoards() {
         monListViews[i]->AddMon(monster);
     }
   }
+  // The side whose turn it is takes touches and the other waits; a replay that reached no turn yet leaves both be.
+  const bool someonesTurn = gameViews.Any([this](const Handle<GameView>& view) {
+    return view && view->master && view->master->User()->objectId == pvp->currentTurn;
+  });
+  if (!someonesTurn) return;
   for (int i = 0; i < 2; ++i) {
     const Handle<GameView> view = gameViews[i];
     if (!view->ccc) continue;
