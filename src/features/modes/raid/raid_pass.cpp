@@ -55,10 +55,10 @@ void RaidPassAddScoreToast::Apply(const Ref<MasterRaidPass>&, int64_t monsterID,
 
 void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref<UserInfo>& user,
                                const Ref<MasterRaidPass>& pass) {
-  reward = shown;
+  passReward = shown;
   if (paidFrame) paidFrame->SetActive(shown->IsPaidReward);
   if (freeFrame) freeFrame->SetActive(!shown->IsPaidReward);
-  if (shown->Reward) rewardBox->SetBox(shown->Reward);
+  if (shown->Reward) reward->SetBox(shown->Reward);
   const bool locked = shown->IsPaidReward && !pass->IsUpgraded(user);
   bool claimable = shown->CanTake(user, pass);
   const int steps = OverSteps(user, *shown);
@@ -72,7 +72,7 @@ void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref
 }
 
 void RaidPassRewardSlot::Claim() {
-  if (menu && reward) menu->TakeReward(reward);
+  if (menu && passReward) menu->TakeReward(passReward);
 }
 
 // ---- A row and a boss's title.

@@ -40,17 +40,17 @@ class RaidPassBossViewer : public Component {
 // One reward of the pass under its boss's column: claimable, locked for an upgraded pass, or taken.
 class RaidPassRewardSlot : public Component {
  public:
-  Handle<ItemBox> rewardBox;   // the reward's icon
+  Handle<ItemBox> reward;      // the reward's icon
   Handle<Node> paidFrame;      // [optional]
   Handle<Node> freeFrame;      // [optional]
   Handle<Node> lockMark;       // [optional]
   Handle<TooltipBtn> lockTip;  // [optional] what a locked reward would give
   Handle<Button> claimBtn;
-  Handle<Node> takenMark;     // [optional]
-  Handle<Node> overStep;      // [optional]
-  Handle<Label> overStepNum;  // [optional]
-  Handle<RaidPassMenu> menu;  // [optional] set by the menu
-  Ref<MasterRaidPassReward> reward;
+  Handle<Node> takenMark;                // [optional]
+  Handle<Node> overStep;                 // [optional]
+  Handle<Label> overStepNum;             // [optional]
+  Handle<RaidPassMenu> menu;             // [optional] set by the menu
+  Ref<MasterRaidPassReward> passReward;  // the slot's reward of the pass
 
   void Apply(const Ref<MasterRaidPassReward>& shown, const Ref<UserInfo>& user, const Ref<MasterRaidPass>& pass);
   void Claim();

@@ -308,9 +308,9 @@ TEST_F(ScreenTest, TheRaidPassTracksFollowEachBossesReachedRewardAndALockedRewar
   int locked = 0;
   for (const Handle<UIListItem_RaidPassReward>& row : menu->rows) {
     for (const Handle<RaidPassRewardSlot>& slot : row->rewards) {
-      SCOPED_TRACE(slot->reward->ID);
+      SCOPED_TRACE(slot->passReward->ID);
       EXPECT_NE(slot->freeFrame->IsActive(), slot->paidFrame->IsActive());
-      EXPECT_EQ(slot->rewardBox->gemNum->GetText().empty(), false);
+      EXPECT_EQ(slot->reward->gemNum->GetText().empty(), false);
       if (!slot->lockMark->IsActive()) continue;
       ++locked;
       EXPECT_FALSE(slot->lockTip->TOOLTIP_STRING.empty());
