@@ -415,9 +415,13 @@ class GuildBattleRoom : public Room {  // [no-reflect]
     }
     const List<std::string> rooms = {RoomOf(0), RoomOf(1)};
     RoomServer* server = &Server();
+    // The two rooms tell their seats at the same time, each on its own thread, and the record holds records (the
+    // players' cards) that count their references on one thread at a time: each room is handed a copy of its own.
     backend_->record(match_->Setup(), outcome, [server, rooms](Value record) {
       for (const std::string& room : rooms) {
-        server->Post(room, [record](Room& own) { static_cast<GuildBattleRoom&>(own).SayToSeats("GameEnd", record); });
+        server->Post(room, [own = Util::DeepCopy(record)](Room& guild) {
+          static_cast<GuildBattleRoom&>(guild).SayToSeats("GameEnd", own);
+        });
       }
     });
   }

@@ -3,6 +3,7 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
 #include "battle/view/scene/game_view.h"
+#include "core/backend_protocol.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
@@ -22,6 +23,7 @@
 #include "features/guild_battle/guild_battle_viewers.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "server/store/database.h"
 
 namespace {
 
@@ -66,6 +68,13 @@ class GuildBattleOutcomeRoad : public ModeRoad {
     Tap("guildBattle");
     driver->WaitUntil([] { return bool(Menu()); }, "the guild battle's week");
     driver->Wait(0.5f);
+  }
+
+  // Whether the server has written a winner into the stored match.
+  bool StoredMatchIsDecided(const std::string& matchId) {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const std::optional<Dict> row = store.QueryOne("SELECT record FROM guild_battle_matches WHERE id = ?", matchId);
+    return row && !BackendProtocol::Read((*row)["record"].AsText()).Get("WinnerGuild").ToString().empty();
   }
 
   static Handle<GuildBattleRequestMenu> Menu() { return Scenes::Find<GuildBattleRequestMenu>(); }
@@ -208,7 +217,10 @@ TEST_F(GuildBattleOutcomeRoad, AMatchThatNobodyEnteredIsDecidedAndReadAfterItsEn
   serverClock = "2027-01-10T18:00:00Z";
   StartServer();
   // The server opens the match as it comes up, and its rooms decide it on their first tick, before the game asks.
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (int wait = 0; wait < 600 && !StoredMatchIsDecided(matchId); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(StoredMatchIsDecided(matchId)) << "the rooms never decided the match";
   Launch();
   WaitForHub();
   TakeTheDaysGift();

@@ -40,11 +40,13 @@ class GuildBattleRoomTest : public MasterDataTest {
     backend.houseMoveMs = 5;
     backend.dealDuel = [this](const std::string&, int, const std::string&, int, auto done) { done(duelRoom); };
     backend.record = [this](const GuildBattleSetup&, const GuildBattleOutcome& outcome, auto done) {
+      Value record;
       {
         const std::lock_guard lock(mutex);
         recorded.Add(outcome);
+        record = decided.GetOr(outcome.matchId);
       }
-      done(Value());
+      done(record);
     };
     GuildBattles::Define(server, backend);
   }
@@ -164,10 +166,11 @@ class GuildBattleRoomTest : public MasterDataTest {
   std::mutex mutex;
   List<std::string> dealt;
   List<GuildBattleOutcome> recorded;
-  std::string dealRefusal;  // why the store deals no tile battle; it deals them when empty
-  int artifact = -1;        // that the next dealt battle finds
-  std::string duelRoom;     // the room a duel is dealt in; none when empty
-  bool holdDeals = false;   // the store answers for tile battles only when the test calls `held`
+  Map<std::string, Value> decided;  // by match: the record that the store gives back once it is decided
+  std::string dealRefusal;          // why the store deals no tile battle; it deals them when empty
+  int artifact = -1;                // that the next dealt battle finds
+  std::string duelRoom;             // the room a duel is dealt in; none when empty
+  bool holdDeals = false;           // the store answers for tile battles only when the test calls `held`
   List<std::function<void(std::string, std::string)>> held;
   RoomTickets tickets;
   RoomServer server;

@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "battle/engine/game_master.h"
+#include "battle/model/card_info.h"
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "core/json_binding.h"
@@ -11,6 +12,7 @@
 #include "core/rooms/room_protocol.h"
 #include "data/master/master_fixture.h"
 #include "data/player/guild_battle_rules.h"
+#include "data/player/user_base.h"
 #include "server/calls/battle_road.h"
 #include "server/rooms/guild_battle_room_fixture.h"
 #include "server/rooms/scripted_client.h"
@@ -320,3 +322,33 @@ TEST_F(GuildBattleDefenceTest, ADuelCalledOffGivesBackWhatEachAttackCost) {
 }
 
 }  // namespace
+
+// Both guilds' seats hear the decided record at the match's end. The two rooms tell it at the same moment, each on its
+// own thread, and the players' cards in it count their references on one thread at a time: a record shared by the
+// rooms had its cards freed under one of them (as the sanitizers report).
+TEST_F(GuildBattleRoomTest, BothGuildsHearTheDecidedRecordAtTheEnd) {
+  List<Value> players;  // as the record names the guilds' members, each with the card they show
+  for (int id = 0; id < 3000; ++id) {
+    const Ref<UserBase> player = New<UserBase>();
+    player->Nickname = Format("Member{0}", id);
+    player->RepresentCard = New<CardInfo>();
+    player->RepresentCard->ID = id;
+    players.Add(Value(Ref<Object>(player)));
+  }
+  const std::string match = matchId + "d";
+  {
+    const std::lock_guard lock(mutex);
+    decided.Set(match, Value(Dict{{"objectId", match}, {"Members", Value(players)}}));
+  }
+  players.Clear();
+  OpenAnother("d", TimeSpan::FromMinutes(59), TimeSpan::FromSeconds(2));
+  const auto ann = Enter("ann", "lanterns", 0, match);
+  const auto eve = Enter("eve", "embers", 1, match);
+  for (ScriptedClient* seat : {ann.get(), eve.get()}) {
+    const std::optional<Value> end = seat->Message("GameEnd", 10);
+    ASSERT_TRUE(end) << "no record at the end";
+    EXPECT_EQ(end->Get("objectId").ToString(), match);
+    ASSERT_EQ(end->Get("Members").AsList().Count(), 3000);
+    EXPECT_EQ(end->Get("Members").AsList()[2999].Get("RepresentCard").Get("ID").ToString(), "2999");
+  }
+}
