@@ -14,7 +14,8 @@
 
 namespace {
 
-double Now() { return FrameClock::UnscaledNow(); }
+// The lists are kept by the wall clock: a frame that stood still while the device slept counts in full.
+double Now() { return FrameClock::RealNow(); }
 
 List<Ref<GuildInfo>> GuildsOf(const Dict& reply) {
   List<Ref<GuildInfo>> guilds;

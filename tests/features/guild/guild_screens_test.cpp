@@ -367,6 +367,31 @@ TEST_F(GuildScreens, TheFameRankingSharesRanksOnATie) {
   Shot("guild-rank");
 }
 
+// A ranking is asked for at most once in five minutes, and those minutes are the wall clock's: a long still frame (the
+// device asleep) counts in full.
+TEST_F(GuildScreens, TheHallsRankingIsKeptFiveMinutesOfTheWallClock) {
+  GuildMenu::InitCache();
+  const auto fameCalls = [&] {
+    return offline->calls.Count(
+        [](const TestPlayerHost::Call& call) { return call.function == "GetTopGuildRankFame"; });
+  };
+  const auto openRanking = [&] {
+    return Open<GuildRankMenu>("GuildRankMenu",
+                               [&](auto opened) { opened->Init(user, GuildRankMenu::RankType::Fame); });
+  };
+  openRanking();
+  TakeCall("GetTopGuildRankFame")
+      .finish(Answered({{"guilds", List<Value>{Util::ObjectToDic(GuildOf("x", "Master"))}}}));
+  Settle();
+  engine->Step(200);
+  const auto kept = openRanking();
+  EXPECT_EQ(fameCalls(), 0) << "200 s after the fetch the kept list serves";
+  EXPECT_EQ(kept->rankList->GetAllItems<UIListItemGuild>().Count(), 1);
+  engine->Step(101);
+  openRanking();
+  EXPECT_EQ(fameCalls(), 1) << "past five minutes the list is asked for again";
+}
+
 // The hall's honour tab ranks by the battle score and shows that score where the fame tab shows the fame.
 TEST_F(GuildScreens, TheHallsHonourTabShowsTheScoreItRanksBy) {
   GuildMenu::InitCache();
