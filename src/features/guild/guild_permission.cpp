@@ -15,9 +15,7 @@ Ref<GuildFuncPermission> RowOf(const std::string& funcName) {
 
 }  // namespace
 
-std::string GuildPermissionChecker::RoleKey(const std::string& role) {
-  return "GUILD_ROLE_" + Text::ToUpper(role.empty() ? "Normal" : role);
-}
+std::string GuildPermissionChecker::RoleKey(const std::string& role) { return "GUILD_ROLE_" + Text::ToUpper(role); }
 
 bool GuildPermissionChecker::Check(const std::string& funcName, const Ref<UserInfo>& user) {
   if (!user || !user->HasGuild()) return false;

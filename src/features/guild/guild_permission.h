@@ -22,7 +22,8 @@ class GuildPermissionChecker : public Component {
   // The same for a refusal's toast, which names no roles when the function has no row.
   static std::string NeedPermissionToast(const std::string& funcName);
 
-  // The text key of a role; the ordinary member's empty role reads as "Normal".
+  // The text key of a role: "GUILD_ROLE_" and the role in capitals, so the ordinary member's empty role has the bare
+  // "GUILD_ROLE_".
   static std::string RoleKey(const std::string& role);
 
   void UpdateUI();

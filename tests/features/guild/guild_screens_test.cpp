@@ -20,8 +20,10 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/guild/guild_token.h"
 #include "features/guild/join_guild_popup.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -73,6 +75,42 @@ TEST_F(GuildScreens, ThePermissionTableDecidesForTheExactRoleAndNeverForAnApplic
   EXPECT_FALSE(GuildPermissionChecker::Check("UpgradeGuildShop", user));
   EXPECT_EQ(GuildPermissionChecker::NeedPermissionText("UpgradeGuildShop"), "Only for: Guild Master, Deputy");
   EXPECT_EQ(GuildPermissionChecker::NeedPermissionText("KickGuildUser"), std::nullopt);
+}
+
+// A checker decides once, when its widget is made, for the player of the moment.
+TEST_F(GuildScreens, ACheckerHidesOrGreysItsWidgetAndItsStandInSaysWhoMay) {
+  const auto row = New<GuildFuncPermission>();
+  row->Enabled = true;
+  row->FuncName = "ReserveGuildSupply";
+  row->Roles = {"Master", ""};
+  MasterTable::Instance().GuildFuncPermission = {row};
+  user->GuildInfo = GuildOf(user->objectId, "");
+  EXPECT_TRUE(GuildPermissionChecker::Check("ReserveGuildSupply", user)) << "the row lists the ordinary member";
+  EXPECT_EQ(GuildPermissionChecker::NeedPermissionText("ReserveGuildSupply"), "Only for: Guild Master, Member");
+
+  const auto made = [&](const std::string& function, GuildPermissionChecker::Action action,
+                        const Handle<Node>& standIn = {}) {
+    const Handle<Node> widget = Node::Create(function, hub->GetNode());
+    widget->SetActive(false);
+    widget->Add<Button>();
+    const Handle<GuildPermissionChecker> checker = widget->Add<GuildPermissionChecker>();
+    checker->funcName = function;
+    checker->action = action;
+    checker->replaceObjForHide = standIn;
+    widget->SetActive(true);
+    return widget;
+  };
+  using enum GuildPermissionChecker::Action;
+  EXPECT_TRUE(made("ReserveGuildSupply", DisableButton)->Get<Button>()->IsInteractable());
+  EXPECT_FALSE(made("UpgradeGuildShop", DisableButton)->Get<Button>()->IsInteractable()) << "a function without a row";
+
+  const Handle<Node> standIn = Node::Create("renameOff", hub->GetNode());
+  standIn->SetActive(false);
+  const Handle<TooltipBtn> tooltip = standIn->Add<TooltipBtn>();
+  const Handle<Node> hidden = made("ChangeGuildName", HideUI, standIn);
+  EXPECT_FALSE(hidden->IsActive());
+  EXPECT_TRUE(standIn->IsActive());
+  EXPECT_EQ(tooltip->desc, "[ERROR] 이 기능에 대한 권한 설정 데이터가이 없습니다 (HideUI)");
 }
 
 TEST_F(GuildScreens, FoundingSendsTheTrimmedNameAndTheChosenPartsAndGoesHome) {
