@@ -162,7 +162,7 @@ void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {
   if (!hub || !guildRoom_) return;
   List<Ref<ChatInfo>> newestFirst = oldestFirst;
   newestFirst.Reverse();
-  hub->OnGuildLogs(newestFirst, IsOwnGuildRoom(), guildRoom_->State<GuildRoomState>()->guildId);
+  hub->OnGuildLogs(newestFirst, IsOwnGuildRoom());
 }
 
 void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) {

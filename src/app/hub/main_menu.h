@@ -304,7 +304,7 @@ class MainMenu : public ScenePopupController {
   void SetGuildRoomConnection(ChatRoomConnection state);
   // The guild's room tells a line of the own guild's log, or a member's part in a quest.
   void OnGuildLog(const Ref<ChatInfo>& log);
-  void OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild, const std::string& guildId);
+  void OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild);
   void OnGuildQuestInfo(const Ref<GuildQuestInfoChange>& change);
 
   // Messages. A parameter that is missing or of the wrong kind is logged and ends only that message.
@@ -384,8 +384,8 @@ class MainMenu : public ScenePopupController {
   int oldAllCardCount = 0;
   Ref<Object> savedBattleSetting;  // another player's deck, copied
 
-  Ref<RoomCallback> chatRoomCallback;
-  Ref<RoomCallback> guildRoomCallback;
+  Ref<ChatRoomCallback> chatRoomCallback;
+  Ref<GuildRoomCallback> guildRoomCallback;
   ChatRoomConnection chatRoomConnection = ChatRoomConnection::Connecting;
   ChatRoomConnection guildRoomConnection = ChatRoomConnection::Connecting;
   List<std::string> channels;

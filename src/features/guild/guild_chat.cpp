@@ -65,8 +65,8 @@ void GuildChat::Init(const Ref<UserInfo>& player, const PopupListener& drawer, c
 
 // While the tab is shut a line of the guild's chat shows only as the drawer's balloon.
 void GuildChat::FollowOnlyForBalloons() {
-  const Ref<RoomCallback> follow = New<RoomCallback>();
-  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines) { AddChatBalloon(lines, true); });
+  const Ref<GuildRoomCallback> follow = New<GuildRoomCallback>();
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines, bool append) { AddChatBalloon(lines, append); });
   Send(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});
 }
 
@@ -76,12 +76,11 @@ void GuildChat::OnOpen() {
   UpdateConnection(ChatRoomConnection::Connecting);
   UpdateOnlineMembers({});
   AddChatMsg(user->GuildInfo->Logs, false);
-  const Ref<RoomCallback> follow = New<RoomCallback>();
+  const Ref<GuildRoomCallback> follow = New<GuildRoomCallback>();
   follow->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
   follow->onChangeOnlineMemberList = BindWeak([this](Dict online) { UpdateOnlineMembers(online); });
-  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines) { AddChatMsg(lines, true); });
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines, bool append) { AddChatMsg(lines, append); });
   follow->onDeleteChat = BindWeak([this](List<Ref<ChatInfo>> lines) { DeleteChatMsg(lines); });
-  follow->onEnterRoom = BindWeak([this](std::string, List<Ref<ChatInfo>> lines) { AddChatMsg(lines, false); });
   follow->onUpdateGuildInfo = BindWeak([this] { UpdateGuildInfo(); });
   follow->onUpdateMemberList = BindWeak([this] { UpdateGuildInfo(); });
   Send(EPopupMsg::RegistGuildRoomCallback, {Value(follow)});

@@ -32,12 +32,11 @@ void GuildHome::InitLog() {
 
 // The hub keeps one set of these: the last screen that gave it one is told.
 void GuildHome::FollowTheRoom() {
-  const Ref<RoomCallback> follow = New<RoomCallback>();
+  const Ref<GuildRoomCallback> follow = New<GuildRoomCallback>();
   follow->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
   follow->onChangeOnlineMemberList = BindWeak([this](Dict online) { UpdateOnlineMembers(online); });
-  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> entries) { AddGuildLog(entries, true); });
+  follow->onAddChat = BindWeak([this](List<Ref<ChatInfo>> entries, bool append) { AddGuildLog(entries, append); });
   follow->onDeleteChat = BindWeak([this](List<Ref<ChatInfo>> entries) { DeleteGuildLog(entries); });
-  follow->onEnterRoom = BindWeak([this](std::string, List<Ref<ChatInfo>> log) { AddGuildLog(log, false); });
   // The room may seat a new member before the line of their joining has come.
   follow->onUpdateMemberList = BindWeak([this] {
     UpdateGuildInfo();

@@ -1,7 +1,11 @@
 #include "ui/framework/room_callback.h"
 
-void RoomCallback::FirstCall(bool roomJoined, const std::optional<Dict>& onlineMembers) const {
+void ChatRoomCallback::FirstCall(bool roomJoined) const {
+  if (roomJoined && onChangeConnectionState) onChangeConnectionState(ChatRoomConnection::Connected);
+}
+
+void GuildRoomCallback::FirstCall(bool roomJoined, const Dict& onlineMembers) const {
   if (!roomJoined) return;
   if (onChangeConnectionState) onChangeConnectionState(ChatRoomConnection::Connected);
-  if (onlineMembers && onChangeOnlineMemberList) onChangeOnlineMemberList(*onlineMembers);
+  if (onChangeOnlineMemberList) onChangeOnlineMemberList(onlineMembers);
 }

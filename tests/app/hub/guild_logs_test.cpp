@@ -25,7 +25,9 @@ class GuildLogsTest : public HubTest {
   GuildLogsTest() {
     // The player, a master, and one who asks to join; `pending` makes the player the one who asks.
     user->GuildInfo = Guild(false);
-    follow->onAddChat = [this](List<Ref<ChatInfo>> lines) { heard.Add("chat " + lines[0]->Type); };
+    follow->onAddChat = [this](List<Ref<ChatInfo>> lines, bool append) {
+      heard.Add((append ? "chat " : "log ") + (lines.Empty() ? std::string() : lines[0]->Type));
+    };
     follow->onUpdateMemberList = [this] { heard.Add("members"); };
     follow->onUpdateGuildInfo = [this] { heard.Add("guild"); };
     follow->onUpdateGuildSkill = [this] { heard.Add("skills"); };
@@ -59,7 +61,7 @@ class GuildLogsTest : public HubTest {
   bool IsOpen(const std::string& name) const { return hub->IsPopupOpen(name); }
 
   ScriptedRooms rooms;
-  const Ref<RoomCallback> follow = New<RoomCallback>();
+  const Ref<GuildRoomCallback> follow = New<GuildRoomCallback>();
   List<std::string> heard;
 };
 
@@ -95,6 +97,20 @@ TEST_F(GuildLogsTest, EachLineChangesTheMembersAndTellsTheFollowerWhatChanged) {
   EXPECT_EQ(guild.Logs.Count(), most);
   EXPECT_EQ(guild.Logs[0]->Msg["Msg"], Value("new"));
   EXPECT_FALSE(guild.Logs.Contains(oldest));
+}
+
+// The recent log on entering the room is kept as it is for the own guild only, and never applied; the follower hears
+// it as a whole either way.
+TEST_F(GuildLogsTest, TheRecentLogIsKeptForTheOwnGuildAndHeardAsAWhole) {
+  const List<Ref<ChatInfo>> recent{Line("SetGuildNotice", {{"UserId", "wren"}}, {{"Guild", Dict{{"Notice", "Dusk"}}}}),
+                                   Line("LeaveGuild", {{"UserId", "wren"}})};
+  hub->OnGuildLogs(recent, false);
+  EXPECT_TRUE(user->GuildInfo->Logs.Empty()) << "another guild's log";
+  hub->OnGuildLogs(recent, true);
+  EXPECT_EQ(user->GuildInfo->Logs, recent);
+  EXPECT_TRUE(user->GuildInfo->GetGuildUser("wren")) << "the lines are not applied";
+  EXPECT_NE(user->GuildInfo->Notice, "Dusk");
+  EXPECT_EQ(heard, (List<std::string>{"log SetGuildNotice", "log SetGuildNotice"}));
 }
 
 TEST_F(GuildLogsTest, APlayerSentAwayLosesTheGuildsScreensRoomAndTokens) {

@@ -34,10 +34,10 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   rooms.guildJoined = true;
   rooms.online = Dict{{"b", 1}, {"a", 2}};
   List<std::string> heard;
-  const Ref<RoomCallback> guild = New<RoomCallback>();
+  const Ref<GuildRoomCallback> guild = New<GuildRoomCallback>();
   guild->onChangeConnectionState = [&](ChatRoomConnection state) { heard.Add(EnumName(state)); };
   guild->onChangeOnlineMemberList = [&](const Dict& members) { heard.Add(Text::Join(members.Keys(), ",")); };
-  const Ref<RoomCallback> chat = New<RoomCallback>();
+  const Ref<ChatRoomCallback> chat = New<ChatRoomCallback>();
   chat->onChangeConnectionState = guild->onChangeConnectionState;
   hub->SetGuildRoomConnection(ChatRoomConnection::Connected);
   hub->Send(EPopupMsg::RegistGuildRoomCallback, {guild});
@@ -51,7 +51,7 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   hub->SetChatRoomConnection(ChatRoomConnection::Failed);
   EXPECT_EQ(heard, (List<std::string>{"c,a", "Failed"}));
 
-  hub->Send(EPopupMsg::RegistChatRoomCallback, {Ref<RoomCallback>()});
+  hub->Send(EPopupMsg::RegistChatRoomCallback, {Ref<ChatRoomCallback>()});
   hub->SetChatRoomConnection(ChatRoomConnection::Connected);
   EXPECT_EQ(heard.Count(), 2) << "an empty registration only forgets the receiver";
   rooms.asked.Clear();

@@ -78,17 +78,17 @@ void MainMenu::OnGuildLog(const Ref<ChatInfo>& log) {
   if (user->GuildInfo != guild || log->Type == "RequestJoinGuild") return;
   guild->Logs.Insert(0, log);
   Trimmed(guild->Logs);
-  if (guildRoomCallback && guildRoomCallback->onAddChat) guildRoomCallback->onAddChat({log});
+  if (guildRoomCallback && guildRoomCallback->onAddChat) guildRoomCallback->onAddChat({log}, true);
   if (const Handle<ChatMenu> chat = chatMenu.As<ChatMenu>()) chat->UpdateNoti();
 }
 
 // The whole recent log, on entering the room: it is not applied, only kept and shown.
-void MainMenu::OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild, const std::string& guildId) {
+void MainMenu::OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild) {
   if (ownGuild && user->GuildInfo) {
     user->GuildInfo->Logs = newestFirst;
     Trimmed(user->GuildInfo->Logs);
   }
-  if (guildRoomCallback && guildRoomCallback->onEnterRoom) guildRoomCallback->onEnterRoom(guildId, newestFirst);
+  if (guildRoomCallback && guildRoomCallback->onAddChat) guildRoomCallback->onAddChat(newestFirst, false);
   if (const Handle<ChatMenu> chat = chatMenu.As<ChatMenu>()) chat->UpdateNoti();
 }
 
@@ -178,7 +178,7 @@ void MainMenu::ApplyGuildRecordChanges(const ChatInfo& log, bool members) {
       members = true;
     }
   }
-  const Ref<RoomCallback> follow = guildRoomCallback;
+  const Ref<GuildRoomCallback> follow = guildRoomCallback;
   if (!follow) return;
   if (members && follow->onUpdateMemberList) follow->onUpdateMemberList();
   if (guildChanged && follow->onUpdateGuildInfo) follow->onUpdateGuildInfo();

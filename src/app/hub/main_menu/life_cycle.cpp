@@ -61,7 +61,8 @@ void MainMenu::OnCreate() {
 }
 
 void MainMenu::OnDestroy() {
-  chatRoomCallback = guildRoomCallback = nullptr;
+  chatRoomCallback = nullptr;
+  guildRoomCallback = nullptr;
   if (HubRooms* rooms = HubRooms::Get()) {
     rooms->LeaveGuildLobbyRoom();
     rooms->LeaveGuildRoom();

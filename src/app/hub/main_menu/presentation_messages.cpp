@@ -296,22 +296,27 @@ bool HubMessages::OnCompany() {
 bool HubMessages::OnRoomReceivers() {
   HubRooms* rooms = HubRooms::Get();
   // A new receiver hears what it missed, and ends with the hub's own state of the room.
-  const auto follow = [this](ChatRoomConnection state, bool joined, const std::optional<Dict>& members = {}) {
-    const auto receiver = param[0].As<Ref<RoomCallback>>();
+  const auto follow = [this]<class Receiver>(ChatRoomConnection state, auto&& firstCall) {
+    const auto receiver = param[0].As<Ref<Receiver>>();
     if (!receiver) return receiver;
-    receiver->FirstCall(joined, members);
+    firstCall(*receiver);
     if (receiver->onChangeConnectionState) receiver->onChangeConnectionState(state);
     return receiver;
   };
   switch (msg) {
     using enum EPopupMsg;
-    case RegistChatRoomCallback:
-      hub.chatRoomCallback = follow(hub.chatRoomConnection, rooms && rooms->IsChatRoomJoined());
+    case RegistChatRoomCallback: {
+      const bool joined = rooms && rooms->IsChatRoomJoined();
+      hub.chatRoomCallback = follow.operator()<ChatRoomCallback>(
+          hub.chatRoomConnection, [joined](const ChatRoomCallback& receiver) { receiver.FirstCall(joined); });
       break;
+    }
     case RegistGuildRoomCallback: {
       const bool joined = rooms && rooms->IsGuildRoomJoined();
-      hub.guildRoomCallback = follow(hub.guildRoomConnection, joined,
-                                     joined ? std::optional<Dict>(rooms->GuildOnlineMembers()) : std::nullopt);
+      const Dict online = joined ? rooms->GuildOnlineMembers() : Dict{};
+      hub.guildRoomCallback = follow.operator()<GuildRoomCallback>(
+          hub.guildRoomConnection,
+          [joined, &online](const GuildRoomCallback& receiver) { receiver.FirstCall(joined, online); });
       break;
     }
     case UnregistChatRoomCallback: hub.chatRoomCallback = nullptr; break;

@@ -56,7 +56,7 @@ void ChannelChat::Send(EPopupMsg msg, const List<Value>& param) {
 
 // The hub keeps one receiver: all of it while the tab is shown, and the balloon only while it is not.
 void ChannelChat::Register(bool full) {
-  const auto callback = New<RoomCallback>();
+  const auto callback = New<ChatRoomCallback>();
   if (full) {
     callback->onChangeConnectionState = BindWeak([this](ChatRoomConnection state) { UpdateConnection(state); });
     callback->onAddChat = BindWeak([this](List<Ref<ChatInfo>> lines) { AddChatMsg(lines); });
