@@ -166,6 +166,8 @@ struct GameMaster : Object {
   int HandleActions(const List<Ref<UserAction>>& actions);
   // True while the messages that the engine makes are dropped unread: they then leave out what only a screen reads.
   bool Unwatched() const { return unwatched_; }
+  // Makes the engine unwatched for good: one that no screen will ever watch, such as a live match's referee.
+  void StayUnwatched() { unwatched_ = true; }
   // Makes the engine unwatched until the returned guard goes: `const auto quiet = engine.Unwatch();`
   auto Unwatch() {
     return ScopeExit([this, was = std::exchange(unwatched_, true)] { unwatched_ = was; });

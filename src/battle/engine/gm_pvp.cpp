@@ -189,7 +189,7 @@ void GMPvP::OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, const 
   if (cndt != MonsterEvent::Die || mi->pvpShadow || mi->SummonByCard) return;
   if (parent->Type == MessageType::PvPMonArriveTooMany) return;
   const bool overkill = MasterTable::Const()->PvPOverKill && -mi->CurrentHP > mi->health;
-  parent->Add(*this, MessageType::PvPMonPass)->Numbers(overkill ? 1 : 0)->Show("MonsterInfo", mi);
+  parent->Add(*this, MessageType::PvPMonPass)->Numbers(overkill ? 1 : 0)->Keep("MonsterInfo", mi);
 }
 
 void GMPvP::AddManaOnCardAttack(const Ref<GameMessage>& parent, const Ref<CardInfoInBattle>& card) {

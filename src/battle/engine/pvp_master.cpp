@@ -136,7 +136,7 @@ List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const R
 
   switch (message->Type) {
     case MessageType::General:
-      if (ChildOfType(message, MessageType::OnSelectNextMonster)) {
+      if (message->Shown() && ChildOfType(message, MessageType::OnSelectNextMonster)) {
         selectedMonsters.Add(DescribeWave(ChildOfType(message, MessageType::Summon)));
       }
       break;

@@ -37,7 +37,7 @@ struct PvPMaster : Object {
   Ref<GMPvP> master2;
   std::string winner;
   std::string loser;
-  List<std::string> selectedMonsters;  // "masterID:element,..." for each chosen wave
+  List<std::string> selectedMonsters;  // "masterID:element,..." for each chosen wave, where a screen watches
 
   void Init(const Ref<GMPvP>& first, const Ref<GMPvP>& second);
   // The strength of a player's deck; the mean of both scales the monsters.

@@ -87,6 +87,13 @@ struct GameMessage : Object {
   Ref<GameMessage> Show(std::string_view key, const Ref<T>& record) {  // a clone of the record as it is now
     return SetShown(key, [&] { return Clone(record); });
   }
+  // A clone of a record that the rules read back by its name, such as the monster that a duel passes to the other
+  // side: kept whether a screen watches or not.
+  template <class T>
+  Ref<GameMessage> Keep(std::string_view key, const Ref<T>& record) {
+    Put(key, Value(Clone(record)));
+    return this;
+  }
   template <class T>
   Ref<GameMessage> ShowAll(std::string_view key, const List<Ref<T>>& records) {
     return SetShown(key, [&] { return CloneAll(records); });
@@ -104,8 +111,9 @@ struct GameMessage : Object {
   int64_t Get(RuleValue key, int64_t fallback) const { return Has(key) ? kept_[static_cast<int>(key)] : fallback; }
   bool GetBool(RuleValue key) const { return Get(key, 0) != 0; }  // a missing flag is false
 
-  // Reading what the screen is shown: only where one watches (reading it in a replay throws ArgumentError). Any kind of
-  // number or enumeration serves as any other. Without a fallback a missing key throws.
+  // Reading what the screen is shown: only where one watches (reading it in a replay throws ArgumentError, unless it
+  // was kept with Keep). Any kind of number or enumeration serves as any other. Without a fallback a missing key
+  // throws.
   bool Has(std::string_view key) const;
   const Value& Get(std::string_view key) const;
   template <class T>

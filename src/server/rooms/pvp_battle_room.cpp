@@ -97,6 +97,9 @@ void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
   if (!packet || packet->BattleSeeds.Count() != 2) throw ArgumentError("A match needs the seeds of two players");
   const Ref<GMPvP> first = MakeEngine(packet->GameMod, packet->BattleSeeds[0]);
   const Ref<GMPvP> second = MakeEngine(packet->GameMod, packet->BattleSeeds[1]);
+  // No screen watches the referee: its engines leave out of their messages what only a screen reads, as a replay's do.
+  first->StayUnwatched();
+  second->StayUnwatched();
   referee_ = New<PvPMaster>();
   referee_->Init(first, second);
   mod_ = packet->GameMod;

@@ -95,6 +95,38 @@ TEST_F(PvPTest, AMatchRunsFromTheFirstWaveToTheNexus) {
   EXPECT_EQ(replay->battleStatus->FirstDifference(bob->battleStatus), "");
 }
 
+// A live match's room referees on engines that no screen watches: the match goes as it goes where one does, the
+// monster that a kill hands over among it.
+TEST_F(PvPTest, ARefereeWhoseEnginesNoScreenWatchesJudgesAsAWatchedOne) {
+  const std::pair<const char*, const char*> moves[] = {
+      {"ann", "Attack"},      {"ann", "NextMonsterMulligan"}, {"ann", "NextMonsterSelect"},
+      {"bob", "PassMyTurn"},  {"ann", "Attack"},              {"bob", "PassMyTurn"},
+      {"ann", "Attack"},
+  };
+  const auto play = [&] {
+    List<std::string> heard;
+    for (const auto& [player, verb] : moves) {
+      const auto node = Play(player, verb);
+      heard.Add(node ? Format("{0}", Codes(node).Select([](Code code) { return static_cast<int>(code); })) : "refused");
+    }
+    return heard;
+  };
+  const List<std::string> watched = play();
+  const Ref<GMPvP> watchedAnn = ann;
+  const Ref<GMPvP> watchedBob = bob;
+  ASSERT_EQ(referee->winner, "ann");
+
+  Seat<GMPvP>();
+  ann->StayUnwatched();
+  bob->StayUnwatched();
+  ASSERT_TRUE(Play("ann", "GameStart"));
+  ASSERT_TRUE(Play("bob", "GameStart"));
+  EXPECT_EQ(play(), watched);
+  EXPECT_EQ(referee->winner, "ann");
+  EXPECT_EQ(bob->battleStatus->FirstDifference(watchedBob->battleStatus), "");
+  EXPECT_EQ(ann->battleStatus->FirstDifference(watchedAnn->battleStatus), "");
+}
+
 TEST_F(PvPTest, OnlyTheTurnHoldersOwnVerbsAreAccepted) {
   EXPECT_FALSE(Play("bob", "Attack"));
   for (const char* verb : {"OpponentDie", "OnMyTurn", "PvpAddMonster", "CheatUseCard"}) EXPECT_FALSE(Play("ann", verb));
