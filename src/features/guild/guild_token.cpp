@@ -165,9 +165,8 @@ Routine GuildToken::FlyIn(float delay) {
   co_await Tween::Alpha(ui, 1, 0.5f).Eased(Ease::OutSine);
 }
 
-// The guild's own token takes its place on the map once the player has a guild.
+// A member reaches the hall's rankings and search by it as well; its name is for who has no guild yet.
 void GuildMenuToken::UpdateUserData(const Ref<UserInfo>& user) {
   GameContentToken::UpdateUserData(user);
   if (titleRoot) titleRoot->SetActive(!user->HasGuild());
-  SetActive(!user->HasGuild());
 }

@@ -49,8 +49,8 @@ class GuildToken : public GameContentToken {
   Ref<UserInfo> Player() const;
 };
 
-// The token of the guild hall, where a player without a guild finds one. It shows only to them: the guild's own token
-// stands in its place.
+// The token of the guild hall, where a player without a guild finds one and every player reads the guilds' rankings.
+// It names itself only to a player without a guild.
 class GuildMenuToken : public GameContentToken {
  public:
   Handle<Node> titleRoot;  // [optional]

@@ -14,6 +14,7 @@
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_quest_viewer.h"
+#include "features/guild/guild_token.h"
 #include "features/meta/quests/diary_menu.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
@@ -150,7 +151,10 @@ TEST_F(GuildLogsTest, ARequestIsTakenInOrTurnedDown) {
   EXPECT_EQ(user->GuildInfo->Logs.Count(), 1);
   const Handle<GameContentToken> hall = WorldMap::Instance->FindToken(GameModType::GuildMenu);
   ASSERT_TRUE(hall);
-  EXPECT_FALSE(hall->GetNode()->IsActive()) << "the guild's own token takes the hall's place";
+  EXPECT_TRUE(hall->GetNode()->IsActive()) << "the hall stays on the map for a member";
+  EXPECT_FALSE(hall->GetNode()->Get<GuildMenuToken>()->titleRoot->IsActive()) << "and says its name no more";
+  const Handle<GameContentToken> own = WorldMap::Instance->FindToken(GameModType::GuildHome);
+  EXPECT_TRUE(own && own->GetNode()->IsActive()) << "the guild's own token stands beside it";
 
   rooms.asked.Clear();
   user->GuildInfo = Guild(true);

@@ -6,6 +6,7 @@
 #include "core/record_copy.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_token.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -21,64 +22,74 @@ bool IsMark(const Handle<Node>& node) {
 }  // namespace
 
 // No token's red mark lies on another token's words: its name, its time or its notice, with every mark a veteran may
-// have lit and every word at its longest, at each size.
+// have lit and every word at its longest, at each size, for a player without a guild (the hall says its name) and for
+// a member (the guild's own token stands beside the hall, which is nameless then).
 TEST_F(HubTest, NoMarkOfAMapTokenLiesOnAnotherTokensWords) {
-  // A member of a guild: its hall stands where the guild's sign would.
-  const std::string guild = R"({"objectId": "g1", "Name": "Oakenshield", "Level": 1, "Members": [
-      {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
-  user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
-  hub->Send(EPopupMsg::NewUserInfoReceived);
-  engine->StepFor(3);  // the hall flies in
-  for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
-    if (shown->GetNode()->Name().starts_with("Outpost")) continue;
-    if (const Handle<Node> lock = shown->GetNode()->FindDeep("lockObj")) lock->SetActive(false);
-    for (const Handle<Sprite>& part : shown->GetNode()->GetAllInChildren<Sprite>(Search::WithInactive)) {
-      if (!IsMark(part->GetNode())) continue;
-      for (Handle<Node> at = part->GetNode(); at != shown->GetNode(); at = at->Parent()) at->SetActive(true);
-    }
-    // The longest words that its time and its notice take.
-    if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer"); timer && timer->IsActive()) {
-      timer->Get<Label>()->SetText("12d 23h");
-    }
-    const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
-    if (notice && notice->IsActiveInScene() && shown->GetNode()->Name() == "PvP") {
-      notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
-    }
-  }
-  engine->StepFrames(3);
-  Shot("map-marks");
-  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    Map<Handle<Node>, List<std::pair<std::string, Rect>>> words, marks;  // by token
-    for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
-      Handle<Node> token;
-      Handle<Node> mark;
-      for (Handle<Node> at = seen.node; at && !token; at = at->Parent()) {
-        if (IsMark(at)) mark = at;
-        if (at->Get<GameContentToken>()) token = at;
+  const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
+    for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
+      if (shown->GetNode()->Name().starts_with("Outpost")) continue;
+      if (const Handle<Node> lock = shown->GetNode()->FindDeep("lockObj")) lock->SetActive(false);
+      for (const Handle<Sprite>& part : shown->GetNode()->GetAllInChildren<Sprite>(Search::WithInactive)) {
+        if (!IsMark(part->GetNode())) continue;
+        for (Handle<Node> at = part->GetNode(); at != shown->GetNode(); at = at->Parent()) at->SetActive(true);
       }
-      if (!token) continue;
-      const auto add = [&](auto& to, const std::string& what) {
-        auto those = to.Contains(token) ? to[token] : List<std::pair<std::string, Rect>>();
-        those.Add({what, seen.place});
-        to.Set(token, those);
-      };
-      if (mark && seen.node == mark) add(marks, mark->Name());
-      if (!mark && seen.node->Get<Label>() && !Text::Trim(seen.text).empty()) add(words, seen.text);
+      // The longest words that its time and its notice take.
+      if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer"); timer && timer->IsActive()) {
+        timer->Get<Label>()->SetText("12d 23h");
+      }
+      const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
+      if (notice && notice->IsActiveInScene() && shown->GetNode()->Name() == "PvP") {
+        notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
+      }
     }
-    ASSERT_GE(marks.Count(), 5) << size;
-    for (const auto& [owner, itsMarks] : marks) {
-      for (const auto& [other, itsWords] : words) {
-        if (other == owner) continue;
-        for (const auto& [mark, place] : itsMarks) {
-          for (const auto& [text, at] : itsWords) {
-            EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << mark << " lies on " << other->Name()
-                                             << "'s \"" << text << "\" at " << size;
+    engine->StepFrames(3);
+    Shot(shot);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string size = std::to_string(width) + "x" + std::to_string(height);
+      Map<Handle<Node>, List<std::pair<std::string, Rect>>> words, marks;  // by token
+      for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+        Handle<Node> token;
+        Handle<Node> mark;
+        for (Handle<Node> at = seen.node; at && !token; at = at->Parent()) {
+          if (IsMark(at)) mark = at;
+          if (at->Get<GameContentToken>()) token = at;
+        }
+        if (!token) continue;
+        const auto add = [&](auto& to, const std::string& what) {
+          auto those = to.Contains(token) ? to[token] : List<std::pair<std::string, Rect>>();
+          those.Add({what, seen.place});
+          to.Set(token, those);
+        };
+        if (mark && seen.node == mark) add(marks, mark->Name());
+        if (!mark && seen.node->Get<Label>() && !Text::Trim(seen.text).empty()) add(words, seen.text);
+      }
+      ASSERT_GE(marks.Count(), 5) << size;
+      for (const auto& [owner, itsMarks] : marks) {
+        for (const auto& [other, itsWords] : words) {
+          if (other == owner) continue;
+          for (const auto& [mark, place] : itsMarks) {
+            for (const auto& [text, at] : itsWords) {
+              EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << mark << " lies on " << other->Name()
+                                               << "'s \"" << text << "\" at " << size;
+            }
           }
         }
       }
     }
+  };
+  for (const bool member : {false, true}) {
+    if (member) {
+      const std::string guild = R"({"objectId": "g1", "Name": "Oakenshield", "Level": 1, "Members": [
+          {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
+      user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
+      hub->Send(EPopupMsg::NewUserInfoReceived);
+      engine->StepFor(3);  // the guild's token flies in
+    }
+    const Handle<GuildMenuToken> hall = Scenes::Find<GuildMenuToken>();
+    ASSERT_TRUE(hall && hall->IsActiveInScene()) << "the hall stands for everyone";
+    EXPECT_EQ(hall->titleRoot->IsActiveInScene(), !member) << "its name is for who has no guild";
+    expectNoMarkOnOthersWords(member ? "map-marks" : "map-marks-guildless");
   }
 }

@@ -127,6 +127,19 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   EXPECT_EQ(Player()->GuildInfo->Hello, "Walkers welcome");
   Tap("mapBtn");
   driver->Wait(2);
+  // The hall stands beside the guild's own token: a member reads the guilds' rankings there, with nothing to found.
+  driver->Wait(3);  // the guild's token flies in
+  Tap("GuildMenu");
+  driver->WaitUntil([] { return bool(Scenes::Find<GuildMenu>()); }, "the hall, as a member");
+  driver->Wait(0.5f);
+  EXPECT_FALSE(Scenes::Find<GuildMenu>()->createGuildRoot->IsActiveInScene());
+  Tap("fameTab");
+  driver->WaitUntil([] { return Scenes::Find<GuildMenu>()->rankFameList->GetNode()->IsActiveInScene(); },
+                    "the fame ranking");
+  Shot("guild-hall-member");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<GuildMenu>(); }, "the hall to close");
+  driver->Wait(0.5f);
   Tap("GuildHome");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildHome>()); }, "the guild's home again");
   Tap("info");
