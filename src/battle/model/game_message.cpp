@@ -97,7 +97,8 @@ int64_t GameMessage::Get(RuleValue key) const {
 }
 
 void GameMessage::RequireShown(std::string_view key) const {
-  if (!shown_ && !Params.Contains(key)) throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key));
+  if (!shown_ && !Params.Contains(key))
+    throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key));
 }
 
 void GameMessage::Put(std::string_view key, Value value) { SetParam(Params, key, std::move(value)); }

@@ -99,8 +99,12 @@ TEST_F(PvPTest, AMatchRunsFromTheFirstWaveToTheNexus) {
 // monster that a kill hands over among it.
 TEST_F(PvPTest, ARefereeWhoseEnginesNoScreenWatchesJudgesAsAWatchedOne) {
   const std::pair<const char*, const char*> moves[] = {
-      {"ann", "Attack"},      {"ann", "NextMonsterMulligan"}, {"ann", "NextMonsterSelect"},
-      {"bob", "PassMyTurn"},  {"ann", "Attack"},              {"bob", "PassMyTurn"},
+      {"ann", "Attack"},
+      {"ann", "NextMonsterMulligan"},
+      {"ann", "NextMonsterSelect"},
+      {"bob", "PassMyTurn"},
+      {"ann", "Attack"},
+      {"bob", "PassMyTurn"},
       {"ann", "Attack"},
   };
   const auto play = [&] {
