@@ -6,6 +6,7 @@
 #include "core/server_clock.h"
 #include "core/services/app_util.h"
 #include "data/client/game_server_client.h"
+#include "data/client/rooms/pvp_room_records.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -42,14 +43,14 @@ void LiveHubRooms::ConnectToGuildRoom(const Ref<UserInfo>& user) {
   if (!Hub() || !user) return;
   LeaveGuildRoom();
   LeaveGuildLobbyRoom();
-  AskRoomAddress(user, &MainMenu::SetGuildRoomConnection, &LiveHubRooms::JoinGuildLobby);
+  AskRoomAddress(user, &MainMenu::SetGuildRoomConnectionState, &LiveHubRooms::JoinGuildLobby);
 }
 
 void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                                   const std::string& ticket) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
-  if (!user->GuildInfo) return hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
+  if (!user->GuildInfo) return hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
   Log::Info("GuildLobby " + address);
   LeaveGuildLobbyRoom();  // a lobby joined or being joined before is of no more use
   guildLobbyClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));
@@ -57,34 +58,45 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
   const Weak<LiveHubRooms> self = this;
   // The lobby's handlers outlive this call: they hold the player weakly, as the hub holds the player.
   const Weak<UserInfo> player = user;
-  guildLobbyClient_->Join(
-      "GuildLobby", options, New<GuildLobbyState>(),
-      [self, player, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
-        const Ref<LiveHubRooms> rooms = self.Lock();
-        const Handle<MainMenu> hub = Hub();
-        if (!rooms || !hub) return;
-        if (!lobby) {
-          hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
-          return Log::Error(error.message);
-        }
-        rooms->guildLobby_ = lobby;
-        lobby->OnMessage("RoomInfo", [self, player, scheme, ticket](const Value& info) {
-          const Ref<LiveHubRooms> rooms = self.Lock();
-          const Ref<UserInfo> user = player.Lock();
-          if (!rooms || !rooms->guildLobby_ || !user) return;
-          rooms->guildLobby_->Send("Bye");
-          rooms->JoinGuildRoom(user, info.Get("address").ToString(), scheme, info.Get("roomId").ToString(), ticket);
-          rooms->LeaveGuildLobbyRoom();
-        });
-        lobby->onLeave = [](int code) {
-          const Handle<MainMenu> hub = Hub();
-          if (hub && code != static_cast<int>(RoomClose::Normal))
-            hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
-        };
-        lobby->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
-        lobby->Send("Ready");
-      });
+  guildLobbyClient_->Join("GuildLobby", options, New<GuildLobbyState>(),
+                          [self, player, scheme, ticket](const Ref<JoinedRoom>& lobby, const RoomError& error) {
+                            const Ref<LiveHubRooms> rooms = self.Lock();
+                            const Handle<MainMenu> hub = Hub();
+                            if (!rooms || !hub) return;
+                            if (!lobby) {
+                              hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+                              return Log::Error(error.message);
+                            }
+                            rooms->OnConnectedGuildLobbyRoom(player, lobby, scheme, ticket);
+                            lobby->Send("Ready");
+                          });
 }
+
+// The lobby only says where the guild's room is: the room is joined, and the lobby left.
+void LiveHubRooms::OnConnectedGuildLobbyRoom(const Weak<UserInfo>& player, const Ref<JoinedRoom>& lobby,
+                                             const std::string& scheme, const std::string& ticket) {
+  guildLobby_ = lobby;
+  const Weak<LiveHubRooms> self = this;
+  lobby->OnMessage("RoomInfo", [self, player, scheme, ticket](const Value& body) {
+    const Ref<LiveHubRooms> rooms = self.Lock();
+    const Ref<UserInfo> user = player.Lock();
+    if (!rooms || !rooms->guildLobby_ || !user) return;
+    const Ref<GuildRoomInfo> info = Util::RecordFrom<GuildRoomInfo>(body);
+    rooms->guildLobby_->Send("Bye");
+    rooms->JoinGuildRoom(user, info->address, scheme, info->roomId, ticket);
+    rooms->LeaveGuildLobbyRoom();
+  });
+  lobby->onLeave = &LiveHubRooms::OnGuildLobbyRoomLeave;
+  lobby->onError = &LiveHubRooms::OnGuildRoomError;
+}
+
+// A lobby that closes before it has said where the room is leaves the guild's screens without a room.
+void LiveHubRooms::OnGuildLobbyRoomLeave(int code) {
+  const Handle<MainMenu> hub = Hub();
+  if (hub && code != static_cast<int>(RoomClose::Normal)) hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+}
+
+void LiveHubRooms::OnGuildRoomError(int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); }
 
 void LiveHubRooms::JoinGuildRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                                  const std::string& roomId, const std::string& ticket) {
@@ -101,14 +113,14 @@ void LiveHubRooms::JoinGuildRoom(const Ref<UserInfo>& user, const std::string& a
                            const Handle<MainMenu> hub = Hub();
                            if (!rooms || !hub) return;
                            if (!room) {
-                             hub->SetGuildRoomConnection(ChatRoomConnection::Failed);
+                             hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
                              return Log::Error(error.message);
                            }
-                           rooms->OnGuildRoomConnected(room);
+                           rooms->OnConnectedGuildRoom(room);
                          });
 }
 
-void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
+void LiveHubRooms::OnConnectedGuildRoom(const Ref<JoinedRoom>& room) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
   guildRoom_ = room;
@@ -147,9 +159,9 @@ void LiveHubRooms::OnGuildRoomConnected(const Ref<JoinedRoom>& room) {
     const Ref<JoinedRoom> left = weakRoom.Lock();
     if (hub && left) hub->OnGuildRoomLeave(code, left->Id(), left->SessionId());
   };
-  room->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
+  room->onError = &LiveHubRooms::OnGuildRoomError;
   if (hub->guildRoomCallback) hub->guildRoomCallback->FirstCall(true, GuildOnlineMembers());
-  hub->SetGuildRoomConnection(ChatRoomConnection::Connected);
+  hub->SetGuildRoomConnectionState(ChatRoomConnection::Connected);
 }
 
 void LiveHubRooms::OnGuildLog(const Ref<ChatInfo>& log) {
@@ -167,7 +179,7 @@ void LiveHubRooms::OnGuildLogs(const List<Ref<ChatInfo>>& oldestFirst) {
 
 void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::string& sessionId) {
   ReconnectRoom("GuildRoom", guildClient_, New<GuildRoomState>(), &LiveHubRooms::guildRoom_,
-                &LiveHubRooms::OnGuildRoomConnected, &LiveHubRooms::ConnectToGuildRoom, roomId, sessionId);
+                &LiveHubRooms::OnConnectedGuildRoom, &LiveHubRooms::ConnectToGuildRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveGuildLobbyRoom() {

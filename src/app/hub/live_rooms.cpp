@@ -178,11 +178,11 @@ void LiveHubRooms::JoinLobbyRoom(const std::string& ticket) {
           Log::Error("Joining the lobby failed: {0} ({1})", error.message, error.code);
           return;
         }
-        rooms->OnLobbyConnected(room);
+        rooms->OnConnected(room);
       });
 }
 
-void LiveHubRooms::OnLobbyConnected(const Ref<JoinedRoom>& room) {
+void LiveHubRooms::OnConnected(const Ref<JoinedRoom>& room) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
   LobbyConnection::lobbyRoom = room;
@@ -263,7 +263,7 @@ void LiveHubRooms::ReconnectLobby(const std::string& roomId, const std::string& 
                                           [self](const Ref<JoinedRoom>& room, const RoomError& error) {
                                             const Ref<LiveHubRooms> rooms = self.Lock();
                                             if (!rooms) return;
-                                            if (room) return rooms->OnLobbyConnected(room);
+                                            if (room) return rooms->OnConnected(room);
                                             Log::Error("Fail Reconnect (" + error.message);
                                             rooms->FailLobby(error.message, true);
                                           });
@@ -306,7 +306,7 @@ std::string LiveHubRooms::ChatChannel() const {
 void LiveHubRooms::ConnectToChatRoom(const Ref<UserInfo>& user) {
   if (!Hub() || !user) return;
   LeaveChatRoom();
-  AskRoomAddress(user, &MainMenu::SetChatRoomConnection, &LiveHubRooms::JoinChatRoom);
+  AskRoomAddress(user, &MainMenu::SetChatRoomConnectionState, &LiveHubRooms::JoinChatRoom);
 }
 
 void LiveHubRooms::JoinChatRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
@@ -333,15 +333,15 @@ void LiveHubRooms::JoinChatRoom(const Ref<UserInfo>& user, const std::string& ad
                       const Handle<MainMenu> hub = Hub();
                       if (!rooms || !hub) return;
                       if (!room) {
-                        hub->SetChatRoomConnection(ChatRoomConnection::Failed);
+                        hub->SetChatRoomConnectionState(ChatRoomConnection::Failed);
                         return Log::Error(error.message);
                       }
                       Preferences::SetString("CHAT_CHANNEL", channel);
-                      rooms->OnChatRoomConnected(room);
+                      rooms->OnConnectedChatRoom(room);
                     });
 }
 
-void LiveHubRooms::OnChatRoomConnected(const Ref<JoinedRoom>& room) {
+void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
   chatRoom_ = room;
@@ -370,7 +370,7 @@ void LiveHubRooms::OnChatRoomConnected(const Ref<JoinedRoom>& room) {
   };
   room->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
   if (hub->chatRoomCallback) hub->chatRoomCallback->FirstCall(true);
-  hub->SetChatRoomConnection(ChatRoomConnection::Connected);
+  hub->SetChatRoomConnectionState(ChatRoomConnection::Connected);
 }
 
 void LiveHubRooms::OnChatMsg(const Ref<ChatInfo>& entry) {
@@ -403,7 +403,7 @@ void LiveHubRooms::OnChatRoomInfo(const Value& body) {
 
 void LiveHubRooms::ReconnectChatRoom(const std::string& roomId, const std::string& sessionId) {
   ReconnectRoom("ChatRoom", chatClient_, New<ChatRoomState>(), &LiveHubRooms::chatRoom_,
-                &LiveHubRooms::OnChatRoomConnected, &LiveHubRooms::ConnectToChatRoom, roomId, sessionId);
+                &LiveHubRooms::OnConnectedChatRoom, &LiveHubRooms::ConnectToChatRoom, roomId, sessionId);
 }
 
 void LiveHubRooms::LeaveChatRoom() {

@@ -49,7 +49,7 @@ class LiveHubRooms : public Object, public HubRooms {
 
  private:
   void JoinLobbyRoom(const std::string& ticket);
-  void OnLobbyConnected(const Ref<JoinedRoom>& room);
+  void OnConnected(const Ref<JoinedRoom>& room);  // the lobby's, joined or taken back
   void OnBooking(const std::string& seconds);
   void OnCancelBooking();
   void OnRoomInfo(const Value& body);
@@ -59,7 +59,7 @@ class LiveHubRooms : public Object, public HubRooms {
 
   void JoinChatRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                     const std::string& ticket);
-  void OnChatRoomConnected(const Ref<JoinedRoom>& room);
+  void OnConnectedChatRoom(const Ref<JoinedRoom>& room);
   std::string ChatChannel() const;
 
   // What the chat and the guild's room share: the backend's address and pass, a take-back after a lost connection,
@@ -82,9 +82,13 @@ class LiveHubRooms : public Object, public HubRooms {
 
   void JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                       const std::string& ticket);
+  void OnConnectedGuildLobbyRoom(const Weak<UserInfo>& player, const Ref<JoinedRoom>& lobby, const std::string& scheme,
+                                 const std::string& ticket);
+  static void OnGuildLobbyRoomLeave(int code);
+  static void OnGuildRoomError(int code, const std::string& message);
   void JoinGuildRoom(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                      const std::string& roomId, const std::string& ticket);
-  void OnGuildRoomConnected(const Ref<JoinedRoom>& room);
+  void OnConnectedGuildRoom(const Ref<JoinedRoom>& room);
   bool IsOwnGuildRoom() const;
 
   Ref<RoomClient> guildLobbyClient_;

@@ -300,8 +300,8 @@ class MainMenu : public ScenePopupController {
   void OnChatRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
   void OnGuildRoomLeave(int code, const std::string& roomId, const std::string& sessionId);
   void GuildRoomStateChange(const Dict& changes);
-  void SetChatRoomConnection(ChatRoomConnection state);
-  void SetGuildRoomConnection(ChatRoomConnection state);
+  void SetChatRoomConnectionState(ChatRoomConnection state);
+  void SetGuildRoomConnectionState(ChatRoomConnection state);
   // The guild's room tells a line of the own guild's log, or a member's part in a quest.
   void OnGuildLog(const Ref<ChatInfo>& log);
   void OnGuildLogs(const List<Ref<ChatInfo>>& newestFirst, bool ownGuild);

@@ -39,7 +39,7 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   guild->onChangeOnlineMemberList = [&](const Dict& members) { heard.Add(Text::Join(members.Keys(), ",")); };
   const Ref<ChatRoomCallback> chat = New<ChatRoomCallback>();
   chat->onChangeConnectionState = guild->onChangeConnectionState;
-  hub->SetGuildRoomConnection(ChatRoomConnection::Connected);
+  hub->SetGuildRoomConnectionState(ChatRoomConnection::Connected);
   hub->Send(EPopupMsg::RegistGuildRoomCallback, {guild});
   hub->Send(EPopupMsg::RegistChatRoomCallback, {chat});
   // Each ends with the hub's own state; the chat room is not joined yet.
@@ -48,11 +48,11 @@ TEST_F(HubTest, AScreenThatFollowsARoomHearsWhatItMissedAndWhatChanges) {
   heard.Clear();
   hub->GuildRoomStateChange(Dict{{"onlineMembers", Dict{{"c", 1}, {"a", 1}}}});
   hub->GuildRoomStateChange(Dict{{"notice", "hello"}});
-  hub->SetChatRoomConnection(ChatRoomConnection::Failed);
+  hub->SetChatRoomConnectionState(ChatRoomConnection::Failed);
   EXPECT_EQ(heard, (List<std::string>{"c,a", "Failed"}));
 
   hub->Send(EPopupMsg::RegistChatRoomCallback, {Ref<ChatRoomCallback>()});
-  hub->SetChatRoomConnection(ChatRoomConnection::Connected);
+  hub->SetChatRoomConnectionState(ChatRoomConnection::Connected);
   EXPECT_EQ(heard.Count(), 2) << "an empty registration only forgets the receiver";
   rooms.asked.Clear();
   DestroyNow(hub->GetNode());

@@ -71,12 +71,12 @@ void MainMenu::GuildRoomStateChange(const Dict& changes) {
   guildOnlineMembers = online.Keys();
 }
 
-void MainMenu::SetChatRoomConnection(ChatRoomConnection state) {
+void MainMenu::SetChatRoomConnectionState(ChatRoomConnection state) {
   chatRoomConnection = state;
   if (chatRoomCallback && chatRoomCallback->onChangeConnectionState) chatRoomCallback->onChangeConnectionState(state);
 }
 
-void MainMenu::SetGuildRoomConnection(ChatRoomConnection state) {
+void MainMenu::SetGuildRoomConnectionState(ChatRoomConnection state) {
   guildRoomConnection = state;
   if (guildRoomCallback && guildRoomCallback->onChangeConnectionState)
     guildRoomCallback->onChangeConnectionState(state);

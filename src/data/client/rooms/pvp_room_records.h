@@ -14,6 +14,12 @@ struct PvPRoomInfo : Object {
   std::string scheme = "wss";
 };
 
+// Where a guild's own room is, as the guild lobby tells it.
+struct GuildRoomInfo : Object {
+  std::string address;
+  std::string roomId;
+};
+
 // One player's side of a match's result, as the backend recorded it.
 struct PvPResultUserInfo : Object {
   std::string UserID;
