@@ -20,7 +20,10 @@ constexpr const char* kNameColor = "33BBFF";
 
 bool IsGone(const std::string& error) { return error == "GuildUserNotFound" || error == "NotGuildMember"; }
 
-std::string RoleText(const std::string& role) { return ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(role)); }
+// The menu names the ordinary member's empty role as "Normal".
+std::string RoleText(const std::string& role) {
+  return ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(role.empty() ? "Normal" : role));
+}
 
 }  // namespace
 
