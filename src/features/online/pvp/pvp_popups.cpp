@@ -342,7 +342,7 @@ void PvPMonsterInfoEntity::Apply(const int& monsterID) {
   const Handle<MonsterViewer> view = monsterView;
   view->GetNode()->ResetLocalPose();
   view->SetActive(true);
-  if (view->moveForMonsterSkillViewer) view->moveForMonsterSkillViewer->SetActive(false);
+  if (view->ExtraInfo && view->ExtraInfo->GetNode()->Parent()) view->ExtraInfo->GetNode()->Parent()->SetActive(false);
   MakePicture(*view, *row);
   const Ref<MonsterInfo> monster = MatchMonster(monsterID);
   view->SetMonsterInfo(monster);
