@@ -208,6 +208,7 @@ class GuildBattle : public ScenePopupController {
   void OnStateChange(bool first);
   void BuildMap(const GuildBattleState& battle);
   void TileChanged(int index);
+  void TileInfoFollows(const Ref<Tile>& value);
   void StartDuelWhenReady();
   void UpdateHud();
   // The bars over the map: the guilds and their scores, the latest duels, the player's contribution, the artifacts

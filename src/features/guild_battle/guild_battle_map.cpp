@@ -50,16 +50,21 @@ void GuildBattle::OnStateChange(bool first) {
   // can change what its neighbours up to two steps away show, and only those are drawn again.
   List<bool> redraw;
   for (int i = 0; i < tileMap.Count(); ++i) redraw.Add(false);
+  List<int> changed;
   for (int i = 0; i < battle->tileMap.Count() && i < tileMap.Count(); ++i) {
     const std::string now = Digest(*battle->tileMap[i]);
     if (tileDigests[i] == now) continue;
     tileDigests[i] = now;
     TileChanged(i);
+    changed.Add(i);
     for (const int near : TilesNear(*battle, i)) redraw[near] = true;
   }
   for (int i = 0; i < tileMap.Count(); ++i) {
     if (redraw[i]) tileMap[i]->UpdateUI(*battle);
   }
+  // The open panel follows the tiles once they are drawn anew: a change next to its tile can put that tile out of
+  // reach.
+  for (const int index : changed) TileInfoFollows(battle->tileMap[index]);
   if (const Ref<GuildPlayerState> me = Me(); me && prevBattleSettingIndex < 0 && me->battleSettingIndex >= 0) {
     // The registration has come back: the tiles within reach take touches now.
     prevBattleSettingIndex = me->battleSettingIndex;
@@ -97,6 +102,8 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
     widest = std::max({widest, std::abs(tile->x), std::abs(tile->z - tile->y) / 2});
   mapWidth = battle.width > 0 ? battle.width : 2 * widest + 1;
   BuildGuildInfos(battle);
+  // A deck registered before this screen opened is no news: only one registered from now on is told to the server.
+  if (const Ref<GuildPlayerState> me = Me()) prevBattleSettingIndex = me->battleSettingIndex;
   if (chatBarBackground) chatBarBackground->SetColor(BlueTeamChatBarColor);
   Rect bounds;
   for (const Ref<Tile>& tile : battle.tileMap) {
@@ -148,14 +155,18 @@ void GuildBattle::TileChanged(int index) {
     curBattleTileID.clear();
     battleData.clear();
   }
-  if (tileInfoPopup->IsActive()) {
-    if (value->players.Any([&](const Ref<TilePlayerState>& player) { return player->objectId == me; })) {
-      SendToFather(EPopupMsg::WaitBoxOn);  // the player's own fight is being set up
-    } else if (tileInfoPopup->GetTileDataID() == value->objectId) {
-      tileInfoPopup->TileInfoUpdated(value);
-      if (!tileMap[index]->CanEnterNow()) HideTileInfoPopup(value);
-    }
+}
+
+// The panel over a tile takes the tile's news, and goes once its tile no longer takes a touch.
+void GuildBattle::TileInfoFollows(const Ref<Tile>& value) {
+  if (!tileInfoPopup->IsActive()) return;
+  if (value->players.Any([&](const Ref<TilePlayerState>& player) { return player->objectId == user->objectId; })) {
+    return SendToFather(EPopupMsg::WaitBoxOn);  // the player's own fight is being set up
   }
+  tileInfoPopup->TileInfoUpdated(value);
+  const std::string shown = tileInfoPopup->GetTileDataID();
+  const int at = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data->objectId == shown; });
+  if (at >= 0 && !tileMap[at]->CanEnterNow()) HideTileInfoPopup(value);
 }
 
 // The duel's room is shown in the shared state, its pass comes to this seat alone; whichever comes last starts it.

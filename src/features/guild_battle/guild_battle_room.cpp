@@ -154,7 +154,7 @@ Routine GuildBattle::Reconnect() {
     const int code = answer->error.code;
     if (code != RoomProtocol::kLost) Log::Warning("{0} ({1})", answer->error.message, code);  // the room said no
     if (code == RoomProtocol::kRoomNotFound || code == RoomProtocol::kSeatNotFound) break;
-    co_await RealSeconds(1);
+    if (attempt < 19) co_await RealSeconds(1);  // the last try's failure closes at once
   }
   reconnecting = false;
   Toast(ClientUtil::GetLocalStr("GUILD_BATTLE_ROOM_NOT_FOUND"));

@@ -115,6 +115,7 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
   const auto start = [engine, listener, resumed, prepare](Handle<GameView> view) {
     view->Init(engine, true, false, resumed, false);
     if (prepare) prepare(view);
+    if (!view || view->sceneClosed) return;  // turned away by its caller: it neither starts nor saves a battle
     // The achievement counter hears every mode but the arenas and the lab; the hub hands the battle its quest
     // counters.
     const std::string& mod = engine->battleStatus->Mod;
