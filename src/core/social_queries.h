@@ -6,9 +6,10 @@
 // stamina-request forms are master data; their placeholders are filled by plain replacement.
 namespace SocialQueries {
 
-// What every query asks of a post.
+// What every query asks of a post, and all that the query of one post by its id asks; the master data's news and
+// stamina-request forms also ask whether a post is everyone's (`Global`), which the rows read.
 inline constexpr std::string_view kPostSelection =
-    "{edges {node {objectId createdAt ExpireAt Expired Author {Nickname Level objectId} Type Param Global "
+    "{edges {node {objectId createdAt ExpireAt Expired Author {Nickname Level objectId} Type Param "
     "Liked {edges {node {objectId Nickname}}}}}}";
 
 // "2026-12-29 14:05:09Z", in double quotes, from the clock value as it is.

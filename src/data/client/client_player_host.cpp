@@ -77,7 +77,7 @@ void ClientPlayerHost::DirectCall(const std::string& function, const Dict& param
 
 void ClientPlayerHost::QuerySocialGraph(const std::string& query, std::function<void(const std::string&)> onAnswer) {
   client_.backendClient->QuerySocialGraph(query, [onAnswer = std::move(onAnswer)](const BackendAnswer& answer) {
-    if (answer.failed) Log::Warning("The social graph gave no answer: {0}", answer.error);
+    if (answer.failed) Log::Error("The social graph gave no answer: {0}", answer.error);
     onAnswer(answer.failed ? std::string() : answer.result.AsText());
   });
 }

@@ -15,6 +15,7 @@
 #include "features/meta/social/titles/user_title_book.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -148,6 +149,7 @@ void ProfileMenu::OnCreate() {
     row->type = type;
     row->SetActive(true);
   }
+  grid->Reposition();
   SlidePanel::OnCreate();
 }
 

@@ -126,6 +126,15 @@ Routine DungeonEventDungeonToken::CountDown() {
   timer->SetActive(false);
 }
 
+void DungeonEventDungeonToken::UpdateRoad(const Handle<Node>& previous) {
+  constexpr float kDegrees = 57.29578f;
+  road->SetActive(bool(previous));
+  if (!previous) return;
+  const Vec3 toPrevious = previous->LocalPosition() - GetNode()->LocalPosition();
+  road->SetWidth(std::ceil(toPrevious.Length()));
+  road->GetNode()->SetLocalRotation(Quat::FromEuler({0, 0, std::atan2(toPrevious.y, toPrevious.x) * kDegrees}));
+}
+
 void DungeonEventDungeonToken::OnChosen() {
   if (const Handle<DungeonEventDungeonMenu> menu = GetNode()->GetInParents<DungeonEventDungeonMenu>()) {
     menu->OnSelectDungeon(this);
@@ -137,11 +146,11 @@ void DungeonEventDungeonToken::OnChosen() {
 void DungeonEventDungeonMenu::OnCreate() { dungeonTokenTemplate->SetActive(false); }
 
 void DungeonEventDungeonMenu::Init(int eventID, const Ref<UserInfo>& player, bool byNpcToken) {
+  Init(MasterTable::Instance().MasterDungeonEvent[eventID], player);
   if (npc && byNpcToken) {
     npc->SetActive(false);
     openByNpcToken = true;
   }
-  Init(MasterTable::Instance().MasterDungeonEvent[eventID], player);
 }
 
 void DungeonEventDungeonMenu::Init(const Ref<MasterDungeonEvent>& event, const Ref<UserInfo>& player) {
@@ -198,7 +207,13 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
   }
   if (count > 0) tokenGrid->GetNode()->SetLocalPosition(-(sum / static_cast<float>(count)));
 
-  ChapterRoadToken::LinkRoads(tokenGrid->GetNode());
+  // Each road runs to the token before it in the list; a token passed over above is not on the road.
+  Handle<Node> previous;
+  for (const Handle<DungeonEventDungeonToken>& token : dungeonTokens) {
+    if (!token->dungeon || !token->IsActive()) continue;
+    token->UpdateRoad(previous);
+    previous = token->GetNode();
+  }
 
   const Value* all = eventInfo->DungeonSettingParams.Find("ShowAllFirstClearItem");
   const bool showAll = all && all->IsBool() && all->As<bool>();

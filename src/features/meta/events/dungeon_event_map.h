@@ -26,6 +26,8 @@ class DungeonEventDungeonToken : public ChapterRoadToken {
   bool IsFirstPlay() const { return isOpened && !isCleared; }
   bool IsCleared() const { return isCleared; }
   void OnChosen();  // its button: the map opens the dungeon
+  // The road starts at this token and turns towards the previous one; none for the first.
+  void UpdateRoad(const Handle<Node>& previous);
 
  protected:
   void OnEnable() override;

@@ -20,6 +20,7 @@
 #include "features/meta/full_screen_notice.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -54,7 +55,7 @@ Ref<CardInfo> MythCardOf(const Ref<UserInfo>& user, const MasterQuest& quest) {
     return nullptr;
   const DayProgressEventInfo& myth = *user->MythQuest;
   const int card = quest.CheckType == "MythCardLevel" && myth.MythCardID != 0 ? myth.MythCardID : myth.FirstMythCardID;
-  return user->allCards.Find([&](const Ref<CardInfo>& owned) { return owned->MasterCardID == card; });
+  return user->GetCardInfo(card);
 }
 
 void ShowTooltip(const Handle<TooltipBtn>& button, const MasterQuest& quest) {
@@ -268,6 +269,7 @@ void DungeonEventQuestMulti::Apply(const Ref<QuestLinkInfo>& link, const Ref<Use
   if (locked) locked->SetActive(isAllLocked);
   if (doneRoot) doneRoot->SetActive(isAllDone);
   if (shortcut) shortcut->SetInteractable(!isAllLocked && !isAllDone);
+  if (grid) grid->Reposition();
   selectedQuestItem = nullptr;
   const int shown = std::min(targets.Count(), questList.Count());
   for (int i = 0; i < shown && !selectedQuestItem; ++i) {

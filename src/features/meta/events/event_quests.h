@@ -6,6 +6,7 @@
 class Button;
 class ItemBox;
 class Label;
+class LayoutContainer;
 class Picture;
 class ProgressBar;
 class Sprite;
@@ -92,7 +93,8 @@ class DungeonEventQuestMulti : public Component {
  public:
   Handle<ItemBox> reward;
   Handle<Label> title;
-  Handle<Button> shortcut;  // [optional]
+  Handle<LayoutContainer> grid;  // [optional] holds the quests' icons
+  Handle<Button> shortcut;       // [optional]
   Handle<Button> rewardBtn;
   Handle<TooltipBtn> tooltipBtn;    // [optional]
   Handle<ProgressBar> progressBar;  // [optional]

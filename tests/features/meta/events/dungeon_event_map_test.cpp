@@ -25,6 +25,7 @@ TEST_F(ScreenTest, AnEventsMapPassesOverADungeonThatTheTableLacks) {
   ASSERT_TRUE(map);
   EXPECT_EQ(map->dungeonTokens.Count([](const auto& token) { return token->IsActive(); }), listed);
   EXPECT_FALSE(map->dungeonTokens.Last()->IsActive());
+  Shot("event-map");
 }
 
 // The world map's character names the shop's event by its id alone, through the shop's own Init.

@@ -1,8 +1,12 @@
+#include "battle/model/card_info.h"
 #include "data/master/dungeon_event_popup_info.h"
+#include "data/master/master_card.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
+#include "data/player/quest_records.h"
 #include "features/meta/events/event_quests.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -40,9 +44,31 @@ TEST_F(ScreenTest, AQuestLinkRowShowsItsQuestOrChainHidesWithoutOneAndItsShortcu
   EXPECT_TRUE(row->multiQuest->IsActive());
   ASSERT_TRUE(row->multiQuest->shortcut);
   EXPECT_FALSE(row->multiQuest->shortcut->IsActive()) << "a link that leads nowhere has no way to show";
+  Shot("quest-chain");
 
   row->Apply(linkOf(-1, {}, way));
   EXPECT_FALSE(row->IsActive()) << "a link that names no quest";
+}
+
+// A myth quest names the card the player owns under the id the myth record keeps, the card's own id, which is not
+// the id of its kind of card.
+TEST_F(ScreenTest, AMythQuestNamesTheOwnedCardThatItsRecordNames) {
+  ASSERT_FALSE(user->allCards.Empty());
+  const Ref<CardInfo> owned = user->allCards.First();
+  const Ref<MasterCard> kind = owned->GetMasterCard();
+  ASSERT_TRUE(kind);
+  const int keptID = owned->ID;
+  owned->ID = owned->MasterCardID + 1000;  // no kind of card has this id
+  user->MythQuest = New<DayProgressEventInfo>();
+  user->MythQuest->MythCardID = owned->ID;
+  const auto row = Show<UIListItemQuestLinkInfo>(R"(<Use template="Events/QuestRow"/>)");
+  const Handle<DungeonEventQuest> quest = row->quest;
+  quest->questInfo = New<MasterQuest>();
+  quest->questInfo->CheckType = "MythCardLevel";
+  quest->desc->SetText("Raise [CARD_NAME]");
+  quest->UpdateUserInfo(user);
+  EXPECT_EQ(quest->desc->GetText(), "Raise " + kind->GetName());
+  owned->ID = keptID;
 }
 
 }  // namespace
