@@ -53,6 +53,14 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
   driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
   driver->Wait(1);
   Shot("dice-board");
+  // The strip's ring stands round the first lap still to run.
+  {
+    const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
+    ASSERT_TRUE(screen->cursor && screen->cursor->targetObj);
+    EXPECT_EQ(screen->cursor->targetObj->Get<UIListItem_CycleReward>()->data,
+              screen->masterData->CycleRewardsInfo.First());
+    EXPECT_NEAR(screen->cursor->GetNode()->WorldPosition().x, screen->cursor->targetObj->WorldPosition().x, 1);
+  }
   // The rules stand left-aligned in small type over the board.
   Tap("rules");
   driver->WaitFor("PopupBox/ok");
@@ -75,12 +83,12 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
     driver->WaitUntil([&] { return driver->IsVisible("multiRoll"); }, "the rolls");
     Tap("multiRoll");
     driver->WaitFor("RewardPopup/button");
-    // Behind a lap's pop-up the board already counts that lap.
-    EXPECT_EQ(Scenes::Find<ZuduZoredeEventPopup>()->totalCycle->GetText(),
-              FormatLocal("Event_Form_CycleCount", Player()->CurZuduZoredeEvent->CycleCnt));
     Shot("dice-rolled");
     Tap("RewardPopup/button");
     driver->Wait(0.5f);
+    // Once the roll's prizes are taken, the board counts its laps again.
+    EXPECT_EQ(Scenes::Find<ZuduZoredeEventPopup>()->totalCycle->GetText(),
+              FormatLocal("Event_Form_CycleCount", Player()->CurZuduZoredeEvent->CycleCnt));
   }
   ASSERT_GE(Player()->CurZuduZoredeEvent->CycleCnt, 1) << "rolls of five go round the board";
   const int gold = Player()->Gold;

@@ -139,14 +139,16 @@ void ZuduZoredeEventPopup::UserInfoUpdated() {
     UIListItemBase& last = *lastCycleReward;
     last.Apply(Value(Ref<Object>(masterData->CycleRewardsInfo.Last())), cycleRewardList, 0, user, this);
   }
-  ShowLaps(board->CycleCnt);
+  totalCycle->SetText(FormatLocal("Event_Form_CycleCount", board->CycleCnt));
+  if (cursor) {
+    const auto rows = cycleRewardList->GetAllItems<UIListItem_CycleReward>();
+    const Handle<UIListItem_CycleReward> goal =
+        rows.Find([&](const auto& row) { return row->data->CycleCnt > board->CycleCnt; });
+    cursor->targetObj = goal ? goal->GetNode() : rows.Empty() ? Handle<Node>() : rows.Last()->GetNode();
+  }
   SetDiceTooltip();
   UpdateUI();
 }
-
-// The board's count of laps, which reads what a lap's pop-up announces from the moment it opens, not only once the
-// roll has been shown in full.
-void ZuduZoredeEventPopup::ShowLaps(int cycles) { totalCycle->SetText(FormatLocal("Event_Form_CycleCount", cycles)); }
 
 void ZuduZoredeEventPopup::UpdateUI() {
   const int tokens = RemainToken();
@@ -216,7 +218,6 @@ void ZuduZoredeEventPopup::RollDice(bool isMulti) {
       const int cycles = Board(self->user)->CycleCnt;
       const std::string title = cycles > oldCycles ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
                                                    : GetLocalStr("ZuduZoredeTileReward");
-      if (cycles > oldCycles) self->ShowLaps(cycles);
       const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
       self->StartRoutine(ClientUtil::ShowRewardPopup(
           self, rewards, title, {},
@@ -310,7 +311,6 @@ Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories)
         if (row->data->Idx == 0 && row->data->ID != endID && !backward) {
           const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
           if (reward) {
-            ShowLaps(cycles);
             co_await ClientUtil::ShowRewardPopup(this, reward,
                                                  FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles));
           }
@@ -322,7 +322,6 @@ Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories)
         const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
         const std::string title = end->Idx == 0 ? FormatLocal("EVENT_ZUDUZOREDE_GET_REWARD_START", cycles)
                                                 : GetLocalStr("ZuduZoredeTileReward");
-        if (reward && end->Idx == 0) ShowLaps(cycles);
         if (reward) co_await ClientUtil::ShowRewardPopup(this, reward, title);
       }
     }

@@ -13,6 +13,7 @@ class ToggleBtnBase;
 class TooltipBtn;
 class ScrollView;
 class TrackListItem;
+class TrackListItemHorizontal;
 class UIListItem_UserEventRank;
 class ZuduZoredeEventPopup;
 struct CycleReward;
@@ -121,6 +122,7 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   Handle<Node> rankTab;
   Handle<Label> dice1;
   Handle<Label> dice2;
+  Handle<TrackListItemHorizontal> cursor;  // [optional] beside the next lap's goal on the strip
   Handle<UIList> cycleRewardList;
   Handle<UIList> marbleTileList;
   Handle<Button> rollDiceBtn;
@@ -204,7 +206,6 @@ class ZuduZoredeEventPopup : public ScenePopupController {
   Routine RollDice(Ref<DiceHistoryInfo> history, float speed);
   Routine StepToken(Handle<UIListItem_ZuduZoredeTile> row, int count, float speed);
   void MoveTokenTo(int tileIdx);
-  void ShowLaps(int cycles);
   void ScrollRewardStrip();
   int RemainToken() const;
 };

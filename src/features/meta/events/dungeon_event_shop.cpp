@@ -165,8 +165,9 @@ void DungeonEventShopPage::Apply(const Ref<UserInfo>& user, const Ref<MasterDung
   const Dict& names = event->DungeonPopupInfo->ShopTabNames;
   const List<int>& history = HistoryOf(userEventInfo);
   for (const auto& tab : tabList->GetAllItems<UIListItemToggleBtn>()) {
-    const Value name = names.GetOr(ToText(tab->data));
-    tab->SetTabLabel(name.IsText() ? GetLocalStr(name.AsText()) : "CODE_STEP");
+    // A page's name may be written as a number in the table: it is read as its text.
+    const Value* name = names.Find(ToText(tab->data));
+    tab->SetTabLabel(name ? GetLocalStr(name->ToString()) : "CODE_STEP");
     if (tab->highlightRewrad) tab->highlightRewrad->SetActive(false);
     for (int index = 0; index < event->Shop.Count(); ++index) {
       const EventShopItemBase& item = *event->Shop[index];

@@ -22,6 +22,17 @@ void TrackListItem::Track() {
 
 void TrackListItem::GoToMaxPos() { GetNode()->SetWorldPosition({0, Limits().second, 0}); }
 
+void TrackListItemHorizontal::Track() {
+  if (!scrollView) return;
+  const float centre = scrollView->WorldCenter().x;
+  const float reach = scrollView->Width() / 2 * scrollView->GetNode()->WorldScale().x;
+  const float left = centre - reach;
+  const float x = targetObj ? std::max(left, std::min(targetObj->WorldPosition().x, centre + reach)) : left;
+  Vec3 at = GetNode()->WorldPosition();
+  at.x = x;
+  GetNode()->SetWorldPosition(at);
+}
+
 void TrackItemVerticalProgressBar::Apply(const Handle<Node>& target, bool isTopItem) {
   fillToTop = isTopItem;
   cursor->targetObj = target;

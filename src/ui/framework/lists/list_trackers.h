@@ -29,6 +29,19 @@ class TrackListItem : public Component {
   std::pair<float, float> Limits() const;
 };
 
+// A marker that stays beside a column of a sideways strip, and waits at the strip's edge while the column is out of
+// sight. It keeps its own height.
+class TrackListItemHorizontal : public Component {
+ public:
+  Handle<ScrollView> scrollView;
+  Handle<Node> targetObj;  // [optional] without one it waits at the left
+
+  void Track();  // now, instead of at the end of the frame
+
+ private:
+  void OnLateFrame() override { Track(); }
+};
+
 // A vertical bar filled from its bottom up to such a marker, or to the top of the view once its target is the top
 // one. The marker's visible part, a child of the marker, keeps to the bar's column.
 class TrackItemVerticalProgressBar : public Component {
