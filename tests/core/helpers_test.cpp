@@ -36,6 +36,22 @@ TEST_F(HelpersTest, SequencesAndEnumerations) {
   EXPECT_EQ(log.entries.Count(), 1);
 }
 
+// A long enumeration is read through an index: the same members as reading in order, the first of a repeated name.
+TEST_F(HelpersTest, ALongEnumerationsNamesGiveTheirFirstMembers) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> made;
+    for (int i = 0; i < 20; ++i) made.push_back(Format("M{0}", i));
+    return made;
+  }();
+  EnumInfo kinds{"Kinds", {}};
+  for (int i = 0; i < 20; ++i) kinds.entries.push_back({names[i], 100 + i});
+  kinds.entries.push_back({names[3], 7});
+  Log::Capture log;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Util::StringToEnum(kinds, names[i]), 100 + i) << names[i];
+  for (const char* unknown : {"M20", "103", "m3", ""}) EXPECT_EQ(Util::StringToEnum(kinds, unknown), 0) << unknown;
+  EXPECT_EQ(log.entries.Count(), 4);
+}
+
 TEST_F(HelpersTest, Texts) {
   EXPECT_TRUE(Util::IsNullOrEmptyOrNone("NoNe"));
   EXPECT_FALSE(Util::IsNullOrEmptyOrNone(" None"));
