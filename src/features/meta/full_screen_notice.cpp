@@ -89,9 +89,12 @@ Handle<ScenePopupController> OpenScreenNamed(const std::string& scene) {
   return found.template As<ScenePopupController>();
 }
 
-int ShownDeckSkin(const UserInfo& user) {
+// The skin of the deck last shown, or of the first one; none for a player who has no deck yet.
+std::optional<int> ShownDeckSkin(const UserInfo& user) {
   const auto& decks = user.BattleSetting;
-  return decks.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"), decks.First())->UISkinID;
+  if (decks.Empty()) return std::nullopt;
+  const auto deck = decks.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"), decks.First());
+  return deck ? std::optional<int>(deck->UISkinID) : std::nullopt;
 }
 
 // The gacha and the shop scroll an open screen to the target, or open one that does.
@@ -108,9 +111,11 @@ bool ScrollOrOpen(const std::string& scene, const std::optional<std::string>& ta
 std::optional<bool> FollowMenuLink(const std::string& first, const std::optional<std::string>& second,
                                    const Ref<UserInfo>& user, const Handle<ScenePopupController>& listener) {
   if (first == "OpenNewsFeed") {
-    const int skin = ShownDeckSkin(*user);
+    const std::optional<int> skin = ShownDeckSkin(*user);
     return OpenPlace("SocialMenu", "Init", {user, 0, Value()}, listener,
-                     [skin](const Handle<ScenePopupController>& menu) { menu->ApplyUISkin(skin); });
+                     [skin](const Handle<ScenePopupController>& menu) {
+                       if (skin) menu->ApplyUISkin(*skin);
+                     });
   }
   if (first == "OpenSeasonPassPopup") {
     const Ref<SeasonPassInfo>& pass = user->CurSeasonPass;

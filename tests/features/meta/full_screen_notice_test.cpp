@@ -183,6 +183,13 @@ TEST_F(NoticeTest, LinksLeadIntoTheGameOrSayWhyNot) {
   EXPECT_EQ(Top<FullScreenNotice>()->Notice()->objectId, "sale");
 }
 
+TEST_F(NoticeTest, TheNewsLinkOpensAlsoForAPlayerWithoutADeck) {
+  user->BattleSetting.Clear();
+  EXPECT_TRUE(Follow({"OpenNewsFeed"}));
+  Settle();
+  EXPECT_EQ(Top()->GetName(), "SocialMenu");
+}
+
 TEST_F(NoticeTest, FollowingALinkThatOpensAPlaceClosesTheNotice) {
   const auto screen = ShowNotice(MakeNotice("map", "Backdrop/lobby,OpenWorldMapToken,Outpost"));
   driver->Tap("linkButton");

@@ -84,7 +84,9 @@ void CardCollectDungeonPictureViewer::ShowPieceAnimation(const Ref<DungeonEventI
   const List<int> revealed = ParseIDs(Preferences::GetString(key));
   for (const auto& [id, piece] : pieceIDDic) {
     piece->SetActive(revealed.Contains(id));
+    // A flash cut short leaves no colour running on the piece or on anything drawn with it.
     Tween::CancelAll(piece);
+    for (const Handle<Node>& child : piece->GetNode()->Children()) Tween::CancelAll(child);
     piece->SetColor(kSettled);
   }
   if (!record || revealed.Count() >= record->EventCardPieces.Count()) return;
