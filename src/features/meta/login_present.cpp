@@ -121,16 +121,25 @@ void DailyLoginPresent::OnReqBtn() {
   takeBtn->SetInteractable(false);
   if (!takeBtn->IsActive()) return;
   SendUp(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("ReqTodayChainLoginReward", {}, BindWeak([this](const CloudResult& result) {
-                            if (result.failed) {
-                              SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
-                              takeBtn->SetInteractable(true);
-                            } else {
-                              SendUp(EPopupMsg::NewUserInfoReceived, {user});
-                              OnReward(result.reply);
-                            }
-                            SendUp(EPopupMsg::WaitBoxOff);
-                          }));
+  user->CallCloudFunction("ReqTodayChainLoginReward", {}, Bind(&DailyLoginPresent::OnReqReply));
+}
+
+// The wait box comes down whatever the answer, also when the screen has closed meanwhile: the box blocks the map.
+void DailyLoginPresent::OnReqReply(const CloudResult& result) {
+  if (result.failed) {
+    if (!sceneClosed) {
+      SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr(result.error)});
+      takeBtn->SetInteractable(true);
+    }
+  } else {
+    SendUp(EPopupMsg::NewUserInfoReceived, {user});
+    if (sceneClosed) {
+      user->LoginGiftTakenTime = Util::GetServerTime();
+    } else {
+      OnReward(result.reply);
+    }
+  }
+  SendUp(EPopupMsg::WaitBoxOff);
 }
 
 void DailyLoginPresent::OnReward(const Dict& reply) {

@@ -42,5 +42,6 @@ class DailyLoginPresent : public NpcFuncPopup {
   Routine UpdateButton();
   Routine UpdateEnterTime();
   Routine UpdateRewardValue();
+  void OnReqReply(const CloudResult& result);
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
 };

@@ -167,3 +167,11 @@ TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnIt) {
   EXPECT_TRUE(hub->IsPopupOpen("MyHome"));
   EXPECT_EQ(hub->GetTop()->GetName(), "UISkinSelector");
 }
+
+TEST_F(HubTest, APlayerWithoutDecksGetsTheCalendarInThePlainSkin) {
+  user->BattleSetting.Clear();
+  user->LoginGiftTakenTime = Util::GetServerTime().AddDays(-1);
+  manager->ShowDailyAttendance(hub);
+  engine->StepFor(0.5f);
+  EXPECT_EQ(hub->GetTop()->GetName(), "DailyAttendance");
+}

@@ -1,7 +1,9 @@
 #include "features/meta/daily_attendance.h"
 
 #include "core/server_clock.h"
+#include "data/player/player_fixture.h"
 #include "features/meta/comfort_level_setting.h"
+#include "features/meta/login_present.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -54,6 +56,22 @@ TEST_F(ScreenTest, TheCalendarStaysUntilItsGiftIsTakenAndPaysOnceADay) {
   engine->StepFor(1.5f);
   EXPECT_TRUE(board->takeBtn->IsActive());
   EXPECT_TRUE(board->dailyRewards[1]->rewardable->IsActive());
+}
+
+TEST_F(ScreenTest, TheLoginPresentsAnswerLiftsTheWaitBoxAlsoAfterTheScreenClosed) {
+  for (const bool refused : {false, true}) {
+    user->LoginGiftTakenTime = Util::GetServerTime().AddDays(-1);
+    const auto present = Open<DailyLoginPresent>("DailyLoginPresent", [&](auto screen) { screen->Init(user, {}, {}); });
+    present->OnReqBtn();
+    ASSERT_EQ(offline->calls.Last().function, "ReqTodayChainLoginReward");
+    EXPECT_TRUE(hub->packetWaitBox->IsActive());
+    present->Close();
+    Settle();  // the scene is gone when the answer comes
+    offline->calls.Last().finish({.failed = refused, .error = refused ? "ERROR_ALREADY_TAKEN" : ""});
+    Settle();
+    EXPECT_FALSE(hub->packetWaitBox->IsActive()) << refused;
+    EXPECT_EQ(Util::IsToday(user->LoginGiftTakenTime), !refused) << "only a paid gift counts as taken";
+  }
 }
 
 TEST_F(ScreenTest, TheServerRefusesAComfortLevelAboveThePlayers) {

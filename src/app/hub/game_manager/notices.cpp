@@ -185,7 +185,9 @@ void GameManager::ShowDailyAttendance(const Handle<ScenePopupController>& father
     loadingDailyAttendance = false;
     const List<Ref<BattleSetting>>& decks = user_deprecated->BattleSetting;
     board->Apply(user_deprecated);
-    board->ApplyUISkin(decks.GetOr(Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX"), decks.First())->UISkinID);
+    // A player without any deck has the plain skin.
+    const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX");
+    board->ApplyUISkin(decks.Empty() ? BattleSetting{}.UISkinID : decks.GetOr(deck, decks.First())->UISkinID);
   };
   ClientUtil::LoadScene<DailyAttendance>("DailyAttendance", BindWeak(fill), father);
 }
