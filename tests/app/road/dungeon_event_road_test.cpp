@@ -114,6 +114,7 @@ void DungeonEventRoad::ReadsTheDiceStandings() {
   // The guilds' page: a newcomer's guild is not among them.
   Tap("guildRanks");
   driver->Wait(0.5f);
+  Shot("dice-guild-rank");
   const Handle<ZuduZoredeEventPopup> dice = Scenes::Find<ZuduZoredeEventPopup>();
   EXPECT_TRUE(dice->guildRankList->IsActive() && !dice->rankList->IsActive());
   EXPECT_TRUE(driver->IsVisible("myRankEmpty")) << "no guild, no row of its own";

@@ -59,10 +59,7 @@ void UIListItem_RaidRankRecord::Apply(const Ref<UserEventRankRecord>& record) {
   score->SetText(ToText(record->Score));  // a raid's score stands as a plain number
   bossLevel->SetText(ToText(record->Difficulty));
   bossIcon->SetSprite(record->Difficulty < kHardDifficulty ? "icon_Boss_Devil01" : "icon_Boss_Devil02");
-  if (guildMark) {
-    guildMark->SetActive(!record->GuildUID.empty());
-    if (!record->GuildUID.empty()) guildMark->Apply(record->GuildMark);
-  }
+  if (guildMark) guildMark->SetActive(!record->GuildUID.empty());
 }
 
 void UIListItem_RaidRankRecord::ShowDetail() {

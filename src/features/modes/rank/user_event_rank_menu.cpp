@@ -7,6 +7,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
+#include "features/guild/guild_mark_viewer.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -24,7 +25,7 @@ void UIListItem_UserEventRank::OnCreate() {
 void UIListItem_UserEventRank::Apply(const Ref<UserEventRankRecord>& record) {
   UIListItem::Apply(record);
   if (!record) return;
-  score->SetText(Format("{0:#,##0}", record->Score));
+  score->SetText(ToText(record->Score));
   rank->Apply(record->Rank);
   const auto& cards = MasterTable::Instance().MasterCard;
   Ref<MasterCard> master =
@@ -47,6 +48,7 @@ void UIListItem_UserEventRank::Apply(const Ref<UserEventRankRecord>& record) {
     guildName->SetActive(guild);
     if (guild) guildName->SetText(Format("Lv.{0} {1}", record->GuildLevel, record->GuildName));
   }
+  if (guild && guildMark) guildMark->Apply(record->GuildMark);
   if (middleUIRoot) middleUIRoot->SetLocalPosition(guild ? Vec3{0, -8, 0} : Vec3{});
   if (nicknameGrid) nicknameGrid->Reposition();
 }

@@ -4,6 +4,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class CardViewerSimple;
+class GuildMarkViewer;
 class Label;
 class LayoutContainer;
 class RankNumber;
@@ -21,6 +22,7 @@ class UIListItem_UserEventRank : public UIListItem<Ref<UserEventRankRecord>> {
   Handle<Label> score;
   Handle<Label> userTitle;               // [optional]
   Handle<Label> guildName;               // [optional]
+  Handle<GuildMarkViewer> guildMark;     // [optional]
   Handle<Sprite> levelBG;                // [optional]
   Handle<Node> middleUIRoot;             // [optional]
   Handle<LayoutContainer> nicknameGrid;  // [optional]

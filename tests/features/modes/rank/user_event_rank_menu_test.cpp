@@ -2,6 +2,7 @@
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_event_rank_info.h"
+#include "features/guild/guild_mark_viewer.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -18,6 +19,7 @@ Ref<UserEventRankRecord> Entry(const std::string& owner, int64_t score, const st
   entry->GuildUID = guild;
   entry->GuildName = guild.empty() ? "" : "The Lanterns of the Far Shore";
   entry->GuildLevel = 12;
+  entry->GuildMark = guild.empty() ? 0 : GuildMarkCode::Compose(1, 1, 1);
   return entry;
 }
 
@@ -38,6 +40,13 @@ TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysT
   EXPECT_EQ(menu->myRank->rank->rankNumber, 5);
   EXPECT_EQ(menu->eventDuration->GetText().find("2031.02.03") != std::string::npos, true);
   Shot("event-ranking");
+  // A guild's row shows its mark beside its name.
+  {
+    const auto leader = menu->rankList->GetNode()->GetAllInChildren<UIListItem_UserEventRank>().First();
+    ASSERT_TRUE(leader->guildMark);
+    EXPECT_TRUE(leader->guildName->IsActiveInScene());
+    EXPECT_TRUE(leader->guildMark->icon->GetTexture()) << "the mark's icon is drawn";
+  }
 
   ranking->myRecord = New<UserEventRankRecord>();
   hub->heard.Clear();
