@@ -169,6 +169,8 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   driver->WaitFor("PackManShop/freeRefresh");
   driver->Wait(1);
   EXPECT_FALSE(driver->IsVisible("PackManShop/refresh")) << "the free unpacking takes the paid one's place";
+  driver->Expect("PackManShop/weekendTitle", "The merchant unpacks for free at the weekend");
+  driver->Expect("PackManShop/weekendTime", ":");  // what is left of the weekend
   Shot("merchant-weekend");
   const int cash = Player()->Cash;
   for (int unpacked = 1; unpacked <= 2; ++unpacked) {
