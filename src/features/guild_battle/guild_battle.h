@@ -21,7 +21,7 @@ class ScrollView;
 class Sprite;
 class TextInput;
 class Widget;
-class BattleSettingSelector;
+class BattleSettingBigSelector;
 class GameView;
 class GuildBattleTileInfoPopup;
 struct BattleSettingPacket;
@@ -86,9 +86,9 @@ class GuildBattle : public ScenePopupController {
   Color GreenTeamChatBarColor = Color::Rgb(0x9be064, 0.22f);
   Handle<Node> openDeckSelectorRoot;
   Handle<Node> selectedDeckBtn;
-  Handle<Node> deckRegisterBtn;
   Handle<Node> deckPanel;
-  Handle<BattleSettingSelector> bsSelector;
+  Handle<Node> deckTitle;  // [optional] over the decks to choose from
+  Handle<BattleSettingBigSelector> bsSelector;
   Handle<Node> pingUIRoot;
   List<Handle<GuidBattlePingItem>> PingItems;  // [no-reflect] those under pingUIRoot
   List<Handle<Node>> PingEffects;              // by ping type: the warning's, then the help's
@@ -176,7 +176,7 @@ class GuildBattle : public ScenePopupController {
   // The tiles whose look a change of the tile at `index` may alter: it and those less than three steps from it.
   static List<int> TilesNear(const GuildBattleState& battle, int index);
   void OpenDeckSelector();
-  void RegisterDeck();
+  void RegisterDeck(int index);  // the deck picked, once the player says yes
   void ShowSelectedDeck();
   void CloseDeckSelector();
   void ShowExit();

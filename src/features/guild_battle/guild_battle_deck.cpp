@@ -10,6 +10,7 @@
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
 
 std::string GuildBattle::DeckCachePath(const std::string& matchId, const std::string& playerId) {
   // Both ids are the server's: each must stay one name within the folder.
@@ -57,12 +58,12 @@ void GuildBattle::WriteDeckCache(int index) {
 void GuildBattle::OpenDeckSelector() {
   openDeckSelectorRoot->SetActive(false);
   SetDeckSelectorShown(true);
-  deckRegisterBtn->SetActive(true);
-  bsSelector->Apply(user, this, 0);
+  if (deckTitle) deckTitle->SetActive(true);
+  bsSelector->Open(user, this, BindWeak([this](int index) { RegisterDeck(index); }), CardInfo::StatReviseType::Normal,
+                   false, true);
 }
 
-void GuildBattle::RegisterDeck() {
-  const int index = bsSelector->battleSettingIndex;
+void GuildBattle::RegisterDeck(int index) {
   ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("GUILD_BATTLE_DECK_SELECT_CONFIRM"), this,
                                 BindWeak([this, index] {
                                   if (!room) return;
@@ -79,14 +80,15 @@ void GuildBattle::ShowSelectedDeck() {
   const Ref<GuildPlayerState> me = Me();
   if (!me || me->battleSettingIndex < 0) return;
   const int index = me->battleSettingIndex;
+  const List<int> artifacts = State()->ArtifactIDs;
   // The deck as it was registered, even when its preset has changed since: shown on a copy of the player.
   const Ref<UserInfo> shown = Clone(user);
   if (selectedBattleSettingPacket && shown->BattleSetting.HasIndex(index)) {
     shown->BattleSetting[index] = selectedBattleSettingPacket->toBattleSetting(shown);
   }
   SetDeckSelectorShown(true);
-  deckRegisterBtn->SetActive(false);
-  bsSelector->Apply(shown, this, index);
+  if (deckTitle) deckTitle->SetActive(false);
+  bsSelector->Open(shown, this, index, CardInfo::StatReviseType::Normal, false, true, artifacts);
 }
 
 void GuildBattle::CloseDeckSelector() {

@@ -130,8 +130,8 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   driver->WaitUntil([] { return !State()->tileMap.Empty(); }, "the battle's map");
   driver->Wait(1);
   Tap("GuildBattle/chooseDeck");
-  driver->WaitFor("GuildBattle/deckRegister");
-  Tap("GuildBattle/deckRegister");
+  driver->WaitFor("GuildBattle/select");
+  Tap("GuildBattle/select");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
   const int target = TileInReach();

@@ -38,6 +38,8 @@
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/lists/ui_list.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/battle_setting_viewer.h"
 #include "ui/widgets/results/reward_bar.h"
 
 // A guild's master picks the week's battle time on Thursday, is met by a house guild, and on Saturday evening enters
@@ -119,12 +121,26 @@ class GuildBattleRoad : public ModeRoad {
     driver->WaitUntil([] { return Screen()->IsMapShown(); }, "the map's flight in");
   }
 
-  void RegisterDeck() {
+  // The decks are chosen from over the whole of the one shown; the registered one is shown alone afterwards.
+  void RegisterDeck(bool shots = false) {
     Tap("GuildBattle/chooseDeck");
-    driver->WaitFor("GuildBattle/deckRegister");
-    Tap("GuildBattle/deckRegister");
+    driver->WaitFor("GuildBattle/select");
+    const Handle<BattleSettingBigSelector> decks = Screen()->bsSelector;
+    EXPECT_TRUE(decks->selector->GetNode()->IsActiveInScene() && decks->viewer->GetNode()->IsActiveInScene())
+        << "the decks over the deck shown";
+    if (shots) Shot("guild-battle-decks");
+    Tap("GuildBattle/select");
     Tap("YesNoPopupBox/yes");
     driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
+    driver->Wait(0.5f);
+    EXPECT_FALSE(decks->GetNode()->IsActiveInScene()) << "the choice closes with the registration";
+    Tap("GuildBattle/myDeck");
+    driver->Wait(0.5f);
+    EXPECT_TRUE(decks->viewer->GetNode()->IsActiveInScene());
+    EXPECT_FALSE(decks->selector->GetNode()->IsActiveInScene()) << "the registered deck alone, with no other to pick";
+    if (shots) Shot("guild-battle-registered-deck");
+    Tap("GuildBattle/deckCancel");
+    driver->Wait(0.3f);
   }
 
   // Attacks the tile from its panel and wins its battle; the room's replay gives it to the guild.
@@ -310,7 +326,7 @@ class GuildBattleRoad : public ModeRoad {
 TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndTheEndSeen) {
   EnterOnSaturday(true);
   Shot("guild-battle-map");
-  RegisterDeck();
+  RegisterDeck(true);
   const int target = TileInReach();
   ASSERT_GE(target, 0);
   const std::string tileId = Battle()->tileMap[target]->objectId;

@@ -251,6 +251,7 @@ void BattleSettingBigSelector::Open(const Ref<UserInfo>& user, const Handle<Scen
   father = screen;
   onSelect = std::move(selected);
   SetActive(true);
+  for (const Handle<Node>& part : hideForSelectedDeck) part->SetActive(true);  // a view of a chosen deck hid them
   selector->Apply(user, this, BattleSettingSelector::kCachedIndexKey, reviseType);
   ShowViewer(teamBonus, allGuildSkills, {}, 0);
 }
