@@ -27,6 +27,7 @@
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/widgets/results/reward_bar.h"
 
@@ -59,7 +60,7 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
     ASSERT_TRUE(screen->cursor && screen->cursor->targetObj);
     EXPECT_EQ(screen->cursor->targetObj->Get<UIListItem_CycleReward>()->data,
               screen->masterData->CycleRewardsInfo.First());
-    EXPECT_NEAR(screen->cursor->GetNode()->WorldPosition().x, screen->cursor->targetObj->WorldPosition().x, 1);
+    EXPECT_NEAR(screen->cursor->GetNode()->WorldPosition().x, screen->cursor->targetObj->WorldPosition().x, 0.01f);
   }
   // The rules stand left-aligned in small type over the board.
   Tap("rules");
@@ -72,12 +73,21 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
     const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
     return screen && screen->canClose;
   };
+  bool counted = false;
   driver->WaitUntil(
       [&] {
         if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+        // The count of steps stands over the token as it walks.
+        const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
+        if (!counted && screen && screen->moveBalloon->IsActive() && !screen->canClose) {
+          counted = true;
+          EXPECT_NEAR(screen->moveBalloon->WorldPosition().x, screen->userToken->GetNode()->WorldPosition().x, 0.01f);
+          Shot("dice-walk");
+        }
         return walked() && !driver->IsVisible("RewardPopup/button");
       },
       "the walk");
+  EXPECT_TRUE(counted) << "the walk shows its count of steps";
   EXPECT_EQ(Player()->CurZuduZoredeEvent->DiceHistory.Count(), 1);
   while (Player()->CurZuduZoredeEvent->CycleCnt < 1 && Player()->CurZuduZoredeEvent->RemainToken() >= 5) {
     driver->WaitUntil([&] { return driver->IsVisible("multiRoll"); }, "the rolls");

@@ -126,7 +126,9 @@ void ZuduZoredeEventPopup::OnEnable() {
 void ZuduZoredeEventPopup::MoveTokenTo(int tileIdx) {
   const auto rows = marbleTileList->GetAllItems<UIListItem_ZuduZoredeTile>();
   if (tileIdx >= 0 && tileIdx < rows.Count()) {
-    userToken->GetNode()->SetWorldPosition(rows[tileIdx]->GetNode()->WorldPosition());
+    const Vec3 at = rows[tileIdx]->GetNode()->WorldPosition();
+    userToken->GetNode()->SetWorldPosition(at);
+    moveBalloon->SetWorldPosition(at);  // the count of steps stands over the token
   }
 }
 
@@ -280,6 +282,7 @@ Routine ZuduZoredeEventPopup::StepToken(Handle<UIListItem_ZuduZoredeTile> row, i
   const Vec3 scale = userToken->GetNode()->LocalScale();
   userToken->GetNode()->SetLocalScale({std::abs(scale.x) * (faceRight ? 1.0f : -1.0f), scale.y, scale.z});
   Tween::MoveWorld(userToken, there, kStepTween * speed);
+  Tween::MoveWorld(moveBalloon, there, kStepTween * speed);
   co_await Seconds(kStepWait * speed);
 }
 
