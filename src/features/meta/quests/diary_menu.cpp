@@ -64,7 +64,7 @@ Ref<GeneralReward> FirstReward(const List<Ref<GeneralReward>>& rewards) {
   return rewards.Empty() ? nullptr : rewards[0];
 }
 
-// A quest text may ask for line breaks as backslash and n.
+// A toast writes a line break where its quest text holds a backslash and n; the diary rows show the text as written.
 std::string WithBreaks(std::string text) { return Text::Replace(text, "\\n", "\n"); }
 
 }  // namespace
@@ -142,7 +142,7 @@ void UIListItemQuest::Apply(const Ref<UserQuestInfo>& quest) {
   if (tagRoot) tagRoot->SetActive(tagged);
   const Handle<Label> shownTitle = tagged ? tagTitle : title;
   shownTitle->SetText(GetLocalStr(master->Title));
-  desc->SetText(WithBreaks(master->GetDesc()));
+  desc->SetText(master->GetDesc());
   progress->SetText(ProgressText(quest->Count, master->Repeat));
   progressBar->SetValue(QuestCounting::ProgressRatio(quest->Count, master->Repeat));
   const Color titleColor = HexColor(master->TitleColor, Color{1, 1, 1, 1});
@@ -241,7 +241,7 @@ void UIListItemQuest::ApplyGuideQuest(const Ref<UserInfo>& user) {
   if (!master || master->IsFinished(user)) return SetActive(false);
   SetActive(true);
   title->SetText(GetLocalStr("LABEL_GUIDE_QUEST"));
-  desc->SetText(WithBreaks(master->GetDesc()));
+  desc->SetText(master->GetDesc());
   if (rewardBox) rewardBox->SetBox(FirstReward(master->Rewards));
   const bool claimable = guide->IsRewardable(user);
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
