@@ -26,6 +26,12 @@ bool IsShopOpen(const MasterDungeonEvent& event, DateTime now) {
   return event.Enabled && event.BeginDate.ToServerTime() <= now && now < event.ExtraShopDate.ToServerTime();
 }
 
+Ref<MasterDungeonEvent> EventWithPopupButton(DateTime now) {
+  return MasterTable::Instance().MasterDungeonEvent.Find([&](const Ref<MasterDungeonEvent>& event) {
+    return event->ShowPopupBtn && event->BeginDate.ToServerTime() <= now && now < event->ExtraShopDate.ToServerTime();
+  });
+}
+
 std::optional<TimeSpan> TimeLeftShown(const MasterDungeonEvent& event, DateTime now) {
   const DateTime end = event.EndDate.ToServerTime();
   const DateTime shopEnd = event.ExtraShopDate.ToServerTime();

@@ -18,6 +18,8 @@ inline constexpr const char* kMode = "DungeonEventDungeon";
 bool IsRunning(const MasterDungeonEvent& event, DateTime now);
 // Its shop stays open until the extra shop date.
 bool IsShopOpen(const MasterDungeonEvent& event, DateTime now);
+// The first event, in the table's order, whose button the hub shows: from its begin until its shop closes.
+Ref<MasterDungeonEvent> EventWithPopupButton(DateTime now);
 // What its screens count down: the time to its end, and after it to its shop's end; none once both have passed.
 std::optional<TimeSpan> TimeLeftShown(const MasterDungeonEvent& event, DateTime now);
 

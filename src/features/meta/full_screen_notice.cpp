@@ -8,6 +8,7 @@
 #include "data/client/admin_data.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "data/master/dungeon_event_popup_info.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
@@ -55,12 +56,6 @@ bool EventGachaIsOpen(const UserInfo& user, DateTime now) {
   int total = 0;
   for (const int count : gacha->GachaCount) total += count;
   return gacha->UseCount < total;
-}
-
-Ref<MasterDungeonEvent> DungeonEventWithPopup(DateTime now) {
-  return MasterTable::Instance().MasterDungeonEvent.Find([&](const Ref<MasterDungeonEvent>& event) {
-    return event->ShowPopupBtn && event->BeginDate.ToServerTime() <= now && now < event->ExtraShopDate.ToServerTime();
-  });
 }
 
 using Opened = std::function<void(const Handle<ScenePopupController>&)>;
@@ -169,7 +164,7 @@ std::optional<bool> FollowEventLink(const std::string& first, const std::optiona
                      [](const Handle<ScenePopupController>&) { AppServices::Get().HideBoardDiceBadge(); });
   }
   if (first == "OpenDungeonEventDungeonPopup") {
-    const Ref<MasterDungeonEvent> event = DungeonEventWithPopup(now);
+    const Ref<MasterDungeonEvent> event = DungeonEventRules::EventWithPopupButton(now);
     if (!event) return false;
     const bool collects =
         event->DungeonPopupInfo && event->DungeonPopupInfo->PopupName == "CardCollectDungeonEventPopup";

@@ -3,6 +3,7 @@
 #include "battle/model/card_info.h"
 #include "core/services/cdn.h"
 #include "core/util.h"
+#include "data/master/dungeon_event_rules.h"
 #include "data/master/master_records.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
@@ -24,12 +25,7 @@ Ref<EnchantEvent> CardCollectEvent() {
 }
 
 // Its button stays for as long as its shop does.
-Ref<MasterDungeonEvent> DungeonEvent() {
-  const DateTime now = Util::GetServerTime();
-  return MasterTable::Instance().MasterDungeonEvent.Find([&](const Ref<MasterDungeonEvent>& event) {
-    return event->ShowPopupBtn && event->BeginDate.ToServerTime() <= now && now < event->ExtraShopDate.ToServerTime();
-  });
-}
+Ref<MasterDungeonEvent> DungeonEvent() { return DungeonEventRules::EventWithPopupButton(Util::GetServerTime()); }
 
 bool HasLevelUpPackNews(const UserInfo& user, int step) {
   const auto rewardsOf = [](int ofStep) {
