@@ -87,6 +87,17 @@ int DungeonEventDungeonMenu::selectedBattleSettingIndex = -1;
 
 // ---- A token ----
 
+void DungeonEventDungeonToken::ShowFirstClear(const Ref<GeneralReward>& reward) {
+  firstClearItem->SetActive(bool(reward));
+  if (reward) firstClearItem->SetBox(reward);
+  if (!firstClearName) return;
+  // The box names the reward in its own label when it has one that the reward uses; the token shows that name.
+  const Handle<Label> name = firstClearItem->itemLabel;
+  const bool named = reward && name && name->IsActive() && !Text::Trim(name->GetText()).empty();
+  firstClearName->SetActive(named);
+  if (named) firstClearName->SetText(name->GetText());
+}
+
 void DungeonEventDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEventDungeon>& row) {
   dungeon = row;
   dungeonName->SetText(dungeon->GetName());
@@ -221,9 +232,11 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
     const Handle<DungeonEventDungeonToken>& token = dungeonTokens[index];
     if (!token->dungeon) continue;
     const bool shown = token->IsFirstPlay() || (showAll && !token->IsCleared());
-    token->firstClearItem->SetActive(shown && token->dungeon->FirstClearReward);
-    if (!shown) continue;
-    if (token->dungeon->FirstClearReward) token->firstClearItem->SetBox(token->dungeon->FirstClearReward);
+    if (!shown) {
+      token->ShowFirstClear(nullptr);
+      continue;
+    }
+    token->ShowFirstClear(token->dungeon->FirstClearReward);
     if (!showAll) break;
   }
 }

@@ -10,6 +10,7 @@ class GameView;
 class ItemBox;
 class Label;
 class Sprite;
+struct GeneralReward;
 struct MasterDungeonEvent;
 struct MasterDungeonEventDungeon;
 
@@ -19,12 +20,15 @@ class DungeonEventDungeonToken : public ChapterRoadToken {
  public:
   Handle<Label> timer;
   Handle<ItemBox> firstClearItem;
+  Handle<Label> firstClearName;  // [optional] the reward's name, at full size over its scaled-down box
   bool isCleared = false;
   Ref<MasterDungeonEventDungeon> dungeon;
 
   void Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEventDungeon>& row);
   bool IsFirstPlay() const { return isOpened && !isCleared; }
   bool IsCleared() const { return isCleared; }
+  // Shows the first clear's reward, or hides it with null.
+  void ShowFirstClear(const Ref<GeneralReward>& reward);
   void OnChosen();  // its button: the map opens the dungeon
   // The road starts at this token and turns towards the previous one; none for the first.
   void UpdateRoad(const Handle<Node>& previous);
