@@ -138,6 +138,8 @@ std::string_view ExpandStandard(std::string_view format) {
     case 'G': return "MM/dd/yyyy HH:mm:ss";
     case 'g': return "MM/dd/yyyy HH:mm";
     case 'd': return "MM/dd/yyyy";
+    case 'M':
+    case 'm': return "MMMM dd";
     case 'T': return "HH:mm:ss";
     case 't': return "HH:mm";
     case 's': return "yyyy-MM-dd'T'HH:mm:ss";

@@ -92,7 +92,8 @@ struct DateTime {
   DateTime ToUniversalTime() const;
   DateTime ToLocalTime() const;
 
-  // "o" is the round-trip form, marked as universal time; the default is "MM/dd/yyyy HH:mm:ss". Custom formats
+  // "o" is the round-trip form, marked as universal time; the default is "MM/dd/yyyy HH:mm:ss", "M" the month and
+  // day ("January 09"), "t" the short time. Custom formats
   // use y M d H h m s f t, with quotes or a backslash for literal text.
   std::string ToString(std::string_view format = {}) const;
 

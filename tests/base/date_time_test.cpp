@@ -31,6 +31,8 @@ TEST(DateTime, KeepsTheCalendarFromYearOne) {
   EXPECT_EQ(DateTime().ToString("dddd d MMM yyyy"), "Monday 1 Jan 0001");
   EXPECT_EQ(DateTime(1970, 1, 1), DateTime::UnixEpoch());
   EXPECT_EQ(DateTime::Max().ToString(), "12/31/9999 23:59:59");
+  EXPECT_EQ(DateTime(2024, 1, 9, 20, 5).ToString("M") + " " + DateTime(2024, 1, 9, 20, 5).ToString("t"),
+            "January 09 20:05");
   EXPECT_EQ(DateTime(2024, 1, 31, 8).AddMonths(1), DateTime(2024, 2, 29, 8));
   EXPECT_EQ(DateTime(2024, 2, 29).AddYears(-1), DateTime(2023, 2, 28));
   EXPECT_THROW(DateTime().AddDays(INFINITY), ArithmeticError);

@@ -69,9 +69,10 @@ void UIListItemTextLog::UpdateText() {
   const Handle<GuildBattle> screen = mom ? mom : GetNode()->GetInParents<GuildBattle>();
   const Ref<GuildBattleState> battle = screen ? screen->State() : nullptr;
   const Ref<GuildPlayerState> speaker = battle ? battle->players.GetOr(data->from) : nullptr;
+  const Shown shown = TextOf(*data, speaker ? speaker->nickname : "");
+  // Only a member's words are shown as typed: a reused row does not keep a chat line's plain text for other news.
+  label->markup = shown.markup;
   if (data->type == "UserChat" || data->type == "System") {
-    const Shown shown = TextOf(*data, speaker ? speaker->nickname : "");
-    label->markup = shown.markup;
     label->SetText(shown.text);
     if (shown.grey) label->SetColor(kGrey);
   }

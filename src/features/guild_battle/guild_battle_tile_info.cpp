@@ -177,11 +177,12 @@ void GuildBattleTileInfoPopup::ObservePvPTile() {
   info->roomId = parts[1];
   info->scheme = listener->RoomScheme();
   const Handle<ScenePopupController> father = GetNode()->GetInParents<ScenePopupController>();
+  // The panel goes once the duel's screen stands over the map, and stays when that screen could not open.
   ClientUtil::LoadScene<PvPScene>(
       "PvPScene",
-      [user = listener->Player(), info](Handle<PvPScene> scene) {
+      [user = listener->Player(), info, hide = BindWeak([this] { SetActive(false); })](Handle<PvPScene> scene) {
         scene->InitForObserver(user, CardInfo::StatReviseType::Normal, info, false);
+        hide();
       },
       father);
-  SetActive(false);
 }

@@ -12,17 +12,17 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kGreen{0, 1, 0, 1};
 
-// "Saturday (5/11) 20:00 ~ 20:30": the end on the same day as the start.
+// "Saturday(May 11) 20:00 ~ 20:30": the end on the same day as the start.
 std::string SpanText(DateTime start, DateTime end) {
-  return GuildBattleTimeItem::SlotText(start) + " ~ " + (end - Util::TimeZoneOffset()).ToString("HH:mm");
+  return GuildBattleTimeItem::SlotText(start) + " ~ " + (end - Util::TimeZoneOffset()).ToString("t");
 }
 
 }  // namespace
 
 std::string GuildBattleTimeItem::SlotText(DateTime serverTime) {
   const DateTime local = serverTime - Util::TimeZoneOffset();
-  return Format("{0} ({1}) {2}", ClientUtil::GetLocalStr("LABEL_" + local.ToString("dddd")), local.ToString("M/d"),
-                local.ToString("HH:mm"));
+  return Format("{0}({1}) {2}", ClientUtil::GetLocalStr("LABEL_" + local.ToString("dddd")), local.ToString("M"),
+                local.ToString("t"));
 }
 
 void GuildBattleTimeItem::Init(const Ref<GuildBattleTime>& row, bool hasPermission) {

@@ -140,6 +140,10 @@ TEST_F(GuildBattleMap, ALogLineTellsItsAgeAndTheRoomsNewsNamesItsArtifact) {
   row->Apply(line);
   EXPECT_FALSE(row->label->markup) << "a member's words colour nothing";
   EXPECT_EQ(row->label->ShownText(), "[] : [FF0000]red[-]");
+  line->type = "Notice";
+  row->Apply(line);
+  EXPECT_TRUE(row->label->markup) << "the reused row reads codes again for any line but a member's";
+  EXPECT_EQ(row->label->GetText(), "[] : [FF0000]red[-]") << "a line of no known kind leaves the text";
 }
 
 TEST_F(GuildBattleMap, TheMemberListAddsPlayersAsTheyComeAndGreysThoseWhoLeave) {
