@@ -71,7 +71,19 @@ List<Ref<GuildSkillGroup>> GuildSkillGroup::All() {
 }
 
 bool GuildSkillDrag::TakesDrag(Vec2 direction) {
-  return DragObject::TakesDrag(direction) && IsEnabled() && 0.66f * std::abs(direction.x) < std::abs(direction.y);
+  const bool lift = 0.66f * std::abs(direction.x) < std::abs(direction.y);
+  // A finger that scrolls the list, or moves down off it, is not reading the skill: its tooltip goes until release.
+  if (!lift || direction.y <= 0) {
+    const Handle<UIListItemGuildSkillInven> row = GetInParents<UIListItemGuildSkillInven>();
+    if (row && row->tooltip) row->tooltip->SetEnabled(false);
+  }
+  lifting_ = DragObject::TakesDrag(direction) && liftable && lift;
+  return lifting_;
+}
+
+// The pressed icon hears of every drag that starts on it, the list's scroll too: it follows only a lift it took.
+void GuildSkillDrag::OnDragStart() {
+  if (std::exchange(lifting_, false)) DragObject::OnDragStart();
 }
 
 void UIListItemGuildSkillInven::OnCreate() {
@@ -145,7 +157,7 @@ void UIListItemGuildSkillInven::NormalMode() {
   if (removingMark) removingMark->SetActive(isRemoving);
   SetButton(!locked && guild > 0);
   dragable = member > 0 && guild > 0;
-  if (dragObject) dragObject->SetEnabled(dragable);
+  if (dragObject) dragObject->liftable = dragable;
   if (selectable) selectable->SetActive(false);
 
   std::string text;
@@ -192,7 +204,7 @@ void UIListItemGuildSkillInven::PointUseMode() {
   if (selectable) selectable->SetActive(canSelect);
   SetButton(canSelect);
   dragable = false;
-  if (dragObject) dragObject->SetEnabled(false);
+  if (dragObject) dragObject->liftable = false;
   if (usingMark) usingMark->SetActive(false);
   if (tempUsingMark) tempUsingMark->SetActive(false);
 }
@@ -218,6 +230,11 @@ void UIListItemGuildSkillInven::OnClick() {
 
 void UIListItemGuildSkillInven::OnPress() {
   if (father) father->OnPress(this);
+}
+
+void UIListItemGuildSkillInven::OnRelease() {
+  if (father) father->OnPress(this);
+  if (tooltip) tooltip->SetEnabled(true);
 }
 
 Handle<Node> UIListItemGuildSkillInven::Carried() const {

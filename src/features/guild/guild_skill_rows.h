@@ -43,7 +43,13 @@ struct GuildSkillGroup : Object {
 // a sideways one scrolls the list.
 class GuildSkillDrag : public DragObject {
  public:
+  bool liftable = false;  // [no-reflect] the row's skill may go into a slot
+
   bool TakesDrag(Vec2 direction) override;
+  void OnDragStart() override;
+
+ private:
+  bool lifting_ = false;
 };
 
 // A skill of the list: its icon, name and the member's level over the guild's. In the skill screen it is tapped for
@@ -83,6 +89,7 @@ class UIListItemGuildSkillInven : public UIListItem<Ref<MasterGuildSkill>> {
   void InfoMode(const Ref<GuildInfo>& guild);
   void OnClick();
   void OnPress();
+  void OnRelease();
   void OnDragBegin();
   void OnDragRelease();
   void RollbackDragObjectTarget();

@@ -9,6 +9,7 @@
 #include "features/guild/guild_skill_rows.h"
 #include "features/guild/join_guild_popup.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/rewards/tooltip.h"
 
 namespace {
 
@@ -134,6 +135,30 @@ TEST_F(GuildSkillScreens, ALiftedSkillSitsOnTheSlotUnderTheFingerAndIsPutThereWh
   Settle();
   EXPECT_EQ(Shown(screen), (List<int>{1, -1, 0}));
   EXPECT_EQ(banner->dragMove->LocalPosition(), (Vec3{})) << "back in its row";
+}
+
+// A finger that goes sideways scrolls the list and one that goes down leaves it: the skill's tooltip goes until the
+// finger is lifted. Only a move up or down lifts the icon.
+TEST_F(GuildSkillScreens, ASkillsTooltipGoesWhileTheFingerScrollsOrMovesDownAndComesBackOnRelease) {
+  const auto screen = OpenSkills();
+  const auto banner = RowOf(screen, 0);
+  banner->button->GetNode()->SetName("banner");
+  RowOf(screen, 1)->button->GetNode()->SetName("below");
+  RowOf(screen, 2)->button->GetNode()->SetName("beside");
+  struct Case {
+    const char* to;
+    bool lifted;
+  };
+  for (const Case& c : {Case{"beside", false}, Case{"below", true}}) {
+    driver->Grab("banner");
+    EXPECT_TRUE(banner->tooltip->IsEnabled()) << c.to;
+    driver->MoveTo(c.to, 0.2f);
+    EXPECT_FALSE(banner->tooltip->IsEnabled()) << c.to;
+    EXPECT_EQ(screen->dragPanel->IsActive(), c.lifted) << c.to;
+    driver->LetGo();
+    Settle();
+    EXPECT_TRUE(banner->tooltip->IsEnabled()) << c.to << ": back once the finger is lifted";
+  }
 }
 
 TEST_F(GuildSkillScreens, EditsAreSavedOnlyWhenTheyDifferAndTheOldDeckIsSavedBeforeASwitch) {
