@@ -105,6 +105,7 @@ void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
   mod_ = packet->GameMod;
   const Ref<BattleRoomState> match = Match();
   match->seedObjectJson = seeds;
+  keptSeeds_.clear();
   Changed(&BattleRoomState::seedObjectJson);  // a dealt match's come after its room was sent
   for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
     if (match->players.Contains(seed->userInfo->objectId)) continue;  // came before the deal
@@ -200,14 +201,13 @@ void PvPBattleRoom::Keep() {
     actions.Add(
         List<Value>{taken->UserId, taken->Action, taken->Param1, taken->Param2, taken->ExtraBool, taken->Param3});
   }
-  std::string record = ToJson(Value(Dict{{"seeds", Match()->seedObjectJson},
-                                         {"mod", mod_},
-                                         {"turnMs", turnMs_},
-                                         {"sessions", sessions},
-                                         {"actions", actions}}));
-  if (record == kept_) return;
-  kept_ = std::move(record);
-  keeper_.keep(Id(), kept_);
+  // The seeds, by far the longest part, are written out once: the rest, which each action changes, goes after them.
+  std::string rest =
+      ToJson(Value(Dict{{"mod", mod_}, {"turnMs", turnMs_}, {"sessions", sessions}, {"actions", actions}}));
+  if (rest == keptRest_) return;
+  keptRest_ = std::move(rest);
+  if (keptSeeds_.empty()) keptSeeds_ = ToJson(Value(Match()->seedObjectJson));
+  keeper_.keep(Id(), "{\"seeds\":" + keptSeeds_ + "," + keptRest_.substr(1));
 }
 
 void PvPBattleRoom::CameBack(const std::string& playerId) {

@@ -101,7 +101,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
   Recorder recorder_;
   Keeper keeper_;
-  std::string kept_;            // what the keeper was last given
+  std::string keptSeeds_;       // the seeds as the keeper is given them, in JSON
+  std::string keptRest_;        // what the keeper was last given after the seeds
   bool restored_ = false;       // made again from what was kept
   bool restoring_ = false;      // while it plays the kept actions again
   List<std::string> cameBack_;  // the players who took their seats again since it was made again

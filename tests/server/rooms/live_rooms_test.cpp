@@ -222,6 +222,12 @@ TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBac
   const List<Value> before = one->state.AsList()[kActions].AsList();
   ASSERT_GE(before.Count(), 4);
   const std::string annSession = one->sessionId;
+  // What was kept reads back as one record, written as it would be whole, its seeds those of the match.
+  const List<Dict> kept = service->database.Query("SELECT record FROM live_matches WHERE room_id = ?", roomId);
+  ASSERT_EQ(kept.Count(), 1);
+  const std::string record = kept[0]["record"].AsText();
+  EXPECT_EQ(ToJson(ParseJson(record)), record);
+  EXPECT_EQ(ParseJson(record)["seeds"], one->state.AsList()[4]);
   one.reset();
   two.reset();
   StartRooms();
