@@ -68,6 +68,7 @@ void RankListPopup::FillRows(const List<Ref<FiddleRankUserInfo>>& entries, bool 
   empty->SetActive(entries.Empty());
   rankListSpacer->SetActive(spacer);
   if (spacer) rankListSpacer->MoveToLast();
+  rankList->RePositionGrid();  // the spacer takes its place, and a row about to be revealed stands where it will be
 }
 
 void RankListPopup::ShowTopRank() {
