@@ -49,6 +49,11 @@ TEST_F(GuildBattleRoomTest, RefusesForgedWinsMovesItCannotAllowAndPingFloodsWhil
   EXPECT_EQ(afterForgery->Score, 0);
   ann->Send("UserAction", Dict{{"type", "Attack"}, {"tileId", near->objectId}});
   EXPECT_EQ(ErrorOf(*ann), "GB_DEAD");
+  // Fallen, she still signals to her guild.
+  ann->Send("SendPing", Dict{{"TileID", near->objectId}, {"PingType", "Warning"}});
+  const auto warned = bob->Message("ShowPingOnTile");
+  ASSERT_TRUE(warned);
+  EXPECT_EQ(warned->Get("Sender"), "ann");
 
   // Bob plays the same tile honestly: the replay shows the win, and the tile is the lanterns' own.
   bob->Send("RegisterBattleSettingIndex", 0);
