@@ -29,7 +29,10 @@ int GetQuestTypeScore(const std::string& type, int neededMemberships, int member
 int GetRewardTypeScore(const std::string& rewardType, int rewardValue) {
   constexpr int kLegendTier = 3;
   if (rewardType == "RandomCard") return rewardValue == kLegendTier ? 200 : 0;
-  if (rewardType == "Card") return MasterTable::Instance().MasterCard[rewardValue]->Tier == kLegendTier ? 199 : 0;
+  if (rewardType == "Card") {
+    const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(rewardValue);
+    return card && card->Tier == kLegendTier ? 199 : 0;
+  }
   static const Map<std::string, int> scores{{"Cash", 100},     {"FireGem", -90},  {"WaterGem", -90},
                                             {"EarthGem", -90}, {"SuperGem", -90}, {"Gold", -100}};
   return scores.GetOr(rewardType);

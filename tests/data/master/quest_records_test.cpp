@@ -1,3 +1,5 @@
+#include "data/player/quest_records.h"
+#include "data/player/quest_order.h"
 #include "record_test_helpers.h"
 
 namespace {
@@ -114,6 +116,50 @@ TEST_F(QuestRecordsTest, GuildQuestTitlesCountTheGoalsReached) {
   const auto quest = ReadRow<MasterGuildQuest>(R"({"Repeat": 100})");
   for (const auto& [progress, step] : Map<int64_t, std::string>{{90, "1"}, {100, "2"}, {150, "3"}, {300, "4"}}) {
     EXPECT_EQ(quest->GetName(progress), step);
+  }
+}
+
+// Claimable quests lead, then the kind (or the quest's own score), the memberships it asks, its progress and its
+// first reward; a reward card missing from the card table weighs as nothing rather than breaking the list.
+TEST_F(QuestRecordsTest, QuestsListClaimableFirstThenByKindProgressAndReward) {
+  InstallRows("MasterQuest", R"([
+    {"ID": 0, "Type": "Daily", "Repeat": 10, "Rewards": [{"RewardType": "Gold", "RewardValue": 100}]},
+    {"ID": 1, "Type": "Event", "Repeat": 10, "Rewards": [{"RewardType": "Gold", "RewardValue": 100}]},
+    {"ID": 2, "Type": "Daily", "Repeat": 10, "Rewards": [{"RewardType": "Cash", "RewardValue": 50}]},
+    {"ID": 3, "Type": "Daily", "Repeat": 10, "Rewards": [{"RewardType": "Gold", "RewardValue": 5000}]},
+    {"ID": 4, "Type": "Main", "Repeat": 10, "CustomTypeScore": 2000},
+    {"ID": 5, "Type": "Event", "Repeat": 10, "CustomTypeScore": 0},
+    {"ID": 6, "Type": "Daily", "Repeat": 10, "Rewards": [{"RewardType": "Card", "RewardValue": 99999}]},
+    {"ID": 7, "Type": "Daily", "Repeat": 10, "Rewards": [{"RewardType": "Gold", "RewardValue": 100}]}])");
+  const auto quest = [](int id, int64_t count, int memberships = 0) {
+    auto info = New<UserQuestInfo>();
+    info->MasterQuestID = id;
+    info->Count = count;
+    info->MembershipCount = memberships;
+    return info;
+  };
+  const struct {
+    const char* why;
+    Ref<UserQuestInfo> first, second;
+  } cases[] = {
+      {"complete daily before a running event", quest(0, 10), quest(1, 9)},
+      {"running event before a running daily", quest(1, 5), quest(0, 5)},
+      {"a daily the player can claim before one asking more memberships", quest(0, 5), quest(0, 5, 2)},
+      {"cash before gold", quest(2, 5), quest(3, 5)},
+      {"more gold before less", quest(3, 5), quest(0, 5)},
+      {"further on before less far", quest(0, 6), quest(0, 5)},
+      {"its own score of 2000 above an event", quest(4, 0), quest(1, 0)},
+      {"its own score of 0 below a daily", quest(0, 0), quest(5, 0)},
+      {"an unknown reward card above gold", quest(6, 5), quest(0, 5)},
+      {"the lower ID when all else is equal", quest(0, 5), quest(7, 5)},
+      {"a quest without a master row first", quest(99, 0), quest(0, 10)},
+  };
+  for (const auto& c : cases) {
+    for (const bool swapped : {false, true}) {
+      List<Ref<UserQuestInfo>> quests = swapped ? List{c.second, c.first} : List{c.first, c.second};
+      SortQuestList(quests, 1);
+      EXPECT_EQ(quests[0].Get(), c.first.Get()) << c.why;
+    }
   }
 }
 

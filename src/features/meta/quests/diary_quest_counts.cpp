@@ -19,6 +19,7 @@
 #include "data/player/noti_data.h"
 #include "data/player/pass_records.h"
 #include "data/player/player_host.h"
+#include "data/player/quest_order.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
@@ -201,58 +202,17 @@ void DiaryMenu::RefreshCardCountQuest(const Ref<UserInfo>& player) {
 
 // ---- ordering ----
 
+// The diary and the world map's quest marks list quests in one order.
 int DiaryMenu::GetQuestTypeScore(const std::string& type, int questMembershipCount, int userMembershipCount) {
-  const bool wanting = questMembershipCount > 1 && questMembershipCount > userMembershipCount;
-  if (type == "Event") return 1000;
-  if (type == "Main") return 500;
-  if (type == "Sub") return 400;
-  if (type == "Guide") return 300;
-  if (type == "Daily") return wanting ? 82 : 86;
-  if (type == "Weekly") return wanting ? 81 : 84;
-  return 0;
+  return ::GetQuestTypeScore(type, questMembershipCount, userMembershipCount);
 }
 
 int DiaryMenu::GetRewardTypeScore(const std::string& rewardType, int rewardValue) {
-  if (rewardType == "RandomCard") return rewardValue == 3 ? 200 : 0;
-  if (rewardType == "Card") {
-    const Ref<MasterCard> card = MasterTable::Instance().MasterCard.GetOr(rewardValue);
-    return card && card->Tier == 3 ? 199 : 0;
-  }
-  if (rewardType == "Cash") return 100;
-  if (rewardType == "FireGem" || rewardType == "WaterGem" || rewardType == "EarthGem" || rewardType == "SuperGem") {
-    return -90;
-  }
-  if (rewardType == "Gold") return -100;
-  return 0;
+  return ::GetRewardTypeScore(rewardType, rewardValue);
 }
 
 void DiaryMenu::SortQuestList(List<Ref<UserQuestInfo>>& quests, int membershipCount) {
-  const auto firstReward = [](const MasterQuest& quest) {
-    return quest.Rewards.Empty() ? Ref<GeneralReward>() : quest.Rewards[0];
-  };
-  quests.Sort([&](const Ref<UserQuestInfo>& x, const Ref<UserQuestInfo>& y) {
-    const Ref<MasterQuest> mx = x->GetMasterQuest();
-    const Ref<MasterQuest> my = y->GetMasterQuest();
-    if (!mx || !my) return !mx && my;
-    const float rx = QuestCounting::ProgressRatio(x->Count, mx->Repeat);
-    const float ry = QuestCounting::ProgressRatio(y->Count, my->Repeat);
-    if ((rx >= 1) != (ry >= 1)) return rx >= 1;
-    const auto score = [&](const MasterQuest& m, const UserQuestInfo& q) {
-      return m.CustomTypeScore != -1 ? m.CustomTypeScore
-                                     : GetQuestTypeScore(m.Type, q.MembershipCount, membershipCount);
-    };
-    const int sx = score(*mx, *x), sy = score(*my, *y);
-    if (sx != sy) return sx > sy;
-    if (x->MembershipCount != y->MembershipCount) return x->MembershipCount > y->MembershipCount;
-    if (rx != ry) return rx > ry;
-    const Ref<GeneralReward> gx = firstReward(*mx), gy = firstReward(*my);
-    const int tx = gx ? GetRewardTypeScore(gx->RewardType, gx->RewardValue) : 0;
-    const int ty = gy ? GetRewardTypeScore(gy->RewardType, gy->RewardValue) : 0;
-    if (tx != ty) return tx > ty;
-    const int vx = gx ? gx->RewardValue : 0, vy = gy ? gy->RewardValue : 0;
-    if (vx != vy) return vx > vy;
-    return mx->ID < my->ID;
-  });
+  ::SortQuestList(quests, membershipCount);
 }
 
 bool DiaryMenu::AchievementComesFirst(const MasterAchievement& x, const MasterAchievement& y,
