@@ -22,7 +22,7 @@ struct Claim {
   List<int> rejected;  // places of the three cards to change
   bool freeMulligan = false;
   bool byAd = false;
-  bool picked = false;  // false for a loss: "Rejected" is then null
+  bool picked = false;  // false for a loss and for a result without the pick: "Rejected" is then null
 };
 
 // The engine of a seed as the server sent it: the starting state, and a deep copy of it to play.

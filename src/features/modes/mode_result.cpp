@@ -18,7 +18,7 @@
 bool ModeResult::Won() const { return master->battleStatus->Clear; }
 
 void ModeResult::SendBattleEnd(const List<int>& rejected, bool freeMulligan, bool byAd) {
-  lastClaim = {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd, .picked = Won()};
+  lastClaim = {.rejected = rejected, .freeMulligan = freeMulligan, .byAd = byAd, .picked = Won() && offersPick};
   if (btnClaim) btnClaim->SetActive(false);
   ModeBattle::SendEnd(master, lastClaim, this, Bind(&ModeResult::OnEndReply), battleHearsEnd);
 }

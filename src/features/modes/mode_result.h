@@ -42,6 +42,8 @@ class ModeResult : public FastForwardScreen {
 
   // When the battle screen hears that the end call was answered.
   ModeBattle::BattleHears battleHearsEnd = ModeBattle::BattleHears::AfterWaitBox;
+  // A result without the pick reports a win with no discards at all ("Rejected" null), not an empty pick.
+  bool offersPick = true;
 
  private:
   void OnEndReply(bool success, Dict& reply);

@@ -218,6 +218,7 @@ void DirectDungeonEventMenu::Close() {
 
 void DirectDungeonEventResult::OnCreate() {
   battleHearsEnd = ModeBattle::BattleHears::Nothing;  // the battle screen waits on no answer of this result's
+  offersPick = false;
   for (const Handle<Node>& button : {btnMenu, btnRetry, btnDirectRetry}) button->SetActive(false);
   if (btnClaim) btnClaim->SetActive(false);
   rewardBarTemplate->SetActive(false);

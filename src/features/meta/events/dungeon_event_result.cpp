@@ -154,6 +154,7 @@ Routine DungeonEventDungeonResult::OnBattleEndComplete(Dict reply) {
 void DungeonEventDungeonSimpleResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& player,
                                            const Handle<ScenePopupController>& battleView) {
   DungeonEventDungeonResultBase::Init(engine, player, battleView);
+  offersPick = false;
   // The first clear's reward as the event's record held it before this battle.
   const bool hasReward = static_cast<bool>(dungeonInfo->FirstClearReward);
   firstClearReward->SetActive(hasReward);
