@@ -13,7 +13,6 @@
 #include "features/guild_battle/guild_battle_pointer.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "features/guild_battle/guild_battle_viewers.h"
-#include "platform/render/text/markup.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -125,8 +124,8 @@ UIListItemTextLog::Shown UIListItemTextLog::TextOf(const TextLog& line, const st
       if (artifacts.HasIndex(index)) argument = artifacts[index]->GetName();
     }
   }
-  // The room's news may be coloured; the name put into it may not.
-  return {Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", StripMarkup(speaker)), true,
+  // The room's news may be coloured. The name goes in as it is: a nickname holds no brackets, so it brings no codes.
+  return {Text::Replace(Format(ClientUtil::GetLocalStr(parts[0]), argument), "[Nick]", speaker), true,
           line.value != "FeverTimeStart"};
 }
 

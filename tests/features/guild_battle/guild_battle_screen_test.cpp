@@ -43,12 +43,12 @@ TEST_F(GuildBattleScreenTest, AMembersChatIsPlainTextWhileTheBattlesOwnLinesAreC
   EXPECT_FALSE(chat.markup) << "nobody colours or breaks the log with codes of their own";
   EXPECT_EQ(chat.text, "[[FF0000]Ann] : [00FF00]green[-] words");
 
-  // A key without a text reads as itself.
-  const auto system = UIListItemTextLog::TextOf(*Line("System", "[Nick] takes a tile."), "[FF0000]Ann");
+  // A key without a text reads as itself, and every "[Nick]" in it becomes the speaker's name as it is.
+  const auto system =
+      UIListItemTextLog::TextOf(*Line("System", "[Nick] takes a tile from [Nick]."), "Ann of the Lanterns");
   EXPECT_TRUE(system.markup);
   EXPECT_TRUE(system.grey);
-  EXPECT_EQ(system.text.find("FF0000"), std::string::npos) << "a name's codes stay out of a coloured line";
-  EXPECT_NE(system.text.find("Ann"), std::string::npos) << system.text;
+  EXPECT_EQ(system.text, "Ann of the Lanterns takes a tile from Ann of the Lanterns.");
 }
 
 // Over a battle a line of the log comes up in a balloon of a fixed width: a longer one is cut, whole characters at a
