@@ -9,6 +9,7 @@
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/scene/resources.h"
+#include "platform/widgets/sprite.h"
 #include "ui/game_data_fixture.h"
 
 HubTest::HubTest() {
@@ -72,6 +73,19 @@ Ref<EnchantEvent> HubTest::AddEvent(const Dict& fields, double hoursLeft) {
   event->EndDate = InHours(hoursLeft);
   MasterTable::Instance().EnchantEvent.Add(event);
   return event;
+}
+
+bool IsTokenMark(const Node& node) {
+  const std::string& name = node.Name();
+  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions";
+}
+
+void LightTokenMarks(Node& token) {
+  if (const Handle<Node> lock = token.FindDeep("lockObj")) lock->SetActive(false);
+  for (const Handle<Sprite>& part : token.GetAllInChildren<Sprite>(Search::WithInactive)) {
+    if (!IsTokenMark(*part->GetNode())) continue;
+    for (Handle<Node> at = part->GetNode(); at.Get() != &token; at = at->Parent()) at->SetActive(true);
+  }
 }
 
 Ref<SkipInfo> HubTest::CutOffSkip() {

@@ -7,6 +7,11 @@
 #include "platform/driver/driver.h"
 #include "ui/framework/screen.h"
 
+// A map token's red marks and notices: what waits there for the player.
+bool IsTokenMark(const Node& node);
+// Shows every mark of a map token at once, as a veteran may have them all lit; its lock goes, as it would then.
+void LightTokenMarks(Node& token);
+
 // The real start scene without its title, entered by a new player. Cloud calls wait in `offline.calls`.
 struct SkipInfo;
 

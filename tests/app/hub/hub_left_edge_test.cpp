@@ -278,10 +278,10 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
 }
 
 // The left edge's column of events, its banners and the chat's tab with the balloon of its newest line keep their place
-// over the island at any height, as the map's camera keeps the island in the middle, so that no name of the map lies
-// under them and each caption is read whole: with a newcomer's buttons and a veteran's, at each size, and again after
-// the window changes its height.
-TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
+// over the island at any height, as the map's camera keeps the island in the middle, so that no name or mark of the
+// map lies under them and each caption is read whole: with a newcomer's buttons and a veteran's and every mark lit, at
+// each size, and again after the window changes its height.
+TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
   const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
@@ -295,11 +295,23 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     }
     return {};
   };
+  const auto mark_of = [](const Handle<Node>& node) -> Handle<Node> {
+    for (Handle<Node> one = node; one; one = one->Parent()) {
+      if (IsTokenMark(*one) && one->GetInParents<GameContentToken>()) return one;
+    }
+    return {};
+  };
   show(buttons.Count());
   Shot("hub-event-column-veteran");
   const Handle<Node> banner = hub->banner->GetNode();
   const auto check = [&](const std::string& size, int count) {
     show(count);
+    // Each button's caption at the longest that its room takes.
+    for (const Handle<Node>& button : buttons) {
+      for (const Handle<Label>& caption : button->GetAllInChildren<Label>()) {
+        if (caption->GetNode()->Name().ends_with("BtnText")) caption->SetText("Welcome gifts");
+      }
+    }
     // Every token of the map shows its name and its time, those of events that are not running and the locked ones
     // too.
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
@@ -314,6 +326,10 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
         timer->SetActive(true);
         timer->SetText("12d 23h");
       }
+      if (!token->GetNode()->Name().starts_with("Outpost")) LightTokenMarks(*token->GetNode());
+      if (const Handle<Node> notice = token->GetNode()->FindDeep("notiLabel")) {
+        notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
+      }
     }
     // A guild's line, longer than the balloon holds.
     const Handle<ChatMenu> chat = Scenes::Find<ChatMenu>();
@@ -322,13 +338,14 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     Tween::CancelAll(chat->chatBalloon);  // held in full view, where its fade would end
     chat->chatBalloon->SetAlpha(1);
     engine->StepFrames(2);
-    Map<Handle<Node>, Rect> names, covers;  // by the name's title, by the button, banner, tab or balloon
+    Map<Handle<Node>, Rect> names, marks, covers;  // by the name's title, by the mark, by what covers
     const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
     for (const SeenWidget& widget : widgets.Items()) {
       const auto add = [&](Map<Handle<Node>, Rect>& to, const Handle<Node>& key) {
         to.Set(key, to.Contains(key) ? to[key].Union(widget.place) : widget.place);
       };
       if (const Handle<Node> name = name_of(widget.node)) add(names, name);
+      if (const Handle<Node> mark = mark_of(widget.node)) add(marks, mark);
       for (const Handle<Node>& button : buttons)
         if (within(widget.node, button)) add(covers, button);
       if (within(widget.node, banner)) add(covers, banner);
@@ -336,6 +353,7 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
       if (within(widget.node, chat->chatBalloon->GetNode())) add(covers, chat->chatBalloon->GetNode());
     }
     ASSERT_GE(names.Count(), 20) << size;
+    ASSERT_GE(marks.Count(), 10) << size;
     ASSERT_GE(covers.Count(), std::min(count, 4) + 3)
         << "the buttons that show, the banners, the chat's tab and its balloon at " << size;
     for (const auto& [cover, over] : covers) {
@@ -344,6 +362,11 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
         EXPECT_FALSE(over.Overlaps(place)) << cover->Name() << " lies over the name of " << owner->Name() << " with "
                                            << count << " buttons at " << size;
       }
+      for (const auto& [mark, place] : marks) {
+        EXPECT_FALSE(over.Overlaps(place))
+            << cover->Name() << " lies over " << mark->GetInParents<GameContentToken>()->GetNode()->Name() << "'s "
+            << mark->Name() << " with " << count << " buttons at " << size;
+      }
     }
   };
   for (const auto& [width, height] :
@@ -351,8 +374,7 @@ TEST_F(HubTest, NoNameOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    check(size, 3);
-    check(size, buttons.Count());
+    for (const int count : {3, 4, buttons.Count()}) check(size, count);
   }
   const Handle<ChatMenu> chat = Scenes::Find<ChatMenu>();
   chat->OnMessage(nullptr, EPopupMsg::ShowChatBalloon, {"[Guild]Gideon: Checked in, who is free?"});
