@@ -282,6 +282,7 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
 // map lies under them and each caption is read whole: with a newcomer's buttons and a veteran's and every mark lit, at
 // each size, and again after the window changes its height.
 TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
   const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
@@ -374,7 +375,7 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    for (const int count : {3, 4, buttons.Count()}) check(size, count);
+    for (int count = 1; count <= buttons.Count(); ++count) check(size, count);
   }
   const Handle<ChatMenu> chat = Scenes::Find<ChatMenu>();
   chat->OnMessage(nullptr, EPopupMsg::ShowChatBalloon, {"[Guild]Gideon: Checked in, who is free?"});

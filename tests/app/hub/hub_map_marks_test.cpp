@@ -23,6 +23,7 @@ bool IsPicture(const Handle<Node>& node) { return node->Name() == "contentIcons"
 // veteran may have lit and every word at its longest, at each size, for a player without a guild (the hall says its
 // name) and for a member (the guild's own token stands beside the hall, which is nameless then).
 TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
     for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
       if (shown->GetNode()->Name().starts_with("Outpost")) continue;
