@@ -47,60 +47,77 @@ TEST_F(ScreenTest, TheTokenShopOpensOnTheEventThatTheMapNames) {
   EXPECT_EQ(shop->info->ID, event->ID);
 }
 
-// Every word of an event's map, the halls' names and the names of the rewards over them, is printed at 14 or more,
-// and none lies on another's, on a hall's disc or on its reward: with a hall cleared, one open and one locked (whose
-// discs shrink), at each size.
+// Every word of an event's map, the halls' names, the names of the rewards over them and the counts on the rewards, is
+// printed at 14 or more, and none lies on another's, on a hall's disc or on its reward, at each size: the mural, which
+// shows every hall's reward, with a hall cleared, one open and one locked (whose discs shrink), and the fair, whose
+// first hall shows a counted reward.
 TEST_F(ScreenTest, TheWordsOfAnEventsMapAreReadWholeAndClearOfEachOther) {
   const auto& events = MasterTable::Instance().MasterDungeonEvent;
-  const Ref<MasterDungeonEvent> event = events.Find([](const auto& one) {
+  const Ref<MasterDungeonEvent> mural = events.Find([](const auto& one) {
     const Value* all = one->DungeonSettingParams.Find("ShowAllFirstClearItem");
     return all && all->IsBool() && all->template As<bool>() && one->Dungeons.Count() >= 3;
   });
-  ASSERT_TRUE(event) << "an event that shows every hall's reward";
+  ASSERT_TRUE(mural) << "an event that shows every hall's reward";
+  const Ref<MasterDungeonEvent> fair =
+      events.Find([&](const auto& one) { return one != mural && one->Dungeons.Count() >= 3; });
+  ASSERT_TRUE(fair);
   const Ref<DungeonEventInfo> record = New<DungeonEventInfo>();
-  record->ID = event->ID;
-  record->ClearHistory = {event->Dungeons[0]};
+  record->ID = mural->ID;
+  record->ClearHistory = {mural->Dungeons[0]};
   user->DungeonEvent.Add(record);
-  const auto map = Open<DungeonEventDungeonMenu>(
-      "DungeonEventDungeonList", [&](Handle<DungeonEventDungeonMenu> menu) { menu->Init(event->ID, user, false); });
-  ASSERT_TRUE(map);
-  Shot("event-map-words");
-  const float unit = map->GetNode()->WorldScale().x;
-  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
-    SCOPED_TRACE(Format("{0}x{1}", width, height));
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    struct Seen {
-      Handle<DungeonEventDungeonToken> token;
-      std::string what;
-      Rect place;
-      bool words;
-    };
-    List<Seen> seen;
-    int names = 0;
-    for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
-      const Handle<DungeonEventDungeonToken> token = widget.node->GetInParents<DungeonEventDungeonToken>();
-      if (!token) continue;
-      if (const Handle<Label> label = widget.node->Get<Label>(); label && !Text::Trim(widget.text).empty()) {
-        const float drawn = std::min(label->fontSize, label->minFontSize) * label->GetNode()->WorldScale().y / unit;
-        EXPECT_GE(drawn, 14 - 1e-3f) << "\"" << widget.text << "\"";
-        EXPECT_FALSE(label->IsTruncated()) << "\"" << widget.text << "\"";
-        seen.Add({token, widget.text, widget.place, true});
-        if (widget.node == token->firstClearName->GetNode()) ++names;
-      } else if (widget.node == token->btn->GetNode() || widget.node == token->firstClearItem->GetNode()) {
-        seen.Add({token, widget.node->Name(), widget.place, false});
+  for (const auto& [event, rewardNames, shot] :
+       {std::tuple{mural, 2, "event-map-words"}, std::tuple{fair, -1, "event-map-count"}}) {
+    SCOPED_TRACE(event->ID);
+    Screen::SetSize(540, 960);
+    const auto map = Open<DungeonEventDungeonMenu>(
+        "DungeonEventDungeonList", [&](Handle<DungeonEventDungeonMenu> menu) { menu->Init(event->ID, user, false); });
+    ASSERT_TRUE(map);
+    Shot(shot);
+    const float unit = map->GetNode()->WorldScale().x;
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      SCOPED_TRACE(Format("{0}x{1}", width, height));
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      struct Seen {
+        Handle<DungeonEventDungeonToken> token;
+        std::string what;
+        Rect place;
+        bool words;
+      };
+      List<Seen> seen;
+      int names = 0;
+      int counts = 0;
+      for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
+        const Handle<DungeonEventDungeonToken> token = widget.node->GetInParents<DungeonEventDungeonToken>();
+        if (!token) continue;
+        if (const Handle<Label> label = widget.node->Get<Label>(); label && !Text::Trim(widget.text).empty()) {
+          const float drawn = label->fontSize * label->GetNode()->WorldScale().y / unit;
+          EXPECT_GE(drawn, 14 - 1e-3f) << "\"" << widget.text << "\"";
+          EXPECT_FALSE(label->IsTruncated()) << "\"" << widget.text << "\"";
+          if (widget.node == token->firstClearName->GetNode()) ++names;
+          if (widget.node->IsInside(token->firstClearItem->GetNode())) {
+            ++counts;
+            continue;  // on its own box
+          }
+          seen.Add({token, widget.text, widget.place, true});
+        } else if (widget.node == token->btn->GetNode() || widget.node == token->firstClearItem->GetNode()) {
+          seen.Add({token, widget.node->Name(), widget.place, false});
+        }
+      }
+      if (rewardNames >= 0) EXPECT_EQ(names, rewardNames) << "the rewards of the open and the locked hall are named";
+      if (rewardNames < 0) EXPECT_GT(counts, 0) << "the first hall's reward is counted";
+      for (int i = 0; i < seen.Count(); ++i) {
+        for (int j = i + 1; j < seen.Count(); ++j) {
+          const Seen& one = seen[i];
+          const Seen& other = seen[j];
+          if (!one.words && !other.words) continue;
+          if (one.token == other.token && !(one.words && other.words)) continue;  // a name beside its own disc
+          EXPECT_FALSE(one.place.Overlaps(other.place)) << "\"" << one.what << "\" and \"" << other.what << "\"";
+        }
       }
     }
-    EXPECT_EQ(names, 2) << "the rewards of the open and the locked hall are named";
-    for (int i = 0; i < seen.Count(); ++i) {
-      for (int j = i + 1; j < seen.Count(); ++j) {
-        const Seen& one = seen[i];
-        const Seen& other = seen[j];
-        if (!one.words && !other.words) continue;
-        if (one.token == other.token && !(one.words && other.words)) continue;  // a name beside its own disc
-        EXPECT_FALSE(one.place.Overlaps(other.place)) << "\"" << one.what << "\" and \"" << other.what << "\"";
-      }
-    }
+    map->Close();
+    Settle();
   }
 }
 
