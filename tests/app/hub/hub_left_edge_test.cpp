@@ -277,11 +277,11 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
   EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
 }
 
-// The left edge's column of events, its banners and the chat's tab with the balloon of its newest line keep their place
-// over the island at any height, as the map's camera keeps the island in the middle, so that no name or mark of the
-// map lies under them and each caption is read whole: with a newcomer's buttons and a veteran's and every mark lit, at
-// each size, and again after the window changes its height.
-TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
+// The left edge's column of events, its banners, the chat's tab with the balloon of its newest line and the bottom bar
+// keep their place over the island at any height, as the map's camera keeps the island in the middle, so that no name
+// or mark of the map lies under them and each caption is read whole: with a newcomer's buttons and a veteran's and
+// every mark lit, at each size, and again after the window changes its height.
+TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBottomBar) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
@@ -351,15 +351,20 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnOrTheChatsTab) {
         if (within(widget.node, button)) add(covers, button);
       if (within(widget.node, banner)) add(covers, banner);
       if (widget.node->Name() == "chatBtn") add(covers, widget.node);
+      if (within(widget.node, hub->shopUI)) add(covers, hub->shopUI);
       if (within(widget.node, chat->chatBalloon->GetNode())) add(covers, chat->chatBalloon->GetNode());
     }
     ASSERT_GE(names.Count(), 20) << size;
     ASSERT_GE(marks.Count(), 10) << size;
-    ASSERT_GE(covers.Count(), std::min(count, 4) + 3)
-        << "the buttons that show, the banners, the chat's tab and its balloon at " << size;
+    ASSERT_GE(covers.Count(), std::min(count, 4) + 4)
+        << "the buttons that show, the banners, the chat's tab, its balloon and the bottom bar at " << size;
     for (const auto& [cover, over] : covers) {
       for (const auto& [name, place] : names) {
         const Handle<Node> owner = name->Parent()->Get<WorldMapNpcUI>() ? name->Parent()->Parent() : name->Parent();
+        // The fair's stalls stand on the south shore, below the bar at rest, where a drag of the map brings them.
+        const bool belowTheFold = name->Parent()->Get<WorldMapNpcUI>() && over.Contains(Vec2{place.x, place.y}) &&
+                                  over.Contains(Vec2{place.Right(), place.Top()});
+        if (cover == hub->shopUI && belowTheFold) continue;
         EXPECT_FALSE(over.Overlaps(place)) << cover->Name() << " lies over the name of " << owner->Name() << " with "
                                            << count << " buttons at " << size;
       }
