@@ -1,4 +1,5 @@
 #include "features/guild/guild_chat.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -111,6 +112,11 @@ TEST_F(GuildChatTab, TheDrawersCheckInTellsNoScreenYetShowsItsRefusal) {
   for (const char* untold : {"WaitBoxOn", "WaitBoxOff", "GuildInfoUpdated", "NewUserInfoReceived"}) {
     EXPECT_TRUE(Heard(untold).Empty()) << untold;
   }
+  // The player takes the rewards, which ends the pop-up's wait for them.
+  const Handle<RewardPopUp> rewards = Scenes::Find<RewardPopUp>();
+  ASSERT_TRUE(rewards);
+  rewards->Close();
+  Settle();
 }
 
 TEST_F(GuildChatTab, LinesThatComeWhileTheMenuIsOpenWaitForItAndTheBalloonTellsTheNewestChat) {
