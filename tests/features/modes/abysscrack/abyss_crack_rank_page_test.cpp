@@ -8,15 +8,15 @@
 #include "data/player/rank_records.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
 #include "ui/framework/lists/ui_list.h"
-#include "ui/screen_fixture.h"
 #include "ui/widgets/results/rank_reward_list_item.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
 
 // The floors of the running season have closed and its ranks are being counted for three seconds more.
-class AbyssCrackRankPage : public ScreenTest {
+class AbyssCrackRankPage : public AbyssCrackScreenTest {
  protected:
   AbyssCrackRankPage() {
     Util::SetServerTime(kNow);
@@ -32,19 +32,6 @@ class AbyssCrackRankPage : public ScreenTest {
   ~AbyssCrackRankPage() override {
     AbyssCrackRanks::AbyssCrackTopInfos.Clear();
     Util::ResetServerClock();
-  }
-
-  Handle<AbyssCrackMenu> OpenMenu() {
-    const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
-        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
-    const Handle<AbyssCrackMenu> menu =
-        Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
-    while (const Handle<ScenePopupController> over = Top()) {
-      if (over == menu) break;
-      over->Close();  // the season's guide
-      Settle();
-    }
-    return menu;
   }
 
   int Claims() const {

@@ -12,16 +12,16 @@
 #include "features/meta/events/dungeon_event_shop.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
 #include "features/shop/purchase_popups.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/lists/ui_list.h"
-#include "ui/screen_fixture.h"
 
 namespace {
 
 // The running season's shop, with 130 tokens to spend and its first shelf open.
-class AbyssCrackShop : public ScreenTest {
+class AbyssCrackShop : public AbyssCrackScreenTest {
  protected:
   AbyssCrackShop() {
     season = AbyssCrackRanks::RunningSeason();
@@ -35,22 +35,11 @@ class AbyssCrackShop : public ScreenTest {
 
   // The shop page of the menu, with the shelf of `item` on show.
   Handle<AbyssCrackShopMenu> OpenShop(int item) {
-    const Handle<AbyssCrackMenu> menu =
-        Open<AbyssCrackMenu>("AbyssCrack", [this](auto screen) { screen->Init(user, TokenRow(), false); });
-    while (const Handle<ScenePopupController> over = Top()) {
-      if (over == menu) break;
-      over->Close();  // the season's guide
-      Settle();
-    }
+    const Handle<AbyssCrackMenu> menu = OpenMenu();
     menu->ShowShopPage();
     menu->shopMenu->OnTabSelected(season->Shop[item]->ShopPage);
     Settle();
     return menu->shopMenu;
-  }
-
-  static Ref<MasterWorldMapToken> TokenRow() {
-    return MasterTable::Instance().MasterWorldMapToken.Find(
-        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
   }
 
   Handle<UIListItem_EventShopItem> Row(const Handle<AbyssCrackShopMenu>& shop, int item) {

@@ -9,13 +9,13 @@
 #include "data/player/quest_records.h"
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_pages.h"
+#include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
 #include "ui/framework/lists/ui_list.h"
-#include "ui/screen_fixture.h"
 
 namespace {
 
 // The running season's floors are open, and one of its tasks resets a day from now.
-class AbyssCrackTaskRows : public ScreenTest {
+class AbyssCrackTaskRows : public AbyssCrackScreenTest {
  protected:
   AbyssCrackTaskRows() {
     const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
@@ -32,19 +32,6 @@ class AbyssCrackTaskRows : public ScreenTest {
     user->CurAbyssCrackQuests = {task};
   }
   ~AbyssCrackTaskRows() override { Util::ResetServerClock(); }
-
-  Handle<AbyssCrackMenu> OpenMenu() {
-    const auto token = MasterTable::Instance().MasterWorldMapToken.Find(
-        [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "AbyssCrack"; });
-    const Handle<AbyssCrackMenu> menu =
-        Open<AbyssCrackMenu>("AbyssCrack", [&](auto screen) { screen->Init(user, token, false); });
-    while (const Handle<ScenePopupController> over = Top()) {
-      if (over == menu) break;
-      over->Close();  // the season's guide
-      Settle();
-    }
-    return menu;
-  }
 };
 
 // A screen opened over the menu hides it, which ends the rows' countdowns; they count on when it shows again.
