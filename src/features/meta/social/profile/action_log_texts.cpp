@@ -244,7 +244,7 @@ bool KindTextWriter::Battles(const std::string& f) const {
       const Ref<MasterOutpostDungeon> dungeon = At(master.MasterOutpostDungeon, p.Int("DungeonID"));
       std::string text = At(master.MasterOutpost, dungeon->OutpostID)->GetName() + " - " + dungeon->GetName();
       if (p.Has("HardLevel") && p.Int("HardLevel") >= 1) {
-        text = "[" + Format(GetLocalStr("HardOutpost{0}"), p.Text("HardLevel")) + "] " + text;
+        text = "[" + GetLocalStr(Format("HardOutpost{0}", p.Int("HardLevel"))) + "] " + text;
       }
       Sub(text);
       if (p.Flag("StaminaBooster")) {

@@ -163,7 +163,7 @@ void UserActionRecordViewElement::ShowInline() {
       simpleText->SetColor({1, 1, 1, 1});
     } else if (items.Contains("DungeonEventToken") && items.Contains("DungeonEventID")) {
       simpleText->SetText(Format("{0}({1})\n",
-                                 Format(GetLocalStr("DungeonEventToken{0}"), items["DungeonEventID"].ToString()),
+                                 GetLocalStr(Format("DungeonEventToken{0}", items["DungeonEventID"].ToString())),
                                  items["DungeonEventToken"].ToString()));
       simpleText->SetColor({1, 1, 1, 1});
     } else {
@@ -194,10 +194,11 @@ std::string UserActionRecordViewElement::GetRewardStr(const std::string& key, co
     if (shop) return Format("{0}({1})", shop->GetTokenName(), shown);
   }
   if ((key == "PickupSummonTicket" || key == "DungeonEventTicket") && extra >= 0) return fallback(key + ToText(extra));
-  if (key == "CustomEvent") return Format(GetLocalStr("UserActionLog_CustomEvent{0}"), shown);
+  // The texts of a kind's variants are keyed by its number: "TrPiece_3", "DungeonEventToken1" and the like.
+  if (key == "CustomEvent") return GetLocalStr(Format("UserActionLog_CustomEvent{0}", shown));
   if (key == "Hour") return "(" + Format(GetLocalStr("CODE_HOUR"), shown) + ")";
   if (key == "CardPiece" || key == "TrPiece") return Format("({0})", shown);
-  if (key == "TrPieceID") return Format(GetLocalStr("TrPiece_{0}"), shown);
+  if (key == "TrPieceID") return GetLocalStr(Format("TrPiece_{0}", shown));
   if (key == "CardBack") return Format(GetLocalStr("CARD_BACK"), At(master.MasterCardBack, number)->GetName());
   if (key == "EndDate") {
     const DateTime date = value.IsDate() ? value.As<DateTime>() : DateTime::ParseUtc(shown);

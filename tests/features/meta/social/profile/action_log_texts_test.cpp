@@ -1,6 +1,9 @@
 #include "battle/model/card_info.h"
 #include "core/local_text.h"
 #include "data/master/master_card.h"
+#include "data/master/master_outpost.h"
+#include "data/master/master_rune.h"
+#include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/profile/user_action_log.h"
@@ -16,7 +19,68 @@ constexpr const char* kRow = R"(<Widget component="UserActionRecordViewElement" 
     <Label id="categoryName"/><Label id="subName"/><Label id="simpleText"/>
   </Widget>)";
 
+constexpr const char* kFullRow = R"(<Widget component="UserActionRecordViewElement" size="500 88">
+    <Label id="time"/><Label id="categoryName"/><Label id="subName"/><Label id="simpleText"/>
+    <Button id="showBtn" size="120 40"/>
+  </Widget>)";
+
 }  // namespace
+
+// A record that gave one thing names it in the row itself, the variants of a kind by their own names; a gacha ticket
+// counts for nothing, and a refused battle says so whatever it gave.
+TEST_F(ActionLogTextsTest, ARecordThatGaveOneThingNamesItInTheRow) {
+  const MasterTable& master = MasterTable::Instance();
+  const Ref<MasterCard> hero = master.MasterCard[1];
+  const Ref<MasterRune> rune = master.MasterRune.First();
+  const Color white{1, 1, 1, 1};
+  struct Case {
+    const char* what;
+    Value rewards;
+    Dict param;
+    std::string simple;
+    bool white;
+  };
+  const Case cases[] = {
+      {"a rune given three times", List<Value>{Dict{{"Rune", 0}, {"Extra", 3}}}, {}, rune->GetName() + "(3)", true},
+      {"a rune given once", List<Value>{Dict{{"Rune", 0}, {"Extra", 1}}}, {}, rune->GetName(), true},
+      {"a hero's pieces",
+       List<Value>{Dict{{"CardPiece", 5}, {"CardPieceID", 1}}},
+       {},
+       Format(GetLocalStr("CODE_RAID_BOSS_PIECE"), GetLocalStr(hero->Name)) + "(5)",
+       false},
+      {"star crystals",
+       List<Value>{Dict{{"TrPiece", 2}, {"TrPieceID", 1}}},
+       {},
+       GetLocalStr("TrPiece_1") + "(2)",
+       false},
+      {"event tokens",
+       List<Value>{Dict{{"DungeonEventToken", 30}, {"DungeonEventID", 1}}},
+       {},
+       GetLocalStr("DungeonEventToken1") + "(30)\n",
+       true},
+      {"gold beside a gacha ticket",
+       List<Value>{Dict{{"GachaTicket", 1}}, Dict{{"Gold", 500}}},
+       {},
+       GetLocalStr("Gold") + "(500)",
+       false},
+      {"a refused battle",
+       List<Value>{Dict{{"Gold", 500}}},
+       {{"ValidateResult", "ERROR"}},
+       GetLocalStr("INVALID_BATTLE_RESULT"),
+       false},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const Handle<UserActionRecordViewElement> row = Show<UserActionRecordViewElement>(kFullRow);
+    ASSERT_TRUE(row);
+    row->user = user;
+    const Color before = row->simpleText->color;
+    row->Apply(Dict{{"Func", "TutorialStart"}, {"Param", each.param}, {"ExtraReward", each.rewards}}, {});
+    EXPECT_EQ(row->simpleText->GetText(), each.simple);
+    EXPECT_EQ(row->simpleText->color, each.white ? white : before);
+    EXPECT_FALSE(row->showBtn->GetNode()->IsActive());
+  }
+}
 
 // Each kind of record writes what it concerned, from the areas of the game alike: a hero, a shop, a purchase, a
 // battle, a mode, the guild and the account. A kind that the log does not know keeps the row's texts as they were.
@@ -25,6 +89,8 @@ TEST_F(ActionLogTextsTest, EachKindWritesWhatItConcerned) {
   ASSERT_TRUE(row);
   row->user = user;
   const Ref<CardInfo> hero = user->allCards.First();
+  const Ref<MasterOutpostDungeon> stage = MasterTable::Instance().MasterOutpostDungeon[1];
+  const Ref<MasterOutpost> outpost = MasterTable::Instance().MasterOutpost[stage->OutpostID];
   struct Case {
     const char* function;
     Dict param;
@@ -54,6 +120,11 @@ TEST_F(ActionLogTextsTest, EachKindWritesWhatItConcerned) {
        {{"Day", 3}},
        Format(GetLocalStr("CODE_DAY"), 3),
        GetLocalStr("LABEL_NEW_USER_PRESENT_TITLE"),
+       ""},
+      {"OutpostStart",
+       {{"DungeonID", 1}, {"HardLevel", 2}},
+       "[" + GetLocalStr("HardOutpost2") + "] " + outpost->GetName() + " - " + stage->GetName(),
+       "",
        ""},
       {"NoSuchAction", {{"Nickname", "Wren"}}, "before", "", ""},
   };
