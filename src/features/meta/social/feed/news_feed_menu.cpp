@@ -71,7 +71,6 @@ void NewsFeedMenu::ForgetAll() {
 void NewsFeedMenu::OnCreate() {
   if (std::exchange(created, true)) return;
   if (socialScrollView) socialScrollView->onDragFinished.Add(BindWeak(&NewsFeedMenu::OnDragFinished));
-  if (reqStaminaView) reqStaminaView->onDragFinished.Add(BindWeak(&NewsFeedMenu::OnDragFinished));
   for (const Handle<Node>& shape : {GiftTemplate, LevelUpTemplate, GachaTemplate, ReqStaminaTemplate,
                                     TakeStaminaTemplate, ArenaClearTemplate, MastersLabClearTemplate, RankGiftTemplate,
                                     FirstRankTemplate, ToHardOutpostTemplate, raidRankResultTemplate, emptyTemplate}) {

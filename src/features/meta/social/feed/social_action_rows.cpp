@@ -297,6 +297,10 @@ bool UIListItemSocialActionRaidRankResult::CanCongrat() const {
   return congratBtn->GetNode()->IsActive() && congratBtn->IsInteractable();
 }
 
+Handle<NewsFeedMenu> UIListItemSocialActionRaidRankResult::Reporter() const {
+  return NewsFeedMenu ? NewsFeedMenu : SocialActionBase::Reporter();
+}
+
 void UIListItemSocialActionRaidRankResult::OnCongrat() { Congratulate(congratBtn, "SocialAction_Global_Congrat"); }
 
 void UIListItem_Social_RaidRank1stRecord::Apply(const Ref<UserEventRankRecord>& record) {

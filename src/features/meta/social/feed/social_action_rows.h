@@ -56,7 +56,7 @@ class SocialActionBase : public UIListItem<Ref<SocialPost>> {
 
  protected:
   // The page above the row, which passes the row's messages on; none outside a feed.
-  Handle<NewsFeedMenu> Reporter() const;
+  virtual Handle<NewsFeedMenu> Reporter() const;
   void Report(EPopupMsg msg, const List<Value>& param = {}) const;
   void ToastKey(const std::string& key) const;
   void OutlineNickname();
@@ -144,6 +144,7 @@ class UIListItemSocialActionGacha : public SocialActionBase {
     int ShopId = -1;
   };
 
+  Handle<NewsFeedMenu> NewsFeedMenu;      // [optional] the page above it unless set
   Handle<ScrollView> cardListScrollView;  // [optional]
   Handle<UIList> cardList;
   Handle<Button> gachaCongratBtn;
@@ -151,6 +152,9 @@ class UIListItemSocialActionGacha : public SocialActionBase {
   void Apply(const Ref<SocialPost>& post) override;
   bool CanCongrat() const override;
   void OnCongrat();
+
+ protected:
+  Handle<class NewsFeedMenu> Reporter() const override;
 };
 
 class UIListItemSocialActionLevelUp : public SocialActionBase {
@@ -232,7 +236,7 @@ class UIListItemSocialActionRankGift : public SocialActionBase {
 // The first places of the raid bosses: everyone may congratulate them.
 class UIListItemSocialActionRaidRankResult : public SocialActionBase {
  public:
-  Handle<NewsFeedMenu> NewsFeedMenu;      // [optional]
+  Handle<NewsFeedMenu> NewsFeedMenu;      // [optional] the page above it unless set
   Handle<ScrollView> rankListScrollView;  // [optional]
   Handle<UIList> rankList;
   Handle<Button> congratBtn;
@@ -240,6 +244,9 @@ class UIListItemSocialActionRaidRankResult : public SocialActionBase {
   void Apply(const Ref<SocialPost>& post) override;
   bool CanCongrat() const override;
   void OnCongrat();
+
+ protected:
+  Handle<class NewsFeedMenu> Reporter() const override;
 };
 
 class UIListItem_Social_RaidRank1stRecord : public UIListItem<Ref<UserEventRankRecord>> {

@@ -109,6 +109,10 @@ bool UIListItemSocialActionGacha::CanCongrat() const {
   return GetNode()->IsActive() && gachaCongratBtn->GetNode()->IsActive() && gachaCongratBtn->IsInteractable();
 }
 
+Handle<NewsFeedMenu> UIListItemSocialActionGacha::Reporter() const {
+  return NewsFeedMenu ? NewsFeedMenu : SocialActionBase::Reporter();
+}
+
 void UIListItemSocialActionGacha::OnCongrat() { Congratulate(gachaCongratBtn, "SocialAction_SimpleCongrat"); }
 
 // Level up
