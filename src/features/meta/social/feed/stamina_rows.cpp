@@ -15,8 +15,8 @@
 using enum EPopupMsg;
 using namespace ClientUtil;
 
-Handle<NewsFeedMenu> UIListItemSocialActionReqStamina::Page() const {
-  return NewsFeedMenu ? NewsFeedMenu : GetInParents<class NewsFeedMenu>();
+Handle<NewsFeedMenu> UIListItemSocialActionReqStamina::Reporter() const {
+  return NewsFeedMenu ? NewsFeedMenu : SocialActionBase::Reporter();
 }
 
 int UIListItemSocialActionReqStamina::Cap() const { return Text::TryParseInt(data->Param).value_or(0); }
@@ -49,7 +49,7 @@ void UIListItemSocialActionReqStamina::OnSend() {
   const Ref<SocialPost> post = data;
   user->CallCloudFunction(
       "SendStamina", {{"postId", post->objectId}}, BindWeak([this, post](const CloudResult& result) {
-        const Handle<class NewsFeedMenu> page = Page();
+        const Handle<class NewsFeedMenu> page = Reporter();
         if (!result.Succeeded()) {
           sendBtn->SetInteractable(true);
           if (!page) return;
@@ -69,7 +69,7 @@ void UIListItemSocialActionReqStamina::OnSend() {
 }
 
 void UIListItemSocialActionReqStamina::OnTake() {
-  const Handle<class NewsFeedMenu> page = Page();
+  const Handle<class NewsFeedMenu> page = Reporter();
   if (user->CurStamina() >= user->CurMaxStamina()) {
     if (page) page->OnMessage(nullptr, RequireToastMsg, {GetLocalStr("BLOCK_STAMINA_FULL")});
     return;
@@ -84,7 +84,7 @@ void UIListItemSocialActionReqStamina::_Take() {
   const Ref<SocialPost> post = data;
   user->CallCloudFunction(
       "TakeStamina", {{"postId", post->objectId}}, BindWeak([this, post](const CloudResult& result) {
-        const Handle<class NewsFeedMenu> page = Page();
+        const Handle<class NewsFeedMenu> page = Reporter();
         if (!result.Succeeded()) {
           takeBtn->SetInteractable(!post->GetLikeUsers().Empty());
           if (page) page->OnMessage(nullptr, RequireToastMsg, {RefusalText(result)});

@@ -26,8 +26,10 @@ class UIListItemSocialActionReqStamina : public SocialActionBase {
   void OnTake();
   void _Take();
 
+ protected:
+  Handle<class NewsFeedMenu> Reporter() const override;
+
  private:
-  Handle<class NewsFeedMenu> Page() const;
   int Cap() const;
 };
 
