@@ -362,6 +362,7 @@ int64_t UIListItemAchieve::GetDetailRepeat(const MasterAchievement& achievement)
 
 void UIListItemAchieve::Apply(const Ref<MasterAchievement>& achievement) {
   UIListItem::Apply(achievement);
+  Tween::CancelAll(moveRoot);
   Tween::CancelMoves(moveRoot);
   moveRoot->SetLocalPosition({0, 0, 0});
   title->SetText(achievement->GetName());
