@@ -42,9 +42,10 @@ void UserLevelupPopup::Init(const Ref<UserInfo>& before, const Ref<UserInfo>& af
   level->SetText(ToText(user->Level));
   stamina->SetText(Format("+{0}", LevelRow(user->Level)->ChargeStamina));
   userStats = {New<UserStat>("LABEL_MAX_STAMINA", before->GetMaxStamina(), user->GetMaxStamina()),
-               New<UserStat>("LABEL_MAX_COST", before->GetTotalCost(), user->GetTotalCost()),
-               New<UserStat>("LABEL_MAX_FRIEND_CNT", FriendLimit(before->Level, user->ExtraFriendSlot),
-                             FriendLimit(user->Level, user->ExtraFriendSlot))};
+               New<UserStat>("LABEL_MAX_COST", before->GetTotalCost(), user->GetTotalCost())};
+  const int friendsBefore = FriendLimit(before->Level, user->ExtraFriendSlot);
+  const int friendsAfter = FriendLimit(user->Level, user->ExtraFriendSlot);
+  if (friendsBefore < friendsAfter) userStats.Add(New<UserStat>("LABEL_MAX_FRIEND_CNT", friendsBefore, friendsAfter));
   for (const Ref<UserStat>& stat : userStats) {
     if (stat->prev >= stat->curr) continue;
     const Handle<ChangedUserStat> line = Instantiate(changedStat, statGrid);
@@ -59,6 +60,7 @@ void UserLevelupPopup::Init(const Ref<UserInfo>& before, const Ref<UserInfo>& af
   staminaFull->MoveToLast();
   statGrid->cellHeight = std::max(30.f, 120.f / static_cast<float>(statGrid->ArrangedChildren().Count()));
   statGrid->Reposition();
+  skillGrid->Reposition();
 }
 
 void UserLevelupPopup::ReqClose() {

@@ -23,6 +23,7 @@ class UserLevelupPopup : public ScenePopupController {
  public:
   Handle<Label> level;
   Handle<Label> stamina;
+  Handle<Grid> skillGrid;  // the scene's own: the level's disc
   Handle<Grid> statGrid;
   Handle<Node> staminaFull;
   Handle<ChangedUserStat> changedStat;

@@ -8,6 +8,7 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/screen.h"
 
@@ -39,7 +40,7 @@ void UserTitleBookPopup::Apply(const Ref<UserInfo>& player) {
   if (!user->GetTitle(true).empty() && user->CurrentTitle) curTitle = user->CurrentTitle->GetMasterUserTitle();
   const auto& rows = MasterTable::Instance().MasterUserTitle;
   const int listed = rows.Count([&](const Ref<MasterUserTitle>& row) { return row && IsListed(*row); });
-  titleCount->SetText(Format("{0} / {1}", Util::ConvertBitArray(user->GainedTitleHistory).Count(), listed));
+  titleCount->SetText(Format("{0} / {1}", UserInfo::GetHistorySize(user->GainedTitleHistory), listed));
   UpdateUI();
 }
 
@@ -127,6 +128,9 @@ void UIListItemUserTitle::UpdateUI() {
     extraInfo->SetText(GetLocalStr("LABEL_NO_MORE_GAIN"));
     extraInfo->SetActive(true);
   }
+  // The mark stands at the end of the name, so it moves with the name once the labels are laid out.
+  labelGrid->Reposition();
+  if (Widget* mark = Widget::On(*newNoti); isNew && mark) mark->UpdateLayout();
   if (iconRoot) iconRoot->SetActive(!data->TitleIcon.empty());
   if (titleIcon && !data->TitleIcon.empty()) titleIcon->SetSprite(data->TitleIcon);
 }

@@ -4,6 +4,7 @@
 #include "ui/framework/scene_popup_controller.h"
 
 class Button;
+class Column;
 class Label;
 class Sprite;
 struct MasterUserTitle;
@@ -20,6 +21,7 @@ class UIListItemUserTitle : public UIListItem<Ref<MasterUserTitle>> {
   Handle<Button> useBtn;
   Handle<Node> inUseRoot;
   Handle<Node> darkBG;
+  Handle<Column> labelGrid;
   Handle<Sprite> titleIcon;  // [optional]
   Handle<Node> newNoti;
   Handle<Node> iconRoot;  // [optional]

@@ -1,0 +1,45 @@
+#include "features/meta/social/titles/user_title_book.h"
+
+#include "core/bit_set.h"
+#include "data/master/master_achievement.h"
+#include "data/player/noti_data.h"
+#include "data/player/user_info.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
+#include "ui/screen_fixture.h"
+
+namespace {
+
+// Titles 1 and 3 are earned and new, title 2 is new but was never earned; 3 has the longer name.
+TEST_F(ScreenTest, ANewTitlesMarkStandsAfterItsNameAndOnlyAnEarnedOneSendsItsTouch) {
+  user->GainedTitleHistory = Util::MakeBitArray({1, 3});
+  user->NotiData->NewUserTitles = {1, 2, 3};
+  const auto book = Open<UserTitleBookPopup>("UserTitleBookPopup", [&](auto screen) { screen->Apply(user); });
+  Shot("title-book-new");
+  const auto rows = book->userTitleList->GetAllItems<UIListItemUserTitle>();
+  const auto rowOf = [&](int id) {
+    return rows.Find([&](const Handle<UIListItemUserTitle>& row) { return row->data->ID == id; });
+  };
+  for (const int id : {1, 3}) {
+    const Handle<UIListItemUserTitle> row = rowOf(id);
+    ASSERT_TRUE(row && row->newNoti->IsActive()) << id;
+    const float gap =
+        Widget::On(*row->newNoti)->BoundsIn(row->GetNode()).Left() - row->title->BoundsIn(row->GetNode()).Right();
+    EXPECT_GT(gap, 0) << "title " << id << " is not covered by its mark";
+    EXPECT_LT(gap, 16) << "title " << id << "'s mark follows the end of its name";
+  }
+
+  const auto touched = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("NewTitleTouched"); });
+  };
+  // The earned titles come first: 1, 3, then 2.
+  driver->Tap("useTitle#3");  // never earned: not even its mark goes
+  EXPECT_EQ(touched(), 0);
+  EXPECT_FALSE(book->curTitle);
+  driver->Tap("useTitle#2");
+  EXPECT_EQ(touched(), 1);
+  ASSERT_TRUE(book->curTitle);
+  EXPECT_EQ(book->curTitle->ID, 3);
+}
+
+}  // namespace
