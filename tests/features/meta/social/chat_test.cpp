@@ -4,9 +4,12 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_log_row.h"
 #include "features/meta/social/chat/channel_chat.h"
+#include "features/meta/social/chat/chat_menu.h"
 #include "features/meta/social/chat/chat_moderation.h"
 #include "features/meta/social/chat/chat_rows.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/lists/ui_list.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -135,3 +138,23 @@ TEST_F(ChatRows, TheChannelIsNamedAgainInANewLanguage) {
 }
 
 }  // namespace
+
+// Rows are used again for other lines: the rules' help mark stays with the rules' line and never shows on a player's.
+TEST_F(ChatRows, TheRulesHelpMarkDoesNotStayOnAPlayersLine) {
+  const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
+  menu->Init(user, hub);
+  menu->Toggle();
+  Settle();
+  const Handle<UIList> list = menu->channelChat->chatList;
+  const auto rules = New<ChatInfo>();
+  rules->Type = "ChatSystemPolicy";
+  list->Apply(List<Ref<ChatInfo>>{rules, Line("a", 1)});
+  const auto rows = list->GetAllItems<UIListItemChatMsg>();
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_TRUE(rows[0]->tooltip->GetNode()->IsActiveInScene());
+  Shot("chat-rules-line");
+  list->Apply(List<Ref<ChatInfo>>{Line("a", 1), Line("b", 2)});
+  for (const Handle<UIListItemChatMsg>& row : list->GetAllItems<UIListItemChatMsg>()) {
+    EXPECT_FALSE(row->tooltip->GetNode()->IsActiveInScene()) << row->data->Msg["UserId"].ToString();
+  }
+}

@@ -310,3 +310,39 @@ TEST_F(FriendRowsTest, ARowsCardOpensInTheMenuOfItsKind) {
     engine->StepFor(2);
   }
 }
+
+// A suggested player asked from their profile is asked on the page as well: the row's request button goes off.
+TEST_F(FriendRowsTest, ASuggestedPlayerAskedFromTheirProfileIsAskedOnThePage) {
+  FriendManager::Instance().goodFriends = {Friend({"Cedar", 14, 3, false, 10, 40, 0})};
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  const auto guests = menu->GetPage<FriendMenu>()->recUserList->GetAllItems<UIListItemGuest>();
+  ASSERT_EQ(guests.Count(), 1);
+  ASSERT_TRUE(guests[0]->reqBtn->IsInteractable());
+  guests[0]->ShowProfile();
+  Settle();
+  const Handle<UserProfilePopup> profile = Top<UserProfilePopup>();
+  ASSERT_TRUE(profile);
+  profile->SendReqFriend();
+  ASSERT_EQ(offline->calls.Last().function, "FriendRequest");
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+  Settle();
+  EXPECT_FALSE(guests[0]->reqBtn->IsInteractable());
+  SearchMenu::reqedFriend.Clear();
+  FriendManager::Instance().goodFriends.Clear();
+}
+
+// The friend list that the server sends is the player's, and is taken when the menu was shut before it came.
+TEST_F(FriendRowsTest, AFriendListThatComesAfterTheMenuShutIsKept) {
+  FriendMenu::lastFetch = DateTime();
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  menu->GetPage<FriendMenu>()->OnOpen();
+  ASSERT_EQ(offline->calls.Last().function, "FetchMyFriends");
+  menu->Close();
+  Settle();
+  ASSERT_FALSE(Scenes::Find<FriendMenu>());
+  const Value record = Value(Dict{{"objectId", "Dune"}, {"Nickname", "Dune#0002"}, {"Level", 9}});
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"FriendList", List<Value>{record}}}});
+  Settle();
+  EXPECT_EQ(Ids(user->FriendInfos), List<std::string>{"Dune"});
+  EXPECT_LT((DateTime::Now() - FriendMenu::lastFetch).TotalMinutes(), 1) << "the next opening does not ask again";
+}

@@ -259,19 +259,23 @@ void FriendMenu::Fetch() {
   if (fetching || !user) return;
   fetching = true;
   const Ref<UserInfo> player = user;
-  player->CallCloudFunction("FetchMyFriends", {}, BindWeak([this, player](const CloudResult& result) {
-                              fetching = false;
-                              if (pull) pull->Done();
-                              const Value list = result.reply.GetOr("FriendList");
-                              if (!result.Succeeded() || !list.IsList()) return;
-                              player->FriendInfos.Clear();
-                              for (const Value& record : list.AsList()) {
-                                if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
-                              }
-                              Apply(player);
-                              lastFetch = DateTime::Now();
-                              AchievementManager::Instance().OnEvent("FriendCount", player->FriendInfos.Count());
-                            }));
+  // The list is the player's, so it is taken even when the page has gone meanwhile.
+  const Handle<FriendMenu> page = this;
+  player->CallCloudFunction("FetchMyFriends", {}, [page, player](const CloudResult& result) {
+    if (page) {
+      page->fetching = false;
+      if (page->pull) page->pull->Done();
+    }
+    const Value list = result.reply.GetOr("FriendList");
+    if (!result.Succeeded() || !list.IsList()) return;
+    player->FriendInfos.Clear();
+    for (const Value& record : list.AsList()) {
+      if (record.IsMap()) player->FriendInfos.Add(FriendManager::ReadPlayer(record));
+    }
+    if (page) page->Apply(player);
+    lastFetch = DateTime::Now();
+    AchievementManager::Instance().OnEvent("FriendCount", player->FriendInfos.Count());
+  });
 }
 
 List<Ref<UserFriendRelation>> FriendMenu::Relations() {
@@ -371,21 +375,25 @@ void FriendMenu::Delete(const Ref<UserBase>& friendInfo) {
   }
   const std::string question = Format(GetLocalStr("DELETE_USER_CONFIRM"), friendInfo->Nickname,
                                       user->DailyFriendDeleteCount, tunables->MaxFriendDeleteCount);
-  ShowYesNoPopupBox(question, father, BindWeak([this, friendInfo] {
-                      user->CallCloudFunction(
-                          "DeleteFriend", {{"objectId", friendInfo->objectId}},
-                          BindWeak([this, friendInfo](const CloudResult& result) {
-                            if (!result.Succeeded()) return;
-                            user->FriendInfos.RemoveAll([&](const Ref<UserBase>& held) { return held == friendInfo; });
-                            Send(FriendDeleted, {friendInfo});
-                            friendList->Remove([&](const Handle<UIListItemBase>& row) {
-                              const auto shown = row.As<UIListItemFriend>();
-                              return shown && shown->data->Friend == friendInfo;
-                            });
-                            selected = {};
-                            HideContext();
-                            ShowFriendCount();
-                          }));
+  ShowYesNoPopupBox(question, this, BindWeak([this, friendInfo] {
+                      // The friend leaves the player's list even when the page has gone before the answer came.
+                      const Ref<UserInfo> player = user;
+                      const Handle<FriendMenu> page = this;
+                      player->CallCloudFunction("DeleteFriend", {{"objectId", friendInfo->objectId}},
+                                                [page, player, friendInfo](const CloudResult& result) {
+                                                  if (!result.Succeeded()) return;
+                                                  player->FriendInfos.RemoveAll(
+                                                      [&](const Ref<UserBase>& held) { return held == friendInfo; });
+                                                  if (!page) return;
+                                                  page->Send(FriendDeleted, {friendInfo});
+                                                  page->friendList->Remove([&](const Handle<UIListItemBase>& row) {
+                                                    const auto shown = row.As<UIListItemFriend>();
+                                                    return shown && shown->data->Friend == friendInfo;
+                                                  });
+                                                  page->selected = {};
+                                                  page->HideContext();
+                                                  page->ShowFriendCount();
+                                                });
                     }));
 }
 
@@ -413,7 +421,7 @@ void FriendMenu::ShowFriendCount() {
 }
 
 void FriendMenu::OpenUserProfilePopup(const Ref<UserBase>& shown, bool inviteEnable) {
-  UserProfilePopup::Open(user, shown, inviteEnable, father);
+  UserProfilePopup::Open(user, shown, inviteEnable, this);
   if (context->GetNode()->IsActive()) {
     selected = {};
     HideContext();
@@ -449,7 +457,7 @@ void FriendMenu::OnAddFriendSlot() {
   if (user->ExtraFriendSlot >= tunables->MaxExtraFriendSlot) return Toast(GetLocalStr("MAX_FRIEND_SLOT"));
   const std::string question = Format(GetLocalStr("ASK_BUY_FRIEND_SLOT2"), NextFriendSlotPrice(), user->ExtraFriendSlot,
                                       tunables->MaxExtraFriendSlot);
-  ShowYesNoPopupBox(question, father, BindWeak([this] {
+  ShowYesNoPopupBox(question, this, BindWeak([this] {
                       // The price of the slot that the player holds when saying yes, which a purchase elsewhere may
                       // have moved on since the question opened.
                       const int price = NextFriendSlotPrice();
