@@ -202,8 +202,9 @@ void DungeonEventDungeonMenu::UpdateDungeonToken() {
       dungeonTokens[index]->dungeon = nullptr;
       continue;
     }
-    dungeonTokens[index]->SetActive(true);
+    // Filled while hidden: showing it starts the countdown of a dungeon not yet open.
     dungeonTokens[index]->Apply(user, dungeon);
+    dungeonTokens[index]->SetActive(true);
   }
   tokenGrid->Init({}, false);
   tokenGrid->RePosition();
