@@ -128,7 +128,7 @@ void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
     page->UserInfoUpdated(user);
   }
   UpdateNotis();
-  if (!seasonPassUpdateShowing) StartRoutine(OnSeasonPassUpdated(user->CurSeasonPass), "OnSeasonPassUpdated");
+  if (!seasonPassUpdateShowing) RestartRoutine(OnSeasonPassUpdated(user->CurSeasonPass), "OnSeasonPassUpdated");
 }
 
 void SeasonPassPopup::ChangeToRewardPage() { ChooseTab(SeasonPassTab::RewardPage); }
@@ -243,7 +243,7 @@ void SeasonPassPopup::ClaimQuests(const Dict& params) {
         const Handle<SeasonPassPopup> self = this;
         StartRoutine(ClientUtil::ShowRewardPopup(this, result.reply["Rewards"].AsList(), {}, {}, [self, oldInfo] {
           if (!self) return;
-          self->StartRoutine(self->OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
+          self->RestartRoutine(self->OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
           self->Send(EPopupMsg::NewUserInfoReceived, {self->Player()});
         }));
       }));
@@ -300,7 +300,7 @@ void SeasonPassPopup::PurchaseSetUP() {
                             Send(EPopupMsg::WaitBoxOff);
                             if (sceneClosed) return;
                             if (result.failed) return Toast(GetLocalStr(result.error));
-                            StartRoutine(OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
+                            RestartRoutine(OnSeasonPassUpdated(oldInfo), "OnSeasonPassUpdated");
                             Send(EPopupMsg::NewUserInfoReceived, {user});
                           }));
 }

@@ -3,6 +3,7 @@
 #include "core/server_clock.h"
 #include "data/master/master_season_pass.h"
 #include "data/player/pass_records.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
@@ -197,6 +198,39 @@ TEST_F(SeasonPassTrack, TheSeasonsFiguresStandInItsHeaderAndItsHighlightAndTabsF
   screen->rewardPage->Apply(user, season, screen);
   season->HighlightRewardUIInfos = kept;
   EXPECT_FALSE(highlight->IsActive()) << "a season with nothing to show off";
+}
+
+// A bought step's climb that begins while an earlier climb still runs takes the step's disc over: the earlier one stops
+// where it is, and the back key waits for the later one to reach its step.
+TEST_F(SeasonPassTrack, AClimbBegunWhileAnotherRunsTakesOverAndTheBackKeyWaitsForItsEnd) {
+  const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
+  ASSERT_TRUE(screen);
+  const auto boughtTo = [&](int step) {
+    offline->calls.Clear();
+    screen->PurchaseSetUP();
+    ASSERT_EQ(offline->calls.Count(), 1);
+    ASSERT_EQ(offline->calls[0].function, "PurchaseSeasonPassStepUp");
+    // The reply's player state: a new record of the pass, the screen keeping the one it had.
+    const auto next = New<SeasonPassInfo>();
+    next->MasterSeasonPassID = pass->MasterSeasonPassID;
+    next->EndDate = pass->EndDate;
+    next->PointPerStep = pass->PointPerStep;
+    next->SeasonPassStep = step;
+    next->SeasonPassPoint = step * pass->PointPerStep;
+    user->CurSeasonPass = next;
+    offline->calls[0].finish({.reply = {{"ErrNo", "0"}}});
+  };
+  const auto stepUntil = [&](const std::function<bool()>& done) {
+    for (int frame = 0; frame < 200 && !done(); ++frame) engine->StepFor(0.05f);
+    return done();
+  };
+  boughtTo(3);
+  ASSERT_TRUE(stepUntil([&] { return screen->curStep->GetText() == "4"; })) << "the first climb reaches its step";
+  engine->StepFor(0.2f);  // into its last roll of the gauge
+  ASSERT_FALSE(screen->CanClose());
+  boughtTo(4);
+  ASSERT_TRUE(stepUntil([&] { return screen->CanClose(); }));
+  EXPECT_EQ(screen->curStep->GetText(), "5") << "the back key is let through only once the later climb is over";
 }
 
 }  // namespace
