@@ -377,7 +377,6 @@ void UIListItemAchieve::Apply(const Ref<MasterAchievement>& achievement) {
             ? nullptr
             : FindByID(MasterTable::Instance().MasterUserTitle, achievement->UserTitleReward);
     userTitle->SetActive(static_cast<bool>(title));
-    if (userTitleIcon) userTitleIcon->SetActive(static_cast<bool>(title));
     if (title) {
       userTitle->SetText(title->GetName());
       if (userTitleIcon) userTitleIcon->SetSprite(title->TitleIcon.empty() ? "medal" : title->TitleIcon);
@@ -401,19 +400,29 @@ void UIListItemAchieve::UpdateUserInfo(const Ref<UserInfo>& user) {
   if (rewardBtn) rewardBtn->SetInteractable(claimable);
   if (rewardBtnImage) rewardBtnImage->SetActive(claimable);
   if (checkObj) checkObj->SetActive(claimed);
-  const Handle<Widget> rewardLook = rewardBox ? rewardBox->GetNode()->Get<Widget>() : Handle<Widget>();
-  const Handle<BasicSprite> bar = progressBar ? progressBar->foreground : Handle<BasicSprite>();
-  if (!ownTones) {
-    const Color none{1, 1, 1, 1};
-    ownTones = Tones{title->GetColor(), desc->GetColor(), userTitle ? userTitle->GetColor() : none,
-                     bar ? bar->GetColor() : none, rewardLook ? rewardLook->GetColor() : none};
-  }
+  const List<Handle<Widget>> parts = GreyedWhenClaimed();
+  if (!ownTones) ownTones = parts.Select([](const Handle<Widget>& part) { return part->GetColor(); });
   const Color grey{0.5f, 0.5f, 0.5f, 1};
-  title->SetColor(claimed ? grey : ownTones->title);
-  desc->SetColor(claimed ? grey : ownTones->desc);
-  if (userTitle) userTitle->SetColor(claimed ? grey : ownTones->userTitle);
-  if (bar) bar->SetColor(claimed ? grey : ownTones->bar);
-  if (rewardLook) rewardLook->SetColor(claimed ? grey : ownTones->reward);
+  for (int i = 0; i < parts.Count(); ++i) parts[i]->SetColor(claimed ? grey : (*ownTones)[i]);
+}
+
+List<Handle<Widget>> UIListItemAchieve::GreyedWhenClaimed() const {
+  List<Handle<Widget>> parts;
+  const auto add = [&](const Handle<Widget>& part) {
+    if (part) parts.Add(part);
+  };
+  if (progressBar) add(progressBar->foreground);
+  if (rewardBox) {
+    add(rewardBox->itemLabel);
+    add(rewardBox->gemNum);
+    add(rewardBox->tex1);
+    add(rewardBox->tex2);
+    add(rewardBox->gemImg);
+  }
+  add(userTitle);
+  add(desc);
+  add(title);
+  return parts;
 }
 
 void UIListItemAchieve::ApplyForToast(const Ref<MasterAchievement>& achievement, int64_t, int64_t) {

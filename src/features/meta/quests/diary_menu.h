@@ -117,11 +117,10 @@ class UIListItemAchieve : public UIListItem<Ref<MasterAchievement>> {
   void OnReward();
 
  private:
-  // The colours the row was made with, which an unclaimed feat keeps and a claimed one greys.
-  struct Tones {
-    Color title, desc, userTitle, bar, reward;
-  };
-  std::optional<Tones> ownTones;
+  // What a claimed feat greys: its texts, the bar and the reward's name, count and pictures.
+  List<Handle<Widget>> GreyedWhenClaimed() const;
+  // The colours those were made with, in the same order, which an unclaimed feat keeps.
+  std::optional<List<Color>> ownTones;
 };
 
 class DiaryMenu;

@@ -11,6 +11,8 @@
 #include "features/meta/quests/season_pass_quest_toast.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -68,29 +70,40 @@ TEST_F(ScreenTest, AFeatsToastNamesTheFeatAndSparklesOnItsOwnClock) {
   Shot("feat-toast");
 }
 
-// A claimed feat's row greys its texts and says so; the same row given an unclaimed feat shows the colours it was made
-// with again, its description as muted as ever.
+// A claimed feat's row greys its texts and its reward's count and picture, and says so; the same row given an unclaimed
+// feat shows the colours it was made with again, its description as muted as ever. A feat without a title shows no
+// title line, and no medal either.
 TEST_F(ScreenTest, AClaimedFeatGreysAndARowGivenAnotherFeatGetsItsOwnColoursBack) {
   const auto& table = MasterTable::Instance().MasterAchievement;
-  const Ref<MasterAchievement> claimedFeat = FindByID(table, 0);
+  const Ref<MasterAchievement> claimedFeat = FindByID(table, 2);
   const Ref<MasterAchievement> openFeat = FindByID(table, 1);
   ASSERT_TRUE(claimedFeat && openFeat);
+  ASSERT_GE(claimedFeat->UserTitleReward, 1);
+  ASSERT_LT(openFeat->UserTitleReward, 1);
   const auto row = Show<UIListItemAchieve>(R"(<Use template="Hub/AchievementRow"/>)");
   ASSERT_TRUE(row);
   const Color madeTitle = row->title->GetColor();
   const Color madeDesc = row->desc->GetColor();
+  const Color madeCount = row->rewardBox->gemNum->GetColor();
   ASSERT_NE(madeDesc, madeTitle) << "the template mutes the description";
   user->RewardedAchievement = {claimedFeat->ID};
   row->Apply(claimedFeat);
   row->UpdateUserInfo(user);
+  const Color grey{0.5f, 0.5f, 0.5f, 1};
   EXPECT_EQ(row->progress->GetText(), ClientUtil::GetLocalStr("ACHIEVEMENT_REWARDED"));
-  EXPECT_EQ(row->desc->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(row->desc->GetColor(), grey);
+  EXPECT_EQ(row->rewardBox->gemNum->GetColor(), grey);
+  EXPECT_EQ(row->rewardBox->gemImg->GetColor(), grey);
   EXPECT_TRUE(row->checkObj->IsActive());
+  EXPECT_TRUE(row->userTitleIcon->IsActiveInScene());
+  Shot("feat-claimed");
   row->Apply(openFeat);
   row->UpdateUserInfo(user);
   EXPECT_EQ(row->title->GetColor(), madeTitle);
   EXPECT_EQ(row->desc->GetColor(), madeDesc);
+  EXPECT_EQ(row->rewardBox->gemNum->GetColor(), madeCount);
   EXPECT_FALSE(row->checkObj->IsActive());
+  EXPECT_FALSE(row->userTitleIcon->IsActiveInScene());
   user->RewardedAchievement.Clear();
 }
 
