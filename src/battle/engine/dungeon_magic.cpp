@@ -15,13 +15,15 @@ void EndComponent(GameMaster& engine, const Ref<ExtraComponent>& component, cons
   m->Add(component->OnEnd(engine, component->ActTiming));
 }
 
-// The ended rules stay in the list until their next count-down: replays count on it.
+// The ended rules leave the dungeon at once: one left in the list would still count down, and a gas would still hurt.
 bool ClearComponents(GameMaster& engine, const Ref<Skill>& skill, const Ref<GameMessage>& m) {
   const auto pieces = Text::Split(skill->DungeonMagic, ':');
   if (pieces.Count() < 2) return false;
-  for (const auto& component : List<Ref<ExtraComponent>>(engine.battleStatus->DungeonInfo->ExtraComponents)) {
-    if (CanBeEndedBySkill(component) && component->Type.starts_with(pieces[1])) EndComponent(engine, component, m);
-  }
+  const auto dungeon = engine.battleStatus->DungeonInfo;
+  const auto cleared = dungeon->ExtraComponents.Where(
+      [&](const auto& component) { return CanBeEndedBySkill(component) && component->Type.starts_with(pieces[1]); });
+  for (const auto& component : cleared) EndComponent(engine, component, m);
+  for (const auto& component : cleared) dungeon->ExtraComponents.Remove(component);
   return true;
 }
 

@@ -47,7 +47,8 @@ bool UndoMaxHP(BattleUser& user, const UserBuff& buff) {
   } else {
     const int64_t amount = HealthFromCards(user, buff);
     if (amount == 0) return false;
-    user.maxHP += amount;  // Added once more, not taken back: replays count on it.
+    // Worked out again from the cards as they stand, so it need not be what the buff once gave.
+    user.maxHP -= amount;
   }
   user.currentHP = std::min(user.currentHP, user.maxHP);
   return true;

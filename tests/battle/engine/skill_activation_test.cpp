@@ -192,15 +192,17 @@ TEST_F(SkillActivationTest, ASecondCastLengthensItsRuleAndAClearEndsIt) {
   engine->CardSkillActivate(1, "OnHit", out);
   EXPECT_EQ(rule->LifeTime, 2 * lifeTime);
 
+  // The cleared rule leaves the dungeon at once; one of another type stays.
+  AddRule(ComponentType::Gas, 0, 0);
   row->DungeonMagic = "ClearExtraComponentInDungeon:Poison";
   engine->CardSkillActivate(1, "OnHit", out);
-  Expect("dungeon.ExtraComponents.Count=1 dungeon.ExtraComponents.0.State=End");
+  Expect("dungeon.ExtraComponents.Count=1 dungeon.ExtraComponents.0.Type=Gas");
+  EXPECT_EQ(rule->GetState(), UpdateState::End);
 
-  AddRule(ComponentType::Gas, 0, 0);
   row->DungeonMagic = "RemoveExtraComponentInDungeon";
   row->ExtraParams.Set("RemoveSkillType", "Gas");
   engine->CardSkillActivate(1, "OnHit", out);
-  Expect("dungeon.ExtraComponents.Count=1");
+  Expect("dungeon.ExtraComponents.Count=0");
 }
 
 TEST_F(SkillActivationTest, ARuleRepeatsTheSkillsOfItsTimings) {
