@@ -12,6 +12,8 @@ void UserStarCountViewer::Apply(int stars, int trStars) {
   trStarCountLB->SetText(stars < 1 ? unknown : std::to_string(trStars));
   trStarCountRoot->SetActive(trStars > 0);
   starCountRoot->SetActive(stars > 0);
+  // A player who owns no star shows none of the widget, and no touch that would explain it.
+  SetActive(stars > 0);
   UpdateTooltip();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/component.h"
+#include "ui/widgets/localized_component.h"
 
 class Label;
 class TooltipBtn;
@@ -8,7 +8,7 @@ class Widget;
 
 // A player's stars: one for each grade of each hero they own, and the transcendence stars beside them. A touch says
 // what they count.
-class UserStarCountViewer : public Component {
+class UserStarCountViewer : public LocalizedComponent {
  public:
   Handle<TooltipBtn> starTooltip;
   Handle<Widget> starCountRoot;
@@ -20,4 +20,5 @@ class UserStarCountViewer : public Component {
 
   void Apply(int stars, int trStars);
   void UpdateTooltip();
+  void OnLocalize() override { UpdateTooltip(); }
 };

@@ -381,7 +381,10 @@ TEST_F(ScreenTest, TheProfileSaysWhatItsStarsAndCountersCount) {
   EXPECT_FALSE(stars->trStarCountRoot->IsActive());
   heroes({});
   EXPECT_FALSE(stars->starCountRoot->IsActive());
+  EXPECT_FALSE(stars->IsActive()) << "no stars, no widget to touch";
   EXPECT_EQ(stars->starTooltip->TOOLTIP_STRING, "");
+  heroes({{1, -1}});
+  EXPECT_TRUE(stars->IsActive()) << "back with the first star";
 
   const Handle<TooltipBtn> soulStones = profile->stock->Find("SoulStone")->Get<TooltipBtn>();
   ASSERT_TRUE(soulStones);

@@ -5,7 +5,9 @@
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "server/store/database.h"
 
 namespace {
@@ -91,6 +93,15 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   Tap("requests");
   driver->WaitFor("request/accept");
   Shot("mail-requests");
+  // The sender's profile answers their request by the mail's own accept, not by a request back.
+  Tap("request/profile");
+  driver->WaitUntil([] { return bool(Scenes::Find<UserProfilePopup>()); }, "the sender's profile");
+  driver->Wait(1);
+  Shot("mail-sender-profile");
+  EXPECT_TRUE(driver->IsVisible("askFriend"));
+  EXPECT_FALSE(Scenes::Find<UserProfilePopup>()->inviteBtn->IsInteractable()) << "no request back";
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<UserProfilePopup>(); }, "the profile closed");
   // Pulled past its end and let go at once, the list stays; held there for a second, the mails are fetched again.
   const DateTime fetched = MailBoxMenu::lastFetch;
   driver->Grab("request/level");

@@ -27,6 +27,8 @@ using ClientUtil::GetLocalStr;
 
 std::string Grouped(int64_t number) { return Format("{0:#,##0}", number); }
 
+std::string ShortDateAndTime(DateTime local) { return Format("{0} {1}", local.ToString("d"), local.ToString("t")); }
+
 std::string TimeLeft(DateTime end) {
   const TimeSpan left = end - Util::GetServerTime();
   return left > TimeSpan{} ? ClientUtil::GetRemainTimeStr(left) : "-";
@@ -67,7 +69,7 @@ std::string ProfileInfoViewer::Describe() const {
     case Type::TotalDamage: return Grouped(GetValueFromAchievement("AtkDamage"));
     case Type::TotalHeal: return Grouped(GetValueFromAchievement("Heal"));
     case Type::GainMileage: return Grouped(user->GainMileage);
-    case Type::CreateDate: return Util::ToLocalTime(user->createdAt).ToString("MM/dd/yyyy HH:mm");
+    case Type::CreateDate: return ShortDateAndTime(Util::ToLocalTime(user->createdAt));
     case Type::UserTitle: return user->GetTitle(true).empty() ? "-" : user->GetTitle(true);
     case Type::Nickname: return user->GetFullname("33BBFF");
     case Type::Level: return std::to_string(user->Level);
@@ -127,8 +129,7 @@ Routine ProfileInfoViewer::FetchLatestUserLog() {
       const Ref<MasterDayProgressQuest> quest = Tables().MasterDayProgressQuest[param.Get("ID").To<int>()];
       value->SetText(GetLocalStr("Claim" + quest->EventType + "Reward"));
     }
-    if (when)
-      when->SetText(DateTime::ParseUtc(entry.Get("createdAt").ToString()).ToLocalTime().ToString("MM/dd/yyyy HH:mm"));
+    if (when) when->SetText(ShortDateAndTime(DateTime::ParseUtc(entry.Get("createdAt").ToString()).ToLocalTime()));
   } catch (const Error& error) {
     Log::Warning("The latest action is not shown: {0}", error.what());
   }

@@ -117,6 +117,7 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
                                  const Handle<CardViewerSimple>& cardTemplate, bool isEventCard) {
   fi = lender;
   user = player;
+  if (rank) rank->SetActive(false);  // a list that ranks its helpers shows the badge again after this
   if (!cardViewer && !MakeCardViewer(cardTemplate)) return;
   const auto card = Util::DeepCopy(lender->RepresentCard);
   card->ID = -1;  // a borrowed card
@@ -425,7 +426,8 @@ void SmallCardViewer::Apply(const Ref<CardInfo>& card) {
   const bool known = master && master->Enabled;
   forOldVersion->SetActive(!known);
   if (!known) return;
-  CardViewerBase::SetCardImage(master->Img, master->ImageScale, repCardImg, repShadow);
+  // The card's own picture: its skin or its transcended look where it has one.
+  CardViewerBase::SetCardImage(card->GetCardImageString(), master->ImageScale, repCardImg, repShadow);
   const std::string element = EnumName(card->atb);
   cardImgBg->SetSprite("CardInner_" + (element == "Wild" ? std::string("White") : element));
   cardLevel->SetText(std::to_string(card->level()));

@@ -143,3 +143,39 @@ TEST_F(MailBoxTest, ASendersProfileOpensOnce) {
   EXPECT_EQ(profiles(), 1);
   user->mails.Clear();  // the request names the player who holds it
 }
+
+// The sender of a request has asked already: their profile, fetched or kept, offers no request back.
+TEST_F(MailBoxTest, ASendersProfileOffersNoRequestBack) {
+  const auto sender = New<UserBase>();
+  sender->objectId = "sender-1";
+  sender->Nickname = "Wren#0042";
+  const auto request = New<UserMail>();
+  request->objectId = "request-1";
+  request->Type = "FriendRequest";
+  request->From = sender;
+  request->createdAt = Util::GetServerTime();
+  user->mails = {request};
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  const Handle<MailBoxMenu> page = menu->GetPage<MailBoxMenu>();
+  const auto lookUps = [&] {
+    return offline->calls.Count([](const auto& call) { return call.function == "GetUserProfileInfo"; });
+  };
+  for (const bool kept : {false, true}) {
+    page->ShowProfile(sender);
+    Settle();
+    if (!kept) {
+      ASSERT_EQ(lookUps(), 1);
+      const int call = offline->calls.FindIndex([](const auto& each) { return each.function == "GetUserProfileInfo"; });
+      offline->calls[call].finish(
+          {.reply = {{"ErrNo", "0"}, {"UserInfo", Dict{{"objectId", "sender-1"}, {"Nickname", "Wren#0042"}}}}});
+      Settle();
+    }
+    EXPECT_EQ(lookUps(), 1) << "a profile fetched a moment ago is kept";
+    const auto popups = Scenes::FindAll<UserProfilePopup>();
+    ASSERT_EQ(popups.Count(), 1) << (kept ? "kept" : "fetched");
+    EXPECT_TRUE(popups[0]->inviteBtn->IsActive()) << "no friend yet";
+    EXPECT_FALSE(popups[0]->inviteBtn->IsInteractable()) << (kept ? "kept" : "fetched");
+    popups[0]->Close();
+    Settle();
+  }
+}

@@ -138,7 +138,7 @@ void UIListItemMail::UpdateRemainTime() {
     return remain->SetText(Format("{0:D2} : {1:D2} : {2:D2}", hours, left.Minutes(), left.Seconds()));
   }
   CancelCalls("remain");
-  if (left.TotalDays() < kNoExpiryDays) return remain->SetText("");
+  if (days < kNoExpiryDays) return remain->SetText("");
   remain->SetText(GetLocalStr("LABEL_MAILBOX_EXPIRED"));
   remain->SetColor(Color{1, 0, 0, 1});
   deleteBtn->SetActive(true);
@@ -437,10 +437,15 @@ void MailBoxMenu::SendArenaStartPacket(const std::string& ticketId) {
                           }));
 }
 
-// One profile at a time: a second tap while one is open stacks nothing.
+// One profile at a time: a second tap while one is open stacks nothing. The sender has asked already: their profile
+// offers no request back, the mail's own accept answers them.
 void MailBoxMenu::ShowProfile(const Ref<UserBase>& player) {
   if (curProfilePop && !curProfilePop->sceneClosed) return;
   UserProfilePopup::Show(user, player->objectId, userProfileInfos, father,
                          BindWeak([this](EPopupMsg msg, List<Value> param) { Send(msg, param); }),
-                         BindWeak([this](Handle<UserProfilePopup> popup) { curProfilePop = popup; }), true);
+                         BindWeak([this](Handle<UserProfilePopup> popup) {
+                           curProfilePop = popup;
+                           popup->SetInviteBtnEnable(false);
+                         }),
+                         true);
 }
