@@ -71,9 +71,6 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
       for (const auto& [owner, itsMarks] : marks) {
         for (const auto& [other, itsWords] : words) {
           if (other == owner) continue;
-          // Left as it stands: the chapters' beacon stands under the invasion's name and time while one runs, as
-          // the three rows of the south do not leave room for a fourth line.
-          if (owner->Name() == "OutpostList" && other->Name() == "Invasion") continue;
           for (const auto& [mark, place] : itsMarks) {
             for (const auto& [text, at] : itsWords) {
               EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << mark << " lies on " << other->Name()
