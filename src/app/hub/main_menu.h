@@ -130,15 +130,18 @@ class MainMenu : public ScenePopupController {
   Handle<Node> newsFeedNoti;
   Handle<Node> freeGachaNoti;
   Handle<Node> mythSummonNoti;
+  Handle<Node> newGachaNoti;  // [optional]
   Handle<Node> gachaNoti;
-  Handle<Node> shopNoti;  // [optional]
+  Handle<Node> newShopNoti;   // [optional]
+  Handle<Node> freeItemNoti;  // [optional]
+  Handle<Node> shopNoti;      // [optional]
   Handle<Node> legendFest;
   Handle<Label> legendFestTimer;
   Handle<Node> pickupGachaNoti;
   Handle<Label> pickupGachaNotiLabel;
   Handle<Label> pickupGachaTimer;
   Handle<GachaBroadcaster> gachaBroadcaster;  // [optional] the ticker of other players' summons
-  int gachaBroadcasterHidden = 0;             // by how many screens; shown at 0
+  int showGachaBroadcaster = 0;               // shown from 0 up, as showMyHomeUI
 
   // The column of offers and events
   Handle<Widget> eventButtonArea;

@@ -227,3 +227,16 @@ TEST_F(GuildLogsTest, TheGuildQuestsToastIsDroppedWhileTheDiaryIsOpenWhichHeadsA
   diary->UpdateGuildQuest();
   EXPECT_FALSE(diary->guildQuest->IsActive()) << "one who only asked to join";
 }
+
+// Joining a guild, leaving it or hearing that it changed brings the diary's row of its quest in line.
+TEST_F(GuildLogsTest, TheDiarysGuildQuestFollowsTheGuildMessages) {
+  ASSERT_TRUE(GuildQuestRules::Running(Util::GetServerTime()));
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  for (const auto& [msg, member] : {std::pair{EPopupMsg::GoToGuildHome, true},
+                                    {EPopupMsg::ExitGuildHome, false},
+                                    {EPopupMsg::GuildInfoUpdated, true}}) {
+    user->GuildInfo = member ? Guild(false) : nullptr;
+    hub->Send(msg);
+    EXPECT_EQ(diary->guildQuest->IsActive(), member) << EnumName(msg);
+  }
+}

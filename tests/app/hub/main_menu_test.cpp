@@ -1,9 +1,13 @@
 #include "app/hub/hub_fixture.h"
+#include "app/hub/resume_battle.h"
 #include "app/hub/top_bar.h"
 #include "app/world_map/world_map.h"
 #include "core/services/crash_notes.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/shop_records.h"
+#include "features/gacha/broadcaster.h"
 #include "features/meta/quests/guide_quest.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -131,9 +135,11 @@ TEST_F(HubTest, ImmersionNestsAndABattleHidesTheFrame) {
   for (const EPopupMsg msg : {EPopupMsg::EmersiveOn, EPopupMsg::EmersiveOn, EPopupMsg::EmersiveOff}) hub->Send(msg);
   engine->StepFor(0.2f);
   EXPECT_EQ(hub->emersiveMoveTop->LocalPosition().y, 150);
+  EXPECT_EQ(hub->resumeBattle->widget->GetAlpha(), 0) << "the offer of a battle cut off fades with the bars";
   hub->Send(EPopupMsg::EmersiveOff);
   engine->StepFor(0.2f);
   EXPECT_EQ(hub->emersiveMoveTop->LocalPosition().y, 0);
+  EXPECT_EQ(hub->resumeBattle->widget->GetAlpha(), 1);
 
   const auto battle = OpenScreen("Battle2");
   EXPECT_FALSE(hub->ui->IsActive());
@@ -472,4 +478,45 @@ TEST_F(HubTest, APackagesOfferReportsToTheScreenThatAskedForIt) {
   const auto offers = Scenes::FindAll<ConditionalPackagePopup>();
   ASSERT_EQ(offers.Count(), 1);
   EXPECT_EQ(offers[0]->father, Ref<IPopupMsgListener>(asker.Lock()));
+}
+
+// The shop's button and the summon's each show one badge: the first of their rules that holds.
+TEST_F(HubTest, TheShopAndTheSummonShowTheFirstBadgeThatHolds) {
+  const auto lit = [](const List<Handle<Node>>& badges) {
+    return badges.Select([](const Handle<Node>& badge) { return badge->IsActive(); });
+  };
+  const List<Handle<Node>> shop{hub->newShopNoti, hub->freeItemNoti, hub->shopNoti};
+  Preferences::SetString("LastWeeklyNotiDate", "2000/01/03");  // a week's offers not seen yet
+  hub->UpdateShopNoti();
+  EXPECT_EQ(lit(shop), (List<bool>{true, false, false})) << "a new player has the heroes' sets still to see";
+  Preferences::DeleteKey("NewCardSkinSet");
+  hub->UpdateShopNoti();
+  EXPECT_EQ(lit(shop), (List<bool>{false, true, false})) << "the daily gift comes before the week's offers";
+
+  const List<Handle<Node>> summon{hub->freeGachaNoti, hub->mythSummonNoti, hub->newGachaNoti, hub->gachaNoti};
+  user->LegendTicket = 1;
+  user->MythGachaCounter = MasterTable::Const()->MaxMythGachaCounter;
+  hub->UpdateGachaNoti();
+  EXPECT_EQ(lit(summon), (List<bool>{true, false, false, false}));
+  // Today's free draws are spent, of every kind.
+  user->LastFreeGachaDate = user->LastFreeMythGachaDate = Util::GetServerTime();
+  user->EquipFreeGachaDate = user->RuneFreeGachaDate = Util::GetServerTime();
+  user->CardFreeGachaCount = user->MythFreeGachaCount = user->EquipFreeGachaCount = user->RuneFreeGachaCount = 99;
+  hub->UpdateGachaNoti();
+  EXPECT_EQ(lit(summon), (List<bool>{false, true, false, false}));
+  user->MythGachaCounter = 0;
+  hub->UpdateGachaNoti();
+  EXPECT_EQ(lit(summon), (List<bool>{false, false, false, true}));
+  Shot("hub-badges");
+}
+
+// Screens hide the ticker of others' summons while they stand over it; a show more than the hides is kept.
+TEST_F(HubTest, TheTickerCountsItsShowsAndHides) {
+  const auto alpha = [&] { return hub->gachaBroadcaster->root->GetAlpha(); };
+  hub->Send(EPopupMsg::ShowGachaBroadcaster, {false});
+  EXPECT_EQ(alpha(), 0);
+  for (const bool show : {true, true, false}) hub->Send(EPopupMsg::ShowGachaBroadcaster, {show});
+  EXPECT_EQ(alpha(), 1) << "the surplus show outlasts one hide";
+  hub->Send(EPopupMsg::ShowGachaBroadcaster, {false});
+  EXPECT_EQ(alpha(), 0);
 }

@@ -258,7 +258,8 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   Launch();
   WaitForHub();
   EXPECT_EQ(Player()->ActivatedEventSetID.Select([](const auto& set) { return set->SetID; }), (List<int>{7, 8}));
-  EXPECT_TRUE(MainMenu::Instance->shopNoti->IsActive()) << "a free step and a free gift wait";
+  // A free step and a free gift wait, but the heroes' sets are new to the player, and their mark comes first.
+  EXPECT_TRUE(MainMenu::Instance->newShopNoti->IsActive() && !MainMenu::Instance->freeItemNoti->IsActive());
 
   // The hub's banner of the step-up set leads to it.
   driver->WaitFor("bannerRow");

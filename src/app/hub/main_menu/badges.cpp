@@ -73,21 +73,32 @@ void MainMenu::UpdateByTime() {
       ClientUtil::GetLocalStr(pickup.Param.GetOr("NotiDesc", "NOTI_PICKUP_GACHA").ToString()));
 }
 
-// The shop's button has a badge while a page of the shop would show one.
+// The shop's button shows one badge, the first that holds of: a new set of looks, something free or fresh to take, an
+// offer of the week or the month.
 void MainMenu::UpdateShopNoti() {
-  if (shopNoti)
-    shopNoti->SetActive(ShopPage_Daily::IsShowNoti(user) || ShopPage_Weekly::IsShowNoti(user) ||
-                        ShopPage_Monthly::IsShowNoti(user) || ShopPage_CardSkinSet::IsShowNoti() ||
-                        ShopPage_Trade::IsShowNoti(user) || ShopPage_Content::IsShowNoti(user) ||
-                        ShopPage_Event::IsShowNoti(user) || ShopPage_StepUp::IsShowNoti(user));
+  const Handle<Node> shown = [this]() -> Handle<Node> {
+    if (ShopPage_CardSkinSet::IsShowNoti()) return newShopNoti;
+    if (ShopPage_Trade::IsShowNoti(user) || ShopPage_Daily::IsShowNoti(user) || ShopPage_Event::IsShowNoti(user) ||
+        ShopPage_StepUp::IsShowNoti(user) || ShopPage_Content::IsShowNoti(user)) {
+      return freeItemNoti;
+    }
+    if (ShopPage_Weekly::IsShowNoti(user) || ShopPage_Monthly::IsShowNoti(user)) return shopNoti;
+    return {};
+  }();
+  for (const Handle<Node>& badge : {newShopNoti, freeItemNoti, shopNoti}) {
+    if (badge) badge->SetActive(badge == shown);
+  }
 }
 
+// The summon button likewise: a free draw, a full myth counter, a new summon, a legend ticket.
 void MainMenu::UpdateGachaNoti() {
   const bool free = HasAnyFreeDraw(user);
   const bool myth = !free && !disableMythSummonNoti && IsMythCounterFull();
+  const bool fresh = !free && !myth && GachaMenu::IsShowNoti();
   freeGachaNoti->SetActive(free);
   mythSummonNoti->SetActive(myth);
-  gachaNoti->SetActive(!free && !myth && (user->LegendTicket >= 1 || GachaMenu::IsShowNoti()));
+  if (newGachaNoti) newGachaNoti->SetActive(fresh);
+  gachaNoti->SetActive(!free && !myth && !fresh && user->LegendTicket >= 1);
 }
 
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }

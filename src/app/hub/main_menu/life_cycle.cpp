@@ -241,6 +241,11 @@ void MainMenu::SetEmersiveMode(bool emersiveMode, float tweenTime) {
     Tween::CancelAll(group);
     Tween::MoveY(group, away ? offset : 0, tweenTime).Eased(Ease::OutQuad);
   }
+  // The offer of a battle cut off fades with the bars.
+  if (resumeBattle && resumeBattle->widget) {
+    Tween::CancelAll(resumeBattle->widget);
+    Tween::Alpha(resumeBattle->widget, away ? 0 : 1, tweenTime).Eased(Ease::OutQuad);
+  }
   UpdateLeftSideButtons();
 }
 

@@ -102,9 +102,10 @@ bool HubMessages::OnFrame() {
     case HideBackBtnUILayer: hub.SetBackBtnUILayer(false); break;
     case ShowSocialBtns: ShowSocialButtons(param[0].As<bool>()); break;
     case ShowGachaBroadcaster:
-      // Each screen that covers the ticker hides it until it goes; the ticker keeps fetching meanwhile.
-      hub.gachaBroadcasterHidden = std::max(hub.gachaBroadcasterHidden + (param.GetOr(0, true).As<bool>() ? -1 : 1), 0);
-      if (hub.gachaBroadcaster) hub.gachaBroadcaster->SetVisible(hub.gachaBroadcasterHidden == 0);
+      // Each screen that covers the ticker hides it until it goes; the ticker keeps fetching meanwhile. A surplus of
+      // shows is kept, as the home's controls keep theirs.
+      hub.showGachaBroadcaster += param[0].As<bool>() ? 1 : -1;
+      if (hub.gachaBroadcaster) hub.gachaBroadcaster->SetVisible(hub.showGachaBroadcaster >= 0);
       break;
     default: return false;
   }
@@ -243,6 +244,8 @@ void HubMessages::CommandUserStat(const std::string& command) {
   if (!param[3].IsNone()) changed->RuneSetting = param[3].As<List<std::string>>();
   if (!param[4].IsNone()) changed->CardList = param[4].As<List<int>>();
   if (param[5].As<int>() != -1) changed->MythCard = param[5].As<int>();
+  // A seventh position replaces the transcendence skills, also with none.
+  if (param.Count() > 6 && param[6].IsNone()) changed->CardTrSkillIdxList.Clear();
   if (param.Count() > 6 && !param[6].IsNone()) SetField(*changed, "CardTrSkillIdxList", param[6]);
   if (param.Count() > 7 && !param[7].IsNone()) changed->Mastery = param[7].As<List<int>>();
   hub.topbar->userStatViewer->Preview(current, changed, user, true);
@@ -363,6 +366,8 @@ bool HubMessages::OnRooms() {
       if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>(); chat && chat->guildChat) {
         chat->guildChat->UpdateGuildInfo();
       }
+      // The diary's row of the guild's quest comes and goes with the guild.
+      if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateGuildQuest();
       break;
     default: return false;
   }
