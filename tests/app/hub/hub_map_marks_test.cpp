@@ -8,20 +8,43 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_token.h"
 #include "features/modes/arena/enter_arena_popup.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
 
 namespace {
 
 // A token's picture, which says what it leads to.
 bool IsPicture(const Handle<Node>& node) { return node->Name() == "contentIcons" || node->Name() == "guildMark"; }
 
+// Where the world's camera draws a figure: its parts are sprites of the world, not widgets that the front end lists.
+std::optional<Rect> FigurePlace(const SpriteAnimation& figure) {
+  const Handle<Camera> camera = Camera::ForLayer(figure.GetNode()->Layer());
+  if (!camera || !figure.GetNode()->IsActiveInScene()) return std::nullopt;
+  std::optional<Rect> place;
+  for (const Handle<SpriteRenderer>& part : figure.parts) {
+    if (!part || !part->sprite || !part->GetNode()->IsActiveInScene()) continue;
+    const Rect rect = part->LocalRect();
+    for (const float x : {rect.Left(), rect.Right()}) {
+      for (const float y : {rect.Bottom(), rect.Top()}) {
+        const Vec2 at = camera->WorldToScreen(part->GetNode()->ToWorld({x, y, 0})).XY();
+        const Rect point = Rect::FromEdges(at.x, at.y, at.x, at.y);
+        place = place ? place->Union(point) : point;
+      }
+    }
+  }
+  return place;
+}
+
 }  // namespace
 
-// No token's red mark or picture lies on another token's words: its name, its time or its notice, with every mark a
-// veteran may have lit and every word at its longest, at each size, for a player without a guild (the hall says its
-// name) and for a member (the guild's own token stands beside the hall, which is nameless then).
+// No token's red mark, picture or figure lies on another token's words: its name, its time or its notice, with every
+// mark a veteran may have lit, every time shown and every word at its longest, at each size, for a player without a
+// guild (the hall says its name) and for a member (the guild's own token stands beside the hall, which is nameless
+// then).
 TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
@@ -33,7 +56,9 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
       if (const Handle<Node> title = shown->GetNode()->Find("title"); title && shown.As<ArenaToken>()) {
         title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
       }
-      if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer"); timer && timer->IsActive()) {
+      // The lab's time while it rebuilds, the expedition's while it runs: each shows at some hour.
+      if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer")) {
+        timer->SetActive(true);
         timer->Get<Label>()->SetText("12d 23h");
       }
       const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
@@ -67,7 +92,19 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
         if (mark && seen.node == mark && IsTokenMark(*mark)) ++lit;
         if (!mark && seen.node->Get<Label>() && !Text::Trim(seen.text).empty()) add(words, seen.text);
       }
+      // The monster lairs' boss and the invader stand on the map as figures.
+      int figures = 0;
+      for (const Handle<SpriteAnimation>& figure : Scenes::FindAll<SpriteAnimation>()) {
+        const Handle<GameContentToken> token = figure->GetNode()->GetInParents<GameContentToken>();
+        const std::optional<Rect> place = FigurePlace(*figure);
+        if (!token || !place) continue;
+        auto those = marks.Contains(token->GetNode()) ? marks[token->GetNode()] : List<std::pair<std::string, Rect>>();
+        those.Add({"figure", *place});
+        marks.Set(token->GetNode(), those);
+        ++figures;
+      }
       ASSERT_GE(lit, 5) << size;
+      ASSERT_GE(figures, 2) << size;
       for (const auto& [owner, itsMarks] : marks) {
         for (const auto& [other, itsWords] : words) {
           if (other == owner) continue;
