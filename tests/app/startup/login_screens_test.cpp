@@ -66,7 +66,16 @@ class AccountScreens : public ScreenTest {
 TEST_F(AccountScreens, ConsentNeedsBothTicks) {
   int agreed = 0;
   const auto policy = Open<PublisherPolicy>("PublisherPolicy", [&](auto screen) { screen->Init([&] { ++agreed; }); });
-  Tap({"termAndPolicyButton", "start"});
+  // A held row's wording lights up, and gets its own colour back when let go.
+  const Handle<Label> wording = policy->GetNode()->FindDeep("termAndPolicyLabel")->Get<Label>();
+  const Color ink = wording->GetColor();
+  driver->Grab("termAndPolicyButton");
+  Settle();
+  EXPECT_GT(wording->GetColor().r, 1);
+  driver->LetGo();
+  Settle();
+  EXPECT_EQ(wording->GetColor(), ink);
+  Tap({"start"});
   driver->Back();
   EXPECT_EQ(hub->toasts, List<std::string>{GetLocalStr("NEED_PUBLISHER_POLICY_AGREE")});
   EXPECT_FALSE(policy->all->IsActive());

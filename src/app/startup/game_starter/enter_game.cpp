@@ -133,11 +133,11 @@ bool GameStarter::ResumeLiveMatch(const Ref<UserInfo>& user) {
                             room->roomId = result.reply.GetOr("roomId").ToString();
                             room->sessionId = result.reply.GetOr("sessionId").ToString();
                             const bool arena = result.reply.GetOr("mod").ToString() == "PvPArena";
-                            mainMenu->ShowBattleLoading(user->Level, arena ? "PvPArena" : "PvP", -1);
                             // The match went on while the game was away: its seat is taken back as it stands.
                             ClientUtil::LoadScene<PvPScene>(
                                 "PvPScene",
-                                [user, room, arena](Handle<PvPScene> scene) {
+                                [hub = mainMenu, user, room, arena](Handle<PvPScene> scene) {
+                                  hub->OnMessage({}, EPopupMsg::ShowBattleLoading, {true, user->Level, "PvPContinue"});
                                   scene->Init(user, 0,
                                               arena ? CardInfo::StatReviseType::None : CardInfo::StatReviseType::Normal,
                                               room, true, true);

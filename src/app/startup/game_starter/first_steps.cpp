@@ -218,7 +218,6 @@ void GameStarter::LoadLocalization(const std::string& serverURL) {
 
 void GameStarter::CheckPublisherPolicy(Callback onAgree) {
   if (Preferences::GetInt("AgreePublisherPolicy") != 0) return onAgree();
-  titleScene->SetProgress("", false);
   ClientUtil::LoadScene<PublisherPolicy>("PublisherPolicy", [onAgree](auto policy) { policy->Init(onAgree); }, this);
 }
 

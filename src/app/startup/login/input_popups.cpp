@@ -34,6 +34,8 @@ bool BackspaceWatcher::OnKey(Key key) {
 
 void InputAuthCode::OnCreate() {
   PopupController::OnCreate();
+  if (mobileIcon) mobileIcon->SetActive(false);
+  if (steamIcon) steamIcon->SetActive(true);
   desc->SetTextKey("LABEL_REQ_AUTH_CODE_DESC_STEAM");
 }
 

@@ -43,6 +43,8 @@ class InputAuthCode : public TypingPopup {
  public:
   List<Handle<Label>> labels;
   Handle<Label> desc;
+  Handle<Node> mobileIcon;  // [optional] the marks of where a code is made; only the second is shown
+  Handle<Node> steamIcon;   // [optional]
   Handle<Node> focus;
 
   using PopupController::Open;

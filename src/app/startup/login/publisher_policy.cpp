@@ -4,6 +4,7 @@
 #include "platform/device/desktop.h"
 #include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/screen.h"
 
 using ClientUtil::GetLocalStr;
@@ -62,3 +63,25 @@ void PublisherPolicy::OpenPolicy(const std::string& key) {
 void PublisherPolicy::OpenAdDay() { ClientUtil::ShowPopupBox(GetLocalStr("AD_DAY_DESC"), this); }
 
 void PublisherPolicy::OpenAdNight() { ClientUtil::ShowPopupBox(GetLocalStr("AD_NIGHT_DESC"), this); }
+
+namespace {
+
+Handle<Label> LabelIn(const Handle<Node>& root, const std::string& name) {
+  const Handle<Node> node = root->FindDeep(name);
+  return node ? node->Get<Label>() : Handle<Label>();
+}
+
+}  // namespace
+
+void PublisherPolicy::OnPressButton(const std::string& labelName) {
+  const Handle<Label> label = LabelIn(GetNode(), labelName);
+  if (!label) return;
+  if (oriColor.a == 0) oriColor = label->GetColor();
+  label->SetColor({1.1f, 1.1f, 1.1f, 1.1f});
+}
+
+// Every row is given back the colour of the first one pressed: the rows share one.
+void PublisherPolicy::OnReleaseButton(const std::string& labelName) {
+  const Handle<Label> label = LabelIn(GetNode(), labelName);
+  if (label && oriColor.a != 0) label->SetColor(oriColor);
+}

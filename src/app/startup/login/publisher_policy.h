@@ -32,6 +32,9 @@ class PublisherPolicy : public ScenePopupController {
   void OpenPrivacyPolicy() { OpenPolicy("PRIVACY_POLICY"); }
   void OpenAdDay();
   void OpenAdNight();
+  // A row's wording lights up while its button is held.
+  void OnPressButton(const std::string& labelName);
+  void OnReleaseButton(const std::string& labelName);
 
  private:
   void SetAll(bool checked);
@@ -39,5 +42,6 @@ class PublisherPolicy : public ScenePopupController {
   void OpenPolicy(const std::string& key);
 
   Callback onAgree;
-  List<Handle<Node>> items;  // the ticks that `all` stands for
+  List<Handle<Node>> items;    // the ticks that `all` stands for
+  Color oriColor{0, 0, 0, 0};  // the wording's colour, taken at the first press; clear until then
 };
