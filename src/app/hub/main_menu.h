@@ -279,6 +279,7 @@ class MainMenu : public ScenePopupController {
   void OpenConditionalPackShop();
   void UpdateEventButtons();
   void UpdateBanners();
+  void PlaceEventColumn();  // below the banners' strip while it shows
   void UpdateEventButtonTimers();
   bool socialMenuIsOpening = false;
   Handle<Node> zuduZoredeEventNoti;  // [optional] the board-dice button's badge

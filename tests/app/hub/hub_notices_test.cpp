@@ -9,9 +9,12 @@
 #include "battle/view/results/three_card_picker.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_records.h"
+#include "data/master/shop_banner.h"
 #include "data/player/battle_setting.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/shop/banners.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -187,4 +190,18 @@ TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxTheBattlesCoverAndAHerosScreen
          },
          name);
   }
+}
+
+// The column of events stands below the banners' strip, and rises into its place within a second of the last banner's
+// going.
+TEST_F(HubTest, TheEventColumnRisesWhenTheLastBannerGoes) {
+  ASSERT_TRUE(hub->banner->bannerList->IsActive()) << "a new player's hub has a banner";
+  EXPECT_LT(hub->leftTopBtnGrid->anchors.top.absolute, 0);
+  for (const Ref<ShopBanner>& row : MasterTable::Instance().ShopBanner) {
+    if (row) row->Enabled = false;
+  }
+  engine->StepFor(1.1f);
+  EXPECT_FALSE(hub->banner->bannerList->IsActive());
+  EXPECT_EQ(hub->leftTopBtnGrid->anchors.top.absolute, 0);
+  Shot("hub-no-banner");
 }

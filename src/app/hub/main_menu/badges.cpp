@@ -54,6 +54,7 @@ void ShowTimer(const Handle<Label>& timer, TimeSpan remaining, bool shorten, dou
 void MainMenu::UpdateByTime() {
   UpdateEventButtonTimers();
   if (banner) banner->UpdateByTime();
+  PlaceEventColumn();  // a banner that came or went moves the column
   const DateTime now = Util::GetServerTime();
   const List<Ref<EnchantEvent>>& events = GameManager::Instance()->GetCurrEvent();
 

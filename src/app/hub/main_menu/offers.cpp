@@ -146,7 +146,11 @@ void MainMenu::UpdateEventDungeonEventButton() {
 void MainMenu::UpdateBanners() {
   if (!banner) return;
   banner->Apply(user);
-  leftTopBtnGrid->anchors.top.absolute = banner->bannerList->IsActive() ? -kBannerHeight : 0;
+  PlaceEventColumn();
+}
+
+void MainMenu::PlaceEventColumn() {
+  if (banner) leftTopBtnGrid->anchors.top.absolute = banner->bannerList->IsActive() ? -kBannerHeight : 0;
 }
 
 void MainMenu::UpdateEventDungeonEventTimer() {
