@@ -6,6 +6,8 @@ namespace {
 Vec2 size{kDesignWidth, kDesignHeight};
 Rect safe_area{0, 0, kDesignWidth, kDesignHeight};
 float render_scale = 1;
+bool full_screen = false;
+std::function<void(bool)> full_screen_applier;
 
 }  // namespace
 
@@ -30,5 +32,14 @@ Rect DesignRect() {
 
 float RenderScale() { return render_scale; }
 void SetRenderScale(float scale) { render_scale = Clamp(scale, 0.1f, 1); }
+
+bool IsFullScreen() { return full_screen; }
+
+void SetFullScreen(bool on) {
+  full_screen = on;
+  if (full_screen_applier) full_screen_applier(on);
+}
+
+void SetFullScreenApplier(std::function<void(bool on)> apply) { full_screen_applier = std::move(apply); }
 
 }  // namespace Screen

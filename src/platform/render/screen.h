@@ -28,4 +28,9 @@ Rect DesignRect();
 float RenderScale();
 void SetRenderScale(float scale);
 
+// Whether the game fills the whole display. The window applies a change; without one only the flag moves.
+bool IsFullScreen();
+void SetFullScreen(bool on);
+void SetFullScreenApplier(std::function<void(bool on)> apply);  // empty when the window goes
+
 }  // namespace Screen

@@ -95,9 +95,17 @@ void Window::Start(const std::string& title, int width, int height, bool offscre
   SDL_GL_SetSwapInterval(1);
   SDL_SetWindowMinimumSize(window_, std::min(width, 180), std::min(height, 320));
   device_ = std::make_unique<GlDevice>();
+  if (offscreen) return;
+  // The desktop's own size, not a change of display mode: the game keeps its bars beside a wide display.
+  Screen::SetFullScreenApplier([window = window_](bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Warning("The window cannot change to {0}: {1}", on ? "full screen" : "a window", SDL_GetError());
+    }
+  });
 }
 
 Window::~Window() {
+  Screen::SetFullScreenApplier({});
   device_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);

@@ -121,6 +121,12 @@ TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
   EXPECT_EQ(Screen::RenderScale(), 0.5f);
   panel->performance->SetValue(1);
   Tap({"colorBlindModeRow", "showIllustRow", "hapticRow"});
+  EXPECT_FALSE(driver->IsVisible("fullScreenRow"));
+  const bool windowed = !Screen::IsFullScreen();
+  panel->ToggleFullScreen();
+  EXPECT_EQ(Screen::IsFullScreen(), windowed);
+  EXPECT_EQ(panel->fullScreen->GetValue(), windowed ? 1 : 0);
+  panel->ToggleFullScreen();
   Shot("settings-game");
   Tap({"tab1", "guildRow"});
   Shot("settings-alerts");

@@ -9,6 +9,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "ui/framework/boxes/input_boxes.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/screen_fit.h"
@@ -19,6 +20,13 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr int kHighestPerformance = 3;
+
+// The row that a switch sits in, which takes the taps.
+Handle<Node> SwitchRowOf(const Handle<Slider>& toggle) {
+  Handle<Node> row = toggle->GetNode();
+  while (row->Parent() && !row->Get<Button>()) row = row->Parent();
+  return row;
+}
 
 bool HapticsAvailable() { return SoundManager::HapticSupportedDevice() && !ContentBlocker::CheckBlocking("Haptic"); }
 
@@ -34,6 +42,7 @@ void OptionPanel::Init(const Ref<UserInfo>& player) {
   RefreshLanguageTexts();
   colorBlindMode->SetValue(prevColorBlindMode);
   haptic->SetValue(SoundManager::UseHaptic());
+  fullScreen->SetValue(Screen::IsFullScreen());
   showIllust->SetValue(GameSettings::ShowIllustAnim);
   pushMessageSettings->Init();
   accountLinkPage->Init();
@@ -43,6 +52,7 @@ void OptionPanel::Init(const Ref<UserInfo>& player) {
   couponCodeBtn->SetActive(true);
   tabRoot->SetActive(true);
   titleRoot->SetActive(false);
+  SwitchRowOf(fullScreen)->SetActive(false);
   performance->SetValue(static_cast<float>(GameSettings::PerformanceSetting) / kHighestPerformance, false);
 }
 
@@ -99,6 +109,11 @@ void OptionPanel::ToggleShowIllustAmin() {
   GameSettings::ShowIllustAnim = !GameSettings::ShowIllustAnim;
   showIllust->SetValue(GameSettings::ShowIllustAnim);
   Preferences::SetInt("SHOW_ILLUST_ANIM", GameSettings::ShowIllustAnim);
+}
+
+void OptionPanel::ToggleFullScreen() {
+  fullScreen->SetValue(!Screen::IsFullScreen());
+  Screen::SetFullScreen(!Screen::IsFullScreen());
 }
 
 void OptionPanel::ToggleHaptic() {

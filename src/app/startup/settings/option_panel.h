@@ -28,8 +28,9 @@ class OptionPanel : public ScenePopupController {
   Handle<Slider> bgm;
   Handle<Slider> sfx;
   Handle<Slider> performance;
-  Handle<Slider> colorBlindMode;  // these three are switches: 0 or 1, moved by their Toggle handlers
+  Handle<Slider> colorBlindMode;  // these four are switches: 0 or 1, moved by their Toggle handlers
   Handle<Slider> haptic;
+  Handle<Slider> fullScreen;  // hidden whenever the panel opens
   Handle<Slider> showIllust;
   Handle<Sprite> hapticThumb;
   Handle<Grid> linkedGrid;  // an icon for each provider, named after it
@@ -58,6 +59,7 @@ class OptionPanel : public ScenePopupController {
   void ToggleColorBlindMode();
   void ToggleHaptic();
   void ToggleShowIllustAmin();
+  void ToggleFullScreen();
   bool CheckBlockHaptic();
   void ShowSelectLanguage();
   void CleanupLocalData();
