@@ -418,4 +418,74 @@ TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   token = helperToken;
 }
 
+
+// Three friend-card events: one lending now, one over and one to come. The content opens at level 2.
+class EventFriendTest : public OutpostTest {
+ protected:
+  EventFriendTest() {
+    std::string values = File::Read(content.Path() + "/master/ConstValue.json");
+    values.insert(values.rfind('}'), R"(, "FriendCardEventUseCoolTime": 30)");
+    content.Write("master/ConstValue.json", values);
+    content.Write("master/OpenCondition.json", R"([{'GameMod': 'FriendCardEvent', 'ReqLevel': 2,
+        'OpenTime': '2020-01-01T00:00:00Z', 'CloseTime': '2999-01-01T00:00:00Z'}])");
+    content.Write("master/FriendCardEvent.json", R"({'Defaults': {'Grade': 1, 'Level': 30, 'SkillLevel1': 3,
+        'SkillLevel2': 2}, 'Rows': [
+        {'MasterCardID': 4, 'BeginDate': '2030-05-01T00:00:00Z', 'EndDate': '2030-05-20T00:00:00Z'},
+        {'MasterCardID': 5, 'BeginDate': '2030-04-01T00:00:00Z', 'EndDate': '2030-05-01T00:00:00Z'},
+        {'MasterCardID': 6, 'BeginDate': '2030-05-20T00:00:00Z', 'EndDate': '2030-06-01T00:00:00Z'}]})");
+    Restart();
+  }
+
+  List<Value> EventFriends() { return Call("FetchRecommendedFriendsInfo").result["EventFriends"].AsList(); }
+  void SetLevel(int level) {
+    RunAsFunction([level](CloudCall& call) { call.user()->Level = level; });
+  }
+};
+
+TEST_F(EventFriendTest, OnlyTheRunningEventLendsAndOnlyOnceTheContentIsOpen) {
+  const Dict lent{{"FriendInfoID", "lent-0"}, {"FriendCardID", "lent-0"}};
+  EXPECT_EQ(EventFriends().Count(), 0) << "closed below level 2";
+  EXPECT_EQ(Start(kEasy, lent).error, "INVALID_FRIEND_CARD");
+
+  SetLevel(2);
+  const List<Value> friends = EventFriends();
+  ASSERT_EQ(friends.Count(), 1);
+  EXPECT_EQ(friends[0]["objectId"], "lent-0");
+  EXPECT_EQ(friends[0]["MasterCardID"], 4);
+  EXPECT_EQ(friends[0]["ID"], -1);
+  EXPECT_EQ(friends[0]["EventTitle"], "EVENT_FRIEND_TITLE");
+  for (const char* ended : {"lent-1", "lent-2", "lent-9"}) {
+    EXPECT_EQ(Start(kEasy, {{"FriendInfoID", ended}, {"FriendCardID", ended}}).error, "INVALID_FRIEND_CARD") << ended;
+  }
+  EXPECT_EQ(Start(kEasy, {{"FriendInfoID", "lent-0"}, {"FriendCardID", "lent-1"}}).error, "INVALID_FRIEND_CARD");
+  now = DateTime(2030, 5, 20);
+  EXPECT_EQ(EventFriends()[0]["objectId"], "lent-2") << "the next event lends from its first moment";
+}
+
+TEST_F(EventFriendTest, TheLentHeroIsTheServersAndRestsForTheEventsCoolDown) {
+  SetLevel(2);
+  const Dict lent{{"FriendInfoID", "lent-0"}, {"FriendCardID", "lent-0"}};
+  NextCallIsPress("start");
+  const Answer first = Start(kEasy, lent);
+  ASSERT_EQ(first.status, 200) << first.error;
+  // The answer was lost: the same start again neither refuses the resting hero nor notes a second use.
+  NextCallIsPress("start");
+  ASSERT_EQ(Start(kEasy, lent).status, 200);
+  const Value card = first.result["BattleSeed"]["AdditionalCards"][0];
+  EXPECT_EQ(card["MasterCardID"], 4);
+  EXPECT_EQ(card["Level"], 30);
+  EXPECT_EQ(card["Grade"], 1);
+  EXPECT_EQ(card["SkillLevel1"], 3);
+  EXPECT_EQ(BootedUser()->LastFriendUsedTime.Count(), 1);
+  EXPECT_EQ(BootedUser()->dicLastFriendUsedTime["lent-0"], now);
+  Play("Attack");
+  End(EndParams(true));
+
+  // A player's hero would rest 12 hours; the event's rests 30.
+  now = now.AddHours(13);
+  EXPECT_EQ(Start(kEasy, lent).error, "WAIT_TO_USE");
+  now = now.AddHours(18);
+  EXPECT_EQ(Start(kEasy, lent).status, 200);
+}
+
 }  // namespace

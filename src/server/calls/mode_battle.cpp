@@ -10,6 +10,7 @@
 #include "data/player/battle_setting.h"
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/event_friends.h"
 #include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
@@ -183,12 +184,19 @@ int PayBasics(CloudCall& call, List<Value>& rewards, const ThreeCardPick& pick, 
 Dict BorrowFriendCard(CloudCall& call) {
   const std::string friendId = call.params.Text("FriendInfoID");
   call.Require(friendId != call.user()->objectId, "TOAST_CAN_NOT_TOGETHER");
-  const Ref<UserInfo> lender = call.OtherUser(friendId);
-  const Ref<CardInfo> card = lender->GetCardInfo(lender->RepresentCardID);
+  const bool lent = EventFriends::Names(friendId);
+  Ref<CardInfo> card;
+  if (lent) {
+    card = EventFriends::Borrow(call, friendId);
+  } else {
+    const Ref<UserInfo> lender = call.OtherUser(friendId);
+    card = lender->GetCardInfo(lender->RepresentCardID);
+  }
   call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
 
   const Ref<UserInfo> user = call.user();
-  const TimeSpan coolDown = TimeSpan::FromHours(MasterTable::Const()->FriendUseCooltime);
+  const Ref<ConstValue> values = MasterTable::Const();
+  const TimeSpan coolDown = TimeSpan::FromHours(lent ? values->FriendCardEventUseCoolTime : values->FriendUseCooltime);
   for (const List<Value>& use : user->LastFriendUsedTime) {
     if (use.Count() != 2 || use[0] != Value(friendId)) continue;
     const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();

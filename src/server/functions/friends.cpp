@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/event_friends.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_store.h"
 
@@ -23,6 +24,7 @@ List<Value> TopPlayers(CloudCall& call, const char* ranking) {
 CLOUD_FUNCTION(FetchRecommendedFriendsInfo) {
   call.reply.Set("RecommendedFriends", TopPlayers(call, "LastMailFetch"));
   call.reply.Set("GoodFriends", TopPlayers(call, "Level"));
+  call.reply.Set("EventFriends", EventFriends::Records(call));
   const Dict ownCard = PlayerRecords::ShortForm(*call.user()->GetCardInfo(call.user()->RepresentCardID));
   call.reply.Set("MyFriendInfo", Dict{{"RepresentCardObject", ownCard}});
 }

@@ -22,7 +22,9 @@
 #include "features/meta/events/snowman_entry.h"
 #include "features/meta/events/ticket_station.h"
 #include "features/modes/rank/user_event_rank_menu.h"
+#include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_popups.h"
+#include "features/online/friends/friend_selector.h"
 #include "features/shop/random_box.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
@@ -461,6 +463,15 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
+// The row of the first hero that a stranger lends, counted after the play-alone row; empty while none shows.
+std::string FirstStrangersRow() {
+  const Handle<FriendSelector> picker = Scenes::Find<FriendSelector>();
+  if (!picker) return "";
+  const int place = picker->filter->GetFriendList().FindIndex(
+      [](const Ref<UserBase>& player) { return !FriendManager::Instance().IsEvent(player->objectId); });
+  return place < 0 ? "" : Format("helper#{0}", place + 2);
+}
+
 }  // namespace
 
 // The fair among other players, whose heroes the helper row offers once the bots have played their day.
@@ -480,13 +491,17 @@ TEST_F(DungeonEventAmongBotsRoad, AWinWithAStrangersHeroOffersTheirFriendshipOve
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   WaitForTheCover();
   driver->Wait(0.5f);
-  // The helpers show by their hero's element: the first element that a stranger's hero has.
+  // The helpers show by their hero's element: the first element that a stranger's hero has. The heroes that an event
+  // lends show under every element, before the strangers.
+  std::string stranger;
   for (const char* element : {"fire", "water", "earth"}) {
-    if (driver->IsVisible("helper#2")) break;
+    stranger = FirstStrangersRow();
+    if (!stranger.empty()) break;
     Tap(element);
     driver->Wait(0.5f);
   }
-  Tap("helper#2");
+  ASSERT_FALSE(stranger.empty()) << "no stranger lends a hero";
+  Tap(stranger);
   Tap("dungeonStart");
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear);

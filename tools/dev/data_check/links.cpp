@@ -37,6 +37,7 @@ constexpr Link kLinks[] = {
     {"MasterOutpostDungeon", "Stage", "MasterMonster"},
     {"MasterHardOutpost", "ReqOutpostID", "MasterOutpost"},
     {"MasterWorldMapToken", "OverrideOC", "OpenCondition", true},
+    {"FriendCardEvent", "MasterCardID", "MasterCard"},
     {"MasterRuneCombination", "Combination", "MasterRune"},
     {"MasterEquipment", "UpgradeTo", "MasterEquipment", true},
     {"MasterTokenShop", "SlotIDs", "MasterTokenShopSlot"},
