@@ -418,7 +418,6 @@ TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   token = helperToken;
 }
 
-
 // Three friend-card events: one lending now, one over and one to come. The content opens at level 2.
 class EventFriendTest : public OutpostTest {
  protected:

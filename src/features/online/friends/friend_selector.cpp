@@ -182,7 +182,8 @@ void FriendViewer::ShowTrSkill(const CardInfo& card, int trSlot) {
 void FriendViewer::ShowEventLender(const CardInfo& card) {
   StopAllRoutines();
   if (Resting()) blocker->SetActive(true);
-  userNameLabel->SetText(card.GetMasterCard()->GetName());
+  // The name label reads no markup, as it shows names that players type: the hero's plain name, not its tier's colour.
+  userNameLabel->SetText(card.GetMasterCard()->MasterData::GetName());
   if (eventFriend) {
     eventFriend->SetText(ClientUtil::GetLocalStr(fi->EventTitle));
     eventFriend->SetColor(Color::Rgb(0xFFEB04));
