@@ -111,6 +111,7 @@ TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
   Tap({"okCashBtn"});
   EXPECT_EQ(user->GetNickname(), "Åsar");
   EXPECT_EQ(user->Cash, gems - MasterTable::Const()->NicknameChangePrice);
+  EXPECT_EQ(hub->toasts.Last(), GetLocalStr("TOAST_CHANGE_NICKNAME"));
 }
 
 TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
