@@ -88,7 +88,7 @@ TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReported
   Settle();
   ASSERT_TRUE(opened);
   EXPECT_FALSE(opened->father);
-  EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene was given no listener for the scene Layered"});
+  EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene의 listener가 null (Layered)"});
 }
 
 // A screen that asks for another and closes before its scene has loaded: the new screen is not opened unfilled, with

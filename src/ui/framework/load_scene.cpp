@@ -50,7 +50,7 @@ void OpenLoaded(const ScreenRequest& request, const Ref<Scene>& loaded, Outcome&
 
 Ref<Outcome> Start(ScreenRequest request) {
   const Ref<Outcome> outcome = New<Outcome>();
-  if (!request.listener) Log::Error("ClientUtil.LoadScene was given no listener for the scene {0}", request.sceneName);
+  if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null ({0})", request.sceneName);
   outcome->settled = true;
   const bool dropped = !request.multiOpen && SceneLoading();
   if (dropped || !Scenes::Exists(request.sceneName)) {
