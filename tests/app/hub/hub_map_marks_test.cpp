@@ -132,3 +132,26 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
     expectNoMarkOnOthersWords(member ? "map-marks" : "map-marks-guildless");
   }
 }
+
+// A press on the middle of a token's touch area opens that token and no neighbour's: the invader's area ends above
+// the chapters' token below it, whose name stands in the row of the corridor's and the expedition's.
+TEST_F(HubTest, EachTokenOfTheMapTakesAPressOnItsMiddle) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const Rect screen{0, 0, Screen::Size().x, Screen::Size().y};
+    int pressed = 0;
+    for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+      const Handle<GameContentToken> token = seen.node->Get<GameContentToken>();
+      const bool chapter = seen.node->Name().starts_with("Outpost") && seen.node->Name() != "OutpostList";
+      if (!token || chapter || !screen.Contains(seen.place.Center())) continue;
+      const Handle<Node> hit = frontEnd->HitTest(seen.place.Center());
+      EXPECT_TRUE(hit && (hit == seen.node || hit->IsInside(seen.node)))
+          << seen.node->Name() << " is pressed through " << (hit ? hit->Path() : "nothing") << " at " << size;
+      ++pressed;
+    }
+    EXPECT_GE(pressed, 15) << size;
+  }
+}
