@@ -11,6 +11,7 @@ class SignInProvider {
   struct Result {
     bool success = false;
     std::string error;
+    int errorCode = 0;          // the provider's own number for the error, where it gives one
     Dict authData;              // what the backend is shown, with the provider's user id under "id"
     std::string tokenCheckUrl;  // when set, that id is the "sub" of this address's answer
     std::string authCode;       // for a provider whose grant can be revoked with one

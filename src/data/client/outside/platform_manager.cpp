@@ -7,6 +7,9 @@
 
 namespace {
 
+// The answer for a provider that this device cannot sign in with.
+constexpr std::string_view kUnavailable = "unavailable";
+
 void RunLater(Callback action) {
   if (action) MainQueue::Post(std::move(action));
 }
@@ -22,6 +25,13 @@ std::string SubjectOf(const HttpResponse& response) {
   }
 }
 
+// What a failed sign-in leaves in the log, in each provider's own words; the others fail without a word.
+void LogFailure(const std::string& provider, const SignInProvider::Result& result) {
+  if (provider == "facebook") Log::Error("Fail to Facebook Login : " + result.error);
+  if (provider == "gcenter") Log::Error("{0} ({1})", result.error, result.errorCode);
+  if (provider == "apple") Log::Error("Fail to LoginWithAppleId : {0}", result.errorCode);
+}
+
 }  // namespace
 
 Handle<PlatformManager> PlatformManager::Instance() { return Singleton<PlatformManager>(); }
@@ -30,7 +40,10 @@ void PlatformManager::Initialize() {
   for (const auto& [key, provider] : OutsideServices::Get().signIn) {
     provider->Initialize([name = key](bool ready) {
       MainQueue::Post([name, ready] {
-        if (!ready) return Log::Error("Failed to initialize the sign-in with {0}", name);
+        if (!ready) {
+          return name == "facebook" ? Log::Error("Failed to Initialize the Facebook SDK")
+                                    : Log::Error("Failed to initialize the sign-in with {0}", name);
+        }
         if (!Instance()->IsAvailable(name)) Instance()->_initializedPlatforms.Add(name);
       });
     });
@@ -38,7 +51,7 @@ void PlatformManager::Initialize() {
 }
 
 void PlatformManager::SignIn(const std::string& provider, std::function<void(const SignInProvider::Result&)> onResult) {
-  if (!IsAvailable(provider)) return MainQueue::Post([onResult] { onResult({.error = "unavailable"}); });
+  if (!IsAvailable(provider)) return MainQueue::Post([onResult] { onResult({.error = std::string(kUnavailable)}); });
   OutsideServices::Get().signIn[provider]->SignIn([onResult](SignInProvider::Result result) {
     MainQueue::Post([onResult, result = std::move(result)] { onResult(result); });
   });
@@ -47,7 +60,11 @@ void PlatformManager::SignIn(const std::string& provider, std::function<void(con
 void PlatformManager::Login(const std::string& provider, Callback onSuccess, Callback onFailure) {
   SignIn(provider, BindWeak([=, this](const SignInProvider::Result& result) {
            if (!result.success) {
-             Log::Warning("Fail to {0} Login : {1}", provider, result.error);
+             if (result.error == kUnavailable) {
+               Log::Warning("Fail to {0} Login : {1}", provider, result.error);
+             } else {
+               LogFailure(provider, result);
+             }
              return onFailure();
            }
            if (!_authenticatedPlatforms.Contains(provider)) _authenticatedPlatforms.Add(provider);

@@ -102,6 +102,23 @@ TEST_F(Outside, ALoginEndsInExactlyOneAction) {
   EXPECT_EQ(script->Take(), (Lines{"sign out", "bad token"}));
 }
 
+// A failed sign-in is logged as an error in its provider's words; a provider without words fails silently.
+TEST_F(Outside, AFailedSignInIsLoggedInItsProvidersWords) {
+  script->signInResult = {.error = "The user cancelled", .errorCode = 1001};
+  for (const char* provider : {"facebook", "google", "gcenter", "apple"})
+    OutsideServices::Get().signIn.Set(provider, script);
+  const auto platforms = PlatformManager::Instance();
+  platforms->Initialize();
+  Settle();
+  for (const char* provider : {"facebook", "google", "gcenter", "apple"}) {
+    platforms->Login(provider, Note("in"), Note(Format("{0} failed", provider)));
+  }
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{"facebook failed", "google failed", "gcenter failed", "apple failed"}));
+  EXPECT_EQ(TakeErrors(), (List<std::string>{"Fail to Facebook Login : The user cancelled", "The user cancelled (1001)",
+                                             "Fail to LoginWithAppleId : 1001"}));
+}
+
 TEST_F(Outside, AdsRotateAndAFailedUnitIsRetriedLater) {
   AdManager& ads = AdManager::Instance();
   ads.Init(MasterTable::Instance());
