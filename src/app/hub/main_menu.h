@@ -317,8 +317,10 @@ class MainMenu : public ScenePopupController {
   List<Handle<SlidePanelMenu>> SideMenus() const;
 
  protected:
+  // Without `multiOpen` a tap is dropped while another screen is loading, so a double tap opens one screen.
   void OpenByName(const std::string& scene, const std::string& method, List<Value> arguments,
-                  std::function<void(const Handle<ScenePopupController>&)> opened = {}, Callback failed = {});
+                  std::function<void(const Handle<ScenePopupController>&)> opened = {}, Callback failed = {},
+                  bool multiOpen = true);
 
   void OnCreate() override;
   void OnDestroy() override;

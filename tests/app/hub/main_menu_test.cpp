@@ -520,3 +520,21 @@ TEST_F(HubTest, TheTickerCountsItsShowsAndHides) {
   hub->Send(EPopupMsg::ShowGachaBroadcaster, {false});
   EXPECT_EQ(alpha(), 0);
 }
+
+// A second tap on the shop or the summons while its screen is still loading opens nothing more; once it has come, the
+// button is heard again.
+TEST_F(HubTest, ADoubleTapOnTheShopOrTheSummonsOpensOneScreen) {
+  for (const auto& [scene, open] : {std::pair<std::string, void (MainMenu::*)()>{"ShopMenu", &MainMenu::OpenShopMenu},
+                                    {"GachaMenu", &MainMenu::OpenGachaMenu}}) {
+    const auto count = [&] {
+      return hub->GetPopups().Count([&](const Handle<IPopup>& popup) { return popup->GetName() == scene; });
+    };
+    ((*hub).*open)();
+    ((*hub).*open)();
+    engine->StepFor(0.5f);
+    EXPECT_EQ(count(), 1) << scene;
+    ((*hub).*open)();
+    engine->StepFor(0.5f);
+    EXPECT_EQ(count(), 2) << scene;
+  }
+}

@@ -106,7 +106,7 @@ void MainMenu::ShowStaminaChargingStation() { OpenByName("StaminaChargingStation
 void MainMenu::OpenCashChargingStation(bool hideGoToShop) {
   OpenByName("CashChargingStation", "Init", {user, hideGoToShop});
 }
-void MainMenu::OpenShopMenu() { OpenByName("ShopMenu", "Init", {user}); }
+void MainMenu::OpenShopMenu() { OpenByName("ShopMenu", "Init", {user}, {}, {}, false); }
 
 // The station where `currency` is bought.
 void MainMenu::OpenChargingStationFor(const std::string& currency, bool fromGacha) {
@@ -125,7 +125,7 @@ void MainMenu::OpenFirstPurchaseRewardPopup() { OpenByName("FirstPurchaseEventPo
 void MainMenu::OpenNewUserPresent() { OpenByName("NewUserPresentPopup", "Init", {user}); }
 void MainMenu::OpenCardCollectEventPopup() { OpenByName("CardCollectEventPopup", "Apply", {user}); }
 void MainMenu::OpenEventGachaPopup() { OpenByName("EventGachaMenu", "Init", {user}); }
-void MainMenu::OpenGachaMenu() { OpenByName("GachaMenu", "Init", {user}); }
+void MainMenu::OpenGachaMenu() { OpenByName("GachaMenu", "Init", {user}, {}, {}, false); }
 void MainMenu::OpenPremiumBenefitPopup() { OpenByName("PremiumBenefitMenu", "Init", {user}); }
 
 void MainMenu::OpenJumpingQuest() {
@@ -150,7 +150,8 @@ void MainMenu::OpenEventAttendance(const Ref<EventAttendanceInfo>& attendance) {
 void MainMenu::OpenConditionalPackShop() { OpenByName("ConditionalPackageList", "Init", {user}); }
 
 void MainMenu::OpenByName(const std::string& scene, const std::string& method, List<Value> arguments,
-                          std::function<void(const Handle<ScenePopupController>&)> opened, Callback failed) {
+                          std::function<void(const Handle<ScenePopupController>&)> opened, Callback failed,
+                          bool multiOpen) {
   ClientUtil::ScreenRequest request =
       ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<MainMenu>(this));
   request.fill = [scene, method, arguments, opened](Handle<ScenePopupController> screen) {
@@ -160,6 +161,7 @@ void MainMenu::OpenByName(const std::string& scene, const std::string& method, L
     if (opened) opened(screen);
   };
   request.failCallback = std::move(failed);
+  request.multiOpen = multiOpen;
   ClientUtil::OpenScreen(std::move(request));
 }
 

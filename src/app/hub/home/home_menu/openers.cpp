@@ -60,7 +60,8 @@ void MyHomeMenuController::EditMode() {
                                     this);
 }
 void MyHomeMenuController::OpenShopMenu() {
-  ClientUtil::LoadScene<ShopMenu>("ShopMenu", [player = user](Handle<ShopMenu> shop) { shop->Init(player); }, this);
+  ClientUtil::LoadScene<ShopMenu>(
+      "ShopMenu", [player = user](Handle<ShopMenu> shop) { shop->Init(player); }, this, {}, false);
 }
 void MyHomeMenuController::OpenGachaMenu() { MainMenu::Instance->OpenGachaMenu(); }
 
