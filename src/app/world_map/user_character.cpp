@@ -55,11 +55,11 @@ void WorldMapUserCharacter::CreateCharacter(const std::string& img, float scale)
   const Handle<Node> figure = spriteAni->GetNode();
   figure->SetName(img);
   spriteAni->SetSort(0, "Default");
+  figure->SetLayerWithChildren(GetNode()->Layer());  // the shadow, made below, takes the figure's
   spriteAni->PlayIdle("stand");
   figure->SetParent(charRoot);
   ClientUtil::InitTransform(figure);
   spriteAni->SimpleShadowOn({75, 30, 0});
-  figure->SetLayerWithChildren(GetNode()->Layer());
   figure->SetLocalScale(scale);
 }
 
@@ -74,12 +74,15 @@ void WorldMapUserCharacter::MovePath(const List<Vec3>& path, float time) {
   for (int at = 0; at + 3 < path.Count(); at += 4) track.CurveTo(path[at + 1], path[at + 2], path[at + 3]);
   if (!curved) track.LineTo(path.Last());
 
+  // The walk is the figure's idle clip while it lasts: a clip played once would give way to standing after a round.
   spriteAni->PlayIdle(spriteAni->HasAnim("run") ? "run" : "walk");
   Tween::CancelAll(this);
-  Tween::Number(this, 0, 1, time, [this, track](float share) {
-    const Vec3 place = track.At(share);
-    if (place != GetNode()->WorldPosition()) SetDir(GetNode()->WorldPosition().x < place.x);
-    GetNode()->SetWorldPosition(place);
+  // It faces right only while it goes right; going straight up or down, or not at all, it faces left.
+  Tween::Number(this, 0, 1, time, [this, track, prevX = GetNode()->WorldPosition().x](float share) mutable {
+    GetNode()->SetWorldPosition(track.At(share));
+    const float x = GetNode()->WorldPosition().x;
+    SetDir(prevX < x);
+    prevX = x;
   }).OnComplete([this] { spriteAni->PlayIdle("stand"); });
 }
 

@@ -159,6 +159,7 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
  private:
   void OnFrame() override;
   void SendToFather(EPopupMsg msg, const List<Value>& param = {});
+  void MoveRig(float offsetY, Vec3 rotation, float dist, float time, Callback onFinish);  // all but the look-at point
   void SetInputEnabled(bool enabled);
   void ShowParticles(bool shown);
   bool PlayAmbience(const std::string& clipName);  // false when it was told to stop

@@ -47,6 +47,22 @@ TEST_F(WorldMapTest, PansWithinItsBoundsAndZoomsBackToWhereItWas) {
   EXPECT_TRUE(map->cameraDraggableTarget->IsEnabled() && map->cameraDragTarget->IsEnabled());
 }
 
+// A screen's tilt of the view changes its pitch and keeps its heading; a flight sets the whole turn.
+TEST_F(WorldMapTest, ATiltTurnsOnlyThePitchAndAFlightTheWholeView) {
+  map->camAngle->SetLocalEuler({30, 12, 4});
+  map->OnMessage(nullptr, EPopupMsg::MoveWorldMapCamera, {-40.0f, 800.0f, 0.2f});
+  engine->StepFor(1);
+  const Vec3 tilted = map->camAngle->LocalEuler();
+  EXPECT_NEAR(tilted.x, map->CameraSetting()->camAngle, 1e-3);
+  EXPECT_NEAR(tilted.y, 12, 1e-3);
+  EXPECT_NEAR(tilted.z, 4, 1e-3);
+  EXPECT_NEAR(map->camOffset->LocalPosition().y, -40, 1e-3);
+
+  map->MoveCamera(map->camHolder->WorldPosition(), map->CameraSetting(), 0.2f);
+  engine->StepFor(1);
+  EXPECT_NEAR((map->camAngle->LocalEuler() - Vec3{map->CameraSetting()->camAngle, 0, 0}).Length(), 0, 1e-3);
+}
+
 // The close view of the chapters reads no token of the modes and shows none of their red marks, whose taps it does
 // not take: names, times, notices and marks wait hidden, whatever the tokens' own refresh shows meanwhile, and all of
 // them are back in the overview.

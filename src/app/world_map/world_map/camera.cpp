@@ -21,7 +21,7 @@ constexpr float kGrowSeconds = 0.2f;
 constexpr float kGrowDelay = 0.06f;
 constexpr float kShrunkNpcScale = 0.00001f;  // not zero, which marks an NPC that the zoom leaves alone
 
-bool IsUnset(Vec3 place) { return place.Length() < 1e-5f; }
+bool IsUnset(Vec3 place) { return Dot(place, place) < 1e-10f; }
 
 // Only the overview's tokens can be read and tapped.
 // A red mark of a token: what waits there for the player, to be tapped in the overview.
@@ -31,7 +31,9 @@ bool IsMark(const Node& node) {
 }
 
 void DressForOverview(GameContentToken& token, bool overview) {
-  if (overview) {
+  if (!token.zoomScaler) {
+    // A token without a scaler keeps its size.
+  } else if (overview) {
     token.zoomScaler->ChangeScale(WorldMap::MOD_TOKEN_SCALE, kGrowSeconds, kGrowDelay, Ease::OutSine);
   } else {
     token.zoomScaler->ChangeScale(1, kShrinkSeconds, 0, Ease::OutSine);
@@ -47,12 +49,18 @@ Ref<DraggableTarget::Settings> WorldMap::CameraSetting() const {
   return cameraDraggableTarget->currentSetting;
 }
 
-void WorldMap::MoveCamera(float offsetY, float angle, float dist, float time, Callback onFinish) {
+void WorldMap::MoveRig(float offsetY, Vec3 rotation, float dist, float time, Callback onFinish) {
   StopCamera();
   viewDistance = dist;
   Tween::Move(camDist, {0, 0, -dist * AdjustCameraZ::GetHeightScale(true)}, time).Eased(kFlight);
   Tween::MoveY(camOffset, offsetY, time).Eased(kFlight);
-  Tween::Rotate(camAngle, {angle, 0, 0}, time).Eased(kFlight).OnComplete(std::move(onFinish));
+  Tween::Rotate(camAngle, rotation, time).Eased(kFlight).OnComplete(std::move(onFinish));
+}
+
+// Only the pitch turns; a flight sets the whole rotation.
+void WorldMap::MoveCamera(float offsetY, float angle, float dist, float time, Callback onFinish) {
+  const Vec3 turn = camAngle->LocalEuler();
+  MoveRig(offsetY, {angle, turn.y, turn.z}, dist, time, std::move(onFinish));
 }
 
 void WorldMap::MoveCamera(Vec3 lookAt, float offsetY, float angle, float dist, float time, Callback onFinish) {
@@ -60,7 +68,7 @@ void WorldMap::MoveCamera(Vec3 lookAt, float offsetY, float angle, float dist, f
   // A flight that a later one has taken over lands nowhere: the rig goes where the later one takes it. The zoom into
   // the close view and the flight to the chosen chapter start together when the chapter list opens.
   const auto flight = std::make_shared<Tween>();
-  MoveCamera(offsetY, angle, dist, time, [holder = camHolder, lookAt, flight, onFinish = std::move(onFinish)] {
+  MoveRig(offsetY, {angle, 0, 0}, dist, time, [holder = camHolder, lookAt, flight, onFinish = std::move(onFinish)] {
     if (flight->IsRunning()) {
       flight->Cancel();
       holder->SetWorldPosition(lookAt);
@@ -111,6 +119,7 @@ Vec3 WorldMap::GetInboundCamPos(Vec3 position) const {
 void WorldMap::ZoomIn(Vec3 camPos) {
   if (std::exchange(zoomIn, true)) return;
   if (IsUnset(zoomOutCamPos)) zoomOutCamPos = camHolder->WorldPosition();
+  cameraDraggableTarget->StopSpring();
   cameraDraggableTarget->ChangeSetting(DraggableTarget::ESettingType::ZoomIn);
   cameraDraggableTarget->SetEnabled(false);
   MoveCamera(IsUnset(camPos) ? camHolder->WorldPosition() : camPos, CameraSetting(), ZOOM_IN_TIME,
@@ -134,6 +143,7 @@ void WorldMap::PinCamera() {
 
 void WorldMap::ZoomOut() {
   if (!std::exchange(zoomIn, false)) return;
+  cameraDraggableTarget->StopSpring();
   cameraDraggableTarget->ChangeSetting(DraggableTarget::ESettingType::Default);
   cameraDraggableTarget->SetEnabled(false);
   MoveCamera(GetInboundCamPos(zoomOutCamPos), CameraSetting(), ZOOM_OUT_TIME, BindWeak([this] {
@@ -174,13 +184,16 @@ void WorldMap::ShowTokenWords() {
   for (const Handle<Node>& words : std::exchange(wordsHiddenForCloseView, {})) {
     if (words) words->SetActive(true);
   }
+  for (const Handle<GameContentToken>& token : modTokens) {
+    if (token->title) token->title->SetActive(true);
+  }
   // Their owners say again what is to be read now: a time that ran out meanwhile goes.
   UpdateGameModTokens();
 }
 
 void WorldMap::ShowNpcs(bool shown) {
   for (const Handle<WorldMapNPC>& npc : dicNpcs.Values()) {
-    if (!npc->IsActive() || npc->GetNode()->LocalScale() == Vec3{}) continue;
+    if (!npc->IsActive() || IsUnset(npc->GetNode()->LocalScale())) continue;
     Tween::CancelAll(npc);
     if (shown) {
       Tween::Scale(npc, 1, kGrowSeconds).Eased(Ease::OutSine).Delay(kGrowDelay);
