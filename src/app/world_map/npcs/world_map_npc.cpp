@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kFigureScale = 1.1f;
+constexpr float kFigureScale = 1.75f;
 constexpr float kBoxScale = 1.875f;
 
 }  // namespace

@@ -185,7 +185,8 @@ Routine WorldMapNpcUI::RunTimer() {
 
 void WorldMapNpcUI::Select() {
   for (const std::string& action : Text::Split(npcToken->Func, ',')) {
-    const std::string call = Text::Split(action, ':').GetOr(1);
+    const size_t colon = action.find(':');
+    const std::string call = colon == std::string::npos ? "" : action.substr(colon + 1);
     if (action.starts_with("ShowPopup") && !call.empty()) {
       owner->ShowNpcFuncPopup(call);
     } else if (action == "TalkMini" && !npcToken->TalkList.Empty()) {

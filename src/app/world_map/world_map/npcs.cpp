@@ -22,7 +22,7 @@ void WorldMap::UpdateNPC(const Ref<UserInfo>& player) {
     if (!record->IsOpen(player)) continue;
     const Handle<WorldMapNPC> npc = dicNpcs.GetOr(record->GUID);
     if (!npc) {
-      Log::Error("An NPC that does not stand on the world map ({0})", record->GUID);
+      Log::Error("월드맵에 설치되어 있지 않은 NPC입니다 ({0})", record->GUID);
     } else if (record->IsShowable(player) && npc != targetNpc) {
       npc->Apply(record, player);
       npc->SetActive(true);
