@@ -120,7 +120,7 @@ TEST_F(HubTest, ProposedPlayersAreStrangersAndListedOnce) {
   EXPECT_EQ(friends.goodFriends[1]->LastPvPSeasonRecord->Rank, 57) << "not among the leaders: the server's rank";
   EXPECT_EQ(friends.goodFriends[0]->RepresentCard->level(), 1);
   EXPECT_TRUE(friends.IsEvent("lent"));
-  EXPECT_EQ(friends.EventFriend[0]->RepresentCard->atb, CardAttribute::Water);
+  EXPECT_EQ((*friends.EventFriend)[0]->RepresentCard->atb, CardAttribute::Water);
 }
 
 TEST_F(HubTest, NoticesFollowOneAnotherUntilOneIsFollowedAndThenTheCalendarComes) {

@@ -54,7 +54,9 @@ void FriendManager::FetchRecommendedFriendsInfo() {
 }
 
 void FriendManager::ApplyReply(const Dict& reply) {
-  EventFriend = reply.GetOr("EventFriends", List<Value>()).AsList().Select(ReadEventFriend);
+  EventFriend->Clear();
+  if (const Value* records = reply.Find("EventFriends"))
+    EventFriend->AddRange(records->AsList().Select(ReadEventFriend));
   if (const Value* records = reply.Find("RecommendedFriends")) Rebuild(recommendInfos, records->AsList());
   if (const Value* records = reply.Find("GoodFriends")) {
     Rebuild(goodFriends, records->AsList());
@@ -90,5 +92,5 @@ void FriendManager::ReplaceWildRepresentCard() {
 }
 
 bool FriendManager::IsEvent(const std::string& objId) const {
-  return EventFriend.Any([&](const Ref<UserBase>& player) { return player->objectId == objId; });
+  return EventFriend->Any([&](const Ref<UserBase>& player) { return player->objectId == objId; });
 }

@@ -30,7 +30,9 @@ class FriendManager final : public EngineSystem {  // [no-reflect]
   Ref<FriendInfo> friendInfo = New<FriendInfo>();
   List<Ref<UserBase>> recommendInfos;  // offered as helpers in battles
   List<Ref<UserBase>> goodFriends;     // proposed for friendship
-  List<Ref<UserBase>> EventFriend;     // the cards that an event lends, posing as players
+  // The cards that an event lends, posing as players. A reply refills this same list, which the helper picker's filter
+  // shares.
+  Ref<List<Ref<UserBase>>> EventFriend = New<List<Ref<UserBase>>>();
 
   void FetchRecommendedFriendsInfo();  // does nothing while the last request is fresh
   void ApplyReply(const Dict& reply);

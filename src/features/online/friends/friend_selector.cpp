@@ -71,7 +71,11 @@ void FriendFilter::FetchFriends() {
     return !myFriendList.Any([&](const Ref<UserBase>& mine) { return mine->objectId == player->objectId; }) &&
            CheckUsable(player->RepresentCard);
   }));
-  eventFriendList = user->CheckOpen("FriendCardEvent") ? manager.EventFriend : List<Ref<UserBase>>();
+  if (user->CheckOpen("FriendCardEvent")) {
+    eventFriendList = manager.EventFriend;
+  } else {
+    eventFriendList->Clear();
+  }
   Filtering();
 }
 
@@ -87,10 +91,10 @@ List<Ref<UserBase>> FriendFilter::GetFriendList() const {
   const auto usedLately = [this](const Ref<UserBase>& player) {
     return user && user->dicLastFriendUsedTime.Contains(player->objectId);
   };
-  List<Ref<UserBase>> list = eventFriendList.Where([&](const Ref<UserBase>& player) { return !usedLately(player); });
+  List<Ref<UserBase>> list = eventFriendList->Where([&](const Ref<UserBase>& player) { return !usedLately(player); });
   list.AddRange(otherFriendList.Where(hasAttribute).Take(otherPlaces));
   list.AddRange(myFriendList.Where(hasAttribute).Take(MY_FRIEND_COUNT));
-  list.AddRange(eventFriendList.Where(usedLately));
+  list.AddRange(eventFriendList->Where(usedLately));
   return list;
 }
 

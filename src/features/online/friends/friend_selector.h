@@ -44,7 +44,9 @@ class FriendFilter : public Component {
   List<Handle<ToggleBtnBase>> toggleBtns;  // by attribute: fire, water, earth
   IFriendFilter* mom = nullptr;            // [no-reflect]
   CardAttribute filterType = CardAttribute::Fire;
-  List<Ref<UserBase>> eventFriendList;
+  // While the event's content is open, the friend manager's own list: a reply that comes later shows at the next
+  // reading, and emptying this list empties the manager's.
+  Ref<List<Ref<UserBase>>> eventFriendList = New<List<Ref<UserBase>>>();
   List<Ref<UserBase>> myFriendList;
   List<Ref<UserBase>> otherFriendList;
   Ref<UserInfo> user;

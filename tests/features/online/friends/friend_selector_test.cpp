@@ -1,7 +1,9 @@
 #include "features/online/friends/friend_selector.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_table.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
@@ -25,7 +27,10 @@ Ref<UserBase> Lender(const std::string& id, int masterCardID) {
 
 class FriendSelectorTest : public ScreenTest {
  protected:
-  FriendSelectorTest() { FriendManager::Instance().recommendInfos.Clear(); }
+  FriendSelectorTest() {
+    FriendManager::Instance().recommendInfos.Clear();
+    FriendManager::Instance().EventFriend->Clear();
+  }
 
   void Give(int friends, int others, int masterCardID = 0) {
     for (int index = 0; index < friends; ++index)
@@ -119,6 +124,40 @@ TEST_F(FriendSelectorTest, ARecommendedPlayerTakenEarlierRestsToo) {
   const auto rested = rows.Find([](const auto& row) { return row->fv->fi && row->fv->fi->objectId == "other0"; });
   ASSERT_TRUE(rested);
   EXPECT_TRUE(rested->fv->blocker->IsActive());
+}
+
+// The heroes that an event lends lead the list under every element and close it once used. The filter reads the
+// friend manager's own list, so a reply that comes while the picker is open shows at the next rebuild, and a filter
+// that finds the content closed empties it for the manager too.
+TEST_F(FriendSelectorTest, EventHeroesLeadEveryElementFromTheManagersOwnList) {
+  const auto lent = [](const char* id) {
+    return Dict{{"objectId", id}, {"MasterCardID", 12}, {"EventTitle", "EVENT_FRIEND_TITLE"}};
+  };
+  user->Level = 10;  // the event opens at level 5
+  FriendManager& manager = FriendManager::Instance();
+  manager.ApplyReply({{"EventFriends", List<Value>{lent("lentA")}}});
+  Give(1, 1);
+  const auto picker = Picker();
+  EXPECT_EQ(Shown(picker), (List<std::string>{"alone", "lent", "other", "friend"}));
+  picker->filter->OnEarthClicked();
+  EXPECT_EQ(Shown(picker), (List<std::string>{"alone", "lent"}));
+
+  manager.ApplyReply({{"EventFriends", List<Value>{lent("lentB"), lent("lentC")}}});
+  user->dicLastFriendUsedTime.Set("lentB", Util::GetServerTime());
+  picker->filter->OnRecycleClicked();
+  const auto ids = [&] {
+    return picker->filter->GetFriendList().Select([](const Ref<UserBase>& player) { return player->objectId; });
+  };
+  EXPECT_EQ(ids(), (List<std::string>{"lentC", "lentB"}));
+  const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_TRUE(rows[2]->fv->blocker->IsActive()) << "the hero used lately rests at the end";
+  EXPECT_EQ(rows[2]->fv->Cooltime, MasterTable::Const()->FriendCardEventUseCoolTime);
+
+  user->Level = 1;
+  picker->filter->FetchFriends();
+  EXPECT_TRUE(ids().Empty());
+  EXPECT_FALSE(manager.IsEvent("lentC"));
 }
 
 TEST_F(FriendSelectorTest, ASmallCardShowsItsElementLevelAndGrade) {
