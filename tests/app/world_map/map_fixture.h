@@ -18,7 +18,8 @@ class WorldMapTest : public ScreenTest {
     hub->GetInChildren<Plate>()->SetActive(false);
     map = Scenes::LoadText(R"(<Scene name="World"><Use template="WorldMap/Map">
         <Camera orthographic="false" background="ink" layers="WorldMap WorldMapInteractable WorldMapHighlight"/>
-        <WorldMapNPC slot="npcs" name="pedlar" npcName="hero_cole" uiTemplate="WorldMap/NpcBox" pos="0 -200"/>
+        <WorldMapNPC slot="npcs" name="pedlar" npcName="hero_cole" uiTemplate="WorldMap/NpcBox" CharScale="0.6286"
+                     pos="0 -200"/>
       </Use></Scene>)")
               ->Find<WorldMap>();
     map->hubLink = {.isBusy = [] { return false; },

@@ -47,20 +47,27 @@ void WorldMap::UpdateWorldMapEnv() {
     TintTerrain(zoomIn ? zoomInMeshColor : zoomOutMeshColor, kFadeSeconds);
   }
 
-  const Color formerClouds = std::exchange(cloudColor, wanted("ChangeCloudColor", &MasterHardOutpost::CloudColor));
-  if (!ClientUtil::SameColor(formerClouds, cloudColor) && !cloudRootList.Empty()) {
-    Fade(cloudRootList.First(), formerClouds, cloudColor, [clouds = cloudRootList](Color color) {
-      for (const Handle<Sprite>& cloud : clouds) cloud->SetColor(color);
-    });
+  // A colour within rounding of the one chosen last leaves it as it is.
+  const Color clouds = wanted("ChangeCloudColor", &MasterHardOutpost::CloudColor);
+  if (!ClientUtil::SameColor(clouds, cloudColor)) {
+    const Color former = std::exchange(cloudColor, clouds);
+    if (!cloudRootList.Empty()) {
+      Fade(cloudRootList.First(), former, cloudColor, [list = cloudRootList](Color color) {
+        for (const Handle<Sprite>& cloud : list) cloud->SetColor(color);
+      });
+    }
   }
 
-  const Color formerTokens = std::exchange(tokenColor, wanted("ChangeModTokenColor", &MasterHardOutpost::TokenColor));
-  if (!ClientUtil::SameColor(formerTokens, tokenColor) && !modTokens.Empty()) {
-    Handle<Node>& holder = modTokens.First()->colorChanger;
-    if (!holder) holder = Node::Create("ColorChanger", modTokens.First());
-    Fade(holder, formerTokens, tokenColor, [tokens = modTokens](Color color) {
-      for (const Handle<GameContentToken>& token : tokens) token->UpdateIconColor(color);
-    });
+  const Color tokens = wanted("ChangeModTokenColor", &MasterHardOutpost::TokenColor);
+  if (!ClientUtil::SameColor(tokens, tokenColor)) {
+    const Color former = std::exchange(tokenColor, tokens);
+    if (!modTokens.Empty()) {
+      Handle<Node>& holder = modTokens.First()->colorChanger;
+      if (!holder) holder = Node::Create("ColorChanger", modTokens.First());
+      Fade(holder, former, tokenColor, [list = modTokens](Color color) {
+        for (const Handle<GameContentToken>& token : list) token->UpdateIconColor(color);
+      });
+    }
   }
 }
 
