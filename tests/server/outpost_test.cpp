@@ -410,7 +410,7 @@ TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   EXPECT_EQ(game->battleOrigin->User->cardinfos.Count(), 28);
   Play("Attack");
   End(EndParams(true));
-  EXPECT_EQ(Start(kEasy, borrow).error, "WAIT_TO_USE");
+  EXPECT_EQ(Start(kEasy, borrow).error, "FRIEND_IN_COOLTIME");
   now = now.AddHours(MasterTable::Instance().Const()->FriendUseCooltime + 1);
   EXPECT_EQ(Start(kEasy, borrow).status, 200);
   EXPECT_EQ(Start(kEasy, {{"FriendInfoID", helper}, {"FriendCardID", "another"}}).error, "INVALID_FRIEND_CARD");
@@ -482,7 +482,7 @@ TEST_F(EventFriendTest, TheLentHeroIsTheServersAndRestsForTheEventsCoolDown) {
 
   // A player's hero would rest 12 hours; the event's rests 30.
   now = now.AddHours(13);
-  EXPECT_EQ(Start(kEasy, lent).error, "WAIT_TO_USE");
+  EXPECT_EQ(Start(kEasy, lent).error, "FRIEND_IN_COOLTIME");
   now = now.AddHours(18);
   EXPECT_EQ(Start(kEasy, lent).status, 200);
 }

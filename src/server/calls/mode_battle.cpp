@@ -200,7 +200,7 @@ Dict BorrowFriendCard(CloudCall& call) {
   for (const List<Value>& use : user->LastFriendUsedTime) {
     if (use.Count() != 2 || use[0] != Value(friendId)) continue;
     const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();
-    call.Require(when + coolDown <= call.now, "WAIT_TO_USE");
+    call.Require(when + coolDown <= call.now, "FRIEND_IN_COOLTIME");
   }
   user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
   user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
