@@ -112,6 +112,7 @@ MaybeReminder ActionPoints(const Ref<UserInfo>& user, std::optional<int> goal, c
   if (need < 1) return {};
   const TimeSpan delay = TimeSpan::FromSeconds(need * period - std::fmod((now - start).TotalSeconds(), period));
   if (now + delay > endRegen) return {};
+  if (goal) Log::Info("Guild battle actions reach {0} in {1} s", *goal, delay.TotalSeconds());
   return Reminder{delay, "PUSH_TITLE_GBActionCount_" + level, GetLocalStr("PUSH_MSG_GBActionCount_" + level),
                   PushMessageType::Guild};
 }

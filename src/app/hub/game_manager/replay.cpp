@@ -8,6 +8,7 @@
 #include "core/local_text.h"
 #include "core/record_copy.h"
 #include "core/services/object_pool.h"
+#include "core/services/textures.h"
 #include "ui/framework/load_scene.h"
 
 namespace {
@@ -24,12 +25,14 @@ void ToastFinished() {
 
 void GameManager::StartReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start,
                               const PopupListener& father) {
-  Log::Error("The caller is to implement 'StartReplay' itself");
+  Log::Error("호출한 곳에서 'StartReplay'를 구현해 주시오");
   OpenReplay(actions, start, father);
 }
 
 void GameManager::OpenReplay(List<Ref<UserAction>>& actions, const Ref<BattleSnapShot>& start,
                              const PopupListener& father) {
+  // What the battle about to open does not hold goes, and the pools give back their spare copies.
+  ClientUtil::ReleaseUnusedPictures();
   if (const Handle<PoolManager> pools = PoolManager::Instance()) pools->ClearPool();
   // The end was the server's to judge: played again, it would report the battle once more.
   if (!actions.Empty() && actions.Last()->Action == "ActBattleEnd") actions.RemoveAt(actions.Count() - 1);

@@ -78,10 +78,12 @@ void CardOnTable::SetPhysicEnable(bool on) {
 }
 
 void CardOnTable::Interact(Vec3 hitPoint, Vec3 force) {
-  if (r->isKinematic) return;
+  if (!r || r->isKinematic) return;
+  flipsound = GetSfx();
   const Handle<SoundManager> sound = SoundManager::Instance();
   // The shuffle's loop drowns single cards.
-  if (sound && !sound->Audio->IsPlaying()) sound->PlaySfx(GetSfx());
+  const bool loopBusy = sound && sound->Audio && (sound->Audio->clip == flipsound || sound->Audio->IsPlaying());
+  if (flipsound && sound && !loopBusy) sound->PlaySfx(flipsound);
   Shoot(hitPoint, force);
 }
 

@@ -3,6 +3,7 @@
 #include "battle/model/enums.h"
 #include "ui/framework/motion/interact_objects.h"
 
+class AudioClip;
 class BoxCollider;
 class Label;
 class Material;
@@ -37,6 +38,7 @@ class CardOnTable : public InteractObject {
   int cardTier = 0;
   Job job = Job::Knight;
   CardAttribute atb = CardAttribute::Fire;
+  Ref<AudioClip> flipsound;  // the last one picked
 
   void SetMaterial(const Ref<Material>& atlas);
   void SetCardInfo(const Ref<CardInfo>& card, int slot);

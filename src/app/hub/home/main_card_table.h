@@ -68,6 +68,7 @@ class MainCardTable : public Component, public SkinnedTable {
   std::function<void(int, Handle<Node>)> onCardClick;  // [no-reflect] the slot and the card tapped in the line-up
   bool forceCardClick = false;                         // also through the interface
   bool checkAllCardsFrontSide = true;
+  bool editMode = false;  // the deck editor is open
 
   Handle<Node> diamondTemplate;
   Handle<Node> diamondRoot;

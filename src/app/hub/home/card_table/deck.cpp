@@ -6,8 +6,16 @@
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/tween.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
+
+namespace {
+
+constexpr float kFarAway = 10000;
+constexpr float kReturnSeconds = 0.01f;
+
+}  // namespace
 
 void MainCardTable::OnCreate() {
   Instance = this;
@@ -55,6 +63,10 @@ void MainCardTable::Init(const Ref<UserInfo>& player, int deckIndex) {
   cardTextureBakery->SetStartingCardList(deck->CardList, deck->MythCard);
   cardTextureBakery->ChangeCardBack(deck->CardBackID);
   cardTextureBakery->UpdateCardBackCapture();
+
+  // The pile is built far above everything else and comes back to its rest a moment later.
+  deckRoot->SetWorldPosition({0, kFarAway, 0});
+  Tween::Move(deckRoot, oriDeckPos, kReturnSeconds);
 
   for (Handle<CardOnTable> old : std::exchange(createdCards, {})) DestroyNow(old->GetNode());
   for (int height = slots.Count() - 1; height >= 0; --height) {
@@ -152,6 +164,7 @@ void MainCardTable::CalcDeckCollider() {
 }
 
 void MainCardTable::SetEditMode(bool editing) {
+  editMode = editing;
   editing ? GoToLineUp(false) : GoToDeck(false);
   editing ? ShowCardUI() : HideCardUI();
 }

@@ -131,6 +131,11 @@ void MainCardTable::GoTo(const Handle<Node>& card, const Handle<Node>& target, i
   const Vec3 place = PlaceUnder(target, index, view->cardIndex);
   const Vec3 angles{0, toLineUp ? 0.0f : 180.0f, 0};
   const EState resting = toLineUp ? EState::LineUp : target == deckRoot ? EState::Deck : EState::GoAround;
+  if (toLineUp && view->cardIndex == CardOnTable::kMythSlot && card->IsActive()) {
+    // Off and on again, so that the throne's card comes back whole.
+    card->SetActive(false);
+    card->SetActive(true);
+  }
   if (immediately) {
     view->SetState(resting);
     card->SetLocalPosition(place);
@@ -185,8 +190,9 @@ void MainCardTable::StopShuffleSound() {
 
 void MainCardTable::MoveCam(int holderIndex, float time, Ease ease) {
   const Handle<Node> holder = camHolderPos.GetOr(holderIndex);
+  if (!cam || !holder) return;
   const Handle<Node> eye = cam->GetNode();
-  if (!holder || eye->Parent() == holder) return;
+  if (eye->Parent() == holder) return;
   eye->SetParent(holder);
   Tween::CancelAll(eye);
   if (time <= 0) return eye->ResetLocalPose();

@@ -140,6 +140,7 @@ Routine MainCardTable::WatchCardsSettle() {
 
 // A secret: the whole deck face up on the plain table.
 bool MainCardTable::IsGiftDue() const {
+  if (!skinCardOnTable) return false;
   const Vec3 down = GetNode()->Forward();
   return createdCards.All([&](const Handle<CardOnTable>& card) {
     return Dot(card->GetNode()->Forward(), down) >= 0;
