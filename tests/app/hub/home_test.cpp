@@ -148,6 +148,20 @@ TEST_F(HomeTest, AGivenSkinIsNewOnceUntilItIsTouched) {
   EXPECT_EQ(home->GetNotiCount(), badges - 1);
 }
 
+TEST_F(HomeTest, ASecondTapOnTheShopOrTheSummonsOpensNothingMoreWhileTheFirstLoads) {
+  OpenHome();
+  for (auto [open, scene] : {std::pair{&MyHomeMenuController::OpenShopMenu, "ShopMenu"},
+                             std::pair{&MyHomeMenuController::OpenGachaMenu, "GachaMenu"}}) {
+    ((*home).*open)();
+    ((*home).*open)();
+    Settle();
+    const auto named = [&](const Handle<IPopup>& screen) { return screen && screen->GetName() == scene; };
+    EXPECT_EQ(hub->GetPopups().Count(named), 1) << scene;
+    for (const Handle<IPopup>& screen : hub->GetPopups().Where(named)) screen->Close();
+    Settle();
+  }
+}
+
 TEST_F(HomeTest, ASkinPreviewGathersTheCards) {
   OpenHome();
   const Vec2 top = PointOf(table->deckRoot->Child(0));

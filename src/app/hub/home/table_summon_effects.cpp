@@ -81,7 +81,9 @@ void TableSummonEffects::Init() {
 }
 
 void TableSummonEffects::EffectOff() {
-  for (int index = 0; index < effs.Count(); ++index) effs[index]->SetActive(index == 0);
+  for (int index = 0; index < effs.Count(); ++index) {
+    if (effs[index]) effs[index]->SetActive(index == 0);
+  }
   if (!defaultEffTween) return;
   defaultEffTween->SetEnabled(false);
   defaultEffTween->GetNode()->ResetLocalPose();
@@ -95,12 +97,12 @@ void TableSummonEffects::PlayParticle(const Handle<Node>& effect) {
 
 void TableSummonEffects::OnEnd() {
   EffectOff();
-  PlayParticle(effs[0]);
+  PlayParticle(effs.GetOr(0));
   shaker->StopShake();
 }
 
 void TableSummonEffects::ResumeIdle() {
-  PlayParticle(effs[0]);
+  PlayParticle(effs.GetOr(0));
   if (defaultEffTween) defaultEffTween->GetNode()->ResetLocalPose();
 }
 
@@ -117,7 +119,7 @@ Handle<Node> TableSummonEffects::ChooseEffect(int cardCount, int highestTier, do
 Routine TableSummonEffects::SummonStart(int cardCount, int highestTier) {
   PlayParticle(effs.GetOr(1));
   co_await Seconds(0.1f);
-  ClientUtil::StopParticle(effs[0]);
+  if (const Handle<Node> idle = effs.GetOr(0)) ClientUtil::StopParticle(idle);
   co_await Seconds(0.1f);
   if (defaultEffTween) defaultEffTween->Replay();
   co_await Seconds(0.35f);

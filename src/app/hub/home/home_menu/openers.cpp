@@ -1,7 +1,6 @@
 #include "app/hub/home/deck_editor.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
-#include "app/hub/main_menu.h"
 #include "app/startup/login/nickname_window.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
@@ -11,6 +10,7 @@
 #include "features/cards/mastery/mastery_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
+#include "features/gacha/gacha_menu.h"
 #include "features/runes/rune_menu.h"
 #include "features/shop/shop_menu.h"
 #include "ui/framework/screen.h"
@@ -37,10 +37,9 @@ void MyHomeMenuController::OpenCardBook() {
                                   this);
 }
 void MyHomeMenuController::OpenCardCollection() {
-  const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this, deck](Handle<CardCollection> screen) {
+  ClientUtil::LoadScene<CardCollection>("CardCollection", BindWeak([this](Handle<CardCollection> screen) {
                                           screen->Init(user);
-                                          screen->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
+                                          screen->ApplyUISkin(Deck()->UISkinID);
                                         }),
                                         this);
 }
@@ -52,24 +51,26 @@ void MyHomeMenuController::OpenBattleSettingSelector() {
                                                 this);
 }
 void MyHomeMenuController::EditMode() {
-  const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<DeckEditor>("DeckEditor", BindWeak([this, deck](Handle<DeckEditor> editor) {
-                                      editor->Apply(user, deck, table);
-                                      editor->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
+  ClientUtil::LoadScene<DeckEditor>("DeckEditor", BindWeak([this](Handle<DeckEditor> editor) {
+                                      editor->Apply(user, curBattleSettingIndex, table);
+                                      editor->ApplyUISkin(Deck()->UISkinID);
                                     }),
                                     this);
 }
+// The two busiest screens: a second tap while one is on its way opens nothing more.
 void MyHomeMenuController::OpenShopMenu() {
   ClientUtil::LoadScene<ShopMenu>(
       "ShopMenu", [player = user](Handle<ShopMenu> shop) { shop->Init(player); }, this, {}, false);
 }
-void MyHomeMenuController::OpenGachaMenu() { MainMenu::Instance->OpenGachaMenu(); }
+void MyHomeMenuController::OpenGachaMenu() {
+  ClientUtil::LoadScene<GachaMenu>(
+      "GachaMenu", [player = user](Handle<GachaMenu> menu) { menu->Init(player); }, this, {}, false);
+}
 
 void MyHomeMenuController::OpenRuneMenu() {
   GatherCards();
-  const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<RuneMenu>("RuneMenu", BindWeak([this, deck](Handle<RuneMenu> menu) {
-                                    menu->Apply(user, deck);
+  ClientUtil::LoadScene<RuneMenu>("RuneMenu", BindWeak([this](Handle<RuneMenu> menu) {
+                                    menu->Apply(user, curBattleSettingIndex);
                                     menu->ApplyUISkin(user->BattleSetting[menu->battleSettingIndex]->UISkinID);
                                   }),
                                   this);
@@ -77,9 +78,8 @@ void MyHomeMenuController::OpenRuneMenu() {
 
 void MyHomeMenuController::OpenMastery() {
   GatherCards();
-  const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<EquipMenu>("EquipMenu", BindWeak([this, deck](Handle<EquipMenu> menu) {
-                                     menu->Apply(user, deck);
+  ClientUtil::LoadScene<EquipMenu>("EquipMenu", BindWeak([this](Handle<EquipMenu> menu) {
+                                     menu->Apply(user, curBattleSettingIndex);
                                      menu->ApplyUISkin(user->BattleSetting[menu->battleSettingIndex]->UISkinID);
                                    }),
                                    this);
@@ -115,7 +115,6 @@ void MyHomeMenuController::OpenCardBackSelectorWithFocusItem(const Handle<Node>&
   const auto fill = [this, button, focusItemID](Handle<CardBackSelector> selector) {
     selector->popPos->SetWorldPosition(button->WorldPosition());
     selector->Apply(user, curBattleSettingIndex, focusItemID);
-    cardBackNoti->SetActive(false);
   };
   ClientUtil::LoadScene<CardBackSelector>("CardBackSelector", Bind(fill), this);
 }

@@ -201,7 +201,14 @@ void MyHomeMenuController::React(const Ref<IPopup>& sender, EPopupMsg msg, const
     case EPopupMsg::CardBackPreview:
       table->cardTextureBakery->ChangeCardBack(param[0].As<int>());
       return table->cardTextureBakery->UpdateCardBackCapture();
-    case EPopupMsg::RuneCountUpdated: return table->runeBoard->UpdateRuneCount();
+    case EPopupMsg::RuneCountUpdated: {
+      const List<std::string> changed = param[0].As<List<std::string>>();
+      const auto shown = [&](const Handle<CardTableRuneImg>& socket) {
+        return socket->GetData() && changed.Contains(socket->GetData()->objectId);
+      };
+      if (table->runeBoard->runes.Any(shown)) table->runeBoard->UpdateRuneCount();
+      return;
+    }
     default: return;
   }
 }
