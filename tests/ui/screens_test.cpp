@@ -89,6 +89,8 @@ TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReported
   ASSERT_TRUE(opened);
   EXPECT_FALSE(opened->father);
   EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene의 listener가 null (Layered)"});
+  opened->Request(New<CameraBlurRequest>(true));  // nobody to ask, and no crash
+  EXPECT_TRUE(hub->requests.Empty());
 }
 
 // A screen that asks for another and closes before its scene has loaded: the new screen is not opened unfilled, with

@@ -31,12 +31,12 @@ void PopupController::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const 
 }
 
 void PopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
-  father->StackingRequest(popup, req);
+  if (father) father->StackingRequest(popup, req);  // one that was never opened has nobody to ask
 }
 
 // An open pop-up may come and go with the screen around it: only its own node counts in these two.
 void PopupController::OnEnable() {
-  if (!opening && !isOpen) Log::Error("A pop-up was shown without Open: open it with Open\n" + GetNode()->Name());
+  if (!opening && !isOpen) Log::Error("PopupContorller를 열 떄 Open 함수를 사용하시오\n" + GetNode()->Name());
 }
 
 void PopupController::HideOpen() {
@@ -47,7 +47,7 @@ void PopupController::HideOpen() {
 
 void PopupController::OnDisable() {
   if (closing || quitting || IsActive()) return;
-  Log::Error("A pop-up was hidden without Close: close it with Close\n" + GetNode()->Name());
+  Log::Error("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n" + GetNode()->Name());
 }
 
 void PopupController::OnDestroy() {

@@ -132,7 +132,7 @@ bool ScenePopupController::IsFullScreen(const std::string& sceneName) {
 }
 
 void ScenePopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
-  father->StackingRequest(popup, req);
+  if (father) father->StackingRequest(popup, req);  // a screen opened without a listener has nobody to ask
 }
 
 void ScenePopupController::SendToFather(EPopupMsg msg, const List<Value>& param) {
