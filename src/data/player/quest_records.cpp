@@ -54,8 +54,13 @@ List<Ref<MasterDayProgressQuest>> DayProgressEventInfo::GetAllQuests() const {
 
 List<Ref<MasterDayProgressQuest>> DayProgressEventInfo::GetEnabledQuests() const {
   constexpr std::string_view kDay = "Day";
+  List<std::string> closedDays;  // Day types already found not begun: their later quests are not parsed again.
   return RowsWhere(GetAllQuests(), [&](const MasterDayProgressQuest& quest) {
-    return !quest.Type.starts_with(kDay) || HasDayBegun(StartDate, Text::ParseInt(quest.Type.substr(kDay.size())));
+    if (!quest.Type.starts_with(kDay)) return true;
+    if (closedDays.Contains(quest.Type)) return false;
+    if (HasDayBegun(StartDate, Text::ParseInt(quest.Type.substr(kDay.size())))) return true;
+    closedDays.Add(quest.Type);
+    return false;
   });
 }
 
