@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
+#include "ui/framework/display/text_effects.h"
 #include "ui/framework/informal_battle.h"
 #include "ui/framework/skins/card_back_selector.h"
 #include "ui/framework/skins/skin_rows.h"
@@ -347,6 +348,31 @@ TEST_F(SkinTest, ACardBackOnSaleCountsDownToTheEndOfItsDiscount) {
   Util::SetServerTime(DateTime::UtcNow().AddDays(3));
   driver->Wait(1.1f);
   EXPECT_FALSE(rows[1]->timerObj->IsActive());
+}
+
+// Skin 2 is lent by two running grants of its sets, the longer one announced after a shorter one for the same set.
+TEST_F(SkinTest, ALentSkinOnSaleCountsDownToItsLongestGrant) {
+  tables.UISkinSet.Add(New<MasterUISkinSet>());
+  tables.UISkinSet[1]->ID = 1;
+  tables.UISkinSet[1]->UISkinID = 2;
+  user->AdditionalUISkinList.Add(2);
+  for (auto [set, days] : {std::pair{1, 5}, {0, 4}, {0, 9}}) {
+    RunEvent("AddAdditionalUISkinSet", set);
+    services.running.Last()->EndDate.date = Util::GetServerTime().AddDays(days);
+  }
+  const auto list = Show<UIList>(R"(<Row component="UIList" gap="30"><Use template="Skins/SkinRow"/></Row>)");
+  list->Apply(List<int>{2});
+  const Handle<UIListItemUISkin> row = list->GetAllItems<UIListItemUISkin>().First();
+  row->UpdateUserInfo(user, 0);
+  Settle();
+  EXPECT_FALSE(row->textureGrayscale->IsActive() || row->discount->IsActive());
+  EXPECT_TRUE(row->waveText->IsActive() && row->timerObj->IsActive());
+  Util::SetServerTime(DateTime::UtcNow().AddDays(8));
+  driver->Wait(1.1f);
+  EXPECT_TRUE(row->timerObj->IsActive());
+  Util::SetServerTime(DateTime::UtcNow().AddDays(10));
+  driver->Wait(1.1f);
+  EXPECT_FALSE(row->timerObj->IsActive());
 }
 
 TEST(StorePrices, AreReadWhole) {

@@ -90,7 +90,9 @@ void CosmeticSelector::WearOnDeck(const std::string& function, const std::string
     worn();
     if (sceneClosed) return;
     showWorn();
-    for (auto each : Carousel()->GetAllItems<CosmeticRow>()) each->usingMark->SetActive(each->data == id);
+    for (auto each : Carousel()->GetAllItems<CosmeticRow>()) {
+      if (each->usingMark) each->usingMark->SetActive(each->data == id);
+    }
     ReqClose();
   });
   SendToFather(EPopupMsg::WaitBoxOn);

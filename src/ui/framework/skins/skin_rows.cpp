@@ -100,8 +100,13 @@ void UIListItemUISkin::UpdateUserInfo(const Ref<UserInfo>& user, int settingInde
   ReadSale(standing, *info, user, now);
   if (standing.granted) {
     ExtendByGrant(standing.end, "AddAdditionalUISkin", data, now);
-    for (Ref<MasterUISkinSet> set : Tables().UISkinSet) {
-      if (set->UISkinID == data) ExtendByGrant(standing.end, "AddAdditionalUISkinSet", set->ID, now);
+    // Of the sets that hold the skin, the grant that lasts longest, whichever set it is for.
+    const auto holdsSkin = [&](const Ref<MasterUISkinSet>& set) { return set->UISkinID == data; };
+    const List<int> sets = Tables().UISkinSet.Where(holdsSkin).Select(&MasterUISkinSet::ID);
+    for (const Ref<EnchantEvent>& grant : RulesHost::Get().GetCurrEvent()) {
+      if (grant->Action == "AddAdditionalUISkinSet" && sets.Contains(ToInt32(grant->Param2))) {
+        standing.end = std::max<DateTime>(standing.end, grant->GetRealEndDate(now));
+      }
     }
   }
   ShowStanding(standing);

@@ -300,7 +300,7 @@ void UISkinSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
   if (sceneClosed) return;
   if (msg == EPopupMsg::UISkinAdded && selectedItem) {
     if (buyMode) {
-      selectedItem->waveText->SetActive(false);
+      selectedItem->ShowBanner(false, {});
     } else {
       selectedItem->UpdateUserInfo(user, settingIndex);
     }
