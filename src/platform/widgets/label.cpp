@@ -69,6 +69,8 @@ Vec2 Label::PrintedSize() const {
   return {layout.width, layout.height};
 }
 
+float Label::PrintedFontSize() const { return Layout().size; }
+
 int Label::CharacterCount() const { return static_cast<int>(ParseMarkup(GetText(), markup).size()); }
 
 std::string Label::ShownText() const { return markup ? StripMarkup(GetText()) : GetText(); }

@@ -33,7 +33,8 @@ class Label : public Widget {
   const std::string& GetText() const;
 
   Vec2 PrintedSize() const;
-  int CharacterCount() const;  // without the markup
+  float PrintedFontSize() const;  // after it shrank to fit
+  int CharacterCount() const;     // without the markup
   bool IsTruncated() const { return Layout().truncated; }
   Vec2 EndOfText() const;  // on the baseline, in its node's space
 

@@ -155,3 +155,43 @@ TEST_F(HubTest, EachTokenOfTheMapTakesAPressOnItsMiddle) {
     EXPECT_GE(pressed, 15) << size;
   }
 }
+
+// Every word of the map, a token's name, time or notice and a stall's name, prints at 14 design units or more at each
+// size, as the screens' words do: the map's labels stand in the world, under the tokens' scale and the camera's
+// distance, so their height is measured as the camera draws it. Each at its longest, so that one that shrinks to fit
+// is read at the size it shrank to.
+TEST_F(HubTest, EveryWordOfTheMapPrintsAtFourteenOrMore) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
+    if (token->GetNode()->Name().starts_with("Outpost") && token->GetNode()->Name() != "OutpostList") continue;
+    LightTokenMarks(*token->GetNode());
+    if (const Handle<Node> title = token->GetNode()->Find("title"); title && token.As<ArenaToken>()) {
+      title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
+    }
+    if (const Handle<Node> timer = token->GetNode()->FindDeep("timer")) {
+      timer->SetActive(true);
+      timer->Get<Label>()->SetText("12d 23h");
+    }
+    if (const Handle<Node> notice = token->GetNode()->FindDeep("notiLabel"); notice && notice->IsActiveInScene()) {
+      notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
+    }
+  }
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    int read = 0;
+    for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+      const Handle<Label> label = seen.node->Get<Label>();
+      if (!label || Text::Trim(seen.text).empty() || !seen.node->IsInside(WorldMap::Instance->GetNode())) continue;
+      const Handle<Camera> camera = Camera::ForLayer(seen.node->Layer());
+      ASSERT_TRUE(camera);
+      const Vec3 foot = camera->WorldToScreen(seen.node->ToWorld({0, 0, 0}));
+      const Vec3 head = camera->WorldToScreen(seen.node->ToWorld({0, label->PrintedFontSize(), 0}));
+      const float printed = Distance(foot.XY(), head.XY()) / Screen::Scale();
+      EXPECT_GE(printed, 14) << "\"" << seen.text << "\" of " << seen.node->Parent()->Name() << " at " << size;
+      ++read;
+    }
+    EXPECT_GE(read, 20) << size;
+  }
+}
