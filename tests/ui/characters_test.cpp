@@ -229,6 +229,32 @@ TEST_F(CharacterTest, AFigureIsAssembledFromAPartTreeAndAChoice) {
   EXPECT_TRUE(atlas->GetSprites("nothing").Empty());
 }
 
+TEST_F(ScreenTest, AnIllustrationIsAPictureOrATemplateAndAMissingTemplateIsReported) {
+  const auto viewer = Show<SimpleIllustViewer>(
+      R"(<Widget component="SimpleIllustViewer"><Node id="imgRoot"><Picture id="image"/></Node></Widget>)");
+  const auto card = New<MasterCard>();
+  card->Illustration = New<IllustrationInfo>();
+  IllustrationInfo& art = *card->Illustration;
+  art.Image = "CharImg/warrior_1";
+  art.Scale = 2;
+  art.PosX = 10;
+  art.PosY = -20;
+  art.ImageWidth = 300;
+  art.ImageHeight = 400;
+  viewer->Apply(card);
+  EXPECT_EQ(viewer->image->Size(), (Vec2{300, 400}));
+  EXPECT_EQ(viewer->imgRoot->LocalPosition(), (Vec3{10, -20, 0}));
+  EXPECT_EQ(viewer->imgRoot->LocalScale(), (Vec3{2, 2, 2}));
+
+  art.TemplateName = "Cards/NoSuchIllustration";
+  viewer->Apply(card);
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_EQ(viewer->imgRoot->ChildCount(), 1);  // only the picture
+
+  viewer->Apply(nullptr);
+  EXPECT_FALSE(viewer->IsActive());
+}
+
 TEST_F(ScreenTest, AnUnreadableCharacterSheetIsReported) {
   const auto manager = Show<CharacterManager>(R"(<CharacterManager sheetAtlas="Nowhere"/>)");
   manager->Ready();

@@ -115,6 +115,7 @@ void SimpleIllustViewer::Apply(const Ref<MasterCard>& card) {
     image->SetSize({static_cast<float>(illustration.ImageWidth), static_cast<float>(illustration.ImageHeight)});
   } else {
     target = Resources::Spawn(illustration.TemplateName, imgRoot);
+    if (!target) return Log::Error("No illustration template {0}", illustration.TemplateName);
   }
   target->SetLocalScale(illustration.Scale);
   target->SetLocalPosition({illustration.PosX, illustration.PosY, 0});

@@ -89,7 +89,7 @@ void CircleText::SetText(const std::string& text) {
   for (int i = 0; i < letters.Count(); ++i) {
     const Handle<Label> label = createdChars[i]->GetInChildren<Label>();
     label->SetText(letters[i]);
-    const float width = Advance(label);
+    const float width = label->Width();
     const float degreesPerUnit = 180 / std::numbers::pi_v<float> / label->GetNode()->LocalPosition().y * angleRatio;
     if (i == 0) {
       overhang += width / 2 * degreesPerUnit;
