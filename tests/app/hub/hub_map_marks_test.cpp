@@ -195,3 +195,41 @@ TEST_F(HubTest, EveryWordOfTheMapPrintsAtFourteenOrMore) {
     EXPECT_GE(read, 20) << size;
   }
 }
+
+// Before the third chapter a pointer leads the newcomer to the chapters' token: it stands right beside the beacon,
+// level with it, and over the whole of its sway it covers no token's words, the invasion's name and time above it
+// included.
+TEST_F(HubTest, TheNewcomersPointerStandsBesideTheChaptersBeaconClearOfTheMapsWords) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  const Handle<Node> pointer = WorldMap::Instance->outpostGuide;
+  ASSERT_TRUE(pointer && pointer->IsActiveInScene()) << "a newcomer is shown the way";
+  for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
+    if (const Handle<Node> timer = token->GetNode()->FindDeep("timer")) {
+      timer->SetActive(true);
+      timer->Get<Label>()->SetText("12d 23h");
+    }
+  }
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::optional<Rect> swept, beacon;
+    List<std::pair<std::string, Rect>> words;
+    for (int step = 0; step < 6; ++step) {
+      engine->StepFor(0.1f);
+      for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+        if (seen.node->IsInside(pointer)) swept = swept ? swept->Union(seen.place) : seen.place;
+        const Handle<GameContentToken> token = seen.node->GetInParents<GameContentToken>();
+        if (!token || step > 0) continue;
+        if (token->GetNode()->Name() == "OutpostList" && seen.node->Name() == "contentIcons") beacon = seen.place;
+        if (seen.node->Get<Label>() && !Text::Trim(seen.text).empty()) words.Add({seen.text, seen.place});
+      }
+    }
+    ASSERT_TRUE(swept && beacon) << size;
+    EXPECT_GE(swept->Left(), beacon->Right()) << "right of the beacon at " << size;
+    EXPECT_LE(swept->Left(), beacon->Right() + 12) << "beside the beacon at " << size;
+    EXPECT_TRUE(swept->Bottom() < beacon->Center().y && beacon->Center().y < swept->Top())
+        << "level with it at " << size;
+    for (const auto& [text, at] : words) EXPECT_FALSE(swept->Overlaps(at)) << "on \"" << text << "\" at " << size;
+  }
+}
