@@ -154,7 +154,7 @@ Ref<CharHierarchyNode> PartNode(int id, int parentId, std::string partType, int 
 }
 
 // The second figure of the test below: a follower inside a view finds the part it was told to follow.
-class StandInFigureView : public Component, public FigureView {};
+class StandInFigureView : public Component, public CardFigureView {};
 
 TEST_F(CharacterTest, AFigureIsAssembledFromAPartTreeAndAChoice) {
   CharHierarchy tree;

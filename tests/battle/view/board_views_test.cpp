@@ -3,6 +3,8 @@
 #include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "core/services/game_settings.h"
+#include "ui/framework/characters/character_parts.h"
+#include "ui/framework/motion/followers.h"
 
 TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
   const Handle<CardViewer> card = cards[0];
@@ -184,4 +186,11 @@ TEST_F(BoardTest, MenuMonsterShowsOneFigureAtATime) {
     EXPECT_EQ(view->shadow, view->animViewer->simpleShadow);
     EXPECT_EQ(view->imageRoot->ChildCount(), 1);
   }
+  // An effect placed in the view follows the part it names.
+  const Handle<Node> glow = Node::Create("glow", view);
+  glow->SetActive(false);
+  glow->Add<AnimViewerEffectFollower>()->partType = "skin.body";
+  glow->SetActive(true);
+  ASSERT_TRUE(glow->Get<PositionFollow>());
+  EXPECT_EQ(glow->Get<PositionFollow>()->target->Get<CharAnimationPart>()->partType, "skin.body");
 }

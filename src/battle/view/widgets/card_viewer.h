@@ -4,6 +4,7 @@
 #include "data/master/master_card_combination.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/tween.h"
+#include "ui/framework/characters/figure_view.h"
 
 class Count;
 class Grid;
@@ -21,7 +22,7 @@ struct MasterSkill;
 struct Skill;
 
 // One card of the battle board, made from the template "Battle/Card". It shows its own copy of the engine's card.
-class CardViewer : public Component {
+class CardViewer : public Component, public CardFigureView {
  public:
   enum class StatAniType { None, SwapPreview, GoToBetter, BackToNormal };
   static constexpr double kCurrentMultiplier = -1;  // stands for that of the combinations on the field

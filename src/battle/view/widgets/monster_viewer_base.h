@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/node.h"
+#include "ui/framework/characters/figure_view.h"
 
 class SpriteAnimation;
 class SpriteRenderer;
@@ -8,7 +9,7 @@ class Texture;
 struct MonsterInfo;
 
 // A monster's figure with its shadow, outline and aura. Menus show monsters with this alone.
-class MonsterViewerBase : public Component {
+class MonsterViewerBase : public Component, public MonsterFigureView {
  public:
   Ref<MonsterInfo> monsterInfoDepricated;  // [optional]
   Handle<SpriteAnimation> animViewer;      // [optional]

@@ -191,7 +191,8 @@ void CharAnimAtlas::Init() {
 }
 
 void AnimViewerEffectFollower::OnCreate() {
-  const Handle<Component> view = GetInParents<FigureView>().As<Component>();
+  Handle<Component> view = GetInParents<MonsterFigureView>().As<Component>();
+  if (!view) view = GetInParents<CardFigureView>().As<Component>();
   if (!view) return;
   const auto part = view->GetAllInChildren<CharAnimationPart>().Find(
       [&](const Handle<CharAnimationPart>& each) { return each->partType == partType; });

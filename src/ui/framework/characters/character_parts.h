@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/renderers.h"
+#include "ui/framework/characters/figure_view.h"
 
 // The components on a figure's parts, and the records from which a tool assembles a figure.
 
@@ -128,13 +129,7 @@ class CharAnimAtlas : public Component {
   Map<std::string, List<Ref<Texture>>> sprites;
 };
 
-// A card's or monster's view derives from this, so that effects inside it can find its figure.
-class FigureView {
- public:
-  virtual ~FigureView() = default;
-};
-
-// An effect that follows one part of the figure of the view it is in.
+// An effect that follows one part of the figure of the view it is in: the monster's around it, else the card's.
 class AnimViewerEffectFollower : public Component {
  public:
   std::string partType;
