@@ -43,7 +43,7 @@ struct MasterArenaRules : MasterData {
 struct MasterArena : MasterArenaRules {};
 struct MasterLegendArena : MasterArenaRules {};
 
-// A difficulty of the arena.
+// A difficulty of the arena. Its Img is its picture in the entry's list.
 struct MasterArenaGrade : MasterData {
   int StageCount = 0;
   double StageBaseDelta = 0;
@@ -51,7 +51,6 @@ struct MasterArenaGrade : MasterData {
   double StageHealthDelta = 0;
   bool LegendArenaTicketGainable = false;
   bool LegendArena = false;  // opens the legend arena
-  std::string Img;           // its picture in the entry's list
   std::string UnlockDesc;
 
   std::string GetUnlockDesc() const;
