@@ -10,9 +10,12 @@ class KeptMatches {  // [no-reflect]
  public:
   explicit KeptMatches(const std::string& storePath);
 
-  void Keep(const std::string& roomId, const std::string& record);
+  // `record` is what a match's room keeps of it without its seeds; `seeds`, given with its first record only, are
+  // kept apart, so that the record that each action rewrites stays small.
+  void Keep(const std::string& roomId, const std::string& record, const std::string& seeds = {});
   void Forget(const std::string& roomId);
-  List<std::pair<std::string, std::string>> All();  // room id and record
+  // Room id and record, with its seeds within it, as the room reads it back.
+  List<std::pair<std::string, std::string>> All();
 
  private:
   std::mutex mutex_;

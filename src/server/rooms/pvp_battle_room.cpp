@@ -105,7 +105,8 @@ void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
   mod_ = packet->GameMod;
   const Ref<BattleRoomState> match = Match();
   match->seedObjectJson = seeds;
-  keptSeeds_.clear();
+  seedsKept_ = false;
+  keptRest_.clear();
   Changed(&BattleRoomState::seedObjectJson);  // a dealt match's come after its room was sent
   for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
     if (match->players.Contains(seed->userInfo->objectId)) continue;  // came before the deal
@@ -201,13 +202,12 @@ void PvPBattleRoom::Keep() {
     actions.Add(
         List<Value>{taken->UserId, taken->Action, taken->Param1, taken->Param2, taken->ExtraBool, taken->Param3});
   }
-  // The seeds, by far the longest part, are written out once: the rest, which each action changes, goes after them.
+  // The seeds, by far the longest part, go to the keeper once: the record that each action changes is kept without.
   std::string rest =
       ToJson(Value(Dict{{"mod", mod_}, {"turnMs", turnMs_}, {"sessions", sessions}, {"actions", actions}}));
   if (rest == keptRest_) return;
   keptRest_ = std::move(rest);
-  if (keptSeeds_.empty()) keptSeeds_ = ToJson(Value(Match()->seedObjectJson));
-  keeper_.keep(Id(), "{\"seeds\":" + keptSeeds_ + "," + keptRest_.substr(1));
+  keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? std::string() : Match()->seedObjectJson);
 }
 
 void PvPBattleRoom::CameBack(const std::string& playerId) {

@@ -52,11 +52,12 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   using Dealer = std::function<void(const std::string& mod, const std::string& first, int firstDeck,
                                     const std::string& second, int secondDeck, std::function<void(Deal)> done)>;
 
-  // Keeps what a match being played needs to be made again by a server that restarts: its seeds, the players'
-  // sessions and the actions taken (a JSON text), whenever they change, and forgets it once the match is over. On the
-  // room's thread.
+  // Keeps what a match being played needs to be made again by a server that restarts, whenever it changes, and
+  // forgets it once the match is over. On the room's thread. The record is a JSON object of the players' sessions and
+  // the actions taken; the seeds, the JSON of the room's "seeds", come with the room's first record and are empty
+  // after it. What "restore" takes is the record with the seeds as its first field, "seeds".
   struct Keeper {  // [no-reflect]
-    std::function<void(const std::string& roomId, const std::string& record)> keep;
+    std::function<void(const std::string& roomId, const std::string& record, const std::string& seeds)> keep;
     std::function<void(const std::string& roomId)> forget;
   };
 
@@ -101,8 +102,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
   Recorder recorder_;
   Keeper keeper_;
-  std::string keptSeeds_;       // the seeds as the keeper is given them, in JSON
-  std::string keptRest_;        // what the keeper was last given after the seeds
+  bool seedsKept_ = false;      // the keeper has had the seeds
+  std::string keptRest_;        // the record that the keeper was last given
   bool restored_ = false;       // made again from what was kept
   bool restoring_ = false;      // while it plays the kept actions again
   List<std::string> cameBack_;  // the players who took their seats again since it was made again

@@ -245,6 +245,12 @@ UPDATE kept_answers SET renewed = json_extract(answer, '$.sessionToken') IS NOT 
   WHERE json_valid(answer) AND json_type(answer, '$.sessionToken') IS NOT NULL;
 DELETE FROM kept_answers WHERE function IN ('RequestLoginAuthCode', 'CreatePremiumMigrationInfo');
 )",
+    R"(
+CREATE TABLE live_match_seeds (          -- a live match's seeds, written once: its record, rewritten at every action,
+  room_id TEXT PRIMARY KEY,              -- then holds the rest alone (a record kept before holds its seeds itself)
+  seeds TEXT NOT NULL                    -- the seeds' JSON as the room was given it
+);
+)",
 };
 
 }  // namespace

@@ -72,6 +72,7 @@ class LiveRoomsTest : public GuildTest {
     return heard;
   }
   static bool IsMessage(const Value& frame, const std::string& type) { return frame.Get("message").ToString() == type; }
+  void GoesOnAfterTheServerStops(bool earlierForm);
   // Lines of the chat or the guild's log that `client` hears within the time.
   List<std::string> LinesHeard(ScriptedClient& client, double seconds) {
     List<std::string> lines;
@@ -212,8 +213,9 @@ TEST_F(LiveRoomsTest, AReportedLineIsKeptAsTheChannelSaidIt) {
 }
 
 // The server stops in the middle of a match: its room is made again from what it kept, under the same id and
-// sessions, and a player who comes back plays on from the last action taken.
-TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBackLosesIt) {
+// sessions, and a player who comes back plays on from the last action taken. `earlierForm`: what was kept is first
+// laid down as a server before the seeds' own table kept it, the seeds within the record.
+void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   auto one = std::make_unique<ScriptedClient>(rooms->Address());
   auto two = std::make_unique<ScriptedClient>(rooms->Address());
   timing.restoredHoldMs = 600;
@@ -222,15 +224,26 @@ TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBac
   const List<Value> before = one->state.AsList()[kActions].AsList();
   ASSERT_GE(before.Count(), 4);
   const std::string annSession = one->sessionId;
-  // What was kept reads back as one record, written as it would be whole, its seeds those of the match.
-  const List<Dict> kept = service->database.Query("SELECT record FROM live_matches WHERE room_id = ?", roomId);
+  // The record that each action rewrites is kept without the seeds, which are kept once beside it, as the match has
+  // them.
+  const List<Dict> kept = service->database.Query(
+      "SELECT record, seeds FROM live_matches JOIN live_match_seeds USING (room_id) WHERE room_id = ?", roomId);
   ASSERT_EQ(kept.Count(), 1);
   const std::string record = kept[0]["record"].AsText();
   EXPECT_EQ(ToJson(ParseJson(record)), record);
-  EXPECT_EQ(ParseJson(record)["seeds"], one->state.AsList()[4]);
+  EXPECT_FALSE(ParseJson(record).Contains("seeds"));
+  EXPECT_EQ(Value(kept[0]["seeds"].AsText()), one->state.AsList()[4]);
   one.reset();
   two.reset();
   StartRooms();
+  if (earlierForm) {
+    const Dict last = service->database.Query("SELECT record FROM live_matches WHERE room_id = ?", roomId)[0];
+    service->database.Run("UPDATE live_matches SET record = ? WHERE room_id = ?",
+                          "{\"seeds\":" + ToJson(Value(kept[0]["seeds"].AsText())) + "," +
+                              last["record"].AsText().substr(1),
+                          roomId);
+    service->database.Run("DELETE FROM live_match_seeds");
+  }
   DefineLiveRooms(*rooms, *service, timing, &seats);
 
   // A game started anew asks where its match is, and takes its seat back there.
@@ -243,6 +256,8 @@ TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBac
   back.Reconnect(roomId, annSession);
   ASSERT_FALSE(Pump(back, [](const Value& frame) { return frame.Contains("joined"); }).Empty());
   EXPECT_EQ(back.state.AsList()[kStatus], Value("playing"));
+  EXPECT_EQ(service->database.Query("SELECT 1 FROM live_match_seeds WHERE room_id = ?", roomId).Count(), 1)
+      << "the room made again keeps its seeds apart";
   const List<Value> after = back.state.AsList()[kActions].AsList();
   ASSERT_GE(after.Count(), before.Count());
   for (int i = 0; i < before.Count(); ++i) EXPECT_EQ(ToJson(after[i]), ToJson(before[i])) << "the list the games hold";
@@ -253,6 +268,15 @@ TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBac
   EXPECT_EQ(result["Winner"], Value(ann));
   EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
   EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_matches").Empty()) << "a match over is not kept";
+  EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_match_seeds").Empty()) << "nor are its seeds";
+}
+
+TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBackLosesIt) {
+  GoesOnAfterTheServerStops(false);
+}
+
+TEST_F(LiveRoomsTest, AMatchKeptWithItsSeedsInItsRecordGoesOnAfterTheServerStopsAsWell) {
+  GoesOnAfterTheServerStops(true);
 }
 
 // Once both are back after the restart, the match is theirs as before: one who quits while the other's connection

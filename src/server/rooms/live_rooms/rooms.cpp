@@ -69,7 +69,8 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
   const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/vorendal.sqlite");
   const PvPBattleRoom::Keeper keeper{
-      .keep = [matches](const std::string& roomId, const std::string& match) { matches->Keep(roomId, match); },
+      .keep = [matches](const std::string& roomId, const std::string& match,
+                        const std::string& seeds) { matches->Keep(roomId, match, seeds); },
       .forget = [matches](const std::string& roomId) { matches->Forget(roomId); }};
   rooms.Define(
       "PvPBattle", [record, seat, deal, keeper] { return std::make_unique<PvPBattleRoom>(record, seat, deal, keeper); },
