@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <filesystem>
 #include <thread>
 
 #include "base/json.h"
@@ -16,8 +17,10 @@
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "dev/soak/bot.h"
+#include "server/rooms/kept_matches.h"
 #include "server/rooms/pvp_battle_room.h"
 #include "server/rooms/room_tickets.h"
+#include "server/store/database.h"
 
 namespace {
 
@@ -263,12 +266,14 @@ void CountRelays(benchmark::State& state, Load& load, const Script& script, cons
 // So many live matches at once on loopback for eight seconds, each sending ten actions a second that its room referees
 // on its engines: from a move's send to its arrival at the opponent, and the room server's processor time for one
 // match. The room server has a thread for each core that the bench may run on; the games' sockets have half as many
-// of their own, each with its own io context.
-void LiveMatchRelay(benchmark::State& state) {
+// of their own, each with its own io context. With `keeper`, each room keeps its match in a store for a restart
+// after every action, as the live server's rooms do.
+void RelayLoad(benchmark::State& state, const PvPBattleRoom::Keeper& keeper = {}) {
   const Script script = LongestScript();
   RoomTickets tickets;
   RoomServer rooms(tickets);
-  rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
+  rooms.Define(
+      "PvPBattle", [keeper] { return std::make_unique<PvPBattleRoom>(nullptr, nullptr, nullptr, keeper); }, false);
   GameThreads games(std::max(2, rooms.ThreadCount() / 2));
 
   Load load(script, static_cast<int>(state.range(0)));
@@ -293,6 +298,7 @@ void LiveMatchRelay(benchmark::State& state) {
     for (auto& side : match.sides) side->Close();
   }
 }
+void LiveMatchRelay(benchmark::State& state) { RelayLoad(state); }
 BENCHMARK(LiveMatchRelay)
     ->ArgName("matches")
     ->Arg(200)
@@ -300,5 +306,22 @@ BENCHMARK(LiveMatchRelay)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// The same load, each room keeping its match for a restart in a store of its own on the disk, as the live server's do.
+void KeptLiveMatchRelay(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorendal-bench-kept-matches";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string store = (folder / "vorendal.sqlite").string();
+  Database(store).Migrate(ServerSchema());
+  {
+    const auto matches = std::make_shared<KeptMatches>(store);
+    RelayLoad(state, {.keep = [matches](const std::string& roomId, const std::string& record,
+                                        const std::string& seeds) { matches->Keep(roomId, record, seeds); },
+                      .forget = [matches](const std::string& roomId) { matches->Forget(roomId); }});
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(KeptLiveMatchRelay)->ArgName("matches")->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -260,11 +260,11 @@ class Patcher {
     const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
     List<Value>& old = sent.AsList();
     const int count = static_cast<int>(fields.size());
-    const bool top = path_.Empty();
+    const bool top = path_.empty();
     for (int i = 0; i < count; ++i) {
       const Skip skip = top && i < 64 ? std::exchange(skipped_[i], Skip::None) : Skip::None;
       if (skip == Skip::Whole) continue;
-      path_.Add(i);
+      path_.push_back({i});
       if (skip == Skip::SentElements) {
         Elements(*fields[i].type, fields[i].In(instance), old[i].AsList(), old[i].AsList().Count());
       } else if (i < old.Count()) {
@@ -273,7 +273,7 @@ class Patcher {
         old.Add(EncodeStorage(*fields[i].type, fields[i].In(instance)));
         Set(old.Last());
       }
-      path_.RemoveAt(path_.Count() - 1);
+      path_.pop_back();
     }
     RemoveAfter(old, count);
   }
@@ -306,6 +306,9 @@ class Patcher {
       case TypeKind::Int64:
         if (sent.Kind() == ValueKind::Int64 && sent.As<int64_t>() == *static_cast<const int64_t*>(storage)) return;
         break;
+      case TypeKind::Float:
+        if (sent.Kind() == ValueKind::Float && sent.As<float>() == *static_cast<const float*>(storage)) return;
+        break;
       default: break;
     }
     Value now = EncodeStorage(type, storage);
@@ -317,14 +320,14 @@ class Patcher {
   void Elements(const TypeInfo& type, const void* storage, List<Value>& old, int from) {
     const int count = type.count(storage);
     for (int i = from; i < count; ++i) {
-      path_.Add(i);
+      path_.push_back({i});
       if (i < old.Count()) {
         Storage(*type.element, type.at(storage, i), old[i]);
       } else {
         old.Add(EncodeStorage(*type.element, type.at(storage, i)));
         Set(old.Last());
       }
-      path_.RemoveAt(path_.Count() - 1);
+      path_.pop_back();
     }
     RemoveAfter(old, count);
   }
@@ -333,18 +336,34 @@ class Patcher {
   void Map(const TypeInfo& type, const void* storage, Value& sent) {
     if (!sent.IsMap()) return Replace(sent, EncodeStorage(type, storage));
     const int count = type.count(storage);
+    Dict& old = sent.AsMap();
+    // Mostly the keys are texts, those that were sent and in the same order: each entry is compared where it lies.
+    if (type.key->kind == TypeKind::Text && old.Count() == count) {
+      const auto keyAt = [&](int i) -> const std::string& {
+        return *static_cast<const std::string*>(type.keyAt(storage, i));
+      };
+      bool sameKeys = true;
+      for (int i = 0; i < count && sameKeys; ++i) sameKeys = old.Items()[i].first == keyAt(i);
+      if (sameKeys) {
+        for (int i = 0; i < count; ++i) {
+          path_.push_back({0, &keyAt(i)});
+          Storage(*type.element, type.at(storage, i), *old.Find(keyAt(i)));
+          path_.pop_back();
+        }
+        return;
+      }
+    }
     List<std::string> keys;
     for (int i = 0; i < count; ++i) keys.Add(ReadValue(*type.key, type.keyAt(storage, i)).ToString());
-    Dict& old = sent.AsMap();
     for (const auto& [key, value] : old) {
       if (keys.Contains(key)) continue;
-      path_.Add(key);
+      path_.push_back({0, &key});
       Remove();
-      path_.RemoveAt(path_.Count() - 1);
+      path_.pop_back();
     }
     Dict now;
     for (int i = 0; i < count; ++i) {
-      path_.Add(keys[i]);
+      path_.push_back({0, &keys[i]});
       if (Value* was = old.Find(keys[i])) {
         Storage(*type.element, type.at(storage, i), *was);
         now.Set(keys[i], *was);
@@ -353,7 +372,7 @@ class Patcher {
         Set(added);
         now.Set(keys[i], std::move(added));
       }
-      path_.RemoveAt(path_.Count() - 1);
+      path_.pop_back();
     }
     sent = Value(std::move(now));
   }
@@ -364,9 +383,9 @@ class Patcher {
   }
   void RemoveAfter(List<Value>& old, int count) {
     for (int i = old.Count() - 1; i >= count; --i) {  // from the end, so that each removal is the last element
-      path_.Add(i);
+      path_.push_back({i});
       Remove();
-      path_.RemoveAt(path_.Count() - 1);
+      path_.pop_back();
       old.RemoveAt(i);
     }
   }
@@ -387,10 +406,23 @@ class Patcher {
       throw RoomSchema::UnsettledField(Format("The settled field {0} of a room's state changed", field.name));
   }
 
-  void Set(const Value& value) { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"v", value}})); }
-  void Remove() { changes.Add(Value(Dict{{"p", Value(List<Value>(path_))}, {"d", true}})); }
+  void Set(const Value& value) { changes.Add(Value(Dict{{"p", Path()}, {"v", value}})); }
+  void Remove() { changes.Add(Value(Dict{{"p", Path()}, {"d", true}})); }
 
-  List<Value> path_;
+  // A step of the walk: a key of a map, which outlives the step, or else a place. Made a path of values only for a
+  // change, which few of the steps lead to.
+  struct Step {
+    int index = 0;
+    const std::string* key = nullptr;
+  };
+  Value Path() const {
+    List<Value> path;
+    path.Reserve(static_cast<int>(path_.size()));
+    for (const Step& step : path_) path.Add(step.key ? Value(*step.key) : Value(step.index));
+    return Value(std::move(path));
+  }
+
+  std::vector<Step> path_;
   enum class Skip : uint8_t { None, Whole, SentElements };
   std::array<Skip, 64> skipped_{};  // of the state's own fields, for the walk that follows Top's look
 };

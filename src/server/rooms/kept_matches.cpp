@@ -6,17 +6,20 @@ KeptMatches::KeptMatches(const std::string& storePath) : store_(storePath) {}
 
 void KeptMatches::Keep(const std::string& roomId, const std::string& record, const std::string& seeds) {
   std::lock_guard lock(mutex_);
-  Database::Transaction transaction(store_);
-  if (!seeds.empty()) {
+  const auto keepRecord = [&] {
     store_.Run(
-        "INSERT INTO live_match_seeds (room_id, seeds) VALUES (?, ?) ON CONFLICT (room_id) DO UPDATE SET seeds = "
-        "excluded.seeds",
-        roomId, seeds);
-  }
+        "INSERT INTO live_matches (room_id, record) VALUES (?, ?) ON CONFLICT (room_id) DO UPDATE SET record = "
+        "excluded.record",
+        roomId, record);
+  };
+  if (seeds.empty()) return keepRecord();  // one statement, a transaction of its own
+  // The seeds and the first record together: a record is never kept without its seeds.
+  Database::Transaction transaction(store_);
   store_.Run(
-      "INSERT INTO live_matches (room_id, record) VALUES (?, ?) ON CONFLICT (room_id) DO UPDATE SET record = "
-      "excluded.record",
-      roomId, record);
+      "INSERT INTO live_match_seeds (room_id, seeds) VALUES (?, ?) ON CONFLICT (room_id) DO UPDATE SET seeds = "
+      "excluded.seeds",
+      roomId, seeds);
+  keepRecord();
   transaction.Commit();
 }
 

@@ -197,14 +197,23 @@ void PvPBattleRoom::Keep() {
   for (const auto& seat : Seats()) {
     if (!seat->observer && Match()->players.Contains(seat->playerId)) sessions.Set(seat->playerId, seat->sessionId);
   }
-  List<Value> actions;
-  for (const Ref<UserActionPvp>& taken : Match()->userActions) {
-    actions.Add(
-        List<Value>{taken->UserId, taken->Action, taken->Param1, taken->Param2, taken->ExtraBool, taken->Param3});
+  // The list of actions only grows at its end, each action staying as it was taken: each is written out once.
+  const List<Ref<UserActionPvp>>& taken = Match()->userActions;
+  if (taken.Count() < keptActionCount_) {
+    keptActions_.clear();
+    keptActionCount_ = 0;
   }
+  for (int i = keptActionCount_; i < taken.Count(); ++i) {
+    const UserActionPvp& action = *taken[i];
+    if (i > 0) keptActions_ += ',';
+    keptActions_ += ToJson(Value(
+        List<Value>{action.UserId, action.Action, action.Param1, action.Param2, action.ExtraBool, action.Param3}));
+  }
+  keptActionCount_ = taken.Count();
   // The seeds, by far the longest part, go to the keeper once: the record that each action changes is kept without.
-  std::string rest =
-      ToJson(Value(Dict{{"mod", mod_}, {"turnMs", turnMs_}, {"sessions", sessions}, {"actions", actions}}));
+  std::string rest = ToJson(Value(Dict{{"mod", mod_}, {"turnMs", turnMs_}, {"sessions", sessions}}));
+  rest.pop_back();
+  rest.append(",\"actions\":[").append(keptActions_).append("]}");
   if (rest == keptRest_) return;
   keptRest_ = std::move(rest);
   keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? std::string() : Match()->seedObjectJson);

@@ -102,8 +102,10 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
   Recorder recorder_;
   Keeper keeper_;
-  bool seedsKept_ = false;      // the keeper has had the seeds
-  std::string keptRest_;        // the record that the keeper was last given
+  bool seedsKept_ = false;   // the keeper has had the seeds
+  std::string keptRest_;     // the record that the keeper was last given
+  std::string keptActions_;  // the JSON of the first keptActionCount_ actions taken, without the list's brackets
+  int keptActionCount_ = 0;
   bool restored_ = false;       // made again from what was kept
   bool restoring_ = false;      // while it plays the kept actions again
   List<std::string> cameBack_;  // the players who took their seats again since it was made again

@@ -190,6 +190,7 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
         server.Seat("bob");
       },
       [&] { state.players["bob"]->pressState = 3; },
+      [&] { state.players["ann"]->battleSettingIndex = 2.5f; },
       [&] { state.players.Set("bob", nullptr); },
       [&] { server.Seat("bob")->status = "back"; },
       [&] {

@@ -238,10 +238,9 @@ void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   StartRooms();
   if (earlierForm) {
     const Dict last = service->database.Query("SELECT record FROM live_matches WHERE room_id = ?", roomId)[0];
-    service->database.Run("UPDATE live_matches SET record = ? WHERE room_id = ?",
-                          "{\"seeds\":" + ToJson(Value(kept[0]["seeds"].AsText())) + "," +
-                              last["record"].AsText().substr(1),
-                          roomId);
+    service->database.Run(
+        "UPDATE live_matches SET record = ? WHERE room_id = ?",
+        "{\"seeds\":" + ToJson(Value(kept[0]["seeds"].AsText())) + "," + last["record"].AsText().substr(1), roomId);
     service->database.Run("DELETE FROM live_match_seeds");
   }
   DefineLiveRooms(*rooms, *service, timing, &seats);

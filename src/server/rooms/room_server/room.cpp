@@ -74,9 +74,15 @@ void Room::Flush() {
     changes = RoomSchema::Patch(*state, sent_);
   }
   if (changes.Empty()) return;
+  // Written once for every seat: each seat's frame differs only in its count of patches.
   const std::string patch = ToJson(Value(changes));
   for (const auto& seat : seats_) {
-    if (seat->link) seat->link->Deliver(Format("{{\"seq\":{0},\"patch\":{1}}}", ++seat->patches, patch));
+    if (!seat->link) continue;
+    const std::string seq = std::to_string(++seat->patches);
+    std::string frame;
+    frame.reserve(patch.size() + seq.size() + 20);
+    frame.append("{\"seq\":").append(seq).append(",\"patch\":").append(patch).push_back('}');
+    seat->link->Deliver(std::move(frame));
   }
 }
 
