@@ -3,6 +3,7 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/startup/application.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
 #include "data/player/expedition_records.h"
@@ -77,8 +78,10 @@ Ref<EnchantEvent> HubTest::AddEvent(const Dict& fields, double hoursLeft) {
 
 bool IsTokenMark(const Node& node) {
   const std::string& name = node.Name();
-  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions";
+  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions" || name == "eventObj";
 }
+
+bool IsChapterToken(const Node& node) { return static_cast<bool>(node.Get<OutpostToken>()); }
 
 void LightTokenMarks(Node& token) {
   if (const Handle<Node> lock = token.FindDeep("lockObj")) lock->SetActive(false);

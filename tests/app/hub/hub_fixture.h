@@ -7,8 +7,10 @@
 #include "platform/driver/driver.h"
 #include "ui/framework/screen.h"
 
-// A map token's red marks and notices: what waits there for the player.
+// A map token's red marks, notices and event tag: what waits there for the player.
 bool IsTokenMark(const Node& node);
+// A chapter of the close view, which the overview does not show.
+bool IsChapterToken(const Node& node);
 // Shows every mark of a map token at once, as a veteran may have them all lit; its lock goes, as it would then.
 void LightTokenMarks(Node& token);
 

@@ -327,7 +327,7 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
         timer->SetActive(true);
         timer->SetText("12d 23h");
       }
-      if (!token->GetNode()->Name().starts_with("Outpost")) LightTokenMarks(*token->GetNode());
+      if (!IsChapterToken(*token->GetNode())) LightTokenMarks(*token->GetNode());
       if (const Handle<Node> notice = token->GetNode()->FindDeep("notiLabel")) {
         notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
       }

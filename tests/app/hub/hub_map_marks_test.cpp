@@ -49,7 +49,7 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
     for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
-      if (shown->GetNode()->Name().starts_with("Outpost")) continue;
+      if (IsChapterToken(*shown->GetNode())) continue;
       LightTokenMarks(*shown->GetNode());
       // The longest words that its name, its time and its notice take: the arena's is the legend arena's while the
       // player holds a ticket.
@@ -145,8 +145,7 @@ TEST_F(HubTest, EachTokenOfTheMapTakesAPressOnItsMiddle) {
     int pressed = 0;
     for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
       const Handle<GameContentToken> token = seen.node->Get<GameContentToken>();
-      const bool chapter = seen.node->Name().starts_with("Outpost") && seen.node->Name() != "OutpostList";
-      if (!token || chapter || !screen.Contains(seen.place.Center())) continue;
+      if (!token || IsChapterToken(*seen.node) || !screen.Contains(seen.place.Center())) continue;
       const Handle<Node> hit = frontEnd->HitTest(seen.place.Center());
       EXPECT_TRUE(hit && (hit == seen.node || hit->IsInside(seen.node)))
           << seen.node->Name() << " is pressed through " << (hit ? hit->Path() : "nothing") << " at " << size;
@@ -163,7 +162,7 @@ TEST_F(HubTest, EachTokenOfTheMapTakesAPressOnItsMiddle) {
 TEST_F(HubTest, EveryWordOfTheMapPrintsAtFourteenOrMore) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
-    if (token->GetNode()->Name().starts_with("Outpost") && token->GetNode()->Name() != "OutpostList") continue;
+    if (IsChapterToken(*token->GetNode())) continue;
     LightTokenMarks(*token->GetNode());
     if (const Handle<Node> title = token->GetNode()->Find("title"); title && token.As<ArenaToken>()) {
       title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
