@@ -186,4 +186,17 @@ TEST_F(ArenaCardsSelectorTest, ASecondFingerOnAnotherCandidatePutsTheFirstCopyBa
   EXPECT_EQ(master->battleStatus->userActions.Last()->Action, "Attack") << "nothing was picked";
 }
 
+TEST_F(ArenaCardsSelectorTest, LeavingAnArenaBattleTakesTheOfferWithIt) {
+  ASSERT_TRUE(selector);
+  master->battleStatus->Mod = "Arena";
+  view->Quit();
+  master->battleStatus->Mod = master->battleOrigin->Mod;  // the replay that checks the battle plays the campaign
+  EXPECT_FALSE(view->arenaCardSelector) << "no offer is left to a battle that is over";
+  EXPECT_FALSE(selector && selector->IsOpen());
+  std::optional<bool> won;
+  view->overrideBattleEnd = [&won](bool win, bool) { won = win; };
+  PlayOut();
+  EXPECT_EQ(won, false) << "the quit is the engine's loss";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/help/combination_help.h"
 #include "battle/view/message_ear.h"
 #include "battle/view/message_makers.h"
 #include "battle/view/routine_time.h"
@@ -53,6 +54,19 @@ TEST_F(GameViewTest, TheMusicFallsBackToTheNormalClips) {
   EXPECT_EQ(view->GetBGMClipName("Outpost", true), "Boss of the outposts");
   view->bgmInfos.Clear();
   EXPECT_EQ(view->GetBGMClipName("Outpost", true), "");
+}
+
+// The help only reads the battle: it opens while the board plays a move, when the input waits.
+TEST_F(GameViewTest, TheCombinationHelpOpensWhileTheInputWaitsWithTheBattlesEngine) {
+  view->ccc->Block(false);
+  view->ShowCombinationInfo();
+  Settle();
+  const auto help = Scenes::Find<HelpWindow>();
+  ASSERT_TRUE(help);
+  EXPECT_EQ(help->triple->master, master);
+  help->Close();
+  view->ccc->Unblock();
+  Settle();
 }
 
 TEST_F(GameViewTest, TheExitQuestionWarnsOfItemsThatWouldBeLost) {

@@ -141,7 +141,7 @@ void GameView::Quit() {
     Close();
   } else if (IsArena(mod)) {
     SendUserAction("ActBattleEnd", 0, 0);
-    ViewLinks::LeaveArenaStart(*this);
+    ViewLinks::LeaveArena(*this);
   } else if (mod == "MapMonster") {
     SendUserAction("ActBattleEnd", 0, 0);
   } else {

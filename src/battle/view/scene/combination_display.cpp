@@ -314,7 +314,7 @@ int GameView::GetSubCount() {
 }
 
 void GameView::ShowCombinationInfo() {
-  if ((ccc && ccc->block) || master->Replaying) return;
+  // Open at any moment of the battle, a replay's included: it only reads the engine.
   const Ref<GameMaster> engine = master;
   ClientUtil::LoadScene<HelpWindow>(
       "CombinationInfo",

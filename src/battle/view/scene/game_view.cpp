@@ -16,6 +16,7 @@
 #include "core/services/crash_notes.h"
 #include "core/services/game_settings.h"
 #include "core/services/sound_manager.h"
+#include "core/services/textures.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_monster_dungeon.h"
@@ -197,6 +198,9 @@ void GameView::OnEnable() {
   }
   user = AppServices::CurrentUser();
 }
+
+// What the screens before the battle left behind and nothing holds any more goes before the battle's first frame.
+void GameView::OnFirstFrame() { ClientUtil::ReleaseUnusedPictures(); }
 
 void GameView::OnDestroy() { logListener_.reset(); }
 

@@ -435,6 +435,7 @@ class GameView : public ScenePopupController,
   // src/battle/view/scene/game_view.cpp
   void OnCreate() override;
   void OnEnable() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
   void OnLateFrame() override;
 

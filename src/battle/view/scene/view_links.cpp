@@ -1,5 +1,6 @@
 #include "battle/view/scene/view_links.h"
 
+#include "battle/view/widgets/arena_cards_selector.h"
 #include "battle/view/widgets/arena_starter.h"
 
 #include "battle/engine/game_master.h"
@@ -91,8 +92,13 @@ void CountRaidDamage(GameView& view, int64_t damage) {
   if (view.DamageMeter) view.DamageMeter->OnUserAttack(damage);
 }
 
-void LeaveArenaStart(GameView& view) {
+void LeaveArena(GameView& view) {
   if (view.arenaStarter) view.arenaStarter->OnNext();
+  // The offer goes with the player; closing the screen's children may have closed it already.
+  if (const Handle<ArenaCardsSelector> selector = view.arenaCardSelector) {
+    if (selector->IsOpen()) selector->Close();
+    view.arenaCardSelector = nullptr;
+  }
 }
 
 Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box) {

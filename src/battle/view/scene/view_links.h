@@ -34,7 +34,7 @@ bool ShowRaidDamageMeter(GameView& view, const std::string& raidID);  // whether
 void CountRaidDamage(GameView& view, int64_t damage);
 
 // The arena's start panel and card selector, when the player leaves.
-void LeaveArenaStart(GameView& view);
+void LeaveArena(GameView& view);
 
 // In-battle pop-ups. OpenPopupView is empty when the copy carries no pop-up view.
 Handle<InGamePopupView> OpenPopupView(GameView& view, const Handle<Node>& copy, const Ref<InGamePopupBox>& box);
