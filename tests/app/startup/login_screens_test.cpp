@@ -273,6 +273,20 @@ TEST_F(AccountScreens, DeletingTakesThreeYeses) {
   EXPECT_FALSE(Client().GetCurrentUser());
 }
 
+// The question alone turns auto-login off: a player who says no stays in, but is asked how to log in next time.
+TEST_F(AccountScreens, AskingToLogOutTurnsAutoLoginOffEvenOnANo) {
+  Connect();
+  Preferences::SetInt("AutoLogin", 1);
+  OpenOptions();
+  Tap({"tab2", "logout"});
+  driver->Expect("YesNoPopupBox/desc", GetLocalStr("POPUP_LOGOUT_DESC"));
+  Shot("settings-logout");
+  EXPECT_EQ(Preferences::GetInt("AutoLogin", 1), 0);
+  Tap({"no"});
+  EXPECT_EQ(Preferences::GetInt("AutoLogin", 1), 0);
+  EXPECT_TRUE(Client().GetCurrentUser());
+}
+
 TEST_F(AccountScreens, AMigrationCodeIsReusedAndWorksOnce) {
   MasterTable::Const()->AndroidMarketURL = "https://store.example/game";
   Connect();
@@ -290,6 +304,17 @@ TEST_F(AccountScreens, AMigrationCodeIsReusedAndWorksOnce) {
     Settle();
     EXPECT_EQ(Clipboard::GetText(), "");
     EXPECT_EQ(Client().GetCurrentUser() && Client().GetCurrentUser()->objectId == account, fresh);
+  }
+}
+
+// When the edition ends for good, its notice can be neither put off nor backed out of.
+TEST_F(AccountScreens, TheLastNoticeOfAnEndingEditionStaysUp) {
+  for (const bool neverClose : {false, true}) {
+    const auto notice = Open<PremiumEndNotiPopup>("PremiumEndNotiPopup", [&](auto n) { n->Init(neverClose); });
+    EXPECT_EQ(driver->IsVisible("nextTimeBtn"), !neverClose);
+    driver->Back();
+    Settle();
+    EXPECT_EQ(static_cast<bool>(notice), neverClose);
   }
 }
 

@@ -117,17 +117,23 @@ void OptionPanel::OpenReqAuthCodePopup() {
 void OptionPanel::OpenCouponCodePopup() { inputCouponCode->Open(this, user); }
 
 void OptionPanel::Logout() {
-  Preferences::SetInt("AutoLogin", 0);
-  ClientUtil::ShowYesNoPopupBox(GetLocalStr("POPUP_LOGOUT_DESC"), this,
-                                [] { GameManager::Instance()->LogoutAndQuit(); });
+  // Auto-login is off from the moment the question shows, whatever the answer: the next start asks how to log in.
+  ClientUtil::LoadScene<YesNoPopupBox>(
+      "YesNoPopupBox",
+      [](Handle<YesNoPopupBox> box) {
+        Preferences::SetInt("AutoLogin", 0);
+        box->Apply(GetLocalStr("POPUP_LOGOUT_DESC"), [] { GameManager::Instance()->LogoutAndQuit(); }, {});
+      },
+      this);
 }
 
 void OptionPanel::DeleteAccount() {
-  ClientUtil::ShowYesNoPopupBox(GetLocalStr("DELETE_CONFIRM_FIRST"), this, BindWeak(&OptionPanel::ShowDeleteConfirm));
+  ClientUtil::ShowYesNoPopupBox(GetLocalStr(confirmKeys[0]), this, BindWeak(&OptionPanel::ShowDeleteConfirm));
 }
 
 Routine OptionPanel::ShowDeleteConfirm() {
-  for (const std::string key : {"DELETE_CONFIRM_SECOND", "DELETE_CONFIRM_FINAL"}) {
+  for (int index = 1; index < static_cast<int>(confirmKeys.size()); ++index) {
+    const std::string_view key = confirmKeys[index];
     const Ref<bool> agreed = New<bool>(false);
     const auto ask = [key, agreed](Handle<YesNoPopupBox> box) {
       box->Apply(GetLocalStr(key), [agreed] { *agreed = true; }, {});

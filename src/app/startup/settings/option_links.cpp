@@ -26,9 +26,10 @@ std::string EscapeMailField(std::string_view text) {
   return escaped;
 }
 
-void OpenMail(const std::string& subject, const std::string& body) {
-  Links::Open(Format("mailto:{0}?subject={1}&body={2}", MasterTable::Const()->HelpdeskEmail, EscapeMailField(subject),
-                     EscapeMailField(body)));
+// `tail` is the game's own marker (such as "BannedUser"), written after the escaped body as it stands.
+void OpenMail(const std::string& subject, const std::string& body, const std::string& tail = {}) {
+  Links::Open(Format("mailto:{0}?subject={1}&body={2}{3}", MasterTable::Const()->HelpdeskEmail,
+                     EscapeMailField(subject), EscapeMailField(body), tail));
 }
 
 }  // namespace
@@ -115,7 +116,7 @@ void OptionPanel::OpenSendMailWithParam(const Ref<UserInfo>& user, const std::st
   // A banned player writes before there is a user.
   const std::string body = GetLocalStr("HELPDESC_MAIL_BODY", false, user ? user->Nickname : "",
                                        Localization::Language(), Device::Model(), system, MyVersion::version());
-  OpenMail(Format("[{0}] {1}", GetLocalStr("GAME_TITLE"), GetLocalStr("LABEL_1ON1_QUESTION")), body + extra);
+  OpenMail(Format("[{0}] {1}", GetLocalStr("GAME_TITLE"), GetLocalStr("LABEL_1ON1_QUESTION")), body, extra);
 }
 
 void OptionPanel::MailToHelpdesk() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "ui/framework/scene_popup_controller.h"
 
 class AccountLinkPage;
@@ -108,6 +111,10 @@ class OptionPanel : public ScenePopupController {
   Routine ShowDeleteConfirm();
   void CallDeleteAccount();
   Routine LeaveDeletedAccount();
+
+  // The three questions before an account is deleted, in the order they are asked.
+  static constexpr std::array<std::string_view, 3> confirmKeys{"DELETE_CONFIRM_FIRST", "DELETE_CONFIRM_SECOND",
+                                                               "DELETE_CONFIRM_FINAL"};
 
   Ref<UserInfo> user;
   bool prevColorBlindMode = false;
