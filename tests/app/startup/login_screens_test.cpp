@@ -6,6 +6,7 @@
 #include "app/startup/settings/account_popups.h"
 #include "app/startup/settings/ask_review_popup.h"
 #include "app/startup/settings/option_panel.h"
+#include "base/codec.h"
 #include "core/server_clock.h"
 #include "data/client/push_settings.h"
 #include "data/master/const_value.h"
@@ -339,6 +340,40 @@ TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
   EXPECT_EQ(Text::Tokens(links[0], "?&=").Count(), 5);
   EXPECT_TRUE(Text::Contains(links[0], "a%26cc%3Dx%3F%250A%231"));
   EXPECT_TRUE(links[0].ends_with("BannedUser"));
+}
+
+// A help page keeps the query pieces that are a name and a value, drops the others, and hears who is asking.
+TEST_F(AccountScreens, AHelpPageHearsWhoIsAsking) {
+  Connect();
+  const auto panel = OpenOptions();
+  user->Nickname = "Ann Lee&x";
+  const auto link = New<UrlInfo>();
+  link->Url = "https://help.example.org/ask?lang=en&broken&a=b=c&topic=card game";
+  panel->OpenURLWithParam(link);
+  ASSERT_EQ(links.Count(), 1);
+  EXPECT_TRUE(links[0].starts_with("https://help.example.org/ask?lang=en&topic=card+game&consultCn=" + user->objectId +
+                                   "&consultUserPinId=Ann+Lee%26x&device="))
+      << links[0];
+  List<std::string> names;
+  for (const std::string& piece : Text::Split(Text::Split(links[0], '?')[1], '&'))
+    names.Add(Text::Split(piece, '=')[0]);
+  EXPECT_EQ(names, (List<std::string>{"lang", "topic", "consultCn", "consultUserPinId", "device", "osType", "osVersion",
+                                      "gameVersion"}));
+}
+
+// Without a translated layout the second support mail is laid out line by line, under the untranslated key's words.
+TEST_F(AccountScreens, TheSecondSupportMailIsLaidOutWhenNoLayoutIsTranslated) {
+  Connect();
+  const auto panel = OpenOptions();
+  panel->MailToHelpdesk();
+  ASSERT_EQ(links.Count(), 1);
+  const std::string body = Url::Unescape(Text::Split(links[0], "&body=")[1]);
+  const std::string rule(30, '-');
+  EXPECT_TRUE(body.starts_with("\n\n\n" + rule + "\n" + GetLocalStr("EMAIL_ABOUT_PAYMENT_ERROR") + "\n" + rule + "\n" +
+                               GetLocalStr("EMAIL_INFO_MESSAGE") + "\n\nGameUser ID : " + user->Nickname + " (" +
+                               user->objectId + ")\nApp Ver. : "))
+      << body;
+  EXPECT_TRUE(body.ends_with("\n" + rule));
 }
 
 TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
