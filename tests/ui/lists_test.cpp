@@ -1,3 +1,4 @@
+#include "features/meta/events/board_dice_popup.h"
 #include "ui/framework/lists/scroll_grid_on_screen.h"
 #include "ui/list_probes.h"
 #include "ui/screen_fixture.h"
@@ -69,6 +70,23 @@ TEST_F(ListTest, AFactoryMayDeclineAnItem) {
   EXPECT_THAT(Shown(list), ElementsAre(0, 2));
   EXPECT_EQ(list->GetCreated().Last()->idx, 1);
   EXPECT_EQ(list->GetDataListCount(), 3);
+}
+
+TEST_F(ListTest, AListSetsTheSideOfTheBoardRingAsItSetsAGridsLine) {
+  const auto list = Show<UIList>(Format(
+      R"(<Widget component="UIList"><ZuduZoredeGrid tileWidth="10" tileHeight="10">{0}</ZuduZoredeGrid></Widget>)",
+      kRow));
+  const auto columns = [&] {
+    std::set<float> xs;
+    for (const auto& row : list->GetAllItems()) xs.insert(row->GetNode()->LocalPosition().x);
+    return xs.size();
+  };
+  list->Apply(UpTo(12));
+  EXPECT_EQ(columns(), 4u);
+  list->SetMaxPerLine(5);
+  list->RePositionGrid();
+  EXPECT_EQ(list->maxPerLine(), 5);
+  EXPECT_EQ(columns(), 5u);
 }
 
 TEST_F(ListTest, OnlyRowsWithinACellOfTheViewAreActive) {

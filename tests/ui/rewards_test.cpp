@@ -25,7 +25,7 @@ TEST_F(RewardTest, EachKindShowsAPictureAndItsCaption) {
     std::string type;
     int value, extra;
     std::string caption;  // a part of it
-  } rewards[] = {{"Gold", 2000000000, -1, "2,000,000,000"},
+  } rewards[] = {{"Gold", 2000000000, -1, "2000000000"},
                  {"Cash", 50, -1, "50"},
                  {"Stamina", 5, -1, "5"},
                  {"CardExp2", 3, -1, "3"},
@@ -145,6 +145,10 @@ TEST_F(RewardTest, AReusedBoxKeepsNothingOfTheLastReward) {
                               box->gemImg->IsActiveInScene(), box->cardFrame->IsActive(), Caption(box),
                               box->tooltip->TOOLTIP_STRING, box->tooltip->descTextOverride, box->tooltip->IsEnabled()});
   };
+  for (const auto& [type, value, caption] : {std::tuple{"Gold", 9999, "9999"}, {"Cash", 50000, "50000"}}) {
+    box->SetBox(type, value, -1);
+    EXPECT_EQ(Caption(box), caption);
+  }
   box->SetBox("Gold", 12999, -1);
   EXPECT_EQ(Caption(box), "12K");
   const std::string fresh = look();

@@ -25,7 +25,7 @@ struct UserEventRankInfo;
 struct UserEventRankRecord;
 
 // Lays its children out around the edge of a square, from a corner and round one way.
-class ZuduZoredeGrid : public LayoutContainer {
+class ZuduZoredeGrid : public LayoutContainer, public LinedLayout {
  public:
   enum class StartPoint { LeftTop, RightTop, LeftBottom, RightBottom };
   enum class RotationType { Clockwise, AntiClockwise };
@@ -38,6 +38,7 @@ class ZuduZoredeGrid : public LayoutContainer {
 
   // The places of `count` tiles, from the middle of the square, y up.
   List<Vec2> RingPlaces(int count) const;
+  int& ItemsPerLine() override { return maxPerLine; }
 
  protected:
   Vec2 Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::optional<float> room_y) override;

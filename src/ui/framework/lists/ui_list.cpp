@@ -244,10 +244,12 @@ void UIList::UpdateVisible(bool force) {
 int UIList::maxPerLine() const {
   if (const Handle<Grid> cells = grid.As<Grid>()) return cells->maxPerLine;
   if (const Handle<Table> table = grid.As<Table>()) return table->columns;
+  if (auto* const lined = dynamic_cast<LinedLayout*>(grid.Get())) return lined->ItemsPerLine();
   return -1;
 }
 
 void UIList::SetMaxPerLine(int count) {
   if (const Handle<Grid> cells = grid.As<Grid>()) cells->maxPerLine = count;
   if (const Handle<Table> table = grid.As<Table>()) table->columns = count;
+  if (auto* const lined = dynamic_cast<LinedLayout*>(grid.Get())) lined->ItemsPerLine() = count;
 }

@@ -8,6 +8,15 @@ class UIList;
 class Widget;
 struct UserInfo;
 
+// A container of the game's own whose line length a UIList reads and sets, as it does a grid's or a table's.
+class LinedLayout {
+ public:
+  virtual int& ItemsPerLine() = 0;
+
+ protected:
+  ~LinedLayout() = default;
+};
+
 // A row of a UIList. Derive from UIListItem<T>.
 class UIListItemBase : public Component {
  public:
@@ -124,7 +133,7 @@ class UIList : public Component {
     return shown;
   }
 
-  int maxPerLine() const;  // -1 unless the container is a grid or a table
+  int maxPerLine() const;  // -1 unless the container is a grid, a table or a LinedLayout
   void SetMaxPerLine(int count);
 
   void OnLoaded() override;

@@ -222,6 +222,7 @@ void RewardPainter::RandomRuneByRange() {
 void RewardPainter::Equipment() {
   const Ref<MasterEquipment> equipment = WithID(Tables().MasterEquipment, value_);
   box_.SetTexture("MasteryAtlas", equipment->Img);
+  if (box_.tex2) box_.tex2->SetActive(true);
   ShowName(equipment->GetNameWithTierColor());
 }
 
@@ -315,5 +316,5 @@ void RewardPainter::Plain() {
   }
   if (!box_.gemNum) return;
   const bool inThousands = box_.goldUseKFormat && box_.type == "Gold" && value_ >= 10000;
-  box_.gemNum->SetText(inThousands ? Format("{0:#,##0}K", value_ / 1000) : Format("{0:#,##0}", value_));
+  box_.gemNum->SetText(inThousands ? Format("{0}K", value_ / 1000) : ToText(value_));
 }

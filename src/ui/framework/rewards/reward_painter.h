@@ -11,7 +11,7 @@ class RewardPainter {
 
  private:
   void Icon(std::string_view sprite) { box_.gemImg->SetSprite(sprite); }
-  void ShowCount() { box_.gemNum->SetText(Format("{0:#,##0}", value_)); }
+  void ShowCount() { box_.gemNum->SetText(ToText(value_)); }
   void ShowName(std::string name);
   void TintLabel(int tier);
   void PictureInsteadOfIcon();
