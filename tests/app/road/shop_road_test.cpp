@@ -192,7 +192,7 @@ void ShopRoad::AsksTheStoreForDiamondsAndReadsThePolicy() {
   const auto asked = Scenes::Find<IapPopup>()->GetNode()->GetAllInChildren<ItemBox>().Where(
       [](const Handle<ItemBox>& box) { return box->GetNode()->IsActiveInScene(); });
   ASSERT_EQ(asked.Count(), 1);
-  EXPECT_EQ(asked[0]->gemNum->GetText(), Format("{0:#,##0}", promised));
+  EXPECT_EQ(asked[0]->gemNum->GetText(), ToText(promised));
   AskTheStore("diamonds-question");
   // The withdrawal of a store purchase, in full: the only policy of a player of no particular country.
   EXPECT_FALSE(driver->IsVisible("ShopMenu/policyJP1"));

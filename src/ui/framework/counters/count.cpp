@@ -18,7 +18,7 @@ double Count::StepTowards(double goal) const {
   const float reach = aniSpeed * FrameClock::Delta();
   const double next =
       aniType == AniType::Lerp ? mValue + (goal - mValue) * aniSpeed : mValue + (mValue > goal ? -reach : reach);
-  return std::abs(static_cast<float>(goal - next)) <= reach ? goal : next;
+  return std::abs(static_cast<float>(goal - next)) < reach ? goal : next;
 }
 
 void Count::Roll() {
