@@ -33,11 +33,24 @@ bool ReachesTheMap(FrontEnd& frontEnd, const Rect& place) {
 
 // The column of shortcuts at the right edge keeps clear of the map's tokens at every size, with every shortcut that a
 // veteran may have: its room ends above the middle of the screen, where the map's camera keeps the island, so the
-// Mines stay in sight on a short screen too. Those in the room show whole, captions too; those that it does not hold
-// are scrolled to.
+// Mines stay in sight on a short screen too, and no shortcut lies on a token's words, every mark lit and every word
+// at its longest, once the map's camera has glided in. Those in the room show whole, captions too; those that it does
+// not hold are scrolled to.
 TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
   const Handle<WorldMapShortcut> shortcuts = Scenes::Find<WorldMapShortcut>();
   ASSERT_TRUE(shortcuts);
+  engine->StepFor(5);
+  for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
+    if (IsChapterToken(*token->GetNode())) continue;
+    LightTokenMarks(*token->GetNode());
+    if (const Handle<Node> timer = token->GetNode()->FindDeep("timer")) {
+      timer->SetActive(true);
+      timer->Get<Label>()->SetText("12d 23h");
+    }
+    if (const Handle<Node> notice = token->GetNode()->FindDeep("notiLabel"); notice && notice->IsActiveInScene()) {
+      notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
+    }
+  }
   const List<Handle<Node>> entries = shortcuts->grid->GetNode()->Children();
   for (const Handle<Node>& entry : entries) entry->SetActive(true);
   shortcuts->UpdateScrollView();
@@ -73,6 +86,14 @@ TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
       }
     }
     EXPECT_GE(pictures, 10) << size;
+    for (const SeenWidget& word : frontEnd->VisibleWidgets()) {
+      const Handle<GameContentToken> token = word.node->GetInParents<GameContentToken>();
+      if (!token || !word.node->Get<Label>() || Text::Trim(word.text).empty()) continue;
+      for (const Rect& entry : shown) {
+        EXPECT_FALSE(entry.Overlaps(word.place))
+            << "a shortcut lies on " << token->GetNode()->Name() << "'s \"" << word.text << "\" at " << size;
+      }
+    }
 
     // Those beyond the room are scrolled into it.
     if (shown.Count() < entries.Count()) {
