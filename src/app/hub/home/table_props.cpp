@@ -76,10 +76,13 @@ void CardTableDragCard::Release(float touchX) {
   // A short swipe that is still moving turns the page too.
   if (nearest == selected) {
     const float total = touchX - startTouchX;
-    if (total < -minDrag && touchX < lastTouchX) --nearest;
-    if (total > minDrag && touchX > lastTouchX) ++nearest;
+    if (total < -minDrag && touchX < lastTouchX) {
+      --nearest;
+    } else if (total > minDrag && touchX > lastTouchX) {
+      ++nearest;
+    }
   }
-  selected = std::clamp(nearest, 0, indexes.Count() - 1);
+  selected = std::max(0, std::min(nearest, indexes.Count() - 1));
 }
 
 void CardTableMastery::Apply(const List<int>& mastery) {
@@ -96,8 +99,9 @@ void CardTableMastery::ShowUpgradeEff(const List<int>& changed) {
 
 void CardTableRuneImg::Apply(const Ref<RuneInfo>& rune, const Ref<RuneInfo>& saved) {
   info = rune;
-  stoneImg->SetActive(false);
-  runeImg->SetActive(false);
+  for (Handle<SpriteRenderer> image : {stoneImg, runeImg}) {
+    if (image) image->SetActive(false);
+  }
   if (rune) LoadTexture(rune, 1);
   editing->SetActive(rune && (!saved || saved->objectId != rune->objectId));
 }
@@ -105,6 +109,7 @@ void CardTableRuneImg::Apply(const Ref<RuneInfo>& rune, const Ref<RuneInfo>& sav
 void CardTableRuneImg::LoadTexture(const Ref<RuneInfo>& rune, float alpha) {
   const Ref<MasterRune> master = rune->GetMasterRune();
   for (auto [image, name] : {std::pair{stoneImg, master->StoneImg()}, {runeImg, master->Img}}) {
+    if (!image) continue;  // a socket may show the rune alone, or the stone alone
     image->SetActive(true);
     image->sprite = ClientUtil::GetSprite("MasteryAtlas", name);
     image->SetAlpha(alpha);
@@ -112,7 +117,9 @@ void CardTableRuneImg::LoadTexture(const Ref<RuneInfo>& rune, float alpha) {
 }
 
 void CardTableRuneImg::SetBrightness(float brightness) {
-  stoneImg->color = runeImg->color = {brightness, brightness, brightness, 1};
+  for (Handle<SpriteRenderer> image : {stoneImg, runeImg}) {
+    if (image) image->color = {brightness, brightness, brightness, 1};
+  }
 }
 
 void CardTableRuneImg::ShowEquipEffect() {

@@ -115,8 +115,7 @@ void WaterForCardTable::OnTriggerBegin(const Handle<Collider>& other) {
 void WaterForCardTable::OnFrame() {
   if (!cardTable || !cardTable->cam->IsActiveInScene()) return;
   if (!Input::WentDown() || !TableSupport::TouchFallsThrough()) return;
-  const auto hit =
-      Physics::CastRay(cardTable->cam->ScreenRay(Input::Position()), Physics::kFar, cardTable->cam->layerMask);
+  const auto hit = Physics::CastRay(cardTable->cam->ScreenRay(Input::Position()));
   if (!hit || hit->collider->AttachedBody() != Get<RigidBody>()) return;
   Splash(hit->point);
   for (Handle<FloatingObject> toy : floatingObjects) {
