@@ -13,7 +13,7 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-void WriteAmount(const Handle<Label>& label, int amount) { WriteIfBound(label, Format("{0:#,##0}", amount)); }
+void WriteAmount(const Handle<Label>& label, int amount) { WriteIfBound(label, std::to_string(amount)); }
 
 void WriteShare(const Handle<Label>& label, const Handle<ProgressBar>& gauge, int64_t amount, int64_t whole) {
   WriteIfBound(label, Format("{0} / {1}", amount, whole));

@@ -24,7 +24,8 @@ constexpr float kNarrowest = 100;    // of a counter in one line, at its full si
 constexpr float kSlideSeconds = 0.33f;
 constexpr float kSecondRowDelay = 0.1f;
 
-Tween Slide(const Handle<Widget>& row, bool in) {
+// The extra row comes in after the main row has begun to leave, and leaves at once.
+Tween SlideExtra(const Handle<Widget>& row, bool in) {
   const float delay = in ? kSecondRowDelay : 0;
   Tween::MoveY(row, in ? 0 : kAway, kSlideSeconds).Eased(Ease::InSine).Delay(delay);
   return Tween::Alpha(row, in ? 1 : 0, kSlideSeconds).Eased(Ease::InSine).Delay(delay);
@@ -110,19 +111,33 @@ void MainMenuTopBar::ShowTopBarExtra(const std::optional<List<std::string>>& ite
   extraWidget->UpdateLayout();  // or its anchors would put it in place on its first frame
   SetTopBarExtra(items.value_or(defaultExtraBarItems));
   CancelSlides();
-  Slide(userInfoBarSlide, false);
-  Slide(mainWidget, false);
+  SlideMain(false);
   extraWidget->SetAlpha(0);
   extraWidget->GetNode()->SetLocalY(kAway);
-  Slide(extraWidget, true);
+  SlideExtra(extraWidget, true);
 }
 
 void MainMenuTopBar::HideTopBarExtra() {
   if (!extraWidget) return;
   CancelSlides();
-  Slide(extraWidget, false).OnComplete([row = extraWidget] { row->SetActive(false); });
-  Slide(userInfoBarSlide, true);
-  Slide(mainWidget, true);
+  SlideExtra(extraWidget, false).OnComplete([row = extraWidget] { row->SetActive(false); });
+  SlideMain(true);
+}
+
+// Both parts of the main row fade from where the row itself stands, so that a slide cut short goes on smoothly. It
+// leaves eased and comes back, after the extra row has begun to go, at an even pace.
+void MainMenuTopBar::SlideMain(bool in) {
+  const float from = mainWidget->GetAlpha();
+  for (const Handle<Widget>& row : {userInfoBarSlide, mainWidget}) {
+    Tween move = Tween::MoveY(row, in ? 0 : kAway, kSlideSeconds);
+    if (in) {
+      move.Delay(kSecondRowDelay);
+    } else {
+      move.Eased(Ease::InSine);
+    }
+    row->SetAlpha(from);
+    Tween::Alpha(row, in ? 1 : 0, kSlideSeconds).Eased(Ease::InSine).Delay(in ? kSecondRowDelay : 0);
+  }
 }
 
 void MainMenuTopBar::SetTopBarExtra(const List<std::string>& items) {

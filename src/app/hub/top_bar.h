@@ -139,6 +139,7 @@ class MainMenuTopBar : public Component {
 
  private:
   void CancelSlides();
+  void SlideMain(bool in);
 
   Ref<UserInfo> user;
   Handle<ScenePopupController> father;

@@ -31,7 +31,7 @@ TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
   hub->Send(EPopupMsg::NewUserInfoReceived);
   EXPECT_EQ(hub->topbar->main->staminaTimer->GetText(), "4:50");
   engine->Step();
-  driver->Expect("goldPill", "12,480");
+  driver->Expect("goldPill", "12480");
   driver->Expect("staminaPill", "39 / ");
   Shot("hub");
 

@@ -69,7 +69,7 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
         const Handle<Label> amount = counter->GetInChildren<Label>();
         const std::string shown = seenOf(amount->GetNode()).text;
         const bool whole =
-            shown == "123,456" || shown == "98,765" || shown.starts_with("9998 / ") || shown.starts_with("98765 / ");
+            shown == "123456" || shown == "98765" || shown.starts_with("9998 / ") || shown.starts_with("98765 / ");
         EXPECT_TRUE(whole) << item << " reads \"" << shown << "\" for " << where;
         EXPECT_FALSE(amount->IsTruncated()) << item << " is cut for " << where;
       }
