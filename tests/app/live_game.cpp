@@ -159,7 +159,7 @@ void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List
       if (drawn[i].node == label) at = i;
     }
     ASSERT_GE(at, 0) << where << ": the bar's " << field << " is not drawn";
-    EXPECT_TRUE(drawn[at].text == Format("{0:#,##0}", amount) || drawn[at].text.starts_with(Format("{0} /", amount)))
+    EXPECT_TRUE(drawn[at].text == std::to_string(amount) || drawn[at].text.starts_with(Format("{0} /", amount)))
         << where << ": the bar's " << field << " reads " << drawn[at].text;
     for (int i = at + 1; i < drawn.Count(); ++i) {
       const bool painted = drawn[i].node->Get<Label>() || drawn[i].node->Get<BasicSprite>();

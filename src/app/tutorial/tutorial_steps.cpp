@@ -241,14 +241,14 @@ Routine TutorialSystem::WaitCardClick(std::string which) {
 Routine TutorialSystem::DragCardList(std::string direction) {
   const Handle<MainCardTable> table = MainCardTable::Instance;
   if (!table) co_return;
-  const int start = table->dragCard->selected;
+  const int start = table->dragCard->GetSelectedIndex();
   FadeBlackOut();
-  table->dragCard->dragDirection = direction;
-  table->dragCard->forceDrag = true;
+  table->dragCard->SetDragDirection(direction);
+  table->dragCard->SetForceDrag(true);
   if (direction == "Right") co_await Until([&] { return table->dragCard->selected > start; });
   if (direction == "Left") co_await Until([&] { return table->dragCard->selected < start; });
-  table->dragCard->dragDirection = "All";
-  table->dragCard->forceDrag = false;
+  table->dragCard->SetDragDirection("All");
+  table->dragCard->SetForceDrag(false);
   table->dragCard->CancelDrag();
 }
 

@@ -41,8 +41,8 @@ float FrameSeconds() { return IsGamePaused() ? FrameClock::UnscaledDelta() : Fra
 void FreeCardTable() {
   const Handle<MainCardTable> table = MainCardTable::Instance;
   if (!table) return;
-  table->dragCard->dragDirection = "All";
-  table->dragCard->forceDrag = false;
+  table->dragCard->SetDragDirection("All");
+  table->dragCard->SetForceDrag(false);
   table->dragCard->SetEnabled(true);
   table->forceCardClick = false;
 }

@@ -35,6 +35,7 @@ void ComfortPreviewHP::Apply(double ratio) {
 void ComfortLevelSetting::Init(const Ref<UserInfo>& player) {
   user = player;
   curComfortLv = user->ComfortLevel;
+  previews = GetAllInChildren<ComfortPreview>(Search::WithInactive);
   Refresh();
 }
 
@@ -45,8 +46,7 @@ void ComfortLevelSetting::OnSelect(const Handle<ComfortLevelItem>& item) {
 
 void ComfortLevelSetting::Refresh() {
   for (Handle<ComfortLevelItem> item : items) item->Apply(user->Level, curComfortLv);
-  for (Handle<ComfortPreview> preview : GetAllInChildren<ComfortPreview>(Search::WithInactive))
-    preview->Apply(curComfortLv);
+  for (Handle<ComfortPreview> preview : previews) preview->Apply(curComfortLv);
 }
 
 void ComfortLevelSetting::Close() {

@@ -53,6 +53,7 @@ class ComfortLevelSetting : public ScenePopupController {
  private:
   void Refresh();
 
+  List<Handle<ComfortPreview>> previews;  // every sample under the screen, hidden ones too
   Ref<UserInfo> user;
   int curComfortLv = 1;
 };

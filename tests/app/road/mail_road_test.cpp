@@ -126,7 +126,7 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   driver->Back();  // the hub's purse has the chosen diamonds without a restart
   WaitForHub();
   driver->WaitFor("cashPill");  // the top bar slides back in
-  driver->Expect("cashPill", Format("{0:#,##0}", Player()->Cash));
+  driver->Expect("cashPill", std::to_string(Player()->Cash));
   EXPECT_EQ(Player()->Cash, cash + 60);
 
   Launch();

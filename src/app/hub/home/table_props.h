@@ -46,6 +46,10 @@ class CardTableDragCard : public Component {
   bool forceDrag = false;             // also through the interface
   std::string dragDirection = "All";  // or "Left", "Right"
 
+  void SetDragDirection(std::string direction) { dragDirection = std::move(direction); }
+  void SetForceDrag(bool force) { forceDrag = force; }
+  int GetSelectedIndex() const { return selected; }
+  void SetSelectedIndex(int index) { selected = index; }
   void CancelDrag() { dragging = false; }
 
  protected:

@@ -55,7 +55,7 @@ void MainCardTable::Init(const Ref<UserInfo>& player, int deckIndex) {
   for (int slot = 0; slot < deck->CardList.Count(); ++slot) slots.Add(slot);
   if (deck->MythCard > 0) {
     slots.Add(CardOnTable::kMythSlot);
-    dragCard->selected = 2;  // the page beside the throne
+    dragCard->SetSelectedIndex(2);  // the page beside the throne
   }
   slots = Util::Randomize(slots);
 

@@ -102,7 +102,7 @@ bool MainCardTable::IsCardMoving() const {
 
 int MainCardTable::PageOfSlot(int slot) const {
   const Handle<Node> marker = slot == CardOnTable::kMythSlot ? mythCardLineUpPos : cardLineUpPos->Child(slot);
-  if (!marker || dragCard->indexes.Empty()) return dragCard->selected;
+  if (!marker || dragCard->indexes.Empty()) return dragCard->GetSelectedIndex();
   const float x = marker->LocalPosition().x;
   int page = 0;
   for (int each = 1; each < dragCard->indexes.Count(); ++each) {
