@@ -1,4 +1,6 @@
+#include "battle/model/skill.h"
 #include "battle/view/board_helpers_fixture.h"
+#include "battle/view/widgets/user_info_viewer.h"
 
 TEST_F(BoardHelpersTest, RebuildingPutsEveryCardAndMonsterWhereTheStateHasThem) {
   Act("SwapCard", 0, 0);
@@ -73,6 +75,44 @@ TEST_F(BoardHelpersTest, PreviewsOfEmptySlotsAndStrayCodesDoNothing) {
   engine->StepFor(0.2f);
   EXPECT_EQ(state->Digest(), before);
   for (const auto& [id, card] : view->cardMap) EXPECT_FALSE(Tween::IsAnyRunning(card)) << id;
+}
+
+TEST_F(BoardHelpersTest, TheHealPreviewFloorsEachCardsHealAsItStandsAndSkipsEmptySlotsAndNoHealCards) {
+  // The press preview's own engine, on a copy of the battle, as the controller hands it.
+  const Ref<GameMaster> preview = GameMaster::Preview(*master->battleStatus);
+  const Ref<BattleSnapShot> state = preview->battleStatus;
+  const double multiplier = static_cast<float>(state->currentMultiplier());
+  const auto cardIn = [&](int slot) { return state->GetBCB(state->field[slot]); };
+  for (int slot = 0; slot < state->field.Count(); ++slot) {
+    cardIn(slot)->skills->Clear();
+    cardIn(slot)->RcvCntOrigin = 1;
+    cardIn(slot)->RcvCurrent = 0;
+  }
+  // A hair under 100 at the multiplier: the preview says 99, where rounding to single precision first said 100.
+  cardIn(0)->RcvCurrent = (100 - 1e-6) / multiplier;
+  // Two heals of 10.5 are floored as 21, once.
+  cardIn(1)->RcvCurrent = 10.5 / multiplier;
+  cardIn(1)->RcvCntOrigin = 2;
+  const Handle<UserInfoViewer> shown = view->userInfo;
+  shown->currentHP = 10;
+  shown->maxHP = 1000;
+  const auto previewed = [&] {
+    view->PreviewingRecover(preview, true);
+    return shown->hpText->GetText();
+  };
+  const auto hpText = [](int64_t hp) { return ClientUtil::GetLocalStr("HP_FORMAT", false, hp, int64_t{1000}); };
+  EXPECT_EQ(previewed(), hpText(10 + 99 + 21));
+
+  const Ref<Skill> noHeal = New<Skill>();
+  noHeal->NoHeal = true;
+  cardIn(1)->skills->Add(noHeal);
+  EXPECT_EQ(previewed(), hpText(10 + 99));
+  const int kept = state->field[0];
+  state->field[0] = EMPTY_ID;
+  EXPECT_EQ(previewed(), hpText(10));
+  state->field[0] = kept;
+  view->PreviewingRecover(master, false);
+  EXPECT_EQ(shown->hpText->GetText(), hpText(10));
 }
 
 TEST_F(BoardHelpersTest, TitlesOfOneSkillShowOnceWithTheirCountAndAddingOnesFollowAfterABlankLine) {

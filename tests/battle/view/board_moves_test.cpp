@@ -1,4 +1,5 @@
 #include "battle/view/board_helpers_fixture.h"
+#include "battle/view/widgets/swap_chance_view.h"
 
 TEST_F(BoardHelpersTest, NumbersStartFromTheirRelationAndStatTextsReadAsChanges) {
   const Handle<Node> target = view->monsterMap.Values().First()->particlePivot;
@@ -41,6 +42,19 @@ TEST_F(BoardHelpersTest, PivotsFallBackWhereTheirWidgetIsAway) {
   EXPECT_EQ(view->GetPivot("RuneBoard"), view->runeBoard->GetNode());
   EXPECT_EQ(view->GetPivot("Highlight"), view->attackPos);
   EXPECT_EQ(view->GetPivot("no such pivot"), view->GetNode());
+
+  // The last swap chance is the newest ball still shown; with none shown, the row itself.
+  const Handle<SwapChanceView> chances = view->swapChanceView;
+  const Handle<Node> row = chances->manaGrid->GetNode();
+  chances->Set(2);
+  const Handle<Node> second = view->GetPivot("LastSwapChance");
+  chances->UseSwapChance(1);
+  const Handle<Node> first = view->GetPivot("LastSwapChance");
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, row);
+  EXPECT_TRUE(first->IsActive());
+  chances->UseSwapChance(1);
+  EXPECT_EQ(view->GetPivot("LastSwapChance"), row);
 }
 
 TEST_F(BoardHelpersTest, TheAttackRowSpreadsFromTheMiddleAndTheHandRowNarrowsWithItsSlots) {

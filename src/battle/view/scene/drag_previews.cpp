@@ -209,7 +209,7 @@ void GameView::PreviewingRecover(Ref<GameMaster> gm, bool view) {
   int total = 0;
   if (view) {
     const Ref<BattleSnapShot> state = gm->battleStatus;
-    // Both in single precision, as the heal itself takes them.
+    // The multiplier and the ratio in single precision; a card's heal is floored as it stands, in full precision.
     const float multiplier = static_cast<float>(state->currentMultiplier());
     const float ratio = static_cast<float>(GameMaster::GetRecoverRatio(state->User->userBuffList, state));
     for (const int id : state->field) {
@@ -217,7 +217,7 @@ void GameView::PreviewingRecover(Ref<GameMaster> gm, bool view) {
       const Ref<CardInfoInBattle> card = state->GetBCB(id);
       if (!card) continue;
       if (card->skills->Any([](const Ref<Skill>& skill) { return skill->NoHeal; })) continue;
-      const float heal = static_cast<float>(multiplier * card->GetRcv(state) * card->GetRcvCnt(state));
+      const double heal = multiplier * card->GetRcv(state) * card->GetRcvCnt(state);
       total += FloorToInt(FloorToInt(heal) * ratio);
     }
   }

@@ -237,12 +237,8 @@ Handle<Node> GameView::GetPivot(const std::string& pivot) {
   if (pivot == "RuneBoard") return runeBoard && runeBoard->IsActiveInScene() ? runeBoard->GetNode() : artifactBagBtn;
   if (pivot == "Sky") return skyPos;
   if (pivot == "LastSwapChance") {
-    // The balls are the mana grid's children, in the order they were made.
-    const Handle<Node> grid = swapChanceView->manaGrid->GetNode();
-    for (int i = grid->ChildCount() - 1; i >= 0; --i) {
-      if (grid->Child(i)->IsActive()) return grid->Child(i);
-    }
-    return grid;
+    const Handle<Node> ball = swapChanceView->LastShownBall();
+    return ball ? ball : swapChanceView->manaGrid->GetNode();
   }
   if (pivot == "EnemyField") return monsterAttackPos;
   if (pivot == "SwapChanceView") return swapChanceView->GetNode();

@@ -37,8 +37,7 @@ void SwapChanceView::AddOne() {
 
 void SwapChanceView::UseSwapChance(int count) {
   for (int spent = 0; spent < std::max(count, 1); ++spent) {
-    const Handle<Node> ball =
-        swapChanceInstanceList.FindLast([](const Handle<Node>& each) { return each->IsActive(); });
+    const Handle<Node> ball = LastShownBall();
     if (!ball) return;
     ball->SetActive(false);
     PlayEffect(destroyEff, ball);
@@ -53,6 +52,10 @@ void SwapChanceView::PlayEffect(const Handle<Node>& effect, const Handle<Node>& 
 
 int SwapChanceView::ShownCount() const {
   return swapChanceInstanceList.Where([](const Handle<Node>& ball) { return ball->IsActive(); }).Count();
+}
+
+Handle<Node> SwapChanceView::LastShownBall() const {
+  return swapChanceInstanceList.FindLast([](const Handle<Node>& ball) { return ball->IsActive(); });
 }
 
 void SwapChanceView::UpdateTooltipBtn() {

@@ -26,6 +26,7 @@ class SwapChanceView : public Component {
   void UseSwapChance(int count);  // one at least
   void UpdateTooltipBtn();
   int ShownCount() const;
+  Handle<Node> LastShownBall() const;  // the newest ball still shown, or none
 
  protected:
   void OnCreate() override { holeTemplate->SetActive(false); }
