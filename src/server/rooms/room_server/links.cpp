@@ -111,10 +111,11 @@ class SocketLink final : public RoomLinkBase {
     ended_ = true;
     firstFrame_.cancel();
     error_code ignored;
-    beast::get_lowest_layer(socket_).socket().close(ignored);
+    socket_.next_layer().close(ignored);
   }
 
-  websocket::stream<beast::tcp_stream> socket_;
+  // On the socket itself: the stream's own timeouts are all it needs, and each frame then passes one layer fewer.
+  websocket::stream<Tcp::socket> socket_;
   asio::steady_timer firstFrame_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
