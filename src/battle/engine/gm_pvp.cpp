@@ -297,3 +297,11 @@ void GMGuildPvP::InitPvPExtraComponents() {
 List<Ref<MasterInhibitor>> GMGuildPvP::GetInhibitorList() const {
   return BegunInhibitors(MasterTable::Instance().MasterGBInhibitor);
 }
+
+bool IsGuildDuelMode(std::string_view mod) { return mod == "GuildPvP" || mod.starts_with("GuildBattle"); }
+
+Ref<GMPvP> MakePvPEngine(std::string_view mod, const Ref<BattleSnapShot>& origin) {
+  if (mod == "PvPArena") return New<GMPvPArena>(origin);
+  if (IsGuildDuelMode(mod)) return New<GMGuildPvP>(origin);
+  return New<GMPvP>(origin);
+}

@@ -68,3 +68,8 @@ struct GMGuildPvP : GMPvP {
   void InitPvPExtraComponents() override;
   List<Ref<MasterInhibitor>> GetInhibitorList() const override;
 };
+
+// A guild battle's duel: the duel mode itself, or one of the guild battle's own, "GuildBattlePvP" and the like.
+bool IsGuildDuelMode(std::string_view mod);
+// The engine that a match of that game mode plays by; a mode of neither variant plays the plain match.
+Ref<GMPvP> MakePvPEngine(std::string_view mod, const Ref<BattleSnapShot>& origin);

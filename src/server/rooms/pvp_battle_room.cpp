@@ -27,10 +27,7 @@ int IntOf(const Value& value) { return value.IsNumber() ? value.To<int>() : 0; }
 bool FlagOf(const Value& value) { return value.IsBool() && value.As<bool>(); }
 
 Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
-  const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
-  if (mod == "PvPArena") return New<GMPvPArena>(origin);
-  if (mod.starts_with("GuildBattle")) return New<GMGuildPvP>(origin);  // a guild battle's duel
-  return New<GMPvP>(origin);
+  return MakePvPEngine(mod, GameMaster::GenerateBattleStatus(seed));
 }
 
 }  // namespace

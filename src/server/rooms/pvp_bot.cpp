@@ -39,13 +39,9 @@ class Player : public HousePlayer {
     if (match->status != "playing") return;
     if (!referee_) {
       const auto packet = Util::DeserializeJson<PvPInfoPacket>(match->seedObjectJson);
-      const bool arena = packet->GameMod == "PvPArena";  // the rules of the room's engines
-      const bool guild = packet->GameMod.starts_with("GuildBattle");
-      const auto engine = [arena, guild](const Ref<BattleSeed>& seed) -> Ref<GMPvP> {
-        const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seed);
-        if (arena) return New<GMPvPArena>(origin);
-        if (guild) return New<GMGuildPvP>(origin);
-        return New<GMPvP>(origin);
+      const auto engine = [&packet](const Ref<BattleSeed>& seed) {
+        return MakePvPEngine(packet->GameMod,
+                             GameMaster::GenerateBattleStatus(seed));  // the rules of the room's engines
       };
       referee_ = New<PvPMaster>();
       referee_->Init(engine(packet->BattleSeeds[0]), engine(packet->BattleSeeds[1]));

@@ -207,6 +207,21 @@ TEST_F(PvPTest, TheArenaAndTheGuildBattleBuildTheirOwnBases) {
   EXPECT_EQ(ann->UntreatedMonsters()[0]->health, 500);
 }
 
+// The room, the bot and both screens build a match's engines by this one rule, so all agree on the mode's rules.
+TEST_F(PvPTest, TheGameModeChoosesTheEngine) {
+  const auto kind = [&](std::string_view mod) {
+    const auto engine = MakePvPEngine(mod, Clone(battle));
+    if (engine.Is<GMGuildPvP>()) return "guild";
+    return engine.Is<GMPvPArena>() ? "arena" : "plain";
+  };
+  const std::pair<std::string_view, std::string_view> modes[] = {
+      {"PvP", "plain"},      {"PvPTraining", "plain"},    {"PvPArena", "arena"},
+      {"GuildPvP", "guild"}, {"GuildBattlePvP", "guild"}, {"GuildBattleBossPvP", "guild"},
+      {"Arena", "plain"},
+  };
+  for (const auto& [mod, expected] : modes) EXPECT_EQ(kind(mod), expected) << mod;
+}
+
 TEST_F(PvPTest, ATravelInTimeKeepsTheStartingSwapChancesAndHandsTheTurnOver) {
   const auto row = AddSkillRow("BeforeMonsterTurn", "None");
   row->CardMagic = "TimeTravel";

@@ -123,9 +123,6 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void InitForObserver(const Ref<UserInfo>& player, CardInfo::StatReviseType reviseType,
                        const Ref<PvPRoomInfo>& roomInfo, bool callReqPvPStart);
 
-  // The duels of a guild battle's tiles: their modes are the battle's, "GuildBattlePvP" and the like.
-  static bool IsGuildDuel(std::string_view mod) { return mod.starts_with("GuildBattle"); }
-
   bool IsConnected() const { return bool(room); }
   Ref<BattleRoomState> RoomState() const;
   // Dropped for a watcher and without a room.

@@ -25,12 +25,6 @@ constexpr float kSeatedLoadingSeconds = 1;
 constexpr float kGroundTurn = 5;  // degrees about the upright, before the first focus
 constexpr float kGroundTurnSeconds = 0.01f;
 
-Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSnapShot>& origin) {
-  if (mod == "PvPArena") return New<GMPvPArena>(origin);
-  if (PvPScene::IsGuildDuel(mod)) return New<GMGuildPvP>(origin);
-  return New<GMPvP>(origin);
-}
-
 }  // namespace
 
 void PvPScene::CreateGameViews() {
@@ -177,7 +171,7 @@ Routine PvPScene::Start__() {
   for (int i = 0; i < 2; ++i) {
     const Handle<GameView> view = gameViews[i];
     const Ref<BattleSnapShot> origin = GameMaster::GenerateBattleStatus(seeds[i]);
-    const Ref<GMPvP> engine = MakeEngine(pvpInfo->GameMod, origin);
+    const Ref<GMPvP> engine = MakePvPEngine(pvpInfo->GameMod, origin);
     const std::string id = origin->User->objectId;
     view->Init(engine, IsLocalSide(id), singlePlay, false, false);
     if (view->ccc) {

@@ -1,5 +1,6 @@
 // The match's connection: the join, the heartbeat, the opponent's deadlines, losing and taking back the seat, pause and
 // resume, quitting and closing.
+#include "battle/engine/gm_pvp.h"
 #include "battle/model/battle_seed.h"
 #include "battle/view/scene/game_view.h"
 #include "core/json_binding.h"
@@ -395,7 +396,7 @@ void PvPScene::OnQuit() {
                                   }
                                   // A guild battle's duel stays until the battle has settled its tile: the
                                   // battle closes it then.
-                                  if (!pvpInfo || !IsGuildDuel(pvpInfo->GameMod)) return Close();
+                                  if (!pvpInfo || !IsGuildDuelMode(pvpInfo->GameMod)) return Close();
                                   Send(EPopupMsg::WaitBoxOn);
                                   Disconnect();
                                 }));

@@ -227,7 +227,7 @@ Routine PvPScene::ShowPvPResult() {
   }
   const std::string mod = pvpInfo ? pvpInfo->GameMod : "PvP";
   // A friendly match and a guild battle's duel end in a word; the guild battle tells the rest on its map.
-  if (IsGuildDuel(mod) || mod == "PvPTraining") {
+  if (IsGuildDuelMode(mod) || mod == "PvPTraining") {
     Toast(user && user->objectId == resultInfo->Winner ? "Win" : "Lose");
     Close();
     co_return;
