@@ -23,7 +23,8 @@ void GameModMenu::OpenGuidePopup() {
 }
 
 void GameModMenu::Close() {
-  // Asked before closing, so that the hub forgets it with the screen's other requests and it hides no later blur.
-  if (gameMod && !sceneClosed) Request(New<CameraBlurRequest>(false));
+  const bool wasOpen = !sceneClosed;
   ScenePopupController::Close();
+  // The hub applies a closed screen's request without keeping it, so this lifts the blur once and holds nothing.
+  if (gameMod && wasOpen) Request(New<CameraBlurRequest>(false));
 }

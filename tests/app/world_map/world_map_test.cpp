@@ -465,6 +465,24 @@ TEST_F(WorldMapTest, AChapterOpenedWithoutItsListGivesTheOverviewBack) {
   EXPECT_NEAR((map->camHolder->WorldPosition() - map->GetInboundCamPos(overview)).Length(), 0, 1e-3);
 }
 
+// A token's menu lifts the world's blur once, as it goes: the hub applies what a closed screen asks without keeping
+// it, so nothing of the menu is left to hide a later blur.
+TEST_F(WorldMapTest, AClosingMenuLiftsTheBlurOnceAsItGoes) {
+  map->OnClick(Chapter(0));
+  engine->StepFor(1.5f);
+  const Handle<GameModMenu> menu = Top<GameModMenu>();
+  ASSERT_TRUE(menu);
+  const auto blurs = [&] {
+    return hub->requests.Where([](const Ref<RequestData>& req) { return req->req == EStackingRequest::CameraBlur; });
+  };
+  ASSERT_EQ(blurs().Count(), 1);
+  EXPECT_TRUE(blurs().Last()->on) << "the map blurred the world for the menu";
+  menu->Close();
+  Settle();
+  ASSERT_EQ(blurs().Count(), 2);
+  EXPECT_FALSE(blurs().Last()->on);
+}
+
 // The challenges run from Tuesday to Sunday evening and their rewards wait a day: in the hours between, the map
 // leads to the past challenges in the event's place.
 TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {
