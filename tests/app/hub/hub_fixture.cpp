@@ -78,7 +78,8 @@ Ref<EnchantEvent> HubTest::AddEvent(const Dict& fields, double hoursLeft) {
 
 bool IsTokenMark(const Node& node) {
   const std::string& name = node.Name();
-  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions" || name == "eventObj";
+  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions" || name == "eventObj" ||
+         name == "questIcon";
 }
 
 bool IsChapterToken(const Node& node) { return static_cast<bool>(node.Get<OutpostToken>()); }

@@ -41,15 +41,17 @@ std::optional<Rect> FigurePlace(const SpriteAnimation& figure) {
 
 }  // namespace
 
-// No token's red mark, picture or figure lies on another token's words: its name, its time or its notice, with every
-// mark a veteran may have lit, every time shown and every word at its longest, at each size, for a player without a
-// guild (the hall says its name) and for a member (the guild's own token stands beside the hall, which is nameless
-// then).
+// No token's red mark, quest giver's disc, picture or figure lies on another token's words: its name, its time or its
+// notice, with every mark a veteran may have lit, every time shown and every word at its longest, at each size, for a
+// player without a guild (the hall says its name) and for a member (the guild's own token stands beside the hall,
+// which is nameless then). The chapters' event runs, so its disc stands lifted over the event's mark.
 TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  AddEvent({{"Atb", "Outpost"}}, 5);
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
     for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
       if (IsChapterToken(*shown->GetNode())) continue;
+      shown->UpdateEvent();
       LightTokenMarks(*shown->GetNode());
       // The longest words that its name, its time and its notice take: the arena's is the legend arena's while the
       // player holds a ticket.
@@ -105,6 +107,35 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
       }
       ASSERT_GE(lit, 5) << size;
       ASSERT_GE(figures, 2) << size;
+      // A quest giver's disc reads as its own token's: beside its picture (within ten units), never on its name nor
+      // on another's picture.
+      int discs = 0;
+      for (const auto& [owner, itsMarks] : marks) {
+        for (const auto& [mark, place] : itsMarks) {
+          if (mark != "questIcon") continue;
+          ++discs;
+          bool beside = false;
+          for (const auto& [other, picture] : itsMarks) {
+            const bool itsPicture = other == "contentIcons" || other == "guildMark" || other == "figure";
+            if (itsPicture && place.Overlaps(picture.Grown(10 * Screen::Scale(), 10 * Screen::Scale()))) beside = true;
+          }
+          EXPECT_TRUE(beside) << owner->Name() << "'s quest disc stands apart from its picture at " << size;
+          for (const auto& [other, theirs] : marks) {
+            if (other == owner) continue;
+            for (const auto& [what, at] : theirs) {
+              const bool picture = what == "contentIcons" || what == "guildMark" || what == "figure";
+              EXPECT_FALSE(picture && place.Overlaps(at))
+                  << owner->Name() << "'s quest disc lies on " << other->Name() << "'s " << what << " at " << size;
+            }
+          }
+          const auto own = words.Contains(owner) ? words[owner] : List<std::pair<std::string, Rect>>();
+          for (const auto& [text, at] : own) {
+            EXPECT_FALSE(place.Overlaps(at))
+                << owner->Name() << "'s quest disc lies on its \"" << text << "\" at " << size;
+          }
+        }
+      }
+      EXPECT_GE(discs, 12) << size;
       for (const auto& [owner, itsMarks] : marks) {
         for (const auto& [other, itsWords] : words) {
           if (other == owner) continue;
