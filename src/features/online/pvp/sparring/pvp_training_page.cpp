@@ -102,6 +102,7 @@ void PvPTrainingPage::ConnectToRoom(const Ref<UserInfo>& player, const std::stri
   empty->SetActive(false);
   challenging->SetActive(false);
   challenged->SetActive(false);
+  answerDue_ = 0;
   LeaveRoom(true);
   curTimeStamp = NextStamp();
   const int64_t stamp = curTimeStamp;
@@ -255,6 +256,10 @@ void PvPTrainingPage::OnChangeUser(const Ref<OnlineUserInfo>& info) {
     if (challenged->IsActive() && word != "challenged") challenged->SetActive(false);
     if (challenging->IsActive() && word != "challenging") challenging->SetActive(false);
     const std::string oldWord = WordOf(oldStatus);
+    if (info->status != askedAs_) answerDue_ = 0;  // the room has answered
+    oldStatus = info->status;
+    // The match is made: its room's address follows the change.
+    if (oldWord != "battle" && word == "battle") AwaitTheRoom();
     if (oldWord != "idle" && word == "idle") {
       StopRoutine("ToIdle");
     } else if (oldWord != "observe" && word == "observe") {
@@ -263,7 +268,6 @@ void PvPTrainingPage::OnChangeUser(const Ref<OnlineUserInfo>& info) {
       const size_t comma = rest.rfind(',');
       if (comma != std::string::npos) OpenObserver(rest.substr(0, comma), rest.substr(comma + 1));
     }
-    oldStatus = info->status;
     me->Apply(info);
     return;
   }
@@ -303,18 +307,25 @@ void PvPTrainingPage::ToggleReceiveChallenge() {
 
 void PvPTrainingPage::RequestPvP(const Handle<OnlineUserViewer>& row) {
   if (!row || !row->data) return;
-  if (room) room->Send("RequestPvP", row->data->id);
+  if (room) {
+    room->Send("RequestPvP", row->data->id);
+    AwaitTheRoom();
+  }
   ReqTimes().Set(row->data->id, FrameClock::RealNow());
 }
 
 void PvPTrainingPage::Opserve(const Handle<OnlineUserViewer>& row) {
-  if (room && row && row->data) room->Send("Observe", row->data->id);
+  if (!room || !row || !row->data) return;
+  room->Send("Observe", row->data->id);
+  AwaitTheRoom();
 }
 
 void PvPTrainingPage::StartPvP() {
   challenging->SetActive(false);
   challenged->SetActive(false);
-  if (room) room->Send("StartPvP");
+  if (!room) return;
+  room->Send("StartPvP");
+  AwaitTheRoom();
 }
 
 void PvPTrainingPage::CancelRequest() {
@@ -335,6 +346,7 @@ void PvPTrainingPage::OpenMonsterInfoBox() {
 // ---- Matches ----
 
 void PvPTrainingPage::OnRoomInfo(const Value& body) {
+  answerDue_ = 0;
   const Ref<PvPRoomInfo> info = Util::RecordFrom<PvPRoomInfo>(body);
   info->scheme = scheme_;
   const int deck = battleSettingSelector->GetSelectedIndex();
@@ -378,14 +390,25 @@ Routine PvPTrainingPage::ConnectAgainLater() {
 Routine PvPTrainingPage::ToIdle() {
   while (true) {
     if (me->data && me->data->status == "idle") co_return;
-    if (room) room->Send("ToIdle");
+    if (room) {
+      room->Send("ToIdle");
+      AwaitTheRoom();
+    }
     co_await RealSeconds(1);
   }
 }
 
+void PvPTrainingPage::AwaitTheRoom() {
+  answerDue_ = FrameClock::RealNow() + kChallengeSeconds;
+  askedAs_ = oldStatus;
+}
+
+bool PvPTrainingPage::AwaitsTheRoom() const { return answerDue_ > FrameClock::RealNow(); }
+
 void PvPTrainingPage::OnFrame() {
-  // While a challenge waits for the other side, a stepped clock keeps the wall's pace, as the room's clock does.
-  const bool waiting = challenging->IsActive() || challenged->IsActive();
+  // While a challenge waits for the other side, or the player's request for the room's answer, a stepped clock keeps
+  // the wall's pace, as the room's clock does: a busy machine answers late.
+  const bool waiting = challenging->IsActive() || challenged->IsActive() || AwaitsTheRoom();
   if (room && waiting != keptWallPace_) {
     keptWallPace_ = waiting;
     room->KeepWallPace(waiting);

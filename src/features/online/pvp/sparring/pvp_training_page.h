@@ -95,9 +95,17 @@ class PvPTrainingPage : public Component {
   Handle<OnlineUserViewer> RowOf(const std::string& id) const;
   Routine ToIdle();
   Routine ConnectAgainLater();
+  // The player has asked the room for something whose answer changes their own status, or their match is made and
+  // its room's address is on its way.
+  void AwaitTheRoom();
+  bool AwaitsTheRoom() const;
 
   std::string scheme_ = "ws";
   bool firstState_ = true;
   bool keptWallPace_ = false;
+  // Until then, in the game's seconds, the room's answer is awaited while the player's status stays as it was asked
+  // from: a request that the room turns down changes nothing, and the wait ends there.
+  double answerDue_ = 0;
+  std::string askedAs_;
   int cachedSettingIndex_ = -1;
 };
