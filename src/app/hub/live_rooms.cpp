@@ -353,7 +353,8 @@ void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
     if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->OnChatRoomInfo(body);
   });
   // A line that the room would not say: a forbidden word, or a silence.
-  room->OnMessage("ChatRefused", [](const Value& body) {
+  room->OnMessage("ChatRefused", [self](const Value& body) {
+    if (const Ref<LiveHubRooms> rooms = self.Lock()) rooms->linesAnswered_ = rooms->linesSaid_;
     if (const Handle<MainMenu> hub = Hub()) hub->Toast(ClientUtil::GetLocalStr(body.ToString()), -50);
   });
   room->OnMessage("ChatSilenceUpdated", [](const Value& body) {
@@ -376,6 +377,7 @@ void LiveHubRooms::OnConnectedChatRoom(const Ref<JoinedRoom>& room) {
 void LiveHubRooms::OnChatMsg(const Ref<ChatInfo>& entry) {
   const Handle<MainMenu> hub = Hub();
   if (!hub || !hub->user || !chatRoom_) return;
+  if (entry->Msg.GetOr("UserId").ToString() == hub->user->objectId) linesAnswered_ = linesSaid_;
   const std::string channel = chatRoom_->State<ChatRoomState>()->channel;
   if (channel.empty()) return;
   if (!hub->user->chatInfos.Contains(channel)) hub->user->chatInfos.Set(channel, {});
@@ -415,6 +417,17 @@ void LiveHubRooms::LeaveChatRoom() {
   chatClient_ = nullptr;
 }
 
+// A line goes to the room to be vetted and comes back said to everyone, the player too, or refused.
 void LiveHubRooms::SendToChatRoom(const std::string& type, const Value& body) {
-  if (chatRoom_) chatRoom_->Send(type, body);
+  if (!chatRoom_) return;
+  if (type != "ChatMsg") {
+    chatRoom_->Send(type, body);
+    return;
+  }
+  const int64_t line = ++linesSaid_;
+  const Weak<LiveHubRooms> self = this;
+  chatRoom_->Ask(type, body, [self, line] {
+    const Ref<LiveHubRooms> rooms = self.Lock();
+    return !rooms || rooms->linesAnswered_ >= line;
+  });
 }

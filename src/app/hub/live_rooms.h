@@ -79,6 +79,9 @@ class LiveHubRooms : public Object, public HubRooms {
 
   Ref<RoomClient> chatClient_;
   Ref<JoinedRoom> chatRoom_;
+  // The player's lines said to the chat room, and of them those that it has said back or refused.
+  int64_t linesSaid_ = 0;
+  int64_t linesAnswered_ = 0;
 
   void JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                       const std::string& ticket);

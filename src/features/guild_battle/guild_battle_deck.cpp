@@ -67,7 +67,11 @@ void GuildBattle::RegisterDeck(int index) {
   ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("GUILD_BATTLE_DECK_SELECT_CONFIRM"), this,
                                 BindWeak([this, index] {
                                   if (!room) return;
-                                  room->Send("RegisterBattleSettingIndex", index);
+                                  const Handle<GuildBattle> self = this;
+                                  room->Ask("RegisterBattleSettingIndex", index, [self, index] {
+                                    const Ref<GuildPlayerState> me = self ? self->Me() : nullptr;
+                                    return !me || me->battleSettingIndex == index;
+                                  });
                                   SendToFather(EPopupMsg::WaitBoxOn);  // until the room has it
                                   SetDeckSelectorShown(false);
                                   openDeckSelectorRoot->SetActive(false);

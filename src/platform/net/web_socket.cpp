@@ -174,7 +174,7 @@ class WebSocketSystem final : public EngineSystem {
   bool IsAwaitingOutside() const override {
     return sockets_.Any([](const Weak<WebSocket>& weak) {
       const Ref<WebSocket> socket = weak.Lock();
-      return socket && socket->link_ && socket->keepsWallPace;
+      return socket && socket->link_ && (socket->keepsWallPace || socket->AwaitsAnswer());
     });
   }
 
@@ -183,6 +183,9 @@ class WebSocketSystem final : public EngineSystem {
       const Ref<WebSocket> socket = weak.Lock();
       if (!socket || !socket->link_) continue;
       for (Event& event : socket->link_->Take()) Deliver(*socket, event);
+      const double now = Clock::MonotonicSeconds();
+      socket->awaited_.RemoveAll(
+          [&](const WebSocket::Awaited& each) { return !socket->link_ || now >= each.until || each.answered(); });
     }
     sockets_.RemoveAll([](const Weak<WebSocket>& weak) { return !weak || !weak.Lock()->link_; });
   }
@@ -244,11 +247,16 @@ int64_t WebSocket::Send(std::string text) {
   return ++sent_;
 }
 
+void WebSocket::AwaitAnswer(std::function<bool()> answered, double seconds) {
+  if (link_ && answered) awaited_.Add({std::move(answered), Clock::MonotonicSeconds() + seconds});
+}
+
 bool WebSocket::HasSent(int64_t frame) const { return frame > 0 && link_ && link_->written.load() >= frame; }
 
 void WebSocket::Close(int code) {
   if (const auto link = std::exchange(link_, nullptr)) link->Close(code);
   open_ = false;
+  awaited_.Clear();
   const Handlers dropped = TakeHandlers();  // goes at the end, when this socket is closed for whatever it frees
 }
 

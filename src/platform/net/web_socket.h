@@ -23,6 +23,10 @@ class WebSocket : public Object {
   // The peer keeps time by the wall clock, as a live match does: while such a socket is open, a stepped clock (in tests
   // and scripts) goes no faster than the wall, or the game would outrun it.
   bool keepsWallPace = false;
+  // A frame sent that the peer answers: until `answered` holds, or for that many seconds of the wall's clock when the
+  // peer lets it pass, a stepped clock keeps the wall's pace too. `answered` is asked at the start of each frame.
+  void AwaitAnswer(std::function<bool()> answered, double seconds);
+  bool AwaitsAnswer() const { return !awaited_.Empty(); }
 
   bool IsOpen() const { return open_; }
   // Before the open it waits for it; after the close it is dropped. Returns the frame's number, counted from 1.
@@ -44,7 +48,13 @@ class WebSocket : public Object {
   // so they are let go outside it, once the socket has settled.
   Handlers TakeHandlers();
 
+  struct Awaited {
+    std::function<bool()> answered;
+    double until;  // of the monotonic clock
+  };
+
   std::shared_ptr<WebSocketLink> link_;
+  List<Awaited> awaited_;
   bool open_ = false;
   int64_t sent_ = 0;  // frames handed to the link
 };

@@ -129,6 +129,12 @@ int64_t JoinedRoom::Send(const std::string& type, const Value& body) {
   return socket_ ? socket_->Send(ToJson(Value(Dict{{"send", type}, {"body", body}}))) : 0;
 }
 
+int64_t JoinedRoom::Ask(const std::string& type, const Value& body, std::function<bool()> answered, double seconds) {
+  const int64_t sent = Send(type, body);
+  if (sent > 0) socket_->AwaitAnswer(std::move(answered), seconds);
+  return sent;
+}
+
 bool JoinedRoom::HasSent(int64_t message) const { return socket_ && socket_->HasSent(message); }
 
 void JoinedRoom::OnMessage(const std::string& type, std::function<void(const Value& body)> handler) {

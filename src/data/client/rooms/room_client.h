@@ -26,6 +26,10 @@ class JoinedRoom : public Object {
 
   // Dropped once the room is left. Returns a number for HasSent, 0 for a message dropped.
   int64_t Send(const std::string& type, const Value& body = {});
+  // A message that the room answers, by a message or by a change of its state: until `answered` holds, or for that
+  // many seconds of the wall's clock when the room lets it pass, a stepped clock keeps the wall's pace, as it does
+  // while a join waits.
+  int64_t Ask(const std::string& type, const Value& body, std::function<bool()> answered, double seconds = 10);
   bool HasSent(int64_t message) const;  // whether it has gone out to the room
   void OnMessage(const std::string& type, std::function<void(const Value& body)> handler);
   std::function<void(int code)> onLeave;                              // once, when the connection ends

@@ -89,6 +89,32 @@ TEST_F(RoomClientTest, AJoinedRoomKeepsTheStateAndHearsItsMessagesOnTheMainThrea
   EXPECT_EQ(left, RoomProtocol::kKicked);
 }
 
+// A message asked of the room keeps a stepped clock at the wall's pace until its answer is heard; one that the room
+// lets pass keeps it for its seconds only, and a room left keeps it no longer.
+TEST_F(RoomClientTest, AMessageAskedOfTheRoomKeepsTheWallsPaceUntilItIsAnswered) {
+  const Ref<JoinedRoom> room = Join({{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}, {"channel", "English"}});
+  ASSERT_TRUE(room);
+  std::string heard;
+  room->OnMessage("Said", [&](const Value& body) { heard = body.ToString(); });
+  EXPECT_GT(room->Ask("Say", "Deutsch", [&] { return heard == "Deutsch"; }), 0);
+  EXPECT_TRUE(engine.IsAwaitingOutside()) << "the answer is on its way";
+  ASSERT_TRUE(StepUntil([&] { return !engine.IsAwaitingOutside(); }));
+  EXPECT_EQ(heard, "Deutsch") << "the wall's pace is let go once the answer is heard, not before";
+
+  const auto started = std::chrono::steady_clock::now();
+  room->Ask("Say", "Cymraeg", [] { return false; }, 0.3);
+  engine.Step();
+  EXPECT_TRUE(engine.IsAwaitingOutside()) << "an answer that does not come is waited for a while";
+  ASSERT_TRUE(StepUntil([&] { return !engine.IsAwaitingOutside(); }));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+
+  room->Ask("Say", "Gaeilge", [] { return false; });
+  room->Leave(true);
+  EXPECT_FALSE(engine.IsAwaitingOutside()) << "a room left awaits nothing";
+  EXPECT_EQ(room->Ask("Say", "Kernewek", [] { return false; }), 0);
+  EXPECT_FALSE(engine.IsAwaitingOutside());
+}
+
 // A message is numbered as it is sent and known to have left once it is on the network: a report can wait for the
 // last to go before it sends the next. A room that has been left sends nothing, and nothing is said to have gone.
 TEST_F(RoomClientTest, AMessageIsKnownToHaveLeftOnceItIsOnTheNetwork) {
