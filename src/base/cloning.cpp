@@ -59,16 +59,19 @@ class ClonePlan {
         spans_.push_back({field.offset, field.type->size});
       }
     }
+    byCopy_ = leftOut.empty() && CopiesAlike(info);
   }
 
   const ClassInfo& Clonable() const { return clonable_; }
 
   Ref<Object> Run(const Object& source) const {
-    Ref<Object> clone = info_.Create();
-    char* to = static_cast<char*>(InstanceOf(*clone));
     const char* from = static_cast<const char*>(InstanceOf(source));
-    for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
-    for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
+    Ref<Object> clone = byCopy_ ? info_.copy(from) : info_.Create();
+    char* to = static_cast<char*>(InstanceOf(*clone));
+    if (!byCopy_) {
+      for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
+      for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
+    }
     for (const FieldInfo* field : cloned_) CloneField(*field->type, to + field->offset, from + field->offset);
     return clone;
   }
@@ -119,6 +122,29 @@ class ClonePlan {
     }
   }
 
+  // A copy by the class's constructor holds what the walk of its fields gives, but for the cloned fields, which it
+  // shares with the source until they are cloned over it. That clone leaves an empty record, list or map as the copy
+  // has it, where the walk leaves what the constructor put there: the two agree when the constructor puts nothing
+  // there. A field cloned in place (a shared list, an optional) would be cloned into the source's own: not by copy.
+  bool CopiesAlike(const ClassInfo& info) const {
+    if (!info.copy || !info.create) return false;
+    const Ref<Object> fresh = info.Create();
+    for (const auto* ancestor = &info; ancestor; ancestor = ancestor->Base()) {
+      if (ancestor->assignHidden) return false;
+    }
+    const char* made = static_cast<const char*>(InstanceOf(*fresh));
+    for (const FieldInfo* field : cloned_) {
+      const TypeInfo& type = *field->type;
+      const void* value = made + field->offset;
+      if (type.kind == TypeKind::Record) {
+        if (At<RefBase>(value)) return false;
+      } else if (!IsCollection(type) || type.count(value) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   bool IsClonable(const TypeInfo& type) const {
     if (type.kind != TypeKind::Record) return false;
     const ClassInfo* declared = type.Class();
@@ -157,6 +183,7 @@ class ClonePlan {
   std::vector<Span> spans_;
   std::vector<Assignment> assigned_;
   std::vector<const FieldInfo*> cloned_;
+  bool byCopy_ = false;
 };
 
 class GraphCopier {

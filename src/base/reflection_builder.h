@@ -27,6 +27,16 @@ ClassInfo& AddClass(std::span<const FieldInfo> fields) {
       return Ref<Object>(record, record);
     };
   }
+  // Said by the class itself: a subclass, which may add members of its own, is cloned field by field.
+  if constexpr (std::is_base_of_v<Object, T> && requires { typename T::ClonedByCopy; }) {
+    if constexpr (std::is_same_v<typename T::ClonedByCopy, T>) {
+      static_assert(std::is_copy_constructible_v<T>);
+      info.copy = [](const void* instance) {
+        Object* record = new T(At<T>(instance));
+        return Ref<Object>(record, record);
+      };
+    }
+  }
   if constexpr (requires { &T::ToValue; }) {
     info.toValue = [](const void* instance) -> Value { return At<T>(instance).ToValue(); };
   }

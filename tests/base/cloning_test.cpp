@@ -38,6 +38,55 @@ TEST(Cloning, ACloneCopiesClonableRecordsAndSharesTheRest) {
   EXPECT_EQ(clone->notes["loudest"], keeper->notes["loudest"]);
 }
 
+TEST(Cloning, ARecordClonedByItsCopyGetsWhatTheWalkOfItsFieldsGives) {
+  const auto drove = New<Drove>();
+  drove->pace = 3;
+  for (const Ref<Herd>& source : {New<Herd>(), Ref<Herd>(drove)}) {
+    SCOPED_TRACE(ClassOf(*source).name);
+    source->name = "a name too long to be kept inside the text itself";
+    source->pets = {New<Lion>(), New<Pet>()};
+    source->lead = source->pets[0];
+    source->row = New<Row>();
+    source->counts = {4, 5};
+
+    const auto clone = CloneRecord(*source, ClassOf<Copyable>()).Cast<Herd>();
+    EXPECT_EQ(&ClassOf(*clone), &ClassOf(*source));
+    EXPECT_EQ(clone->name, source->name);
+    EXPECT_EQ(clone->counts, source->counts);
+    EXPECT_EQ(clone->row, source->row);
+    ASSERT_EQ(clone->pets.Count(), 2);
+    EXPECT_TRUE(clone->pets[0].IsExactly<Lion>());
+    EXPECT_NE(clone->pets[0], source->pets[0]);
+    EXPECT_NE(clone->lead, source->lead);
+    EXPECT_NE(clone->lead, clone->pets[0]) << "each holder gets its own clone";
+
+    clone->pets.Clear();
+    clone->counts.Add(6);
+    EXPECT_EQ(source->pets.Count(), 2);
+    EXPECT_EQ(source->counts.Count(), 2);
+  }
+  EXPECT_EQ(CloneRecord(*drove, ClassOf<Copyable>()).Cast<Drove>()->pace, 3);
+  const auto bare = New<Herd>();
+  const auto copy = CloneRecord(*bare, ClassOf<Copyable>()).Cast<Herd>();
+  EXPECT_TRUE(copy.IsExactly<Herd>());
+  EXPECT_FALSE(copy->lead);
+
+  const auto flock = New<Flock>();
+  flock->lead = nullptr;
+  flock->size = 7;
+  const auto clonedFlock = CloneRecord(*flock, ClassOf<Copyable>()).Cast<Flock>();
+  EXPECT_TRUE(clonedFlock->lead) << "an empty field keeps the constructor's record";
+  EXPECT_EQ(clonedFlock->size, 7);
+
+  const auto den = New<Den>();
+  den->litter->Add(New<Pet>());
+  const auto clonedDen = CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>();
+  EXPECT_NE(clonedDen->litter, den->litter);
+  ASSERT_EQ(clonedDen->litter->Count(), 1);
+  EXPECT_NE((*clonedDen->litter)[0], (*den->litter)[0]);
+  EXPECT_EQ(den->litter->Count(), 1) << "the source's own list is left as it was";
+}
+
 TEST(Cloning, ANamedFieldCanBeLeftOutWhileTheRestIsCloned) {
   const auto keeper = MakeKeeper();
   keeper->fed = 5;

@@ -42,6 +42,34 @@ struct Lion : Pet {
   double roar = 1.5;
 };
 
+// Cloned by their copy constructors where that gives what the walk of their fields gives.
+struct Herd : Copyable {
+  using ClonedByCopy = Herd;
+
+  std::string name;
+  List<Ref<Pet>> pets;
+  Ref<Pet> lead;
+  Ref<Row> row;
+  List<int> counts;
+};
+
+struct Flock : Copyable {
+  using ClonedByCopy = Flock;
+
+  Ref<Pet> lead = New<Pet>();
+  int size = 0;
+};
+
+struct Den : Copyable {
+  using ClonedByCopy = Den;
+
+  Ref<List<Ref<Pet>>> litter = New<List<Ref<Pet>>>();
+};
+
+struct Drove : Herd {
+  double pace = 1;
+};
+
 struct Keeper : Copyable {
   static constexpr bool kCallableByName = true;
 

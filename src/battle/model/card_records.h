@@ -12,6 +12,8 @@ struct CardSkinInfo : CCClonable {
 
 // One skill slot of a card in battle: a skill the card knows, whether or not it is active.
 struct SkillMetaData : CCClonable {
+  using ClonedByCopy = SkillMetaData;  // every member is a public field
+
   int MasterSkillID = 0;
   int Level = 0;
   int BTSkillLevel = 0;

@@ -12,6 +12,8 @@ struct PreApplySkill;
 // One instance of a skill inside a battle: made each time the skill is about to fire, and kept in a card's `skills`
 // while its effect lasts. Making one takes an id from the battle.
 struct Skill : CCClonable {
+  using ClonedByCopy = Skill;  // every member is a public field
+
   int masterSkillID = 0;
   List<int> affectedCardIds;
   List<int> affectedMonsterIds;

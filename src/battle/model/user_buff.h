@@ -11,6 +11,7 @@ struct Skill;
 // A lasting effect on the player's side, good or bad: a shield, a raise for the cards, a monster's silence.
 struct UserBuff : CCClonable {
   using BuffType = ::BuffType;
+  using ClonedByCopy = UserBuff;  // every member is a public field
 
   int ID = 0;
   BuffType buffType = BuffType::NONE;

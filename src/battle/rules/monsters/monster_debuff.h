@@ -33,6 +33,8 @@ enum class DebuffType {
 
 // A lasting effect on one monster.
 struct MonsterDebuff : CCClonable {
+  using ClonedByCopy = MonsterDebuff;  // every member is a public field
+
   MonsterDebuff() = default;
   MonsterDebuff(DebuffType type, int turns, int id, double strength);
 

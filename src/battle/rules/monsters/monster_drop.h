@@ -8,6 +8,8 @@ struct GeneralReward;
 
 // One rule for what a monster drops, tested whenever its event is raised on the monster. -1 switches a filter off.
 struct MonsterDropInfo : CCClonable {
+  using ClonedByCopy = MonsterDropInfo;  // every member is a public field
+
   double Chance = 1.0;
   int MineHardCode = -1;  // the monster's regenCount
   int conditionDebuff = -1;

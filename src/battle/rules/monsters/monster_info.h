@@ -20,6 +20,8 @@ constexpr int POISON_DAMAGE_TYPE = 4;
 // One monster in a battle. It has two kinds of skill: rows of the master table (`skill`), which the engine interprets,
 // and skill objects (`MonsterSkills`, items and the pattern), which run themselves.
 struct MonsterInfo : CCClonable {
+  using ClonedByCopy = MonsterInfo;  // every member is a public field
+
   double AttackDelta = 0;
   double HealthDelta = 0;
   double ComfortRatio = 1.0;

@@ -94,6 +94,8 @@ struct MonsterItemSkill : MonsterSkill {
 
 // An object fixed to one of a monster's bones, with skills of its own.
 struct MonsterItemInfo : CCClonable {
+  using ClonedByCopy = MonsterItemInfo;  // every member is a public field
+
   int ID = 0;
   List<Ref<MonsterSkill>> Skills;
   std::string GUID;
