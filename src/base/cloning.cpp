@@ -72,7 +72,14 @@ class ClonePlan {
       for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
       for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
     }
-    for (const FieldInfo* field : cloned_) CloneField(*field->type, to + field->offset, from + field->offset);
+    for (size_t i = 0; i < cloned_.size(); ++i) {
+      const FieldInfo& field = *cloned_[i];
+      if (byCopy_ && refills_[i] && !At<RefBase>(from + field.offset)) {
+        field.type->add(to + field.offset);
+      } else {
+        CloneField(*field.type, to + field.offset, from + field.offset);
+      }
+    }
     return clone;
   }
 
@@ -125,22 +132,27 @@ class ClonePlan {
   // A copy by the class's constructor holds what the walk of its fields gives, but for the cloned fields, which it
   // shares with the source until they are cloned over it. That clone leaves an empty record, list or map as the copy
   // has it, where the walk leaves what the constructor put there: the two agree when the constructor puts nothing
-  // there. A field cloned in place (a shared list, an optional) would be cloned into the source's own: not by copy.
-  bool CopiesAlike(const ClassInfo& info) const {
+  // there, or, for a shared list or map, a fresh empty one, which the copy is given again where the source has none.
+  // An optional would be cloned into the copy's own: not by copy.
+  bool CopiesAlike(const ClassInfo& info) {
     if (!info.copy || !info.create) return false;
     const Ref<Object> fresh = info.Create();
-    for (const auto* ancestor = &info; ancestor; ancestor = ancestor->Base()) {
-      if (ancestor->assignHidden) return false;
-    }
     const char* made = static_cast<const char*>(InstanceOf(*fresh));
     for (const FieldInfo* field : cloned_) {
       const TypeInfo& type = *field->type;
       const void* value = made + field->offset;
+      bool refill = false;
       if (type.kind == TypeKind::Record) {
         if (At<RefBase>(value)) return false;
+      } else if (type.kind == TypeKind::Shared) {
+        if (const RefBase& held = At<RefBase>(value)) {
+          if (!type.element->count || type.element->count(held.Target()) != 0) return false;
+          refill = true;
+        }
       } else if (!IsCollection(type) || type.count(value) != 0) {
         return false;
       }
+      refills_.push_back(refill);
     }
     return true;
   }
@@ -184,6 +196,7 @@ class ClonePlan {
   std::vector<Assignment> assigned_;
   std::vector<const FieldInfo*> cloned_;
   bool byCopy_ = false;
+  std::vector<bool> refills_;  // for each cloned field of a copy: a fresh shared list where the source has none
 };
 
 class GraphCopier {

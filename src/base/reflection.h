@@ -58,8 +58,9 @@ struct ClassInfo {
   Value (*toValue)(const void* instance) = nullptr;  // its ToValue, if any
   void (*fromValue)(void* instance, const Value&) = nullptr;
   void (*assignHidden)(void* to, const void* from) = nullptr;  // only where there are non-public fields to carry
-  // A copy made by the class's own copy constructor, for a class that says that every member of it is a public field
-  // (`using ClonedByCopy = TheClass;`): a clone of it then copies its fields in one pass.
+  // A copy made by the class's own copy constructor, for a class that says that a copy of it is what a fresh record
+  // given its public fields would be (`using ClonedByCopy = TheClass;`): it has no other members, or only such as are
+  // worked out from those fields. A clone of it then copies its fields in one pass.
   Ref<Object> (*copy)(const void* instance) = nullptr;
 
   std::vector<FieldInfo> ownFields;

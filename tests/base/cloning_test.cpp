@@ -85,6 +85,11 @@ TEST(Cloning, ARecordClonedByItsCopyGetsWhatTheWalkOfItsFieldsGives) {
   ASSERT_EQ(clonedDen->litter->Count(), 1);
   EXPECT_NE((*clonedDen->litter)[0], (*den->litter)[0]);
   EXPECT_EQ(den->litter->Count(), 1) << "the source's own list is left as it was";
+  den->litter = nullptr;
+  const auto bareDen = CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>();
+  ASSERT_TRUE(bareDen->litter) << "an empty field keeps the constructor's list";
+  EXPECT_TRUE(bareDen->litter->Empty());
+  EXPECT_NE(bareDen->litter, CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>()->litter) << "each its own";
 }
 
 TEST(Cloning, ANamedFieldCanBeLeftOutWhileTheRestIsCloned) {

@@ -13,6 +13,8 @@ struct Skill;
 // One of the player's cards inside a battle. Its live stats are never stored: each query works them out from the card,
 // its active skills and the whole battle. The field names are part of the report sent to the server at the end.
 struct CardInfoInBattle : CCClonable, ICardInfo {
+  using ClonedByCopy = CardInfoInBattle;  // a copy gathers its timings again from its slots
+
   enum class AttackType { Single, Mass, Splash, SplashAll };
 
   double CharImgScale = 1.0;
@@ -186,9 +188,21 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
     std::vector<std::string> each;  // of the slots, each once
     bool any = false;
   };
+  // Gathered from the slots when first asked for. A copy, or a card assigned over, gathers them again.
+  struct GatheredTimings {
+    Timings timings;
+    bool gathered = false;
+
+    GatheredTimings() = default;
+    GatheredTimings(const GatheredTimings&) {}
+    GatheredTimings& operator=(const GatheredTimings&) {
+      *this = GatheredTimings();
+      return *this;
+    }
+    GatheredTimings& operator=(GatheredTimings&&) = default;
+  };
 
   Timings GatherTimings() const;
 
-  mutable Timings timings_;
-  mutable bool timingsGathered_ = false;
+  mutable GatheredTimings timings_;
 };

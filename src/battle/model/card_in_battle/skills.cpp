@@ -60,7 +60,7 @@ void CardInfoInBattle::RemoveSkillsRemovedWhenUsed() {
 }
 
 void CardInfoInBattle::SlotsChanged() {
-  timingsGathered_ = false;
+  timings_.gathered = false;
   SkillIndex::Changed();
 }
 
@@ -107,11 +107,11 @@ bool HasTiming(const std::vector<std::string>& timings, std::string_view timing)
 }  // namespace
 
 bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
-  if (!timingsGathered_) {
-    timings_ = GatherTimings();
-    timingsGathered_ = true;
+  if (!timings_.gathered) {
+    timings_.timings = GatherTimings();
+    timings_.gathered = true;
   }
-  const bool may = timings_.any || HasTiming(timings_.each, timing);
+  const bool may = timings_.timings.any || HasTiming(timings_.timings.each, timing);
   if (SkillIndex::ChecksAgainstWalk() && may != MayFireAtByWalk(timing)) {
     throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing, may));
   }
