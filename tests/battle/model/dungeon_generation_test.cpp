@@ -101,6 +101,11 @@ TEST_F(DungeonGenerationTest, QuestItemsDropOnlyWhereTheQuestSays) {
   addQuest("'ChapterNumber': 4");
   addQuest("'MonsterDungeonID': 0");
   addQuest("'GameMod': 'Outpost', 'ModID': '12'");
+  addQuest("'ModID': '12'");  // a mode ID binds without a mode as well
+  // A quest item quest whose rule is missing drops nothing.
+  user->CurQuests.Add(
+      Fill(New<UserQuestInfo>(),
+           Format("'MasterQuestID': {0}", AddRow(Tables().MasterQuest, "'CheckType': 'TakeQuestItem'")->ID)));
   GenerateMode("Outpost");
   ASSERT_EQ(Monsters().Select([](const auto& monster) { return monster->DropInfos.Count(); }), (List{0, 1, 1}));
   const MonsterDropInfo& drop = *Monsters()[1]->DropInfos[0];

@@ -22,9 +22,8 @@ bool DropsIn(const MaterMonsterDropInfo& drop, const BattlePlace& place) {
   };
   if (!fits(drop.ChapterNumber, "Outpost", place.chapterNumber)) return false;
   if (!fits(drop.MonsterDungeonID, "MonsterDungeon", place.monsterDungeonID)) return false;
-  if (IsNullOrEmptyOrNone(drop.GameMod)) return true;
-  return drop.GameMod == place.gameMod &&
-         (IsNullOrEmptyOrNone(drop.ModID) || drop.ModID == std::to_string(place.modID));
+  if (!IsNullOrEmptyOrNone(drop.GameMod) && drop.GameMod != place.gameMod) return false;
+  return IsNullOrEmptyOrNone(drop.ModID) || drop.ModID == std::to_string(place.modID);
 }
 
 bool DropsFrom(const MaterMonsterDropInfo& drop, int masterMonsterID) {
@@ -61,7 +60,8 @@ void DungeonInfo::GenerateDropInfo(const Ref<UserInfo>& user, const std::string&
   const BattlePlace place{gameMod, modID, chapterNumber, monsterDungeonID};
   for (const auto& progress : user->CurQuests) {
     const Ref<MasterQuest> quest = progress->GetMasterQuest();
-    if (!quest || quest->CheckType != "TakeQuestItem" || !DropsIn(*quest->DropInfo, place)) continue;
+    if (!quest || quest->CheckType != "TakeQuestItem" || !quest->DropInfo || !DropsIn(*quest->DropInfo, place))
+      continue;
     const int stillWanted = WrapToInt32(std::max<int64_t>(0, quest->Repeat - progress->Count));
     for (const auto& stage : Stages) {
       for (const auto& monster : stage->Monsters) {
