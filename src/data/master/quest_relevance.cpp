@@ -62,6 +62,7 @@ bool MonsterQuestSuits(const MasterQuest& quest, const QuestPlace& place) {
 }
 
 bool ItemQuestSuits(const MasterQuest& quest, const QuestPlace& place) {
+  if (!quest.DropInfo) return false;  // a quest item that no monster drops can be sought nowhere
   const MaterMonsterDropInfo& drop = *quest.DropInfo;
   const auto suits = [&](int monsterID) { return HuntSuits(monsterID, drop, place); };
   return drop.MonsterIDs.Any(suits) || suits(drop.MonsterID);

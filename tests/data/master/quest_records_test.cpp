@@ -103,6 +103,7 @@ TEST_F(QuestRecordsTest, MarkersGoWhereAQuestCanBeAdvanced) {
       {"KillMonster", R"("MasterMonsterID": 1)", "Outpost", -1, -1, false},
       {"KillMonster", R"("MasterMonsterID": 0, "GameMod": "Outpost", "ModID": "2")", "Outpost", 0, -1, false},
       {"KillMonster", R"("MonsterDungeonID": 4)", "MonsterDungeon", 4, -1, true},
+      {"TakeQuestItem", "", "Outpost", -1, -1, false},  // without a drop rule
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Quest(c.checkType, c.condition)->IsSuitable(c.mode, c.entry, c.dungeon), c.suits)
