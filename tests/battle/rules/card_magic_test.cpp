@@ -68,6 +68,7 @@ TEST_F(CardMagicTest, StatAndIdentityWords) {
       {"IncreaseRcvPersist", "Me", 9, 30, "", "", "c2.RcvCurrent=30"},
       {"AbsorbAtk", "Other", 0.5, 0, "", "", "c2.AtkCurrent=200 c1.AtkCurrent=0"},
       {"AtkToRcv", "Me", 0.4, 0, "", "c2.RcvCurrent=10", "c2.RcvCurrent=50 c2.AtkCurrent=0"},
+      {"IncreaseAtkCntPersist", "Me", 2, 0, "", "c2.AtkCntOrigin=2147483647", "c2.AtkCntOrigin=-2147483647"},
       {"IncreaseExtra1", "Me", -5, 0, "", "c2.Extra1=-2147483645", "battle.cardInfoChanges.2:Extra1=2147483647"},
       {"RecoverHP", "Me", 0.15, 0, "", "user.maxHP=999 user.currentHP=1", "user.currentHP=150"},
       {"ChangeAtb", "Me", 2, 0, "", "", "out.0.Atb=Earth c2.attribute=Fire"},

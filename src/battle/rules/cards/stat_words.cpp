@@ -36,7 +36,10 @@ void AbsorbAttack(const CardMagicStep& step) {
   step.target->AtkCurrent = 0;
 }
 
-void IncreaseAttackCount(const CardMagicStep& step) { step.target->AtkCntOrigin += ToInt32(step.P1()); }
+// Wraps around past the largest count, as a 32-bit sum does.
+void IncreaseAttackCount(const CardMagicStep& step) {
+  step.target->AtkCntOrigin = WrapToInt32(int64_t{step.target->AtkCntOrigin} + ToInt32(step.P1()));
+}
 
 void IncreaseCounter(const CardMagicStep& step) {
   // Overflow in either direction gives the largest value: saved counters rely on it.
