@@ -103,6 +103,7 @@ TEST_F(SkillTest, EveryModifierWordReadsItsQuantity) {
       {"CARD_COUNT_FIELD:Fire", 0},
       {"DEBUFFED_MONSTER_COUNT:Poison", 0.5},
       {"DEBUFFED_MONSTER_COUNT:Hiccups", 0},
+      {"DEBUFFED_MONSTER_COUNT:6", 0},  // Poison's number is no name
       {"EXTRACOMPONENT_IN_DUNGEON_COUNT", 1},
       {"EXTRACOMPONENT_IN_DUNGEON_COUNT:Poison", 0.5},
       {"CASTER_SKILL_COUNT:IncreaseAtkPersist", 0.5},

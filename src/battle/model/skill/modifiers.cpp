@@ -219,9 +219,17 @@ double AttacksOfType(const Scope& s) {
                [&](Card& card) { return TypeName(s, card) == s.Argument() ? card.GetAtkCnt(s.state) : 0; });
 }
 
+// Only a member's own name counts: a number or a padded name names no debuff here.
+std::optional<DebuffType> DebuffNamed(const std::string& name) {
+  for (const DebuffType debuff : EnumValues<DebuffType>()) {
+    if (EnumName(debuff) == name) return debuff;
+  }
+  return std::nullopt;
+}
+
 double DebuffedMonsterCount(const Scope& s) {
   const auto stage = s.state->DungeonInfo->GetCurrentStage();
-  const auto debuff = stage ? TryParseEnum<DebuffType>(s.Argument()) : std::nullopt;
+  const auto debuff = stage ? DebuffNamed(s.Argument()) : std::nullopt;
   if (!debuff) return 0;
   return stage->Monsters.Count(
       [&](const Ref<MonsterInfo>& monster) { return monster->IsLiving() && monster->HasDebuff(*debuff) > 0; });
