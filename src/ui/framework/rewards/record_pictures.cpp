@@ -42,9 +42,11 @@ void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& i
     iconSprite->SetActive(found);
   }
   if (!iconTexture) return;
-  iconTexture->SetActive(!found);
   // An icon that the sprite's atlas lacks is a picture of the shop's.
   if (!found) ClientUtil::SetTexture(iconTexture, "ShopIcon", reward.RewardIcon);
+  // Beside a sprite the picture stands in for it; alone, it shows only when the shop has that picture.
+  const bool pictured = !reward.RewardIcon.empty() && iconTexture->GetTexture();
+  iconTexture->SetActive(iconSprite ? !found : pictured);
 }
 
 void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute) {
