@@ -172,6 +172,14 @@ TEST_F(GachaFunctions, FreeDrawsKeepToTheDayLimit) {
   EXPECT_EQ(Draw(kDaily, "Single").error, "");
 }
 
+// A draw made at the very stroke of midnight belongs to the day it opens, as the game shows it.
+TEST_F(GachaFunctions, ADrawAtMidnightIsTheNewDaysFreeDraw) {
+  now = DateTime(2030, 5, 7);
+  ASSERT_EQ(Draw(kDaily, "Single").error, "");
+  now = now.AddSeconds(1);
+  EXPECT_EQ(Draw(kDaily, "Single").error, "NOT_ENOUGH_FREE_GACHA");
+}
+
 // A draw whose answer was lost is answered again with the same cards, and charges nothing the second time.
 TEST_F(GachaFunctions, ARepeatedPressIsNeitherChargedNorDrawnTwice) {
   Set([](UserInfo& user) { user.Cash = 10'000; });

@@ -35,7 +35,7 @@ GachaType DrawSize(const CloudCall& call) {
 // draws that the game offers for watching an advert, and it gives them at once where it has no adverts to show: this
 // count is all that holds them.
 void TakeFreeDraw(CloudCall& call, const GachaShopPrice& gacha, DateTime& last, int& used) {
-  if (last <= call.now.Date()) used = 0;
+  if (last < call.now.Date()) used = 0;
   call.Require(used < gacha.GetTotalFreeGachaCount(call.user()), "NOT_ENOUGH_FREE_GACHA");
   used += 1;
   last = call.now;
