@@ -101,7 +101,6 @@ TEST_F(DungeonGenerationTest, QuestItemsDropOnlyWhereTheQuestSays) {
   addQuest("'ChapterNumber': 4");
   addQuest("'MonsterDungeonID': 0");
   addQuest("'GameMod': 'Outpost', 'ModID': '12'");
-  addQuest("'ModID': '12'");  // a mode ID binds without a mode as well
   // A quest item quest whose rule is missing drops nothing.
   user->CurQuests.Add(
       Fill(New<UserQuestInfo>(),

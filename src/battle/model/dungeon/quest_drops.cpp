@@ -22,8 +22,9 @@ bool DropsIn(const MaterMonsterDropInfo& drop, const BattlePlace& place) {
   };
   if (!fits(drop.ChapterNumber, "Outpost", place.chapterNumber)) return false;
   if (!fits(drop.MonsterDungeonID, "MonsterDungeon", place.monsterDungeonID)) return false;
-  if (!IsNullOrEmptyOrNone(drop.GameMod) && drop.GameMod != place.gameMod) return false;
-  return IsNullOrEmptyOrNone(drop.ModID) || drop.ModID == std::to_string(place.modID);
+  if (IsNullOrEmptyOrNone(drop.GameMod)) return true;
+  return drop.GameMod == place.gameMod &&
+         (IsNullOrEmptyOrNone(drop.ModID) || drop.ModID == std::to_string(place.modID));
 }
 
 bool DropsFrom(const MaterMonsterDropInfo& drop, int masterMonsterID) {
