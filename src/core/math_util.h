@@ -7,9 +7,12 @@ namespace Util {
 // Repeatable draws. `random` is a Ref to a generator whose GetZeroToMann gives 0 to 10000.
 
 // From min up to, but never reaching, max. Always draws, also for an empty range: replays count on it.
+// The span and the product wrap at 32 bits, so a span beyond 214748 gives the same (skewed) value everywhere.
 template <class Generator>
 int RandomRange(const Generator& random, int min, int max) {
-  return min + random->GetZeroToMann() * (max - min) / 10001;
+  const int64_t draw = random->GetZeroToMann();
+  const int span = WrapToInt32(int64_t{max} - min);
+  return WrapToInt32(min + int64_t{WrapToInt32(draw * span) / 10001});
 }
 
 // From 0 up to, but never reaching, 1.

@@ -30,6 +30,12 @@ TEST_F(BattleSnapShotTest, EveryDrawTakesOneStep) {
   EXPECT_EQ(state->RandomRangeDiffNums(3, 3, 2), List<int>());
   EXPECT_EQ(state->RandomRangeDiffNums(0, 4, 3), (List{3, 0, 1}));  // the keys are 1, 3, 3, 0
   EXPECT_THROW(state->RandomRangeDiffNums(1, 0, 1), ArgumentError);
+
+  // A span too wide for the product wraps at 32 bits instead of overflowing.
+  state->InitRandomState(1);
+  EXPECT_EQ(state->RandomRange(0, 1 << 30), -107363);  // 3679 << 30 keeps its low 32 bits
+  EXPECT_EQ(state->RandomRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
+            std::numeric_limits<int>::min());  // the span wraps to -1
 }
 
 TEST_F(BattleSnapShotTest, ACloneOwnsItsCardsButSharesTheTurnLimits) {

@@ -72,6 +72,19 @@ TEST_F(CardInfoTest, TranscendenceSlots) {
   EXPECT_EQ((List{0, 1, 2, 3}.Where([&](int slot) { return card->TrSlotIsLocked(slot); })), (List{2, 3}));
 }
 
+TEST_F(CardInfoTest, ADeckSlotLendsItsElementAndJobButNotToAClone) {
+  constexpr int kWaterShaman = 12;
+  const auto card = Own("");
+  card->SetTempCardIndex(kWaterShaman);
+  EXPECT_EQ(std::tuple(card->GetAtb(), card->GetJob(), card->GetClass()),
+            std::tuple(CardAttribute::Water, Job::Shaman, JobCategory::Magic));
+  EXPECT_EQ(card->GetAtb(nullptr), CardAttribute::Fire);  // in a battle the card has its own
+
+  const auto clone = Clone(card);
+  EXPECT_EQ(std::tuple(clone->GetAtb(), clone->GetJob(), clone->GetClass()),
+            std::tuple(CardAttribute::Fire, Job::Knight, JobCategory::Sword));
+}
+
 TEST_F(CardInfoTest, OnlyALearntWildSkillOpensOtherSlots) {
   constexpr int kWaterKnight = 9;
   constexpr int kFireShaman = 3;
