@@ -189,6 +189,8 @@ TEST_F(MonsterSkillTest, ExtensionsOnMonsterStats) {
       {"'MSRegenHP','MaxRegenCount':1,'RegenType':'MaxHP'", "m1.regenCount=1", "out="},
       {"'MSChangeCurrentHP','Ratio':0.5", "m1.CurrentHP=7", "m1.CurrentHP=3"},
       {"'MSChangeCurrentHP','Ratio':0,'Fixed':-100", "", "m1.CurrentHP=1"},
+      // The sum is cut to a whole number, not the share alone: 20 - 7.5 leaves 12.
+      {"'MSChangeCurrentHP','Ratio':-0.5,'Fixed':20", "m1.CurrentHP=15", "m1.CurrentHP=12"},
       {"'MSDamageToMonster','target':'AllOthers','TargetMonMID':2,'AtkRatio':1,'HealthRatio':0.1", "",
        "m0.CurrentHP=800 m1.CurrentHP=1000 m2.CurrentHP=600"},
       {"'MSActiveDebuff','DebuffType':'Poison','TargetMon':'Me','Value':5,'LifeTime':2", "",
@@ -293,6 +295,8 @@ TEST_F(MonsterSkillTest, ExtensionsWordTheirSkill) {
   };
   EXPECT_EQ(read("N", "'MSSummon','MasterMonsterIDs':[3]")->GetName(), "Call rat");
   EXPECT_EQ(read("N", "'MSSummon','MasterMonsterID':3,'SummonCount':2")->GetDesc(), "<rat|2>");
+  EXPECT_EQ(read("N", "'MSSummon','MasterMonsterID':3,'MasterMonsterIDs':[3,99]")->GetDesc(), "<rat,rat|1>");
+  EXPECT_EQ(read("N", "'MSSummon','MasterMonsterID':3,'MasterMonsterIDs':[99]")->GetDesc(), "<rat,|1>");
   EXPECT_EQ(read("N", "'MSIncreaseAtk','Fixed':30")->GetDesc(), "<|30>");
   EXPECT_EQ(read("N", "'MSIncreaseAtkHth','Ratio':0.5")->GetDesc(), "<0.5|>");
   EXPECT_EQ(read("Rat", "'MSDisturbStun','Value':0.125")->GetName(), "rat (12.5%)");

@@ -37,7 +37,7 @@ void MSRegenHP::Do(const SkillCast& cast) {
 void MSChangeCurrentHP::Do(const SkillCast& cast) {
   if (Ratio == 1 && Fixed == 0) return;
   const Ref<MonsterInfo>& mi = cast.caster;
-  mi->CurrentHP = std::max<int64_t>(1, std::min(Fixed + ToInt64(Ratio * mi->CurrentHP), mi->health));
+  mi->CurrentHP = std::max<int64_t>(1, std::min(ToInt64(Fixed + Ratio * mi->CurrentHP), mi->health));
 
   const Ref<GameMessage> message = cast.EmitFor(mi, MessageType::MonsterStatChanged);
   message->Set("Health", mi->health)->Set("CurrentHP", mi->CurrentHP);

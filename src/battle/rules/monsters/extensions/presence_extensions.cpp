@@ -121,12 +121,18 @@ std::string MSSummon::GetName(const std::string& name, const Ref<MonsterInfo>&) 
 }
 
 std::string MSSummon::GetDesc(const std::string& desc) const {
-  List<std::string> names;
-  if (const Ref<MasterMonster> kind = FindKind(MasterMonsterID)) names.Add(kind->GetName());
-  for (const auto& kind : MasterTable::Instance().MasterMonster) {
-    if (MasterMonsterIDs.Contains(kind->ID)) names.Add(kind->GetName());
+  std::string names;
+  if (const Ref<MasterMonster> kind = FindKind(MasterMonsterID)) names = kind->GetName();
+  if (!MasterMonsterIDs.Empty()) {
+    // The separator goes in before the listed kinds are looked up, found or not.
+    if (!names.empty()) names += ",";
+    List<std::string> listed;
+    for (const auto& kind : MasterTable::Instance().MasterMonster) {
+      if (MasterMonsterIDs.Contains(kind->ID)) listed.Add(kind->GetName());
+    }
+    names += Text::Join(listed, ",");
   }
-  return ClientUtil::GetLocalStr(desc, false, Text::Join(names, ","), SummonCount);
+  return ClientUtil::GetLocalStr(desc, false, names, SummonCount);
 }
 
 void MSSummonInOrder::Do(const SkillCast& cast) {
