@@ -39,6 +39,10 @@ TEST_F(QueriesTest, DeckRules) {
   for (const Ref<CardInfo>& card : user->allCards) card->UpdateBasicInfo();
   EXPECT_EQ(user->GetCardsByIndex(13, deck->CardList).Select(&CardInfo::ID), (List<int>{14, 70}));
   EXPECT_EQ(user->GetCardsByIndex(13, {14}).Select(&CardInfo::ID), List<int>{70});
+  // A card listed twice costs once but adds its stats twice; a free place adds nothing.
+  deck->CardList = {1, 1, -1};
+  EXPECT_EQ(user->CalcCurrentCost(deck->CardList), 1);
+  EXPECT_EQ(user->CalcTotalStats(deck), (List<int>{200, 100, 20}));
 }
 
 TEST_F(QueriesTest, NegativeIdsAreOutOfRange) {

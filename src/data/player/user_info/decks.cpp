@@ -30,8 +30,10 @@ double UserInfo::GetOverCostStatRatio(int cost, int allowance) {
   return std::max(0.0, tunables->BaseOverStatRatio - percentOver / 100 * tunables->DecOverStatRatio);
 }
 
+// A card listed twice counts twice here, unlike the cost; a free place (-1) counts nothing.
 List<int> UserInfo::CalcTotalStats(const Ref<struct BattleSetting>& deck) const {
-  const List<Ref<CardInfo>> cards = OwnedAmong(*this, deck->CardList);
+  const List<Ref<CardInfo>> cards =
+      deck->CardList.Select([&](int id) { return GetCardInfo(id); }).Where([](const auto& card) { return bool(card); });
   return {cards.Sum(&CardInfo::attack), cards.Sum(&CardInfo::health), cards.Sum(&CardInfo::recover)};
 }
 
