@@ -48,6 +48,18 @@ TEST_F(MonsterInfoTest, GenerateScalesTheRowAndAddsSkillBonuses) {
   Expect("m0.maxDamage=500 m0.damageGaugeValue=750 m0.currentTurnToAtk=3 draws=0");
 }
 
+TEST_F(MonsterInfoTest, DefenceSumsWrapAsThirtyTwoBitSums) {
+  Kind()->Defence = 2000000000;
+  Kind()->DFPerLevel = 200000000;
+  Generate(1, 1);
+  Expect("m0.defence=-2094967296");  // a negative sum keeps all its digits
+
+  Kind()->DFPerLevel = 0;
+  Kind()->Skill = {GiveRow(m[0], "'Type':'StatUpDefense','Param2':200000000")->ID};
+  Generate(1, 1);
+  Expect("m0.originalDefence=2000000000 m0.defence=-2094967296");
+}
+
 TEST_F(MonsterInfoTest, GenerateDrawsTheCounterBeforeTheElement) {
   Kind()->Element = "Random";
   Kind()->RandomInitialTTA = true;

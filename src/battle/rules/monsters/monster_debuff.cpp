@@ -36,7 +36,7 @@ void MonsterDebuff::Deactivate(const Ref<MonsterInfo>& mi, GameMaster& master,
     case DebuffType::AtkDecreaseFixed:
     case DebuffType::AtkDecreaseRatio: mi->attack += ToInt64(value); break;
     case DebuffType::DefDecreaseFixed:
-    case DebuffType::DefDecreaseRatio: mi->defence += ToInt32(value); break;
+    case DebuffType::DefDecreaseRatio: mi->defence = WrapToInt32(int64_t{mi->defence} + ToInt32(value)); break;
     case DebuffType::Poison:
       if (mi->HasSkill(SkillType::PoisonToAttack)) mi->attack -= ToInt64(value);
       break;

@@ -71,7 +71,8 @@ void MonsterInfo::SetDelta(double hthDelta, double atkDelta) {
   originalAttack = attack = ToInt64(std::ceil(row->APPerLevel * atkDelta));
 
   // Rounded at full scale, so that the comfort ratio does not change which digits survive.
-  const int fullDefence = row->Defence + FloorToInt(row->DFPerLevel * (RaidBoss ? atkDelta : hthDelta) * ComfortRatio);
+  const int fullDefence = WrapToInt32(int64_t{row->Defence} +
+                                      FloorToInt(row->DFPerLevel * (RaidBoss ? atkDelta : hthDelta) * ComfortRatio));
   originalDefence = defence = Divide(WrapToInt32(GetLookGoodValue(fullDefence, -1)), ToInt32(ComfortRatio));
 
   if (row->MaxDmgRatio > 0) maxDamage = GetLookGoodValue(std::max<int64_t>(1, ToInt64(row->MaxDmgRatio * health)), 2);
@@ -94,7 +95,9 @@ void MonsterInfo::ApplySkillStat(const List<int>& skillIds, double skillRatio) {
     const auto bonus = [&](double delta) { return ToInt32(RoundHalfAway(flat + perDelta * delta)); };
 
     switch (row->getSkillType()) {
-      case SkillType::StatUpDefense: defence = WrapToInt32(GetLookGoodValue(defence + bonus(HealthDelta), -1)); break;
+      case SkillType::StatUpDefense:
+        defence = WrapToInt32(GetLookGoodValue(WrapToInt32(int64_t{defence} + bonus(HealthDelta)), -1));
+        break;
       case SkillType::DisturbStun: StunResist += row->Param2; break;
       case SkillType::MaxHP:
         health = CeilToInt(row->Param2 + (row->Param1 + 1) * health);

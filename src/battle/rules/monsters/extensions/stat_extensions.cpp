@@ -80,7 +80,10 @@ void MSIncreaseStatByDamage::Do(const SkillCast& cast) {
   Dict changed;
   switch (StatType) {
     case MonStatType::Atk: changed = {{"Attack", mi.attack += amount}}; break;
-    case MonStatType::Def: changed = {{"Defence", mi.defence += WrapToInt32(amount)}}; break;
+    case MonStatType::Def:
+      mi.defence = WrapToInt32(int64_t{mi.defence} + WrapToInt32(amount));
+      changed = {{"Defence", mi.defence}};
+      break;
     case MonStatType::Hth: changed = {{"Health", mi.health += amount}, {"CurrentHP", mi.CurrentHP += amount}}; break;
     default: return;
   }
