@@ -19,9 +19,9 @@ Ref<MonsterInfo> SeekKill(GameMaster& engine, int cardID) {
     if (engine.CurrentStage()->GetTargetMonster(candidate->ID) != candidate) continue;
     const GameMaster::Trial trial(engine);
     const auto victim = engine.battleStatus->DungeonInfo->GetMonsterInfo(candidate->ID);
-    bool killed = false;
+    bool killed = false;  // also true for a splash kill, which makes no candidate of the monster aimed at
     engine.SingleAttack(victim, cardID, killed, true);
-    if (killed && (!best || victim->CurrentHP > bestHP)) {
+    if (victim->treated && (!best || victim->CurrentHP > bestHP)) {
       best = candidate;
       bestHP = victim->CurrentHP;
     }

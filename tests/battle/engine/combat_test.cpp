@@ -93,6 +93,17 @@ TEST_F(CombatTest, KillerSenseTakesTheKillWithTheLeastOverkill) {
   EXPECT_EQ(engine->curAttackedMonIDs, (List<int>{20, 21, 22}));
 }
 
+// Aimed at m0, the splash would kill m1; that makes no kill of m0, so the only true kill, m2, is taken.
+TEST_F(CombatTest, KillerSenseCountsOnlyTheMonsterItAims) {
+  const auto sense = AddSkillRow("Never");
+  sense->CardMagic = "KillerSense";
+  engine->GetBCB(1)->GiveSKill(sense->ID, 1);
+  Attach(1, "Splash", 0.5);
+  Arrange("m0.CurrentHP=500 m1.CurrentHP=40 m2.CurrentHP=95");
+  engine->CardAttack(1, true, false);
+  Expect("m0.CurrentHP=500 m1.treated=True m2.treated=True");
+}
+
 TEST_F(CombatTest, ASkillHitsItsListRoundByRound) {
   out = engine->MonTargetAttack(nullptr, {m[0], m[0], m[1]}, 1, Attach(1, "Aimed", 40), 2, false);
   Expect("out.children.Count=6 out.UseMoveEffTurm=True m0.CurrentHP=840 m1.CurrentHP=920");
@@ -111,6 +122,17 @@ TEST_F(CombatTest, PoisonIsBoostedAndAbsorbed) {
   GiveDebuff(m[0], DebuffType::Freeze, 1);
   engine->MonsterAction(m[0], out);
   Expect("m0.CurrentHP=925");
+}
+
+TEST_F(CombatTest, AFallenPlayerAbsorbsNoPoisonButHearsTheTick) {
+  GiveBuff(BuffType::AbsorbPoison, 0.5);
+  GiveSkill(m[1],
+            "{'Cndt':{'Type':'MSC_UserEvent','Event':'OnMonsterPoisonDamaged'},"
+            "'Do':{'Type':'MSScore','ScoreType':'AddScore','Score':7}}");
+  Arrange("user.currentHP=0 battle.Score=0");
+  out = engine->OnMonsterPoisonDamaged(30, m[0]);
+  Expect("m0.CurrentHP=970 user.currentHP=0 battle.Score=7");
+  EXPECT_FALSE(out->Has("AbsorbAmount"));
 }
 
 TEST_F(CombatTest, BuffsStandBetweenAMonsterAndThePlayer) {
