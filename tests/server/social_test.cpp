@@ -272,6 +272,32 @@ TEST_F(SocialTest, AMailPaysOnceAndASelectionBoxPaysWhatWasChosen) {
   EXPECT_EQ(Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList().Count(), 1);
 }
 
+// A choice of pieces of equipment that the store cannot hold is refused as a plain mail's would be, and the box waits.
+TEST_F(SocialTest, ASelectionBoxIsClaimedOnlyWhenTheChosenEquipmentFits) {
+  const auto selectBox = New<MasterRewardSelectBox>();
+  selectBox->ID = 0;
+  selectBox->Enabled = true;
+  selectBox->RewardSelectCount = 2;
+  selectBox->Rewards = {Reward("Equipment", 0), Reward("Gold", 5)};
+  MasterTable::Instance().MasterRewardSelectBox = {selectBox};
+  MasterTable::Const()->EquipmentMaxCount = BootedUser()->allEquipItems.Count() + 1;
+  const auto boxMail = New<UserMail>();
+  boxMail->Type = "RewardSelectBox";
+  boxMail->Rewards = {Reward("RewardSelectBox", 1, 0)};
+  const std::string boxId = Deliver(boxMail);
+  const auto choose = [&](List<int> places) {
+    return Call("ClaimRewardSelectBox", {{"BoxID", 0}, {"MailID", boxId}, {"SelectList", places}}).error;
+  };
+  const int pieces = BootedUser()->allEquipItems.Count();
+  const int mails = Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList().Count();
+  EXPECT_EQ(choose({0, 0}), "MAX_EQUIP_COUNT");
+  EXPECT_EQ(BootedUser()->allEquipItems.Count(), pieces);
+  EXPECT_EQ(Call("FetchUserMail", {{"TimeZoneOffset", 0}}).result["Mails"].AsList().Count(), mails)
+      << "no piece was sent on to wait in the mail box";
+  EXPECT_EQ(choose({0, 1}), "");
+  EXPECT_EQ(BootedUser()->allEquipItems.Count(), pieces + 1);
+}
+
 TEST_F(SocialTest, OnlyARequestIsDeletedWithTheRequests) {
   As(second);
   ASSERT_EQ(Call("FriendRequest", {{"ObjId", first}}).error, "");

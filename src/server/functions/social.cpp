@@ -190,6 +190,12 @@ bool HasExpired(const CloudCall& call, const UserMail& mail) {
   return mail.ExpireAt != DateTime() && mail.ExpireAt <= call.now;
 }
 
+// A claim whose pieces of equipment do not all fit in the player's store is refused, and the mail keeps them.
+void RequireEquipmentRoom(CloudCall& call, const List<Ref<GeneralReward>>& rewards) {
+  const int pieces = rewards.Count([](const Ref<GeneralReward>& r) { return r->RewardType == "Equipment"; });
+  call.Require(pieces <= EquipmentRoom(*call.user()), "MAX_EQUIP_COUNT");
+}
+
 }  // namespace
 
 // A claim that is asked for again finds the mail claimed, and pays nothing.
@@ -200,8 +206,7 @@ CLOUD_FUNCTION(ClaimMailReward) {
   call.Require(!HasExpired(call, *mail), "MAIL_EXPIRED");
   call.Require(!mail->From && mail->Type != "RewardSelectBox" && mail->Type != "LegendArenaDirectTicket",
                "NOT_A_REWARD_MAIL");
-  const int pieces = mail->Rewards.Count([](const Ref<GeneralReward>& r) { return r->RewardType == "Equipment"; });
-  call.Require(pieces <= EquipmentRoom(*call.user()), "MAX_EQUIP_COUNT");
+  RequireEquipmentRoom(call, mail->Rewards);
   call.reply.Set("Rewards", Grant(call, mail->Rewards));
   mail->Claimed = true;
   box.Save(*mail);
@@ -222,8 +227,10 @@ CLOUD_FUNCTION(ClaimRewardSelectBox) {
       !chosen.All([&](int place) { return selectBox->Rewards.HasIndex(place); })) {
     Parameters::Refuse("SelectList", "as many places of the box's rewards as it lets one choose");
   }
+  const List<Ref<GeneralReward>> picked = chosen.Select([&](int place) { return selectBox->Rewards[place]; });
+  RequireEquipmentRoom(call, picked);
   List<Value> rewards;
-  for (const int place : chosen) rewards.AddRange(GrantEach(call, *selectBox->Rewards[place]));
+  for (const Ref<GeneralReward>& reward : picked) rewards.AddRange(GrantEach(call, *reward));
   call.reply.Set("Rewards", rewards);
   mail->Claimed = true;
   box.Save(*mail);
