@@ -218,6 +218,42 @@ TEST_F(SocialTest, FriendSlotsCostWhatThePlayerWasShownAndARepeatedPurchasePaysO
   EXPECT_EQ(Call("AddFriendSlot", {{"Price", 3}}).error, "MAX_FRIEND_SLOT");
 }
 
+// A resting helper is taken again for 1 cash, or for an advert, which the game can only claim to have shown: the server
+// counts those by its day, a repeat after a lost answer once, and refuses them past the day's allowance.
+TEST_F(SocialTest, AHelperIsTakenAgainForCashOrForSoManyAdvertsAServerDay) {
+  MasterTable::Const()->FriendUseCooltime = 60;
+  MasterTable::Const()->FriendReuseAdCount = 2;
+  RunAsFunction([](CloudCall& call) { AddCurrency(*call.user(), "Cash", 10); });
+  const auto rest = [&](const std::string& helper, double hoursAgo) {
+    RunAsFunction([&](CloudCall& call) {
+      call.user()->LastFriendUsedTime.Add(List<Value>{helper, Value(call.now.AddHours(-hoursAgo))});
+    });
+  };
+  const auto reuse = [&](const std::string& press, const std::string& helper, bool ad) {
+    return Press(press, "ReuseFriend", {{"FriendInfoID", helper}, {"IsAd", ad}}, CallRoad::Blocking)
+        .result["ErrNo"]
+        .AsText();
+  };
+  const int cash = BootedUser()->Cash;
+  rest("rested", 61);
+  EXPECT_EQ(reuse("a", "rested", false), "FRIEND_NOT_IN_COOLTIME") << "its rest is over";
+  EXPECT_EQ(reuse("b", "stranger", true), "FRIEND_NOT_IN_COOLTIME") << "never borrowed";
+  for (const char* helper : {"one", "two", "three", "four"}) rest(helper, 1);
+  EXPECT_EQ(reuse("c", "one", true), "0");
+  EXPECT_EQ(reuse("c", "one", true), "0") << "its answer was lost";
+  EXPECT_EQ(reuse("d", "two", true), "0") << "the repeat counted once";
+  EXPECT_EQ(reuse("e", "three", true), "NO_MORE_ADS");
+  EXPECT_EQ(BootedUser()->Cash, cash) << "adverts cost nothing";
+  EXPECT_EQ(reuse("f", "three", false), "0") << "cash still serves";
+  EXPECT_EQ(reuse("f", "three", false), "0");
+  EXPECT_EQ(BootedUser()->Cash, cash - 1) << "paid once";
+  now = now.AddDays(1);
+  EXPECT_EQ(reuse("g", "four", true), "0") << "a new server day";
+  const List<List<Value>> resting = BootedUser()->LastFriendUsedTime;
+  ASSERT_EQ(resting.Count(), 1);
+  EXPECT_EQ(resting[0][0], "rested");
+}
+
 TEST_F(SocialTest, TheSearchFindsPartsOfNamesInAnyCaseAndTakesWildcardsLiterally) {
   As(first);
   Call("SetNickname", {{"Nickname", "Ember_Fox"}});

@@ -106,6 +106,7 @@ struct ConstValue : MasterData {
   int MaxExtraFriendSlot = 0;
   int ExtraFriendSlotPriceRatio = 0;
   int MaxExtraFriendSlotPrice = 0;
+  int FriendReuseAdCount = 0;  // resting helpers taken again after an advert, a server day
   int RandomRuneLevelRange = 0;
   int GetRaidListDelay = 0;
   int GetRaidDetailDelay = 0;

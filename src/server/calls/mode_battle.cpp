@@ -11,6 +11,7 @@
 #include "server/accounts/secrets.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_friends.h"
+#include "server/calls/helper_rest.h"
 #include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
@@ -195,13 +196,8 @@ Dict BorrowFriendCard(CloudCall& call) {
   call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
 
   const Ref<UserInfo> user = call.user();
-  const Ref<ConstValue> values = MasterTable::Const();
-  const TimeSpan coolDown = TimeSpan::FromHours(lent ? values->FriendCardEventUseCoolTime : values->FriendUseCooltime);
-  for (const List<Value>& use : user->LastFriendUsedTime) {
-    if (use.Count() != 2 || use[0] != Value(friendId)) continue;
-    const DateTime when = use[1].IsText() ? DateTime::ParseUtc(use[1].AsText()) : use[1].As<DateTime>();
-    call.Require(when + coolDown <= call.now, "FRIEND_IN_COOLTIME");
-  }
+  const std::optional<DateTime> resting = HelperRestsUntil(*user, friendId);
+  call.Require(!resting || *resting <= call.now, "FRIEND_IN_COOLTIME");
   user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
   user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
   return PlayerRecords::FullForm(*card);

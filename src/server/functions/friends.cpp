@@ -1,6 +1,9 @@
 #include "battle/model/card_info.h"
+#include "data/master/const_value.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_friends.h"
+#include "server/calls/helper_rest.h"
+#include "server/calls/server_day.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_store.h"
 
@@ -8,6 +11,8 @@ namespace {
 
 constexpr int kSuggestedPlayers = 20;
 constexpr int kReusePrice = 1;
+constexpr const char* kAdReuseDayNote = "FriendReuseAdDay";
+constexpr const char* kAdReusesNote = "FriendReuseAds";  // on that day
 
 // `ranking` is a field of the profile. Players who have not chosen a name yet are not shown.
 List<Value> TopPlayers(CloudCall& call, const char* ranking) {
@@ -29,11 +34,18 @@ CLOUD_FUNCTION(FetchRecommendedFriendsInfo) {
   call.reply.Set("MyFriendInfo", Dict{{"RepresentCardObject", ownCard}});
 }
 
-// Ends the cool-down of a helper whose card was borrowed.
+// Ends the cool-down of a resting helper, for 1 cash or a watched advert. The game can only say that an advert ran, so
+// the server counts such reuses by the server day, up to ConstValue.FriendReuseAdCount.
 CLOUD_FUNCTION(ReuseFriend) {
-  const Value friendId = call.params.Text("FriendInfoID");
-  const int ended =
-      call.user()->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == friendId; });
-  call.Require(ended > 0, "FRIEND_NOT_IN_COOLTIME");
-  if (!call.params.Bool("IsAd")) Charge(call, "Cash", kReusePrice);
+  const std::string friendId = call.params.Text("FriendInfoID");
+  UserInfo& user = *call.user();
+  const std::optional<DateTime> resting = HelperRestsUntil(user, friendId);
+  call.Require(resting && call.now < *resting, "FRIEND_NOT_IN_COOLTIME");
+  user.LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
+  if (!call.params.Bool("IsAd")) return Charge(call, "Cash", kReusePrice);
+  Dict& notes = call.notes();
+  if (TurnTheDay(notes, kAdReuseDayNote, call.now)) notes.Set(kAdReusesNote, 0);
+  const int watched = notes.GetOr(kAdReusesNote, 0).To<int>();
+  call.Require(watched < MasterTable::Const()->FriendReuseAdCount, "NO_MORE_ADS");
+  notes.Set(kAdReusesNote, watched + 1);
 }

@@ -1,6 +1,7 @@
 #include "features/online/friends/friend_popups.h"
 
 #include "data/client/game_server_client.h"
+#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_selector.h"
 #include "ui/framework/screen.h"
@@ -36,4 +37,9 @@ void FriendReuseWindow::OnReuseCash() {
 
 void FriendReuseWindow::OnReuseAdFin() {
   GameServerClient::Instance().ReuseFriend(true, friendID, Bind(&FriendReuseWindow::OnReuseFriend));
+}
+
+void FriendReuseWindow::OnReuseFriend(bool success, Dict& reply) {
+  if (!success) return AppServices::Get().Toast(RefusalText(CloudResult{.reply = reply}));
+  SetActive(false);
 }

@@ -34,5 +34,5 @@ class FriendReuseWindow : public Component {
   void OnReuseCash();
   void OnReuseAd() {}
   void OnReuseAdFin();
-  void OnReuseFriend(bool success, Dict& reply) {}
+  void OnReuseFriend(bool success, Dict& reply);  // a refusal is told, a helper taken again closes it
 };
