@@ -5,6 +5,7 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
 #include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/ranks/rank_widgets.h"
@@ -194,4 +195,16 @@ TEST_F(FriendSelectorTest, ARankedHelperShowsItsPlaceInsteadOfItsTitle) {
   viewer->userTitle->SetActive(true);
   viewer->SetRank(2);
   EXPECT_TRUE(viewer->userTitle->GetNode()->IsActive()) << "without a badge nothing changes";
+}
+
+// The reuse window asks the real server, whose refusal the player reads: here for a helper who never rested.
+TEST_F(FriendSelectorTest, TheReuseWindowTellsTheServersRefusal) {
+  Connect();
+  const auto window = Show<FriendReuseWindow>(R"(<Widget component="FriendReuseWindow"><Label id="text"/></Widget>)");
+  window->Show("nobody", "Bramblethorn");
+  EXPECT_EQ(window->text->GetText(), ClientUtil::GetLocalStr("WAIT_TO_USE_BOX_TEXT", false, "Bramblethorn"));
+  window->OnReuseAdFin();
+  WaitFor([&] { return !hub->toasts.Empty(); });
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("FRIEND_NOT_IN_COOLTIME"));
+  EXPECT_TRUE(window->IsActive()) << "the window stays for another try";
 }
