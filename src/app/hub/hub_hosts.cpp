@@ -203,7 +203,8 @@ void HubHosts::ApplyMyFriendInfo(const Dict& values) {
 
 void HubHosts::ApplyBlockedContents(const List<std::string>& tags) {
   ContentBlocker::Apply(tags);
-  if (tags.Contains("Haptic")) SoundManager::BlockHaptic();
+  // A block of all contents stops the haptics too.
+  if (ContentBlocker::CheckBlocking("Haptic") && SoundManager::UseHaptic()) SoundManager::BlockHaptic();
 }
 
 void HubHosts::NoteNewRune(const std::string& runeID) { GameManager::Instance()->AddNewRune(runeID); }

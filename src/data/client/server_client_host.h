@@ -22,7 +22,7 @@ class ServerClientHost {
 
   // Reply keys whose owners stand above the client.
   virtual void ApplyMyFriendInfo(const Dict& values) = 0;
-  virtual void ApplyBlockedContents(const List<std::string>& tags) = 0;  // "Haptic" among them stops the haptics.
+  virtual void ApplyBlockedContents(const List<std::string>& tags) = 0;  // A block of "Haptic" stops the haptics.
   virtual void NoteNewRune(const std::string& runeID) = 0;
 
   virtual void LogAnalyticsEvent(const std::string& name, const Dict& parameters) = 0;
