@@ -159,7 +159,7 @@ void UseMarker(GameView& view, int slot) {
 Routine GameView::CardAttackReady(Ref<GameMessage> message) {
   const Handle<CardViewer> card = cardMap.GetOr(message->CardID);
   if (!card) {
-    Log::Error("No card instance for {0}", ToJson(Value(message)));
+    Log::Error("Card instance 가 없다{0}", ToJson(Value(message)));
     co_return;
   }
   const Handle<Node> node = card->GetNode();

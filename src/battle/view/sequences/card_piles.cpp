@@ -150,7 +150,7 @@ Routine GameView::MythGoToHand(Ref<GameMessage> message) {
 Routine GameView::AddHand(Ref<GameMessage> message) {
   const Handle<Node> place = Instantiate(handPlacePrefab, handGrid);
   place->SetName(Format("HandPlace{0}", message->Param1));
-  place->SetActive(true);
+  // The place learns its index before it wakes.
   SequenceLinks::InitHandPlace(*this, place, message->Param1);
   UpdateHandGrid();
   co_await Seconds(0.2f);

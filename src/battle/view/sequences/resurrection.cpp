@@ -90,8 +90,8 @@ Routine ResurrectByCard(GameView& screen, Ref<GameMessage> message) {
   Tween::Scale(card, 1.2f, 0.15f).Delay(0.08f);
   co_await Seconds(0.5f);
 
-  // Its tweens stop here; the spring that brings it close lands on its own.
-  Tween::CancelAll(card);
+  // Its moves stop here; the spring that brings it close lands on its own.
+  card->OffAllPositionTween();
   const auto skill = message->Get<Ref<Skill>>("Skill");
   if (SequenceLinks::Names(skill->ExtraParticle)) {
     screen.AddEffect(node, skill->ExtraParticle, 1);
