@@ -72,7 +72,7 @@ TEST_F(RuleSequenceTest, ABuffIconPulsesTheRowAndLastsFromStartToEnd) {
   EXPECT_NEAR(PlayRule(At(rule, UpdateState::Start)), 0.3f, kTimeSlack);
   ASSERT_TRUE(Icon(900));
   EXPECT_TRUE(row->showAll) << "the row opens to show the new rule";
-  EXPECT_FALSE(row->boxCollider->IsEnabled()) << "and is not tapped shut meanwhile";
+  EXPECT_TRUE(row->boxCollider->IsEnabled()) << "and still takes taps";
   EXPECT_EQ(Icon(900)->LB_Value->color, ViewColor::kWorse) << "a debuff's value is red";
   EXPECT_TRUE(Icon(900)->LB_Lifetime->IsActive());
   engine->StepFor(1);

@@ -40,8 +40,8 @@ Ref<ExtraComponent> RuleOf(const Ref<GameMessage>& message) {
 }
 
 // The rule's icon comes with its value written in `iconValueFormat`, shows the turns left and goes with the rule.
-Routine ShowRuleIcon(GameView& view, Ref<ExtraComponent> component, std::string iconValueFormat,
-                     std::string iconKeyName) {
+Routine SetExtraComponentState(GameView& view, Ref<ExtraComponent> component, std::string iconValueFormat,
+                               std::string iconKeyName) {
   switch (component->GetState()) {
     case UpdateState::Start:
       if (component->Params.Contains(iconKeyName)) {
@@ -66,17 +66,17 @@ Routine ShowRuleIcon(GameView& view, Ref<ExtraComponent> component, std::string 
 Routine GameView::ECIncreaseStat(Ref<GameMessage> message) {
   const Ref<ExtraComponent> rule = RuleOf(message);
   const bool ratio = Text::Contains(rule->Type, "Ratio") || Text::Contains(rule->Type, "Chance");
-  co_await ShowRuleIcon(*this, rule, ratio ? RuleIcons::kPercentValue : RuleIcons::kSignedValue, kIconKey);
+  co_await SetExtraComponentState(*this, rule, ratio ? RuleIcons::kPercentValue : RuleIcons::kSignedValue, kIconKey);
 }
 
 Routine GameView::ECRatio(Ref<GameMessage> message) {
-  co_await ShowRuleIcon(*this, RuleOf(message), RuleIcons::kPercentValue, kIconKey);
+  co_await SetExtraComponentState(*this, RuleOf(message), RuleIcons::kPercentValue, kIconKey);
 }
 
 // The repeat and the swap chances fix their format whatever their type's name says.
 Routine GameView::RepeatSkillActive(Ref<GameMessage> message) {
-  co_await ShowRuleIcon(*this, RuleOf(message), "{0}", kIconKey);
+  co_await SetExtraComponentState(*this, RuleOf(message), "{0}", kIconKey);
 }
 Routine GameView::IncreaseUseageSwapChance(Ref<GameMessage> message) {
-  co_await ShowRuleIcon(*this, RuleOf(message), RuleIcons::kSignedValue, kIconKey);
+  co_await SetExtraComponentState(*this, RuleOf(message), RuleIcons::kSignedValue, kIconKey);
 }

@@ -47,8 +47,8 @@ std::string TextParam(const ExtraComponent& rule, const std::string& key) {
 void Pulse(GameView& view, const Ref<ExtraComponent>& rule, const std::string& iconKey, const std::string& value) {
   const Handle<ExtraComponentIconController> row = view.extraComponentIconController;
   if (!row) return;
+  // The row opens without taking its taps away: only a rule that strikes holds the row open while it plays.
   row->AllIcons_ON();
-  if (row->boxCollider) row->boxCollider->SetEnabled(false);
   row->AddIcon(rule->IDInBattle, TextParam(*rule, iconKey), rule->LifeTime, value, rule->isEternal,
                rule->GetBoolParam("IsDebuff"));
   CloseRowLater(view);

@@ -205,8 +205,11 @@ Routine GameView::RetreatAllMonster(Ref<GameMessage>) {
     if (!view) continue;
     const std::string farewell = view->Monster()->GetMasterMonster()->RetreatTalk;
     if (!Names(farewell)) continue;
-    lastBalloon = AddTalk(view->GetNode(), {farewell}, -1, 0.9f, 10, 50);
-    spoke = true;
+    // A balloon that could not be made neither holds the row nor counts as spoken.
+    if (const Handle<TalkBalloon> balloon = AddTalk(view->GetNode(), {farewell}, -1, 0.9f, 10, 50)) {
+      lastBalloon = balloon;
+      spoke = true;
+    }
     co_await NextFrame();
   }
   if (spoke) {
