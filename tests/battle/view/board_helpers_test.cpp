@@ -1,6 +1,9 @@
 #include "battle/model/skill.h"
 #include "battle/view/board_helpers_fixture.h"
 #include "battle/view/widgets/user_info_viewer.h"
+#include "platform/render/material.h"
+#include "platform/render/renderers.h"
+#include "ui/framework/characters/sprite_animation.h"
 
 TEST_F(BoardHelpersTest, RebuildingPutsEveryCardAndMonsterWhereTheStateHasThem) {
   Act("SwapCard", 0, 0);
@@ -9,6 +12,13 @@ TEST_F(BoardHelpersTest, RebuildingPutsEveryCardAndMonsterWhereTheStateHasThem) 
   view->ForceUpdateBattleScene();
   Settle();
   EXPECT_EQ(SpotsOnScreen(*view), SpotsInState(*state));
+  // The figures come back in full colour.
+  for (const auto& [id, card] : view->cardMap) {
+    if (!card->charAni) continue;
+    for (const Handle<SpriteRenderer>& part : card->charAni->parts) {
+      EXPECT_EQ(part->material->GetFloat("_Saturation", 1), 1) << "card " << id;
+    }
+  }
   Shot("battle-rebuilt");
   const List<Ref<MonsterInfo>> monsters = master->UntreatedMonsters();
   ASSERT_EQ(view->monsterMap.Count(), monsters.Count());

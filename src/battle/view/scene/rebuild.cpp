@@ -169,7 +169,7 @@ void GameView::RebuildCardViews(GameMaster& engine, const Ref<BattleSnapShot>& s
     }
     view->Init();
     view->GetNode()->SetWorldPosition(kNowhere);
-    if (view->charAni) view->charAni->TweenSaturation(0, 0, 0);
+    if (view->charAni) view->charAni->TweenSaturation(1, 1, 0);  // in full colour, whatever a skill drained
     if (const Handle<CardAnimator> animator = view->Get<CardAnimator>()) {
       animator->targetMonster = nullptr;
       animator->animating = false;
