@@ -7,6 +7,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
+#include "features/online/pvp/pvp_scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/widgets/runes/rune_board.h"
@@ -236,6 +237,30 @@ TEST_F(RuleSequenceTest, ARuneThatBecomesAnArtifactTurnsTheBoardIntoTheBag) {
   const int rows = view->artifactPanel->GetArtifactCount();
   Play(Message(MessageType::AddArtifact)->Set("AddedArtifactID", 2));
   EXPECT_EQ(view->artifactPanel->GetArtifactCount(), rows + 1);
+}
+
+// A turn that passes in a live match closes the open artifact panels; the bag opens them again.
+TEST_F(RuleSequenceTest, APassingTurnClosesTheArtifactPanelAndTheBagOpensItAgain) {
+  auto& artifacts = MasterTable::Instance().MasterLabArtifact;
+  while (artifacts.Count() < 3) artifacts.Add(New<MasterLabArtifact>());
+  artifacts[2]->ID = 2;
+  Play(Message(MessageType::AddArtifact)->Set("AddedArtifactID", 2));
+  const Handle<ArtifactInfoPanel> panel = view->artifactPanel;
+  view->ShowArtifactInfo();
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(panel->IsOpen());
+
+  const auto match = Open<PvPScene>("PvPScene", [](Handle<PvPScene>) {});
+  ASSERT_TRUE(match);
+  match->gameViews.Add(view);
+  match->OnMessage(nullptr, EPopupMsg::PvPTurnPassed, {Value(view), Value(master->User()->objectId)});
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(panel->IsOpen());
+  EXPECT_FALSE(panel->IsActive());
+  view->ShowArtifactInfo();
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(panel->IsOpen());
+  EXPECT_TRUE(panel->IsActive());
 }
 
 TEST_F(RuleSequenceTest, MarksWaitOnlyWhenTheSkillPinsThemAndFlightsOnlyWhenTheyFly) {

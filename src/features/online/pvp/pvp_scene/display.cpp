@@ -121,8 +121,9 @@ void PvPScene::OnTurnPassed(const std::string& userId) {
   const Handle<GameView> side = gv1 && gv1->master && gv1->master->User()->objectId == userId ? gv1 : gv2;
   if (turnPass && side && side->master) turnPass->Show(UserBase::GetNickname(side->master->User()->Nickname));
   UpdateTurnText(side == gv1 ? turn1 : turn2, side);
+  // Closed as the player would close them, so that the bag opens them again.
   for (const Handle<GameView>& view : gameViews) {
-    if (view && view->artifactPanel) view->artifactPanel->GetNode()->SetActive(false);
+    if (view && view->artifactPanel && view->artifactPanel->IsOpen()) view->artifactPanel->ReqClose();
   }
   Focus(userId, kFocusDelay);
   currentTurn = userId;
