@@ -2,6 +2,7 @@
 
 #include "battle/view/widgets/widget_support.h"
 #include "core/services/object_pool.h"
+#include "core/services/textures.h"
 #include "data/player/user_info.h"
 #include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -207,10 +208,11 @@ void BattleLoading::Close() {
 void BattleLoading::OnEnable() {
   SoundManager::Instance()->BGMPlayer->Stop();
   RadioStation::OnServerCommFail.Subscribe(this, &BattleLoading::OnServerCommFail);
-  // Nobody sees the pause that freeing the menus' spare figures and effects may cause.
+  // Nobody sees the pause that freeing the menus' spare figures, effects and pictures may cause.
   After(0.3f, [] {
     CharacterManager::Instance()->ClearCreatedObjects();
     PoolManager::Instance()->ClearPool();
+    ClientUtil::ReleaseUnusedPictures();
   });
 }
 
