@@ -3,6 +3,7 @@
 #include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/monster_skill_view.h"
 #include "core/services/game_settings.h"
+#include "platform/render/particle_system.h"
 #include "ui/framework/characters/character_parts.h"
 #include "ui/framework/motion/followers.h"
 
@@ -31,6 +32,20 @@ TEST_F(BoardTest, CardShowsItsStatsAndCombinations) {
   card->UpdateColor(CardAttribute::Water);
   card->ShowCombinationEffect(*master, CardCombinationType::Water);
   EXPECT_EQ(card->GetNode()->ChildCount(), children + 1);
+
+  // A job combination's particle shows the card's own job symbol; the jobs of a kind of arms keep the particle's own.
+  const auto symbolShown = [&](Job job) {
+    card->UpdateJob(job);
+    card->ShowCombinationEffect(*master, CardCombinationType::Triple);
+    const Handle<ParticleSystem> emitter = card->GetNode()->Children().Last()->Get<ParticleSystem>();
+    return emitter ? emitter->sprite : nullptr;
+  };
+  const Ref<Texture> thief = symbolShown(Job::Thief);
+  ASSERT_TRUE(thief) << "the art has the symbol";
+  EXPECT_EQ(thief->Name(), "JobEff2") << "numbered from 0";
+  const Ref<Texture> sword = symbolShown(Job::Sword);
+  ASSERT_TRUE(sword);
+  EXPECT_EQ(sword->Name(), "fx_star");
 }
 
 TEST_F(BoardTest, CardKeepsItsFigureOnlyForTheSameImage) {

@@ -215,7 +215,11 @@ void CardViewer::UpdateSkill(const List<Ref<Skill>>& skills, bool showLeaderEff)
              skill->Copied == learnt->Copied;
     });
     icon.picture->color = active ? ViewColor::kWhite : kIdleSkill;
-    if (active && showLeaderEff && active->LeaderSkill) SpawnEffect(skillActivateEff, icon.picture);
+    if (!active || !showLeaderEff || !active->LeaderSkill) continue;
+    const Handle<Node> effect = SpawnEffect(skillActivateEff, icon.picture);
+    for (const Handle<ParticleSystem> particles : effect->GetAllInChildren<ParticleSystem>(Search::WithInactive)) {
+      particles->Play();  // also where the template waits to be played
+    }
   }
 }
 
@@ -272,7 +276,8 @@ void CardViewer::ParticleCustomize(const Handle<Node>& effect) {
   for (const Handle<ParticleSystem> emitter : effect->GetAllInChildren<ParticleSystem>(Search::WithInactive)) {
     const std::string& name = emitter->GetNode()->Name();
     if (name.starts_with("JobEff")) {
-      emitter->sprite = Texture::Load(Format("JobIconEff_{0}", static_cast<int>(currentJob) + 1));
+      const std::string symbol = Format("JobEff{0}", static_cast<int>(currentJob));
+      emitter->sprite = Texture::Load(name.ends_with("_2") ? symbol + "_2" : symbol);
     } else if (name.starts_with("Class")) {
       emitter->sprite = Texture::Load(Format("Class_{0}", category));
     }
