@@ -66,6 +66,20 @@ TEST_F(CharacterTest, ClipsReturnToTheIdleOneEvenAfterFallingAsleepTwice) {
   EXPECT_EQ(figure->ani->CurrentClip(), "stand");
 }
 
+TEST_F(CharacterTest, AFigureTakesTheMarksOnAClipsFirstAndLastFrames) {
+  const auto figure = Make();
+  const auto marked = New<Clip>();
+  marked->name = "marked";
+  marked->length = 0.5f;
+  marked->AddEvent({0, "FirstFrameEvent", {Value("start")}});
+  marked->AddEvent({0.5f, "LastFrameEvent", {}});
+  figure->ani->AddClip(marked);
+  figure->PlayAnimation("marked", false, "stand");
+  engine->StepFor(1);
+  EXPECT_EQ(figure->ani->CurrentClip(), "stand");
+  EXPECT_TRUE(TakeErrors().Empty()) << "a mark nothing takes is logged as an error";
+}
+
 TEST_F(CharacterTest, SortingMovesAFigureAsABlock) {
   const auto figure = Make();
   figure->ShadowOn();

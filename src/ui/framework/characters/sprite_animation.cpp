@@ -82,6 +82,7 @@ void SpriteAnimation::Sleep(bool asleep) {
   if (std::exchange(asleep_, true) && idleState == "sleep") return;
   oriIdleState = std::exchange(idleState, "sleep");
   PlayAnimation("sleep_start");
+  ani->Queue("sleep");
 }
 
 List<Handle<SpriteRenderer>> SpriteAnimation::PartsAndCopies() const {

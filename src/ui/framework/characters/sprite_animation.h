@@ -93,6 +93,10 @@ class SpriteAnimation : public Component {
   void PlayHowlingSound();
   void PlayDieSound();
 
+  // Marks that a clip may carry on its first and last frames; a figure takes them and needs nothing of them.
+  void FirstFrameEvent(const std::string&) {}
+  void LastFrameEvent() {}
+
   // For tools that prepare a figure's template.
   void SaveSpriteName();
   void RemoveBuiltinSprites();
