@@ -58,7 +58,8 @@ TEST_F(TurnTest, HealthBuffsAndWhatTheirEndLeaves) {
 }
 
 TEST_F(TurnTest, DebuffsAccumulateOrAreBlocked) {
-  engine->MakeUserDebuff(m[0], BuffType::Weaken, 3, 0.25, true, "");
+  out = engine->MakeUserDebuff(m[0], BuffType::Weaken, 3, 0.25, true, "");
+  Expect("out.user.userBuffList.Count=1");  // the player as shown already bears it
   engine->MakeUserDebuff(m[0], BuffType::Weaken, 2, 0.5, true, "");
   Expect("user.userBuffList.Count=1 user.userBuffList.0.value=0.75 user.userBuffList.0.lifeTime=2");
 

@@ -127,6 +127,21 @@ TEST_F(CardMagicTest, CreationWords) {
       {"TransformCopyJob", "Me", 0, 0, "'TransformCardID':1,'BlockAddHidden':true", "",
        "c2.job=Knight battle.hidden=[]"},
   });
+  // A skill that the new master card lists twice fills two slots.
+  RunCardWords({{"MergeCard", "Me", 1, 1, "'MergeInfo':[{'TargetCardID':0,'MergedCardID':1}]", "",
+                 "c1.SkillMetaDatas.Count=2 c1.SkillMetaDatas.1.MasterSkillID=2"}},
+               [&] {
+                 const auto row = Tables().MasterCard[1];
+                 row->Skill1 = row->Skill2 = AddMasterSkill()->ID;
+                 row->Skill3 = -1;
+               });
+  // The made card throws itself away as it attacks, and so lies on the used pile once only.
+  RunCardWords({{"CreateCard", "Me", 1, 0, "'CreateCardID':1,'Attack':true,'OnlyAddToUsed':true", "",
+                 "battle.used=[9,10,10000] m0.CurrentHP=800"}},
+               [&] {
+                 Tables().MasterCard[1]->Skill1 =
+                     AddMasterSkill("'CardMagic':'GoToUsed','CardTarget':'Me','ActivateTiming':'AfterCardAttack'")->ID;
+               });
 }
 
 TEST_F(CardMagicTest, SkillAndBuffWords) {
@@ -210,6 +225,7 @@ TEST_F(CardMagicTest, CardTargets) {
       {"InHandFieldNotMe", {1, 3, 4, 5}},
       {"InAllCard:Class_Faith", {3, 5}},
       {"InUsed:Tier_2", {9}},
+      {"InDeck:MasterID_1_2", {6, 7, 8}},  // "1_2" is no master card id, so nothing is filtered
       {"InDeck:CardType_Snowman,OnTop_Param1", {8}},
       {"InFieldDeckExceptSameCard", {7, 8}},
       {"InField:Random_2", {}},
@@ -245,7 +261,7 @@ TEST_F(CardMagicTest, MonsterTargets) {
   const std::pair<const char*, List<int>> cases[] = {
       {"Fire", {20, 21}}, {"Poisoned", {21}}, {"MinHP", {21}},
       {"MaxHP", {22}},    {"Target", {21}},   {"UserSelectedAndLeftRight", {22, 21}},
-      {"Random_x", {}},   {"Whoever", {}},
+      {"Random_x", {}},   {"Random_1_x", {}}, {"Whoever", {}},
   };
   for (const auto& [word, expected] : cases) EXPECT_EQ(targets(word), expected) << word;
   EXPECT_EQ(targets("Random_3").Count(), 2);

@@ -125,7 +125,7 @@ const Map<std::string, Ids (*)(S)> kZones{
 
 struct Condition {
   std::string text;
-  std::string value;  // between the first "_" and the next
+  std::string value;  // all after the first "_"
 };
 using C = const Condition&;
 
@@ -167,7 +167,9 @@ const Map<std::string, Ids (*)(S, const Ids&, C)> kConditions{
 
 Ids ApplyCondition(S s, const Ids& ids, const std::string& text) {
   for (const auto& [key, filter] : kConditions.Items()) {
-    if (Text::Contains(text, key)) return filter(s, ids, {text, Text::Split(text, '_').GetOr(1)});
+    if (!Text::Contains(text, key)) continue;
+    const size_t underscore = text.find('_');
+    return filter(s, ids, {text, underscore == text.npos ? "" : text.substr(underscore + 1)});
   }
   return ids;
 }

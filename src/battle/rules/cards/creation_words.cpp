@@ -112,7 +112,7 @@ void CreateCard(const CardMagicStep& step) {
     if (step.Flag("Attack")) sequel->Add(step.ForceAttack(card->ID));
     if (!step.Flag("ToDeck") && step.Flag("OnlyAddToUsed")) {  // unseen, and so is its attack
       step.State()->RemoveDeck(card->ID);
-      step.State()->AddUsed(card->ID);
+      if (!step.State()->used.Contains(card->ID)) step.State()->AddUsed(card->ID);  // its attack may have used it
       master.MakeFieldEmpty(card->ID);
       master.MakeHandEmpty(card->ID);
     } else {
@@ -195,10 +195,10 @@ void SwapMasterCard(const Card& card, int masterCardID) {
     const int skillID = card->SkillMetaDatas[slot]->MasterSkillID;
     if (oldSkills.Contains(skillID) && !newSkills.Contains(skillID)) card->RemoveSkillByIndex(slot);
   }
-  for (int skillID : newSkills.Distinct()) {
-    if (oldSkills.Contains(skillID)) continue;
+  for (int index = 0; index < newSkills.Count(); ++index) {
+    if (oldSkills.Contains(newSkills[index])) continue;
     // Skills and monsters can have taken the slots before it away.
-    card->GiveSKill(skillID, 1, std::min(newSkills.IndexOf(skillID), card->SkillMetaDatas.Count()), 0);
+    card->GiveSKill(newSkills[index], 1, std::min(index, card->SkillMetaDatas.Count()), 0);
   }
 }
 

@@ -142,7 +142,7 @@ Monsters GameMaster::GetMonTargets(const Ref<Skill>& skill) {
   if (!selection.stage) return {};
   if (const auto* select = kWords.Find(skill->MonTarget)) return (*select)(selection);
   if (!skill->MonTarget.starts_with(kRandomPrefix)) return {};
-  return PickRandomly(selection, Text::TryParseInt(Text::Split(skill->MonTarget, '_')[1]).value_or(0));
+  return PickRandomly(selection, Text::TryParseInt(skill->MonTarget.substr(kRandomPrefix.size())).value_or(0));
 }
 
 Monsters GameMaster::GetTargetMonsters(const Ref<Skill>& skill, const Ref<BattleSnapShot>& state, int lastTargetID,
