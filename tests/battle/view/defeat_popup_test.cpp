@@ -141,7 +141,8 @@ TEST_F(DefeatPopupOnlineTest, LeavingReportsTheDefeatWhateverTheAnswer) {
          i < 300 && !hub->heard.Any([](const std::string& l) { return l.find("False") != std::string::npos; }); ++i) {
       engine->StepFor(0.05f);
     }
-    EXPECT_EQ(Said(), Format("{0} DefeatPopup, ShowBattleLoading DefeatPopup False", map ? "GoToWorldMap" : "Retry"));
+    // The way to the map names no sender; a retry is the pop-up's own.
+    EXPECT_EQ(Said(), Format("{0}, ShowBattleLoading DefeatPopup False", map ? "GoToWorldMap -" : "Retry DefeatPopup"));
     EXPECT_EQ(services.events.Count([](const std::string& e) { return e == "clear battle"; }), map ? 1 : 2);
     TakeErrors();
   }

@@ -170,7 +170,7 @@ void DefeatPopup::SendBattleEnd(Callback act) {
 void DefeatPopup::GoHome() {
   SendBattleEnd(Bind([this] {
     AppServices::Get().ClearBattleProgress();
-    Send(EPopupMsg::GoToWorldMap);
+    OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});  // the way to the map names no sender
   }));
 }
 

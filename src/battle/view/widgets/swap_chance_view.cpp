@@ -10,6 +10,7 @@ void SwapChanceView::Init(const Ref<BattleUser>& user) {
 
 void SwapChanceView::SetMax(int count) {
   max = count;
+  if (count == 0) return;  // the sockets already made stay
   while (holeGrid->GetNode()->ChildCount() < count) ShowCopy(holeTemplate, holeGrid);
   holeGrid->Reposition();
 }
@@ -30,8 +31,8 @@ void SwapChanceView::AddOne() {
   } else {
     ball = ShowCopy(swapChanceTemplate, manaGrid);
     swapChanceInstanceList.Add(ball);
+    manaGrid->Reposition();  // a ball shown again keeps its place: the hidden ones are always the last
   }
-  manaGrid->Reposition();
   PlayEffect(createEff, ball);
 }
 
