@@ -191,6 +191,18 @@ TEST_F(BoardTest, BrokenItemStaysPutUntilThenFallsAndGoes) {
   EXPECT_FALSE(item);
 }
 
+TEST_F(BoardTest, ItemWithMoreNamesThanPartsFillsThePartsItHas) {
+  const auto item = Show<MonsterItem>(R"(<MonsterItem><With class="RigidBody2D" id="r"/>
+      <With class="BoxCollider2D" id="boxCollider" size="20 20"/><SpriteRenderer id="parts"/></MonsterItem>)");
+  const Ref<Texture> horn = Texture::Load("CharImg/hero_takeru");
+  const Ref<Texture> tail = Texture::Load("CharImg/hero_fern");
+  item->partSpriteNames = {horn->Name(), tail->Name()};
+  item->UpdatePartsWithPartSpriteNames({tail, horn});
+  EXPECT_EQ(item->parts[0]->sprite, horn);
+  item->UpdatePartsWithPartSpriteNames({});
+  EXPECT_FALSE(item->parts[0]->sprite);
+}
+
 TEST_F(BoardTest, MenuMonsterShowsOneFigureAtATime) {
   const auto view = Show<MonsterViewerBase>(R"(<MonsterViewerBase><Node id="imageRoot"/></MonsterViewerBase>)");
   for (const int id : {0, 1}) {

@@ -9,6 +9,7 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/win_lose.h"
 #include "core/server_clock.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "platform/render/camera.h"
 
 namespace {
@@ -84,6 +85,59 @@ TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {
   engine->StepFor(3);
   EXPECT_EQ(board->heard, List<std::string>{"swaps 2"});
   EXPECT_EQ(status->manaBar->getTargetValue(), 3);
+}
+
+// Balls are hidden and shown again, never destroyed; sockets are only ever added.
+TEST_F(StatusTest, SwapChancesReuseTheirBallsAndKeepTheirSockets) {
+  const auto swaps = Place<SwapChanceView>("SwapChances", 0, 0);
+  const auto balls = [&] { return swaps->manaGrid->GetNode()->ChildCount(); };
+  const auto sockets = [&] { return swaps->holeGrid->GetNode()->ChildCount(); };
+  EXPECT_EQ(swaps->tooltipBtn->TOOLTIP_STRING, "");
+  swaps->SetMax(5);
+  swaps->SetMax(2);
+  swaps->SetMax(0);
+  EXPECT_EQ(sockets(), 5);
+  EXPECT_EQ(swaps->tooltipBtn->TOOLTIP_STRING, "");  // the tip follows the next count of balls
+  swaps->Set(0);
+  EXPECT_EQ(swaps->tooltipBtn->TOOLTIP_STRING, "");
+  swaps->SetMax(3);
+  swaps->Set(3);
+  EXPECT_EQ(swaps->tooltipBtn->TOOLTIP_STRING, "TOOLTIP_SUPERSWAP");
+  swaps->Set(1);
+  EXPECT_EQ(std::tuple(balls(), swaps->ShownCount()), std::tuple(3, 1));
+  swaps->AddOne();
+  EXPECT_EQ(swaps->LastShownBall(), swaps->manaGrid->GetNode()->Child(1));
+  EXPECT_EQ(balls(), 3);
+  for (const auto [spent, left] : {std::pair{0, 1}, {2, 0}, {1, 0}}) {
+    swaps->UseSwapChance(spent);
+    EXPECT_EQ(swaps->ShownCount(), left) << spent;
+  }
+  swaps->UpdateTooltipBtn();
+  EXPECT_EQ(swaps->tooltipBtn->TOOLTIP_STRING, "TOOLTIP_MANA");
+}
+
+// One icon per icon and caster, named caster first so that a row sorted by name keeps each caster's icons together.
+TEST_F(StatusTest, SkillIconsAreKeptByIconAndCaster) {
+  const auto skill = [](const std::string& icon, int caster, const std::string& timing = "") {
+    const Ref<Skill> made = New<Skill>();
+    made->IconFullName = icon;
+    made->CasterCardID = caster;
+    made->ActivateTiming = timing;
+    return made;
+  };
+  const auto shown = [&] {
+    List<std::string> names;
+    for (const Handle<Node> icon : status->userActivatedSkillIcons->GetNode()->Children()) {
+      if (icon->IsActive()) names.Add(icon->Name());
+    }
+    return names;
+  };
+  status->UpdateSkillIcons(
+      {skill("Fire", 3), skill("Fire", 12), skill("NONE", 5), skill("", 6), skill("Bolt", 7, "BeforeBattleStart")});
+  EXPECT_EQ(shown(), (List<std::string>{"3Fire3", "12Fire12"}));
+  status->UpdateSkillIcons({skill("Fire", 12)});
+  EXPECT_EQ(shown(), List<std::string>{"12Fire12"});
+  EXPECT_EQ(status->userActivatedSkillIcons->GetNode()->ChildCount(), 2);  // the other is kept for its return
 }
 
 TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {

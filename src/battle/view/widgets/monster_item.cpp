@@ -28,9 +28,16 @@ void MonsterItem::PlayStartAnim() {
 void MonsterItem::BreakItem(const Handle<Node>& parent) {
   GetNode()->SetParent(parent);
   SetFalling(true);
-  const float side = Util::RandomUnit() > 0.5 ? -1 : 1;
-  r->angularVelocity = side * RandomBetween(AngularVel.x, AngularVel.y);
-  r->velocity = {side * RandomBetween(VelX.x, VelX.y), RandomBetween(VelY.x, VelY.y), 0};
+  // The spin, the two speeds and then the side, in that order: it flies left or right and spins the way it flies.
+  float spin = RandomBetween(AngularVel.x, AngularVel.y);
+  float across = RandomBetween(VelX.x, VelX.y);
+  const float up = RandomBetween(VelY.x, VelY.y);
+  if (Util::RandomUnit() > 0.5) {
+    across = -across;
+    spin = -spin;
+  }
+  r->angularVelocity = spin;
+  r->velocity = {across, up, 0};
   Tween::Number(this, 1, 0, 1, [this](float alpha) { SetAlpha(alpha); }).Delay(2.5f).OnComplete(BindWeak([this] {
     Destroy(GetNode());
   }));
@@ -41,7 +48,7 @@ void MonsterItem::SetAlpha(float alpha) {
 }
 
 void MonsterItem::UpdatePartsWithPartSpriteNames(const List<Ref<Texture>>& sprites) {
-  for (int index = 0; index < partSpriteNames.Count(); ++index) {
+  for (int index = 0; index < std::min(parts.Count(), partSpriteNames.Count()); ++index) {
     const std::string& name = partSpriteNames[index];
     parts[index]->sprite = sprites.Find([&](const Ref<Texture>& sprite) { return sprite->Name() == name; });
   }

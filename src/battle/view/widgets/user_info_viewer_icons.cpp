@@ -12,7 +12,9 @@ void UserInfoViewer::UpdateSkillIcons(const List<Ref<Skill>>& skills) {
       skillIcons.Add(key, ShowCopy(skillIconTemplate, userActivatedSkillIcons));
       ClientUtil::SetTexture(skillIcons[key], "SkillIcon", skill->IconFullName);
     }
-    skillIcons[key]->SetActive(true);
+    const Handle<Picture> icon = skillIcons[key];
+    icon->SetActive(true);
+    icon->GetNode()->SetName(Format("{0}{1}{0}", skill->CasterCardID, skill->IconFullName));  // caster, then its key
   }
   userActivatedSkillIcons->Reposition();
 }
@@ -74,6 +76,7 @@ void UserInfoViewer::UpdateHoveredIcon(int buffID, bool on) {
     const int distance = std::abs(index - hovered);
     row[index]->SetLocalScale(!on || distance > 1 ? 1 : distance == 1 ? 1.25f : 1.5f);
   }
+  userBuffTable->Reposition();  // the grown icons push their row apart
   userBuffTooltip->SetActive(on);
   if (on) userBuffTooltip->Apply(icon);
 }
