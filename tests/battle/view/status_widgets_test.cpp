@@ -9,8 +9,8 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/win_lose.h"
 #include "core/server_clock.h"
-#include "ui/framework/rewards/tooltip.h"
 #include "platform/render/camera.h"
+#include "ui/framework/rewards/tooltip.h"
 
 namespace {
 
