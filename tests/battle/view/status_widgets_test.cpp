@@ -9,6 +9,8 @@
 #include "battle/view/widgets/user_info_viewer.h"
 #include "battle/view/widgets/win_lose.h"
 #include "core/server_clock.h"
+#include "data/master/master_table.h"
+#include "data/master/presentation_records.h"
 #include "platform/render/camera.h"
 #include "ui/framework/rewards/tooltip.h"
 
@@ -246,4 +248,56 @@ TEST_F(ScreenTest, LoadingCoverStaysForItsTipAndYieldsToAFailure) {
   engine->StepFor(1);
   EXPECT_FALSE(cover->IsActive());
   Util::ResetServerClock();
+}
+
+// The tip follows the battle's mode first and the player's level second; a mode whose tips fit nothing leaves the last.
+TEST_F(ScreenTest, LoadingTipIsChosenByModeAndLevel) {
+  auto& tips = MasterTable::Instance().LoadingTip;
+  const List<Ref<MasterLoadingTip>> before = tips;
+  const auto tip = [](std::string mode, int from, int to, std::string title, List<int> dungeons = {}) {
+    const auto row = New<MasterLoadingTip>();
+    row->GameMod = std::move(mode);
+    row->ShowLevelMin = from;
+    row->ShowLevelMax = to;
+    row->Title = std::move(title);
+    row->ShowDungeons = std::move(dungeons);
+    return row;
+  };
+  tips = {tip("Normal", 1, 10, "TIP_NORMAL"),
+          tip("Normal", 40, 50, "TIP_OUTPOST_7", {7}),
+          tip("Rank", 60, 70, "TIP_RANK"),
+          tip("MastersLab", 1, 5, "TIP_LAB_LOW"),
+          tip("MastersLab", 5, 9, "TIP_LAB_HIGH"),
+          tip("TrainingDungeon", 1, 10, "TIP_TRAINING_3", {3}),
+          tip("TrialTower", 20, 30, "TIP_TOWER_HIGH")};
+
+  const auto cover = Show<BattleLoading>(R"(<Use template="Battle/Loading"/>)");
+  cover->text->spacingY = 2.5f;  // as the scene has it
+  const float sceneSize = cover->text->fontSize;
+  const struct {
+    std::string mode;
+    int modID;
+    std::string title;
+  } cases[] = {
+      {"Rank", 0, "TIP_RANK"},            // whatever the level
+      {"MastersLab", 5, "TIP_LAB_HIGH"},  // the lab level's upper bound is not its own
+      {"TrainingDungeon", 3, "TIP_TRAINING_3"},
+      {"TrainingDungeon", 4, "TIP_NORMAL"},   // not meant for that dungeon
+      {"Outpost", 7, "TIP_OUTPOST_7"},        // a general tip for that outpost, whatever the level
+      {"TrialTower", 0, "TIP_NORMAL"},        // not meant for that level
+      {"StoryDungeon", 99999, "TIP_NORMAL"},  // no tips and no monsters: the last tip stays
+  };
+  for (const auto& expected : cases) {
+    cover->Apply(5, expected.mode, expected.modID);
+    EXPECT_EQ(cover->title->GetText(), ClientUtil::GetLocalStr(expected.title))
+        << expected.mode << " " << expected.modID;
+  }
+
+  // A tip with a text size of its own, then one without: the scene's size and spacing come back as they were.
+  cover->Apply({.desc = "TIP_NORMAL", .descSize = static_cast<int>(sceneSize) * 2});
+  EXPECT_EQ(cover->text->spacingY, 5);
+  cover->Apply({.desc = "TIP_NORMAL"});
+  EXPECT_EQ(cover->text->fontSize, sceneSize);
+  EXPECT_EQ(cover->text->spacingY, 2.5f);
+  tips = before;
 }

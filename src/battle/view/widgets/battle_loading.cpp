@@ -163,8 +163,13 @@ void BattleLoading::Apply(const BLInfo& info) {
     for (const std::string piece : Text::Split(info.desc, ',')) lines.Add(ConvertStr(piece));
   }
   text->SetText(Text::Join(lines, "\n"));
-  text->fontSize = info.descSize < 1 ? oriDescSize : info.descSize;
-  text->spacingY = std::ceil(text->fontSize / oriDescSize * oriDescSpacing);
+  if (info.descSize < 1) {
+    text->fontSize = oriDescSize;
+    text->spacingY = oriDescSpacing;
+  } else {
+    text->fontSize = info.descSize;
+    text->spacingY = std::ceil(info.descSize / oriDescSize * oriDescSpacing);
+  }
   text->GetNode()->SetLocalPosition({0, info.descY, 0});
   title->GetNode()->SetLocalPosition({0, info.titleY, 0});
   ShowPicture(info);
