@@ -102,7 +102,8 @@ void CardViewer::UpdateFrame() {
 }
 
 void CardViewer::UpdateTierGem() {
-  if (tierGem) tierGem->SetSprite(cib_->Tier == 0 ? "" : Format("grade_{0}", cib_->Tier));
+  // A tier-0 card gets a name that no sprite of the atlas bears, so that no gem shows.
+  if (tierGem) tierGem->SetSprite(cib_->Tier == 0 ? "aslgklskj" : Format("grade_{0}", cib_->Tier));
 }
 
 void CardViewer::UpdateTier() {
