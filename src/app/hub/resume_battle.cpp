@@ -10,13 +10,16 @@
 #include "battle/engine/mode_engines.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/user_action.h"
+#include "battle/view/scene/game_view.h"
 #include "core/record_copy.h"
+#include "core/server_clock.h"
 #include "data/client/game_server_client.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_rank.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
@@ -56,8 +59,25 @@ std::pair<Handle<WorldMapNPC>, std::string> EventCharacterOf(const WorldMap& map
   return {};
 }
 
+// The end of an event's battle that is fought over the hub, its character being off the map: a direct event's own
+// end, or the result scene that the event's dungeon names.
+std::function<void(const Handle<GameView>&)> EventEndOf(int modID) {
+  const MasterTable& tables = MasterTable::Instance();
+  const Ref<MasterDungeonEventDungeon> dungeon = tables.MasterDungeonEventDungeon.GetOr(modID);
+  if (!dungeon) return {};
+  const std::string direct = Format("ShowPopup:DirectDungeonEvent|{0}", dungeon->EventID);
+  if (tables.MasterNpcToken.Any([&](const auto& npc) { return npc->Func == direct; })) {
+    return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
+  }
+  if (dungeon->ResultScene.empty()) return {};
+  return [scene = dungeon->ResultScene](const Handle<GameView>& view) {
+    view->overrideBattleEnd = DungeonEventDungeon::OwnResultEnd(view, scene);
+  };
+}
+
 // The end that a screen sets on its battles, as its start would have: an event's own result or the direct one.
-std::function<void(const Handle<GameView>&)> OwnEndOf(const Handle<ScenePopupController>& father) {
+std::function<void(const Handle<GameView>&)> OwnEndOf(const Handle<ScenePopupController>& father,
+                                                      const ParameterBase& seed) {
   if (father.Is<DirectDungeonEventMenu>())
     return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
   if (const Handle<DungeonEventDungeon> entry = father.As<DungeonEventDungeon>()) {
@@ -65,6 +85,7 @@ std::function<void(const Handle<GameView>&)> OwnEndOf(const Handle<ScenePopupCon
       if (entry) entry->SetBattleEnd(view);
     };
   }
+  if (seed.Mod == "DungeonEventDungeon" && (!father || father.Is<MainMenu>())) return EventEndOf(seed.GetIntModID());
   return {};
 }
 
@@ -118,7 +139,8 @@ Routine OpenEventDungeon(Handle<MainMenu> hub, Handle<WorldMap> map, std::string
   const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
   const auto [npc, call] =
       dungeon ? EventCharacterOf(*map, dungeon->EventID) : std::pair<Handle<WorldMapNPC>, std::string>{};
-  if (!npc) co_return GiveUpWaiting(hub, "the event's character is not on the map");
+  // An event without its character on the map has its battle fought over the hub.
+  if (!npc) co_return start(hub);
   const auto screen = New<Handle<ScenePopupController>>();
   map->StartRoutine(map->ShowNpcFuncPopup(npc, call, [screen](Handle<NpcFuncPopup> opened) { *screen = opened; }));
   const auto done = New<bool>(false);
@@ -187,12 +209,15 @@ void ResumeBattle::OnSeed(const Value& reply) {
                                              {{"RaidObjectID", param->ModID}});
 }
 
+std::string ResumeBattle::OfferedName() const {
+  return Text::Replace(GetDungeonName(param->Mod, param->ModID, param->SubID, param->EventID), "\n", " - ");
+}
+
 void ResumeBattle::ShowOffer() {
   widget->SetActive(true);
   widget->SetAlpha(0);
   Tween::Alpha(widget, 1, kFadeSeconds).Eased(Ease::OutQuad);
-  const std::string name = GetDungeonName(param->Mod, param->ModID, param->SubID, param->EventID);
-  dungeonName->SetText(Text::Replace(name, "\n", " - "));
+  dungeonName->SetText(OfferedName());
   waitBox->SetActive(false);
 }
 
@@ -219,8 +244,7 @@ void ResumeBattle::No() {
 // The raid may have ended while the offer stood: the server is asked again before the raid's page opens.
 void ResumeBattle::ContinueRaid(const Handle<EnterRaid>& raids, const StartAction& start) {
   const std::string raidID = param->ModID;
-  const std::string name =
-      Text::Replace(GetDungeonName(param->Mod, param->ModID, param->SubID, param->EventID), "\n", " - ");
+  const std::string name = OfferedName();
   GameServerClient::Instance().CallCloudFunc(
       "CheckRaidContinue", BindWeak([this, raids, raidID, name, start](bool success, Dict&) {
         if (!raids) return No();
@@ -232,6 +256,18 @@ void ResumeBattle::ContinueRaid(const Handle<EnterRaid>& raids, const StartActio
                                  });
       }),
       {{"RaidObjectID", raidID}});
+}
+
+// A rank battle counts until the ranks are settled, a while after the event closes; later it is given up.
+void ResumeBattle::ContinueRank(const Handle<ScenePopupController>& menu, int modID, const StartAction& start) {
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank.GetOr(modID);
+  const int waitMinutes = MasterTable::Const()->RankClaimRewardWaitTimeMinute;
+  if (event && Util::GetServerTime() < event->CloseTime.ToServerTime().AddMinutes(waitMinutes)) return start(menu);
+  No();
+  ClientUtil::ShowPopupBox(Format(ClientUtil::GetLocalStr("CAN_NOT_RESUME_RAID_BATTLE"), OfferedName()), mainMenu,
+                           [menu] {
+                             if (menu) menu->OnMessage(nullptr, EPopupMsg::GoToWorldMap, {});
+                           });
 }
 
 // Any other mode resumes on the very engine that its start made, which the server's replay starts from as well.
@@ -264,7 +300,8 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
 
 void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
                                   bool loaded) {
-  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded, OwnEndOf(father));
+  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded,
+                         OwnEndOf(father, *param));
   Close();
 }
 
@@ -299,7 +336,7 @@ Routine ResumeBattle::OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> m
   const std::string mod = seed->Mod;
   const Handle<GameContentToken> token = TokenOf(*map, *seed);
   if (!token) {
-    Log::Error("token is null (Mod : {0}, ModId : {1}", mod, seed->ModID);
+    Log::Error("token is null (Mod : {0}, ModId : {1}", mod, modID);
     hub->HideBattleLoading();  // the offer stays, and its No leads out
     co_return;
   }
@@ -322,8 +359,14 @@ Routine ResumeBattle::OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> m
     if (!*listed) co_return GiveUpWaiting(hub, "the raids were never fetched");
     co_return self->ContinueRaid(raids, start);
   }
+  if (mod == "Rank") co_return self->ContinueRank(*menu, modID, start);
   if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
-    if (!openDungeon(*menu, modID, start)) co_return GiveUpWaiting(hub, "the mode's menu has no such dungeon");
+    if (openDungeon(*menu, modID, start)) co_return;
+    // A mine that has left the list is told of; the offer stays, its No leads out.
+    if (mod == "Mine") {
+      ClientUtil::ShowPopupBox(Format(ClientUtil::GetLocalStr("CAN_NOT_FOUND_RAID_RECORD"), self->OfferedName()), hub);
+    }
+    GiveUpWaiting(hub, "the mode's menu has no such dungeon");
   } else {
     // A mode without an entry screen of its own fights over its menu.
     start(*menu);

@@ -47,7 +47,9 @@ class ResumeBattle : public Component {
   void OnSeed(const Value& reply);
   void OnSeedFailed(const std::string& message);
   void ShowOffer();
+  std::string OfferedName() const;  // the battle's name on one line
   void ContinueRaid(const Handle<EnterRaid>& raids, const StartAction& start);
+  void ContinueRank(const Handle<ScenePopupController>& menu, int modID, const StartAction& start);
   void StartBattle(Handle<ScenePopupController> father);
   void OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine, bool loaded);
   static Routine OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> map, Ref<ParameterBase> seed,

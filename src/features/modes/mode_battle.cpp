@@ -122,7 +122,12 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
     if (mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
       view->eventListeners.Add(New<AchievementListener>());
     }
-    if (listener) listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
+    // A screen passes the counters' request on to the hub; the hub, which has no father, hears it itself.
+    if (listener && listener->father) {
+      listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
+    } else if (listener) {
+      listener->Send(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
+    }
     if (resumed) {
       view->OnGameLoaded();
     } else {

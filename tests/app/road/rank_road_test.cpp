@@ -4,13 +4,16 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/replay_controller.h"
 #include "core/server_clock.h"
+#include "data/master/const_value.h"
 #include "data/master/master_rank.h"
+#include "data/master/master_table.h"
 #include "data/player/rank_event_records.h"
 #include "data/player/user_info.h"
 #include "features/modes/rank/rank_list_popup.h"
 #include "features/modes/rank/rank_menu.h"
 #include "features/modes/rank/rank_ready.h"
 #include "features/modes/rank/rank_result.h"
+#include "platform/device/app_folders.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/scroll_view.h"
@@ -123,6 +126,50 @@ TEST_F(RankRoad, TheRankEventIsEnteredFreeThenForFriendPointsAndRanksThePlayerAm
   driver->WaitUntil([] { return !Scenes::Find<RankReady>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the rank event");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A battle cut off and taken up only once the ranks are settled counts no more: it is given up, the player is told,
+// and the box leads to the map.
+TEST_F(RankRoad, ABattleTakenUpAfterTheRanksAreSettledIsGivenUpAndLeadsToTheMap) {
+  FirstStart();
+  WaitForTheBotsDay();
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Rank");
+  driver->WaitUntil(ReadyIsUp, "the rank event");
+  Tap("rankEnter");
+  driver->WaitFor("rankFree");
+  Tap("rankFree");
+  PlayBattle(BestCombinationBot, 1);
+  const Ref<BattleSnapShot> cut = Battle()->master->battleStatus;
+  ASSERT_FALSE(cut->IsOver);
+  const Ref<MasterRank> event = MasterTable::Instance().MasterRank[cut->GetIntModID()];
+  const DateTime settled =
+      event->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardWaitTimeMinute);
+
+  Quit();
+  serverClock = settled.AddMinutes(1).ToString("o");
+  StartServer();
+  Launch();
+  WaitForHub();
+  TakeTheDaysGift();  // a later day greets with its gift
+  Tap("resumeBattle/yes");
+  driver->WaitFor("PopupBox/ok");
+  driver->Expect("PopupBox/label", "can no longer go on");
+  EXPECT_FALSE(Battle()) << "the battle is not opened";
+  EXPECT_TRUE(File::ListFiles(AppFolders::Cache() + "/Battle").Empty()) << "its save is gone";
+  WaitForTheCover();
+  Shot("rank-resume-settled");
+  Tap("PopupBox/ok");
+  driver->WaitUntil([] { return !Scenes::Find<RankReady>(Search::WithInactive); }, "the map");
+  EXPECT_FALSE(driver->IsVisible("resumeBattle/yes"));
+  Launch();
+  WaitForHub();
+  driver->Wait(2);
+  EXPECT_FALSE(driver->IsVisible("resumeBattle/yes")) << "the server no longer holds it";
+  ExpectNoNotYet("the settled rank event");
 }
 
 // Last week's challenge as the house's players finished it: this week's records, which their day has made, stand on

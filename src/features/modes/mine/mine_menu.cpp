@@ -46,8 +46,12 @@ const bool kResumable = [] {
   ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int modID,
                                        std::function<void(Handle<ScenePopupController>)> onOpened) {
     const Handle<MineListMenu> list = menu.As<MineListMenu>();
-    const Ref<MasterMine> mine =
-        list ? list->GetMineList().Find([&](const auto& row) { return row->ID == modID; }) : nullptr;
+    if (!list) return false;
+    // A mine's id that is no number takes the list's first mine.
+    const List<Ref<MasterMine>>& mines = list->GetMineList();
+    const Ref<MasterMine> mine = modID != -1     ? mines.Find([&](const auto& row) { return row->ID == modID; })
+                                 : mines.Empty() ? nullptr
+                                                 : mines.First();
     if (!mine) return false;
     list->OpenMine(mine, std::move(onOpened));
     return true;
