@@ -1,4 +1,5 @@
 #include "features/meta/events/board_dice_popup.h"
+#include "platform/widgets/drag_scroll_view.h"
 #include "ui/framework/lists/scroll_grid_on_screen.h"
 #include "ui/list_probes.h"
 #include "ui/screen_fixture.h"
@@ -142,61 +143,195 @@ TEST_F(ListTest, RowsFlyOutOfTheButtonAndBackWithTheChosenOneOnTop) {
   EXPECT_TRUE(button->IsActive());
 }
 
-TEST_F(ListTest, TheVirtualGridAlwaysCoversItsViewWithASmallPool) {
-  const auto grid = Show<ScrollGridOnScreen>(R"(<ScrollView size="400 390">
-      <ScrollGridOnScreen anchor="top" pivotOnTile="Center"><Label id="objTemplate"/></ScrollGridOnScreen></ScrollView>)");
-  const auto view = grid->GetInParents<ScrollView>();
-  int binds = 0;
-  grid->Init(100, [&](Handle<Node> object, int index) {
-    object->Get<Label>()->SetText(ToText(index));
-    ++binds;
-  });
-  const auto textAt = [&](Vec2 point) {
-    const auto isThere = [&](auto node) {
-      return Distance(view->GetNode()->ToLocal(node->WorldPosition()).XY(), point) < 1;
-    };
-    const Handle<Node> object = grid->AllObj().Find(isThere);
-    return object ? object->Get<Label>()->GetText() : "none";
-  };
-  EXPECT_EQ(grid->AllObj().Count(), 20);
+// A scroll view of 400 x 390 holds three lines of four cells of 100. The objects hang from their tiles' tops, as the
+// tiles do.
+class VirtualGridTest : public ListTest {
+ protected:
+  Handle<ScrollGridOnScreen> ShowGrid(const std::string& settings = "", const std::string& size = "400 390") {
+    grid = Show<ScrollGridOnScreen>(Format(R"(<ScrollView id="view" size="{0}">
+        <ScrollGridOnScreen gridBound="#view" pos="0 195" {1}><Label id="objTemplate" pivot="Top"/></ScrollGridOnScreen>
+        </ScrollView>)",
+                                           size, settings));
+    view = grid->GetInParents<ScrollView>();
+    return grid;
+  }
+  void Init(int tiles) {
+    grid->Init(tiles, [this](Handle<Node> object, int index) {
+      object->Get<Label>()->SetText(ToText(index));
+      bound.push_back(index);
+    });
+  }
+  // The index of the tile that each object stands on, as it says, checked against the tile itself.
+  std::vector<int> Placed() {
+    std::vector<int> indices;
+    for (const Handle<Node>& object : grid->AllObj()) {
+      const int index = Text::ParseInt(object->Get<Label>()->GetText());
+      EXPECT_EQ(object->Parent().Get(), grid->Tiles()[index]->GetNode().Get()) << index;
+      indices.push_back(index);
+    }
+    std::ranges::sort(indices);
+    return indices;
+  }
+  static std::vector<int> Run(int from, int to) {
+    std::vector<int> run;
+    for (int i = from; i < to; ++i) run.push_back(i);
+    return run;
+  }
 
+  Handle<ScrollGridOnScreen> grid;
+  Handle<ScrollView> view;
+  std::vector<int> bound;
+};
+
+TEST_F(VirtualGridTest, KeepsATileForEachCellAndAPoolOfTheLinesInViewPlusTwo) {
+  ShowGrid();
+  Init(100);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
+  EXPECT_EQ(grid->Tiles().Count(), 100);
+  EXPECT_EQ(grid->Tiles()[7]->GetNode()->Name(), "Tile7");
+  EXPECT_EQ(Placed(), Run(0, 20));
+  for (const Handle<Node>& object : grid->AllObj()) {
+    EXPECT_EQ(object->Get<UIDragScrollView>()->scrollView.Get(), view.Get());
+  }
+  // Tiles lie in lines of four: the fifth opens the second line.
+  const auto at = [&](int index) { return grid->Tiles()[index]->GetNode()->LocalPosition().XY(); };
+  EXPECT_EQ(at(4), (Vec2{at(0).x, at(0).y - 100}));
+  EXPECT_EQ(at(3), (Vec2{at(0).x + 300, at(0).y}));
+
+  // A frame later it follows the view, binding every object once more.
+  engine->Step();
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Update);
+  EXPECT_EQ(bound.size(), 40u);
+  EXPECT_TRUE(grid->Fillers().Empty());
+
+  // Two lines down, the first line's four objects go to the two lines below the last: no other is bound again.
+  bound.clear();
+  view->SetScroll({0, -200});
+  engine->Step();
+  EXPECT_EQ(bound, Run(20, 24));
+  EXPECT_EQ(Placed(), Run(4, 24));
+}
+
+TEST_F(VirtualGridTest, EveryCellInViewHasItsObjectAllTheWayDown) {
+  ShowGrid();
+  Init(100);
+  engine->Step();
+  const Handle<Node> root = grid->GetNode()->Root();
+  const Rect window = view->BoundsIn(root);
   for (int scrolled = 0; scrolled <= 2110; scrolled += 10) {
     view->SetScroll({0, -static_cast<float>(scrolled)});
     engine->Step();
-    for (int line : {scrolled / 100, (scrolled + 389) / 100}) {
-      ASSERT_EQ(textAt({150, 145.0f - 100 * line}), ToText(line * 4 + 3)) << "at " << scrolled;
+    const std::vector<int> placed = Placed();
+    for (int index = 0; index < 100; ++index) {
+      const Rect cell = grid->Tiles()[index]->BoundsIn(root);
+      if (cell.Top() <= window.Bottom() || cell.Bottom() >= window.Top()) continue;
+      ASSERT_TRUE(std::ranges::binary_search(placed, index)) << index << " at " << scrolled;
     }
   }
-  EXPECT_EQ(binds, 100);
+}
 
+TEST_F(VirtualGridTest, SizesItsPoolFromTheVisibleArea) {
+  struct Case {
+    const char* settings;
+    const char* size;
+    int tiles, pool;
+  };
+  for (const auto& [settings, size, tiles, pool] : {
+           Case{"", "400 390", 100, 20},
+           Case{"maxPerLine=\"3\"", "400 390", 100, 15},
+           Case{"maxPerLine=\"6\"", "400 390", 100, 20},
+           Case{"cellWidth=\"200\" cellHeight=\"50\"", "400 390", 100, 18},
+           Case{"arrangement=\"Horizontal\"", "390 400", 100, 20},  // lines run down the view
+           Case{"", "400 390", 7, 7},
+       }) {
+    ShowGrid(settings, size);
+    Init(tiles);
+    EXPECT_EQ(grid->AllObj().Count(), pool) << settings;
+    EXPECT_EQ(grid->Tiles().Count(), tiles) << settings;
+  }
+}
+
+TEST_F(VirtualGridTest, PadsAShortGridToWholeLinesAFrameAfterEachRebuild) {
+  ShowGrid();
+  Init(10);
+  EXPECT_TRUE(grid->Fillers().Empty());
+  for (auto [tiles, fillers] : {std::pair{10, 2}, {12, 4}, {11, 1}, {2, 2}}) {
+    grid->UpdateLength(tiles);
+    engine->Step();
+    EXPECT_EQ(Placed(), Run(0, tiles));
+    EXPECT_EQ(grid->Fillers().Count(), fillers) << tiles;
+    // They come after the tiles and fill the last line.
+    const auto children = grid->GetNode()->ChildView();
+    const int active = static_cast<int>(std::ranges::count_if(children, [](auto& child) { return child->IsActive(); }));
+    EXPECT_EQ(active, tiles + fillers);
+    EXPECT_EQ(children.back()->Name(), "Temp");
+    EXPECT_EQ(grid->GetNode()->Get<Widget>()->Width(), 400);
+  }
+}
+
+TEST_F(VirtualGridTest, ShrinkingDestroysTheSurplusOrMovesItToTheFirstFreeTiles) {
+  ShowGrid();
+  Init(30);
+  engine->Step();
+  grid->UpdateLength(5);
+  EXPECT_EQ(grid->Tiles().Count(), 5);
+  EXPECT_EQ(Placed(), Run(0, 5));
+  engine->StepFrames(2);
+  EXPECT_EQ(grid->GetNode()->ChildView().size(), 5u + 1 + 3);  // the template, the tiles and a line's fillers
+
+  // At the end of a longer grid the objects stand on tiles 10 to 29. Five fewer tiles than that leaves too few objects
+  // to lose any: those on 25 to 29 go to the first five tiles, from the last.
+  grid->UpdateLength(30);
+  engine->Step();
+  view->SetScroll({0, -view->ContentBounds().height});
+  engine->Step();
+  ASSERT_EQ(Placed(), Run(10, 30));
+  bound.clear();
+  grid->UpdateLength(25);
+  EXPECT_EQ(bound, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(grid->AllObj().Count(), 20);
+  std::vector<int> expected = Run(0, 5);
+  for (int i : Run(10, 25)) expected.push_back(i);
+  EXPECT_EQ(Placed(), expected);
+}
+
+TEST_F(VirtualGridTest, RebuildsWhenAnObjectVanishesAndWaitsInStartWhileHidden) {
+  ShowGrid();
+  Init(100);
+  engine->Step();
   DestroyNow(grid->AllObj()[3]);
   engine->Step();
   EXPECT_EQ(grid->AllObj().Count(), 20);
-  grid->UpdateLength(5);
-  driver->Wait(2);
-  EXPECT_EQ(grid->AllObj().Count(), 5);
-  EXPECT_TRUE(driver->IsVisible("\"4\""));
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
+  engine->Step();
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Update);
+  EXPECT_EQ(Placed(), Run(0, 20));
+
+  view->SetScroll({0, -500});
+  engine->Step();
+  grid->GetNode()->SetActive(false);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
+  grid->GetNode()->SetActive(true);
+  engine->StepFrames(3);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
+  EXPECT_EQ(view->Scroll().y, 0);  // back at its start, but not rebuilt
 }
 
-TEST_F(ListTest, AVirtualGridWithoutAVisibleAreaStaysEmptyAndStandsItsGroundWhenItsBoundGoes) {
-  const auto lost = Show<ScrollGridOnScreen>(R"(<ScrollGridOnScreen><Label id="objTemplate"/></ScrollGridOnScreen>)");
-  int binds = 0;
-  const auto count = [&](Handle<Node>, int) { ++binds; };
-  lost->Init(10, count);
-  lost->UpdateLength(12);
+TEST_F(VirtualGridTest, RefusesWithoutABinderABoundOrAnInit) {
+  ShowGrid();
+  grid->UpdateLength(10);
+  grid->Init(10, nullptr);
+  grid->UpdateLength(10);
   engine->Step();
-  EXPECT_EQ(lost->AllObj().Count(), 0);
-  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::None);
+  EXPECT_TRUE(grid->Tiles().Empty());
 
-  const auto bound = Show<ScrollGridOnScreen>(R"(<Widget><Widget id="area" size="400 390"/>
-      <ScrollGridOnScreen gridBound="#area"><Label id="objTemplate"/></ScrollGridOnScreen></Widget>)");
-  bound->Init(30, count);
-  EXPECT_EQ(bound->AllObj().Count(), 20);
-  DestroyNow(bound->gridBound->GetNode());
-  bound->UpdateLength(40);
+  grid->gridBound = {};
+  Init(10);
   engine->Step();
-  EXPECT_EQ(bound->AllObj().Count(), 20);
-  EXPECT_EQ(binds, 20);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::None);
+  EXPECT_EQ(grid->AllObj().Count(), 0);
+  EXPECT_EQ(TakeErrors().Count(), 1);
 }
 
 }  // namespace

@@ -8,22 +8,23 @@
 
 namespace {
 
-// A frame of scrolling, without drawing. It must cost the same, within a fifth, whatever the number of items.
+// A frame of scrolling, without drawing. The item objects and their binding cost the same whatever the number of items;
+// what grows with it is the walk over the tiles, one light widget a cell.
 void ScrollVirtualGrid(benchmark::State& state) {
   constexpr float kUnitsPerFrame = 20;
 
   Engine engine;
-  const Ref<Scene> scene = Scenes::LoadText(R"(<Scene name="Grid"><UIRoot><ScrollView size="480 720">
-      <ScrollGridOnScreen anchor="top" cellWidth="120" cellHeight="160" pivotOnTile="Center">
+  const Ref<Scene> scene = Scenes::LoadText(R"(<Scene name="Grid"><UIRoot><ScrollView id="view" size="480 720">
+      <ScrollGridOnScreen gridBound="#view" pos="0 360" cellWidth="120" cellHeight="160" pivotOnTile="Center">
         <Plate id="objTemplate" style="card" size="110 150"><Sprite sprite="Gold"/><Label anchor="bottom 8"/></Plate>
       </ScrollGridOnScreen></ScrollView></UIRoot></Scene>)");
   const Handle<ScrollView> view = scene->Find<ScrollView>();
   const Handle<ScrollGridOnScreen> grid = scene->Find<ScrollGridOnScreen>();
   grid->Init(static_cast<int>(state.range()),
              [](Handle<Node> cell, int index) { cell->GetInChildren<Label>()->SetText(ToText(index)); });
-  engine.Step();
+  engine.StepFrames(2);
 
-  const float way = grid->Height() - view->Height();
+  const float way = view->ContentBounds().height - view->Height();
   float scrolled = 0;
   float step = kUnitsPerFrame;
   for (auto _ : state) {

@@ -98,18 +98,6 @@ void UIListItemChapter::OnChosen() {
   }
 }
 
-void UIDragScrollView::OnDragStart() {
-  if (IsEnabled() && scrollView) scrollView->OnDragStart();
-}
-
-void UIDragScrollView::OnDrag(Vec2 delta) {
-  if (IsEnabled() && scrollView) scrollView->OnDrag(delta);
-}
-
-void UIDragScrollView::OnDragEnd() {
-  if (scrollView) scrollView->OnDragEnd();
-}
-
 void OutpostList::EnableDragScrollView(const NodeLike& target) {
   const Handle<UIDragScrollView> forwarder = target->GetNode()->GetOrAdd<UIDragScrollView>();
   forwarder->SetEnabled(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/master/master_outpost.h"
-#include "platform/widgets/input.h"
+#include "platform/widgets/drag_scroll_view.h"
 #include "ui/framework/lists/ui_list.h"
 
 class GameContentToken;
@@ -47,17 +47,6 @@ class UIListItemChapter : public UIListItem<Ref<MasterOutpost>> {
 
   Ref<UserInfo> userInfo;
   std::string shownLanguage;
-};
-
-// Passes the drags of the thing it sits on to a scroll view: the map scrolls the chapter list while the list is open.
-class UIDragScrollView : public Component, public PointerListener {
- public:
-  Handle<ScrollView> scrollView;  // [optional]
-
-  bool TakesDrag(Vec2 direction) override { return IsEnabled() && scrollView; }
-  void OnDragStart() override;
-  void OnDrag(Vec2 delta) override;
-  void OnDragEnd() override;
 };
 
 // The objects of one level button.

@@ -1,63 +1,75 @@
 #pragma once
 
+#include "platform/scene/routine.h"
 #include "platform/widgets/widget.h"
 
+class Grid;
 class ScrollView;
 
-// A grid of any length inside a scroll view that has only as many objects as fit on the screen, plus two lines. As the
-// view scrolls, the objects that leave it are moved to the cells that enter it and bound to their new index.
+// A grid of any length inside a scroll view, with only as many item objects as its visible area holds plus two lines.
+// Every cell has a light tile, a bare widget that the grid lays out; each item object stands on one tile. As the view
+// scrolls, the objects whose tiles left the area move onto the tiles that came into it and are bound to their new
+// index. The caller gives the number of tiles and the binder, and never sees the pool.
 //
-// Cells are arithmetic, not nodes, so a frame costs the same for five thousand as for fifty. The grid is an invisible
-// widget as large as all its cells, which is what the scroll view measures.
-class ScrollGridOnScreen : public Widget {
+// The component adds a grid to its own node, so it is written as a plain node: <ScrollGridOnScreen pos="0 300" ...>.
+class ScrollGridOnScreen : public Component {
  public:
   enum class EArrangement { Horizontal, Vertical };  // the direction of scrolling
-  enum class EState { None, Update };
+  enum class EState { None, Start, Update };
   using Binder = std::function<void(Handle<Node> object, int index)>;
 
   Handle<Node> objTemplate;
-  Handle<Widget> tileOrNull;  // [optional] a copy goes behind each object
-  Handle<Widget> gridBound;   // [optional] the visible area; the scroll view unless set
+  Handle<Widget> tileOrNull;  // [optional] copied for each tile; else a bare widget of the cell's size
+  Handle<Widget> gridBound;   // the visible area
   EArrangement arrangement = EArrangement::Vertical;
-  Pivot pivotOnTile = Pivot::Top;  // the point of its cell on which an object stands
+  Pivot pivotOnTile = Pivot::Top;
   int cellWidth = 100;
   int cellHeight = 100;
-  int maxPerLine = 0;  // 0: as many as fit
+  int maxPerLine = 0;  // 0 or less: as many as the area holds
 
-  // Does nothing without a binder, for which BindWeak is right.
+  // Does nothing without a binder, for which BindWeak is right, or before the node has first been shown.
   void Init(int tileCount, Binder updateObj);
   void UpdateLength(int tileCount);  // ignored before Init
   List<Handle<Node>> AllObj() const;
 
+  EState State() const { return mState; }
+  const List<Handle<Widget>>& Tiles() const { return mTileList; }
+  const List<Handle<Node>>& Fillers() const { return mTempTile; }
+
   void OnLoaded() override;
 
  protected:
-  std::optional<Vec2> ContentSize() const override;
+  void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override { onUpdateObj = nullptr; }
 
  private:
-  struct Pooled {
-    Handle<Node> tile;
+  struct Placed {
     Handle<Node> object;
-    int index = 0;
+    int index = 0;  // of its tile
   };
 
+  // Late, so that it sees where the scroll view has coasted to in this frame.
   void OnLateFrame() override;
   bool IsVertical() const { return arrangement == EArrangement::Vertical; }
-  Handle<Widget> Window() const;
-  bool Measure();
   void Rebuild();
-  Pooled MakeObject();
-  void Follow();
-  int FirstWantedIndex() const;
-  void MoveTo(Pooled& pooled, int index);
+  void AddTile(int index);
+  void ShrinkTiles();
+  void FillPool();
+  Routine Settle();
+  std::vector<int> FreeIndices() const;  // ascending, below the tile count
+  void PutOn(const Handle<Node>& object, int index) const;
 
+  bool mbForce = false;
+  Handle<Grid> mGrid;
+  Rect mBounds;  // the visible area widened by 0.6 cell beyond each edge, in the root's space
+  Handle<ScrollView> mScrollView;
+  List<Handle<Node>> mTempTile;
   Binder onUpdateObj;
-  std::vector<Pooled> mObjMap;
+  List<Handle<Widget>> mTileList;
+  std::vector<Placed> mObjMap;  // every pool object once, in the order it was made
   int mTileCount = 0;
   int mMaxCountOnScreen = 0;
-  int perLine = 1;
-  bool mbForce = false;
   EState mState = EState::None;
 };
