@@ -215,12 +215,15 @@ TEST_F(BoardHelpersTest, TheOpenPopUpsFollowTheStatesBox) {
   view->ForceUpdateBattlePopup(box(7));  // the same box is applied to the view that shows it
   EXPECT_EQ(view->childPopups.Count(), 1);
   EXPECT_EQ(view->childPopups[7], first);
-  view->ForceUpdateBattlePopup(box(8));  // another one takes its place
+  view->ForceUpdateBattlePopup(box(8));  // another one takes its place, and the one it replaces goes
   Settle();
   EXPECT_EQ(view->childPopups.Keys(), List<int>{8});
+  EXPECT_FALSE(first);
+  const Handle<InGamePopupView> second = view->childPopups[8];
   view->ForceUpdateBattlePopup(nullptr);
   Settle();
   EXPECT_TRUE(view->childPopups.Empty());
+  EXPECT_FALSE(second);
 }
 
 TEST_F(BoardHelpersTest, TheTurnTextKeepsTheLastTurnAndABindingLocksOnlyItsPlace) {

@@ -6,6 +6,7 @@
 #include "battle/model/stage_info.h"
 #include "battle/rules/monsters/monster_skill.h"
 #include "battle/view/scene/board_places.h"
+#include "battle/view/scene/view_links.h"
 #include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/card_animator.h"
 #include "battle/view/widgets/extra_component_icon.h"
@@ -334,10 +335,9 @@ void GameView::RebuildExtraComponents(const Ref<BattleSnapShot>& state) {
 }
 
 void GameView::ForceUpdateBattlePopup(Ref<InGamePopupBox> box) {
+  // A view the state no longer holds goes as its box's closing would take it: closed, and its object with it.
   if (!box) {
-    for (const auto& [id, view] : childPopups) {
-      if (view) view->Close();
-    }
+    for (const auto& [id, view] : childPopups) ViewLinks::ClosePopupView(view);
     childPopups.Clear();
     return;
   }
@@ -349,7 +349,7 @@ void GameView::ForceUpdateBattlePopup(Ref<InGamePopupBox> box) {
       shown = true;
       continue;
     }
-    if (view) view->Close();
+    ViewLinks::ClosePopupView(view);
     childPopups.Remove(id);
   }
   if (shown) return;
