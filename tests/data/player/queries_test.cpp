@@ -1,3 +1,5 @@
+#include "data/player/deck_notices.h"
+#include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "player_fixture.h"
 
@@ -230,6 +232,18 @@ TEST_F(QueriesTest, RedDots) {
   EXPECT_TRUE(NotiData::ExistEquippableEquip(user, 0));
   deck->EquippedItems[5] = "ring";
   EXPECT_FALSE(NotiData::ExistEquippableEquip(user, 0));
+}
+
+TEST_F(QueriesTest, ADeckNoticeNamesBlankWhatTheRecordNoLongerHolds) {
+  SetTexts({{"LABEL_DECK_PRESET_WITH_NAME", "Deck {0}: {1}"}, {"LABEL_TR_OFF_WILD_CARD1", "{0} left:\n{1}"}});
+  deck->CardDeckName = "Embers";
+  const Ref<CardInfo> card = user->allCards[0];
+  InvalidIndexCardInfo misplaced;
+  misplaced.ID = card->ID;
+  misplaced.DeckList = {0, 5};  // the second deck is not in the player's record
+  EXPECT_EQ(DeckNotice(*user, misplaced), card->GetName() + " left:\nDeck 1: Embers\nDeck 6: ");
+  misplaced.ID = 99999;  // nor is this card
+  EXPECT_EQ(DeckNotice(*user, misplaced), " left:\nDeck 1: Embers\nDeck 6: ");
 }
 
 }  // namespace

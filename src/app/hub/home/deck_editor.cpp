@@ -13,6 +13,7 @@
 #include "core/util.h"
 #include "data/master/const_value.h"
 #include "data/player/battle_setting.h"
+#include "data/player/deck_notices.h"
 #include "data/player/noti_data.h"
 #include "data/player/owned_items.h"
 #include "data/player/player_host.h"
@@ -194,14 +195,7 @@ void DeckEditor::OnSaved(Callback finishCallBack, const CloudResult& result) {
   if (result.reply.Contains("InvalidIndexCardInfo")) {
     List<std::string> messages;
     for (const Value& entry : result.reply["InvalidIndexCardInfo"].As<List<Value>>()) {
-      const auto misplaced = Util::RecordFrom<InvalidIndexCardInfo>(entry);
-      List<std::string> lines;
-      for (const int preset : misplaced->DeckList) {
-        const std::string name = user->BattleSetting.HasIndex(preset) ? user->BattleSetting[preset]->CardDeckName : "";
-        lines.Add(GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, preset + 1, name));
-      }
-      const Ref<CardInfo> card = user->GetCardInfo(misplaced->ID);
-      messages.Add(GetLocalStr("LABEL_TR_OFF_WILD_CARD1", false, card ? card->GetName() : "", Text::Join(lines, "\n")));
+      messages.Add(DeckNotice(*user, *Util::RecordFrom<InvalidIndexCardInfo>(entry)));
     }
     if (!messages.Empty()) ClientUtil::ShowPopupBox(messages, this);
     if (finishCallBack) finishCallBack();

@@ -15,6 +15,7 @@
 #include "data/master/enchant_event.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
+#include "data/player/deck_notices.h"
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -39,11 +40,7 @@ void UpdateCardValues(const UserInfo& user) {
 List<std::string> TakeDeckNotices(UserInfo& user) {
   List<std::string> notices;
   for (const Ref<InvalidIndexCardInfo>& entry : std::exchange(user.invalidIndexCardInfos, {})) {
-    const List<std::string> decks = entry->DeckList.Select([&](int deck) {
-      return GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, deck + 1, user.BattleSetting[deck]->CardDeckName);
-    });
-    notices.Add(
-        GetLocalStr("LABEL_TR_OFF_WILD_CARD1", false, user.GetCardInfo(entry->ID)->GetName(), Text::Join(decks, "\n")));
+    notices.Add(DeckNotice(user, *entry));
   }
   return notices;
 }

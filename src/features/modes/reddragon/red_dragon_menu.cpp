@@ -13,6 +13,7 @@
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
 #include "data/player/battle_setting.h"
+#include "data/player/deck_notices.h"
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
@@ -263,15 +264,7 @@ void RedDragonMenu::SaveEditedCards() {
         const Ref<UserInfo> player = self->user;
         List<std::string> messages;
         for (const Value& entry : result.reply.GetOr("InvalidIndexCardInfo", List<Value>()).AsList()) {
-          const auto misplaced = Util::RecordFrom<InvalidIndexCardInfo>(entry);
-          List<std::string> lines;
-          for (const int preset : misplaced->DeckList) {
-            const std::string name =
-                player->BattleSetting.HasIndex(preset) ? player->BattleSetting[preset]->CardDeckName : "";
-            lines.Add(FormatLocal("LABEL_DECK_PRESET_WITH_NAME", preset + 1, name));
-          }
-          const Ref<CardInfo> card = player->GetCardInfo(misplaced->ID);
-          messages.Add(FormatLocal("LABEL_TR_OFF_WILD_CARD1", card ? card->GetName() : "", Text::Join(lines, "\n")));
+          messages.Add(DeckNotice(*player, *Util::RecordFrom<InvalidIndexCardInfo>(entry)));
         }
         if (!messages.Empty()) ClientUtil::ShowPopupBox(messages, self);
         if (const Value saved = result.reply.GetOr("BattleSetting");
