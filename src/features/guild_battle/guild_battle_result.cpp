@@ -113,7 +113,7 @@ void GuildBattleResult::ShowGuilds(const Ref<UserInfo>& user, const GuildBattleM
     return;
   }
 
-  winLose->InitRank(GuildBattleRewards::PlaceOf(scores, ownId));
+  winLose->Init(GuildBattleRewards::PlaceOf(scores, ownId));
   for (const Handle<GBGuildViewer>& viewer : guildViewers) viewer->SetActive(false);
   const List<GuildBattleRewards::Placed> placed = GuildBattleRewards::Places(scores);
   for (int i = 0; i < placed.Count() && i < guildViewers.Count(); ++i) {

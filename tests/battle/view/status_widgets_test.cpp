@@ -217,6 +217,51 @@ TEST_F(BoardTest, BannersAnnounceAndGo) {
   EXPECT_EQ(hub->heard.Where([](const std::string& line) { return line.starts_with("ShakeCamera"); }).Count(), 2);
 }
 
+// The title names the stage from 1, and the last one as final or boss; the tower's keys name floors.
+TEST_F(BoardTest, TheStageTitleNamesTheLastStageByTheDungeonsKind) {
+  const auto stage = Place<StageIndicator>("StageBanner", 0, -330);
+  stage->SetMaster(master);
+  const Ref<DungeonInfo> dungeon = master->battleStatus->DungeonInfo;
+  const int last = dungeon->Stages.Count() - 1;
+  ASSERT_GE(last, 1);
+  const bool boss = dungeon->isBossDungeon;
+  struct Case {
+    int stage;
+    bool boss;
+    bool tower;
+    std::string title;
+  };
+  for (const Case& c : List<Case>{{0, false, false, "Stage 1"},
+                                  {last, false, false, "Final Stage"},
+                                  {last, true, false, "Boss Stage"},
+                                  {last - 1, true, true, Format("Floor {0}", last)},
+                                  {last, false, true, "Top Floor"},
+                                  {last, true, true, "Boss Floor"}}) {
+    if (c.tower) stage->SetStageKeys("LABEL_FLOOR", "LABEL_FINAL_FLOOR", "LABEL_BOSS_FLOOR");
+    dungeon->isBossDungeon = c.boss;
+    stage->stageNum = c.stage;
+    stage->SetActive(false);
+    stage->SetActive(true);
+    EXPECT_EQ(stage->label->GetText(), c.title) << c.stage << (c.boss ? " boss" : "") << (c.tower ? " tower" : "");
+  }
+  dungeon->isBossDungeon = boss;  // the battle itself is left as it was dealt
+}
+
+// A score that comes while the last one is still counting counts on from the last target, not from the number shown.
+TEST_F(BoardTest, AScoreCountsOnFromTheLastTarget) {
+  const auto score = Place<ScoreUI>("Score", 0, 0);
+  const auto shown = [&] { return Text::TryParseInt64(Text::Replace(score->text->GetText(), ",", "")).value_or(-1); };
+  score->SetScore(100);
+  engine->StepFor(0.05f);
+  ASSERT_LT(shown(), 100) << "still counting";
+  score->SetScore(200);
+  engine->StepFor(0.02f);
+  EXPECT_GE(shown(), 100);
+  EXPECT_LT(shown(), 200);
+  engine->StepFor(1);
+  EXPECT_EQ(shown(), 200);
+}
+
 TEST_F(ScreenTest, LoadingCoverStaysForItsTipAndYieldsToAFailure) {
   const auto cover = Show<BattleLoading>(R"(<Use template="Battle/Loading"/>)");
   cover->Apply(5000, "TrialTower", 0);  // no tip is meant for that level

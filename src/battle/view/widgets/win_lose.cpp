@@ -19,7 +19,7 @@ void WinLose::Init(bool won, int starCnt, const List<std::string>& turnText, con
   StartRoutine(ShowResultStar(starCnt, gv));
 }
 
-void WinLose::InitRank(int rank) {
+void WinLose::Init(int rank) {
   rankText->SetText(ClientUtil::GetLocalStr("CODE_RANK", false, rank));
   ShowBanner(true, true);
   win->SetLocalPosition(lose->LocalPosition());

@@ -19,7 +19,7 @@ class WinLose : public Component {
 
   void Init(bool won);
   void Init(bool won, int starCnt, const List<std::string>& turnText, const Handle<ScenePopupController>& gv);
-  void InitRank(int rank);
+  void Init(int rank);  // a victory with the place instead of its word
 
  private:
   void ShowBanner(bool won, bool withMusic);
