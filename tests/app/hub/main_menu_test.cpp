@@ -8,6 +8,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/shop_records.h"
 #include "features/gacha/broadcaster.h"
+#include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/guide_quest.h"
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
@@ -202,10 +203,28 @@ TEST_F(HubTest, AShakeMovesTheScreensWorldAndNotItsControls) {
 TEST_F(HubTest, ABadParameterEndsOnlyItsOwnMessage) {
   hub->Send(EPopupMsg::ShakeCamera);
   hub->Send(EPopupMsg::UpdateHomeBtnNoti, {"yes"});
-  EXPECT_EQ(std::exchange(log.entries, {}).Count(), 2);
+  // A lobby's options are a dictionary or nothing, and a search's glow needs its mode.
+  hub->Send(EPopupMsg::ReqJoinLobby, {"PvPLobby", 0.0f, 0, 7});
+  hub->Send(EPopupMsg::ReqJoinLobby, {"PvPLobby", 0.0f, 0});
+  hub->Send(EPopupMsg::PvPSearchOpponentStart);
+  EXPECT_EQ(std::exchange(log.entries, {}).Count(), 5);
   hub->Send(EPopupMsg::ActivateWorldMapNPCFunc, {"ShowPopup:Nowhere"});
   hub->Send(EPopupMsg::UpdateHomeBtnNoti, {true});
   EXPECT_TRUE(hub->homeBtnNoti->IsActive());
+}
+
+// The diary's badge is recounted when the diary's badge is asked for, and not when the pass's or the guild's is.
+TEST_F(HubTest, OnlyTheDiarysOwnBadgeMessageRecountsItsBadge) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->questNoti);
+  const bool due = user->RewardableQuestCountInDiary() > 0;
+  diary->questNoti->SetActive(!due);
+  for (const EPopupMsg other : {EPopupMsg::UpdatePassNoti, EPopupMsg::UpdateGuildNoti}) {
+    hub->Send(other);
+    EXPECT_EQ(diary->questNoti->IsActive(), !due) << EnumName(other);
+  }
+  hub->Send(EPopupMsg::UpdateDiaryNoti);
+  EXPECT_EQ(diary->questNoti->IsActive(), due);
 }
 
 TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {

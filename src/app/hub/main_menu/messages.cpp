@@ -271,8 +271,7 @@ bool HubMessages::OnDuels() {
       if (const Handle<PvPToken> token = PvPTokenOfKind(param[0].ToString())) token->HideSearchingEff();
       break;
     case PvPSearchOpponentStart:
-      if (const Handle<PvPToken> token = PvPTokenOnMap(); token && !param.Empty())
-        token->ShowSearchingEff(param[0].ToString());
+      if (const Handle<PvPToken> token = PvPTokenOnMap()) token->ShowSearchingEff(param[0].ToString());
       break;
     case ReqPvPStart:
       hub.CloseNewestFirst(hub.GetPopups().Where([&](const Handle<IPopup>& popup) { return popup != sender.Get(); }));
@@ -288,13 +287,15 @@ bool HubMessages::OnDuels() {
       hub.pvpBattling = false;
       if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
-    case ReqJoinLobby:
+    case ReqJoinLobby: {
       // The request key is a number that nobody reads any more; a message without one is malformed all the same.
       param[1].As<float>();
-      if (HubRooms* rooms = HubRooms::Get()) {
-        rooms->JoinLobby(param[0].ToString(), param[2].As<int>(), param.GetOr(3).IsMap() ? param[3].AsMap() : Dict{});
-      }
+      const std::string room = param[0].ToString();
+      const int deck = param[2].As<int>();
+      const Dict options = param[3].IsNone() ? Dict{} : param[3].AsMap();
+      if (HubRooms* rooms = HubRooms::Get()) rooms->JoinLobby(room, deck, options);
       break;
+    }
     case ReqLeaveLobby: LeaveLobby(); break;
     default: return false;
   }
@@ -324,9 +325,9 @@ void HubMessages::LeaveLobby() {
   if (HubRooms* rooms = HubRooms::Get()) rooms->LeaveLobbyRoom(PopupListener(&hub));
   const bool cancelMatching = param.GetOr(1, false).As<bool>();
   if (!cancelMatching) return;
-  hub.WaitBoxOn();
+  hub.Send(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("IgnorePvPMatching", {}, hub.BindWeak([&hub = hub](const CloudResult&) {
-    hub.WaitBoxOff();
+    hub.Send(EPopupMsg::WaitBoxOff);
     hub.Send(EPopupMsg::NewUserInfoReceived);
   }));
 }

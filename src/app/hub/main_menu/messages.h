@@ -55,7 +55,6 @@ class HubMessages {  // [no-reflect]
   void ShowProgressToast();
   void ShowRaidPassToast();
   void CountQuests();
-  void RefreshDiary();
 
   // To a question, whose first parameter is a CallbackObject<T>.
   template <class T>

@@ -56,10 +56,11 @@ bool HubMessages::OnPlayerState() {
     case AppliedGuildSkillChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
       if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateNoti();
-      [[fallthrough]];
+      break;
     case UpdateDiaryNoti:
+      if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateNoti();
+      break;
     case UpdatePassNoti:
-      RefreshDiary();
       if (const Handle<PassMenu> passes = hub.passMenu.As<PassMenu>()) passes->UpdateNoti(user);
       break;
     case OnRewardedUserExp: ShowLevelUp(param[0].As<int>()); break;
@@ -77,34 +78,39 @@ bool HubMessages::OnSeenItem() {
     using enum EPopupMsg;
     case NewCardTouched:
       user->NotiData->NewCards.RemoveAll(isNamed);
+      user->SaveNotiData();
       if (home->cardNoti) home->cardNoti->SetActive(!user->NotiData->NewCards.Empty());
       break;
     case NewRuneTouched:
     case ClearNewRuneNoti:
       user->NotiData->NewRunes.RemoveAll([&](const auto& rune) { return msg == ClearNewRuneNoti || isNamed(rune); });
+      user->SaveNotiData();
       home->UpdateRuneNoti(user);
       break;
     case NewEquipTouched:
     case ClearNewEquipNoti:
       user->NotiData->NewEquips.RemoveAll(
           [&](const auto& piece) { return msg == ClearNewEquipNoti || isNamed(piece); });
+      user->SaveNotiData();
       [[fallthrough]];
     case UpdateEquipNoti: home->UpdateEquipNoti(user); break;
+    // A title and a chapter have no badge on the home's button.
     case NewTitleTouched: {
       const int title = param[0].As<int>();
       user->NotiData->NewUserTitles.Remove(title);
       user->NotiData->NewTempUserTitles.RemoveAll([&](const auto& held) { return held->MasterTitleID == title; });
       hub.UpdateUserInfoNoti();
       hub.topbar->Apply(user, &hub);
-      break;
+      user->SaveNotiData();
+      return true;
     }
     case NewStoryDungeonTouched:
       user->NotiData->NewOpenedStoryDungeon.Remove(param[0].As<int>());
+      user->SaveNotiData();
       WorldMap::Instance->UpdateGameModTokens();
-      break;
+      return true;
     default: return false;
   }
-  user->SaveNotiData();
   RefreshHomeNoti();
   return true;
 }
@@ -133,7 +139,7 @@ void HubMessages::SpreadUserInfo() {
   hub.UpdateLeftTopBtns();
   if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
-  RefreshDiary();
+  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateUserInfo(user);
   if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateUserInfo(user);
   if (const Handle<PassMenu> passes = hub.passMenu.As<PassMenu>()) passes->UpdateUserInfo(user);
   if (!hub.IsMythCounterFull()) hub.disableMythSummonNoti = false;
@@ -178,12 +184,4 @@ void HubMessages::OfferConditionalPackage() {
   }
   ClientUtil::LoadScene<ConditionalPackagePopup>(
       "ConditionalPackagePopup", [player = user, package](auto popup) { popup->Init(player, package); }, listener);
-}
-
-// The diary's red dots and rows follow the player; the pass menu's side has no menu of its own yet on the hub.
-void HubMessages::RefreshDiary() {
-  if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>(); diary && user) {
-    diary->UpdateUserInfo(user);
-    diary->UpdateQuestList();
-  }
 }
