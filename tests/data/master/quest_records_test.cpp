@@ -38,6 +38,23 @@ TEST_F(QuestRecordsTest, TextsQuoteWhatTheCheckTypeNames) {
   EXPECT_EQ(collect->GetDesc("Item"), "Bat, Rat|Raid 3|Tail");
 }
 
+// A day-progress quest quotes its count, then its chapter twice over or its condition; its key leaves out an unset one.
+TEST_F(QuestRecordsTest, DayProgressQuestsQuoteTheirChapterOrCondition) {
+  SetTexts({{"Three", "{0}|{1}|{2}"}, {"Two", "{0}|{1}"}, {"Coin", "coins"}});
+  const auto quest = [](const std::string& checkType, const std::string& condition, int repeat) {
+    return ReadRow<MasterDayProgressQuest>(R"({"CheckType": ")" + checkType + R"(", "Condition": ")" + condition +
+                                           R"(", "Repeat": )" + std::to_string(repeat) + "}");
+  };
+  EXPECT_EQ(quest("ChapterCleared", "9", 1)->GetDesc("Three"), "1|1|Mill");
+  EXPECT_EQ(quest("ChapterCleared", "", 7)->GetDesc("Three"), "7|7|아직 추가되지 않은 던전");
+  EXPECT_EQ(quest("Spend", "Coin", 3)->GetDesc("Two"), "3|coins");
+  EXPECT_EQ(quest("Win", "Coin", 3)->GetDesc("Two"), "3|Coin");
+  EXPECT_EQ(quest("Win", "Coin", 3)->GetDesc("NONE"), "");
+  EXPECT_EQ(quest("Spend", "", 3)->Key(), "Spend");
+  EXPECT_EQ(quest("Spend", "none", 3)->Key(), "Spend");
+  EXPECT_EQ(quest("Spend", "Cash", 3)->Key(), "Spend_Cash");
+}
+
 TEST_F(QuestRecordsTest, AChainNumbersItsLevels) {
   InstallRows(
       "MasterQuest",
