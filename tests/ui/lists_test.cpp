@@ -193,10 +193,12 @@ TEST_F(VirtualGridTest, KeepsATileForEachCellAndAPoolOfTheLinesInViewPlusTwo) {
   for (const Handle<Node>& object : grid->AllObj()) {
     EXPECT_EQ(object->Get<UIDragScrollView>()->scrollView.Get(), view.Get());
   }
-  // Tiles lie in lines of four: the fifth opens the second line.
-  const auto at = [&](int index) { return grid->Tiles()[index]->GetNode()->LocalPosition().XY(); };
-  EXPECT_EQ(at(4), (Vec2{at(0).x, at(0).y - 100}));
-  EXPECT_EQ(at(3), (Vec2{at(0).x + 300, at(0).y}));
+  // Each tile covers its cell, in lines of four from the grid's upper left corner.
+  const Rect all = grid->GetNode()->Get<Widget>()->LocalRect();
+  for (auto [index, column, line] : {std::tuple{0, 0, 0}, {3, 3, 0}, {4, 0, 1}, {99, 3, 24}}) {
+    const Rect cell{all.Left() + 100.0f * column, all.Top() - 100.0f * (line + 1), 100, 100};
+    EXPECT_EQ(grid->Tiles()[index]->BoundsIn(grid), cell) << index;
+  }
 
   // A frame later it follows the view, binding every object once more.
   engine->Step();

@@ -131,11 +131,12 @@ Vec2 Grid::Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::o
   const Vec2 used = oriented(static_cast<float>(per_line), static_cast<float>(lines)) * cell;
   const Vec2 spare = Vec2{room_x.value_or(used.x), room_y.value_or(used.y)} - used;
   const Vec2 start = spare * oriented(0.5f, 0);
+  const Vec2 onCell = PivotFraction(cellPivot);  // from the lower left
   for (int i = 0; i < count; ++i) {
     const int line = i / per_line;
     const int missing = centerLastLine && line == lines - 1 ? lines * per_line - count : 0;
     const float along = static_cast<float>(i % per_line) + static_cast<float>(missing) / 2;
-    Vec2 place = start + oriented(along + 0.5f, static_cast<float>(line) + 0.5f) * cell;
+    Vec2 place = start + (oriented(along, static_cast<float>(line)) + Vec2{onCell.x, 1 - onCell.y}) * cell;
     if (cellWidth < 0) place.x = used.x + spare.x - place.x;
     if (cellHeight < 0) place.y = used.y + spare.y - place.y;
     slots[i].position = {place.x, -place.y};

@@ -45,7 +45,8 @@ class LayoutContainer : public Widget {
   bool due_ = true;
 };
 
-// Equal cells, each child's node in the middle of its own. A negative cell size runs the other way.
+// Equal cells, each child's node on the same point of its own: the middle, unless set. A negative cell size runs the
+// other way.
 class Grid : public LayoutContainer {
  public:
   float cellWidth = 100;  // cell="w h" sets both
@@ -53,6 +54,7 @@ class Grid : public LayoutContainer {
   int maxPerLine = 0;  // 0: as many as its fixed side holds, or all
   Arrangement arrangement = Arrangement::Horizontal;
   bool centerLastLine = false;
+  Pivot cellPivot = Pivot::Center;  // a child with the same pivot fills its cell
 
   bool SetAttribute(const SceneAttribute& attribute) override;
 

@@ -21,6 +21,8 @@ void ScrollGridOnScreen::OnCreate() {
   mGrid->cellWidth = static_cast<float>(cellWidth);
   mGrid->cellHeight = static_cast<float>(cellHeight);
   mGrid->pivot = Pivot::Top;
+  // Each tile's node stands on the point of its cell that its pivot names, so that the tile covers its cell.
+  mGrid->cellPivot = pivotOnTile;
   mScrollView = GetInParents<ScrollView>();
 }
 
