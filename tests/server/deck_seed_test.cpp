@@ -169,7 +169,7 @@ TEST_F(DeckSeed, ADeckIsCostedOnItsOwnCardsWhateverTheCollection) {
     if (grown) GrowCollection();
     const int owned = BootedUser()->allCards.Count();
     const Ref<MasterUserLevel> row = MasterTable::Instance().MasterUserLevel.Find(
-        [&](const Ref<MasterUserLevel>& level) { return level->level() == BootedUser()->Level; });
+        [&](const Ref<MasterUserLevel>& level) { return level->Level == BootedUser()->Level; });
     const int allowance = row->TotalCost;
     for (const auto& [totalCost, refused] : {std::pair{allowance, false}, std::pair{1, true}}) {
       row->TotalCost = totalCost;

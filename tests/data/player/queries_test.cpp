@@ -19,10 +19,16 @@ TEST_F(QueriesTest, TheProfile) {
   EXPECT_EQ(user->GetMembershipBonusIcon("plain"), "button_icon_13");
 }
 
+// The rows are found by their Level, whatever their IDs and order.
 TEST_F(QueriesTest, StaminaRechargesUpToTheHighestLevelsCap) {
-  InstallRows("MasterUserLevel", JsonText("[{'ID': 0, 'Stamina': 10}, {'ID': 1, 'Stamina': 50}]"));
+  InstallRows(
+      "MasterUserLevel",
+      JsonText("[{'ID': 0, 'Level': 2, 'Stamina': 50, 'TotalCost': 40}, {'ID': 1, 'Level': 1, 'Stamina': 10}]"));
   Tune("'StaminaRechargeTime': 300");
+  Fill(user, "'Level': 1");
+  EXPECT_EQ(user->GetMaxStamina(), 10);
   Fill(user, "'Level': 150, 'Stamina': 30");
+  EXPECT_EQ(user->GetTotalCost(), 40);
   for (const auto& [secondsAgo, expected] : Map<double, int>{{1000, 33}, {-900, 30}, {6e10, 50}}) {
     user->LastStaminaSpent = now.AddSeconds(-secondsAgo);
     EXPECT_EQ(user->GetCurrency("Stamina"), expected);

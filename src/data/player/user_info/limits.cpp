@@ -6,8 +6,8 @@ namespace {
 Ref<MasterUserLevel> LevelRow(int level) {
   const auto& table = Tables().MasterUserLevel;
   int highest = 0;
-  for (const auto& row : table.Items()) highest = std::max(highest, row->level());
-  return FindBy(table, &MasterUserLevel::level, std::min(level, highest));
+  for (const auto& row : table.Items()) highest = std::max(highest, row->Level);
+  return FindBy(table, &MasterUserLevel::Level, std::min(level, highest));
 }
 
 }  // namespace

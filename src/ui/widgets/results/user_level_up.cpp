@@ -9,7 +9,10 @@
 
 namespace {
 
-Ref<MasterUserLevel> LevelRow(int level) { return FindByID(MasterTable::Instance().MasterUserLevel, level - 1); }
+Ref<MasterUserLevel> LevelRow(int level) {
+  return FindRow(MasterTable::Instance().MasterUserLevel,
+                 [level](const MasterUserLevel& row) { return row.Level == level; });
+}
 
 int FriendLimit(int level, int extraSlots) {
   const auto constants = MasterTable::Const();
