@@ -1,11 +1,15 @@
 #include "app/road/dungeon_event_road.h"
+#include "app/hub/main_menu.h"
+#include "app/world_map/npcs/world_map_npc.h"
 #include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
+#include "core/record_copy.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/master/master_zudu_zorede.h"
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
@@ -395,6 +399,50 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventResult>()); }, "the run's result");
   ReadOn([&] { return driver->IsVisible("btnDirectRetry"); });
   ExpectNoNotYet("the sled runs");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A run cut off and taken up after the event's character has left the map is fought over the hub, and still ends on
+// the sled runs' own result.
+TEST_F(DungeonEventRoad, ASledRunWhoseCharacterHasLeftTheMapGoesOnOverTheHubToItsOwnResult) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  DragToTheShore();
+  Tap("SnowSprint/col");
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs");
+  driver->Wait(1);
+  Tap("freeEnter");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the free run");
+  WaitForTheCover();
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  const std::string seed = Battle()->master->battleStatus->BattleSeedID;
+
+  Quit();
+  Launch();
+  WaitForHub();
+  // The character of the sled runs now stands for something else: the runs have none on the map.
+  const Handle<WorldMapNPC> sprint = WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEvent|1");
+  ASSERT_TRUE(sprint);
+  const Ref<MasterNpcToken> elsewhere = Util::DeepCopy(
+      MasterTable::Instance().MasterNpcToken.Find([](const auto& row) { return row->GUID == "SnowSprint"; }));
+  elsewhere->Func = "ShowPopup:DungeonEventPopup|2";
+  sprint->Apply(elsewhere, Player());
+  ASSERT_FALSE(WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEvent|1"));
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the run again");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed);
+  EXPECT_TRUE(Battle()->father.Is<MainMenu>()) << "over the hub";
+  EXPECT_FALSE(Scenes::Find<DirectDungeonEventMenu>(Search::WithInactive));
+  WaitForTheCover();
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear);
+  driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventResult>()); }, "the run's own result");
+  ReadOn([&] { return driver->IsVisible("btnDirectRetry"); });
+  ExpectNoNotYet("the run over the hub");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
