@@ -15,6 +15,7 @@
 #include "features/modes/mine/mine_result_popup.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "platform/device/app_folders.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -163,6 +164,51 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   EXPECT_FALSE(mines.Empty());
   ExpectNoNotYet("the mine");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A battle of a mine that has left the list cannot go on: the player is told, and the offer stays for another try or
+// for giving it up.
+TEST_F(MineRoad, ABattleOfAMineGoneFromTheListIsToldOfAndTheOfferStays) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Mine");
+  driver->WaitFor("mineRow");
+  Tap("mineRow");
+  driver->WaitUntil(MenuIsUp, "the mine's menu");
+  const Ref<MasterMine> mine = Scenes::Find<MineMenu>()->mm;
+  Tap("helper#1");
+  Tap("mineStart");
+  PlayBattle(BestCombinationBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+
+  Quit();
+  Launch();
+  WaitForHub();
+  // The mine is closed for good, until the end of this test.
+  struct Closed {
+    Ref<MasterMine> mine;
+    ~Closed() { mine->Enabled = true; }
+  } closed{MasterTable::Instance().MasterMine[mine->ID]};
+  closed.mine->Enabled = false;
+  Tap("resumeBattle/yes");
+  driver->WaitFor("PopupBox/ok");
+  driver->Expect("PopupBox/label", "no longer among the open mines");
+  EXPECT_FALSE(Battle());
+  WaitForTheCover();
+  Tap("PopupBox/ok");
+  driver->Back();  // the mine list
+  driver->WaitFor("resumeBattle/yes");
+  EXPECT_FALSE(File::ListFiles(AppFolders::Cache() + "/Battle").Empty()) << "nothing is cleared";
+
+  closed.mine->Enabled = true;
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
+  EXPECT_EQ(Scenes::Find<MineMenu>(Search::WithInactive)->mm->ID, mine->ID);
+  ExpectNoNotYet("the closed mine");
 }
 
 }  // namespace
