@@ -148,9 +148,10 @@ Ref<GameMessage> GameMaster::OnMonsterPoisonDamaged(int64_t damage, const Ref<Mo
   const std::string particle = boost > 1 ? "ParticleEffect/CatalystPoisonEff" : "";
   const auto message = mi->OnDamage(*this, EMPTY_ID, dealt, dealt, POISON_DAMAGE_TYPE, 0, particle, 0, false);
   mi->AfterDamage(*this, message, nullptr, true);
+  // A fallen player neither absorbs the tick nor hears of it.
+  if (!IsUserAlive()) return message;
 
-  // A fallen player absorbs nothing, but the tick is still told.
-  const auto absorbers = IsUserAlive() ? BuffsOfType(BuffType::AbsorbPoison) : List<Ref<UserBuff>>();
+  const auto absorbers = BuffsOfType(BuffType::AbsorbPoison);
   List<int64_t> heals;
   for (const auto& buff : absorbers) {
     heals.Add(ToInt64(buff->value * dealt * battleStatus->UserHealRaito));

@@ -219,11 +219,13 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
   buff->lifeTime = life;
   buff->value += value;
   if (!iconOverride.empty()) buff->iconNameOverride = iconOverride;
-  if (!existing) user->userBuffList.Add(buff);  // before the player is shown, so the copy holds it
 
-  return NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
+  // The player is shown as the debuff finds them: the screen adds the new debuff's icon itself, from "BuffInfo".
+  const auto message = NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
     return user->StatusSnapshot();
   });
+  if (!existing) user->userBuffList.Add(buff);
+  return message;
 }
 
 Ref<GameMessage> GameMaster::MakeUserBuffPacket() {

@@ -124,15 +124,19 @@ TEST_F(CombatTest, PoisonIsBoostedAndAbsorbed) {
   Expect("m0.CurrentHP=925");
 }
 
-TEST_F(CombatTest, AFallenPlayerAbsorbsNoPoisonButHearsTheTick) {
+TEST_F(CombatTest, AFallenPlayerNeitherAbsorbsNorHearsAPoisonTick) {
   GiveBuff(BuffType::AbsorbPoison, 0.5);
   GiveSkill(m[1],
             "{'Cndt':{'Type':'MSC_UserEvent','Event':'OnMonsterPoisonDamaged'},"
             "'Do':{'Type':'MSScore','ScoreType':'AddScore','Score':7}}");
   Arrange("user.currentHP=0 battle.Score=0");
   out = engine->OnMonsterPoisonDamaged(30, m[0]);
-  Expect("m0.CurrentHP=970 user.currentHP=0 battle.Score=7");
+  Expect("m0.CurrentHP=970 user.currentHP=0 battle.Score=0");
   EXPECT_FALSE(out->Has("AbsorbAmount"));
+
+  Arrange("user.currentHP=10");
+  out = engine->OnMonsterPoisonDamaged(30, m[0]);
+  Expect("m0.CurrentHP=940 battle.Score=7 user.currentHP=25");
 }
 
 TEST_F(CombatTest, BuffsStandBetweenAMonsterAndThePlayer) {

@@ -59,9 +59,10 @@ TEST_F(TurnTest, HealthBuffsAndWhatTheirEndLeaves) {
 
 TEST_F(TurnTest, DebuffsAccumulateOrAreBlocked) {
   out = engine->MakeUserDebuff(m[0], BuffType::Weaken, 3, 0.25, true, "");
-  Expect("out.user.userBuffList.Count=1");  // the player as shown already bears it
-  engine->MakeUserDebuff(m[0], BuffType::Weaken, 2, 0.5, true, "");
+  Expect("out.user.userBuffList.Count=0");  // the player as the debuff found them
+  out = engine->MakeUserDebuff(m[0], BuffType::Weaken, 2, 0.5, true, "");
   Expect("user.userBuffList.Count=1 user.userBuffList.0.value=0.75 user.userBuffList.0.lifeTime=2");
+  Expect("out.user.userBuffList.Count=1 out.user.userBuffList.0.value=0.75");  // an added value is shown added
 
   engine->MakeUserDebuff(m[0], BuffType::Binding, 0, -1, false, "");
   EXPECT_TRUE(LastBuff()->value == 4 || LastBuff()->value == 5);
