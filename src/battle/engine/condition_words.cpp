@@ -203,8 +203,16 @@ bool TargetHasDebuff(Q q, Test test) {
   return TargetIs(q, [&](const Ref<MonsterInfo>& target) { return target->debuffs.Any(test); });
 }
 
+// Only a debuff's own name, as written: master data that gives a number or pads the name names none.
+std::optional<DebuffType> DebuffNamed(std::string_view name) {
+  for (const EnumInfo::Entry& entry : TypeOf<DebuffType>().Enum().entries) {
+    if (entry.name == name) return static_cast<DebuffType>(entry.value);
+  }
+  return std::nullopt;
+}
+
 bool HasDebuffedMonsters(Q q) {
-  const auto type = TryParseEnum<DebuffType>(q.Pieces().GetOr(1));
+  const auto type = DebuffNamed(q.Pieces().GetOr(1));
   if (!type || !q.engine.CurrentStage()) return false;
   return q.CompareByCode(q.engine.UntreatedMonsters().Count(
       [&](const auto& monster) { return !monster->HpBelowZero() && monster->HasDebuff(*type) > 0; }));

@@ -73,8 +73,8 @@ TEST_F(ConditionsTest, WordsWithAnArgumentReadSkillsMonstersAndCounters) {
     EXPECT_TRUE(Holds(word, {1})) << word;
   }
   for (const char* word : {"NoMagic:Stay", "TargetPoisoned", "DebuffedMonCnt:Poison", "DebuffedMonCnt_E:Sneeze",
-                           "LEADER_CARDTYPE_PASSEDTURN_COUNT:Hero_G", "PassedTurnLeaderType:Hero", "UsedCardCnt_X",
-                           "Water", "NoCombination", "Unheard", ""}) {
+                           "DebuffedMonCnt_E:6", "DebuffedMonCnt_E: Poison", "LEADER_CARDTYPE_PASSEDTURN_COUNT:Hero_G",
+                           "PassedTurnLeaderType:Hero", "UsedCardCnt_X", "Water", "NoCombination", "Unheard", ""}) {
     EXPECT_FALSE(Holds(word, {1})) << word;
   }
   EXPECT_THROW(Holds("MultipleTurn", {0}), Error);
