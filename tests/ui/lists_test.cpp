@@ -317,6 +317,16 @@ TEST_F(VirtualGridTest, RebuildsWhenAnObjectVanishesAndWaitsInStartWhileHidden) 
   engine->StepFrames(3);
   EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
   EXPECT_EQ(view->Scroll().y, 0);  // back at its start, but not rebuilt
+
+  // Disabled while it settles, it stays in Start.
+  grid->UpdateLength(50);
+  grid->SetEnabled(false);
+  engine->StepFrames(2);
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Start);
+  grid->SetEnabled(true);
+  grid->UpdateLength(50);
+  engine->Step();
+  EXPECT_EQ(grid->State(), ScrollGridOnScreen::EState::Update);
 }
 
 TEST_F(VirtualGridTest, RefusesWithoutABinderABoundOrAnInit) {

@@ -149,6 +149,7 @@ void ScrollGridOnScreen::FillPool() {
 // left of a full line instead of standing in the middle.
 Routine ScrollGridOnScreen::Settle() {
   co_await NextFrame();
+  if (!IsRunning()) co_return;  // disabled meanwhile: it waits in Start for the next Init or UpdateLength
   const int perLine = mGrid->maxPerLine;
   if (std::cmp_greater_equal(mObjMap.size(), mTileCount) && mGrid->arrangement == Arrangement::Horizontal &&
       perLine > 1) {
