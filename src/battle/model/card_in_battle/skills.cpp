@@ -13,8 +13,8 @@ namespace {
 // The slot that holds the skill, itself or as a sub-skill.
 Ref<SkillMetaData> FindSlot(const CardInfoInBattle& card, int masterSkillID, bool copied) {
   return card.SkillMetaDatas.Find([&](const Ref<SkillMetaData>& slot) {
-    return slot->Copied == copied &&
-           (slot->MasterSkillID == masterSkillID || slot->GetMasterSkill()->SubSkillIDs.Contains(masterSkillID));
+    return (slot->MasterSkillID == masterSkillID || slot->GetMasterSkill()->SubSkillIDs.Contains(masterSkillID)) &&
+           slot->Copied == copied;
   });
 }
 

@@ -127,7 +127,13 @@ double FloorToDecimals(double value, int decimals) {
 
 std::string Skill::GetDesc(const Ref<BattleSnapShot>& battleStatus) const {
   if (Util::IsNullOrEmptyOrNone(Desc)) return {};
+  // A value can reorder a card's skills for the next one to read (see GetAtk), so they are worked out in this order.
   const Ref<BattleSnapShot> state = battleStatus->PreviewCopy();
+  const std::string comboCaps = CapTexts(*this, "MAX_COMBO_POINT", state);
+  const std::string percentCaps = CapTexts(*this, "MAX_COMBO_PERCENT", state);
+  const std::string extra = ExtraText(*this, state);
+  const char* firstColor = ParamColor(*this, kParams[0], state);
+  const char* secondColor = ParamColor(*this, kParams[1], state);
   const std::string text = ClientUtil::GetLocalSkillStr(Desc);
   const ShownParam first = Show(*this, kParams[0], text, 0, state);
   const ShownParam second = Show(*this, kParams[1], text, 1, state);
@@ -137,14 +143,14 @@ std::string Skill::GetDesc(const Ref<BattleSnapShot>& battleStatus) const {
       second.rate,
       first.total,
       second.total,
-      ExtraText(*this, state),
-      CapTexts(*this, "MAX_COMBO_POINT", state),
-      CapTexts(*this, "MAX_COMBO_PERCENT", state),
+      extra,
+      comboCaps,
+      percentCaps,
       "Param3",
       Param1ModMax,
       Param2ModMax,
-      ParamColor(*this, kParams[0], state),
-      ParamColor(*this, kParams[1], state),
+      firstColor,
+      secondColor,
       referenced.rate.ToString(),
       referenced.total.ToString(),
   };
