@@ -39,10 +39,16 @@ E GetRandomEnum(const Generator& random = nullptr) {
   return values[Remainder(RandomInt(), values.Count())];
 }
 
+// Each item draws a key and the items are ordered by it; items with equal keys keep their order.
 template <class T>
 List<T> Randomize(const List<T>& source) {
-  List<T> shuffled = source;
-  for (int i = shuffled.Count() - 1; i > 0; --i) std::swap(shuffled[i], shuffled[RandomInt() % (i + 1)]);
+  List<std::pair<int, int>> keyed;  // key, index in source
+  keyed.Reserve(source.Count());
+  for (int i = 0; i < source.Count(); ++i) keyed.Add({RandomInt(), i});
+  keyed.SortBy([](const std::pair<int, int>& item) { return item.first; });
+  List<T> shuffled;
+  shuffled.Reserve(source.Count());
+  for (const auto& item : keyed) shuffled.Add(source[item.second]);
   return shuffled;
 }
 

@@ -26,6 +26,19 @@ TEST_F(HelpersTest, Formulas) {
   for (const double z : {-2.0, 0.0, 0.7}) EXPECT_NEAR(Util::erf(z), std::erf(z), 2e-7);
 }
 
+TEST_F(HelpersTest, RandomizeKeepsEveryItemAndVariesTheOrder) {
+  const List<int> source{5, 1, 5, 2, 9, 3, 7, 4};
+  Util::SeedDisplayRandom(7);
+  bool reordered = false;
+  for (int round = 0; round < 20; ++round) {
+    List<int> shuffled = Util::Randomize(source);
+    reordered = reordered || shuffled != source;
+    shuffled.Sort();
+    EXPECT_EQ(shuffled, (List<int>{1, 2, 3, 4, 5, 5, 7, 9}));
+  }
+  EXPECT_TRUE(reordered);
+}
+
 TEST_F(HelpersTest, SequencesAndEnumerations) {
   EXPECT_EQ(ToJson(Util::CombinationsWithRepetition<int>({1, 2, 3}, 2)), "[[1,1],[1,2],[1,3],[2,2],[2,3],[3,3]]");
   EXPECT_EQ(Util::Difference<int>({1, 1, 2, 3}, {1, 3}), (List<int>{1, 2}));
