@@ -201,6 +201,18 @@ TEST(UserActionTest, TheLogLeavesOutTheTurnAndTheHashIsStable) {
   EXPECT_NE(UserAction("Swap", 1, 0).GetHashCode(), UserAction("Swap", 0, 1).GetHashCode());
 }
 
+// A crash report: the state it started from, the actions so far, and the error above its trace's lines.
+TEST_F(BattleSnapShotTest, AReplayKeepsTheLogAndTheTraceWithoutEmptyLines) {
+  const auto engine = EngineOnState();
+  state->userActions.Add(New<UserAction>("Attack", 1, 2));
+  const auto replay = Replay::From(*engine, "boom", "first\r\n\r\nsecond\nthird");
+  EXPECT_EQ(replay->InitialState, engine->battleOrigin);
+  EXPECT_EQ(replay->UserActions, engine->battleStatus->userActions);
+  EXPECT_EQ(replay->StacktraceMessageLines(), 4);
+  EXPECT_EQ(replay->StacktraceMessage(), "boom\nfirst\nsecond\nthird");
+  EXPECT_EQ(Replay::From(*engine)->StacktraceMessageLines(), 0);
+}
+
 using BattleUserTest = LaidOutBattleTest;
 
 TEST_F(BattleUserTest, ImmortalityKeepsOneHitPointOfTheLiving) {
