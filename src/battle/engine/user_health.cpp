@@ -86,8 +86,10 @@ int64_t GameMaster::GetGasDamage() const {
       return ToInt64(std::ceil(gas->Param1 * User()->initHP));
     });
   };
+  // Between stages no gas reaches the player, not even the dungeon's own.
   const auto stage = CurrentStage();
-  return damageOf(battleStatus->DungeonInfo->ExtraComponents) + (stage ? damageOf(stage->ExtraComponents) : 0);
+  if (!stage) return 0;
+  return damageOf(battleStatus->DungeonInfo->ExtraComponents) + damageOf(stage->ExtraComponents);
 }
 
 double GameMaster::GetRecoverRatio(const List<Ref<UserBuff>>& buffs, const Ref<BattleSnapShot>& state) {

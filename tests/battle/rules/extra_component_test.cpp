@@ -94,6 +94,13 @@ TEST_F(ExtraComponentTest, AFilterHoldsTheGasOffWhileItLasts) {
   Expect("user.currentHP=900");
 }
 
+TEST_F(ExtraComponentTest, NoGasReachesThePlayerBetweenStages) {
+  Add("'Gas','Param1':0.1");
+  EXPECT_EQ(engine->GetGasDamage(), 100);
+  battle->DungeonInfo->currentStage = battle->DungeonInfo->Stages.Count();
+  EXPECT_EQ(engine->GetGasDamage(), 0);
+}
+
 TEST_F(ExtraComponentTest, RetreatWinsAndRewardBoxesPay) {
   out->Add(Add("'RetreatAll'")->OnEnd(*engine, "AfterMonsterTurn"));
   out->Add(Add("'StageRewardBox','Params':{'RewardType':'Gold','RewardValue':30}")->OnStageClear(*engine));
