@@ -207,6 +207,9 @@ TEST_F(ServerClientTest, WithTheServerDownThePlayerGetsFiveTriesAndTheQuitBox) {
   };
   Client().CallCloudFunction("ClearPlayStatus", {}, [](bool, const Dict&) { FAIL(); }, true, /*retryable=*/true);
   expectGivingUp("UNABLE_TO_CONNECT_CHECK_RETRY");
+  // The quit box is the only way on: no other blocking call goes out, although the player's queue still does.
+  bool answered = false;
+  Client().CallCloudFuncNonBlock("ClearPlayStatus", [&](bool, const Dict&) { answered = true; });
   bool fetched = false;
   Client().FetchUpdatedMasterData([&] { fetched = true; });
   expectGivingUp("ERROR_DATA_DOWNLOAD_RETRY");
@@ -216,6 +219,8 @@ TEST_F(ServerClientTest, WithTheServerDownThePlayerGetsFiveTriesAndTheQuitBox) {
   ConfirmBox();
   RestartServer();
   WaitFor([&] { return fetched; });
+  EXPECT_TRUE(CallQueued("ClearPlayStatus").Succeeded());
+  EXPECT_FALSE(answered);
 }
 
 TEST_F(ServerClientTest, APackageThatDoesNotDecodeIsRetried) {

@@ -100,6 +100,8 @@ Routine GameServerClient::BlockingCall(std::string funcName, Dict param, ReplyCa
   } else if (answer.IsLoginExpired()) {
     if (sync) OfferQuit(kRestartText);
   } else if (retryable) {
+    // The box's only button quits: no blocking call goes out while it is up.
+    sending_ = true;
     OfferQuit("UNABLE_TO_CONNECT_QUIT");
   } else if (callback) {
     Dict failure{{"ErrNo", answer.error}};
