@@ -13,6 +13,7 @@
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/parts/swipe_checker.h"
 #include "ui/framework/ui_infos.h"
+#include "ui/restyle_probe.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -168,6 +169,25 @@ TEST_F(PartTest, MasterDataRestylesFieldsByName) {
   EXPECT_EQ(box->desc->GetNode()->LocalScale().x, 2);
   EXPECT_FALSE(box->noBtnText->IsActive());
   EXPECT_EQ(box->noBtnText->GetNode()->LocalScale().x, 1);
+}
+
+// The class that a field declares decides which settings it takes: a label held in a field declared as a plain widget
+// is sized and placed but keeps its colour and text.
+TEST_F(PartTest, AFieldTakesTheSettingsOfItsDeclaredClass) {
+  const auto row = Show<RestyledRow>(R"(<Widget component="RestyledRow">
+      <Label id="plain" text="a" size="50 20"/><Label id="caption" text="b" size="50 20"/></Widget>)");
+  const auto infos =
+      List<std::string>{R"({"FieldName": "plain", "Color": "FF0000", "LabelText": "CODE_OK", "Width": 80})",
+                        R"({"FieldName": "caption", "Color": "FF0000", "LabelText": "CODE_OK", "Width": 80})"};
+  const Color before = row->caption->color;
+  ClientUtil::ApplyUIInfos(row, infos.Select([](auto json) { return Util::DeserializeJson<ShopUIInfo>(json); }));
+  const auto plain = row->plain.As<Label>();
+  EXPECT_EQ(plain->Width(), 80);
+  EXPECT_EQ(plain->color, before);
+  EXPECT_EQ(plain->GetText(), "a");
+  EXPECT_EQ(row->caption->Width(), 80);
+  EXPECT_EQ(row->caption->color, Color::Rgb(0xFF0000));
+  EXPECT_EQ(row->caption->GetText(), "OK");
 }
 
 }  // namespace

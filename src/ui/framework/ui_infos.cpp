@@ -72,10 +72,23 @@ bool Place(Node& node, const ShopUIInfo& info) {
   return info.PosX != kNotSet || info.PosY != kNotSet || info.Scale != kNotSet;
 }
 
-Handle<SceneObject> FieldTarget(const Component& owner, const std::string& fieldName) {
+// What the field holds, and the class the field declares: the declared class decides which settings apply, so a field
+// declared as a plain widget takes only a widget's settings, whatever it holds.
+struct FieldTarget {
+  Handle<SceneObject> target;
+  const ClassInfo* declared = nullptr;
+
+  template <class T>
+  Handle<T> As() const {
+    return declared && declared->IsA(ClassOf<T>()) ? target.As<T>() : Handle<T>();
+  }
+};
+
+FieldTarget FindTarget(const Component& owner, const std::string& fieldName) {
   const FieldInfo* field = ClassOf(owner).FindField(fieldName);
   if (!field || field->type->kind != TypeKind::WeakRecord) return {};
-  return dynamic_cast<SceneObject*>(static_cast<const WeakBase*>(field->In(InstanceOf(owner)))->Owner());
+  const auto* held = static_cast<const WeakBase*>(field->In(InstanceOf(owner)));
+  return {dynamic_cast<SceneObject*>(held->Owner()), field->type->Class()};
 }
 
 }  // namespace
@@ -84,17 +97,19 @@ void ClientUtil::ApplyUIInfos(const Handle<Component>& obj, const List<Ref<ShopU
                               const List<Handle<LayoutContainer>>& parentTables) {
   bool changed = false;
   for (const Ref<ShopUIInfo>& info : uiInfos) {
-    const Handle<SceneObject> target = FieldTarget(*obj, info->FieldName);
+    const FieldTarget field = FindTarget(*obj, info->FieldName);
+    const Handle<SceneObject>& target = field.target;
     if (!target) continue;
     if (info->Hide) {
       target->SetActive(false);
       continue;
     }
-    if (const auto label = target.As<Label>()) StyleLabel(*label, *info);
-    if (target.Is<Widget>() && !target.Is<LayoutContainer>()) changed |= Resize(*target.As<Widget>(), *info);
-    if (const auto grid = target.As<Grid>()) StyleGrid(*grid, *info);
-    if (const auto list = target.As<UIList>()) StyleList(*list, *info);
-    if (const auto image = target.As<BasicSprite>()) StyleImage(image, *info);
+    if (const auto label = field.As<Label>()) StyleLabel(*label, *info);
+    if (const auto widget = field.As<Widget>(); widget && !field.As<LayoutContainer>())
+      changed |= Resize(*widget, *info);
+    if (const auto grid = field.As<Grid>()) StyleGrid(*grid, *info);
+    if (const auto list = field.As<UIList>()) StyleList(*list, *info);
+    if (const auto image = field.As<BasicSprite>()) StyleImage(image, *info);
     changed |= Place(*target->GetNode(), *info);
   }
   for (const Handle<LayoutContainer>& container : parentTables) {
