@@ -28,13 +28,14 @@ bool CanDealToHand(const GameMaster& engine) {
   return CanDeal(engine, [&](const auto& card) { return card->OkayToBeInHand || engine.CanUseMythPlace(card); });
 }
 
-// A shuffle grants swap chances and wakes monsters, so none is made that could not fill the slot.
-void ShuffleForHand(GameMaster& engine, const Ref<GameMessage>& parent) {
-  if (engine.battleStatus->deck.Empty() && CanDealToHand(engine)) parent->Add(engine.Shuffle(true));
+// A deck that has run out is shuffled again even when the trash gives it nothing: the shuffle still grants its swap
+// chances and wakes the monsters. Only the dealing and the repetition wait for a card that can come.
+void ShuffleWhenDeckIsOut(GameMaster& engine, const Ref<GameMessage>& parent) {
+  if (engine.battleStatus->deck.Empty()) parent->Add(engine.Shuffle(true));
 }
 
 void DealToHand(GameMaster& engine, int slot, const Ref<GameMessage>& parent) {
-  ShuffleForHand(engine, parent);
+  ShuffleWhenDeckIsOut(engine, parent);
   const bool isOpen = engine.battleStatus->hand[slot] == EMPTY_ID;
   if (isOpen && !engine.battleStatus->deck.Empty() && CanDealToHand(engine)) parent->Add(engine.PickHandCard(slot));
 }
@@ -76,7 +77,7 @@ Ref<GameMessage> GameMaster::GiveField() {
 
 void GameMaster::OnGiveField(int slot, const Ref<GameMessage>& parent) {
   const DepthGuard guard(*this);
-  if (battleStatus->deck.Empty() && CanDealToField(*this)) parent->Add(Shuffle(true));
+  ShuffleWhenDeckIsOut(*this, parent);
   CardsSkillActivate(FieldAndHand(), "OnGiveField", parent);
   if (IsFieldEmpty(slot)) parent->Add(PickOne(slot));
 }

@@ -13,8 +13,9 @@ TEST_F(DealingTest, RefillsFromTheTopAndStopsWhenNoCardCanCome) {
            "battle.field=[9,2,3] battle.FirstShuffled=True user.CurrentSwapChance=3 draws=1"},
           {"a card that may not be held is passed on", "battle.hand=[-99,5] c8.OkayToBeInHand=false",
            "battle.hand=[7,5] battle.used=[9,10,8]"},
-          {"nothing left", "battle.field=[-99,-99,3] battle.hand=[-99,5] battle.deck=[6] battle.used=[]",
-           "battle.field=[6,-99,3] battle.hand=[-99,5] user.CurrentSwapChance=2"},
+          {"nothing left, yet the empty deck is shuffled",
+           "battle.field=[-99,-99,3] battle.hand=[-99,5] battle.deck=[6] battle.used=[]",
+           "battle.field=[6,-99,3] battle.hand=[-99,5] battle.FirstShuffled=True user.CurrentSwapChance=3 draws=0"},
           {"nothing that may be held",
            "battle.hand=[-99,5] battle.deck=[6] battle.used=[9] c6.OkayToBeInHand=false "
            "c9.OkayToBeInHand=false",
@@ -30,7 +31,7 @@ TEST_F(DealingTest, ADiscardedCardThatStaysInTheTrashLeavesItsSlotEmpty) {
   Arrange("battle.deck=[] battle.used=[]");
   Attach(1, "StayInUsed");
   ASSERT_TRUE(Act("Discard", 0));
-  Expect("battle.field=[-99,2,3] battle.used=[1] draws=0");
+  Expect("battle.field=[-99,2,3] battle.used=[1] battle.FirstShuffled=True draws=0");
 }
 
 TEST_F(DealingTest, AShuffleGoesUnderTheDeckInTheOrderDrawn) {
