@@ -24,8 +24,9 @@ class GameServerClient : public Object {  // [no-reflect]
   using FailCallback = std::function<void(const std::string& message)>;
 
   static constexpr const char* SUCCESS = "0";
-  // Follows the call's name in the error logged for a "Rewards" key that was left in its reply.
-  static constexpr std::string_view kRewardsReminder = " - the caller of the cloud function is to handle its Rewards";
+  // Follows the call's name in the error logged for a "Rewards" key that was left in its reply, in the game's own
+  // words: the calling screen is to handle the rewards. The monkey knows the line by it.
+  static constexpr std::string_view kRewardsReminder = " - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오";
 
   static GameServerClient& Instance();
 

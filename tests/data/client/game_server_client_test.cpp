@@ -136,7 +136,7 @@ TEST_F(ServerClientTest, BlockingCallsFlyOneAtATimeAndTypedOnesApplyNothing) {
     ASSERT_EQ(log.entries.Count(), 1);
     EXPECT_EQ(log.entries[0].level, LogLevel::Error);
     EXPECT_EQ(log.entries[0].message,
-              "ReqTodayChainLoginReward - the caller of the cloud function is to handle its Rewards");
+              "ReqTodayChainLoginReward - CloudFunction 호출한 곳에서 Rewards 를 처리해 주시오");
   }
 
   Lines seen;
