@@ -85,9 +85,10 @@ void ItemBox::ResizePicture(Vec2 size) {
   tex1->SetSize(size);
 }
 
-void ItemBox::NarrowIcon(float widthToHeight) {
+void ItemBox::NarrowIcon(float widthToHeight, bool truncate) {
   if (!oriGemImgSize) oriGemImgSize = gemImg->Width();
-  gemImg->SetWidth(static_cast<float>(RoundHalfEven(gemImg->Height() * widthToHeight)));
+  const float width = gemImg->Height() * widthToHeight;
+  gemImg->SetWidth(truncate ? std::trunc(width) : static_cast<float>(RoundHalfEven(width)));
 }
 
 void ItemBox::TextMode(int fontSize) {

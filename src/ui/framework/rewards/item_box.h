@@ -57,7 +57,7 @@ class ItemBox : public Component {
   friend class RewardPainter;
 
   void UndoPreviousKind();
-  void NarrowIcon(float widthToHeight);
+  void NarrowIcon(float widthToHeight, bool truncate = false);  // rounds halves to even unless it truncates
   void ResizePicture(Vec2 size);
   void ShowCardBack(const Ref<MasterCardBack>& wanted, const Ref<Texture>& texture);
 

@@ -299,7 +299,7 @@ void RewardPainter::CustomEvent() {
     if (box_.tex1) {
       ReserveCardBack(WithID(Tables().MasterCardBack, ToInt32(event->Param2)));
     } else {
-      box_.NarrowIcon(0.75f);
+      box_.NarrowIcon(0.75f, true);
     }
   }
   ShowName(Text::Replace(GetLocalStr(Format("CustomEvent{0}", value_)), "\n", " "));
