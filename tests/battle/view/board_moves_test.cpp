@@ -1,5 +1,6 @@
 #include "battle/view/board_helpers_fixture.h"
 #include "battle/view/widgets/swap_chance_view.h"
+#include "platform/widgets/label.h"
 
 TEST_F(BoardHelpersTest, NumbersStartFromTheirRelationAndStatTextsReadAsChanges) {
   const Handle<Node> target = view->monsterMap.Values().First()->particlePivot;
@@ -27,6 +28,7 @@ TEST_F(BoardHelpersTest, NumbersStartFromTheirRelationAndStatTextsReadAsChanges)
   view->AddStringEffect(card, "IncreaseAtk", 0.2f, "Up");
   const Handle<Node> text = card->Child(children);
   EXPECT_FALSE(text->IsActive());
+  EXPECT_EQ(text->GetInChildren<Label>(Search::WithInactive)->ShownText(), "Up");
   engine->StepFor(0.25f);
   EXPECT_TRUE(text->IsActive());
   engine->StepFor(2.2f);

@@ -257,6 +257,10 @@ class GameView : public ScenePopupController,
   void MonsterReposition(int monsterID, int index, bool immediately, bool appear, float strength);
   void MonsterAppear(Ref<MonsterInfo> monster);
   void AnimateMonsterAppear(Handle<MonsterViewer> view, Handle<Node> parent, Handle<StateController> anim, bool isDrop);
+  void MoveMonster(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, float strength);
+  // Springs `moved` in world space to where `offset` lies in `reference`'s own space.
+  void MoveMonster(Handle<Node> moved, Handle<Node> reference, Vec3 offset, float strength);
+  void MoveTransformLocally(Handle<Node> node, Vec3 localPosition, float strength);
   void SetMonsterPos(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, int depth);
   bool IsMonsterPlaced(int monsterID);
   bool InitMonsterPos(int monsterID);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr float kDropStrength = 10;
 
-// Springs the monster's view to `localPosition` under `parent`, from where it stands now.
-void MoveMonster(const Handle<MonsterViewer>& view, const Handle<Node>& parent, Vec3 localPosition, float strength) {
-  view->GetNode()->SetParent(parent, Keep::WorldPose);
-  Spring::Move(view, localPosition, strength);
-}
-
 }  // namespace
 
 Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
@@ -102,6 +96,20 @@ void GameView::AnimateMonsterAppear(Handle<MonsterViewer> view, Handle<Node> par
   animator->SetEnabled(true);
   if (anim) animator->CopyFrom(*anim, CopyMap{});
   animator->SetBool("isDrop", isDrop);
+}
+
+// The view goes under `parent` where it stands now, and springs from there to `localPosition`.
+void GameView::MoveMonster(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, float strength) {
+  view->GetNode()->SetParent(parent, Keep::WorldPose);
+  Spring::Move(view, localPosition, strength);
+}
+
+void GameView::MoveMonster(Handle<Node> moved, Handle<Node> reference, Vec3 offset, float strength) {
+  Spring::MoveWorld(moved, reference->ToWorld(offset), strength);
+}
+
+void GameView::MoveTransformLocally(Handle<Node> node, Vec3 localPosition, float strength) {
+  Spring::Move(node, localPosition, strength);
 }
 
 void GameView::SetMonsterPos(Handle<MonsterViewer> view, Handle<Node> parent, Vec3 localPosition, int) {

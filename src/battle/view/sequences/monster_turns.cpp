@@ -17,7 +17,6 @@
 #include "core/services/node_util.h"
 #include "data/master/master_monster.h"
 #include "platform/render/renderers.h"
-#include "platform/scene/spring.h"
 #include "ui/framework/characters/sprite_animation.h"
 
 namespace {
@@ -44,10 +43,10 @@ bool MarksThisView(const Handle<Node>& mark, const Handle<MonsterViewer>& view) 
 }
 
 // The image and its shadow go back to their rest, and the monster to its usual place in the drawing order.
-void StepBack(const Handle<MonsterViewer>& view, const Handle<Node>& mark) {
+void StepBack(GameView& board, const Handle<MonsterViewer>& view, const Handle<Node>& mark) {
   if (!view) return;
-  Spring::Move(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
-  if (view->shadow) Spring::Move(view->shadow, Vec3{0, 0, 0}, kStepStrength);
+  board.MoveTransformLocally(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
+  if (view->shadow) board.MoveTransformLocally(view->shadow->GetNode(), Vec3{0, 0, 0}, kStepStrength);
   if (MarksThisView(mark, view)) {
     mark->SetActive(true);
     ClientUtil::InitTransform(mark);
@@ -74,10 +73,10 @@ Routine GameView::monsterReady(int monsterID, bool toAttack) {
   const Handle<MonsterViewer> view = monsterMap.GetOr(monsterID);
   if (NeverAttacks(view)) co_return;
   const Handle<Node> image = view->imageRoot;
-  Spring::MoveWorld(image, image->ToWorld({0, 0, kStepForward}), kStepStrength);
+  MoveMonster(image, image, {0, 0, kStepForward}, kStepStrength);
   if (view->shadow) {
     const Handle<Node> shadow = view->shadow->GetNode();
-    Spring::MoveWorld(shadow, shadow->ToWorld({0, 0, kShadowLift}), kStepStrength);
+    MoveMonster(shadow, shadow, {0, 0, kShadowLift}, kStepStrength);
   }
   if (MarksThisView(firstTargetMark, view)) firstTargetMark->SetActive(false);
   if (view->animViewer) view->animViewer->SetSort(kActingOrder);
@@ -101,7 +100,7 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
   // its lunge needs its view.
   const Handle<MonsterViewer> view = monsterMap.GetOr(message->GetInt("MonID"));
 
-  if (view) Spring::Move(view->imageRoot, Vec3{0, kLunge, 0}, kStepStrength);
+  if (view) MoveTransformLocally(view->imageRoot, Vec3{0, kLunge, 0}, kStepStrength);
   co_await Seconds(0.1f);
   userInfo->UpdateUserShieldInfo();
   if (missed) {
@@ -116,8 +115,8 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
   }
 
   if (view) {
-    Spring::Move(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
-    if (view->shadow) Spring::Move(view->shadow, Vec3{0, 0, 0}, kStepStrength);
+    MoveTransformLocally(view->imageRoot, view->orignalMonsterImageOffset, kStepStrength);
+    if (view->shadow) MoveTransformLocally(view->shadow->GetNode(), Vec3{0, 0, 0}, kStepStrength);
     view->InitTurnToAtk();
   }
   if (message->GetInt64("NewHP") <= 0) {
@@ -140,7 +139,7 @@ Routine GameView::MonsterNoAttackAction(Ref<GameMessage> message) {
   if (NeverAttacks(view)) co_return;
   co_await Seconds(0.25f);
   if (view) view->InitTurnToAtk();
-  StepBack(view, firstTargetMark);
+  StepBack(*this, view, firstTargetMark);
 }
 
 Routine GameView::monsterTurnAction(int monsterID, int turnsToAttack) {
@@ -149,7 +148,7 @@ Routine GameView::monsterTurnAction(int monsterID, int turnsToAttack) {
   view->currentTurnToAtk = turnsToAttack;
   view->UpdateStat(false);
   co_await Seconds(0.25f);
-  StepBack(view, firstTargetMark);
+  StepBack(*this, view, firstTargetMark);
 }
 
 Routine GameView::MonTargetAttack(Ref<GameMessage> message) {
