@@ -289,3 +289,16 @@ TEST_F(BoardHelpersTest, SkillParticlesFindTheirTargetsAndADeathSparesTheCardsOf
   EXPECT_NE(bound->GetNode()->Layer(), Layers::Find("DieCardLayer"));
   EXPECT_EQ(caster->GetNode()->Layer(), Layers::Find("DieCardLayer"));
 }
+
+// The data writes a map's hair colour as hex digits; the hair takes that colour, not white, and no record is black.
+TEST_F(BoardHelpersTest, TheBackgroundsHairTakesItsMapsColour) {
+  const Ref<MapInfo> meadow =
+      MasterTable::Instance().MapInfo.Find([](const Ref<MapInfo>& row) { return row && row->Map == "meadow"; });
+  ASSERT_TRUE(meadow);
+  view->LoadMapImg("meadow", "");
+  EXPECT_EQ(view->bgHair->color.ToHex(), meadow->BackgroundHairColor);
+  EXPECT_EQ(view->bgHair->color.a, 1);
+  view->LoadMapImg("no such map", "");
+  EXPECT_EQ(view->bgHair->color.ToHex(), "000000");
+  EXPECT_EQ(view->bgHair->color.a, 1);
+}

@@ -4,7 +4,6 @@
 #include "battle/view/scene/board_places.h"
 #include "battle/view/widgets/artifact_panel.h"
 #include "battle/view/widgets/user_info_viewer.h"
-#include "core/colors.h"
 #include "data/client/raid_cache.h"
 #include "data/master/dungeon_name.h"
 #include "data/master/master_mine.h"
@@ -32,6 +31,15 @@ std::string MonsterName(int masterID) {
 
 std::string StageOf(const std::string& name, int stage, int stages) {
   return Format("{0} ({1}/{2})", name, stage, stages);
+}
+
+// The data writes the hair's colour as hex digits, as it writes its other colours; an HTML colour text serves too. A
+// map without a colour that reads has no hair, as a map without a record.
+Color HairColour(const Ref<MapInfo>& map) {
+  constexpr Color kNoHair{0, 0, 0, 1};
+  if (!map) return kNoHair;
+  if (const std::optional<Color> html = Color::TryParse(map->BackgroundHairColor)) return *html;
+  return Color::TryParse("#" + map->BackgroundHairColor).value_or(kNoHair);
 }
 
 }  // namespace
@@ -140,7 +148,7 @@ void GameView::LoadMapImg(const std::string& img, const std::string& effect) {
   }
   const Ref<MapInfo> map =
       MasterTable::Instance().MapInfo.Find([&img](const Ref<MapInfo>& row) { return row && row->Map == img; });
-  bgHair->color = map ? ClientUtil::ParseColor(map->BackgroundHairColor) : Color{0, 0, 0, 1};
+  bgHair->color = HairColour(map);
 }
 
 void GameView::UpdateRewardSlotPos() {
