@@ -284,6 +284,25 @@ TEST_F(MonsterSkillTest, ExtensionsOnCardsAndRules) {
   });
 }
 
+// Message ids follow the steps: a summoner's flourish comes before the arrival, and a card that no master row has
+// still takes the id of its announcement.
+TEST_F(MonsterSkillTest, SummonsAndMadeCardsTakeTheirMessageIdsInStepOrder) {
+  GiveSkill(m[1], "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSSummon','MasterMonsterID':3,"
+                  "'SummonerParticle':{'Type':'MonsterEffParticle','Particle':'p'}}}");
+  Raise("Go");
+  const Ref<GameMessage> group = out->children.First();
+  ASSERT_EQ(group->children.Count(), 2);
+  EXPECT_LT(group->children[0]->ID, group->children[1]->ID);
+  Expect("out.0=AddParticle,SummonMonster");
+
+  Reset();
+  GiveSkill(m[1], "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSCreateCard','CardMID':77}}");
+  const int before = GameMessage().ID;
+  Raise("Go");
+  EXPECT_EQ(GameMessage().ID - before, 2);
+  Expect("out=");
+}
+
 TEST_F(MonsterSkillTest, ExtensionsWordTheirSkill) {
   Localization::Set("N", "Call {0}");
   Localization::Set("D", "<{0}|{1}>");

@@ -14,12 +14,14 @@ int CountInPlay(const Ref<BattleSnapShot>& battleStatus, Test test) {
 
 }  // namespace
 
+bool MSC_CheckCount::CheckInequality(std::string_view sign, int leftParam, int rightParam) {
+  return Util::CheckInequality(sign, leftParam, rightParam);
+}
+
 bool MSC_CheckCount::Check(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& mi,
                            const SkillEvent&) const {
-  if (CheckType == "RegenCount") return Util::CheckInequality(CheckSign, mi->regenCount, Value);
-  if (CheckType == "CurrentSwapChance") {
-    return Util::CheckInequality(CheckSign, battleStatus->User->CurrentSwapChance, Value);
-  }
+  if (CheckType == "RegenCount") return CheckInequality(CheckSign, mi->regenCount, Value);
+  if (CheckType == "CurrentSwapChance") return CheckInequality(CheckSign, battleStatus->User->CurrentSwapChance, Value);
   return false;
 }
 

@@ -11,6 +11,9 @@ struct MSC_CheckCount : MonsterSkillCondition {
   std::string CheckSign;
   int Value = 0;
 
+  // "L", "LE", "E", "GE" or "G" between the two; any other sign fails.
+  static bool CheckInequality(std::string_view sign, int leftParam, int rightParam);
+
   bool Check(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& mi,
              const SkillEvent& checkValue) const override;
 };

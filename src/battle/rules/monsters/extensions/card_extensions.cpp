@@ -13,13 +13,16 @@ void MSCreateCard::Do(const SkillCast& cast) {
   const MasterTable& tables = MasterTable::Instance();
   List<Ref<CardInfoInBattle>> cards;
   for (int i = 0; i < CardCount; ++i) {
+    // The message takes its id before the card is looked up, also when there is no such card.
+    const Ref<GameMessage> made = cast.Make(MessageType::MakeCardByMonster)->Set("MonsterID", cast.caster->ID);
     const Ref<MasterCard> masterCard = FindByID(tables.MasterCard, CardMID);
     if (!masterCard) return;
 
     const Ref<CardInfoInBattle> card = CreateFullyGrownCard(cast.master, masterCard);
     if (!UseOrigin) ImprintCard(cast.master, card, cast.caster);
     for (const int skillID : SkillIDs) card->GiveSKill(skillID, tables.MasterSkill[skillID]->MaxLv);
-    AnnounceNewCard(cast.Emit(MessageType::MakeCardByMonster)->Set("MonsterID", cast.caster->ID), card, i, CardCount);
+    AnnounceNewCard(made, card, i, CardCount);
+    cast.Append(made);
     cards.Add(card);
   }
   DealNewCards(cast.master, cards, ToDeck, cast.context);

@@ -45,11 +45,10 @@ void RaiseAppear(GameMaster& master, const List<Ref<MonsterInfo>>& newcomers, co
 class Summoning {
  public:
   Summoning(const SkillCast& cast, const Ref<MonsterInfo>& summoner, const Ref<MonsterEff>& flourish)
-      : cast_(cast),
-        summoner_(summoner),
-        group_(cast.Emit(MessageType::General)),
-        arrival_(cast.Make(MessageType::SummonMonster)) {
+      : cast_(cast), summoner_(summoner), group_(cast.Emit(MessageType::General)) {
+    // The flourish takes its message id before the arrival does.
     cast.Show(flourish, summoner, group_);
+    arrival_ = cast.Make(MessageType::SummonMonster);
   }
 
   void Bring(int masterMonsterID, int index, const List<Ref<MonsterEff>>& entrance) {
