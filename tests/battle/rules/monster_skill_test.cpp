@@ -287,8 +287,9 @@ TEST_F(MonsterSkillTest, ExtensionsOnCardsAndRules) {
 // Message ids follow the steps: a summoner's flourish comes before the arrival, and a card that no master row has
 // still takes the id of its announcement.
 TEST_F(MonsterSkillTest, SummonsAndMadeCardsTakeTheirMessageIdsInStepOrder) {
-  GiveSkill(m[1], "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSSummon','MasterMonsterID':3,"
-                  "'SummonerParticle':{'Type':'MonsterEffParticle','Particle':'p'}}}");
+  GiveSkill(m[1],
+            "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSSummon','MasterMonsterID':3,"
+            "'SummonerParticle':{'Type':'MonsterEffParticle','Particle':'p'}}}");
   Raise("Go");
   const Ref<GameMessage> group = out->children.First();
   ASSERT_EQ(group->children.Count(), 2);
