@@ -144,7 +144,7 @@ class MainCardTable : public Component, public SkinnedTable {
   void ReleasePressedCard();
   void ShowTouchEffect(const List<RayHit>& hits);
   Routine AutoShoot();
-  Routine WatchCardsSettle();
+  Routine CheckAllCardsFrontSide_();
   bool IsGiftDue() const;
   void OnGiftReply(const CloudResult& result);
 

@@ -52,7 +52,7 @@ void MainCardTable::GoAround() { StartMove(Shuffle(), 0.5f); }
 
 void MainCardTable::StartMove(Routine move, float soundTail) {
   cardMoveRoutine.Stop();
-  StopRoutine("WatchCardsSettle");
+  StopRoutine("CheckAllCardsFrontSide_");
   CancelCalls("StopShuffleSound");
   StopAutoShoot();
   playShuffleSound = false;

@@ -126,11 +126,11 @@ Routine MainCardTable::AutoShoot() {
 }
 
 void MainCardTable::CheckAllCardsFrontSide() {
-  StopRoutine("WatchCardsSettle");
-  if (deckRoot->ChildCount() == 0) StartRoutine(WatchCardsSettle(), "WatchCardsSettle");
+  StopRoutine("CheckAllCardsFrontSide_");
+  if (deckRoot->ChildCount() == 0) StartRoutine(CheckAllCardsFrontSide_(), "CheckAllCardsFrontSide_");
 }
 
-Routine MainCardTable::WatchCardsSettle() {
+Routine MainCardTable::CheckAllCardsFrontSide_() {
   const auto moves = [](const Handle<CardOnTable>& card) { return card->r->velocity.Length() > kRestingSpeed; };
   for (int still = 0; still < kRestingFrames; still = createdCards.Any(moves) ? 0 : still + 1) co_await NextFrame();
   if (!IsGiftDue()) co_return;
