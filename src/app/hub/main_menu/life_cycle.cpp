@@ -19,7 +19,6 @@
 #include "features/meta/quests/guide_quest.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/shop/banners.h"
-#include "features/shop/card_skin_set_page.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spring.h"
@@ -110,8 +109,6 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateUserInfoNoti();
   UpdateNewFeedNoti();
   FetchFriends();
-  GachaMenu::InitNewNotiData();
-  ShopPage_CardSkinSet::InitNewNotiData(user);
   if (banner) banner->Init(user, this);
   if (gachaBroadcaster) {
     gachaBroadcaster->Apply(user);

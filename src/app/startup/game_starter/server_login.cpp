@@ -17,6 +17,8 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "features/gacha/gacha_menu.h"
+#include "features/shop/card_skin_set_page.h"
 #include "platform/device/device_info.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -63,6 +65,9 @@ Routine GameStarter::OnServerLogin() {
     return TutorialSystem::Instance && (characters->IsReady() || characters->HasFailed());
   });
   if (needUpdateApp) co_return;
+  // The badges of new goods are worked out once for each login, before any screen asks for them.
+  ShopPage_CardSkinSet::InitNewNotiData(user);
+  GachaMenu::InitNewNotiData();
   UpdateTitleSceneInfo(user);
   StartRoutine(OnEnterGame(user));
   user->ReportPushSettings();
