@@ -6,6 +6,7 @@
 #include "app/startup/settings/account_popups.h"
 #include "app/startup/settings/ask_review_popup.h"
 #include "app/startup/settings/option_panel.h"
+#include "app/startup/settings/push_message_settings.h"
 #include "base/codec.h"
 #include "core/server_clock.h"
 #include "data/client/push_settings.h"
@@ -113,6 +114,26 @@ TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
   EXPECT_EQ(user->GetNickname(), "Åsar");
   EXPECT_EQ(user->Cash, gems - MasterTable::Const()->NicknameChangePrice);
   EXPECT_EQ(hub->toasts.Last(), GetLocalStr("TOAST_CHANGE_NICKNAME"));
+}
+
+// A switch's first word is the value that the panel shows, which stores nothing; a tap then stores what it moved to.
+TEST_F(AccountScreens, PushSwitchesStoreOnlyWhatThePlayerMoves) {
+  Connect();
+  PushSettings::SetPushEnabled(PushMessageType::Raid, false);  // off for this run, never stored
+  const auto panel = OpenOptions();
+  Tap({"tab1"});
+  EXPECT_EQ(panel->pushMessageSettings->raid->GetValue(), 0);
+  EXPECT_FALSE(Preferences::HasKey("PUSH_MESSAGE_RAID"));
+
+  Tap({"raidRow", "dailyRewardRow"});
+  EXPECT_TRUE(PushSettings::GetPushEnabled(PushMessageType::Raid));
+  EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE_RAID", 0), 1);
+  EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE_DAILYREWARD", 1), 0);
+  EXPECT_FALSE(driver->IsVisible("blocker"));
+  Tap({"allRow"});
+  EXPECT_TRUE(driver->IsVisible("blocker"));
+  EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE", 1), 0);
+  EXPECT_EQ(panel->pushMessageSettings->dailyReward->GetValue(), 0) << "the others keep their values";
 }
 
 TEST_F(AccountScreens, SettingsTakeEffectAndLast) {

@@ -18,11 +18,15 @@ class PushMessageSettings : public Component {
   Handle<Node> blocker;  // covers the others while `all` is off
 
   void Init();
+  // A switch has moved: the setting follows it. The first word of each switch is the value that the panel showed.
+  void OnChangePushMessage(const Handle<Slider>& slider);
+  // A row's button moves its switch, which then reports the change.
   void TogglePushMessage(PushMessageType type);
 
   // Sets a switch for now and for later starts, and tells the push service what it has to know.
   static void Store(PushMessageType type, bool on);
 
  private:
-  void Show();
+  Map<Handle<Slider>, PushMessageType> typeMap;
+  List<Handle<Slider>> firstCalled;
 };
