@@ -57,7 +57,10 @@ bool PremiumMigration::CheckPMigrationCodeInClipBoard() { return Clipboard::GetT
 
 Routine PremiumMigration::Do(Handle<LoginOption> login) {
   if (!CheckPMigrationCodeInClipBoard()) co_return;
-  const Ref<BackendUser> current = GameServerClient::Instance().GetCurrentUser();
+  // A user whose session has lapsed counts as nobody: it could not enter the game as it is.
+  const Ref<BackendUser> current = GameServerClient::Instance().backendClient->IsAuthenticated()
+                                       ? GameServerClient::Instance().GetCurrentUser()
+                                       : nullptr;
   const std::string code = Clipboard::GetText().substr(PREFIX.size());
   Clipboard::SetText("");
 
