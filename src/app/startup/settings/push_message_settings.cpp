@@ -8,8 +8,13 @@
 void PushMessageSettings::Init() {
   using enum PushMessageType;
   const bool listening = !typeMap.Empty();
-  typeMap = {{all, All},           {dailyReward, DailyReward}, {fullResource, FullResources}, {timeLimit, TimeLimit},
-             {friendNews, Friend}, {raid, Raid},               {guild, Guild}};
+  typeMap = {{all, All},
+             {dailyReward, DailyReward},
+             {fullResource, FullResources},
+             {timeLimit, TimeLimit},
+             {friendNews, Friend},
+             {raid, Raid},
+             {guild, Guild}};
   for (const auto& [slider, type] : typeMap) {
     if (!listening) slider->onChange.Add(BindWeak([this, slider](float) { OnChangePushMessage(slider); }));
     slider->SetValue(PushSettings::GetPushEnabled(type) ? 1 : 0);
