@@ -7,6 +7,8 @@
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
 #include "data/player/expedition_records.h"
+#include "features/gacha/gacha_menu.h"
+#include "features/shop/card_skin_set_page.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
 #include "platform/scene/resources.h"
@@ -26,6 +28,9 @@ HubTest::HubTest() {
   user = MakeNewPlayer(offline.login);
   user->EasterEggRewardHistory.Add("Tutorial_Gacha9");  // past the newcomer's hint at the summon circle
   manager->user_deprecated = user;
+  // The login works out the badges of new goods before the game is entered.
+  ShopPage_CardSkinSet::InitNewNotiData(user);
+  GachaMenu::InitNewNotiData();
 
   const Handle<WorldMap> map = WorldMap::Instance;
   map->Init(user, hub);
