@@ -86,7 +86,7 @@ void MainMenuTopBar::Apply(const Ref<UserInfo>& player, const Handle<ScenePopupC
   father = hub;
   main->Apply(user);
   extra->Apply(user);
-  profileViewer->Apply(user);
+  userProfileViewer->Apply(user);
   for (const Handle<Node>& item : extraGrid->GetNode()->Children()) {
     ItemBox::SetCounterTooltip(item->Get<TooltipBtn>(), item->Name());
   }
@@ -152,11 +152,11 @@ void MainMenuTopBar::SetTopBarExtra(const List<std::string>& items) {
   extraGrid->Reposition();
 }
 
-void MainMenuTopBar::OpenProfile() { profileViewer->slidePanel->Toggle(); }
+void MainMenuTopBar::OpenProfile() { userProfileViewer->slidePanel->Toggle(); }
 
 bool MainMenuTopBar::CloseProfile() {
-  if (!profileViewer->slidePanel->IsOpen() || profileViewer->ExistPopup()) return false;
-  profileViewer->slidePanel->Close();
+  if (!userProfileViewer->slidePanel->IsOpen() || userProfileViewer->ExistPopup()) return false;
+  userProfileViewer->slidePanel->Close();
   return true;
 }
 
@@ -165,9 +165,13 @@ void MainMenuTopBar::ShowChargingStation(const std::string& chargingType) {
 }
 
 void MainMenuTopBar::OnPressCardExp() {
-  const List<std::string> lines = MasterTable::Const()->CardExpItems.Select([&](const Ref<CardExpItemInfo>& item) {
+  std::string text = ClientUtil::GetLocalStr("TOOLTIP_TOTAL_CARDEXP") + "\n\n";
+  bool first = true;
+  for (const Ref<CardExpItemInfo>& item : MasterTable::Const()->CardExpItems) {
     const int64_t held = user->GetCurrency(item->Type);
-    return Format("{0} x {1} [AAAAAA]({2})[-]", ClientUtil::GetLocalStr(item->Type), held, held * item->Exp);
-  });
-  cardExpTooltip->SetDesc(ClientUtil::GetLocalStr("TOOLTIP_TOTAL_CARDEXP") + "\n\n" + Text::Join(lines, "\n"));
+    text += Format("{0}{1} x {2} [AAAAAA]({3})[-]", first ? "" : "\n", ClientUtil::GetLocalStr(item->Type), held,
+                   held * item->Exp);
+    first = false;
+  }
+  cardExpTooltip->SetDesc(text);
 }

@@ -117,7 +117,7 @@ class MainMenuTopBar : public Component {
   Handle<Widget> extraWidget;  // [optional]
   Handle<Table> extraGrid;     // each child is named after its currency
   Handle<TooltipBtn> cardExpTooltip;
-  Handle<UserProfileViewer> profileViewer;
+  Handle<UserProfileViewer> userProfileViewer;
   Handle<UserStatViewer> userStatViewer;  // shown while a deck is edited
   List<std::string> defaultExtraBarItems{"FireGem", "WaterGem", "EarthGem", "SuperGem"};
 

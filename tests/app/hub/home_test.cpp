@@ -314,7 +314,7 @@ TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   EXPECT_EQ(hub->topbar->GetAllInChildren<ProfileInfoViewer>()[10]->value->GetText(), "1");
   hub->OnBack();
   engine->StepFor(0.5f);
-  EXPECT_FALSE(hub->topbar->profileViewer->slidePanel->IsOpen());
+  EXPECT_FALSE(hub->topbar->userProfileViewer->slidePanel->IsOpen());
   EXPECT_TRUE(hub->myHome->IsActive());
   hub->OnBack();
   engine->StepFor(1);

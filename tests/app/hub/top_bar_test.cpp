@@ -1,5 +1,6 @@
 #include "app/hub/top_bar.h"
 #include "app/hub/hub_fixture.h"
+#include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
@@ -97,4 +98,21 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
     engine->StepFor(0.6f);
     Shot("bar-purses-" + std::to_string(items.Count()));
   }
+}
+
+// The card-experience tooltip lists every kind of experience item with what the player holds and what that is worth,
+// one line each under the title and an empty line, the worth in grey.
+TEST_F(HubTest, TheCardExpTooltipListsEachItemHeldWithItsWorth) {
+  const auto item = New<InventoryItem>();
+  item->ItemType = "CardExp2";
+  item->Amount = 3;
+  user->Inventory.Add(item);
+  hub->topbar->OnPressCardExp();
+
+  const auto name = [](const char* type) { return ClientUtil::GetLocalStr(type); };
+  const std::string expected = ClientUtil::GetLocalStr("TOOLTIP_TOTAL_CARDEXP") + "\n\n" + name("CardExp1") +
+                               " x 0 [AAAAAA](0)[-]\n" + name("CardExp2") + " x 3 [AAAAAA](600)[-]\n" +
+                               name("CardExp3") + " x 0 [AAAAAA](0)[-]\n" + name("CardExp4") + " x 0 [AAAAAA](0)[-]";
+  ASSERT_EQ(MasterTable::Const()->CardExpItems.Count(), 4);
+  EXPECT_EQ(hub->topbar->cardExpTooltip->desc, expected);
 }
