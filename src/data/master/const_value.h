@@ -168,7 +168,7 @@ struct ConstValue : MasterData {
   std::string ParamDynamicLink;
   std::string AppleAppStoreID;
   bool ShortDynamicLink = false;
-  double ComboPackageNotiTime = 0;  // hour of the day
+  double ComboPackageNotiTime = 0;  // hours before a combo set ends that its reminder comes
 
   // PvP and guild-battle PvP.
   double PvPStatScoreRatioAtk = 0;
