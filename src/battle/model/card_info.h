@@ -207,7 +207,8 @@ struct CardInfo : CardInfoBase, ICardInfo {
   Ref<CardInfo> GetShareCardInfo(const Ref<UserInfo>& user) const;
 
   // Myth enchants.
-  int GetEnchantMythPrice() const;
+  int GetEnchantMythPrice() const;  // today by the server's clock
+  int GetEnchantMythPrice(DateTime now) const;
   bool IsShowFreeMythEnchantNoti() const;
 
   // Decks and lists.

@@ -80,7 +80,7 @@ CLOUD_FUNCTION(EnchantMyth) {
   const int room = card->GetAccExp(card->maxLevel()) - card->exp() - 1;
   call.Require(room > 0, "MYTH_CARD_FULL_EXP");
 
-  const int price = card->GetEnchantMythPrice();
+  const int price = card->GetEnchantMythPrice(call.now);  // the day that the count below is kept by
   if (price > 0) Charge(call, "Cash", price);
   card->LastEnchantCount = card->LastEnchantDate.Date() == call.now.Date() ? card->LastEnchantCount + 1 : 1;
   card->LastEnchantDate = call.now;

@@ -168,6 +168,8 @@ TEST_F(CardInfoTest, MythEnchantsGetDearerUntilTheNextDay) {
   EXPECT_EQ(myth->GetEnchantMythPrice(), 12);
   SetServerNow(DateTime(2024, 3, 2, 1));
   EXPECT_EQ(myth->GetEnchantMythPrice(), 0);
+  // The server prices by its call's moment, whatever the clock reads by then.
+  EXPECT_EQ(myth->GetEnchantMythPrice(DateTime(2024, 3, 1, 23, 59, 59)), 12);
 }
 
 TEST_F(CardInfoTest, Texts) {

@@ -103,8 +103,10 @@ Ref<CardInfo> CardInfo::GetShareCardInfo(const Ref<UserInfo>& user) const {
   return shareCard ? FindOwnedCard(*user, shareCard->ID) : nullptr;
 }
 
-int CardInfo::GetEnchantMythPrice() const {
-  if (LastEnchantCount <= 0 || !Util::IsToday(LastEnchantDate)) return 0;
+int CardInfo::GetEnchantMythPrice() const { return GetEnchantMythPrice(Util::GetServerTime()); }
+
+int CardInfo::GetEnchantMythPrice(DateTime now) const {
+  if (LastEnchantCount <= 0 || LastEnchantDate.Date() != now.Date()) return 0;
   const Ref<ConstValue> tunables = MasterTable::Const();
   return FloorToInt(tunables->MythEnchantPriceBase + tunables->MythEnchantPriceInc * (LastEnchantCount - 1));
 }
