@@ -45,6 +45,14 @@ HubTest::HubTest() {
   map->UpdateGameModTokens();
   hub->ready = true;
   engine->StepFor(1.5f);
+  // The mailbox answers empty, as a new player's does: the social buttons come in once it has.
+  const int mailFetch = offline.calls.FindIndex([](const auto& call) { return call.function == "FetchUserMail"; });
+  if (mailFetch >= 0) {
+    const CloudCallback answer = offline.calls[mailFetch].finish;
+    offline.calls.RemoveRange(mailFetch, 1);
+    answer({.reply = {{"Mails", List<Value>()}}});
+    engine->StepFor(0.2f);
+  }
   TakeNotYetRequests();
 }
 

@@ -12,6 +12,8 @@
 #include "data/master/shop_banner.h"
 #include "data/player/battle_setting.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/meta/social/feed/news_feed_menu.h"
+#include "features/meta/social/feed/social_post.h"
 #include "features/shop/banners.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -50,6 +52,44 @@ TEST_F(HubTest, TheStaminaPostIsAskedAboutOnceInFiveMinutes) {
   ASSERT_EQ(offline.calls.Count(), 1);
   offline.calls[0].finish({.reply = {{"Max", 30}, {"Cur", "30"}}});
   EXPECT_TRUE(hub->newsFeedNoti->IsActive());
+}
+
+// The feed's newest own request is dropped from its cache once more stamina came in than its senders show; an older
+// request of the player's and a friend's stay.
+TEST_F(HubTest, TheFeedForgetsTheOwnRequestThatFellBehind) {
+  const auto post = [](const std::string& id, const std::string& author, const std::string& type, int senders) {
+    const auto entry = New<SocialPostWrapper>();
+    entry->node = New<SocialPost>();
+    entry->node->objectId = id;
+    entry->node->Type = type;
+    entry->node->Author->objectId = author;
+    for (int i = 0; i < senders; ++i) entry->node->AddLike(New<UserBase>());
+    return entry;
+  };
+  const std::string me = user->objectId;
+  NewsFeedMenu::news = List{post("friend's", "friend", "StaminaReq", 0), post("gift", me, "Gift", 0),
+                            post("newest", me, "StaminaReq", 1), post("older", me, "StaminaReq", 0)};
+  offline.calls.Clear();
+  user->StaminaPostId = "newest";
+  hub->CheckStaminaPostIsFull();
+  ASSERT_EQ(offline.calls.Count(), 1);
+  offline.calls[0].finish({.reply = {{"Max", 105}, {"Cur", 30}}});
+  EXPECT_EQ(NewsFeedMenu::news->Select([](const auto& entry) { return entry->node->objectId; }),
+            (List<std::string>{"friend's", "gift", "older"}));
+  NewsFeedMenu::news.reset();
+}
+
+// The social buttons come in once the mailbox has answered, not when it is asked.
+TEST_F(HubTest, TheSocialButtonsComeInWithTheMail) {
+  hub->socialBtns->SetAlpha(0);
+  offline.calls.Clear();
+  hub->FetchUserMail();
+  engine->StepFor(0.3f);
+  EXPECT_EQ(hub->socialBtns->GetAlpha(), 0);
+  ASSERT_EQ(offline.calls.Count(), 1);
+  offline.calls[0].finish({.reply = {{"Mails", List<Value>()}}});
+  engine->StepFor(0.3f);
+  EXPECT_EQ(hub->socialBtns->GetAlpha(), 1);
 }
 
 TEST_F(HubTest, ADeckChangedFromTheMapReachesTheTable) {

@@ -190,10 +190,13 @@ void MainMenu::CheckStaminaPostIsFull() {
     newsFeedNoti->SetActive(staminaPostIsFull && user->CurStamina() < user->CurMaxStamina());
     // The feed's copy of the player's own request is stale once more has been sent than it shows.
     if (NewsFeedMenu::news) {
-      NewsFeedMenu::news->RemoveAll([&](const Ref<SocialPostWrapper>& entry) {
-        return entry->node && entry->node->objectId == user->StaminaPostId &&
-               entry->node->GetLikeUsers().Count() * kStaminaPerSender < number("Cur");
+      const int own = NewsFeedMenu::news->FindIndex([&](const Ref<SocialPostWrapper>& entry) {
+        return entry->node && entry->node->Type == "StaminaReq" && entry->node->Author &&
+               entry->node->Author->objectId == user->objectId;
       });
+      if (own >= 0 && (*NewsFeedMenu::news)[own]->node->GetLikeUsers().Count() * kStaminaPerSender < number("Cur")) {
+        NewsFeedMenu::news->RemoveRange(own, 1);
+      }
     }
   };
   user->CallCloudFunction("GetStaminaPostProgress", {{"StaminaPostId", user->StaminaPostId}}, BindWeak(onReply));

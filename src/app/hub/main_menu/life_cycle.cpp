@@ -81,11 +81,9 @@ void MainMenu::OnAppPause(bool paused) {
 
 void MainMenu::Init(const Ref<UserInfo>& player) {
   user = player;
+  if (gachaBroadcaster) gachaBroadcaster->Apply(user);
   topbar->Apply(user, this);
-  if (guideQuestViewer) {
-    guideQuestViewer->father = this;
-    guideQuestViewer->UserinfoUpdated(user);
-  }
+  if (guideQuestViewer) guideQuestViewer->father = this;
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
     menu->SetActive(true);
     menu->Init(user, this);
@@ -109,11 +107,6 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   UpdateUserInfoNoti();
   UpdateNewFeedNoti();
   FetchFriends();
-  if (banner) banner->Init(user, this);
-  if (gachaBroadcaster) {
-    gachaBroadcaster->Apply(user);
-    gachaBroadcaster->SetActive(true);
-  }
   ConnectRooms();
   if (worldMapShortcut) worldMapShortcut->Init(user, WorldMap::Instance);
 
@@ -164,9 +157,13 @@ void MainMenu::OnEnterGame() {
   });
   After(1, &MainMenu::SetEmersiveMode, false, 0.1f);
 
+  // The ticker starts asking for other players' summons only once the game shows.
+  if (gachaBroadcaster) gachaBroadcaster->SetActive(true);
+  if (banner) banner->Init(user, this);
   UpdateLeftTopBtns();
   UpdateShopNoti();
   UpdateGachaNoti();
+  if (guideQuestViewer) guideQuestViewer->UserinfoUpdated(user);
   OfferUnfinishedBattle();
   if (user->SkipInfo && !user->SkipInfo->Mod.empty()) ResumeSkip();
   Every(0.01f, 1, &MainMenu::UpdateByTime);
@@ -191,8 +188,8 @@ void MainMenu::UpdateResumeBattle() { resumeBattle->ui->SetActive(GetPopups().Em
 
 void MainMenu::FetchUserMail() {
   if (TutorialSystem::Instance && TutorialSystem::Instance->waitMailFetch) return;
-  Tween::Alpha(socialBtns, 1, 0.1f).Eased(Ease::OutSine);  // an empty mailbox never answers
   user->FetchMails(BindWeak([this](const List<Ref<UserMail>>&) {
+    Tween::Alpha(socialBtns, 1, 0.1f).Eased(Ease::OutSine);
     UpdateMailNoti();
     TellOpenScreens(EPopupMsg::UserMailFetched, {});
   }));
