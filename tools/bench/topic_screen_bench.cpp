@@ -63,7 +63,7 @@ const TopicScreen kTopics[] = {
     {"Guilds", "the guild's home", "tap mapBtn\nwait 3\ntap GuildHome\nwait 3"},
     {"GuildBattle", "the guild battle's week",
      "tap mapBtn\nwait 3\ntap GuildHome\nwait 3\ntap guildBattle\nwait 2\ndismiss\nwait 2"},
-    {"Events", "the dice event's board", "tap zuduZoredeEventButton\nwait 3"},
+    {"Events", "the dice event's board", "tap zuduZoredeEvent\nwait 3"},
     {"Quests", "the diary's errands", "tap diaryBtn\nwait 3", false, true},
     {"SeasonPass", "the season pass", "tap passMenuBtn\nwait 2\ntap seasonPassCard\nwait 3", false, true},
     {"Chat", "the world chat", "tap chatBtn\nwait 3", false, true},

@@ -164,14 +164,14 @@ class MainMenu : public ScenePopupController {
   Handle<Label> eventDungeonEventBtnText;
   Handle<Label> eventDungeonEventTimer;
   Handle<Node> eventDungeonEventBtnNoti;
-  Handle<ZuduZoredeEventButtonInfo> zuduZoredeEventButton;
-  Handle<ConditionalPackageButtonInfo> conditionalPackageButton;
+  Handle<ZuduZoredeEventButtonInfo> zuduZoredeEvent;
+  Handle<ConditionalPackageButtonInfo> conditionalPack;
   Handle<BannerViewer> banner;  // [optional] the strip of the shop's banners above the column of events
-  Handle<DayProgressEventButtonInfo> dayProgressEventButton;
-  Handle<GachaEventButtonInfo> gachaEventButton;
-  Handle<SeasonPassEventButtonInfo> seasonPassEventButton;
-  Handle<EventAttendceButtonInfo> eventAttendanceButtonTemplate;
-  List<Handle<EventAttendceButtonInfo>> eventAttendanceButtons;  // [optional] a copy of the template for each event
+  Handle<DayProgressEventButtonInfo> jumpingQuest;
+  Handle<GachaEventButtonInfo> eventGacha;
+  Handle<SeasonPassEventButtonInfo> seasonPass;
+  Handle<EventAttendceButtonInfo> eventAttendance;
+  List<Handle<EventAttendceButtonInfo>> activatedAttendceButtons;  // [optional] a copy of the template for each event
 
   std::string worldMapBgmClipName = "BGM_NEW_WORLDMAP";
   std::string lobbyBgmClipName = "BGM_MAIN_LOBBY";

@@ -24,7 +24,7 @@ namespace {
 // The buttons of the event column, without the template that the attendance buttons are made from.
 List<Handle<Node>> EventButtons(const MainMenu& hub) {
   return hub.leftTopBtnGrid->GetNode()->Children().Where(
-      [&](const Handle<Node>& one) { return one != hub.eventAttendanceButtonTemplate->GetNode(); });
+      [&](const Handle<Node>& one) { return one != hub.eventAttendance->GetNode(); });
 }
 
 // The first `count` of the buttons show, as many events as a player may have, and the column is laid out again.

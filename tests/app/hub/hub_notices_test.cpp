@@ -11,6 +11,8 @@
 #include "data/master/master_records.h"
 #include "data/master/shop_banner.h"
 #include "data/player/battle_setting.h"
+#include "data/player/event_records.h"
+#include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/social_post.h"
@@ -244,4 +246,34 @@ TEST_F(HubTest, TheEventColumnRisesWhenTheLastBannerGoes) {
   EXPECT_FALSE(hub->banner->bannerList->IsActive());
   EXPECT_EQ(hub->leftTopBtnGrid->anchors.top.absolute, 0);
   Shot("hub-no-banner");
+}
+
+// Each attendance event keeps the button it was given, whatever its place in the list; one whose rewards are all taken
+// hides its button, and a button stays for the run once made.
+TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
+  const auto attendance = [&](int masterId) {
+    const auto info = New<EventAttendanceInfo>();
+    info->MasterID = masterId;
+    info->AttendanceCnt = 1;
+    info->EndDate = InHours(48);
+    return info;
+  };
+  const Ref<EventAttendanceInfo> first = attendance(0), second = attendance(1);
+  const auto shown = [&] {
+    return hub->activatedAttendceButtons.Select([](const auto& button) {
+      return button->IsShowing() ? button->eventAttendanceData->MasterID : -1;
+    });
+  };
+  user->CurEventAttendanceList = {first, second};
+  hub->UpdateLeftTopBtns();
+  ASSERT_EQ(shown(), (List<int>{0, 1}));
+  user->CurEventAttendanceList = {second, first};
+  hub->UpdateLeftTopBtns();
+  EXPECT_EQ(shown(), (List<int>{0, 1})) << "a button does not change its event with the list's order";
+  for (int day = 0; day < first->GetMasterEvent()->Rewards.Count(); ++day) first->RewardedDays.Add(day);
+  hub->UpdateLeftTopBtns();
+  EXPECT_EQ(shown(), (List<int>{-1, 1})) << "every reward of the first is taken";
+  user->CurEventAttendanceList.Clear();
+  hub->UpdateLeftTopBtns();
+  EXPECT_EQ(hub->activatedAttendceButtons.Count(), 2);
 }

@@ -120,7 +120,7 @@ TEST_F(HubTest, EveryTokenOfTheMapCanBeDraggedClearOfTheHubsColumns) {
   shortcuts->UpdateScrollView();
   hub->Send(EPopupMsg::NewUserInfoReceived);
   for (const Handle<Node>& button : hub->leftTopBtnGrid->GetNode()->Children()) button->SetActive(true);
-  hub->eventAttendanceButtonTemplate->GetNode()->SetActive(false);
+  hub->eventAttendance->GetNode()->SetActive(false);
   hub->leftTopBtnGrid->Reposition();
   const Handle<DraggableTarget> rig = WorldMap::Instance->cameraDraggableTarget;
   const Vec3 opening = rig->GetNode()->LocalPosition();

@@ -56,7 +56,7 @@ void DungeonEventRoad::StartsWithFortyDice() {
 
 // The board-dice button: a walk of one roll, then rolls of five until a lap is done, and the lap's prize.
 void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
-  Tap("zuduZoredeEventButton");
+  Tap("zuduZoredeEvent");
   driver->WaitUntil([] { return bool(Scenes::Find<ZuduZoredeEventPopup>()); }, "the board");
   driver->Wait(1);
   Shot("dice-board");

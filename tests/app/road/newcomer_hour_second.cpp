@@ -261,7 +261,7 @@ void NewcomerHour::ToursTheHub() {
   for (const char* button :
        {"summon", "shop", "mail", "settings", "profile", "staminaPill", "goldPill", "cashPill", "packmanShop",
         "lastOutpost", "shortcutRank", "newUserPresentBtn", "cardCollectEventBtnImg", "eventDungeonEventBtnImg",
-        "zuduZoredeEventButton", "bannerRow", "diaryBtn", "passMenuBtn", "chatBtn"}) {
+        "zuduZoredeEvent", "bannerRow", "diaryBtn", "passMenuBtn", "chatBtn"}) {
     if (!driver->IsVisible(button)) {
       ADD_FAILURE() << "the hub shows no " << button;
       continue;

@@ -80,7 +80,7 @@ class QuestsRoad : public ModeRoad {
 
   // The running attendance event's board, by its button in the hub's column of events; its next reached day claimed.
   void ClaimTheAttendance(int day) {
-    Tap("eventAttendanceButtonTemplate");
+    Tap("eventAttendance");
     driver->WaitUntil([] { return bool(Scenes::Find<EventAttendancePopup>()); }, "the attendance board");
     driver->Wait(1);
     Shot(Format("attendance-day-{0}", day + 1));

@@ -402,7 +402,7 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
-  Tap("conditionalPackageButton");
+  Tap("conditionalPack");
   driver->WaitFor("ConditionalPackageList/buyPack");
   driver->Wait(0.5f);
   driver->Expect("ConditionalPackageList/title", "Rising hero's pack");

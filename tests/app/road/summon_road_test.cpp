@@ -230,7 +230,7 @@ TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndIts
   ASSERT_EQ(firstDay, 2) << "the road takes a pull, then the next from the reveal";
   const int heroes = Player()->allCards.Count();
 
-  Tap("gachaEventButton");
+  Tap("eventGacha");
   driver->WaitUntil([] { return bool(Event()); }, "the event summon");
   driver->Wait(1);
   Shot("event");
@@ -267,7 +267,7 @@ TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndIts
   EXPECT_FALSE(Event()->nextChapter->IsActiveInScene());
   Tap("EventGachaMenu/back");
   driver->WaitUntil([] { return !Event(); }, "the event summon to close");
-  EXPECT_TRUE(driver->IsVisible("gachaEventButton")) << "the hub keeps the button for the pulls still to come";
+  EXPECT_TRUE(driver->IsVisible("eventGacha")) << "the hub keeps the button for the pulls still to come";
 
   // The heroes are in the card book, and one of them opens in the card menu.
   Tap("homeBtn");

@@ -138,14 +138,21 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
   const std::string today = Util::GetServerTime().ToString("MM/dd/yyyy");
   List<std::string> hidden = StillHidden(due);
   Dict history = ReadHistory();
-  List<Notice> toShow;
+  const auto daysOf = [&](const Notice& notice) {
+    return Text::Tokens(history.GetOr(notice->objectId).ToString(), ",");
+  };
+  // The days counted are those before today's showing: strictly more, so a notice gets one day beyond its count, as
+  // the operators' data allows for.
   for (const Notice& notice : due) {
-    List<std::string> days = Text::Tokens(history.GetOr(notice->objectId).ToString(), ",");
-    // Strictly more, so a notice gets one day beyond its count: the operators' data allows for that.
-    if (notice->MaxAppearCnt >= 1 && days.Count() > notice->MaxAppearCnt && !hidden.Contains(notice->objectId))
+    if (notice->MaxAppearCnt >= 1 && daysOf(notice).Count() > notice->MaxAppearCnt &&
+        !hidden.Contains(notice->objectId)) {
       hidden.Add(notice->objectId);
-    if (hidden.Select(IdOf).Contains(notice->objectId)) continue;
-    toShow.Add(notice);
+    }
+  }
+  const List<std::string> hiddenIds = hidden.Select(IdOf);
+  const List<Notice> toShow = due.Where([&](const Notice& notice) { return !hiddenIds.Contains(notice->objectId); });
+  for (const Notice& notice : toShow) {
+    List<std::string> days = daysOf(notice);
     if (!days.Contains(today)) days.Add(today);
     history.Set(notice->objectId, Text::Join(days, ","));
   }

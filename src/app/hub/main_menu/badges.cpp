@@ -11,7 +11,6 @@
 #include "features/shop/shop_pages.h"
 #include "features/shop/step_up_shop.h"
 #include "features/shop/time_limit_shop.h"
-#include "features/shop/token_shop.h"
 #include "features/shop/trade_shop.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/boxes/wait_boxes.h"
@@ -75,12 +74,12 @@ void MainMenu::UpdateByTime() {
 }
 
 // The shop's button shows one badge, the first that holds of: a new set of looks, something free or fresh to take, an
-// offer of the week or the month.
+// offer of the week or the month. A token shop's new stock is badged inside the shop only.
 void MainMenu::UpdateShopNoti() {
   const Handle<Node> shown = [this]() -> Handle<Node> {
     if (ShopPage_CardSkinSet::IsShowNoti()) return newShopNoti;
     if (ShopPage_Trade::IsShowNoti(user) || ShopPage_Daily::IsShowNoti(user) || ShopPage_Event::IsShowNoti(user) ||
-        ShopPage_StepUp::IsShowNoti(user) || ShopPage_Content::IsShowNoti(user)) {
+        ShopPage_StepUp::IsShowNoti(user)) {
       return freeItemNoti;
     }
     if (ShopPage_Weekly::IsShowNoti(user) || ShopPage_Monthly::IsShowNoti(user)) return shopNoti;

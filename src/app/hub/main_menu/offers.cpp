@@ -168,37 +168,41 @@ void MainMenu::OpenEventDungeonEventPopup() {
   OpenByName(name == "CardCollectDungeonEventPopup" ? name : "DungeonEventInfoPopup", "Init", {user, event});
 }
 
-// The buttons of the board-dice, package, day-progress, gacha, pass and attendance events; one attendance button a
-// running attendance event, copied from the template.
+// The buttons of the board-dice, package, day-progress, gacha, pass and attendance events. An attendance event has a
+// button of its own, copied from the template, for the rest of the run.
 void MainMenu::UpdateEventButtons() {
-  zuduZoredeEventButton->Apply(user, user->CurZuduZoredeEvent);
-  conditionalPackageButton->Apply(user, user->CurConditionalPackages);
-  dayProgressEventButton->Apply(user, user->JumpingQuest);
-  gachaEventButton->Apply(user->EventGacha, user->EventGacha ? user->EventGacha->GetRemainCount(user) : 0);
-  seasonPassEventButton->Apply(user->CurSeasonPass, user->CurSeasonPassQuests);
-  eventAttendanceButtonTemplate->GetNode()->SetActive(false);
+  zuduZoredeEvent->Apply(user, user->CurZuduZoredeEvent);
+  conditionalPack->Apply(user, user->CurConditionalPackages);
+  jumpingQuest->Apply(user, user->JumpingQuest);
+  eventGacha->Apply(user->EventGacha, user->EventGacha ? user->EventGacha->GetRemainCount(user) : 0);
+  seasonPass->Apply(user->CurSeasonPass, user->CurSeasonPassQuests);
+  eventAttendance->GetNode()->SetActive(false);
   EventAttendceButtonInfo::open = [this](const Ref<EventAttendanceInfo>& attendance) {
     OpenEventAttendance(attendance);
   };
-  const List<Ref<EventAttendanceInfo>>& attendances = user->CurEventAttendanceList;
-  while (eventAttendanceButtons.Count() < attendances.Count()) {
-    eventAttendanceButtons.Add(Instantiate(eventAttendanceButtonTemplate, leftTopBtnGrid->GetNode()));
-  }
-  for (int i = 0; i < eventAttendanceButtons.Count(); ++i) {
-    eventAttendanceButtons[i]->GetNode()->SetActive(true);
-    eventAttendanceButtons[i]->Apply(attendances.GetOr(i, nullptr));
+  for (const Ref<EventAttendanceInfo>& attendance : user->CurEventAttendanceList) {
+    Handle<EventAttendceButtonInfo> button = activatedAttendceButtons.Find([&](const auto& one) {
+      return one->eventAttendanceData && one->eventAttendanceData->MasterID == attendance->MasterID;
+    });
+    // One that has ended is applied too, which hides its button: left as it was, it would still offer a reward taken.
+    if (!button) {
+      button = Instantiate(eventAttendance, leftTopBtnGrid->GetNode());
+      button->GetNode()->SetActive(true);
+      activatedAttendceButtons.Add(button);
+    }
+    button->Apply(attendance);
   }
 }
 
 void MainMenu::UpdateEventButtonTimers() {
   const DateTime now = Util::GetServerTime();
-  if (gachaEventButton->IsShowing()) gachaEventButton->UpdateTimer(user->EventGacha->EndDate.ToServerTime());
-  for (const Handle<EventAttendceButtonInfo>& button : eventAttendanceButtons) {
+  if (eventGacha->IsShowing()) eventGacha->UpdateTimer(user->EventGacha->EndDate.ToServerTime());
+  for (const Handle<EventAttendceButtonInfo>& button : activatedAttendceButtons) {
     if (button->IsShowing()) button->UpdateTimer_EventAttendance();
   }
-  if (conditionalPackageButton->IsShowing()) {
-    conditionalPackageButton->UpdateTimer(
+  if (conditionalPack->IsShowing()) {
+    conditionalPack->UpdateTimer(
         ConditionalPackageButtonInfo::FirstEnd(user, user->CurConditionalPackages).value_or(now));
   }
-  if (zuduZoredeEventButton->IsShowing()) zuduZoredeEventButton->UpdateTimer(user->CurZuduZoredeEvent->RealEndDate);
+  if (zuduZoredeEvent->IsShowing()) zuduZoredeEvent->UpdateTimer(user->CurZuduZoredeEvent->RealEndDate);
 }

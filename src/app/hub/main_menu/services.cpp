@@ -137,7 +137,7 @@ void MainMenu::OpenJumpingQuest() {
 void MainMenu::OpenZuduZorede() {
   OpenByName("ZuduZoredeEventPopup", "Apply", {user}, [this](const Handle<ScenePopupController>&) {
     if (zuduZoredeEventNoti) zuduZoredeEventNoti->SetActive(false);
-    if (zuduZoredeEventButton->noti) zuduZoredeEventButton->noti->SetActive(false);
+    if (zuduZoredeEvent->noti) zuduZoredeEvent->noti->SetActive(false);
   });
 }
 

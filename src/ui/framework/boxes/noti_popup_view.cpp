@@ -37,7 +37,7 @@ void NotiPopupView::SetData(const std::string& title, const std::string& text, C
 void NotiPopupView::ShowToast(const std::string& text, float posY, float showTime) {
   if (text.empty()) return;
   if (openSound) SoundManager::Instance()->PlaySfx(openSound);
-  Get<AlphaTweener>()->duration = showTime;
+  if (const Handle<AlphaTweener> fade = Get<AlphaTweener>()) fade->duration = showTime;
   GetNode()->SetLocalY(posY);
   SetData(text);
 }
