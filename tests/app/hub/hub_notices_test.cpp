@@ -260,9 +260,8 @@ TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
   };
   const Ref<EventAttendanceInfo> first = attendance(0), second = attendance(1);
   const auto shown = [&] {
-    return hub->activatedAttendceButtons.Select([](const auto& button) {
-      return button->IsShowing() ? button->eventAttendanceData->MasterID : -1;
-    });
+    return hub->activatedAttendceButtons.Select(
+        [](const auto& button) { return button->IsShowing() ? button->eventAttendanceData->MasterID : -1; });
   };
   user->CurEventAttendanceList = {first, second};
   hub->UpdateLeftTopBtns();
