@@ -52,7 +52,7 @@ bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendAr
 
 // The character of an event on the map, with the call that its tap makes, or none while the event has none there.
 std::pair<Handle<WorldMapNPC>, std::string> EventCharacterOf(const WorldMap& map, int eventID) {
-  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEvent", "SnowmanDungeonEvent"}) {
+  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEventMenu", "SnowmanDungeonEvent"}) {
     const std::string call = Format("{0}|{1}", screen, eventID);
     if (const Handle<WorldMapNPC> npc = map.GetNPC("ShowPopup:" + call)) return {npc, call};
   }
@@ -65,7 +65,7 @@ std::function<void(const Handle<GameView>&)> EventEndOf(int modID) {
   const MasterTable& tables = MasterTable::Instance();
   const Ref<MasterDungeonEventDungeon> dungeon = tables.MasterDungeonEventDungeon.GetOr(modID);
   if (!dungeon) return {};
-  const std::string direct = Format("ShowPopup:DirectDungeonEvent|{0}", dungeon->EventID);
+  const std::string direct = Format("ShowPopup:DirectDungeonEventMenu|{0}", dungeon->EventID);
   if (tables.MasterNpcToken.Any([&](const auto& npc) { return npc->Func == direct; })) {
     return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
   }

@@ -425,13 +425,13 @@ TEST_F(DungeonEventRoad, ASledRunWhoseCharacterHasLeftTheMapGoesOnOverTheHubToIt
   Launch();
   WaitForHub();
   // The character of the sled runs now stands for something else: the runs have none on the map.
-  const Handle<WorldMapNPC> sprint = WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEvent|1");
+  const Handle<WorldMapNPC> sprint = WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEventMenu|1");
   ASSERT_TRUE(sprint);
   const Ref<MasterNpcToken> elsewhere = Util::DeepCopy(
       MasterTable::Instance().MasterNpcToken.Find([](const auto& row) { return row->GUID == "SnowSprint"; }));
   elsewhere->Func = "ShowPopup:DungeonEventPopup|2";
   sprint->Apply(elsewhere, Player());
-  ASSERT_FALSE(WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEvent|1"));
+  ASSERT_FALSE(WorldMap::Instance->GetNPC("ShowPopup:DirectDungeonEventMenu|1"));
   Tap("resumeBattle/yes");
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the run again");
   EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed);

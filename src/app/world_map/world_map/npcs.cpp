@@ -87,7 +87,7 @@ Routine WorldMap::ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, Np
     // An event's screens are told their event after the character's part: "DungeonEventPopup|3".
     if (Text::Contains(words[0], "DungeonEvent") && words.Count() > 1) {
       const int eventID = Text::ParseInt(words[1]);
-      const char* method = words[0] == "DungeonEventPopup" || words[0] == "DirectDungeonEvent" ||
+      const char* method = words[0] == "DungeonEventPopup" || words[0] == "DirectDungeonEventMenu" ||
                                    words[0] == "SnowmanDungeonEvent" || words[0] == "DungeonEventShop"
                                ? "Init"
                                : "InitByNpcToken";

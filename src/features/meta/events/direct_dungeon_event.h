@@ -19,7 +19,7 @@ class WinLose;
 struct MasterDungeonEvent;
 struct MasterDungeonEventDungeon;
 
-// "DirectDungeonEvent": an event of two dungeons without a map, entered for the event's tickets, the first once a
+// "DirectDungeonEventMenu": an event of two dungeons without a map, entered for the event's tickets, the first once a
 // day for free.
 class DirectDungeonEventMenu : public NpcFuncPopup {
  public:

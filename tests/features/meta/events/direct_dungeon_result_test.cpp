@@ -38,7 +38,7 @@ namespace {
 
 // A refused start leaves the player on the menu with the tickets and the free entry shown as they stand by then.
 TEST_F(ScreenTest, ARefusedDirectStartShowsTheTicketsAsTheyNowStand) {
-  const auto menu = Open<DirectDungeonEventMenu>("DirectDungeonEvent", [&](Handle<DirectDungeonEventMenu> opened) {
+  const auto menu = Open<DirectDungeonEventMenu>("DirectDungeonEventMenu", [&](Handle<DirectDungeonEventMenu> opened) {
     opened->NpcFuncPopup::Init(user, {}, {});
     opened->Init(1);
   });
