@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/hub_hosts.h"
 #include "app/hub/main_menu.h"
@@ -99,7 +100,8 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
     };
   }
   UpdateBackBtn();
-  if (const auto music = GetInChildren<UISkinBGM>(Search::WithInactive)) {
+  // The table's skin may change the home's music.
+  if (const auto music = MainCardTable::Instance ? MainCardTable::Instance->Get<UISkinBGM>() : nullptr) {
     music->SetMainMenuBGMCallback(BindWeak(&MainMenu::SetLobbyBGM));
   }
   ApplyHomeSkin();
