@@ -14,6 +14,9 @@ Color GetTierColorGaugeText(int tier) {
   return {pale(color.r), pale(color.g), pale(color.b), 1};
 }
 
-std::string GetTierColorHTML(int tier) { return GetTierColor(tier).ToHex() + "FF"; }
+std::string GetTierColorHTML(int tier) {
+  const Color color = GetTierColor(tier);
+  return color.ToHex() + Color{color.a}.ToHex().substr(0, 2);
+}
 
 std::string WithColorTag(std::string_view color, std::string_view text) { return Format("[{0}]{1}[-]", color, text); }

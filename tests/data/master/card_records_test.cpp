@@ -1,6 +1,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
+#include "data/master/tier_color.h"
 #include "record_test_helpers.h"
 
 namespace {
@@ -118,3 +119,10 @@ TEST_F(CardRecordsTest, MasterySprites) {
 }
 
 }  // namespace
+
+// A tier's colour as the texts' colour markup writes it, eight digits with the alpha; white past the last tier.
+TEST(TierColorTest, HtmlTextHasEightDigitsAndWhitePastTheLastTier) {
+  EXPECT_EQ(GetTierColorHTML(0), "A9A6B8FF");
+  EXPECT_EQ(GetTierColorHTML(5), "FFFFFFFF");
+  EXPECT_EQ(GetTierColor(5), Color::Rgb(0xFFFFFF));
+}
