@@ -6,6 +6,7 @@
 #include "platform/render/image.h"
 #include "platform/render/screen.h"
 #include "platform/scene/resources.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/display/rank_reward_row.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -182,6 +183,43 @@ TEST_F(RewardTest, ATooltipShowsBesideItsWidgetWhileHeldAndStaysOnScreen) {
     middle ? box->tooltip->OnPress(false) : box->SetActive(false);
     engine->Step();
     EXPECT_FALSE(root->GetInChildren<UserTooltip>(Search::WithInactive));
+  }
+}
+
+TEST_F(RewardTest, ATooltipInAScrollViewFollowsItsWidgetAndIsKeptInTheView) {
+  const auto view = Show<ScrollView>(R"(<ScrollView size="300 300" restrictWithinPanel="false">
+      <Sprite sprite="Gold" size="60 60" pos="-60 0" component="TooltipBtn" x="right" bountInPanel="true"
+              TOOLTIP_STRING="A text long enough to reach past the right edge of the view"/></ScrollView>)");
+  const Handle<TooltipBtn> button = view->GetInChildren<TooltipBtn>();
+  button->OnPress(true);
+  engine->StepFrames(2);
+  const Handle<UserTooltip> box = view->GetNode()->Parent()->GetInChildren<UserTooltip>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->bountTargetPanel, view.As<Panel>());
+  const auto gap = [&] { return box->bound->GetNode()->WorldPosition() - button->GetNode()->WorldPosition(); };
+  const auto inside = [&] { return view->OffsetToKeepInside(box->bound->BoundsIn(view)); };
+  const Vec3 before = gap();
+  EXPECT_NEAR(inside().Length(), 0, 0.01f);
+  EXPECT_GT(before.x, 0) << "right of the widget";
+
+  view->SetScroll(view->Scroll() + Vec2{0, 40});
+  engine->StepFrames(2);
+  EXPECT_NEAR(Distance(gap(), before), 0, 0.01f) << "moved with the widget";
+  EXPECT_NEAR(inside().Length(), 0, 0.01f);
+  button->OnPress(false);
+  engine->Step();
+  EXPECT_FALSE(view->GetNode()->Parent()->GetInChildren<UserTooltip>(Search::WithInactive));
+}
+
+TEST_F(RewardTest, AMissingRecordLeavesTheTooltipOff) {
+  const auto button = Show<TooltipBtn>(R"(<Sprite sprite="Gold" component="TooltipBtn"/>)");
+  for (const auto& [type, value, extra] : {std::tuple{"Card", 99999, -1}, {"CardPiece", 1, 99999}, {"Rune", 99999, 1},
+                                           {"Equipment", -7, -1}, {"RewardSelectBox", 1, 99999}}) {
+    ItemBox::SetRewardTooltip(button, "Gold", 5, -1);
+    ASSERT_TRUE(button->IsEnabled());
+    ItemBox::SetRewardTooltip(button, type, value, extra);
+    EXPECT_FALSE(button->IsEnabled()) << type;
+    EXPECT_EQ(button->TOOLTIP_STRING, "") << type;
   }
 }
 

@@ -25,6 +25,22 @@ std::string NewLegendTicket(const GeneralReward& reward) {
          (missing < 1 ? "\n" + GetLocalStr("HasAllLegendRandomCards") : "");
 }
 
+// A reward whose record is missing has nothing to explain, and its button stays off.
+std::string CardPiece(const GeneralReward& reward) {
+  const auto& cards = Tables().MasterCard;
+  return cards.HasIndex(reward.Extra) ? cards[reward.Extra]->GetCardPieceTooltip() : "";
+}
+
+std::string Rune(const GeneralReward& reward) {
+  const auto& runes = Tables().MasterRune;
+  return runes.HasIndex(reward.RewardValue) ? runes[reward.RewardValue]->GetTooltip() : "";
+}
+
+std::string Equipment(const GeneralReward& reward) {
+  const Ref<MasterEquipment> equipment = WithID(Tables().MasterEquipment, reward.RewardValue);
+  return equipment ? equipment->GetTooltip() : "";
+}
+
 std::string SkinName(int skinID) {
   const Ref<MasterUISkin> skin = WithID(Tables().UISkin, skinID);
   return skin ? FormatLocal("SKIN_NAME", skin->GetName()) : "";
@@ -57,6 +73,7 @@ std::string HeroPiece(const GeneralReward& reward) {
 }
 
 std::string SelectBox(const GeneralReward& reward) {
+  if (!Tables().MasterRewardSelectBox.HasIndex(reward.Extra)) return {};
   const Ref<MasterRewardSelectBox> box = Tables().MasterRewardSelectBox[reward.Extra];
   return box->GetName() + "\n" + box->GetDesc();
 }
@@ -92,9 +109,9 @@ std::string ByKey(const GeneralReward& reward) { return GetLocalStr(reward.GetTo
 Describe DescriberOf(const std::string& rewardType) {
   using R = const GeneralReward&;
   static const Map<std::string, Describe> kinds = {
-      {"CardPiece", [](R reward) { return Tables().MasterCard[reward.Extra]->GetCardPieceTooltip(); }},
-      {"Rune", [](R reward) { return Tables().MasterRune[reward.RewardValue]->GetTooltip(); }},
-      {"Equipment", [](R reward) { return WithID(Tables().MasterEquipment, reward.RewardValue)->GetTooltip(); }},
+      {"CardPiece", CardPiece},
+      {"Rune", Rune},
+      {"Equipment", Equipment},
       {"EventCardPiece", [](R reward) { return GetLocalStr(Format("Tooltip_EventCardPiece_{0}", reward.Extra)); }},
       {"UISkin", [](R reward) { return SkinName(reward.RewardValue); }},
       {"HeroPiece", HeroPiece},
@@ -126,8 +143,9 @@ void ItemBox::SetRewardTooltip(const Handle<TooltipBtn>& button, const std::stri
   // Nothing of the reward that the button explained before may stay.
   button->descTextOverride = false;
   button->desc.clear();
+  button->TOOLTIP_STRING.clear();
   if (rewardType == "Card") {
-    button->Apply(Tables().MasterCard[value]);
+    if (Tables().MasterCard.HasIndex(value)) button->Apply(Tables().MasterCard[value]);
   } else {
     button->TOOLTIP_STRING = DescriberOf(rewardType)(*New<GeneralReward>(rewardType, value, extra));
   }

@@ -2,6 +2,7 @@
 
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
+#include "core/services/node_util.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/scene/resources.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr int kOrderAbovePanel = 10000;
 constexpr int kSummarySkillLevel = 10;
 constexpr float kScreenMargin = 8;
+constexpr float kMovedSquared = 1e-10f;
 constexpr float kWidestText = Screen::kDesignWidth - 80;
 
 // A finished text passes through here too, and its braces are not placeholders.
@@ -24,8 +26,6 @@ std::string FillTooltip(const std::string& keyOrText, float first, float second)
 }  // namespace
 
 bool TooltipBtn::IsShowing() const { return box && box->IsActive(); }
-
-Vec2 TooltipBtn::Side() const { return {static_cast<float>(x) - 1, static_cast<float>(y) - 1}; }
 
 void TooltipBtn::SetDesc(std::string text) {
   descTextOverride = true;
@@ -53,13 +53,15 @@ void TooltipBtn::GetParam() {
 
 void TooltipBtn::OnPress(bool down) {
   if (!IsEnabled()) return;
+  pivot = {static_cast<float>(x) - 1, static_cast<float>(y) - 1};  // each of -1, 0 or 1
   if (!down) return HideBox();
   if (box || TOOLTIP_STRING.empty()) return;
   GetParam();
   if (!descTextOverride) desc = FillTooltip(TOOLTIP_STRING, param1, param2);
 
   box = Resources::Spawn("Tooltip", this)->Get<UserTooltip>();
-  box->GetNode()->SetLayerWithChildren(GetNode()->Layer());
+  const int layer = GetNode()->Layer();
+  if (Text::Contains(Layers::NameOf(layer), "WorldMap")) box->GetNode()->SetLayerWithChildren(layer);
   if (const Handle<Panel> panel = GetInParents<Panel>()) {
     box->root->sortingLayer = overrideSortingLayerName.empty() ? panel->sortingLayer : overrideSortingLayerName;
     box->root->sortingOrder = panel->sortingOrder + kOrderAbovePanel;
@@ -87,6 +89,7 @@ void UserTooltip::Show(const Handle<TooltipBtn>& button) {
   Place(*button);
   if (IsActive()) return;
   SetActive(true);
+  if (bountTargetPanel) bountTargetPanel->SetActive(true);
   root->SetAlpha(0);
   StartRoutine(UpdateBound());
 }
@@ -94,9 +97,11 @@ void UserTooltip::Show(const Handle<TooltipBtn>& button) {
 void UserTooltip::Attach(const TooltipBtn& button) {
   const Handle<ScrollView> view = button.GetInParents<ScrollView>();
   if (!view || follower) return;
-  if (!button.bountTargetPanel) bountTargetPanel = button.GetInParents<Panel>();
+  bountTargetPanel = button.GetInParents<Panel>();
+  // Far off until the follow brings it to the widget after this frame's updates; the box shows only after that.
   follower = Node::Create("TooltipFollower", view->GetNode()->Parent());
-  follower->SetWorldPosition(button.GetNode()->WorldPosition());
+  ClientUtil::InitTransform(follower);
+  follower->SetLocalPosition({0, 10000, 0});
   const Handle<PositionFollow> follow = follower->Add<PositionFollow>();
   follow->target = button.GetNode();
   follow->damping = 0;
@@ -115,7 +120,7 @@ void UserTooltip::Place(const TooltipBtn& button) {
   const Vec2 shown{button.GetNode()->WorldScale().x / unit.x, button.GetNode()->WorldScale().y / unit.y};
   const Handle<Widget> widget = button.Get<Widget>();
   const Vec2 size = widget ? widget->Size() * Vec2{std::abs(shown.x), std::abs(shown.y)} : Vec2{};
-  Vec2 side = button.Side();
+  Vec2 side = button.pivot;
   if (screen && button.isVertical) {
     // Without room on its side it takes the other one, rather than cover what it explains.
     const float y = screen->GetNode()->ToLocal(button.GetNode()->WorldPosition()).y;
@@ -141,11 +146,20 @@ void UserTooltip::ConstrainWithinPanel() {
 }
 
 Routine UserTooltip::UpdateBound() {
-  while (true) {
-    co_await EndOfFrame();
-    ConstrainWithinPanel();
-    root->SetAlpha(1);
+  co_await EndOfFrame();
+  ConstrainWithinPanel();
+  root->SetAlpha(1);
+  if (!follower) co_return;
+  Vec3 seen = follower->WorldPosition();
+  while (follower) {
     co_await NextFrame();
+    co_await EndOfFrame();
+    if (!follower) co_return;
+    const Vec3 now = follower->WorldPosition();
+    const Vec3 step = now - seen;
+    if (step.x * step.x + step.y * step.y + step.z * step.z < kMovedSquared) continue;
+    seen = now;
+    ConstrainWithinPanel();
   }
 }
 

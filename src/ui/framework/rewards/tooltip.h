@@ -20,6 +20,7 @@ class TooltipBtn : public Component, public PointerListener {
   bool descTextOverride = false;
   bool bountInPanel = false;
   Handle<Panel> bountTargetPanel;  // [optional]
+  Vec2 pivot;  // the side of the widget the box goes to, from `x` and `y` at every press
   horizon x = horizon::center;
   vertical y = vertical::center;
   Param param = Param::None;  // the live number that goes into `param1`
@@ -34,7 +35,6 @@ class TooltipBtn : public Component, public PointerListener {
   void SetDesc(std::string text);
   void Apply(const Ref<MasterCard>& card);  // the card's summary
   void GetParam();
-  Vec2 Side() const;  // each of -1, 0 or 1
 
   void OnPress(bool down) override;
 
