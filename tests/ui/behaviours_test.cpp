@@ -36,6 +36,19 @@ TEST_F(BehaviourTest, AGaugeClampsItsTargetAndReportsFillingOnce) {
   EXPECT_EQ(filled, 1);
 }
 
+TEST_F(BehaviourTest, AGaugeGivenWhereItStandsRollsOnFromThere) {
+  const auto gauge = Show<Gauge>(R"(<GaugeBar fixedTime="1"/>)");
+  gauge->SetGaugeFrom(-20.0f, 150.0f, 100.0f);  // in bounds: from 0 to 150 of 150
+  EXPECT_LT(gauge->bar->GetValue(), 0.05f);
+  EXPECT_EQ(gauge->text->GetText(), "150 / 150");
+  engine->StepFor(0.5f);
+  EXPECT_NEAR(gauge->bar->GetValue(), 0.5f, 0.05f);
+  gauge->SetGaugeFrom(30.0f, 150.0f, 150.0f);  // the same target changes nothing
+  EXPECT_NEAR(gauge->bar->GetValue(), 0.5f, 0.05f);
+  gauge->SetGaugeFrom(30.0f, 60.0f, 0.0f);
+  EXPECT_EQ(gauge->mTarget, 150);
+}
+
 TEST_F(BehaviourTest, AStepperKeepsWithinItsRange) {
   const auto stepper = Show<ValueController>("<Stepper/>");
   stepper->Init(3, 10, 1);

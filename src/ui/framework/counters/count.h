@@ -64,7 +64,8 @@ class Gauge : public Count {
 
   void Init();  // once; for views that fill it before it is first shown
   void SetGauge(double target, double max, bool init = false) override;
-  // Starts at `current` and rolls to `target`.
+  // Starts at `current` and rolls to `target`. The second form of SetGauge: under that name a float with a flag would
+  // match both.
   void SetGaugeFrom(float current, float target, float max);
   void ShowIndicateMax(bool show);
   // A monster's health in its element's bar; a colour-blind player sees an earth monster's as the plain bar in earth's

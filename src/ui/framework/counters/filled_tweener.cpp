@@ -7,7 +7,7 @@ float FilledTweener::value() const { return sprite->fillAmount; }
 void FilledTweener::SetValue(float amount) { sprite->fillAmount = amount; }
 
 void FilledTweener::Apply(float factor) {
-  SetValue(Lerp(from, to, factor));
+  SetValue(to * factor + (1 - factor) * from);
   if (!updateTable) return;
   if (!table_) table_ = GetInParents<Table>();
   updateTable = static_cast<bool>(table_);
