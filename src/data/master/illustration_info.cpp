@@ -9,3 +9,10 @@ std::string IllustrationInfo::GetImageName(ImageType imageType) const {
     default: return Image;
   }
 }
+
+std::string CharacterData::CharType() const { return IsMonster ? "mon_" + Type : Type; }
+
+std::string CharacterData::MonsterSkin() const {
+  constexpr int kSkinChoice = 12;  // its place in PartsInfo
+  return IsMonster ? Text::Split(PartsInfo, ',').GetOr(kSkinChoice, "") : "";
+}

@@ -71,6 +71,9 @@ struct CharacterData : MasterData {
   std::string PartsData;
   std::string Image;  // monster sprites begin with "Monsters"
   bool TRable = false;
+
+  std::string CharType() const;     // a monster's part set is named "mon_" and its type
+  std::string MonsterSkin() const;  // a monster's thirteenth part choice; empty for heroes
 };
 
 // A position as world-map data writes it.

@@ -1,6 +1,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/skill.h"
+#include "data/master/illustration_info.h"
 #include "data/master/tier_color.h"
 #include "record_test_helpers.h"
 
@@ -20,6 +21,16 @@ TEST_F(CardRecordsTest, StatsFollowTheirCurves) {
   EXPECT_EQ(card->GetHealth(1, 0, true), 1600);
   card->MaxLv = 1;
   EXPECT_EQ(card->GetAttack(1, 0), 201);
+}
+
+TEST_F(CardRecordsTest, AMonsterCharacterNamesItsPartSetAndSkin) {
+  const std::string parts = R"("Type": "slime", "PartsInfo": "0,1,2,3,4,5,6,7,8,9,10,11,green,13")";
+  const auto monster = ReadRow<CharacterData>("{\"IsMonster\": true, " + parts + "}");
+  const auto hero = ReadRow<CharacterData>("{" + parts + "}");
+  EXPECT_EQ(monster->CharType(), "mon_slime");
+  EXPECT_EQ(monster->MonsterSkin(), "green");
+  EXPECT_EQ(hero->CharType(), "slime");
+  EXPECT_EQ(hero->MonsterSkin(), "");
 }
 
 TEST_F(CardRecordsTest, PlusAndBreakthroughStatsAreLogarithmic) {

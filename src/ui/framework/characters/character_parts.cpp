@@ -1,25 +1,17 @@
 #include "ui/framework/characters/character_parts.h"
 
-#include "data/master/illustration_info.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/motion/followers.h"
 
 namespace {
 
 constexpr std::string_view kAtlas = "CharAnimAtlas";
-constexpr int kSkinChoice = 12;  // its place in PartsInfo
 constexpr float kShadowAlpha = 0.5f;
 constexpr float kFreezeStep = 0.015f;
 
 bool IsShown(const Handle<SpriteRenderer>& renderer) { return renderer && renderer->IsActive(); }
 
 }  // namespace
-
-std::string CharType(const CharacterData& character) { return (character.IsMonster ? "mon_" : "") + character.Type; }
-
-std::string MonsterSkin(const CharacterData& character) {
-  return character.IsMonster ? Text::Split(character.PartsInfo, ',')[kSkinChoice] : "";
-}
 
 BasePoseData::BasePoseData(std::string path, const Node& node)
     : name(std::move(path)), pos(node.LocalPosition()), angle(node.LocalEuler()), scale(node.LocalScale()) {}

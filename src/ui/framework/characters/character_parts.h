@@ -5,11 +5,6 @@
 
 // The components on a figure's parts, and the records from which a tool assembles a figure.
 
-struct CharacterData;
-
-std::string CharType(const CharacterData& character);     // the name of its set of parts
-std::string MonsterSkin(const CharacterData& character);  // empty for a hero
-
 struct CharHierarchyNode : Object {
   int id = 0;
   int parentId = 0;
@@ -37,7 +32,7 @@ struct CharHierarchy : Object {
 struct CharPartData : Object {
   enum class PartType { cs_hat, cs_pant, cs_top, glass, hair, mst, skin, wp_1, wp_2, wp_sh, wp_st };
 
-  std::string charType;
+  std::string charType;  // CharacterData::CharType
   PartType type = PartType::cs_hat;
   std::string name;
   Color color;
