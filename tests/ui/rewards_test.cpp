@@ -213,8 +213,11 @@ TEST_F(RewardTest, ATooltipInAScrollViewFollowsItsWidgetAndIsKeptInTheView) {
 
 TEST_F(RewardTest, AMissingRecordLeavesTheTooltipOff) {
   const auto button = Show<TooltipBtn>(R"(<Sprite sprite="Gold" component="TooltipBtn"/>)");
-  for (const auto& [type, value, extra] : {std::tuple{"Card", 99999, -1}, {"CardPiece", 1, 99999}, {"Rune", 99999, 1},
-                                           {"Equipment", -7, -1}, {"RewardSelectBox", 1, 99999}}) {
+  for (const auto& [type, value, extra] : {std::tuple{"Card", 99999, -1},
+                                           {"CardPiece", 1, 99999},
+                                           {"Rune", 99999, 1},
+                                           {"Equipment", -7, -1},
+                                           {"RewardSelectBox", 1, 99999}}) {
     ItemBox::SetRewardTooltip(button, "Gold", 5, -1);
     ASSERT_TRUE(button->IsEnabled());
     ItemBox::SetRewardTooltip(button, type, value, extra);

@@ -1,8 +1,8 @@
 #include "ui/framework/rewards/tooltip.h"
 
+#include "core/services/node_util.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
-#include "core/services/node_util.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/scene/resources.h"

@@ -20,7 +20,7 @@ class TooltipBtn : public Component, public PointerListener {
   bool descTextOverride = false;
   bool bountInPanel = false;
   Handle<Panel> bountTargetPanel;  // [optional]
-  Vec2 pivot;  // the side of the widget the box goes to, from `x` and `y` at every press
+  Vec2 pivot;                      // the side of the widget the box goes to, from `x` and `y` at every press
   horizon x = horizon::center;
   vertical y = vertical::center;
   Param param = Param::None;  // the live number that goes into `param1`
