@@ -4,15 +4,19 @@
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "core/local_text.h"
 #include "core/time_text.h"
 #include "core/util.h"
 #include "data/master/const_value.h"
+#include "data/master/enchant_event.h"
 #include "data/master/master_invasion.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_monster_dungeon.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_rank.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_event_records.h"
+#include "data/player/user_info.h"
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
 #include "platform/render/screen.h"
@@ -230,6 +234,69 @@ TEST_F(WorldMapTest, ALockedTokenSaysWhy) {
   ClearChapters(1);
   tap();
   EXPECT_TRUE(map->outpostList && !driver->IsVisible("LockIcon"));
+}
+
+// Quests still to do are listed in the condition's own order; once they are done, a token that is still shut (by its
+// hours here) says only that it is not open.
+TEST_F(WorldMapTest, ALockedTokenListsTheQuestsStillToDoAndOtherwiseSaysItIsNotOpen) {
+  const auto& quests = MasterTable::Instance().MasterQuest.Where([](const Ref<MasterQuest>& quest) { return quest; });
+  ASSERT_GE(quests.Count(), 2);
+  const Ref<MasterQuest> later = quests[1];
+  const Ref<MasterQuest> earlier = quests[0];
+  const auto condition = New<OpenCondition>();
+  condition->Enabled = true;
+  condition->GameMod = "Outpost";
+  condition->ReqQuests = {later->ID, earlier->ID};
+  condition->RepeatPeriodDay = -1;  // and no hours: never open
+  MasterTable::Instance().OpenCondition.Add(condition);
+  const Handle<GameContentToken> token =
+      map->gameModTokens.Find([](const Handle<GameContentToken>& each) { return each->GUID == "OutpostList"; });
+  ASSERT_TRUE(token);
+
+  for (auto [finished, text] :
+       {std::pair{List<int>{}, Format(ClientUtil::GetLocalStr("CODE_REQ_QUESTS"),
+                                      "\n- " + later->GetDesc() + "\n- " + earlier->GetDesc())},
+        {List<int>{later->ID}, Format(ClientUtil::GetLocalStr("CODE_REQ_QUESTS"), "\n- " + earlier->GetDesc())},
+        {List<int>{later->ID, earlier->ID}, ClientUtil::GetLocalStr("ErrNotToday")}}) {
+    user->FinishedQuestHistory = Util::MakeBitArray(finished);
+    EXPECT_EQ(token->GetLockedMsg(user), text);
+  }
+}
+
+// The event mark of a mode stands while one of its events runs, lifts the quest giver clear of it, and looks again a
+// second after the first of them ends, so that it goes down with the last.
+TEST_F(WorldMapTest, AModesEventMarkFollowsItsEventsToTheLastEnd) {
+  const Handle<GameContentToken> token =
+      map->gameModTokens.Find([](const Handle<GameContentToken>& each) { return each->GUID == "OutpostList"; });
+  ASSERT_TRUE(token && token->eventObj && token->questIcon);
+  const DateTime start = Util::GetServerTime();
+  Util::SetServerTime(start);
+  map->UpdateGameModTokens();
+  ASSERT_FALSE(token->eventObj->IsActive()) << "a dungeon event of the content is running";
+  const float rest = token->questIcon->GetNode()->LocalPosition().y;
+
+  for (int seconds : {90, 30}) {
+    const auto event = New<EnchantEvent>();
+    event->Atb = "Outpost";
+    event->DayOfWeek = -1;
+    event->BeginDate = ServerDateTime::FromServerTime(start.AddHours(-1));
+    event->EndDate = ServerDateTime::FromServerTime(start.AddSeconds(seconds));
+    services.running.Add(event);
+  }
+  const auto marked = [&] {
+    return token->eventObj->IsActive() && token->questIcon->GetNode()->LocalPosition().y == rest + 10;
+  };
+  map->UpdateGameModTokens();
+  EXPECT_TRUE(marked());
+
+  Util::SetServerTime(start.AddSeconds(35));
+  engine->StepFor(32);  // past the first end and its second
+  EXPECT_TRUE(marked());
+
+  Util::SetServerTime(start.AddSeconds(95));
+  engine->StepFor(56.5f);  // past the second end by the look taken at 35 s, short of it by the first look
+  EXPECT_FALSE(token->eventObj->IsActive());
+  EXPECT_EQ(token->questIcon->GetNode()->LocalPosition().y, rest);
 }
 
 TEST_F(WorldMapTest, AMenuTakesTheMapAndGivesItBackEvenIfItFailsToOpen) {
