@@ -73,7 +73,7 @@ void LoginOption::Init(const std::string& guestName, const Handle<TitleScene>& t
 void LoginOption::LoginAutomatically() {
   // Nobody is greeted with the failure of a sign-in that their device does not even have.
   if (!PlatformManager::Instance()->IsAvailable(kAutomaticProvider)) return OpenAuthTypeSelector();
-  LoginWithProvider(kAutomaticProvider, false);
+  LoginWithThirdPartyAuth(kAutomaticProvider, false);
   SetTitleSceneProgress(GetLocalStr("LOGGING_IN"), true);
 }
 
@@ -143,12 +143,14 @@ void LoginOption::OnLoggedIn(const std::string& type) {
 }
 
 void LoginOption::LoginWithThirdPartyAuth(const std::string& provider) {
-  if (provider != "twitter") return LoginWithProvider(provider, true);
-  ClientUtil::ShowYesNoPopupBox(GetLocalStr("POPUP_EXPIRE_TWITTER_LOGIN"), this,
-                                BindWeak(&LoginOption::LoginWithProvider, provider, true));
+  if (provider != "twitter") return LoginWithThirdPartyAuth(provider, true);
+  using WithWaitBox = void (LoginOption::*)(const std::string&, bool);
+  ClientUtil::ShowYesNoPopupBox(
+      GetLocalStr("POPUP_EXPIRE_TWITTER_LOGIN"), this,
+      BindWeak(static_cast<WithWaitBox>(&LoginOption::LoginWithThirdPartyAuth), provider, true));
 }
 
-void LoginOption::LoginWithProvider(const std::string& provider, bool waitBox) {
+void LoginOption::LoginWithThirdPartyAuth(const std::string& provider, bool waitBox) {
   if (waitBox) SendToFather(EPopupMsg::WaitBoxOn);
   const auto endWait = BindWeak([=, this] {
     if (waitBox) SendToFather(EPopupMsg::WaitBoxOff);

@@ -35,8 +35,8 @@ class LoginOption : public ScenePopupController {
 
   void OpenAuthTypeSelector();
   void GuestLogin();
-  void LoginWithThirdPartyAuth(const std::string& provider);
-  void LoginWithProvider(const std::string& provider, bool waitBox);
+  void LoginWithThirdPartyAuth(const std::string& provider);  // a row's button: with the wait box
+  void LoginWithThirdPartyAuth(const std::string& provider, bool waitBox);
   void LoginAutomatically();
   void LoginWithEmail();
   void LoginWithAuthCode();
