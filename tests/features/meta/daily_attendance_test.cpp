@@ -86,4 +86,42 @@ TEST_F(ScreenTest, TheServerRefusesAComfortLevelAboveThePlayers) {
   EXPECT_EQ(user->ComfortLevel, 1);
 }
 
+// The choice is the screen's own until it closes; only a changed one goes to the server, and the views that show the
+// level hear of it once the server has taken it.
+TEST_F(ScreenTest, TheComfortLevelGoesToTheServerOnlyWhenTheChoiceDiffers) {
+  user->Level = 6;
+  user->ComfortLevel = 0;  // counts as no comfort
+  const auto screen = Open<ComfortLevelSetting>("ComfortLevelSetting", [&](auto each) { each->Init(user); });
+  for (const Handle<ComfortLevelItem>& item : screen->items) {
+    EXPECT_EQ(item->selected->IsActive(), item->comfortLv == 1) << item->comfortLv;
+    EXPECT_EQ(item->button->IsInteractable(), item->reqLv <= 6) << item->comfortLv;
+    EXPECT_EQ(item->reqLevel->IsActive(), item->reqLv > 6) << item->comfortLv;
+  }
+  screen->Close();
+  Settle();
+
+  user->ComfortLevel = 1;
+  const auto undecided = Open<ComfortLevelSetting>("ComfortLevelSetting", [&](auto each) { each->Init(user); });
+  undecided->OnSelect(undecided->items[1]);
+  EXPECT_TRUE(undecided->items[1]->selected->IsActive());
+  undecided->OnSelect(undecided->items[0]);
+  undecided->Close();
+  Settle();
+  EXPECT_FALSE(offline->calls.Any([](const auto& call) { return call.function == "ChangeComfortLevel"; }));
+
+  for (const bool refused : {true, false}) {
+    const auto chooser = Open<ComfortLevelSetting>("ComfortLevelSetting", [&](auto each) { each->Init(user); });
+    chooser->OnSelect(chooser->items[1]);
+    chooser->Close();
+    Settle();
+    ASSERT_EQ(offline->calls.Last().function, "ChangeComfortLevel");
+    EXPECT_EQ(offline->calls.Last().parameters["ComfortLevel"].To<int>(), 2);
+    hub->heard.Clear();
+    offline->calls.Last().finish({.failed = refused, .error = refused ? "COMFORT_LEVEL_LOCKED" : ""});
+    Settle();
+    EXPECT_EQ(hub->heard.Contains("NewUserInfoReceived ComfortLevelSetting"), !refused) << hub->heard.Count();
+    EXPECT_EQ(user->ComfortLevel, 1) << "only the server's reply changes the level";
+  }
+}
+
 }  // namespace
