@@ -252,6 +252,25 @@ void Driver::WaitUntil(const std::function<bool()>& condition, const std::string
 
 void Driver::WaitFor(const std::string& target) {
   WaitUntil([&] { return IsVisible(target); }, target);
+  Settle(target);
+}
+
+void Driver::WaitForOutside(const std::string& target, float seconds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+  if (waiting_++ == 0) seen_.reset();
+  const ScopeExit waited([this] { --waiting_; });
+  while (!IsVisible(target)) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      KeepTheScreen();
+      throw DriveError(Format("waited {0} seconds of the wall's clock in vain for {1}", seconds, target));
+    }
+    Step();
+  }
+  Settle(target);
+}
+
+// Up to a second more, until the target stands still.
+void Driver::Settle(const std::string& target) {
   auto points = [&] { return FindAll(target).Select(&Match::point); };
   const double give_up = FrameClock::RealNow() + 1;
   for (List<Vec2> last = points(); FrameClock::RealNow() < give_up;) {
@@ -316,6 +335,7 @@ void Driver::RunScript(std::string_view script, std::string_view file,
       {"open", {1, false, [&](const Words& words) { Open(words[0]); }}},
       {"wait", {1, false, [&](const Words& words) { Wait(ReadNumber(words[0])); }}},
       {"wait-for", {1, false, [&](const Words& words) { WaitFor(words[0]); }}},
+      {"wait-for-outside", {2, false, [&](const Words& words) { WaitForOutside(words[1], ReadNumber(words[0])); }}},
       {"expect", {1, true, [&](const Words& words) { Expect(words[0], words[1]); }}},
       {"tree", {0, false, [&](const Words&) { print(Tree()); }}},
       {"shot", {0, true, [&](const Words& words) { Shot(words[0]); }}},

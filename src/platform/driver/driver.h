@@ -38,6 +38,9 @@ class Driver {
   void Wait(float seconds);
   // Until the target shows, and then up to a second more for it to come to rest.
   void WaitFor(const std::string& target);
+  // The same for what another game or a server does in its own time, for up to that many seconds of the wall's
+  // clock: a stepped clock would spend the patience of WaitFor long before they are done.
+  void WaitForOutside(const std::string& target, float seconds);
   void WaitUntil(const std::function<bool()>& condition, const std::string& what);
   bool IsVisible(const std::string& target);
   // Fails unless one of the texts on or below the target contains `text`.
@@ -68,6 +71,7 @@ class Driver {
   void Pointer(Vec2 point, bool down);
   void Step();
   void KeepTheScreen();
+  void Settle(const std::string& target);
   void FailOnLoggedException();
 
   Engine& engine_;

@@ -39,6 +39,15 @@ class SquaresFrontEnd : public FrontEnd {
   bool down_ = false;
 };
 
+// Stands for another process: it shows the late square once the wall's clock has reached a moment.
+class ShownOutside : public EngineSystem {
+ public:
+  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::time_point::max();
+  void BeginFrame() override {
+    if (std::chrono::steady_clock::now() >= at) Scenes::FindNode("menu")->Find("late")->SetActive(true);
+  }
+};
+
 class DriverTest : public SceneTest {
  protected:
   DriverTest() {
@@ -94,6 +103,27 @@ TEST_F(DriverTest, AFailedLineSaysWhereAndWhy) {
                                                        testing::StartsWith("script:2: "), testing::HasSubstr(reason))));
   }
   TakeErrors();
+}
+
+// What another process does takes the wall's time, however fast the stepped clock runs: a wait for it counts the
+// wall's seconds, and gives up after them.
+TEST_F(DriverTest, AWaitForWhatIsDoneOutsideCountsTheWallsSeconds) {
+  using Clock = std::chrono::steady_clock;
+  ShownOutside& outside = engine.Install<ShownOutside>();
+  outside.at = Clock::now() + std::chrono::seconds(20);
+  EXPECT_THAT([&] { Run("wait-for late"); }, testing::ThrowsMessage<DriveError>(testing::HasSubstr("in vain for late")))
+      << "the stepped clock's patience is spent long before";
+  Clock::time_point started = Clock::now();
+  EXPECT_THAT([&] { Run("wait-for-outside 0.2 late"); },
+              testing::ThrowsMessage<DriveError>(
+                  testing::HasSubstr("waited 0.2 seconds of the wall's clock in vain for late")));
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(200));
+
+  started = Clock::now();
+  outside.at = started + std::chrono::milliseconds(300);
+  Run("wait-for-outside 10 late");
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(300));
+  EXPECT_TRUE(driver.IsVisible("late"));
 }
 
 // A wait asks after several targets every frame: there the screen is looked at once a frame, and what its condition
