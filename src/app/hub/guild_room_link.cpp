@@ -68,7 +68,12 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
                               return Log::Error(error.message);
                             }
                             rooms->OnConnectedGuildLobbyRoom(player, lobby, scheme, ticket);
-                            lobby->Send("Ready");
+                            // The lobby answers with the room's address, and is left as the room is joined.
+                            const Weak<JoinedRoom> asked = lobby;
+                            lobby->Ask("Ready", {}, [self, asked] {
+                              const Ref<LiveHubRooms> owner = self.Lock();
+                              return !owner || owner->guildLobby_ != asked.Lock();
+                            });
                           });
 }
 

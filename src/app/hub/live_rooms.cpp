@@ -337,7 +337,14 @@ void LiveHubRooms::JoinChatRoom(const Ref<UserInfo>& user, const std::string& ad
                         return Log::Error(error.message);
                       }
                       Preferences::SetString("CHAT_CHANNEL", channel);
+                      rooms->chatRoomInfoHeard_ = false;
                       rooms->OnConnectedChatRoom(room);
+                      // The channel's recent lines follow the join's answer.
+                      const Weak<JoinedRoom> joined = room;
+                      room->Await([self, joined] {
+                        const Ref<LiveHubRooms> owner = self.Lock();
+                        return !owner || owner->chatRoom_ != joined.Lock() || owner->chatRoomInfoHeard_;
+                      });
                     });
 }
 
@@ -392,6 +399,7 @@ void LiveHubRooms::OnChatRoomInfo(const Value& body) {
   const Handle<MainMenu> hub = Hub();
   if (!hub || !hub->user || !chatRoom_) return;
   const Ref<ChatRoomInfo> info = Util::RecordFrom<ChatRoomInfo>(body);
+  chatRoomInfoHeard_ = true;
   chatRoom_->State<ChatRoomState>()->channel = info->channel;  // the one state that the game writes
   if (!hub->user->chatInfos.Contains(info->channel)) hub->user->chatInfos.Set(info->channel, {});
   List<Ref<ChatInfo>>& entries = hub->user->chatInfos[info->channel];

@@ -82,6 +82,7 @@ class LiveHubRooms : public Object, public HubRooms {
   // The player's lines said to the chat room, and of them those that it has said back or refused.
   int64_t linesSaid_ = 0;
   int64_t linesAnswered_ = 0;
+  bool chatRoomInfoHeard_ = false;  // the channel's recent lines, which the room sends after the join
 
   void JoinGuildLobby(const Ref<UserInfo>& user, const std::string& address, const std::string& scheme,
                       const std::string& ticket);

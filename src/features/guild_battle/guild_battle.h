@@ -113,6 +113,8 @@ class GuildBattle : public ScenePopupController {
   static constexpr float kBattleSpeed = 1.3f;     // of a tile battle, and of one watched
   static constexpr float kReportSeconds = 0.1f;   // between two looks at the battle's inputs
   static constexpr float kReportWaitSeconds = 5;  // for a report to leave before the next one
+  // Of the wall's clock, for the room to deal an attacked tile's fight, and to settle it by its replay.
+  static constexpr double kFightAnswerSeconds = 30;
   static constexpr float kBalloonWidth = 280;
   static constexpr float kSlideSeconds = 0.25f;
   static constexpr float kSmallestText = 14;  // as drawn, on a widget shown scaled down
@@ -166,6 +168,7 @@ class GuildBattle : public ScenePopupController {
   void ObserveTileBattle();  // onClick of pvpOnObservingBtn: a duel with the watched player
   const std::string& ObservedTile() const { return observeTileID; }
   void OnChat();
+  int ChatLinesOfMine() const;  // in the room's log
   void ShowChatBalloon(const std::string& text);
   // The balloon's text: cut, with "...", to what fits in `width` as `measure` prints it.
   static std::string FitBalloonText(const std::string& text, float width,
@@ -260,6 +263,7 @@ class GuildBattle : public ScenePopupController {
   int shownArtifacts = 0;
   std::string oldTileInfoPopupTileID;
   int prevBattleSettingIndex = -1;
+  int refusalsHeard = 0;  // the room's refusals of the player's messages, counted so that an attack knows its own
   std::string curBattleTileID;
   std::string battleData;     // of the running tile battle
   Ref<PvPRoomInfo> duelInfo;  // of the duel dealt to the player, until its pass has come too

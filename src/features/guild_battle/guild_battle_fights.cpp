@@ -129,17 +129,26 @@ void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
   StopRoutine("SendUserAction");
   if (!singleBattleView || !room) return;
   const Ref<BattleSnapShot> state = singleBattleView->master->battleStatus;
-  room->Send("TileBattleEnd", Dict{{"BattleSeedJson", battleData},
-                                   {"Win", win},
-                                   {"Quit", quit},
-                                   {"ClearedStage", 0},
-                                   {"CurrentStage", state->DungeonInfo ? state->DungeonInfo->currentStage : 0},
-                                   {"Turn", state->turn},
-                                   {"UserActions", Util::SerializeJson(state->userActions)},
-                                   {"MasterTableStamp", MasterTable::Instance().TimeStamp},
-                                   {"GMVersion", "3.5.49"},
-                                   {"PlayTime", static_cast<double>(singleBattleView->master->playTime)},
-                                   {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(state))}});
+  // The room replays the battle and settles the tile, which ends the player's fight on it; or says why not.
+  const Handle<GuildBattle> self = this;
+  const int refused = refusalsHeard;
+  const std::string tile = curBattleTileID;
+  const auto settled = [self, refused, tile] {
+    return !self || self->refusalsHeard > refused || self->curBattleTileID != tile;
+  };
+  room->Ask("TileBattleEnd",
+            Dict{{"BattleSeedJson", battleData},
+                 {"Win", win},
+                 {"Quit", quit},
+                 {"ClearedStage", 0},
+                 {"CurrentStage", state->DungeonInfo ? state->DungeonInfo->currentStage : 0},
+                 {"Turn", state->turn},
+                 {"UserActions", Util::SerializeJson(state->userActions)},
+                 {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                 {"GMVersion", "3.5.49"},
+                 {"PlayTime", static_cast<double>(singleBattleView->master->playTime)},
+                 {"ClientLastStatus", Util::SerializeJson(Util::GetLastStatus(state))}},
+            settled, kFightAnswerSeconds);
   SendToFather(EPopupMsg::WaitBoxOn);
 }
 

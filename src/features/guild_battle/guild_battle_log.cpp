@@ -112,6 +112,17 @@ void GuildBattle::ShowChatBalloon(const std::string& text) {
 void GuildBattle::OnChat() {
   const std::string text = chatInput->GetText();
   if (Text::Trim(text).empty() || !room) return;
-  room->Send("UserChat", text);  // as typed, spaces and all
+  // As typed, spaces and all. The room adds it to the log, or says why not.
+  const Handle<GuildBattle> self = this;
+  const int refused = refusalsHeard;
+  const int said = ChatLinesOfMine();
+  room->Ask("UserChat", text,
+            [self, refused, said] { return !self || self->refusalsHeard > refused || self->ChatLinesOfMine() > said; });
   chatInput->SetText("");
+}
+
+int GuildBattle::ChatLinesOfMine() const {
+  const std::string& me = user->objectId;
+  return State()->textLogs.Count(
+      [&](const Ref<TextLog>& line) { return line->type == "UserChat" && line->from == me; });
 }

@@ -353,7 +353,18 @@ void GuildBattle::Attack(const Ref<Tile>& tile) {
   action->yPos = tile->y;
   action->zPos = tile->z;
   action->tileId = tile->objectId;
-  room->Send("UserAction", Value(Util::ObjectToDic(action)));
+  // The room answers with the tile's battle, or the duel's, once it is dealt, or with why not; the wait box stands
+  // meanwhile. A watched battle that the attack ends is no answer.
+  const Handle<GuildBattle> self = this;
+  const int refused = refusalsHeard;
+  const Handle<GameView> watched = singleBattleView;
+  room->Ask(
+      "UserAction", Value(Util::ObjectToDic(action)),
+      [self, refused, watched] {
+        return !self || self->refusalsHeard > refused || self->pvpBattleView ||
+               (self->singleBattleView && self->singleBattleView != watched);
+      },
+      kFightAnswerSeconds);
 }
 
 void GuildBattle::ForceSecure(const Ref<Tile>& tile) {

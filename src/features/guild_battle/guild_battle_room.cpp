@@ -89,6 +89,7 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room->Sync().onStateChange = BindWeak([this](bool first) { OnStateChange(first); });
   room->OnMessage("ErrorLog", BindWeak([this](const Value& body) {
                     Log::Info("The guild battle's room refused: {0}", body.ToString());
+                    ++refusalsHeard;
                     Send(EPopupMsg::RequireToastMsg,
                          {"[ERROR] " + ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kErrorToastSeconds});
                     if (body.ToString() == "GUILD_USER_MISMATCH") Close();

@@ -184,7 +184,7 @@ wait-for guildChatInput
 tap guildChatInput
 type Evening, all
 tap guildChatSend
-wait-for ")" + rowan + R"(: Welcome, Ash"
+wait-for-outside 120 ")" + rowan + R"(: Welcome, Ash"
 tap guildChatInput
 type Glad to be here
 tap guildChatSend
@@ -298,10 +298,12 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   driver->WaitUntil([] { return Player()->GuildInfo->GetSkillLevel(0) == 1; }, "the guild's skill");
   EXPECT_EQ(Player()->GuildInfo->Money, funds - skill->GetGuildPrice(0));
   Tap("GuildSkillPopup/closeLearning");
-  // The room's line of the new level refreshes the open screen, which goes back to the members' mode.
-  driver->WaitUntil(
+  // The room's line of the new level refreshes the open screen, which goes back to the members' mode. The server
+  // tells the room, which tells the game, in their own time.
+  ASSERT_TRUE(WaitInRealTime(
       [] { return Player()->GuildInfo->Logs.Any([](const auto& line) { return line->Type == "LearnGuildSkill"; }); },
-      "the room's line of the skill");
+      30))
+      << "the room's line of the skill";
   driver->Wait(0.5f);
   if (driver->IsVisible("GuildSkillPopup/doneManaging")) Tap("GuildSkillPopup/doneManaging");
   const int pointsBefore = Player()->GuildPoint;
@@ -415,7 +417,8 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
         Player()->GuildInfo->Quests.Find([&](const auto& kept) { return kept->QuestID == quest->ID; });
     return record && record->Progress0 >= quest->Repeat;
   };
-  driver->WaitUntil(reached, "the goal, told by the room");
+  // The server tells the room of the donation, and the room the game, in their own time.
+  ASSERT_TRUE(WaitInRealTime(reached, 30)) << "the goal, told by the room";
   const Handle<DiaryMenu> diary = MainMenu::Instance->diaryMenu.As<DiaryMenu>();
   driver->WaitUntil([&] { return diary->toast->guildQuest->IsActiveInScene(); }, "the quest's toast");
   driver->Wait(1);
@@ -438,7 +441,8 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
   const auto told = [] {
     return Player()->GuildInfo->Logs.Any([](const Ref<ChatInfo>& line) { return line->Type == "FinishGuildQuest"; });
   };
-  driver->WaitUntil(told, "the settled quest in the log");
+  // The server tells the room of the settled quest, and the room the game, in their own time.
+  ASSERT_TRUE(WaitInRealTime(told, 30)) << "the settled quest in the log";
   EXPECT_EQ(Player()->GuildInfo->Money, funds + quest->RewardMoney);
   const Ref<MasterGuildQuestReward> first = MasterTable::Instance().MasterGuildQuestReward[0];
   driver->WaitUntil([&] { return Player()->GuildPoint == points + first->GuildPoint; }, "the first place's reward");

@@ -166,7 +166,7 @@ namespace {
 // when its own run out, so the accept leaves room for a slow second game to see the challenge late.
 const std::string kChallengedGame = std::string(kToTheDuels) + R"(wait-for trainingTab
 tap trainingTab
-wait-for challenged/accept
+wait-for-outside 120 challenged/accept
 wait 4
 tap challenged/accept
 )" + kGiveUp;

@@ -131,8 +131,12 @@ int64_t JoinedRoom::Send(const std::string& type, const Value& body) {
 
 int64_t JoinedRoom::Ask(const std::string& type, const Value& body, std::function<bool()> answered, double seconds) {
   const int64_t sent = Send(type, body);
-  if (sent > 0) socket_->AwaitAnswer(std::move(answered), seconds);
+  if (sent > 0) Await(std::move(answered), seconds);
   return sent;
+}
+
+void JoinedRoom::Await(std::function<bool()> answered, double seconds) {
+  if (socket_) socket_->AwaitAnswer(std::move(answered), seconds);
 }
 
 bool JoinedRoom::HasSent(int64_t message) const { return socket_ && socket_->HasSent(message); }

@@ -30,6 +30,8 @@ class JoinedRoom : public Object {
   // many seconds of the wall's clock when the room lets it pass, a stepped clock keeps the wall's pace, as it does
   // while a join waits.
   int64_t Ask(const std::string& type, const Value& body, std::function<bool()> answered, double seconds = 10);
+  // The same for what the room sends unasked, such as the messages that follow its answer to the join.
+  void Await(std::function<bool()> answered, double seconds = 10);
   bool HasSent(int64_t message) const;  // whether it has gone out to the room
   void OnMessage(const std::string& type, std::function<void(const Value& body)> handler);
   std::function<void(int code)> onLeave;                              // once, when the connection ends

@@ -143,18 +143,8 @@ void PvPTrainingPage::JoinRoom(const std::string& address, const std::string& sc
 void PvPTrainingPage::OnConnectedRoom(const Ref<JoinedRoom>& joined) {
   room = joined;
   keptWallPace_ = false;
-  firstState_ = true;
   room->onLeave = BindWeak([this](int code) { OnRoomLeave(code); });
   room->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
-  room->Sync().onStateChange = BindWeak([this](bool first) {
-    if (!first && !firstState_) return;
-    firstState_ = false;
-    empty->SetActive(room && room->State<TrainingLobbyState>()->onlineUsers.Count() == 1);
-    // The first state holds everyone who was there already.
-    if (room) {
-      for (const auto& [id, info] : room->State<TrainingLobbyState>()->onlineUsers) OnAddUser(info);
-    }
-  });
   room->Sync().onMapChange =
       BindWeak([this](const std::string& field, const std::string&, const Ref<Object>& entry, RoomMapChange change) {
         const Ref<OnlineUserInfo> info = entry.Cast<OnlineUserInfo>();
@@ -165,6 +155,18 @@ void PvPTrainingPage::OnConnectedRoom(const Ref<JoinedRoom>& joined) {
       });
   room->OnMessage("RoomInfo", BindWeak([this](const Value& body) { OnRoomInfo(body); }));
   room->OnMessage("Result", [](const Value& body) { Log::Info("TrainingLobby: {0}", body.ToString()); });
+  ShowTheLobby();
+}
+
+// The join brings the lobby's state whole: everyone who is there already is shown at once, not at the room's next
+// change, and a row of someone who left while a reconnect was under way goes.
+void PvPTrainingPage::ShowTheLobby() {
+  const auto& users = room->State<TrainingLobbyState>()->onlineUsers;
+  for (const Handle<OnlineUserViewer>& row : List<Handle<OnlineUserViewer>>(onlineUserViewers)) {
+    if (row->data && !users.Contains(row->data->id)) OnRemoveUser(row->data);
+  }
+  for (const auto& [id, info] : users) OnAddUser(info);
+  empty->SetActive(onlineUserViewers.Empty());
 }
 
 void PvPTrainingPage::LeaveRoom(bool forJoin) {

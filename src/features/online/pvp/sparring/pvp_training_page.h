@@ -84,6 +84,7 @@ class PvPTrainingPage : public Component {
   void JoinRoom(const std::string& address, const std::string& scheme, const std::string& ticket,
                 const std::string& channel, int64_t stamp);
   void OnConnectedRoom(const Ref<JoinedRoom>& joined);
+  void ShowTheLobby();
   void OnRoomLeave(int code);
   void ReconnectRoom(const std::string& roomId, const std::string& sessionId);
   void OnAddUser(const Ref<OnlineUserInfo>& info);
@@ -101,7 +102,6 @@ class PvPTrainingPage : public Component {
   bool AwaitsTheRoom() const;
 
   std::string scheme_ = "ws";
-  bool firstState_ = true;
   bool keptWallPace_ = false;
   // Until then, in the game's seconds, the room's answer is awaited while the player's status stays as it was asked
   // from: a request that the room turns down changes nothing, and the wait ends there.
