@@ -6,6 +6,7 @@
 #include "core/bit_set.h"
 #include "core/local_text.h"
 #include "core/services/sound_manager.h"
+#include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -376,6 +377,13 @@ void CollectRoad::FeedsMarisRunesOfLearning() {
   EXPECT_EQ(Player()->Cash, cashBeforeEnchant) << "the day's first enchant is free";
   EXPECT_TRUE(Player()->allRunes.Empty()) << "the runes were fed";
   marisLevel = Player()->GetCardInfo(kMarisID)->level();
+  // The day's next enchant costs diamonds, and the button says so in place of its free mark.
+  Tap("resultOk");
+  driver->Wait(1);
+  Shot("myth-enchant-priced");
+  EXPECT_TRUE(feeding->priceRoot->IsActive());
+  EXPECT_FALSE(feeding->freeRoot->IsActive() || feeding->mythFreeEnchant1->IsActive());
+  driver->Expect("MythCardMenu/priceLabel", ToText(MasterTable::Const()->MythEnchantPriceBase));
 }
 
 void CollectRoad::FindsItAllAfterARestart() {

@@ -118,6 +118,8 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
 
   void EffectOff();
   void CloseUpgradeResult() override;
+  // The result's OK answers as the back key does, so that the enchant panel under it stays for another enchant.
+  void OnResultOk();
 
   // The skill boxes' questions.
   Ref<UserInfo> MenuUser() override { return user; }

@@ -93,6 +93,11 @@ void MythCardMenu::EffectOff() {
 
 void MythCardMenu::CloseUpgradeResult() { upgradeResult->Hide(); }
 
+void MythCardMenu::OnResultOk() {
+  if (enchantMenu && enchantMenu->IsOpen()) return enchantMenu->ReqClose();
+  CloseUpgradeResult();
+}
+
 // The presentation of an upgrade that the server agreed to: the new card takes the old one's place first, then the
 // screen, locked and running fast while held, plays the enchant or the evolution and shows a newly earned title.
 Routine MythCardMenu::OnUpgradeComplete(Dict reply, std::string type) {
