@@ -88,11 +88,13 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
 
   // The first stage is fought; before the second the run offers to go on, and before the third the player stops.
   PlayBattle(BestCombinationBot);
+  ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
   driver->WaitFor("ArenaContinuePopup/go");
   driver->Wait(1);
   Shot("arena-continue");
   Tap("ArenaContinuePopup/go");
   PlayBattle(BestCombinationBot);
+  ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
   driver->WaitFor("ArenaContinuePopup/stop");
   Tap("ArenaContinuePopup/stop");
   Tap("YesNoPopupBox/yes");
@@ -172,6 +174,8 @@ TEST_F(SeasonalArenaRoad, TheLegendsOwnTokenEntersALegendRunForATicketAndTheFair
   EXPECT_EQ(Battle()->master->battleStatus->Mod, "LegendArena");
   EXPECT_EQ(Player()->LegendArenaTicket, 0) << "the run took its ticket";
   PlayBattle(BestCombinationBot);
+  // The first stage is won and the run offers to go on; a lost stage or a stalled battle says which it was.
+  ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
   driver->WaitFor("ArenaContinuePopup/stop");
   Tap("ArenaContinuePopup/stop");
   Tap("YesNoPopupBox/yes");
