@@ -146,7 +146,7 @@ std::string BattleLoading::ConvertStr(const std::string& key) {
 }
 
 void BattleLoading::Apply(int userLevel, const std::string& mod, int modID) {
-  shownAt = FrameClock::RealNow();
+  startTime = FrameClock::RealNow();
   ShowIfBound(closeBtn, false);
   const List<Tip> tips = Candidates(userLevel, mod, modID);
   if (!tips.Empty()) Apply(tips[Util::RandomInt() % tips.Count()]);
@@ -154,6 +154,8 @@ void BattleLoading::Apply(int userLevel, const std::string& mod, int modID) {
 
 void BattleLoading::Apply(const BLInfo& info) {
   if (oriDescSize == 0) {
+    oriImgWidth = static_cast<int>(image->Size().x);
+    oriImgHeight = static_cast<int>(image->Size().y);
     oriDescSize = text->fontSize;
     oriDescSpacing = text->spacingY;
   }
@@ -192,6 +194,7 @@ void BattleLoading::ShowPicture(const BLInfo& info) {
     CardCharacterImageHelper::ApplyCharacterImage(image, info.img.substr(inFolder ? kFolder.size() : 0));
   } else {
     ClientUtil::LoadTexture(info.img, image);
+    image->SetSize({static_cast<float>(oriImgWidth), static_cast<float>(oriImgHeight)});
   }
   const Ref<Texture> picture = image->GetTexture();
   if (!picture) return;
@@ -201,7 +204,7 @@ void BattleLoading::ShowPicture(const BLInfo& info) {
 }
 
 Routine BattleLoading::CheckClose() {
-  co_await Until([&] { return FrameClock::RealNow() - shownAt >= minShowSec; });
+  co_await Until([&] { return FrameClock::RealNow() - startTime >= minShowSec; });
   Close();
 }
 

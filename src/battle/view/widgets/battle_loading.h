@@ -53,9 +53,11 @@ class BattleLoading : public Component, public IBattleLoading {
   void OnServerCommFail();
   Routine CheckClose();
 
-  float oriDescSize = 0;  // 0 until the first tip
+  int oriImgWidth = 0;  // the picture's size in the scene, stored with the text's on the first tip
+  int oriImgHeight = 0;
+  float oriDescSize = 0;
   float oriDescSpacing = 0;
   // The tip is read by the frame clock's seconds: the server's clock may jump when it is set again.
-  double shownAt = 0;
+  double startTime = 0;
   float minShowSec = 0;
 };

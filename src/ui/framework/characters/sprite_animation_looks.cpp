@@ -3,10 +3,11 @@
 
 namespace {
 
-constexpr Vec3 kShadowOffset{0.014f, -0.014f, 0};  // in a part's space
-constexpr Vec3 kSimpleShadowPosition{0, 0, 5};
+constexpr Vec3 shadowLocalPos{0.014f, -0.014f, 0};  // in a part's space
+constexpr Vec3 simpleShadowLocalPos{0, 0, 5};
 constexpr Color kCopyShadowColor{0, 0, 0, 0.5f};
-constexpr Color kSimpleShadowColor{0, 0, 0, 100 / 255.0f};
+constexpr float simpleShadowDefaultAlpha = 100 / 255.0f;  // at the figure's full opacity
+constexpr Color kSimpleShadowColor{0, 0, 0, simpleShadowDefaultAlpha};
 constexpr float kOutlineGrowth = 1.1f;
 constexpr float kSolidIce = 0.25f;
 
@@ -59,7 +60,7 @@ void SpriteAnimation::SimpleShadowOn(Vec3 scale) {
   const Handle<Node> node = simpleShadow->GetNode();
   if (!parts.Empty()) node->SetLayer(parts.First()->GetNode()->Layer());
   node->ResetLocalPose();
-  node->SetLocalPosition(kSimpleShadowPosition);
+  node->SetLocalPosition(simpleShadowLocalPos);
   node->SetLocalScale(scale);
   simpleShadow->color = kSimpleShadowColor;
   node->SetActive(true);
@@ -68,7 +69,7 @@ void SpriteAnimation::SimpleShadowOn(Vec3 scale) {
 void SpriteAnimation::ShadowOn() {
   if (!shadow.Empty()) return ShowAll(shadow, true);
   shadow = CopyParts("Shadow", kCopyShadowColor, shadowMaterial);
-  for (Handle<SpriteRenderer> copy : shadow) copy->GetNode()->SetLocalPosition(kShadowOffset);
+  for (Handle<SpriteRenderer> copy : shadow) copy->GetNode()->SetLocalPosition(shadowLocalPos);
 }
 
 void SpriteAnimation::ShadowOff() { ShowAll(shadow, false); }
@@ -102,7 +103,7 @@ void SpriteAnimation::SetAlpha(float alpha) {
   for (Handle<SpriteRenderer> part : parts) part->SetAlpha(alpha);
   for (Handle<SpriteRenderer> copy : shadow) copy->SetAlpha(alpha * kCopyShadowColor.a);
   for (Handle<SpriteRenderer> copy : outline) copy->SetAlpha(alpha);
-  if (simpleShadow) simpleShadow->SetAlpha(alpha * kSimpleShadowColor.a);
+  if (simpleShadow) simpleShadow->SetAlpha(alpha * simpleShadowDefaultAlpha);
 }
 
 void SpriteAnimation::TweenAlpha(float start, float end, float time) {
