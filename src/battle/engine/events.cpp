@@ -72,15 +72,30 @@ void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, const std::string& 
   }
   for (const auto& artifact : user->Artifacts) artifact->OnEvent(*this, parent, activeCondition);
 
-  auto guildArtifacts = user->GBArtifacts;
-  guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
-  for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, activeCondition);
+  if (!user->GBArtifacts.Empty()) {
+    auto guildArtifacts = user->GBArtifacts;
+    guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
+    for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, activeCondition);
+  }
 
   NotifyComponents(*this, battleStatus->DungeonInfo->ExtraComponents, parent, activeCondition);
   const auto stage = CurrentStage();
   if (!stage) return;
   NotifyComponents(*this, stage->ExtraComponents, parent, activeCondition);
-  for (const auto& monster : UntreatedMonsters()) monster->OnEvent(*this, monster, activeCondition, parent);
+  // The monsters untreated when the pass began hear it, those that join meanwhile do not. A stage's few are kept on
+  // the stack: this runs some twenty times an attack.
+  constexpr size_t kKept = 8;
+  const auto& monsters = stage->Monsters.Items();
+  if (monsters.size() > kKept) {
+    for (const auto& monster : UntreatedMonsters()) monster->OnEvent(*this, monster, activeCondition, parent);
+    return;
+  }
+  Ref<MonsterInfo> kept[kKept];
+  size_t count = 0;
+  for (const Ref<MonsterInfo>& monster : monsters) {
+    if (!monster->treated) kept[count++] = monster;
+  }
+  for (size_t i = 0; i < count; ++i) kept[i]->OnEvent(*this, kept[i], activeCondition, parent);
 }
 
 Ref<GameMessage> GameMaster::GetDamageMsg(const Ref<GameMessage>& parent, int monsterID) {

@@ -22,6 +22,7 @@ template <class T, class Visit>
 void ForEachAsItStood(const List<Ref<T>>& records, Visit visit) {
   constexpr int kKept = 4;
   const int count = records.Count();
+  if (count == 0) return;
   if (count > kKept) {
     for (const auto& record : List<Ref<T>>(records)) visit(record);
     return;
