@@ -30,6 +30,24 @@ double SumOfParam2(const CardInfoInBattle& card, const Ref<BattleSnapShot>& stat
   return sum;
 }
 
+// Whether a magic is one of the raises of a stat that last beyond the attack: "Persist", "WhileNextAppear" and
+// "UntilUsed" after the stat's prefix. Every card's stats are reset from these a few dozen times an attack, so the
+// prefix that the three share is compared once.
+bool RaisesPersisting(std::string_view magic, std::string_view prefix) {
+  if (!magic.starts_with(prefix)) return false;
+  const std::string_view rest = magic.substr(prefix.size());
+  return rest == "Persist" || rest == "WhileNextAppear" || rest == "UntilUsed";
+}
+
+// The persisting raises of a stat, summed in the order of the card's skills.
+double SumOfPersisting(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, std::string_view prefix) {
+  double sum = 0;
+  for (const auto& skill : card.skills) {
+    if (RaisesPersisting(skill->CardMagic, prefix)) sum += skill->GetParam2(state);
+  }
+  return sum;
+}
+
 int SumOfWholeParam1(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, Magics magics) {
   int sum = 0;
   for (const auto& skill : card.skills) {
@@ -277,10 +295,9 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
 }
 
 void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus) {
-  AtkCurrent +=
-      SumOfParam2(*this, battleStatus, {"IncreaseAtkPersist", "IncreaseAtkWhileNextAppear", "IncreaseAtkUntilUsed"});
+  AtkCurrent += SumOfPersisting(*this, battleStatus, "IncreaseAtk");
   for (const auto& skill : skills) {
-    if (skill->CardMagic != "IncreaseAtkUntilAttackFinish") continue;
+    if (std::string_view(skill->CardMagic) != std::string_view("IncreaseAtkUntilAttackFinish")) continue;
     const double ratio = skill->GetParam1(battleStatus);
     const double flat = skill->GetParam2(battleStatus);
     AtkCurrent = WithSkillBonus(AtkCurrent, ratio, flat);
@@ -332,8 +349,7 @@ double CardInfoInBattle::GetRcv(const Ref<BattleSnapShot>& battleStatus, List<in
 }
 
 void CardInfoInBattle::ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus) {
-  RcvCurrent +=
-      SumOfParam2(*this, battleStatus, {"IncreaseRcvPersist", "IncreaseRcvWhileNextAppear", "IncreaseRcvUntilUsed"});
+  RcvCurrent += SumOfPersisting(*this, battleStatus, "IncreaseRcv");
 }
 
 double CardInfoInBattle::GetRcvWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const {
