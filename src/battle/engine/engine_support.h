@@ -14,6 +14,7 @@ namespace EngineSupport {
 
 template <class T, class... Rest>
 List<T> Concat(List<T> first, const Rest&... rest) {
+  first.Reserve((first.Count() + ... + rest.Count()));  // the zones are joined many times a turn: one allocation
   (first.AddRange(rest), ...);
   return first;
 }

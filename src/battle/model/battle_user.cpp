@@ -108,6 +108,11 @@ void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
 }
 
 void BattleUser::RemoveDestroyedCards() {
+  // Asked after every attack, when a card is seldom destroyed: the list is built again only when one was.
+  const auto& cards = cardinfos.Items();
+  if (std::none_of(cards.begin(), cards.end(), [](const Ref<CardInfoInBattle>& card) { return card->Destroyed; })) {
+    return;
+  }
   if (cardinfos.RemoveAll(&CardInfoInBattle::Destroyed) > 0) SkillIndex::Changed();
 }
 
