@@ -353,10 +353,19 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   const List<Handle<UIListItemTextLog>> lines = Screen()->chatList->GetAllItems<UIListItemTextLog>();
   ASSERT_FALSE(lines.Empty());
   ASSERT_GE(lines.Count(), 2);
-  // The speaker's nickname as it stands, with its tag.
-  const std::string said = lines[0]->label->GetText();
-  EXPECT_TRUE(said.starts_with("[Rowan#") && Text::Contains(said, "] : Hold the middle row")) << said;
-  EXPECT_GT(lines[0]->GetNode()->Get<Widget>()->Height(), lines[1]->GetNode()->Get<Widget>()->Height())
+  // The speaker's nickname as it stands, with its tag. On a slow machine the room's own news of the map (a boss that
+  // rises on the clock) may come above it meanwhile; no one's word does.
+  const int mine = lines.FindIndex([](const Handle<UIListItemTextLog>& line) {
+    return Text::Contains(line->label->GetText(), "] : Hold the middle row");
+  });
+  ASSERT_GE(mine, 0) << "the player's line in the list";
+  for (int newer = 0; newer < mine; ++newer) {
+    EXPECT_FALSE(lines[newer]->label->GetText().starts_with("[")) << lines[newer]->label->GetText();
+  }
+  const std::string said = lines[mine]->label->GetText();
+  EXPECT_TRUE(said.starts_with("[Rowan#")) << said;
+  const Handle<UIListItemTextLog>& shorter = lines[mine == 0 ? 1 : 0];
+  EXPECT_GT(lines[mine]->GetNode()->Get<Widget>()->Height(), shorter->GetNode()->Get<Widget>()->Height())
       << "the long line wraps onto a taller row, readable, rather than shrinking";
   Shot("guild-battle-chat");
 
