@@ -3,6 +3,7 @@
 #include "data/master/master_records.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/counters/num_effect.h"
+#include "ui/framework/display/empty_components.h"
 #include "ui/framework/display/switches.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/display/texture_loaders.h"
@@ -62,6 +63,20 @@ TEST_F(SmallBehaviourTest, ATextureLoaderGivenNoPictureSaysSoAndGoes) {
   engine->Step();
   EXPECT_FALSE(loader);
   EXPECT_TRUE(heard.Contains("▶▶▶ UI texture object is null!!"));
+}
+
+TEST_F(SmallBehaviourTest, OldPlaceholdersLoadFromASceneAndOnlyTheDummySpeaksOnceAFrame) {
+  int spoken = 0;
+  const Log::Listener listener([&spoken](const LogEntry& entry) { spoken += entry.message == "Editor causes this Update"; });
+  const Handle<Widget> old = Show<Widget>(R"(<Widget size="10" component="BufferLoader CustomSpriteSwapper LevelUpEffect
+      MenuCardController IllustrationTemplateFlip RoadToken NewBehaviourScript" spriteName="glow"/>)");
+  EXPECT_EQ(old->Get<CustomSpriteSwapper>()->spriteName, "glow");
+  EXPECT_TRUE(old->Get<RoadToken>());
+  engine->Step();
+  EXPECT_EQ(spoken, 0);
+  old->Add<Dummy>();
+  for (int frame = 0; frame < 3; ++frame) engine->Step();
+  EXPECT_EQ(spoken, 3);
 }
 
 TEST_F(SmallBehaviourTest, TheFingerSlidesToItsTargetAsItsClipSays) {

@@ -4,6 +4,7 @@
 #include "platform/scene/node.h"
 
 class AudioClip;
+class Panel;
 class ScrollView;
 class Tweener;
 class Widget;
@@ -15,6 +16,7 @@ struct UserInfo;
 // Tells that the rank event can be played today, or has a reward waiting.
 class WorldMapShortcutRank : public Component {
  public:
+  Handle<Panel> scrollViewPanel;  // the panel of the shortcuts' scroll view, which it sits in
   Handle<Node> box;
   Handle<Node> boxReward;
 

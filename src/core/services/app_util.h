@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/value.h"
 #include "core/math_util.h"
 
 // Small helpers on lists, addresses and the running app.
@@ -28,6 +29,11 @@ int CalcTileDistance(const Tile& a, const Tile& b) {
 
 // By its application id, such as "org.example.Chat": whether the desktop has an entry of that name.
 bool CheckPackageAppIsPresent(std::string_view package);
+
+// Old logging calls, which write nothing: the game logs through `Log`.
+inline void Log(const Value& text, bool error = false) {}
+inline void DevLog(std::string_view logMsg, std::string_view colorCode = "FFFFFF") {}
+inline void LogDictionary(const Dict& dic) {}
 
 void AppQuit();
 // Saves the preferences and quits a moment later, so that the tap that asked for it can finish.

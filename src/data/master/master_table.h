@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/base.h"
+#include "core/json_binding.h"
 
 struct CardGachaShop;
 struct CashChargeShop;
@@ -359,6 +360,15 @@ struct MasterTable : Object {
   bool UpdateTableFromJson(const Value& json);
   bool UpdateTableFromJson(const std::string& tableName, std::string_view json, const std::optional<std::string>& ver,
                            bool forceUpdate = false);
+  // The typed reader on one table's rows, or on one row. The update reads by the field's type, known only at run time.
+  template <class T>
+  static List<Ref<T>> convertList(std::string_view json) {
+    return Util::DeserializeJson<List<Ref<T>>>(json);
+  }
+  template <class T>
+  static Ref<T> convert(std::string_view json) {
+    return Util::DeserializeJson<T>(json);
+  }
 
   Ref<struct MasterMineStage> GetMasterMineStage(int dungeonID, int regenCount) const;
   int GetSkillEnchantPrice(int skillLevel, int tier) const;

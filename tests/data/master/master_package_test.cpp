@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "core/gzip_util.h"
+#include "data/master/illustration_info.h"
 #include "data/master/master_cache.h"
 #include "record_test_helpers.h"
 
@@ -176,6 +177,17 @@ TEST_F(MasterPackageTest, TheCatalogueIndexesEnabledItemsAndTheLaterOneWins) {
   EXPECT_EQ(store.GetAllMarketID(), List<std::string>{"a"});
   EXPECT_EQ(store.GetIAPItem("a")->ID, 5);
   EXPECT_FALSE(store.GetIAPItem("b", false));
+}
+
+TEST_F(MasterPackageTest, RowsAndARowAreReadByTheirType) {
+  const List<Ref<CharacterData>> rows =
+      MasterTable::convertList<CharacterData>(R"([{"ID": 3, "Image": "knight", "IsMonster": true}, {"ID": 4}])");
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(rows[0]->Image, "knight");
+  EXPECT_TRUE(rows[0]->IsMonster);
+  EXPECT_EQ(rows[1]->ID, 4);
+  EXPECT_EQ(MasterTable::convert<CharacterData>(R"({"ID": 5, "Type": "orc"})")->Type, "orc");
+  EXPECT_THROW(MasterTable::convertList<CharacterData>(R"({"ID": 5})"), FormatError);
 }
 
 TEST_F(MasterPackageTest, LookupsInTheTunables) {

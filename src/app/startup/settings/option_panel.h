@@ -74,6 +74,7 @@ class OptionPanel : public ScenePopupController {
   void ShowFAQ();
   void Credit();
   void OnGachaRecord();
+  void RedirectToCafe() {}  // a button may name it, but there is no café page to send the player to
   void Rating();
   void ShowHelpdesk();
   void MailToHelpdesk();

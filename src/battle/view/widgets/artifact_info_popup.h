@@ -27,4 +27,5 @@ class ArtifactInfoPopup : public ScenePopupController {
   Handle<Label> knownArtifacts;
 
   void Init(const Ref<UserInfo>& user);
+  void ShowAllArtifact() {}  // the list already holds every artifact, and masks only those not yet met
 };

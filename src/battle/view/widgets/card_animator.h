@@ -28,6 +28,7 @@ class CardAnimator : public Component {
   void PlaySound();
   void BeforeOnHit();
   void OnHit(float intencity = 0);
+  void CameraShake() {}  // the clips still call it; OnHit shakes the camera with the blow's own strength
   void EndAttack();
   void TimeScaleRollback();
   Ref<AudioClip> GetSwishSound() const;

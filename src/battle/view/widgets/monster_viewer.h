@@ -34,6 +34,7 @@ class MonsterViewer : public MonsterViewerBase {
   Handle<Label> monsterName;
   Handle<Label> actionText;
   Handle<Sprite> actionIcon;
+  Handle<Label> health;  // [optional] the bars show the health; nothing writes this
   Handle<Label> shieldLabel;     // [optional]
   Handle<Label> armorLabel;      // [optional]
   Handle<Label> maxDamageLabel;  // [optional]
@@ -99,6 +100,9 @@ class MonsterViewer : public MonsterViewerBase {
                     bool damagedByMonster);
   std::string MakeMonsterConditionStr() const;
   void SetFirstTarget();  // a tap on the monster
+  // A lowered attack or defence shows through UpdateStat, from the copy of the monster: nothing more to do here.
+  void DecreseAtk(int val) {}
+  void DecreaseDef(int val) {}
 
  protected:
   void OnCreate() override;
@@ -122,6 +126,7 @@ class MonsterViewer : public MonsterViewerBase {
   int lastDamageAtb = -1;
   Handle<Node> chargeEffInst;
   Vec3 originalPos;
+  Map<std::string, Handle<Node>> buffEff;  // unused: a buff's effect plays once and ends by itself
   Handle<BattleBoard> gv;
   Map<int, Handle<MonsterItem>> createdItems;
 };

@@ -14,6 +14,9 @@ struct spriteMeta {
   Rect rect;
 };
 
+// The asset that once listed the characters; the sheet and the templates say all there is, so it holds nothing.
+struct CharacterList : Object {};
+
 // Hands out the figures of heroes and monsters by image name, and keeps those that come back for the next taker.
 // A name ending in "_T" asks for the transcended look, and falls back to the plain one.
 class CharacterManager : public Component {

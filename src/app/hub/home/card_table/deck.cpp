@@ -6,6 +6,7 @@
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/tween.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_illustration.h"
@@ -195,5 +196,12 @@ void MainCardTable::SetCardDrag(float drag, float angularDrag) {
   for (Handle<CardOnTable> card : createdCards) {
     card->r->drag = drag;
     card->r->angularDrag = angularDrag;
+  }
+}
+
+void MainCardTable::UnloadScene() {
+  const Handle<Node> root = GetNode()->Root();
+  for (const Ref<Scene>& scene : Scenes::Loaded()) {
+    if (scene->Roots().Contains(root)) Scenes::Unload(scene);
   }
 }
