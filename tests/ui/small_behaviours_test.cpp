@@ -67,7 +67,8 @@ TEST_F(SmallBehaviourTest, ATextureLoaderGivenNoPictureSaysSoAndGoes) {
 
 TEST_F(SmallBehaviourTest, OldPlaceholdersLoadFromASceneAndOnlyTheDummySpeaksOnceAFrame) {
   int spoken = 0;
-  const Log::Listener listener([&spoken](const LogEntry& entry) { spoken += entry.message == "Editor causes this Update"; });
+  const Log::Listener listener(
+      [&spoken](const LogEntry& entry) { spoken += entry.message == "Editor causes this Update"; });
   const Handle<Widget> old = Show<Widget>(R"(<Widget size="10" component="BufferLoader CustomSpriteSwapper LevelUpEffect
       MenuCardController IllustrationTemplateFlip RoadToken NewBehaviourScript" spriteName="glow"/>)");
   EXPECT_EQ(old->Get<CustomSpriteSwapper>()->spriteName, "glow");

@@ -34,7 +34,7 @@ class MonsterViewer : public MonsterViewerBase {
   Handle<Label> monsterName;
   Handle<Label> actionText;
   Handle<Sprite> actionIcon;
-  Handle<Label> health;  // [optional] the bars show the health; nothing writes this
+  Handle<Label> health;          // [optional] the bars show the health; nothing writes this
   Handle<Label> shieldLabel;     // [optional]
   Handle<Label> armorLabel;      // [optional]
   Handle<Label> maxDamageLabel;  // [optional]
