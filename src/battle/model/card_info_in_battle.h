@@ -184,6 +184,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   int SnowManWeight() const override { return Extra1; }
 
  private:
+  // The card magics whose skills count towards the critical chance: the same for every card, so a clone needs no copy.
+  static constexpr std::array<std::string_view, 2> criticalMagicList = {"CriticalUntilAtk", "Critical"};
+
   struct Timings {
     std::vector<std::string> each;  // of the slots, each once
     bool any = false;

@@ -373,7 +373,12 @@ int CardInfoInBattle::GetRcvCnt(const Ref<BattleSnapShot>& battleStatus) {
 }
 
 double CardInfoInBattle::GetCriticalChance(const Ref<BattleSnapShot>& battleStatus) {
-  double chance = SumOfParam1(*this, battleStatus, {"CriticalUntilAtk", "Critical"}, BaseCriticalChance);
+  double chance = BaseCriticalChance;
+  for (const auto& skill : skills) {
+    if (std::ranges::find(criticalMagicList, skill->CardMagic) != criticalMagicList.end()) {
+      chance += skill->GetParam1(battleStatus);
+    }
+  }
   chance += battleStatus->User->SumOfBuffs(BuffType::IncreaseCriticalChance);
   chance += SumOfComponents(*battleStatus, ComponentType::IncreaseCriticalChance);
   return ChangedByArtifacts(chance, StatType::CriticalChance, *this, battleStatus);
