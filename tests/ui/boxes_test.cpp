@@ -93,7 +93,9 @@ TEST_F(BoxTest, TheWaitBoxBlocksTouchesAndTheBackKeyButNotToasts) {
   driver->WaitFor("ok");
   Top()->Send(EPopupMsg::WaitBoxOn);
   driver->Wait(1);
+  hub->toast->GetNode()->SetLocalPosition({40, 300, 5});  // where an earlier toast might have been moved
   hub->Toast("Not enough stamina. It comes back by itself, one point every five minutes.");
+  EXPECT_EQ(hub->toast->GetNode()->LocalPosition(), (Vec3{0, 110, 0}));
   Settle();
   Shot("wait-and-toast");
   EXPECT_TRUE(driver->IsVisible("toast"));

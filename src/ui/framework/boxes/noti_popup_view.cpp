@@ -38,7 +38,7 @@ void NotiPopupView::ShowToast(const std::string& text, float posY, float showTim
   if (text.empty()) return;
   if (openSound) SoundManager::Instance()->PlaySfx(openSound);
   if (const Handle<AlphaTweener> fade = Get<AlphaTweener>()) fade->duration = showTime;
-  GetNode()->SetLocalY(posY);
+  GetNode()->SetLocalPosition({0, posY, 0});
   SetData(text);
 }
 
