@@ -147,7 +147,8 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   // the room imposes and the game shows. Four do it on a quick machine; a slow one drains the points between them.
   for (int line = 1; line <= 10 && Chat()->chatInput->IsInteractable() && !driver->IsVisible("chatSilence"); ++line)
     Say(Format("Line {0}", line));
-  driver->WaitFor("chatSilence");
+  // The silence reaches the game once the store has kept it, in the wall's time.
+  driver->WaitForOutside("chatSilence", 30);
   EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
   EXPECT_FALSE(Chat()->chatInput->IsInteractable());
   Shot("chat-silenced");

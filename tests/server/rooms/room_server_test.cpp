@@ -208,7 +208,8 @@ TEST_F(RoomServerTest, ALostSeatIsHeldForItsSessionAndANewConnectionTakesItOver)
   ScriptedClient back(server.Address());
   back.Reconnect(ann->roomId, session);
   ASSERT_TRUE(back.Joined());
-  EXPECT_EQ(back.state.AsList()[3].AsList().Count(), 1);
+  // Bob's line may reach the room after the join: then it comes as a patch.
+  EXPECT_TRUE(WaitFor(back, [&] { return back.state.AsList()[3].AsList().Count() == 1; }));
   EXPECT_EQ(Players(back), 2);  // the seat was held
 
   ScriptedClient again(server.Address());
