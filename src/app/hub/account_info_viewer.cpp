@@ -27,13 +27,13 @@ void MarkIfFull(const Handle<Label>& label, int amount, int cap) {
 }  // namespace
 
 void AccountInfoViewer::Apply(const Ref<UserInfo>& player) {
-  user = player;
+  _user = player;
   UpdateUI();
 }
 
 // A reply that changed the player shows at once, whichever screen made the call and whether or not it tells the hub.
 void AccountInfoViewer::OnEnable() {
-  if (user) UpdateUI();  // what changed while it was hidden
+  if (_user) UpdateUI();  // what changed while it was hidden
   RadioStation::OnUserDataUpdated.Subscribe(this, &AccountInfoViewer::OnUserData);
   StartRoutine(UpdateByTime(), "UpdateByTime");
 }
@@ -44,17 +44,18 @@ void AccountInfoViewer::OnDisable() {
 }
 
 void AccountInfoViewer::OnUserData(const Ref<UserInfo>& player) {
-  if (user && player == user) UpdateUI();
+  if (_user && player == _user) UpdateUI();
 }
 
 void AccountInfoViewer::UpdateUI() {
   if (nickname) {
-    const std::string title = user->GetTitle(true);
-    const std::string name = user->GetFullname("33BBFF");
+    const std::string title = _user->GetTitle(true);
+    const std::string name = _user->GetFullname("33BBFF");
     nickname->SetText(title.empty() ? name : GetLocalStr("FORMAT_USERTITLE_NICKNAME", false, title, name));
   }
-  WriteIfBound(level, levelFormat.empty() ? std::to_string(user->Level) : GetLocalStr(levelFormat, false, user->Level));
-  WriteShare(exp, expGauge, user->CurrentExp, user->GetMaxExp());
+  WriteIfBound(level,
+               levelFormat.empty() ? std::to_string(_user->Level) : GetLocalStr(levelFormat, false, _user->Level));
+  WriteShare(exp, expGauge, _user->CurrentExp, _user->GetMaxExp());
   UpdateBalances();
   UpdatePickupSummonTicket();
   UpdateStamina();
@@ -64,50 +65,50 @@ void AccountInfoViewer::UpdateUI() {
 
 void AccountInfoViewer::UpdateBalances() {
   const std::pair<const Handle<Label>&, int> amounts[] = {
-      {cash, user->Cash},
-      {gold, user->Gold},
-      {fireGem, user->FireGem},
-      {waterGem, user->WaterGem},
-      {earthGem, user->EarthGem},
-      {superGem, user->SuperGem},
-      {friendPoint, user->FriendPoint},
-      {mileage, user->Mileage},
-      {fame, user->GetCurFame()},
-      {cardExp, user->GetTotalCardExp()},
-      {diaSummonTicket, user->DiaSummonTicket},
-      {mythSummonTicket, user->MythSummonTicket},
-      {legendTicket, user->LegendTicket},
-      {trTicket, user->TRTicket},
-      {trEvolveTicket, user->TREvolveTicket},
-      {trSkillTicket, user->TRSkillTicket},
-      {equipmentTicket, user->EquipmentTicket},
-      {runeTicket, user->RuneTicket},
-      {skipTicket, user->SkipTicket},
-      {arenaContentCoin, user->ArenaContentCoin},
-      {labContentCoin, user->LabContentCoin},
-      {pvpContentCoin, user->PvPContentCoin},
-      {trialTowerContentCoin, user->TrialTowerContentCoin},
-      {guildContentCoin, user->GuildContentCoin},
+      {cash, _user->Cash},
+      {gold, _user->Gold},
+      {fireGem, _user->FireGem},
+      {waterGem, _user->WaterGem},
+      {earthGem, _user->EarthGem},
+      {superGem, _user->SuperGem},
+      {friendPoint, _user->FriendPoint},
+      {mileage, _user->Mileage},
+      {fame, _user->GetCurFame()},
+      {cardExp, _user->GetTotalCardExp()},
+      {diaSummonTicket, _user->DiaSummonTicket},
+      {mythSummonTicket, _user->MythSummonTicket},
+      {legendTicket, _user->LegendTicket},
+      {trTicket, _user->TRTicket},
+      {trEvolveTicket, _user->TREvolveTicket},
+      {trSkillTicket, _user->TRSkillTicket},
+      {equipmentTicket, _user->EquipmentTicket},
+      {runeTicket, _user->RuneTicket},
+      {skipTicket, _user->SkipTicket},
+      {arenaContentCoin, _user->ArenaContentCoin},
+      {labContentCoin, _user->LabContentCoin},
+      {pvpContentCoin, _user->PvPContentCoin},
+      {trialTowerContentCoin, _user->TrialTowerContentCoin},
+      {guildContentCoin, _user->GuildContentCoin},
   };
   for (const auto& [label, amount] : amounts) WriteAmount(label, amount);
 
   const Ref<ConstValue> caps = MasterTable::Const();
-  MarkIfFull(friendPoint, user->FriendPoint, caps->MaxFriendPoint);
-  for (const auto& [label, amount, cap] : {std::tuple{soulStone, user->SoulStone, caps->MaxSoulStone},
-                                           {darkPiece, user->DarkPiece, caps->MaxDarkPiece},
-                                           {guildPoint, user->GuildPoint, caps->MaxGuildPoint}}) {
+  MarkIfFull(friendPoint, _user->FriendPoint, caps->MaxFriendPoint);
+  for (const auto& [label, amount, cap] : {std::tuple{soulStone, _user->SoulStone, caps->MaxSoulStone},
+                                           {darkPiece, _user->DarkPiece, caps->MaxDarkPiece},
+                                           {guildPoint, _user->GuildPoint, caps->MaxGuildPoint}}) {
     WriteShare(label, {}, amount, cap);
     MarkIfFull(label, amount, cap);
   }
 }
 
 void AccountInfoViewer::UpdateStamina() {
-  WriteShare(stamina, staminaGauge, user->CurStamina(), user->CurMaxStamina());
+  WriteShare(stamina, staminaGauge, _user->CurStamina(), _user->CurMaxStamina());
   std::string timer;
-  if (user->CurStamina() < user->CurMaxStamina()) {
+  if (_user->CurStamina() < _user->CurMaxStamina()) {
     const double period = MasterTable::Const()->StaminaRechargeTime;
     const int left =
-        ToInt32(period - std::fmod((Util::GetServerTime() - user->LastStaminaSpent).TotalSeconds(), period));
+        ToInt32(period - std::fmod((Util::GetServerTime() - _user->LastStaminaSpent).TotalSeconds(), period));
     timer = Format("{0:D1}:{1:D2}", left / 60, left % 60);
   }
   WriteIfBound(staminaTimer, timer);
@@ -117,8 +118,8 @@ void AccountInfoViewer::UpdateStamina() {
 }
 
 void AccountInfoViewer::UpdatePickupSummonTicket() {
-  if (!pickupSummonTicket || !user) return;
-  const auto item = user->Inventory.Find([&](const auto& held) { return held->ItemType == CurPickupSummonTicket; });
+  if (!pickupSummonTicket || !_user) return;
+  const auto item = _user->Inventory.Find([&](const auto& held) { return held->ItemType == CurPickupSummonTicket; });
   const int amount = item ? item->Amount : 0;
   const Handle<Node> slot = pickupSummonTicket->GetNode()->Parent();
   slot->SetActive(amount > 0);
@@ -130,7 +131,7 @@ void AccountInfoViewer::UpdatePickupSummonTicket() {
 }
 
 void AccountInfoViewer::UpdateRepCard() {
-  const Ref<CardInfo> card = user->GetCardInfo(user->RepresentCardID);
+  const Ref<CardInfo> card = _user->GetCardInfo(_user->RepresentCardID);
   if (!card) return;
   const std::string look = Format("{0},{1},{2},{3}", card->MasterCardID, card->IsTr, card->ShowTRSkin, card->SkinID);
   if (std::exchange(prevRepCardStr, look) == look) return;
@@ -146,7 +147,7 @@ void AccountInfoViewer::UpdateRepCard() {
 
 void AccountInfoViewer::UpdateAbyssCrack() {
   const DateTime now = Util::GetServerTime();
-  const Ref<AbyssCrackInfo>& progress = user->CurAbyssCrack;
+  const Ref<AbyssCrackInfo>& progress = _user->CurAbyssCrack;
   const bool running = progress && progress->EndDate >= now;
   WriteAmount(abyssToken, running ? progress->Token : 0);
   if (abyssEnterTicket) WriteAmount(abyssEnterTicket, running ? progress->GetRemainAbyssEnterCnt() : 0);
@@ -162,11 +163,11 @@ void AccountInfoViewer::UpdateAbyssCrack() {
 
 Routine AccountInfoViewer::UpdateByTime() {
   for (;; co_await RealSeconds(1)) {
-    if (!user) continue;
+    if (!_user) continue;
     UpdateStamina();
     const DateTime now = Util::GetServerTime();
-    ShowIfBound(diaMember, now < user->DiamondMemberDate);
-    ShowIfBound(goldMemeber, now < user->GoldMemberDate);
-    ShowIfBound(loginMemeber, now < user->ChainLoginBoostDate);
+    ShowIfBound(diaMember, now < _user->DiamondMemberDate);
+    ShowIfBound(goldMemeber, now < _user->GoldMemberDate);
+    ShowIfBound(loginMemeber, now < _user->ChainLoginBoostDate);
   }
 }

@@ -72,7 +72,7 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
                             const Weak<JoinedRoom> asked = lobby;
                             lobby->Ask("Ready", {}, [self, asked] {
                               const Ref<LiveHubRooms> owner = self.Lock();
-                              return !owner || owner->guildLobby_ != asked.Lock();
+                              return !owner || owner->guildLobbyRoom_ != asked.Lock();
                             });
                           });
 }
@@ -80,14 +80,14 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
 // The lobby only says where the guild's room is: the room is joined, and the lobby left.
 void LiveHubRooms::OnConnectedGuildLobbyRoom(const Weak<UserInfo>& player, const Ref<JoinedRoom>& lobby,
                                              const std::string& scheme, const std::string& ticket) {
-  guildLobby_ = lobby;
+  guildLobbyRoom_ = lobby;
   const Weak<LiveHubRooms> self = this;
   lobby->OnMessage("RoomInfo", [self, player, scheme, ticket](const Value& body) {
     const Ref<LiveHubRooms> rooms = self.Lock();
     const Ref<UserInfo> user = player.Lock();
-    if (!rooms || !rooms->guildLobby_ || !user) return;
+    if (!rooms || !rooms->guildLobbyRoom_ || !user) return;
     const Ref<GuildRoomInfo> info = Util::RecordFrom<GuildRoomInfo>(body);
-    rooms->guildLobby_->Send("Bye");
+    rooms->guildLobbyRoom_->Send("Bye");
     rooms->JoinGuildRoom(user, info->address, scheme, info->roomId, ticket);
     rooms->LeaveGuildLobbyRoom();
   });
@@ -188,7 +188,7 @@ void LiveHubRooms::ReconnectGuildRoom(const std::string& roomId, const std::stri
 }
 
 void LiveHubRooms::LeaveGuildLobbyRoom() {
-  LeaveQuietly(guildLobby_);
+  LeaveQuietly(guildLobbyRoom_);
   guildLobbyClient_ = nullptr;
 }
 

@@ -56,7 +56,7 @@ LiveHubRooms::LiveHubRooms() = default;
 LiveHubRooms::~LiveHubRooms() { LeaveAll(); }
 
 void LiveHubRooms::LeaveAll() {
-  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobby_, &guildRoom_})
+  for (Ref<JoinedRoom>* held : {&LobbyConnection::lobbyRoom, &chatRoom_, &guildLobbyRoom_, &guildRoom_})
     LeaveQuietly(*held);
   LobbyConnection::lobbyClient = nullptr;
   chatClient_ = nullptr;

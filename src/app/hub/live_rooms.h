@@ -96,7 +96,7 @@ class LiveHubRooms : public Object, public HubRooms {
   bool IsOwnGuildRoom() const;
 
   Ref<RoomClient> guildLobbyClient_;
-  Ref<JoinedRoom> guildLobby_;
+  Ref<JoinedRoom> guildLobbyRoom_;
   Ref<RoomClient> guildClient_;
   Ref<JoinedRoom> guildRoom_;
 };

@@ -88,7 +88,7 @@ class AccountInfoViewer : public Component {
   void UpdateBalances();
   Routine UpdateByTime();
 
-  Ref<UserInfo> user;
+  Ref<UserInfo> _user;  // none until Apply
   std::string prevRepCardStr;
 };
 

@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kDailyRewardTag = "DailyReward";
 constexpr const char* kTagsCleanedKey = "PushServiceTagsCleaned";
 
-Map<PushMessageType, bool> switches;
+Map<PushMessageType, bool> PushMessage;  // by kind; a kind missing from it is on
 
 // Early versions left more tags with the service.
 void DeleteStrayTagsOnce() {
@@ -22,9 +22,9 @@ void DeleteStrayTagsOnce() {
 
 }  // namespace
 
-bool PushSettings::GetPushEnabled(PushMessageType kind) { return switches.GetOr(kind, true); }
+bool PushSettings::GetPushEnabled(PushMessageType kind) { return PushMessage.GetOr(kind, true); }
 
-void PushSettings::SetPushEnabled(PushMessageType kind, bool on) { switches.Set(kind, on); }
+void PushSettings::SetPushEnabled(PushMessageType kind, bool on) { PushMessage.Set(kind, on); }
 
 void PushSettings::InitPushMessageSettings() {
   for (const PushMessageType kind : EnumValues<PushMessageType>()) {

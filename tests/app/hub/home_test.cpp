@@ -144,6 +144,7 @@ TEST_F(HomeTest, UnloadingTheTablesSceneLeavesTheOthers) {
 TEST_F(HomeTest, OnlyAChangedCardIsBakedAgain) {
   OpenHome();
   EXPECT_EQ(CardTextureBakery::GetOffset(27), (Vec2{1021, 1021} / 2048));
+  EXPECT_EQ(CardTextureBakery::GetScale(), (Vec2{253, 338} / 2048));
   const Ref<CardInfo> card = user->GetCardInfo(user->BattleSetting[0]->CardList[3]);
   table->cardTextureBakery->UpdateCapture(card);
   EXPECT_FALSE(table->cardTextureBakery->IsCaptureDue());

@@ -137,9 +137,9 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
   const List<Notice> due = GetFullScreenNotice(user);
   const std::string today = Util::GetServerTime().ToString("MM/dd/yyyy");
   List<std::string> hidden = StillHidden(due);
-  Dict history = ReadHistory();
+  Dict notiShowInfos = ReadHistory();
   const auto daysOf = [&](const Notice& notice) {
-    return Text::Tokens(history.GetOr(notice->objectId).ToString(), ",");
+    return Text::Tokens(notiShowInfos.GetOr(notice->objectId).ToString(), ",");
   };
   // The days counted are those before today's showing: strictly more, so a notice gets one day beyond its count, as
   // the operators' data allows for.
@@ -154,10 +154,10 @@ List<Notice> GameManager::TakeNoticesToShow(const Ref<UserInfo>& user) {
   for (const Notice& notice : toShow) {
     List<std::string> days = daysOf(notice);
     if (!days.Contains(today)) days.Add(today);
-    history.Set(notice->objectId, Text::Join(days, ","));
+    notiShowInfos.Set(notice->objectId, Text::Join(days, ","));
   }
   Preferences::SetString(kHiddenKey, Text::Join(hidden, ","));
-  Preferences::SetString(kHistoryKey, ToJson(history));
+  Preferences::SetString(kHistoryKey, ToJson(notiShowInfos));
   return toShow;
 }
 

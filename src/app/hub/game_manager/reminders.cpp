@@ -124,7 +124,7 @@ MaybeReminder ManyActionPoints(const Ref<UserInfo>& user) {
 MaybeReminder FullActionPoints(const Ref<UserInfo>& user) { return ActionPoints(user, std::nullopt, "Full"); }
 
 // A reminder's place here, from 1, is the id of its notification.
-constexpr MaybeReminder (*kReminders[])(const Ref<UserInfo>&) = {
+constexpr MaybeReminder (*reservePushList[])(const Ref<UserInfo>&) = {
     StaminaFull,      ShopIsBack,       ComboPackagesEnd, ExpeditionDone,   RaidOpensToAll,
     EventGachaDay<1>, EventGachaDay<2>, EventGachaDay<3>, EventGachaDay<4>, EventGachaDay<5>,
     EventGachaDay<6>, ManyActionPoints, FullActionPoints,
@@ -142,7 +142,7 @@ void ReservePush(int id, const Reminder& reminder) {
 void GameManager::ReserveLocalPushs() {
   if (!user_deprecated) return;
   int id = 0;
-  for (const auto compute : kReminders) {
+  for (const auto compute : reservePushList) {
     ++id;
     try {
       if (const MaybeReminder reminder = compute(user_deprecated)) ReservePush(id, *reminder);

@@ -31,7 +31,7 @@ std::string GetHash(const Ref<CardInfo>& card, int slot) {
 
 }  // namespace
 
-Vec2 CardTextureBakery::GetScale() { return (kCellSize - Vec2{PADDING, PADDING}) / CARD_TEXTURE_SIZE; }
+Vec2 CardTextureBakery::GetScale() { return {SCALE_X, SCALE_Y}; }
 Vec2 CardTextureBakery::GetOffset(int slot) {
   return (CellCorner(slot + 1) + Vec2{PADDING, PADDING} / 2) / CARD_TEXTURE_SIZE;
 }

@@ -18,6 +18,9 @@ class CardTextureBakery : public LocalizedComponent {
   static constexpr int CAPTURE_SIZE_Y = 340;
   static constexpr int COUNT_HORZ = 8;
   static constexpr float PADDING = 2;
+  // A card face's share of the texture, its cell less the padding.
+  static constexpr float SCALE_X = (CAPTURE_SIZE_X - PADDING) / CARD_TEXTURE_SIZE;
+  static constexpr float SCALE_Y = (CAPTURE_SIZE_Y - PADDING) / CARD_TEXTURE_SIZE;
 
   Handle<Camera> camForCapture;
   // One unit to a pixel, with its origin on the texture's corner. Hidden between bakes, to spare the layout.

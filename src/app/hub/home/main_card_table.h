@@ -164,6 +164,7 @@ class MainCardTable : public Component, public SkinnedTable {
   Routine CheckFastForward();
   Handle<Node> CreateDiamond(Vec3 position);
   void StartDiaDownSound();
+  void StartDiaDrawSound();
   void StopDiamondSound();
 
   Ref<UserInfo> user;

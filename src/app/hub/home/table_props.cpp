@@ -42,26 +42,28 @@ void TableCameraRig::FollowLeader() {
   if (std::exchange(leaderBlur, wanted) != wanted) table->blur->SetIsOn(wanted.first, wanted.second);
 }
 
-std::optional<float> CardTableDragCard::TouchX() const {
+std::optional<Vec3> CardTableDragCard::TouchPoint() const {
   const auto hit = Physics::CastRay(cam->ScreenRay(Input::Position()), 100, Layers::Mask({"CardOnTable"}));
-  return hit ? std::optional(hit->point.x) : std::nullopt;
+  return hit ? std::optional(hit->point) : std::nullopt;
 }
 
 void CardTableDragCard::OnFrame() {
   const float x = target->LocalPosition().x;
   if (Input::WentDown() && (forceDrag || TableSupport::TouchFallsThrough())) {
     Tween::CancelAll(target);
-    if (const auto touch = TouchX()) {
+    if (const auto touch = TouchPoint()) {
       dragging = true;
-      lastTouchX = startTouchX = *touch;
+      dragTouchPos = dragStartPos = *touch;
     }
   } else if (!dragging) {
     target->SetLocalX(Lerp(x, indexes.GetOr(selected), Clamp01(FrameClock::Delta() * ratio)));
-  } else if (auto touch = TouchX()) {
-    if (dragDirection == "Left") touch = std::min(*touch, startTouchX);
-    if (dragDirection == "Right") touch = std::max(*touch, startTouchX);
-    if (!Input::IsDown()) return Release(*touch);
-    const float step = *touch - std::exchange(lastTouchX, *touch);
+  } else if (const auto point = TouchPoint()) {
+    float touch = point->x;
+    if (dragDirection == "Left") touch = std::min(touch, dragStartPos.x);
+    if (dragDirection == "Right") touch = std::max(touch, dragStartPos.x);
+    if (!Input::IsDown()) return Release(touch);
+    const float step = touch - dragTouchPos.x;
+    dragTouchPos = {touch, point->y, point->z};
     target->SetLocalX(x + (std::abs(x) > dragRange ? step / 2 : step));
   }
 }
@@ -75,10 +77,10 @@ void CardTableDragCard::Release(float touchX) {
   }
   // A short swipe that is still moving turns the page too.
   if (nearest == selected) {
-    const float total = touchX - startTouchX;
-    if (total < -minDrag && touchX < lastTouchX) {
+    const float total = touchX - dragStartPos.x;
+    if (total < -minDrag && touchX < dragTouchPos.x) {
       --nearest;
-    } else if (total > minDrag && touchX > lastTouchX) {
+    } else if (total > minDrag && touchX > dragTouchPos.x) {
       ++nearest;
     }
   }

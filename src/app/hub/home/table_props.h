@@ -57,12 +57,12 @@ class CardTableDragCard : public Component {
 
  private:
   void OnFrame() override;
-  std::optional<float> TouchX() const;
+  std::optional<Vec3> TouchPoint() const;  // where the pointer meets a card on the table
   void Release(float touchX);
 
   bool dragging = false;
-  float lastTouchX = 0;
-  float startTouchX = 0;
+  Vec3 dragTouchPos;  // of the last drag step
+  Vec3 dragStartPos;
 };
 
 // The tokens of the deck's masteries.

@@ -37,15 +37,18 @@ void FloatingObject::OnEnable() {
 void FloatingObject::AddForce(Vec3 force) { Get<RigidBody>()->AddForce(force); }
 
 bool FloatingObject::IsInWater() const {
-  const Handle<BoxCollider> toy = Get<BoxCollider>();
-  const Handle<BoxCollider> pool = water->Get<BoxCollider>();
+  const Handle<BoxCollider> myCollider = Get<BoxCollider>();
+  const Handle<BoxCollider> waterCollider = water->Get<BoxCollider>();
   const auto within = [](Vec3 low, Vec3 high) { return low.x <= high.x && low.y <= high.y && low.z <= high.z; };
-  return within(toy->WorldMin(), pool->WorldMax()) && within(pool->WorldMin(), toy->WorldMax());
+  return within(myCollider->WorldMin(), waterCollider->WorldMax()) &&
+         within(waterCollider->WorldMin(), myCollider->WorldMax());
 }
 
 void FloatingObject::Lift(Vec3 point, float share) {
-  const float factor = 1 - (point.y - water->WorldPosition().y) / floatThreshold;
-  if (factor > 0.5f) Get<RigidBody>()->AddForceAt((Vec3{0, downForce, 0} - Physics::Gravity() * factor) * share, point);
+  const float forceFactor = 1 - (point.y - water->WorldPosition().y) / floatThreshold;
+  if (forceFactor <= 0.5f) return;
+  const Vec3 floatForce = Vec3{0, downForce, 0} - Physics::Gravity() * forceFactor;
+  Get<RigidBody>()->AddForceAt(floatForce * share, point);
 }
 
 void FloatingObject::OnFixedStep() {

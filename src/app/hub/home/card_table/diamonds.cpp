@@ -46,7 +46,7 @@ Routine MainCardTable::Diamondsprinkle(List<Value> rewards, PopupListener listen
   co_await Seconds(0.5f);
 
   pull->Activate(true);
-  if (IsActiveInScene()) SoundManager::Instance()->PlaySfx(diamondDrawSound);
+  StartDiaDrawSound();
   co_await Seconds(2.5f);
   StopDiamondSound();
   fastForward.Stop();
@@ -75,6 +75,10 @@ void MainCardTable::StartDiaDownSound() {
   if (!IsActiveInScene()) return;
   const List<Ref<AudioClip>>& others = overrideDiamondDownSound;
   SoundManager::Instance()->PlaySfx(others.Empty() ? diamondDownSound : others[Util::RandomInt() % others.Count()]);
+}
+
+void MainCardTable::StartDiaDrawSound() {
+  if (IsActiveInScene()) SoundManager::Instance()->PlaySfx(diamondDrawSound);
 }
 
 void MainCardTable::StopDiamondSound() {

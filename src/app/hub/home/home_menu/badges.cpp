@@ -17,8 +17,8 @@ bool IsWorthAReminder(const MasterUISkin& skin, const Ref<UserInfo>& user, DateT
   const auto seen = DateTime::TryParse(Preferences::GetString(Format("SkinPreviewTime{0}", skin.ID)));
   if (!seen || DateTime(skin.BeginDiscountDate) > *seen) return true;
   const DateTime end = skin.EndDiscountDate;
-  const int hours = MasterTable::Const()->NewSkinNotiRemindHour;
-  return (end - *seen).TotalHours() > hours && (end - now).TotalHours() <= hours;
+  const int remindHour = MasterTable::Const()->NewSkinNotiRemindHour;
+  return (end - *seen).TotalHours() > remindHour && (end - now).TotalHours() <= remindHour;
 }
 
 // The ids that this device has not met under that key yet. It has met them afterwards.
