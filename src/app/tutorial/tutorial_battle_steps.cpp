@@ -165,5 +165,5 @@ Routine TutorialSystem::CheckMultiplier(std::string least) {
   if (!view) co_return;
   if (highlightObjs.Empty()) FadeBlackOut();
   const double wanted = ReadDouble(least).value_or(1);
-  co_await Until([view, wanted] { return !view || GameMaster::GetMultiplier(view->currentCombo) >= wanted; });
+  co_await Until([view, wanted] { return !view || GameMaster::GetMultiplier(view->GetCurrentCombo()) >= wanted; });
 }

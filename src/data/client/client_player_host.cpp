@@ -27,13 +27,13 @@ std::string ClientPlayerHost::CurrentLoginId() {
 
 void ClientPlayerHost::QueueCall(const Ref<UserInfo>& user, const std::string& function, const Dict& parameters,
                                  CloudCallback callback, const std::string& callId) {
-  waiting_.Add({user, function, parameters, std::move(callback), callId});
-  SendNext();
+  queueFunctionCall.Add({user, function, parameters, std::move(callback), callId});
+  send();
 }
 
-void ClientPlayerHost::SendNext() {
-  while (!inFlight_ && !waiting_.Empty()) {
-    const QueuedCall call = waiting_.RemoveAt(0);
+void ClientPlayerHost::send() {
+  while (!inFlight_ && !queueFunctionCall.Empty()) {
+    const CloudFunctionArgument call = queueFunctionCall.RemoveAt(0);
     if (!call.user->IsLocalUser()) {
       // It must not run as whoever has logged in since it was queued.
       Log::Error("No authorized user");
@@ -42,7 +42,7 @@ void ClientPlayerHost::SendNext() {
     // Answers are only delivered while the engine runs, and this host lives as long as that.
     const auto onAnswer = [this, call](const BackendAnswer& answer) {
       inFlight_ = false;
-      SendNext();
+      send();
       Complete(call, answer);
     };
     try {
@@ -55,7 +55,7 @@ void ClientPlayerHost::SendNext() {
   }
 }
 
-void ClientPlayerHost::Complete(const QueuedCall& call, const BackendAnswer& answer) {
+void ClientPlayerHost::Complete(const CloudFunctionArgument& call, const BackendAnswer& answer) {
   CloudResult result{.failed = answer.failed, .error = answer.error};
   if (!answer.failed) {
     if (answer.result.IsMap()) result.reply = answer.result.AsMap();

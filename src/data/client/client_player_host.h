@@ -28,7 +28,7 @@ class ClientPlayerHost final : public PlayerHost {  // [no-reflect]
                      const ShortagePrompt& prompt) override;
 
  private:
-  struct QueuedCall {
+  struct CloudFunctionArgument {
     Ref<UserInfo> user;
     std::string function;
     Dict parameters;
@@ -36,10 +36,10 @@ class ClientPlayerHost final : public PlayerHost {  // [no-reflect]
     std::string callId;
   };
 
-  void SendNext();
-  static void Complete(const QueuedCall& call, const BackendAnswer& answer);
+  void send();
+  static void Complete(const CloudFunctionArgument& call, const BackendAnswer& answer);
 
   GameServerClient& client_;
-  List<QueuedCall> waiting_;
+  List<CloudFunctionArgument> queueFunctionCall;
   bool inFlight_ = false;
 };

@@ -64,14 +64,14 @@ List<Ref<MasterRaidPassReward>> RaidPassInfo::GetRemainRewards(const Ref<UserInf
 
 int RaidPassInfo::GetRemainRewardCnt(const Ref<UserInfo>& user) const { return GetRemainRewards(user).Count(); }
 
-int RaidPassInfo::GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBossID) const {
+int RaidPassInfo::GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBoss) const {
   const Ref<MasterRaidPass> pass = GetMasterRaidPass();
   if (!pass) return 0;
   const List<Ref<MasterRaidPassReward>> rewards = pass->GetRewards();
   const Ref<RaidPassInfo> current = user->CurRaidPassInfo;
   int untaken = 0;
   for (const int bossID : pass->BossID) {
-    if (targetBossID >= 0 && bossID != targetBossID) continue;
+    if (targetBoss >= 0 && bossID != targetBoss) continue;
     const auto repeated =
         FindRow(rewards, [&](auto& reward) { return reward.BossID == bossID && reward.RepeatScore > 0; });
     if (!repeated) continue;

@@ -49,7 +49,7 @@ struct RaidPassInfo : Object {
   List<Ref<MasterRaidPassReward>> GetRemainRewards(const Ref<UserInfo>& user) const;
   int GetRemainRewardCnt(const Ref<UserInfo>& user) const;
   // Repeatable rewards not yet taken, of one boss or, for a negative id, of all.
-  int GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBossID = -1) const;
+  int GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBoss = -1) const;
 };
 
 // Progress in one card growth pass.

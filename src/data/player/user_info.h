@@ -363,7 +363,7 @@ struct UserInfo : UserBase {
   // of its own, unless it names the press that it tries again: a screen that sends a call again after a failure gives
   // each try the id of the first (BackendProtocol::NewCallId), and the server answers a repeat as it answered the
   // first try.
-  void CallCloudFunction(const std::string& function, const Dict& parameters = {}, CloudCallback callback = {},
+  void CallCloudFunction(const std::string& functionName, const Dict& parameters = {}, CloudCallback callback = {},
                          const std::string& callId = {});
   void FinishGuildQuest();
   void GuildBattleSeasonEnd();

@@ -163,6 +163,7 @@ class GameView : public ScenePopupController,
   void UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind);
   void PlaceCombinationTitles(const std::string& text);
   void RollbackCombination() override;
+  const List<Ref<CardCombinationInfo>>& GetCurrentCombo() const { return currentCombo; }
   static std::string MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations);
   void ClearCardCombination();
   void OffAllCombinationEffect();

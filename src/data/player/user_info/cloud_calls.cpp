@@ -61,10 +61,10 @@ bool UserInfo::IsLocalUser() const {
   return !login.empty() && login == backendUserObjectId;
 }
 
-void UserInfo::CallCloudFunction(const std::string& function, const Dict& parameters, CloudCallback callback,
+void UserInfo::CallCloudFunction(const std::string& functionName, const Dict& parameters, CloudCallback callback,
                                  const std::string& callId) {
   if (!IsLocalUser()) return Log::Error("No authorized user");
-  PlayerHost::Get().QueueCall(this, function, parameters, std::move(callback),
+  PlayerHost::Get().QueueCall(this, functionName, parameters, std::move(callback),
                               callId.empty() ? BackendProtocol::NewCallId() : callId);
 }
 

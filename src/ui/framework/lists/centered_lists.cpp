@@ -156,19 +156,21 @@ Routine UIPopList::PopCards() {
 }
 
 void UIPopList::Close(const Handle<UIPopupListItemBase>& lastReturnItem, Callback onFinish, float strength) {
-  if (!closing) StartRoutine(ReturnCards(lastReturnItem, std::move(onFinish), strength));
+  if (closing) return;
+  closeStrength = strength;
+  StartRoutine(ReturnCards(lastReturnItem, std::move(onFinish)));
 }
 
-void UIPopList::SendBack(const Handle<UIPopupListItemBase>& row, int order, float strength) const {
+void UIPopList::SendBack(const Handle<UIPopupListItemBase>& row, int order) const {
   PlayMoveSound();
   row->StopAllRoutines();
-  const Handle<Spring> spring = Spring::MoveWorld(row->moveObj, popPos, strength);
+  const Handle<Spring> spring = Spring::MoveWorld(row->moveObj, popPos, closeStrength);
   const Vec3 endScale = grid->GetNode()->WorldScale() * popScale.x;
   row->StartRoutine(ScaleInFlight(row, spring, [endScale] { return endScale; }));
   row->SetSortingOrder(order);
 }
 
-Routine UIPopList::ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callback onFinish, float strength) {
+Routine UIPopList::ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callback onFinish) {
   closing = true;
   opening = false;
   StopRoutine("PopCards");
@@ -181,11 +183,11 @@ Routine UIPopList::ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callb
   int order = baseSortingOrder;
   for (const Handle<UIPopupListItemBase>& row : rows) {
     if (row == lastReturnItem) continue;
-    SendBack(row, order, strength);
+    SendBack(row, order);
     order += sortingOrderDelta;
     co_await Seconds(gap * 0.3f);
   }
-  if (lastReturnItem) SendBack(lastReturnItem, order, strength);
+  if (lastReturnItem) SendBack(lastReturnItem, order);
   co_await Seconds(0.3f);
 
   if (hideTargetObj) {

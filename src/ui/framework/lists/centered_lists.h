@@ -70,6 +70,7 @@ class UIPopList : public UICenterOnList {
   Ref<AudioClip> moveSound;
   Vec3 popPos;  // in the world
   Vec3 popScale{1, 1, 1};
+  float closeStrength = kCloseStrength;  // the pull of the flight back; each Close sets it
 
   // `targetCam` is for a target that another camera shows.
   using UICenterOnList::Apply;
@@ -96,10 +97,10 @@ class UIPopList : public UICenterOnList {
                   const Handle<Camera>& targetCam, float overridePopScale);
   void AimAtTarget(const Handle<Camera>& targetCam);
   void ShowAtPopPos(const Handle<UIPopupListItemBase>& row) const;
-  void SendBack(const Handle<UIPopupListItemBase>& row, int order, float strength) const;
+  void SendBack(const Handle<UIPopupListItemBase>& row, int order) const;
   void PlayMoveSound() const;
   Routine PopCards();
-  Routine ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callback onFinish, float strength);
+  Routine ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callback onFinish);
 
   Handle<Node> targetObj;
   Callback onStart;

@@ -87,6 +87,7 @@ void UISwapDragScrollView::Release() {
 }
 
 void ClippingChecker::OnFirstFrame() {
+  myWidget = Get<Widget>();
   for (const Ref<TargetInfo>& info : targets) Add(info->widget, info->target);
 }
 
@@ -106,7 +107,8 @@ void ClippingChecker::StopClipping() {
 }
 
 void ClippingChecker::OnLateFrame() {
-  const Rect window = Get<Widget>()->LocalRect().Grown(0.01f, 0.01f);  // an edge on the edge is inside
+  if (!myWidget) return;
+  const Rect window = myWidget->LocalRect().Grown(0.01f, 0.01f);  // an edge on the edge is inside
   for (const auto& [widget, object] : targetList) {
     if (!widget || !object) continue;
     const Rect box = widget->BoundsIn(this);

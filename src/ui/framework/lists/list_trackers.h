@@ -118,4 +118,5 @@ class ClippingChecker : public Component {
   void OnLateFrame() override;
 
   List<std::pair<Handle<Widget>, Handle<Node>>> targetList;
+  Handle<Widget> myWidget;  // the window the targets must lie in
 };

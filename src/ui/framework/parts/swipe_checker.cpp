@@ -54,20 +54,28 @@ void SwipeChecker::OnDragEnd() {
   if (!IsEnabled() || std::exchange(waitDragEnd, nullptr)) return;
   AddDelta(0);  // a finger that rested before it let go has no speed
 
+  if (CheckSpeed() && std::abs(recentSpeed) > TRIGGER_SPEED) return recentSpeed > 0 ? onRight() : onLeft();
   const float distance = Along(MovedSincePress());
-  const float speed = std::abs(distance) > Input::kDragThreshold ? RecentSpeed() : 0;
-  if (std::abs(speed) > TRIGGER_SPEED) return speed > 0 ? onRight() : onLeft();
   if (std::abs(distance) > TRIGGER_DIST) return distance > 0 ? onRight() : onLeft();
   onDragEnd();
 }
 
-void SwipeChecker::AddDelta(float delta) {
-  const double now = FrameClock::RealNow();
-  recentDelta.RemoveAll([&](const Step& step) { return step.time <= now - CHECK_TIME; });
-  recentDelta.Add({now, delta});
+float SwipeChecker::GetThreshold() { return Input::kDragThreshold; }
+
+float SwipeChecker::GetTotalMoveLength(bool vertical) {
+  const Vec2 moved = MovedSincePress();
+  return std::abs(vertical ? moved.y : moved.x);
 }
 
-float SwipeChecker::RecentSpeed() const {
-  const double span = recentDelta.Last().time - recentDelta.First().time;
-  return span > 0 ? static_cast<float>(recentDelta.Sum(&Step::delta) / span) : 0;
+bool SwipeChecker::CheckSpeed() const { return GetTotalMoveLength(isVertical) > GetThreshold(); }
+
+void SwipeChecker::AddDelta(float delta) {
+  const double now = FrameClock::RealNow();
+  while (!recentDelta.Empty() && recentDelta.First().time <= now - CHECK_TIME) {
+    totalRecentDelta -= recentDelta.RemoveAt(0).delta;
+  }
+  recentDelta.Add({now, delta});
+  totalRecentDelta += delta;
+  const double span = now - recentDelta.First().time;
+  recentSpeed = recentDelta.Count() >= 2 && span > 0 ? static_cast<float>(totalRecentDelta / span) : 0;
 }

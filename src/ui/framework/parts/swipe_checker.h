@@ -25,6 +25,10 @@ class SwipeChecker : public Component, public PointerListener {
   void OnDrag(Vec2 delta) override;
   void OnDragEnd() override;
 
+  static float GetThreshold();                     // how far a touch goes before it is a drag, in design units
+  static float GetTotalMoveLength(bool vertical);  // of the present touch since it went down, along one axis
+  bool CheckSpeed() const;                         // the touch went past the threshold along the axis
+
  protected:
   void OnEnable() override { waitDragEnd = nullptr; }
   void OnDestroy() override;
@@ -40,10 +44,11 @@ class SwipeChecker : public Component, public PointerListener {
   Handle<ScrollView> GetDraggingScrollView() const;
   bool YieldsToScrollView();
   void AddDelta(float delta);
-  float RecentSpeed() const;
 
   Handle<ScrollView> waitDragEnd;  // it owns the present drag
-  List<Step> recentDelta;
+  List<Step> recentDelta;          // the steps of the last CHECK_TIME seconds
+  float totalRecentDelta = 0;
+  float recentSpeed = 0;
 };
 
 // Lets a swipe also start on a widget that lies in front of the checker.
