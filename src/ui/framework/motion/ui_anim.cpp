@@ -10,14 +10,20 @@ float UIAnim::Advance(float delta) {
   return _duration > 0 ? _elapsed / _duration : 1;
 }
 
-void UIAnimFade::OnCreate() { _alpha.from = _alpha.to = Get<Widget>()->GetAlpha(); }
+void UIAnimFade::OnCreate() {
+  _rect = Get<Widget>();
+  _alpha.from = _alpha.to = _rect->GetAlpha();
+}
 
 void UIAnimFade::AlphaTo(float alpha, float duration) {
   _duration = duration;
   _alpha.SetTo(alpha);
 }
 
-void UIAnimFade::AddElapsed(float delta) { Get<Widget>()->SetAlpha(_alpha.GetCurValue(Advance(delta))); }
+void UIAnimFade::AddElapsed(float delta) {
+  const float t = Advance(delta);
+  if (_rect) _rect->SetAlpha(_alpha.GetCurValue(t));
+}
 
 void UIAnimMove::OnCreate() {
   posX.from = posX.to = GetNode()->LocalPosition().x;

@@ -2,6 +2,8 @@
 
 #include "platform/scene/node.h"
 
+class Widget;
+
 // Linear fades and slides in real time. One that is reversed half way goes back from where it is.
 
 struct FromToValue {
@@ -40,6 +42,7 @@ class UIAnimFade : public UIAnim {
   void OnCreate() override;
 
  private:
+  Handle<Widget> _rect;  // the widget it fades
   FromToValue _alpha{1, 1};
 };
 
