@@ -34,7 +34,7 @@ std::optional<std::string> ReadBuiltInList(const std::string& name) {
 
 struct Filter {
   ClientUtil::WordListSource source;
-  Map<std::string, WordList> lists;  // By resource name.
+  Map<std::string, WordList> forbiddenWords;  // by resource name, which names the kind and the language
 };
 
 Filter& TheFilter() {
@@ -49,7 +49,8 @@ std::string ResourceName(const std::string& language, ForbiddenWordType type) {
 List<std::string> LoadLanguagesInUse(ForbiddenWordType type) {
   const List<std::string> languages = List<std::string>{"English", Localization::Language()}.Distinct();
   for (const std::string& language : languages) {
-    if (!TheFilter().lists.Contains(ResourceName(language, type))) ClientUtil::LoadForbiddenWords(language, type);
+    if (!TheFilter().forbiddenWords.Contains(ResourceName(language, type)))
+      ClientUtil::LoadForbiddenWords(language, type);
   }
   return languages;
 }
@@ -64,24 +65,24 @@ void LoadForbiddenWords(const std::string& language, ForbiddenWordType type) {
   Filter& filter = TheFilter();
   const std::string name = ResourceName(language, type);
   const std::optional<std::string> lines = filter.source ? filter.source(name) : ReadBuiltInList(name);
-  filter.lists.Set(name, WordList(lines.value_or("")));
+  filter.forbiddenWords.Set(name, WordList(lines.value_or("")));
 }
 
-std::string ConvertForbiddenWord(std::string_view text, ForbiddenWordType type) {
-  std::string masked(text);
+std::string ConvertForbiddenWord(std::string_view ori, ForbiddenWordType type) {
+  std::string masked(ori);
   for (const std::string& language : LoadLanguagesInUse(type)) masked = ConvertForbiddenWord(masked, language, type);
   return masked;
 }
 
-bool ContainsForbiddenWord(std::string_view text, ForbiddenWordType type) {
+bool ContainsForbiddenWord(std::string_view ori, ForbiddenWordType type) {
   return LoadLanguagesInUse(type).Any(
-      [&](const std::string& language) { return ContainsForbiddenWord(text, language, type); });
+      [&](const std::string& language) { return ContainsForbiddenWord(ori, language, type); });
 }
 
-std::string ConvertForbiddenWord(std::string_view text, const std::string& language, ForbiddenWordType type) {
-  const WordList* words = TheFilter().lists.Find(ResourceName(language, type));
-  if (!words) return std::string(text);
-  std::u16string units = Text::ToUtf16(text);
+std::string ConvertForbiddenWord(std::string_view ori, const std::string& language, ForbiddenWordType type) {
+  const WordList* words = TheFilter().forbiddenWords.Find(ResourceName(language, type));
+  if (!words) return std::string(ori);
+  std::u16string units = Text::ToUtf16(ori);
   for (size_t at = 0; at < units.size();) {
     const size_t length = words->MatchAtStart(std::u16string_view(units).substr(at));
     units.replace(at, length, length, u'*');
@@ -90,10 +91,10 @@ std::string ConvertForbiddenWord(std::string_view text, const std::string& langu
   return Text::FromUtf16(units);
 }
 
-bool ContainsForbiddenWord(std::string_view text, const std::string& language, ForbiddenWordType type) {
-  const WordList* words = TheFilter().lists.Find(ResourceName(language, type));
+bool ContainsForbiddenWord(std::string_view ori, const std::string& language, ForbiddenWordType type) {
+  const WordList* words = TheFilter().forbiddenWords.Find(ResourceName(language, type));
   if (!words) return false;
-  const std::u16string units = Text::ToUtf16(text);
+  const std::u16string units = Text::ToUtf16(ori);
   for (std::u16string_view rest = units; !rest.empty(); rest.remove_prefix(1)) {
     if (words->MatchAtStart(rest) > 0) return true;
   }

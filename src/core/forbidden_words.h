@@ -14,11 +14,11 @@ void SetForbiddenWordSource(WordListSource source);
 void LoadForbiddenWords(const std::string& language, ForbiddenWordType type);
 
 // With the English list and that of the current language, which are loaded when first needed.
-std::string ConvertForbiddenWord(std::string_view text, ForbiddenWordType type);
-bool ContainsForbiddenWord(std::string_view text, ForbiddenWordType type);
+std::string ConvertForbiddenWord(std::string_view ori, ForbiddenWordType type);
+bool ContainsForbiddenWord(std::string_view ori, ForbiddenWordType type);
 
 // With one list, if it is loaded.
-std::string ConvertForbiddenWord(std::string_view text, const std::string& language, ForbiddenWordType type);
-bool ContainsForbiddenWord(std::string_view text, const std::string& language, ForbiddenWordType type);
+std::string ConvertForbiddenWord(std::string_view ori, const std::string& language, ForbiddenWordType type);
+bool ContainsForbiddenWord(std::string_view ori, const std::string& language, ForbiddenWordType type);
 
 }  // namespace ClientUtil

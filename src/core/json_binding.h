@@ -25,10 +25,10 @@ auto DeserializeJson(std::string_view json) {
   return result;
 }
 
-// Builds a record whose "Type" key may name any class derived from `base`, and so for the records inside it.
+// Builds a record whose "Type" key may name any class derived from `baseType`, and so for the records inside it.
 // Unlike the typed reader it rounds half to even, appends to the lists that the constructor made, and fails on null.
 // A number, text or bool is returned as it is.
-Value ToObject(const Value& data, const ClassInfo& base);
+Value ToObject(const Value& data, const ClassInfo& baseType);
 template <class Base>
 Ref<Base> ToObject(const Value& data) {
   return ToObject(data, ClassOf<Base>()).template As<Ref<Base>>();

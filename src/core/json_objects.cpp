@@ -27,14 +27,14 @@ bool IsExactly(const Value& element, const TypeInfo& type) {
   }
 }
 
-void FillObjectList(const TypeInfo& type, void* list, const List<Value>& elements) {
+void FillObjectList(const TypeInfo& type, void* list, const List<Value>& jsonData) {
   if (IsWrapper(type)) {
-    if (elements.Empty()) return;
+    if (jsonData.Empty()) return;
     if (type.count(list) == 0) throw NullError("the field holds no list to append to");
-    return FillObjectList(*type.element, type.at(list, 0), elements);
+    return FillObjectList(*type.element, type.at(list, 0), jsonData);
   }
   if (type.kind != TypeKind::List) throw CastError("a JSON array where no list is expected");
-  for (Value element : elements) {
+  for (Value element : jsonData) {
     if (element.IsMap()) {
       if (!element.Contains("Type")) throw KeyError("an object in a list needs a \"Type\"");
       element = BuildRecord(element, *type.element);
@@ -60,15 +60,19 @@ void FillField(Object& record, const FieldInfo& field, const Value& value) {
   }
 }
 
+// A text, bool, float64, int32 or int64 as it is; a float32 gives nothing.
+Value ToPrimitive(const Value& d) { return d.Kind() == ValueKind::Float ? Value() : d; }
+
 }  // namespace
 
 namespace Util {
 
-Value ToObject(const Value& data, const ClassInfo& base) {
+Value ToObject(const Value& data, const ClassInfo& baseType) {
   if (data.IsList()) throw CastError("a JSON array cannot become a record");
-  if (!data.IsMap()) return data.Kind() == ValueKind::Float ? Value() : data;
+  if (!data.IsMap()) return ToPrimitive(data);
 
-  const Ref<Object> record = data.Contains("Type") ? CreateByName(data["Type"].ToString(), base) : base.Create();
+  const Ref<Object> record =
+      data.Contains("Type") ? CreateByName(data["Type"].ToString(), baseType) : baseType.Create();
   const ClassInfo& type = ClassOf(*record);
   for (const auto& [key, value] : data.AsMap().Items()) {
     const FieldInfo* field = key == "Type" ? nullptr : type.FindField(key);

@@ -58,19 +58,19 @@ std::string ReplaceColorTag(std::string text) {
   return text;
 }
 
-std::string ReplaceConditionParamTag(std::string text, const List<List<double>>& original,
-                                     const List<List<double>>& current) {
-  if (original.Empty()) return text;
-  for (int term = 0; term < current.Count(); ++term) {
-    for (int index = 0; index < current[term].Count(); ++index) {
-      const std::string tag = FindConditionTag(text, Format("[%ConditionParam_{0}_{1}_", term, index));
+std::string ReplaceConditionParamTag(std::string str, const List<List<double>>& oriCndts,
+                                     const List<List<double>>& cndts) {
+  if (oriCndts.Empty()) return str;
+  for (int term = 0; term < cndts.Count(); ++term) {
+    for (int index = 0; index < cndts[term].Count(); ++index) {
+      const std::string tag = FindConditionTag(str, Format("[%ConditionParam_{0}_{1}_", term, index));
       if (tag.empty()) continue;
-      std::string shown = Format(FormatOfTag(tag), current[term][index]);
-      if (original[term][index] != current[term][index]) shown = "[7FFF00]" + shown + "[-]";
-      text = Text::Replace(text, tag, shown);
+      std::string shown = Format(FormatOfTag(tag), cndts[term][index]);
+      if (oriCndts[term][index] != cndts[term][index]) shown = "[7FFF00]" + shown + "[-]";
+      str = Text::Replace(str, tag, shown);
     }
   }
-  return text;
+  return str;
 }
 
 }  // namespace ClientUtil

@@ -27,7 +27,7 @@ std::string GetLocalSkillStr(std::string_view key, bool existingValueOnly = fals
 // Turns "%Fire%", "%Sword%" and the like into the digits of their colours.
 std::string ReplaceColorTag(std::string text);
 // Fills "[%ConditionParam_i_j_[0:0.#]%]" with current[i][j], in green where it differs from original[i][j].
-std::string ReplaceConditionParamTag(std::string text, const List<List<double>>& original,
-                                     const List<List<double>>& current);
+std::string ReplaceConditionParamTag(std::string str, const List<List<double>>& oriCndts,
+                                     const List<List<double>>& cndts);
 
 }  // namespace ClientUtil

@@ -31,10 +31,10 @@ double GetNormalDistRandom();
 
 // Repeatable when a generator is given.
 template <class E, class Generator = std::nullptr_t>
-E GetRandomEnum(const Generator& random = nullptr) {
+E GetRandomEnum(const Generator& randomObj = nullptr) {
   const List<E> values = EnumToList<E>();
   if constexpr (!std::is_null_pointer_v<Generator>) {
-    if (random) return values[RandomRange(random, 0, values.Count())];
+    if (randomObj) return values[RandomRange(randomObj, 0, values.Count())];
   }
   return values[Remainder(RandomInt(), values.Count())];
 }

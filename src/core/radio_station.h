@@ -72,6 +72,12 @@ class RadioEvent {
 
 // App-wide announcements between parts that do not know each other.
 struct RadioStation {
+  // The kinds of listener that a function can subscribe with.
+  using Am = std::function<void()>;
+  using Fm = std::function<void(const Ref<CardInfo>& ci_)>;
+  using OnGameUser = std::function<void(const Ref<UserInfo>& ui_)>;
+  using OnRaidInfo = std::function<void(const Ref<UserRaid>& raidInfo)>;
+
   static inline RadioEvent<> OnServerCommFail;
   static inline RadioEvent<const Ref<UserInfo>&> OnUserDataUpdated;
   static inline RadioEvent<const Ref<CardInfo>&> OnCardStatUpdated;
@@ -83,10 +89,10 @@ struct RadioStation {
 
   static void ServerCommFail() { OnServerCommFail.Raise(); }
   static void UserDataUpdated(const Ref<UserInfo>& user) { OnUserDataUpdated.Raise(user); }
-  static void CardStatUpdated(const Ref<CardInfo>& card) { OnCardStatUpdated.Raise(card); }
+  static void CardStatUpdated(const Ref<CardInfo>& ci_) { OnCardStatUpdated.Raise(ci_); }
   static void FriendInfoUpdated() { OnFriendInfoUpdated.Raise(); }
   static void BlockedContentsUpdated() { OnBlockedContentsUpdated.Raise(); }
   static void ColorBlindModeChanged() { OnColorBlindModeChanged.Raise(); }
-  static void RaidInfoChanged(const Ref<UserRaid>& raid) { OnRaidInfoChanged.Raise(raid); }
+  static void RaidInfoChanged(const Ref<UserRaid>& raidInfo) { OnRaidInfoChanged.Raise(raidInfo); }
   static void CardBackCaptureChanged() { OnCardBackCaptureChanged.Raise(); }
 };

@@ -7,7 +7,7 @@ namespace {
 // The two readings belong together, and workers read the clock while the main thread sets it.
 struct Synchronisation {
   DateTime serverTime;
-  DateTime deviceTime;
+  DateTime updatedTime;
   bool received = false;
 };
 
@@ -21,7 +21,7 @@ Synchronisation LastSync() {
 }
 
 // Measured in universal time, so that the clock does not jump when daylight saving begins or ends.
-TimeSpan ElapsedSince(const Synchronisation& sync) { return DateTime::UtcNow() - sync.deviceTime; }
+TimeSpan ElapsedSince(const Synchronisation& sync) { return DateTime::UtcNow() - sync.updatedTime; }
 
 }  // namespace
 
@@ -80,8 +80,8 @@ bool IsSameWeek(DateTime first, DateTime second) {
   return GetStartOfWeek(first).Date() == GetStartOfWeek(second).Date();
 }
 
-double TotalMilliSeconds(DateTime time) {
-  return static_cast<double>((time - DateTime::UnixEpoch()).ticks / TimeSpan::kMillisecond);
+double TotalMilliSeconds(DateTime dateTime) {
+  return static_cast<double>((dateTime - DateTime::UnixEpoch()).ticks / TimeSpan::kMillisecond);
 }
 
 }  // namespace Util

@@ -22,6 +22,6 @@ bool CheckOpenTime(DateTime openTime, DateTime closeTime);  // Both ends count a
 bool IsToday(DateTime time);                                // By the server's calendar, without any zone conversion.
 DateTime GetStartOfWeek(DateTime time);                     // That week's Monday, at the same time of day.
 bool IsSameWeek(DateTime first, DateTime second);
-double TotalMilliSeconds(DateTime time);  // Whole milliseconds since 1970.
+double TotalMilliSeconds(DateTime dateTime);  // Whole milliseconds since 1970.
 
 }  // namespace Util

@@ -258,7 +258,7 @@ struct GameMaster : Object {
 
   // ---- Skill activation ----
 
-  void CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm);
+  void CardSkillActivate(int cardid, std::string_view condition, const Ref<GameMessage>& gm);
   // CardSkillActivate for each card in turn, each finishing before the next is tested.
   void EachCardSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
   // Tests the skills of all the cards first, then fires them by their ActivateOrder. False when no card had a slot

@@ -99,10 +99,10 @@ void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, Mes
 
 }  // namespace
 
-void GameMaster::CardSkillActivate(int cardID, std::string_view condition, const Ref<GameMessage>& gm) {
-  if (cardID == EMPTY_ID) return;
+void GameMaster::CardSkillActivate(int cardid, std::string_view condition, const Ref<GameMessage>& gm) {
+  if (cardid == EMPTY_ID) return;
   // One card is asked itself, which costs less than finding the timing: its own timings are as current as the index.
-  const Ref<CardInfoInBattle>& due = battleStatus->User->FindCard(cardID);
+  const Ref<CardInfoInBattle>& due = battleStatus->User->FindCard(cardid);
   if (!due || !due->MayFireAt(condition)) return;
   const Ref<CardInfoInBattle> card = due;  // the skills may change the battle's list of cards
   ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });

@@ -69,7 +69,7 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
 
   CardInfoInBattle() = default;
   // A card that stands in the setting's deck takes its element and job from its slot.
-  explicit CardInfoInBattle(const Ref<CardInfo>& card, const Ref<BattleSetting>& setting = {});
+  explicit CardInfoInBattle(const Ref<CardInfo>& cii, const Ref<BattleSetting>& setting = {});
 
   // Turning into another card; the id stays.
   void Apply(const Ref<CardInfo>& card);

@@ -51,32 +51,31 @@ double RaisedByCaster(const PreApplySkill& skill, double value, double (MasterSk
 
 }  // namespace
 
-PreApplySkill::PreApplySkill(const Ref<MasterSkill>& row, int level, const Ref<ICardInfo>& card, int btSkillLevel)
-    : CausedMasterSkillID(row->ID),
-      IconFullName(row->IconFullName),
+PreApplySkill::PreApplySkill(const Ref<MasterSkill>& msi, int level, const Ref<ICardInfo>& card, int btAddSkillLv)
+    : CausedMasterSkillID(msi->ID),
+      IconFullName(msi->IconFullName),
       level(level),
-      Magic(row->CardMagic),  // for a user skill too
-      Param1(ScaledByWeight(row->GetParam1(level, btSkillLevel), row->Param1Mod, row->Param1ModMax, card)),
-      Param2(ScaledByWeight(row->GetParam2(level, btSkillLevel), row->Param2Mod, row->Param2ModMax, card)),
-      Param1Mod(row->Param1Mod),
-      Param2Mod(row->Param2Mod),
+      Magic(msi->CardMagic),  // for a user skill too
+      Param1(ScaledByWeight(msi->GetParam1(level, btAddSkillLv), msi->Param1Mod, msi->Param1ModMax, card)),
+      Param2(ScaledByWeight(msi->GetParam2(level, btAddSkillLv), msi->Param2Mod, msi->Param2ModMax, card)),
+      Param1Mod(msi->Param1Mod),
+      Param2Mod(msi->Param2Mod),
       Caster(card),
-      UserSkill(!Util::IsNullOrEmptyOrNone(row->UserMagic)) {}
+      UserSkill(!Util::IsNullOrEmptyOrNone(msi->UserMagic)) {}
 
-PreApplySkill::PreApplySkill(const Ref<ExtraAbility>& ability, int userLevel,
-                             const Ref<MasterRuneCombination>& combination)
+PreApplySkill::PreApplySkill(const Ref<ExtraAbility>& abil, int level, const Ref<MasterRuneCombination>& combination)
     : Name(combination->Name),
       ActivateEff(combination->RuneBoardActParticle),
       Tier(combination->Tier),
       From(ESkillFrom::Rune) {
-  CopyAbility(*ability, *this);
-  if (Param1Mod == "MOD_USER_LEVEL") Param1 *= userLevel;
-  if (Param2Mod == "MOD_USER_LEVEL") Param2 *= userLevel;
+  CopyAbility(*abil, *this);
+  if (Param1Mod == "MOD_USER_LEVEL") Param1 *= level;
+  if (Param2Mod == "MOD_USER_LEVEL") Param2 *= level;
 }
 
-PreApplySkill::PreApplySkill(const Ref<ExtraAbility>& ability, double level, std::string name, ESkillFrom from)
+PreApplySkill::PreApplySkill(const Ref<ExtraAbility>& abil, double level, std::string name, ESkillFrom from)
     : Name(std::move(name)), From(from) {
-  CopyAbility(*ability, *this);
+  CopyAbility(*abil, *this);
   Param1 = ScaledByLevel(Param1, Param1Mod, level);
   Param2 = ScaledByLevel(Param2, Param2Mod, level);
 }
@@ -110,18 +109,19 @@ List<Ref<MasterSkill>> PreApplySkill::GetIncreaseParamSkills() const {
       [this](const Ref<MasterSkill>& skill) { return Skill::RaisesParamsOf(skill->ExtraParams, CausedMasterSkillID); });
 }
 
-int PreApplySkill::GetSkillIndex(const Ref<MasterSkill>& target) const {
-  return Caster->MasterSkills().FindIndex(
-      [&target](const Ref<MasterSkill>& skill) { return skill == target || skill->SubSkillIDs.Contains(target->ID); });
+int PreApplySkill::GetSkillIndex(const Ref<MasterSkill>& targetMS) const {
+  return Caster->MasterSkills().FindIndex([&targetMS](const Ref<MasterSkill>& skill) {
+    return skill == targetMS || skill->SubSkillIDs.Contains(targetMS->ID);
+  });
 }
 
-int PreApplySkill::GetSkillLevel(const Ref<MasterSkill>& target) const {
-  const int slot = GetSkillIndex(target);
+int PreApplySkill::GetSkillLevel(const Ref<MasterSkill>& targetMS) const {
+  const int slot = GetSkillIndex(targetMS);
   return slot < 0 ? 0 : Caster->GetSkillLevel(slot);
 }
 
-int PreApplySkill::GetBTAddSkillLevel(const Ref<MasterSkill>& target) const {
-  const int slot = GetSkillIndex(target);
+int PreApplySkill::GetBTAddSkillLevel(const Ref<MasterSkill>& targetMS) const {
+  const int slot = GetSkillIndex(targetMS);
   return slot < 0 ? 0 : Caster->GetBTSkillLevel(slot);
 }
 

@@ -35,9 +35,9 @@ struct PreApplySkill : Object, IPreApplySkill {
   std::string Target;
 
   PreApplySkill() = default;
-  PreApplySkill(const Ref<MasterSkill>& row, int level, const Ref<ICardInfo>& card, int btSkillLevel);
-  PreApplySkill(const Ref<ExtraAbility>& ability, int userLevel, const Ref<MasterRuneCombination>& combination);
-  PreApplySkill(const Ref<ExtraAbility>& ability, double level, std::string name, ESkillFrom from);
+  PreApplySkill(const Ref<MasterSkill>& msi, int level, const Ref<ICardInfo>& card, int btAddSkillLv);
+  PreApplySkill(const Ref<ExtraAbility>& abil, int level, const Ref<MasterRuneCombination>& combination);
+  PreApplySkill(const Ref<ExtraAbility>& abil, double level, std::string name, ESkillFrom from);
 
   std::string GetName() const { return Name; }
   double GetParam1() const override;
@@ -49,9 +49,9 @@ struct PreApplySkill : Object, IPreApplySkill {
 
   // The caster's other skills that raise this one, and the slot and levels at which it holds one of them.
   List<Ref<MasterSkill>> GetIncreaseParamSkills() const;
-  int GetSkillIndex(const Ref<MasterSkill>& target) const;
-  int GetSkillLevel(const Ref<MasterSkill>& target) const;
-  int GetBTAddSkillLevel(const Ref<MasterSkill>& target) const;
+  int GetSkillIndex(const Ref<MasterSkill>& targetMS) const;
+  int GetSkillLevel(const Ref<MasterSkill>& targetMS) const;
+  int GetBTAddSkillLevel(const Ref<MasterSkill>& targetMS) const;
 
   // Runs the skill as a user magic.
   Ref<GameMessage> Do(GameMaster& master);

@@ -78,7 +78,7 @@ struct Skill : CCClonable {
   Skill() = default;
   Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<MasterSkill>& row, const Ref<CardInfoInBattle>& card,
         int level, bool copied = false, int btSkillLevel = 0);
-  Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<PreApplySkill>& source);
+  Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<PreApplySkill>& preApplySkill);
 
   Ref<CardInfoInBattle> getCaster(const Ref<BattleSnapShot>& battleStatus) const;
   Ref<CardInfoInBattle> getOwner(const Ref<BattleSnapShot>& battleStatus) const;

@@ -105,12 +105,12 @@ void SoundManager::PlaySfx(const Ref<AudioClip>& clip, bool oneShot, bool fadeIn
 
 void SoundManager::StopSfx(bool fadeOut) {
   sfxLoopFader.Stop();
-  sfxLoopFader = StartRoutine(SfxFadeOut(Audio, fadeOut));
+  sfxLoopFader = StartRoutine(SfxFadeOut(fadeOut));
 }
 
 void SoundManager::StopSfxOneShot(bool fadeOut) {
   sfxFader.Stop();
-  sfxFader = StartRoutine(SfxFadeOut(AudioOneShot, fadeOut));
+  sfxFader = StartRoutine(SfxOneShotFadeOut(fadeOut));
 }
 
 Routine SoundManager::SfxFadeIn(Handle<AudioSource> audio) {
@@ -123,15 +123,25 @@ Routine SoundManager::SfxFadeIn(Handle<AudioSource> audio) {
   audio->SetVolume(target);
 }
 
-Routine SoundManager::SfxFadeOut(Handle<AudioSource> audio, bool fadeOut) {
+Routine SoundManager::SfxFadeOut(bool fadeOut) {
   const float usualVolume = SFXVolume();
-  while (fadeOut && audio->Volume() > kFaintest) {
-    audio->SetVolume(audio->Volume() - kFadeOutStep);
+  while (fadeOut && Audio->Volume() > kFaintest) {
+    Audio->SetVolume(Audio->Volume() - kFadeOutStep);
     co_await NextFrame();
   }
-  audio->Stop();
-  audio->SetVolume(usualVolume);
-  audio->clip = nullptr;
+  Audio->Stop();
+  Audio->SetVolume(usualVolume);
+  Audio->clip = nullptr;
+}
+
+Routine SoundManager::SfxOneShotFadeOut(bool fadeOut) {
+  const float usualVolume = SFXVolume();
+  while (fadeOut && AudioOneShot->Volume() > kFaintest) {
+    AudioOneShot->SetVolume(AudioOneShot->Volume() - kFadeOutStep);
+    co_await NextFrame();
+  }
+  AudioOneShot->Stop();  // every one-shot still playing ends
+  AudioOneShot->SetVolume(usualVolume);
 }
 
 void SoundManager::PlayMusic(const Ref<AudioClip>& clip, bool loop) {

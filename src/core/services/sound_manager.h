@@ -54,7 +54,8 @@ class SoundManager : public Component {
   void OnFrame() override { playedClipThisFrame.Clear(); }
 
   Routine SfxFadeIn(Handle<AudioSource> audio);
-  Routine SfxFadeOut(Handle<AudioSource> audio, bool fadeOut);
+  Routine SfxFadeOut(bool fadeOut);         // the looping source
+  Routine SfxOneShotFadeOut(bool fadeOut);  // the one-shot source, which keeps no clip
   Routine LoadFromCacheOrDownload(std::string clipName, ClipHandler callback);
   Routine fadeIn(int fadeFrame);
   Routine fadeOut(int fadeFrame, Callback onFinish);

@@ -67,6 +67,22 @@ TEST_F(SoundTest, ALoopFadesInAndOut) {
   EXPECT_EQ(sound->Audio->Volume(), 0.5f);
 }
 
+TEST_F(SoundTest, AOneShotFadesOutOnItsOwnSource) {
+  SoundManager::StoreSFXVolume(0.5f);
+  sound->ApplySFXVolume();
+  sound->PlaySfx("Sound/tick", false);
+  sound->PlaySfx("Sound/reward");
+  sound->StopSfxOneShot(true);
+  engine->StepFrames(10);
+  EXPECT_NEAR(sound->AudioOneShot->Volume(), 0.5 - 11 * 0.03, 1e-5);
+  EXPECT_EQ(Heard(sound->AudioOneShot), "reward");
+  engine->StepFrames(7);
+  EXPECT_EQ(Heard(sound->AudioOneShot), "");
+  EXPECT_EQ(sound->AudioOneShot->Volume(), 0.5f);
+  EXPECT_EQ(Heard(sound->Audio), "tick");
+  EXPECT_EQ(sound->Audio->Volume(), 0.5f);
+}
+
 TEST_F(SoundTest, MusicFadesByFramesAndGoesOnPlaying) {
   sound->PlayMusic("BGM_BATTLE");
   bool finished = false;

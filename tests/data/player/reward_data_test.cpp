@@ -12,7 +12,8 @@ std::string Entries(const List<Value>& entries) { return Text::Join(entries.Sele
 
 TEST_F(RewardDataTest, ApplyTakesTheKeysItKnowsAndLeavesTheRestForTheCaller) {
   List<int> announced;
-  RadioStation::OnCardStatUpdated.Subscribe(this, [&](const Ref<CardInfo>& card) { announced.Add(card->ID); });
+  const RadioStation::Fm listener = [&](const Ref<CardInfo>& ci_) { announced.Add(ci_->ID); };
+  RadioStation::OnCardStatUpdated.Subscribe(this, listener);
   const ScopeExit unsubscribe([this] { RadioStation::OnCardStatUpdated.Unsubscribe(this); });
   Dict reply = Json(
                    "{'ErrNo': '0', 'CardExp': 120, 'CardExpMultiplier': '1.5', 'OldStar': 1, 'Star': '3',"

@@ -7,23 +7,23 @@
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 
-CardInfoInBattle::CardInfoInBattle(const Ref<CardInfo>& card, const Ref<BattleSetting>& setting) {
-  Apply(card);
-  ID = card->ID;
+CardInfoInBattle::CardInfoInBattle(const Ref<CardInfo>& cii, const Ref<BattleSetting>& setting) {
+  Apply(cii);
+  ID = cii->ID;
   AtkCurrent = AtkOrigin;
   RcvCurrent = RcvOrigin;
   Hlh = HthOrigin;
-  Level = card->level();
-  Tier = card->tier();
-  IsTr = card->IsTr;
-  AtkCntOrigin = card->GetAtkCnt();
-  RcvCntOrigin = card->GetRcvCnt();
-  CharImgScale = card->CharImgScale;
-  isGuildUserCard = card->isGuildUserCard;
-  SkinID = card->SkinID;
-  ShowTRSkin = card->ShowTRSkin;
+  Level = cii->level();
+  Tier = cii->tier();
+  IsTr = cii->IsTr;
+  AtkCntOrigin = cii->GetAtkCnt();
+  RcvCntOrigin = cii->GetRcvCnt();
+  CharImgScale = cii->CharImgScale;
+  isGuildUserCard = cii->isGuildUserCard;
+  SkinID = cii->SkinID;
+  ShowTRSkin = cii->ShowTRSkin;
 
-  const int slot = setting ? setting->CardList.IndexOf(card->ID) : -1;
+  const int slot = setting ? setting->CardList.IndexOf(cii->ID) : -1;
   if (slot >= 0) {
     attribute = static_cast<CardAttribute>(slot / JOB_COUNT);
     job = static_cast<Job>(slot % JOB_COUNT);

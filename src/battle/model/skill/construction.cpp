@@ -94,21 +94,21 @@ Skill::Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<MasterSkill>& ro
   }
 }
 
-Skill::Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<PreApplySkill>& source)
+Skill::Skill(const Ref<BattleSnapShot>& battleStatus, const Ref<PreApplySkill>& preApplySkill)
     : ID(battleStatus->GetNextID()),
-      level(source->level),
+      level(preApplySkill->level),
       OwnerCardID(EMPTY_ID),
       CasterCardID(EMPTY_ID),
       CasterCardMasterID(EMPTY_ID),
-      UserMagic(source->UserSkill ? source->Magic : ""),
-      ActivateTiming(source->ActivateTiming),
-      Param1Mod(source->Param1Mod),
-      Param2Mod(source->Param2Mod),
-      Param1(source->Param1),
-      Param2(source->Param2),
-      ActivateOrder(source->ActivateOrder),
-      IconFullName(source->IconFullName),
-      Name(source->Name) {}
+      UserMagic(preApplySkill->UserSkill ? preApplySkill->Magic : ""),
+      ActivateTiming(preApplySkill->ActivateTiming),
+      Param1Mod(preApplySkill->Param1Mod),
+      Param2Mod(preApplySkill->Param2Mod),
+      Param1(preApplySkill->Param1),
+      Param2(preApplySkill->Param2),
+      ActivateOrder(preApplySkill->ActivateOrder),
+      IconFullName(preApplySkill->IconFullName),
+      Name(preApplySkill->Name) {}
 
 Ref<CardInfoInBattle> Skill::getCaster(const Ref<BattleSnapShot>& battleStatus) const {
   return battleStatus->GetBCB(CasterCardID);

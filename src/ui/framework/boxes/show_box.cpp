@@ -53,10 +53,10 @@ void ShowPopupBox(std::string msg, std::string tooltipBtnText, std::string toolt
   LoadScene<OkPopupBox>("PopupBox", fill, listener);
 }
 
-void ShowPopupBox(List<std::string> messages, PopupListener listener) {
-  if (messages.Empty()) return;
-  const std::string first = messages.RemoveAt(0);
-  ShowPopupBox(first, listener, [messages, listener] { ShowPopupBox(messages, listener); });
+void ShowPopupBox(List<std::string> messges, PopupListener listener) {
+  if (messges.Empty()) return;
+  const std::string first = messges.RemoveAt(0);
+  ShowPopupBox(first, listener, [messges, listener] { ShowPopupBox(messges, listener); });
 }
 
 void ShowRulesBox(std::string msg, PopupListener listener, bool inFront, std::string sortLayer) {

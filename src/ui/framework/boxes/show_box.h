@@ -15,7 +15,7 @@ void ShowPopupBox(std::string msg, PopupListener listener, Callback okAction = {
 void ShowPopupBox(std::string msg, std::string tooltipBtnText, std::string tooltip, PopupListener listener,
                   Callback okAction = {}, bool neverClose = false, TextAlignment alignment = TextAlignment::Automatic,
                   TextAlignment tooltipAlignment = TextAlignment::Automatic);
-void ShowPopupBox(List<std::string> messages, PopupListener listener);  // one after another
+void ShowPopupBox(List<std::string> messges, PopupListener listener);  // one after another
 // A mode's rules, left-aligned in small type; `inFront` puts it on the interface's layer before the mode's own panels,
 // in the sorting layer `sortLayer` when one is named.
 void ShowRulesBox(std::string msg, PopupListener listener, bool inFront = false, std::string sortLayer = {});

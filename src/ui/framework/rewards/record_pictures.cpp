@@ -33,20 +33,20 @@ void SetImg(const TitleCardInfo& card, const Handle<Picture>& texture) {
   if (card.Width > 0) texture->SetWidth(static_cast<float>(card.Width));
 }
 
-void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& iconSprite,
-                   const Handle<Picture>& iconTexture) {
+void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& icon_sprite,
+                   const Handle<Picture>& icon_tex) {
   bool found = false;
-  if (iconSprite) {
-    iconSprite->SetSprite(reward.RewardIcon);
-    found = static_cast<bool>(iconSprite->GetTexture());
-    iconSprite->SetActive(found);
+  if (icon_sprite) {
+    icon_sprite->SetSprite(reward.RewardIcon);
+    found = static_cast<bool>(icon_sprite->GetTexture());
+    icon_sprite->SetActive(found);
   }
-  if (!iconTexture) return;
+  if (!icon_tex) return;
   // An icon that the sprite's atlas lacks is a picture of the shop's.
-  if (!found) ClientUtil::SetTexture(iconTexture, "ShopIcon", reward.RewardIcon);
+  if (!found) ClientUtil::SetTexture(icon_tex, "ShopIcon", reward.RewardIcon);
   // Beside a sprite the picture stands in for it; alone, it shows only when the shop has that picture.
-  const bool pictured = !reward.RewardIcon.empty() && iconTexture->GetTexture();
-  iconTexture->SetActive(iconSprite ? !found : pictured);
+  const bool pictured = !reward.RewardIcon.empty() && icon_tex->GetTexture();
+  icon_tex->SetActive(icon_sprite ? !found : pictured);
 }
 
 void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute) {

@@ -16,8 +16,8 @@ void SetBoxImg(const MasterRandomBox& box, const Handle<Sprite>& sprite);
 void SetImg(const std::string& img, const Handle<Picture>& texture);
 void SetImg(const TitleCardInfo& card, const Handle<Picture>& texture);
 // Either widget may be missing.
-void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& iconSprite,
-                   const Handle<Picture>& iconTexture);
+void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& icon_sprite,
+                   const Handle<Picture>& icon_tex);
 
 // Gives a card's inner plate the look of its element.
 void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute);
