@@ -110,7 +110,7 @@ TEST_F(DriverTest, AFailedLineSaysWhereAndWhy) {
 TEST_F(DriverTest, AWaitForWhatIsDoneOutsideCountsTheWallsSeconds) {
   using Clock = std::chrono::steady_clock;
   ShownOutside& outside = engine.Install<ShownOutside>();
-  outside.at = Clock::now() + std::chrono::seconds(20);
+  outside.at = Clock::now() + std::chrono::hours(1);  // far beyond any machine's stepping of the wait
   EXPECT_THAT([&] { Run("wait-for late"); }, testing::ThrowsMessage<DriveError>(testing::HasSubstr("in vain for late")))
       << "the stepped clock's patience is spent long before";
   Clock::time_point started = Clock::now();
