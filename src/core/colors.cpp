@@ -1,25 +1,21 @@
 #include "core/colors.h"
 
-namespace {
+#include "core/game_settings.h"
 
-bool colorBlindMode = false;
+namespace {
 
 constexpr Color kGrey{0.5f, 0.5f, 0.5f};
 constexpr int kNoAttribute = 4;
 
 // Fire, Water and Earth are the attributes 0 to 2.
 Color ElementColor(int attribute, Color water) {
-  const Color earth{0, 1, colorBlindMode ? 0.7f : 0};
+  const Color earth{0, 1, GameSettings::ColorBlindMode ? 0.7f : 0};
   return List<Color>{{1, 0, 0}, water, earth}.GetOr(attribute, kGrey);
 }
 
 }  // namespace
 
 namespace ClientUtil {
-
-bool IsColorBlindMode() { return colorBlindMode; }
-
-void SetColorBlindMode(bool enabled) { colorBlindMode = enabled; }
 
 Color GetAttributeColor(CardAttribute attribute) { return ElementColor(static_cast<int>(attribute), {0, 0, 1}); }
 

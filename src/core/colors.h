@@ -7,10 +7,7 @@ enum class JobCategory;
 
 namespace ClientUtil {
 
-// Colour-blind mode turns Earth's green towards blue.
-bool IsColorBlindMode();
-void SetColorBlindMode(bool enabled);
-
+// Colour-blind mode (GameSettings::ColorBlindMode) turns Earth's green towards blue.
 Color GetAttributeColor(CardAttribute attribute);
 Color GetAttributeColorForFont(CardAttribute attribute);
 std::string GetJobCategoryColorForFont(JobCategory category);  // Six hexadecimal digits.

@@ -1,5 +1,6 @@
 #include "core/gzip_util.h"
 #include "core/radio_station.h"
+#include "core/services/game_settings.h"
 #include "core_fixture.h"
 
 namespace {
@@ -80,9 +81,9 @@ TEST_F(HelpersTest, Texts) {
 
 TEST_F(HelpersTest, SkillTextsFillTheirTags) {
   Localization::Set("Skill", "[%Water%]a[-][%Earth%]b[-][%Magic%]c[-]");
-  ClientUtil::SetColorBlindMode(true);
+  GameSettings::ColorBlindMode = true;
   EXPECT_EQ(ClientUtil::GetLocalSkillStr("Skill"), "[0055FF]a[-][00FFB2]b[-][9955EA]c[-]");
-  ClientUtil::SetColorBlindMode(false);
+  GameSettings::ColorBlindMode = false;
   EXPECT_EQ(ClientUtil::GetLocalStr("Missing"), "Missing");
   EXPECT_EQ(ClientUtil::GetLocalStr("Missing", true), "");
   EXPECT_EQ(ClientUtil::ReplaceConditionParamTag("[%ConditionParam_0_0_[0]%] of\n[%ConditionParam_0_1_[0:0.#]%]!",

@@ -9,6 +9,7 @@
 #include "app/startup/settings/push_message_settings.h"
 #include "base/codec.h"
 #include "core/server_clock.h"
+#include "core/services/game_settings.h"
 #include "data/client/push_settings.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -161,13 +162,13 @@ TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
 
   EXPECT_EQ(SoundManager::BGMVolume(), 0.25f);
   GameSettings::Load();
-  EXPECT_TRUE(ClientUtil::IsColorBlindMode());
+  EXPECT_TRUE(GameSettings::ColorBlindMode);
   EXPECT_FALSE(GameSettings::ShowIllustAnim);
   EXPECT_FALSE(SoundManager::UseHaptic());
   EXPECT_EQ(Preferences::GetInt("PUSH_MESSAGE", 1), 0);
   EXPECT_EQ(user->PushSettings["Guild"], "0");
   EXPECT_EQ(user->PushSettings["Raid"], "1");
-  ClientUtil::SetColorBlindMode(false);
+  GameSettings::ColorBlindMode = false;
 }
 
 // The store is the server's to name. Without a page the review's button says there is none and pays for no visit;

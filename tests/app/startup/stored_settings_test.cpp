@@ -21,7 +21,7 @@ TEST(StoredSettings, AreInForceFromTheTitleScreenOn) {
     Application game(LaunchOptions{.headless = true});
     game.GetEngine().StepFrames(5);
     EXPECT_EQ(Screen::RenderScale(), 0.5f);
-    EXPECT_TRUE(ClientUtil::IsColorBlindMode());
+    EXPECT_TRUE(GameSettings::ColorBlindMode);
     EXPECT_FALSE(GameSettings::ShowIllustAnim);
     EXPECT_EQ(SoundManager::Instance()->AudioOneShot->Volume(), 0.25f);
   }

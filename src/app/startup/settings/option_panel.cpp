@@ -4,6 +4,7 @@
 #include "app/startup/settings/account_popups.h"
 #include "app/startup/settings/push_message_settings.h"
 #include "core/radio_station.h"
+#include "core/services/game_settings.h"
 #include "core/text_util.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -34,7 +35,7 @@ bool HapticsAvailable() { return SoundManager::HapticSupportedDevice() && !Conte
 
 void OptionPanel::Init(const Ref<UserInfo>& player) {
   user = player;
-  prevColorBlindMode = ClientUtil::IsColorBlindMode();
+  prevColorBlindMode = GameSettings::ColorBlindMode;
   // Not the sources' own volumes: a fade in progress would become the player's setting.
   sfx->SetValue(SoundManager::SFXVolume());
   bgm->SetValue(SoundManager::BGMVolume());
@@ -99,9 +100,9 @@ void OptionPanel::OnPerformance() {
 }
 
 void OptionPanel::ToggleColorBlindMode() {
-  const bool on = !ClientUtil::IsColorBlindMode();
+  const bool on = !GameSettings::ColorBlindMode;
   colorBlindMode->SetValue(on);
-  ClientUtil::SetColorBlindMode(on);
+  GameSettings::ColorBlindMode = on;
   Preferences::SetInt("COLOR_BLIND", on);
 }
 
@@ -149,6 +150,6 @@ void OptionPanel::Close() {
 
 void OptionPanel::OnDisable() {
   ScenePopupController::OnDisable();
-  const bool now = ClientUtil::IsColorBlindMode();
+  const bool now = GameSettings::ColorBlindMode;
   if (user && std::exchange(prevColorBlindMode, now) != now) RadioStation::ColorBlindModeChanged();
 }

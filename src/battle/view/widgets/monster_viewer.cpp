@@ -4,6 +4,7 @@
 #include "battle/rules/monsters/extensions/stat_extensions.h"
 #include "battle/view/widgets/monster_item.h"
 #include "battle/view/widgets/widget_support.h"
+#include "core/services/game_settings.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void MonsterViewer::UpdateAtb() {
   } else if (animViewer) {
     animViewer->ShowOutline(ClientUtil::ParseColor("#dddee0"));
   }
-  const bool tinted = !hidden && atb == CardAttribute::Earth && ClientUtil::IsColorBlindMode();
+  const bool tinted = !hidden && atb == CardAttribute::Earth && GameSettings::ColorBlindMode;
   const bool plain = hidden || tinted || atb == CardAttribute::Wild;
   const Handle<Sprite> fill = hpBar->bar->foreground.As<Sprite>();
   fill->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + EnumName(atb));

@@ -3,6 +3,7 @@
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
 #include "core/colors.h"
+#include "core/services/game_settings.h"
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
 #include "data/master/master_card.h"
@@ -79,7 +80,7 @@ void TintCollected(const Handle<CardViewerSimple>& viewer, bool in) {
   if (viewer->color) {
     // In colour-blind mode Earth keeps its own shade, halved in all four channels when not collected; every other
     // background is white or grey.
-    const bool ownShade = ClientUtil::IsColorBlindMode() && viewer->ci && viewer->ci->atb == CardAttribute::Earth;
+    const bool ownShade = GameSettings::ColorBlindMode && viewer->ci && viewer->ci->atb == CardAttribute::Earth;
     if (ownShade) {
       MenuCardViewer::SetColor(viewer->color, CardAttribute::Earth);  // its sprite and shade
       const Color shade = viewer->color->color;

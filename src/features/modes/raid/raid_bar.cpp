@@ -6,6 +6,7 @@
 #include "core/enum_util.h"
 #include "core/radio_station.h"
 #include "core/server_clock.h"
+#include "core/services/game_settings.h"
 #include "core/time_text.h"
 #include "data/client/raid_cache.h"
 #include "data/master/const_value.h"
@@ -158,7 +159,7 @@ void RaidBar::ShowBoss(const UserRaid& raid, bool settled) {
   }
   if (hpGauge && hpGauge->bar && hpGauge->bar->foreground && boss) {
     if (const Handle<Sprite> front = hpGauge->bar->foreground.As<Sprite>()) {
-      const bool plain = settled || (ClientUtil::IsColorBlindMode() && boss->Element == "Earth");
+      const bool plain = settled || (GameSettings::ColorBlindMode && boss->Element == "Earth");
       front->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + boss->Element);
       front->SetColor(settled ? kGrey : plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : kWhite);
     }

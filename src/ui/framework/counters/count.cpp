@@ -2,6 +2,7 @@
 
 #include "battle/model/enums.h"
 #include "core/colors.h"
+#include "core/services/game_settings.h"
 #include "core/services/sound_manager.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/sprite.h"
@@ -76,7 +77,7 @@ void Count::SetSound(const Ref<AudioClip>& clip, bool oneShot) {
 void Gauge::PaintElement(const std::string& element) {
   const Handle<Sprite> fill = bar && bar->foreground ? bar->foreground.As<Sprite>() : Handle<Sprite>();
   if (!fill) return;
-  const bool plain = ClientUtil::IsColorBlindMode() && element == "Earth";
+  const bool plain = GameSettings::ColorBlindMode && element == "Earth";
   fill->SetSprite(plain ? "monster_life_bar" : "monster_HP_" + element);
   fill->SetColor(plain ? ClientUtil::GetAttributeColor(CardAttribute::Earth) : Color{1, 1, 1, 1});
 }

@@ -2,6 +2,7 @@
 
 #include "battle/model/enums.h"
 #include "core/colors.h"
+#include "core/services/game_settings.h"
 #include "core/services/textures.h"
 #include "data/master/master_records.h"
 #include "platform/widgets/sprite.h"
@@ -50,7 +51,7 @@ void SetRewardIcon(const MasterTrialTowerReward& reward, const Handle<Sprite>& i
 }
 
 void SetCardInnerColor(const Handle<Sprite>& sprite, CardAttribute attribute) {
-  const bool tinted = attribute == CardAttribute::Earth && ClientUtil::IsColorBlindMode();
+  const bool tinted = attribute == CardAttribute::Earth && GameSettings::ColorBlindMode;
   const bool white = tinted || attribute == CardAttribute::Wild;
   sprite->SetSprite("CardInner_" + (white ? "White" : ToText(attribute)));
   sprite->color = tinted ? ClientUtil::GetAttributeColor(attribute) : Color{};

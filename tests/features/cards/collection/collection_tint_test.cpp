@@ -1,5 +1,6 @@
 #include "battle/model/card_info.h"
 #include "core/colors.h"
+#include "core/services/game_settings.h"
 #include "data/player/user_info.h"
 #include "features/cards/collection/card_collection.h"
 #include "platform/widgets/sprite.h"
@@ -26,11 +27,11 @@ TEST_F(CollectionTint, AnUncollectedCardGreysItsBackgroundAndOnlyColourBlindEart
   TintCollected(view, true);
   EXPECT_EQ(view->color->color, (Color{1, 1, 1, 1}));
 
-  ClientUtil::SetColorBlindMode(true);
+  GameSettings::ColorBlindMode = true;
   TintCollected(view, true);
   const Color shade = view->color->color;
   TintCollected(view, false);
-  ClientUtil::SetColorBlindMode(false);
+  GameSettings::ColorBlindMode = false;
   EXPECT_EQ(view->color->color, (Color{shade.r * 0.5f, shade.g * 0.5f, shade.b * 0.5f, shade.a * 0.5f}));
   EXPECT_EQ(view->jobIcon->color, (Color{0.5f, 0.5f, 0.5f, 1}));
 }
