@@ -29,9 +29,9 @@ void MonsterItem::BreakItem(const Handle<Node>& parent) {
   GetNode()->SetParent(parent);
   SetFalling(true);
   // The spin, the two speeds and then the side, in that order: it flies left or right and spins the way it flies.
-  float spin = RandomBetween(AngularVel.x, AngularVel.y);
-  float across = RandomBetween(VelX.x, VelX.y);
-  const float up = RandomBetween(VelY.x, VelY.y);
+  float spin = RandomBetween(AngularVel.Min, AngularVel.Max);
+  float across = RandomBetween(VelX.Min, VelX.Max);
+  const float up = RandomBetween(VelY.Min, VelY.Max);
   if (Util::RandomUnit() > 0.5) {
     across = -across;
     spin = -spin;

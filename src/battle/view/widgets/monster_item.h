@@ -15,9 +15,14 @@ class MonsterItem : public Component {
   Handle<ClipPlayer> anim;  // [optional]
   Handle<RigidBody2D> r;
   Handle<BoxCollider2D> boxCollider;
-  Vec2 VelX{0.3f, 0.5f};  // each the least and the most
-  Vec2 VelY{0.8f, 1.1f};
-  Vec2 AngularVel{100, 200};
+  // A range that a falling piece draws from.
+  struct MinMaxValue {  // [no-reflect]
+    float Min = 0;
+    float Max = 0;
+  };
+  MinMaxValue VelX{0.3f, 0.5f};      // [no-reflect] no scene sets the ranges
+  MinMaxValue VelY{0.8f, 1.1f};      // [no-reflect]
+  MinMaxValue AngularVel{100, 200};  // [no-reflect] degrees a second
   List<Handle<SpriteRenderer>> parts;
   List<std::string> partSpriteNames;
   Ref<MonsterItemInfo> info;  // [optional]
