@@ -247,7 +247,9 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
   // Built as the Value that the screen reads back as a Map<int, Map<std::string, int>>, without the walk of a typed
   // map that would make it.
   Dict stats;
-  for (const auto& card : CardsOf(*this, cards)) {
+  const List<Ref<CardInfoInBattle>> shown = CardsOf(*this, cards);
+  if (m->Shown()) stats.Reserve(shown.Count());
+  for (const auto& card : shown) {
     // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
     // that no screen watches sorts them all the same.
     if (!m->Shown()) {

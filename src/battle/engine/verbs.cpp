@@ -7,6 +7,21 @@ using namespace EngineSupport;
 
 namespace {
 
+// The combinations of every attack so far, as the screen reads them: each combination is the battle's own record, as
+// any list of records made a Value holds it. Made element by element, without the walk of the list's description,
+// which the history's length makes dearer at every attack.
+Value ComboHistoryValue(const List<List<Ref<CardCombinationInfo>>>& history) {
+  List<Value> attacks;
+  attacks.Reserve(history.Count());
+  for (const List<Ref<CardCombinationInfo>>& combos : history) {
+    List<Value> shown;
+    shown.Reserve(combos.Count());
+    for (const Ref<CardCombinationInfo>& combo : combos) shown.Add(Value(combo.Owner()));
+    attacks.Add(Value(std::move(shown)));
+  }
+  return Value(std::move(attacks));
+}
+
 void HealWithFieldCards(GameMaster& engine, const Ref<GameMessage>& root) {
   ActivateEach(engine, engine.battleStatus->field, "BeforeHeal", root);
   for (int slot = 0; slot < FIELD_SIZE; ++slot) {
@@ -136,7 +151,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   root->Add(ApplyCardBaseSkill());
   ready->Set("AtkMultiplier", SaturateToInt32(battleStatus->currentMultiplier()))
       ->Set("LeaderCardMasterID", leader->MasterCardID)
-      ->Set("ComboHistory", battleStatus->comboHistory);
+      ->SetShown("ComboHistory", [&] { return ComboHistoryValue(battleStatus->comboHistory); });
 
   HealWithFieldCards(*this, root);
   CardsSkillActivate(battleStatus->field, "BeforeAttackStart", root);

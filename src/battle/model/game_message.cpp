@@ -77,7 +77,11 @@ GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType ty
 Ref<GameMessage> GameMessage::Add(const Ref<GameMessage>& child) {
   if (leaf_) throw ArgumentError(Format("{0} only shows, and takes nothing under it", EnumName(Type)));
   Ref<GameMessage> added = child;  // the argument may live in `children`
-  if (added && !(added->leaf_ && !added->shown_)) children.Add(added);
+  if (!added || (added->leaf_ && !added->shown_)) return added;
+  // Most messages that take children take a few: room for them at once spares growing the list one by one.
+  constexpr int kUsualChildren = 4;
+  if (children.Empty()) children.Reserve(kUsualChildren);
+  children.Add(added);
   return added;
 }
 

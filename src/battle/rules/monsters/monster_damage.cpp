@@ -160,6 +160,9 @@ Ref<GameMessage> MonsterInfo::OnDamage(GameMaster& master, int cardID, int64_t d
   const Ref<MonsterInfo> self(this);
   // It stays untyped until the damage is known, so that the early events do not take it for a finished hit.
   const Ref<GameMessage> hit = master.NewMessage();
+  // A watched hit carries the most values of any message, a card's blow some fourteen: room for them at once.
+  constexpr int kValuesOfAHit = 16;
+  if (hit->Shown()) hit->Params.Reserve(kValuesOfAHit);
   if (Deflects(master, *this, hit, cardID, damageType)) damage = 0;
   master.OnMonsterEvent(self, MonsterEvent::BeforeDamaged, hit);
 
