@@ -49,7 +49,7 @@ class ClonePlan {
       if (field.name == leftOut) continue;
       if (!field.type->trivial) {
         if (IsCloned(field)) {
-          cloned_.push_back(&field);
+          cloned_.push_back({&field, ShapeOf(*field.type)});
         } else {
           assigned_.push_back({AssignmentOf(*field.type), field.offset, field.type});
         }
@@ -73,11 +73,24 @@ class ClonePlan {
       for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
     }
     for (size_t i = 0; i < cloned_.size(); ++i) {
-      const FieldInfo& field = *cloned_[i];
-      if (byCopy_ && refills_[i] && !At<RefBase>(from + field.offset)) {
-        field.type->add(to + field.offset);
+      const auto [field, shape] = cloned_[i];
+      const TypeInfo& type = *field->type;
+      char* target = to + field->offset;
+      const char* source = from + field->offset;
+      if (byCopy_ && refills_[i] && !At<RefBase>(source)) {
+        type.add(target);
+      } else if (shape == Shape::Record) {
+        CloneHeld(At<RefBase>(target), At<RefBase>(source));
+      } else if (shape == Shape::Records && byCopy_) {
+        // The copy holds the source's very records, in the same places: each is swapped for its clone where it lies.
+        const int count = type.count(source);
+        for (int index = 0; index < count; ++index) {
+          CloneHeld(At<RefBase>(type.at(target, index)), At<RefBase>(type.at(source, index)));
+        }
+      } else if (shape == Shape::SharedRecords) {
+        if (type.count(source)) CloneRecords(*type.element, type.add(target), type.at(source, 0));
       } else {
-        CloneField(*field.type, to + field.offset, from + field.offset);
+        CloneField(type, target, source);
       }
     }
     return clone;
@@ -88,6 +101,22 @@ class ClonePlan {
     size_t offset;
     size_t size;
   };
+
+  // How a cloned field holds its clonable records, worked out with the plan so that a clone asks no class what it
+  // derives from: one record, a list of them, a shared list of them, or any other way (through `CloneField`).
+  enum class Shape : uint8_t { Record, Records, SharedRecords, Other };
+  struct ClonedField {
+    const FieldInfo* field;
+    Shape shape;
+  };
+  Shape ShapeOf(const TypeInfo& type) const {
+    if (type.kind == TypeKind::Record) return Shape::Record;
+    if (type.kind == TypeKind::List && IsClonable(*type.element)) return Shape::Records;
+    if (type.kind == TypeKind::Shared && type.element->kind == TypeKind::List && IsClonable(*type.element->element)) {
+      return Shape::SharedRecords;
+    }
+    return Shape::Other;
+  }
 
   // Most fields that are copied are texts, shared records and lists, and most of them are empty in the record and in
   // its fresh clone alike: those are told apart here rather than behind the type's own copy.
@@ -138,7 +167,7 @@ class ClonePlan {
     if (!info.copy || !info.create) return false;
     const Ref<Object> fresh = info.Create();
     const char* made = static_cast<const char*>(InstanceOf(*fresh));
-    for (const FieldInfo* field : cloned_) {
+    for (const auto& [field, shape] : cloned_) {
       const TypeInfo& type = *field->type;
       const void* value = made + field->offset;
       bool refill = false;
@@ -170,17 +199,30 @@ class ClonePlan {
                                                                    : type.element && IsCollection(*type.element));
   }
 
+  // Points `to` at a clone of what `record` holds; an empty one leaves `to` as it is.
+  void CloneHeld(RefBase& to, const RefBase& record) const {
+    if (!record) return;
+    Ref<Object> copy = CloneRecord(*record.Owner(), clonable_);
+    // A reference straight to its record takes the copy's hold over, rather than adding one and dropping another.
+    if (record.Target() == record.Owner()) {
+      to = std::move(copy);
+    } else {
+      PointAlike(to, record, copy.Get());
+    }
+  }
+
+  // Fills the list `to` with clones of the records of the list `from`, of clonable records.
+  void CloneRecords(const TypeInfo& list, void* to, const void* from) const {
+    const int count = list.count(from);
+    list.clear(to, count);
+    for (int index = 0; index < count; ++index) {
+      CloneHeld(At<RefBase>(list.add(to)), At<RefBase>(list.at(from, index)));
+    }
+  }
+
   void CloneField(const TypeInfo& type, void* to, const void* from) const {
     if (type.kind == TypeKind::Record) {
-      const RefBase& record = At<RefBase>(from);
-      if (!record) return;
-      Ref<Object> copy = CloneRecord(*record.Owner(), clonable_);
-      // A reference straight to its record takes the copy's hold over, rather than adding one and dropping another.
-      if (record.Target() == record.Owner()) {
-        At<RefBase>(to) = std::move(copy);
-      } else {
-        PointAlike(At<RefBase>(to), record, copy.Get());
-      }
+      CloneHeld(At<RefBase>(to), At<RefBase>(from));
     } else if (!IsCollection(type)) {
       if (type.count(from)) CloneField(*type.element, type.add(to), type.at(from, 0));
     } else if (IsClonable(*type.element)) {
@@ -194,7 +236,7 @@ class ClonePlan {
   const ClassInfo& clonable_;
   std::vector<Span> spans_;
   std::vector<Assignment> assigned_;
-  std::vector<const FieldInfo*> cloned_;
+  std::vector<ClonedField> cloned_;
   bool byCopy_ = false;
   std::vector<bool> refills_;  // for each cloned field of a copy: a fresh shared list where the source has none
 };
