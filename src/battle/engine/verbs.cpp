@@ -13,10 +13,10 @@ namespace {
 Value ComboHistoryValue(const List<List<Ref<CardCombinationInfo>>>& history) {
   List<Value> attacks;
   attacks.Reserve(history.Count());
-  for (const List<Ref<CardCombinationInfo>>& combos : history) {
+  for (const List<Ref<CardCombinationInfo>>& combos : history.Items()) {
     List<Value> shown;
     shown.Reserve(combos.Count());
-    for (const Ref<CardCombinationInfo>& combo : combos) shown.Add(Value(combo.Owner()));
+    for (const Ref<CardCombinationInfo>& combo : combos.Items()) shown.Add(Value(combo.Owner()));
     attacks.Add(Value(std::move(shown)));
   }
   return Value(std::move(attacks));

@@ -62,6 +62,23 @@ TEST_F(CardMagicTest, EveryTargetKeepsAFrozenCopyWithItsLifetime) {
   });
 }
 
+TEST_F(CardMagicTest, ALifetimeReadsTheParametersThatTheOwnersSlotsOverride) {
+  // Card 2's slots override the parameters of skill 50, a later slot over an earlier; a slot for another skill has no
+  // say.
+  RunCardWords({{"IncreaseAtk", "Me", 0, 0, "'UntilAtk':true,'UntilNextTurn':true", "",
+                 "c2.skills.0.untilAttackFinish=True c2.skills.0.untilAttack=False c2.skills.0.untilNextTurn=False "
+                 "c2.skills.0.permanent=True"}},
+               [&] {
+                 for (const char* overridden : {"'TargetSkillID':50,'UntilAtk':false,'UntilNextTurn':true",
+                                                "'TargetSkillID':51,'UntilAttackFinish':false",
+                                                "'TargetSkillID':50,'UntilAttackFinish':true,'UntilNextTurn':false"}) {
+                   const auto row = AddMasterSkill("'CardMagic': 'OverrideExtraParam'");
+                   row->ExtraParams = Json(std::string("{") + overridden + "}").AsMap();
+                   engine->GetBCB(2)->GiveSKill(row->ID, 1);
+                 }
+               });
+}
+
 TEST_F(CardMagicTest, StatAndIdentityWords) {
   RunCardWords({
       {"IncreaseAtk", "Me", 0.5, 10, "", "", "c2.AtkCurrent=160 c2.AtkOrigin=100"},

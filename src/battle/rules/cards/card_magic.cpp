@@ -1,6 +1,7 @@
 #include "battle/rules/cards/card_magic.h"
 
 #include "battle/rules/cards/card_vocabulary.h"
+#include "data/master/master_skill.h"
 
 namespace {
 
@@ -24,13 +25,47 @@ CardMagicWord FindWord(const std::string& magic) {
   return nullptr;
 }
 
+// A skill's flags among its extra parameters, as `Skill::GetBooleanExtraParam` reads them: the owner's slots that
+// override the skill's parameters are found once, on the first question, for all the questions of one lifetime.
+class ExtraFlags {
+ public:
+  ExtraFlags(const Skill& skill, const Ref<BattleSnapShot>& state) : skill_(skill), state_(state) {}
+
+  bool operator()(std::string_view key) {
+    if (!gathered_) Gather();
+    const Value* found = skill_.ExtraParams.Find(key);
+    for (const Dict* overriding : overrides_) {
+      if (const Value* replacement = overriding->Find(key)) found = replacement;
+    }
+    return found && found->As<bool>();
+  }
+
+ private:
+  void Gather() {
+    gathered_ = true;
+    const auto owner = skill_.getOwner(state_);
+    if (!owner) return;
+    const auto& table = MasterTable::Instance().MasterSkill;
+    for (const Ref<SkillMetaData>& slot : owner->SkillMetaDatas.Items()) {
+      const MasterSkill& row = *table[slot->MasterSkillID];
+      if (row.CardMagic != "OverrideExtraParam" || row.ExtraParams["TargetSkillID"].To<int>() != skill_.masterSkillID)
+        continue;
+      overrides_.Add(&row.ExtraParams);
+    }
+  }
+
+  const Skill& skill_;
+  const Ref<BattleSnapShot>& state_;
+  bool gathered_ = false;
+  List<const Dict*> overrides_;  // in the order of the owner's slots: the last to name a parameter wins
+};
+
 // Set on the skill itself, so the caller's object keeps them too.
 void MarkLifetime(Skill& skill, const Ref<BattleSnapShot>& state) {
+  ExtraFlags flag(skill, state);
   const auto named = [&](std::string_view marker) { return Text::Contains(skill.CardMagic, marker); };
-  const auto asked = [&](std::string_view marker) {
-    return named(marker) || skill.GetBooleanExtraParam(state, marker);
-  };
-  if (named("Persist") || skill.GetBooleanExtraParam(state, "Permanent")) skill.permanent = true;
+  const auto asked = [&](std::string_view marker) { return named(marker) || flag(marker); };
+  if (named("Persist") || flag("Permanent")) skill.permanent = true;
   if (named("WhileNextAppear")) skill.whileNextAppear = skill.permanent = true;
   if (named("UntilUsed")) skill.untilUsed = skill.permanent = true;
   if (asked("UntilAttackFinish")) {
