@@ -56,14 +56,26 @@ bool StageInfo::IsClear() {
 }
 
 Ref<MonsterInfo> StageInfo::GetTargetMonster(int firstTargetID) const {
-  const TargetOrder highest = GetMaxTargetOrder();
-  const auto byOrder = Monsters.Find(
-      [highest](const Ref<MonsterInfo>& monster) { return !monster->treated && monster->GetTargetOrder() == highest; });
+  // A monster's order reads its rows and debuffs, and every card's blow asks for its target: each monster in play is
+  // asked once, in one walk that finds the highest order and the first monster to have it.
+  const Ref<MonsterInfo>* byOrder = nullptr;
+  TargetOrder highest = TargetOrder::BackOff;
+  const Ref<MonsterInfo>* picked = nullptr;
+  std::optional<TargetOrder> pickedOrder;
+  for (const Ref<MonsterInfo>& monster : Monsters.Items()) {
+    const bool isPick = !picked && monster->CurrentHP > 0 && monster->ID == firstTargetID;
+    if (isPick) picked = &monster;
+    if (monster->treated) continue;
+    const TargetOrder order = monster->GetTargetOrder();
+    if (isPick) pickedOrder = order;
+    if (!byOrder || order > highest) {
+      byOrder = &monster;
+      highest = order;
+    }
+  }
   if (!byOrder) return nullptr;
-  const auto picked = Monsters.Find([firstTargetID](const Ref<MonsterInfo>& monster) {
-    return monster->CurrentHP > 0 && monster->ID == firstTargetID;
-  });
-  return picked && picked->GetTargetOrder() >= highest ? picked : byOrder;
+  if (picked && (pickedOrder ? *pickedOrder : (*picked)->GetTargetOrder()) >= highest) return *picked;
+  return *byOrder;
 }
 
 TargetOrder StageInfo::GetMaxTargetOrder() const {
