@@ -249,6 +249,7 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
   Dict stats;
   const List<Ref<CardInfoInBattle>> shown = CardsOf(*this, cards);
   if (m->Shown()) stats.Reserve(shown.Count());
+  std::optional<double> fieldMultiplier;
   for (const auto& card : shown) {
     // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
     // that no screen watches sorts them all the same.
@@ -257,7 +258,9 @@ void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards
       continue;
     }
     const bool attacks = battleStatus->field.Contains(card->ID) || forceAttackCardId.Contains(card->ID);
-    const double multiplier = attacks ? battleStatus->currentMultiplier() : 1;
+    // Reading stats leaves the combination as it is: its multiplier is worked out once for the map.
+    if (attacks && !fieldMultiplier) fieldMultiplier = battleStatus->currentMultiplier();
+    const double multiplier = attacks ? *fieldMultiplier : 1;
     const int attack = SaturateToInt32(std::floor(card->GetAtk(battleStatus) * multiplier));
     const int recovery = SaturateToInt32(std::floor(card->GetRcv(battleStatus) * multiplier));
     Dict stat;  // filled one by one: an initialiser list would make every entry twice

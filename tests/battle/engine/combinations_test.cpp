@@ -65,6 +65,15 @@ TEST_F(CombinationsTest, AStatMapNoScreenReadsLeavesTheSkillsInTheOrderAReadOneD
   EXPECT_EQ(before->FirstDifference(read), "");
 }
 
+TEST_F(CombinationsTest, AnAttackShowsTheCombinationsOfEveryAttackSoFar) {
+  ASSERT_TRUE(Act("Attack"));
+  ASSERT_TRUE(Act("Attack"));
+  const auto shown = out->Find(MessageType::AttackReady)->Get<List<List<Ref<CardCombinationInfo>>>>("ComboHistory");
+  ASSERT_EQ(shown.Count(), 2);
+  EXPECT_FALSE(shown[1].Empty());
+  EXPECT_EQ(shown, battle->comboHistory) << "the battle's own records, attack by attack";
+}
+
 TEST_F(CombinationsTest, WildJobsTakeTheFirstBestTriple) {
   using enum Job;
   EXPECT_EQ(GameMaster::CombinationList().Count(), 220);
