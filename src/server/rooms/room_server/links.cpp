@@ -1,4 +1,5 @@
 // The connections into the rooms: a game's WebSocket, which the acceptor takes, and the server's own for its bots.
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -48,8 +49,10 @@ class SocketLink final : public RoomLinkBase {
     });
   }
 
+  // Sent at once when the socket's strand is free and the caller runs on its thread, as a room's flush mostly does:
+  // no trip through the queue of work for each frame. Otherwise the frame waits its turn on the strand.
   void Deliver(std::string frame) override {
-    asio::post(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
+    asio::dispatch(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
       if (self->ended_) return;
       if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
       self->queuedBytes_ += frame.size();
