@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -327,6 +328,82 @@ TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceT
 }
 
 // A room that nothing ends, for work posted from outside.
+// A room that writes down the ticks of its repeating timers: two at one period, which tick together, and a faster one.
+struct Ticks {
+  std::mutex mutex;
+  std::string order;  // 'a' and 'b' of the slow pair
+  int fast = 0;
+};
+
+class TickingRoom : public Room {
+ public:
+  explicit TickingRoom(Ticks& ticks) : ticks_(ticks) {
+    state = New<LobbyRoomState>();
+    disposeWhenEmpty = false;
+  }
+  void OnCreate(const Dict&) override {
+    first_ = Every(100, [this] { Note('a'); });
+    Every(100, [this] { Note('b'); });
+    Every(30, [this] {
+      std::lock_guard lock(ticks_.mutex);
+      ++ticks_.fast;
+    });
+  }
+  void StopFirst() { Cancel(first_); }
+  void Close() { Dispose(); }
+
+ private:
+  void Note(char tick) {
+    std::lock_guard lock(ticks_.mutex);
+    ticks_.order += tick;
+  }
+  Ticks& ticks_;
+  int first_ = 0;
+};
+
+// The rooms of a thread share its timers, and each room still ticks at each of its periods, its timers of one period
+// in the order it asked for them; a cancelled timer, and every timer of a room that is gone, ticks no more.
+TEST_F(RoomServerTest, EachRoomsRepeatingTimersTickAtTheirPeriodsUntilCancelledOrTheRoomIsGone) {
+  RoomServer shared(tickets, 0, 2);
+  constexpr int kRooms = 6;
+  std::vector<Ticks> ticks(kRooms);
+  std::atomic<int> made{0};
+  shared.Define("Ticking", [&] { return std::make_unique<TickingRoom>(ticks[made++]); }, false);
+  std::vector<std::string> rooms;
+  for (int r = 0; r < kRooms; ++r) rooms.push_back(shared.Create("Ticking", {}));
+  const auto read = [&](int r) {
+    std::lock_guard lock(ticks[r].mutex);
+    return std::pair(ticks[r].order, ticks[r].fast);
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  for (int r = 0; r < kRooms; ++r) {
+    const auto [order, fast] = read(r);
+    const int pairs = static_cast<int>(order.size()) / 2;
+    EXPECT_GE(pairs, 4) << r;
+    EXPECT_LE(pairs, 11) << r;
+    std::string alternating;
+    for (int i = 0; i < pairs; ++i) alternating += "ab";
+    EXPECT_EQ(order.substr(0, alternating.size()), alternating) << r;
+    EXPECT_GE(fast, 12) << r;
+    EXPECT_LE(fast, 36) << r;
+  }
+
+  shared.Post(rooms[0], [](Room& room) { static_cast<TickingRoom&>(room).StopFirst(); });
+  shared.Post(rooms[1], [](Room& room) { static_cast<TickingRoom&>(room).Close(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto stopped = read(0);
+  const auto closed = read(1);
+  const auto other = read(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto [order, fast] = read(0);
+  EXPECT_EQ(std::count(order.begin(), order.end(), 'a'), std::count(stopped.first.begin(), stopped.first.end(), 'a'));
+  EXPECT_GE(std::count(order.begin(), order.end(), 'b'),
+            std::count(stopped.first.begin(), stopped.first.end(), 'b') + 2);
+  EXPECT_GT(fast, stopped.second);
+  EXPECT_EQ(read(1), closed);
+  EXPECT_GT(read(2).second, other.second);  // the rooms beside it tick on
+}
+
 class KeptRoom : public Room {
  public:
   KeptRoom() {

@@ -96,12 +96,8 @@ uint64_t Room::FieldBit(const void* field) const {
   throw ArgumentError("A room can settle only one of the first 64 fields of its own state");
 }
 
-void RoomHub::Guard(Room& room, const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    Log::Error("Room {0} ({1}): {2}", room.name_, room.id_, error.what());
-  }
+void RoomHub::Failed(Room& room, const std::exception& error) {
+  Log::Error("Room {0} ({1}): {2}", room.name_, room.id_, error.what());
 }
 
 void RoomHub::AfterHandler(Room& room) {

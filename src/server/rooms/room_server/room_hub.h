@@ -45,6 +45,11 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
 
   boost::asio::io_context& Io() const;      // the first thread's: the acceptor's and the server's delayed work
   boost::asio::io_context& NextIo() const;  // each in turn: a new room's or socket's
+  size_t NextSlot() const;                  // the same turn, as the place of a thread's context
+  boost::asio::io_context& IoAt(size_t slot) const;
+  struct Beats;                               // the rooms' repeating timers of one thread (timers.cpp)
+  std::vector<std::shared_ptr<Beats>> beats;  // of each thread, as the loop's contexts
+  static std::shared_ptr<Beats> MakeBeats(boost::asio::io_context& io);
 
   mutable std::mutex mutex;  // guards what follows
   Map<std::string, RoomKind> kinds;
@@ -78,7 +83,15 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   static void PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link);
 
   // Runs a room's handler; what it throws is logged and goes no further.
-  static void Guard(Room& room, const std::function<void()>& handler);
+  template <class Handler>
+  static void Guard(Room& room, Handler&& handler) {
+    try {
+      handler();
+    } catch (const std::exception& error) {
+      Failed(room, error);
+    }
+  }
+  static void Failed(Room& room, const std::exception& error);
   // After each handler: its changes go out, and a room with no seat left is disposed.
   static void AfterHandler(Room& room);
 
@@ -86,7 +99,9 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   void GiveStrand(Room& room);
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
   static void CancelTimers(Room& room);  // their waits end unheard
-  static void StopTimers(Room& room);    // cancelled and forgotten
+  // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
+  static void Tick(Room& room, int64_t period);
+  static void StopTimers(Room& room);  // cancelled and forgotten
 
   // The games' sockets (links.cpp). Listen binds the acceptor on the loopback interface and takes the sockets that it
   // hears for as long as the result is kept; StopListening closes it, from the loop's threads.

@@ -42,13 +42,17 @@ struct RoomHub::Loop {
 };
 
 RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
-    : server(server), tickets(tickets), loop(std::make_shared<Loop>(threads)), threadCount(threads) {}
+    : server(server), tickets(tickets), loop(std::make_shared<Loop>(threads)), threadCount(threads) {
+  for (const auto& context : loop->contexts) beats.push_back(MakeBeats(*context));
+}
 
 asio::io_context& RoomHub::Io() const { return *loop->contexts.front(); }
 
-asio::io_context& RoomHub::NextIo() const {
-  return *loop->contexts[loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size()];
-}
+asio::io_context& RoomHub::NextIo() const { return IoAt(NextSlot()); }
+
+size_t RoomHub::NextSlot() const { return loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size(); }
+
+asio::io_context& RoomHub::IoAt(size_t slot) const { return *loop->contexts[slot]; }
 
 int RoomServer::MachineThreads() {
   cpu_set_t cores;

@@ -1,4 +1,5 @@
 // A room's strand, on which its handlers and timers run one at a time; its clock; and the server's own delayed work.
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -13,16 +14,112 @@ struct Room::Timers {
   explicit Timers(RoomStrand strand) : strand(std::move(strand)) {}
   RoomStrand strand;
   Map<int, std::shared_ptr<boost::asio::steady_timer>> running;
-  Map<int, std::shared_ptr<std::function<void()>>> ticks;  // what re-arms a repeating timer
+  struct Repeat {
+    int64_t period = 0;
+    std::shared_ptr<std::function<void()>> run;
+  };
+  Map<int, Repeat> repeats;  // by id, in the order asked for
+  std::shared_ptr<RoomHub::Beats> beats;
+  List<int64_t> beating;  // the periods whose beat the room is on
   int next = 0;
+};
+
+// The repeating timers of the rooms on one thread. One timer for each period serves every room of the thread that
+// repeats at it: a timer for each room and period woke the thread for each of them. The rooms of a period are dealt
+// into slices of it, which the timer visits in turn, so that their heartbeats and looks at the clock stay spread over
+// the period instead of all coming at once; an empty slice is passed by without waking. At its slice, a room runs what
+// it repeats at that period, in the order it asked for it, with one patch after all of it; its first tick comes
+// within about a period of its asking. A beat that no room is on any longer stops until one comes.
+struct RoomHub::Beats {
+  static constexpr int64_t kSliceMs = 10;  // the shortest wait between two ticks of a beat
+  static constexpr int kMostSlices = 100;
+
+  struct Beat {
+    Beat(boost::asio::io_context& io, int64_t period)
+        : timer(io),
+          period(period),
+          slices(static_cast<size_t>(std::clamp<int64_t>(period / kSliceMs, 1, kMostSlices))) {}
+    boost::asio::steady_timer timer;
+    const int64_t period;
+    std::vector<std::vector<std::weak_ptr<Room>>> slices;  // each room once, in one of them
+    size_t next = 0;                                       // the slice of the next tick
+    size_t dealt = 0;                                      // the rooms that joined, for the slice of the next
+    bool running = false;
+  };
+
+  explicit Beats(boost::asio::io_context& io) : io(io) {}
+
+  void Join(int64_t period, const std::shared_ptr<Room>& room) {
+    std::lock_guard lock(mutex);
+    std::shared_ptr<Beat>& beat = byPeriod.GetOrAdd(period);
+    if (!beat) beat = std::make_shared<Beat>(io, period);
+    const size_t slice = beat->dealt++ % beat->slices.size();
+    beat->slices[slice].push_back(room);
+    if (std::exchange(beat->running, true)) return;
+    beat->next = slice;
+    Arm(beat, beat->slices.size());
+  }
+
+  void Leave(int64_t period, const Room& room) {
+    std::lock_guard lock(mutex);
+    if (const auto* beat = byPeriod.Find(period)) {
+      for (auto& slice : (*beat)->slices) {
+        std::erase_if(slice, [&](const auto& each) {
+          const auto held = each.lock();
+          return !held || held.get() == &room;
+        });
+      }
+    }
+  }
+
+  // Under the lock: the tick of the slice `next`, so many slices of the period from now.
+  void Arm(const std::shared_ptr<Beat>& beat, size_t steps) {
+    const int64_t slices = static_cast<int64_t>(beat->slices.size());
+    beat->timer.expires_after(std::chrono::microseconds(beat->period * 1000 * static_cast<int64_t>(steps) / slices));
+    beat->timer.async_wait([this, weak = std::weak_ptr(beat)](error_code error) {
+      const auto beat = weak.lock();
+      if (error || !beat) return;
+      std::vector<std::shared_ptr<Room>> due;
+      {
+        std::lock_guard lock(mutex);
+        std::erase_if(beat->slices[beat->next], [&](const std::weak_ptr<Room>& each) {
+          std::shared_ptr<Room> held = each.lock();
+          if (!held) return true;
+          due.push_back(std::move(held));
+          return false;
+        });
+        const size_t count = beat->slices.size();
+        size_t steps = 1;
+        while (steps <= count && beat->slices[(beat->next + steps) % count].empty()) ++steps;
+        if (steps > count) {
+          beat->running = false;
+        } else {
+          beat->next = (beat->next + steps) % count;
+          Arm(beat, steps);
+        }
+      }
+      // On this thread, as each room's strand is: a room whose strand is free runs its tick at once.
+      for (const auto& room : due) {
+        boost::asio::dispatch(room->timers_->strand, [room, period = beat->period] { RoomHub::Tick(*room, period); });
+      }
+    });
+  }
+
+  boost::asio::io_context& io;
+  std::mutex mutex;  // guards the beats' slices
+  Map<int64_t, std::shared_ptr<Beat>> byPeriod;
 };
 
 Room::Room() = default;
 
 Room::~Room() = default;
 
+std::shared_ptr<RoomHub::Beats> RoomHub::MakeBeats(boost::asio::io_context& io) { return std::make_shared<Beats>(io); }
+
 void RoomHub::GiveStrand(Room& room) {
-  room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(NextIo()));
+  const size_t slot = NextSlot();
+  room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(IoAt(slot)));
+  room.timers_->beats = beats[slot];
 }
 
 void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work) {
@@ -31,12 +128,35 @@ void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work)
 
 void RoomHub::CancelTimers(Room& room) {
   for (const auto& [id, timer] : room.timers_->running) timer->cancel();
+  room.timers_->repeats.Clear();
 }
 
 void RoomHub::StopTimers(Room& room) {
   CancelTimers(room);
   room.timers_->running.Clear();
-  room.timers_->ticks.Clear();
+}
+
+void RoomHub::Tick(Room& room, int64_t period) {
+  Room::Timers& timers = *room.timers_;
+  List<int> due;
+  if (!room.disposed_) {
+    for (const auto& [id, repeat] : timers.repeats) {
+      if (repeat.period == period) due.Add(id);
+    }
+  }
+  if (due.Empty()) {
+    timers.beating.Remove(period);
+    timers.beats->Leave(period, room);
+    return;
+  }
+  for (const int id : due) {
+    const auto* repeat = timers.repeats.Find(id);  // a tick before it may have cancelled it
+    if (room.disposed_) return;
+    if (!repeat) continue;
+    const std::shared_ptr<std::function<void()>> run = repeat->run;
+    Guard(room, *run);
+  }
+  AfterHandler(room);
 }
 
 int64_t Room::Now() const { return RoomHub::WallClockMs(); }
@@ -56,30 +176,21 @@ int Room::After(int64_t milliseconds, std::function<void()> run) {
 
 int Room::Every(int64_t milliseconds, std::function<void()> run) {
   const int id = ++timers_->next;
-  auto timer = std::make_shared<boost::asio::steady_timer>(timers_->strand);
-  timers_->running.Set(id, timer);
-  auto tick = std::make_shared<std::function<void()>>();
-  *tick = [this, id, milliseconds, run = std::move(run), weakTimer = std::weak_ptr(timer),
-           weakTick = std::weak_ptr(tick)] {
-    const auto timer = weakTimer.lock();
-    if (!timer) return;
-    timer->expires_after(std::chrono::milliseconds(milliseconds));
-    timer->async_wait([this, id, run, keep = self_.lock(), tick = weakTick.lock()](error_code error) {
-      if (error || disposed_ || !timers_->running.Contains(id)) return;
-      RoomHub::Guard(*this, run);
-      RoomHub::AfterHandler(*this);
-      if (tick) (*tick)();
-    });
-  };
-  timers_->ticks.Set(id, tick);
-  (*tick)();
+  const int64_t period = std::max<int64_t>(1, milliseconds);
+  timers_->repeats.Set(id, {period, std::make_shared<std::function<void()>>(std::move(run))});
+  if (!timers_->beating.Contains(period)) {
+    if (const std::shared_ptr<Room> self = self_.lock()) {
+      timers_->beating.Add(period);
+      timers_->beats->Join(period, self);
+    }
+  }
   return id;
 }
 
 void Room::Cancel(int timer) {
   if (const auto* running = timers_->running.Find(timer)) (*running)->cancel();
   timers_->running.Remove(timer);
-  timers_->ticks.Remove(timer);
+  timers_->repeats.Remove(timer);
 }
 
 void RoomServer::Later(int64_t milliseconds, std::function<void()> run) {
