@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kDeepest = 256;
+constexpr size_t kKeptParserText = size_t{8} << 10;  // the longest text read by the thread's own parser
 
 Value ToValue(simdjson::dom::element node) {
   using Type = simdjson::dom::element_type;
@@ -273,9 +274,14 @@ class Writer {
 
 Value ParseJson(std::string_view text) {
   if (text.empty()) throw FormatError("invalid JSON: the text is empty");
-  simdjson::dom::parser parser;
+  // The short texts that come many times a second, a room's frames among them, are read by a parser of the thread,
+  // which keeps its buffers: they grow to the longest such text and are not made again for each.
+  thread_local simdjson::dom::parser kept;
+  simdjson::dom::parser fresh;
+  simdjson::dom::parser& parser = text.size() <= kKeptParserText ? kept : fresh;
+  simdjson::error_code error = simdjson::SUCCESS;
+  if (parser.capacity() < text.size() || parser.max_depth() != kDeepest) error = parser.allocate(text.size(), kDeepest);
   simdjson::dom::element root;
-  auto error = parser.allocate(text.size(), kDeepest);
   if (!error) error = parser.parse(text.data(), text.size()).get(root);
   if (!error) return ToValue(root);
 

@@ -46,6 +46,19 @@ TEST(Json, BadInputSaysWhere) {
     EXPECT_THAT([&] { ParseJson(text); }, ThrowsMessage<FormatError>(HasSubstr(place)));
 }
 
+// Texts read one after another on one thread each read as themselves: a longer one before, or a broken one, leaves
+// nothing behind for the next, and the depth is held to for short texts as for long ones.
+TEST(Json, EachTextOfAThreadReadsAsItself) {
+  const std::string longer = "[" + std::string(3000, ' ') + R"("first",{"k":[1,2,3]}])";
+  const std::string deep = std::string(300, '[') + std::string(300, ']');
+  EXPECT_EQ(ToJson(ParseJson(longer)), R"(["first",{"k":[1,2,3]}])");
+  EXPECT_EQ(ToJson(ParseJson("[7]")), "[7]");
+  EXPECT_THAT([] { ParseJson("{\"a\":"); }, ThrowsMessage<FormatError>(HasSubstr("byte")));
+  EXPECT_THAT([&] { ParseJson(deep); }, ThrowsMessage<FormatError>(HasSubstr("byte 257")));
+  EXPECT_EQ(ToJson(ParseJson(R"({"b":"x"})")), R"({"b":"x"})");
+  EXPECT_EQ(ToJson(ParseJson(longer)), R"(["first",{"k":[1,2,3]}])");
+}
+
 TEST(Json, AValueThatHoldsItselfIsRefused) {
   const Value list = List<Value>{};
   list.AsList().Add(list);
