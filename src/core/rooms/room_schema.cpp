@@ -228,6 +228,8 @@ void DecodeChange(const FieldInfo& field, void* storage, const List<Value>& step
 // what changed is encoded, and a text is compared where it lies. The changes are Diff's, in Diff's order.
 class Patcher {
  public:
+  Patcher() { path_.reserve(8); }  // deeper than a room's state goes
+
   List<Value> changes;
 
   // The state's own record, with the fields of `settled` looked at only where they may have changed.
@@ -296,18 +298,19 @@ class Patcher {
         if (!sent.IsText() || sent.AsText() != text) Replace(sent, Value(text));
         return;
       }
-      // A number or flag as it was sent is seen without making a value of it: the sent one came from the same field.
+      // A number or flag as it was sent is compared as a value of its own kind, which holds no more than the number:
+      // the sent one came from the same field.
       case TypeKind::Bool:
-        if (sent.IsBool() && sent.As<bool>() == *static_cast<const bool*>(storage)) return;
+        if (sent == Value(*static_cast<const bool*>(storage))) return;
         break;
       case TypeKind::Int32:
-        if (sent.Kind() == ValueKind::Int32 && sent.As<int>() == *static_cast<const int*>(storage)) return;
+        if (sent == Value(*static_cast<const int*>(storage))) return;
         break;
       case TypeKind::Int64:
-        if (sent.Kind() == ValueKind::Int64 && sent.As<int64_t>() == *static_cast<const int64_t*>(storage)) return;
+        if (sent == Value(*static_cast<const int64_t*>(storage))) return;
         break;
       case TypeKind::Float:
-        if (sent.Kind() == ValueKind::Float && sent.As<float>() == *static_cast<const float*>(storage)) return;
+        if (sent == Value(*static_cast<const float*>(storage))) return;
         break;
       default: break;
     }
