@@ -13,7 +13,10 @@
 #include <thread>
 
 #include "base/json.h"
+#include "battle/engine/gm_pvp.h"
+#include "battle/engine/pvp_master.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "dev/soak/bot.h"
@@ -72,6 +75,43 @@ Script LongestScript() {
   }
   return longest;
 }
+
+// Both starts, then the moves; false at the first that the referee refuses. Apart, so that a count of instructions
+// can take in this alone (`--toggle-collect='*Referee*'`).
+[[gnu::noinline]] bool Referee(PvPMaster& referee, const List<Ref<UserAction>>& moves) {
+  for (const Ref<GMPvP>& engine : {referee.master1, referee.master2}) {
+    const auto start = New<UserAction>("GameStart");
+    start->UserId = engine->User()->objectId;
+    if (!referee.Action(start)) return false;
+  }
+  return moves.All([&referee](const Ref<UserAction>& move) { return referee.Action(move) != nullptr; });
+}
+
+// What a room's referee pays for the moves of one match of the load, without the room around it: both engines built
+// from the match's seeds, unwatched as the room's are, then its two starts and every move of the script through the
+// referee. `per_move` is the referee's time a move, the starts shared out over the moves.
+void RefereedMatch(benchmark::State& state) {
+  const Script script = LongestScript();
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(script.seeds);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto referee = New<PvPMaster>();
+    List<Ref<GMPvP>> engines;
+    for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
+      engines.Add(MakePvPEngine(packet->GameMod, GameMaster::GenerateBattleStatus(seed)));
+      engines.Last()->StayUnwatched();
+    }
+    referee->Init(engines[0], engines[1]);
+    const auto moves = script.moves.Select([](const Ref<UserAction>& move) { return move->Clone(); });
+    state.ResumeTiming();
+    if (!Referee(*referee, moves)) state.SkipWithError("the referee refused a move of the script");
+  }
+  state.counters["moves"] = script.moves.Count();
+  state.counters["per_move"] = benchmark::Counter(static_cast<double>(script.moves.Count()),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(RefereedMatch)->Unit(benchmark::kMillisecond);
 
 // A game's socket that only sends its script and notes when the room's list grows.
 class LoadSocket : public std::enable_shared_from_this<LoadSocket> {

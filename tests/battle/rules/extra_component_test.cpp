@@ -41,6 +41,33 @@ TEST_F(ExtraComponentTest, EveryTypeIsMadeUnderItsOwnName) {
   EXPECT_THROW(Add("'RaiseDead'"), Error);
 }
 
+// The kind is kept from the last read: a name changed in place, in a copy or the same buffer, is read anew.
+TEST_F(ExtraComponentTest, TheKindFollowsTheNameAsItChanges) {
+  ExtraComponent component(ComponentType::IncreaseAttackRatio);
+  EXPECT_EQ(component.GetCompoType(), ComponentType::IncreaseAttackRatio);
+  component.Type = "IncreaseAttackFixed";  // the same length, in the same buffer
+  EXPECT_EQ(component.GetCompoType(), ComponentType::IncreaseAttackFixed);
+  ExtraComponent copy = component;
+  copy.Type = "Gas";
+  EXPECT_EQ(copy.GetCompoType(), ComponentType::Gas);
+  EXPECT_EQ(component.GetCompoType(), ComponentType::IncreaseAttackFixed);
+  component.Type = "NoSuchRule";
+  EXPECT_EQ(component.GetCompoType(), ComponentType::Null);
+  component.Type.clear();
+  EXPECT_EQ(component.GetCompoType(), ComponentType::Null);
+
+  const List<Ref<ExtraComponent>> rules{New<ExtraComponent>(ComponentType::PoisonBoost),
+                                        New<ExtraComponent>(ComponentType::Gas),
+                                        New<ExtraComponent>(ComponentType::PoisonBoost)};
+  rules[0]->Param2 = 0.25;
+  rules[1]->Param2 = 4;
+  rules[2]->Param2 = 0.5;
+  EXPECT_EQ(SumParam2(rules, ComponentType::PoisonBoost), 0.75);
+  rules[1]->Type = "PoisonBoost";
+  EXPECT_EQ(SumParam2(rules, ComponentType::PoisonBoost), 4.75);
+  EXPECT_EQ(SumParam2(rules, ComponentType::Gas), 0);
+}
+
 TEST_F(ExtraComponentTest, ASkillSetsLifetimeAndAmount) {
   const auto skill = New<Skill>();
   skill->Param1 = 3.7;

@@ -54,7 +54,17 @@ Ref<GameMessage> ExtraComponent::OnEnd(GameMaster& master, std::string_view timi
 Ref<GameMessage> ExtraComponent::OnStageClear(GameMaster&) { return nullptr; }
 
 ComponentType ExtraComponent::GetCompoType() const {
-  return Type.empty() ? ComponentType::Null : Util::StringToEnum<ComponentType>(Type);
+  if (Type.empty()) return ComponentType::Null;
+  static const std::vector<EnumInfo::Entry>& kinds = TypeOf<ComponentType>().Enum().entries;
+  const int seen = kindRead_.place.load(std::memory_order_relaxed);
+  if (seen >= 0 && kinds[seen].name == Type) return static_cast<ComponentType>(kinds[seen].value);
+  const auto kind = Util::StringToEnum<ComponentType>(Type);  // an unknown name is logged, and reads as Null
+  for (size_t place = 0; place < kinds.size(); ++place) {
+    if (kinds[place].name != Type) continue;
+    kindRead_.place.store(static_cast<int>(place), std::memory_order_relaxed);
+    break;
+  }
+  return kind;
 }
 
 void ExtraComponent::SetState(UpdateState newState) { State = EnumName(newState); }
@@ -118,6 +128,11 @@ bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType typ
   return components.Any([type](const Ref<ExtraComponent>& component) { return component->GetCompoType() == type; });
 }
 
+// In the order of the list, as a sum of the components of that kind would add them.
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  return ComponentsOfType(components, type).Sum(&ExtraComponent::Param2);
+  double sum = 0;
+  for (const Ref<ExtraComponent>& component : components) {
+    if (component->GetCompoType() == type) sum += component->Param2;
+  }
+  return sum;
 }

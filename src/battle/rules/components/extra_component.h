@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "battle/model/cc_clonable.h"
 
 struct BattleSnapShot;
@@ -129,7 +131,21 @@ struct ExtraComponent : CCClonable {
   // Everything but the skill id, which stays with the origin.
   void CopySettings(const ExtraComponent& origin);
 
+  // The place among ComponentType's members of the one that `Type` last read as. The rules ask a component its kind
+  // many times an action; while `Type` still reads as that member's name, one comparison answers. Rooms on other
+  // threads may read a shared component, so the place is read and written whole.
+  struct KindRead {
+    KindRead() = default;
+    KindRead(const KindRead& other) : place(other.place.load(std::memory_order_relaxed)) {}
+    KindRead& operator=(const KindRead& other) {
+      place.store(other.place.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
+    mutable std::atomic<int> place{-1};
+  };
+
   bool isStarting = false;
+  KindRead kindRead_;
 };
 
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type);
