@@ -395,6 +395,9 @@ TEST_F(StageInfoTest, ATauntOverrulesThePick) {
   EXPECT_EQ(stage->GetTargetMonster(Monster(2)->ID), Monster(1));
   Monster(2)->ActivateDebuff(state, 2, 0, DebuffType::ForceTaunt);
   EXPECT_EQ(stage->GetTargetMonster(Monster(2)->ID), Monster(2));
+  Monster(1)->treated = true;  // a taunt that has left the field draws nothing
+  EXPECT_EQ(stage->GetTargetMonster(Monster(0)->ID), Monster(2));
+  Monster(1)->treated = false;
 
   EXPECT_FALSE(state->DungeonInfo->IsClear());
   for (const auto& monster : stage->Monsters) monster->treated = true;

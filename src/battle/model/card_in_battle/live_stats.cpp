@@ -362,7 +362,7 @@ int CardInfoInBattle::GetAtkCnt(const Ref<BattleSnapShot>& battleStatus) {
                                                "IncreaseAtkCntUntilNextTurn", "IncreaseAtkCntUntilAttackFinish"});
   count = ChangedByArtifacts(count, StatType::AtkCnt, *this, battleStatus);
   for (const auto& component : battleStatus->DungeonInfo->ExtraComponents) {
-    if (component->GetCompoType() == ComponentType::IncreaseAttackCnt) count += ToInt32(component->Param2);
+    if (component->IsKind(ComponentType::IncreaseAttackCnt)) count += ToInt32(component->Param2);
   }
   return std::min(count, kMostAttacksInTurn);
 }

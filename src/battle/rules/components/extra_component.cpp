@@ -8,6 +8,36 @@ namespace {
 
 constexpr int kCandidatesPerPage = 3;
 
+const std::vector<EnumInfo::Entry>& Kinds() {
+  static const std::vector<EnumInfo::Entry>& kinds = TypeOf<ComponentType>().Enum().entries;
+  return kinds;
+}
+
+// The name of a kind, which no other kind shares.
+std::string_view NameOf(ComponentType type) {
+  const auto& kinds = Kinds();
+  const auto value = static_cast<int64_t>(type);
+  if (const auto place = static_cast<size_t>(type); place < kinds.size() && kinds[place].value == value) {
+    return kinds[place].name;
+  }
+  const auto kind = std::ranges::find(kinds, value, &EnumInfo::Entry::value);
+  return kind == kinds.end() ? std::string_view() : kind->name;
+}
+
+// A name that is no kind reads as Null, so only Null needs the whole reading; any other kind is its own name, found
+// once for a walk over many components.
+class KindTest {
+ public:
+  explicit KindTest(ComponentType type) : type_(type), name_(NameOf(type)) {}
+  bool operator()(const ExtraComponent& component) const {
+    return type_ == ComponentType::Null ? component.GetCompoType() == type_ : component.Type == name_;
+  }
+
+ private:
+  ComponentType type_;
+  std::string_view name_;
+};
+
 }  // namespace
 
 ExtraComponent::ExtraComponent(ComponentType type) : Type(EnumName(type)) {}
@@ -55,7 +85,7 @@ Ref<GameMessage> ExtraComponent::OnStageClear(GameMaster&) { return nullptr; }
 
 ComponentType ExtraComponent::GetCompoType() const {
   if (Type.empty()) return ComponentType::Null;
-  static const std::vector<EnumInfo::Entry>& kinds = TypeOf<ComponentType>().Enum().entries;
+  const auto& kinds = Kinds();
   const int seen = kindRead_.place.load(std::memory_order_relaxed);
   if (seen >= 0 && kinds[seen].name == Type) return static_cast<ComponentType>(kinds[seen].value);
   const auto kind = Util::StringToEnum<ComponentType>(Type);  // an unknown name is logged, and reads as Null
@@ -66,6 +96,8 @@ ComponentType ExtraComponent::GetCompoType() const {
   }
   return kind;
 }
+
+bool ExtraComponent::IsKind(ComponentType type) const { return KindTest(type)(*this); }
 
 void ExtraComponent::SetState(UpdateState newState) { State = EnumName(newState); }
 
@@ -121,18 +153,21 @@ void ExtraComponent::ActivateCardSkills(GameMaster& master, std::string_view pre
 int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
 
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  return components.Where([type](const Ref<ExtraComponent>& component) { return component->GetCompoType() == type; });
+  const KindTest isKind(type);
+  return components.Where([&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
 }
 
 bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  return components.Any([type](const Ref<ExtraComponent>& component) { return component->GetCompoType() == type; });
+  const KindTest isKind(type);
+  return components.Any([&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
 }
 
 // In the order of the list, as a sum of the components of that kind would add them.
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  const KindTest isKind(type);
   double sum = 0;
   for (const Ref<ExtraComponent>& component : components) {
-    if (component->GetCompoType() == type) sum += component->Param2;
+    if (isKind(*component)) sum += component->Param2;
   }
   return sum;
 }

@@ -107,6 +107,8 @@ struct ExtraComponent : CCClonable {
   virtual Ref<GameMessage> OnStageClear(GameMaster& master);
 
   ComponentType GetCompoType() const;
+  // Whether it is of that kind, as GetCompoType() would answer, with no more than a look at its name.
+  bool IsKind(ComponentType type) const;
   void SetState(UpdateState newState);
   UpdateState GetState() const;
   bool GetBoolParam(const std::string& key) const;
