@@ -107,9 +107,9 @@ void RefereedMatch(benchmark::State& state) {
     if (!Referee(*referee, moves)) state.SkipWithError("the referee refused a move of the script");
   }
   state.counters["moves"] = script.moves.Count();
-  state.counters["per_move"] = benchmark::Counter(static_cast<double>(script.moves.Count()),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(script.moves.Count()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(RefereedMatch)->Unit(benchmark::kMillisecond);
 

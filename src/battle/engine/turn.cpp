@@ -37,9 +37,8 @@ void ApplyRegenerationAndPain(GameMaster& engine, const Ref<GameMessage>& root) 
 
 void EndRetreatRules(GameMaster& engine, const Ref<GameMessage>& root) {
   const auto dungeon = engine.battleStatus->DungeonInfo;
-  const auto due = dungeon->ExtraComponents.Where([](const auto& component) {
-    return component->LifeTime == 0 && component->IsKind(ComponentType::RetreatAll);
-  });
+  const auto due = dungeon->ExtraComponents.Where(
+      [](const auto& component) { return component->LifeTime == 0 && component->IsKind(ComponentType::RetreatAll); });
   for (const auto& component : due) root->Add(component->OnEnd(engine, "AfterMonsterTurn"));
   for (const auto& component : due) dungeon->ExtraComponents.Remove(component);
 }
