@@ -49,7 +49,7 @@ void RollDrops(GameMaster& engine, const Ref<MonsterInfo>& monster, MonsterEvent
 }
 
 void NotifyComponents(GameMaster& engine, const List<Ref<ExtraComponent>>& components, const Ref<GameMessage>& parent,
-                      const std::string& event) {
+                      std::string_view event) {
   for (const auto& component : components) {
     if (component->LifeTime > 0) component->OnEvent(engine, parent, event);
   }
@@ -64,7 +64,9 @@ void GameMaster::OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, c
   HandleMonsterSkill(mi, cndt, parent);
 }
 
-void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, const std::string& activeCondition) {
+// Some twenty times an attack, most often under a name too long to be kept without the heap: it is passed as it
+// stands, and made a text only for the guild battle's artifacts.
+void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, std::string_view activeCondition) {
   const DepthGuard guard(*this);
   const auto user = User();
   for (const auto& artifact : user->Artifacts) {
@@ -75,7 +77,8 @@ void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, const std::string& 
   if (!user->GBArtifacts.Empty()) {
     auto guildArtifacts = user->GBArtifacts;
     guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
-    for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, activeCondition);
+    const std::string timing(activeCondition);
+    for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, timing);
   }
 
   NotifyComponents(*this, battleStatus->DungeonInfo->ExtraComponents, parent, activeCondition);

@@ -280,7 +280,7 @@ struct GameMaster : Object {
   List<int> GetActivatedSkills() const;
   Ref<UserAction> GetCurrentUserAction() const;
   // Hands a named moment to artifacts, dungeon and stage rules and monsters.
-  void OnUserEvent(const Ref<GameMessage>& parent, const std::string& activeCondition);
+  void OnUserEvent(const Ref<GameMessage>& parent, std::string_view activeCondition);
   Ref<GameMessage> ApplyCardBaseSkill();
   // Draws and takes ids: only for an engine on a copy of the state.
   List<Ref<Skill>> GetActivatableSkills(int leaderIndex);

@@ -13,15 +13,20 @@ const std::vector<EnumInfo::Entry>& Kinds() {
   return kinds;
 }
 
-// The name of a kind, which no other kind shares.
+// The name of a kind, which no other kind shares, by the kind's number.
 std::string_view NameOf(ComponentType type) {
-  const auto& kinds = Kinds();
-  const auto value = static_cast<int64_t>(type);
-  if (const auto place = static_cast<size_t>(type); place < kinds.size() && kinds[place].value == value) {
-    return kinds[place].name;
-  }
-  const auto kind = std::ranges::find(kinds, value, &EnumInfo::Entry::value);
-  return kind == kinds.end() ? std::string_view() : kind->name;
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> byNumber;
+    for (const EnumInfo::Entry& kind : Kinds()) {
+      if (kind.value < 0) continue;
+      const auto number = static_cast<size_t>(kind.value);
+      if (number >= byNumber.size()) byNumber.resize(number + 1);
+      if (byNumber[number].empty()) byNumber[number] = kind.name;
+    }
+    return byNumber;
+  }();
+  const auto number = static_cast<size_t>(type);
+  return number < names.size() ? names[number] : std::string_view();
 }
 
 // A name that is no kind reads as Null, so only Null needs the whole reading; any other kind is its own name, found
@@ -30,7 +35,8 @@ class KindTest {
  public:
   explicit KindTest(ComponentType type) : type_(type), name_(NameOf(type)) {}
   bool operator()(const ExtraComponent& component) const {
-    return type_ == ComponentType::Null ? component.GetCompoType() == type_ : component.Type == name_;
+    if (type_ == ComponentType::Null) return component.GetCompoType() == type_;
+    return !name_.empty() && component.Type == name_;
   }
 
  private:
