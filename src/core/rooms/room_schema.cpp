@@ -263,10 +263,11 @@ class Patcher {
     List<Value>& old = sent.AsList();
     const int count = static_cast<int>(fields.size());
     const bool top = path_.empty();
+    path_.push_back({});  // the step of each field in turn: the walk below it leaves the path as deep as it found it
     for (int i = 0; i < count; ++i) {
       const Skip skip = top && i < 64 ? std::exchange(skipped_[i], Skip::None) : Skip::None;
       if (skip == Skip::Whole) continue;
-      path_.push_back({i});
+      path_.back() = {i};
       if (skip == Skip::SentElements) {
         Elements(*fields[i].type, fields[i].In(instance), old[i].AsList(), old[i].AsList().Count());
       } else if (i < old.Count()) {
@@ -275,20 +276,19 @@ class Patcher {
         old.Add(EncodeStorage(*fields[i].type, fields[i].In(instance)));
         Set(old.Last());
       }
-      path_.pop_back();
     }
+    path_.pop_back();
     RemoveAfter(old, count);
   }
 
  private:
   void Storage(const TypeInfo& type, const void* storage, Value& sent) {
     switch (type.kind) {
-      case TypeKind::Record: {
-        const Ref<Object> record = ReadValue(type, storage).RecordIf<Object>();
-        if (record) return Record(*record, sent);
+      case TypeKind::Record:
+        // The record as the field holds it, which the state keeps alive for the walk: no value is made of it.
+        if (const Object* record = static_cast<const RefBase*>(storage)->Owner()) return Record(*record, sent);
         if (!sent.IsNone()) Replace(sent, Value());
         return;
-      }
       case TypeKind::List:
         if (!sent.IsList()) return Replace(sent, EncodeStorage(type, storage));
         return Elements(type, storage, sent.AsList(), 0);
