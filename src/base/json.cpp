@@ -27,6 +27,7 @@ Value ToValue(simdjson::dom::element node) {
     case Type::ARRAY: {
       List<Value> list;
       const simdjson::dom::array elements = node.get_array().value_unsafe();
+      list.Reserve(static_cast<int>(elements.size()));
       for (const simdjson::dom::element element : elements) list.Add(ToValue(element));
       return list;
     }

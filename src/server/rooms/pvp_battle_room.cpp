@@ -345,7 +345,7 @@ void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
   if (!body.IsList() || Match()->status != "playing") return;
   List<Value> sent = body.AsList();
   sent.RemoveAll([](const Value& each) { return !each.IsMap(); });
-  sent.SortBy([](const Value& each) { return IntOf(each.Get("Index")); });
+  if (sent.Count() > 1) sent.SortBy([](const Value& each) { return IntOf(each.Get("Index")); });  // mostly one
   for (const Value& each : sent) {
     if (over_) return;
     const int index = IntOf(each.Get("Index"));
