@@ -97,7 +97,14 @@ class Room {  // [no-reflect]
   RoomHub* hub_ = nullptr;    // outlives the room
   std::weak_ptr<Room> self_;  // what a waiting timer keeps alive, without asking the hub
   List<std::shared_ptr<RoomSeat>> seats_;
-  Value sent_;                 // the state as the seats have it
+  Value sent_;  // the state as the seats have it
+  // The JSON of a settled text of `sent_`, by wire index, with the very value it was written from: a welcome writes
+  // such a text, a match's seeds among them, once for all its seats.
+  struct WrittenText {
+    Value of;
+    std::string json;
+  };
+  Map<int, WrittenText> writtenTexts_;
   uint64_t settled_ = 0;       // the fields of the state that Settle named, a bit each by wire index
   uint64_t changed_ = 0;       // those of them that Changed named since the last patch
   Dict options_;               // of its making

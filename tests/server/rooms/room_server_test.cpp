@@ -190,6 +190,20 @@ TEST_F(RoomServerTest, ASettledFieldReachesEverySeatWhenTheRoomTellsThatItChange
   const auto late = Seated("cid", ann->roomId);
   EXPECT_EQ(seeds(*late), "first");
   EXPECT_EQ(ToJson(late->state.AsList()[3]), ToJson(ann->state.AsList()[3]));
+
+  // A welcome after the settled text changed, told, holds the new one, in a frame as the JSON writer lays it out.
+  ann->Send("Seeds", "second \"quoted\"");
+  ASSERT_TRUE(WaitFor(*bob, [&] { return seeds(*bob) == "second \"quoted\""; }));
+  ScriptedClient later(server.Address());
+  later.JoinById(ann->roomId, {{"objectId", "dan"}, {"ticket", tickets.Issue("dan")}});
+  const auto welcome = later.Joined();
+  ASSERT_TRUE(welcome && welcome->Contains("joined"));
+  EXPECT_EQ(seeds(later), "second \"quoted\"");
+  EXPECT_EQ(ToJson(*welcome), ToJson(Value(Dict{{"joined", ann->roomId},
+                                                {"name", "Settling"},
+                                                {"session", later.sessionId},
+                                                {"state", welcome->Get("state")}})));
+  EXPECT_EQ(ToJson(later.state.AsList()[3]), ToJson(bob->state.AsList()[3]));
   EXPECT_EQ(untold, 0);
 
 #ifndef NDEBUG

@@ -4,10 +4,33 @@
 #include "server/rooms/room_server/room_hub.h"
 #include "server/rooms/room_tickets.h"
 
+// The text of {"joined", "name", "session", "state"} as the JSON writer gives it. Of the state, a settled text, which
+// the room sets once, is written once for every seat and reconnect: a match's seeds are by far the longest part of it.
 void RoomHub::Welcome(Room& room, RoomSeat& seat) {
   seat.patches = 0;
-  seat.link->Deliver(ToJson(
-      Value(Dict{{"joined", room.id_}, {"name", room.name_}, {"session", seat.sessionId}, {"state", room.sent_}})));
+  std::string frame = "{\"joined\":" + ToJson(Value(room.id_)) + ",\"name\":" + ToJson(Value(room.name_)) +
+                      ",\"session\":" + ToJson(Value(seat.sessionId)) + ",\"state\":";
+  if (room.sent_.IsList()) {
+    frame += '[';
+    const List<Value>& fields = room.sent_.AsList();
+    for (int i = 0; i < fields.Count(); ++i) {
+      if (i > 0) frame += ',';
+      const Value& field = fields[i];
+      if (i >= 64 || !(room.settled_ >> i & 1) || !field.IsText()) {
+        frame += ToJson(field);
+        continue;
+      }
+      Room::WrittenText& written = room.writtenTexts_.GetOrAdd(i);
+      if (!written.of.IsText() || &written.of.AsText() != &field.AsText()) written = {field, ToJson(field)};
+      frame.reserve(frame.size() + written.json.size() + 4096);  // room for the fields after it too
+      frame += written.json;
+    }
+    frame += ']';
+  } else {
+    frame += ToJson(room.sent_);
+  }
+  frame.push_back('}');
+  seat.link->Deliver(std::move(frame));
 }
 
 void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Dict& options) {
