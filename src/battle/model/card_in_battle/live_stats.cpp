@@ -13,20 +13,29 @@ constexpr int kMostAttacksInTurn = 50;
 
 using Magics = std::initializer_list<std::string_view>;
 
+// The skills in effect on a card, in their order, for a walk. The walk holds the list, since a skill's number may
+// read a card's attack, which gives that card a new list; but most cards have none, and an empty list is passed over
+// without taking a reference to it, whose count is a locked instruction on a record seldom in the cache.
+template <class Visit>
+void ForEachSkill(const CardInfoInBattle& card, Visit visit) {
+  if (card.skills->Empty()) return;
+  for (const auto& skill : card.skills) visit(skill);
+}
+
 bool IsOneOf(const Skill& skill, Magics magics) { return std::ranges::find(magics, skill.CardMagic) != magics.end(); }
 
 double SumOfParam1(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, Magics magics, double sum = 0) {
-  for (const auto& skill : card.skills) {
+  ForEachSkill(card, [&](const Ref<Skill>& skill) {
     if (IsOneOf(*skill, magics)) sum += skill->GetParam1(state);
-  }
+  });
   return sum;
 }
 
 double SumOfParam2(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, Magics magics) {
   double sum = 0;
-  for (const auto& skill : card.skills) {
+  ForEachSkill(card, [&](const Ref<Skill>& skill) {
     if (IsOneOf(*skill, magics)) sum += skill->GetParam2(state);
-  }
+  });
   return sum;
 }
 
@@ -42,17 +51,17 @@ bool RaisesPersisting(std::string_view magic, std::string_view prefix) {
 // The persisting raises of a stat, summed in the order of the card's skills.
 double SumOfPersisting(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, std::string_view prefix) {
   double sum = 0;
-  for (const auto& skill : card.skills) {
+  ForEachSkill(card, [&](const Ref<Skill>& skill) {
     if (RaisesPersisting(skill->CardMagic, prefix)) sum += skill->GetParam2(state);
-  }
+  });
   return sum;
 }
 
 int SumOfWholeParam1(const CardInfoInBattle& card, const Ref<BattleSnapShot>& state, Magics magics) {
   int sum = 0;
-  for (const auto& skill : card.skills) {
+  ForEachSkill(card, [&](const Ref<Skill>& skill) {
     if (IsOneOf(*skill, magics)) sum += FloorToInt(skill->GetParam1(state));
-  }
+  });
   return sum;
 }
 
@@ -174,19 +183,19 @@ class AttackFormula {
   }
 
   void MatchBestOfHand() {
-    for (const auto& skill : card_.skills) {
+    ForEachSkill(card_, [this](const Ref<Skill>& skill) {
       if (IsPending(*skill, "ChangeAtkToTopAtkInHand")) MatchBestOf(state_->hand, *skill);
-    }
+    });
   }
 
   void AddSkillBonuses() {
-    for (const auto& skill : card_.skills) {
-      if (!IsPending(*skill, "IncreaseAtkBuff")) continue;
+    ForEachSkill(card_, [this](const Ref<Skill>& skill) {
+      if (!IsPending(*skill, "IncreaseAtkBuff")) return;
       const double ratio = skill->GetParam1(state_);
       const double flat = skill->GetParam2(state_);
       attack_ = WithSkillBonus(attack_, ratio, flat);
       processed_.Add(skill->ID);
-    }
+    });
   }
 
   void AddFlatBuffs() {
@@ -199,9 +208,9 @@ class AttackFormula {
   void SortSkills() { SortByActivation(card_); }
 
   void ApplySkillRatios() {
-    for (const auto& skill : card_.skills) {
+    ForEachSkill(card_, [this](const Ref<Skill>& skill) {
       if (IsPending(*skill, "ChangeAtkRatioPersist")) attack_ *= skill->GetParam2(state_);
-    }
+    });
   }
 
   void ApplyFieldRatios() {
@@ -229,7 +238,7 @@ class AttackFormula {
   }
 
   void BorrowFromOtherCards() {
-    for (const auto& skill : card_.skills) {
+    ForEachSkill(card_, [this](const Ref<Skill>& skill) {
       if (IsPending(*skill, "SpiritBomb")) {
         ApplySpiritBomb(*skill);
       } else if (IsPending(*skill, "AtkCompetive")) {
@@ -237,7 +246,7 @@ class AttackFormula {
       } else if (IsPending(*skill, "RaiseAtkAsMuchAsMine")) {
         MatchCaster(*skill);
       }
-    }
+    });
   }
 
   // The caster gathers a share of the others' attack, and they are left with none.
@@ -296,12 +305,12 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
 
 void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus) {
   AtkCurrent += SumOfPersisting(*this, battleStatus, "IncreaseAtk");
-  for (const auto& skill : skills) {
-    if (std::string_view(skill->CardMagic) != std::string_view("IncreaseAtkUntilAttackFinish")) continue;
+  ForEachSkill(*this, [&](const Ref<Skill>& skill) {
+    if (std::string_view(skill->CardMagic) != std::string_view("IncreaseAtkUntilAttackFinish")) return;
     const double ratio = skill->GetParam1(battleStatus);
     const double flat = skill->GetParam2(battleStatus);
     AtkCurrent = WithSkillBonus(AtkCurrent, ratio, flat);
-  }
+  });
 
   const auto applies = [&](const UserBuff& buff, BuffType type) {
     if (buff.buffType != type) return false;
@@ -340,11 +349,11 @@ double CardInfoInBattle::GetRcv(const Ref<BattleSnapShot>& battleStatus, List<in
   double recovery = ChangedByArtifacts(RcvCurrent, StatType::Rcv, *this, battleStatus);
   if (battleStatus->field.Contains(ID)) recovery = CompoundBuffs(recovery, *battleStatus, BuffType::IncreaseRecover);
   recovery += GetIncreaseStatFromEC(battleStatus, "Rcv", recovery);
-  for (const auto& skill : skills) {
-    if (skill->CardMagic != "RcvCompetive" || processed.Contains(skill->ID)) continue;
+  ForEachSkill(*this, [&](const Ref<Skill>& skill) {
+    if (skill->CardMagic != "RcvCompetive" || processed.Contains(skill->ID)) return;
     recovery =
         BestOfZone(*this, recovery, *skill, battleStatus->field, &CardInfoInBattle::GetRcv, battleStatus, processed);
-  }
+  });
   return recovery;
 }
 
@@ -374,11 +383,11 @@ int CardInfoInBattle::GetRcvCnt(const Ref<BattleSnapShot>& battleStatus) {
 
 double CardInfoInBattle::GetCriticalChance(const Ref<BattleSnapShot>& battleStatus) {
   double chance = BaseCriticalChance;
-  for (const auto& skill : skills) {
+  ForEachSkill(*this, [&](const Ref<Skill>& skill) {
     if (std::ranges::find(criticalMagicList, skill->CardMagic) != criticalMagicList.end()) {
       chance += skill->GetParam1(battleStatus);
     }
-  }
+  });
   chance += battleStatus->User->SumOfBuffs(BuffType::IncreaseCriticalChance);
   chance += SumOfComponents(*battleStatus, ComponentType::IncreaseCriticalChance);
   return ChangedByArtifacts(chance, StatType::CriticalChance, *this, battleStatus);
