@@ -10,28 +10,33 @@
 
 namespace {
 
-void Place(std::vector<uint32_t>& table, uint64_t hash, size_t place) {
+template <class Slot>
+void Place(std::vector<Slot>& table, const Slot& slot) {
   const size_t mask = table.size() - 1;
-  size_t at = hash & mask;
-  while (table[at] != 0) at = (at + 1) & mask;
-  table[at] = static_cast<uint32_t>(place + 1);
+  size_t at = slot.hash & mask;
+  while (table[at].length != 0) at = (at + 1) & mask;
+  table[at] = slot;
 }
 
 }  // namespace
 
 const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_view timing) {
+  static const std::vector<int> kNone;
   const uint64_t now = Epoch();
   if (builtAt_ != now || builtFor_ != &user.cardinfos) {
-    entries_.clear();
+    timings_ = 0;
+    texts_.clear();
+    answers_.clear();
     table_.clear();
     builtAt_ = now;
     builtFor_ = &user.cardinfos;
   }
   const uint64_t hash = Hash(timing);
-  Entry* found = Find(timing, hash);
-  const Entry& entry = found ? *found : Add(user, timing, hash);
-  if (checkAgainstWalk_) Check(user, entry);
-  return entry.cardIDs;
+  const Slot* slot = Find(timing, hash);
+  if (!slot) slot = &Add(user, timing, hash);
+  const std::vector<int>& due = slot->answer == 0 ? kNone : answers_[slot->answer - 1];
+  if (checkAgainstWalk_) Check(user, timing, due);
+  return due;
 }
 
 // Eight letters at a time: timings are short, and one is asked at every step of the battle.
@@ -49,27 +54,41 @@ uint64_t SkillIndex::Hash(std::string_view timing) {
   return hash ^ (hash >> 29);
 }
 
-SkillIndex::Entry* SkillIndex::Find(std::string_view timing, uint64_t hash) {
+const SkillIndex::Slot* SkillIndex::Find(std::string_view timing, uint64_t hash) const {
   if (table_.empty()) return nullptr;
   const size_t mask = table_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (table_[at] == 0) return nullptr;
-    Entry& entry = entries_[table_[at] - 1];
-    if (entry.hash == hash && entry.timing == timing) return &entry;
+    const Slot& slot = table_[at];
+    if (slot.length == 0) return nullptr;
+    if (slot.hash == hash && slot.length == timing.size() + 1 &&
+        std::string_view(texts_).substr(slot.text, timing.size()) == timing) {
+      return &slot;
+    }
   }
 }
 
-SkillIndex::Entry& SkillIndex::Add(const BattleUser& user, std::string_view timing, uint64_t hash) {
-  Entry& entry = entries_.emplace_back(std::string(timing), hash, Walk(user, timing, true));
-  if (2 * entries_.size() > table_.size()) {
-    size_t size = 32;
-    while (size < 4 * entries_.size()) size *= 2;
-    table_.assign(size, 0);
-    for (size_t place = 0; place < entries_.size(); ++place) Place(table_, entries_[place].hash, place);
-  } else {
-    Place(table_, hash, entries_.size() - 1);
+const SkillIndex::Slot& SkillIndex::Add(const BattleUser& user, std::string_view timing, uint64_t hash) {
+  Slot slot{.hash = hash,
+            .length = static_cast<uint32_t>(timing.size() + 1),
+            .text = static_cast<uint32_t>(texts_.size())};
+  texts_.append(timing);
+  std::vector<int> due = Walk(user, timing, true);
+  if (!due.empty()) {
+    answers_.push_back(std::move(due));
+    slot.answer = static_cast<uint32_t>(answers_.size());
   }
-  return entry;
+  ++timings_;
+  if (2 * timings_ > table_.size()) {
+    size_t size = 32;
+    while (size < 4 * timings_) size *= 2;
+    std::vector<Slot> grown(size);
+    for (const Slot& kept : table_) {
+      if (kept.length != 0) Place(grown, kept);
+    }
+    table_ = std::move(grown);
+  }
+  Place(table_, slot);
+  return *Find(timing, hash);
 }
 
 std::vector<int> SkillIndex::Walk(const BattleUser& user, std::string_view timing, bool cached) {
@@ -82,14 +101,14 @@ std::vector<int> SkillIndex::Walk(const BattleUser& user, std::string_view timin
   return due;
 }
 
-void SkillIndex::Check(const BattleUser& user, const Entry& entry) const {
-  const std::vector<int> walked = Walk(user, entry.timing, false);
-  if (walked == entry.cardIDs) return;
+void SkillIndex::Check(const BattleUser& user, std::string_view timing, const std::vector<int>& due) const {
+  const std::vector<int> walked = Walk(user, timing, false);
+  if (walked == due) return;
   const auto text = [](const std::vector<int>& ids) {
     std::string line;
     for (const int id : ids) line += (line.empty() ? "" : " ") + std::to_string(id);
     return "[" + line + "]";
   };
   throw Error(Format("A change of the cards went past the index of skills: at {0} it gives {1}, the cards {2}",
-                     entry.timing, text(entry.cardIDs), text(walked)));
+                     timing, text(due), text(walked)));
 }

@@ -30,17 +30,21 @@ class SkillIndex {
   const std::vector<int>& DueAt(const BattleUser& user, std::string_view timing);
 
  private:
-  struct Entry {
-    std::string timing;
+  // A timing asked since the last change. A search compares the hash and the length where the slot lies, and the text
+  // only on a match, in one buffer for every text; an answer that no card is due for is given from the slot, without
+  // reaching a list. Most answers are such: the table is all that most searches touch.
+  struct Slot {
     uint64_t hash = 0;
-    std::vector<int> cardIDs;
+    uint32_t length = 0;  // of the timing, plus one; 0 for a free slot
+    uint32_t text = 0;    // where its text begins in texts_
+    uint32_t answer = 0;  // the place of its cards in answers_, plus one; 0 when none is due
   };
 
   static uint64_t Hash(std::string_view timing);
   static std::vector<int> Walk(const BattleUser& user, std::string_view timing, bool cached);
-  Entry* Find(std::string_view timing, uint64_t hash);
-  Entry& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
-  void Check(const BattleUser& user, const Entry& entry) const;
+  const Slot* Find(std::string_view timing, uint64_t hash) const;
+  const Slot& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
+  void Check(const BattleUser& user, std::string_view timing, const std::vector<int>& due) const;
 
   static inline std::atomic<uint64_t> epoch_{1};
 #ifdef NDEBUG
@@ -51,8 +55,9 @@ class SkillIndex {
 
   uint64_t builtAt_ = 0;            // no epoch is 0
   const void* builtFor_ = nullptr;  // the list of cards, which a copy of the battle does not share
-  std::deque<Entry> entries_;       // which keeps its entries in place as more are added
-  // Open addressing over the entries by the hash of their timing: the place of each plus one, 0 for a free slot, in a
-  // table of a power of two at least twice as long as the entries.
-  std::vector<uint32_t> table_;
+  size_t timings_ = 0;              // asked since the last change
+  std::string texts_;
+  std::deque<std::vector<int>> answers_;  // which keeps each in place as more are added
+  // Open addressing by the hash of the timing, in a table of a power of two at least twice as long as the timings.
+  std::vector<Slot> table_;
 };
