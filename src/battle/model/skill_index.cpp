@@ -68,9 +68,8 @@ const SkillIndex::Slot* SkillIndex::Find(std::string_view timing, uint64_t hash)
 }
 
 const SkillIndex::Slot& SkillIndex::Add(const BattleUser& user, std::string_view timing, uint64_t hash) {
-  Slot slot{.hash = hash,
-            .length = static_cast<uint32_t>(timing.size() + 1),
-            .text = static_cast<uint32_t>(texts_.size())};
+  Slot slot{
+      .hash = hash, .length = static_cast<uint32_t>(timing.size() + 1), .text = static_cast<uint32_t>(texts_.size())};
   texts_.append(timing);
   std::vector<int> due = Walk(user, timing, true);
   if (!due.empty()) {
@@ -109,6 +108,6 @@ void SkillIndex::Check(const BattleUser& user, std::string_view timing, const st
     for (const int id : ids) line += (line.empty() ? "" : " ") + std::to_string(id);
     return "[" + line + "]";
   };
-  throw Error(Format("A change of the cards went past the index of skills: at {0} it gives {1}, the cards {2}",
-                     timing, text(due), text(walked)));
+  throw Error(Format("A change of the cards went past the index of skills: at {0} it gives {1}, the cards {2}", timing,
+                     text(due), text(walked)));
 }
