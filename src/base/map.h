@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -122,7 +123,15 @@ class Map {
   const std::vector<Entry>& Items() const { return entries_; }
 
   int IndexOf(Key key) const {
-    const auto isMatch = [&](int index) { return entries_[index].first == key; };
+    const auto isMatch = [&](int index) {
+      if constexpr (kTextKey) {
+        // Most keys of a small map differ in their length or their first letter: told apart without a call.
+        const std::string& held = entries_[index].first;
+        return held.size() == key.size() && (key.empty() || (held[0] == key[0] && held == key));
+      } else {
+        return entries_[index].first == key;
+      }
+    };
     if (index_.Active()) return index_.Find(Hash(key), isMatch);
     for (int index = 0; index < Count(); ++index) {
       if (isMatch(index)) return index;
@@ -148,8 +157,9 @@ class Map {
     if (index < 0) ThrowKey("missing key", Describe(key));
     return index;
   }
-  V& Append(Key key, V value) {
-    entries_.emplace_back(K(key), std::move(value));
+  V& Append(Key key, V&& value) {
+    // The key is made where it lies: a text made apart and then moved in would be copied twice.
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
     if (index_.HasRoomFor(entries_.size())) {
       index_.Add(Hash(entries_.back().first), Count() - 1);
     } else if (Count() > kLargestUnindexed) {
