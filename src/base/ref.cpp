@@ -62,12 +62,9 @@ void RefBase::Destroy(Object* owner) noexcept {
   delete owner;
 }
 
-Object* RefBase::RequireOwned(const Object* object) {
-  if (object && object->refs_.load(std::memory_order_relaxed) == 0) {
-    throw ArgumentError(Demangle(typeid(*object).name()) + " is not held by a Ref: make it with New, and do not " +
-                        "share it from its constructor or destructor");
-  }
-  return const_cast<Object*>(object);
+void RefBase::ThrowUnowned(const Object* object) {
+  throw ArgumentError(Demangle(typeid(*object).name()) + " is not held by a Ref: make it with New, and do not " +
+                      "share it from its constructor or destructor");
 }
 
 void RefBase::ThrowBadCast(const Object* object, const std::type_info& wanted) {

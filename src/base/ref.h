@@ -73,7 +73,12 @@ class RefBase {
   friend bool operator==(const RefBase& a, std::nullptr_t) { return !a.owner_; }
 
  protected:
-  static Object* RequireOwned(const Object* object);
+  // Asked at every `return this`: the check is kept inline, and only its failure is out of line.
+  static Object* RequireOwned(const Object* object) {
+    if (object && object->refs_.load(std::memory_order_relaxed) == 0) ThrowUnowned(object);
+    return const_cast<Object*>(object);
+  }
+  [[noreturn]] static void ThrowUnowned(const Object* object);
   [[noreturn]] static void ThrowBadCast(const Object* object, const std::type_info& wanted);
 
   void* target_ = nullptr;

@@ -20,7 +20,9 @@ struct CCClonable : Object {
 // Clones a record and keeps its static type: `message->Set("MonsterInfo", Clone(monster))`.
 template <std::derived_from<CCClonable> T>
 Ref<T> Clone(const Ref<T>& record) {
-  return record->Clone().template As<T>();
+  // A clone is of the record's own class, so it is a T without asking.
+  const Ref<CCClonable> clone = record->Clone();
+  return Ref<T>(static_cast<T*>(clone.Get()), clone.Owner());
 }
 
 template <std::derived_from<CCClonable> T>
