@@ -159,7 +159,8 @@ class Map {
   }
   V& Append(Key key, V&& value) {
     // The key is made where it lies: a text made apart and then moved in would be copied twice.
-    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::move(value)));
     if (index_.HasRoomFor(entries_.size())) {
       index_.Add(Hash(entries_.back().first), Count() - 1);
     } else if (Count() > kLargestUnindexed) {
