@@ -116,8 +116,11 @@ Ref<GameMessage> GameMaster::DeckToTrash(const Ref<CardInfoInBattle>& cib) {
 }
 
 bool GameMaster::CanUseMythPlace(const Ref<CardInfoInBattle>& cib) const {
+  // Asked of every card dealt: each slot's row is read where the table holds it, without a counted reference to a
+  // row that every thread shares.
+  const auto& rows = MasterTable::Instance().MasterSkill;
   const auto slot =
-      cib->SkillMetaDatas.Find([](const auto& s) { return s->GetMasterSkill()->CardMagic == "UseMythPlace"; });
+      cib->SkillMetaDatas.Find([&rows](const auto& s) { return rows[s->MasterSkillID]->CardMagic == "UseMythPlace"; });
   return slot && slot->Level > 0 && battleStatus->myth == EMPTY_ID;
 }
 
