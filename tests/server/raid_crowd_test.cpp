@@ -1,5 +1,6 @@
 #include <netinet/in.h>
 #include <cstring>
+#include <future>
 
 #include "server/http/http_listener.h"
 
@@ -55,11 +56,7 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
     Befriend(owner, ids.Last());
   }
 
-  // Two blows a battle: the boss has health for some six hundred such battles, and a thousand are fought. The fighters
-  // share the log as text, since a battle's records count their references on one thread only.
-  List<Ref<UserAction>> log{New<UserAction>("GameStart", 0)};
-  for (int blow = 0; blow < 2; ++blow) log.Add(New<UserAction>("Attack", 0));
-  const std::string actions = ToJson(log);
+  // Two blows a battle: the boss has health for some six hundred such battles, and a thousand are fought.
   const double startHealth = Raid(raidId)->CurrentHP;
   const List<Ref<UserRaidRecord>> before = Call("GetRaidDetail", {{"RaidObjectID", raidId}})
                                                .result["RaidRecords"]
@@ -102,6 +99,18 @@ TEST_F(RaidTest, AThousandClaimsAtOnceCountEachBattleOnceAndTheBossFallsOnce) {
           break;
         }
         Claimed claim{.seed = start["BattleSeed"]};
+        // The battle as the fighter's game plays it: two blows, or one when the boss has less health left than a blow
+        // takes, for then the battle is over and the game sends no blow more. It is played on the listener's thread,
+        // since a battle's records count their references on one thread only.
+        std::promise<std::string> playing;
+        listener.Post([&] {
+          try {
+            playing.set_value(ToJson(Play(claim.seed, 2)->battleStatus->userActions));
+          } catch (...) {
+            playing.set_exception(std::current_exception());
+          }
+        });
+        const std::string actions = playing.get_future().get();
         // Two tries of the battle's one end, as the game names it.
         const std::string end = BackendProtocol::BattleEndCallId(start["BattleSeed"]["objectId"].AsText());
         std::thread again([&] { claim.second = CallOverTheWire(port, session, "RaidEnd", EndParams(actions), end); });
