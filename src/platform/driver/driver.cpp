@@ -256,7 +256,11 @@ void Driver::WaitFor(const std::string& target) {
 }
 
 void Driver::WaitForOutside(const std::string& target, float seconds) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+  // In the clock's own ticks: a float's moment since the machine started is a hundred milliseconds coarse after some
+  // weeks up, and the wait would give up early.
+  const auto give_up =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
   if (waiting_++ == 0) seen_.reset();
   const ScopeExit waited([this] { --waiting_; });
   while (!IsVisible(target)) {

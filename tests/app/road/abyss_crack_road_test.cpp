@@ -214,7 +214,8 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   RestartAndResume();
   EXPECT_TRUE(Scenes::Find<AbyssCrackBossReady>(Search::WithInactive)) << "the fight stands over its ready screen";
   FightToTheEnd(BestCombinationBot);
-  driver->WaitFor("btnMenu");
+  // A warden felled at the level for the first time pays that level's rewards in a pop-up over the result.
+  ReadOn([&] { return driver->IsVisible("btnMenu"); });
   Shot("abyss-boss-result");
   const Ref<AbyssCrackRankRecord> record = Player()->LastAbyssCrackRecord;
   ASSERT_EQ(record->MaxDamages.Count(), 1) << "the fight's damage is the level's best blow";
@@ -232,6 +233,12 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->Wait(0.5f);
   Tap("enter9");
   driver->WaitUntil(ReadyIsUp<AbyssCrackBossReady>, "the warden again");
+  // A warden felled opens the next level, where no blow stands yet: the strike is at the level fought.
+  Tap("levelSelector/header");
+  driver->Wait(0.3f);
+  Tap("levelSelector/levelOption#1");
+  driver->Wait(0.3f);
+  driver->Expect("levelSelector/selected", "Lv. 1");
   const int before = Player()->CurAbyssCrack->GetRemainAbyssEnterCnt();
   Tap("strike");
   driver->WaitFor("judgeMenu/ok");
