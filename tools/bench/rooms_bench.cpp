@@ -113,6 +113,52 @@ void RefereedMatch(benchmark::State& state) {
 }
 BENCHMARK(RefereedMatch)->Unit(benchmark::kMillisecond);
 
+// A live server makes new matches all the time. The referee's moves of one match as above, each after another battle
+// was made from the match's seed (not timed); `per_move` is the referee's time a move, the starts left out. Apart, so
+// that a count of instructions can take in the moves alone (`--toggle-collect='*RefereeMove*'`).
+[[gnu::noinline]] void MakeAnotherBattle(const Ref<BattleSeed>& seed) {
+  const Ref<BattleSnapShot> made = GameMaster::GenerateBattleStatus(seed);
+  benchmark::DoNotOptimize(made.Get());
+}
+
+[[gnu::noinline]] bool RefereeMove(PvPMaster& referee, const Ref<UserAction>& move) {
+  return referee.Action(move) != nullptr;
+}
+
+void RefereedMatchAmidNewBattles(benchmark::State& state) {
+  const Script script = LongestScript();
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(script.seeds);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto referee = New<PvPMaster>();
+    List<Ref<GMPvP>> engines;
+    for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
+      engines.Add(MakePvPEngine(packet->GameMod, GameMaster::GenerateBattleStatus(seed)));
+      engines.Last()->StayUnwatched();
+    }
+    referee->Init(engines[0], engines[1]);
+    const auto moves = script.moves.Select([](const Ref<UserAction>& move) { return move->Clone(); });
+    for (const Ref<GMPvP>& engine : engines) {
+      const auto start = New<UserAction>("GameStart");
+      start->UserId = engine->User()->objectId;
+      if (!RefereeMove(*referee, start)) state.SkipWithError("the referee refused a start");
+    }
+    for (const Ref<UserAction>& move : moves) {
+      MakeAnotherBattle(packet->BattleSeeds[0]);
+      state.ResumeTiming();
+      const bool taken = RefereeMove(*referee, move);
+      state.PauseTiming();
+      if (!taken) state.SkipWithError("the referee refused a move of the script");
+    }
+    state.ResumeTiming();
+  }
+  state.counters["moves"] = script.moves.Count();
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(script.moves.Count()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RefereedMatchAmidNewBattles)->Unit(benchmark::kMillisecond);
+
 // A game's socket that only sends its script and notes when the room's list grows.
 class LoadSocket : public std::enable_shared_from_this<LoadSocket> {
  public:

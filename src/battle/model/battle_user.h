@@ -82,6 +82,7 @@ struct BattleUser : CCClonable {
   // The ids of the cards with a slot that may fire at the timing, in the order of `cardinfos`: most timings find none.
   // They stay where they are until a card or a slot changes (SkillIndex::Epoch).
   const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
+  const SkillIndex& DueIndex() const { return skillIndex_; }
   bool IsDueAt(int cardID, std::string_view timing) const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.

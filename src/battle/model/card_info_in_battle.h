@@ -102,6 +102,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   void RemoveSkillsRemovedWhenUsed();
   // For a rule that changes a slot in place: which skill it holds, say.
   void SlotsChanged();
+  // The mark of the slots' last change (SkillIndex::Changed): an index of skills built at a later mark still holds
+  // for this card.
+  uint64_t SlotsChangedAt() const { return slotsChangedAt_.mark; }
   List<Ref<MasterSkill>> GetSkills() const;
   List<Ref<MasterSkill>> GetSkillsRecursive() const;  // the learnt ones, each followed by its sub-skills
   int GetSkillLevel(int masterSkillID, bool copied) const;
@@ -207,5 +210,15 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
 
   Timings GatherTimings() const;
 
+  // A copy is a card of its own, which no index has seen; a card assigned over has new slots, so it takes a new mark.
+  struct ChangeMark {
+    uint64_t mark = 0;
+
+    ChangeMark() = default;
+    ChangeMark(const ChangeMark&) = default;
+    ChangeMark& operator=(const ChangeMark&);
+  };
+
   mutable GatheredTimings timings_;
+  ChangeMark slotsChangedAt_;
 };

@@ -23,13 +23,10 @@ void Place(std::vector<Slot>& table, const Slot& slot) {
 const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_view timing) {
   static const std::vector<int> kNone;
   const uint64_t now = Epoch();
-  if (builtAt_ != now || builtFor_ != &user.cardinfos) {
-    timings_ = 0;
-    texts_.clear();
-    answers_.clear();
-    table_.clear();
+  if (builtFor_ != &user.cardinfos || (builtAt_ != now && !StillHolds(user))) {
+    Build(user, now);
+  } else {
     builtAt_ = now;
-    builtFor_ = &user.cardinfos;
   }
   const uint64_t hash = Hash(timing);
   const Slot* slot = Find(timing, hash);
@@ -37,6 +34,30 @@ const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_vi
   const std::vector<int>& due = slot->answer == 0 ? kNone : answers_[slot->answer - 1];
   if (checkAgainstWalk_) Check(user, timing, due);
   return due;
+}
+
+// Only a change of this battle's cards throws the answers away: the marks also move for every other battle.
+bool SkillIndex::StillHolds(const BattleUser& user) const {
+  const auto& cards = user.cardinfos.Items();
+  if (cards.size() != cards_.size()) return false;
+  for (size_t at = 0; at < cards.size(); ++at) {
+    const CardInfoInBattle* card = cards[at].Get();
+    if (card != cards_[at].first) return false;
+    if (card && (card->ID != cards_[at].second || card->SlotsChangedAt() > builtAt_)) return false;
+  }
+  return true;
+}
+
+void SkillIndex::Build(const BattleUser& user, uint64_t now) {
+  timings_ = 0;
+  texts_.clear();
+  answers_.clear();
+  table_.clear();
+  builtAt_ = now;
+  builtFor_ = &user.cardinfos;
+  ++builds_;
+  cards_.clear();
+  for (const Ref<CardInfoInBattle>& card : user.cardinfos.Items()) cards_.emplace_back(card.Get(), card ? card->ID : 0);
 }
 
 // Eight letters at a time: timings are short, and one is asked at every step of the battle.

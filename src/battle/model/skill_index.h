@@ -12,13 +12,17 @@ struct BattleUser;
 // The cards of a battle with a skill slot that may fire at a timing: one of that timing, or one with sub-skills, whose
 // draws are made at every timing. Nearly every card waits for another timing, and the engine visits only these.
 //
-// Every change to a card's slots and to a battle's list of cards goes through the model, which calls Changed(). An
-// answer holds until then; after it, each timing is asked of the cards again. The cards appear in the order of the
-// battle's list, each id once: the card FindCard gives for it.
+// Every change to a card's slots and to a battle's list of cards goes through the model, which calls Changed(), and a
+// card keeps the mark of its slots' last change. The marks are counted over the whole process, so a battle made
+// elsewhere moves them on too: at the first question after a move, the index looks over its own battle's cards (the
+// list as it stood, and each card's mark) and keeps every answer when none of them changed. Otherwise each timing is
+// asked of the cards again. The cards appear in the order of the battle's list, each id once: the card FindCard gives
+// for it.
 class SkillIndex {
  public:
-  static void Changed() { epoch_.fetch_add(1, std::memory_order_relaxed); }
-  // How often Changed() has been called: an answer taken at one epoch holds while Epoch() gives the same.
+  // A mark later than every one given before it, in any battle.
+  static uint64_t Changed() { return epoch_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  // The last mark given: an answer taken at one epoch holds while Epoch() gives the same.
   static uint64_t Epoch() { return epoch_.load(std::memory_order_relaxed); }
 
   // Where on, every answer is compared with a walk over every card's slots, so that a change that went past the model
@@ -28,6 +32,8 @@ class SkillIndex {
 
   // The ids stay where they are until the next change.
   const std::vector<int>& DueAt(const BattleUser& user, std::string_view timing);
+  // How often the answers were thrown away and asked again of the cards.
+  uint64_t Builds() const { return builds_; }
 
  private:
   // A timing asked since the last change. A search compares the hash and the length where the slot lies, and the text
@@ -45,6 +51,8 @@ class SkillIndex {
   const Slot* Find(std::string_view timing, uint64_t hash) const;
   const Slot& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
   void Check(const BattleUser& user, std::string_view timing, const std::vector<int>& due) const;
+  bool StillHolds(const BattleUser& user) const;
+  void Build(const BattleUser& user, uint64_t now);
 
   static inline std::atomic<uint64_t> epoch_{1};
 #ifdef NDEBUG
@@ -53,9 +61,12 @@ class SkillIndex {
   static inline bool checkAgainstWalk_ = true;
 #endif
 
-  uint64_t builtAt_ = 0;            // no epoch is 0
+  uint64_t builtAt_ = 0;            // no epoch is 0; moved on when the cards are found as they were
   const void* builtFor_ = nullptr;  // the list of cards, which a copy of the battle does not share
-  size_t timings_ = 0;              // asked since the last change
+  uint64_t builds_ = 0;
+  // The list as it was built from: each card and its id, in order.
+  std::vector<std::pair<const void*, int>> cards_;
+  size_t timings_ = 0;  // asked since the last change
   std::string texts_;
   std::deque<std::vector<int>> answers_;  // which keeps each in place as more are added
   // Open addressing by the hash of the timing, in a table of a power of two at least twice as long as the timings.

@@ -131,6 +131,32 @@ TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots
   EXPECT_EQ(due("OnHit"), List<int>());
 }
 
+TEST_F(SkillActivationTest, OtherBattlesMakingTheirCardsLeaveThisBattlesAnswersStanding) {
+  const auto user = battle->User;
+  const auto due = [&](const char* timing) { return user->CardsDueAt(timing); };
+  const auto onHit = Teach(5);
+  EXPECT_EQ(due("OnHit"), std::vector<int>{5});
+  const uint64_t builds = user->DueIndex().Builds();
+
+  // What a battle made elsewhere does to its own cards, and a copy of this one changing its own.
+  const auto elsewhere = New<CardInfoInBattle>();
+  elsewhere->GiveSKill(onHit->ID, 1);
+  const auto copy = Clone(battle);
+  copy->User->FindCard(5)->RemoveAllSkills();
+  EXPECT_EQ(copy->User->CardsDueAt("OnHit"), std::vector<int>());
+  EXPECT_EQ(due("OnHit"), std::vector<int>{5});
+  EXPECT_EQ(user->DueIndex().Builds(), builds);
+
+  Teach(2);
+  EXPECT_EQ(due("OnHit"), (std::vector<int>{2, 5}));
+  EXPECT_EQ(user->DueIndex().Builds(), builds + 1);
+  // A card assigned over takes the other's slots.
+  const auto fifth = engine->GetBCB(5);
+  *fifth = *New<CardInfoInBattle>();
+  fifth->ID = 5;
+  EXPECT_EQ(due("OnHit"), std::vector<int>{2});
+}
+
 TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
   // The optimised build leaves the check to the soak, which switches it on as this does.
   const bool checked = SkillIndex::ChecksAgainstWalk();

@@ -61,7 +61,12 @@ void CardInfoInBattle::RemoveSkillsRemovedWhenUsed() {
 
 void CardInfoInBattle::SlotsChanged() {
   timings_.gathered = false;
-  SkillIndex::Changed();
+  slotsChangedAt_.mark = SkillIndex::Changed();
+}
+
+CardInfoInBattle::ChangeMark& CardInfoInBattle::ChangeMark::operator=(const ChangeMark&) {
+  mark = SkillIndex::Changed();
+  return *this;
 }
 
 List<Ref<MasterSkill>> CardInfoInBattle::GetSkills() const {
