@@ -13,10 +13,13 @@
 namespace EngineSupport {
 
 template <class T, class... Rest>
-List<T> Concat(List<T> first, const Rest&... rest) {
-  first.Reserve((first.Count() + ... + rest.Count()));  // the zones are joined many times a turn: one allocation
-  (first.AddRange(rest), ...);
-  return first;
+List<T> Concat(const List<T>& first, const Rest&... rest) {
+  List<T> joined;
+  joined.Reserve((first.Count() + ... + rest.Count()));  // the zones are joined many times a turn: one allocation
+  auto& items = joined.Items();
+  items.insert(items.end(), first.Items().begin(), first.Items().end());
+  (items.insert(items.end(), rest.Items().begin(), rest.Items().end()), ...);
+  return joined;
 }
 
 inline void AddToSet(List<int>& set, int id) {

@@ -86,17 +86,18 @@ void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, std::string_view ac
   if (!stage) return;
   NotifyComponents(*this, stage->ExtraComponents, parent, activeCondition);
   // The monsters untreated when the pass began hear it, those that join meanwhile do not. A stage's few are kept on
-  // the stack: this runs some twenty times an attack.
+  // the stack: this runs some twenty times an attack. A stage can hold many more monsters than it has untreated, so
+  // only a stage with more untreated than that builds their list.
   constexpr size_t kKept = 8;
-  const auto& monsters = stage->Monsters.Items();
-  if (monsters.size() > kKept) {
-    for (const auto& monster : UntreatedMonsters()) monster->OnEvent(*this, monster, activeCondition, parent);
-    return;
-  }
   Ref<MonsterInfo> kept[kKept];
   size_t count = 0;
-  for (const Ref<MonsterInfo>& monster : monsters) {
-    if (!monster->treated) kept[count++] = monster;
+  for (const Ref<MonsterInfo>& monster : stage->Monsters.Items()) {
+    if (monster->treated) continue;
+    if (count == kKept) {
+      for (const auto& each : UntreatedMonsters()) each->OnEvent(*this, each, activeCondition, parent);
+      return;
+    }
+    kept[count++] = monster;
   }
   for (size_t i = 0; i < count; ++i) kept[i]->OnEvent(*this, kept[i], activeCondition, parent);
 }

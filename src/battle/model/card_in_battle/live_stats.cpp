@@ -140,7 +140,10 @@ constexpr ElementBonus kElementBonuses[] = {
 };
 
 // A new list, so that walks further out go on over the old one.
+// Most cards hold no skill in effect: an empty list stays as it is, since no walk can be under way over it. Any other
+// is sorted as a new list, so that a walk that has begun goes on over the old one.
 void SortByActivation(CardInfoInBattle& card) {
+  if (card.skills->Empty()) return;
   card.skills = New<List<Ref<Skill>>>(*card.skills);
   if (card.skills->Count() > 1) card.skills->SortBy(&Skill::ActivateOrder);
 }
