@@ -20,6 +20,11 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using boost::system::error_code;
 using Tcp = asio::ip::tcp;
+// A game's socket and its timer are typed on the strand they run on, not on a type-erased executor: each operation
+// then copies and compares a strand's handle instead of making, copying and dropping an erased one.
+using SocketStrand = asio::strand<asio::io_context::executor_type>;
+using StrandSocket = Tcp::socket::rebind_executor<SocketStrand>::other;
+using StrandTimer = asio::steady_timer::rebind_executor<SocketStrand>::other;
 
 constexpr size_t kLargestFrame = size_t{1} << 20;
 // What a socket may be owed at once, besides the frame it is being sent: far more than a game that reads lags behind.
@@ -34,7 +39,7 @@ constexpr std::chrono::milliseconds kLongestPause{1000};
 // A game's socket.
 class SocketLink final : public RoomLinkBase {
  public:
-  explicit SocketLink(Tcp::socket socket) : socket_(std::move(socket)), firstFrame_(socket_.get_executor()) {}
+  explicit SocketLink(StrandSocket socket) : socket_(std::move(socket)), firstFrame_(socket_.get_executor()) {}
 
   void Start() {
     socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -118,8 +123,8 @@ class SocketLink final : public RoomLinkBase {
   }
 
   // On the socket itself: the stream's own timeouts are all it needs, and each frame then passes one layer fewer.
-  websocket::stream<Tcp::socket> socket_;
-  asio::steady_timer firstFrame_;
+  websocket::stream<StrandSocket> socket_;
+  StrandTimer firstFrame_;
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   size_t queuedBytes_ = 0;
@@ -184,7 +189,7 @@ std::shared_ptr<void> RoomHub::Listen(int port) {
   auto accept = std::make_shared<std::function<void()>>();
   *accept = [hub = this, weak = std::weak_ptr(accept)] {
     Tcp::acceptor& acceptor = hub->sockets->acceptor;
-    acceptor.async_accept(asio::make_strand(hub->NextIo()), [hub, weak](error_code error, Tcp::socket socket) {
+    acceptor.async_accept(asio::make_strand(hub->NextIo()), [hub, weak](error_code error, StrandSocket socket) {
       Sockets& sockets = *hub->sockets;
       if (error == asio::error::operation_aborted || !sockets.acceptor.is_open()) return;
       if (error) {

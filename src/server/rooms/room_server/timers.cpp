@@ -9,11 +9,14 @@
 
 using boost::system::error_code;
 using RoomStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
+// Timers typed on the executor they run on, not on a type-erased one, which each wait would copy and drop.
+using StrandTimer = boost::asio::steady_timer::rebind_executor<RoomStrand>::other;
+using ThreadTimer = boost::asio::steady_timer::rebind_executor<boost::asio::io_context::executor_type>::other;
 
 struct Room::Timers {
   explicit Timers(RoomStrand strand) : strand(std::move(strand)) {}
   RoomStrand strand;
-  Map<int, std::shared_ptr<boost::asio::steady_timer>> running;
+  Map<int, std::shared_ptr<StrandTimer>> running;
   struct Repeat {
     int64_t period = 0;
     std::shared_ptr<std::function<void()>> run;
@@ -36,10 +39,10 @@ struct RoomHub::Beats {
 
   struct Beat {
     Beat(boost::asio::io_context& io, int64_t period)
-        : timer(io),
+        : timer(io.get_executor()),
           period(period),
           slices(static_cast<size_t>(std::clamp<int64_t>(period / kSliceMs, 1, kMostSlices))) {}
-    boost::asio::steady_timer timer;
+    ThreadTimer timer;
     const int64_t period;
     std::vector<std::vector<std::weak_ptr<Room>>> slices;  // each room once, in one of them
     size_t next = 0;                                       // the slice of the next tick
@@ -163,8 +166,8 @@ int64_t Room::Now() const { return RoomHub::WallClockMs(); }
 
 int Room::After(int64_t milliseconds, std::function<void()> run) {
   const int id = ++timers_->next;
-  auto timer = std::make_shared<boost::asio::steady_timer>(
-      timers_->strand, std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
+  auto timer =
+      std::make_shared<StrandTimer>(timers_->strand, std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
   timers_->running.Set(id, timer);
   timer->async_wait([this, id, run = std::move(run), keep = self_.lock()](error_code error) {
     if (error || disposed_ || !timers_->running.Remove(id)) return;
@@ -194,8 +197,8 @@ void Room::Cancel(int timer) {
 }
 
 void RoomServer::Later(int64_t milliseconds, std::function<void()> run) {
-  auto timer = std::make_shared<boost::asio::steady_timer>(
-      hub_->Io(), std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
+  auto timer = std::make_shared<ThreadTimer>(hub_->Io().get_executor(),
+                                             std::chrono::milliseconds(std::max<int64_t>(0, milliseconds)));
   timer->async_wait([timer, run = std::move(run)](error_code error) {
     if (!error) run();
   });
