@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "base/base.h"
 
 class RoomServer;
@@ -136,6 +138,9 @@ class RoomServer {  // [no-reflect]
   ~RoomServer();  // ends every room and connection
 
   std::string Address() const;  // host and port, without a scheme
+  // How long a game's socket may stay silent: it is pinged after half of it and dropped, as a lost connection, when
+  // the other half passes without a word. Five minutes; for the sockets accepted after it is set.
+  void SetIdleLimit(std::chrono::milliseconds limit);
   RoomTickets& Tickets() const { return tickets_; }
 
   // A kind of room. `joinable`: players may join it by name, in the open room of that name whose options agree with

@@ -299,6 +299,22 @@ TEST_F(RoomServerTest, ASocketThatNeverReadsIsDroppedOnceItIsOwedTooMuch) {
   EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("bob"));
 }
 
+TEST_F(RoomServerTest, ASilentSocketIsPingedAndOneThatNeverAnswersIsDropped) {
+  server.SetIdleLimit(std::chrono::seconds(2));
+  auto ann = Seated("ann");
+  auto hung = Seated("bob", ann->roomId);
+  ASSERT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 2; }));
+  hung->StopReading();
+  ann->Send("Add", "last");  // bob's game reads one frame more at most, and then answers nothing
+  // Ann says nothing either, but her game answers the pings: only bob is dropped, held two seconds and let go.
+  ASSERT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 1; }, 10));
+  EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("bob"));
+  ann->Send("Echo", "still here");
+  const auto echo = ann->Message("Echo");
+  ASSERT_TRUE(echo);
+  EXPECT_EQ(echo->ToString(), "still here");
+}
+
 int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 
 TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {

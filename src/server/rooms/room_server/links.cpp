@@ -20,6 +20,7 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using boost::system::error_code;
 using Tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 // A game's socket and its timer are typed on the strand they run on, not on a type-erased executor: each operation
 // then copies and compares a strand's handle instead of making, copying and dropping an erased one.
 using SocketStrand = asio::strand<asio::io_context::executor_type>;
@@ -39,17 +40,28 @@ constexpr std::chrono::milliseconds kLongestPause{1000};
 // A game's socket.
 class SocketLink final : public RoomLinkBase {
  public:
-  explicit SocketLink(StrandSocket socket) : socket_(std::move(socket)), firstFrame_(socket_.get_executor()) {}
+  explicit SocketLink(StrandSocket socket)
+      : socket_(std::move(socket)), firstFrame_(socket_.get_executor()), idle_(socket_.get_executor()) {}
 
   void Start() {
-    socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // The stream keeps the timeouts of its handshakes; a silent socket is watched here (WatchIdle), since the
+    // stream's own idle timer is set again at every frame read, a wait cancelled and its end run each time.
+    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
+    socket_.set_option(timeouts);
     socket_.read_message_max(kLargestFrame);
+    // A ping, a pong or a close is a word from the game as much as a frame is. On the socket's strand, while it reads.
+    socket_.control_callback([this](websocket::frame_type, beast::string_view) { heardAt_ = Clock::now(); });
     firstFrame_.expires_after(kFirstFrameWithin);
     firstFrame_.async_wait([self = Self()](error_code error) {
       if (!error && !self->heard_) self->Drop();
     });
     socket_.async_accept([self = Self()](error_code error) {
       if (error) return;
+      self->idleHalf_ = std::chrono::milliseconds(self->hub->idleLimitMs.load(std::memory_order_relaxed) / 2);
+      self->heardAt_ = Clock::now();
+      self->WatchIdle(self->heardAt_ + self->idleHalf_);
       self->Read();
     });
   }
@@ -83,9 +95,11 @@ class SocketLink final : public RoomLinkBase {
       if (error) {
         self->ended_ = true;
         self->firstFrame_.cancel();
+        self->idle_.cancel();
         if (const std::shared_ptr<Room> room = self->room.lock()) RoomHub::PostLeft(room, self);
         return;
       }
+      self->heardAt_ = Clock::now();
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (!std::exchange(self->heard_, true)) self->firstFrame_.cancel();
@@ -114,6 +128,26 @@ class SocketLink final : public RoomLinkBase {
                         [self = Self()](error_code) {});
   }
 
+  // A socket silent for half the limit is pinged, and one that says nothing for as long again is dropped: what the
+  // stream's own idle timeout with its pings did.
+  void WatchIdle(Clock::time_point at) {
+    idle_.expires_at(at);
+    idle_.async_wait([self = Self()](error_code error) {
+      if (!error) self->Idle();
+    });
+  }
+
+  void Idle() {
+    const Clock::time_point now = Clock::now();
+    if (pinged_ && heardAt_ > pingedAt_) pinged_ = false;  // answered, however late this wake comes
+    if (now < heardAt_ + idleHalf_) return WatchIdle(heardAt_ + idleHalf_);
+    if (pinged_) return Drop();
+    pinged_ = true;
+    pingedAt_ = now;
+    socket_.async_ping({}, [self = Self()](error_code) {});
+    WatchIdle(now + idleHalf_);
+  }
+
   // At once, without the close's handshake: the read that waits ends with an error, which leaves the seat.
   void Drop() {
     ended_ = true;
@@ -125,6 +159,11 @@ class SocketLink final : public RoomLinkBase {
   // On the socket itself: the stream's own timeouts are all it needs, and each frame then passes one layer fewer.
   websocket::stream<StrandSocket> socket_;
   StrandTimer firstFrame_;
+  StrandTimer idle_;
+  Clock::time_point heardAt_;  // the last word from the game
+  std::chrono::milliseconds idleHalf_{0};
+  Clock::time_point pingedAt_;
+  bool pinged_ = false;  // and not answered
   beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
   size_t queuedBytes_ = 0;
@@ -223,6 +262,10 @@ void RoomHub::StopListening() {
     hub->sockets->acceptor.close(ignored);
     hub->sockets->pause.cancel();
   });
+}
+
+void RoomServer::SetIdleLimit(std::chrono::milliseconds limit) {
+  hub_->idleLimitMs.store(limit.count(), std::memory_order_relaxed);
 }
 
 std::shared_ptr<RoomLocalLink> RoomServer::OpenLocal(std::function<void(const std::string&)> onFrame,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   struct Sockets;  // the acceptor of the games' sockets (links.cpp), which ends before the loop
   std::shared_ptr<Sockets> sockets;
   int threadCount;
+  std::atomic<int64_t> idleLimitMs{300'000};  // of a game's socket (RoomServer::SetIdleLimit)
   std::vector<std::thread> threads;
 
   boost::asio::io_context& Io() const;      // the first thread's: the acceptor's and the server's delayed work
