@@ -100,10 +100,11 @@ class SocketLink final : public RoomLinkBase {
         return;
       }
       self->heardAt_ = Clock::now();
-      const std::string text = beast::buffers_to_string(self->buffer_.data());
-      self->buffer_.consume(self->buffer_.size());
       if (!std::exchange(self->heard_, true)) self->firstFrame_.cancel();
+      // Read where it lies: the frame is parsed before the buffer takes the next.
+      const std::string_view text(static_cast<const char*>(self->buffer_.data().data()), self->buffer_.size());
       if (!self->ended_) self->hub->Hear(self, text);
+      self->buffer_.consume(self->buffer_.size());
       self->Read();
     });
   }

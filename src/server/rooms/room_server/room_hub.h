@@ -70,7 +70,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   std::shared_ptr<Room> FindByName(const std::string& name, const Dict& options);
   void Forget(const Room& room);
   // A frame from a link: to its room's thread, or, the first one, to the room that it asks for.
-  void Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string& text);
+  void Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text);
 
   // Taking and leaving seats, on the room's thread (seats.cpp).
   static void Welcome(Room& room, RoomSeat& seat);

@@ -95,7 +95,7 @@ void RoomHub::Forget(const Room& room) {
   }
 }
 
-void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, const std::string& text) {
+void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text) {
   Value frame;
   try {
     frame = ParseJson(text);
