@@ -68,17 +68,20 @@ void GameMaster::OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, c
 // stands, and made a text only for the guild battle's artifacts.
 void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, std::string_view activeCondition) {
   const DepthGuard guard(*this);
-  const auto user = User();
-  for (const auto& artifact : user->Artifacts) {
-    if (artifact->ActivateCondition == activeCondition) artifact->Do(*this, parent);
-  }
-  for (const auto& artifact : user->Artifacts) artifact->OnEvent(*this, parent, activeCondition);
+  // Most players hold no artifacts: the player is held for the artifacts' own passes only.
+  if (const BattleUser& player = *battleStatus->User; !player.Artifacts.Empty() || !player.GBArtifacts.Empty()) {
+    const auto user = User();
+    for (const auto& artifact : user->Artifacts) {
+      if (artifact->ActivateCondition == activeCondition) artifact->Do(*this, parent);
+    }
+    for (const auto& artifact : user->Artifacts) artifact->OnEvent(*this, parent, activeCondition);
 
-  if (!user->GBArtifacts.Empty()) {
-    auto guildArtifacts = user->GBArtifacts;
-    guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
-    const std::string timing(activeCondition);
-    for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, timing);
+    if (!user->GBArtifacts.Empty()) {
+      auto guildArtifacts = user->GBArtifacts;
+      guildArtifacts.SortBy(&GuildBattleArtifact::ActiveOrder);
+      const std::string timing(activeCondition);
+      for (const auto& artifact : guildArtifacts) artifact->OnEvent(this, battleStatus, parent, timing);
+    }
   }
 
   NotifyComponents(*this, battleStatus->DungeonInfo->ExtraComponents, parent, activeCondition);

@@ -24,7 +24,8 @@ bool MayComeFromPlayer(const std::string& verb) {
   return verb != kTurnRelay && verb != kDeathRelay && verb != kMonsterRelay && verb != "CheatUseCard";
 }
 
-std::string UserIdOf(const Ref<GMPvP>& engine) { return engine->User()->objectId; }
+// Read where it lies, without holding the player: each relay and node asks it.
+const std::string& UserIdOf(const Ref<GMPvP>& engine) { return engine->battleStatus->User->objectId; }
 
 Ref<MiddleManAction> RelayTo(const std::string& userId, const char* verb) {
   const auto relay = New<MiddleManAction>(verb);
@@ -127,7 +128,14 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
 
 List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const Ref<GameMessage>& message) {
   List<Ref<::MiddleManAction>> relays;
-  if (gameover || !message) return relays;
+  GatherRelays(node, message, relays);
+  return relays;
+}
+
+// Every node of an engine's tree is visited and few relay anything, so the walk fills one list.
+void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& message,
+                             List<Ref<::MiddleManAction>>& relays) {
+  if (gameover || !message) return;
   const auto tellTurnHolder = [&](Code code) { AddNode(node, code, UserIdOf(EngineOf(currentTurn))); };
   const auto passTurn = [&](const char* verb) {
     currentTurn = OpponentOf(node->target);
@@ -159,8 +167,7 @@ List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const R
     case MessageType::PvPTurnPassed: passTurn(kTurnRelay); break;
     default: break;
   }
-  for (const auto& child : message->children) relays.AddRange(HandleMessage(node, child));
-  return relays;
+  for (const auto& child : message->children) GatherRelays(node, child, relays);
 }
 
 PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {

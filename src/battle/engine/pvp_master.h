@@ -52,4 +52,7 @@ struct PvPMaster : Object {
 
  private:
   std::string OpponentOf(const std::string& userId) const;
+  // HandleMessage's walk: a message's own relays, then its children's, into one list.
+  void GatherRelays(const Ref<PvPMessage>& node, const Ref<GameMessage>& message,
+                    List<Ref<struct MiddleManAction>>& relays);
 };
