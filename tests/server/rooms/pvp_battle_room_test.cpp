@@ -1,6 +1,7 @@
 #include "server/rooms/pvp_battle_room.h"
 
 #include <mutex>
+#include <regex>
 
 #include "base/json.h"
 #include "battle/model/battle_seed.h"
@@ -187,6 +188,29 @@ TEST_F(PvPBattleRoomTest, RefusesWhatNoHonestGameSendsAndTheMatchGoesOn) {
     return kept->last.load();
   }));
   EXPECT_EQ(kept->count, 2);
+}
+
+// What the seats receive for a move and a heartbeat, byte for byte: the games read these very texts. The room's clock
+// is written as T.
+TEST_F(PvPBattleRoomTest, AMovesFramesAndAHeartbeatKeepTheirBytes) {
+  StartMatch();
+  const Ref<UserAction> move = HonestMove();
+  ASSERT_TRUE(move);
+  ASSERT_EQ(move->UserId, "Player1");
+  const int index = played;
+  one->Send("UserActions", List<Value>{AsSent(*move, index)});
+  const auto clockAsT = [](const std::string& text) { return std::regex_replace(text, std::regex("\\d{13}"), "T"); };
+  // Each seat counts its own patches: the second to join missed the patch that seated it.
+  for (const auto& [seat, seq] : {std::pair{one.get(), 4}, std::pair{two.get(), 3}}) {
+    ASSERT_TRUE(WaitFor(*seat, [&] { return Actions(*seat).Count() > index; }));
+    EXPECT_EQ(
+        clockAsT(seat->lastText),
+        Format(R"({{"seq":{0},"patch":[{{"p":[1,"Player1",5],"v":0}},{{"p":[1,"Player2",5],"v":T}},)"
+               R"({{"p":[3,{1}],"v":["Player1","{2}",{3},{4},{5},{6}]}}]}})",
+               seq, index, move->Action, move->Param1, move->Param2, move->ExtraBool ? "true" : "false", move->Param3));
+  }
+  ASSERT_TRUE(two->Message("HeartBeat", 3));
+  EXPECT_EQ(clockAsT(two->lastText), R"({"message":"HeartBeat","body":{"currentTime":T}})");
 }
 
 TEST_F(PvPBattleRoomTest, TwoHonestGamesPlayAMatchToTheEndAndTheRoomDecidesWhoWon) {

@@ -137,6 +137,7 @@ std::optional<Value> ScriptedClient::Next(double seconds) {
                                              [&] { return !impl_->frames.empty() || impl_->closeCode; });
   if (!ready || impl_->frames.empty()) return std::nullopt;
   const Value frame = ParseJson(impl_->frames.front());
+  lastText = std::move(impl_->frames.front());
   impl_->frames.pop_front();
   lock.unlock();
   if (frame.Contains("joined")) {

@@ -30,7 +30,8 @@ class ScriptedClient {
   void Drop();         // the connection breaks, as a killed game's would
   void StopReading();  // what the server sends from now on stays in the socket, as with a game that hangs
 
-  Value state;  // the room's state as the frames have told it, encoded
+  Value state;           // the room's state as the frames have told it, encoded
+  std::string lastText;  // of the frame that Next gave last, as it came
   std::string roomId;
   std::string sessionId;
 
