@@ -87,6 +87,8 @@ void PvPMaster::Init(const Ref<GMPvP>& first, const Ref<GMPvP>& second) {
   const double meanScore = (GetStatScore(master1) + GetStatScore(master2)) * 0.5;
   master1->Init(meanScore, true, NexusBonusAgainstOpponent(*master2->User()));
   master2->Init(meanScore, false, NexusBonusAgainstOpponent(*master1->User()));
+  firstId_ = UserIdOf(master1);
+  secondId_ = UserIdOf(master2);
 }
 
 double PvPMaster::GetStatScore(const Ref<GMPvP>& master) {
@@ -103,7 +105,7 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
   if (!currentTurn.empty() && player != currentTurn) return nullptr;
   const auto node = New<PvPMessage>();
   if (gameover) return node;
-  if (player != UserIdOf(EngineOf(player)) || !MayComeFromPlayer(act->Action)) return nullptr;
+  if ((player != firstId_ && player != secondId_) || !MayComeFromPlayer(act->Action)) return nullptr;
 
   node->target = player;
   node->innerMsg = EngineOf(player)->Action(act);
@@ -111,7 +113,7 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
 
   auto relays = HandleMessage(node, node->innerMsg);
   if (currentTurn.empty() && master1->battleStatus->Initialized && master2->battleStatus->Initialized) {
-    relays.Add(RelayTo(UserIdOf(master1), kTurnRelay));
+    relays.Add(RelayTo(firstId_, kTurnRelay));
   }
   for (const auto& relay : relays) node->children.Add(MiddleManAction(relay));
 
@@ -136,7 +138,7 @@ List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const R
 void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& message,
                              List<Ref<::MiddleManAction>>& relays) {
   if (gameover || !message) return;
-  const auto tellTurnHolder = [&](Code code) { AddNode(node, code, UserIdOf(EngineOf(currentTurn))); };
+  const auto tellTurnHolder = [&](Code code) { AddNode(node, code, currentTurn == firstId_ ? firstId_ : secondId_); };
   const auto passTurn = [&](const char* verb) {
     currentTurn = OpponentOf(node->target);
     relays.Add(RelayTo(currentTurn, verb));
@@ -174,16 +176,12 @@ PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
   const auto receiver = EngineOf(relay->UserId);
   if (relay->Action == kTurnRelay) currentTurn = relay->UserId;
   const auto node = New<PvPMessage>();
-  node->target = UserIdOf(receiver);
+  node->target = receiver == master1 ? firstId_ : secondId_;
   node->innerMsg = receiver->MiddleManAction(relay);
   for (const auto& next : HandleMessage(node, node->innerMsg)) node->children.Add(MiddleManAction(next));
   return node;
 }
 
-Ref<GMPvP> PvPMaster::EngineOf(const std::string& userId) const {
-  return userId == UserIdOf(master1) ? master1 : master2;
-}
+Ref<GMPvP> PvPMaster::EngineOf(const std::string& userId) const { return userId == firstId_ ? master1 : master2; }
 
-std::string PvPMaster::OpponentOf(const std::string& userId) const {
-  return UserIdOf(userId == UserIdOf(master1) ? master2 : master1);
-}
+std::string PvPMaster::OpponentOf(const std::string& userId) const { return userId == firstId_ ? secondId_ : firstId_; }

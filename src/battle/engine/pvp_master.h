@@ -52,6 +52,9 @@ struct PvPMaster : Object {
 
  private:
   std::string OpponentOf(const std::string& userId) const;
+  // The players' ids as Init finds them on the engines, which keep them for the whole match: every move and relay
+  // asks them, and the engines' records are seldom in the cache then.
+  std::string firstId_, secondId_;
   // HandleMessage's walk: a message's own relays, then its children's, into one list.
   void GatherRelays(const Ref<PvPMessage>& node, const Ref<GameMessage>& message,
                     List<Ref<struct MiddleManAction>>& relays);
