@@ -17,10 +17,13 @@
 // comes back to, so that the server's clock never runs backwards, whenever the test runs.
 NewcomerHour::NewcomerHour() {
   TakeNotYetRequests();
+  notYetBefore = NotYetReached();
   server.reset();
   serverClock = "2026-12-31T09:00:00Z";
   StartServer();
 }
+
+int NewcomerHour::NotYetReachedOnTheWay() const { return NotYetReached() - notYetBefore; }
 
 void NewcomerHour::Tap(const std::string& target) {
   try {

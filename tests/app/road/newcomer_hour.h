@@ -20,6 +20,10 @@ class NewcomerHour : public LiveGameTest {
   void ExpectTheHubClear(const std::string& where);
   // What the game told the player meanwhile that it should not have: a part not open yet, an error's toast.
   void ExpectNothingRefused(const std::string& where);
+  // How often the hour has reached something not built yet: the count is the process's, and a test before this one in
+  // the same process may have reached one on purpose.
+  int NotYetReachedOnTheWay() const;
+  int notYetBefore = 0;
   // The screen on top, as it is drawn: each of its texts whole, inside the window and inside its box where it has one,
   // and nothing of the hub's frame in front of it that the screen does not let show. Every picture and every screen of
   // the tour is looked at so, at each size that is pictured.

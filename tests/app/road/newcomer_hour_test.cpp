@@ -16,7 +16,7 @@ TEST_F(NewcomerHour, ANewcomerPlaysAnHourFromTheTitleByTouch) {
   SecondHalfHour();
   EXPECT_GE(GameSeconds(), 3600);  // game time played, from the game's own clock
   ExpectNothingRefused("the end of the hour");
-  EXPECT_EQ(NotYetReached(), 0) << "nothing on the way was left for later";
+  EXPECT_EQ(NotYetReachedOnTheWay(), 0) << "nothing on the way was left for later";
   for (const LogEntry& entry : log.entries) {
     EXPECT_LT(entry.level, LogLevel::Exception) << entry.message;
     // What was reached unbuilt in the background (a battle's pop-up, a result) is said only in the log.
