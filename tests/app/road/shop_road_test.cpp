@@ -280,6 +280,9 @@ void ShopRoad::FindsThePurchasesAfterARestart() {
 TEST_F(
     ShopRoad,
     OffersAreBoughtAtTheServersPricesLimitsHoldStaminaIsChargedAndTheMerchantSellsAfterARefreshAllOfItLastingARestart) {
+  // A weekday: at the weekend the merchant's new offer comes for a watched ad instead of diamonds.
+  serverClock = "2027-01-06T10:00:00Z";  // a Wednesday
+  StartServer();
   ASSERT_NO_FATAL_FAILURE(StartsRichAndOutOfStamina());
   RefillsTheStaminaThatTheLabAsksFor();
   ClaimsTheDailyGift();
