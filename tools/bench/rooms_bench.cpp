@@ -87,6 +87,25 @@ Script LongestScript() {
   return moves.All([&referee](const Ref<UserAction>& move) { return referee.Action(move) != nullptr; });
 }
 
+// A match of the load as a room's referee starts it: both engines built from the match's seeds and left unwatched, as
+// the room's are, and a fresh copy of the script's moves.
+struct RefereedScript {
+  Ref<PvPMaster> referee = New<PvPMaster>();
+  List<Ref<GMPvP>> engines;
+  List<Ref<UserAction>> moves;
+};
+
+RefereedScript StartReferee(const PvPInfoPacket& packet, const Script& script) {
+  RefereedScript match;
+  for (const Ref<BattleSeed>& seed : packet.BattleSeeds) {
+    match.engines.Add(MakePvPEngine(packet.GameMod, GameMaster::GenerateBattleStatus(seed)));
+    match.engines.Last()->StayUnwatched();
+  }
+  match.referee->Init(match.engines[0], match.engines[1]);
+  match.moves = script.moves.Select([](const Ref<UserAction>& move) { return move->Clone(); });
+  return match;
+}
+
 // What a room's referee pays for the moves of one match of the load, without the room around it: both engines built
 // from the match's seeds, unwatched as the room's are, then its two starts and every move of the script through the
 // referee. `per_move` is the referee's time a move, the starts shared out over the moves.
@@ -95,14 +114,7 @@ void RefereedMatch(benchmark::State& state) {
   const auto packet = Util::DeserializeJson<PvPInfoPacket>(script.seeds);
   for (auto _ : state) {
     state.PauseTiming();
-    const auto referee = New<PvPMaster>();
-    List<Ref<GMPvP>> engines;
-    for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
-      engines.Add(MakePvPEngine(packet->GameMod, GameMaster::GenerateBattleStatus(seed)));
-      engines.Last()->StayUnwatched();
-    }
-    referee->Init(engines[0], engines[1]);
-    const auto moves = script.moves.Select([](const Ref<UserAction>& move) { return move->Clone(); });
+    const auto [referee, engines, moves] = StartReferee(*packet, script);
     state.ResumeTiming();
     if (!Referee(*referee, moves)) state.SkipWithError("the referee refused a move of the script");
   }
@@ -130,14 +142,7 @@ void RefereedMatchAmidNewBattles(benchmark::State& state) {
   const auto packet = Util::DeserializeJson<PvPInfoPacket>(script.seeds);
   for (auto _ : state) {
     state.PauseTiming();
-    const auto referee = New<PvPMaster>();
-    List<Ref<GMPvP>> engines;
-    for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
-      engines.Add(MakePvPEngine(packet->GameMod, GameMaster::GenerateBattleStatus(seed)));
-      engines.Last()->StayUnwatched();
-    }
-    referee->Init(engines[0], engines[1]);
-    const auto moves = script.moves.Select([](const Ref<UserAction>& move) { return move->Clone(); });
+    const auto [referee, engines, moves] = StartReferee(*packet, script);
     for (const Ref<GMPvP>& engine : engines) {
       const auto start = New<UserAction>("GameStart");
       start->UserId = engine->User()->objectId;
