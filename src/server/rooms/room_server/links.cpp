@@ -6,17 +6,22 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <optional>
+#include <span>
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
+#include "server/rooms/room_server/frames.h"
 #include "server/rooms/room_server/room_hub.h"
 
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
+namespace http = beast::http;
 namespace websocket = beast::websocket;
 using boost::system::error_code;
 using Tcp = asio::ip::tcp;
@@ -27,7 +32,12 @@ using SocketStrand = asio::strand<asio::io_context::executor_type>;
 using StrandSocket = Tcp::socket::rebind_executor<SocketStrand>::other;
 using StrandTimer = asio::steady_timer::rebind_executor<SocketStrand>::other;
 
-constexpr size_t kLargestFrame = size_t{1} << 20;
+constexpr size_t kLargestFrame = size_t{1} << 20;  // of a game's message, whole
+constexpr uint32_t kLargestRequest = 8 * 1024;     // the handshake's head
+constexpr size_t kReadSize = 4096;
+constexpr size_t kFramesASend = 16;
+// The game answers this side's close, as the protocol has it; one that does not is hung up on.
+constexpr std::chrono::seconds kCloseAnsweredWithin{30};
 // What a socket may be owed at once, besides the frame it is being sent: far more than a game that reads lags behind.
 // One that never reads is dropped when it is owed more, and its seat is left as a lost connection's.
 constexpr size_t kMostQueuedBytes = size_t{1} << 20;
@@ -37,32 +47,38 @@ constexpr std::chrono::seconds kFirstFrameWithin{3};
 constexpr std::chrono::milliseconds kFirstPause{5};
 constexpr std::chrono::milliseconds kLongestPause{1000};
 
-// A game's socket.
+// A game's socket. The stream's own frames serve only for the handshake; after it the link reads and writes the
+// frames itself: a frame for a seat is sent at once, on the thread that made it, when the socket takes it, with no
+// completion to run afterwards, and only what the socket could not take waits for it to drain.
 class SocketLink final : public RoomLinkBase {
  public:
   explicit SocketLink(StrandSocket socket)
-      : socket_(std::move(socket)), firstFrame_(socket_.get_executor()), idle_(socket_.get_executor()) {}
+      : socket_(std::move(socket)),
+        firstFrame_(socket_.get_executor()),
+        idle_(socket_.get_executor()),
+        reader_(kLargestFrame) {}
 
   void Start() {
-    // The stream keeps the timeouts of its handshakes; a silent socket is watched here (WatchIdle), since the
-    // stream's own idle timer is set again at every frame read, a wait cancelled and its end run each time.
-    websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::server);
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
-    socket_.set_option(timeouts);
-    socket_.read_message_max(kLargestFrame);
-    // A ping, a pong or a close is a word from the game as much as a frame is. On the socket's strand, while it reads.
-    socket_.control_callback([this](websocket::frame_type, beast::string_view) { heardAt_ = Clock::now(); });
     firstFrame_.expires_after(kFirstFrameWithin);
     firstFrame_.async_wait([self = Self()](error_code error) {
       if (!error && !self->heard_) self->Drop();
     });
-    socket_.async_accept([self = Self()](error_code error) {
-      if (error) return;
-      self->idleHalf_ = std::chrono::milliseconds(self->hub->idleLimitMs.load(std::memory_order_relaxed) / 2);
-      self->heardAt_ = Clock::now();
-      self->WatchIdle(self->heardAt_ + self->idleHalf_);
-      self->Read();
+    request_.emplace();
+    request_->header_limit(kLargestRequest);
+    http::async_read(socket_, buffer_, *request_, [self = Self()](error_code error, size_t) {
+      if (error) return self->Drop();
+      self->handshake_ = std::make_unique<websocket::stream<StrandSocket&>>(self->socket_);
+      self->handshake_->async_accept(self->request_->get(), [self](error_code accepted) {
+        self->handshake_.reset();
+        self->request_.reset();
+        if (accepted) return self->Drop();
+        error_code ignored;
+        self->socket_.non_blocking(true, ignored);  // a send that the socket cannot take now waits, not the thread
+        self->idleHalf_ = std::chrono::milliseconds(self->hub->idleLimitMs.load(std::memory_order_relaxed) / 2);
+        self->heardAt_ = Clock::now();
+        self->WatchIdle(self->heardAt_ + self->idleHalf_);
+        self->Take();  // what came on the heels of the handshake
+      });
     });
   }
 
@@ -72,9 +88,7 @@ class SocketLink final : public RoomLinkBase {
     asio::dispatch(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
       if (self->ended_) return;
       if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
-      self->queuedBytes_ += frame.size();
-      self->outbox_.push_back(std::move(frame));
-      self->Write();
+      self->Queue(RoomFrames::kText, std::move(frame));
     });
   }
 
@@ -82,51 +96,139 @@ class SocketLink final : public RoomLinkBase {
     asio::post(socket_.get_executor(), [self = Self(), code] {
       if (self->ended_) return;
       self->ended_ = true;
-      self->closeCode_ = code;
-      if (!self->writing_) self->CloseNow();
+      self->SendClose(RoomProtocol::ToWire(code));
     });
   }
 
  private:
+  struct Outgoing {
+    RoomFrames::Head head;
+    std::string payload;
+    size_t sent = 0;  // of the head and the payload together
+  };
+
   std::shared_ptr<SocketLink> Self() { return std::static_pointer_cast<SocketLink>(shared_from_this()); }
 
   void Read() {
-    socket_.async_read(buffer_, [self = Self()](error_code error, size_t) {
-      if (error) {
-        self->ended_ = true;
-        self->firstFrame_.cancel();
-        self->idle_.cancel();
-        if (const std::shared_ptr<Room> room = self->room.lock()) RoomHub::PostLeft(room, self);
-        return;
+    socket_.async_read_some(buffer_.prepare(std::max<size_t>(kReadSize, buffer_.size())),
+                            [self = Self()](error_code error, size_t bytes) {
+                              if (error) return self->Gone();
+                              self->buffer_.commit(bytes);
+                              self->Take();
+                            });
+  }
+
+  // The frames that came whole, in order; then the next read, unless the reading is over.
+  void Take() {
+    auto* data = static_cast<char*>(buffer_.data().data());
+    size_t at = 0;
+    bool reading = true;
+    while (reading) {
+      const RoomFrames::Heard heard = reader_.Next(data + at, buffer_.size() - at);
+      if (heard.kind == RoomFrames::Heard::kMore) break;
+      at += heard.used;
+      heardAt_ = Clock::now();
+      switch (heard.kind) {
+        case RoomFrames::Heard::kMessage:
+          if (!std::exchange(heard_, true)) firstFrame_.cancel();
+          if (!ended_) hub->Hear(Self(), heard.payload, true);
+          break;
+        case RoomFrames::Heard::kPing:
+          if (!ended_) Queue(RoomFrames::kPong, std::string(heard.payload));
+          break;
+        case RoomFrames::Heard::kClose:
+        case RoomFrames::Heard::kFault:
+          // A game's close is answered with its own code, unless this side's went first; a fault is told with its
+          // code and not waited on. Either way the socket is hung up once the close has gone out.
+          reading = false;
+          answered_ = true;
+          if (!std::exchange(ended_, true)) {
+            SendClose(heard.code);
+          } else if (!waiting_ && outbox_.empty()) {
+            CloseSocket();
+          }
+          break;
+        default: break;
       }
-      self->heardAt_ = Clock::now();
-      if (!std::exchange(self->heard_, true)) self->firstFrame_.cancel();
-      // Read where it lies: the frame is parsed before the buffer takes the next.
-      const std::string_view text(static_cast<const char*>(self->buffer_.data().data()), self->buffer_.size());
-      if (!self->ended_) self->hub->Hear(self, text);
-      self->buffer_.consume(self->buffer_.size());
-      self->Read();
+    }
+    buffer_.consume(at);
+    if (reading) return Read();
+    Gone();
+  }
+
+  // The reading is over, by the game's close, its fault or a broken connection: its seat is left.
+  void Gone() {
+    ended_ = true;
+    firstFrame_.cancel();
+    idle_.cancel();
+    if (const std::shared_ptr<Room> room = this->room.lock()) RoomHub::PostLeft(room, Self());
+  }
+
+  void SendClose(int code) {
+    closing_ = true;
+    Queue(RoomFrames::kClose, RoomFrames::CloseBody(code));
+    // The game answers the close and hangs up; one that does neither is hung up on.
+    idle_.expires_after(kCloseAnsweredWithin);
+    idle_.async_wait([self = Self()](error_code error) {
+      if (!error) self->CloseSocket();
     });
   }
 
+  void Queue(RoomFrames::Opcode opcode, std::string payload) {
+    queuedBytes_ += payload.size();
+    outbox_.push_back({RoomFrames::HeadOf(opcode, payload.size()), std::move(payload)});
+    if (!waiting_) Write();
+  }
+
+  // As much of the outbox as the socket takes now; the rest once it can take more.
   void Write() {
-    if (writing_ || outbox_.empty()) return;
-    writing_ = true;
-    socket_.text(true);
-    socket_.async_write(asio::buffer(outbox_.front()), [self = Self()](error_code error, size_t) {
-      self->writing_ = false;
-      self->queuedBytes_ -= self->outbox_.front().size();
-      self->outbox_.pop_front();
-      if (error) return;
-      if (!self->outbox_.empty()) return self->Write();
-      if (self->ended_) self->CloseNow();
+    while (!outbox_.empty()) {
+      std::array<asio::const_buffer, 2 * kFramesASend> buffers;
+      size_t count = 0;
+      for (size_t i = 0; i < outbox_.size() && i < kFramesASend; ++i) {
+        const Outgoing& out = outbox_[i];
+        const size_t head = out.head.size;
+        if (out.sent < head) buffers[count++] = asio::buffer(out.head.bytes.data() + out.sent, head - out.sent);
+        const size_t from = out.sent > head ? out.sent - head : 0;
+        buffers[count++] = asio::buffer(out.payload.data() + from, out.payload.size() - from);
+      }
+      error_code error;
+      size_t written = socket_.write_some(std::span(buffers.data(), count), error);
+      if (error == asio::error::would_block || error == asio::error::try_again) return WaitToWrite();
+      if (error) return CloseSocket();  // the read that waits ends with the error, and leaves the seat
+      while (written > 0) {
+        Outgoing& out = outbox_.front();
+        const size_t left = out.head.size + out.payload.size() - out.sent;
+        if (written < left) {
+          out.sent += written;
+          break;
+        }
+        written -= left;
+        queuedBytes_ -= out.payload.size();
+        outbox_.pop_front();
+      }
+    }
+    if (closing_ && ended_) HangUpOnceAnswered();
+  }
+
+  void WaitToWrite() {
+    waiting_ = true;
+    socket_.async_wait(Tcp::socket::wait_write, [self = Self()](error_code error) {
+      self->waiting_ = false;
+      if (error) return self->CloseSocket();
+      self->Write();
     });
   }
 
-  void CloseNow() {
-    if (!outbox_.empty()) return Write();
-    socket_.async_close(websocket::close_reason(static_cast<uint16_t>(RoomProtocol::ToWire(closeCode_))),
-                        [self = Self()](error_code) {});
+  // The close has gone out: once the game's answer came too, nothing more is said on this socket.
+  void HangUpOnceAnswered() {
+    if (answered_) CloseSocket();
+  }
+
+  void CloseSocket() {
+    error_code ignored;
+    socket_.shutdown(Tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
   }
 
   // A socket silent for half the limit is pinged, and one that says nothing for as long again is dropped: what the
@@ -139,13 +241,14 @@ class SocketLink final : public RoomLinkBase {
   }
 
   void Idle() {
+    if (closing_) return;
     const Clock::time_point now = Clock::now();
     if (pinged_ && heardAt_ > pingedAt_) pinged_ = false;  // answered, however late this wake comes
     if (now < heardAt_ + idleHalf_) return WatchIdle(heardAt_ + idleHalf_);
     if (pinged_) return Drop();
     pinged_ = true;
     pingedAt_ = now;
-    socket_.async_ping({}, [self = Self()](error_code) {});
+    Queue(RoomFrames::kPing, {});
     WatchIdle(now + idleHalf_);
   }
 
@@ -153,25 +256,27 @@ class SocketLink final : public RoomLinkBase {
   void Drop() {
     ended_ = true;
     firstFrame_.cancel();
-    error_code ignored;
-    socket_.next_layer().close(ignored);
+    CloseSocket();
   }
 
-  // On the socket itself: the stream's own timeouts are all it needs, and each frame then passes one layer fewer.
-  websocket::stream<StrandSocket> socket_;
+  StrandSocket socket_;
   StrandTimer firstFrame_;
-  StrandTimer idle_;
+  StrandTimer idle_;  // the idle watch, and then the wait for the close's answer
+  std::optional<http::request_parser<http::empty_body>> request_;
+  std::unique_ptr<websocket::stream<StrandSocket&>> handshake_;
   Clock::time_point heardAt_;  // the last word from the game
   std::chrono::milliseconds idleHalf_{0};
   Clock::time_point pingedAt_;
   bool pinged_ = false;  // and not answered
   beast::flat_buffer buffer_;
-  std::deque<std::string> outbox_;
+  RoomFrames::Reader reader_;
+  std::deque<Outgoing> outbox_;
   size_t queuedBytes_ = 0;
   bool heard_ = false;
-  bool writing_ = false;
+  bool waiting_ = false;  // for the socket to take more
   bool ended_ = false;
-  int closeCode_ = RoomProtocol::kNormalClose;
+  bool closing_ = false;   // this side's close is queued
+  bool answered_ = false;  // the game's close came
 };
 
 // The server's own player, for a bot.
@@ -189,7 +294,7 @@ class LocalLink final : public RoomLinkBase, public RoomLocalLink {
     if (const auto onClose = std::exchange(onClose_, nullptr)) onClose(code);
   }
   void Send(std::string frame) override {
-    if (!ended_) hub->Hear(shared_from_this(), frame);
+    if (!ended_) hub->Hear(shared_from_this(), frame, false);
   }
   void Close() override {
     if (ended_.exchange(true)) return;

@@ -69,8 +69,10 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
                              bool forAJoin = false);
   std::shared_ptr<Room> FindByName(const std::string& name, const Dict& options);
   void Forget(const Room& room);
-  // A frame from a link: to its room's thread, or, the first one, to the room that it asks for.
-  void Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text);
+  // A frame from a link: to its room's thread, or, the first one, to the room that it asks for. With `mayRunNow`,
+  // the caller runs on a thread of the loop outside any room's handler, and the room takes the frame at once when
+  // it runs on the same thread and has nothing else to do.
+  void Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow);
 
   // Taking and leaving seats, on the room's thread (seats.cpp).
   static void Welcome(Room& room, RoomSeat& seat);
@@ -100,7 +102,8 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it.
   void GiveStrand(Room& room);
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
-  static void CancelTimers(Room& room);  // their waits end unheard
+  static void RunNowIfFree(const std::shared_ptr<Room>& room, std::function<void()> work);  // see Hear
+  static void CancelTimers(Room& room);                                                     // their waits end unheard
   // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
   static void Tick(Room& room, int64_t period);
   static void StopTimers(Room& room);  // cancelled and forgotten

@@ -95,7 +95,7 @@ void RoomHub::Forget(const Room& room) {
   }
 }
 
-void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text) {
+void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow) {
   Value frame;
   try {
     frame = ParseJson(text);
@@ -105,8 +105,8 @@ void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view t
     return;  // a joined game that sends nonsense is not heard
   }
   if (const std::shared_ptr<Room> room = link->room.lock()) {
-    Run(room, [room, link, frame] { OnFrame(*room, link, frame); });
-    return;
+    auto heard = [room, link, frame] { OnFrame(*room, link, frame); };
+    return mayRunNow ? RunNowIfFree(room, std::move(heard)) : Run(room, std::move(heard));
   }
   if (!link->seat.expired() || link->consented) return;  // its room is gone
   std::shared_ptr<Room> room;

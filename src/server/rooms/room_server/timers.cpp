@@ -129,6 +129,10 @@ void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work)
   boost::asio::post(room->timers_->strand, std::move(work));
 }
 
+void RoomHub::RunNowIfFree(const std::shared_ptr<Room>& room, std::function<void()> work) {
+  boost::asio::dispatch(room->timers_->strand, std::move(work));
+}
+
 void RoomHub::CancelTimers(Room& room) {
   for (const auto& [id, timer] : room.timers_->running) timer->cancel();
   room.timers_->repeats.Clear();
