@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include <bit>
 #include <cstring>
 
 #include "base/base.h"
@@ -96,12 +97,16 @@ class FaultFinder {
 class Writer {
  public:
   explicit Writer(bool pretty, const JsonReplacer* replace = nullptr, std::span<const WrittenMap> written = {})
-      : pretty_(pretty), replace_(replace), written_(written) {}
+      : pretty_(pretty), replace_(replace), written_(written), text_(own_) {}
+  // Writes at the end of `text`.
+  explicit Writer(std::string& text) : pretty_(false), replace_(nullptr), text_(text) {}
 
   std::string Finish(const Value& root) {
     Write(root);
     return std::move(text_);
   }
+  void Append(const Value& value) { Write(value); }
+  void AppendText(std::string_view raw) { WriteText(raw); }
 
  private:
   void Write(const Value& value) {
@@ -163,39 +168,56 @@ class Writer {
 
   // True when none of the eight bytes is a quote, a backslash or a control character. A false answer may be wrong in
   // the safe direction only: the bytes are then looked at one by one.
-  static bool NeedsNoEscape(uint64_t word) {
+  static bool NeedsNoEscape(uint64_t word) { return MayNeedEscape(word) == 0; }
+
+  // The bytes of a word that may need an escape, each as its high bit. The lowest is always one that does: a byte
+  // above one that does may be marked wrongly, never one below.
+  static uint64_t MayNeedEscape(uint64_t word) {
     constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
     const auto hasByte = [&](uint64_t bytes) { return (bytes - ones) & ~bytes & highs; };
     const uint64_t control = (word - 0x20 * ones) & ~word & highs;
-    return !(control | hasByte(word ^ ('"' * ones)) | hasByte(word ^ ('\\' * ones)));
+    return control | hasByte(word ^ ('"' * ones)) | hasByte(word ^ ('\\' * ones));
   }
 
-  // Copies the runs that need no escape whole: most texts have none.
+  // Written through a buffer on the stack, eight bytes at a time where none of them needs an escape: a text of JSON,
+  // such as a match's seeds, has one every few bytes, and the look at each word goes straight to the first of them.
   void WriteValidText(std::string_view text) {
+    char chunk[2048];
+    size_t used = 0;
     text_ += '"';
-    size_t plain = 0;
-    for (size_t at = 0; at < text.size(); ++at) {
+    for (size_t at = 0; at < text.size();) {
+      if (used + 16 > sizeof chunk) text_.append(chunk, std::exchange(used, 0));  // room for a word and an escape
       if (at + 8 <= text.size()) {
         uint64_t word = 0;
         std::memcpy(&word, text.data() + at, 8);
-        if (NeedsNoEscape(word)) {
-          at += 7;
-          continue;
+        const uint64_t marked = MayNeedEscape(word);
+        size_t clean = 0;  // the bytes before the first that may need an escape
+        if (marked == 0) {
+          clean = 8;
+        } else if constexpr (std::endian::native == std::endian::little) {
+          clean = static_cast<size_t>(std::countr_zero(marked)) / 8;  // the first of the eight bytes is the lowest
         }
+        std::memcpy(chunk + used, &word, 8);  // all eight, of which the clean ones count
+        used += clean;
+        at += clean;
+        if (clean == 8) continue;
       }
-      const char symbol = text[at];
-      if (symbol != '"' && symbol != '\\' && static_cast<unsigned char>(symbol) >= ' ') continue;
-      text_.append(text, plain, at - plain);
-      plain = at + 1;
-      if (symbol == '"' || symbol == '\\') {
-        text_ += {'\\', symbol};
+      const char symbol = text[at++];
+      if (symbol != '"' && symbol != '\\' && static_cast<unsigned char>(symbol) >= ' ') {
+        chunk[used++] = symbol;
+      } else if (symbol == '"' || symbol == '\\') {
+        chunk[used++] = '\\';
+        chunk[used++] = symbol;
       } else if (symbol == '\n') {
-        text_ += "\\n";
+        chunk[used++] = '\\';
+        chunk[used++] = 'n';
       } else {
-        text_ += fmt::format("\\u{:04x}", int{symbol});
+        constexpr char kHex[] = "0123456789abcdef";
+        const auto code = static_cast<unsigned char>(symbol);
+        for (const char each : {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 15]}) chunk[used++] = each;
       }
     }
-    text_.append(text, plain);
+    text_.append(chunk, used);
     text_ += '"';
   }
 
@@ -266,7 +288,8 @@ class Writer {
   const JsonReplacer* replace_;
   const std::span<const WrittenMap> written_;
   int recordDepth_ = 0;  // the replacer is not asked inside a record
-  std::string text_;
+  std::string own_;
+  std::string& text_;
   int depth_ = 0;
   bool empty_ = false;
 };
@@ -292,6 +315,8 @@ Value ParseJson(std::string_view text) {
 }
 
 std::string ToJson(const Value& value) { return Writer(false).Finish(value); }
+void AppendJson(std::string& text, const Value& value) { Writer(text).Append(value); }
+void AppendJsonText(std::string& text, std::string_view raw) { Writer(text).AppendText(raw); }
 std::string ToPrettyJson(const Value& value) { return Writer(true).Finish(value); }
 std::string ToJson(const Value& value, const JsonReplacer& replace) { return Writer(false, &replace).Finish(value); }
 std::string ToJson(const Value& value, const JsonReplacer& replace, std::span<const WrittenMap> written) {

@@ -15,6 +15,9 @@ Value ParseJson(std::string_view text);
 // A whole double keeps its ".0" so that it reads back as a double; NaN and the infinities become null.
 std::string ToJson(const Value& value);
 std::string ToPrettyJson(const Value& value);
+// What ToJson gives for the value, or for a text, written at the end of `text`.
+void AppendJson(std::string& text, const Value& value);
+void AppendJsonText(std::string& text, std::string_view raw);
 
 // Gives the value to write in place of a date or a record, or none to write it as it is.
 using JsonReplacer = std::function<std::optional<Value>(const Value&)>;

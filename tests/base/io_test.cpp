@@ -19,8 +19,18 @@ TEST(Json, KeepsKeyOrderAndNumberKinds) {
 // Long texts are looked at eight bytes at a time: a byte that needs an escape, or is broken, is found wherever it lies.
 TEST(Json, TextsAreEscapedAtEveryPlace) {
   const std::pair<std::string, std::string> symbols[] = {
-      {"\"", "\\\""},     {"\\", "\\\\"},     {"\n", "\\n"}, {"\x01", "\\u0001"}, {"\x1F", "\\u001f"},
-      {"\xFF", "\uFFFD"}, {"\xC3", "\uFFFD"}, {"é", "é"},    {"\x7F", "\x7F"},    {" ", " "},
+      {"\"", "\\\""},
+      {"\\", "\\\\"},
+      {"\n", "\\n"},
+      {"\x01", "\\u0001"},
+      {"\x1F", "\\u001f"},
+      {"\xFF", "\uFFFD"},
+      {"\xC3", "\uFFFD"},
+      {"é", "é"},
+      {"\x7F", "\x7F"},
+      {" ", " "},
+      {"\"\x01\\", "\\\"\\u0001\\\\"},
+      {"a\"b\"", "a\\\"b\\\""},  // a few in one word
   };
   for (const auto& [symbol, written] : symbols) {
     for (size_t place = 0; place <= 17; ++place) {
@@ -28,6 +38,15 @@ TEST(Json, TextsAreEscapedAtEveryPlace) {
       EXPECT_EQ(ToJson(before + symbol + after), "\"" + before + written + after + "\"") << place;
     }
   }
+  // A long text, such as a match's seeds, is written in parts: every escape lands where it belongs across them.
+  std::string text, written;
+  for (int place = 0; place < 1000; ++place) {
+    const auto& [symbol, escaped] = symbols[place % std::size(symbols)];
+    const std::string gap(place % 11 + 1, 'q');
+    text += symbol + gap;
+    written += escaped + gap;
+  }
+  EXPECT_EQ(ToJson(text), "\"" + written + "\"");
   EXPECT_FALSE(Text::IsValid(std::string(16, 'a') + "\xE2\x82"));
   EXPECT_TRUE(Text::IsValid(std::string(15, 'a') + "\xE2\x82\xAC"));
 }
