@@ -1,8 +1,10 @@
 #include "core/rooms/room_schema.h"
 
 #include <array>
+#include <charconv>
 
 #include "base/errors.h"
+#include "base/json.h"
 #include "base/reflection.h"
 
 namespace {
@@ -11,8 +13,10 @@ Value EncodeStorage(const TypeInfo& type, const void* storage);
 
 Value EncodeRecord(const Object& record) {
   const void* instance = InstanceOf(record);
+  const std::vector<FieldInfo>& all = ClassOf(record).Fields();
   List<Value> fields;
-  for (const FieldInfo& field : ClassOf(record).Fields()) fields.Add(EncodeStorage(*field.type, field.In(instance)));
+  fields.Reserve(static_cast<int>(all.size()));
+  for (const FieldInfo& field : all) fields.Add(EncodeStorage(*field.type, field.In(instance)));
   return Value(std::move(fields));
 }
 
@@ -225,10 +229,11 @@ void DecodeChange(const FieldInfo& field, void* storage, const List<Value>& step
 }
 
 // Diff and Encode in one walk over the live state and its encoding as it was sent, which it brings up to date: only
-// what changed is encoded, and a text is compared where it lies. The changes are Diff's, in Diff's order.
+// what changed is encoded, and a text is compared where it lies. The changes are Diff's, in Diff's order: as values,
+// or, given a text, written straight into it as the JSON of that list.
 class Patcher {
  public:
-  Patcher() { path_.reserve(8); }  // deeper than a room's state goes
+  explicit Patcher(std::string* text = nullptr) : text_(text) { path_.reserve(8); }  // deeper than a state goes
 
   List<Value> changes;
 
@@ -409,8 +414,33 @@ class Patcher {
       throw RoomSchema::UnsettledField(Format("The settled field {0} of a room's state changed", field.name));
   }
 
-  void Set(const Value& value) { changes.Add(Value(Dict{{"p", Path()}, {"v", value}})); }
-  void Remove() { changes.Add(Value(Dict{{"p", Path()}, {"d", true}})); }
+  void Set(const Value& value) {
+    if (!text_) return changes.Add(Value(Dict{{"p", Path()}, {"v", value}}));
+    WritePath();
+    text_->append(",\"v\":");
+    AppendJson(*text_, value);
+    text_->push_back('}');
+  }
+  void Remove() {
+    if (!text_) return changes.Add(Value(Dict{{"p", Path()}, {"d", true}}));
+    WritePath();
+    text_->append(",\"d\":true}");
+  }
+  // The start of a change as ToJson writes {"p": path, ...} in a list of them.
+  void WritePath() {
+    std::string& text = *text_;
+    text.append(text.empty() ? "[{\"p\":[" : ",{\"p\":[");
+    for (size_t i = 0; i < path_.size(); ++i) {
+      if (i > 0) text.push_back(',');
+      if (path_[i].key) {
+        AppendJsonText(text, *path_[i].key);
+      } else {
+        char digits[12];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, path_[i].index).ptr);
+      }
+    }
+    text.push_back(']');
+  }
 
   // A step of the walk: a key of a map, which outlives the step, or else a place. Made a path of values only for a
   // change, which few of the steps lead to.
@@ -425,6 +455,7 @@ class Patcher {
     return Value(std::move(path));
   }
 
+  std::string* text_;
   std::vector<Step> path_;
   enum class Skip : uint8_t { None, Whole, SentElements };
   std::array<Skip, 64> skipped_{};  // of the state's own fields, for the walk that follows Top's look
@@ -438,6 +469,15 @@ List<Value> RoomSchema::Patch(const Object& record, Value& sent, uint64_t settle
   Patcher patcher;
   patcher.Top(record, sent, settled);
   return std::move(patcher.changes);
+}
+
+std::string RoomSchema::PatchJson(const Object& record, Value& sent, uint64_t settled) {
+  std::string text;
+  text.reserve(256);  // a move's patch, and most others
+  Patcher patcher(&text);
+  patcher.Top(record, sent, settled);
+  if (!text.empty()) text.push_back(']');
+  return text;
 }
 
 List<Value> RoomSchema::Diff(const Value& before, const Value& after) {

@@ -23,6 +23,8 @@ List<Value> Diff(const Value& before, const Value& after);
 // checks are on (a build without NDEBUG) the promise is checked first, and a broken one throws UnsettledField with
 // `sent` as it was.
 List<Value> Patch(const Object& record, Value& sent, uint64_t settled = 0);
+// The same patch as the JSON that ToJson writes of it, made as the walk finds each change; empty when nothing changed.
+std::string PatchJson(const Object& record, Value& sent, uint64_t settled = 0);
 
 // A settled field of the state that changed all the same.
 struct UnsettledField : Error {

@@ -178,9 +178,20 @@ TEST(RoomSchemaTest, TheGuildBattlesRecordsHoldEveryFieldInItsPlace) {
 // says, leaving what it sent equal to that encoding: through seats that come, change, go and come back, a seat that
 // is none for a while, actions taken and taken back, texts of the same length that differ, and steps that change
 // nothing.
+// Both forms of the patch, the values and their JSON as the walk writes it, are the JSON of what encoding the whole
+// state again gives, and each leaves what was sent as encoding it again would.
+void ExpectPatchOf(Server& server, Value& sent, Value& sentAsText, uint64_t settled, int step) {
+  const std::string expected = ToJson(Value(server.Patch()));
+  EXPECT_EQ(ToJson(Value(RoomSchema::Patch(*server.state, sent, settled))), expected) << step;
+  EXPECT_EQ(RoomSchema::PatchJson(*server.state, sentAsText, settled), expected == "[]" ? "" : expected) << step;
+  EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
+  EXPECT_EQ(ToJson(sentAsText), ToJson(server.sent)) << step;
+}
+
 TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
   Server server;
   Value sent = RoomSchema::Encode(*server.state);
+  Value sentAsText = RoomSchema::Encode(*server.state);
   BattleRoomState& state = *server.state;
   const std::function<void()> steps[] = {
       [] {},
@@ -209,15 +220,13 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
         state.userActions.RemoveAt(0);
       },
       [&] { state.startedAt = 1234567890123; },
+      [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
+      [&] { state.players.Remove("d\"\\é\n"); },
       [] {},
   };
-  int step = 0;
-  for (const auto& change : steps) {
+  for (int step = 0; const auto& change : steps) {
     change();
-    const List<Value> expected = server.Patch();
-    EXPECT_EQ(ToJson(Value(RoomSchema::Patch(state, sent))), ToJson(Value(expected))) << step;
-    EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
-    ++step;
+    ExpectPatchOf(server, sent, sentAsText, 0, step++);
   }
 }
 
@@ -231,6 +240,7 @@ TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
   state.seedObjectJson = std::string(5000, 's');
   server.Patch();
   Value sent = RoomSchema::Encode(state);
+  Value sentAsText = RoomSchema::Encode(state);
   const std::function<void()> steps[] = {
       [] {},
       [&] { server.Seat("ann"); },
@@ -249,13 +259,9 @@ TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
       [&] { server.Act("ann", "EndTurn"); },
       [&] { state.resultInfoJson = "{}"; },
   };
-  int step = 0;
-  for (const auto& change : steps) {
+  for (int step = 0; const auto& change : steps) {
     change();
-    const List<Value> expected = server.Patch();
-    EXPECT_EQ(ToJson(Value(RoomSchema::Patch(state, sent, kSettled))), ToJson(Value(expected))) << step;
-    EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
-    ++step;
+    ExpectPatchOf(server, sent, sentAsText, kSettled, step++);
   }
 }
 

@@ -66,16 +66,14 @@ void Room::Dispose() {
 
 void Room::Flush() {
   if (!state) return;
-  List<Value> changes;
+  std::string patch;  // written once for every seat: each seat's frame differs only in its count of patches
   try {
-    changes = RoomSchema::Patch(*state, sent_, settled_ & ~std::exchange(changed_, 0));
+    patch = RoomSchema::PatchJson(*state, sent_, settled_ & ~std::exchange(changed_, 0));
   } catch (const RoomSchema::UnsettledField& error) {
     Log::Error("Room {0} ({1}): {2} without saying so", name_, id_, error.what());
-    changes = RoomSchema::Patch(*state, sent_);
+    patch = RoomSchema::PatchJson(*state, sent_);
   }
-  if (changes.Empty()) return;
-  // Written once for every seat: each seat's frame differs only in its count of patches.
-  const std::string patch = ToJson(Value(changes));
+  if (patch.empty()) return;
   for (const auto& seat : seats_) {
     if (!seat->link) continue;
     const std::string seq = std::to_string(++seat->patches);
