@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -397,6 +398,67 @@ BENCHMARK(LiveMatchRelay)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
+
+// The room's own work for a move without the sockets: so many matches on a room server of one thread, each seat a
+// local link, and every match sends its script's next move in turn, each round once the one before reached both seats.
+// The frames are read on the sender's thread, as a socket's are on its own; `per_move` is the room thread's processor
+// time a move (the referee, the patch and the frames for both seats), the rooms' heartbeats of those seconds among it.
+// Callgrind counts a move's handling alone with `--toggle-collect='RoomHub::OnFrame*'`, and a welcome's with
+// `--toggle-collect='RoomHub::Welcome*'`.
+void RoomMoves(benchmark::State& state) {
+  const Script script = LongestScript();
+  RoomTickets tickets;
+  RoomServer rooms(tickets, 0, 1);
+  rooms.Define("PvPBattle", [] { return std::make_unique<PvPBattleRoom>(); }, false);
+  struct Seat {
+    std::shared_ptr<RoomLocalLink> link;
+    std::atomic<int> count{0};  // of the room's list as this seat knows it, from the patches it was sent
+  };
+  const int matches = static_cast<int>(state.range(0));
+  std::vector<std::array<Seat, 2>> seats(static_cast<size_t>(matches));
+  const auto relayed = [&](int least) {  // every seat has so many actions of its room's list
+    for (int wait = 0; wait < 6000; ++wait) {
+      if (std::all_of(seats.begin(), seats.end(),
+                      [&](const auto& both) { return both[0].count >= least && both[1].count >= least; })) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+  };
+  for (auto& both : seats) {
+    const std::string room = rooms.Create("PvPBattle", {{"seeds", script.seeds}});
+    for (int side = 0; side < 2; ++side) {
+      Seat& seat = both[side];
+      seat.link = rooms.OpenLocal(
+          [&seat](const std::string& frame) {
+            for (size_t at = frame.find("\"p\":[3,"); at != std::string::npos; at = frame.find("\"p\":[3,", at + 1)) {
+              seat.count = std::max(seat.count.load(), std::atoi(frame.c_str() + at + 7) + 1);
+            }
+          },
+          [](int) {});
+      seat.link->Send(rooms.JoinByIdFrame(room, side == 0 ? "Player1" : "Player2"));
+      seat.link->Send(Frame("PvPCommand", Dict{{"Action", "Ready"}}));
+    }
+  }
+  if (!relayed(2) || script.moves.Empty()) state.SkipWithError("the matches did not start");
+  List<std::string> frames;
+  for (int move = 0; move < script.moves.Count(); ++move) frames.Add(ActionFrame(*script.moves[move], move + 2));
+  for (auto _ : state) {
+    const double before = rooms.CpuSeconds();
+    for (int move = 0; move < script.moves.Count() && !script.moves.Empty(); ++move) {
+      const int side = script.moves[move]->UserId == "Player1" ? 0 : 1;
+      for (auto& both : seats) both[side].link->Send(frames[move]);
+      if (!relayed(move + 3)) state.SkipWithError("a move was not relayed");
+    }
+    state.counters["per_move"] = (rooms.CpuSeconds() - before) * 1e6 / matches / script.moves.Count();
+  }
+  state.counters["moves"] = script.moves.Count();
+  for (auto& both : seats) {
+    for (Seat& seat : both) seat.link->Close();
+  }
+}
+BENCHMARK(RoomMoves)->ArgName("matches")->Arg(400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same load, each room keeping its match for a restart in a store of its own on the disk, as the live server's do.
 void KeptLiveMatchRelay(benchmark::State& state) {
