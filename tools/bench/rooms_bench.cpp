@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "base/json.h"
 #include "battle/engine/gm_pvp.h"
@@ -164,6 +165,47 @@ void RefereedMatchAmidNewBattles(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(RefereedMatchAmidNewBattles)->Unit(benchmark::kMillisecond);
+
+// A room's thread plays one move of each of its many matches in turn, so that a match's two engines are no longer in
+// the cache when its next move comes. So many matches' referees started at once from the match's seeds, then both
+// starts of every match, then move 0 of every match, move 1 of every match and so on; `per_move` is the referee's time
+// a move, the starts shared out over the moves. Apart, so that a count of instructions can take in the moves alone
+// (`--toggle-collect='*RefereeInTurns*'`).
+[[gnu::noinline]] bool RefereeInTurns(std::vector<RefereedScript>& matches) {
+  bool taken = true;
+  for (RefereedScript& match : matches) {
+    for (const Ref<GMPvP>& engine : match.engines) {
+      const auto start = New<UserAction>("GameStart");
+      start->UserId = engine->User()->objectId;
+      taken = match.referee->Action(start) != nullptr && taken;
+    }
+  }
+  const int moves = matches.empty() ? 0 : matches.front().moves.Count();
+  for (int move = 0; move < moves; ++move) {
+    for (RefereedScript& match : matches) taken = match.referee->Action(match.moves[move]) != nullptr && taken;
+  }
+  return taken;
+}
+
+void RefereedMatchesInTurns(benchmark::State& state) {
+  const Script script = LongestScript();
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(script.seeds);
+  const auto count = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<RefereedScript> matches;
+    matches.reserve(count);
+    for (size_t i = 0; i < count; ++i) matches.push_back(StartReferee(*packet, script));
+    const auto begin = Steady::now();
+    const bool taken = RefereeInTurns(matches);
+    state.SetIterationTime(std::chrono::duration<double>(Steady::now() - begin).count());
+    if (!taken) state.SkipWithError("the referee refused a move of the script");
+  }
+  state.counters["moves"] = script.moves.Count();
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(script.moves.Count() * count),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RefereedMatchesInTurns)->ArgName("matches")->Arg(400)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A game's socket that only sends its script and notes when the room's list grows.
 class LoadSocket : public std::enable_shared_from_this<LoadSocket> {
