@@ -228,7 +228,7 @@ void GameMaster::SettleBoard(const Ref<GameMessage>& gm) {
   // Cards dealt by the second refill below wait for the next action.
   List<int> waiting = FieldAndHand();
   waiting.Add(battleStatus->myth);
-  for (const auto& card : User()->cardinfos) DropSkills(card, [](const auto& skill) { return !skill->permanent; });
+  DropSkillsOfEveryCard(*battleStatus->User, [](const auto& skill) { return !skill->permanent; });
   gm->Add(UpdateUserBuff(false, false));
   ActivateEach(*this, waiting, "Wait", gm);
   RefillEmptySlots(*this, gm);

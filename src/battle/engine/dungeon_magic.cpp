@@ -56,7 +56,7 @@ bool GameMaster::ApplyMonDebuff(const Ref<Skill>& skill, const Ref<GameMessage>&
 
   bool applied = false;
   for (const auto& target : targets) applied |= target->OnSkill(skill, *this, m);
-  if (const auto caster = skill->getCaster(battleStatus)) caster->skills->Add(skill);
+  if (const auto caster = skill->getCaster(battleStatus)) battleStatus->User->GiveSkillInEffect(*caster, skill);
   return applied;
 }
 

@@ -15,11 +15,11 @@ List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& i
   return cards;
 }
 
-void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card) {
+void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect) {
   card->AtkCurrent = card->AtkOrigin;
   card->RcvCurrent = card->RcvOrigin;
-  card->ApplyAtkPersist(state);
-  card->ApplyRcvPersist(state);
+  card->ApplyAtkPersist(state, skillsInEffect);
+  card->ApplyRcvPersist(state, skillsInEffect);
 }
 
 void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent) {

@@ -48,6 +48,19 @@ void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
   card->skills = New<List<Ref<Skill>>>(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
 }
 
+// Ends some of the skills in effect on every card of the player's; cards that hold none since the last such walk are
+// not visited.
+template <class Test>
+void DropSkillsOfEveryCard(BattleUser& user, Test ends) {
+  if (!user.MayHoldSkillsInEffect()) return;
+  bool held = false;
+  for (const auto& card : user.cardinfos) {
+    DropSkills(card, ends);
+    held = held || !card->skills->Empty();
+  }
+  if (!held) user.HoldsNoSkillsInEffect();
+}
+
 [[noreturn]] void ThrowRunaway();
 
 // Throws once a loop that master data can prolong has clearly run away.
@@ -58,8 +71,9 @@ inline void CheckRound(int round) {
 }
 
 List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& ids);  // without the empty slots
-// Puts the cards' attack and recovery back to what they are at the start of a turn.
-void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card);
+// Puts the cards' attack and recovery back to what they are at the start of a turn. Without `skillsInEffect`, for a
+// player whose cards hold none, the card's list is left unread.
+void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect = true);
 
 // Fires one timing card by card, each card finishing before the next is tested.
 void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent);

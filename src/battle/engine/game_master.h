@@ -284,7 +284,9 @@ struct GameMaster : Object {
   Ref<GameMessage> ApplyCardBaseSkill();
   // Draws and takes ids: only for an engine on a copy of the state.
   List<Ref<Skill>> GetActivatableSkills(int leaderIndex);
-  bool IsLeaderCard(const Ref<CardInfoInBattle>& cib) const;
+  // Without `skillsInEffect`, for a player whose cards hold none (BattleUser::MayHoldSkillsInEffect), the card's own
+  // list is not asked for a second leader.
+  bool IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect = true) const;
   // For display; leaves the battle as it is.
   Ref<Skill> GetDummySkill(int cardID, int skillID) const;
 

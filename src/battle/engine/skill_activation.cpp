@@ -201,14 +201,18 @@ Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
   ids.Add(state->myth);
 
   CardsSkillActivate(ids, "BeforeApplyPersistStat", root);
-  for (const auto& card : state->User->cardinfos) ResetCurrentStats(state, card);
+  const bool skillsInEffect = state->User->MayHoldSkillsInEffect();
+  for (const auto& card : state->User->cardinfos) ResetCurrentStats(state, card, skillsInEffect);
   CardsSkillActivate(ids, "BeforeSkillCheck", root);
 
   const auto combination = root->Add(UpdateCombination());
   combination->Type = MessageType::NewCombinationInAttack;
   combination->Set("Field", state->field);
+  const bool secondLeaders = state->User->MayHoldSkillsInEffect();  // the skills before may have given some
   for (const auto& card : state->User->cardinfos) {
-    if (IsLeaderCard(card)) state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
+    if (IsLeaderCard(card, secondLeaders)) {
+      state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
+    }
   }
 
   for (const char* timing : {"OnUpdateCombination", "BeforeAttackReady", "BeforeAttackReady2"}) {
@@ -251,8 +255,11 @@ List<Ref<Skill>> GameMaster::GetActivatableSkills(int leaderIndex) {
   return result;
 }
 
-bool GameMaster::IsLeaderCard(const Ref<CardInfoInBattle>& cib) const {
-  if (currentLeaderCardID != EMPTY_ID && (currentLeaderCardID == cib->ID || cib->HasSkill("SecondLeader"))) return true;
+bool GameMaster::IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect) const {
+  if (currentLeaderCardID != EMPTY_ID &&
+      (currentLeaderCardID == cib->ID || (skillsInEffect && cib->HasSkill("SecondLeader")))) {
+    return true;
+  }
   return battleStatus->User->HasArtifact<WavingFlag>() && battleStatus->field[1] == cib->ID;
 }
 

@@ -44,11 +44,16 @@ void EndRetreatRules(GameMaster& engine, const Ref<GameMessage>& root) {
 }
 
 void ResetCardsForNewTurn(const Ref<BattleSnapShot>& state) {
-  for (const auto& card : state->User->cardinfos) {
-    DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
+  BattleUser& user = *state->User;
+  const bool skillsInEffect = user.MayHoldSkillsInEffect();
+  bool held = false;
+  for (const auto& card : user.cardinfos) {
+    if (skillsInEffect) DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
     card->AttackedCountInTurn = 0;
-    ResetCurrentStats(state, card);
+    ResetCurrentStats(state, card, skillsInEffect);
+    held = held || (skillsInEffect && !card->skills->Empty());
   }
+  if (skillsInEffect && !held) user.HoldsNoSkillsInEffect();
 }
 
 void RollLeaderCounters(BattleSnapShot& state) {

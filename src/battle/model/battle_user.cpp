@@ -1,5 +1,7 @@
 #include "battle/model/battle_user.h"
 
+#include "base/errors.h"
+#include "base/format.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/guild_battle_artifact.h"
 #include "battle/model/battle_model.h"
@@ -104,7 +106,26 @@ const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
 
 void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
   cardinfos.Add(card);
+  if (card && !card->skills->Empty()) skillsInEffect_ = true;
   SkillIndex::Changed();
+}
+
+void BattleUser::GiveSkillInEffect(CardInfoInBattle& card, const Ref<Skill>& skill) {
+  card.skills->Add(skill);
+  skillsInEffect_ = true;
+}
+
+bool BattleUser::MayHoldSkillsInEffect() const {
+  if (skillsInEffect_) return true;
+  if (SkillIndex::ChecksAgainstWalk()) {
+    for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) {
+      if (card && !card->skills->Empty()) {
+        throw Error(Format("A skill took effect past the model: card {0} holds {1}", card->ID,
+                           card->skills->First()->CardMagic));
+      }
+    }
+  }
+  return false;
 }
 
 void BattleUser::RemoveDestroyedCards() {

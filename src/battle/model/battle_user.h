@@ -16,6 +16,7 @@ struct GuildBattleArtifact;
 struct MasterGuildBattleArtifact;
 struct PreApplySkill;
 struct RuneInfo;
+struct Skill;
 struct UserBuff;
 
 // The player's side of a battle.
@@ -79,6 +80,15 @@ struct BattleUser : CCClonable {
   const Ref<CardInfoInBattle>& FindCard(int cardID) const;
   void AddCard(const Ref<CardInfoInBattle>& card);
   void RemoveDestroyedCards();
+  // A skill takes effect on one of the player's cards. Every skill in effect is given so, or comes with a card that
+  // joins: the walks over every card's skills in effect pass the cards by while none holds any.
+  void GiveSkillInEffect(CardInfoInBattle& card, const Ref<Skill>& skill);
+  // False only once a walk over every card found no skill in effect and none was given since: a copy, a load or a
+  // card that joins with one says true until the next such walk. Where the index of skills is checked against a walk,
+  // a false answer is checked too, and a skill that took effect past the model stops the battle.
+  bool MayHoldSkillsInEffect() const;
+  // Said by a walk that found no card holding a skill in effect.
+  void HoldsNoSkillsInEffect() { skillsInEffect_ = false; }
   // The ids of the cards with a slot that may fire at the timing, in the order of `cardinfos`: most timings find none.
   // They stay where they are until a card or a slot changes (SkillIndex::Epoch).
   const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
@@ -121,4 +131,5 @@ struct BattleUser : CCClonable {
   // of a power of two at least twice as long as the list.
   mutable std::vector<IndexEntry> cardIndex_;
   mutable SkillIndex skillIndex_;
+  bool skillsInEffect_ = true;
 };

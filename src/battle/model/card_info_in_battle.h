@@ -134,8 +134,10 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // What asking for both leaves in the battle, for one who does not read them: the skills sorted. Only a card whose
   // skills ask other cards, or whose numbers the formulas read, works them out.
   void ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus);
-  void ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus);
-  void ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus);
+  // Without `skillsInEffect` the card's list is left unread, for a player whose cards hold none
+  // (BattleUser::MayHoldSkillsInEffect).
+  void ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect = true);
+  void ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect = true);
   double GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
   double GetRcvWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
   double GetIncreaseStatFromEC(const Ref<BattleSnapShot>& battleStatus, const std::string& statType,

@@ -56,7 +56,7 @@ class EngineTest : public RulesTest {
     skill->Param1Mod = skill->Param2Mod = "Done";
     skill->OwnerCardID = skill->CasterCardID = cardID;
     skill->permanent = true;
-    engine->GetBCB(cardID)->skills->Add(skill);
+    battle->User->GiveSkillInEffect(*engine->GetBCB(cardID), skill);
     return skill;
   }
 

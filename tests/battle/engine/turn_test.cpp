@@ -91,6 +91,30 @@ TEST_F(TurnTest, TheTurnCountsDownDebuffsRulesAndSkills) {
   Expect("battle.leaderCardTypeInGameCount.Hero=3 battle.leaderCardTypeInPassedTurnCount.Hero=1");
 }
 
+TEST_F(TurnTest, ATurnPassesByCardsWithoutSkillsInEffectAndSeesTheNextGiven) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  SkillIndex::CheckAgainstWalk(true);
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  Attach(1, "Brief")->untilNextTurn = true;
+  engine->ProceedTurn(false);
+  Expect("c1.skills.Count=0");
+  EXPECT_FALSE(battle->User->MayHoldSkillsInEffect());
+
+  // Given through the model, a skill is seen and ends with the next turn; the attack is put back either way.
+  Attach(2, "Brief")->untilNextTurn = true;
+  EXPECT_TRUE(battle->User->MayHoldSkillsInEffect());
+  engine->GetBCB(3)->AtkCurrent = 999;
+  engine->ProceedTurn(false);
+  Expect("c2.skills.Count=0");
+  EXPECT_EQ(engine->GetBCB(3)->AtkCurrent, engine->GetBCB(3)->AtkOrigin);
+  EXPECT_FALSE(battle->User->MayHoldSkillsInEffect());
+  EXPECT_TRUE(Clone(battle)->User->MayHoldSkillsInEffect());  // a copy walks once before it believes it
+
+  // One put on past the model stops the battle instead of lasting quietly.
+  engine->GetBCB(2)->skills->Add(New<Skill>());
+  EXPECT_THROW(engine->ProceedTurn(false), Error);
+}
+
 TEST_F(TurnTest, AClearedStageLeadsToTheNext) {
   const auto next = New<StageInfo>();
   next->GenerateStage(battle, {3, 4}, 1, 1);

@@ -27,7 +27,7 @@ class LaidOutBattleTest : public BattleTest {
     return New<Skill>(state, AddMasterSkill(fields), Card(cardID), 1);
   }
   Ref<Skill> Activate(int cardID, std::string_view fields) {
-    Card(cardID)->skills->Add(Cast(cardID, fields));
+    state->User->GiveSkillInEffect(*Card(cardID), Cast(cardID, fields));
     return Card(cardID)->skills->Last();
   }
   Ref<UserBuff> AddBuff(BuffType type, double value) {

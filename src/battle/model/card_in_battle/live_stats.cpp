@@ -306,14 +306,18 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
   SortByActivation(*this);
 }
 
-void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus) {
-  AtkCurrent += SumOfPersisting(*this, battleStatus, "IncreaseAtk");
-  ForEachSkill(*this, [&](const Ref<Skill>& skill) {
-    if (std::string_view(skill->CardMagic) != std::string_view("IncreaseAtkUntilAttackFinish")) return;
-    const double ratio = skill->GetParam1(battleStatus);
-    const double flat = skill->GetParam2(battleStatus);
-    AtkCurrent = WithSkillBonus(AtkCurrent, ratio, flat);
-  });
+void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+  if (skillsInEffect) {
+    AtkCurrent += SumOfPersisting(*this, battleStatus, "IncreaseAtk");
+    ForEachSkill(*this, [&](const Ref<Skill>& skill) {
+      if (std::string_view(skill->CardMagic) != std::string_view("IncreaseAtkUntilAttackFinish")) return;
+      const double ratio = skill->GetParam1(battleStatus);
+      const double flat = skill->GetParam2(battleStatus);
+      AtkCurrent = WithSkillBonus(AtkCurrent, ratio, flat);
+    });
+  } else {
+    AtkCurrent += 0.0;  // the sum of no raises, which makes a negative zero positive as that sum does
+  }
 
   const auto applies = [&](const UserBuff& buff, BuffType type) {
     if (buff.buffType != type) return false;
@@ -360,8 +364,8 @@ double CardInfoInBattle::GetRcv(const Ref<BattleSnapShot>& battleStatus, List<in
   return recovery;
 }
 
-void CardInfoInBattle::ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus) {
-  RcvCurrent += SumOfPersisting(*this, battleStatus, "IncreaseRcv");
+void CardInfoInBattle::ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+  RcvCurrent += skillsInEffect ? SumOfPersisting(*this, battleStatus, "IncreaseRcv") : 0.0;
 }
 
 double CardInfoInBattle::GetRcvWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const {

@@ -84,7 +84,7 @@ Ref<Skill> AttachCopy(const Ref<Skill>& skill, const Ref<CardInfoInBattle>& card
   copy->Param2 = skill->GetParam2(state);
   copy->Param1 = skill->GetParam1(state);
   copy->Param1Mod = copy->Param2Mod = "Done";
-  card->skills->Add(copy);
+  state->User->GiveSkillInEffect(*card, copy);
   return copy;
 }
 
@@ -105,7 +105,7 @@ bool GameMaster::ApplyCardSkill(const Ref<Skill>& skill, const Ref<GameMessage>&
 
   // The spirit bomb itself joins its caster's skills, before the walk and again after it.
   const bool spiritBomb = skill->CardMagic == "SpiritBomb";
-  if (spiritBomb) skill->getCaster(battleStatus)->skills->Add(skill);
+  if (spiritBomb) battleStatus->User->GiveSkillInEffect(*skill->getCaster(battleStatus), skill);
 
   const CardMagicWord word = FindWord(skill->CardMagic);
   const auto isSameSkill = [&](const Ref<Skill>& held) { return held->masterSkillID == skill->masterSkillID; };
@@ -124,7 +124,7 @@ bool GameMaster::ApplyCardSkill(const Ref<Skill>& skill, const Ref<GameMessage>&
   }
 
   if (spiritBomb) {
-    skill->getCaster(battleStatus)->skills->Add(skill);
+    battleStatus->User->GiveSkillInEffect(*skill->getCaster(battleStatus), skill);
     skill->affectedCardIds.Add(skill->CasterCardID);
   }
   AttachStatMap(m, skill->affectedCardIds);

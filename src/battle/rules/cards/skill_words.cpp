@@ -92,12 +92,12 @@ void GiveSkill(const CardMagicStep& step) {
   gift->whileNextAppear |= Text::Contains(gift->CardMagic, "WhileNextAppear");
   gift->Param1 = step.P1();
   gift->Param2 = step.P2();
-  step.target->skills->Add(gift);
+  step.State()->User->GiveSkillInEffect(*step.target, gift);
 }
 
 void OdinBless(const CardMagicStep& step) {
   const auto blessing = Bestow(step, kOdinBlessSkillID);
-  step.target->skills->Add(blessing);
+  step.State()->User->GiveSkillInEffect(*step.target, blessing);
   step.Report(MessageType::OdinBless)->Card(step.skill->CasterCardID)->Show("BuffedCard", step.target);
 }
 

@@ -250,7 +250,7 @@ void GiveSkill(RowCast& cast) {
     skill->Param2 = master.RandomRange(ToInt32(row.Param2Min), ToInt32(row.Param2Max));
     SetLifetime(*skill, masterSkill->CardMagic);
     // A skill that the card already had now stands in its list twice: replays count on it.
-    card->skills->Add(skill);
+    master.battleStatus->User->GiveSkillInEffect(*card, skill);
     master.ActivateSkill(skill, cast.message);
   }
 }
