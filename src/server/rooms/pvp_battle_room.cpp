@@ -343,17 +343,24 @@ void PvPBattleRoom::Start() {
 
 void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
   if (!body.IsList() || Match()->status != "playing") return;
-  List<Value> sent = body.AsList();
-  sent.RemoveAll([](const Value& each) { return !each.IsMap(); });
-  if (sent.Count() > 1) sent.SortBy([](const Value& each) { return IntOf(each.Get("Index")); });  // mostly one
-  for (const Value& each : sent) {
+  // Mostly one action, taken as it came; several are put in the order of their places first.
+  const List<Value>* sent = &body.AsList();
+  List<Value> sorted;
+  if (sent->Count() > 1) {
+    sorted = *sent;
+    sorted.RemoveAll([](const Value& each) { return !each.IsMap(); });
+    sorted.SortBy([](const Value& each) { return IntOf(each.Get("Index")); });
+    sent = &sorted;
+  }
+  for (const Value& each : *sent) {
     if (over_) return;
+    if (!each.IsMap()) continue;
     const int index = IntOf(each.Get("Index"));
     if (index != Match()->userActions.Count()) continue;  // already placed, or not yet: the game sends it again
     const std::string verb = each.Get("Action").ToString();
-    if (each.Get("UserId").ToString() != seat.playerId) {
-      Log::Warning("PvP room {0}: {1} sent an action in the name of {2}", Id(), seat.playerId,
-                   each.Get("UserId").ToString());
+    if (const Value user = each.Get("UserId");
+        user.IsText() ? user.AsText() != seat.playerId : user.ToString() != seat.playerId) {
+      Log::Warning("PvP room {0}: {1} sent an action in the name of {2}", Id(), seat.playerId, user.ToString());
       continue;
     }
     const auto action = New<UserAction>(verb, IntOf(each.Get("Param1")), IntOf(each.Get("Param2")));
@@ -415,8 +422,20 @@ void PvPBattleRoom::CheckDeadlines() {
   const Ref<BattleRoomState> match = Match();
   if (match->status != "playing" || over_) return;
   const int64_t now = Now();
+  const auto choiceRanOut = [&](const PlayerState& player) {
+    return player.popupTimeLimit > 0 && now > player.popupTimeLimit;
+  };
+  const auto turnRanOut = [&](const std::string& id, const PlayerState& player) {
+    return id == referee_->currentTurn && player.actionTimeLimit > 0 && now > player.actionTimeLimit;
+  };
+  // Mostly nothing ran out, and the players are not copied to be looked at: only a pass or a pick changes them.
+  if (std::ranges::none_of(match->players.Items(), [&](const auto& entry) {
+        return choiceRanOut(*entry.second) || turnRanOut(entry.first, *entry.second);
+      })) {
+    return Keep();
+  }
   for (const auto& [id, player] : Map<std::string, Ref<PlayerState>>(match->players)) {
-    if (player->popupTimeLimit > 0 && now > player->popupTimeLimit) {
+    if (choiceRanOut(*player)) {
       player->popupTimeLimit = 0;
       if (const auto& box = referee_->EngineOf(id)->battleStatus->currentPopupBox;
           box && box.Is<IGPB_NextMonsterPopup>()) {
@@ -425,7 +444,7 @@ void PvPBattleRoom::CheckDeadlines() {
         Play(pick);
       }
     }
-    if (id != referee_->currentTurn || player->actionTimeLimit <= 0 || now <= player->actionTimeLimit) continue;
+    if (!turnRanOut(id, *player)) continue;
     const int inRow = timeouts_.GetOr(id) + 1;
     timeouts_.Set(id, inRow);
     if (inRow >= kTimeoutsToLose) return Finish({OpponentOf(id), id, true, "PVP_END_TURNS_RAN_OUT"});

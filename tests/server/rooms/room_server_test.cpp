@@ -154,6 +154,9 @@ TEST_F(RoomServerTest, EverySeatKeepsTheSameStateFromTheFullStateAndThePatchesIn
   for (const char* verb : {"Attack", "SwapCard", "EndTurn"}) ann->Send("Add", verb);
   bob->Send("Echo", 7);
   ASSERT_EQ(bob->Message("Echo"), Value(7));
+  bob->Send("Echo", List<Value>{"a \"quote\"", 2.5, Dict{{"k\n", true}}});  // the frame's very bytes
+  ASSERT_TRUE(bob->Message("Echo"));
+  EXPECT_EQ(bob->lastText, R"({"message":"Echo","body":["a \"quote\"",2.5,{"k\n":true}]})");
   int64_t seq = 1;  // bob's join was the first
   ASSERT_TRUE(ann->Until([&](const Value& frame) {
     if (frame.Contains("patch")) EXPECT_EQ(frame.Get("seq").To<int64_t>(), ++seq);

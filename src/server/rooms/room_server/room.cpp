@@ -13,10 +13,24 @@ std::string Room::RequireTicket(const Dict& options) const {
   return playerId;
 }
 
+namespace {
+
+// The text of {"message": type, "body": body} as the JSON writer gives it.
+std::string MessageFrame(const std::string& type, const Value& body) {
+  std::string frame = "{\"message\":";
+  AppendJsonText(frame, type);
+  frame += ",\"body\":";
+  AppendJson(frame, body);
+  frame.push_back('}');
+  return frame;
+}
+
+}  // namespace
+
 // A message goes after the changes made before it, so that the state it speaks of is there when it arrives.
 void Room::Send(RoomSeat& seat, const std::string& type, const Value& body) {
   Flush();
-  std::string frame = ToJson(Value(Dict{{"message", type}, {"body", body}}));
+  std::string frame = MessageFrame(type, body);
   if (!seats_.Any([&](const auto& held) { return held.get() == &seat; })) {
     seat.early.Add(std::move(frame));  // still joining: it follows the state
   } else if (seat.link) {
@@ -26,10 +40,14 @@ void Room::Send(RoomSeat& seat, const std::string& type, const Value& body) {
 
 void Room::Broadcast(const std::string& type, const Value& body) {
   Flush();
-  const std::string frame = ToJson(Value(Dict{{"message", type}, {"body", body}}));
+  std::string frame = MessageFrame(type, body);
+  std::shared_ptr<RoomLinkBase> last;  // takes the frame itself; the seats before it a copy each
   for (const auto& seat : seats_) {
-    if (seat->link) seat->link->Deliver(frame);
+    if (!seat->link) continue;
+    if (last) last->Deliver(frame);
+    last = seat->link;
   }
+  if (last) last->Deliver(std::move(frame));
 }
 
 void Room::Kick(RoomSeat& seat, int code) {
