@@ -82,7 +82,7 @@ void GameMaster::RemoveCard(int cardID) {
 
 Ref<GameMessage> GameMaster::KillCard(int cardID, const Ref<Skill>& skill) {
   RemoveCard(cardID);
-  GetBCB(cardID)->Destroyed = true;
+  battleStatus->User->DestroyCard(*GetBCB(cardID));
   const auto message = NewMessage(MessageType::DestroyCard)->Card(cardID);
   if (skill) message->Show("CusedSkill", skill);
   return message;

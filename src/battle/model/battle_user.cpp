@@ -107,6 +107,7 @@ const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
 void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
   cardinfos.Add(card);
   if (card && !card->skills->Empty()) skillsInEffect_ = true;
+  if (card && card->Destroyed) cardsDestroyed_ = true;
   SkillIndex::Changed();
 }
 
@@ -128,12 +129,26 @@ bool BattleUser::MayHoldSkillsInEffect() const {
   return false;
 }
 
+void BattleUser::DestroyCard(CardInfoInBattle& card) {
+  card.Destroyed = true;
+  cardsDestroyed_ = true;
+}
+
 void BattleUser::RemoveDestroyedCards() {
-  // Asked after every attack, when a card is seldom destroyed: the list is built again only when one was.
+  // Asked after every action, when a card is seldom destroyed: the list is built again only when one was, and walked
+  // only when one may have been.
   const auto& cards = cardinfos.Items();
-  if (std::none_of(cards.begin(), cards.end(), [](const Ref<CardInfoInBattle>& card) { return card->Destroyed; })) {
+  const auto destroyed = [](const Ref<CardInfoInBattle>& card) { return card->Destroyed; };
+  if (!cardsDestroyed_) {
+    if (SkillIndex::ChecksAgainstWalk()) {
+      if (const auto card = std::ranges::find_if(cards, destroyed); card != cards.end()) {
+        throw Error(Format("A card was destroyed past the model: card {0}", (*card)->ID));
+      }
+    }
     return;
   }
+  cardsDestroyed_ = false;
+  if (std::none_of(cards.begin(), cards.end(), destroyed)) return;
   if (cardinfos.RemoveAll(&CardInfoInBattle::Destroyed) > 0) SkillIndex::Changed();
 }
 

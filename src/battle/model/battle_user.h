@@ -79,6 +79,10 @@ struct BattleUser : CCClonable {
   // list, since a card may have joined since the index was built.
   const Ref<CardInfoInBattle>& FindCard(int cardID) const;
   void AddCard(const Ref<CardInfoInBattle>& card);
+  // Every card is destroyed so: the cards are walked for the destroyed only after one was, or after a copy or a load.
+  // Where the index of skills is checked against a walk, a walk passed by is checked too, and a card destroyed past
+  // the model stops the battle.
+  void DestroyCard(CardInfoInBattle& card);
   void RemoveDestroyedCards();
   // A skill takes effect on one of the player's cards. Every skill in effect is given so, or comes with a card that
   // joins: the walks over every card's skills in effect pass the cards by while none holds any.
@@ -132,4 +136,5 @@ struct BattleUser : CCClonable {
   mutable std::vector<IndexEntry> cardIndex_;
   mutable SkillIndex skillIndex_;
   bool skillsInEffect_ = true;
+  bool cardsDestroyed_ = true;
 };

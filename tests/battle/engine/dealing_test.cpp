@@ -82,6 +82,26 @@ TEST_F(DealingTest, CardsMoveBetweenThePiles) {
   Expect("battle.field=[8,2,3] battle.hand=[-99,5] battle.deck=[6,4] battle.used=[9,10,7] c1.Destroyed=True draws=1");
 }
 
+TEST_F(DealingTest, ADestroyedCardLeavesTheListAndOneDestroyedPastTheModelStopsTheBattle) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  SkillIndex::CheckAgainstWalk(true);
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  const auto user = battle->User;
+  user->RemoveDestroyedCards();
+  engine->KillCard(1, nullptr);
+  user->RemoveDestroyedCards();
+  EXPECT_FALSE(engine->GetBCB(1));
+  EXPECT_TRUE(engine->GetBCB(2));
+
+  // A copy walks its cards once whatever it was told; the battle itself is stopped.
+  const auto copy = Clone(battle);
+  copy->User->FindCard(2)->Destroyed = true;
+  copy->User->RemoveDestroyedCards();
+  EXPECT_FALSE(copy->User->FindCard(2));
+  engine->GetBCB(2)->Destroyed = true;
+  EXPECT_THROW(user->RemoveDestroyedCards(), Error);
+}
+
 TEST_F(DealingTest, ClonesTakeIdsInOrderAndOnlySelfDestroyingOnesAreKilled) {
   const auto fading = AddSkillRow("Never");
   fading->CardMagic = "DestroyCard";

@@ -110,7 +110,7 @@ TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots
   made->GiveSKill(onHit->ID, 1);
   user->AddCard(made);
   EXPECT_EQ(due("OnHit"), (List<int>{2, 5, 11}));
-  made->Destroyed = true;
+  user->DestroyCard(*made);
   user->RemoveDestroyedCards();
   EXPECT_EQ(due("OnHit"), (List<int>{2, 5}));
 

@@ -25,7 +25,7 @@ void AddExtraParticle(const CardMagicStep& step, const Ref<GameMessage>& message
 
 void DestroySilently(const CardMagicStep& step) {
   step.master.RemoveCard(step.target->ID);
-  step.target->Destroyed = true;
+  step.State()->User->DestroyCard(*step.target);
 }
 
 // A product such as "Atk*Param1*0.5". A term that is neither a number nor a known word counts as 1.
