@@ -89,10 +89,24 @@ class List {
     CheckRange(index, count);
     items_.erase(items_.begin() + index, items_.begin() + index + count);
   }
+  // Returns how many went. Each item is asked about once, in order, as Where asks; mostly none goes, and the list is
+  // then left as it is, without making a new one.
   template <class F>
-  int RemoveAll(F matches) {  // returns how many went
+  int RemoveAll(F matches) {
+    int first = 0;
+    for (; first < Count(); ++first) {
+      const T item = ItemAt(first);
+      if (std::invoke(matches, item)) break;
+    }
+    if (first == Count()) return 0;
     const int before = Count();
-    *this = Where([&](const T& item) { return !std::invoke(matches, item); });
+    List kept;
+    kept.items_.assign(items_.begin(), items_.begin() + first);
+    for (int index = first + 1; index < Count(); ++index) {
+      T item = ItemAt(index);
+      if (!std::invoke(matches, item)) kept.Add(std::move(item));
+    }
+    *this = std::move(kept);
     return before - Count();
   }
   void Clear() { Storage().swap(items_); }

@@ -97,6 +97,25 @@ TEST(List, ChecksEveryIndexAndSortsStably) {
   EXPECT_EQ(list, (List<int>{21, 25, 12, 11}));
 }
 
+// Each item is asked about once and in order, and the rest keep their order, wherever the first to go lies.
+TEST(List, RemoveAllAsksEachItemOnceAndKeepsTheOrder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"ab", "ab"}, {"xab", "ab"}, {"axbx", "ab"}, {"abx", "ab"}, {"xxx", ""}, {"x", ""},
+  };
+  for (const auto& [before, after] : cases) {
+    List<char> list;
+    for (const char each : before) list.Add(each);
+    std::string asked;
+    const int gone = list.RemoveAll([&](char each) {
+      asked += each;
+      return each == 'x';
+    });
+    EXPECT_EQ(std::string(list.Items().begin(), list.Items().end()), after) << before;
+    EXPECT_EQ(gone, static_cast<int>(before.size() - after.size())) << before;
+    EXPECT_EQ(asked, before);
+  }
+}
+
 TEST(Map, KeepsInsertionOrderAtAnySize) {
   Map<std::string, int> map;
   for (int i = 99; i >= 0; --i) map.Add(ToText(i), i);
