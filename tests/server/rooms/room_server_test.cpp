@@ -5,6 +5,10 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -316,6 +320,54 @@ TEST_F(RoomServerTest, ASilentSocketIsPingedAndOneThatNeverAnswersIsDropped) {
   const auto echo = ann->Message("Echo");
   ASSERT_TRUE(echo);
   EXPECT_EQ(echo->ToString(), "still here");
+}
+
+TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
+  namespace asio = boost::asio;
+  using Tcp = asio::ip::tcp;
+  asio::io_context io;
+  boost::beast::websocket::stream<Tcp::socket> game(io);
+  const std::string address = server.Address();
+  const size_t colon = address.rfind(':');
+  const Tcp::endpoint endpoint(asio::ip::make_address(address.substr(0, colon)),
+                               static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
+  // A small window of its own, so that what the server owes it lies mostly with the server.
+  game.next_layer().open(Tcp::v4());
+  game.next_layer().set_option(asio::socket_base::receive_buffer_size(64 * 1024));
+  game.next_layer().connect(endpoint);
+  game.handshake(address, "/");
+  Tcp::socket& raw = game.next_layer();
+
+  const auto ping = [](char tag) {
+    std::string frame{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0};  // a zero mask
+    return frame + std::string(125, tag);
+  };
+  constexpr int kPings = 400'000;  // 48 MiB of pongs, far more than the sockets' buffers hold
+  std::string flood;
+  for (int i = 0; i < kPings; ++i) flood += ping('a');
+  flood += ping('z');
+  asio::write(raw, asio::buffer(flood));
+
+  // The pongs come unmasked, 127 bytes each; the last answers the last ping.
+  std::string heard;
+  int pongs = 0;
+  bool last = false;
+  while (!last) {
+    char chunk[64 * 1024];
+    boost::system::error_code error;
+    const size_t got = raw.read_some(asio::buffer(chunk), error);
+    ASSERT_FALSE(error) << error.message() << " after " << pongs << " pongs";
+    heard.append(chunk, got);
+    size_t at = 0;
+    for (; heard.size() - at >= 127; at += 127) {
+      ASSERT_EQ(static_cast<uint8_t>(heard[at]), 0x8A);
+      ASSERT_EQ(heard[at + 1], 125);
+      ++pongs;
+      last = heard[at + 2] == 'z';
+    }
+    heard.erase(0, at);
+  }
+  EXPECT_LT(pongs, kPings / 2);
 }
 
 int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }

@@ -134,7 +134,7 @@ class SocketLink final : public RoomLinkBase {
           if (!ended_) hub->Hear(Self(), heard.payload, true);
           break;
         case RoomFrames::Heard::kPing:
-          if (!ended_) Queue(RoomFrames::kPong, std::string(heard.payload));
+          if (!ended_) Pong(heard.payload);
           break;
         case RoomFrames::Heard::kClose:
         case RoomFrames::Heard::kFault:
@@ -172,6 +172,21 @@ class SocketLink final : public RoomLinkBase {
     idle_.async_wait([self = Self()](error_code error) {
       if (!error) self->CloseSocket();
     });
+  }
+
+  // A game that pings faster than it reads is owed one pong, for its latest ping, as the protocol allows: a pong
+  // apiece would pile up without bound, outside what a socket may be owed.
+  void Pong(std::string_view payload) {
+    if (!outbox_.empty()) {
+      Outgoing& last = outbox_.back();
+      if (last.sent == 0 && static_cast<uint8_t>(last.head.bytes[0]) == (0x80 | RoomFrames::kPong)) {
+        queuedBytes_ = queuedBytes_ - last.payload.size() + payload.size();
+        last.payload.assign(payload);
+        last.head = RoomFrames::HeadOf(RoomFrames::kPong, payload.size());
+        return;
+      }
+    }
+    Queue(RoomFrames::kPong, std::string(payload));
   }
 
   void Queue(RoomFrames::Opcode opcode, std::string payload) {
