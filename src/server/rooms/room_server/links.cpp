@@ -160,7 +160,7 @@ class SocketLink final : public RoomLinkBase {
   void Gone() {
     ended_ = true;
     firstFrame_.cancel();
-    idle_.cancel();
+    if (!closing_) idle_.cancel();  // a close that waits to go out keeps its wait, or a game that never reads holds it
     if (const std::shared_ptr<Room> room = this->room.lock()) RoomHub::PostLeft(room, Self());
   }
 
@@ -241,6 +241,8 @@ class SocketLink final : public RoomLinkBase {
   }
 
   void CloseSocket() {
+    firstFrame_.cancel();
+    idle_.cancel();
     error_code ignored;
     socket_.shutdown(Tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
