@@ -396,6 +396,29 @@ TEST_F(RoomServerTest, AFaultyGameThatNeverReadsIsHungUpOnOnceItsCloseHasWaitedI
   EXPECT_LT(OpenFiles(), open);
 }
 
+TEST_F(RoomServerTest, AGameThatShutsItsSideAndNeverReadsIsHungUpOnAtOnce) {
+  namespace asio = boost::asio;
+  using Tcp = asio::ip::tcp;
+  asio::io_context io;
+  boost::beast::websocket::stream<Tcp::socket> game(io);
+  const std::string address = server.Address();
+  const size_t colon = address.rfind(':');
+  game.next_layer().connect(
+      {asio::ip::make_address(address.substr(0, colon)), static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
+  game.handshake(address, "/");
+  // Pings until the server's answers wait in its outbox; then the game shuts its side, without a close.
+  std::string flood;
+  for (int i = 0; i < 400'000; ++i)
+    flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, 'a');
+  asio::write(game.next_layer(), asio::buffer(flood));
+  const int open = OpenFiles();
+  game.next_layer().shutdown(Tcp::socket::shutdown_send);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LT(OpenFiles(), open);
+}
+
 TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -112,7 +112,11 @@ class SocketLink final : public RoomLinkBase {
   void Read() {
     socket_.async_read_some(buffer_.prepare(std::max<size_t>(kReadSize, buffer_.size())),
                             [self = Self()](error_code error, size_t bytes) {
-                              if (error) return self->Gone();
+                              if (error) {
+                                // Nothing more is said on a socket whose reading broke or that the game shut.
+                                self->CloseSocket();
+                                return self->Gone();
+                              }
                               self->buffer_.commit(bytes);
                               self->Take();
                             });
