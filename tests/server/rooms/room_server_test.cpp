@@ -372,28 +372,37 @@ TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
 
 int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 
-TEST_F(RoomServerTest, AFaultyGameThatNeverReadsIsHungUpOnOnceItsCloseHasWaitedItsTime) {
+// A game that never reads ends its side, by a close or by a frame against the protocol: the server's close cannot go
+// out behind all it is owed, and the socket is hung up on once the close has waited half the idle limit, instead of
+// being held as long as the game keeps its end open.
+TEST_F(RoomServerTest, AGameThatNeverReadsIsHungUpOnOnceItsCloseHasWaitedItsTime) {
   namespace asio = boost::asio;
   using Tcp = asio::ip::tcp;
-  asio::io_context io;
-  boost::beast::websocket::stream<Tcp::socket> game(io);
-  const std::string address = server.Address();
-  const size_t colon = address.rfind(':');
-  game.next_layer().connect(
-      {asio::ip::make_address(address.substr(0, colon)), static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
-  game.handshake(address, "/");
-  // Pings until the server's answers fill the sockets' buffers and wait in its outbox; then a frame left unmasked.
-  std::string flood;
-  for (int i = 0; i < 400'000; ++i)
-    flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, 'a');
-  asio::write(game.next_layer(), asio::buffer(flood));
-  const int open = OpenFiles();
-  asio::write(game.next_layer(), asio::buffer(std::string{static_cast<char>(0x89), 0}));
-  // The close that answers the fault cannot go out: the server hangs up once the close's answer is overdue.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_LT(OpenFiles(), open);
+  server.SetIdleLimit(std::chrono::seconds(2));
+  const std::pair<const char*, std::string> endings[] = {
+      {"a close", {static_cast<char>(0x88), static_cast<char>(0x80 | 2), 0, 0, 0, 0, 0x03, static_cast<char>(0xE8)}},
+      {"a frame left unmasked", {static_cast<char>(0x89), 0}},
+  };
+  for (const auto& [what, ending] : endings) {
+    asio::io_context io;
+    boost::beast::websocket::stream<Tcp::socket> game(io);
+    const std::string address = server.Address();
+    const size_t colon = address.rfind(':');
+    game.next_layer().connect({asio::ip::make_address(address.substr(0, colon)),
+                               static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
+    game.handshake(address, "/");
+    // Pings until the server's answers fill the sockets' buffers and wait in its outbox; a zero mask throughout.
+    std::string flood;
+    for (int i = 0; i < 400'000; ++i)
+      flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, 'a');
+    asio::write(game.next_layer(), asio::buffer(flood));
+    const int open = OpenFiles();
+    asio::write(game.next_layer(), asio::buffer(ending));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_LT(OpenFiles(), open) << "the server still holds the socket of a game that ended with " << what;
+  }
 }
 
 TEST_F(RoomServerTest, AGameThatShutsItsSideAndNeverReadsIsHungUpOnAtOnce) {

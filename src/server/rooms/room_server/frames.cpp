@@ -8,6 +8,8 @@ namespace RoomFrames {
 
 namespace {
 
+constexpr size_t kPiecesKept = 64 * 1024;
+
 // The codes that a close may carry on the wire: the protocol's own, save those only ever reported, and the
 // applications' from 3000.
 bool IsSendableCode(int code) {
@@ -62,6 +64,8 @@ std::string CloseBody(int code) {
 }
 
 Heard Reader::Next(char* data, size_t size) {
+  // A large message that came in pieces leaves its room behind; the next step may let it go.
+  if (!inMessage_ && pieces_.capacity() > kPiecesKept) std::string().swap(pieces_);
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   if (size < 2) return {};
   const bool last = (bytes[0] & 0x80) != 0;

@@ -36,7 +36,8 @@ constexpr size_t kLargestFrame = size_t{1} << 20;  // of a game's message, whole
 constexpr uint32_t kLargestRequest = 8 * 1024;     // the handshake's head
 constexpr size_t kReadSize = 4096;
 constexpr size_t kFramesASend = 16;
-// The game answers this side's close, as the protocol has it; one that does not is hung up on.
+// The game answers this side's close, as the protocol has it; one that does not within this, or within half the idle
+// limit where that is shorter, is hung up on.
 constexpr std::chrono::seconds kCloseAnsweredWithin{30};
 // What a socket may be owed at once, besides the frame it is being sent: far more than a game that reads lags behind.
 // One that never reads is dropped when it is owed more, and its seat is left as a lost connection's.
@@ -149,7 +150,7 @@ class SocketLink final : public RoomLinkBase {
           if (!std::exchange(ended_, true)) {
             SendClose(heard.code);
           } else if (!waiting_ && outbox_.empty()) {
-            CloseSocket();
+            HangUp();
           }
           break;
         default: break;
@@ -158,6 +159,16 @@ class SocketLink final : public RoomLinkBase {
     buffer_.consume(at);
     if (reading) return Read();
     Gone();
+    Drain();
+  }
+
+  // After the close, what still comes is read and dropped until the game hangs up, so that the kernel does not answer
+  // unread bytes with a reset that would lose the close's code on the game's side.
+  void Drain() {
+    socket_.async_read_some(buffer_.prepare(kReadSize), [self = Self()](error_code error, size_t) {
+      if (error) return self->CloseSocket();
+      self->Drain();
+    });
   }
 
   // The reading is over, by the game's close, its fault or a broken connection: its seat is left.
@@ -171,8 +182,8 @@ class SocketLink final : public RoomLinkBase {
   void SendClose(int code) {
     closing_ = true;
     Queue(RoomFrames::kClose, RoomFrames::CloseBody(code));
-    // The game answers the close and hangs up; one that does neither is hung up on.
-    idle_.expires_after(kCloseAnsweredWithin);
+    // The game answers the close and hangs up; one that does neither, or never reads it, is hung up on.
+    idle_.expires_after(std::min<Clock::duration>(kCloseAnsweredWithin, idleHalf_));
     idle_.async_wait([self = Self()](error_code error) {
       if (!error) self->CloseSocket();
     });
@@ -241,7 +252,12 @@ class SocketLink final : public RoomLinkBase {
 
   // The close has gone out: once the game's answer came too, nothing more is said on this socket.
   void HangUpOnceAnswered() {
-    if (answered_) CloseSocket();
+    if (answered_) HangUp();
+  }
+
+  void HangUp() {
+    error_code ignored;
+    socket_.shutdown(Tcp::socket::shutdown_send, ignored);
   }
 
   void CloseSocket() {
