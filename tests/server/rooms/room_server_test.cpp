@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -111,6 +112,33 @@ class RoomServerTest : public testing::Test {
   RoomTickets tickets;
   RoomServer server;
 };
+
+// A game's socket driven by hand after its handshake, to send the server frames no game of ours would.
+struct RawGame {
+  explicit RawGame(const std::string& address, size_t receiveWindow = 0) : game(io) {
+    const size_t colon = address.rfind(':');
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(address.substr(0, colon)),
+                                                  static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
+    game.next_layer().open(boost::asio::ip::tcp::v4());
+    if (receiveWindow > 0)
+      game.next_layer().set_option(boost::asio::socket_base::receive_buffer_size(static_cast<int>(receiveWindow)));
+    game.next_layer().connect(endpoint);
+    game.handshake(address, "/");
+  }
+  boost::asio::ip::tcp::socket& Raw() { return game.next_layer(); }
+  void Write(const std::string& bytes) { boost::asio::write(Raw(), boost::asio::buffer(bytes)); }
+
+  boost::asio::io_context io;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> game;
+};
+
+// So many pings of 125 bytes with the tag, each under a zero mask.
+std::string Pings(int count, char tag = 'a') {
+  std::string flood;
+  for (int i = 0; i < count; ++i)
+    flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, tag);
+  return flood;
+}
 
 TEST_F(RoomServerTest, OnlyAValidTicketOfThePlayerLetsThemIn) {
   const std::string forOther = tickets.Issue("bob");
@@ -324,29 +352,11 @@ TEST_F(RoomServerTest, ASilentSocketIsPingedAndOneThatNeverAnswersIsDropped) {
 
 TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
   namespace asio = boost::asio;
-  using Tcp = asio::ip::tcp;
-  asio::io_context io;
-  boost::beast::websocket::stream<Tcp::socket> game(io);
-  const std::string address = server.Address();
-  const size_t colon = address.rfind(':');
-  const Tcp::endpoint endpoint(asio::ip::make_address(address.substr(0, colon)),
-                               static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
   // A small window of its own, so that what the server owes it lies mostly with the server.
-  game.next_layer().open(Tcp::v4());
-  game.next_layer().set_option(asio::socket_base::receive_buffer_size(64 * 1024));
-  game.next_layer().connect(endpoint);
-  game.handshake(address, "/");
-  Tcp::socket& raw = game.next_layer();
-
-  const auto ping = [](char tag) {
-    std::string frame{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0};  // a zero mask
-    return frame + std::string(125, tag);
-  };
+  RawGame game(server.Address(), 64 * 1024);
+  asio::ip::tcp::socket& raw = game.Raw();
   constexpr int kPings = 400'000;  // 48 MiB of pongs, far more than the sockets' buffers hold
-  std::string flood;
-  for (int i = 0; i < kPings; ++i) flood += ping('a');
-  flood += ping('z');
-  asio::write(raw, asio::buffer(flood));
+  game.Write(Pings(kPings) + Pings(1, 'z'));
 
   // The pongs come unmasked, 127 bytes each; the last answers the last ping.
   std::string heard;
@@ -372,60 +382,29 @@ TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
 
 int OpenFiles() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {})); }
 
-// A game that never reads ends its side, by a close or by a frame against the protocol: the server's close cannot go
-// out behind all it is owed, and the socket is hung up on once the close has waited half the idle limit, instead of
-// being held as long as the game keeps its end open.
-TEST_F(RoomServerTest, AGameThatNeverReadsIsHungUpOnOnceItsCloseHasWaitedItsTime) {
-  namespace asio = boost::asio;
-  using Tcp = asio::ip::tcp;
+// A game that never reads ends its side: by a close or a frame against the protocol, whose answering close cannot go
+// out behind all the server owes it, or by shutting its socket. The server hangs up once its close has waited half the
+// idle limit, or at once, instead of holding the socket as long as the game keeps its end open.
+TEST_F(RoomServerTest, AGameThatNeverReadsIsHungUpOnHoweverItEndsItsSide) {
   server.SetIdleLimit(std::chrono::seconds(2));
-  const std::pair<const char*, std::string> endings[] = {
-      {"a close", {static_cast<char>(0x88), static_cast<char>(0x80 | 2), 0, 0, 0, 0, 0x03, static_cast<char>(0xE8)}},
-      {"a frame left unmasked", {static_cast<char>(0x89), 0}},
+  const std::pair<const char*, std::function<void(RawGame&)>> endings[] = {
+      {"a close",
+       [](RawGame& game) {
+         game.Write({static_cast<char>(0x88), static_cast<char>(0x80 | 2), 0, 0, 0, 0, 0x03, static_cast<char>(0xE8)});
+       }},
+      {"a frame left unmasked", [](RawGame& game) { game.Write({static_cast<char>(0x89), 0}); }},
+      {"its socket shut", [](RawGame& game) { game.Raw().shutdown(boost::asio::ip::tcp::socket::shutdown_send); }},
   };
-  for (const auto& [what, ending] : endings) {
-    asio::io_context io;
-    boost::beast::websocket::stream<Tcp::socket> game(io);
-    const std::string address = server.Address();
-    const size_t colon = address.rfind(':');
-    game.next_layer().connect({asio::ip::make_address(address.substr(0, colon)),
-                               static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
-    game.handshake(address, "/");
-    // Pings until the server's answers fill the sockets' buffers and wait in its outbox; a zero mask throughout.
-    std::string flood;
-    for (int i = 0; i < 400'000; ++i)
-      flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, 'a');
-    asio::write(game.next_layer(), asio::buffer(flood));
+  for (const auto& [what, end] : endings) {
+    RawGame game(server.Address());
+    game.Write(Pings(400'000));  // until the server's pongs fill the sockets' buffers and wait in its outbox
     const int open = OpenFiles();
-    asio::write(game.next_layer(), asio::buffer(ending));
+    end(game);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_LT(OpenFiles(), open) << "the server still holds the socket of a game that ended with " << what;
   }
-}
-
-TEST_F(RoomServerTest, AGameThatShutsItsSideAndNeverReadsIsHungUpOnAtOnce) {
-  namespace asio = boost::asio;
-  using Tcp = asio::ip::tcp;
-  asio::io_context io;
-  boost::beast::websocket::stream<Tcp::socket> game(io);
-  const std::string address = server.Address();
-  const size_t colon = address.rfind(':');
-  game.next_layer().connect(
-      {asio::ip::make_address(address.substr(0, colon)), static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
-  game.handshake(address, "/");
-  // Pings until the server's answers wait in its outbox; then the game shuts its side, without a close.
-  std::string flood;
-  for (int i = 0; i < 400'000; ++i)
-    flood += std::string{static_cast<char>(0x89), static_cast<char>(0x80 | 125), 0, 0, 0, 0} + std::string(125, 'a');
-  asio::write(game.next_layer(), asio::buffer(flood));
-  const int open = OpenFiles();
-  game.next_layer().shutdown(Tcp::socket::shutdown_send);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_LT(OpenFiles(), open);
 }
 
 TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceThereAreSome) {
