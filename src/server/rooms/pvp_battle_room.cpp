@@ -74,7 +74,8 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
   for (const auto& [id, player] : match->players)
     player->battleSettingIndex = static_cast<float>(IntOf(options.GetOr("settingIndex:" + id)));
   disposeWhenEmpty = false;  // a player may still be on the way; the room ends with the match
-  Every(kHeartBeatMs, [this] { Broadcast("HeartBeat", Dict{{"currentTime", Now()}}); });
+  // The heartbeat may come with a move's patch shortly before its time: one send to each seat where it took two.
+  Every(kHeartBeatMs, [this] { Broadcast("HeartBeat", Dict{{"currentTime", Now()}}); }, true);
   Every(std::min<int64_t>(kHeartBeatMs, turnMs_ / 2), [this] { CheckDeadlines(); });
   if (options.Contains("restore")) {
     const int64_t holdMs = options.GetOr("holdMs").IsNumber() ? options.GetOr("holdMs").To<int64_t>() : kReconnectMs;

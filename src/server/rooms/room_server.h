@@ -67,7 +67,9 @@ class Room {  // [no-reflect]
 
   int64_t Now() const;  // ms of the wall clock: what the room tells the players as its clock
   int After(int64_t milliseconds, std::function<void()> run);
-  int Every(int64_t milliseconds, std::function<void()> run);
+  // With `mayComeEarly`, a run may come up to an eighth of the period before its time, right after another handler of
+  // the room, so that what it sends goes out with that handler's frames: still once a period, as a heartbeat is.
+  int Every(int64_t milliseconds, std::function<void()> run, bool mayComeEarly = false);
   void Cancel(int timer);
 
   // A field of the state that the room sets once, or a list that it changes only at its end, each element staying as

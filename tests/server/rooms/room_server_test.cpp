@@ -524,6 +524,89 @@ TEST_F(RoomServerTest, EachRoomsRepeatingTimersTickAtTheirPeriodsUntilCancelledO
   EXPECT_GT(read(2).second, other.second);  // the rooms beside it tick on
 }
 
+// A room whose heartbeat may come early, with the patch of a game's word shortly before its time.
+class BeatingRoom : public TallyRoom {
+ public:
+  static constexpr int64_t kPeriodMs = 800;
+  void OnCreate(const Dict&) override {
+    Every(kPeriodMs, [this] { Broadcast("Beat"); }, true);
+  }
+};
+
+// The heartbeat that may come early goes out in the same send as the patch of a word near its time, where it took a
+// send of its own, and still once a period: never more than an eighth of a period nearer or further apart.
+TEST_F(RoomServerTest, AHeartbeatThatMayComeEarlyGoesOutWithThePatchBeforeItStillOnceAPeriod) {
+  namespace asio = boost::asio;
+  using Steady = std::chrono::steady_clock;
+  server.Define("Beating", [] { return std::make_unique<BeatingRoom>(); });
+  RawGame game(server.Address());
+  game.game.text(true);
+  const auto say = [&](const std::string& text) { game.game.write(asio::buffer(text)); };
+  // Each read of the socket as it came, its frames in order: one send of the server comes in one read.
+  struct Beat {
+    Steady::time_point at;
+    bool afterAPatchOfTheSameRead = false;
+  };
+  std::mutex mutex;
+  std::vector<Beat> beats;
+  std::atomic<int> patches{0};
+  std::thread reader([&] {
+    std::string pending;
+    for (;;) {
+      char chunk[64 * 1024];
+      boost::system::error_code error;
+      const size_t got = game.Raw().read_some(asio::buffer(chunk), error);
+      if (error) return;
+      const Steady::time_point at = Steady::now();
+      pending.append(chunk, got);
+      bool patchBefore = false;
+      for (;;) {  // the server's frames come unmasked, whole and text
+        if (pending.size() < 2) break;
+        size_t length = static_cast<uint8_t>(pending[1]);
+        size_t head = 2;
+        ASSERT_NE(length, 127u);  // no frame of this room is that long
+        if (length == 126) {
+          if (pending.size() < 4) break;
+          length = static_cast<uint8_t>(pending[2]) << 8 | static_cast<uint8_t>(pending[3]);
+          head = 4;
+        }
+        if (pending.size() < head + length) break;
+        const std::string text = pending.substr(head, length);
+        pending.erase(0, head + length);
+        if (text.find(R"("message":"Beat")") != std::string::npos) {
+          std::lock_guard lock(mutex);
+          beats.push_back({at, patchBefore});
+        }
+        patchBefore = text.starts_with(R"({"seq":)");
+        if (patchBefore) ++patches;
+      }
+    }
+  });
+  say(ToJson(Value(Dict{{"join", "Beating"},
+                        {"how", "joinOrCreate"},
+                        {"options", Dict{{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}}}})));
+  const auto begin = Steady::now();
+  for (int word = 0; Steady::now() - begin < std::chrono::milliseconds(3 * BeatingRoom::kPeriodMs + 300); ++word) {
+    say(ToJson(Value(Dict{{"send", "Add"}, {"body", Format("word {0}", word)}})));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  boost::system::error_code ignored;
+  game.Raw().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  reader.join();
+
+  EXPECT_GT(patches, 40);
+  ASSERT_GE(beats.size(), 3u);
+  EXPECT_LE(beats.size(), 5u);
+  // The first may come at its tick, before any word; each after it has a word in the eighth of a period before it.
+  for (size_t i = 1; i < beats.size(); ++i) {
+    EXPECT_TRUE(beats[i].afterAPatchOfTheSameRead) << "beat " << i;
+    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(beats[i].at - beats[i - 1].at).count();
+    EXPECT_GE(apart, BeatingRoom::kPeriodMs - BeatingRoom::kPeriodMs / 8 - 30) << "beat " << i;
+    EXPECT_LE(apart, BeatingRoom::kPeriodMs + BeatingRoom::kPeriodMs / 8 + 60) << "beat " << i;
+  }
+}
+
 class KeptRoom : public Room {
  public:
   KeptRoom() {

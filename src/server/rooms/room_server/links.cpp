@@ -48,6 +48,9 @@ constexpr std::chrono::seconds kFirstFrameWithin{3};
 constexpr std::chrono::milliseconds kFirstPause{5};
 constexpr std::chrono::milliseconds kLongestPause{1000};
 
+// The sockets whose writes wait for the thread's HeldWrites to end, while one lives.
+thread_local std::vector<std::shared_ptr<RoomLinkBase>>* tHeldWrites = nullptr;
+
 // A game's socket. The stream's own frames serve only for the handshake; after it the link reads and writes the
 // frames itself: a frame for a seat is sent at once, on the thread that made it, when the socket takes it, with no
 // completion to run afterwards, and only what the socket could not take waits for it to drain.
@@ -86,6 +89,11 @@ class SocketLink final : public RoomLinkBase {
   // Sent at once when the socket's strand is free and the caller runs on its thread, as a room's flush mostly does:
   // no trip through the queue of work for each frame. Otherwise the frame waits its turn on the strand.
   void Deliver(std::string frame) override {
+    if (tHeldWrites) {  // on the thread that holds them, as every frame of a seat is given from its room's
+      if (held_.empty()) tHeldWrites->push_back(Self());
+      held_.push_back(std::move(frame));
+      return;
+    }
     asio::dispatch(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
       if (self->ended_) return;
       if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
@@ -93,7 +101,23 @@ class SocketLink final : public RoomLinkBase {
     });
   }
 
+  // The frames that waited for the thread's HeldWrites go out together: in one send as far as the socket takes them,
+  // and with one trip through the queue of the socket's thread where that is another.
+  void SendHeld() {
+    if (held_.empty()) return;
+    asio::dispatch(socket_.get_executor(), [self = Self(), frames = std::exchange(held_, {})]() mutable {
+      if (self->ended_) return;
+      for (std::string& frame : frames) {
+        if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
+        self->queuedBytes_ += frame.size();
+        self->outbox_.push_back({RoomFrames::HeadOf(RoomFrames::kText, frame.size()), std::move(frame)});
+      }
+      if (!self->waiting_) self->Write();
+    });
+  }
+
   void End(int code) override {
+    SendHeld();  // what was given before the end goes before it
     asio::post(socket_.get_executor(), [self = Self(), code] {
       if (self->ended_) return;
       self->ended_ = true;
@@ -310,7 +334,8 @@ class SocketLink final : public RoomLinkBase {
   std::deque<Outgoing> outbox_;
   size_t queuedBytes_ = 0;
   bool heard_ = false;
-  bool waiting_ = false;  // for the socket to take more
+  bool waiting_ = false;           // for the socket to take more
+  std::vector<std::string> held_;  // for the thread's HeldWrites, on the thread that holds them (SendHeld)
   bool ended_ = false;
   bool closing_ = false;   // this side's close is queued
   bool answered_ = false;  // the game's close came
@@ -347,6 +372,18 @@ class LocalLink final : public RoomLinkBase, public RoomLocalLink {
 };
 
 }  // namespace
+
+RoomHub::HeldWrites::HeldWrites() {
+  if (tHeldWrites) return;
+  holds_ = true;
+  tHeldWrites = &links_;
+}
+
+RoomHub::HeldWrites::~HeldWrites() {
+  if (!holds_) return;
+  tHeldWrites = nullptr;
+  for (const auto& link : links_) std::static_pointer_cast<SocketLink>(link)->SendHeld();
+}
 
 void RoomLinkBase::Refuse(int code, const std::string& message) {
   Deliver(ToJson(Value(Dict{{"error", code}, {"message", message}})));

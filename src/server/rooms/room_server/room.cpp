@@ -118,6 +118,7 @@ void RoomHub::Failed(Room& room, const std::exception& error) {
 
 void RoomHub::AfterHandler(Room& room) {
   if (room.disposed_) return;
-  room.Flush();
+  FlushWithEarlyRepeats(room);
+  if (room.disposed_) return;
   if (room.disposeWhenEmpty && room.seats_.Empty()) room.Dispose();
 }

@@ -106,7 +106,24 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   static void CancelTimers(Room& room);                                                     // their waits end unheard
   // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
   static void Tick(Room& room, int64_t period);
-  static void StopTimers(Room& room);  // cancelled and forgotten
+  static void FlushWithEarlyRepeats(Room& room);  // after a handler (AfterHandler)
+  static void StopTimers(Room& room);             // cancelled and forgotten
+
+  // While one lives on a thread, the frames given at once to the games' sockets of that thread wait, and each socket
+  // sends all of its own in one go when it ends: a seat's patch and the heartbeat that comes with it in one call to
+  // the kernel, which on the loopback wakes the game's thread once instead of twice. Frames that go to a socket of
+  // another thread, or that wait their turn on its strand, are not held.
+  class HeldWrites {
+   public:
+    HeldWrites();
+    ~HeldWrites();
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+
+   private:
+    bool holds_ = false;  // the outermost of the thread's
+    std::vector<std::shared_ptr<RoomLinkBase>> links_;
+  };
 
   // The games' sockets (links.cpp). Listen binds the acceptor on the loopback interface and takes the sockets that it
   // hears for as long as the result is kept; StopListening closes it, from the loop's threads.

@@ -12,6 +12,7 @@ using RoomStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
 // Timers typed on the executor they run on, not on a type-erased one, which each wait would copy and drop.
 using StrandTimer = boost::asio::steady_timer::rebind_executor<RoomStrand>::other;
 using ThreadTimer = boost::asio::steady_timer::rebind_executor<boost::asio::io_context::executor_type>::other;
+using Steady = std::chrono::steady_clock;
 
 struct Room::Timers {
   explicit Timers(RoomStrand strand) : strand(std::move(strand)) {}
@@ -20,11 +21,15 @@ struct Room::Timers {
   struct Repeat {
     int64_t period = 0;
     std::shared_ptr<std::function<void()>> run;
+    bool mayComeEarly = false;
+    bool ranEarly = false;       // since the tick before: the next tick passes it by
+    Steady::time_point lastRun;  // or its asking, or the tick that passed it by
   };
   Map<int, Repeat> repeats;  // by id, in the order asked for
   std::shared_ptr<RoomHub::Beats> beats;
   List<int64_t> beating;  // the periods whose beat the room is on
   int next = 0;
+  int early = 0;  // of the repeats, those that may come early
 };
 
 // The repeating timers of the rooms on one thread. One timer for each period serves every room of the thread that
@@ -136,6 +141,7 @@ void RoomHub::RunNowIfFree(const std::shared_ptr<Room>& room, std::function<void
 void RoomHub::CancelTimers(Room& room) {
   for (const auto& [id, timer] : room.timers_->running) timer->cancel();
   room.timers_->repeats.Clear();
+  room.timers_->early = 0;
 }
 
 void RoomHub::StopTimers(Room& room) {
@@ -156,14 +162,48 @@ void RoomHub::Tick(Room& room, int64_t period) {
     timers.beats->Leave(period, room);
     return;
   }
+  const Steady::time_point now = Steady::now();
+  bool ran = false;
   for (const int id : due) {
-    const auto* repeat = timers.repeats.Find(id);  // a tick before it may have cancelled it
+    auto* repeat = timers.repeats.Find(id);  // a tick before it may have cancelled it
     if (room.disposed_) return;
     if (!repeat) continue;
+    repeat->lastRun = now;
+    if (std::exchange(repeat->ranEarly, false)) continue;  // it came with a handler since the tick before
+    const std::shared_ptr<std::function<void()>> run = repeat->run;
+    Guard(room, *run);
+    ran = true;
+  }
+  if (ran) AfterHandler(room);  // nothing ran, nothing changed since the last handler's patch
+}
+
+// The handler's patch, and first the repeats that may come early and are within an eighth of their period of their
+// tick: they run after the handler, so that what they send goes out with its frames, and their tick passes them by.
+// Each still runs once a period: its runs are never more than an eighth of a period nearer or further apart.
+void RoomHub::FlushWithEarlyRepeats(Room& room) {
+  Room::Timers& timers = *room.timers_;
+  List<int> ready;
+  const Steady::time_point now = timers.early > 0 ? Steady::now() : Steady::time_point();
+  for (const auto& [id, repeat] : timers.repeats) {
+    if (timers.early == 0) break;
+    if (repeat.mayComeEarly && !repeat.ranEarly &&
+        now - repeat.lastRun >= std::chrono::milliseconds(repeat.period - repeat.period / 8)) {
+      ready.Add(id);
+    }
+  }
+  if (ready.Empty()) return room.Flush();
+  HeldWrites held;  // each seat's frames of the handler and of these go to its socket in one send
+  room.Flush();
+  for (const int id : ready) {
+    auto* repeat = timers.repeats.Find(id);  // one before it may have cancelled it
+    if (room.disposed_) return;
+    if (!repeat) continue;
+    repeat->ranEarly = true;
+    repeat->lastRun = now;
     const std::shared_ptr<std::function<void()>> run = repeat->run;
     Guard(room, *run);
   }
-  AfterHandler(room);
+  if (!room.disposed_) room.Flush();
 }
 
 int64_t Room::Now() const { return RoomHub::WallClockMs(); }
@@ -181,10 +221,14 @@ int Room::After(int64_t milliseconds, std::function<void()> run) {
   return id;
 }
 
-int Room::Every(int64_t milliseconds, std::function<void()> run) {
+int Room::Every(int64_t milliseconds, std::function<void()> run, bool mayComeEarly) {
   const int id = ++timers_->next;
   const int64_t period = std::max<int64_t>(1, milliseconds);
-  timers_->repeats.Set(id, {period, std::make_shared<std::function<void()>>(std::move(run))});
+  timers_->repeats.Set(id, {.period = period,
+                            .run = std::make_shared<std::function<void()>>(std::move(run)),
+                            .mayComeEarly = mayComeEarly,
+                            .lastRun = Steady::now()});
+  if (mayComeEarly) ++timers_->early;
   if (!timers_->beating.Contains(period)) {
     if (const std::shared_ptr<Room> self = self_.lock()) {
       timers_->beating.Add(period);
@@ -197,6 +241,7 @@ int Room::Every(int64_t milliseconds, std::function<void()> run) {
 void Room::Cancel(int timer) {
   if (const auto* running = timers_->running.Find(timer)) (*running)->cancel();
   timers_->running.Remove(timer);
+  if (const auto* repeat = timers_->repeats.Find(timer); repeat && repeat->mayComeEarly) --timers_->early;
   timers_->repeats.Remove(timer);
 }
 
