@@ -108,7 +108,12 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
   if ((player != firstId_ && player != secondId_) || !MayComeFromPlayer(act->Action)) return nullptr;
 
   node->target = player;
-  node->innerMsg = EngineOf(player)->Action(act);
+  // A room's thread plays many matches in turn, and this match's records come cold: the lines the mover's engine reads
+  // are asked for together before its move. The other engine plays only the relays, and asking for its lines too
+  // cost more than it gave.
+  const auto mover = EngineOf(player);
+  if (mover->battleStatus) mover->battleStatus->Warm();
+  node->innerMsg = mover->Action(act);
   if (!node->innerMsg) return nullptr;
 
   auto relays = HandleMessage(node, node->innerMsg);

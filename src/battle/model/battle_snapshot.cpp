@@ -3,8 +3,11 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/simple_rng.h"
+#include "battle/model/warm_lines.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_drop.h"
+#include "battle/rules/monsters/monster_info.h"
+#include "battle/rules/monsters/monster_skill.h"
 #include "core/math_util.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_outpost.h"
@@ -215,4 +218,33 @@ std::string LastStatusStat::MakeDiffStr(const Ref<LastStatusStat>& other, const 
     if (mine != theirs) lines += Format("\n{0} : {1} {2}, {3} {4}", label, thisTag, mine, otherTag, theirs);
   }
   return lines;
+}
+
+namespace {
+
+template <class T>
+void WarmEach(const List<Ref<T>>& records) {
+  WarmLines::AskForItems(records.Items());
+  for (const auto& record : records.Items()) WarmLines::AskFor(static_cast<const T*>(record.Target()));
+}
+
+}  // namespace
+
+void BattleSnapShot::Warm() const {
+  WarmLines::AskFor(this);
+  for (const List<int>* zone : {&field, &hand, &used, &deck}) WarmLines::AskForItems(zone->Items());
+  if (User) User->Warm();
+  if (!DungeonInfo) return;
+  WarmLines::AskFor(DungeonInfo.Get());
+  WarmEach(DungeonInfo->ExtraComponents);
+  const auto stage = DungeonInfo->GetCurrentStage();
+  if (!stage) return;
+  WarmLines::AskFor(stage.Get());
+  WarmEach(stage->ExtraComponents);
+  WarmEach(stage->Monsters);
+  for (const auto& monster : stage->Monsters.Items()) {
+    WarmEach(monster->MonsterSkills);
+    WarmLines::AskForItems(monster->skill.Items());
+    WarmLines::AskForItems(monster->debuffs.Items());
+  }
 }

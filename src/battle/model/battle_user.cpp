@@ -5,6 +5,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/guild_battle_artifact.h"
 #include "battle/model/battle_model.h"
+#include "battle/model/warm_lines.h"
 #include "battle/rules/artifacts/event_artifacts.h"
 #include "battle/rules/cards/card_vocabulary.h"
 #include "battle/rules/monsters/monster_info.h"
@@ -300,3 +301,13 @@ void BattleUser::AddGBArtifact(const Ref<MasterGuildBattleArtifact>& row) {
 }
 
 List<std::string> CardVocabulary::PreBattleUserMagics() { return UserStatChanges().Keys(); }
+
+void BattleUser::Warm() const {
+  WarmLines::AskFor(this);
+  const auto& cards = cardinfos.Items();
+  WarmLines::AskForItems(cards);
+  for (const auto& card : cards) WarmLines::AskFor(static_cast<const CardInfoInBattle*>(card.Target()));
+  WarmLines::AskForItems(cardIndex_);
+  skillIndex_.Warm();
+  WarmLines::AskForItems(userBuffList.Items());
+}

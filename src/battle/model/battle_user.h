@@ -98,6 +98,9 @@ struct BattleUser : CCClonable {
   const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
   const SkillIndex& DueIndex() const { return skillIndex_; }
   bool IsDueAt(int cardID, std::string_view timing) const;
+  // Asks ahead for the lines of the player's record, its cards and their indexes, which a move reads (WarmLines). The
+  // cards' own lists (slots, timings, skills in effect) are left to the move: reaching them would wait for the cards.
+  void Warm() const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);

@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info_in_battle.h"
+#include "battle/model/warm_lines.h"
 
 namespace {
 
@@ -131,4 +132,11 @@ void SkillIndex::Check(const BattleUser& user, std::string_view timing, const st
   };
   throw Error(Format("A change of the cards went past the index of skills: at {0} it gives {1}, the cards {2}", timing,
                      text(due), text(walked)));
+}
+
+void SkillIndex::Warm() const {
+  WarmLines::AskFor(this);
+  WarmLines::AskForItems(table_);
+  WarmLines::AskForItems(cards_);
+  WarmLines::Ask(texts_.data(), texts_.size());
 }

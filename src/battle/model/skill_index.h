@@ -34,6 +34,8 @@ class SkillIndex {
   const std::vector<int>& DueAt(const BattleUser& user, std::string_view timing);
   // How often the answers were thrown away and asked again of the cards.
   uint64_t Builds() const { return builds_; }
+  // Asks ahead for the table, the list of cards and the texts (WarmLines).
+  void Warm() const;
 
  private:
   // A timing asked since the last change. A search compares the hash and the length where the slot lies, and the text
