@@ -287,6 +287,8 @@ struct GameMaster : Object {
   // Without `skillsInEffect`, for a player whose cards hold none (BattleUser::MayHoldSkillsInEffect), the card's own
   // list is not asked for a second leader.
   bool IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect = true) const;
+  // The same, with whether the player holds the waving flag, which makes the field's middle card a leader.
+  bool IsLeaderCard(const CardInfoInBattle& card, bool skillsInEffect, bool flagged) const;
   // For display; leaves the battle as it is.
   Ref<Skill> GetDummySkill(int cardID, int skillID) const;
 

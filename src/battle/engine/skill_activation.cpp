@@ -209,9 +209,14 @@ Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
   combination->Type = MessageType::NewCombinationInAttack;
   combination->Set("Field", state->field);
   const bool secondLeaders = state->User->MayHoldSkillsInEffect();  // the skills before may have given some
-  for (const auto& card : state->User->cardinfos) {
-    if (IsLeaderCard(card, secondLeaders)) {
-      state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
+  // The waving flag is asked after once for the walk, not of every card; with no leader picked and no flag, no card
+  // leads, and the walk is passed by.
+  const bool flagged = state->User->HasArtifact<WavingFlag>();
+  if (currentLeaderCardID != EMPTY_ID || flagged) {
+    for (const auto& card : state->User->cardinfos) {
+      if (IsLeaderCard(*card, secondLeaders, flagged)) {
+        state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
+      }
     }
   }
 
@@ -256,11 +261,15 @@ List<Ref<Skill>> GameMaster::GetActivatableSkills(int leaderIndex) {
 }
 
 bool GameMaster::IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect) const {
+  return IsLeaderCard(*cib, skillsInEffect, battleStatus->User->HasArtifact<WavingFlag>());
+}
+
+bool GameMaster::IsLeaderCard(const CardInfoInBattle& card, bool skillsInEffect, bool flagged) const {
   if (currentLeaderCardID != EMPTY_ID &&
-      (currentLeaderCardID == cib->ID || (skillsInEffect && cib->HasSkill("SecondLeader")))) {
+      (currentLeaderCardID == card.ID || (skillsInEffect && card.HasSkill("SecondLeader")))) {
     return true;
   }
-  return battleStatus->User->HasArtifact<WavingFlag>() && battleStatus->field[1] == cib->ID;
+  return flagged && battleStatus->field[1] == card.ID;
 }
 
 Ref<Skill> GameMaster::GetDummySkill(int cardID, int skillID) const {

@@ -1,6 +1,7 @@
 #include "base/scope_exit.h"
 #include "battle/engine/engine_fixture.h"
 #include "battle/model/battle_seed.h"
+#include "battle/rules/artifacts/passive_artifacts.h"
 
 namespace {
 
@@ -243,6 +244,40 @@ TEST_F(SkillActivationTest, ARuleRepeatsTheSkillsOfItsTimings) {
   EXPECT_EQ(Casters().Count(), 3);
   engine->CardSkillActivateWithEC(1, "OnKill", out);
   EXPECT_EQ(Casters().Count(), 4);
+}
+
+// Card 2, the field's middle, is a Snowman; the others are Heroes. The types are counted in the order of the cards.
+TEST_F(SkillActivationTest, AnAttackCountsItsLeadersByTheirType) {
+  struct Leaders {
+    const char* what;
+    int leader;
+    bool flag;
+    int second;  // a card with a second leader's skill, or 0
+    const char* counted;
+  };
+  for (const Leaders& each : std::initializer_list<Leaders>{
+           {"no leader picked", EMPTY_ID, false, 0, ""},
+           {"the picked one", 1, false, 0, "Hero=1"},
+           {"and a second leader", 1, false, 3, "Hero=2"},
+           {"a second leader with none picked", EMPTY_ID, false, 3, ""},
+           {"the flag alone", EMPTY_ID, true, 0, "Snowman=1"},
+           {"the flag and the picked one", 3, true, 0, "Snowman=1,Hero=1"},
+           {"the flag on the picked one", 2, true, 0, "Snowman=1"},
+       }) {
+    SCOPED_TRACE(each.what);
+    Reset();
+    Prepare();
+    Arrange("c2.MasterCardID=1");
+    if (each.flag) GiveArtifact<WavingFlag>();
+    if (each.second) Attach(each.second, "SecondLeader");
+    engine->currentLeaderCardID = each.leader;
+    engine->ApplyCardBaseSkill();
+    const auto& counts = battle->leaderCardTypeInCurrentTurnCount;
+    EXPECT_EQ(Text::Join(counts.Keys().Select(
+                             [&](const std::string& type) { return Format("{0}={1}", type, counts.GetOr(type)); }),
+                         ","),
+              each.counted);
+  }
 }
 
 TEST_F(SkillActivationTest, TheListOfReadySkillsIgnoresWhatHasFiredAndChangesNoRecord) {
