@@ -177,8 +177,8 @@ void RoomHub::Tick(Room& room, int64_t period) {
   if (ran) AfterHandler(room);  // nothing ran, nothing changed since the last handler's patch
 }
 
-// The handler's patch, and first the repeats that may come early and are within an eighth of their period of their
-// tick: they run after the handler, so that what they send goes out with its frames, and their tick passes them by.
+// The handler's patch, with the repeats that may come early and are within an eighth of their period of their tick:
+// they run after the handler, so that what they send goes out with its frames, and their tick passes them by.
 // Each still runs once a period: its runs are never more than an eighth of a period nearer or further apart.
 void RoomHub::FlushWithEarlyRepeats(Room& room) {
   Room::Timers& timers = *room.timers_;
@@ -192,8 +192,9 @@ void RoomHub::FlushWithEarlyRepeats(Room& room) {
     }
   }
   if (ready.Empty()) return room.Flush();
-  HeldWrites held;  // each seat's frames of the handler and of these go to its socket in one send
-  room.Flush();
+  // Each seat's frames of the handler and of these go to its socket in one send. The handler's changes go out with
+  // the first message of the repeats, which sends what changed before it, or with the patch after them.
+  HeldWrites held;
   for (const int id : ready) {
     auto* repeat = timers.repeats.Find(id);  // one before it may have cancelled it
     if (room.disposed_) return;
