@@ -116,8 +116,10 @@ Ref<GameMessage> GameMaster::DeckToTrash(const Ref<CardInfoInBattle>& cib) {
 }
 
 bool GameMaster::CanUseMythPlace(const Ref<CardInfoInBattle>& cib) const {
-  // Asked of every card dealt: each slot's row is read where the table holds it, without a counted reference to a
-  // row that every thread shares.
+  // Asked of every card dealt, and nearly none holds the skill: its slots are asked only when the card's gathered
+  // slots say it may. Each slot's row is read where the table holds it, without a counted reference to a row that every
+  // thread shares.
+  if (!cib->MayTakeMythPlace()) return false;
   const auto& rows = MasterTable::Instance().MasterSkill;
   const auto slot =
       cib->SkillMetaDatas.Find([&rows](const auto& s) { return rows[s->MasterSkillID]->CardMagic == "UseMythPlace"; });

@@ -114,6 +114,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // again after each change of the slots; master data stays as it is for the whole battle.
   bool MayFireAt(std::string_view timing) const;
   bool MayFireAtByWalk(std::string_view timing) const;  // the same, asked of the slots themselves
+  // False when no slot holds the skill that takes the myth's place (UseMythPlace), as nearly every card dealt: gathered
+  // with the timings. True says only "may": the slots are asked.
+  bool MayTakeMythPlace() const;
 
   // Active skills.
   void ResetBaseStat();  // ends them all
@@ -195,7 +198,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   struct Timings {
     std::vector<std::string> each;  // of the slots, each once
     bool any = false;
+    bool mythPlace = false;  // a slot of the myth's place, or one without its row
   };
+  const Timings& GatheredSlots() const;
   // Gathered from the slots when first asked for. A copy, or a card assigned over, gathers them again.
   struct GatheredTimings {
     Timings timings;

@@ -69,6 +69,24 @@ TEST_F(DealingTest, OnlyTheFirstMythCardTakesTheMythPlace) {
   Expect("battle.myth=8 battle.AppearedMyth=True battle.field=[7,2,3]");
 }
 
+TEST_F(DealingTest, ASlotTurnedIntoTheMythsPlaceIsSeenThroughTheCardAndOnePastItStopsTheBattle) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  SkillIndex::CheckAgainstWalk(true);
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  const auto myth = AddSkillRow("Never");
+  myth->CardMagic = "UseMythPlace";
+  const auto card = engine->GetBCB(8);
+  card->GiveSKill(AddSkillRow("Never")->ID, 1);
+  EXPECT_FALSE(card->MayTakeMythPlace());
+
+  card->SkillMetaDatas[0]->MasterSkillID = myth->ID;
+  EXPECT_THROW(card->MayTakeMythPlace(), Error);
+  card->SlotsChanged();
+  Arrange("battle.field=[-99,2,3]");
+  engine->GiveField();
+  Expect("battle.myth=8 battle.field=[7,2,3]");
+}
+
 TEST_F(DealingTest, CardsMoveBetweenThePiles) {
   out = engine->DeckToTrash(5);
   Expect("out.children.Count=3 battle.deck=[] battle.used=[9,10,8,7,6]");

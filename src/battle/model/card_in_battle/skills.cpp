@@ -111,14 +111,27 @@ bool HasTiming(const std::vector<std::string>& timings, std::string_view timing)
 
 }  // namespace
 
-bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
+const CardInfoInBattle::Timings& CardInfoInBattle::GatheredSlots() const {
   if (!timings_.gathered) {
     timings_.timings = GatherTimings();
     timings_.gathered = true;
   }
-  const bool may = timings_.timings.any || HasTiming(timings_.timings.each, timing);
+  return timings_.timings;
+}
+
+bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
+  const Timings& timings = GatheredSlots();
+  const bool may = timings.any || HasTiming(timings.each, timing);
   if (SkillIndex::ChecksAgainstWalk() && may != MayFireAtByWalk(timing)) {
     throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing, may));
+  }
+  return may;
+}
+
+bool CardInfoInBattle::MayTakeMythPlace() const {
+  const bool may = GatheredSlots().mythPlace;
+  if (SkillIndex::ChecksAgainstWalk() && may != GatherTimings().mythPlace) {
+    throw Error(Format("A change of card {0}'s slots went past it: it answers {1} for the myth's place", ID, may));
   }
   return may;
 }
@@ -137,7 +150,12 @@ CardInfoInBattle::Timings CardInfoInBattle::GatherTimings() const {
   for (const Ref<SkillMetaData>& slot : SkillMetaDatas.Items()) {
     // An empty slot, or one without its row, is left to the walk, which fails on it as it always has.
     const Ref<MasterSkill>* row = slot && rows.HasIndex(slot->MasterSkillID) ? &rows[slot->MasterSkillID] : nullptr;
-    if (!row || !*row || !(*row)->SubSkillIDs.Empty()) {
+    if (!row || !*row) {
+      timings.any = timings.mythPlace = true;
+      continue;
+    }
+    if ((*row)->CardMagic == "UseMythPlace") timings.mythPlace = true;
+    if (!(*row)->SubSkillIDs.Empty()) {
       timings.any = true;
     } else if (!HasTiming(timings.each, (*row)->ActivateTiming)) {
       timings.each.push_back((*row)->ActivateTiming);
