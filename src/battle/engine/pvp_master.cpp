@@ -3,6 +3,7 @@
 #include "battle/engine/engine_support.h"
 #include "battle/engine/gm_pvp.h"
 #include "battle/engine/guild_battle_artifact.h"
+#include "battle/model/warm_lines.h"
 #include "data/master/master_equipment.h"
 #include "data/master/master_rune.h"
 #include "data/master/master_rune_combination.h"
@@ -109,9 +110,10 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
 
   node->target = player;
   // A room's thread plays many matches in turn, and this match's records come cold: the lines the mover's engine reads
-  // are asked for together before its move. The other engine plays only the relays, and asking for its lines too
-  // cost more than it gave.
+  // are asked for together before its move, its own record's among them. The other engine plays only the relays, and
+  // asking for its lines too cost more than it gave.
   const auto mover = EngineOf(player);
+  WarmLines::AskFor(mover.Get());
   if (mover->battleStatus) mover->battleStatus->Warm();
   node->innerMsg = mover->Action(act);
   if (!node->innerMsg) return nullptr;

@@ -7,7 +7,6 @@
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/rules/monsters/monster_info.h"
-#include "battle/rules/monsters/monster_skill.h"
 #include "core/math_util.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_outpost.h"
@@ -241,10 +240,6 @@ void BattleSnapShot::Warm() const {
   if (!stage) return;
   WarmLines::AskFor(stage.Get());
   WarmEach(stage->ExtraComponents);
+  // The monsters' own lists are left to the move: reaching them would wait for the monsters.
   WarmEach(stage->Monsters);
-  for (const auto& monster : stage->Monsters.Items()) {
-    WarmEach(monster->MonsterSkills);
-    WarmLines::AskForItems(monster->skill.Items());
-    WarmLines::AskForItems(monster->debuffs.Items());
-  }
 }
