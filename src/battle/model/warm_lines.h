@@ -10,7 +10,7 @@ namespace WarmLines {
 inline constexpr size_t kLine = 64;
 
 inline void Ask(const void* at, size_t bytes) {
-  if (!at) return;
+  if (!at || bytes == 0) return;
   const char* begin = static_cast<const char*>(at);
   for (size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(begin + offset);
   __builtin_prefetch(begin + bytes - 1);  // the last line, when the record does not begin on a line
