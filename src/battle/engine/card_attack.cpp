@@ -113,8 +113,10 @@ Ref<GameMessage> GameMaster::CardAttack(int cardID, bool useMultiplier, bool ign
       parent = DealHit(*this, card, target, picked, useMultiplier, root, parent);
     }
     AfterHit(parent, cardID);
-    const auto others = Without(Concat(FieldAndHand(), battleStatus->deck, battleStatus->used), cardID);
-    CardsSkillActivate(others, "AfterOtherCardAttack", parent);
+    if (AnyCardDueAt("AfterOtherCardAttack")) {
+      const auto others = Without(Concat(FieldAndHand(), battleStatus->deck, battleStatus->used), cardID);
+      CardsSkillActivate(others, "AfterOtherCardAttack", parent);
+    }
     DropSkills(card, [](const auto& skill) { return skill->NoAttack || skill->untilAttack; });
     if (card->GetAtkCnt(battleStatus) == hit + 1) CardSkillActivate(cardID, "AfterLastHit", parent);
   }

@@ -78,7 +78,7 @@ Ref<GameMessage> GameMaster::GiveField() {
 void GameMaster::OnGiveField(int slot, const Ref<GameMessage>& parent) {
   const DepthGuard guard(*this);
   ShuffleWhenDeckIsOut(*this, parent);
-  CardsSkillActivate(FieldAndHand(), "OnGiveField", parent);
+  if (AnyCardDueAt("OnGiveField")) CardsSkillActivate(FieldAndHand(), "OnGiveField", parent);
   if (IsFieldEmpty(slot)) parent->Add(PickOne(slot));
 }
 

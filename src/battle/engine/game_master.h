@@ -264,6 +264,8 @@ struct GameMaster : Object {
   // Tests the skills of all the cards first, then fires them by their ActivateOrder. False when no card had a slot
   // for the timing: then nothing was tested, drawn or changed.
   bool CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
+  // Whether any card has a slot for the timing: where none has, a list of cards built only to be asked is not built.
+  bool AnyCardDueAt(std::string_view condition) const;
   // As CardSkillActivate, with the repetitions that the dungeon's rules ask for.
   void CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm);
   bool ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& parentMessage);

@@ -120,6 +120,10 @@ void GameMaster::EachCardSkillActivate(const List<int>& cardIds, std::string_vie
   }
 }
 
+bool GameMaster::AnyCardDueAt(std::string_view condition) const {
+  return !battleStatus->User->CardsDueAt(condition).empty();
+}
+
 bool GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
   DueCards dueCards(*this, condition);
   if (dueCards.None()) return false;

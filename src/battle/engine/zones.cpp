@@ -130,14 +130,18 @@ void GameMaster::FromDeckProcess(const Ref<GameMessage>& parent, const Ref<CardI
   AddToSet(onAppliedCardID, ci->ID);
   onAppliedCardID.Sort();
   CardSkillActivateWithEC(ci->ID, "OnApplied", parent);
-  CardsSkillActivate(Without(FieldAndHand(), ci->ID), "OnOtherCardApplied", parent);
+  if (AnyCardDueAt("OnOtherCardApplied")) {
+    CardsSkillActivate(Without(FieldAndHand(), ci->ID), "OnOtherCardApplied", parent);
+  }
   OnUserEvent(parent, "OnApplied");
   onAppliedCardID.Clear();
 }
 
 void GameMaster::TrashToFieldProcess(int cardID, const Ref<GameMessage>& parent) {
   CardSkillActivate(cardID, "OnTrashToField", parent);
-  CardsSkillActivate(Without(FieldAndHand(), cardID), "OnOtherCardTrashToField", parent);
+  if (AnyCardDueAt("OnOtherCardTrashToField")) {
+    CardsSkillActivate(Without(FieldAndHand(), cardID), "OnOtherCardTrashToField", parent);
+  }
 }
 
 void GameMaster::TrashToDeck(const Ref<Skill>& skill, const Ref<GameMessage>& parent) {

@@ -191,6 +191,40 @@ TEST_F(SkillActivationTest, CardsFireInTheOrderAskedAndSeeSlotsGivenOnTheWay) {
   EXPECT_EQ(Casters(), (List<int>{1, 3, 2}));
 }
 
+TEST_F(SkillActivationTest, TheCardsOfFieldAndHandHearACardDealtButTheCardItself) {
+  using Deal = void (*)(GameMaster&, int, const Ref<GameMessage>&);
+  const std::pair<const char*, Deal> rows[] = {
+      {"OnOtherCardApplied",
+       [](GameMaster& e, int id, const Ref<GameMessage>& m) { e.FromDeckProcess(m, e.GetBCB(id)); }},
+      {"OnOtherCardTrashToField",
+       [](GameMaster& e, int id, const Ref<GameMessage>& m) { e.TrashToFieldProcess(id, m); }},
+  };
+  for (const auto& [timing, deal] : rows) {
+    SCOPED_TRACE(timing);
+    Reset();
+    Prepare();
+    const List<int> around = engine->FieldAndHand().Where([](int id) { return id != EMPTY_ID; });
+    ASSERT_GE(around.Count(), 2);
+    const int dealt = around[0];
+    const int other = around[1];
+    deal(*engine, dealt, out);  // nobody waits for the timing
+    EXPECT_EQ(Casters(), List<int>());
+    const auto heard = Teach(other, timing);
+    Teach(dealt, timing);
+    deal(*engine, dealt, out);
+    EXPECT_EQ(Casters(), List{other});
+    EXPECT_EQ(engine->GetActivatedSkills(), List{heard->ID});
+  }
+}
+
+TEST_F(SkillActivationTest, AFieldSlotGivenIsHeardByEveryCardOfFieldAndHand) {
+  const List<int> around = engine->FieldAndHand().Where([](int id) { return id != EMPTY_ID; });
+  ASSERT_GE(around.Count(), 2);
+  for (const int id : around) Teach(id, "OnGiveField")->ReActivateInTurnWithoutCaster = true;
+  engine->OnGiveField(0, out);
+  EXPECT_EQ(Casters().Count(), around.Count());
+}
+
 TEST_F(SkillActivationTest, AnAttackRaisesItsTimingsInOrder) {
   List<int> expected;
   for (const char* timing : {"BeforeSkillCheck",    "BeforeAttackReady", "BeforeHeal",        "BeforeAttackStart",
