@@ -57,7 +57,13 @@ List<Ref<MonsterInfo>> GameMaster::UntreatedMonsters() const {
 }
 
 List<int> GameMaster::GetMonsterOrder() const {
-  return CurrentStage()->Monsters.Where(&MonsterInfo::IsLiving).Select(&MonsterInfo::ID);
+  const auto stage = CurrentStage();
+  List<int> order;
+  order.Reserve(stage->Monsters.Count());
+  for (const Ref<MonsterInfo>& monster : stage->Monsters.Items()) {
+    if (monster->IsLiving()) order.Add(monster->ID);
+  }
+  return order;
 }
 
 List<int> GameMaster::FieldAndHand() const { return Concat(battleStatus->field, battleStatus->hand); }

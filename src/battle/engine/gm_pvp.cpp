@@ -26,9 +26,12 @@ bool IsChoosingWave(const BattleSnapShot& state) {
 
 // The monsters that an arriving one is placed by.
 List<Ref<MonsterInfo>> ArrivalAnchors(const GameMaster& engine) {
-  const auto inPlay = engine.UntreatedMonsters();
-  const auto solid = inPlay.Where([](const auto& monster) { return !monster->pvpShadow; });
-  return solid.Empty() ? inPlay : solid;
+  // The shadows are left out where any monster is solid; among shadows alone, every one.
+  List<Ref<MonsterInfo>> anchors = engine.UntreatedMonsters();
+  if (anchors.Any([](const Ref<MonsterInfo>& monster) { return !monster->pvpShadow; })) {
+    std::erase_if(anchors.Items(), [](const Ref<MonsterInfo>& monster) { return monster->pvpShadow; });
+  }
+  return anchors;
 }
 
 // After a travel in time the player is not asked again.

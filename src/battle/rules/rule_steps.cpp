@@ -10,7 +10,9 @@ Ref<GameMessage> SelfOrChild(const Ref<GameMessage>& parent, MessageType type) {
 }
 
 List<Ref<MonsterInfo>> LivingMonsters(const GameMaster& master) {
-  return master.UntreatedMonsters().Where(&MonsterInfo::IsLiving);
+  List<Ref<MonsterInfo>> living = master.UntreatedMonsters();
+  std::erase_if(living.Items(), [](const Ref<MonsterInfo>& monster) { return !monster->IsLiving(); });
+  return living;
 }
 
 List<int> IdsOf(const List<Ref<MonsterInfo>>& monsters) { return monsters.Select(&MonsterInfo::ID); }
