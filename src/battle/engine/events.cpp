@@ -88,19 +88,29 @@ void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, std::string_view ac
   const auto stage = CurrentStage();
   if (!stage) return;
   NotifyComponents(*this, stage->ExtraComponents, parent, activeCondition);
-  // The monsters untreated when the pass began hear it, those that join meanwhile do not. A stage's few are kept on
-  // the stack: this runs some twenty times an attack. A stage can hold many more monsters than it has untreated, so
-  // only a stage with more untreated than that builds their list.
+  // The monsters untreated when the pass began hear it, those that join meanwhile do not. Most hold nothing that hears
+  // events, and telling one of those returns at once: the untreated before the first that holds something change
+  // nothing, and when none does the pass is over. From that one on, the untreated few are kept on the stack (this runs
+  // some twenty times an attack); a stage can hold many more monsters than it has untreated, so only a stage with more
+  // untreated than that builds their list.
+  const std::vector<Ref<MonsterInfo>>& monsters = stage->Monsters.Items();
+  size_t first = 0;
+  while (first < monsters.size() && (monsters[first]->treated || !monsters[first]->HearsEvents())) ++first;
+  if (first == monsters.size()) return;
   constexpr size_t kKept = 8;
   Ref<MonsterInfo> kept[kKept];
   size_t count = 0;
-  for (const Ref<MonsterInfo>& monster : stage->Monsters.Items()) {
-    if (monster->treated) continue;
+  for (size_t at = first; at < monsters.size(); ++at) {
+    if (monsters[at]->treated) continue;
     if (count == kKept) {
-      for (const auto& each : UntreatedMonsters()) each->OnEvent(*this, each, activeCondition, parent);
+      List<Ref<MonsterInfo>> untreated;
+      for (size_t each = first; each < monsters.size(); ++each) {
+        if (!monsters[each]->treated) untreated.Add(monsters[each]);
+      }
+      for (const auto& each : untreated) each->OnEvent(*this, each, activeCondition, parent);
       return;
     }
-    kept[count++] = monster;
+    kept[count++] = monsters[at];
   }
   for (size_t i = 0; i < count; ++i) kept[i]->OnEvent(*this, kept[i], activeCondition, parent);
 }

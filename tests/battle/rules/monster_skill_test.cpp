@@ -146,6 +146,46 @@ TEST_F(MonsterSkillTest, AnItemRunsItsSkillsUntilItRemovesItself) {
   Expect("out=AddMonsterItem,MonsterStatChanged,RemoveMonsterItem,MonsterStatChanged");
 }
 
+// A player's event goes to the stage's untreated monsters as they stood when it came, in order: one that holds nothing
+// when the event comes still hears it through an item that a monster before it gives it meanwhile.
+TEST_F(MonsterSkillTest, APlayersEventReachesTheUntreatedMonstersAsTheyStoodAndTheItemsGivenMeanwhile) {
+  constexpr const char* kRaise =
+      "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},'Do':{'Type':'MSIncreaseAtk','Fixed':5}}";
+  const auto hat = New<MasterMonsterItem>();
+  hat->GUID = "hat";
+  hat->Skills = Json(std::string("[") + kRaise + "]").AsList();
+  const auto givesAHat =
+      "{'Cndt':{'Type':'MSC_UserEvent','Event':'Go'},"
+      "'Do':{'Type':'MSAddItem','Target':'AllOthers','Item':{'GUID':'hat'}}}";
+  struct EventCase {
+    const char* what;
+    std::vector<std::pair<int, const char*>> skills;  // monster, skill
+    const char* given;
+    const char* then;
+  };
+  const EventCase cases[] = {
+      {"none holds anything", {}, "", "out= m0.attack=100 m1.attack=100 m2.attack=100"},
+      {"past a silent one, not a treated one",
+       {{1, kRaise}, {2, kRaise}},
+       "m1.treated=true",
+       "m0.attack=100 m1.attack=100 m2.attack=105"},
+      {"the first of several", {{0, kRaise}, {2, kRaise}}, "", "m0.attack=105 m1.attack=100 m2.attack=105"},
+      {"an item given to a silent one",
+       {{0, givesAHat}},
+       "m1.treated=true",
+       "m2.MonsterItems.Count=1 m2.attack=105 m1.MonsterItems.Count=0 m0.attack=100"},
+  };
+  for (const EventCase& each : cases) {
+    SCOPED_TRACE(each.what);
+    Reset();
+    Tables().MasterMonsterItem = {hat};
+    for (const auto& [monster, skill] : each.skills) GiveSkill(m[monster], skill);
+    Arrange(each.given);
+    engine->OnUserEvent(out, "Go");
+    Expect(each.then);
+  }
+}
+
 TEST_F(MonsterSkillTest, ExtensionsThatBringOrRemoveMonsters) {
   RunExtensions({
       {"'MSSummon','MasterMonsterID':3,'SummonCount':5", "m1.HealthDelta=2",

@@ -37,7 +37,7 @@ void ForEachAsItStood(const List<Ref<T>>& records, Visit visit) {
 void MonsterInfo::OnEvent(GameMaster& master, const Ref<MonsterInfo>& mi, const SkillEvent& eventType,
                           const Ref<GameMessage>& context) {
   // Most monsters hold nothing that hears events: the engine tells them dozens of times an attack.
-  if (MonsterSkills.Empty() && MonsterItems.Empty() && !Pattern) return;
+  if (!HearsEvents()) return;
   // Skills and items that come or go during the pass do not change it.
   ForEachAsItStood(MonsterSkills, [&](const auto& own) { own->OnEvent(master, mi, eventType, context); });
   ForEachAsItStood(MonsterItems, [&](const auto& item) { item->OnEvent(master, mi, eventType, context); });

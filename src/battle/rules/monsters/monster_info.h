@@ -118,6 +118,8 @@ struct MonsterInfo : CCClonable {
   // Skill objects. `mi` is the monster they act for, which is this one except on a critical hit.
   void OnEvent(GameMaster& master, const Ref<MonsterInfo>& mi, const SkillEvent& eventType,
                const Ref<GameMessage>& context);
+  // Whether it holds a skill object, an item or a pattern: without one, OnEvent does nothing.
+  bool HearsEvents() const { return !MonsterSkills.Empty() || !MonsterItems.Empty() || Pattern; }
   List<Ref<MonsterSkill>> GetAllSkills() const;
   bool HaveEventSkill(MonsterEvent monsterEvent) const;
   // The skills that only wait for their event: what the action icons show.
