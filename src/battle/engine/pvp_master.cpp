@@ -176,7 +176,8 @@ void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& messag
     case MessageType::PvPTurnPassed: passTurn(kTurnRelay); break;
     default: break;
   }
-  for (const auto& child : message->children) GatherRelays(node, child, relays);
+  // The walk changes nothing under the message: its children are visited where they lie.
+  for (const Ref<GameMessage>& child : message->children.Items()) GatherRelays(node, child, relays);
 }
 
 PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {

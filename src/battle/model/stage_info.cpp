@@ -1,5 +1,7 @@
 #include "battle/model/stage_info.h"
 
+#include <algorithm>
+
 #include "battle/model/battle_model.h"
 #include "battle/model/endless_rule_error.h"
 #include "battle/rules/artifacts/passive_artifacts.h"
@@ -87,7 +89,8 @@ TargetOrder StageInfo::GetMaxTargetOrder() const {
 }
 
 int StageInfo::GetLivingMonsterCnt() const {
-  return Monsters.Count([](const Ref<MonsterInfo>& monster) { return !monster->treated; });
+  return static_cast<int>(
+      std::ranges::count_if(Monsters.Items(), [](const Ref<MonsterInfo>& monster) { return !monster->treated; }));
 }
 
 void StageInfo::ApplyStageDebuffToMonster(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& monster) {

@@ -63,9 +63,14 @@ TEST_F(ExtraComponentTest, TheKindFollowsTheNameAsItChanges) {
   rules[1]->Param2 = 4;
   rules[2]->Param2 = 0.5;
   EXPECT_EQ(SumParam2(rules, ComponentType::PoisonBoost), 0.75);
+  EXPECT_EQ(ComponentsOfType(rules, ComponentType::PoisonBoost), (List{rules[0], rules[2]}));
+  EXPECT_TRUE(HasComponent(rules, ComponentType::Gas));
   rules[1]->Type = "PoisonBoost";
   EXPECT_EQ(SumParam2(rules, ComponentType::PoisonBoost), 4.75);
   EXPECT_EQ(SumParam2(rules, ComponentType::Gas), 0);
+  EXPECT_EQ(ComponentsOfType(rules, ComponentType::PoisonBoost), (List{rules[0], rules[1], rules[2]}));
+  EXPECT_FALSE(HasComponent(rules, ComponentType::Gas));
+  EXPECT_TRUE(ComponentsOfType(rules, ComponentType::Gas).Empty());
 }
 
 TEST_F(ExtraComponentTest, ASkillSetsLifetimeAndAmount) {

@@ -342,7 +342,8 @@ double CardInfoInBattle::GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battl
 double CardInfoInBattle::GetIncreaseStatFromEC(const Ref<BattleSnapShot>& battleStatus, const std::string& statType,
                                                double originValue) {
   double increase = 0;
-  for (const auto& component : battleStatus->DungeonInfo->ExtraComponents) {
+  // Read only: the components are walked where they lie.
+  for (const Ref<ExtraComponent>& component : battleStatus->DungeonInfo->ExtraComponents.Items()) {
     const ComponentType type = component->GetCompoType();
     if (type == ComponentType::IncreaseStat || type == ComponentType::OnEventIncreaseStat ||
         (type == ComponentType::IncreaseStatOnlyField && battleStatus->field.Contains(ID))) {

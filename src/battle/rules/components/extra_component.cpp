@@ -1,5 +1,7 @@
 #include "battle/rules/components/extra_component.h"
 
+#include <algorithm>
+
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "core/util.h"
@@ -158,21 +160,28 @@ void ExtraComponent::ActivateCardSkills(GameMaster& master, std::string_view pre
 
 int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
 
+// The walks below read the kinds and change nothing, so they go over the components where they lie, without a count
+// taken on each: the rules ask them several times for every card's attack.
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type) {
   const KindTest isKind(type);
-  return components.Where([&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
+  List<Ref<ExtraComponent>> found;
+  for (const Ref<ExtraComponent>& component : components.Items()) {
+    if (isKind(*component)) found.Add(component);
+  }
+  return found;
 }
 
 bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type) {
   const KindTest isKind(type);
-  return components.Any([&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
+  return std::ranges::any_of(components.Items(),
+                             [&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
 }
 
 // In the order of the list, as a sum of the components of that kind would add them.
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
   const KindTest isKind(type);
   double sum = 0;
-  for (const Ref<ExtraComponent>& component : components) {
+  for (const Ref<ExtraComponent>& component : components.Items()) {
     if (isKind(*component)) sum += component->Param2;
   }
   return sum;
