@@ -34,11 +34,19 @@ Ref<MiddleManAction> RelayTo(const std::string& userId, const char* verb) {
   return relay;
 }
 
+// A move's node takes its relays and the turn's ends and starts: room for a few at once spares growing the list one
+// by one.
+void AddChild(const PvPNode& parent, PvPNode child) {
+  constexpr int kUsualChildren = 4;
+  if (parent->children.Empty()) parent->children.Reserve(kUsualChildren);
+  parent->children.Add(std::move(child));
+}
+
 PvPNode AddNode(const PvPNode& parent, Code code, const std::string& target) {
   const auto node = New<PvPMaster::PvPMessage>();
   node->msg = code;
   node->target = target;
-  parent->children.Add(node);
+  AddChild(parent, node);
   return node;
 }
 
@@ -122,7 +130,7 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
   if (currentTurn.empty() && master1->battleStatus->Initialized && master2->battleStatus->Initialized) {
     relays.Add(RelayTo(firstId_, kTurnRelay));
   }
-  for (const auto& relay : relays) node->children.Add(MiddleManAction(relay));
+  for (const auto& relay : relays) AddChild(node, MiddleManAction(relay));
 
   if (node->children.Any([](const auto& child) { return child->msg == Code::PopupOpen; })) {
     AddNode(node, Code::EndPlayerTurn, player);
@@ -186,7 +194,7 @@ PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
   const auto node = New<PvPMessage>();
   node->target = receiver == master1 ? firstId_ : secondId_;
   node->innerMsg = receiver->MiddleManAction(relay);
-  for (const auto& next : HandleMessage(node, node->innerMsg)) node->children.Add(MiddleManAction(next));
+  for (const auto& next : HandleMessage(node, node->innerMsg)) AddChild(node, MiddleManAction(next));
   return node;
 }
 

@@ -78,8 +78,9 @@ Ref<GameMessage> GameMessage::Add(const Ref<GameMessage>& child) {
   if (leaf_) throw ArgumentError(Format("{0} only shows, and takes nothing under it", EnumName(Type)));
   Ref<GameMessage> added = child;  // the argument may live in `children`
   if (!added || (added->leaf_ && !added->shown_)) return added;
-  // Most messages that take children take a few: room for them at once spares growing the list one by one.
-  constexpr int kUsualChildren = 4;
+  // Most messages that take children take a few, and an action's and an attack's take more: room for them at once
+  // spares growing the list one by one.
+  constexpr int kUsualChildren = 8;
   if (children.Empty()) children.Reserve(kUsualChildren);
   children.Add(added);
   return added;
