@@ -34,7 +34,7 @@ Ref<MonsterInfo> SeekKill(GameMaster& engine, int cardID) {
 Ref<GameMessage> DealHit(GameMaster& engine, const Ref<CardInfoInBattle>& card, Ref<MonsterInfo> target,
                          const Ref<MonsterInfo>& picked, bool useMultiplier, const Ref<GameMessage>& root,
                          const Ref<GameMessage>& parent) {
-  card->AttackedCountInTurn += 1;
+  engine.User()->CountAttack(*card);
   engine.OnUserEvent(root, "OnCardAttack");
   engine.CardSkillActivate(card->ID, "OnHit", parent);
   AddToSet(engine.attackedCardId, card->ID);

@@ -2,6 +2,8 @@
 
 #include "battle/model/endless_rule_error.h"
 
+#include <bit>
+
 namespace EngineSupport {
 
 void ThrowRunaway() { throw EndlessRuleError("A battle rule repeats without end"); }
@@ -20,6 +22,38 @@ void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBat
   card->RcvCurrent = card->RcvOrigin;
   card->ApplyAtkPersist(state, skillsInEffect);
   card->ApplyRcvPersist(state, skillsInEffect);
+}
+
+namespace {
+
+bool HoldsLastingRaise(const BattleUser& user) {
+  return user.HasBuff(BuffType::IncreaseAtkPersistFixed) || user.HasBuff(BuffType::IncreaseAtkPersistRatio);
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+void CheckStatsAtRest(const Ref<BattleSnapShot>& state) {
+  for (const auto& card : state->User->cardinfos) {
+    const double attack = card->AtkCurrent;
+    const double recovery = card->RcvCurrent;
+    ResetCurrentStats(state, card, false);
+    if (!SameBits(attack, card->AtkCurrent) || !SameBits(recovery, card->RcvCurrent)) {
+      throw Error(Format("A card's stats were written past the model: card {0}", card->ID));
+    }
+  }
+}
+
+}  // namespace
+
+void ResetEveryCardsStats(const Ref<BattleSnapShot>& state, bool skillsInEffect) {
+  BattleUser& user = *state->User;
+  const bool raised = HoldsLastingRaise(user);
+  if (user.StatsAtRest() && !skillsInEffect && !raised) {
+    if (SkillIndex::ChecksAgainstWalk()) CheckStatsAtRest(state);
+    return;
+  }
+  for (const auto& card : user.cardinfos) ResetCurrentStats(state, card, skillsInEffect);
+  user.StatsReset(!skillsInEffect && !raised);
 }
 
 void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent) {

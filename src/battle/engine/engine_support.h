@@ -74,6 +74,10 @@ List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& i
 // Puts the cards' attack and recovery back to what they are at the start of a turn. Without `skillsInEffect`, for a
 // player whose cards hold none, the card's list is left unread.
 void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect = true);
+// The same for every card of the player, in their order. While the cards are at rest (BattleUser::StatsAtRest), with
+// no skill in effect and no lasting raise among the buffs, each holds what its reset would write, and they are passed
+// by; where the index of skills is checked against a walk, each card's reset is then checked against what it holds.
+void ResetEveryCardsStats(const Ref<BattleSnapShot>& state, bool skillsInEffect);
 
 // Fires one timing card by card, each card finishing before the next is tested.
 void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent);

@@ -291,6 +291,8 @@ struct GameMaster : Object {
   bool IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect = true) const;
   // The same, with whether the player holds the waving flag, which makes the field's middle card a leader.
   bool IsLeaderCard(const CardInfoInBattle& card, bool skillsInEffect, bool flagged) const;
+  // The picked leader's type counted, where no second leader and no flag can lead: the card found by its id.
+  void CountPickedLeader();
   // For display; leaves the battle as it is.
   Ref<Skill> GetDummySkill(int cardID, int skillID) const;
 

@@ -41,6 +41,7 @@ void GBAE_IncCardStat::OnEvent(GameMaster*, const Ref<BattleSnapShot>& state, co
   if (timing != Timing) return;
   const double addend = Fixed * ArtifactStack / (IsAmount(StatType) ? state->ComfortRatio : 1);
   const double factor = 1 + (Ratio - 1) * ArtifactStack;
+  state->User->CardStatsChanged();
   for (const auto& card : state->User->cardinfos) {
     if (PassesFilters(*this, *card, state)) RaiseStat(*card, StatType, addend, factor);
   }

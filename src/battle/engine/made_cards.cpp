@@ -46,6 +46,7 @@ void GameMaster::ApplyPreApplySkillsInBattle(const List<Ref<CardInfoInBattle>>& 
   const auto newSkills = UserInfo::GetPreApplySkills(AsICardInfos(all));
 
   // Pre-battle skills speak in unscaled numbers, so the comfort ratio is taken off while they work.
+  User()->CardStatsChanged();
   const double comfort = battleStatus->ComfortRatio;
   for (const auto& card : all) {
     card->AtkOrigin *= comfort;
@@ -73,6 +74,7 @@ void GameMaster::ApplyPreApplySkillsInBattle(const List<Ref<CardInfoInBattle>>& 
 }
 
 void GameMaster::ApplyCreateInBattleCardStat(const Ref<CardInfoInBattle>& card) {
+  User()->CardStatsChanged();
   const auto& rules = battleStatus->DungeonInfo->ExtraComponents;
   for (const auto& rule : ComponentsOfType(rules, ComponentType::IncreaseStatCreateInBattle)) {
     rule.Cast<ECIncreaseStatCreateInBattle>()->ApplyIncreaseStat(card);

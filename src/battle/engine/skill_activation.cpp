@@ -206,7 +206,7 @@ Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
 
   CardsSkillActivate(ids, "BeforeApplyPersistStat", root);
   const bool skillsInEffect = state->User->MayHoldSkillsInEffect();
-  for (const auto& card : state->User->cardinfos) ResetCurrentStats(state, card, skillsInEffect);
+  ResetEveryCardsStats(state, skillsInEffect);
   CardsSkillActivate(ids, "BeforeSkillCheck", root);
 
   const auto combination = root->Add(UpdateCombination());
@@ -214,9 +214,11 @@ Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
   combination->Set("Field", state->field);
   const bool secondLeaders = state->User->MayHoldSkillsInEffect();  // the skills before may have given some
   // The waving flag is asked after once for the walk, not of every card; with no leader picked and no flag, no card
-  // leads, and the walk is passed by.
+  // leads, and the walk is passed by. With neither the flag nor a second leader, the picked card alone leads.
   const bool flagged = state->User->HasArtifact<WavingFlag>();
-  if (currentLeaderCardID != EMPTY_ID || flagged) {
+  if (!flagged && !secondLeaders) {
+    if (currentLeaderCardID != EMPTY_ID) CountPickedLeader();
+  } else {
     for (const auto& card : state->User->cardinfos) {
       if (IsLeaderCard(*card, secondLeaders, flagged)) {
         state->leaderCardTypeInCurrentTurnCount.GetOrAdd(card->GetMasterCard()->Type) += 1;
@@ -262,6 +264,20 @@ List<Ref<Skill>> GameMaster::GetActivatableSkills(int leaderIndex) {
     }
   }
   return result;
+}
+
+void GameMaster::CountPickedLeader() {
+  const auto state = battleStatus;
+  const auto& cards = state->User->cardinfos;
+  const auto& leader = state->User->FindCard(currentLeaderCardID);
+  if (SkillIndex::ChecksAgainstWalk()) {
+    // Ids are the zones' own, one card each: the walk would count no other.
+    const int leaders = cards.Count([&](const auto& card) { return card->ID == currentLeaderCardID; });
+    if (leaders != (leader ? 1 : 0)) {
+      throw Error(Format("{0} cards bear the leader's id {1}", leaders, currentLeaderCardID));
+    }
+  }
+  if (leader) state->leaderCardTypeInCurrentTurnCount.GetOrAdd(leader->GetMasterCard()->Type) += 1;
 }
 
 bool GameMaster::IsLeaderCard(const Ref<CardInfoInBattle>& cib, bool skillsInEffect) const {

@@ -45,15 +45,22 @@ void EndRetreatRules(GameMaster& engine, const Ref<GameMessage>& root) {
 
 void ResetCardsForNewTurn(const Ref<BattleSnapShot>& state) {
   BattleUser& user = *state->User;
-  const bool skillsInEffect = user.MayHoldSkillsInEffect();
+  if (!user.MayHoldSkillsInEffect()) {
+    // No skill ends, and a card's count and its stats are each put back apart: neither reads the other.
+    user.ResetAttackCounts();
+    ResetEveryCardsStats(state, false);
+    return;
+  }
   bool held = false;
   for (const auto& card : user.cardinfos) {
-    if (skillsInEffect) DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
+    DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
     card->AttackedCountInTurn = 0;
-    ResetCurrentStats(state, card, skillsInEffect);
-    held = held || (skillsInEffect && !card->skills->Empty());
+    ResetCurrentStats(state, card, true);
+    held = held || !card->skills->Empty();
   }
-  if (skillsInEffect && !held) user.HoldsNoSkillsInEffect();
+  user.AttackCountsReset();
+  user.StatsReset(false);
+  if (!held) user.HoldsNoSkillsInEffect();
 }
 
 void RollLeaderCounters(BattleSnapShot& state) {

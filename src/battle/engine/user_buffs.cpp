@@ -64,6 +64,7 @@ Ref<GameMessage> MaxHPMessage(const GameMaster& engine, int64_t oldMax) {
 
 void RaiseCurrentAttack(const GameMaster& engine, const UserBuff& buff) {
   const auto state = engine.battleStatus;
+  state->User->CardStatsChanged();
   for (const auto& card : CardsOf(engine, buff.extraParam == "InHand" ? state->hand : state->field)) {
     card->AtkCurrent += buff.buffType == BuffType::IncreaseAtkPersistFixed ? buff.value : card->AtkCurrent * buff.value;
   }

@@ -109,12 +109,39 @@ void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
   cardinfos.Add(card);
   if (card && !card->skills->Empty()) skillsInEffect_ = true;
   if (card && card->Destroyed) cardsDestroyed_ = true;
+  statsAtRest_ = false;
+  attackersKnown_ = false;
   SkillIndex::Changed();
 }
 
 void BattleUser::GiveSkillInEffect(CardInfoInBattle& card, const Ref<Skill>& skill) {
   card.skills->Add(skill);
   skillsInEffect_ = true;
+  statsAtRest_ = false;
+}
+
+void BattleUser::CountAttack(CardInfoInBattle& card) {
+  card.AttackedCountInTurn += 1;
+  if (attackersKnown_ && std::ranges::find(attackers_, card.ID) == attackers_.end()) attackers_.push_back(card.ID);
+}
+
+void BattleUser::ResetAttackCounts() {
+  const auto& cards = cardinfos.Items();
+  if (!attackersKnown_) {
+    for (const Ref<CardInfoInBattle>& card : cards) card->AttackedCountInTurn = 0;
+    AttackCountsReset();
+    return;
+  }
+  for (const int id : attackers_) {
+    if (const auto& card = FindCard(id)) card->AttackedCountInTurn = 0;
+  }
+  attackers_.clear();
+  if (SkillIndex::ChecksAgainstWalk()) {
+    const auto counted = [](const Ref<CardInfoInBattle>& card) { return card->AttackedCountInTurn != 0; };
+    if (const auto card = std::ranges::find_if(cards, counted); card != cards.end()) {
+      throw Error(Format("An attack was counted past the model: card {0}", (*card)->ID));
+    }
+  }
 }
 
 bool BattleUser::MayHoldSkillsInEffect() const {
@@ -258,6 +285,7 @@ void BattleUser::ApplyMasteryLevel(const List<int>& levels) {
 }
 
 void BattleUser::ApplyPreApplySkills(const List<Ref<PreApplySkill>>& skills, bool ignoreUserSkills) {
+  CardStatsChanged();  // the cards' skills raise their stats
   for (const auto& skill : skills) {
     if (!skill->UserSkill) {
       UserInfo::ApplyPreApplySkillToCards(skill, skill->targetCards);

@@ -93,6 +93,26 @@ struct BattleUser : CCClonable {
   bool MayHoldSkillsInEffect() const;
   // Said by a walk that found no card holding a skill in effect.
   void HoldsNoSkillsInEffect() { skillsInEffect_ = false; }
+  // A card's attack or recovery, its origin or its current, was written outside the reset of every card's stats. Every
+  // such write says so, and so do a card that joins and a skill that takes effect (GiveSkillInEffect); a copy or a
+  // load starts so. Until the next reset of every card, the resets pass the cards by no more.
+  void CardStatsChanged() { statsAtRest_ = false; }
+  // True once a reset of every card left each card's current attack and recovery at its origin, with no skill in
+  // effect and no lasting raise among the buffs, and no write said otherwise since: a reset again would write what
+  // they hold. Where the index of skills is checked against a walk, a reset passed by is checked too, and a stat
+  // written past the model stops the battle.
+  bool StatsAtRest() const { return statsAtRest_; }
+  void StatsReset(bool atRest) { statsAtRest_ = atRest; }
+  // A card's hit counts into its attacks of this turn. Every hit is counted so: the turn's end then puts back only the
+  // counts of the cards that hit, where it would walk every card, until a card joins or a copy or a load comes.
+  void CountAttack(CardInfoInBattle& card);
+  // Puts every card's count of attacks this turn back to none.
+  void ResetAttackCounts();
+  // Said by a walk that put every card's count back.
+  void AttackCountsReset() {
+    attackersKnown_ = true;
+    attackers_.clear();
+  }
   // The ids of the cards with a slot that may fire at the timing, in the order of `cardinfos`: most timings find none.
   // They stay where they are until a card or a slot changes (SkillIndex::Epoch).
   const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
@@ -140,4 +160,8 @@ struct BattleUser : CCClonable {
   mutable SkillIndex skillIndex_;
   bool skillsInEffect_ = true;
   bool cardsDestroyed_ = true;
+  bool statsAtRest_ = false;
+  // While known, the cards whose count of attacks this turn may not be none are those of these ids.
+  bool attackersKnown_ = false;
+  std::vector<int> attackers_;
 };

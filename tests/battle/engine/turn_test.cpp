@@ -115,6 +115,61 @@ TEST_F(TurnTest, ATurnPassesByCardsWithoutSkillsInEffectAndSeesTheNextGiven) {
   EXPECT_THROW(engine->ProceedTurn(false), Error);
 }
 
+TEST_F(TurnTest, CardsAtRestArePassedByAndAStatOrACountWrittenPastTheModelStopsTheBattle) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  const auto user = battle->User;
+  const auto card = [&](int id) { return engine->GetBCB(id); };
+  engine->ProceedTurn(true);  // the first finds that no card holds a skill in effect, the second that all rest
+  engine->ProceedTurn(true);
+  EXPECT_TRUE(user->StatsAtRest());
+
+  // Unchecked, a write past the model lasts: the cards at rest are truly passed by.
+  SkillIndex::CheckAgainstWalk(false);
+  card(3)->AtkCurrent = 999;
+  engine->ProceedTurn(true);
+  EXPECT_EQ(card(3)->AtkCurrent, 999);
+  card(3)->AtkCurrent = card(3)->AtkOrigin;
+
+  // Through the model, each of these is seen by the next reset.
+  SkillIndex::CheckAgainstWalk(true);
+  card(3)->RcvCurrent = 7;
+  user->CardStatsChanged();
+  engine->ProceedTurn(true);
+  EXPECT_EQ(card(3)->RcvCurrent, card(3)->RcvOrigin);
+  const auto joining = Clone(card(3));
+  joining->ID = 77;
+  joining->AtkCurrent = 5;
+  joining->AttackedCountInTurn = 2;
+  user->AddCard(joining);
+  EXPECT_FALSE(user->StatsAtRest());
+  engine->ProceedTurn(true);
+  Expect("c77.AttackedCountInTurn=0");
+  EXPECT_EQ(joining->AtkCurrent, joining->AtkOrigin);
+  GiveBuff(BuffType::IncreaseAtkPersistFixed, 10, 9);
+  engine->ProceedTurn(true);
+  EXPECT_EQ(card(2)->AtkCurrent, card(2)->AtkOrigin + 10);  // a lasting raise is added at every reset
+  EXPECT_FALSE(user->StatsAtRest());
+  user->userBuffList.Clear();
+  engine->ProceedTurn(true);
+  EXPECT_EQ(card(2)->AtkCurrent, card(2)->AtkOrigin);
+
+  // A card's hits are counted and put back at the turn's end; the other cards are not walked for theirs.
+  engine->CardAttack(1, true, false);
+  EXPECT_GT(card(1)->AttackedCountInTurn, 0);
+  engine->ProceedTurn(true);
+  Expect("c1.AttackedCountInTurn=0");
+
+  const auto copy = Clone(battle);  // a copy walks its cards once whatever it was told
+  copy->User->FindCard(4)->AtkCurrent = 1;
+  EXPECT_FALSE(copy->User->StatsAtRest());
+  card(4)->AtkCurrent = 1;
+  EXPECT_THROW(engine->ProceedTurn(true), Error);
+  card(4)->AtkCurrent = card(4)->AtkOrigin;
+  card(5)->AttackedCountInTurn = 1;
+  EXPECT_THROW(engine->ProceedTurn(true), Error);
+}
+
 TEST_F(TurnTest, AClearedStageLeadsToTheNext) {
   const auto next = New<StageInfo>();
   next->GenerateStage(battle, {3, 4}, 1, 1);

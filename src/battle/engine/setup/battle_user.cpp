@@ -117,6 +117,7 @@ void ApplyMastery(BattleUser& player, const List<int>& levels) {
 
 void ScaleCards(BattleUser& player, double comfortRatio, double increaseCardStatRatio) {
   const double scale = (1 + increaseCardStatRatio) * player.OverCostStatRatio;
+  player.CardStatsChanged();
   for (const auto& card : player.cardinfos) {
     card->ApplyAtkRatio(player.AtkRatio);
     card->ApplyRcvRatio(player.RcvRatio);

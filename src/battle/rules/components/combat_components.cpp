@@ -115,6 +115,7 @@ void ECRaiseDead::OnEvent(GameMaster& master, const Ref<GameMessage>& parent, st
 
 Ref<CardInfoInBattle> ECRaiseDead::RaiseCard(GameMaster& master, const Ref<CardInfoInBattle>& caster) const {
   const auto card = CreateFullyGrownCard(master, FindByID(MasterTable::Instance().MasterCard, CreateCardID));
+  master.User()->CardStatsChanged();
   if (Text::Contains(SetStat, "Atk")) {
     card->AtkCurrent = card->AtkOrigin = ToInt32(caster->GetAtkWithoutTempMagic(master.battleStatus) * Param2);
   }
@@ -170,6 +171,7 @@ void ECCounterAtk::OnEvent(GameMaster& master, const Ref<GameMessage>& parent, s
   master.RemoveCard(card->ID);
   master.AddForceAttackCardId(card->ID);
   card->AtkCurrent = Param2;
+  master.User()->CardStatsChanged();
   parent->Add(master.CardAttack(card->ID, false, false));
   master.battleStatus->firstTargetID = playersTarget;
 }

@@ -188,6 +188,7 @@ void Polymorph(RowCast& cast) {
     const Ref<CardInfoInBattle> card = cast.master.GetBCB(cardID);
     card->CardBackID = cast.master.User()->CardBackID;
     card->Apply(shape);
+    cast.master.User()->CardStatsChanged();
     card->ClonedBy = card->ClonedIn = card->AdditionalSkillWhenCloned = 0;
     cast.Emit(MessageType::CardChange)->Card(cardID)->Show("CardInfo", card);
   }
