@@ -2,6 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "base/errors.h"
 #include "base/json.h"
@@ -228,6 +231,117 @@ void DecodeChange(const FieldInfo& field, void* storage, const List<Value>& step
   }
 }
 
+// A shadow lays out a field's leaves only while they stay this small: a longer text, a match's seeds say, is compared
+// where it lies as before, since laying it out would cost what comparing it does.
+constexpr size_t kLongestShadowedText = 256;
+constexpr size_t kLargestShadowedField = 4096;
+
+// The leaves laid end to end in a text that a shadow keeps from patch to patch: it only grows, and `used` is how much
+// of it this patch has laid.
+struct Layout {
+  std::string& text;
+  size_t used = 0;
+
+  [[gnu::always_inline]] char* Take(size_t bytes) {
+    if (used + bytes > text.size()) [[unlikely]] {
+      Grow(bytes);
+    }
+    char* at = text.data() + used;
+    used += bytes;
+    return at;
+  }
+  [[gnu::noinline]] void Grow(size_t bytes) { text.resize(std::max(text.size() * 2, used + bytes + 256)); }
+  template <class T>
+  void Lay(const T& value) {
+    std::memcpy(Take(sizeof value), &value, sizeof value);
+  }
+  bool LayText(const std::string& text) {
+    if (text.size() > kLongestShadowedText) return false;
+    Lay(static_cast<uint32_t>(text.size()));
+    std::memcpy(Take(text.size()), text.data(), text.size());
+    return true;
+  }
+};
+
+// A leaf's bytes, where the storage is one: 1 when laid, 0 when it is not to be laid out (a long text, a number that is
+// no number, which is never equal to itself, so that the walk sends it each time as it did), -1 when it is no leaf.
+[[gnu::always_inline]] inline int LayLeaf(TypeKind kind, const void* storage, Layout& out) {
+  switch (kind) {
+    case TypeKind::Text: return out.LayText(*static_cast<const std::string*>(storage)) ? 1 : 0;
+    case TypeKind::Bool: out.Lay(*static_cast<const bool*>(storage) ? '\1' : '\0'); return 1;
+    case TypeKind::Int32: out.Lay(*static_cast<const int*>(storage)); return 1;
+    case TypeKind::Int64: out.Lay(*static_cast<const int64_t*>(storage)); return 1;
+    case TypeKind::Float: {
+      const float number = *static_cast<const float*>(storage);
+      if (std::isnan(number)) return 0;
+      out.Lay(number);
+      return 1;
+    }
+    case TypeKind::Double: {
+      const double number = *static_cast<const double*>(storage);
+      if (std::isnan(number)) return 0;
+      out.Lay(number);
+      return 1;
+    }
+    default: return -1;
+  }
+}
+
+bool LayLeaves(const TypeInfo& type, const void* storage, Layout& out, size_t from);
+
+// An element or a field: a leaf where it lies, anything else by the walk below.
+[[gnu::always_inline]] inline bool LayOne(const TypeInfo& type, const void* storage, Layout& out, size_t from) {
+  const int leaf = LayLeaf(type.kind, storage, out);
+  return leaf < 0 ? LayLeaves(type, storage, out, from) : leaf == 1 && out.used - from <= kLargestShadowedField;
+}
+
+// The leaves of a field as the state holds them, from `from` of `out`: two layouts of a field are the same only where
+// encoding it gives the same (the record's class, each list's and map's count, each text's length and then its
+// bytes). False for what is not laid out: a long text or a large field, a number that is no number, a map whose keys
+// are not texts.
+bool LayLeaves(const TypeInfo& type, const void* storage, Layout& out, size_t from) {
+  if (const int leaf = LayLeaf(type.kind, storage, out); leaf >= 0) return leaf == 1;
+  if (out.used - from > kLargestShadowedField) return false;
+  switch (type.kind) {
+    case TypeKind::Record: {
+      const Object* record = static_cast<const RefBase*>(storage)->Owner();
+      if (!record) {
+        out.Lay('\0');
+        return true;
+      }
+      const ClassInfo* info = &ClassOf(*record);
+      out.Lay('\1');
+      out.Lay(info);
+      const void* instance = InstanceOf(*record);
+      for (const FieldInfo& field : info->Fields()) {
+        if (!LayOne(*field.type, field.In(instance), out, from)) return false;
+      }
+      return true;
+    }
+    case TypeKind::List: {
+      const int count = type.count(storage);
+      out.Lay(count);
+      for (int i = 0; i < count; ++i) {
+        if (!LayOne(*type.element, type.at(storage, i), out, from)) return false;
+      }
+      return true;
+    }
+    case TypeKind::Map: {
+      if (type.key->kind != TypeKind::Text) return false;
+      const int count = type.count(storage);
+      out.Lay(count);
+      for (int i = 0; i < count; ++i) {
+        if (!out.LayText(*static_cast<const std::string*>(type.keyAt(storage, i))) ||
+            !LayOne(*type.element, type.at(storage, i), out, from)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // Diff and Encode in one walk over the live state and its encoding as it was sent, which it brings up to date: only
 // what changed is encoded, and a text is compared where it lies. The changes are Diff's, in Diff's order: as values,
 // or, given a text, written straight into it as the JSON of that list.
@@ -237,28 +351,57 @@ class Patcher {
 
   List<Value> changes;
 
-  // The state's own record, with the fields of `settled` looked at only where they may have changed.
-  void Top(const Object& record, Value& sent, uint64_t settled) {
-    if (!sent.IsList()) return Replace(sent, EncodeRecord(record));
+  // The state's own record, with the fields of `settled` looked at only where they may have changed, and, with a
+  // shadow, the others only where they no longer read as they did at its last patch.
+  void Top(const Object& record, Value& sent, uint64_t settled, RoomSchema::Shadow* shadow) {
+    if (!sent.IsList()) {
+      if (shadow) shadow->Forget();
+      return Replace(sent, EncodeRecord(record));
+    }
     const void* instance = InstanceOf(record);
     const std::vector<FieldInfo>& fields = ClassOf(record).Fields();
     List<Value>& old = sent.AsList();
-    for (int i = 0, n = std::min(static_cast<int>(fields.size()), old.Count()); i < n && i < 64; ++i) {
-      if (!(settled >> i & 1)) continue;
+    const int n = std::min({static_cast<int>(fields.size()), old.Count(), 64});
+    // Until the walk is over, the shadow holds nothing: one that throws leaves the next patch to look at every field.
+    const uint64_t before = shadow ? std::exchange(shadow->kept, 0) : 0;
+    // Laid out where each patch of the thread lays it, which stays in the cache; the shadow takes what changed.
+    thread_local std::string laid;
+    std::optional<Layout> leaves;
+    if (shadow) leaves.emplace(laid);
+    std::array<uint32_t, 64> ends{};
+    uint64_t kept = 0;
+    uint64_t same = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint64_t bit = uint64_t{1} << i;
       const TypeInfo& type = *fields[i].type;
-      if (type.kind == TypeKind::Text && old[i].IsText()) {
-        if (checks) CheckSettled(fields[i], Same(EncodeStorage(type, fields[i].In(instance)), old[i]));
-        skipped_[i] = Skip::Whole;
-      } else if (type.kind == TypeKind::List && old[i].IsList()) {
-        const void* list = fields[i].In(instance);
-        const List<Value>& was = old[i].AsList();
-        const int kept = std::min(type.count(list), was.Count());
-        for (int at = 0; at < kept && checks; ++at)
-          CheckSettled(fields[i], Same(EncodeStorage(*type.element, type.at(list, at)), was[at]));
-        skipped_[i] = Skip::SentElements;
+      if (settled & bit) {
+        if (type.kind == TypeKind::Text && old[i].IsText()) {
+          if (checks) CheckSettled(fields[i], Same(EncodeStorage(type, fields[i].In(instance)), old[i]));
+          skipped_[i] = Skip::Whole;
+        } else if (type.kind == TypeKind::List && old[i].IsList()) {
+          const void* list = fields[i].In(instance);
+          const List<Value>& was = old[i].AsList();
+          const int held = std::min(type.count(list), was.Count());
+          for (int at = 0; at < held && checks; ++at)
+            CheckSettled(fields[i], Same(EncodeStorage(*type.element, type.at(list, at)), was[at]));
+          skipped_[i] = Skip::SentElements;
+        }
+      } else if (leaves) {
+        const size_t from = leaves->used;
+        if (LayLeaves(type, fields[i].In(instance), *leaves, from)) {
+          kept |= bit;
+          if ((before & bit) && i < shadow->count && SameLeaves(*shadow, i, *leaves, from)) {
+            skipped_[i] = Skip::Whole;
+            same |= bit;
+          }
+        } else {
+          leaves->used = from;
+        }
       }
+      if (leaves) ends[i] = static_cast<uint32_t>(leaves->used);
     }
     Record(record, sent);
+    if (shadow) Keep(*shadow, *leaves, ends, n, kept, same);
   }
 
   void Record(const Object& record, Value& sent) {
@@ -408,6 +551,32 @@ class Patcher {
     DiffInto(sent, now, path, differences);
     return differences.Empty();
   }
+  // What this patch laid out, into the shadow: where every field's leaves take as many bytes as they did, only the
+  // fields that changed are written over, so that a patch writes as little of the shadow as it reads of `sent`.
+  static void Keep(RoomSchema::Shadow& shadow, const Layout& leaves, const std::array<uint32_t, 64>& ends, int count,
+                   uint64_t kept, uint64_t same) {
+    const bool inPlace = shadow.count == count && shadow.leaves.size() >= leaves.used &&
+                         std::equal(ends.begin(), ends.begin() + count, shadow.ends.begin());
+    if (inPlace) {
+      for (int i = 0; i < count; ++i) {
+        if (!(kept >> i & 1) || (same >> i & 1)) continue;
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        std::memcpy(shadow.leaves.data() + begin, leaves.text.data() + begin, ends[i] - begin);
+      }
+    } else {
+      shadow.leaves.assign(leaves.text.data(), leaves.used);
+      shadow.ends = ends;
+      shadow.count = count;
+    }
+    shadow.kept = kept;
+  }
+  // The field's leaves, from `from` of `leaves`, as the shadow holds them.
+  static bool SameLeaves(const RoomSchema::Shadow& shadow, int field, const Layout& leaves, size_t from) {
+    const size_t begin = field == 0 ? 0 : shadow.ends[field - 1];
+    const size_t size = shadow.ends[field] - begin;
+    return size == leaves.used - from &&
+           std::memcmp(shadow.leaves.data() + begin, leaves.text.data() + from, size) == 0;
+  }
   // Only a build with checks compares what the caller vouched for.
   static void CheckSettled(const FieldInfo& field, bool same) {
     if (checks && !same)
@@ -467,15 +636,15 @@ Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
 
 List<Value> RoomSchema::Patch(const Object& record, Value& sent, uint64_t settled) {
   Patcher patcher;
-  patcher.Top(record, sent, settled);
+  patcher.Top(record, sent, settled, nullptr);
   return std::move(patcher.changes);
 }
 
-std::string RoomSchema::PatchJson(const Object& record, Value& sent, uint64_t settled) {
+std::string RoomSchema::PatchJson(const Object& record, Value& sent, uint64_t settled, Shadow* shadow) {
   std::string text;
   text.reserve(256);  // a move's patch, and most others
   Patcher patcher(&text);
-  patcher.Top(record, sent, settled);
+  patcher.Top(record, sent, settled, shadow);
   if (!text.empty()) text.push_back(']');
   return text;
 }

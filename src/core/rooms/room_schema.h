@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "base/base.h"
 
 // How a room's state travels between the room server and the game. A record goes as the list of its fields in
@@ -23,8 +25,21 @@ List<Value> Diff(const Value& before, const Value& after);
 // checks are on (a build without NDEBUG) the promise is checked first, and a broken one throws UnsettledField with
 // `sent` as it was.
 List<Value> Patch(const Object& record, Value& sent, uint64_t settled = 0);
+// What a patch keeps of the state's own fields between one patch and the next: the leaves of each field as the state
+// held them, laid end to end, so that the next patch looks at what was sent of a field only when the field no longer
+// reads the same. A field with a long text, or of a kind it does not lay out, is looked at every time. It speaks for
+// one `sent` alone, as the patches with it left it: whoever sets `sent` by other means forgets it first.
+struct Shadow {
+  std::string leaves;               // at least as long as they are
+  std::array<uint32_t, 64> ends{};  // of each field's leaves
+  int count = 0;                    // of the fields laid out
+  uint64_t kept = 0;                // those whose leaves it holds
+  void Forget() { kept = 0; }
+};
+
 // The same patch as the JSON that ToJson writes of it, made as the walk finds each change; empty when nothing changed.
-std::string PatchJson(const Object& record, Value& sent, uint64_t settled = 0);
+// With a shadow, the fields that read as they did at its last patch are passed by.
+std::string PatchJson(const Object& record, Value& sent, uint64_t settled = 0, Shadow* shadow = nullptr);
 
 // A settled field of the state that changed all the same.
 struct UnsettledField : Error {

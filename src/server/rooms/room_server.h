@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/base.h"
+#include "core/rooms/room_schema.h"
 
 class RoomServer;
 class RoomTickets;
@@ -101,7 +102,8 @@ class Room {  // [no-reflect]
   RoomHub* hub_ = nullptr;    // outlives the room
   std::weak_ptr<Room> self_;  // what a waiting timer keeps alive, without asking the hub
   List<std::shared_ptr<RoomSeat>> seats_;
-  Value sent_;  // the state as the seats have it
+  Value sent_;                 // the state as the seats have it
+  RoomSchema::Shadow shadow_;  // of the state at the last patch, which tells the next what it need not look at
   // The JSON of a settled text of `sent_`, by wire index, with the very value it was written from: a welcome writes
   // such a text, a match's seeds among them, once for all its seats.
   struct WrittenText {

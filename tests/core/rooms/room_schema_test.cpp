@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/json.h"
 #include "core/rooms/room_states.h"
 
@@ -178,20 +180,34 @@ TEST(RoomSchemaTest, TheGuildBattlesRecordsHoldEveryFieldInItsPlace) {
 // says, leaving what it sent equal to that encoding: through seats that come, change, go and come back, a seat that
 // is none for a while, actions taken and taken back, texts of the same length that differ, and steps that change
 // nothing.
-// Both forms of the patch, the values and their JSON as the walk writes it, are the JSON of what encoding the whole
-// state again gives, and each leaves what was sent as encoding it again would.
-void ExpectPatchOf(Server& server, Value& sent, Value& sentAsText, uint64_t settled, int step) {
+// Every form of the patch, the values, their JSON as the walk writes it, and that JSON with a shadow of the state
+// kept from patch to patch, is the JSON of what encoding the whole state again gives, and each leaves what was sent as
+// encoding it again would.
+struct Patched {
+  explicit Patched(const Object& state)
+      : sent(RoomSchema::Encode(state)),
+        sentAsText(RoomSchema::Encode(state)),
+        sentShadowed(RoomSchema::Encode(state)) {}
+  Value sent;
+  Value sentAsText;
+  Value sentShadowed;
+  RoomSchema::Shadow shadow;
+};
+
+void ExpectPatchOf(Server& server, Patched& patched, uint64_t settled, int step) {
   const std::string expected = ToJson(Value(server.Patch()));
-  EXPECT_EQ(ToJson(Value(RoomSchema::Patch(*server.state, sent, settled))), expected) << step;
-  EXPECT_EQ(RoomSchema::PatchJson(*server.state, sentAsText, settled), expected == "[]" ? "" : expected) << step;
-  EXPECT_EQ(ToJson(sent), ToJson(server.sent)) << step;
-  EXPECT_EQ(ToJson(sentAsText), ToJson(server.sent)) << step;
+  const std::string expectedText = expected == "[]" ? "" : expected;
+  EXPECT_EQ(ToJson(Value(RoomSchema::Patch(*server.state, patched.sent, settled))), expected) << step;
+  EXPECT_EQ(RoomSchema::PatchJson(*server.state, patched.sentAsText, settled), expectedText) << step;
+  EXPECT_EQ(RoomSchema::PatchJson(*server.state, patched.sentShadowed, settled, &patched.shadow), expectedText) << step;
+  EXPECT_EQ(ToJson(patched.sent), ToJson(server.sent)) << step;
+  EXPECT_EQ(ToJson(patched.sentAsText), ToJson(server.sent)) << step;
+  EXPECT_EQ(ToJson(patched.sentShadowed), ToJson(server.sent)) << step;
 }
 
 TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
   Server server;
-  Value sent = RoomSchema::Encode(*server.state);
-  Value sentAsText = RoomSchema::Encode(*server.state);
+  Patched patched(*server.state);
   BattleRoomState& state = *server.state;
   const std::function<void()> steps[] = {
       [] {},
@@ -220,13 +236,40 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
         state.userActions.RemoveAt(0);
       },
       [&] { state.startedAt = 1234567890123; },
+      [&] {  // changed and changed back between two patches: nothing to send
+        state.status = "playing";
+        state.status = "waiting";
+        state.players["bob"]->pressState = 4;
+        state.players["bob"]->pressState = 3;
+      },
+      [&] {
+        state.startedAt = 1;
+        state.status = "a longer status";
+      },
+      [&] { state.startedAt = 2; },
+      [&] { state.startedAt = 1; },  // back to what two patches ago read
+      [&] {
+        // a seat's record given again as an equal copy
+        const auto copy = New<PlayerState>(*state.players["bob"]);
+        state.players.Set("bob", copy);
+      },
+      [&] { state.players["ann"]->battleSettingIndex = std::nanf(""); },  // never equal to itself: sent each time
+      [] {},
+      [&] { state.players["ann"]->battleSettingIndex = 1.0f; },
+      [&] { state.resultInfoJson = std::string(300, 'r'); },  // too long to lay out: compared where it lies
+      [&] { state.resultInfoJson.back() = 's'; },
+      [&] {  // the same seats in another order
+        const Ref<PlayerState> ann = state.players["ann"];
+        state.players.Remove("ann");
+        state.players.Set("ann", ann);
+      },
       [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
       [&] { state.players.Remove("d\"\\é\n"); },
       [] {},
   };
   for (int step = 0; const auto& change : steps) {
     change();
-    ExpectPatchOf(server, sent, sentAsText, 0, step++);
+    ExpectPatchOf(server, patched, 0, step++);
   }
 }
 
@@ -239,8 +282,7 @@ TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
   BattleRoomState& state = *server.state;
   state.seedObjectJson = std::string(5000, 's');
   server.Patch();
-  Value sent = RoomSchema::Encode(state);
-  Value sentAsText = RoomSchema::Encode(state);
+  Patched patched(state);
   const std::function<void()> steps[] = {
       [] {},
       [&] { server.Seat("ann"); },
@@ -261,7 +303,7 @@ TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
   };
   for (int step = 0; const auto& change : steps) {
     change();
-    ExpectPatchOf(server, sent, sentAsText, kSettled, step++);
+    ExpectPatchOf(server, patched, kSettled, step++);
   }
 }
 

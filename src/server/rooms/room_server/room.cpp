@@ -86,10 +86,10 @@ void Room::Flush() {
   if (!state) return;
   std::string patch;  // written once for every seat: each seat's frame differs only in its count of patches
   try {
-    patch = RoomSchema::PatchJson(*state, sent_, settled_ & ~std::exchange(changed_, 0));
+    patch = RoomSchema::PatchJson(*state, sent_, settled_ & ~std::exchange(changed_, 0), &shadow_);
   } catch (const RoomSchema::UnsettledField& error) {
     Log::Error("Room {0} ({1}): {2} without saying so", name_, id_, error.what());
-    patch = RoomSchema::PatchJson(*state, sent_);
+    patch = RoomSchema::PatchJson(*state, sent_, 0, &shadow_);
   }
   if (patch.empty()) return;
   for (const auto& seat : seats_) {

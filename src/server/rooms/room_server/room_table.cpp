@@ -65,6 +65,7 @@ std::shared_ptr<Room> RoomHub::Make(const std::string& name, const Dict& options
     try {
       room->OnCreate(options);
       room->sent_ = RoomSchema::Encode(*room->state);
+      room->shadow_.Forget();
     } catch (const std::exception& error) {
       Log::Error("Room {0} ({1}) could not be made: {2}", room->name_, room->id_, error.what());
       room->Dispose();
