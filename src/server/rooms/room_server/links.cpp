@@ -228,9 +228,30 @@ class SocketLink final : public RoomLinkBase {
     Queue(RoomFrames::kPong, std::string(payload));
   }
 
+  // A frame that nothing waits before is offered to the socket as it stands, which mostly takes all of it: only what it
+  // leaves goes into the outbox.
   void Queue(RoomFrames::Opcode opcode, std::string payload) {
+    const RoomFrames::Head head = RoomFrames::HeadOf(opcode, payload.size());
+    size_t sent = 0;
+    bool full = false;  // the socket takes nothing now
+    if (outbox_.empty() && !waiting_) {
+      const std::array<asio::const_buffer, 2> buffers{asio::buffer(head.bytes.data(), head.size),
+                                                      asio::buffer(payload)};
+      error_code error;
+      sent = socket_.write_some(buffers, error);
+      if (error == asio::error::would_block || error == asio::error::try_again) {
+        sent = 0;
+        full = true;
+      } else if (error) {
+        return CloseSocket();  // the read that waits ends with the error, and leaves the seat
+      } else if (sent == head.size + payload.size()) {
+        if (closing_ && ended_) HangUpOnceAnswered();
+        return;
+      }
+    }
     queuedBytes_ += payload.size();
-    outbox_.push_back({RoomFrames::HeadOf(opcode, payload.size()), std::move(payload)});
+    outbox_.push_back({head, std::move(payload), sent});
+    if (full) return WaitToWrite();
     if (!waiting_) Write();
   }
 
