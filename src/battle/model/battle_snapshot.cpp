@@ -232,7 +232,11 @@ void WarmEach(const List<Ref<T>>& records) {
 void BattleSnapShot::Warm() const {
   WarmLines::AskFor(this);
   for (const List<int>* zone : {&field, &hand, &used, &deck}) WarmLines::AskForItems(zone->Items());
-  if (User) User->Warm();
+  if (User) {
+    User->Warm();
+    User->WarmCards(field);
+    User->WarmCards(hand);
+  }
   if (!DungeonInfo) return;
   WarmLines::AskFor(DungeonInfo.Get());
   WarmEach(DungeonInfo->ExtraComponents);

@@ -116,8 +116,8 @@ struct BattleSnapShot : CCClonable {
   // A copy for the screen to ask questions of. Unlike a clone it shares nothing that can change, so whatever is done
   // to it, the battle stays what a replay of its log would make it.
   Ref<BattleSnapShot> PreviewCopy() const;
-  // Asks ahead for the lines that a move reads first: the zones, the player's cards and indexes, the current stage's
-  // monsters and the dungeon's rules (WarmLines). It changes nothing.
+  // Asks ahead for the lines that a move reads first: the zones, the player's record and indexes, the cards of the
+  // field and the hand, the current stage's monsters and the dungeon's rules (WarmLines). It changes nothing.
   void Warm() const;
   // Equal for equal states, in every run and on every device.
   uint64_t Digest() const;

@@ -105,6 +105,18 @@ const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
   return none;
 }
 
+void BattleUser::WarmCards(const List<int>& ids) const {
+  const auto& cards = cardinfos.Items();
+  for (const int id : ids) {
+    if (id == EMPTY_ID) continue;
+    // A card that moved since the index was built is only not asked for: the move finds it as ever.
+    const IndexEntry* entry = IndexedPlace(id);
+    if (entry && static_cast<size_t>(entry->place) < cards.size()) {
+      WarmLines::AskFor(static_cast<const CardInfoInBattle*>(cards[entry->place].Target()));
+    }
+  }
+}
+
 void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
   cardinfos.Add(card);
   if (card && !card->skills->Empty()) skillsInEffect_ = true;
@@ -334,7 +346,6 @@ void BattleUser::Warm() const {
   WarmLines::AskFor(this);
   const auto& cards = cardinfos.Items();
   WarmLines::AskForItems(cards);
-  for (const auto& card : cards) WarmLines::AskFor(static_cast<const CardInfoInBattle*>(card.Target()));
   WarmLines::AskForItems(cardIndex_);
   skillIndex_.Warm();
   WarmLines::AskForItems(userBuffList.Items());

@@ -118,9 +118,13 @@ struct BattleUser : CCClonable {
   const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
   const SkillIndex& DueIndex() const { return skillIndex_; }
   bool IsDueAt(int cardID, std::string_view timing) const;
-  // Asks ahead for the lines of the player's record, its cards and their indexes, which a move reads (WarmLines). The
-  // cards' own lists (slots, timings, skills in effect) are left to the move: reaching them would wait for the cards.
+  // Asks ahead for the lines of the player's record, the list of its cards and their indexes, which a move reads
+  // (WarmLines). The cards themselves are asked for by their zones (WarmCards): a move reads those of the field and the
+  // hand, and hardly the others, which would only take room in the caches.
   void Warm() const;
+  // Asks ahead for the cards of these ids where the index last saw them; the cards' own lists (slots, timings, skills
+  // in effect) are left to the move, since reaching them would wait for the cards.
+  void WarmCards(const List<int>& ids) const;
 
   // Unless forced, an immortal player who is still alive keeps one hit point.
   void Damage(int64_t damage, bool force = false);
