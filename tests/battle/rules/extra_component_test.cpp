@@ -226,4 +226,21 @@ TEST_F(ExtraComponentTest, StatRaises) {
   Expect("out=ShowToast,ShowToast");
 }
 
+// A card's attack and recovery take the raises of the three raising kinds, the field's only on the field, and no other
+// kind's, however near its name.
+TEST_F(ExtraComponentTest, ACardTakesTheRaisesOfEveryRaisingKindAndTheFieldsOnlyThere) {
+  const auto fixed = [](const char* kind, int amount) {
+    return Format("'{0}','Param2':{1},'Params':{{'IncreaseStat':'AtkRcv','IncreaseType':'Fixed','EventTiming':'Struck'}}",
+                  kind, amount);
+  };
+  Add(fixed("IncreaseStat", 1));
+  Add(fixed("IncreaseStatOnlyField", 10));
+  Add(fixed("OnEventIncreaseStat", 100));
+  Add(fixed("IncreaseStatCreateInBattle", 1000));
+  Add(fixed("IncreaseAttackFixed", 10000))->Type = "IncreaseStatX";
+  MonsterAttacks();
+  EXPECT_EQ(engine->GetBCB(1)->GetIncreaseStatFromEC(battle, "Atk", 200), 111);  // on the field
+  EXPECT_EQ(engine->GetBCB(4)->GetIncreaseStatFromEC(battle, "Rcv", 200), 101);  // in the hand
+}
+
 }  // namespace

@@ -341,12 +341,15 @@ double CardInfoInBattle::GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battl
 
 double CardInfoInBattle::GetIncreaseStatFromEC(const Ref<BattleSnapShot>& battleStatus, const std::string& statType,
                                                double originValue) {
+  // Asked at every attack and recovery of every card: the kinds are told by their names, found once, and the
+  // components are read where they lie.
+  static const ComponentKindTest kRaises(ComponentType::IncreaseStat);
+  static const ComponentKindTest kRaisesOnEvents(ComponentType::OnEventIncreaseStat);
+  static const ComponentKindTest kRaisesOnTheField(ComponentType::IncreaseStatOnlyField);
   double increase = 0;
-  // Read only: the components are walked where they lie.
   for (const Ref<ExtraComponent>& component : battleStatus->DungeonInfo->ExtraComponents.Items()) {
-    const ComponentType type = component->GetCompoType();
-    if (type == ComponentType::IncreaseStat || type == ComponentType::OnEventIncreaseStat ||
-        (type == ComponentType::IncreaseStatOnlyField && battleStatus->field.Contains(ID))) {
+    if (kRaises(*component) || kRaisesOnEvents(*component) ||
+        (kRaisesOnTheField(*component) && battleStatus->field.Contains(ID))) {
       increase += component.Cast<ECIncreaseStat>()->GetIncreaseValue(this, statType, originValue);
     }
   }

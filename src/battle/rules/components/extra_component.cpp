@@ -31,22 +31,9 @@ std::string_view NameOf(ComponentType type) {
   return number < names.size() ? names[number] : std::string_view();
 }
 
-// A name that is no kind reads as Null, so only Null needs the whole reading; any other kind is its own name, found
-// once for a walk over many components.
-class KindTest {
- public:
-  explicit KindTest(ComponentType type) : type_(type), name_(NameOf(type)) {}
-  bool operator()(const ExtraComponent& component) const {
-    if (type_ == ComponentType::Null) return component.GetCompoType() == type_;
-    return !name_.empty() && component.Type == name_;
-  }
-
- private:
-  ComponentType type_;
-  std::string_view name_;
-};
-
 }  // namespace
+
+ComponentKindTest::ComponentKindTest(ComponentType type) : type_(type), name_(NameOf(type)) {}
 
 ExtraComponent::ExtraComponent(ComponentType type) : Type(EnumName(type)) {}
 
@@ -105,7 +92,7 @@ ComponentType ExtraComponent::GetCompoType() const {
   return kind;
 }
 
-bool ExtraComponent::IsKind(ComponentType type) const { return KindTest(type)(*this); }
+bool ExtraComponent::IsKind(ComponentType type) const { return ComponentKindTest(type)(*this); }
 
 void ExtraComponent::SetState(UpdateState newState) { State = EnumName(newState); }
 
@@ -163,7 +150,7 @@ int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
 // The walks below read the kinds and change nothing, so they go over the components where they lie, without a count
 // taken on each: the rules ask them several times for every card's attack.
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  const KindTest isKind(type);
+  const ComponentKindTest isKind(type);
   List<Ref<ExtraComponent>> found;
   for (const Ref<ExtraComponent>& component : components.Items()) {
     if (isKind(*component)) found.Add(component);
@@ -172,14 +159,14 @@ List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& comp
 }
 
 bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  const KindTest isKind(type);
+  const ComponentKindTest isKind(type);
   return std::ranges::any_of(components.Items(),
                              [&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
 }
 
 // In the order of the list, as a sum of the components of that kind would add them.
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  const KindTest isKind(type);
+  const ComponentKindTest isKind(type);
   double sum = 0;
   for (const Ref<ExtraComponent>& component : components.Items()) {
     if (isKind(*component)) sum += component->Param2;

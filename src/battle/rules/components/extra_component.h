@@ -150,6 +150,22 @@ struct ExtraComponent : CCClonable {
   KindRead kindRead_;
 };
 
+// Whether a component is of a kind, the kind's name found once for a walk over many. A name that is no kind reads as
+// Null, so only Null needs the whole reading; any other kind is its own name, and most components differ from it in
+// length.
+class ComponentKindTest {
+ public:
+  explicit ComponentKindTest(ComponentType type);
+  bool operator()(const ExtraComponent& component) const {
+    if (type_ == ComponentType::Null) return component.GetCompoType() == type_;
+    return !name_.empty() && component.Type == name_;
+  }
+
+ private:
+  ComponentType type_;
+  std::string_view name_;
+};
+
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type);
 bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type);
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type);
