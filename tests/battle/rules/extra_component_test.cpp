@@ -230,8 +230,9 @@ TEST_F(ExtraComponentTest, StatRaises) {
 // kind's, however near its name.
 TEST_F(ExtraComponentTest, ACardTakesTheRaisesOfEveryRaisingKindAndTheFieldsOnlyThere) {
   const auto fixed = [](const char* kind, int amount) {
-    return Format("'{0}','Param2':{1},'Params':{{'IncreaseStat':'AtkRcv','IncreaseType':'Fixed','EventTiming':'Struck'}}",
-                  kind, amount);
+    return Format(
+        "'{0}','Param2':{1},'Params':{{'IncreaseStat':'AtkRcv','IncreaseType':'Fixed','EventTiming':'Struck'}}", kind,
+        amount);
   };
   Add(fixed("IncreaseStat", 1));
   Add(fixed("IncreaseStatOnlyField", 10));
