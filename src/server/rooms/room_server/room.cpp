@@ -42,7 +42,7 @@ void Room::Broadcast(const std::string& type, const Value& body) {
   Flush();
   std::string frame = MessageFrame(type, body);
   std::shared_ptr<RoomLinkBase> last;  // takes the frame itself; the seats before it a copy each
-  for (const auto& seat : seats_) {
+  for (const auto& seat : seats_.Items()) {
     if (!seat->link) continue;
     if (last) last->Deliver(frame);
     last = seat->link;
@@ -92,7 +92,9 @@ void Room::Flush() {
     patch = RoomSchema::PatchJson(*state, sent_, 0, &shadow_);
   }
   if (patch.empty()) return;
-  for (const auto& seat : seats_) {
+  // The seats as they lie, not a copy of each: a delivery only hands the frame to the seat's connection, and nothing
+  // it does comes back to the room before the flush is over.
+  for (const auto& seat : seats_.Items()) {
     if (!seat->link) continue;
     const std::string seq = std::to_string(++seat->patches);
     std::string frame;

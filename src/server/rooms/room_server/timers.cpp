@@ -153,7 +153,7 @@ void RoomHub::Tick(Room& room, int64_t period) {
   Room::Timers& timers = *room.timers_;
   List<int> due;
   if (!room.disposed_) {
-    for (const auto& [id, repeat] : timers.repeats) {
+    for (const auto& [id, repeat] : timers.repeats.Items()) {  // as they lie: a walk of the map copies each
       if (repeat.period == period) due.Add(id);
     }
   }
@@ -184,7 +184,7 @@ void RoomHub::FlushWithEarlyRepeats(Room& room) {
   Room::Timers& timers = *room.timers_;
   List<int> ready;
   const Steady::time_point now = timers.early > 0 ? Steady::now() : Steady::time_point();
-  for (const auto& [id, repeat] : timers.repeats) {
+  for (const auto& [id, repeat] : timers.repeats.Items()) {
     if (timers.early == 0) break;
     if (repeat.mayComeEarly && !repeat.ranEarly &&
         now - repeat.lastRun >= std::chrono::milliseconds(repeat.period - repeat.period / 8)) {
