@@ -1,5 +1,7 @@
 // How a monster takes a hit, heals and dies.
 
+#include <algorithm>
+
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/endless_rule_error.h"
@@ -222,7 +224,8 @@ void MonsterInfo::AfterDamage(GameMaster& master, const Ref<GameMessage>& messag
   // The row as it stood when the hit landed: whoever dies of the reactions still hears of this monster's fate.
   const Ref<MonsterInfo> self(this);
   const List<Ref<MonsterInfo>> row = master.UntreatedMonsters();
-  const int position = IdsOf(row).IndexOf(ID);
+  const auto at = std::ranges::find_if(row.Items(), [this](const Ref<MonsterInfo>& each) { return each->ID == ID; });
+  const int position = at == row.Items().end() ? -1 : static_cast<int>(at - row.Items().begin());
 
   if (!selfDamage) {
     TriggerOnHitDebuffs(master, self, message, dealer);
