@@ -148,16 +148,22 @@ TEST_F(MonsterInfoTest, HitsPassThroughTheMonstersDefences) {
       });
 }
 
+// The same on a stage of a few monsters and on one with more untreated than a hit keeps in place.
 TEST_F(MonsterInfoTest, AKillRaisesItsEventsInOrder) {
-  Listen(m[1], {"Die", "OneHitDie", "BeforeDie", "DamagedRightAfter", "BeforeDamaged"});
-  for (const int side : {0, 2}) {
-    Listen(m[side], {"DieOthers", "LeftMonDie", "RightMonDie", "LeftMonDamaged", "RightMonDamaged"});
+  for (const int more : {0, 9}) {
+    SCOPED_TRACE(more);
+    Reset();
+    for (int i = 0; i < more; ++i) battle->DungeonInfo->GetCurrentStage()->AddMonster(battle, 0, 1, 1);
+    Listen(m[1], {"Die", "OneHitDie", "BeforeDie", "DamagedRightAfter", "BeforeDamaged"});
+    for (const int side : {0, 2}) {
+      Listen(m[side], {"DieOthers", "LeftMonDie", "RightMonDie", "LeftMonDamaged", "RightMonDamaged"});
+    }
+    Hit(m[1], 1000);
+    EXPECT_EQ(Heard(),
+              "1:BeforeDamaged 1:DamagedRightAfter 2:LeftMonDamaged 1:BeforeDie 1:OneHitDie 1:Die "
+              "0:RightMonDie 0:DieOthers 2:LeftMonDie 2:DieOthers");
+    EXPECT_EQ(battle->GetKillerCard(m[1]->ID), 1);
   }
-  Hit(m[1], 1000);
-  EXPECT_EQ(Heard(),
-            "1:BeforeDamaged 1:DamagedRightAfter 2:LeftMonDamaged 1:BeforeDie 1:OneHitDie 1:Die "
-            "0:RightMonDie 0:DieOthers 2:LeftMonDie 2:DieOthers");
-  EXPECT_EQ(battle->GetKillerCard(m[1]->ID), 1);
 }
 
 TEST_F(MonsterInfoTest, TheGaugeEndsOnceAndThenStaysEnded) {

@@ -1,6 +1,9 @@
 // How a monster takes a hit, heals and dies.
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
 
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
@@ -98,18 +101,48 @@ void RaiseDamageEvents(GameMaster& master, const Ref<MonsterInfo>& mi, const Ref
   }
 }
 
+// The stage's untreated monsters as they stood at a hit, in order. Every hit takes them: a stage's few are kept in
+// place, and only a stage with more untreated than that makes a list.
+class RowAsItStood {
+ public:
+  explicit RowAsItStood(const GameMaster& master) {
+    const Ref<StageInfo> stage = master.CurrentStage();
+    if (!stage) return;
+    const auto& monsters = stage->Monsters.Items();
+    const auto untreated = std::ranges::count_if(monsters, [](const Ref<MonsterInfo>& each) { return !each->treated; });
+    if (untreated > static_cast<std::ptrdiff_t>(kKept)) more_.reserve(untreated);
+    for (const Ref<MonsterInfo>& monster : monsters) {
+      if (monster->treated) continue;
+      if (more_.capacity() > 0) {
+        more_.push_back(monster);
+      } else {
+        kept_[count_++] = monster;
+      }
+    }
+  }
+  std::span<const Ref<MonsterInfo>> Items() const {
+    return more_.empty() ? std::span<const Ref<MonsterInfo>>(kept_.data(), count_) : std::span(more_);
+  }
+
+ private:
+  static constexpr size_t kKept = 8;
+  std::array<Ref<MonsterInfo>, kKept> kept_;
+  size_t count_ = 0;
+  std::vector<Ref<MonsterInfo>> more_;
+};
+
 // The first monster of the row neither raises nor hears these events. Stages are built around that.
-void TellNeighboursOfHit(GameMaster& master, const List<Ref<MonsterInfo>>& row, int position,
+void TellNeighboursOfHit(GameMaster& master, std::span<const Ref<MonsterInfo>> row, int position,
                          const Ref<GameMessage>& message) {
-  if (position >= 1 && row.HasIndex(position + 1)) {
+  if (position >= 1 && static_cast<size_t>(position) + 1 < row.size()) {
     master.OnMonsterEvent(row[position + 1], MonsterEvent::LeftMonDamaged, message);
   }
   if (position >= 2) master.OnMonsterEvent(row[position - 1], MonsterEvent::RightMonDamaged, message);
 }
 
-void TellOthersOfDeath(GameMaster& master, const List<Ref<MonsterInfo>>& row, int position,
+void TellOthersOfDeath(GameMaster& master, std::span<const Ref<MonsterInfo>> row, int position,
                        const Ref<GameMessage>& death) {
-  for (int i = 0; i < row.Count(); ++i) {
+  for (int i = 0; i < static_cast<int>(row.size()); ++i) {
     if (i == position) continue;
     if (i == position + 1) master.OnMonsterEvent(row[i], MonsterEvent::LeftMonDie, death);
     if (i == position - 1) master.OnMonsterEvent(row[i], MonsterEvent::RightMonDie, death);
@@ -223,9 +256,10 @@ void MonsterInfo::AfterDamage(GameMaster& master, const Ref<GameMessage>& messag
 
   // The row as it stood when the hit landed: whoever dies of the reactions still hears of this monster's fate.
   const Ref<MonsterInfo> self(this);
-  const List<Ref<MonsterInfo>> row = master.UntreatedMonsters();
-  const auto at = std::ranges::find_if(row.Items(), [this](const Ref<MonsterInfo>& each) { return each->ID == ID; });
-  const int position = at == row.Items().end() ? -1 : static_cast<int>(at - row.Items().begin());
+  const RowAsItStood untreated(master);
+  const std::span<const Ref<MonsterInfo>> row = untreated.Items();
+  const auto at = std::ranges::find_if(row, [this](const Ref<MonsterInfo>& each) { return each->ID == ID; });
+  const int position = at == row.end() ? -1 : static_cast<int>(at - row.begin());
 
   if (!selfDamage) {
     TriggerOnHitDebuffs(master, self, message, dealer);
