@@ -38,6 +38,7 @@ PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer, Ke
       seater_(std::move(seater)),
       dealer_(std::move(dealer)) {
   state = New<BattleRoomState>();
+  match_ = state.Cast<BattleRoomState>();
   // The seeds are set once, and the list of actions only grows: the patch after each move looks at its new end alone.
   Settle(&BattleRoomState::seedObjectJson);
   Settle(&BattleRoomState::userActions);
@@ -45,7 +46,11 @@ PvPBattleRoom::PvPBattleRoom(Recorder recorder, Seater seater, Dealer dealer, Ke
 
 PvPBattleRoom::~PvPBattleRoom() = default;
 
-Ref<BattleRoomState> PvPBattleRoom::Match() const { return state.Cast<BattleRoomState>(); }
+// Asked several times a move: the state is cast to its record once, and again only if it were replaced.
+const Ref<BattleRoomState>& PvPBattleRoom::Match() const {
+  if (static_cast<const Object*>(match_.Get()) != state.Get()) match_ = state.Cast<BattleRoomState>();
+  return match_;
+}
 
 const BattleRoomState& PvPBattleRoom::MatchState() const { return *Match(); }
 

@@ -83,7 +83,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Forfeit(const std::string& playerId);
 
  private:
-  Ref<BattleRoomState> Match() const;
+  const Ref<BattleRoomState>& Match() const;
   void TakeSeeds(const std::string& seeds);
   void DealWhenBothCame(const RoomSeat& seat, const Dict& options);
   void Dealt(const Deal& deal);
@@ -123,4 +123,5 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   int64_t turnMs_ = kTurnMs;
   std::string turnHolder_;  // whose turn the deadline was set for
   bool over_ = false;
+  mutable Ref<BattleRoomState> match_;  // the state as its record (Match)
 };
