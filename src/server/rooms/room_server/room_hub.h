@@ -102,7 +102,9 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it.
   void GiveStrand(Room& room);
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
-  static void RunNowIfFree(const std::shared_ptr<Room>& room, std::function<void()> work);  // see Hear
+  // A seated link's frame to its room's strand, taken there by OnFrame: with `mayRunNow` (see Hear) at once when the
+  // strand is free, else in its turn. The frame, the room and the link go along as they are, in no wrapper of their own.
+  static void PassOn(std::shared_ptr<Room> room, std::shared_ptr<RoomLinkBase> link, Value frame, bool mayRunNow);
   static void CancelTimers(Room& room);                                                     // their waits end unheard
   // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
   static void Tick(Room& room, int64_t period);

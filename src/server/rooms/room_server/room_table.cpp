@@ -105,10 +105,7 @@ void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view t
     if (link->room.expired()) return link->Refuse(RoomProtocol::kJoinRefused, "The request could not be read");
     return;  // a joined game that sends nonsense is not heard
   }
-  if (const std::shared_ptr<Room> room = link->room.lock()) {
-    auto heard = [room, link, frame] { OnFrame(*room, link, frame); };
-    return mayRunNow ? RunNowIfFree(room, std::move(heard)) : Run(room, std::move(heard));
-  }
+  if (std::shared_ptr<Room> room = link->room.lock()) return PassOn(std::move(room), link, std::move(frame), mayRunNow);
   if (!link->seat.expired() || link->consented) return;  // its room is gone
   std::shared_ptr<Room> room;
   const bool reconnecting = frame.Contains("reconnect");

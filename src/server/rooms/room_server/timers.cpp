@@ -134,8 +134,13 @@ void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work)
   boost::asio::post(room->timers_->strand, std::move(work));
 }
 
-void RoomHub::RunNowIfFree(const std::shared_ptr<Room>& room, std::function<void()> work) {
-  boost::asio::dispatch(room->timers_->strand, std::move(work));
+void RoomHub::PassOn(std::shared_ptr<Room> room, std::shared_ptr<RoomLinkBase> link, Value frame, bool mayRunNow) {
+  RoomStrand& strand = room->timers_->strand;  // the room's, which the handler keeps alive
+  auto heard = [room = std::move(room), link = std::move(link), frame = std::move(frame)] {
+    OnFrame(*room, link, frame);
+  };
+  if (mayRunNow) return boost::asio::dispatch(strand, std::move(heard));
+  boost::asio::post(strand, std::move(heard));
 }
 
 void RoomHub::CancelTimers(Room& room) {
