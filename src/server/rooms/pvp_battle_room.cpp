@@ -26,6 +26,42 @@ bool Holds(const Ref<PvPMaster::PvPMessage>& node, Code code) {
 int IntOf(const Value& value) { return value.IsNumber() ? value.To<int>() : 0; }
 bool FlagOf(const Value& value) { return value.IsBool() && value.As<bool>(); }
 
+// The fields of an action as a game sends it, found in one walk over its entries: a field left out reads as none.
+struct SentAction {
+  const Value* index = &kNone;
+  const Value* action = &kNone;
+  const Value* user = &kNone;
+  const Value* param1 = &kNone;
+  const Value* param2 = &kNone;
+  const Value* extraBool = &kNone;
+  const Value* param3 = &kNone;
+  static inline const Value kNone{};
+};
+
+SentAction FieldsOf(const Dict& sent) {
+  using namespace std::string_view_literals;
+  SentAction fields;
+  for (const auto& [key, value] : sent.Items()) {
+    const std::string_view name = key;
+    if (name == "Index"sv) {
+      fields.index = &value;
+    } else if (name == "Action"sv) {
+      fields.action = &value;
+    } else if (name == "UserId"sv) {
+      fields.user = &value;
+    } else if (name == "Param1"sv) {
+      fields.param1 = &value;
+    } else if (name == "Param2"sv) {
+      fields.param2 = &value;
+    } else if (name == "ExtraBool"sv) {
+      fields.extraBool = &value;
+    } else if (name == "Param3"sv) {
+      fields.param3 = &value;
+    }
+  }
+  return fields;
+}
+
 Ref<GMPvP> MakeEngine(const std::string& mod, const Ref<BattleSeed>& seed) {
   return MakePvPEngine(mod, GameMaster::GenerateBattleStatus(seed));
 }
@@ -361,18 +397,19 @@ void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
   for (const Value& each : *sent) {
     if (over_) return;
     if (!each.IsMap()) continue;
-    const int index = IntOf(each.Get("Index"));
+    const SentAction sentAction = FieldsOf(each.AsMap());
+    const int index = IntOf(*sentAction.index);
     if (index != Match()->userActions.Count()) continue;  // already placed, or not yet: the game sends it again
-    const std::string verb = each.Get("Action").ToString();
-    if (const Value user = each.Get("UserId");
+    const std::string verb = sentAction.action->ToString();
+    if (const Value& user = *sentAction.user;
         user.IsText() ? user.AsText() != seat.playerId : user.ToString() != seat.playerId) {
       Log::Warning("PvP room {0}: {1} sent an action in the name of {2}", Id(), seat.playerId, user.ToString());
       continue;
     }
-    const auto action = New<UserAction>(verb, IntOf(each.Get("Param1")), IntOf(each.Get("Param2")));
+    const auto action = New<UserAction>(verb, IntOf(*sentAction.param1), IntOf(*sentAction.param2));
     action->UserId = seat.playerId;  // the sender, as the connection proves it
-    action->ExtraBool = FlagOf(each.Get("ExtraBool"));
-    action->Param3 = IntOf(each.Get("Param3"));
+    action->ExtraBool = FlagOf(*sentAction.extraBool);
+    action->Param3 = IntOf(*sentAction.param3);
     // The room plays the start and the passes of turns that ran out itself; a player's end of the match is only
     // their own loss. What no honest game sends is refused by the rule that the server's replays follow.
     List<int> noContinues;

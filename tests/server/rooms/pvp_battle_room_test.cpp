@@ -213,6 +213,32 @@ TEST_F(PvPBattleRoomTest, AMovesFramesAndAHeartbeatKeepTheirBytes) {
   EXPECT_EQ(clockAsT(two->lastText), R"({"message":"HeartBeat","body":{"currentTime":T}})");
 }
 
+// A game's action is read by the names of its fields, in whatever order they come; a field left out, or sent as
+// another kind than a number or a flag, reads as 0 or false.
+TEST_F(PvPBattleRoomTest, AnActionsFieldsAreReadByNameInAnyOrderAndOneLeftOutReadsAsNone) {
+  StartMatch();
+  const Ref<UserAction> move = HonestMove();
+  ASSERT_TRUE(move);
+  const int index = played;
+  Dict sent;
+  const auto numberOrNot = [&](const std::string& name, int number) {
+    if (number != 0) return sent.Set(name, number);
+    if (name != "Param2") sent.Set(name, "5");  // a text reads as 0; Param2 is left out instead
+  };
+  numberOrNot("Param3", move->Param3);
+  if (move->ExtraBool) sent.Set("ExtraBool", true);  // left out otherwise
+  sent.Set("Index", index);
+  numberOrNot("Param2", move->Param2);
+  sent.Set("turn", 9);
+  numberOrNot("Param1", move->Param1);
+  sent.Set("Action", move->Action);
+  sent.Set("UserId", move->UserId);
+  ClientOf(move->UserId).Send("UserActions", List<Value>{Value(sent)});
+  ASSERT_TRUE(WaitFor(*two, [&] { return Actions(*two).Count() > index; }));
+  EXPECT_EQ(ToJson(Actions(*two)[index]), ToJson(Value(List<Value>{move->UserId, move->Action, move->Param1,
+                                                                    move->Param2, move->ExtraBool, move->Param3})));
+}
+
 TEST_F(PvPBattleRoomTest, TwoHonestGamesPlayAMatchToTheEndAndTheRoomDecidesWhoWon) {
   StartMatch();
   for (int move = 0; move < 3000 && !mirror.IsOver(); ++move) {
