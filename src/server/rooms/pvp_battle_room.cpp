@@ -418,7 +418,13 @@ void PvPBattleRoom::TakeActions(const RoomSeat& seat, const Value& body) {
       continue;
     }
     if (!Play(action)) break;  // out of turn, or refused: what follows it cannot be in order either
-    timeouts_.Set(seat.playerId, 0);
+    // A move ends the player's turns that ran out in a row. Mostly none did, and the count is not looked up.
+    if (ranOut_ > 0) {
+      if (int* inRow = timeouts_.Find(seat.playerId); inRow && *inRow > 0) {
+        *inRow = 0;
+        --ranOut_;
+      }
+    }
   }
 }
 
@@ -490,6 +496,7 @@ void PvPBattleRoom::CheckDeadlines() {
     if (!turnRanOut(id, *player)) continue;
     const int inRow = timeouts_.GetOr(id) + 1;
     timeouts_.Set(id, inRow);
+    if (inRow == 1) ++ranOut_;
     if (inRow >= kTimeoutsToLose) return Finish({OpponentOf(id), id, true, "PVP_END_TURNS_RAN_OUT"});
     const auto pass = New<UserAction>("PassMyTurn");
     pass->UserId = id;

@@ -118,6 +118,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   Ref<PvPMaster> referee_;
   List<std::string> ready_;
   Map<std::string, int> timeouts_;                   // in a row, by player
+  int ranOut_ = 0;                                   // of the players, those with a turn in a row that ran out
   List<Value> viewerEvents_;                         // the players' moments of the match, each once
   std::unordered_set<std::string> viewerEventKeys_;  // player, type, target and action of each kept one
   int64_t turnMs_ = kTurnMs;

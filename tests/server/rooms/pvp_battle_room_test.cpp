@@ -347,4 +347,40 @@ TEST_F(PvPShortTurns, ATurnThatRunsOutOnTheRoomsClockPassesAndTheThirdInARowLose
   EXPECT_EQ(result["AbnormalFinish"], Value(true));
 }
 
+// A move of the player's own ends their turns in a row that ran out: they lose at the third in a row, not the third in
+// all. Turns long enough for the move to come in time.
+class PvPTurnsThatRunOut : public PvPBattleRoomTest {
+ protected:
+  PvPTurnsThatRunOut() : PvPBattleRoomTest(600) {}
+};
+
+TEST_F(PvPTurnsThatRunOut, AMoveBetweenThemEndsAPlayersTurnsInARow) {
+  StartMatch();
+  // Two turns of each run out: both have two in a row.
+  ASSERT_TRUE(WaitFor(*one, [&] { return Actions(*one).Count() >= 6; }, 10));
+  ASSERT_EQ(Actions(*one).Count(), 6);
+  CatchUp(*one);
+  // Both move, well within their turns; then every turn runs out again.
+  List<std::string> moved;
+  while (moved.Count() < 2) {
+    const Ref<UserAction> move = HonestMove();
+    ASSERT_TRUE(move);
+    if (!moved.Contains(move->UserId)) moved.Add(move->UserId);
+    const int index = played++;
+    ClientOf(move->UserId).Send("UserActions", List<Value>{AsSent(*move, index)});
+    ASSERT_TRUE(WaitFor(*one, [&] { return Actions(*one).Count() > index; }));
+  }
+  const int lastMove = played - 1;
+  const std::string holder = mirror.referee->currentTurn;
+  ASSERT_TRUE(WaitFor(*one, [&] { return !one->state.AsList()[kResult].AsText().empty(); }, 15));
+  // Four turns run out and are passed, and the holder's third in a row since their move loses: without the moves,
+  // the first would have.
+  const List<Value> taken = Actions(*one);
+  ASSERT_EQ(taken.Count(), lastMove + 1 + 4);
+  for (int i = lastMove + 1; i < taken.Count(); ++i) EXPECT_EQ(taken[i].AsList()[1], Value("PassMyTurn"));
+  const Value result = ParseJson(one->state.AsList()[kResult].AsText());
+  EXPECT_EQ(result["Winner"], Value(holder == "Player1" ? "Player2" : "Player1"));
+  EXPECT_EQ(result["AbnormalFinish"], Value(true));
+}
+
 }  // namespace
