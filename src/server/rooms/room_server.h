@@ -121,6 +121,8 @@ class Room {  // [no-reflect]
   std::atomic<bool> closing_{false};  // read by the joins that look for a room by name
   struct Timers;
   std::unique_ptr<Timers> timers_;
+  // No repeat that may come early is due to before this: until then a handler's flush does not look at the repeats.
+  std::chrono::steady_clock::time_point earlyFrom_ = std::chrono::steady_clock::time_point::max();
 };
 
 // A connection into the room server that the server makes itself, for its bots: it speaks the frames that a game's

@@ -524,13 +524,27 @@ TEST_F(RoomServerTest, EachRoomsRepeatingTimersTickAtTheirPeriodsUntilCancelledO
   EXPECT_GT(read(2).second, other.second);  // the rooms beside it tick on
 }
 
-// A room whose heartbeat may come early, with the patch of a game's word shortly before its time.
+// A room whose heartbeat may come early, with the patch of a game's word shortly before its time. Each beat tells how
+// long after the last word it ran: one that came with a word's handler runs at once after it.
 class BeatingRoom : public TallyRoom {
  public:
   static constexpr int64_t kPeriodMs = 800;
   void OnCreate(const Dict&) override {
-    Every(kPeriodMs, [this] { Broadcast("Beat"); }, true);
+    Every(
+        kPeriodMs,
+        [this] {
+          const auto since = std::chrono::steady_clock::now() - lastWord_;
+          Broadcast("Beat", std::chrono::duration_cast<std::chrono::microseconds>(since).count());
+        },
+        true);
   }
+  void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
+    lastWord_ = std::chrono::steady_clock::now();
+    TallyRoom::OnMessage(seat, type, body);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point lastWord_;
 };
 
 // The heartbeat that may come early goes out in the same send as the patch of a word near its time, where it took a
@@ -546,6 +560,7 @@ TEST_F(RoomServerTest, AHeartbeatThatMayComeEarlyGoesOutWithThePatchBeforeItStil
   struct Beat {
     Steady::time_point at;
     bool afterAPatchOfTheSameRead = false;
+    int64_t afterTheWordUs = 0;  // as the room tells it
   };
   std::mutex mutex;
   std::vector<Beat> beats;
@@ -575,7 +590,7 @@ TEST_F(RoomServerTest, AHeartbeatThatMayComeEarlyGoesOutWithThePatchBeforeItStil
         pending.erase(0, head + length);
         if (text.find(R"("message":"Beat")") != std::string::npos) {
           std::lock_guard lock(mutex);
-          beats.push_back({at, patchBefore});
+          beats.push_back({at, patchBefore, ParseJson(text).Get("body").To<int64_t>()});
         }
         patchBefore = text.starts_with(R"({"seq":)");
         if (patchBefore) ++patches;
@@ -601,8 +616,10 @@ TEST_F(RoomServerTest, AHeartbeatThatMayComeEarlyGoesOutWithThePatchBeforeItStil
   // The first may come at its tick, before any word; each after it has a word in the eighth of a period before it.
   // The bounds leave the reading thread room to be late on a busy machine: a beat that ran at every word, or one
   // whose tick passed it by twice, falls far outside them.
+  // One that ran at its tick instead would run at a moment between two words, 40 ms apart.
   for (size_t i = 1; i < beats.size(); ++i) {
     EXPECT_TRUE(beats[i].afterAPatchOfTheSameRead) << "beat " << i;
+    EXPECT_LT(beats[i].afterTheWordUs, 5000) << "beat " << i;
     const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(beats[i].at - beats[i - 1].at).count();
     EXPECT_GE(apart, BeatingRoom::kPeriodMs / 2) << "beat " << i;
     EXPECT_LE(apart, BeatingRoom::kPeriodMs * 3 / 2) << "beat " << i;

@@ -109,6 +109,9 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
   static void Tick(Room& room, int64_t period);
   static void FlushWithEarlyRepeats(Room& room);  // after a handler (AfterHandler)
+  // When the first of the room's repeats that may come early may come, as FlushWithEarlyRepeats tells it; never when
+  // none may.
+  static std::chrono::steady_clock::time_point EarlyFrom(const Room& room);
   static void StopTimers(Room& room);             // cancelled and forgotten
 
   // While one lives on a thread, the frames given at once to the games' sockets of that thread wait, and each socket

@@ -32,6 +32,17 @@ struct Room::Timers {
   int early = 0;  // of the repeats, those that may come early
 };
 
+Steady::time_point RoomHub::EarlyFrom(const Room& room) {
+  const Room::Timers& timers = *room.timers_;
+  Steady::time_point from = Steady::time_point::max();
+  if (timers.early == 0) return from;
+  for (const auto& [id, repeat] : timers.repeats.Items()) {
+    if (repeat.mayComeEarly && !repeat.ranEarly)
+      from = std::min(from, repeat.lastRun + std::chrono::milliseconds(repeat.period - repeat.period / 8));
+  }
+  return from;
+}
+
 // The repeating timers of the rooms on one thread. One timer for each period serves every room of the thread that
 // repeats at it: a timer for each room and period woke the thread for each of them. The rooms of a period are dealt
 // into slices of it, which the timer visits in turn, so that their heartbeats and looks at the clock stay spread over
@@ -147,6 +158,7 @@ void RoomHub::CancelTimers(Room& room) {
   for (const auto& [id, timer] : room.timers_->running) timer->cancel();
   room.timers_->repeats.Clear();
   room.timers_->early = 0;
+  room.earlyFrom_ = Steady::time_point::max();
 }
 
 void RoomHub::StopTimers(Room& room) {
@@ -179,16 +191,21 @@ void RoomHub::Tick(Room& room, int64_t period) {
     Guard(room, *run);
     ran = true;
   }
-  if (ran) AfterHandler(room);  // nothing ran, nothing changed since the last handler's patch
+  if (room.disposed_) return;
+  room.earlyFrom_ = EarlyFrom(room);  // the repeats of the tick start their period again
+  if (ran) AfterHandler(room);          // nothing ran, nothing changed since the last handler's patch
 }
 
 // The handler's patch, with the repeats that may come early and are within an eighth of their period of their tick:
 // they run after the handler, so that what they send goes out with its frames, and their tick passes them by.
 // Each still runs once a period: its runs are never more than an eighth of a period nearer or further apart.
 void RoomHub::FlushWithEarlyRepeats(Room& room) {
+  // Mostly none may come yet, which the room tells without a look at its timers.
+  if (room.earlyFrom_ == Steady::time_point::max()) return room.Flush();
+  const Steady::time_point now = Steady::now();
+  if (now < room.earlyFrom_) return room.Flush();
   Room::Timers& timers = *room.timers_;
   List<int> ready;
-  const Steady::time_point now = timers.early > 0 ? Steady::now() : Steady::time_point();
   for (const auto& [id, repeat] : timers.repeats.Items()) {
     if (timers.early == 0) break;
     if (repeat.mayComeEarly && !repeat.ranEarly &&
@@ -196,7 +213,10 @@ void RoomHub::FlushWithEarlyRepeats(Room& room) {
       ready.Add(id);
     }
   }
-  if (ready.Empty()) return room.Flush();
+  if (ready.Empty()) {
+    room.earlyFrom_ = EarlyFrom(room);
+    return room.Flush();
+  }
   // Each seat's frames of the handler and of these go to its socket in one send. The handler's changes go out with
   // the first message of the repeats, which sends what changed before it, or with the patch after them.
   HeldWrites held;
@@ -209,7 +229,9 @@ void RoomHub::FlushWithEarlyRepeats(Room& room) {
     const std::shared_ptr<std::function<void()>> run = repeat->run;
     Guard(room, *run);
   }
-  if (!room.disposed_) room.Flush();
+  if (room.disposed_) return;
+  room.earlyFrom_ = EarlyFrom(room);
+  room.Flush();
 }
 
 int64_t Room::Now() const { return RoomHub::WallClockMs(); }
@@ -234,7 +256,10 @@ int Room::Every(int64_t milliseconds, std::function<void()> run, bool mayComeEar
                             .run = std::make_shared<std::function<void()>>(std::move(run)),
                             .mayComeEarly = mayComeEarly,
                             .lastRun = Steady::now()});
-  if (mayComeEarly) ++timers_->early;
+  if (mayComeEarly) {
+    ++timers_->early;
+    earlyFrom_ = std::min(earlyFrom_, RoomHub::EarlyFrom(*this));
+  }
   if (!timers_->beating.Contains(period)) {
     if (const std::shared_ptr<Room> self = self_.lock()) {
       timers_->beating.Add(period);
