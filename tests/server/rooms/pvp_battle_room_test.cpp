@@ -236,7 +236,7 @@ TEST_F(PvPBattleRoomTest, AnActionsFieldsAreReadByNameInAnyOrderAndOneLeftOutRea
   ClientOf(move->UserId).Send("UserActions", List<Value>{Value(sent)});
   ASSERT_TRUE(WaitFor(*two, [&] { return Actions(*two).Count() > index; }));
   EXPECT_EQ(ToJson(Actions(*two)[index]), ToJson(Value(List<Value>{move->UserId, move->Action, move->Param1,
-                                                                    move->Param2, move->ExtraBool, move->Param3})));
+                                                                   move->Param2, move->ExtraBool, move->Param3})));
 }
 
 TEST_F(PvPBattleRoomTest, TwoHonestGamesPlayAMatchToTheEndAndTheRoomDecidesWhoWon) {

@@ -103,16 +103,16 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   void GiveStrand(Room& room);
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
   // A seated link's frame to its room's strand, taken there by OnFrame: with `mayRunNow` (see Hear) at once when the
-  // strand is free, else in its turn. The frame, the room and the link go along as they are, in no wrapper of their own.
+  // strand is free, else in its turn. The frame, the room and the link go along as they are, in no wrapper.
   static void PassOn(std::shared_ptr<Room> room, std::shared_ptr<RoomLinkBase> link, Value frame, bool mayRunNow);
-  static void CancelTimers(Room& room);                                                     // their waits end unheard
+  static void CancelTimers(Room& room);  // their waits end unheard
   // A tick of the room's thread for its repeating timers of that period: each of them runs, then one patch goes out.
   static void Tick(Room& room, int64_t period);
   static void FlushWithEarlyRepeats(Room& room);  // after a handler (AfterHandler)
   // When the first of the room's repeats that may come early may come, as FlushWithEarlyRepeats tells it; never when
   // none may.
   static std::chrono::steady_clock::time_point EarlyFrom(const Room& room);
-  static void StopTimers(Room& room);             // cancelled and forgotten
+  static void StopTimers(Room& room);  // cancelled and forgotten
 
   // While one lives on a thread, the frames given at once to the games' sockets of that thread wait, and each socket
   // sends all of its own in one go when it ends: a seat's patch and the heartbeat that comes with it in one call to

@@ -193,7 +193,7 @@ void RoomHub::Tick(Room& room, int64_t period) {
   }
   if (room.disposed_) return;
   room.earlyFrom_ = EarlyFrom(room);  // the repeats of the tick start their period again
-  if (ran) AfterHandler(room);          // nothing ran, nothing changed since the last handler's patch
+  if (ran) AfterHandler(room);        // nothing ran, nothing changed since the last handler's patch
 }
 
 // The handler's patch, with the repeats that may come early and are within an eighth of their period of their tick:
