@@ -390,15 +390,24 @@ class Patcher {
         const size_t from = leaves->used;
         if (LayLeaves(type, fields[i].In(instance), *leaves, from)) {
           kept |= bit;
-          if ((before & bit) && i < shadow->count && SameLeaves(*shadow, i, *leaves, from)) {
-            skipped_[i] = Skip::Whole;
-            same |= bit;
+          if ((before & bit) && i < shadow->count) {
+            if (SameLeaves(*shadow, i, *leaves, from)) {
+              skipped_[i] = Skip::Whole;
+              same |= bit;
+            } else {
+              skipped_[i] = Skip::Guided;  // beside the leaves, once all are laid
+              guides_[i] = {i == 0 ? 0 : shadow->ends[i - 1], static_cast<uint32_t>(from)};
+            }
           }
         } else {
           leaves->used = from;
         }
       }
       if (leaves) ends[i] = static_cast<uint32_t>(leaves->used);
+    }
+    if (shadow) {
+      was_ = shadow->leaves.data();
+      now_ = leaves->text.data();
     }
     Record(record, sent);
     if (shadow) Keep(*shadow, *leaves, ends, n, kept, same);
@@ -416,7 +425,10 @@ class Patcher {
       const Skip skip = top && i < 64 ? std::exchange(skipped_[i], Skip::None) : Skip::None;
       if (skip == Skip::Whole) continue;
       path_.back() = {i};
-      if (skip == Skip::SentElements) {
+      if (skip == Skip::Guided) {
+        Guide guide{was_ + guides_[i].was, now_ + guides_[i].now};
+        Guided(*fields[i].type, fields[i].In(instance), old[i], guide);
+      } else if (skip == Skip::SentElements) {
         Elements(*fields[i].type, fields[i].In(instance), old[i].AsList(), old[i].AsList().Count());
       } else if (i < old.Count()) {
         Storage(*fields[i].type, fields[i].In(instance), old[i]);
@@ -464,6 +476,107 @@ class Patcher {
     }
     Value now = EncodeStorage(type, storage);
     if (!(sent == now)) Replace(sent, std::move(now));
+  }
+
+  // A field that no longer reads as it did at the shadow's patch, walked beside its leaves as the shadow holds them and
+  // as this patch laid them: a leaf that reads as it did is passed by without a look at what was sent of it, which is
+  // what the shadow holds of it. Where the two stop having the same shape (a record of another class or none, a list
+  // or map of another count, another key), the rest of the field is walked as ever.
+  struct Guide {
+    const char* was;  // the shadow's leaves, at this step
+    const char* now;  // this patch's
+    bool lost = false;
+  };
+  void Guided(const TypeInfo& type, const void* storage, Value& sent, Guide& guide) {
+    if (guide.lost) return Storage(type, storage, sent);
+    switch (type.kind) {
+      case TypeKind::Text: {
+        uint32_t was = 0;
+        uint32_t now = 0;
+        std::memcpy(&was, guide.was, sizeof was);
+        std::memcpy(&now, guide.now, sizeof now);
+        const bool same = was == now && std::memcmp(guide.was + sizeof was, guide.now + sizeof now, now) == 0;
+        guide.was += sizeof was + was;
+        guide.now += sizeof now + now;
+        if (!same) Storage(type, storage, sent);
+        return;
+      }
+      case TypeKind::Bool: return GuidedLeaf(1, type, storage, sent, guide);
+      case TypeKind::Int32: return GuidedLeaf(sizeof(int), type, storage, sent, guide);
+      case TypeKind::Int64: return GuidedLeaf(sizeof(int64_t), type, storage, sent, guide);
+      case TypeKind::Float: return GuidedLeaf(sizeof(float), type, storage, sent, guide);
+      case TypeKind::Double: return GuidedLeaf(sizeof(double), type, storage, sent, guide);
+      case TypeKind::Record: {
+        const Object* record = static_cast<const RefBase*>(storage)->Owner();
+        const size_t head = record ? 1 + sizeof(const ClassInfo*) : 1;
+        if (guide.was[0] != guide.now[0] || std::memcmp(guide.was, guide.now, head) != 0) break;
+        guide.was += head;
+        guide.now += head;
+        if (!record) return;  // none, as was sent
+        const std::vector<FieldInfo>& fields = ClassOf(*record).Fields();
+        if (!sent.IsList() || sent.AsList().Count() != static_cast<int>(fields.size())) break;
+        List<Value>& old = sent.AsList();
+        const void* instance = InstanceOf(*record);
+        path_.push_back({});
+        for (size_t i = 0; i < fields.size(); ++i) {
+          path_.back() = {static_cast<int>(i)};
+          Guided(*fields[i].type, fields[i].In(instance), old[static_cast<int>(i)], guide);
+        }
+        path_.pop_back();
+        return;
+      }
+      case TypeKind::List: {
+        const int count = type.count(storage);
+        if (std::memcmp(guide.was, guide.now, sizeof count) != 0 || !sent.IsList() || sent.AsList().Count() != count) {
+          break;
+        }
+        guide.was += sizeof count;
+        guide.now += sizeof count;
+        List<Value>& old = sent.AsList();
+        for (int i = 0; i < count; ++i) {
+          path_.push_back({i});
+          Guided(*type.element, type.at(storage, i), old[i], guide);
+          path_.pop_back();
+        }
+        return;
+      }
+      case TypeKind::Map: {
+        const int count = type.count(storage);
+        if (type.key->kind != TypeKind::Text || std::memcmp(guide.was, guide.now, sizeof count) != 0 || !sent.IsMap() ||
+            sent.AsMap().Count() != count) {
+          break;
+        }
+        guide.was += sizeof count;
+        guide.now += sizeof count;
+        Dict& old = sent.AsMap();
+        for (int i = 0; i < count; ++i) {
+          const std::string& key = *static_cast<const std::string*>(type.keyAt(storage, i));
+          uint32_t was = 0;
+          std::memcpy(&was, guide.was, sizeof was);
+          Value* entry = nullptr;
+          if (was != key.size() || std::memcmp(guide.was + sizeof was, key.data(), key.size()) != 0 ||
+              !(entry = old.Find(key))) {
+            guide.lost = true;  // the entries before it were walked already, and the walk of them finds nothing
+            return Map(type, storage, sent);
+          }
+          guide.was += sizeof was + was;
+          guide.now += sizeof was + was;
+          path_.push_back({0, &key});
+          Guided(*type.element, type.at(storage, i), *entry, guide);
+          path_.pop_back();
+        }
+        return;
+      }
+      default: break;
+    }
+    guide.lost = true;
+    Storage(type, storage, sent);
+  }
+  void GuidedLeaf(size_t bytes, const TypeInfo& type, const void* storage, Value& sent, Guide& guide) {
+    const bool same = std::memcmp(guide.was, guide.now, bytes) == 0;
+    guide.was += bytes;
+    guide.now += bytes;
+    if (!same) Storage(type, storage, sent);
   }
 
   // A list's elements from `from` on: those that were sent compared, the new ones added, and those past its end
@@ -626,8 +739,15 @@ class Patcher {
 
   std::string* text_;
   std::vector<Step> path_;
-  enum class Skip : uint8_t { None, Whole, SentElements };
+  enum class Skip : uint8_t { None, Whole, SentElements, Guided };
   std::array<Skip, 64> skipped_{};  // of the state's own fields, for the walk that follows Top's look
+  struct GuideFrom {
+    uint32_t was = 0;  // in the shadow's leaves
+    uint32_t now = 0;  // in this patch's
+  };
+  std::array<GuideFrom, 64> guides_;  // of the fields to walk beside their leaves
+  const char* was_ = nullptr;         // the shadow's leaves and this patch's, while the walk runs
+  const char* now_ = nullptr;
 };
 
 }  // namespace

@@ -263,6 +263,41 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
         state.players.Remove("ann");
         state.players.Set("ann", ann);
       },
+      // Within a field that changed, a text of another length before a leaf that changed, in one record and in two
+      [&] {
+        state.players["bob"]->status = "a much longer status than before";
+        state.players["bob"]->actionTimeLimit = 77;
+      },
+      [&] {
+        state.players["cy"]->status = "";
+        state.players["ann"]->popupTimeLimit = 5;
+      },
+      [&] {
+        state.userActions[0]->Action = "AVerbLongerThanAnyBefore";
+        state.userActions[2]->Param2 = 8;
+      },
+      [&] {  // a seat that is none, before and after seats that change
+        state.players.Set("cy", nullptr);
+        state.players["bob"]->hoverState = 2;
+        state.players["ann"]->popupTimeLimit = 6;
+      },
+      [&] {  // another key in a place, and a seat after it that changes
+        state.players.Remove("cy");
+        server.Seat("dan");
+        state.players["ann"]->popupTimeLimit = 7;
+      },
+      [&] {
+        const auto eve = server.Seat("eve");
+        eve->battleSettingIndex = 2.5f;
+      },
+      [&] {  // a text four bytes longer, and the number after it now what the one after that was (0)
+        state.players["eve"]->status = "abcd";
+        state.players["eve"]->battleSettingIndex = 0;
+      },
+      [&] {  // an action more, and one before it that changes
+        server.Act("bob", "Attack", 3);
+        state.userActions[1]->Param3 = 9;
+      },
       [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
       [&] { state.players.Remove("d\"\\é\n"); },
       [] {},
