@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "base/errors.h"
 #include "base/format.h"
@@ -19,7 +21,42 @@ void Place(std::vector<Slot>& table, const Slot& slot) {
   table[at] = slot;
 }
 
+// The timings' numbers of the whole process. A number, once given, stays with its text: the entries are never taken
+// back or changed, so a search reads them without a lock, and only the giving of a new number takes one.
+struct TimingKey {
+  uint64_t hash = 0;
+  uint32_t key = 0;
+  std::string text;
+};
+
+constexpr size_t kKeySlots = 2 * SkillIndex::kMaxKeys;  // a power of two, at most half full
+std::atomic<const TimingKey*> keySlots[kKeySlots];
+std::mutex keysGiven;
+uint32_t lastKey = 0;  // under keysGiven
+
+const TimingKey* FindKey(std::string_view timing, uint64_t hash, size_t& at) {
+  for (at = hash & (kKeySlots - 1);; at = (at + 1) & (kKeySlots - 1)) {
+    const TimingKey* entry = keySlots[at].load(std::memory_order_acquire);
+    if (!entry) return nullptr;
+    if (entry->hash == hash && entry->text == timing) return entry;
+  }
+}
+
 }  // namespace
+
+uint32_t SkillIndex::KeyOf(std::string_view timing) { return KeyOf(timing, Hash(timing)); }
+
+uint32_t SkillIndex::KeyOf(std::string_view timing, uint64_t hash) {
+  size_t at = 0;
+  if (const TimingKey* entry = FindKey(timing, hash, at)) return entry->key;
+  const std::scoped_lock lock(keysGiven);
+  if (const TimingKey* entry = FindKey(timing, hash, at)) return entry->key;  // given meanwhile
+  if (lastKey == kMaxKeys) return 0;
+  auto entry = std::make_unique<TimingKey>(TimingKey{.hash = hash, .key = lastKey + 1, .text = std::string(timing)});
+  ++lastKey;
+  keySlots[at].store(entry.release(), std::memory_order_release);  // kept for the process's life
+  return lastKey;
+}
 
 const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_view timing) {
   static const std::vector<int> kNone;
@@ -30,11 +67,25 @@ const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_vi
     builtAt_ = now;
   }
   const uint64_t hash = Hash(timing);
-  const Slot* slot = Find(timing, hash);
-  if (!slot) slot = &Add(user, timing, hash);
-  const std::vector<int>& due = slot->answer == 0 ? kNone : answers_[slot->answer - 1];
-  if (checkAgainstWalk_) Check(user, timing, due);
-  return due;
+  const std::vector<int>* due = nullptr;
+  if (const uint32_t key = KeyOf(timing, hash); key != 0) {
+    if (key >= byKey_.size()) byKey_.resize(key + 1);
+    if (byKey_[key] == 0) {
+      std::vector<int> walked = Walk(user, timing, true);
+      byKey_[key] = 1;
+      if (!walked.empty()) {
+        answers_.push_back(std::move(walked));
+        byKey_[key] = static_cast<uint32_t>(answers_.size() + 1);
+      }
+    }
+    due = byKey_[key] == 1 ? &kNone : &answers_[byKey_[key] - 2];
+  } else {
+    const Slot* slot = Find(timing, hash);
+    if (!slot) slot = &Add(user, timing, hash);
+    due = slot->answer == 0 ? &kNone : &answers_[slot->answer - 1];
+  }
+  if (checkAgainstWalk_) Check(user, timing, *due);
+  return *due;
 }
 
 // Only a change of this battle's cards throws the answers away: the marks also move for every other battle.
@@ -50,6 +101,7 @@ bool SkillIndex::StillHolds(const BattleUser& user) const {
 }
 
 void SkillIndex::Build(const BattleUser& user, uint64_t now) {
+  byKey_.clear();
   timings_ = 0;
   texts_.clear();
   answers_.clear();
@@ -136,6 +188,7 @@ void SkillIndex::Check(const BattleUser& user, std::string_view timing, const st
 
 void SkillIndex::Warm() const {
   WarmLines::AskFor(this);
+  WarmLines::AskForItems(byKey_);
   WarmLines::AskForItems(table_);
   WarmLines::AskForItems(cards_);
   WarmLines::Ask(texts_.data(), texts_.size());

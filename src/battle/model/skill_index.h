@@ -32,15 +32,20 @@ class SkillIndex {
 
   // The ids stay where they are until the next change.
   const std::vector<int>& DueAt(const BattleUser& user, std::string_view timing);
+  // A timing's number, the same in every battle of the process, given at its first question anywhere: 1 and up, or 0
+  // once kMaxKeys are given, when the battles find that timing by its text as below. The numbers' table is read by
+  // every battle and so stays in the caches, where a battle's own table of texts comes cold with its next move.
+  static uint32_t KeyOf(std::string_view timing);
+  static constexpr uint32_t kMaxKeys = 1024;
   // How often the answers were thrown away and asked again of the cards.
   uint64_t Builds() const { return builds_; }
   // Asks ahead for the table, the list of cards and the texts (WarmLines).
   void Warm() const;
 
  private:
-  // A timing asked since the last change. A search compares the hash and the length where the slot lies, and the text
-  // only on a match, in one buffer for every text; an answer that no card is due for is given from the slot, without
-  // reaching a list. Most answers are such: the table is all that most searches touch.
+  // A timing without a number, asked since the last change. A search compares the hash and the length where the slot
+  // lies, and the text only on a match, in one buffer for every text; an answer that no card is due for is given from
+  // the slot, without reaching a list. Most answers are such: the table is all that most searches touch.
   struct Slot {
     uint64_t hash = 0;
     uint32_t length = 0;  // of the timing, plus one; 0 for a free slot
@@ -49,6 +54,7 @@ class SkillIndex {
   };
 
   static uint64_t Hash(std::string_view timing);
+  static uint32_t KeyOf(std::string_view timing, uint64_t hash);
   static std::vector<int> Walk(const BattleUser& user, std::string_view timing, bool cached);
   const Slot* Find(std::string_view timing, uint64_t hash) const;
   const Slot& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
@@ -68,7 +74,11 @@ class SkillIndex {
   uint64_t builds_ = 0;
   // The list as it was built from: each card and its id, in order.
   std::vector<std::pair<const void*, int>> cards_;
-  size_t timings_ = 0;  // asked since the last change
+  // The answers by the timing's number, for the timings asked since the last change: 0 for one not asked, 1 when no
+  // card is due, else the place of its cards in answers_, plus two.
+  std::vector<uint32_t> byKey_;
+  // Only for the timings without a number: those asked since the last change.
+  size_t timings_ = 0;
   std::string texts_;
   std::deque<std::vector<int>> answers_;  // which keeps each in place as more are added
   // Open addressing by the hash of the timing, in a table of a power of two at least twice as long as the timings.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <thread>
+
 #include "base/scope_exit.h"
 #include "battle/engine/engine_fixture.h"
 #include "battle/model/battle_seed.h"
@@ -156,6 +159,51 @@ TEST_F(SkillActivationTest, OtherBattlesMakingTheirCardsLeaveThisBattlesAnswersS
   *fifth = *New<CardInfoInBattle>();
   fifth->ID = 5;
   EXPECT_EQ(due("OnHit"), std::vector<int>{2});
+}
+
+TEST_F(SkillActivationTest, ATimingTakesOneNumberForTheWholeProcessWhicheverThreadAsksFirst) {
+  constexpr int kTimings = 40;
+  const auto text = [](int i) { return "NumberedAcrossThreads" + std::to_string(i); };
+  std::vector<std::vector<uint32_t>> seen(6, std::vector<uint32_t>(kTimings));
+  {
+    std::vector<std::jthread> threads;
+    for (size_t t = 0; t < seen.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (int n = 0; n < kTimings; ++n) {
+          const int i = t % 2 == 0 ? n : kTimings - 1 - n;  // half of them from the other end
+          seen[t][i] = SkillIndex::KeyOf(text(i));
+        }
+      });
+    }
+  }
+  for (const auto& keys : seen) EXPECT_EQ(keys, seen[0]);
+  std::vector<uint32_t> keys = seen[0];
+  std::ranges::sort(keys);
+  EXPECT_EQ(std::ranges::adjacent_find(keys), keys.end());
+  EXPECT_NE(keys.front(), 0u);
+  EXPECT_EQ(SkillIndex::KeyOf(text(7)), seen[0][7]);
+}
+
+TEST_F(SkillActivationTest, TimingsPastTheLastNumberAreFoundByTheirText) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  SkillIndex::CheckAgainstWalk(true);
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  const auto user = battle->User;
+  const auto due = [&](const std::string& timing) { return user->CardsDueAt(timing); };
+  Teach(5);
+  EXPECT_EQ(due("OnHit"), std::vector<int>{5});  // numbered before the numbers run out
+
+  for (uint32_t i = 0; i <= SkillIndex::kMaxKeys && SkillIndex::KeyOf("Filler" + std::to_string(i)) != 0; ++i) {
+  }
+  ASSERT_EQ(SkillIndex::KeyOf("PastTheLastNumber"), 0u);
+  Teach(3, "PastTheLastNumber");
+  EXPECT_EQ(due("PastTheLastNumber"), std::vector<int>{3});
+  EXPECT_EQ(due("PastTheLastNumbers"), std::vector<int>());
+  EXPECT_EQ(due("OnHit"), std::vector<int>{5});
+  Teach(1, "PastTheLastNumber");
+  EXPECT_EQ(due("PastTheLastNumber"), (std::vector<int>{1, 3}));
+  EXPECT_EQ(due("OnHit"), std::vector<int>{5});
+  EXPECT_EQ(Clone(battle)->User->CardsDueAt("PastTheLastNumber"), (std::vector<int>{1, 3}));
 }
 
 TEST_F(SkillActivationTest, AChangeThatGoesPastTheModelStopsTheBattle) {
