@@ -114,6 +114,10 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // again after each change of the slots; master data stays as it is for the whole battle.
   bool MayFireAt(std::string_view timing) const;
   bool MayFireAtByWalk(std::string_view timing) const;  // the same, asked of the slots themselves
+  // What MayFireAt answers from, for a walk that asks of every timing at once: yes to every timing, or else yes to
+  // these (each once).
+  bool MayFireAtEveryTiming() const { return GatheredSlots().any; }
+  const std::vector<std::string>& TimingsOfSlots() const { return GatheredSlots().each; }
   // False when no slot holds the skill that takes the myth's place (UseMythPlace), as nearly every card dealt: gathered
   // with the timings. True says only "may": the slots are asked.
   bool MayTakeMythPlace() const;

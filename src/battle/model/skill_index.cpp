@@ -71,7 +71,8 @@ const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_vi
   if (const uint32_t key = KeyOf(timing, hash); key != 0) {
     if (key >= byKey_.size()) byKey_.resize(key + 1);
     if (byKey_[key] == 0) {
-      std::vector<int> walked = Walk(user, timing, true);
+      if (!gathered_) GatherEveryTiming(user);
+      std::vector<int> walked = gatheredWhole_ ? DueByKey(key) : Walk(user, timing, true);
       byKey_[key] = 1;
       if (!walked.empty()) {
         answers_.push_back(std::move(walked));
@@ -100,8 +101,48 @@ bool SkillIndex::StillHolds(const BattleUser& user) const {
   return true;
 }
 
+void SkillIndex::GatherEveryTiming(const BattleUser& user) {
+  gathered_ = true;
+  gatheredWhole_ = false;
+  dueByKey_.clear();
+  dueAtEvery_.clear();
+  const auto& cards = user.cardinfos.Items();
+  for (size_t place = 0; place < cards.size(); ++place) {
+    const Ref<CardInfoInBattle>& card = cards[place];
+    // As in Walk: a card whose id an earlier card holds is never found, and never fires.
+    if (!card || user.FindCard(card->ID).Get() != card.Get()) continue;
+    const DueCard due{.place = static_cast<uint32_t>(place), .cardID = card->ID};
+    if (card->MayFireAtEveryTiming()) {
+      dueAtEvery_.push_back(due);
+      continue;
+    }
+    for (const std::string& timing : card->TimingsOfSlots()) {
+      const uint32_t key = KeyOf(timing);
+      if (key == 0) return;  // each timing walks the cards, as without numbers
+      dueByKey_.push_back({.key = key, .place = due.place, .cardID = due.cardID});
+    }
+  }
+  std::ranges::sort(dueByKey_, {}, [](const DueCard& due) { return std::pair(due.key, due.place); });
+  gatheredWhole_ = true;
+}
+
+// The cards of that timing and the cards due at every timing, together in the order of the list.
+std::vector<int> SkillIndex::DueByKey(uint32_t key) const {
+  const auto ofKey = std::ranges::equal_range(dueByKey_, key, {}, &DueCard::key);
+  std::vector<int> due;
+  due.reserve(ofKey.size() + dueAtEvery_.size());
+  auto each = ofKey.begin();
+  auto every = dueAtEvery_.begin();
+  while (each != ofKey.end() || every != dueAtEvery_.end()) {
+    const bool takeEach = every == dueAtEvery_.end() || (each != ofKey.end() && each->place < every->place);
+    due.push_back(takeEach ? (each++)->cardID : (every++)->cardID);
+  }
+  return due;
+}
+
 void SkillIndex::Build(const BattleUser& user, uint64_t now) {
   byKey_.clear();
+  gathered_ = false;
   timings_ = 0;
   texts_.clear();
   answers_.clear();

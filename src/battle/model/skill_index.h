@@ -60,6 +60,8 @@ class SkillIndex {
   const Slot& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
   void Check(const BattleUser& user, std::string_view timing, const std::vector<int>& due) const;
   bool StillHolds(const BattleUser& user) const;
+  void GatherEveryTiming(const BattleUser& user);
+  std::vector<int> DueByKey(uint32_t key) const;
   void Build(const BattleUser& user, uint64_t now);
 
   static inline std::atomic<uint64_t> epoch_{1};
@@ -77,6 +79,18 @@ class SkillIndex {
   // The answers by the timing's number, for the timings asked since the last change: 0 for one not asked, 1 when no
   // card is due, else the place of its cards in answers_, plus two.
   std::vector<uint32_t> byKey_;
+  // Every card's timings, gathered in one walk over the cards at the first numbered question since the last change,
+  // where each timing would walk them again: (the timing's number, the card's place in the list, its id), in that
+  // order. The cards due at every timing apart, by place. Not used when one of the timings has no number.
+  struct DueCard {
+    uint32_t key = 0;
+    uint32_t place = 0;
+    int cardID = 0;
+  };
+  bool gathered_ = false;
+  bool gatheredWhole_ = false;
+  std::vector<DueCard> dueByKey_;
+  std::vector<DueCard> dueAtEvery_;
   // Only for the timings without a number: those asked since the last change.
   size_t timings_ = 0;
   std::string texts_;

@@ -161,6 +161,21 @@ TEST_F(SkillActivationTest, OtherBattlesMakingTheirCardsLeaveThisBattlesAnswersS
   EXPECT_EQ(due("OnHit"), std::vector<int>{2});
 }
 
+TEST_F(SkillActivationTest, ACardDueAtEveryTimingTakesItsPlaceAmongTheCardsOfEachTiming) {
+  const auto user = battle->User;
+  Teach(5);
+  Teach(1);
+  Teach(4, "OnKill");
+  Teach(3, "Never")->SubSkillIDs.Add(AddSkillRow("OnHit")->ID);  // its sub-skills draw at every timing
+  const auto twin = New<CardInfoInBattle>();                     // never found: card 1 holds its id
+  twin->ID = 1;
+  twin->GiveSKill(AddSkillRow("OnKill")->ID, 1);
+  user->AddCard(twin);
+  EXPECT_EQ(user->CardsDueAt("OnHit"), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(user->CardsDueAt("OnKill"), (std::vector<int>{3, 4}));
+  EXPECT_EQ(user->CardsDueAt("AskedOfNoSlot"), std::vector<int>{3});
+}
+
 TEST_F(SkillActivationTest, ATimingTakesOneNumberForTheWholeProcessWhicheverThreadAsksFirst) {
   constexpr int kTimings = 40;
   const auto text = [](int i) { return "NumberedAcrossThreads" + std::to_string(i); };
