@@ -87,10 +87,15 @@ void RoomHub::Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, c
 void RoomHub::OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame) {
   const std::shared_ptr<RoomSeat> seat = link->seat.lock();
   if (!seat || seat->link != link || room.disposed_) return;
-  if (frame.Contains("send")) {
-    const std::string type = frame.Get("send").ToString();
-    Guard(room, [&] { room.OnMessage(*seat, type, frame.Get("body")); });
-  } else if (frame.Contains("leave")) {
+  // The frame's fields as they lie in it: each found once, and none copied to be read.
+  const Dict& fields = frame.AsMap();
+  if (const Value* send = fields.Find("send")) {
+    static const Value kNoBody{};
+    const Value* body = fields.Find("body");
+    const std::string named = send->IsText() ? std::string() : send->ToString();
+    const std::string& type = send->IsText() ? send->AsText() : named;
+    Guard(room, [&] { room.OnMessage(*seat, type, body ? *body : kNoBody); });
+  } else if (fields.Contains("leave")) {
     link->consented = true;
     link->End(RoomProtocol::kNormalClose);
     Left(room, link);
