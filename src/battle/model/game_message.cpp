@@ -63,16 +63,21 @@ void DescribeTree(const GameMessage& message, int depth, std::string& text) {
 
 }  // namespace
 
-GameMessage::GameMessage(MessageType type)
-    : Object(OneThread{}), Type(type), ID(IDMaker.fetch_add(1, std::memory_order_relaxed)) {}
+GameMessage::GameMessage(MessageType type, bool shown, int actionIndex)
+    : Object(OneThread{}),
+      Type(type),
+      // The count is shared by every thread: an engine that no screen watches, as a room's referee, leaves it alone.
+      ID(shown ? IDMaker.fetch_add(1, std::memory_order_relaxed) : 0),
+      ActionIndex(actionIndex),
+      shown_(shown) {}
 
-GameMessage::GameMessage(const GameMaster& master, MessageType type) : GameMessage(master.battleStatus, type) {
-  shown_ = !master.Unwatched();
-}
+GameMessage::GameMessage(MessageType type) : GameMessage(type, true, 0) {}
 
-GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type) : GameMessage(type) {
-  ActionIndex = battleStatus->userActions.Count();
-}
+GameMessage::GameMessage(const GameMaster& master, MessageType type)
+    : GameMessage(type, !master.Unwatched(), master.battleStatus->userActions.Count()) {}
+
+GameMessage::GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type)
+    : GameMessage(type, true, battleStatus->userActions.Count()) {}
 
 Ref<GameMessage> GameMessage::Add(const Ref<GameMessage>& child) {
   if (leaf_) throw ArgumentError(Format("{0} only shows, and takes nothing under it", EnumName(Type)));

@@ -40,7 +40,8 @@ struct GameMessage : Object {
   MessageType Type = MessageType::General;
   int Param1 = 0;
   int Param2 = 0;
-  // Rises in creation order across all the engines of the process, so a replay gives other ids.
+  // Rises in creation order across all the engines of the process, so a replay gives other ids. Only a screen reads
+  // it: a message of an engine that no screen watches takes none and keeps 0.
   int ID = 0;           // [no-digest]
   int ActionIndex = 0;  // the length of the action log when the message was made
   List<Ref<GameMessage>> children;
@@ -152,8 +153,13 @@ struct GameMessage : Object {
   void Put(std::string_view key, Value value);
   [[noreturn]] void ThrowReadLeaf() const;
 
+  // A message's own constructor, which takes an id only where a screen may watch.
+  GameMessage(MessageType type, bool shown, int actionIndex);
+
   bool shown_ = true;
   bool leaf_ = false;
   uint16_t keptMask_ = 0;
-  int64_t kept_[kRuleValues] = {};
+  // Read only under its bit in keptMask_, so it is written only where a value is set: most messages keep none, and
+  // the last line of the message then stays untouched.
+  int64_t kept_[kRuleValues];
 };

@@ -155,7 +155,11 @@ TEST_F(BattleSnapShotTest, AnUnwatchedMessageKeepsOnlyWhatTheRulesRead) {
   hit->Set(RuleValue::IsDodge, true)->Set("AttackParticle", "spark")->Show("State", state);
   EXPECT_EQ(hit->Get(RuleValue::Damage), int64_t{1} << 40);
   EXPECT_TRUE(hit->GetBool(RuleValue::IsDodge));
+  EXPECT_EQ(hit->Get(RuleValue::RealRecover, -1), -1);
+  EXPECT_THROW(hit->Get(RuleValue::DamagedByMonster), KeyError);
   EXPECT_TRUE(hit->Params.Empty());
+  // Only a screen reads a message's id, so one that none watches takes none from the count every thread shares.
+  EXPECT_EQ(hit->ID, 0);
   for (const char* key : {"AttackParticle", "Damage"}) {
     EXPECT_THROW(hit->Has(key), ArgumentError) << key;
     EXPECT_THROW(hit->GetBool(key), ArgumentError) << key;
