@@ -81,11 +81,11 @@ SplashPlan PlanSplash(const GameMaster& engine, const CardInfoInBattle& card, co
 }
 
 // The monsters react only when all of them have been hit. True when one of them is out of play.
-bool LetMonstersReact(GameMaster& engine, const List<Ref<MonsterInfo>>& monsters, const Ref<CardInfoInBattle>& card,
+bool LetMonstersReact(GameMaster& engine, std::span<const Ref<MonsterInfo>> monsters, const Ref<CardInfoInBattle>& card,
                       const Ref<GameMessage>& hit) {
   for (const auto& monster : monsters) monster->AfterDamage(engine, hit, card);
   for (const auto& monster : monsters) AddToSet(engine.curAttackedMonIDs, monster->ID);
-  return monsters.Any(&MonsterInfo::treated);
+  return std::ranges::any_of(monsters, [](const Ref<MonsterInfo>& monster) { return monster->treated; });
 }
 
 bool BlocksMassAttacks(const Ref<MonsterInfo>& monster) {
@@ -133,7 +133,17 @@ Ref<GameMessage> GameMaster::SingleAttack(const Ref<MonsterInfo>& mi, int cardID
     const auto damage = hit->Add(DamageDeal(cardID, bystander, ToInt64(splashAttack), element, leech, "Splash", false));
     ApplyOnHitArtifacts(*this, bystander, alsoStunned, damage);
   }
-  kill = LetMonstersReact(*this, Concat(List<Ref<MonsterInfo>>{mi}, splash.targets), card, hit);
+  // Most hits reach the target alone, which is held where it lies: the reactions may change the list it came from.
+  const Ref<MonsterInfo> target = mi;
+  if (splash.targets.Empty()) {
+    kill = LetMonstersReact(*this, std::span(&target, 1), card, hit);
+  } else {
+    List<Ref<MonsterInfo>> reached;
+    reached.Reserve(1 + splash.targets.Count());
+    reached.Add(target);
+    reached.AddRange(splash.targets);
+    kill = LetMonstersReact(*this, reached.Items(), card, hit);
+  }
   OnMonsterEvent(mi, MonsterEvent::Contact, hit);
   return hit;
 }

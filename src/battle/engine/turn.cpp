@@ -118,7 +118,10 @@ Ref<GameMessage> GameMaster::ProceedTurn(bool monsterNoMove) {
   activatedSkillInTurnCount.Clear();
   for (int i = 0; i < MasterTable::Const()->TurnManaCnt; ++i) AddMana(root, NO_SOURCE, NO_SOURCE, 0);
 
-  ActivateEach(*this, Concat(state->field, state->hand, state->deck, state->used), "AfterTurnPassed", root);
+  // The four zones are joined only when a card waits for the timing, which is seldom.
+  if (AnyCardDueAt("AfterTurnPassed")) {
+    ActivateEach(*this, Concat(state->field, state->hand, state->deck, state->used), "AfterTurnPassed", root);
+  }
   OnUserEvent(root, "AfterTurnPassed");
   RollLeaderCounters(*state);
   for (const auto& group : state->LimitSkillInTurnGroups) group->Clear();
