@@ -66,6 +66,10 @@ void ShuffleTrashUnderDeck(BattleSnapShot& state) {
 
 Ref<GameMessage> GameMaster::GiveField() {
   const DepthGuard guard(*this);
+  // Mostly every slot is taken, and nothing is dealt: an empty step, which no rule reads.
+  bool anyEmpty = battleStatus->field.Contains(EMPTY_ID);
+  for (int slot = 0; slot < FIELD_SIZE && !anyEmpty; ++slot) anyEmpty = IsFieldEmpty(slot);
+  if (!anyEmpty) return ScreenMessage(MessageType::General);
   const auto root = NewMessage();
   for (int slot = 0; slot < FIELD_SIZE; ++slot) {
     if (IsFieldEmpty(slot)) OnGiveField(slot, root);
@@ -102,6 +106,8 @@ Ref<GameMessage> GameMaster::PickOne(int slot, int cardID) {
 
 Ref<GameMessage> GameMaster::GiveHand() {
   const DepthGuard guard(*this);
+  // Mostly the hand is full, and nothing is dealt: an empty step, which no rule reads.
+  if (!battleStatus->hand.Contains(EMPTY_ID)) return ScreenMessage(MessageType::General);
   const auto root = NewMessage();
   for (int slot = 0; slot < battleStatus->hand.Count(); ++slot) {
     if (battleStatus->hand[slot] == EMPTY_ID) DealToHand(*this, slot, root);

@@ -172,7 +172,11 @@ Ref<GameMessage> GameMaster::UpdateUserBuff(bool isAttacked, bool turnPassed) {
   auto ended = user->userBuffList.Where(HasRunOut);
   if (!turnPassed) ended.AddRange(user->userBuffList.Where(&UserBuff::isInstantBuff));
   for (const auto& buff : ended) user->userBuffList.Remove(buff);
-  // Not a leaf: the ended buffs' messages may go under it.
+  // The ended buffs' messages go under it; where none ended it only shows the list, and mostly none has.
+  if (ended.Empty()) {
+    report(MakeUserBuffPacket());
+    return result;
+  }
   report(NewMessage(MessageType::UserMagicUpdate)->ShowAll("UserMagics", user->userBuffList));
   for (const auto& buff : ended) ExpireBuff(buff, result);
   return result;
@@ -188,8 +192,9 @@ void GameMaster::ExpireBuff(const Ref<UserBuff>& buff, const Ref<GameMessage>& p
 }
 
 Ref<GameMessage> GameMaster::ExpireHalfTurnUserBuff() {
-  const auto message = NewMessage();
   const auto ended = User()->userBuffList.Where(&UserBuff::isHalfTurnBuff);
+  if (ended.Empty()) return ScreenMessage(MessageType::General);  // an empty step, which no rule reads
+  const auto message = NewMessage();
   for (const auto& buff : ended) User()->userBuffList.Remove(buff);
   for (const auto& buff : ended) ExpireBuff(buff, message);
   return message;

@@ -140,7 +140,7 @@ bool GameMaster::CheckManaFeedable() const {
 
 // A full bar becomes a swap chance, and the next bar is one longer.
 Ref<GameMessage> GameMaster::AddMana(int cardID, int monsterID, float waitTime) {
-  if (!CheckManaFeedable()) return NewMessage();
+  if (!CheckManaFeedable()) return ScreenMessage(MessageType::General);  // an empty step, which no rule reads
   const auto message = NewMessage(MessageType::AddMana);
   const auto user = User();
   user->currentMP += 1;

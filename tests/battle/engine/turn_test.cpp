@@ -57,6 +57,52 @@ TEST_F(TurnTest, HealthBuffsAndWhatTheirEndLeaves) {
       });
 }
 
+// The count of the player's buffs shows them at every turn, and what a buff's end leaves goes under that step. Where
+// no screen watches, a step with nothing under it is left out, and so are the empty half-turn end and deals.
+TEST_F(TurnTest, TheBuffsStepHoldsWhatEndedAndAnEmptyStepIsLeftOutWhereNoScreenWatches) {
+  struct Step {
+    const char* what;
+    bool watched;
+    bool ending;
+    const char* tree;
+    const char* given = "";
+    const char* then = "";
+  };
+  Cases<Step>(
+      {
+          {"watched", true, false,
+           "General\n  UserMagicUpdate UserMagics:[0 items]\n  General\n  General\n  General\n"},
+          {"unwatched", false, false, "General\n"},
+          {"watched, a buff ends", true, true,
+           "General\n  UserMagicUpdate UserMagics:[0 items]\n    MaxHPChange OldMax:1500 NewMax:1000 NewCurr:1000\n"
+           "      General\n  General\n  General\n  General\n"},
+          {"unwatched, a buff ends", false, true, "General\n  UserMagicUpdate\n    MaxHPChange\n      General\n"},
+      },
+      [&](const Step& step) {
+        if (step.ending) {
+          const auto buff = New<UserBuff>();
+          buff->buffType = BuffType::IncreaseHealth;
+          buff->value = 0.5;
+          buff->lifeTime = 1;
+          engine->ApplyUserBuff(buff, false);
+        }
+        const auto count = [&] {
+          const auto root = engine->NewMessage();
+          root->Add(engine->UpdateUserBuff(true, true));
+          root->Add(engine->ExpireHalfTurnUserBuff());
+          root->Add(engine->GiveHand());
+          root->Add(engine->GiveField());
+          EXPECT_EQ(root->Describe(), step.tree);
+        };
+        if (step.watched) {
+          count();
+        } else {
+          const auto quiet = engine->Unwatch();
+          count();
+        }
+      });
+}
+
 TEST_F(TurnTest, DebuffsAccumulateOrAreBlocked) {
   out = engine->MakeUserDebuff(m[0], BuffType::Weaken, 3, 0.25, true, "");
   Expect("out.user.userBuffList.Count=0");  // the player as the debuff found them
