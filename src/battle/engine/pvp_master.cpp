@@ -90,6 +90,30 @@ double EquipmentFactor(const BattleUser& user) {
 
 }  // namespace
 
+// Kept in place up to a few, and in a list of its own only beyond: a move's walk relays one or two, and a list would
+// be made and dropped at every move and relay.
+class PvPMaster::Relays {
+ public:
+  void Add(Ref<::MiddleManAction> relay) {
+    if (more_.empty() && count_ < kKept) {
+      kept_[count_++] = std::move(relay);
+      return;
+    }
+    if (more_.empty()) more_.assign(std::make_move_iterator(kept_), std::make_move_iterator(kept_ + count_));
+    more_.push_back(std::move(relay));
+  }
+  std::span<const Ref<::MiddleManAction>> Items() const {
+    return more_.empty() ? std::span<const Ref<::MiddleManAction>>(kept_, count_) : std::span(more_);
+  }
+  const Ref<::MiddleManAction>& Last() const { return Items().back(); }
+
+ private:
+  static constexpr int kKept = 4;
+  Ref<::MiddleManAction> kept_[kKept];
+  int count_ = 0;
+  std::vector<Ref<::MiddleManAction>> more_;
+};
+
 void PvPMaster::Init(const Ref<GMPvP>& first, const Ref<GMPvP>& second) {
   master1 = first;
   master2 = second;
@@ -126,32 +150,35 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
   node->innerMsg = mover->Action(act);
   if (!node->innerMsg) return nullptr;
 
-  auto relays = HandleMessage(node, node->innerMsg);
+  Relays relays;
+  GatherRelays(node, node->innerMsg, relays);
   if (currentTurn.empty() && master1->battleStatus->Initialized && master2->battleStatus->Initialized) {
     relays.Add(RelayTo(firstId_, kTurnRelay));
   }
-  for (const auto& relay : relays) AddChild(node, MiddleManAction(relay));
+  for (const auto& relay : relays.Items()) AddChild(node, MiddleManAction(relay));
 
   if (node->children.Any([](const auto& child) { return child->msg == Code::PopupOpen; })) {
     AddNode(node, Code::EndPlayerTurn, player);
   }
   // The turn goes to the opponent, except that the first one is master1's whoever was the last to start.
-  if (const auto turn = relays.Find([](const auto& relay) { return relay->Action == kTurnRelay; })) {
+  const auto isTurn = [](const Ref<::MiddleManAction>& relay) { return relay->Action == kTurnRelay; };
+  if (const auto turn = std::ranges::find_if(relays.Items(), isTurn); turn != relays.Items().end()) {
     AddNode(node, Code::EndPlayerTurn, player);
-    AddNode(node, Code::StartPlayerTurn, turn->UserId);
+    AddNode(node, Code::StartPlayerTurn, (*turn)->UserId);
   }
   return node;
 }
 
 List<Ref<MiddleManAction>> PvPMaster::HandleMessage(const PvPNode& node, const Ref<GameMessage>& message) {
-  List<Ref<::MiddleManAction>> relays;
+  Relays relays;
   GatherRelays(node, message, relays);
-  return relays;
+  List<Ref<::MiddleManAction>> found;
+  for (const auto& relay : relays.Items()) found.Add(relay);
+  return found;
 }
 
 // Every node of an engine's tree is visited and few relay anything, so the walk fills one list.
-void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& message,
-                             List<Ref<::MiddleManAction>>& relays) {
+void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& message, Relays& relays) {
   if (gameover || !message) return;
   const auto tellTurnHolder = [&](Code code) { AddNode(node, code, currentTurn == firstId_ ? firstId_ : secondId_); };
   const auto passTurn = [&](const char* verb) {
@@ -194,7 +221,9 @@ PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
   const auto node = New<PvPMessage>();
   node->target = receiver == master1 ? firstId_ : secondId_;
   node->innerMsg = receiver->MiddleManAction(relay);
-  for (const auto& next : HandleMessage(node, node->innerMsg)) AddChild(node, MiddleManAction(next));
+  Relays relays;
+  GatherRelays(node, node->innerMsg, relays);
+  for (const auto& next : relays.Items()) AddChild(node, MiddleManAction(next));
   return node;
 }
 

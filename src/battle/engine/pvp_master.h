@@ -55,7 +55,8 @@ struct PvPMaster : Object {
   // The players' ids as Init finds them on the engines, which keep them for the whole match: every move and relay
   // asks them, and the engines' records are seldom in the cache then.
   std::string firstId_, secondId_;
+  // What a walk finds to relay, in order: a move mostly relays one or two.
+  class Relays;
   // HandleMessage's walk: a message's own relays, then its children's, into one list.
-  void GatherRelays(const Ref<PvPMessage>& node, const Ref<GameMessage>& message,
-                    List<Ref<struct MiddleManAction>>& relays);
+  void GatherRelays(const Ref<PvPMessage>& node, const Ref<GameMessage>& message, Relays& relays);
 };

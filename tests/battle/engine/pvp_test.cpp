@@ -131,6 +131,28 @@ TEST_F(PvPTest, ARefereeWhoseEnginesNoScreenWatchesJudgesAsAWatchedOne) {
   EXPECT_EQ(ann->battleStatus->FirstDifference(watchedAnn->battleStatus), "");
 }
 
+// A move may hand over many monsters: every one is relayed to the opponent in the order of the tree, the pass of the
+// turn after them.
+TEST_F(PvPTest, EveryMonsterAMoveHandsOverIsRelayedInOrder) {
+  const auto tree = ann->NewMessage();
+  for (int kill = 0; kill < 6; ++kill) {
+    tree->Add(*ann, MessageType::General)->Add(*ann, MessageType::PvPMonPass)->Numbers(kill)->Keep("MonsterInfo", m[0]);
+  }
+  tree->Add(*ann, MessageType::PvPTurnPassed);
+  const auto node = New<PvPMaster::PvPMessage>();
+  node->target = "ann";
+
+  const auto relays = referee->HandleMessage(node, tree);
+  ASSERT_EQ(relays.Count(), 7);
+  for (int kill = 0; kill < 6; ++kill) {
+    EXPECT_EQ(relays[kill]->Action, "PvpAddMonster");
+    EXPECT_EQ(relays[kill]->UserId, "bob");
+    EXPECT_EQ(relays[kill]->Param1, kill);
+  }
+  EXPECT_EQ(relays.Last()->Action, "OnMyTurn");
+  EXPECT_EQ(referee->currentTurn, "bob");
+}
+
 TEST_F(PvPTest, OnlyTheTurnHoldersOwnVerbsAreAccepted) {
   EXPECT_FALSE(Play("bob", "Attack"));
   for (const char* verb : {"OpponentDie", "OnMyTurn", "PvpAddMonster", "CheatUseCard"}) EXPECT_FALSE(Play("ann", verb));
