@@ -229,4 +229,6 @@ PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
 
 Ref<GMPvP> PvPMaster::EngineOf(const std::string& userId) const { return userId == firstId_ ? master1 : master2; }
 
-std::string PvPMaster::OpponentOf(const std::string& userId) const { return userId == firstId_ ? secondId_ : firstId_; }
+const std::string& PvPMaster::OpponentOf(const std::string& userId) const {
+  return userId == firstId_ ? secondId_ : firstId_;
+}

@@ -51,7 +51,7 @@ struct PvPMaster : Object {
   Ref<GMPvP> EngineOf(const std::string& userId) const;
 
  private:
-  std::string OpponentOf(const std::string& userId) const;
+  const std::string& OpponentOf(const std::string& userId) const;  // one of the ids kept below
   // The players' ids as Init finds them on the engines, which keep them for the whole match: every move and relay
   // asks them, and the engines' records are seldom in the cache then.
   std::string firstId_, secondId_;
