@@ -94,14 +94,19 @@ int StageInfo::GetLivingMonsterCnt() const {
 }
 
 void StageInfo::ApplyStageDebuffToMonster(const Ref<BattleSnapShot>& battleStatus, const Ref<MonsterInfo>& monster) {
-  // Each debuff takes an id, so all the poisons come before the others.
+  // Each debuff takes an id, so all the poisons come before the others. The kinds are compared as views, which a name
+  // of another length answers without reading its letters (on the heap for a long name): every monster that arrives
+  // asks every rule of the dungeon.
+  constexpr std::string_view kPoisonLand = "PoisonLand";
+  constexpr std::string_view kPoisonGas = "PoisonGas";
+  constexpr std::string_view kActivateMonDebuff = "ActivateMonDebuff";
   const Ref<DungeonInfo> dungeon = battleStatus->DungeonInfo;
   for (const auto& rule : dungeon->ExtraComponents) {
-    if (rule->Type != "PoisonLand" && rule->Type != "PoisonGas") continue;
+    if (rule->Type != kPoisonLand && rule->Type != kPoisonGas) continue;
     monster->ActivateDebuff(battleStatus, rule->LifeTime, rule->Param2, DebuffType::Poison);
   }
   for (const auto& rule : dungeon->ExtraComponents) {
-    if (rule->Type != "ActivateMonDebuff") continue;
+    if (rule->Type != kActivateMonDebuff) continue;
     const DebuffType type = rule.Cast<ECActivateMonDebuff>()->DebuffType;
     monster->ActivateDebuff(battleStatus, rule->LifeTime, rule->Param2, type, rule->Params);
   }
