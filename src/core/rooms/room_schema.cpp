@@ -546,23 +546,34 @@ class Patcher {
             sent.AsMap().Count() != count) {
           break;
         }
-        guide.was += sizeof count;
-        guide.now += sizeof count;
         Dict& old = sent.AsMap();
+        const auto keyAt = [&](int i) -> const std::string& {
+          return *static_cast<const std::string*>(type.keyAt(storage, i));
+        };
+        // Another key, or the same keys in another order, is patched with the removals first: the whole map is walked
+        // as ever before any entry is.
         for (int i = 0; i < count; ++i) {
-          const std::string& key = *static_cast<const std::string*>(type.keyAt(storage, i));
-          uint32_t was = 0;
-          std::memcpy(&was, guide.was, sizeof was);
-          Value* entry = nullptr;
-          if (was != key.size() || std::memcmp(guide.was + sizeof was, key.data(), key.size()) != 0 ||
-              !(entry = old.Find(key))) {
-            guide.lost = true;  // the entries before it were walked already, and the walk of them finds nothing
+          if (old.Items()[i].first != keyAt(i)) {
+            guide.lost = true;
             return Map(type, storage, sent);
           }
-          guide.was += sizeof was + was;
-          guide.now += sizeof was + was;
+        }
+        guide.was += sizeof count;
+        guide.now += sizeof count;
+        for (int i = 0; i < count; ++i) {
+          const std::string& key = keyAt(i);
+          if (!guide.lost) {
+            uint32_t was = 0;
+            std::memcpy(&was, guide.was, sizeof was);
+            if (was != key.size() || std::memcmp(guide.was + sizeof was, key.data(), key.size()) != 0) {
+              guide.lost = true;  // the rest of the entries are walked as ever
+            } else {
+              guide.was += sizeof was + was;
+              guide.now += sizeof was + was;
+            }
+          }
           path_.push_back({0, &key});
-          Guided(*type.element, type.at(storage, i), *entry, guide);
+          Guided(*type.element, type.at(storage, i), *old.Find(key), guide);
           path_.pop_back();
         }
         return;

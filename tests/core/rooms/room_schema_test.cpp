@@ -298,6 +298,11 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
         server.Act("bob", "Attack", 3);
         state.userActions[1]->Param3 = 9;
       },
+      [&] {  // another key in the last place, and a seat before it that changes: the removal still comes first
+        state.players["bob"]->hoverState = 3;
+        state.players.Remove("eve");
+        server.Seat("fay");
+      },
       [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
       [&] { state.players.Remove("d\"\\é\n"); },
       [] {},
