@@ -1,10 +1,15 @@
 #include "app/live_game.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "app/hub/game_manager.h"
 #include "app/hub/main_menu.h"
 #include "app/hub/top_bar.h"
 #include "app/startup/title_scene.h"
 #include "app/tutorial/tutorial_system.h"
+#include "base/file.h"
 #include "base/paths.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -43,6 +48,17 @@ void ForgetTheLastRun() {
   NewsFeedMenu::ForgetAll();
 }
 
+// Below the ports that the system hands out at random, for outgoing connections and to servers that ask for any free
+// one: many tests run side by side, and one of theirs could take a port of ours while our server is down. Tests that
+// pick here pick at random too, but only once, at their start. 0 (any free port) where that range is unusual.
+int PortToComeBackTo() {
+  const std::optional<std::string> range = File::TryRead("/proc/sys/net/ipv4/ip_local_port_range");
+  const int lowest = range ? Text::TryParseInt(Text::Split(Text::Trim(*range), '\t').First()).value_or(0) : 0;
+  if (lowest < 8192) return 0;
+  static std::mt19937 random{std::random_device{}()};
+  return std::uniform_int_distribution<int>(lowest / 2, lowest - 1)(random);
+}
+
 }  // namespace
 
 LiveGameTest::~LiveGameTest() {
@@ -51,11 +67,22 @@ LiveGameTest::~LiveGameTest() {
 }
 
 void LiveGameTest::StartServer() {
-  server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(),
-                                      .port = port,
-                                      .bots = bots,
-                                      .pvpBotAfterMs = pvpBotAfterMs,
-                                      .clock = serverClock});
+  // A first server takes a port that it can come back to after a restart, where a running game and its saved login
+  // look for it; one taken meanwhile by a passing connection may free again a moment later.
+  const bool first = port == 0;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      server.emplace(LocalServer::Options{.dataFolder = serverFolder.Path(),
+                                          .port = first ? PortToComeBackTo() : port,
+                                          .bots = bots,
+                                          .pvpBotAfterMs = pvpBotAfterMs,
+                                          .clock = serverClock});
+      break;
+    } catch (const IoError&) {
+      if (attempt == 20) throw;
+      if (!first) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  }
   port = server->Port();
   address = server->Address();
 }
