@@ -53,6 +53,54 @@ Value EncodeStorage(const TypeInfo& type, const void* storage) {
   }
 }
 
+// What EncodeStorage gives, and at the end of `json` the very text that writing it as JSON gives, in one walk: a record
+// and the leaves that a new action or seat holds are written where they lie, and anything else from its value.
+Value EncodeWriting(const TypeInfo& type, const void* storage, std::string& json) {
+  switch (type.kind) {
+    case TypeKind::Record: {
+      const Object* record = static_cast<const RefBase*>(storage)->Owner();
+      if (!record) {
+        json.append("null");
+        return Value();
+      }
+      const void* instance = InstanceOf(*record);
+      const std::vector<FieldInfo>& all = ClassOf(*record).Fields();
+      List<Value> fields;
+      fields.Reserve(static_cast<int>(all.size()));
+      json.push_back('[');
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (i > 0) json.push_back(',');
+        fields.Add(EncodeWriting(*all[i].type, all[i].In(instance), json));
+      }
+      json.push_back(']');
+      return Value(std::move(fields));
+    }
+    case TypeKind::Text: {
+      const std::string& text = *static_cast<const std::string*>(storage);
+      AppendJsonText(json, text);
+      return Value(text);
+    }
+    case TypeKind::Bool: {
+      const bool flag = *static_cast<const bool*>(storage);
+      json.append(flag ? "true" : "false");
+      return Value(flag);
+    }
+    case TypeKind::Int32:
+    case TypeKind::Int64: {
+      const int64_t number =
+          type.kind == TypeKind::Int32 ? *static_cast<const int*>(storage) : *static_cast<const int64_t*>(storage);
+      char digits[24];
+      json.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+      return type.kind == TypeKind::Int32 ? Value(static_cast<int>(number)) : Value(number);
+    }
+    default: {
+      Value value = EncodeStorage(type, storage);
+      AppendJson(json, value);
+      return value;
+    }
+  }
+}
+
 void DecodeStorage(const TypeInfo& type, void* storage, const Value& wire);
 
 void DecodeRecord(Object& record, const Value& wire) {
@@ -433,8 +481,7 @@ class Patcher {
       } else if (i < old.Count()) {
         Storage(*fields[i].type, fields[i].In(instance), old[i]);
       } else {
-        old.Add(EncodeStorage(*fields[i].type, fields[i].In(instance)));
-        Set(old.Last());
+        old.Add(Added(*fields[i].type, fields[i].In(instance)));
       }
     }
     path_.pop_back();
@@ -599,8 +646,7 @@ class Patcher {
       if (i < old.Count()) {
         Storage(*type.element, type.at(storage, i), old[i]);
       } else {
-        old.Add(EncodeStorage(*type.element, type.at(storage, i)));
-        Set(old.Last());
+        old.Add(Added(*type.element, type.at(storage, i)));
       }
       path_.pop_back();
     }
@@ -643,15 +689,26 @@ class Patcher {
         Storage(*type.element, type.at(storage, i), *was);
         now.Set(keys[i], *was);
       } else {
-        Value added = EncodeStorage(*type.element, type.at(storage, i));
-        Set(added);
-        now.Set(keys[i], std::move(added));
+        now.Set(keys[i], Added(*type.element, type.at(storage, i)));
       }
       path_.pop_back();
     }
     sent = Value(std::move(now));
   }
 
+  // What was not sent at all, as a value for `sent`: its change written as it is encoded.
+  Value Added(const TypeInfo& type, const void* storage) {
+    if (!text_) {
+      Value added = EncodeStorage(type, storage);
+      Set(added);
+      return added;
+    }
+    WritePath();
+    text_->append(",\"v\":");
+    Value added = EncodeWriting(type, storage, *text_);
+    text_->push_back('}');
+    return added;
+  }
   void Replace(Value& sent, Value now) {
     sent = std::move(now);
     Set(sent);

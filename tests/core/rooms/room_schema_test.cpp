@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "base/json.h"
 #include "core/rooms/room_states.h"
@@ -305,6 +306,12 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
       },
       [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
       [&] { state.players.Remove("d\"\\é\n"); },
+      [&] {  // an action of every kind of leaf: texts that need escapes or mending, a flag, numbers below zero; and none
+        server.Act("d\"\\é\n", "Attack \"x\"\xff", -12);
+        state.userActions.Last()->ExtraBool = true;
+        state.userActions.Last()->Param3 = std::numeric_limits<int>::min();
+        state.userActions.Add(nullptr);
+      },
       [] {},
   };
   for (int step = 0; const auto& change : steps) {
@@ -337,6 +344,13 @@ TEST(RoomSchemaTest, APatchOfSettledFieldsSaysWhatEncodingItAgainSays) {
       [&] {
         state.userActions.RemoveAt(state.userActions.Count() - 1);
         state.userActions.RemoveAt(state.userActions.Count() - 1);
+      },
+      [&] { server.Act("ann", "EndTurn"); },
+      [&] {  // an action of every kind of leaf, and none
+        server.Act("d\"\\é\n", "Attack \"x\"\xff", -12);
+        state.userActions.Last()->ExtraBool = true;
+        state.userActions.Last()->Param3 = std::numeric_limits<int>::min();
+        state.userActions.Add(nullptr);
       },
       [&] { server.Act("ann", "EndTurn"); },
       [&] { state.resultInfoJson = "{}"; },
