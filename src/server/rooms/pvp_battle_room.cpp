@@ -284,7 +284,7 @@ void PvPBattleRoom::OnJoin(RoomSeat& seat, const Dict& options) {
 
 void PvPBattleRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
   if (seat.observer) return;  // a watcher has no say in the match
-  const Ref<BattleRoomState> match = Match();
+  const Ref<BattleRoomState>& match = Match();
   if (type == "UserActions") {
     TakeActions(seat, body);
     Keep();
@@ -443,7 +443,7 @@ bool PvPBattleRoom::Play(const Ref<UserAction>& action) {
   }
   if (!answer) return false;
 
-  const Ref<BattleRoomState> match = Match();
+  const Ref<BattleRoomState>& match = Match();
   const auto taken = New<UserActionPvp>();
   taken->UserId = action->UserId;
   taken->Action = action->Action;
@@ -454,12 +454,12 @@ bool PvPBattleRoom::Play(const Ref<UserAction>& action) {
   match->userActions.Add(taken);
 
   // The deadlines: a new turn gets its full time, an open choice its own.
-  const Ref<PlayerState> actor = match->players[action->UserId];
-  actor->popupTimeLimit = Holds(answer, Code::PopupOpen) ? Now() + kPopupMs : 0;
+  // The players as they lie: a walk of the map copies each entry, its id among it.
+  match->players[action->UserId]->popupTimeLimit = Holds(answer, Code::PopupOpen) ? Now() + kPopupMs : 0;
   const std::string& turn = referee_->currentTurn;
   if (turn != turnHolder_) {
     turnHolder_ = turn;
-    for (const auto& [id, player] : match->players) player->actionTimeLimit = id == turn ? Now() + turnMs_ : 0;
+    for (const auto& [id, player] : match->players.Items()) player->actionTimeLimit = id == turn ? Now() + turnMs_ : 0;
   }
   if (referee_->gameover) Finish({referee_->winner, referee_->loser, false, ""});
   return true;
