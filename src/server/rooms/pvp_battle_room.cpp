@@ -146,6 +146,7 @@ void PvPBattleRoom::TakeSeeds(const std::string& seeds) {
   match->seedObjectJson = seeds;
   seedsKept_ = false;
   keptRest_.clear();
+  keptHead_.clear();
   Changed(&BattleRoomState::seedObjectJson);  // a dealt match's come after its room was sent
   for (const Ref<BattleSeed>& seed : packet->BattleSeeds) {
     if (match->players.Contains(seed->userInfo->objectId)) continue;  // came before the deal
@@ -229,33 +230,62 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
   Keep();
 }
 
-// What a server that restarts needs of the match, once it is being played: given to the keeper when it changed.
+// What a server that restarts needs of the match, once it is being played: given to the keeper when it changed. The
+// record is written as the JSON writer writes {"mod", "turnMs", "sessions", "actions"}, straight from the room's own
+// fields: it is looked at after every move and every look at the clock.
 void PvPBattleRoom::Keep() {
   if (!keeper_.keep || over_ || restoring_ || !referee_ || Match()->status != "playing") return;
-  Dict sessions;
-  for (const auto& seat : Seats()) {
-    if (!seat->observer && Match()->players.Contains(seat->playerId)) sessions.Set(seat->playerId, seat->sessionId);
+  std::string head = "{\"mod\":";
+  AppendJsonText(head, mod_);
+  head.append(",\"turnMs\":").append(std::to_string(turnMs_)).append(",\"sessions\":{");
+  // Each player's session once, where their first seat stands, with their last seat's session, as a map set seat by
+  // seat keeps it.
+  const auto& seats = Seats().Items();
+  const auto counts = [&](const RoomSeat& seat) {
+    return !seat.observer && Match()->players.Contains(seat.playerId);
+  };
+  bool first = true;
+  for (size_t i = 0; i < seats.size(); ++i) {
+    if (!counts(*seats[i])) continue;
+    const std::string& id = seats[i]->playerId;
+    const auto sameId = [&](const auto& seat) { return counts(*seat) && seat->playerId == id; };
+    if (std::any_of(seats.begin(), seats.begin() + static_cast<std::ptrdiff_t>(i), sameId)) continue;
+    const auto last = std::find_if(seats.rbegin(), seats.rend(), sameId);
+    if (!std::exchange(first, false)) head.push_back(',');
+    AppendJsonText(head, id);
+    head.push_back(':');
+    AppendJsonText(head, (*last)->sessionId);
   }
+  head.push_back('}');
   // The list of actions only grows at its end, each action staying as it was taken: each is written out once.
   const List<Ref<UserActionPvp>>& taken = Match()->userActions;
-  if (taken.Count() < keptActionCount_) {
+  const bool shrank = taken.Count() < keptActionCount_;
+  if (shrank) {
     keptActions_.clear();
     keptActionCount_ = 0;
   }
   for (int i = keptActionCount_; i < taken.Count(); ++i) {
     const UserActionPvp& action = *taken[i];
     if (i > 0) keptActions_ += ',';
-    keptActions_ += ToJson(Value(
-        List<Value>{action.UserId, action.Action, action.Param1, action.Param2, action.ExtraBool, action.Param3}));
+    keptActions_ += '[';
+    AppendJsonText(keptActions_, action.UserId);
+    keptActions_ += ',';
+    AppendJsonText(keptActions_, action.Action);
+    keptActions_.append(",").append(std::to_string(action.Param1)).append(",").append(std::to_string(action.Param2));
+    keptActions_.append(action.ExtraBool ? ",true," : ",false,").append(std::to_string(action.Param3)).append("]");
   }
   keptActionCount_ = taken.Count();
-  // The seeds, by far the longest part, go to the keeper once: the record that each action changes is kept without.
-  std::string rest = ToJson(Value(Dict{{"mod", mod_}, {"turnMs", turnMs_}, {"sessions", sessions}}));
-  rest.pop_back();
-  rest.append(",\"actions\":[").append(keptActions_).append("]}");
+  // The same head and the same actions make the same record: mostly nothing changed since a look at the clock.
+  if (!shrank && taken.Count() == keptGiven_ && head == keptHead_) return;
+  std::string rest;
+  rest.reserve(head.size() + keptActions_.size() + 16);
+  rest.append(head).append(",\"actions\":[").append(keptActions_).append("]}");
+  keptHead_ = std::move(head);
+  keptGiven_ = taken.Count();
   if (rest == keptRest_) return;
   keptRest_ = std::move(rest);
-  keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? std::string() : Match()->seedObjectJson);
+  static const std::string kNoSeeds;
+  keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? kNoSeeds : Match()->seedObjectJson);
 }
 
 void PvPBattleRoom::CameBack(const std::string& playerId) {

@@ -104,6 +104,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   Keeper keeper_;
   bool seedsKept_ = false;   // the keeper has had the seeds
   std::string keptRest_;     // the record that the keeper was last given
+  std::string keptHead_;     // of it, what comes before the actions
+  int keptGiven_ = -1;       // the actions it holds
   std::string keptActions_;  // the JSON of the first keptActionCount_ actions taken, without the list's brackets
   int keptActionCount_ = 0;
   bool restored_ = false;       // made again from what was kept

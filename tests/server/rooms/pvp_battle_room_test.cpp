@@ -32,11 +32,18 @@ class PvPBattleRoomTest : public MasterDataTest {
     server.Define(
         "PvPBattle",
         [this] {
-          return std::make_unique<PvPBattleRoom>([this](const PvPVerdict& verdict, auto done) {
+          PvPBattleRoom::Keeper keeper;
+          keeper.keep = [this](const std::string&, const std::string& record, const std::string& seeds) {
             std::lock_guard lock(mutex);
-            verdicts.Add(verdict);
-            done(Value(List<Value>{Value(Dict{{"UserID", verdict.winner}, {"Win", 1}})}));
-          });
+            kept.Add({record, seeds});
+          };
+          return std::make_unique<PvPBattleRoom>(
+              [this](const PvPVerdict& verdict, auto done) {
+                std::lock_guard lock(mutex);
+                verdicts.Add(verdict);
+                done(Value(List<Value>{Value(Dict{{"UserID", verdict.winner}, {"Win", 1}})}));
+              },
+              PvPBattleRoom::Seater{}, PvPBattleRoom::Dealer{}, std::move(keeper));
         },
         false);
     const auto packet = New<PvPInfoPacket>();
@@ -122,6 +129,7 @@ class PvPBattleRoomTest : public MasterDataTest {
   std::string roomId;
   std::mutex mutex;
   List<PvPVerdict> verdicts;
+  List<std::pair<std::string, std::string>> kept;  // the records given to the keeper, each with the seeds given
   std::unique_ptr<ScriptedClient> one;
   std::unique_ptr<ScriptedClient> two;
 };
@@ -211,6 +219,42 @@ TEST_F(PvPBattleRoomTest, AMovesFramesAndAHeartbeatKeepTheirBytes) {
   }
   ASSERT_TRUE(two->Message("HeartBeat", 3));
   EXPECT_EQ(clockAsT(two->lastText), R"({"message":"HeartBeat","body":{"currentTime":T}})");
+}
+
+// What a server that restarts is given of a match: the record with the seeds at its start, then the record alone after
+// each move, as the JSON writer writes the mod, the turn's length, the sessions and the list of actions the games hold;
+// a look at the clock that changed nothing gives nothing.
+TEST_F(PvPBattleRoomTest, TheKeeperIsGivenTheRecordAsWrittenOnceForEachChange) {
+  StartMatch();
+  const auto expected = [&] {
+    return ToJson(Value(Dict{{"mod", "PvP"},
+                             {"turnMs", PvPBattleRoom::kTurnMs},
+                             {"sessions", Dict{{"Player1", one->sessionId}, {"Player2", two->sessionId}}},
+                             {"actions", Actions(*one)}}));
+  };
+  const auto keptCount = [&] {
+    std::lock_guard lock(mutex);
+    return kept.Count();
+  };
+  ASSERT_EQ(keptCount(), 1);
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(kept[0].first, expected());
+    EXPECT_EQ(kept[0].second, one->state.AsList()[4].AsText());
+  }
+  for (int move = 0; move < 4; ++move) {
+    if (move == 2) one->Send("TimeoutMessage");  // the room looks at its clock: nothing ran out
+    const Ref<UserAction> next = HonestMove();
+    ASSERT_TRUE(next);
+    const int index = played++;
+    ClientOf(next->UserId).Send("UserActions", List<Value>{AsSent(*next, index)});
+    for (ScriptedClient* seat : {one.get(), two.get()})
+      ASSERT_TRUE(WaitFor(*seat, [&] { return Actions(*seat).Count() > index; }));
+    ASSERT_EQ(keptCount(), 2 + move) << "a record for each move, none for the look at the clock";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(kept.Last().first, expected()) << move;
+    EXPECT_EQ(kept.Last().second, "") << "the seeds are given once";
+  }
 }
 
 // A game's action is read by the names of its fields, in whatever order they come; a field left out, or sent as
