@@ -241,9 +241,7 @@ void PvPBattleRoom::Keep() {
   // Each player's session once, where their first seat stands, with their last seat's session, as a map set seat by
   // seat keeps it.
   const auto& seats = Seats().Items();
-  const auto counts = [&](const RoomSeat& seat) {
-    return !seat.observer && Match()->players.Contains(seat.playerId);
-  };
+  const auto counts = [&](const RoomSeat& seat) { return !seat.observer && Match()->players.Contains(seat.playerId); };
   bool first = true;
   for (size_t i = 0; i < seats.size(); ++i) {
     if (!counts(*seats[i])) continue;

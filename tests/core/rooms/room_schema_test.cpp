@@ -306,7 +306,7 @@ TEST(RoomSchemaTest, APatchWhereTheStateLiesSaysWhatEncodingItAgainSays) {
       },
       [&] { server.Seat("d\"\\é\n")->status = "a \"quoted\" word"; },  // a key and a text that need escapes
       [&] { state.players.Remove("d\"\\é\n"); },
-      [&] {  // an action of every kind of leaf: texts that need escapes or mending, a flag, numbers below zero; and none
+      [&] {  // an action of every kind of leaf (texts to escape or mend, a flag, numbers below zero), and none
         server.Act("d\"\\é\n", "Attack \"x\"\xff", -12);
         state.userActions.Last()->ExtraBool = true;
         state.userActions.Last()->Param3 = std::numeric_limits<int>::min();
