@@ -50,7 +50,7 @@ Ref<GameMessage> DealHit(GameMaster& engine, const Ref<CardInfoInBattle>& card, 
     }
     reactions = parent->Add(engine.SingleAttack(target, card->ID, killed, useMultiplier));
   }
-  engine.CardSkillActivate(card->ID, killed ? "OnKill" : "NoKillHit", reactions);
+  engine.CardSkillActivate(card->ID, killed ? SkillTiming("OnKill") : SkillTiming("NoKillHit"), reactions);
   return reactions;
 }
 
@@ -134,9 +134,11 @@ void GameMaster::AfterHit(const Ref<GameMessage>& parent, int cardID) {
     if (slot == attackerSlot) continue;
     const int id = battleStatus->field[slot];
     const bool attackerIsRight = slot < attackerSlot;
-    CardSkillActivate(id, attackerIsRight ? "AllRightCardAfterHit" : "AllLeftCardAfterHit", parent);
+    CardSkillActivate(id, attackerIsRight ? SkillTiming("AllRightCardAfterHit") : SkillTiming("AllLeftCardAfterHit"),
+                      parent);
     if (std::abs(slot - attackerSlot) == 1) {
-      CardSkillActivate(id, attackerIsRight ? "RightCardAfterHit" : "LeftCardAfterHit", parent);
+      CardSkillActivate(id, attackerIsRight ? SkillTiming("RightCardAfterHit") : SkillTiming("LeftCardAfterHit"),
+                        parent);
     }
   }
 }

@@ -56,11 +56,11 @@ void ResetEveryCardsStats(const Ref<BattleSnapShot>& state, bool skillsInEffect)
   user.StatsReset(!skillsInEffect && !raised);
 }
 
-void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent) {
+void ActivateEach(GameMaster& engine, const List<int>& ids, SkillTiming timing, const Ref<GameMessage>& parent) {
   engine.EachCardSkillActivate(ids, timing, parent);
 }
 
-void ActivateFieldThenHand(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent) {
+void ActivateFieldThenHand(GameMaster& engine, SkillTiming timing, const Ref<GameMessage>& parent) {
   ActivateEach(engine, engine.battleStatus->field, timing, parent);
   ActivateEach(engine, engine.battleStatus->hand, timing, parent);
 }

@@ -80,8 +80,8 @@ void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBat
 void ResetEveryCardsStats(const Ref<BattleSnapShot>& state, bool skillsInEffect);
 
 // Fires one timing card by card, each card finishing before the next is tested.
-void ActivateEach(GameMaster& engine, const List<int>& ids, std::string_view timing, const Ref<GameMessage>& parent);
-void ActivateFieldThenHand(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent);
+void ActivateEach(GameMaster& engine, const List<int>& ids, SkillTiming timing, const Ref<GameMessage>& parent);
+void ActivateFieldThenHand(GameMaster& engine, SkillTiming timing, const Ref<GameMessage>& parent);
 // Runs the player's own skills (runes, equipment, guild) that wait for the timing.
 void RunUserSkills(GameMaster& engine, std::string_view timing, const Ref<GameMessage>& parent);
 void RaiseOnUntreatedMonsters(GameMaster& engine, MonsterEvent event, const Ref<GameMessage>& parent);

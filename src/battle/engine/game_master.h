@@ -3,6 +3,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/enums.h"
 #include "battle/model/message_type.h"
+#include "battle/model/skill_timing.h"
 #include "data/master/master_card_combination.h"
 #include "data/master/master_monster_skill.h"
 
@@ -215,7 +216,7 @@ struct GameMaster : Object {
   // ---- Turns, stages and the end of the battle ----
 
   virtual Ref<GameMessage> ProceedTurn(bool monsterNoMove);
-  void ExtraComponentProceedTurn(const Ref<GameMessage>& gm, const std::string& condition);
+  void ExtraComponentProceedTurn(const Ref<GameMessage>& gm, std::string_view condition);
   virtual Ref<GameMessage> EnterStage();
   void ExtraComponentOnStageClear(const Ref<GameMessage>& parent);
   Ref<GameMessage> DropItem(const std::string& rewardType, int rewardValue, int extra, int monsterID, bool isQuestItem);
@@ -258,16 +259,16 @@ struct GameMaster : Object {
 
   // ---- Skill activation ----
 
-  void CardSkillActivate(int cardid, std::string_view condition, const Ref<GameMessage>& gm);
+  void CardSkillActivate(int cardid, SkillTiming condition, const Ref<GameMessage>& gm);
   // CardSkillActivate for each card in turn, each finishing before the next is tested.
-  void EachCardSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
+  void EachCardSkillActivate(const List<int>& cardIds, SkillTiming condition, const Ref<GameMessage>& gm);
   // Tests the skills of all the cards first, then fires them by their ActivateOrder. False when no card had a slot
   // for the timing: then nothing was tested, drawn or changed.
-  bool CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm);
+  bool CardsSkillActivate(const List<int>& cardIds, SkillTiming condition, const Ref<GameMessage>& gm);
   // Whether any card has a slot for the timing: where none has, a list of cards built only to be asked is not built.
-  bool AnyCardDueAt(std::string_view condition) const;
+  bool AnyCardDueAt(SkillTiming condition) const;
   // As CardSkillActivate, with the repetitions that the dungeon's rules ask for.
-  void CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm);
+  void CardSkillActivateWithEC(int cardID, SkillTiming activeTiming, const Ref<GameMessage>& gm);
   bool ActivateSkill(const Ref<Skill>& skill, const Ref<GameMessage>& parentMessage);
   bool CheckActivateCondition(std::string_view timing, const Ref<MasterSkill>& skill, const Ref<CardInfoInBattle>& fc,
                               bool copied);

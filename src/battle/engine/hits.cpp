@@ -124,7 +124,7 @@ Ref<GameMessage> GameMaster::SingleAttack(const Ref<MonsterInfo>& mi, int cardID
   const SplashPlan splash = PlanSplash(*this, *card, mi, hit);
   double splashAttack = weakened * splash.ratio * WideAreaFactor(*state);
   if (hit->Crit) splashAttack *= card->GetCriticalRatio(state);
-  CardSkillActivate(cardID, hit->Crit ? "OnCriticalHit" : "OnNoCriticalHit", hit);
+  CardSkillActivate(cardID, hit->Crit ? SkillTiming("OnCriticalHit") : SkillTiming("OnNoCriticalHit"), hit);
   CardSkillActivate(cardID, "WithHit", hit);
 
   for (const auto& bystander : splash.targets) {
@@ -204,7 +204,8 @@ Ref<GameMessage> GameMaster::MonTargetAttack(const Ref<MonsterInfo>& mi, const L
     for (int i = 0; i < targets.Count(); ++i) targets[i]->AfterDamage(*this, damages[i], card);
     message->children.AddRange(damages);
   }
-  CardSkillActivate(cardID, targets.Any(&MonsterInfo::treated) ? "OnKill" : "NoKillHit", message);
+  CardSkillActivate(cardID, targets.Any(&MonsterInfo::treated) ? SkillTiming("OnKill") : SkillTiming("NoKillHit"),
+                    message);
   if (targets.Distinct().Count() < targets.Count()) message->Set("UseMoveEffTurm", true);
   return message;
 }

@@ -38,7 +38,7 @@ List<int> DrawSubSkills(GameMaster& engine, const MasterSkill& row, const SkillM
 // card or the list of cards since. The rest are passed over where they lie in a list of ids, never looked up.
 class DueCards {
  public:
-  DueCards(const GameMaster& engine, std::string_view timing) : engine_(engine), timing_(timing) {}
+  DueCards(const GameMaster& engine, SkillTiming timing) : engine_(engine), timing_(timing) {}
 
   // The card of that id when it is due, or none.
   const Ref<CardInfoInBattle>* Find(int cardID) {
@@ -61,7 +61,7 @@ class DueCards {
   }
 
   const GameMaster& engine_;
-  std::string_view timing_;
+  SkillTiming timing_;
   const BattleUser* user_ = nullptr;
   uint64_t epoch_ = 0;
   const std::vector<int>* due_ = nullptr;
@@ -99,7 +99,7 @@ void PlayEffects(GameMaster& engine, const List<Ref<CardSkillEff>>& effects, Mes
 
 }  // namespace
 
-void GameMaster::CardSkillActivate(int cardid, std::string_view condition, const Ref<GameMessage>& gm) {
+void GameMaster::CardSkillActivate(int cardid, SkillTiming condition, const Ref<GameMessage>& gm) {
   if (cardid == EMPTY_ID) return;
   // One card is asked itself, which costs less than finding the timing: its own timings are as current as the index.
   const Ref<CardInfoInBattle>& due = battleStatus->User->FindCard(cardid);
@@ -108,8 +108,7 @@ void GameMaster::CardSkillActivate(int cardid, std::string_view condition, const
   ForEachDueSkill(*this, card, condition, [&](const Ref<Skill>& skill) { ActivateSkill(skill, gm); });
 }
 
-void GameMaster::EachCardSkillActivate(const List<int>& cardIds, std::string_view condition,
-                                       const Ref<GameMessage>& gm) {
+void GameMaster::EachCardSkillActivate(const List<int>& cardIds, SkillTiming condition, const Ref<GameMessage>& gm) {
   DueCards dueCards(*this, condition);
   if (dueCards.None()) return;
   for (int id : cardIds) {
@@ -120,11 +119,11 @@ void GameMaster::EachCardSkillActivate(const List<int>& cardIds, std::string_vie
   }
 }
 
-bool GameMaster::AnyCardDueAt(std::string_view condition) const {
+bool GameMaster::AnyCardDueAt(SkillTiming condition) const {
   return !battleStatus->User->CardsDueAt(condition).empty();
 }
 
-bool GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view condition, const Ref<GameMessage>& gm) {
+bool GameMaster::CardsSkillActivate(const List<int>& cardIds, SkillTiming condition, const Ref<GameMessage>& gm) {
   DueCards dueCards(*this, condition);
   if (dueCards.None()) return false;
   List<Ref<Skill>> pending;
@@ -146,7 +145,7 @@ bool GameMaster::CardsSkillActivate(const List<int>& cardIds, std::string_view c
   return true;
 }
 
-void GameMaster::CardSkillActivateWithEC(int cardID, const std::string& activeTiming, const Ref<GameMessage>& gm) {
+void GameMaster::CardSkillActivateWithEC(int cardID, SkillTiming activeTiming, const Ref<GameMessage>& gm) {
   CardSkillActivate(cardID, activeTiming, gm);
   for (const auto& rule :
        ComponentsOfType(battleStatus->DungeonInfo->ExtraComponents, ComponentType::RepeatSkillActive)) {
@@ -226,7 +225,8 @@ Ref<GameMessage> GameMaster::ApplyCardBaseSkill() {
     }
   }
 
-  for (const char* timing : {"OnUpdateCombination", "BeforeAttackReady", "BeforeAttackReady2"}) {
+  for (const SkillTiming timing :
+       {SkillTiming("OnUpdateCombination"), SkillTiming("BeforeAttackReady"), SkillTiming("BeforeAttackReady2")}) {
     CardsSkillActivate(ids, timing, root);
   }
   OnUserEvent(root, "BeforeAttackReady");

@@ -70,7 +70,7 @@ void RollLeaderCounters(BattleSnapShot& state) {
   }
 }
 
-List<Ref<ExtraComponent>> TakeExpired(List<Ref<ExtraComponent>>& components, const std::string& timing) {
+List<Ref<ExtraComponent>> TakeExpired(List<Ref<ExtraComponent>>& components, std::string_view timing) {
   const auto expired = components.Where([&](const auto& component) {
     return component->LifeTime < 1 && component->ActTiming == timing && !component->customExpire;
   });
@@ -128,7 +128,7 @@ Ref<GameMessage> GameMaster::ProceedTurn(bool monsterNoMove) {
   return root;
 }
 
-void GameMaster::ExtraComponentProceedTurn(const Ref<GameMessage>& gm, const std::string& condition) {
+void GameMaster::ExtraComponentProceedTurn(const Ref<GameMessage>& gm, std::string_view condition) {
   const auto dungeon = battleStatus->DungeonInfo;
   for (const auto& component : CurrentStage()->ExtraComponents) gm->Add(component->OnProceedTurn(*this, condition));
   for (const auto& component : dungeon->ExtraComponents) gm->Add(component->OnProceedTurn(*this, condition));

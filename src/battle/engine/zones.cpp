@@ -15,7 +15,8 @@ bool EmptySlotOf(List<int>& zone, int cardID) {
 
 // For a card that goes to the trash without having played.
 void BeforeTrashUnplayed(GameMaster& engine, int cardID, const Ref<GameMessage>& parent) {
-  for (const char* timing : {"BeforeGoTrash", "GoTrashWithoutAttack", "GoTrashWithoutHeal"}) {
+  for (const SkillTiming timing :
+       {SkillTiming("BeforeGoTrash"), SkillTiming("GoTrashWithoutAttack"), SkillTiming("GoTrashWithoutHeal")}) {
     engine.CardSkillActivateWithEC(cardID, timing, parent);
   }
 }

@@ -192,7 +192,7 @@ void BattleUser::RemoveDestroyedCards() {
   if (cardinfos.RemoveAll(&CardInfoInBattle::Destroyed) > 0) SkillIndex::Changed();
 }
 
-bool BattleUser::IsDueAt(int cardID, std::string_view timing) const {
+bool BattleUser::IsDueAt(int cardID, SkillTiming timing) const {
   const std::vector<int>& due = CardsDueAt(timing);
   return std::ranges::find(due, cardID) != due.end();
 }

@@ -115,9 +115,9 @@ struct BattleUser : CCClonable {
   }
   // The ids of the cards with a slot that may fire at the timing, in the order of `cardinfos`: most timings find none.
   // They stay where they are until a card or a slot changes (SkillIndex::Epoch).
-  const std::vector<int>& CardsDueAt(std::string_view timing) const { return skillIndex_.DueAt(*this, timing); }
+  const std::vector<int>& CardsDueAt(SkillTiming timing) const { return skillIndex_.DueAt(*this, timing); }
   const SkillIndex& DueIndex() const { return skillIndex_; }
-  bool IsDueAt(int cardID, std::string_view timing) const;
+  bool IsDueAt(int cardID, SkillTiming timing) const;
   // Asks ahead for the lines of the player's record, the list of its cards and their indexes, which a move reads
   // (WarmLines). The cards themselves are asked for by their zones (WarmCards): a move reads those of the field and the
   // hand, and hardly the others, which would only take room in the caches.

@@ -2,6 +2,7 @@
 
 #include "battle/model/card_interface.h"
 #include "battle/model/card_records.h"
+#include "battle/model/skill_timing.h"
 
 struct BattleSetting;
 struct CardInfo;
@@ -112,7 +113,7 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // Whether a slot may fire at the timing: one of that timing, or one with sub-skills, whose draws are made at every
   // timing. Nearly every card waits for another timing, and the engine skips their slots. The timings are gathered
   // again after each change of the slots; master data stays as it is for the whole battle.
-  bool MayFireAt(std::string_view timing) const;
+  bool MayFireAt(SkillTiming timing) const;
   bool MayFireAtByWalk(std::string_view timing) const;  // the same, asked of the slots themselves
   // What MayFireAt answers from, for a walk that asks of every timing at once: yes to every timing, or else yes to
   // these (each once).
@@ -203,6 +204,11 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
     std::vector<std::string> each;  // of the slots, each once
     bool any = false;
     bool mythPlace = false;  // a slot of the myth's place, or one without its row
+    // The numbers of `each` (SkillIndex::KeyOf) where every one has a number and they fit, in the room the card
+    // had left here: a question by number then reads neither the list nor its texts. Nearly every card has a timing
+    // or two. No number is 0, so the places left over read 0; kNotInPlace first says the texts are to be asked.
+    static constexpr uint16_t kNotInPlace = 0xFFFF;
+    std::array<uint16_t, 3> keys{kNotInPlace, 0, 0};
   };
   const Timings& GatheredSlots() const;
   // Gathered from the slots when first asked for. A copy, or a card assigned over, gathers them again.

@@ -50,7 +50,18 @@ uint32_t SkillIndex::KeyOf(std::string_view timing, uint64_t hash) {
   size_t at = 0;
   if (const TimingKey* entry = FindKey(timing, hash, at)) return entry->key;
   const std::scoped_lock lock(keysGiven);
-  if (const TimingKey* entry = FindKey(timing, hash, at)) return entry->key;  // given meanwhile
+  // The engine's named timings take the first numbers, in their order, before any other text: SkillTiming gives
+  // them so as the code compiles.
+  if (lastKey == 0) {
+    for (const std::string_view named : kNamedTimings) GiveKey(named, Hash(named));
+  }
+  return GiveKey(timing, hash);  // or the number given meanwhile
+}
+
+// Under keysGiven.
+uint32_t SkillIndex::GiveKey(std::string_view timing, uint64_t hash) {
+  size_t at = 0;
+  if (const TimingKey* entry = FindKey(timing, hash, at)) return entry->key;
   if (lastKey == kMaxKeys) return 0;
   auto entry = std::make_unique<TimingKey>(TimingKey{.hash = hash, .key = lastKey + 1, .text = std::string(timing)});
   ++lastKey;
@@ -58,7 +69,7 @@ uint32_t SkillIndex::KeyOf(std::string_view timing, uint64_t hash) {
   return lastKey;
 }
 
-const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_view timing) {
+const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, SkillTiming timing) {
   static const std::vector<int> kNone;
   const uint64_t now = Epoch();
   if (builtFor_ != &user.cardinfos || (builtAt_ != now && !StillHolds(user))) {
@@ -66,9 +77,15 @@ const std::vector<int>& SkillIndex::DueAt(const BattleUser& user, std::string_vi
   } else {
     builtAt_ = now;
   }
-  const uint64_t hash = Hash(timing);
+  // A named timing comes with its number; any other is found by its text.
+  uint32_t key = timing.Key();
+  uint64_t hash = 0;
+  if (key == 0) {
+    hash = Hash(timing);
+    key = KeyOf(timing, hash);
+  }
   const std::vector<int>* due = nullptr;
-  if (const uint32_t key = KeyOf(timing, hash); key != 0) {
+  if (key != 0) {
     if (key >= byKey_.size()) byKey_.resize(key + 1);
     if (byKey_[key] == 0) {
       if (!gathered_) GatherEveryTiming(user);
@@ -205,7 +222,7 @@ const SkillIndex::Slot& SkillIndex::Add(const BattleUser& user, std::string_view
   return *Find(timing, hash);
 }
 
-std::vector<int> SkillIndex::Walk(const BattleUser& user, std::string_view timing, bool cached) {
+std::vector<int> SkillIndex::Walk(const BattleUser& user, SkillTiming timing, bool cached) {
   std::vector<int> due;
   for (const Ref<CardInfoInBattle>& card : user.cardinfos.Items()) {
     // A card whose id an earlier card holds is never found, and never fires.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/model/skill_timing.h"
+
 struct BattleUser;
 
 // The cards of a battle with a skill slot that may fire at a timing: one of that timing, or one with sub-skills, whose
@@ -31,7 +33,7 @@ class SkillIndex {
   static bool ChecksAgainstWalk() { return checkAgainstWalk_; }
 
   // The ids stay where they are until the next change.
-  const std::vector<int>& DueAt(const BattleUser& user, std::string_view timing);
+  const std::vector<int>& DueAt(const BattleUser& user, SkillTiming timing);
   // A timing's number, the same in every battle of the process, given at its first question anywhere: 1 and up, or 0
   // once kMaxKeys are given, when the battles find that timing by its text as below. The numbers' table is read by
   // every battle and so stays in the caches, where a battle's own table of texts comes cold with its next move.
@@ -55,7 +57,8 @@ class SkillIndex {
 
   static uint64_t Hash(std::string_view timing);
   static uint32_t KeyOf(std::string_view timing, uint64_t hash);
-  static std::vector<int> Walk(const BattleUser& user, std::string_view timing, bool cached);
+  static uint32_t GiveKey(std::string_view timing, uint64_t hash);
+  static std::vector<int> Walk(const BattleUser& user, SkillTiming timing, bool cached);
   const Slot* Find(std::string_view timing, uint64_t hash) const;
   const Slot& Add(const BattleUser& user, std::string_view timing, uint64_t hash);
   void Check(const BattleUser& user, std::string_view timing, const std::vector<int>& due) const;

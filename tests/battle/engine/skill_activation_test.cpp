@@ -66,7 +66,7 @@ TEST_F(SkillActivationTest, ASlotFiresByTheTimingOfWhatItHoldsNow) {
   const auto card = engine->GetBCB(1);
   const auto onHit = Teach(1);
   const auto onKill = AddSkillRow("OnKill");
-  const auto fired = [&](const char* timing) {
+  const auto fired = [&](SkillTiming timing) {
     engine->activatedSkills.Clear();
     engine->CardSkillActivate(1, timing, out);
     return engine->GetActivatedSkills();
@@ -98,7 +98,7 @@ TEST_F(SkillActivationTest, ASlotFiresByTheTimingOfWhatItHoldsNow) {
 
 TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots) {
   const auto user = battle->User;
-  const auto due = [&](const char* timing) {
+  const auto due = [&](SkillTiming timing) {
     List<int> ids;
     for (const int id : user->CardsDueAt(timing)) ids.Add(id);
     return ids;
@@ -137,7 +137,7 @@ TEST_F(SkillActivationTest, TheCardsDueAtATimingFollowEveryChangeOfCardsAndSlots
 
 TEST_F(SkillActivationTest, OtherBattlesMakingTheirCardsLeaveThisBattlesAnswersStanding) {
   const auto user = battle->User;
-  const auto due = [&](const char* timing) { return user->CardsDueAt(timing); };
+  const auto due = [&](SkillTiming timing) { return user->CardsDueAt(timing); };
   const auto onHit = Teach(5);
   EXPECT_EQ(due("OnHit"), std::vector<int>{5});
   const uint64_t builds = user->DueIndex().Builds();
@@ -174,6 +174,30 @@ TEST_F(SkillActivationTest, ACardDueAtEveryTimingTakesItsPlaceAmongTheCardsOfEac
   EXPECT_EQ(user->CardsDueAt("OnHit"), (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(user->CardsDueAt("OnKill"), (std::vector<int>{3, 4}));
   EXPECT_EQ(user->CardsDueAt("AskedOfNoSlot"), std::vector<int>{3});
+}
+
+TEST_F(SkillActivationTest, ANamedTimingAnswersByItsNumberAsItsTextDoes) {
+  // The engine's named timings take the first numbers, whichever timing the process asked first.
+  for (size_t at = 0; at < std::size(kNamedTimings); ++at) EXPECT_EQ(SkillIndex::KeyOf(kNamedTimings[at]), at + 1);
+  EXPECT_EQ(SkillTiming("OnHit").Key(), SkillIndex::KeyOf("OnHit"));
+  EXPECT_EQ(SkillTiming(std::string_view("OnHit")).Key(), 0u);
+
+  // Two named timings and a rule's own; more timings than a card keeps numbers for in place; one timing.
+  for (const char* timing : {"OnKill", "OnHit", "OnARulesOwnTiming"}) Teach(1, timing);
+  for (const char* timing : {"AfterHit", "BeforeHit", "OnCriticalHit", "OnHit"}) Teach(2, timing);
+  Teach(3, "AfterHit");
+  const SkillTiming asked[] = {"OnHit", "OnKill", "AfterHit", "OnCriticalHit", "WithHit"};
+  const std::vector<int> due[] = {{1, 2}, {1}, {2, 3}, {2}, {}};
+  for (size_t at = 0; at < std::size(asked); ++at) {
+    const SkillTiming byText(std::string_view(asked[at].Text()));
+    EXPECT_EQ(battle->User->CardsDueAt(asked[at]), due[at]) << asked[at].Text();
+    EXPECT_EQ(battle->User->CardsDueAt(byText), due[at]) << asked[at].Text();
+    for (const int id : {1, 2, 3}) {
+      const bool fires = std::ranges::find(due[at], id) != due[at].end();
+      EXPECT_EQ(engine->GetBCB(id)->MayFireAt(asked[at]), fires) << asked[at].Text() << " card " << id;
+      EXPECT_EQ(engine->GetBCB(id)->MayFireAt(byText), fires) << asked[at].Text() << " card " << id;
+    }
+  }
 }
 
 TEST_F(SkillActivationTest, ATimingTakesOneNumberForTheWholeProcessWhicheverThreadAsksFirst) {

@@ -113,17 +113,32 @@ bool HasTiming(const std::vector<std::string>& timings, std::string_view timing)
 
 const CardInfoInBattle::Timings& CardInfoInBattle::GatheredSlots() const {
   if (!timings_.gathered) {
-    timings_.timings = GatherTimings();
+    Timings& timings = timings_.timings = GatherTimings();
+    static_assert(SkillIndex::kMaxKeys < Timings::kNotInPlace);
+    if (timings.each.size() <= timings.keys.size()) {
+      std::array<uint16_t, std::tuple_size_v<decltype(timings.keys)>> keys{};
+      bool numbered = true;
+      for (size_t at = 0; numbered && at < timings.each.size(); ++at) {
+        keys[at] = static_cast<uint16_t>(SkillIndex::KeyOf(timings.each[at]));
+        numbered = keys[at] != 0;
+      }
+      if (numbered) timings.keys = keys;
+    }
     timings_.gathered = true;
   }
   return timings_.timings;
 }
 
-bool CardInfoInBattle::MayFireAt(std::string_view timing) const {
+bool CardInfoInBattle::MayFireAt(SkillTiming timing) const {
   const Timings& timings = GatheredSlots();
-  const bool may = timings.any || HasTiming(timings.each, timing);
+  const auto answer = [&] {
+    if (timings.any) return true;
+    if (timing.Key() == 0 || timings.keys[0] == Timings::kNotInPlace) return HasTiming(timings.each, timing.Text());
+    return std::ranges::find(timings.keys, timing.Key()) != timings.keys.end();
+  };
+  const bool may = answer();
   if (SkillIndex::ChecksAgainstWalk() && may != MayFireAtByWalk(timing)) {
-    throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing, may));
+    throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing.Text(), may));
   }
   return may;
 }

@@ -271,8 +271,8 @@ double ECGiveUserBuff::GetParam(GameMaster& master, double base, const std::stri
 
 void ECRepeatSkillActive::ReadParams() { ActiveTimingList = Text::Split(Params["ActiveTimingList"].ToString(), ','); }
 
-void ECRepeatSkillActive::CardSkillActivate(GameMaster& master, int cardID, const std::string& timing,
+void ECRepeatSkillActive::CardSkillActivate(GameMaster& master, int cardID, SkillTiming timing,
                                             const Ref<GameMessage>& message) const {
-  if (!ActiveTimingList.Contains(timing)) return;
+  if (!ActiveTimingList.Any([&](const std::string& each) { return each == timing.Text(); })) return;
   for (int i = 0; i < Param2; ++i) master.CardSkillActivate(cardID, timing, message);
 }

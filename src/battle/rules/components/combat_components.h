@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/model/skill_timing.h"
 #include "battle/rules/components/extra_component.h"
 #include "battle/rules/monsters/monster_debuff.h"
 
@@ -104,8 +105,7 @@ struct ECGiveUserBuff : ExtraComponent {
 struct ECRepeatSkillActive : ExtraComponent {
   List<std::string> ActiveTimingList;
 
-  void CardSkillActivate(GameMaster& master, int cardID, const std::string& timing,
-                         const Ref<GameMessage>& message) const;
+  void CardSkillActivate(GameMaster& master, int cardID, SkillTiming timing, const Ref<GameMessage>& message) const;
 
  protected:
   void ReadParams() override;

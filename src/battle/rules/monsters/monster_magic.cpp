@@ -27,7 +27,7 @@ struct MagicCast {
   }
 
   void RunKillTiming(bool killed) const {
-    master.CardSkillActivate(skill->CasterCardID, killed ? "OnKill" : "NoKillHit", parent);
+    master.CardSkillActivate(skill->CasterCardID, killed ? SkillTiming("OnKill") : SkillTiming("NoKillHit"), parent);
   }
 };
 
