@@ -200,6 +200,18 @@ TEST_F(SkillActivationTest, ANamedTimingAnswersByItsNumberAsItsTextDoes) {
   }
 }
 
+TEST_F(SkillActivationTest, AComponentsStartAndEndFireTheCardsWaitingForThemByZone) {
+  for (const int id : {9, 4, 7, 2}) Teach(id, "OnExtraComponentStarted:Gas");
+  Teach(5, "OnExtraComponentEnded:Gas");
+  Teach(6, "OnExtraComponentStarted:PoisonGas");
+  const auto rule = AddRule(ComponentType::Gas, 0, 0);
+  const auto started = rule->OnStart(*engine);
+  // The deck, the hand, the field, then the used.
+  EXPECT_EQ(started->FindAll(MessageType::CardSkill).Select(&GameMessage::CardID), (List<int>{7, 4, 2, 9}));
+  rule->ActiveOnEndSkill(*engine, out);
+  EXPECT_EQ(Casters(), List<int>{5});
+}
+
 TEST_F(SkillActivationTest, ATimingTakesOneNumberForTheWholeProcessWhicheverThreadAsksFirst) {
   constexpr int kTimings = 40;
   const auto text = [](int i) { return "NumberedAcrossThreads" + std::to_string(i); };

@@ -138,11 +138,13 @@ Ref<GameMessage> ExtraComponent::MakeMessage(GameMaster& master) {
 void ExtraComponent::ActivateCardSkills(GameMaster& master, std::string_view prefix,
                                         const Ref<GameMessage>& parent) const {
   const std::string timing = std::string(prefix) + EnumName(GetCompoType());
+  // Seldom does a card wait for a component's start or end: the battle's index says so without a look at each card.
+  if (!master.AnyCardDueAt(timing)) return;
   List<int> cardIds = master.battleStatus->deck;
   cardIds.AddRange(master.battleStatus->hand);
   cardIds.AddRange(master.battleStatus->field);
   cardIds.AddRange(master.battleStatus->used);
-  for (const int cardID : cardIds) master.CardSkillActivate(cardID, timing, parent);
+  master.EachCardSkillActivate(cardIds, timing, parent);
 }
 
 int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
