@@ -381,8 +381,10 @@ int CardInfoInBattle::GetAtkCnt(const Ref<BattleSnapShot>& battleStatus) {
                                               {"IncreaseAtkCnt", "MultiAttack", "IncreaseAtkCntWhileNextAppear",
                                                "IncreaseAtkCntUntilNextTurn", "IncreaseAtkCntUntilAttackFinish"});
   count = ChangedByArtifacts(count, StatType::AtkCnt, *this, battleStatus);
-  for (const auto& component : battleStatus->DungeonInfo->ExtraComponents) {
-    if (component->IsKind(ComponentType::IncreaseAttackCnt)) count += ToInt32(component->Param2);
+  // Asked of every card at every attack: the kind's name is found once, and the components are read where they lie.
+  static const ComponentKindTest kRaisesAttacks(ComponentType::IncreaseAttackCnt);
+  for (const Ref<ExtraComponent>& component : battleStatus->DungeonInfo->ExtraComponents.Items()) {
+    if (kRaisesAttacks(*component)) count += ToInt32(component->Param2);
   }
   return std::min(count, kMostAttacksInTurn);
 }

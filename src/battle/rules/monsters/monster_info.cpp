@@ -182,7 +182,9 @@ TargetOrder MonsterInfo::GetTargetOrder() const {
 }
 
 bool MonsterInfo::HasSkill(SkillType skillType) const {
-  // Asked many times for every hit, so the name is borrowed rather than built.
+  // Asked many times for every hit and every target, of monsters that mostly have no skill at all; the name is
+  // borrowed rather than built.
+  if (skill.Empty()) return false;
   static const auto& names = TypeOf<SkillType>().Enum().entries;
   const auto index = static_cast<size_t>(skillType);
   return index < names.size() && HasSkill(names[index].name);
