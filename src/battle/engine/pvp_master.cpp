@@ -20,8 +20,9 @@ constexpr const char* kTurnRelay = "OnMyTurn";
 constexpr const char* kDeathRelay = "OpponentDie";
 constexpr const char* kMonsterRelay = "PvpAddMonster";
 
-// The relays are the referee's alone, and the tutorial's verb has no place in a match.
-bool MayComeFromPlayer(const std::string& verb) {
+// The relays are the referee's alone, and the tutorial's verb has no place in a match. Asked at every move: compared
+// as views, a verb of another length is told apart without a look at its letters.
+bool MayComeFromPlayer(std::string_view verb) {
   return verb != kTurnRelay && verb != kDeathRelay && verb != kMonsterRelay && verb != "CheatUseCard";
 }
 
@@ -161,7 +162,7 @@ PvPNode PvPMaster::Action(const Ref<UserAction>& act) {
     AddNode(node, Code::EndPlayerTurn, player);
   }
   // The turn goes to the opponent, except that the first one is master1's whoever was the last to start.
-  const auto isTurn = [](const Ref<::MiddleManAction>& relay) { return relay->Action == kTurnRelay; };
+  const auto isTurn = [](const Ref<::MiddleManAction>& relay) { return std::string_view(relay->Action) == kTurnRelay; };
   if (const auto turn = std::ranges::find_if(relays.Items(), isTurn); turn != relays.Items().end()) {
     AddNode(node, Code::EndPlayerTurn, player);
     AddNode(node, Code::StartPlayerTurn, (*turn)->UserId);
@@ -217,7 +218,7 @@ void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& messag
 
 PvPNode PvPMaster::MiddleManAction(const Ref<::MiddleManAction>& relay) {
   const auto receiver = EngineOf(relay->UserId);
-  if (relay->Action == kTurnRelay) currentTurn = relay->UserId;
+  if (std::string_view(relay->Action) == kTurnRelay) currentTurn = relay->UserId;
   const auto node = New<PvPMessage>();
   node->target = receiver == master1 ? firstId_ : secondId_;
   node->innerMsg = receiver->MiddleManAction(relay);
