@@ -2,6 +2,7 @@
 
 #include "battle/model/card_interface.h"
 #include "battle/model/card_records.h"
+#include "battle/model/skill_index.h"
 #include "battle/model/skill_timing.h"
 
 struct BattleSetting;
@@ -113,7 +114,16 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // Whether a slot may fire at the timing: one of that timing, or one with sub-skills, whose draws are made at every
   // timing. Nearly every card waits for another timing, and the engine skips their slots. The timings are gathered
   // again after each change of the slots; master data stays as it is for the whole battle.
-  bool MayFireAt(SkillTiming timing) const;
+  bool MayFireAt(SkillTiming timing) const {
+    // Some forty cards are asked a move, nearly all by a number they keep: those answer here.
+    const Timings& timings = timings_.timings;
+    if (!timings_.gathered || timing.Key() == 0 || timings.keys[0] == Timings::kNotInPlace) {
+      return MayFireAtAsked(timing);
+    }
+    const bool may = timings.any || std::ranges::find(timings.keys, timing.Key()) != timings.keys.end();
+    if (SkillIndex::ChecksAgainstWalk()) CheckMayFireAt(timing, may);
+    return may;
+  }
   bool MayFireAtByWalk(std::string_view timing) const;  // the same, asked of the slots themselves
   // What MayFireAt answers from, for a walk that asks of every timing at once: yes to every timing, or else yes to
   // these (each once).
@@ -211,6 +221,8 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
     std::array<uint16_t, 3> keys{kNotInPlace, 0, 0};
   };
   const Timings& GatheredSlots() const;
+  bool MayFireAtAsked(SkillTiming timing) const;                 // MayFireAt's whole way
+  void CheckMayFireAt(std::string_view timing, bool may) const;  // against a walk of the slots
   // Gathered from the slots when first asked for. A copy, or a card assigned over, gathers them again.
   struct GatheredTimings {
     Timings timings;

@@ -129,7 +129,7 @@ const CardInfoInBattle::Timings& CardInfoInBattle::GatheredSlots() const {
   return timings_.timings;
 }
 
-bool CardInfoInBattle::MayFireAt(SkillTiming timing) const {
+bool CardInfoInBattle::MayFireAtAsked(SkillTiming timing) const {
   const Timings& timings = GatheredSlots();
   const auto answer = [&] {
     if (timings.any) return true;
@@ -137,10 +137,14 @@ bool CardInfoInBattle::MayFireAt(SkillTiming timing) const {
     return std::ranges::find(timings.keys, timing.Key()) != timings.keys.end();
   };
   const bool may = answer();
-  if (SkillIndex::ChecksAgainstWalk() && may != MayFireAtByWalk(timing)) {
-    throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing.Text(), may));
-  }
+  if (SkillIndex::ChecksAgainstWalk()) CheckMayFireAt(timing, may);
   return may;
+}
+
+void CardInfoInBattle::CheckMayFireAt(std::string_view timing, bool may) const {
+  if (may != MayFireAtByWalk(timing)) {
+    throw Error(Format("A change of card {0}'s slots went past it: at {1} it answers {2}", ID, timing, may));
+  }
 }
 
 bool CardInfoInBattle::MayTakeMythPlace() const {
