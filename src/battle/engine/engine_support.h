@@ -44,7 +44,7 @@ List<Ref<T>> OfKind(const List<Ref<Base>>& records) {
 // Ends some of a card's active skills. The list is replaced, so a walk that has begun goes on over the old one.
 template <class Test>
 void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
-  if (!card->skills->Any(ends)) return;
+  if (card->HoldsNoSkills() || !card->skills->Any(ends)) return;
   card->skills = New<List<Ref<Skill>>>(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
 }
 

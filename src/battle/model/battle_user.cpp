@@ -127,7 +127,7 @@ void BattleUser::AddCard(const Ref<CardInfoInBattle>& card) {
 }
 
 void BattleUser::GiveSkillInEffect(CardInfoInBattle& card, const Ref<Skill>& skill) {
-  card.skills->Add(skill);
+  card.AddSkillInEffect(skill);
   skillsInEffect_ = true;
   statsAtRest_ = false;
 }

@@ -135,6 +135,15 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
 
   // Active skills.
   void ResetBaseStat();  // ends them all
+  // A skill takes effect on the card. Every skill in effect is added so (BattleUser::GiveSkillInEffect), or comes with
+  // the card's making, copy or load.
+  void AddSkillInEffect(const Ref<Skill>& skill);
+  // True when the card holds no skill in effect, as most cards do. Once the list was found empty, the card answers
+  // from a mark of its own, which lies with its timings, until a skill is added or the card is copied or assigned
+  // over: the list itself, a record of its own and cold on a room's thread, is not read again. Where the index of
+  // skills is checked against a walk, every answer from the mark is checked against the list, and a skill put on past
+  // the card stops the battle.
+  bool HoldsNoSkills() const { return timings_.noSkills && !SkillIndex::ChecksAgainstWalk() ? true : ReadsNoSkills(); }
   bool HasSkill(std::string_view cardMagic, int casterMasterID = -1) const;
   bool HasSkill(int masterSkillID) const;  // active or in a slot
   List<double> GetSkillParam1(const Ref<BattleSnapShot>& battleStatus, std::string_view cardMagic) const;
@@ -227,6 +236,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   struct GatheredTimings {
     Timings timings;
     bool gathered = false;
+    // Not of the timings, but in the room they leave on the same line: the list of skills in effect was found empty
+    // and no skill was given since (HoldsNoSkills). A copy, or a card assigned over, reads its list again.
+    bool noSkills = false;
 
     GatheredTimings() = default;
     GatheredTimings(const GatheredTimings&) {}
@@ -238,6 +250,7 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   };
 
   Timings GatherTimings() const;
+  bool ReadsNoSkills() const;  // HoldsNoSkills from the list, or checked against it
 
   // A copy is a card of its own, which no index has seen; a card assigned over has new slots, so it takes a new mark.
   struct ChangeMark {

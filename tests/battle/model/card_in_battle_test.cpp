@@ -122,6 +122,32 @@ TEST_F(CardInBattleTest, ElementChangesChainInOrder) {
   EXPECT_EQ(Card(1)->GetAtb(state), CardAttribute::Wild);
 }
 
+TEST_F(CardInBattleTest, ACardWithoutSkillsSeesTheNextGivenAndOnePutOnPastItStopsTheBattle) {
+  const bool checked = SkillIndex::ChecksAgainstWalk();
+  const ScopeExit restore([checked] { SkillIndex::CheckAgainstWalk(checked); });
+  SkillIndex::CheckAgainstWalk(false);
+  const auto card = Card(1);
+  EXPECT_EQ(card->GetAtb(state), CardAttribute::Fire);
+  EXPECT_EQ(card->GetJob(), Job::Knight);
+  EXPECT_FALSE(card->HasSkill("ChangeJob"));
+
+  // Asked once and found without skills, the card still sees each skill given.
+  Activate(1, "'CardMagic': 'ChangeJob', 'Param1': [2]");
+  EXPECT_TRUE(card->HasSkill("ChangeJob"));
+  EXPECT_EQ(card->GetJob(), static_cast<Job>(2));
+  Activate(1, "'CardMagic': 'ChangeAtb', 'Param1': [1]");
+  EXPECT_EQ(card->GetAtb(state), CardAttribute::Water);
+
+  // A copy reads its own list again.
+  const auto other = Card(2);
+  EXPECT_EQ(other->GetJob(), Job::Warrior);
+  other->skills->Add(Cast(2, "'CardMagic': 'ChangeJob', 'Param1': [0]"));
+  EXPECT_EQ(Clone(other)->GetJob(), Job::Knight);
+
+  SkillIndex::CheckAgainstWalk(true);
+  EXPECT_THROW(other->GetJob(), Error);
+}
+
 TEST_F(CardInBattleTest, SlotsAnswerForTheirSubSkills) {
   const int sub = AddMasterSkill()->ID;
   const int skill = AddMasterSkill(Format("'MaxLv': 5, 'SubSkillIDs': [{0}]", sub))->ID;

@@ -87,7 +87,7 @@ CardAttribute CardInfoInBattle::GetAtb(const Ref<BattleSnapShot>& battleStatus) 
       if (changesElement && buff->atb == element) element = static_cast<CardAttribute>(ToInt32(buff->value));
     }
   }
-  if (skills->Empty()) return element;  // as most cards are: the walk would hold the list for nothing
+  if (HoldsNoSkills()) return element;  // as most cards are: the walk would hold the list for nothing
   for (const auto& skill : skills) {
     if (Text::Contains(skill->CardMagic, "ChangeAtb") && !Text::Contains(skill->CardMagic, "Super")) {
       element = static_cast<CardAttribute>(ToInt32(skill->GetParam1(battleStatus)));
@@ -98,6 +98,7 @@ CardAttribute CardInfoInBattle::GetAtb(const Ref<BattleSnapShot>& battleStatus) 
 
 Job CardInfoInBattle::GetJob() const {
   Job current = job;
+  if (HoldsNoSkills()) return current;
   for (const Ref<Skill>& skill : skills->Items()) {
     if (Text::Contains(skill->CardMagic, "ChangeJob")) current = static_cast<Job>(ToInt32(skill->Param1));
   }

@@ -185,7 +185,24 @@ CardInfoInBattle::Timings CardInfoInBattle::GatherTimings() const {
 
 void CardInfoInBattle::ResetBaseStat() { skills->Clear(); }
 
+void CardInfoInBattle::AddSkillInEffect(const Ref<Skill>& skill) {
+  skills->Add(skill);
+  timings_.noSkills = false;
+}
+
+bool CardInfoInBattle::ReadsNoSkills() const {
+  if (timings_.noSkills) {
+    if (SkillIndex::ChecksAgainstWalk() && !skills->Empty()) {
+      throw Error(Format("A skill took effect past the card: card {0} holds {1}", ID, skills->First()->CardMagic));
+    }
+    return true;
+  }
+  timings_.noSkills = skills->Empty();
+  return timings_.noSkills;
+}
+
 bool CardInfoInBattle::HasSkill(std::string_view cardMagic, int casterMasterID) const {
+  if (HoldsNoSkills()) return false;
   return std::ranges::any_of(skills->Items(), [&](const Ref<Skill>& skill) {
     return skill->CardMagic == cardMagic && (casterMasterID < 0 || skill->CasterCardMasterID == casterMasterID);
   });
