@@ -136,8 +136,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // Active skills.
   void ResetBaseStat();  // ends them all
   // A skill takes effect on the card. Every skill in effect is added so (BattleUser::GiveSkillInEffect), or comes with
-  // the card's making, copy or load.
+  // the card's making, copy or load, or with a whole list put in place of the card's (SetSkillsInEffect).
   void AddSkillInEffect(const Ref<Skill>& skill);
+  void SetSkillsInEffect(Ref<List<Ref<Skill>>> list);
   // True when the card holds no skill in effect, as most cards do. Once the list was found empty, the card answers
   // from a mark of its own, which lies with its timings, until a skill is added or the card is copied or assigned
   // over: the list itself, a record of its own and cold on a room's thread, is not read again. Where the index of

@@ -135,6 +135,23 @@ TEST_F(StrikeTest, ACardAttacksInTheColourOfTheBlow) {
   EXPECT_NEAR(FrameClock::Now() - start - same, 0.1f, 0.04f);
 }
 
+// The card on the board takes the skills that its blow carries, in place of those it held when it was shown.
+TEST_F(StrikeTest, ACardAttacksWithTheJobThatTheSkillsOfItsBlowGiveIt) {
+  const Handle<CardViewer> card = FieldCard(0);
+  ASSERT_TRUE(card->cib()->skills->Empty());
+  const Job own = card->cib()->GetJob();  // as the board asks when it shows the card
+  const Job other = own == Job::Knight ? Job::Warrior : Job::Knight;
+  const auto changeJob = New<Skill>();
+  changeJob->CardMagic = "ChangeJob";
+  changeJob->Param1 = static_cast<double>(other);
+  view->StartRoutine(
+      view->HandleMessage(Blow(card, FirstMonster()->Monster()->ID, 1)->Set("Skills", List<Ref<Skill>>{changeJob})));
+  engine->StepFor(0.05f);  // the blow has begun
+  EXPECT_EQ(card->cib()->GetJob(), other);
+  EXPECT_TRUE(card->cib()->HasSkill("ChangeJob"));
+  ASSERT_TRUE(PlayOut());
+}
+
 TEST_F(StrikeTest, ACardSentToAttackOutOfTurnLinesUpByItsOrder) {
   // A normal turn's card is already in the row, or has no order: nothing to show.
   EXPECT_LT(Timed(Msg(MessageType::CardAttackReady)->Card(FieldCard(0)->cib()->ID)), 0.03f);

@@ -190,6 +190,11 @@ void CardInfoInBattle::AddSkillInEffect(const Ref<Skill>& skill) {
   timings_.noSkills = false;
 }
 
+void CardInfoInBattle::SetSkillsInEffect(Ref<List<Ref<Skill>>> list) {
+  skills = std::move(list);
+  timings_.noSkills = false;
+}
+
 bool CardInfoInBattle::ReadsNoSkills() const {
   if (timings_.noSkills) {
     if (SkillIndex::ChecksAgainstWalk() && !skills->Empty()) {
