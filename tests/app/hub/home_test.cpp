@@ -21,7 +21,9 @@
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/informal_battle.h"
+#include "ui/framework/motion/ui_anim.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/skins/skin_rows.h"
 #include "ui/framework/skins/ui_skin.h"
@@ -256,6 +258,35 @@ TEST_F(HomeTest, ASkinSetIsPreviewedOnTheTableWithItsCardBackAndTheOfferComesBac
   driver->Wait(1);
   EXPECT_TRUE(driver->IsVisible("setBuyBtn")) << "the back key ends the preview and brings the offer back";
   EXPECT_EQ(table->cardTextureBakery->cardBackForCapture->texture->GetTexture()->Name(), "card_back");
+}
+
+TEST_F(HomeTest, TheDeckBarsFourPartsFadeInWhenTheHomeFirstShows) {
+  OpenHome();
+  const Handle<UIDeckInfoBar> bar = home->GetInChildren<UIDeckInfoBar>();
+  ASSERT_TRUE(bar);
+  for (const Handle<UIAnimShowHide>& part : {bar->uiDeckIcon, bar->uiDeckName, bar->uiDeckStat, bar->uiBtnOptions}) {
+    ASSERT_TRUE(part) << "every part of the bar is in the scene";
+    EXPECT_FLOAT_EQ(part->Get<Widget>()->GetAlpha(), 1) << part->GetNode()->Name();
+    EXPECT_TRUE(part->IsActiveInScene());
+  }
+  EXPECT_FALSE(bar->onAnimate());
+  Shot("home-deck-bar");
+
+  // Hidden, the parts fade out and are put away; shown again, they fade back from where they are.
+  Handle<UIAnimShowHide> name = bar->uiDeckName;
+  bar->Show(false);
+  engine->StepFor(0.125f);
+  const float halfWay = name->Get<Widget>()->GetAlpha();
+  EXPECT_GT(halfWay, 0.2f);
+  EXPECT_LT(halfWay, 0.8f);
+  bar->Show(true);
+  engine->StepFor(0.05f);
+  EXPECT_GT(name->Get<Widget>()->GetAlpha(), halfWay);
+  Settle();
+  EXPECT_FLOAT_EQ(name->Get<Widget>()->GetAlpha(), 1);
+  bar->StartRoutine(bar->IHide());
+  Settle();
+  EXPECT_FALSE(name->IsActiveInScene());
 }
 
 TEST_F(HomeTest, TheDeckIsRenamedOnTheServer) {

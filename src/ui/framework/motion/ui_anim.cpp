@@ -12,7 +12,7 @@ float UIAnim::Advance(float delta) {
 
 void UIAnimFade::OnCreate() {
   _rect = Get<Widget>();
-  _alpha.from = _alpha.to = _rect->GetAlpha();
+  if (_rect) _alpha.from = _alpha.to = _rect->GetAlpha();  // a node without a widget keeps 1 to 1 and fades nothing
 }
 
 void UIAnimFade::AlphaTo(float alpha, float duration) {
