@@ -375,7 +375,6 @@ class MainMenu : public ScenePopupController {
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up
   bool showSocialBtns = false;
-  bool socialBtnsOut = false;  // the friend and feed buttons stand, unless a deck's stats take their place
   bool showWorldMapUI = true;  // false while the map's own screens, such as the chapter list, want its buttons away
   bool showCriminalPopup = false;
   bool disableMythSummonNoti = false;

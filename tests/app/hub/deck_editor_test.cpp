@@ -124,6 +124,7 @@ TEST_F(DeckEditorTest, TheCardBookTakesTheControlsAndTheStatsWhileItIsOpen) {
 TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
   const auto editor = OpenEditor();
   ASSERT_TRUE(editor);
+  Shot("deck-editor");
   int slot = 0;
   while (slot < 27 &&
          ((*editor->editCardList)[slot] >= 0 || !user->GetCardsByIndex(slot, *editor->editCardList).Empty()))

@@ -103,21 +103,42 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
   EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests, 1) << "the full form again";
 }
 
-// A deck's stats under the top bar take the place of the friend and feed buttons, which come back when they go.
-TEST_F(HubTest, TheFriendAndFeedButtonsMakeWayForADecksStats) {
+// The social buttons come back one after the other and leave together, and a deck's stats under the top bar stand
+// clear of them at every size.
+TEST_F(HubTest, TheSocialButtonsComeBackInTurnAndADecksStatsStandClearOfThem) {
   hub->Send(EPopupMsg::ShowSocialBtns, {true});
+  engine->StepFor(0.47f);
+  EXPECT_EQ(hub->friendBtn->GetNode()->LocalScale().x, 0) << "the friend button waits for the mail";
   engine->StepFor(1);
-  const auto standing = [&] { return hub->friendBtn->GetNode()->LocalScale().x > 0.99f && driver->IsVisible("mail"); };
-  ASSERT_TRUE(standing());
+  ASSERT_GT(hub->friendBtn->GetNode()->LocalScale().x, 0.99f);
+  ASSERT_GT(hub->newsFeedBtn->GetNode()->LocalScale().x, 0.99f);
   hub->Send(EPopupMsg::TopBarUserStat, {"Preview", user->BattleSetting[0], {}, {}, {}, -1, {}});
   hub->Send(EPopupMsg::TopBarUserStat, {"Show"});
   engine->StepFor(1);
+  EXPECT_GT(hub->friendBtn->GetNode()->LocalScale().x, 0.99f) << "the stats leave the buttons where they are";
+  Shot("hub-social-and-stats");
+  for (const auto& [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    Rect stats, buttons[3];
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items()) {
+      const std::string& name = widget.node->Name();
+      if (name == "userStatViewer") stats = widget.place;
+      if (name == "mail") buttons[0] = widget.place;
+      if (name == "friendBtn") buttons[1] = widget.place;
+      if (name == "newsFeedBtn") buttons[2] = widget.place;
+    }
+    ASSERT_FALSE(stats.IsEmpty());
+    for (const Rect& button : buttons) {
+      ASSERT_FALSE(button.IsEmpty());
+      EXPECT_FALSE(stats.Overlaps(button)) << width << "x" << height;
+    }
+  }
+  hub->Send(EPopupMsg::ShowSocialBtns, {false});
+  engine->StepFor(0.2f);
   EXPECT_EQ(hub->friendBtn->GetNode()->LocalScale().x, 0);
   EXPECT_EQ(hub->newsFeedBtn->GetNode()->LocalScale().x, 0);
-  EXPECT_TRUE(driver->IsVisible("mail"));
-  hub->Send(EPopupMsg::TopBarUserStat, {"Hide"});
-  engine->StepFor(1);
-  EXPECT_TRUE(standing());
 }
 
 // A screen that asks for the small form of the side buttons has the left edge to itself: the events' column goes, and

@@ -298,7 +298,9 @@ TEST_F(BoardHelpersTest, TheBackgroundsHairTakesItsMapsColour) {
   view->LoadMapImg("meadow", "");
   EXPECT_EQ(view->bgHair->color.ToHex(), meadow->BackgroundHairColor);
   EXPECT_EQ(view->bgHair->color.a, 1);
+  EXPECT_TRUE(view->backGroundImg->GetTexture());
   view->LoadMapImg("no such map", "");
+  EXPECT_FALSE(view->backGroundImg->GetTexture()) << "a map without a picture keeps no other map's";
   EXPECT_EQ(view->bgHair->color.ToHex(), "000000");
   EXPECT_EQ(view->bgHair->color.a, 1);
 }

@@ -47,8 +47,6 @@ class HubMessages {  // [no-reflect]
   void ShowLevelUp(int gainedExp);
   void OfferConditionalPackage();
   void ShowSocialButtons(bool show);
-  void SlideSocialButtons();
-  static void PlaySocialTweens(const List<Handle<Tweener>>& tweeners, bool show, float delay);
   void CommandUserStat(const std::string& command);
   void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);

@@ -165,32 +165,25 @@ bool HubMessages::OnHomeLook() {
   return true;
 }
 
-// They come back one after the other, and leave together.
+// They come back one after the other, mail, friends, news, and leave together.
 // The home shows its social buttons; the map's shortcuts make way for them, or the two columns would stand on each
 // other.
 void HubMessages::ShowSocialButtons(bool show) {
   hub.showSocialBtns = show;
   if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show || !hub.showWorldMapUI);
-  if (show) Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
-  PlaySocialTweens({hub.tweenMailBtn}, show, 0.45f);
-  SlideSocialButtons();
-}
-
-void HubMessages::PlaySocialTweens(const List<Handle<Tweener>>& tweeners, bool show, float delay) {
-  for (const Handle<Tweener>& tweener : tweeners) {
-    tweener->delay = show ? delay : 0;
-    tweener->Play(!show);
+  if (show) {
+    Tween::CancelAll(hub.socialBtns);
+    Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
   }
-}
-
-// A deck's stats under the top bar stand where the friend and feed buttons are on a narrow screen: while they show,
-// the two buttons make way.
-void HubMessages::SlideSocialButtons() {
-  const bool out = hub.showSocialBtns && !hub.topbar->userStatViewer->IsActive();
-  if (out == hub.socialBtnsOut) return;
-  hub.socialBtnsOut = out;
-  PlaySocialTweens(hub.friendBtn->GetAll<Tweener>(), out, 0.5f);
-  PlaySocialTweens(hub.newsFeedBtn->GetAll<Tweener>(), out, 0.55f);
+  const auto play = [show](const List<Handle<Tweener>>& tweeners, float extraDelay) {
+    for (const Handle<Tweener>& tweener : tweeners) {
+      tweener->delay = show ? 0.45f + extraDelay : 0;
+      tweener->Play(!show);
+    }
+  };
+  play(hub.friendBtn->GetAll<Tweener>(), 0.05f);
+  play(hub.newsFeedBtn->GetAll<Tweener>(), 0.1f);
+  play({hub.tweenMailBtn}, 0);
 }
 
 bool HubMessages::OnNotice() {
@@ -232,10 +225,7 @@ bool HubMessages::OnNotice() {
 }
 
 void HubMessages::CommandUserStat(const std::string& command) {
-  if (command == "Show" || command == "Hide") {
-    hub.topbar->userStatViewer->SetActive(command == "Show");
-    SlideSocialButtons();
-  }
+  if (command == "Show" || command == "Hide") hub.topbar->userStatViewer->SetActive(command == "Show");
   if (command != "Preview") return;
 
   const auto current = param[1].As<Ref<BattleSetting>>();
@@ -249,7 +239,6 @@ void HubMessages::CommandUserStat(const std::string& command) {
   if (param.Count() > 6 && !param[6].IsNone()) SetField(*changed, "CardTrSkillIdxList", param[6]);
   if (param.Count() > 7 && !param[7].IsNone()) changed->Mastery = param[7].As<List<int>>();
   hub.topbar->userStatViewer->Preview(current, changed, user, true);
-  SlideSocialButtons();  // a preview shows the stats
 }
 
 void HubMessages::ExplainCard(const Ref<CardInfo>& card) {

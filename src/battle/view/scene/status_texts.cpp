@@ -128,8 +128,8 @@ void GameView::UpdateBagTooltip() {
 }
 
 void GameView::LoadMapImg(const std::string& img, const std::string& effect) {
-  // A map without a picture of its own keeps the one the screen has.
-  if (const Ref<Texture> picture = Texture::Load("Map/" + img)) backGroundImg->SetTexture(picture);
+  // A map without a picture of its own leaves the background empty.
+  backGroundImg->SetTexture(Texture::Load("Map/" + img));
   if (!Util::IsNullOrEmptyOrNone(effect)) {
     if (const Handle<Node> made = Resources::Spawn("MapEffect/" + effect, backGroundImg)) {
       ClientUtil::InitTransform(made);
