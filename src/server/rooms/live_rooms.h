@@ -29,6 +29,9 @@ class LiveSeats {  // [no-reflect]
   Map<std::string, Dict> seats_;
 };
 
+// The rooms' own file in the data folder: the live matches being played and the verdicts not yet written.
+inline constexpr const char* kMatchesFile = "rooms.sqlite";
+
 // The rooms that the server runs beside its backend: the ranked lobby and its matches, with bots for a player who
 // waits alone. Their work with the store goes to `rooms.toBackend`, which must be set. The matches that a server
 // which stopped was playing go on in rooms made again, with the same ids and sessions.

@@ -535,15 +535,27 @@ void PvPBattleRoom::CheckDeadlines() {
 }
 
 void PvPBattleRoom::Finish(PvPVerdict verdict) {
-  if (std::exchange(over_, true)) return;
-  if (keeper_.forget) keeper_.forget(Id());
+  if (over_) return;
+  Keep();  // the last move, before the match is over: a stop before its end is written plays on from it
+  over_ = true;
+  verdict.mod = mod_;
+  verdict.match = Id();
+  for (const auto& [id, player] : Match()->players) player->actionTimeLimit = player->popupTimeLimit = 0;
+  if (!keeper_.conclude) return Concluded(verdict);
+  RoomServer* server = &Server();
+  keeper_.conclude(Id(), verdict.winner.empty() ? "" : verdict.ToJson(), [server, room = Id(), verdict] {
+    server->Post(room, [verdict](Room& own) { static_cast<PvPBattleRoom&>(own).Concluded(verdict); });
+  });
+}
+
+// The verdict is kept where a server that stops finds it, and the end can be shown: the match is forgotten, and the
+// verdict goes on to be recorded, once, and then to the games.
+void PvPBattleRoom::Concluded(const PvPVerdict& verdict) {
   if (seater_) {
     for (const auto& [id, player] : Match()->players) seater_(id, "", "", mod_);  // no seat is left to take back
   }
-  verdict.mod = mod_;
   const Ref<BattleRoomState> match = Match();
   match->status = "finished";
-  for (const auto& [id, player] : match->players) player->actionTimeLimit = player->popupTimeLimit = 0;
   Log::Info("PvP room {0}: {1} won over {2}{3}", Id(), verdict.winner, verdict.loser,
             verdict.abnormal ? " (" + verdict.reason + ")" : "");
   const auto publish = [this, verdict](Value resultUserInfos) {
@@ -555,6 +567,29 @@ void PvPBattleRoom::Finish(PvPVerdict verdict) {
     After(kReconnectMs, [this] { Dispose(); });  // time to read the result, also for a player on the way back
   };
   if (!recorder_ || verdict.winner.empty()) return publish(Value());
-  recorder_(verdict,
-            [this, publish](Value infos) { Server().Post(Id(), [publish, infos](Room&) { publish(infos); }); });
+  Keeper keeper = keeper_;
+  recorder_(verdict, [server = &Server(), room = Id(), keeper, publish](Value infos, bool written) {
+    // A verdict not written in full stays kept, and the next start writes what is missing.
+    if (written && keeper.recorded) keeper.recorded(room);
+    server->Post(room, [publish, infos](Room&) { publish(infos); });
+  });
+}
+
+std::string PvPVerdict::ToJson() const {
+  return ::ToJson(Value(Dict{{"winner", winner},
+                             {"loser", loser},
+                             {"abnormal", abnormal},
+                             {"reason", reason},
+                             {"mod", mod},
+                             {"match", match}}));
+}
+
+PvPVerdict PvPVerdict::FromJson(const std::string& json) {
+  const Value read = ParseJson(json);
+  return {.winner = read.Get("winner").ToString(),
+          .loser = read.Get("loser").ToString(),
+          .abnormal = read.Get("abnormal").IsBool() && read.Get("abnormal").As<bool>(),
+          .reason = read.Get("reason").ToString(),
+          .mod = read.Get("mod").ToString(),
+          .match = read.Get("match").ToString()};
 }

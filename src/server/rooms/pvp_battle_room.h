@@ -15,6 +15,10 @@ struct PvPVerdict {  // [no-reflect]
   bool abnormal = false;  // not by the battle: a leave, time-outs, a player who never came
   std::string reason;     // a text key, which the result screens show
   std::string mod;        // "PvP", "PvPArena" or "Training": what the verdict counts towards
+  std::string match;      // the room's id, which names the match once and for all
+
+  std::string ToJson() const;
+  static PvPVerdict FromJson(const std::string& json);
 };
 
 // The room of one live match, and its referee. It plays the one list of actions on its own two engines, made from
@@ -30,9 +34,11 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   static constexpr int64_t kArrivalMs = 60'000;    // from the room's making to both players' "Ready"
   static constexpr int64_t kHeartBeatMs = 1'000;
 
-  // Records the verdict in the store, and gives the players' results (`PvPResultUserInfo`s) back; on the room's
-  // thread or any other. Without one the result carries none.
-  using Recorder = std::function<void(const PvPVerdict& verdict, std::function<void(Value resultUserInfos)> done)>;
+  // Records the verdict in the store, once for each match however often it is asked, and gives the players' results
+  // (`PvPResultUserInfo`s) back, with whether all of it was written; on the room's thread or any other. Without one
+  // the result carries none.
+  using Recorder =
+      std::function<void(const PvPVerdict& verdict, std::function<void(Value resultUserInfos, bool written)> done)>;
 
   // Tells the store where the player sits, so that a game started anew can take the seat back, and with an empty
   // room id that the seat is gone. Any thread.
@@ -52,13 +58,18 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   using Dealer = std::function<void(const std::string& mod, const std::string& first, int firstDeck,
                                     const std::string& second, int secondDeck, std::function<void(Deal)> done)>;
 
-  // Keeps what a match being played needs to be made again by a server that restarts, whenever it changes, and
-  // forgets it once the match is over. On the room's thread. The record is a JSON object of the players' sessions and
-  // the actions taken; the seeds, the JSON of the room's "seeds", come with the room's first record and are empty
-  // after it. What "restore" takes is the record with the seeds as its first field, "seeds".
+  // Keeps what a match being played needs to be made again by a server that restarts, whenever it changes, and once
+  // the match is over keeps its verdict in its place, until the recorder has written it. On the room's thread, and
+  // none of them waits for a disk: the room tells the games first. The record is a JSON object of the players'
+  // sessions and the actions taken; the seeds, the JSON of the room's "seeds", come with the room's first record and
+  // are empty after it. What "restore" takes is the record with the seeds as its first field, "seeds". `conclude`
+  // forgets the record and keeps the verdict (`PvPVerdict::ToJson`, empty for one that counts for nobody) in one
+  // write, and runs `written`, on any thread, once that write is done: only then is the end shown.
   struct Keeper {  // [no-reflect]
     std::function<void(const std::string& roomId, const std::string& record, const std::string& seeds)> keep;
-    std::function<void(const std::string& roomId)> forget;
+    std::function<void(const std::string& roomId, const std::string& verdict, std::function<void()> written)>
+        conclude;
+    std::function<void(const std::string& roomId)> recorded;  // the verdict is written where it counts
   };
 
   explicit PvPBattleRoom(Recorder recorder = {}, Seater seater = {}, Dealer dealer = {}, Keeper keeper = {});
@@ -96,6 +107,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   bool Play(const Ref<UserAction>& action);
   void CheckDeadlines();
   void Finish(PvPVerdict verdict);
+  void Concluded(const PvPVerdict& verdict);  // once the verdict is kept: the end is shown and recorded
   void Restore(const Value& record, int64_t holdMs);
   void Keep();
   void CameBack(const std::string& playerId);

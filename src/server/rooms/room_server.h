@@ -180,6 +180,9 @@ class RoomServer {  // [no-reflect]
   std::string JoinByIdFrame(const std::string& roomId, const std::string& playerId,
                             const std::string& scope = {}) const;
 
+  // Runs as the server stops, before its rooms end. Any thread.
+  void AtStop(std::function<void()> run);
+
   // Hands work to the backend's thread, for what the room must ask or tell the store. Set before the first room.
   std::function<void(std::function<void()>)> toBackend;
 

@@ -251,6 +251,14 @@ CREATE TABLE live_match_seeds (          -- a live match's seeds, written once: 
   seeds TEXT NOT NULL                    -- the seeds' JSON as the room was given it
 );
 )",
+    R"(
+CREATE TABLE recorded_verdicts (         -- a live match's verdict as written for a player, so that it is written once
+  room_id TEXT NOT NULL,                 -- the match's room, whose id names the match
+  player_id TEXT NOT NULL,
+  recorded_at INTEGER NOT NULL,
+  PRIMARY KEY (room_id, player_id)
+);
+)",
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
@@ -7,6 +8,7 @@
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
+#include "data/player/user_info.h"
 #include "server/guild_fixture.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/heard_lines.h"
@@ -15,6 +17,7 @@
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
+#include "server/store/database.h"
 
 namespace {
 
@@ -101,6 +104,20 @@ class LiveRoomsTest : public GuildTest {
     if (heard.Empty()) return -1;
     return heard.Last().Contains("error") ? heard.Last().Get("error").To<int>() : 0;
   }
+
+  // Rows of the rooms' own file, once the rooms' writer has written what `ready` waits for (at most two seconds).
+  List<Dict> Kept(Sql sql, const std::string& roomId = {},
+                  const std::function<bool(const List<Dict>&)>& ready = [](const List<Dict>& rows) { return true; }) {
+    Database kept(options.dataFolder + "/" + kMatchesFile);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    List<Dict> rows = roomId.empty() ? kept.Query(sql) : kept.Query(sql, roomId);
+    while (!ready(rows) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      rows = roomId.empty() ? kept.Query(sql) : kept.Query(sql, roomId);
+    }
+    return rows;
+  }
+  static bool NoRows(const List<Dict>& rows) { return rows.Empty(); }
 
   // Where a player stands in an encoded `BattleRoomState`.
   static constexpr int kStatus = 0, kResult = 2, kActions = 3;
@@ -226,8 +243,12 @@ void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   const std::string annSession = one->sessionId;
   // The record that each action rewrites is kept without the seeds, which are kept once beside it, as the match has
   // them.
-  const List<Dict> kept = service->database.Query(
-      "SELECT record, seeds FROM live_matches JOIN live_match_seeds USING (room_id) WHERE room_id = ?", roomId);
+  const int actions = before.Count();
+  const List<Dict> kept =
+      Kept("SELECT record, seeds FROM live_matches JOIN live_match_seeds USING (room_id) WHERE room_id = ?", roomId,
+           [&](const List<Dict>& rows) {
+             return rows.Count() == 1 && ParseJson(rows[0]["record"].AsText())["actions"].AsList().Count() >= actions;
+           });
   ASSERT_EQ(kept.Count(), 1);
   const std::string record = kept[0]["record"].AsText();
   EXPECT_EQ(ToJson(ParseJson(record)), record);
@@ -236,12 +257,12 @@ void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   one.reset();
   two.reset();
   StartRooms();
-  if (earlierForm) {
-    const Dict last = service->database.Query("SELECT record FROM live_matches WHERE room_id = ?", roomId)[0];
+  if (earlierForm) {  // as a server of before kept it: in the backend's store, the seeds within the record
+    const Dict last = Kept("SELECT record FROM live_matches WHERE room_id = ?", roomId)[0];
+    Database(options.dataFolder + "/" + kMatchesFile).Run("DELETE FROM live_matches");
     service->database.Run(
-        "UPDATE live_matches SET record = ? WHERE room_id = ?",
-        "{\"seeds\":" + ToJson(Value(kept[0]["seeds"].AsText())) + "," + last["record"].AsText().substr(1), roomId);
-    service->database.Run("DELETE FROM live_match_seeds");
+        "INSERT INTO live_matches (room_id, record) VALUES (?, ?)", roomId,
+        "{\"seeds\":" + ToJson(Value(kept[0]["seeds"].AsText())) + "," + last["record"].AsText().substr(1));
   }
   DefineLiveRooms(*rooms, *service, timing, &seats);
 
@@ -255,8 +276,9 @@ void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   back.Reconnect(roomId, annSession);
   ASSERT_FALSE(Pump(back, [](const Value& frame) { return frame.Contains("joined"); }).Empty());
   EXPECT_EQ(back.state.AsList()[kStatus], Value("playing"));
-  EXPECT_EQ(service->database.Query("SELECT 1 FROM live_match_seeds WHERE room_id = ?", roomId).Count(), 1)
+  EXPECT_EQ(Kept("SELECT 1 FROM live_match_seeds WHERE room_id = ?", roomId).Count(), 1)
       << "the room made again keeps its seeds apart";
+  EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_matches").Empty()) << "the backend's store keeps none";
   const List<Value> after = back.state.AsList()[kActions].AsList();
   ASSERT_GE(after.Count(), before.Count());
   for (int i = 0; i < before.Count(); ++i) EXPECT_EQ(ToJson(after[i]), ToJson(before[i])) << "the list the games hold";
@@ -266,8 +288,8 @@ void LiveRoomsTest::GoesOnAfterTheServerStops(bool earlierForm) {
   const Value result = ParseJson(back.state.AsList()[kResult].AsText());
   EXPECT_EQ(result["Winner"], Value(ann));
   EXPECT_EQ(result["Error"], Value("PVP_END_LEFT"));
-  EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_matches").Empty()) << "a match over is not kept";
-  EXPECT_TRUE(service->database.Query("SELECT 1 FROM live_match_seeds").Empty()) << "nor are its seeds";
+  EXPECT_TRUE(Kept("SELECT 1 FROM live_matches", {}, NoRows).Empty()) << "a match over is not kept";
+  EXPECT_TRUE(Kept("SELECT 1 FROM live_match_seeds", {}, NoRows).Empty()) << "nor are its seeds";
 }
 
 TEST_F(LiveRoomsTest, AMatchGoesOnAfterTheServerStopsAndAPlayerWhoDoesNotComeBackLosesIt) {
@@ -344,6 +366,41 @@ TEST_F(LiveRoomsTest, AMatchThatNeitherPlayerComesBackToAfterTheServerStoppedCou
   EXPECT_EQ(result["AbnormalFinish"], Value(true));
   EXPECT_EQ(result["Error"], Value("PVP_END_INTERRUPTED"));
   EXPECT_TRUE(seats.Of(ann).Empty() && seats.Of(bob).Empty()) << "no seat is left to take back";
+}
+
+// A stop between a match's end and the backend's record of it: the verdict was kept with the end, and the next start
+// writes it, once, also when the stop came after the backend had written it and before the rooms forgot it.
+TEST_F(LiveRoomsTest, AVerdictKeptBeforeAStopIsWrittenAtTheNextStartAndOnlyOnce) {
+  const auto winsOf = [&](const std::string& who) {
+    As(who);
+    return BootedUser()->PvPWin;
+  };
+  const int bobBefore = winsOf(bob);
+  ScriptedClient one(rooms->Address()), two(rooms->Address());
+  const std::string roomId = StartMatch(one, two);
+  one.SendFrame(R"({"leave": true})");  // Ann quits: Bob wins
+  const List<Dict> kept = Kept("SELECT verdict FROM match_verdicts WHERE room_id = ?", roomId,
+                               [](const List<Dict>& rows) { return !rows.Empty(); });
+  ASSERT_EQ(kept.Count(), 1) << "the end is kept with its verdict";
+  EXPECT_TRUE(Kept("SELECT 1 FROM live_matches WHERE room_id = ?", roomId).Empty()) << "in the match's place";
+  Pump(two, [&](const Value&) { return two.state.AsList()[kStatus] == Value("finished"); }, 2);
+  EXPECT_EQ(two.state.AsList()[kStatus], Value("finished")) << "the end is shown once it is kept";
+  const std::string verdict = kept[0]["verdict"].AsText();
+
+  StartRooms();  // before the backend wrote it
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+  RunBacklog();
+  EXPECT_EQ(winsOf(bob), bobBefore + 1);
+  EXPECT_TRUE(Kept("SELECT 1 FROM match_verdicts", {}, NoRows).Empty()) << "a verdict written is forgotten";
+
+  // A stop after the backend wrote it and before the rooms forgot it.
+  StartRooms();
+  Database(options.dataFolder + "/" + kMatchesFile)
+      .Run("INSERT INTO match_verdicts (room_id, verdict) VALUES (?, ?)", roomId, verdict);
+  DefineLiveRooms(*rooms, *service, timing, &seats);
+  RunBacklog();
+  EXPECT_EQ(winsOf(bob), bobBefore + 1) << "no second win";
+  EXPECT_TRUE(Kept("SELECT 1 FROM match_verdicts", {}, NoRows).Empty());
 }
 
 }  // namespace

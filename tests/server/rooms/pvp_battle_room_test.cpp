@@ -41,7 +41,7 @@ class PvPBattleRoomTest : public MasterDataTest {
               [this](const PvPVerdict& verdict, auto done) {
                 std::lock_guard lock(mutex);
                 verdicts.Add(verdict);
-                done(Value(List<Value>{Value(Dict{{"UserID", verdict.winner}, {"Win", 1}})}));
+                done(Value(List<Value>{Value(Dict{{"UserID", verdict.winner}, {"Win", 1}})}), true);
               },
               PvPBattleRoom::Seater{}, PvPBattleRoom::Dealer{}, std::move(keeper));
         },

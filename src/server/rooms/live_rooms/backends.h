@@ -8,6 +8,7 @@
 #include "server/rooms/pvp_lobby_room.h"
 #include "server/rooms/training_lobby_room.h"
 
+class KeptMatches;
 class RoomStanding;
 
 // What the live rooms ask of the store, each question on the backend's thread, and the seeds of the matches that
@@ -27,6 +28,7 @@ Value DuelSeed(GameService& backend, const std::string& id, int deck);
 TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& service);
 PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service);
 PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats);
+void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shared_ptr<KeptMatches>& matches);
 PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
                                    bool arena);
 

@@ -10,6 +10,7 @@
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
 #include "server/http/web_messages.h"
+#include "server/rooms/kept_matches.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
 
@@ -86,36 +87,64 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
 }
 
 // Writes a match's verdict where it counts: a ranked match's and an arena duel's in the players' records, a guild
-// battle's duel in its guild battle, a friendly match nowhere. The seats of the match are given up.
+// battle's duel in its guild battle, a friendly match nowhere. The seats of the match are given up. Each player's
+// record takes a match's verdict once, in the same transaction as a note of it: a verdict written again after a stop
+// changes nothing that it changed before.
 PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
-  return [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value)> done) {
+  return [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value, bool)> done) {
     if (seats) {
       seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
       seats->Clear(verdict.loser);
     }
-    if (verdict.mod == "PvPTraining") return done(Value(List<Value>()));  // a friendly match counts nowhere
-    if (verdict.mod == "GuildBattlePvP") {                                // a duel counts in its guild battle alone
+    if (verdict.mod == "PvPTraining") return done(Value(List<Value>()), true);  // a friendly match counts nowhere
+    if (verdict.mod == "GuildBattlePvP") {  // a duel counts in its guild battle alone
       GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser);
-      return done(Value(List<Value>()));
+      return done(Value(List<Value>()), true);
     }
     server->toBackend([backend, verdict, done] {
       List<Value> infos;
+      bool written = true;
       for (const std::string& id : {verdict.winner, verdict.loser}) {
         if (id.empty() || !backend->players.Exists(id)) continue;  // a bot has no record
         try {
-          infos.Add(backend->RunForPlayer(id, [&](CloudCall& call) {
+          const Value info = backend->RunForPlayer(id, [&](CloudCall& call) {
+            if (!verdict.match.empty()) {
+              if (call.database().QueryOne("SELECT 1 FROM recorded_verdicts WHERE room_id = ? AND player_id = ?",
+                                           verdict.match, id)) {
+                return Value();  // written before a stop
+              }
+              call.database().Run("INSERT INTO recorded_verdicts (room_id, player_id, recorded_at) VALUES (?, ?, ?)",
+                                  verdict.match, id, call.now);
+            }
             const bool won = id == verdict.winner;
             return Value(verdict.mod == "PvPArena" ? ArenaRuns::Record(call, won) : PvPMatches::Record(call, won));
-          }));
+          });
+          if (info.IsMap()) infos.Add(info);
         } catch (const std::exception& error) {
           Log::Error("The verdict of a match could not be written for {0}: {1}", id, error.what());
+          written = false;
         }
       }
-      done(Value(std::move(infos)));
+      done(Value(std::move(infos)), written);
     });
   };
+}
+
+// The verdicts that matches kept when they ended, which a server that stopped had not written yet: each is written
+// now, as its room would have, and forgotten once it is. The notes of verdicts written long ago go.
+void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shared_ptr<KeptMatches>& matches) {
+  service.database.Run("DELETE FROM recorded_verdicts WHERE recorded_at < ?", DateTime::UtcNow().AddDays(-30));
+  const PvPBattleRoom::Recorder record = VerdictRecorder(rooms, service, nullptr);
+  for (const auto& [roomId, kept] : matches->Verdicts()) {
+    PvPVerdict verdict = PvPVerdict::FromJson(kept);
+    if (verdict.match.empty()) verdict.match = roomId;
+    Log::Info("The verdict of the match {0}, kept before the server stopped, is written", roomId);
+    record(verdict, [matches, id = roomId](Value, bool written) {
+      if (written) matches->Recorded(id);
+    });
+  }
 }
 
 // The ranked lobby's and the arena's: the seeds of a match, from the players' decks or runs, and the server's bot for

@@ -67,11 +67,17 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
     seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
   const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
-  const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/vorendal.sqlite");
+  // The matches are the rooms' own file, which no cloud call holds.
+  const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/" + kMatchesFile);
+  matches->TakeOver(service.database);
+  rooms.AtStop([matches] { matches->Close(); });
   const PvPBattleRoom::Keeper keeper{
       .keep = [matches](const std::string& roomId, const std::string& match,
                         const std::string& seeds) { matches->Keep(roomId, match, seeds); },
-      .forget = [matches](const std::string& roomId) { matches->Forget(roomId); }};
+      .conclude = [matches](const std::string& roomId, const std::string& verdict,
+                            std::function<void()> written) { matches->Conclude(roomId, verdict, std::move(written)); },
+      .recorded = [matches](const std::string& roomId) { matches->Recorded(roomId); }};
+  LiveRooms::RecordKeptVerdicts(rooms, service, matches);
   rooms.Define(
       "PvPBattle", [record, seat, deal, keeper] { return std::make_unique<PvPBattleRoom>(record, seat, deal, keeper); },
       false);

@@ -59,6 +59,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // The rooms that joins by name go to, by their kind and options on its keys, in the order they were made.
   Map<std::string, List<std::shared_ptr<Room>>> byJoinKey;
   bool stopping = false;
+  List<std::function<void()>> atStop;  // RoomServer::AtStop
 
   static std::string RandomId(size_t bytes);  // hex
   static int64_t WallClockMs();

@@ -72,6 +72,12 @@ RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
 }
 
 RoomServer::~RoomServer() {
+  List<std::function<void()>> atStop;
+  {
+    std::lock_guard lock(hub_->mutex);
+    atStop = std::exchange(hub_->atStop, {});
+  }
+  for (const auto& run : atStop) run();
   List<std::shared_ptr<Room>> open;
   {
     std::lock_guard lock(hub_->mutex);
@@ -106,6 +112,11 @@ RoomServer::~RoomServer() {
     context->restart();
     context->poll();
   }
+}
+
+void RoomServer::AtStop(std::function<void()> run) {
+  std::lock_guard lock(hub_->mutex);
+  hub_->atStop.Add(std::move(run));
 }
 
 std::string RoomServer::Address() const { return hub_->ListenAddress(); }
