@@ -219,9 +219,11 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void ShowTranscendenceMenu(bool reqShowTREvolveConditionalPackagePopup);
   void TranscendenceReady();
   void TranscendenceOff();  // back to a hero that has not transcended; its slots and skills stay
-  // Before a change that takes a hero out of its transcended form: lists the decks whose slot would no longer fit it
-  // and asks with invalidLocalKey; runs the change at once when no deck is affected.
-  void CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction, const std::string& invalidLocalKey);
+  // Before a change that takes a hero out of its transcended form: judges the hero in that form, lists the decks whose
+  // slot would no longer fit it and asks with invalidLocalKey; runs the change at once when no deck is affected. The
+  // change is handed the way to put the hero back as it was, for a call that fails.
+  void CheckInvalidDeck(Ref<CardInfo> cardInfo, std::function<void(Callback putBack)> changeTRSkillAction,
+                        const std::string& invalidLocalKey);
   // Whether the menu was opened, screen by screen, from the deck editor, which saves the deck it edits when asked.
   bool OverDeckEditor() const;
   void ShowTRSkillPopup();

@@ -36,10 +36,13 @@ void CardMenu::TranscendenceOff() {
       GetLocalStr("POPUP_TR_OFF"), this, BindWeak([this, card] {
         const bool hasWild = card->TrSkill && card->TrSkill->ID >= 0 && card->TrSkill->IsWildSkill();
         const std::string objectId = card->objectId;
-        const Callback off = BindWeak([this, objectId, hasWild] {
+        const auto off = BindWeak([this, objectId, hasWild](const Callback& putBack) {
           user->CallCloudFunction("TranscendenceOff", {{"CardObjectID", objectId}},
-                                  BindWeak([this, objectId, hasWild](const CloudResult& result) {
-                                    if (!result.Succeeded() || !result.reply.Contains("UpdatedCard")) return;
+                                  BindWeak([this, objectId, hasWild, putBack](const CloudResult& result) {
+                                    if (!result.Succeeded() || !result.reply.Contains("UpdatedCard")) {
+                                      if (putBack) putBack();
+                                      return;
+                                    }
                                     const Ref<CardInfo> own = user->allCards.Find(
                                         [&](const auto& each) { return each->objectId == objectId; });
                                     if (!own) return;
@@ -53,7 +56,7 @@ void CardMenu::TranscendenceOff() {
                                     Close();
                                   }));
         });
-        if (!hasWild) return off();
+        if (!hasWild) return off(Callback{});
         // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first. Opened from
         // anywhere else there is no deck in hand to save, and the decks are checked at once.
         const int cardId = card->ID;
@@ -64,12 +67,17 @@ void CardMenu::TranscendenceOff() {
       }));
 }
 
-void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAction,
+void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, std::function<void(Callback putBack)> changeTRSkillAction,
                                 const std::string& invalidLocalKey) {
   if (!cardInfo) return;
   const int trIdx = GetTrSkillIdx(cardInfo->ID);
   const Ref<TrSkill> trSkill = cardInfo->GetTrSkill(trIdx);
   const std::string trSkillName = trSkill ? trSkill->GetName() : "";
+  // A no, or a change that the server refuses, leaves the hero as it was: a hero only readied stays untranscended.
+  const Callback putBack = [cardInfo, trIdx, wasTr = cardInfo->IsTr] {
+    cardInfo->IsTr = wasTr;
+    cardInfo->UpdateBasicInfo(trIdx, false);
+  };
   // The hero is judged in the form it is about to take: its own element and job, without the wild skill.
   cardInfo->IsTr = false;
   cardInfo->UpdateBasicInfo(trIdx, false);
@@ -81,15 +89,12 @@ void CardMenu::CheckInvalidDeck(Ref<CardInfo> cardInfo, Callback changeTRSkillAc
     if (slot < 0 || !cardInfo->CheckInvalidCardIndex(slot)) continue;
     presets += GetLocalStr("LABEL_DECK_PRESET_WITH_NAME", false, i + 1, deck->GetDeckName()) + "\n";
   }
-  if (presets.empty()) return changeTRSkillAction();
+  if (presets.empty()) return changeTRSkillAction(putBack);
   while (!presets.empty() && presets.back() == '\n') presets.pop_back();
   const Ref<MasterCard> master = cardInfo->GetMasterCard();
   ClientUtil::ShowYesNoPopupBox(
       GetLocalStr(invalidLocalKey, false, master ? master->GetName() : "", presets, trSkillName), this,
-      std::move(changeTRSkillAction), BindWeak([cardInfo, trIdx] {
-        cardInfo->IsTr = true;
-        cardInfo->UpdateBasicInfo(trIdx, false);
-      }));
+      [change = std::move(changeTRSkillAction), putBack] { change(putBack); }, putBack);
 }
 
 bool CardMenu::OverDeckEditor() const {

@@ -12,7 +12,6 @@
 #include "data/master/tier_color.h"
 #include "data/player/battle_setting.h"
 #include "data/player/player_host.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/enchanting_hold.h"
@@ -311,8 +310,9 @@ void TranscendenceMenu::TranscendenceConfirm() {
       if (!self) return;
       self->cardMenu->CheckInvalidDeck(
           self->cardMenu->user->GetCardInfo(cardId),
-          [self] {
-            if (self) self->Confirm();
+          [self](const Callback& putBack) {
+            if (self) return self->Confirm(putBack);
+            if (putBack) putBack();
           },
           "LABEL_TR_CHANGE_WILD_CARD");
     };
@@ -327,8 +327,14 @@ void TranscendenceMenu::TranscendenceConfirm() {
       BindWeak([this] { Confirm(); }));
 }
 
-void TranscendenceMenu::Confirm() {
+void TranscendenceMenu::Confirm(const Callback& putBack) {
   const Ref<CardInfo> saved = SavedCard();
+  // After the deck save and its question the choice may no longer name a candidate of the hero now shown.
+  if (!saved || !saved->TrSkillCandidates.HasIndex(selectedSkillIndex)) {
+    if (putBack) putBack();
+    if (saved) SelectTrSkill();
+    return;
+  }
   const std::string objectId = saved->objectId;
   const Ref<TrSkill> current = SlotSkill(*saved, selectedTrSkillIdx);
   const bool wildLost =
@@ -339,13 +345,16 @@ void TranscendenceMenu::Confirm() {
   user->CallCloudFunction(
       "TranscendenceConfirm",
       {{"CardObjectID", objectId}, {"SelectedSkillIdx", selectedSkillIndex}, {"SelectedTrSkillIdx", slot}},
-      [self, objectId, slot, wildLost](const CloudResult& result) {
-        if (!self) return;
-        self->cardMenu->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return self->cardMenu->Toast(RefusalText(result));
+      [self, objectId, slot, wildLost, putBack](const CloudResult& result) {
         const Ref<CardInfo> card =
-            self->user->allCards.Find([&](const auto& own) { return own->objectId == objectId; });
-        if (!card || !result.reply.Contains("UpdatedCard")) return;
+            self ? self->user->allCards.Find([&](const auto& own) { return own->objectId == objectId; }) : nullptr;
+        // Nothing changed on the server: the hero is as it was, and the page stays open with its choice.
+        if (!card || !result.Succeeded() || !result.reply.Contains("UpdatedCard")) {
+          if (putBack) putBack();
+          if (self) self->cardMenu->Send(EPopupMsg::WaitBoxOff);
+          return;
+        }
+        self->cardMenu->Send(EPopupMsg::WaitBoxOff);
         Util::CopySameNameValues(result.reply["UpdatedCard"], card);
         card->UpdateBasicInfo(slot, false);
         self->OnConfirmed(card, wildLost);

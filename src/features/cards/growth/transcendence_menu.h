@@ -214,7 +214,8 @@ class TranscendenceMenu : public Component {
 
  private:
   void SelectTrSkill();
-  void Confirm();
+  // The choice goes to the server; putBack undoes the deck check's judgement when the call fails.
+  void Confirm(const Callback& putBack = {});
   void OnConfirmed(const Ref<CardInfo>& card, bool wildLost);
   void SetTRSkillPriceUI(const Handle<Label>& freeCount, const Handle<Label>& priceLabel,
                          const Handle<Sprite>& priceIcon);

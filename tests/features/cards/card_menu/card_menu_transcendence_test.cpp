@@ -51,7 +51,7 @@ TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
 
   int changes = 0;
   for (const std::string press : {"no", "yes"}) {
-    menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+    menu->CheckInvalidDeck(card, [&](const Callback&) { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
     driver->WaitFor("yes");
     EXPECT_FALSE(card->IsTr) << "judged as it would be";
     const std::string asked = driver->Tree();
@@ -71,10 +71,21 @@ TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
   user->BattleSetting[0]->CardList[kWaterKnightSlot] = 9999;
   card->IsTr = true;
   card->UpdateBasicInfo();
-  menu->CheckInvalidDeck(card, [&] { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+  menu->CheckInvalidDeck(card, [&](const Callback&) { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
   Settle();
   EXPECT_EQ(changes, 2);
   EXPECT_NE(Top()->GetName(), "YesNoPopupBox");
+
+  // A hero only readied again, holding the wild skill of its earlier transcendence, stays untranscended after a no.
+  user->BattleSetting[0]->CardList[kWaterKnightSlot] = card->ID;
+  card->IsTr = false;
+  card->UpdateBasicInfo();
+  menu->CheckInvalidDeck(card, [&](const Callback&) { ++changes; }, "LABEL_TR_OFF_WILD_CARD3");
+  driver->WaitFor("no");
+  driver->Tap("no");
+  Settle();
+  EXPECT_FALSE(card->IsTr);
+  EXPECT_EQ(changes, 2);
 }
 
 // A hero shown from anywhere but the deck editor still takes a candidate in place of its wild skill: there is no edited
@@ -102,6 +113,17 @@ TEST_F(CardMenuTest, AWildSkillIsReplacedAlsoWhereNoDeckIsBeingEdited) {
   ASSERT_FALSE(offline->calls.Empty());
   EXPECT_EQ(offline->calls.Last().function, "TranscendenceConfirm");
   EXPECT_EQ(offline->calls.Last().parameters["SelectedSkillIdx"].As<int>(), 1);
+
+  // Refused: the hero judged without its wild skill is wild again, and the page waits with the choice, saying nothing.
+  EXPECT_FALSE(card->IsTr);
+  const int toasts = hub->toasts.Count();
+  offline->calls.Last().finish({.reply = {{"ErrNo", "NOT_A_TR_CANDIDATE"}}});
+  Settle();
+  EXPECT_TRUE(card->IsTr);
+  EXPECT_EQ(card->atb, CardAttribute::Wild);
+  EXPECT_EQ(hub->toasts.Count(), toasts);
+  EXPECT_EQ(page->selectedSkillIndex, 1);
+  EXPECT_TRUE(page->toCardInfo) << "still open";
 }
 
 // A wild hero shown from anywhere but the deck editor is turned back too: with no edited deck to save, the decks are
@@ -123,6 +145,9 @@ TEST_F(CardMenuTest, AWildHeroIsTurnedBackAlsoWhereNoDeckIsBeingEdited) {
   ASSERT_FALSE(offline->calls.Empty());
   EXPECT_EQ(offline->calls.Last().function, "TranscendenceOff");
   EXPECT_EQ(offline->calls.Last().parameters["CardObjectID"].As<std::string>(), card->objectId);
+  offline->calls.Last().finish({.failed = true, .error = "timeout"});
+  Settle();
+  EXPECT_TRUE(card->IsTr && card->atb == CardAttribute::Wild) << "a failed call leaves the hero as it was";
 }
 
 TEST_F(CardMenuTest, ThePanelsFollowTheTranscendenceOfTheCardInTheMiddleAndOfItsUpdates) {
