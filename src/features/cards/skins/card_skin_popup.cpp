@@ -17,7 +17,6 @@
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_base.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
-#include "ui/widgets/optional_widgets.h"
 
 using ClientUtil::GetLocalStr;
 
@@ -89,7 +88,6 @@ void CardSkinPopup::UpdateBtns() {
   const Ref<CardInfo> card = Card();
   buySkinBtn->SetActive(false);
   showTRSkinLabel->GetNode()->SetActive(skin->Img.empty() && card->tier() < MYTH_TIER);
-  ShowIfBound(showTRSkinBtn, skin->Img.empty() && card->tier() < MYTH_TIER);
   const float x = card->IsTr ? 1.f : 0.5f;
   showTRSkinLabel->SetColor({x, x, x, 1});
   showTRSkinCheck->SetActive(card->IsTr && card->ShowTRSkin);

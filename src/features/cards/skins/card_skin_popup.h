@@ -34,7 +34,6 @@ class CardSkinPopup : public ScenePopupController {
   Handle<Sprite> skinPriceSprite;
   Handle<Label> showTRSkinLabel;
   Handle<Node> showTRSkinCheck;
-  Handle<Node> showTRSkinBtn;  // [optional] the toggle around them
   Handle<Node> useSkinBtn;
   Handle<Node> skinUsing;
   Handle<Node> buySkinBtn;

@@ -82,4 +82,16 @@ TEST_F(CardSkinPopupTest, AYesAfterTheViewerMovedToAnotherHeroBuysNothingForEith
   EXPECT_FALSE(Scenes::Find<CardSkinPopup>());
 }
 
+// A look with a picture of its own leaves the transcendence picture nothing to choose: its caption goes, the toggle
+// stays in its place, and a press on it only redraws the buttons.
+TEST_F(CardSkinPopupTest, ALookWithItsOwnPictureHidesOnlyTheCaptionOfTheTranscendencePicture) {
+  EXPECT_FALSE(popup->showTRSkinLabel->GetNode()->IsActive());
+  EXPECT_TRUE(driver->IsVisible("trPicture"));
+  const bool shown = cole->ShowTRSkin;
+  driver->Tap("trPicture");
+  Settle();
+  EXPECT_EQ(cole->ShowTRSkin, shown);
+  EXPECT_TRUE(hub->toasts.Empty());
+}
+
 }  // namespace
