@@ -24,6 +24,7 @@
 #include "platform/driver/shot_fixture.h"
 #include "platform/render/image.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
 #include "ui/framework/lists/centered_lists.h"
@@ -175,11 +176,11 @@ void DeckRoad::BuildsTheNewDeckInTheEditor() {
   ShowDeck(1);
 }
 
-// Named in place: a tap on the tick leaves the field and keeps the name.
+// Named in place: the keyboard's enter key keeps the name.
 void DeckRoad::NamesItInPlace() {
   Tap("viewer/rename");
   driver->Type(kLongName);
-  Tap("viewer/renameOk");
+  Input::InjectKey(Key::Enter);
   Answered([] { return Deck(1)->CardDeckName == kLongName; }, "the name");
 }
 

@@ -4,6 +4,7 @@
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_records.h"
 #include "data/player/guild_info.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "dev/campaign_trial.h"
 #include "platform/device/preferences.h"
@@ -124,6 +125,20 @@ TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
   viewer->OnNameSubmit(std::string(21, 'x'));
   driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
   EXPECT_EQ(Deck()->CardDeckName, "Embers");
+}
+
+// Leaving the name field without submitting saves nothing and puts the shown name back.
+TEST_F(DeckWidgets, LeavingTheNameFieldKeepsTheStoredName) {
+  const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
+  viewer->Apply(user, 0);
+  driver->Tap("rename");
+  driver->Type("Embers");
+  viewer->input->SetFocused(false);
+  Settle();
+  EXPECT_FALSE(viewer->input->IsActive());
+  EXPECT_TRUE(viewer->renameBtn->IsActive());
+  EXPECT_EQ(viewer->textName->GetText(), Deck()->GetDeckName());
+  EXPECT_FALSE(offline->calls.Any([](const auto& call) { return call.function == "SaveCardDeckName"; }));
 }
 
 // A guild skill counts as far as the guild allows: the player's level, no higher than the guild's.

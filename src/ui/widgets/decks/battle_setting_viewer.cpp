@@ -206,16 +206,13 @@ void BattleSettingViewer::OnNameEdit() {
   input->SetActive(true);
   input->SetFocused(true);
   ShowIfBound(renameBtn, false);
-  ShowIfBound(renameOk, true);
 }
 
-// Leaving the field keeps what was typed, as the keyboard's own key does: a tap on the tick beside it, or anywhere.
+// Only the keyboard's submit saves a name: leaving the field puts the shown name back.
 void BattleSettingViewer::OnNameEditEnd() {
   if (!input->IsActive()) return;
   input->SetActive(false);
-  ShowIfBound(renameOk, false);
   ShowIfBound(renameBtn, !seed);
-  OnNameSubmit(input->GetText());
 }
 
 void BattleSettingViewer::OnNameSubmit(const std::string& text) {

@@ -75,7 +75,6 @@ class BattleSettingViewer : public Component {
   Handle<UserStatViewer> userStat;  // [optional]
   Handle<TextInput> input;
   Handle<Node> renameBtn;               // [optional] hidden for another player's deck
-  Handle<Node> renameOk;                // [optional] shown while the name is edited
   Handle<ScenePopupController> father;  // [optional]
   Handle<BattleSettingCardListViewer> cardListViewer;
   Handle<Picture> skinImage;
