@@ -9,7 +9,6 @@
 #include "data/player/owned_items.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/cards/book/card_book_filter.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/cards/home_table_cover.h"
 #include "platform/scene/tweener.h"
@@ -140,16 +139,6 @@ void CardPieceBook::Init(const Ref<UserInfo>& player, Callback closed) {
   isMyCardPieces = true;
   allCardPiece->SetText(ToText(MasterTable::Instance().MasterCard.Count(InBook)));
   myCardPiece->SetText(ToText(user->CardPieces.Count()));
-  if (filter) {
-    filter->isMyCards = false;  // pieces are had of heroes the player does not own yet
-    filter->onFilterChanged.Add(BindWeak([this] {
-      if (std::exchange(refilterDue, true)) return;
-      AfterFrames(1, [this] {
-        refilterDue = false;
-        UpdateCardPieceVisible();
-      });
-    }));
-  }
   ShowMyCardPieces();
   Request(New<CameraBlurRequest>(true));
 }
@@ -178,21 +167,11 @@ void CardPieceBook::UpdateCardPieceList(const List<Ref<UserCardPiece>>& stacks) 
 }
 
 void CardPieceBook::UpdateCardPieceVisible() {
-  List<int> passed;
-  if (filter) passed = filter->GetFilteredCards().Select([](const Ref<CardInfo>& card) { return card->MasterCardID; });
-  int shown = 0;
-  for (const auto& row : allItems) {
-    const bool visible = !filter || (row->cp && passed.Contains(row->cp->MasterCardID));
-    row->GetNode()->SetActive(visible);
-    shown += visible ? 1 : 0;
-  }
+  for (const auto& row : allItems) row->GetNode()->SetActive(true);
   cardPieceList->RePositionGrid();
   cardPieceList->UpdateVisible(true);
   scrollView->ResetPosition();
-  empty->SetActive(shown == 0);
-  if (const Handle<Label> says = empty->Get<Label>()) {
-    says->SetText(GetLocalStr(allItems.Empty() ? "LABEL_NO_CARD_PIECE" : "FILTER_NOTHING_FOUND"));
-  }
+  empty->SetActive(allItems.Empty());
 }
 
 void CardPieceBook::ShowCardPieceInfo(const Handle<UIListItemCardPieceBook>& row) {

@@ -8,7 +8,6 @@
 
 class AlphaTweener;
 class Button;
-class CardBookFilter;
 class CardDetailStat;
 class CardPieceBook;
 class CardSkillMenu;
@@ -62,7 +61,6 @@ class CardPieceBook : public ScenePopupController {
   Handle<UIList> cardPieceList;
   Handle<ScrollView> scrollView;
   Handle<Node> empty;
-  Handle<CardBookFilter> filter;  // [optional] narrows the rows to the heroes that pass it
 
   Ref<UserInfo> user;
   Callback onClose;  // [no-reflect]
@@ -80,14 +78,11 @@ class CardPieceBook : public ScenePopupController {
   void ShowAllCardPieces();
   void ShowCardPieceInfo(const Handle<UIListItemCardPieceBook>& row);
   void UpdateCardPieceList(const List<Ref<UserCardPiece>>& stacks);
-  void UpdateCardPieceVisible();  // every row that the filter passes shown and laid out, the list scrolled to its start
+  void UpdateCardPieceVisible();  // every row shown and laid out, the list scrolled to its start
 
   void Open(const PopupListener& listener) override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
-
- private:
-  bool refilterDue = false;  // a tap on the filter changes several types: the rows follow once, a frame later
 };
 
 // One hero of the piece book at its best, its skills, and the summon that turns its pieces into the hero.

@@ -1,5 +1,5 @@
-// The filter drawer of the piece book: each category keeps its all button and its single buttons consistent, and the
-// book shows only the heroes that pass every category.
+// The hero filter drawer: each category keeps its all button and its single buttons consistent, and only the heroes
+// that pass every category come out of it.
 
 #include "features/cards/book/card_book_filter.h"
 
@@ -7,87 +7,141 @@
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "features/cards/pieces/card_piece_book.h"
 #include "ui/screen_fixture.h"
 
 namespace {
 
 using Type = CardBookFilter::FilterType;
 
+// A drawer with its handle, as a screen would lay them out.
+constexpr const char* kDrawer = R"(<Column size="540 720" gap="8" alignX="Center">
+  <Button name="filterHandle" style="plain small" size="520 40" onClick="#filter.Toggle">
+    <With class="SwipeChecker" isVertical="true" onDrag="#filter.Drag" onDragEnd="#filter.DragEnd" onLeft="#filter.Open"
+          onRight="#filter.Close"/>
+    <Row gap="8" alignY="Center">
+      <Sprite name="filterArrow" sprite="stat_arrow" size="16"/>
+      <Label name="filterCaption" text="Heroes" style="small" maxWidth="440" maxLines="1"/>
+    </Row>
+  </Button>
+  <Widget size="520 640">
+    <Panel anchor="fill" clip="true">
+      <Widget id="filter" component="CardBookFilter" anchor="fill" isVertical="true" openPos="0" slideTime="0.2"
+              simpleViewer="#filterCaption" Arrow="#filterArrow" tierFilter="Tier_All" atbFilter="Atb_All"
+              jobFilter="Job_All" onOpen="OnOpen" onClose="OnClose" openSound="Sound/popup_open">
+        <Widget id="panel" anchor="fill" active="false">
+          <Plate style="dim" anchor="fill"><With class="Button" onClick="#filter.Close" pressScale="1"/></Plate>
+          <Widget anchor="top-fill" height="0">
+            <Node id="slide" pos="0 190">
+              <Column width="508" padding="10 8" gap="6" pivot="Top" alignX="Center">
+                <Plate style="panel" anchor="fill" touchable="true"/>
+                <Row name="tierGroup" component="FilterBtnGroup" cbf="#filter" allBtn="#tierAll"
+                     otherBtnList="#tier0 #tier1 #tier2 #tier3" gap="4" height="40" alignY="Center">
+                  <Use template="Cards/FilterButton" name="tierAll" type="Tier_All" group="#tierGroup" selected="true" width="56"><Label text="@FILTER_ALL_SHORT" style="small" fontSize="14" maxWidth="50" maxLines="1"/></Use>
+                  <Use template="Cards/FilterButton" name="tier0" type="Tier_0" group="#tierGroup"><Plate fill="tier0" radius="6" size="22"/></Use>
+                  <Use template="Cards/FilterButton" name="tier1" type="Tier_1" group="#tierGroup"><Plate fill="tier1" radius="6" size="22"/></Use>
+                  <Use template="Cards/FilterButton" name="tier2" type="Tier_2" group="#tierGroup"><Plate fill="tier2" radius="6" size="22"/></Use>
+                  <Use template="Cards/FilterButton" name="tier3" type="Tier_3" group="#tierGroup"><Plate fill="tier3" radius="6" size="22"/></Use>
+                </Row>
+                <Row name="atbGroup" component="FilterBtnGroup" cbf="#filter" allBtn="#atbAll"
+                     otherBtnList="#atbFire #atbWater #atbEarth #atbWild" gap="4" height="40" alignY="Center">
+                  <Use template="Cards/FilterButton" name="atbAll" type="Atb_All" group="#atbGroup" selected="true" width="56"><Label text="@FILTER_ALL_SHORT" style="small" fontSize="14" maxWidth="50" maxLines="1"/></Use>
+                  <Use template="Cards/FilterButton" name="atbFire" type="Atb_Fire" group="#atbGroup"><Sprite sprite="FireGem" size="24"/></Use>
+                  <Use template="Cards/FilterButton" name="atbWater" type="Atb_Water" group="#atbGroup"><Sprite sprite="WaterGem" size="24"/></Use>
+                  <Use template="Cards/FilterButton" name="atbEarth" type="Atb_Earth" group="#atbGroup"><Sprite sprite="EarthGem" size="24"/></Use>
+                  <Use template="Cards/FilterButton" name="atbWild" type="Atb_Wild" group="#atbGroup"><Sprite sprite="SuperGem" size="24"/></Use>
+                </Row>
+                <Row name="jobGroup" component="FilterBtnGroup" cbf="#filter" allBtn="#jobAll"
+                     otherBtnList="#job0 #job1 #job2 #job3 #job4 #job5 #job6 #job7 #job8" gap="2" height="40"
+                     alignY="Center">
+                  <Use template="Cards/FilterButton" name="jobAll" type="Job_All" group="#jobGroup" selected="true" width="56"><Label text="@FILTER_ALL_SHORT" style="small" fontSize="14" maxWidth="50" maxLines="1"/></Use>
+              <Use template="Cards/FilterButton" name="job0" type="Job_Knight" group="#jobGroup"><Sprite sprite="JobIcon1" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job1" type="Job_Warrior" group="#jobGroup"><Sprite sprite="JobIcon2" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job2" type="Job_Thief" group="#jobGroup"><Sprite sprite="JobIcon3" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job3" type="Job_Shaman" group="#jobGroup"><Sprite sprite="JobIcon4" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job4" type="Job_Sorcerer" group="#jobGroup"><Sprite sprite="JobIcon5" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job5" type="Job_Summoner" group="#jobGroup"><Sprite sprite="JobIcon6" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job6" type="Job_Monk" group="#jobGroup"><Sprite sprite="JobIcon7" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job7" type="Job_Paladin" group="#jobGroup"><Sprite sprite="JobIcon8" size="24"/></Use>
+              <Use template="Cards/FilterButton" name="job8" type="Job_Priest" group="#jobGroup"><Sprite sprite="JobIcon9" size="24"/></Use>
+                </Row>
+              </Column>
+            </Node>
+          </Widget>
+        </Widget>
+      </Widget>
+    </Panel>
+  </Widget>
+</Column>)";
+
 class CardBookFilterTest : public ScreenTest {
  protected:
-  Handle<CardPieceBook> OpenBook() {
-    const auto book =
-        Open<CardPieceBook>("CardPieceBook", [&](Handle<CardPieceBook> screen) { screen->Init(user, {}); });
-    driver->Tap("allPiecesTab");
+  Handle<CardBookFilter> OpenDrawer() {
+    const Handle<CardBookFilter> filter = Show<CardBookFilter>(kDrawer);
+    filter->isMyCards = false;
     Settle();
-    return book;
+    return filter;
   }
-  // The master cards whose rows the book shows, by ID.
-  static List<int> Shown(const Handle<CardPieceBook>& book) {
-    List<int> ids =
-        book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); }).Select([](const auto& row) {
-          return row->cp->MasterCardID;
-        });
+  // The master cards that pass the filter, by ID.
+  static List<int> Shown(const Handle<CardBookFilter>& filter) {
+    List<int> ids = filter->GetFilteredCards().Select([](const Ref<CardInfo>& card) { return card->MasterCardID; });
     ids.Sort();
     return ids;
   }
-  static List<int> InBookWith(const std::function<bool(const MasterCard&)>& test) {
+  static List<int> EnabledWith(const std::function<bool(const MasterCard&)>& test) {
     List<int> ids;
     for (const auto& master : MasterTable::Instance().MasterCard) {
-      if (master->isEnabled && master->ShowCardPieceBook && test(*master)) ids.Add(master->ID);
+      if (master->isEnabled && test(*master)) ids.Add(master->ID);
     }
     return ids;
   }
-  static bool Selected(const Handle<CardPieceBook>& book, const std::string& name) {
-    return book->GetNode()->FindDeep(name)->Get<CardBookFilterButton>()->isSelected;
+  static bool Selected(const Handle<CardBookFilter>& filter, const std::string& name) {
+    return filter->GetNode()->FindDeep(name)->Get<CardBookFilterButton>()->isSelected;
   }
 };
 
 TEST_F(CardBookFilterTest, TheAllButtonAndTheSingleButtonsOfACategoryStayConsistent) {
-  const auto book = OpenBook();
-  const Handle<CardBookFilter> filter = book->filter;
+  const Handle<CardBookFilter> filter = OpenDrawer();
   ASSERT_TRUE(filter);
   driver->Tap("filterHandle");
   Settle();
   EXPECT_TRUE(filter->IsOpen());
   EXPECT_FALSE(driver->IsVisible("filterCaption")) << "the closed drawer's caption goes while it is out";
-  Shot("piece-book-filter");
+  Shot("hero-filter");
 
   driver->Tap("atbFire");
   Settle();
   EXPECT_EQ(filter->atbFilter.Items(), std::vector{Type::Atb_Fire}) << "a single button clears the all button";
-  EXPECT_FALSE(Selected(book, "atbAll"));
-  EXPECT_EQ(Shown(book), InBookWith([](const MasterCard& card) { return card.Element == "Fire"; }));
-  Shot("piece-book-fire");
+  EXPECT_FALSE(Selected(filter, "atbAll"));
+  EXPECT_EQ(Shown(filter), EnabledWith([](const MasterCard& card) { return card.Element == "Fire"; }));
+  Shot("hero-filter-fire");
 
   for (const char* name : {"atbWater", "atbEarth"}) driver->Tap(name);
-  EXPECT_FALSE(Selected(book, "atbAll"));
+  EXPECT_FALSE(Selected(filter, "atbAll"));
   driver->Tap("atbWild");  // the last single button: the all button takes over
   Settle();
   EXPECT_EQ(filter->atbFilter.Items(), std::vector{Type::Atb_All});
-  for (const char* name : {"atbFire", "atbWater", "atbEarth", "atbWild"}) EXPECT_FALSE(Selected(book, name)) << name;
+  for (const char* name : {"atbFire", "atbWater", "atbEarth", "atbWild"}) EXPECT_FALSE(Selected(filter, name)) << name;
 
   driver->Tap("atbAll");  // off: every single button but the last
   Settle();
   EXPECT_EQ(filter->atbFilter.Items(), (std::vector{Type::Atb_Fire, Type::Atb_Water, Type::Atb_Earth}));
-  EXPECT_FALSE(Selected(book, "atbWild"));
+  EXPECT_FALSE(Selected(filter, "atbWild"));
 
   for (const char* name : {"atbFire", "atbWater"}) driver->Tap(name);
   driver->Tap("atbEarth");  // the only one left chosen: clearing it chooses all again
   Settle();
   EXPECT_EQ(filter->atbFilter.Items(), std::vector{Type::Atb_All});
-  EXPECT_EQ(Shown(book).Count(), book->allItems.Count());
+  EXPECT_EQ(Shown(filter), EnabledWith([](const MasterCard&) { return true; }));
 
   driver->Tap("job0");
   driver->Tap("tier0");
   Settle();
-  EXPECT_EQ(Shown(book), InBookWith([](const MasterCard& card) { return card.Job == "Knight" && card.Tier == 0; }));
+  EXPECT_EQ(Shown(filter), EnabledWith([](const MasterCard& card) { return card.Job == "Knight" && card.Tier == 0; }));
   driver->Tap("filterHandle");
   Settle();
   EXPECT_FALSE(filter->IsOpen());
   EXPECT_TRUE(driver->IsVisible("filterCaption"));
-  Shot("piece-book-filtered");
+  Shot("hero-filter-closed");
 }
 
 TEST_F(CardBookFilterTest, AWildOrACategoryJobPassesTheJobsItStandsFor) {
