@@ -1,6 +1,8 @@
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
 #include "data/player/user_info.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/boxes/ad_boxes.h"
@@ -86,32 +88,42 @@ TEST_F(ResultWidgets, LevelledCardsComeForwardSixAtATime) {
   EXPECT_FALSE(bar->nextCardRoot->IsActive());
 }
 
-TEST_F(ResultWidgets, EachLevelledCardCanBeReadWithItsLevelAndExperience) {
+// The fronts stand on the layer the result asks for, the backs in the row: in the stack by their place, in the fan
+// by their place in the batch, and back in the stack by their place again.
+TEST_F(ResultWidgets, LevelledCardsFanAboveTheStackAndGoBackUnderIt) {
   const auto deck = user->BattleSetting[0]->CardList;
-  const List<Ref<CardInfo>> picked{user->GetCardInfo(deck[0]), user->GetCardInfo(deck[1]), user->GetCardInfo(deck[2])};
-  picked[1]->SetCurrentExp(picked[1]->GetReqExp(picked[1]->level()) / 2);
+  List<Ref<CardInfo>> cards;
+  for (int i = 0; i < 8; ++i) cards.Add(user->GetCardInfo(deck[i]));
   const auto bar = Show<CardExpRewardBar>(R"(<Use template="Results/CardExpBar"/>)");
   bar->Apply({{"CardExp", 60}, {"Name", "BasicReward"}}, nullptr, 1);
-  bar->InitCards(picked, 0, "");
-  bar->StartRoutine(bar->FeedExp(60, picked.Select([](const Ref<CardInfo>& card) { return card->ID; })));
-  engine->StepFor(3);
-  Shot("card-exp-three");
-  List<Rect> taken{bar->rewardName->BoundsIn(bar), bar->rewardValue->BoundsIn(bar), bar->expUp->BoundsIn(bar)};
-  for (const Handle<CardViewerSimple>& card : bar->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
-    const Handle<Node> holder = card->GetNode()->Parent();
-    const Handle<Label> level = holder->Find("level")->Get<Label>();
-    const Handle<Gauge> exp = holder->Find("exp")->Get<Gauge>();
-    EXPECT_EQ(level->GetText(), Format("Lv {0}", card->ci->level()));
-    EXPECT_TRUE(level->IsActiveInScene() && exp->IsActiveInScene());
-    EXPECT_GE(level->BoundsIn(bar).height, 15) << "a level that a player can read";
-    EXPECT_DOUBLE_EQ(exp->mTarget, card->ci->currentExp());
-    for (const Rect& place :
-         {card->Get<Widget>()->BoundsIn(bar), level->BoundsIn(bar), exp->Get<Widget>()->BoundsIn(bar)}) {
-      for (const Rect& other : taken) EXPECT_FALSE(place.Overlaps(other)) << card->ci->GetName() << " covers a text";
-      taken.Add(place);
-    }
+  bar->InitCards(cards, 0, "Top");
+  const auto front = [](const Handle<CardViewerSimple>& view) { return view->frontSide->Get<Panel>(); };
+  const auto back = [](const Handle<CardViewerSimple>& view) {
+    return view->backSide->GetInChildren<Picture>(Search::WithInactive);
+  };
+  const List<Handle<CardViewerSimple>> views = bar->cardRoot->GetAllInChildren<CardViewerSimple>();
+  ASSERT_EQ(views.Count(), 8);
+  for (int i = 0; i < views.Count(); ++i) {
+    EXPECT_EQ(front(views[i])->sortingLayer, "Top");
+    EXPECT_EQ(back(views[i])->depth, i);
   }
-  EXPECT_EQ(taken.Count(), 3 + 3 * 3);
+  bar->StartRoutine(bar->FeedExp(60, cards.Select([](const Ref<CardInfo>& card) { return card->ID; })));
+  engine->StepFor(3);
+  Shot("card-exp-fan");
+  const List<Handle<CardViewerSimple>> fan = bar->highlightRoot->GetAllInChildren<CardViewerSimple>();
+  ASSERT_EQ(fan.Count(), 6);
+  for (const Handle<CardViewerSimple>& view : fan) {
+    const int place = back(view)->depth - 30;
+    EXPECT_GE(place, 0);
+    EXPECT_EQ(front(view)->depth, place + 400);
+    EXPECT_EQ(view->GetNode()->Parent()->Name(), "Holder");
+  }
+  driver->Tap("nextCardRoot");
+  engine->StepFor(2);
+  for (const Handle<CardViewerSimple>& view : fan) {
+    const int place = bar->startingCards.IndexOf(view->ci->ID);
+    EXPECT_EQ(back(view)->depth, place) << "back in the stack at its place";
+  }
 }
 
 TEST_F(ResultWidgets, ExperienceCardsShowTheirOwnElements) {

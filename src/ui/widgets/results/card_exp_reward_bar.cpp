@@ -5,6 +5,8 @@
 #include "core/services/cdn.h"
 #include "data/master/master_ui_skin.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/optional_widgets.h"
@@ -15,13 +17,22 @@ constexpr float kFanStep = 3.5f;  // degrees
 
 Vec3 StackPlace(int index) { return {0, 0.75f * static_cast<float>(index), 0}; }
 
+// The front of a card view draws on a sheet of its own, so that it can stand on another layer than the row.
+Handle<Panel> FrontPanel(const Handle<CardViewerSimple>& view) {
+  if (!view->frontSide) return {};
+  const Handle<Panel> panel = view->frontSide->Get<Panel>();
+  return panel ? panel : view->frontSide->Add<Panel>();
+}
+
+Handle<Picture> BackPicture(const Handle<CardViewerSimple>& view) {
+  return view->backSide ? view->backSide->GetInChildren<Picture>(Search::WithInactive) : Handle<Picture>();
+}
+
 }  // namespace
 
 void CardExpRewardBar::InitCards(const List<Ref<CardInfo>>& expCards, int cardBackID,
                                  const std::string& sortingLayerName) {
   startingCards = expCards.Select([](const Ref<CardInfo>& card) { return card->ID; });
-  // The fan stays on the row's own layer, in the row: above the screen's other layers it would cover the pop-ups
-  // that follow the list.
   for (int i = 0; i < expCards.Count(); ++i) {
     const Handle<CardViewerSimple> view = Instantiate(cardTemplate, cardRoot);
     view->SetActive(true);
@@ -30,7 +41,10 @@ void CardExpRewardBar::InitCards(const List<Ref<CardInfo>>& expCards, int cardBa
     view->Apply(expCards[i], {});
     view->ImmidateFlip(false);
     view->GetNode()->SetLocalPosition(StackPlace(i));
-    view->Get<Widget>()->depth = i;
+    if (const Handle<Panel> front = FrontPanel(view); front && !sortingLayerName.empty()) {
+      front->sortingLayer = sortingLayerName;
+    }
+    if (const Handle<Picture> back = BackPicture(view)) back->depth = i;
     created.Set(expCards[i]->ID, view);
   }
   const std::string image = ClientUtil::ReplaceCDN(MasterTable::Instance().MasterCardBack[cardBackID]->Img);
@@ -40,7 +54,7 @@ void CardExpRewardBar::InitCards(const List<Ref<CardInfo>>& expCards, int cardBa
 void CardExpRewardBar::ShowBacks(const Ref<Texture>& texture) {
   if (!texture) return;
   for (const int id : startingCards) {
-    created[id]->backSide->GetInChildren<Picture>(Search::WithInactive)->SetTexture(texture);
+    if (const Handle<Picture> back = BackPicture(created[id])) back->SetTexture(texture);
   }
 }
 
@@ -75,7 +89,7 @@ Routine CardExpRewardBar::ShowLevelUpCards() {
   }
   const int count = std::min(levelUpCardList.Count(), kBatchSize);
   for (int i = 0; i < count; ++i) {
-    BringForward(levelUpCardList[0], kFanStep * (static_cast<float>(count - 1) / 2 - static_cast<float>(i)));
+    BringForward(levelUpCardList[0], i, kFanStep * (static_cast<float>(count - 1) / 2 - static_cast<float>(i)));
     levelUpCardList.RemoveAt(0);
     co_await Seconds(0.075f);
   }
@@ -83,7 +97,7 @@ Routine CardExpRewardBar::ShowLevelUpCards() {
   nextCardCount->SetText(ToText(levelUpCardList.Count()));
 }
 
-void CardExpRewardBar::BringForward(int cardID, float angle) {
+void CardExpRewardBar::BringForward(int cardID, int place, float angle) {
   const Handle<Node> slot = Instantiate(slotTemplate, highlightRoot);
   slot->SetLocalEuler({0, 0, angle});
   slot->SetActive(true);
@@ -92,41 +106,22 @@ void CardExpRewardBar::BringForward(int cardID, float angle) {
   const Handle<Node> holder = slot->Find("Holder");
   const Handle<CardViewerSimple> view = created[cardID];
   view->GetNode()->SetParent(holder);
-  view->Get<Widget>()->depth = batch_.Count();
+  if (const Handle<Panel> front = FrontPanel(view)) front->depth = place + 400;
+  if (const Handle<Picture> back = BackPicture(view)) back->depth = place + 30;
   view->StartFlip(true, 0, 0.1f);
   Tween::Move(view, {}, 0.25f).Eased(Ease::OutQuad);
-  Tween::Scale(view, 1, 0.25f);
-  ShowGrowth(holder, *view->ci);
   // So that the cards do not bob in step.
   if (const auto bob = holder->Get<PositionTweener>())
     bob->duration *= 0.95f + 0.1f * static_cast<float>(Util::RandomUnit());
-}
-
-// Under a card of the fan, large enough to read: its level now and how far it is into the next.
-void CardExpRewardBar::ShowGrowth(const Handle<Node>& holder, const CardInfo& card) {
-  if (const Handle<Node> level = holder->Find("level")) {
-    level->Get<Label>()->SetText(ClientUtil::GetLocalStr("CODE_LV", false, card.level()));
-    level->SetActive(true);
-  }
-  if (const Handle<Node> exp = holder->Find("exp")) {
-    exp->SetActive(true);
-    const Handle<Gauge> gauge = exp->Get<Gauge>();
-    const int required = card.GetReqExp(card.level());
-    // A card at its highest level shows a full bar.
-    const int within = required > 0 ? std::min(card.currentExp(), required) : 1;
-    gauge->SetGauge(0, std::max(required, 1), true);
-    gauge->SetGauge(within, std::max(required, 1));
-  }
 }
 
 void CardExpRewardBar::ReturnBatch() {
   for (const int id : std::exchange(batch_, {})) {
     const Handle<CardViewerSimple> view = created[id];
     view->GetNode()->SetParent(cardRoot);
-    view->Get<Widget>()->depth = startingCards.IndexOf(id);
     view->StartFlip(false, 0, 0.1f);
+    if (const Handle<Picture> back = BackPicture(view)) back->depth = startingCards.IndexOf(id);
     Tween::Move(view, StackPlace(startingCards.IndexOf(id)), 0.15f).Eased(Ease::OutQuad);
-    Tween::Scale(view, 1, 0.15f);
   }
   ClientUtil::ClearChildObjects(std::exchange(slots_, {}));
 }

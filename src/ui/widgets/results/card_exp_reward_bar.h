@@ -35,8 +35,7 @@ class CardExpRewardBar : public RewardBar {
  private:
   void ShowBacks(const Ref<Texture>& texture);
   void ReturnBatch();
-  void BringForward(int cardID, float angle);
-  void ShowGrowth(const Handle<Node>& holder, const CardInfo& card);
+  void BringForward(int cardID, int place, float angle);  // place: its index in the batch
 
   Map<int, Handle<CardViewerSimple>> created;
   List<int> batch_;
