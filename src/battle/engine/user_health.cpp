@@ -86,10 +86,12 @@ int64_t GameMaster::GetGasDamage() const {
       return ToInt64(std::ceil(gas->Param1 * User()->initHP));
     });
   };
-  // Between stages no gas reaches the player, not even the dungeon's own.
+  // Before the first stage the dungeon's own gas counts alone; past the last there is no stage, and no gas at all.
+  const int64_t dungeonGas = damageOf(battleStatus->DungeonInfo->ExtraComponents);
+  if (battleStatus->DungeonInfo->currentStage == -1) return dungeonGas;
   const auto stage = CurrentStage();
   if (!stage) return 0;
-  return damageOf(battleStatus->DungeonInfo->ExtraComponents) + damageOf(stage->ExtraComponents);
+  return dungeonGas + damageOf(stage->ExtraComponents);
 }
 
 double GameMaster::GetRecoverRatio(const List<Ref<UserBuff>>& buffs, const Ref<BattleSnapShot>& state) {

@@ -344,6 +344,45 @@ TEST_F(HomeTest, AToyFloatsAndFleesFromATapOnTheWater) {
   EXPECT_TRUE(table->overrideDiamondDownSound.Empty());
 }
 
+// A toy that the table's look drops later is pushed by a tap on the water too: the spawner tells the water of it.
+TEST_F(HomeTest, AToyDroppedLaterFleesFromATapOnTheWaterToo) {
+  OpenHome();
+  Resources::AddTemplateSource([](std::string_view path) -> std::optional<std::string> {
+    if (path != "Test/LatePool") return std::nullopt;
+    return R"(<Template><Node layer="ObjectOnTable">
+      <WaterForCardTable name="water" pos="0 0.9 -0.35" waterSplashEff="#splash" floatingObjectsRoot="#toys"
+                         splashForceFactor="20">
+        <With class="RigidBody" isKinematic="true"/>
+        <With class="BoxCollider" size="5 6.2 0.35" center="0 0 0.175" isTrigger="true"/>
+        <Node name="splash" active="false"/>
+      </WaterForCardTable>
+      <SkinItemController name="toys" skinType="Skin1">
+        <Node id="itemPrefabRoot">
+          <FloatingObject name="buoy" water="#water" sounds="Sound/drop">
+            <With class="RigidBody" drag="2" angularDrag="2"/>
+            <With class="BoxCollider" size="0.3 0.3 0.2"/>
+          </FloatingObject>
+        </Node>
+        <Node id="spawnPos" pos="1.2 2 -0.4"/>
+      </SkinItemController></Node></Template>)";
+  });
+  const Handle<Node> pool = Resources::Spawn("Test/LatePool", table);
+  ASSERT_TRUE(pool);
+  user->SkinItems = {New<SkinItemInfo>()};
+  user->SkinItems[0]->SkinType = "Skin1";
+  user->SkinItems[0]->Items = {"buoy"};
+  engine->StepFrames(95);
+  const Handle<Node> toy = pool->FindDeep("toys")->Children().Last();
+  ASSERT_TRUE(toy->Get<FloatingObject>() && toy->IsActiveInScene());
+  engine->StepFor(3);
+  toy->Get<RigidBody>()->velocity = {};
+  const float before = toy->LocalPosition().x;
+  const Vec2 beside = PointOf(toy, {-0.4f, 0, 0});
+  Press(beside, beside);
+  Settle();
+  EXPECT_GT(toy->LocalPosition().x, before + 0.1f);
+}
+
 TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   const Handle<MainCardTable> table = MainCardTable::Instance;
   EXPECT_FALSE(table->cam->IsActive());

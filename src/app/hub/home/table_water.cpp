@@ -7,6 +7,7 @@
 #include "core/services/sound_manager.h"
 #include "platform/render/camera.h"
 #include "platform/widgets/input.h"
+#include "ui/framework/skins/skin_item_controller.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ void WaterForCardTable::UpdateFloatingObjects() {
 
 void WaterForCardTable::OnEnable() {
   UpdateFloatingObjects();
+  // The skin's item spawner drops toys under the root later; each drop is counted in.
+  spawner = floatingObjectsRoot ? floatingObjectsRoot->GetInChildren<SkinItemController>(Search::WithInactive)
+                                : Handle<SkinItemController>();
+  if (spawner) spawnerKey = spawner->onItemsAdded.Add(BindWeak([this] { UpdateFloatingObjects(); }));
   showEffect = false;
   StartRoutine(ClientUtil::DelayAction(5, BindWeak([this] { showEffect = true; })));
   cardTable = GetInParents<MainCardTable>();
@@ -101,6 +106,8 @@ void WaterForCardTable::OnEnable() {
 }
 
 void WaterForCardTable::OnDisable() {
+  if (spawner) spawner->onItemsAdded.Remove(spawnerKey);
+  spawner = {};
   showEffect = false;
   if (cardTable) cardTable->overrideDiamondDownSound.Clear();
 }

@@ -4,6 +4,7 @@
 #include "ui/framework/motion/interact_objects.h"
 
 class MainCardTable;
+class SkinItemController;
 
 // A toy in the table's pool. A plain one drifts back to where it started; a duck paddles and turns by itself.
 class FloatingObject : public InteractObject, public ContactListener {
@@ -58,6 +59,8 @@ class WaterForCardTable : public Component, public ContactListener {
   void Splash(Vec3 point);
 
   Handle<MainCardTable> cardTable;
+  Handle<SkinItemController> spawner;  // drops more toys under the root later
+  int spawnerKey = -1;
   List<Handle<FloatingObject>> floatingObjects;
   bool showEffect = false;  // not for what lies in it from the start
 };
