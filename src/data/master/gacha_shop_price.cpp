@@ -133,8 +133,6 @@ int CardGachaShop::LegendGuaranteeGoal() const {
   return std::max(goal, 1);
 }
 
-std::string CardGachaShop::GetWords() const { return FormatLocal(Tooltip, LegendGuaranteeGoal()); }
-
 int CardGachaShop::GetUsedFreeCount(const Ref<UserInfo>& user) const {
   return ChanceType == "Myth" ? user->MythFreeGachaCount : user->CardFreeGachaCount;
 }

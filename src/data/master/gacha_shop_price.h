@@ -63,8 +63,6 @@ struct CardGachaShop : GachaShopPrice {
   // Draws without a legend after which the next is one; 0 for a gacha that guarantees none. Running events of
   // "CashGacha3" counts shorten the common guarantee.
   int LegendGuaranteeGoal() const;
-  // The localised `Tooltip`, its {0} the summons to the promised legend as the running events make it.
-  std::string GetWords() const;
   bool IsPickup() const { return !LegendGuarentee && !PickupCardIDs.Empty(); }
 
  protected:

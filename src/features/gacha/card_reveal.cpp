@@ -159,8 +159,7 @@ bool OffersAgain(const Ref<CardGachaShop>& shop) {
 }
 
 Routine ShowNewTitle(PopupListener father, Ref<MasterCard> card) {
-  co_await ClientUtil::ShowRewardPopup(father, New<GeneralReward>("UserTitle", card->TitleInfo->ID),
-                                       GetLocalStr(card->Name));
+  co_await ClientUtil::ShowRewardPopup(father, New<GeneralReward>("UserTitle", card->TitleInfo->ID), card->Name);
 }
 
 bool BringsTitle(const MasterCard& card) { return card.TitleInfo && card.TitleInfo->Type == "NewCard"; }

@@ -99,7 +99,6 @@ void GachaDetailMenu::Init(const Ref<UserInfo>& player, const Ref<GachaShopPrice
   ShowIfBound(cardRoot, shop != nullptr);
   ShowIfBound(equipRoot, !shop && !runes);
   ShowIfBound(runeRoot, runes);
-  if (bannerDesc) bannerDesc->SetText(shop && !shop->Tooltip.empty() ? shop->GetWords() : "");
   if (banner && !info->Img.empty()) ClientUtil::LoadTexture(ClientUtil::ReplaceCDN(info->Img), banner);
 
   ShowEventToken();
@@ -273,17 +272,9 @@ void GachaDetailMenu::UpdateUserInfo() {
   }
   RefreshGuarantees();
   if (!IsCard()) return;
+  if (!addToGachaEventTag) return;
   // A running event that adds a hero to this gacha's draws.
   const List<Ref<EnchantEvent>> adding = EnchantEvent::GetAddToGachaEvent(info);
-  if (addCardEvent) {
-    if (adding.Empty()) {
-      addCardEvent->SetActive(false);
-    } else {
-      if (addCardEvent->eventInfo != adding[0]) addCardEvent->Init(user, adding[0]);
-      addCardEvent->UserInfoUpdated();
-    }
-  }
-  if (!addToGachaEventTag) return;
   addToGachaEventTag->SetActive(!adding.Empty());
   if (adding.Empty() || !addToGachaEventDesc) return;
   const Ref<MasterCard> card = FindByID(Tables().MasterCard, adding[0]->Param.GetOr("MasterCardID").To<int>());

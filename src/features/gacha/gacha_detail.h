@@ -7,7 +7,6 @@
 
 class Button;
 struct EnchantEvent;
-class GachaEventAddCard;
 class Label;
 class LayoutContainer;
 class MythCardSelector;
@@ -38,9 +37,7 @@ class GachaDetailMenu : public ScenePopupController {
   Handle<Node> addToGachaEventTag;           // [optional]
   Handle<Label> addToGachaEventDesc;         // [optional]
   Handle<Picture> addToGachaEventCharacter;  // [optional] the added hero's picture on the tag
-  Handle<GachaEventAddCard> addCardEvent;    // [optional] the note of that event: its time and the hero's pieces held
   Handle<Picture> banner;                    // [optional]
-  Handle<Label> bannerDesc;                  // [optional]
   Handle<Label> freeBtnName;
   Handle<Label> singleBtnName;
   Handle<Label> multiBtnName;

@@ -118,7 +118,7 @@ void GachaDetailMenu::SetTooltip() {
       matchingBonusTooltip->SetActive(true);
       matchingBonusTooltip->desc = FormatLocal("LEBEL_MATCHING_BONUS_DESC", Text::Join(lines, "\n"));
     }
-    if (!shop->Tooltip.empty()) text += "\n\n" + shop->GetWords();
+    if (!shop->Tooltip.empty()) text += "\n\n" + GetLocalStr(shop->Tooltip);
     text += "\n\n" + GetLocalStr("TOOLTIP_CARD_GACHA_CHANCE");
   } else if (info.As<RuneGacha>()) {
     text += GetTooltip(info->ChanceType);

@@ -237,7 +237,6 @@ void SelectionGachaMenu::Confirmed(const List<Value>& added) {
     }
     Tween::Scale(gachaGetView->rootPanel, 1, 0.25f);
   }
-  NameTheViewsClose("CODE_OK");
   GetNode()->SetActive(false);
   SendToFather(EPopupMsg::NewUserInfoReceived);
 }
@@ -248,15 +247,6 @@ void SelectionGachaMenu::ShowGachaItemList() {
   const Ref<CardGachaShop> shop = info;
   ClientUtil::LoadScene<CardBook>(
       "CardBook", [player, shop](Handle<CardBook> book) { book->Init(player, shop, {}); }, this);
-}
-
-// Beside the offer's own buttons, the view's close leaves the offer as it stands for another day: it says so until the
-// offer is kept, and then it only closes.
-void SelectionGachaMenu::NameTheViewsClose(const char* key) {
-  const Handle<Node> button =
-      gachaGetView && gachaGetView->closeGroup ? gachaGetView->closeGroup->FindDeep("close") : nullptr;
-  const Handle<Label> label = button ? button->GetInChildren<Label>(Search::WithInactive) : nullptr;
-  if (label) label->SetText(GetLocalStr(key));
 }
 
 void SelectionGachaMenu::ShowNextGachaReadyCard() {
@@ -276,20 +266,19 @@ void SelectionGachaMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, con
   }
   if (fromView && msg == EPopupMsg::Closed) {
     const bool current = gachaGetView && sender.Get() == static_cast<IPopup*>(gachaGetView.Get());
-    ScenePopupController::OnMessage(sender, msg, param);
+    const Ref<SelectionGachaMenu> keepAlive = this;  // the close unloads this screen's scene
     if (current) {
       gachaGetView = {};
       Close();
-    } else if (!sceneClosed) {
-      SendToFather(EPopupMsg::HideBackBtn);
     }
+    ScenePopupController::OnMessage(sender, msg, param);
+    if (!current && !sceneClosed) SendToFather(EPopupMsg::HideBackBtn);
     return;
   }
   if (msg == EPopupMsg::SelectionGachaFinished) {
     customClose = false;
     SendToFather(EPopupMsg::UpdateBackBtn);
     GetNode()->SetActive(true);
-    NameTheViewsClose("LABEL_SELECTION_LATER");
   }
   ScenePopupController::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::NewUserInfoReceived) UpdateUserInfo();

@@ -55,5 +55,4 @@ class SelectionGachaMenu : public ScenePopupController {
   void Draw();
   void OpenDraw();
   void Confirmed(const List<Value>& added);
-  void NameTheViewsClose(const char* key);
 };

@@ -21,9 +21,13 @@ namespace {
 
 constexpr float kSettleSeconds = 0.5f;  // before the back key may close the offer
 
+// The package's rewards as the table lists them, but for those it keeps out of the contents display.
 List<Ref<GeneralReward>> ShownRewards(const MasterConditionalPackageShopItem& package) {
-  return PackageInnerItem::ToMergeedItemList(
-      package.Rewards.Where([](const Ref<PackageInnerItem>& item) { return !item->Hidden; }));
+  List<Ref<GeneralReward>> shown;
+  for (const Ref<PackageInnerItem>& item : package.Rewards) {
+    if (item && !item->Hidden) shown.Add(item);
+  }
+  return shown;
 }
 
 }  // namespace

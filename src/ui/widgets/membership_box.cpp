@@ -105,8 +105,7 @@ Routine MembershipBox::Tick() {
       if (NotActivated) NotActivated->SetActive(true);
       co_return;
     }
-    timeLabel->SetText(shortTime ? ClientUtil::GetRemainTimeStr(left, false, true)
-                                 : heading + " " + ClientUtil::GetRemainTimeStr(left, false, false));
+    timeLabel->SetText(heading + " " + ClientUtil::GetRemainTimeStr(left, false, false));
     co_await RealSeconds(1);
   }
 }

@@ -23,7 +23,6 @@ class MembershipBox : public Component {
 
   Type type = Type::DiaMembership;
   Handle<Label> timeLabel;                // [optional]
-  bool shortTime = false;                 // a compact layout's time left: short, and without its heading
   Handle<Node> Activated;                 // [optional] shown while the membership runs
   Handle<Node> NotActivated;              // [optional] shown while it does not
   Handle<Label> title;                    // [optional] the product's name and days

@@ -12,6 +12,7 @@
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
+#include "platform/scene/resources.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -70,9 +71,10 @@ TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
   }
 }
 
-// While an event adds a hero to a summon, its page notes the hero, counts down to the event's end and tells, behind
-// its sign, how many of the hero's pieces the player holds against a summon's worth; once the event ends the note goes.
-TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
+// While an event adds a hero to a summon, its page's tag shows the hero and names it as summonable; once the event
+// ends the tag goes. The event's own note, made from its template, counts down to the event's end and tells, behind
+// its sign, how many of the hero's pieces the player holds against a summon's worth.
+TEST_F(SummonPage, AnEventThatAddsAHeroIsTaggedAndItsNoteTellsThePiecesHeldAndItsEnd) {
   const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop[1];
   const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[3];
   const auto adding = New<EnchantEvent>();
@@ -90,18 +92,28 @@ TEST_F(SummonPage, AnEventThatAddsAHeroIsNotedWithItsPiecesHeldAndItsEnd) {
 
   const Handle<GachaDetailMenu> page = Page(heroes, nullptr);
   engine->StepFor(0.5f);
-  const Handle<GachaEventAddCard> note = page->addCardEvent;
+  ASSERT_TRUE(page->addToGachaEventTag->IsActiveInScene());
+  EXPECT_EQ(page->addToGachaEventDesc->GetText(), FormatLocal("LABEL_GACHABLE_CARD", ClientUtil::GetLocalStr(hero->Name)));
+  Shot("summon-page-added-hero");
+
+  const Handle<GachaEventAddCard> note =
+      Instantiate(Resources::LoadTemplate("Gacha/EventAddCard"), page->GetNode())->GetInChildren<GachaEventAddCard>(Search::WithInactive);
+  ASSERT_TRUE(note);
+  note->Init(user, adding);
+  note->UserInfoUpdated();
+  engine->StepFor(0.5f);
   ASSERT_TRUE(note->IsActiveInScene());
-  EXPECT_EQ(note->eventInfo, adding);
   EXPECT_EQ(note->title->GetText(), FormatLocal("Form_Event", ClientUtil::GetLocalStr(hero->Name)));
   EXPECT_EQ(note->tooltip->desc, FormatLocal("Add_Gacha_Event_Tooltip", note->title->GetText(),
                                              ClientUtil::GetLocalStr(hero->Name), 7, hero->PieceCount));
   EXPECT_NE(note->tooltip->desc.find(ToText(hero->PieceCount)), std::string::npos) << note->tooltip->desc;
   EXPECT_EQ(note->timer->GetText(), ClientUtil::GetRemainTimeStr(end - Util::GetServerTime(), false, false));
-  Shot("summon-page-added-hero");
 
   Util::SetServerTime(end.AddSeconds(1));
+  services.running.Remove(adding);
   page->UpdateUserInfo();
+  note->UserInfoUpdated();
+  EXPECT_FALSE(page->addToGachaEventTag->IsActive()) << "the ended event's tag goes";
   EXPECT_FALSE(note->GetNode()->IsActive()) << "the ended event's note goes";
   Util::ResetServerClock();
 }

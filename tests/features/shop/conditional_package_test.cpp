@@ -136,3 +136,26 @@ TEST_F(ConditionalPackageTest, AListRowsFiguresKeepTheirListedOrderOverThePanel)
 }
 
 }  // namespace
+
+// The offer lists its package's rewards one by one as the table gives them, two equal random heroes as two, and leaves
+// out only what the package keeps from its contents display.
+TEST_F(ConditionalPackageTest, TheOfferListsEveryRewardAsTheTableGivesItButTheHiddenOnes) {
+  const Ref<MasterConditionalPackageShopItem> package = MasterTable::Instance().ConditionalPackageShop[0];
+  const auto reward = [](const char* type, int value, bool hidden) {
+    const auto item = New<PackageInnerItem>();
+    item->RewardType = type;
+    item->RewardValue = value;
+    item->Hidden = hidden;
+    return item;
+  };
+  package->Rewards = {reward("RandomCard", 3, false), reward("Gold", 500, true), reward("RandomCard", 3, false)};
+  const auto offer = Open<ConditionalPackagePopup>(
+      "ConditionalPackagePopup", [&](auto popup) { popup->Init(user, user->CurConditionalPackages[0]); });
+  ASSERT_TRUE(offer);
+  const List<Ref<GeneralReward>> shown = offer->rewards->GetDataList<Ref<GeneralReward>>();
+  ASSERT_EQ(shown.Count(), 2);
+  for (const Ref<GeneralReward>& entry : shown) {
+    EXPECT_EQ(entry->RewardType, "RandomCard");
+    EXPECT_EQ(entry->RewardValue, 3);
+  }
+}

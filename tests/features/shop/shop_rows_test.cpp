@@ -74,4 +74,25 @@ TEST_F(ShopRowsTest, AFreeGiftShowsItsRewardsUnderThePackagesName) {
   EXPECT_FALSE(Top<OkPopupBox>()) << "no word of the mailbox for a gift";
 }
 
+// A diamond row's bonus line, its caption with it, stands while the product brings more than its base: before its first
+// purchase; bought once, with no diamonds of its own added and the over-charge not at its height, the line goes whole.
+TEST_F(ShopRowsTest, ADiamondRowsBonusLineGoesWholeWhenNoBonusIsLeft) {
+  const Ref<CashChargeShop> diamonds = MasterTable::Instance().CashChargeShop[0];
+  diamonds->Extra = 0;
+  ASSERT_FALSE(user->IsMaxOverChargeCount());
+  const auto row = Show<CashChargingItem>(R"(<Column><Use template="Shop/DiamondRow" itemID="0"/></Column>)");
+  row->Init(hub);
+  row->UpdateUserInfo(user);
+  Settle();
+  ASSERT_GT(DiamondCount::Of(*diamonds, *user).firstBonus, 0) << "the shipped first-purchase bonus";
+  EXPECT_TRUE(row->bonusName->IsActiveInScene());
+  EXPECT_TRUE(row->bonusValue->IsActiveInScene());
+
+  user->CashChargeHistory.Add(diamonds->ID);
+  row->UpdateUserInfo(user);
+  Settle();
+  EXPECT_FALSE(row->bonusName->IsActiveInScene());
+  EXPECT_FALSE(row->bonusValue->IsActiveInScene());
+}
+
 }  // namespace
