@@ -305,6 +305,15 @@ TEST_F(DeckWidgets, RuneBoardExplainsTheCombinationOrElseTheRunes) {
   board->Apply(user, {"rune0", "None", "rune2"});
   EXPECT_TRUE(board->extraInfo->runesInfo->IsActive());
   EXPECT_FALSE(board->combiTooltip->IsEnabled());
+  // The empty place keeps its cleared box in the column, with nothing drawn for it.
+  for (int place = 0; place < 3; ++place) {
+    const auto& box = board->extraInfo->infoBoxes[place];
+    EXPECT_TRUE(box->IsActive()) << place;
+    EXPECT_EQ(box->GetNode()->GetInChildren<Plate>(Search::WithInactive)->IsActive(), place != 1) << place;
+  }
+  EXPECT_EQ(board->extraInfo->infoBoxes[1]->runeRuneName->GetText(), "");
+  Settle();
+  Shot("runes-one-empty");
 
   const auto& equipment = MasterTable::Instance().MasterEquipment;
   page->GetInChildren<TotalCardStatViewer>()->Apply(Deck(), user);
