@@ -8,6 +8,7 @@ class Button;
 class Gauge;
 class Label;
 class LayoutContainer;
+class Panel;
 class Widget;
 class SkillBox;
 struct CardInfo;
@@ -117,6 +118,7 @@ class CardSkillMenu : public Component {
   List<Handle<SkillBox>> skillBoxes;  // [optional] filled from the template
   Handle<SkillBox> skillBoxPrefab;
   Handle<LayoutContainer> grid;
+  Handle<Panel> panel;     // [optional] its sheet, which the transcendence page lifts over itself while it shows
   Handle<Node> trDescBtn;  // [optional] in place of the transcendence skill of a card that has none in the slot
   bool showTrDescBtn = true;
 

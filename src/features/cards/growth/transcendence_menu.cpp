@@ -20,6 +20,7 @@
 #include "features/gacha/card_reveal.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -136,7 +137,14 @@ void TranscendenceMenu::Apply(const Handle<MenuCardViewer>& viewer, const Ref<Us
                               tunables->TRSkillGuaranteeScore[tier]);
   }
   trSkillGuaranteeTooltip->SetDesc(tip);
+  // The gauge and the scores that rise from the candidates draw over the hero's card.
+  if (const Handle<Panel> cardSheet = cardViewer->panel) {
+    guaranteeCounterPanel->sortingOrder = cardSheet->sortingOrder + 1;
+    guaranteeBonusTextPanel->sortingOrder = cardSheet->sortingOrder + 2;
+  }
 }
+
+Handle<Panel> TranscendenceMenu::PagePanel() const { return panel ? panel : GetNode()->GetInParents<Panel>(); }
 
 void TranscendenceMenu::OnOpen() { extraUI->SetActive(true); }
 
@@ -153,6 +161,10 @@ void TranscendenceMenu::OnClose() {
   }
   SoundManager::Instance()->BGMFadeIn(kMusicFadeFrames);
   toCardInfo = nullptr;
+  if (const Handle<Panel> skills = cardMenu->skillMenu->panel) {
+    skills->sortingLayer = "Default";
+    skills->depth = 11;
+  }
   for (const auto& box : cardMenu->skillMenu->skillBoxes) {
     if (box->upgradeBtn) {
       box->upgradeBtn->SetInteractable(true);
@@ -270,6 +282,10 @@ void TranscendenceMenu::OnTrSlotUnlocked(const Ref<CardInfo>& card) {
 Routine TranscendenceMenu::ShowSkillRoot() {
   skillRoot->SetActive(true);
   mulliganBtn->GetNode()->SetActive(!isSkillAutoChangeMode);
+  if (const Handle<Panel> skills = cardMenu->skillMenu->panel) {
+    skills->sortingLayer = "Top";
+    if (const Handle<Panel> page = PagePanel()) skills->depth = page->depth + 1;
+  }
   for (const auto& box : cardMenu->skillMenu->skillBoxes) {
     if (box->upgradeBtn) {
       box->upgradeBtn->SetInteractable(false);
@@ -448,7 +464,7 @@ void TranscendenceMenu::RollCandidates(const CardInfo& saved) {
                              f * skillRandomAnimTime);
     // Over the candidate, in the pop-ups' own panel: the candidates sit in rows of their own.
     const Vec3 position =
-        guaranteeBonusTextPanel->ToLocal(skillCandidate[i]->GetNode()->WorldPosition()) + kScorePopLift;
+        guaranteeBonusTextPanel->GetNode()->ToLocal(skillCandidate[i]->GetNode()->WorldPosition()) + kScorePopLift;
     const int tier = candidates[i]->Tier;
     After(f * skillRandomAnimTime, [self, position, tier, bonusRatio, bonusText, bonusColor, bonusSize, scores] {
       if (!self) return;

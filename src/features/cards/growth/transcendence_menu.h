@@ -8,6 +8,7 @@ class CardMenu;
 class Gauge;
 class Label;
 class MenuCardViewer;
+class Panel;
 class Picture;
 class PositionTweener;
 class Sprite;
@@ -118,7 +119,9 @@ class TranscendenceMenu : public Component {
   Handle<Label> trSkillGuaranteeLabel;
   Handle<Gauge> trSkillGuaranteeGauge;
   Handle<TooltipBtn> trSkillGuaranteeTooltip;
-  Handle<Node> guaranteeBonusTextPanel;
+  Handle<Panel> panel;  // [optional] the page's sheet; the screen's own when unset
+  Handle<Panel> guaranteeCounterPanel;
+  Handle<Panel> guaranteeBonusTextPanel;
   Handle<Label> guaranteeCountEff;
   Handle<Label> guaranteeBonusEff;
   Handle<Node> extraUI;
@@ -175,6 +178,7 @@ class TranscendenceMenu : public Component {
   static List<Ref<MasterTR>> GetTRSkillArray(const List<int>& ids, int maxCount);
 
   Ref<CardInfo> SavedCard() const;
+  Handle<Panel> PagePanel() const;
   bool IsOpen() const { return toCardInfo != nullptr; }
 
   void Apply(const Handle<MenuCardViewer>& viewer, const Ref<UserInfo>& player, int deckIndex, Callback closed);

@@ -16,6 +16,7 @@
 #include "features/cards/growth/tr_skill_select_popup.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
@@ -38,7 +39,7 @@ void TranscendenceMenu::SetTRSkillPriceUI(const Handle<Label>& freeCount, const 
 }
 void TranscendenceMenu::MakeGuaranteeCountEff(const Handle<Label>& templ, const std::string& text, float duration,
                                               Vec3 position, Vec3 offset, Color colour, int fontSize) {
-  const Handle<Label> label = Instantiate(templ, guaranteeBonusTextPanel);
+  const Handle<Label> label = Instantiate(templ, guaranteeBonusTextPanel->GetNode());
   label->GetNode()->SetActive(true);
   if (fontSize != -1) label->fontSize = static_cast<float>(fontSize);
   label->SetText(text);
