@@ -43,6 +43,6 @@ struct FiddleRankInfo : Object {
   bool Claimable() const { return !MyRank->RewardTaken; }
 };
 
-// Ranks a list anew from `startRank`: equal whole scores share a rank, the first place too (1, 1, 1, 4), as the
-// guild ranking shows them.
+// Ranks a list anew from `startRank`: equal whole scores share a rank, but the first two entries always keep their own
+// (900.9, 900.7, 900.2, 800 -> 1, 2, 2, 4), so the first place is never shared.
 void ReRankByScore(List<Ref<FiddleRankUserInfo>>& entries, int startRank);

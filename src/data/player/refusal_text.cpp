@@ -9,6 +9,10 @@ std::string RefusalText(const CloudResult& result) {
   const std::string key = result.ErrNo();
   constexpr std::string_view kShortage = "SHORTAGE_";
   if (!key.starts_with(kShortage)) return ClientUtil::GetLocalStr(key);
+  // A shortage text that wants no number is shown as it stands; one that wants the missing amount, which a refusal
+  // does not carry, or no text at all, gives way to the common wording.
+  const std::string own = ClientUtil::GetLocalStr(key, true);
+  if (!own.empty() && own.find('{') == std::string::npos) return own;
   const std::string named = key.substr(kShortage.size());
   // The player's counted belongings: the numbers on the player's record, stamina and the potions held as items.
   List<std::string> held = {"Stamina"};

@@ -37,8 +37,15 @@ Ref<BattleSnapShot> RecordedStart(const Ref<BattleSeed>& seed, const std::string
 void PlayRecorded(const std::string& userActions, const Ref<BattleSeed>& seed, const std::string& originStatus,
                   const Handle<ScenePopupController>& host, int level, const std::string& mode) {
   List<Ref<UserAction>> log;
-  if (!userActions.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(userActions);
-  const Ref<BattleSnapShot> start = log.Empty() ? nullptr : RecordedStart(seed, originStatus);
+  Ref<BattleSnapShot> start;
+  // A record whose actions or start cannot be read is as unplayable as one without them.
+  try {
+    if (!userActions.empty()) log = Util::DeserializeJson<List<Ref<UserAction>>>(userActions);
+    if (!log.Empty()) start = RecordedStart(seed, originStatus);
+  } catch (const Error& error) {
+    Log::Exception(error);
+    start = nullptr;
+  }
   if (!start) {
     host->Send(EPopupMsg::ShowBattleLoading, {false});  // through the host, as the start goes
     return ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("ERR_INVALID_REPLAY"), host);

@@ -99,6 +99,8 @@ TEST_F(QueriesTest, TheCampaignGoesNoFurtherThanTheEasierDifficulty) {
 
 TEST_F(QueriesTest, ARefusalNamesWhatIsShortAndNoSize) {
   SetTexts({{"SHORTAGE_HELD", "short of {0}"},
+            {"SHORTAGE_GOLD", "{0:#,##0} gold short"},
+            {"SHORTAGE_GUILDMONEY", "The guild's purse is too light."},
             {"Gold", "gold"},
             {"EquipEnchantScroll3", "violet scrolls"},
             {"CardExp2", "blue potions"},
@@ -110,6 +112,7 @@ TEST_F(QueriesTest, ARefusalNamesWhatIsShortAndNoSize) {
                                      {"SHORTAGE_EQUIPENCHANTSCROLL3", "short of violet scrolls"},
                                      {"SHORTAGE_CARDEXP2", "short of blue potions"},
                                      {"SHORTAGE_STAMINA", "short of stamina"},
+                                     {"SHORTAGE_GUILDMONEY", "The guild's purse is too light."},
                                      {"NOT_OWNED", "Not yours."}})
     EXPECT_EQ(RefusalText({.reply = {{"ErrNo", error}}}), shown) << error;
   EXPECT_EQ(RefusalText({.failed = true, .error = "NOT_OWNED"}), "Not yours.") << "a call that failed on its way";

@@ -77,4 +77,31 @@ TEST_F(ScreenTest, AnEndsAnswerAlwaysTakesTheWaitBoxDown) {
   }
 }
 
+// A recorded battle whose actions or start cannot be read is refused as one without them: no cover is left up.
+TEST_F(ScreenTest, ARecordThatCannotBeReadIsAnInvalidReplay) {
+  struct Case {
+    const char* actions;
+    const char* start;
+  };
+  for (const auto& [actions, start] : {Case{"[{\"Verb\": ", ""}, Case{"not json", "none"}, Case{"[{}]", "{broken"}}) {
+    SCOPED_TRACE(actions);
+    const Handle<ScenePopupController> host = Open("PopupBox");
+    ASSERT_TRUE(host);
+    services.events.Clear();
+    hub->heard.Clear();
+    ModeBattle::PlayRecorded(actions, nullptr, start, host, 3, "Rank");
+    Settle();
+    const Handle<OkPopupBox> box = Top<OkPopupBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("ERR_INVALID_REPLAY"));
+    EXPECT_EQ(hub->heard.Where([](const std::string& h) { return h.starts_with("ShowBattleLoading"); }),
+              List<std::string>{"ShowBattleLoading PopupBox False"});
+    TakeErrors();
+    EXPECT_TRUE(services.events.Where([](const std::string& e) { return e.starts_with("replay"); }).Empty());
+    box->OnOkay();
+    host->Close();
+    Settle();
+  }
+}
+
 }  // namespace

@@ -284,8 +284,14 @@ void RaidSelectCard::SendBattleStartPacket(const List<std::string>& cardIDs) {
                               }
                               return;
                             }
-                            const Ref<GameMaster> engine =
-                                ModeBattle::MakeEngine(result.reply.GetOr("BattleSeed").AsMap());
+                            Ref<GameMaster> engine;
+                            try {
+                              engine = ModeBattle::MakeEngine(result.reply.GetOr("BattleSeed").AsMap());
+                            } catch (const Error& error) {
+                              Log::Exception(error);
+                              self->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+                              return ClientUtil::ShowPopupBox(GetLocalStr("INVALID_BATTLE_INFO"), self);
+                            }
                             ModeEntry::OpenStarted(engine, result.reply, self);
                             if (raid->OwnerObjectID == self->user->objectId) raid->SupportedStamina = true;
                           });

@@ -3,10 +3,12 @@
 #include "core/server_clock.h"
 #include "data/client/raid_cache.h"
 #include "data/player/raid_records.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
@@ -90,6 +92,34 @@ TEST_F(RaidSelectCardScreen, TheDeckShowsNoComfortBonus) {
       Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
   ASSERT_TRUE(screen->battleSettingSelector->comfortLevel);
   EXPECT_FALSE(screen->battleSettingSelector->comfortLevel->IsActiveInScene());
+}
+
+// A start whose answer holds no battle that can be built takes the loading cover down and says so.
+TEST_F(RaidSelectCardScreen, AStartWithoutAUsableSeedTakesTheCoverDown) {
+  for (const bool withSeed : {false, true}) {
+    const Handle<RaidSelectCard> screen =
+        Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+    offline->calls.Clear();
+    hub->heard.Clear();
+    screen->SendBattleStartPacket({});
+    ASSERT_EQ(offline->calls.Count(), 1);
+    ASSERT_EQ(offline->calls[0].function, "RaidStart");
+    Dict reply{{"ErrNo", "0"}};
+    if (withSeed) reply.Set("BattleSeed", "not a seed");
+    offline->calls[0].finish({.reply = reply});
+    Settle();
+    const Handle<OkPopupBox> box = Top<OkPopupBox>();
+    ASSERT_TRUE(box) << withSeed;
+    EXPECT_EQ(box->label->GetText(), ClientUtil::GetLocalStr("INVALID_BATTLE_INFO"));
+    const List<std::string> loading =
+        hub->heard.Where([](const std::string& heard) { return heard.starts_with("ShowBattleLoading"); });
+    ASSERT_FALSE(loading.Empty());
+    EXPECT_TRUE(loading.Last().ends_with("False")) << loading.Last();
+    EXPECT_EQ(TakeErrors().Count(), 1) << "the seed that could not be read is logged";
+    box->OnOkay();
+    screen->Close();
+    Settle();
+  }
 }
 
 }  // namespace

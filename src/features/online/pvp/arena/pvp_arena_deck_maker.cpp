@@ -232,8 +232,6 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
     for (int i = 0; i < dotList.Count(); ++i) dotList[i]->SetState(n / 3 >= i);
     dotGrid->Reposition();
   }
-  currentClass->GetNode()->SetActive(!refill);
-  if (refill) className->SetText(ClientUtil::GetLocalStr("PVP_ARENA_REFILL"));
   ShowSummoning(run, true);
   userstatViewer->Apply(Drafted());
 
