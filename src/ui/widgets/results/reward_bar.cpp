@@ -229,8 +229,6 @@ void RewardBar::ApplyCard(const Value& record) {
   }
   const Ref<MasterCard> master = ci->GetMasterCard();
   rewardValue->SetText("[" + GetTierColorHTML(ci->tier()) + "]" + master->MasterData::GetName() + "[-]");
-  // A card that comes without a "Name" is named by its tier, as a random card is.
-  if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("CARD_TIRE_" + ToText(ci->tier())));
   ClearSpecialText();
 }
 
@@ -248,8 +246,7 @@ void RewardBar::AmountRow(const std::string& key, const Value& value, float mult
   // Whether a translation exists: in English "Stamina" is its own text.
   if (Localization::Exists(nameKey)) rewardName->SetText(GetLocalStr(nameKey));
   if (!toolTip) return;
-  // "TOOLTIP_" and the key in capitals, but for the few kinds whose texts are named otherwise.
-  const std::string tooltipKey = GeneralReward(key, ToInt32(std::clamp(given, -2e9, 2e9))).GetTooltipKey();
+  const std::string tooltipKey = "TOOLTIP_" + Text::ToUpper(key);
   const std::string tooltip = GetLocalStr(tooltipKey);
   toolTip->TOOLTIP_STRING = "-";
   toolTip->descTextOverride = true;

@@ -143,7 +143,7 @@ TEST_F(RewardScreens, TheListShowsEachPartOfTheRecordInItsOrder) {
                                 "Gold = 5",
                                 "Diamonds = 1234567",
                                 "The Whispering Wood Beyond the Seventh River of the North = 99999999",
-                                "Common hero = [A9A6B8FF]Cole[-]",
+                                " = [A9A6B8FF]Cole[-]",  // a card names itself in its value
                                 "[999999]Rune[-] [FF0000](Inventory full)[-] = [A9A6B8FF]Rune of Acorns[-]",
                             }));
   EXPECT_EQ(r->CardExp, 350);  // the bonus entries joined the experience instead of becoming rows
