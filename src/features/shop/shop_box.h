@@ -6,6 +6,7 @@
 class Button;
 class Grid;
 class LayoutContainer;
+class Panel;
 class ScrollView;
 class Widget;
 class ItemBox;
@@ -128,7 +129,7 @@ class UIListItemShopReward : public UIListItem<Ref<GeneralReward>> {
 // A box of a combo: a shop box whose blocker's tooltip is silent while the stack is folded behind the front box.
 class UIListItem_ShopComboBox : public UIListItem_ShopBox {
  public:
-  Handle<Widget> panel;               // [optional] drawn in front of the boxes after it
+  Handle<Panel> panel;                // [optional] its own drawing panel, which the combo orders
   Handle<TooltipBtn> blockerTooltip;  // [optional] found in the blocker by Apply
 
   using UIListItem_ShopBox::Apply;

@@ -11,6 +11,7 @@
 #include "features/shop/random_box.h"
 #include "platform/scene/spring.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/item_box.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr float kGlideSeconds = 0.3f;
 constexpr float kPullBackDelay = 0.3f;
 constexpr float kFoldButtonSpring = 15;
-constexpr int kDepthPerBox = 100;
 constexpr float kButtonRoom = 30;  // below the fold button's middle
 
 template <class Row>
@@ -45,7 +45,7 @@ List<Ref<MasterIAP_Package>> Chain(const List<Ref<Row>>& table, int first) {
 }  // namespace
 
 void UIListItem_ShopComboBox::Apply(const Ref<MasterIAP_Package>& package) {
-  if (!panel) panel = GetNode()->Get<Widget>();
+  if (!panel) panel = GetNode()->Get<Panel>();
   UIListItem_ShopBox::Apply(package);
   blockerTooltip = reqBlocker ? reqBlocker->GetInChildren<TooltipBtn>(Search::WithInactive) : nullptr;
 }
@@ -91,14 +91,21 @@ void ShopCombo::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
 }
 
 void ShopCombo::UpdateUserInfo() {
-  // Earlier boxes are drawn in front of later ones, with all that is on them.
-  int depth = kDepthPerBox * oneTimeShopItems.Count();
+  // Earlier boxes are drawn in front of later ones: each shown box takes the template's panel order and depth, one
+  // less than the box before it.
+  const Handle<Panel> model = shopItemList->itemTemplate ? shopItemList->itemTemplate->GetNode()->Get<Panel>() : nullptr;
+  int order = model ? model->sortingOrder : 0;
+  int depth = model ? model->depth : 0;
   for (const Handle<UIListItem_ShopComboBox>& row : oneTimeShopItems) {
     row->_userInfo = user;
     row->UpdateUserInfo();
     if (!row->IsActive()) continue;
-    if (row->panel) row->panel->depth = depth;
-    depth -= kDepthPerBox;
+    if (row->panel) {
+      row->panel->sortingOrder = order;
+      row->panel->depth = depth;
+    }
+    --order;
+    --depth;
   }
   oneTimeShopItems = ShownRows();
   SetActive(!oneTimeShopItems.Empty() && CheckShowReqItem());

@@ -16,6 +16,7 @@
 #include "features/shop/random_box.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/rewards/item_box.h"
 
@@ -413,6 +414,10 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   ASSERT_TRUE(combo);
   EXPECT_TRUE(combo->isFold) << "a purchase folds the stack again";
   EXPECT_EQ(combo->oneTimeShopItems.Count(), 2);
+  const Handle<Panel> front = combo->oneTimeShopItems[0]->panel, behind = combo->oneTimeShopItems[1]->panel;
+  ASSERT_TRUE(front && behind);
+  EXPECT_EQ(front->sortingOrder, behind->sortingOrder + 1) << "the satchel's box is drawn in front of the trunk's";
+  EXPECT_EQ(front->depth, behind->depth + 1);
   Tap("oneTimeFounder/buy");
   AskTheStore("founder-question");
   EXPECT_EQ(Player()->Cash, cash - 200) << "nothing from the store";
