@@ -127,6 +127,9 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the season's heroes");
   driver->Wait(0.5f);
   Shot("abyss-target-cards");
+  for (const Handle<SpriteAnimation>& figure : figures) {
+    EXPECT_GT(Scenes::Find<CardMenu>()->minSortOrder, figure->maxSortOrder) << "the heroes stand over the figures";
+  }
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the menu again");
 

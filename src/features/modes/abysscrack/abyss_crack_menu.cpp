@@ -203,15 +203,6 @@ void AbyssCrackMenu::ShowGameRule() {
   ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("ABYSS_CRACK_RULE_DESC", 1), this, true);
 }
 
-// Above the season's figures too, whose orders climb a hundred a figure past the menu's own panels.
-int AbyssCrackMenu::FrontSortOrder() const {
-  int top = maxSortOrder;
-  for (const Handle<SpriteAnimation>& figure : createdChars) {
-    if (figure) top = std::max(top, figure->maxSortOrder);
-  }
-  return top;
-}
-
 void AbyssCrackMenu::ShowCardInfos() {
   const Ref<UserInfo> player = user;
   const List<Ref<CardInfo>> cards = cardInfos;
@@ -224,7 +215,7 @@ void AbyssCrackMenu::ShowCardInfos() {
         if (self) {
           self->SendToFather(EPopupMsg::ShowBackBtnUILayer, {menu});
           menu->GetNode()->SetLayerWithChildren(Layers::Find("UI"));
-          menu->SetSort(self->FrontSortOrder() + 50);
+          menu->SetSort(self->maxSortOrder + 50);
           menu->SetDepth(self->maxDepth + 1);
         }
         menu->Open(player, cards, anchor, std::make_shared<Dict>(), {}, 0.01f);
@@ -247,7 +238,7 @@ void AbyssCrackMenu::ShowRankRewards() {
       "RankRewardListPopup",
       [self, rows, mine](Handle<RankRewardListPopup> list) {
         list->Init("LABEL_RANK_REWARD", "LABEL_RANK", rows, mine);
-        if (self) list->SetSort(self->FrontSortOrder() + 10);
+        if (self) list->SetSort(self->maxSortOrder + 10);
       },
       this);
 }

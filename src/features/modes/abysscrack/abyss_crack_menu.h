@@ -156,8 +156,6 @@ class AbyssCrackMenu : public GameModMenu {
                            std::function<void(Handle<ScenePopupController>)> afterDungeonReadyOpened = {});
   void ShowGameRule();
   void ShowCardInfos();
-  // The sorting order that a screen over the menu stands above: its panels and the season's figures.
-  int FrontSortOrder() const;
   void ShowRankRewards();
   void ShowRecordDetail(const Ref<struct AbyssCrackRankRecord>& record);
   void ReqRankReward();
