@@ -46,7 +46,7 @@ CLOUD_FUNCTION(GetPvPBattleAddress) {
     if (options.openGuildBattle) options.openGuildBattle(GuildBattleWeek::SetupOf(call, *match));
     call.reply.Set("address", options.roomAddress);
     call.reply.Set("scheme", "ws");
-    call.reply.Set("ticket", options.roomTickets->Issue(me, guild->objectId));
+    call.reply.Set("ticket", options.roomTickets->Issue(me, guild->objectId, call.session().tokenHash));
     return;
   }
   call.reply.Set("address", options.roomAddress);
@@ -81,7 +81,9 @@ CLOUD_FUNCTION(GetPvPLobbyAddress) {
   // A member's pass also opens their guild's rooms, and no other guild's.
   const std::string me = call.user()->objectId;
   const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(me);
-  call.reply.Set("ticket", options.roomTickets->Issue(me, guild && guild->IsGuildUser(me) ? guild->objectId : ""));
+  // The pass dies with the session that asked for it.
+  call.reply.Set("ticket", options.roomTickets->Issue(me, guild && guild->IsGuildUser(me) ? guild->objectId : "",
+                                                      call.session().tokenHash));
 }
 
 // A match that the player is still seated in is given up: the room counts it as a loss.

@@ -12,6 +12,7 @@ class RoomServer;
 struct LiveRoomTiming {
   int64_t botAfterMs = 8'000;  // a player who waits alone that long is offered a bot
   int64_t botThinkMs = 700;    // before each of the bot's moves
+  int64_t acceptMs = 15'000;   // that the ranked lobby gives a booking's players to accept it
   // How long each seat of a match that a restarted server made again waits for its player: a little more than the
   // game's reconnect tries last.
   int64_t restoredHoldMs = 20'000;

@@ -40,12 +40,13 @@ void PvPLobbyRoom::OnMessage(RoomSeat& seat, const std::string& type, const Valu
   }
 }
 
+// A searcher who leaves while booked lets the booking fall through: the other keeps their place.
 void PvPLobbyRoom::OnLeave(RoomSeat& seat, bool) {
   const Searcher* searcher = searchers_.Find(seat.sessionId);
   if (!searcher) return;
   const int booking = searcher->booking;
+  if (booking) return CallOff(booking, {seat.sessionId});
   searchers_.Remove(seat.sessionId);
-  if (booking) CallOff(booking);
 }
 
 RoomSeat* PvPLobbyRoom::SeatOf(const std::string& sessionId) const {
@@ -55,19 +56,52 @@ RoomSeat* PvPLobbyRoom::SeatOf(const std::string& sessionId) const {
   return nullptr;
 }
 
-// The two who waited longest meet; one who waited alone too long meets a bot.
+bool PvPLobbyRoom::MayMeet(const Searcher& one, const Searcher& other) const {
+  return one.playerId != other.playerId && !one.spurnedBy.Contains(other.playerId) &&
+         !other.spurnedBy.Contains(one.playerId);
+}
+
+bool PvPLobbyRoom::Stands(const std::string& sessionId) {
+  const RoomSeat* seat = SeatOf(sessionId);
+  const Searcher* searcher = searchers_.Find(sessionId);
+  return seat && searcher && (!backend_.inGoodStanding || backend_.inGoodStanding(searcher->playerId, seat->login));
+}
+
+// The two who waited longest meet, unless one of them let a booking with the other fall through; one who has waited
+// long enough with nobody to meet meets a bot. A searcher whose account or session is gone is sent out at the booking.
 void PvPLobbyRoom::Match() {
   List<std::string> free;
   for (const auto& [session, searcher] : searchers_) {
     if (!searcher.booking && !searcher.paused && SeatOf(session)) free.Add(session);
   }
-  while (free.Count() >= 2) {
-    Book(free[0], free[1]);
+  while (!free.Empty()) {
+    const std::string first = free[0];
     free.RemoveAt(0);
-    free.RemoveAt(0);
+    const Searcher& one = searchers_[first];
+    int partner = -1;
+    for (int i = 0; i < free.Count() && partner < 0; ++i) {
+      if (MayMeet(one, searchers_[free[i]])) partner = i;
+    }
+    const bool botsTurn = partner < 0 && backend_.seatBot && Now() - one.since >= backend_.botAfterMs;
+    if (partner < 0 && !botsTurn) continue;
+    const std::string second = partner < 0 ? "" : free[partner];
+    if (!Stands(first)) {
+      SendOut(first);
+      continue;  // the partner waits on, for the next round
+    }
+    if (!second.empty() && !Stands(second)) {
+      SendOut(second);
+      free.RemoveAt(partner);
+      continue;
+    }
+    if (partner >= 0) free.RemoveAt(partner);
+    Book(first, second);
   }
-  if (free.Count() == 1 && backend_.seatBot && Now() - searchers_[free[0]].since >= backend_.botAfterMs)
-    Book(free[0], "");
+}
+
+void PvPLobbyRoom::SendOut(const std::string& sessionId) {
+  searchers_.Remove(sessionId);
+  if (RoomSeat* seat = SeatOf(sessionId)) Kick(*seat, RoomProtocol::kKicked);
 }
 
 void PvPLobbyRoom::Book(const std::string& first, const std::string& second) {
@@ -78,9 +112,9 @@ void PvPLobbyRoom::Book(const std::string& first, const std::string& second) {
     Searcher& searcher = searchers_[session];
     searcher.booking = id;
     searcher.accepted = false;
-    if (RoomSeat* seat = SeatOf(session)) Send(*seat, "Booking", ToText(kAcceptMs / 1000));
+    if (RoomSeat* seat = SeatOf(session)) Send(*seat, "Booking", ToText(backend_.acceptMs / 1000));
   }
-  booking.timer = After(kAcceptMs, [this, id] { CallOff(id); });
+  booking.timer = After(backend_.acceptMs, [this, id] { TimeRanOut(id); });
   bookings_.Set(id, booking);
 }
 
@@ -95,32 +129,63 @@ void PvPLobbyRoom::CheckBooking(int id) {
   Room::Cancel(booking->timer);
   const Searcher first = searchers_[booking->first];
   const Searcher second = booking->second.empty() ? Searcher{} : searchers_[booking->second];
-  backend_.dealSeeds(first.playerId, first.deck, second.playerId, second.deck, [this, id](std::string seeds) {
-    Server().Post(Id(), [id, seeds](Room& room) { static_cast<PvPLobbyRoom&>(room).Dealt(id, seeds); });
-  });
+  RoomServer* server = &Server();
+  backend_.dealSeeds(first.playerId, first.deck, second.playerId, second.deck,
+                     [server, room = Id(), id](std::string seeds, std::string refused) {
+                       server->Post(room, [id, seeds, refused](Room& lobby) {
+                         static_cast<PvPLobbyRoom&>(lobby).Dealt(id, seeds, refused);
+                       });
+                     });
 }
 
-// The match is off: whoever still waits goes on waiting, and is told.
-void PvPLobbyRoom::CallOff(int id) {
+// The match is off: those at fault go, and whoever else still waits goes on waiting where they were, and is told.
+void PvPLobbyRoom::CallOff(int id, const List<std::string>& atFault) {
   const Booking* found = bookings_.Find(id);
   if (!found) return;
   const Booking booking = *found;
   bookings_.Remove(id);
   Room::Cancel(booking.timer);
+  List<std::string> faulty;
+  for (const std::string& session : atFault) {
+    if (const Searcher* searcher = searchers_.Find(session)) faulty.Add(searcher->playerId);
+    SendOut(session);
+  }
   for (const std::string& session : {booking.first, booking.second}) {
     Searcher* searcher = session.empty() ? nullptr : searchers_.Find(session);
     if (!searcher) continue;
     searcher->booking = 0;
     searcher->accepted = false;
+    for (const std::string& player : faulty) {
+      if (!searcher->spurnedBy.Contains(player)) searcher->spurnedBy.Add(player);
+    }
     if (RoomSeat* seat = SeatOf(session)) Send(*seat, "CancelBooking", "");
   }
 }
 
-void PvPLobbyRoom::Dealt(int id, const std::string& seeds) {
+// Those who had not accepted when the time ran out let the booking fall through.
+void PvPLobbyRoom::TimeRanOut(int id) {
+  const Booking* booking = bookings_.Find(id);
+  if (!booking) return;
+  List<std::string> late;
+  for (const std::string& session : {booking->first, booking->second}) {
+    const Searcher* searcher = session.empty() ? nullptr : searchers_.Find(session);
+    if (searcher && !searcher->accepted) late.Add(session);
+  }
+  CallOff(id, late);
+}
+
+void PvPLobbyRoom::Dealt(int id, const std::string& seeds, const std::string& refused) {
   const Booking* found = bookings_.Find(id);
   if (!found) return;
   const Booking booking = *found;
-  if (seeds.empty()) return CallOff(id);
+  if (seeds.empty()) {
+    List<std::string> atFault;
+    for (const std::string& session : {booking.first, booking.second}) {
+      const Searcher* searcher = session.empty() ? nullptr : searchers_.Find(session);
+      if (searcher && !refused.empty() && searcher->playerId == refused) atFault.Add(session);
+    }
+    return CallOff(id, atFault);
+  }
   const std::string battle = Server().Create("PvPBattle", {{"seeds", seeds}});
   bookings_.Remove(id);
   for (const std::string& session : {booking.first, booking.second}) {
@@ -132,7 +197,7 @@ void PvPLobbyRoom::Dealt(int id, const std::string& seeds) {
            Dict{{"address", Server().Address()},
                 {"roomId", battle},
                 {"sessionId", ""},
-                {"ticket", Server().Tickets().Issue(searcher.playerId)}});
+                {"ticket", Server().Tickets().Issue(searcher.playerId, "", seat->login)}});
     }
   }
   if (booking.second.empty()) {

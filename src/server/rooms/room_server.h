@@ -21,10 +21,12 @@ struct RoomSeat {         // [no-reflect]
   std::string sessionId;  // the secret that takes the seat back
   std::string playerId;   // set by the room at the join, from the player's ticket
   std::string scope;      // what else the ticket of the join vouched for, such as a guild
+  std::string login;      // the session that the ticket was issued under; empty for the server's own players
   Dict options;           // of the join
   bool connected = true;
   bool observer = false;
   std::shared_ptr<RoomLinkBase> link;  // [no-reflect]
+  std::shared_ptr<void> ticketUse;     // [no-reflect] the use of the ticket that it was taken with, while it is held
   int64_t patches = 0;                 // sent on the current link
   int64_t holdUntil = 0;               // while disconnected: the end of the wait for a reconnect, ms
   List<std::string> early;             // [no-reflect] messages sent while it joins, which follow the state

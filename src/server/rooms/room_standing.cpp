@@ -2,15 +2,18 @@
 
 RoomStanding::RoomStanding(const std::string& storePath) : store_(storePath) {}
 
-bool RoomStanding::InGoodStanding(const std::string& playerId, const std::string& scope) {
+bool RoomStanding::InGoodStanding(const std::string& playerId, const std::string& scope, const std::string& login) {
   std::lock_guard lock(mutex_);
   const auto row = store_.QueryOne(R"(
       SELECT accounts.banned,
-             (SELECT guild_id FROM guild_members WHERE player_id = players.id AND NOT pending) AS guild
+             (SELECT guild_id FROM guild_members WHERE player_id = players.id AND NOT pending) AS guild,
+             EXISTS (SELECT 1 FROM sessions
+                     WHERE token_hash = ? AND account_id = accounts.id AND NOT superseded) AS logged_in
       FROM players JOIN accounts ON accounts.id = players.account_id WHERE players.id = ?)",
-                                   playerId);
-  if (!row) return true;
+                                   login, playerId);
+  if (!row) return login.empty();
   if ((*row)["banned"].As<int64_t>() != 0) return false;
+  if (!login.empty() && (*row)["logged_in"].As<int64_t>() == 0) return false;
   return scope.empty() || (*row)["guild"].ToString() == scope;
 }
 

@@ -12,9 +12,11 @@ class RoomStanding {  // [no-reflect]
  public:
   explicit RoomStanding(const std::string& storePath);
 
-  // Not banned, and a member of the guild `scope` when it names one. An id that is no account's is the server's own
-  // player, whose passes only the server makes.
-  bool InGoodStanding(const std::string& playerId, const std::string& scope = {});
+  // Not banned, and a member of the guild `scope` when it names one. With a `login`, the token hash of the session
+  // that a pass was issued under, the player must be found and that session must still be theirs: not ended, not
+  // pushed out by a login elsewhere. Without one, an id that is no account's is the server's own player, whose passes
+  // only the server makes.
+  bool InGoodStanding(const std::string& playerId, const std::string& scope = {}, const std::string& login = {});
   // The players banned since it was last asked; none at the first time, which only notes who is banned already. It
   // reads the store only after another connection has written to it.
   List<std::string> NewlyBanned();

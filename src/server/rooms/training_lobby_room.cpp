@@ -156,11 +156,13 @@ void TrainingLobbyRoom::Match(const Ref<OnlineUserInfo>& first, const Ref<Online
     me->status = "battle:" + other->id;
     me->opponentJson = other->json;
     battles_.Set(me->id, battle);
+    // The pass into the match dies with the session of the pass that brought the player here.
+    const auto seat = Seats().Find([&](const auto& held) { return held->playerId == me->id && held->connected; });
     SendTo(me->id, "RoomInfo",
            Dict{{"address", Server().Address()},
                 {"roomId", battle},
                 {"sessionId", ""},
-                {"ticket", Server().Tickets().Issue(me->id)}});
+                {"ticket", Server().Tickets().Issue(me->id, "", seat ? seat->login : "")}});
   }
 }
 

@@ -176,6 +176,27 @@ TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThe
   EXPECT_EQ(LinesHeard(annChat, 0.5), List<std::string>{"still here"});
 }
 
+// A pass is worth what its session and account are: a session pushed out by a login elsewhere, or a deleted account,
+// leaves its passes worth nothing, and a seated player whose account is gone says no line, nameless or not.
+TEST_F(LiveRoomsTest, APassDiesWithItsSessionAndItsAccount) {
+  const std::string annTicket = TicketOf(ann);
+  const std::string bobTicket = TicketOf(bob);
+  ScriptedClient annChat(rooms->Address());
+  ASSERT_EQ(Join(annChat, "ChatRoom", ann, annTicket, {{"channel", "English"}}), 0);
+
+  service->database.Run(
+      "UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)", bob);
+  ScriptedClient pushedOut(rooms->Address());
+  EXPECT_EQ(Join(pushedOut, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused);
+
+  service->database.Run("DELETE FROM accounts WHERE id = (SELECT account_id FROM players WHERE id = ?)", ann);
+  annChat.Send("ChatMsg", "from nobody");
+  EXPECT_EQ(LinesHeard(annChat, 1), List<std::string>{}) << "the line is not said";
+  EXPECT_EQ(annChat.Closed(3), RoomProtocol::kKicked) << "a player not found is sent away";
+  ScriptedClient gone(rooms->Address());
+  EXPECT_EQ(Join(gone, "ChatRoom", ann, annTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused);
+}
+
 TEST_F(LiveRoomsTest, AMemberSentAwayLosesTheGuildsRoomsAndTheTicketOfBeforeOpensNone) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);

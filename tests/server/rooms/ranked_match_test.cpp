@@ -9,6 +9,7 @@
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
+#include "core/rooms/room_protocol.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
@@ -20,6 +21,8 @@
 #include "server/calls/pvp_matches.h"
 #include "server/calls/wallet.h"
 #include "server/rooms/live_rooms.h"
+#include "server/rooms/live_rooms/backends.h"
+#include "server/rooms/room_standing.h"
 #include "server/rooms/room_server.h"
 #include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
@@ -38,6 +41,8 @@ class RankedMatchTest : public ServiceTest {
       backlog.push_back(std::move(work));
     };
     options.forfeitLiveMatch = [this](const std::string& player) { ForfeitLiveMatch(rooms, player); };
+    options.roomTickets = &tickets;
+    options.roomAddress = rooms.Address();
     Restart();
     DefineLiveRooms(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1}, &seats);
     second = SignUpPlayer("second");
@@ -86,9 +91,11 @@ class RankedMatchTest : public ServiceTest {
     return client;
   }
 
-  std::unique_ptr<ScriptedClient> InLobby(const std::string& player, const std::string& lobby = "PvPLobby") {
+  std::unique_ptr<ScriptedClient> InLobby(const std::string& player, const std::string& lobby = "PvPLobby",
+                                          std::string ticket = {}, int deck = 0) {
     auto client = std::make_unique<ScriptedClient>(rooms.Address());
-    client->Join(lobby, {{"objectId", player}, {"ticket", tickets.Issue(player)}, {"settingIndex", 0}});
+    if (ticket.empty()) ticket = tickets.Issue(player);
+    client->Join(lobby, {{"objectId", player}, {"ticket", ticket}, {"settingIndex", deck}});
     EXPECT_TRUE(client->Joined());
     return client;
   }
@@ -261,6 +268,59 @@ TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
   EXPECT_EQ(result["Winner"], Value(mirror.referee->winner));
   EXPECT_EQ(result["ResultUserInfos"].AsList().Count(), 1);  // the bot keeps no record
   EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 1);
+}
+
+// A searcher who jams the lobby, as the first to come: one who never accepts, one who names a deck they lack, one
+// whose account is deleted and one whose session is pushed out by a login elsewhere while they search. Each is sent
+// out at the booking that falls through, and the player who came after is offered the bot at once, having waited long
+// enough; the jammer who comes back is not offered that player again.
+TEST_F(RankedMatchTest, ASearcherWhoJamsTheLobbyIsSentOutAndTheOtherIsStillOfferedTheBot) {
+  struct Jam {
+    const char* how;
+    int deck;
+    std::optional<Sql> sql;  // what befalls the jammer's account once they search
+  };
+  const Jam jams[] = {
+      {"never accepts", 0, std::nullopt},
+      {"names a deck they lack", 7, std::nullopt},
+      {"is deleted", 0, Sql("DELETE FROM accounts WHERE id = (SELECT account_id FROM players WHERE id = ?)")},
+      {"is pushed out", 0,
+       Sql("UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)")},
+  };
+  // The ranked lobby as the server defines it, with a second to accept.
+  const PvPLobbyRoom::Backend quick = LiveRooms::LobbyBackend(
+      rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 1000}, &seats, false,
+      std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
+  rooms.Define("PvPLobby", [quick] { return std::make_unique<PvPLobbyRoom>(quick); });
+  int round = 0;
+  for (const Jam& jam : jams) {
+    SCOPED_TRACE(jam.how);
+    const std::string jammer = SignUpPlayer(Format("jammer{0}", round));
+    const std::string ticket = Call("GetPvPLobbyAddress").result["ticket"].ToString();
+    const std::string waiting = SignUpPlayer(Format("waiting{0}", round++));
+    auto jamming = InLobby(jammer, "PvPLobby", ticket, jam.deck);
+    if (jam.sql) service->database.Run(*jam.sql, jammer);
+    auto real = InLobby(waiting);
+    const auto bookingOrCancel = [&](const Value& frame) {
+      const std::string type = frame.Get("message").ToString();
+      return type == "Booking" || type == "CancelBooking";
+    };
+    if (!jam.sql) {  // a booking with the jammer, which falls through
+      std::optional<Value> heard;
+      Pump(*real, [&](const Value& frame) { return bookingOrCancel(frame) && (heard = frame); });
+      ASSERT_TRUE(heard);
+      ASSERT_EQ(heard->Get("message"), Value("Booking"));
+      real->Send("Accept");
+      ASSERT_TRUE(MessageOf(*real, "CancelBooking", 5));
+    }
+    EXPECT_EQ(jamming->Closed(3), std::optional<int>(RoomProtocol::kKicked)) << "the jammer is sent out";
+    auto back = InLobby(jammer, "PvPLobby", tickets.Issue(jammer), jam.deck);  // and comes back for more
+    ASSERT_EQ(MessageOf(*real, "Booking", 3), Value("1")) << "the bot, without waiting again";
+    real->Send("Accept");
+    const auto info = MessageOf(*real, "RoomInfo", 5);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(rooms.Count("PvPBattle"), round) << "a match of the player and the bot, none with the jammer";
+  }
 }
 
 // An arena match is played with the run's drafted deck, against a bot that mirrors it, and counts in the run alone.

@@ -306,12 +306,38 @@ TEST_F(RoomServerTest, ATicketServesAFewConnectionsAtOnce) {
 
   open[0]->SendFrame(R"({"leave": true})");
   ASSERT_EQ(open[0]->Closed(), RoomProtocol::kNormalClose);
-  open[1]->Drop();  // a lost connection gives its use back too, though its seat is held
-  for (int i = 0; i < 2; ++i) {
-    ScriptedClient next(server.Address());
-    next.Join("Tally", options);
-    EXPECT_EQ(Error(next), 0);
+  open[1]->Drop();  // a lost connection's seat is held, and keeps its use until it is let go
+  ScriptedClient next(server.Address()), past(server.Address());
+  next.Join("Tally", options);
+  EXPECT_EQ(Error(next), 0) << "the leave gave its use back";
+  past.Join("Tally", options);
+  EXPECT_EQ(Error(past), RoomProtocol::kJoinRefused) << "the held seat did not";
+}
+
+// A player whose passes a session asked for holds a few of them at once, the latest, and a bounded count of seats
+// whatever their passes; the server's own players are not held to it.
+TEST_F(RoomServerTest, APlayerOfALoginHoldsAFewPassesAndSeatsAtOnce) {
+  List<std::string> passes;
+  for (int i = 0; i <= RoomTickets::kMostPasses; ++i) passes.Add(tickets.Issue("ann", "", "ann's session"));
+  EXPECT_EQ(tickets.Holder(passes[0]), "") << "the oldest is void";
+  for (int i = 1; i < passes.Count(); ++i) EXPECT_EQ(tickets.Holder(passes[i]), "ann") << i;
+
+  List<std::unique_ptr<ScriptedClient>> open;
+  for (int i = 0; i < RoomTickets::kMostSeats; ++i) {
+    open.Add(std::make_unique<ScriptedClient>(server.Address()));
+    open.Last()->Join("Tally", {{"objectId", "ann"}, {"ticket", passes[1 + i % RoomTickets::kMostPasses]}});
+    ASSERT_EQ(Error(*open.Last()), 0) << "seat " << i;
   }
+  ScriptedClient tooMany(server.Address());
+  tooMany.Join("Tally", {{"objectId", "ann"}, {"ticket", tickets.Issue("ann", "", "ann's session")}});
+  EXPECT_EQ(Error(tooMany), RoomProtocol::kJoinRefused) << "a fresh pass opens no more seats";
+
+  for (int i = 0; i < RoomTickets::kMostPasses + 1; ++i) tickets.Issue("house", "");
+  const std::string house = tickets.Issue("house", "");
+  EXPECT_EQ(tickets.Holder(house), "house");
+  ScriptedClient houseSeat(server.Address());
+  houseSeat.Join("Tally", {{"objectId", "house"}, {"ticket", house}});
+  EXPECT_EQ(Error(houseSeat), 0);
 }
 
 // A socket that stops reading is owed what the room says from then on; past a bound it is dropped and its seat is

@@ -30,7 +30,7 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service);
 PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats);
 void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shared_ptr<KeptMatches>& matches);
 PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
-                                   bool arena);
+                                   bool arena, std::shared_ptr<RoomStanding> standing = nullptr);
 
 // The chat's (chat.cpp). `standing` refuses a banned player's lines.
 ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shared_ptr<RoomStanding> standing);

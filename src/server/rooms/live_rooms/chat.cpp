@@ -21,9 +21,10 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
     server->toBackend([backend, standing, playerId, line, done] {
       ChatRoom::Verdict verdict;
       try {
-        if (!standing->InGoodStanding(playerId)) {
+        // A player who is not found (an account deleted while seated) is not in good standing either.
+        if (!standing->InGoodStanding(playerId) || !backend->players.Exists(playerId)) {
           verdict.sentAway = true;
-        } else if (backend->players.Exists(playerId)) {
+        } else {
           const Value said = backend->RunForPlayer(playerId, [](CloudCall& call) {
             const Ref<UserInfo> user = call.user();
             const double left = (user->ChatSilence - call.now).TotalMilliseconds();

@@ -13,6 +13,7 @@
 #include "server/rooms/kept_matches.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
+#include "server/rooms/room_standing.h"
 
 namespace LiveRooms {
 
@@ -150,46 +151,42 @@ void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shar
 // The ranked lobby's and the arena's: the seeds of a match, from the players' decks or runs, and the server's bot for
 // a player left waiting alone.
 PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
-                                   bool arena) {
+                                   bool arena, std::shared_ptr<RoomStanding> standing) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
   PvPLobbyRoom::Backend lobby;
-  if (arena) {
-    lobby.dealSeeds = [server, backend](const std::string& first, int, const std::string& second, int,
-                                        std::function<void(std::string)> done) {
-      server->toBackend([=] {
-        try {
-          const auto seedOf = [&](const std::string& id) {
-            return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
-          };
-          const Value one = seedOf(first);
-          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second);
-          done(SeedsPacket(*backend, {one, two}, "PvPArena"));
-        } catch (const std::exception& error) {
-          Log::Warning("An arena match could not be dealt: {0}", error.what());
-          done("");
-        }
-      });
-    };
-  } else {
-    lobby.dealSeeds = [server, backend](const std::string& first, int firstDeck, const std::string& second,
-                                        int secondDeck, std::function<void(std::string)> done) {
-      server->toBackend([=] {
-        try {
-          const Value one = DuelSeed(*backend, first, firstDeck);
-          const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : DuelSeed(*backend, second, secondDeck);
-          done(SeedsPacket(*backend, {one, two}, "PvP"));
-        } catch (const std::exception& error) {
-          Log::Warning("A match could not be dealt: {0}", error.what());
-          done("");
-        }
-      });
-    };
-  }
+  // Each side's seed in turn: a deck turned down, or an account that is gone, is the fault of its player.
+  lobby.dealSeeds = [server, backend, arena](const std::string& first, int firstDeck, const std::string& second,
+                                             int secondDeck, std::function<void(std::string, std::string)> done) {
+    server->toBackend([=] {
+      std::string dealing;
+      try {
+        const auto seedOf = [&](const std::string& id, int deck) {
+          dealing = id;
+          if (!backend->players.Exists(id)) throw Refusal("USER_NOT_FOUND");
+          if (!arena) return DuelSeed(*backend, id, deck);
+          return backend->RunForPlayer(id, [&](CloudCall& call) { return Value(ArenaRuns::MakeSeed(call)); });
+        };
+        const Value one = seedOf(first, firstDeck);
+        const Value two = second.empty() ? Value(BotSeed(one.AsMap())) : seedOf(second, secondDeck);
+        done(SeedsPacket(*backend, {one, two}, arena ? "PvPArena" : "PvP"), "");
+      } catch (const Refusal& refusal) {
+        Log::Info("A match could not be dealt for {0}: {1}", dealing, refusal.what());
+        done("", dealing);
+      } catch (const std::exception& error) {
+        Log::Warning("A match could not be dealt: {0}", error.what());
+        done("", "");
+      }
+    });
+  };
+  lobby.inGoodStanding = [standing](const std::string& playerId, const std::string& login) {
+    return !standing || standing->InGoodStanding(playerId, "", login);
+  };
   lobby.seatBot = [server, timing](const std::string& battle, const std::string& botId) {
     PvPBot::Seat(*server, battle, botId, timing.botThinkMs);
   };
   lobby.botAfterMs = timing.botAfterMs;
+  lobby.acceptMs = timing.acceptMs;
   lobby.seatedInMatch = [seats](const std::string& playerId) { return seats && !seats->Of(playerId).Empty(); };
   return lobby;
 }

@@ -55,8 +55,9 @@ void WatchBans(RoomServer& rooms, std::shared_ptr<RoomStanding> standing, int64_
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
   RoomServer* server = &rooms;
   const auto standing = std::make_shared<RoomStanding>(service.options.dataFolder + "/vorendal.sqlite");
-  rooms.Tickets().SetStanding([standing](const std::string& playerId, const std::string& scope) {
-    return standing->InGoodStanding(playerId, scope);
+  rooms.Tickets().SetStanding([standing](const std::string& playerId, const std::string& scope,
+                                          const std::string& login) {
+    return standing->InGoodStanding(playerId, scope, login);
   });
   WatchBans(rooms, standing, 1000);
   const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
@@ -93,8 +94,8 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
     }
   }
 
-  const PvPLobbyRoom::Backend lobby = LiveRooms::LobbyBackend(rooms, service, timing, seats, false);
-  const PvPLobbyRoom::Backend arena = LiveRooms::LobbyBackend(rooms, service, timing, seats, true);
+  const PvPLobbyRoom::Backend lobby = LiveRooms::LobbyBackend(rooms, service, timing, seats, false, standing);
+  const PvPLobbyRoom::Backend arena = LiveRooms::LobbyBackend(rooms, service, timing, seats, true, standing);
   rooms.Define("PvPLobby", [lobby] { return std::make_unique<PvPLobbyRoom>(lobby); });
   rooms.Define("ArenaLobby", [arena] { return std::make_unique<PvPLobbyRoom>(arena); });
 

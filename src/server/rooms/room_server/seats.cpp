@@ -39,6 +39,8 @@ void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const 
   seat->sessionId = RandomId(12);
   seat->options = options;
   seat->scope = room.server_->Tickets().Scope(options.GetOr("ticket").ToString());
+  seat->login = room.server_->Tickets().Login(options.GetOr("ticket").ToString());
+  seat->ticketUse = link->ticketUse;  // a seat held for a lost connection still counts among its player's
   seat->link = link;
   try {
     room.OnJoin(*seat, options);
@@ -71,7 +73,7 @@ void RoomHub::Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, c
   if (!seat || sessionId.empty()) return link->Refuse(RoomProtocol::kSeatNotFound, "No seat is held for the session");
   // The session was given with a pass that was good then; a player banned since, while the server was down too, or
   // no longer of the guild that the pass vouched for, has no seat to take back.
-  if (!room.server_->Tickets().Allows(seat->playerId, seat->scope))
+  if (!room.server_->Tickets().Allows(seat->playerId, seat->scope, seat->login))
     return link->Refuse(RoomProtocol::kSeatNotFound, "No seat is held for the session");
   if (seat->link) seat->link->End(RoomProtocol::kKicked);  // a new connection takes the seat over
   seat->link = link;
