@@ -23,8 +23,7 @@ void UserBattleSettingPopup::OnCopySetting() {
 void DeckNameWindow::Apply(const Ref<UserInfo>& player, int index) {
   user = player;
   battleSettingIndex = index;
-  inputBox->SetText(user->BattleSetting[index]->CardDeckName, false);
-  OnChange();
+  inputBox->SetText(user->BattleSetting[index]->CardDeckName);  // its change event sets the OK button
 }
 
 void DeckNameWindow::OnChange() {

@@ -9,7 +9,6 @@
 #include "data/master/master_table.h"
 #include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/card_growth_calls.h"
@@ -117,19 +116,18 @@ void TranscendenceMenu::OnTrSkillMulligan(bool success, const Dict& reply) {
                                  ? user->allCards.Find([&](const auto& own) { return own->objectId == objectId; })
                                  : nullptr;
   if (!card) {
-    // An automatic change stops on it rather than waiting for a roll that never comes, and the player reads why. A
-    // hero that moved on without the game (an answer lost on the way) is fetched first, so that the page shows it as
-    // it is and the next press names the re-draws it has.
+    // The page changes nothing. An automatic change stops on it rather than showing itself running while no roll is
+    // coming. A hero that moved on without the game (an answer lost on the way) is fetched again, so that the page
+    // shows it as it is and the next press names the re-draws it has.
     redrawFailed = true;
     endMulliganAni = true;
     if (success) return;
     const CloudResult refused{.reply = reply};
     const Handle<TranscendenceMenu> self = this;
     const int cardId = SavedCard()->ID;
-    CardGrowthCalls::CatchUp(user, refused.ErrNo(), [self, cardId, refused] {
+    CardGrowthCalls::CatchUp(user, refused.ErrNo(), [self, cardId] {
       if (!self || !self->cardMenu) return;
       if (const Ref<CardInfo> now = self->user->GetCardInfo(cardId)) self->cardMenu->UpdateSelectedCard(now);
-      self->cardMenu->Toast(RefusalText(refused));
     });
     return;
   }

@@ -8,7 +8,6 @@
 #include "data/master/master_tr.h"
 #include "data/player/battle_setting.h"
 #include "data/player/player_host.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/tr_skill_select_popup.h"
@@ -41,7 +40,7 @@ void TranscendenceMenu::UpdateTargetSkillIcons(const Ref<CardInfo>& card) {
 
 void TranscendenceMenu::OnTargetsAnswered(const CloudResult& result) {
   cardMenu->Send(EPopupMsg::WaitBoxOff);
-  if (!result.Succeeded()) return cardMenu->Toast(RefusalText(result));
+  if (!result.Succeeded()) return;  // the icons keep what they showed
   const std::string objectId = SavedCard()->objectId;
   const Ref<CardInfo> card = user->allCards.Find([&](const auto& own) { return own->objectId == objectId; });
   if (!card || !result.reply.Contains("UpdatedCard")) return;

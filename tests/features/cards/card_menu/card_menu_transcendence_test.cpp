@@ -343,9 +343,9 @@ TEST_F(CardMenuTest, ATicketRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
 }
 
 // A re-draw of the candidates refused because the hero moved on without the game (the answer of an earlier re-draw lost
-// on the way) catches up as well: the player's cards come again before the refusal is told, and the page then holds the
-// hero with the re-draws it has. Before, the refusal alone was told, and every later re-draw was refused again.
-TEST_F(CardMenuTest, ARedrawRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
+// on the way) catches up as well: the player's cards come again, and the page then holds the hero with the re-draws it
+// has, saying nothing. Before, every later re-draw was refused again.
+TEST_F(CardMenuTest, ARedrawRefusedForAHeroThatMovedOnCatchesUp) {
   const int topGrade = FindByID(MasterTable::Instance().MasterCard, kDameCinder)->LvLimit.Count();
   const Ref<CardInfo> hero = Owned(905, kDameCinder, 80, topGrade);
   hero->IsTr = true;
@@ -364,14 +364,12 @@ TEST_F(CardMenuTest, ARedrawRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
   Settle();
   ASSERT_FALSE(offline->calls.Empty());
   ASSERT_EQ(offline->calls.Last().function, "FetchUserInfo") << "the cards come again";
-  EXPECT_TRUE(hub->toasts.Empty()) << "the refusal waits for them";
 
   const Ref<CardInfo> moved = Util::DeepCopy(hero);
   moved->TrMulliganCnt = hero->TrMulliganCnt + 1;
   offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"MyCards", List<Value>{ParseJson(ToJson(Value(moved)))}}}});
   Settle();
-  ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("CARD_CHANGED"));
+  EXPECT_TRUE(hub->toasts.Empty()) << "a failed re-draw changes nothing that the page says";
   EXPECT_EQ(menu->SelectedCard()->TrMulliganCnt, moved->TrMulliganCnt) << "the menu holds the hero as it is";
   EXPECT_EQ(menu->transcendenceMenu->SavedCard()->TrMulliganCnt, moved->TrMulliganCnt)
       << "so the next re-draw names the count it has";
