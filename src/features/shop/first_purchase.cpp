@@ -90,14 +90,18 @@ void NewUserPresentItem::Apply(const Ref<MasterNewUserPresent>& day, int current
   randomImgs = Text::Split(day->Img, ',');
   ShowImage(randomImgs.Count() > 1 ? randomImgs[Util::RandomInt() % randomImgs.Count()] : day->Img);
   img->GetNode()->SetLocalScale(day->ImgScale);
-  img->SetColor(day->Day >= currentDay ? Color{1, 1, 1, 1} : pastColor);
+  // The day whose gift was taken today is a day received, as the days before it: the server moves the plan on to
+  // the next day only when that day comes.
+  const bool takenToday = day->Day == currentDay && Util::IsToday(user->NewUserPresentTakenDate);
+  const bool wasReceived = day->Day < currentDay || takenToday;
+  img->SetColor(wasReceived ? pastColor : Color{1, 1, 1, 1});
   if (imgSprite) {
     imgSprite->SetActive(!img->GetTexture());
     imgSprite->SetSprite(day->Img);
   }
-  if (Highlight) Highlight->SetActive(day->Highlight && day->Day >= currentDay);
-  received->SetActive(day->Day < currentDay);
-  selected->SetActive(day->Day == currentDay && !Util::IsToday(user->NewUserPresentTakenDate));
+  if (Highlight) Highlight->SetActive(day->Highlight && !wasReceived);
+  received->SetActive(wasReceived);
+  selected->SetActive(day->Day == currentDay && !takenToday);
 }
 
 void NewUserPresentItem::ShowImage(const std::string& name) {

@@ -1,6 +1,7 @@
 // The shop's offers for gold and diamonds within their limits, the merchant, the token shops and the month's offers.
 
 #include "app/road/shop_road.h"
+#include "core/local_text.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_table.h"
 #include "data/master/general_reward.h"
@@ -67,6 +68,7 @@ void ShopRoad::ClaimsTheDailyGift() {
   driver->WaitUntil([] { return Player()->DailyShopHistory.Count() == 1; }, "the gift noted");
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "claimed for today, under its cover";
+  driver->Expect("dailyGift/soldoutLabel", ClientUtil::GetLocalStr("LABEL_GIFT_TAKEN"));  // a gift, not goods sold out
   Shot("claimed");
 }
 

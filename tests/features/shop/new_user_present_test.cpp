@@ -10,10 +10,11 @@
 
 namespace {
 
-// The game's plan of seven welcome gifts, the third of which shows one of three pictures.
+// The game's plan of seven welcome gifts, the third of which is given one of three pictures.
 class NewUserPresentTest : public ScreenTest {
  protected:
   NewUserPresentTest() {
+    MasterTable::Instance().NewUserPresent[2]->Img = "Cash1,Cash3,Cash5";
     user->NewUserPresentTypeID = 0;
     user->NewUserPresentDay = 3;
     user->NewUserPresentTakenDate = Util::GetServerTime().AddDays(-1);
@@ -49,6 +50,9 @@ TEST_F(NewUserPresentTest, TheDaysBeforeAreReceivedAndTodaysIsMarkedUntilTaken) 
   user->NewUserPresentTakenDate = Util::GetServerTime();
   popup->UpdateUserInfo();
   EXPECT_FALSE(panel->items[2]->selected->IsActive()) << "taken today";
+  EXPECT_TRUE(panel->items[2]->received->IsActive()) << "taken today, and so received";
+  EXPECT_EQ(panel->items[2]->img->GetColor(), panel->pastItemColor);
+  EXPECT_FALSE(panel->items[3]->received->IsActive());
   EXPECT_FALSE(popup->takeBtn->IsInteractable());
   EXPECT_TRUE(panel->timer->IsActive()) << "the wait for tomorrow's";
 }
