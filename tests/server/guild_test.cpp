@@ -146,6 +146,13 @@ TEST_F(GuildTest, TheEmblemCostsThePartsThatChangeFromTheGuildsMoney) {
   EXPECT_EQ(Stored(guild)->Money, 0);
 }
 
+// A notice says what shows as itself, as a chat line does: no control letter, no direction override, no line break.
+TEST_F(GuildTest, TheNoticeKeepsOnlyTheLettersThatShow) {
+  const std::string guild = Found("Lanterns");
+  ASSERT_EQ(Call("SetGuildNotice", {{"Notice", "raid\a at\r\neight \u202Ethgie\x1b[2J"}}).error, "");
+  EXPECT_EQ(Stored(guild)->Notice, "raid at  eight thgie[2J");
+}
+
 TEST_F(GuildTest, GuildFundsEarnLevelsUpToTheTopAndStopAtTheCap) {
   const std::string guild = Found("Lanterns");
   RunAsFunction([&](CloudCall& call) {

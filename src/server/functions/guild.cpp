@@ -282,7 +282,7 @@ CLOUD_FUNCTION(SetGuildNotice) {
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.RequireOwn();
   GuildRights::Require(call, *guild, "SetGuildNotice");
-  const std::string notice = call.params.Text("Notice", kLongestNotice);
+  const std::string notice = ShownText(call.params.Text("Notice", kLongestNotice));  // as the chat's lines
   if (call.params.Has("SendPush")) call.params.Bool("SendPush");
   if (guild->Notice != notice) {
     guild->Notice = notice;

@@ -3,26 +3,30 @@
 #include "base/text.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
+#include "server/calls/name_rules.h"
 
 ChatRoom::ChatRoom(Backend backend) : backend_(std::move(backend)) { state = New<ChatRoomState>(); }
 
 void ChatRoom::OnCreate(const Dict& options) {
-  state.Cast<ChatRoomState>()->channel = options.GetOr("channel", "English").ToString();
-  // A channel that has heard no line is not kept once its last player leaves; one that has keeps its lines for whoever
-  // comes next.
+  const std::string channel = options.GetOr("channel").ToString();
+  state.Cast<ChatRoomState>()->channel = channel;
+  // A channel's room goes with its last player; its lines stay with the backend for whoever comes next.
   disposeWhenEmpty = true;
+  if (backend_.recent && backend_.channels.Contains(channel)) recent_ = backend_.recent(channel);
 }
 
 void ChatRoom::OnJoin(RoomSeat& seat, const Dict& options) {
   seat.playerId = RequireTicket(options);
   const std::string channel = state.Cast<ChatRoomState>()->channel;
+  if (!backend_.channels.Contains(channel) || options.GetOr("channel") != Value(channel))
+    throw RoomRefusal(RoomProtocol::kJoinRefused, "The server offers no such channel");
   Send(seat, "ChatRoomInfo", Dict{{"channel", channel}, {"recentChats", recent_}});
 }
 
 // A game's "NicknameChanged" and whatever else it sends are not taken: the store tells each line's name.
 void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& body) {
   if (type != "ChatMsg" || !body.IsText()) return;
-  std::string line = body.AsText();
+  std::string line = ShownText(body.AsText());
   if (Text::Trim(line).empty()) return;
   if (line.size() > kLongestLine) {
     size_t cut = kLongestLine;
@@ -30,7 +34,7 @@ void ChatRoom::OnMessage(RoomSeat& seat, const std::string& type, const Value& b
     line.resize(cut);
   }
   const std::string player = seat.playerId;
-  if (Now() < speakers_.GetOrAdd(player).silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+  if (Now() < SilencedUntil(player)) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
   const std::string room = Id();
   RoomServer* server = &Server();
   backend_.vet(player, line, [server, room, player, line](Verdict verdict) {
@@ -46,17 +50,21 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
     }
     return;
   }
-  Speaker& speaker = speakers_.GetOrAdd(player);
-  if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
-  if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
-  if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");
-
   const Tuning& tuning = backend_.tuning;
-  speaker.points = std::max(0.0, speaker.points - static_cast<double>(Now() - speaker.pointsAt) / 1000);
-  speaker.pointsAt = Now();
-  speaker.points += tuning.floodCost;
-  if (speaker.points > tuning.floodLimit) {  // this line still goes; the next ones wait
-    speaker.silencedUntil = Now() + tuning.floodSilenceMs;
+  bool floods = false;
+  {
+    std::lock_guard lock(backend_.speakers->mutex);
+    Speaker& speaker = backend_.speakers->byPlayer.GetOrAdd(player);
+    if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
+    if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
+    if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");
+    speaker.points = std::max(0.0, speaker.points - static_cast<double>(Now() - speaker.pointsAt) / 1000);
+    speaker.pointsAt = Now();
+    speaker.points += tuning.floodCost;
+    floods = speaker.points > tuning.floodLimit;
+    if (floods) speaker.silencedUntil = Now() + tuning.floodSilenceMs;
+  }
+  if (floods) {  // this line still goes; the next ones wait
     const std::string room = Id();
     RoomServer* server = &Server();
     backend_.silence(player, tuning.floodSilenceMs, [server, room, player](std::string until) {
@@ -77,9 +85,14 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
                          {"Changes", Dict{}}});
   if (backend_.said) backend_.said(state.Cast<ChatRoomState>()->channel, entry);
   recent_.Add(entry);
-  disposeWhenEmpty = false;
   if (recent_.Count() > kRecentLines) recent_.RemoveAt(0);
   Broadcast("ChatMsg", entry);
+}
+
+int64_t ChatRoom::SilencedUntil(const std::string& player) const {
+  std::lock_guard lock(backend_.speakers->mutex);
+  const Speaker* speaker = backend_.speakers->byPlayer.Find(player);
+  return speaker ? speaker->silencedUntil : 0;
 }
 
 void ChatRoom::Tell(const std::string& player, const std::string& type, const std::string& body) {

@@ -1,15 +1,31 @@
 #pragma once
 
+#include <mutex>
+
 #include "server/rooms/room_server.h"
 
-// One channel of the world chat. A player with a ticket joins it by the channel's name and hears its recent lines at
-// once. The room is the chat's only judge: each line is vetted by the store (the speaker's name as it is now, an
-// imposed silence, the forbidden words) and stamped with the ticket's player and the room's clock; a speaker who
-// floods is silenced for a while, in the store too. A refused line is answered with "ChatRefused" and its text key.
+// One channel of the world chat, of those the server offers. A player with a ticket joins it by the channel's name and
+// hears its recent lines at once; a room with no seat left goes, and the next made for its channel hears its recent
+// lines from the backend. The room is the chat's only judge: each line is vetted by the store (the speaker's name as
+// it is now, an imposed silence, the forbidden words) and stamped with the ticket's player and the room's clock, with
+// only the letters that show as themselves; a speaker who floods, in one channel or across them, is silenced for a
+// while, in the store too. A refused line is answered with "ChatRefused" and its text key.
 class ChatRoom : public Room {  // [no-reflect]
  public:
   static constexpr int kRecentLines = 50;
   static constexpr size_t kLongestLine = 200;  // in bytes
+
+  // A speaker's flood points and silence, by the room's clock.
+  struct Speaker {
+    double points = 0;
+    int64_t pointsAt = 0;       // when the points were last counted
+    int64_t silencedUntil = 0;  // by the room's clock
+  };
+  // Every channel's speakers, shared by their rooms: a speaker who hops from channel to channel floods as in one.
+  struct Speakers {
+    std::mutex mutex;
+    Map<std::string, Speaker> byPlayer;
+  };
 
   struct Verdict {
     std::string name;        // the speaker's, as the store knows it
@@ -29,7 +45,11 @@ class ChatRoom : public Room {  // [no-reflect]
     std::function<void(const std::string& playerId, int64_t ms, std::function<void(std::string)> done)> silence;
     // Told each line as the room says it, on the room's thread.
     std::function<void(const std::string& channel, const Value& line)> said;
+    // The channel's latest lines, oldest first, for a room made for it anew. On the room's thread.
+    std::function<List<Value>(const std::string& channel)> recent;
+    List<std::string> channels;  // that the server offers; a join to any other is refused
     Tuning tuning;
+    std::shared_ptr<Speakers> speakers = std::make_shared<Speakers>();  // shared by the rooms that copy the backend
   };
 
   explicit ChatRoom(Backend backend);
@@ -40,17 +60,11 @@ class ChatRoom : public Room {  // [no-reflect]
   void OnLeave(RoomSeat& seat, bool consented) override;
 
  private:
-  struct Speaker {
-    double points = 0;
-    int64_t pointsAt = 0;       // when the points were last counted
-    int64_t silencedUntil = 0;  // by the room's clock
-  };
-
   void Vetted(const std::string& playerId, const std::string& line, const Verdict& verdict);
   void Tell(const std::string& playerId, const std::string& type, const std::string& body);  // on each seat
+  int64_t SilencedUntil(const std::string& playerId) const;
 
   Backend backend_;
-  Map<std::string, Speaker> speakers_;  // by player id
-  List<Value> recent_;                  // `ChatInfo`s, oldest first
+  List<Value> recent_;  // `ChatInfo`s, oldest first
   int64_t lastStamp_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "core/rooms/room_protocol.h"
 #include "core/rooms/room_states.h"
+#include "server/calls/name_rules.h"
 #include "server/rooms/room_tickets.h"
 
 namespace {
@@ -79,7 +80,7 @@ class GuildRoom : public Room {  // [no-reflect]
 
   void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override {
     if (type != "GuildChat" || !body.IsText()) return;
-    std::string line = body.AsText();
+    std::string line = ShownText(body.AsText());  // only the letters that show as themselves, as in the world chat
     if (Text::Trim(line).empty()) return;
     if (line.size() > GuildRooms::kLongestLine) {
       size_t cut = GuildRooms::kLongestLine;

@@ -6,11 +6,15 @@
 
 #include "base/base.h"
 
-// The world chat's lines as its rooms said them, the latest few thousand, by their stamp and speaker: a report names
-// its lines by these, and what is kept with it is what the channel heard, not what the reporter quotes. Any thread.
+// The world chat's lines as its rooms said them, by their stamp and speaker: a report names its lines by these, and
+// what is kept with it is what the channel heard, not what the reporter quotes. Each channel keeps its own: a game
+// holds what it heard of a channel for as long as it runs, so a line is kept a day, and lines said elsewhere never
+// push it out; a channel past kMostPerChannel lines lets its oldest go. A room made anew for a channel tells its
+// latest lines from here. Any thread.
 class HeardLines {  // [no-reflect]
  public:
-  static constexpr size_t kKept = 5000;
+  static constexpr int64_t kKeptMs = 24 * 60 * 60 * 1000;
+  static constexpr size_t kMostPerChannel = 20'000;
 
   struct Heard {
     std::string channel;
@@ -19,10 +23,12 @@ class HeardLines {  // [no-reflect]
 
   void Keep(const std::string& channel, const Value& line);
   std::optional<Heard> Find(int64_t stamp, const std::string& speaker) const;
+  // The channel's latest `count` lines, oldest first.
+  List<Value> Recent(const std::string& channel, size_t count) const;
 
  private:
   using Key = std::pair<int64_t, std::string>;
   mutable std::mutex mutex_;
   std::map<Key, Heard> lines_;
-  std::deque<Key> order_;  // oldest first
+  std::map<std::string, std::deque<Key>> channels_;  // each one's, oldest first
 };

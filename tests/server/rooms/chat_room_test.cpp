@@ -2,6 +2,7 @@
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
 #include "scripted_client.h"
+#include "server/rooms/heard_lines.h"
 #include "server/rooms/room_tickets.h"
 #include "testing.h"
 
@@ -24,6 +25,9 @@ class ChatRoomTest : public testing::Test {
       done("2030-05-06T12:00:30");
     };
     backend.tuning = {.floodCost = 2, .floodLimit = 6, .floodSilenceMs = 30'000};
+    backend.channels = {"English", "Korean", "Quiet", "Busy"};
+    backend.said = [this](const std::string& channel, const Value& line) { heard.Keep(channel, line); };
+    backend.recent = [this](const std::string& channel) { return heard.Recent(channel, ChatRoom::kRecentLines); };
     server.Define("ChatRoom", [backend] { return std::make_unique<ChatRoom>(backend); }, true, {"channel"});
   }
 
@@ -37,6 +41,7 @@ class ChatRoomTest : public testing::Test {
   Map<std::string, std::string> names{{"ann", "Ann#1"}, {"bob", "Bob#2"}};
   Map<std::string, int64_t> held;      // a silence that the store holds, in ms
   Map<std::string, int64_t> silenced;  // what the room asked the store to keep
+  HeardLines heard;
   RoomTickets tickets;
   RoomServer server;
 };
@@ -90,12 +95,14 @@ TEST_F(ChatRoomTest, AChannelTellsItsRecentLinesOnEntryAndStampsEachLineWithTheS
   EXPECT_EQ(refused->Get("error").To<int>(), RoomProtocol::kJoinRefused) << "no ticket, no chat";
 }
 
-TEST_F(ChatRoomTest, RefusedJoinsMakeNoRoomAndAChannelIsKeptOnlyOnceALineWasSaid) {
+TEST_F(ChatRoomTest, RefusedJoinsMakeNoRoomAndAChannelGoesWithItsLastPlayerButNotItsLines) {
   const std::string bobs = tickets.Issue("bob");
-  const Dict refused[] = {
-      {{"objectId", "eve"}}, {{"objectId", "eve"}, {"ticket", "00ff"}}, {{"objectId", "eve"}, {"ticket", bobs}}};
+  const Dict refused[] = {{{"objectId", "eve"}},
+                          {{"objectId", "eve"}, {"ticket", "00ff"}},
+                          {{"objectId", "eve"}, {"ticket", bobs}},
+                          {{"objectId", "eve"}, {"ticket", tickets.Issue("eve")}}};  // a channel nobody offers
   for (int i = 0; i < 300; ++i) {
-    Dict options = refused[i % 3];
+    Dict options = refused[i % 4];
     options.Set("channel", Format("made up {0}", i));
     ScriptedClient stranger(server.Address());
     stranger.Join("ChatRoom", options, "join");
@@ -120,12 +127,53 @@ TEST_F(ChatRoomTest, RefusedJoinsMakeNoRoomAndAChannelIsKeptOnlyOnceALineWasSaid
     client->SendFrame(R"({"leave": true})");
     ASSERT_TRUE(client->Closed());
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(keptRooms(1), 1) << "the quiet channel goes with its last player";
+  EXPECT_EQ(keptRooms(0), 0) << "each channel goes with its last player";
   const auto bob = InChannel("bob", "Busy");
   const auto told = bob->Message("ChatRoomInfo");
   ASSERT_TRUE(told);
-  EXPECT_EQ(told->Get("recentChats").AsList().Count(), 1);
+  ASSERT_EQ(told->Get("recentChats").AsList().Count(), 1) << "what was said there is told anew";
+  EXPECT_EQ(told->Get("recentChats")[0]["Msg"]["Msg"], Value("anyone here?"));
+}
+
+// The flood's points are the speaker's across every channel: hopping to another does not start them afresh. What a
+// line says shows as itself: no control letter, no direction override, no line break.
+TEST_F(ChatRoomTest, AFloodCountsAcrossChannelsAndALineSaysOnlyWhatShows) {
+  const auto english = InChannel("ann", "English");
+  const auto korean = InChannel("ann", "Korean");
+  const auto quiet = InChannel("ann", "Quiet");
+  for (const auto& room : {english.get(), korean.get(), quiet.get()}) ASSERT_TRUE(room->Message("ChatRoomInfo"));
+  english->Send("ChatMsg", "one\a\x1b[31m\r\ntwo \u202Eevil\u200F\t!");
+  const auto shown = english->Message("ChatMsg");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Get("Msg").Get("Msg"), Value("one[31m  two evil !"));
+  english->Send("ChatMsg", "\x07\r\n");
+  korean->Send("ChatMsg", "two");
+  EXPECT_EQ(korean->Message("ChatMsg")->Get("Msg").Get("Msg"), Value("two")) << "the empty line said nothing";
+  korean->Send("ChatMsg", "three");
+  ASSERT_TRUE(korean->Message("ChatMsg"));
+  quiet->Send("ChatMsg", "four");  // lifts the points above the limit: the last before the silence
+  ASSERT_TRUE(quiet->Message("ChatMsg"));
+  ASSERT_TRUE(quiet->Message("ChatSilenceUpdated"));
+  english->Send("ChatMsg", "five");
+  EXPECT_EQ(english->Message("ChatRefused").value_or(Value()), "MSG_CHAT_SILENCE");
+}
+
+// A channel keeps its own lines: a flood of lines elsewhere leaves a line of it to be reported.
+TEST(HeardLinesTest, LinesSaidElsewhereNeverPushOutAChannelsLine) {
+  HeardLines heard;
+  const auto line = [](int64_t stamp, const std::string& who) {
+    return Value(Dict{{"TimeStamp", stamp}, {"Msg", Dict{{"UserId", who}, {"Msg", "hi"}}}});
+  };
+  heard.Keep("English", line(1000, "victim's foe"));
+  for (int i = 0; i < 15'000; ++i) heard.Keep("Korean", line(2000 + i, "abuser"));
+  ASSERT_TRUE(heard.Find(1000, "victim's foe"));
+  EXPECT_EQ(heard.Find(1000, "victim's foe")->channel, "English");
+  for (size_t i = 0; i < HeardLines::kMostPerChannel; ++i) heard.Keep("English", line(20'000 + i, "chatty"));
+  EXPECT_FALSE(heard.Find(1000, "victim's foe")) << "a channel's own lines push its oldest out, past its bound";
+  heard.Keep("Korean", line(2001 + HeardLines::kKeptMs, "late"));
+  EXPECT_FALSE(heard.Find(2000, "abuser")) << "a day later";
+  EXPECT_TRUE(heard.Find(2001, "abuser"));
+  EXPECT_EQ(heard.Recent("Korean", 2).Count(), 2);
 }
 
 TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {

@@ -34,6 +34,7 @@ class LiveRoomsTest : public GuildTest {
       GuildRooms::Tell(*rooms, guildId, type, body);
     };
     options.liveSeatOf = [this](const std::string& player) { return seats.Of(player); };
+    File::WriteAtomic(options.dataFolder + "/remote_config.json", R"({"ChatRoomChannels": ["English"]})");
     Restart();
     SetGuildTables();
     DefineLiveRooms(*rooms, *service, timing, &seats);

@@ -63,6 +63,14 @@ ChatRoom::Backend ChatBackend(RoomServer& rooms, GameService& service, std::shar
   chat.said = [heard = service.options.heardChat](const std::string& channel, const Value& line) {
     if (heard) heard->Keep(channel, line);
   };
+  chat.recent = [heard = service.options.heardChat](const std::string& channel) {
+    return heard ? heard->Recent(channel, ChatRoom::kRecentLines) : List<Value>();
+  };
+  // The channels of the remote configuration, which the games choose from.
+  const Value offered = service.config.GetOr("ChatRoomChannels");
+  if (offered.IsList()) {
+    for (const Value& channel : offered.AsList()) chat.channels.Add(channel.ToString());
+  }
   const auto tuning = MasterTable::Const();
   if (tuning && tuning->FastChatLimit > 0) {
     chat.tuning = {.floodCost = tuning->FastChatInc,
