@@ -284,7 +284,6 @@ Routine CardGetView::ShowAll(Ref<CardInfo> card, int overlapCnt) {
   while (area && !area->flipped) co_await NextFrame();
   co_await Seconds(0.5f);
   if (soundFirework) SoundManager::Instance()->PlaySfx(soundFirework);
-  if (cardName) cardName->SetText(card->GetName());
   closeGroup->SetActive(true);
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {this});
   SendToFather(EPopupMsg::CardInfoUpdated, {card});

@@ -96,7 +96,6 @@ class CardGetView : public ScenePopupController, public ICardGetView {
   Handle<Node> closeGroup;
   Ref<AudioClip> soundFirework;
   Handle<Label> label;
-  Handle<Label> cardName;  // [optional] shown with the close controls
   float shakeInput = 0;
   float shakeAmount = 0;
   Handle<GachaCardArea> createdCardArea;  // [optional] the area of the card on show

@@ -46,7 +46,6 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> bragBtn;  // [optional] at the end, to tell the friends of the summon's best heroes
   Handle<Node> highlightRoot;
   Handle<Node> newCardRoot;
-  Handle<Label> newCardName;
   Handle<LayoutContainer> newCardSkills;  // the skills of a new card shown alone
   Handle<SkillBox> skillTemplate;
   List<Handle<SkillBox>> createdSkillBoxes;   // two, made on creation: a new card shows at most two skills

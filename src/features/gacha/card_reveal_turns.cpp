@@ -84,7 +84,6 @@ void CardGachaGetView::ShowAloneFace(const Ref<CardInfo>& card, bool illustrated
     cardIllustration->GachaReady();
   } else {
     ShowIfBound(newCardRoot, true);
-    newCardName->SetText(card->GetName());
     const int skillIDs[] = {master->Skill1, master->Skill2};
     for (int i = 0; i < createdSkillBoxes.Count(); ++i) {
       const Handle<SkillBox> box = createdSkillBoxes[i];

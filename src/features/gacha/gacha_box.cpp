@@ -91,7 +91,6 @@ void GachaBox::Init(GachaType type, int id) {
   }
   gachaBoxGroup = GetInParents<GachaBoxGroup>();
   title->SetText(info->GetName());
-  if (subtitle && words_.empty()) words_ = subtitle->GetText();
   if (image && !info->Img.empty()) {
     const Handle<Picture> picture = image;
     StartRoutine(ClientUtil::LoadTexture(
@@ -129,7 +128,6 @@ void GachaBox::UpdateUserInfo() {
   if (gachaType == GachaType::Equipment) CheckReqLevel("EquipmentGacha");
   if (const auto shop = info.As<CardGachaShop>()) {
     // The promised legend comes sooner while an event shortens the count.
-    if (subtitle && Text::Contains(words_, "{0}")) subtitle->SetText(Format(words_, shop->LegendGuaranteeGoal()));
     if (shop->ChanceType == "Myth") CheckMythQuest();
     if (!shop->ShowDefault) ShowEventGacha(*shop);
     if (addToGachaEventTag) ShowAddedHero();

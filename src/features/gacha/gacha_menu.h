@@ -32,7 +32,6 @@ class GachaBox : public Component {
   Handle<Picture> image;                     // [optional]
   Handle<Picture> addToGachaEventCharacter;  // [optional] the hero an event adds to this gacha
   Handle<Label> title;
-  Handle<Label> subtitle;            // [optional] the page's own words; a {0} in them is the promised legend's goal
   Handle<Label> timer;               // [optional]
   Handle<Label> reqConditionLabel;   // [optional]
   Handle<Label> eventLabel;          // [optional]
@@ -76,7 +75,6 @@ class GachaBox : public Component {
   void ShowBadges(DateTime now);
   Routine UpdateByTime();
 
-  std::string words_;  // the layout's words, before the goal is put in
 };
 
 // Boxes shown together: the group shows while one of its boxes is shown and can be opened.

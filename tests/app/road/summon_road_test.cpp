@@ -370,11 +370,6 @@ TEST_F(SummonRoad, TheSummonFestivalRaisesTheLegendsAndBringsTheGuaranteedOneTen
   EXPECT_FALSE(menu->normalRoot->IsActiveInScene());
   EXPECT_EQ(menu->legendFest->legendFestDesc->GetText(), ClientUtil::GetLocalStr("GACHA_FESTIVAL_DESC"));
   EXPECT_FALSE(menu->legendFest->legendFestTimer->GetText().empty());
-  const Handle<GachaBox> heroes =
-      menu->gachaBoxes.Find([](const Handle<GachaBox>& box) { return box->GetNode()->Name() == "heroSummon"; });
-  ASSERT_TRUE(heroes);
-  EXPECT_TRUE(Text::Contains(heroes->subtitle->GetText(), Format("every {0} summons", standard - kSooner)))
-      << heroes->subtitle->GetText();
   Shot("festival-menu");
 
   Tap("heroSummon/button");

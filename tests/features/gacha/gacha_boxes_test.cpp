@@ -220,7 +220,7 @@ TEST_F(SummonBoxes, AShutGachaOfMythsLeadsToItsQuest) {
 }
 
 // A hoard of legend tickets is counted as it stands, and a running event's tokens for diamond summons are noted on the
-// summons clear of their words.
+// summons clear of their names.
 TEST_F(SummonBoxes, TheMenuCountsLegendTicketsAndNotesAnEventsTokens) {
   user->LegendTicket = 1'234'567;
   const auto tokens = New<MasterDungeonEvent>();
@@ -235,8 +235,8 @@ TEST_F(SummonBoxes, TheMenuCountsLegendTicketsAndNotesAnEventsTokens) {
   const Handle<GachaBox> heroes = menu->gachaBoxes[0];
   ASSERT_TRUE(heroes->eventLabel->IsActiveInScene());
   const Rect note = heroes->eventLabel->BoundsIn(heroes->GetNode());
-  const Rect words = heroes->subtitle->BoundsIn(heroes->GetNode());
-  EXPECT_FALSE(note.Overlaps(words)) << "the note stands clear of the summon's words";
+  const Rect name = heroes->title->BoundsIn(heroes->GetNode());
+  EXPECT_FALSE(note.Overlaps(name)) << "the note stands clear of the summon's name";
   Shot("tokens");
   MasterTable::Instance().MasterDungeonEvent.Remove(tokens);
 }
