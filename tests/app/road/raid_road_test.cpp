@@ -6,6 +6,7 @@
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "data/client/raid_cache.h"
+#include "data/master/const_value.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_raid.h"
 #include "data/master/master_table.h"
@@ -123,6 +124,7 @@ class RaidRoad : public ModeRoad {
   void ReadsTheSeasonsRanking();
   void ClaimsThePassStep();
   void ReplaysABestBattle();
+  void LeavesABattlePartWay();
 
   // Whether the map's camera has come to this height, as the raid's page and its hub set it.
   static bool CameraAt(float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; }
@@ -343,6 +345,68 @@ void RaidRoad::ReplaysABestBattle() {
   driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->Replaying; }, "the replay");
   driver->Wait(3);
   Shot("raid-replay");
+}
+
+// A battle given up after a few turns: the board beside the battle, the damage that the server's replay keeps, the
+// raid's page and its rule for opening to friends all read one figure, the boss's own heals taken off.
+void RaidRoad::LeavesABattlePartWay() {
+  Tap("raidRow");
+  WaitForPage();
+  Tap("fight");
+  driver->WaitUntil([] { return Scenes::Find<RaidSelectCard>() && Scenes::Find<RaidSelectCard>()->IsActiveInScene(); },
+                    "the card selection");
+  driver->Wait(0.5f);
+  Tap("start");
+  if (driver->IsVisible("YesNoPopupBox/yes")) Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle screen");
+  WaitForTheCover();
+  PlayBattle(BestCombinationBot, 6);
+  const Handle<GameView> view = Battle();
+  driver->WaitUntil([&] { return !view->waitingForProcess && view->singlePlayMsgQueue.Empty(); },
+                    "the last move played out");
+  driver->Wait(2);
+  const Handle<RaidDamageMeter> meter = view->DamageMeter;
+  ASSERT_TRUE(meter && meter->IsActiveInScene());
+  const GameMaster& engine = *Battle()->master;
+  const int64_t damage = engine.GetTotalDamage();
+  ASSERT_GT(damage, 0);
+  EXPECT_LT(damage, engine.battleStatus->totalMonDamageInBattle) << "the boss drank some of its hit points back";
+  const auto own = meter->info->records.Find(
+      [&](const Ref<UserRaidRecord>& record) { return record->GameUserObjectID == Player()->objectId; });
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->AccDamage, static_cast<double>(damage)) << "the board counts what the boss has lost";
+  Shot("raid-left-battle");
+
+  Tap("quitBtn");
+  Tap("ExitOptionPopup/quit");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil(
+      [] { return !Battle() && Scenes::Find<RaidSelectCard>() && Scenes::Find<RaidSelectCard>()->IsActiveInScene(); },
+      "the card selection again");
+  driver->Wait(1);
+  Shot("raid-select-after-leaving");
+  driver->Back();
+  WaitForPage();
+  const Ref<UserRaid> raid = TheRaid();
+  EXPECT_EQ(raid->CurrentHP, raid->MaxHP - static_cast<double>(damage)) << "the server kept what the board said";
+  const auto kept = Detail()->records.Find(
+      [&](const Ref<UserRaidRecord>& record) { return record->GameUserObjectID == Player()->objectId; });
+  ASSERT_TRUE(kept) << "the page has the player's battle without a refresh";
+  EXPECT_EQ(kept->AccDamage, static_cast<double>(damage));
+  EXPECT_EQ(kept->MaxDamage, static_cast<double>(damage));
+  EXPECT_EQ(kept->PlayCount, 1);
+  const Handle<RaidUserList> page = Scenes::Find<RaidUserList>();
+  EXPECT_EQ(page->openToFriendsBtn->IsInteractable(),
+            static_cast<double>(damage) >= raid->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio)
+      << "the offer to open the raid reads the same figure";
+  Shot("raid-page-after-leaving");
+}
+
+TEST_F(RaidRoad, ABattleLeftPartWayKeepsTheDamageItsBoardShowed) {
+  StartsWithFiveSoulStones();
+  OpensTheRaidHub();
+  SummonsABoss();
+  LeavesABattlePartWay();
 }
 
 TEST_F(RaidRoad, ABossIsSummonedFoughtWithFriendsFelledAndPaidAndABestBattleReplayed) {

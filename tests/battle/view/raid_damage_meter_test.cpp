@@ -37,27 +37,28 @@ class RaidDamageMeterTest : public ScreenTest {
   Handle<RaidDamageMeter> meter;
 };
 
-TEST_F(RaidDamageMeterTest, ThePlayerJoinsAtTheBottomAndClimbsWithEachBlowOnACopyOfTheRaid) {
+TEST_F(RaidDamageMeterTest, ThePlayerJoinsAtTheBottomAndMovesWithTheBattlesDamageOnACopyOfTheRaid) {
   const auto detail = New<RaidDetailInfo>();
-  detail->records = {Record("Wren", 300, "wren"), Record("Bramble", 900, "bramble")};
-  meter->OnUserAttack(50);
+  detail->records = {Record("Wren", 300, "wren"), Record("Bramble", 900, "bramble"), Record("Me#1", 100, "me")};
+  meter->ShowBattleDamage(50);
   EXPECT_TRUE(meter->Bars.Empty()) << "a hidden meter ignores blows";
 
   meter->Initialize(detail);
   EXPECT_TRUE(meter->IsActive());
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
-  meter->OnUserAttack(200);
+  meter->ShowBattleDamage(150);
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
-  meter->OnUserAttack(200);
+  meter->ShowBattleDamage(400);
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Me#1", "3. Wren"}));
-  EXPECT_EQ(meter->Bars[1]->TotalDamage->GetText(), "400");
-  EXPECT_EQ(detail->records.Count(), 2) << "the cache is never changed";
+  EXPECT_EQ(meter->Bars[1]->TotalDamage->GetText(), "500") << "the raid's damage before the battle and this one's";
+  EXPECT_EQ(detail->records[2]->AccDamage, 100) << "the cache is never changed";
 
-  // A rebuilt screen counts from the engine's total, shown with the next blow.
-  meter->SetLocalUserDamage(1000);
-  meter->OnUserAttack(1);
-  EXPECT_EQ(Rows(), (List<std::string>{"1. Me#1", "2. Bramble", "3. Wren"}));
-  EXPECT_EQ(meter->Bars[0]->TotalDamage->GetText(), "1,001");
+  // The boss drinks back some of its hit points: the battle has taken less from it, and so has the player.
+  meter->ShowBattleDamage(120);
+  EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
+  EXPECT_EQ(meter->Bars[2]->TotalDamage->GetText(), "220");
+  meter->ShowBattleDamage(1000);
+  EXPECT_EQ(meter->Bars[0]->TotalDamage->GetText(), "1,100");
   Shot("raid-damage-meter");
 }
 

@@ -11,6 +11,7 @@
 #include "core/local_text.h"
 #include "data/client/game_server_client.h"
 #include "data/client/outside/user_action_analyzer.h"
+#include "data/client/raid_cache.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -120,7 +121,13 @@ void GameView::OnBattleEnd(bool success, const Dict& data) {
   }
 }
 
-void GameView::OnBattleEndLose(bool, bool, const Dict&) { AppServices::Get().ClearBattleProgress(); }
+void GameView::OnBattleEndLose(bool success, bool, const Dict& data) {
+  AppServices::Get().ClearBattleProgress();
+  // A raid battle left part-way keeps the damage dealt: the raid's screens show at once what the server took.
+  if (success && master && master->battleStatus->Mod == "Raid" && data.Contains("RaidObjectID")) {
+    RaidCache::Instance().ApplyRaidDetailInfo(ToText(data["RaidObjectID"]), data);
+  }
+}
 
 void GameView::ShowRewardsOfALoss(Dict& reply) {
   const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();

@@ -11,6 +11,7 @@
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/in_game_popup_view.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "battle/view/widgets/raid_damage_meter.h"
 #include "data/client/raid_cache.h"
 
@@ -88,8 +89,13 @@ bool ShowRaidDamageMeter(GameView& view, const std::string& raidID) {
   if (view.stageIndicator) view.DamageMeter->banner = view.stageIndicator->GetNode();
   return true;
 }
-void CountRaidDamage(GameView& view, int64_t damage) {
-  if (view.DamageMeter) view.DamageMeter->OnUserAttack(damage);
+void ShowRaidBossHealth(GameView& view) {
+  if (!view.DamageMeter || !view.DamageMeter->IsActive() || !view.master) return;
+  Map<int, int64_t> shown;
+  for (const auto& [id, monster] : view.monsterMap) {
+    if (monster) shown.Set(id, monster->currentHP);
+  }
+  view.DamageMeter->ShowBattleDamage(view.master->GetTotalDamage(shown));
 }
 
 void LeaveArena(GameView& view) {

@@ -53,11 +53,9 @@ void RaidDamageMeter::Initialize(const Ref<RaidDetailInfo>& detail) {
   if (ownRow) Recenter(ownRow);
 }
 
-void RaidDamageMeter::SetLocalUserDamage(int64_t damage) { localUserDmgAccumulate = localUserDmgOrigin + damage; }
-
-void RaidDamageMeter::OnUserAttack(int64_t damage) {
+void RaidDamageMeter::ShowBattleDamage(int64_t damage) {
   if (!IsActive() || !info) return;
-  localUserDmgAccumulate += damage;
+  localUserDmgAccumulate = localUserDmgOrigin + damage;
   const Ref<UserRaidRecord> own =
       info->records.Find([&](const auto& record) { return record->GameUserObjectID == me_; });
   if (own) own->AccDamage = static_cast<double>(localUserDmgAccumulate);
