@@ -208,9 +208,9 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
 
 namespace {
 
-// A climb left by the pause menu after two floors is scored as far as it went: the ready screen shows the best score
-// when the battle has gone, and nothing of the reply is left unread.
-TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredAndItsBestShowsOnTheReadyScreen) {
+// A climb left by the pause menu after two floors is scored as far as it went: its result shows the score, the ready
+// screen the best one when the battle has gone, and nothing of the reply is left unread.
+TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredShownAndItsBestShowsOnTheReadyScreen) {
   FirstStart();
   Launch();
   WaitForHub();
@@ -233,12 +233,18 @@ TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredAndItsBestShowsOnTheReadyScreen
   TapOnceStill("quitBtn");
   Tap("ExitOptionPopup/quit");
   Tap("YesNoPopupBox/yes");
-  driver->WaitUntil(
-      [] { return !Battle() && Scenes::Find<TrialTowerReady>() && Scenes::Find<TrialTowerReady>()->IsActive(); },
-      "the ready screen again");
+  // The climb's result comes as after a fall, with the score that the server kept.
+  driver->WaitUntil([] { return bool(Scenes::Find<TrialTowerResult>()); }, "the result of the climb left");
+  driver->WaitFor("btnRetry");
   const Ref<TrialTowerRankRecord> record = Player()->LastTrialTowerSeasonRecord;
   ASSERT_TRUE(record);
   EXPECT_GT(record->HighestScore, 0) << "two floors count";
+  EXPECT_TRUE(driver->IsVisible("scoreRenewRoot")) << "the first climb of the season is its best";
+  Shot("tower-left-result");
+  Tap("btnRetry");
+  driver->WaitUntil(
+      [] { return !Battle() && Scenes::Find<TrialTowerReady>() && Scenes::Find<TrialTowerReady>()->IsActive(); },
+      "the ready screen again");
   driver->Expect("TrialTowerReady/score", ToText(record->HighestScore));
   Shot("tower-left");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;

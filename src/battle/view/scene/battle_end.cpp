@@ -149,7 +149,8 @@ void GameView::Quit() {
   } else if (IsArena(mod)) {
     SendUserAction("ActBattleEnd", 0, 0);
     ViewLinks::LeaveArena(*this);
-  } else if (mod == "MapMonster") {
+  } else if (mod == "MapMonster" || mod == "TrialTower") {
+    // A climb given up is scored as far as it went: the engine ends it, and its result shows the score.
     SendUserAction("ActBattleEnd", 0, 0);
   } else {
     SendBattleEnd(false, -1, std::nullopt, BindWeak([this] { Close(); }));
