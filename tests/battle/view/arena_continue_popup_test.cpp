@@ -3,8 +3,10 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/popup_fixture.h"
 #include "data/master/general_reward.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "ui/widgets/results/reward_bar.h"
 
 namespace {
 
@@ -30,19 +32,40 @@ class ArenaContinuePopupTest : public PopupTest {
   Handle<ArenaContinuePopup> view;
 };
 
+// What was taken stands one row a kind, the stages' amounts added up and named by the reward, and the coming stage
+// by its number from one, as the battle's own bar of it reads.
+TEST_F(ArenaContinuePopupTest, WhatWasTakenIsAddedUpByKindAndTheComingStageIsNumberedFromOne) {
+  Change([&] {
+    Take("Gold", 150);
+    Take("ArenaContentCoin", 10);
+    Take("Gold", 300);
+    Take("ArenaContentCoin", 10);
+  });
+  view = OpenBox<ArenaContinuePopup>(box);
+  List<std::string> rows;
+  for (const Handle<Node>& row : view->rewardGrid->ArrangedChildren()) {
+    if (!row->IsActive()) continue;
+    const Handle<RewardBar> bar = row->Get<RewardBar>();
+    rows.Add(bar->GetName() + " " + bar->rewardValue->GetText());
+  }
+  EXPECT_EQ(rows, (List<std::string>{"Gold 450", "Arena coin 20"}));
+  EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 5");
+  EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
+  Shot("arena-continue-added-up");
+}
+
 // The rows stand one under another, so the list scrolls once they pass two lines of one row each.
 TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList) {
+  const List<std::string> kinds = {"Gold", "Cash", "Stamina", "SoulStone", "ArenaContentCoin"};
   struct Case {
-    int stagesPaid;
-    bool coins;
-    int rows;
+    int kinds;
     bool scrolls;
   };
-  for (const Case& c : {Case{1, true, 2, false}, Case{2, true, 3, true}, Case{4, true, 5, true}}) {
+  for (const Case& c : {Case{2, false}, Case{3, true}, Case{5, true}}) {
     Change([&] {
       state->takenItems.Clear();
-      for (int stage = 0; stage < c.stagesPaid; ++stage) Take("Gold", 150 * (stage + 1));
-      if (c.coins) Take("ArenaContentCoin", 10);
+      for (int kind = 0; kind < c.kinds; ++kind) Take(kinds[kind], 150);
+      Take("Gold", 150);  // a later stage's gold joins the first row
     });
     if (!view) {
       view = OpenBox<ArenaContinuePopup>(box);
@@ -50,8 +73,8 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList)
       view->Apply(shown);
       Settle();
     }
-    EXPECT_EQ(ShownRows(), c.rows) << c.stagesPaid;
-    EXPECT_EQ(view->scrollView->IsEnabled(), c.scrolls) << c.rows << " rows";
+    EXPECT_EQ(ShownRows(), c.kinds);
+    EXPECT_EQ(view->scrollView->IsEnabled(), c.scrolls) << c.kinds << " rows";
   }
   Shot("arena-continue-five-rows");
 }

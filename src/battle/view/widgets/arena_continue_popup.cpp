@@ -15,23 +15,26 @@
 
 namespace {
 
-constexpr const char* kCoin = "ArenaContentCoin";
+// Rewards whose value is the thing itself rather than an amount of it.
+bool OneOfAKind(const GeneralReward& reward) {
+  return reward.RewardType == "RandomCard" || reward.RewardType == "CustomEvent" || reward.RewardType == "Card";
+}
 
 }  // namespace
 
-List<ArenaContinuePopup::Row> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
-  List<Row> rows;
-  int coins = 0;
-  for (int index = 0; index < taken.Count(); ++index) {
-    const Ref<GeneralReward>& reward = taken[index];
+List<Ref<GeneralReward>> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
+  List<Ref<GeneralReward>> rows;
+  for (const Ref<GeneralReward>& reward : taken) {
     if (!reward) continue;
-    if (reward->RewardType == kCoin) {
-      coins += reward->RewardValue;
+    const Ref<GeneralReward> same = OneOfAKind(*reward) ? nullptr : rows.Find([&](const Ref<GeneralReward>& row) {
+      return row->RewardType == reward->RewardType && row->Extra == reward->Extra;
+    });
+    if (same) {
+      same->RewardValue += reward->RewardValue;
     } else {
-      rows.Add({index, reward});
+      rows.Add(reward->Clone());
     }
   }
-  if (coins > 0) rows.Add({taken.Count(), New<GeneralReward>(kCoin, coins)});
   return rows;
 }
 
@@ -62,7 +65,7 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
     if (item && item->Reward) taken.Add(item->Reward);
   }
-  const List<Row> rows = Rows(taken);
+  const List<Ref<GeneralReward>> rows = Rows(taken);
   for (int index = 0; index < rows.Count(); ++index) {
     const Handle<RewardBar> original = rowTemplate ? rowTemplate : arenaStageReward;
     const Handle<Node> copy = Instantiate(original->GetNode(), rewardGrid->GetNode());
@@ -70,13 +73,15 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
     copy->SetLocalPosition({});
     copy->SetLocalScale({1, 1, 1});
     const Handle<RewardBar> row = copy->Get<RewardBar>();
-    row->ApplyReserved(rows[index].index, rows[index].reward->ToDictionary());
+    row->ApplyReserved(0, rows[index]->ToDictionary());
+    row->SetName(rows[index]->GetName());
     rows_.Add(row);
   }
   rewardGrid->Reposition();
   if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), PerLine(rewardGrid)));
   if (data && data->data && data->data->reward) {
-    arenaStageReward->ApplyReserved(data->data->StageNum, data->data->reward->ToDictionary());
+    // Numbered from one, as the battle's own bar of the stage's reward is.
+    arenaStageReward->ApplyReserved(data->data->StageNum + 1, data->data->reward->ToDictionary());
   }
   // Dragging over the offer scrolls the scouter's list of the skills of the monsters ahead.
   if (scouter) {

@@ -30,14 +30,10 @@ class ArenaContinuePopup : public InGamePopupView {
   void StartScouter();
   void EndScouter();
 
-  // A row of what was taken, labelled by its place among the rewards taken.
-  struct Row {
-    int index = 0;
-    Ref<GeneralReward> reward;
-  };
-  // Each reward but the arena's coins at its own place, then one row of all the coins, placed after the last reward,
-  // when there are any.
-  static List<Row> Rows(const List<Ref<GeneralReward>>& taken);
+  // What was taken so far, one row for each kind of reward with the amounts of all stages added up, in the order each
+  // kind was first taken. A hero or an event's own reward keeps a row of its own. Each row is named by its reward,
+  // for the amounts of several stages carry no one stage's number.
+  static List<Ref<GeneralReward>> Rows(const List<Ref<GeneralReward>>& taken);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);
   // The rows that one line of the grid holds: a column's one, a table's columns, a grid's cells.

@@ -5,17 +5,22 @@
 
 namespace {
 
-TEST(ArenaRows, TheCoinsTakenAddUpIntoOneLastRowAndTheOtherRewardsKeepTheirOrder) {
-  const List<Ref<GeneralReward>> taken = {New<GeneralReward>("ArenaContentCoin", 30), New<GeneralReward>("Gold", 150),
-                                          New<GeneralReward>("ArenaContentCoin", 20)};
-  const List<ArenaContinuePopup::Row> rows = ArenaContinuePopup::Rows(taken);
-  ASSERT_EQ(rows.Count(), 2);
-  EXPECT_EQ(rows[0].reward->RewardType, "Gold");
-  EXPECT_EQ(rows[0].index, 1) << "labelled by its place among the rewards taken";
-  EXPECT_EQ(rows[1].reward->RewardType, "ArenaContentCoin");
-  EXPECT_EQ(rows[1].reward->RewardValue, 50);
-  EXPECT_EQ(rows[1].index, 3) << "the coins come after every reward taken";
-  EXPECT_TRUE(ArenaContinuePopup::Rows({New<GeneralReward>("Gold", 1)}).Count() == 1) << "no coins, no coin row";
+TEST(ArenaRows, WhatWasTakenAddsUpByKindInTheOrderEachKindWasFirstTaken) {
+  const List<Ref<GeneralReward>> taken = {New<GeneralReward>("ArenaContentCoin", 30),
+                                          New<GeneralReward>("Gold", 150),
+                                          New<GeneralReward>("RandomCard", 3),
+                                          New<GeneralReward>("ArenaContentCoin", 20),
+                                          New<GeneralReward>("Gold", 300),
+                                          New<GeneralReward>("RandomCard", 3),
+                                          New<GeneralReward>("HeroPiece", 2, 7),
+                                          New<GeneralReward>("HeroPiece", 4, 8)};
+  const List<Ref<GeneralReward>> rows = ArenaContinuePopup::Rows(taken);
+  List<std::string> shown;
+  for (const Ref<GeneralReward>& row : rows) shown.Add(Format("{0} {1}", row->RewardType, row->RewardValue));
+  EXPECT_EQ(shown, (List<std::string>{"ArenaContentCoin 50", "Gold 450", "RandomCard 3", "RandomCard 3", "HeroPiece 2",
+                                      "HeroPiece 4"}))
+      << "a hero stays a row of its own, and pieces of two heroes are two kinds";
+  EXPECT_EQ(taken[1]->RewardValue, 150) << "the battle's own rewards are left as they were";
 
   EXPECT_TRUE(ArenaContinuePopup::Scrolls(9, 4));
   EXPECT_FALSE(ArenaContinuePopup::Scrolls(8, 4));
