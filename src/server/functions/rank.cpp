@@ -23,7 +23,7 @@ Ref<MasterRank> OpenEvent(CloudCall& call) { return call.RowOf(MasterTable::Inst
 
 }  // namespace
 
-// The entry: the day's free play, then an advert's or one paid in friend points or gems.
+// The entry: the day's free play, then an advert's or one paid in friend points or diamonds.
 CLOUD_FUNCTION(RankStart) {
   const Ref<MasterRank> event = OpenEvent(call);
   call.Require(event->GetRankViewState(call.now) == ERankViewState::Start, "RANK_NOT_RUNNING");

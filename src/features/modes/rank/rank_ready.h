@@ -13,7 +13,7 @@ class SlidePanel;
 struct FiddleRankInfo;
 
 // "RankReady": the rank event's entry screen. It follows the event through its phases by the server's clock, shows
-// the leader and the player's record, offers the day's free battle, an advert, friend points or gems to enter, and
+// the leader and the player's record, offers the day's free battle, an advert, friend points or diamonds to enter, and
 // the reward once the ranks are settled.
 class RankReady : public GameModMenu {
  public:
