@@ -1,9 +1,11 @@
 #include "app/road/dungeon_event_road.h"
 
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/dungeon_event_map.h"
+#include "features/online/friends/friend_selector.h"
 #include "platform/scene/scene.h"
 
 bool ReadyIsUp() {
@@ -26,6 +28,12 @@ void DungeonEventRoad::StartAlone() {
   driver->WaitUntil(ReadyIsUp, "the dungeon's entry screen");
   WaitForTheCover();
   driver->Wait(0.5f);
+  // A start with no helper chosen says why it does not start.
+  if (!Scenes::Find<FriendSelector>() || !Scenes::Find<FriendSelector>()->selectedFriend) {
+    Tap("dungeonStart");
+    driver->WaitFor("\"" + ClientUtil::GetLocalStr("SELECT_FRIEND_FIRST") + "\"");
+    Shot("event-ready-no-helper");
+  }
   Tap("helper#1");
   Tap("dungeonStart");
 }
