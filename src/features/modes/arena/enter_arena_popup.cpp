@@ -46,7 +46,6 @@ void UIListItemArenaGrade::OnCreate() {
 void UIListItemArenaGrade::Apply(const Ref<MasterArenaGrade>& grade) {
   UIListItem::Apply(grade);
   gradeImg->SetSprite(grade->Img);
-  gradeName->SetText(grade->GetName());
   lockedDesc->SetText(grade->UnlockDesc.empty() ? "" : grade->GetUnlockDesc());
 }
 
@@ -147,9 +146,6 @@ void EnterArenaPopup::OnGradeCentred(const Handle<UIListItemArenaGrade>& row) {
   const float alpha = reached ? 1 : kShutAlpha;
   LTGainDescRoot->SetAlpha(alpha);
   gradeDesc->SetAlpha(alpha);
-  for (const Handle<UIListItemArenaGrade>& other : gradeList->GetAllItems<UIListItemArenaGrade>()) {
-    other->selectedMark->SetActive(other == row);
-  }
   UpdateBtns();
 }
 

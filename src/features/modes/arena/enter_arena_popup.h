@@ -12,8 +12,8 @@ class TooltipBtn;
 class Widget;
 struct MasterArenaGrade;
 
-// A grade of the arena in the entry's list: its picture and name, and while it is shut a lock, the way to open it
-// and a grey tint. It slides aside and back as the list moves.
+// A grade of the arena in the entry's list: its picture, and while it is shut a lock, the way to open it and a grey
+// tint. It slides aside and back as the list moves.
 class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
  public:
   Handle<Sprite> gradeImg;
@@ -22,8 +22,6 @@ class UIListItemArenaGrade : public UIListItem<Ref<MasterArenaGrade>> {
   Handle<PositionTweener> tweenPosition;
   Handle<Node> lockRoot;  // [optional]
   Handle<Label> lockedDesc;
-  Handle<Label> gradeName;
-  Handle<Node> selectedMark;
   float moveDistance = 5;
 
   void Apply(const Ref<MasterArenaGrade>& grade) override;

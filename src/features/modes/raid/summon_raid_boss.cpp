@@ -116,9 +116,12 @@ void SummonRaidBoss::MakeBosses() {
   List<int> bosses = curSeason->BossMonsters;
   const List<Ref<EnchantEvent>> events = BossEvents();
   for (const auto& event : events) bosses.Add(static_cast<int>(event->Param2));
-  for (const int id : bosses) {
+  seasonBossElts = 0;
+  for (int i = 0; i < bosses.Count(); ++i) {
+    const int id = bosses[i];
     const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, id);
     if (!monster) continue;
+    if (i < curSeason->BossMonsters.Count()) ++seasonBossElts;
     const Handle<RaidBossElt> elt = Instantiate(raidBossEltTemplate, grid);
     ClientUtil::InitTransform(elt->GetNode());
     elt->GetNode()->SetActive(true);
@@ -135,8 +138,7 @@ void SummonRaidBoss::MakeBosses() {
 // opening, else the middle one.
 Handle<RaidBossElt> SummonRaidBoss::FirstBoss() const {
   Handle<RaidBossElt> target;
-  const int fromEvents = curSeason->BossMonsters.Count();
-  if (elts.Count() > fromEvents) target = elts[fromEvents];
+  if (elts.Count() > seasonBossElts) target = elts[seasonBossElts];
   if (!target) {
     target = elts.Find([&](const Handle<RaidBossElt>& elt) {
       const int level = std::min(user->GetRaidMaxClearLevel(elt->monsterInfo->ID) + 1, maxLevel);
@@ -225,7 +227,7 @@ void SummonRaidBoss::SelectBoss(const Handle<RaidBossElt>& elt) {
   if (curBossElt) curBossElt->SetSelected(false);
   elt->SetSelected(true);
   curBossElt = elt;
-  if (!reSummonRaidInfo) CenterLevel(TargetLevel(*user, elt->monsterInfo->ID, maxLevel));
+  CenterLevel(TargetLevel(*user, elt->monsterInfo->ID, maxLevel));
   UpdateBossName();
   UpdateInfo();
 }

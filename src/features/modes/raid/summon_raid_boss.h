@@ -13,7 +13,7 @@ class RaidUserList;
 class ScrollView;
 class SummonRaidBoss;
 class Sprite;
-class Table;
+class Grid;
 class TooltipBtn;
 struct CardInfo;
 class UIList;
@@ -37,7 +37,6 @@ class RaidBossElt : public Component {
   Handle<Sprite> frame;      // [optional]
   Handle<Node> selected;     // [optional]
   Handle<Label> eventTimer;  // [optional]
-  Handle<Label> bossLabel;   // [optional]
 
   void Apply(const Ref<MasterMonster>& monster, const Handle<SummonRaidBoss>& screen, const Ref<EnchantEvent>& event);
   void UpdateMonsterImage(bool dark);
@@ -57,8 +56,6 @@ class RaidLevelElt : public Component {
   Color trColor{1, 0.7f, 0.8f, 1};
 
   void Apply(const Ref<MasterRaid>& row);
-  void OnClick();
-  void Choose() { OnClick(); }  // the button's handler: a Button's own OnClick would answer "OnClick" itself
 };
 
 // "SummonRaidBoss": a boss of the running season and a level; what the boss is at that level, what summoning it costs
@@ -90,7 +87,7 @@ class SummonRaidBoss : public ScenePopupController {
   Handle<TooltipBtn> skillTooltip;       // [optional]
   Handle<Label> skillCountExtra;         // [optional] the boss's buffs at this level
   Handle<TooltipBtn> skillTooltipExtra;  // [optional]
-  Handle<Table> reqMatGrid;              // [optional]
+  Handle<Grid> reqMatGrid;               // [optional]
   Handle<Label> soulStoneCount;
   Handle<Label> gemCount;
   Handle<Sprite> gemImg;          // [optional]
@@ -159,6 +156,7 @@ class SummonRaidBoss : public ScenePopupController {
 
  private:
   CallHandle centring;  // the opening's centring of the boss carousel, a frame on
+  int seasonBossElts = 0;  // how many of `elts`, from the first, are the season's own bosses
 
   Ref<MasterRaid> LevelRow(int level) const;
   bool IsDark(int level) const;

@@ -57,7 +57,8 @@ void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) 
       [self](bool success, Dict& reply) {
         if (!self) return;
         if (!success) {
-          return ClientUtil::ShowPopupBox(GetLocalStr(reply.GetOr("ErrNo").ToString()), self);
+          if (const Value* error = reply.Find("ErrNo")) ClientUtil::ShowPopupBox(GetLocalStr(error->ToString()), self);
+          return;
         }
         if (reply.Contains("RaidInfo")) {
           auto detail = New<RaidDetailInfo>();
@@ -136,7 +137,9 @@ void SummonRaidBoss::ReSummonBoss() {
             [self, raid](bool success, Dict& reply) {
               if (!self) return;
               if (!success) {
-                const std::string error = reply.GetOr("ErrNo").ToString();
+                const Value* errNo = reply.Find("ErrNo");
+                if (!errNo) return;
+                const std::string error = errNo->ToString();
                 ClientUtil::ShowPopupBox(GetLocalStr(error), self);
                 if (error == "ALREADY_RESUMMONED") {
                   // No longer re-summonable: the cached raid as well as the one this screen was given.

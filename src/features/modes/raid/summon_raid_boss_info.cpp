@@ -111,7 +111,7 @@ void SummonRaidBoss::ShowPrice(const MasterMonster& boss, const MasterRaid& row)
     if (image) image->color = dark ? kDarkTint : kWhite;
   }
   if (reqMatGrid) {
-    reqMatGrid->gap.x = dark ? 4 : 8;  // the dark piece needs a cell of its own in the same room
+    reqMatGrid->cellWidth = dark ? 60 : 70;  // the dark piece needs a cell of its own in the same room
     reqMatGrid->Reposition();
   }
 }

@@ -18,7 +18,6 @@ void RaidBossElt::Apply(const Ref<MasterMonster>& monster, const Handle<SummonRa
   UpdateMonsterImage(false);
   if (eventTimer) eventTimer->GetNode()->SetActive(bool(event));
   if (atb) atb->SetSprite("CardInner_" + monster->Element);
-  if (bossLabel) bossLabel->SetText(monster->GetName());
   if (event) StartRoutine(UpdateEventTimer(event), "UpdateEventTimer");
 }
 
@@ -60,9 +59,4 @@ void RaidLevelElt::Apply(const Ref<MasterRaid>& row) {
     bg->SetSprite(dark ? "black_gra08" : "black_gra05");
     bg->color = dark ? trColor : nornalColor;
   }
-}
-
-void RaidLevelElt::OnClick() {
-  if (const Handle<SummonRaidBoss> screen = GetInParents<SummonRaidBoss>())
-    screen->centerOnChildLevel->CenterOn(GetNode());
 }

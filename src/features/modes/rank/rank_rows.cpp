@@ -75,7 +75,6 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   }
 
   const Ref<UserInfo> owner = Viewer();
-  if (mine) mine->SetActive(owner && info->GameUserObjectID == owner->objectId);
   const bool watchable = owner && info->HasRecord() && MayWatch(*info, *owner, Util::GetServerTime());
   if (replayBtn) {
     replayBtn->SetActive(!event || event->Type != "Old");

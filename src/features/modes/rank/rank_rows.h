@@ -37,7 +37,6 @@ class UIListItemRank : public UIListItem<Ref<FiddleRankUserInfo>> {
   Handle<Node> replayOff;               // [optional] shown while the record may not be watched
   Handle<Label> rewardValue;            // [optional] the gems of the rank's bracket
   Handle<Sprite> rewardIcon;            // [optional]
-  Handle<Node> mine;                    // [optional] marks the player's own row
   Handle<ScenePopupController> mom;     // [optional] hosts the replay
   Ref<UserInfo> user;
 
