@@ -100,18 +100,10 @@ TEST_F(DeckWidgets, BigSelectorShowsTheWholeDeck) {
   EXPECT_EQ(big->viewer->settingNumber->GetText(), "2");
   EXPECT_TRUE(big->viewer->mythCard->IsActive());
   EXPECT_EQ(big->viewer->cardListViewer->magicList->GetDataListCount(), 9);
-  EXPECT_FALSE(big->viewer->cardListViewer->emptyNote->IsActive());
   driver->Hold("faithList/card#2", 0.2f);
   EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("ShowCardInfoBox"); }));
   driver->Tap("select");
   EXPECT_EQ(chosen, 1);
-
-  // A deck without a hero says so, rather than showing an empty panel.
-  user->BattleSetting[0]->CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
-  big->OnBattleSettingChanged(0);
-  Settle();
-  Shot("deck-without-heroes");
-  EXPECT_TRUE(big->viewer->cardListViewer->emptyNote->IsActive());
 }
 
 TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {

@@ -126,12 +126,6 @@ void DeckBuilder::OnFilterChanged(int tier, int atb, int job) {
 
 void DeckBuilder::ShowInventory(const List<Ref<CardInfo>>& cards) {
   cardInvenList->Apply(cards, user, this);
-  if (filterTitle) {
-    filterTitle->SetText(selectedCardIndex < 0
-                             ? GetLocalStr("DECK_BUILDER_ALL_CARDS")
-                             : GetLocalStr("DECK_BUILDER_CARDS_FOR_PLACE", false,
-                                           GetLocalStr(Format("CODE_JOB{0}", selectedCardIndex % JOB_COUNT + 1))));
-  }
 }
 
 void DeckBuilder::AddCard(const Ref<CardInfo>& card) {

@@ -66,7 +66,6 @@ class DeckBuilder : public ScenePopupController {
   Handle<Button> save;
   Handle<DeckBuilderJobSelector> jobSelector;
   Handle<ScrollView> scrollArea;  // [optional]
-  Handle<Label> filterTitle;      // [optional]
   Handle<CardFilter> cardFilter;  // [optional]
   Ref<UserInfo> user;
   List<int> cardList;

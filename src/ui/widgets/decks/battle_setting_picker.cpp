@@ -188,7 +188,6 @@ bool SimpleBattleSettingSelector::ShowCopyBattleSettingPopup() {
   if (!BattleSettingPacket::IsValidCode(text)) return false;
   try {
     const Ref<BattleSettingPacket> packet = BattleSettingPacket::FromCode(text);
-    if (packet->CountUnknownIDs() > 0) Toast(GetLocalStr("DECK_CODE_UNKNOWN_IDS"));
     SaveBattleSetting(packet);
     return true;
   } catch (const FormatError& error) {
@@ -238,7 +237,6 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
   bsv->Apply(result, user, curIndex);
 
   for (const Handle<Node>& mark : std::exchange(marks_, {})) Destroy(mark);
-  int differing = 0;
   for (const Handle<UIList>& list :
        {bsv->cardListViewer->swordList, bsv->cardListViewer->magicList, bsv->cardListViewer->faithList}) {
     for (const auto& row : list->GetAllItems<UIListItemCardViewer>()) {
@@ -252,7 +250,6 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
       mark->SetLocalScale({1, 1, 1});
       mark->SetActive(true);
       marks_.Add(mark);
-      ++differing;
     }
   }
   for (int slot = 0; slot < RuneDiffObjs.Count(); ++slot) {
@@ -264,7 +261,6 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
     const Ref<EquipmentInfo> piece = pieces.GetOr(slot);
     EquipDiffObjs[slot]->SetActive((piece ? piece->MasterID : -1) != bsp->EquipList.GetOr(slot, -1));
   }
-  if (missingNote) missingNote->SetText(differing > 0 ? GetLocalStr("DECK_CODE_CARDS_MISSING", false, differing) : "");
 }
 
 void ReqSaveBattleSettingPopup::Yes() {

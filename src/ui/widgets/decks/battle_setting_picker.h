@@ -84,7 +84,6 @@ class ReqSaveBattleSettingPopup : public ScenePopupController {
   Handle<Node> cardDiffPrefab;
   List<Handle<Node>> RuneDiffObjs;
   List<Handle<Node>> EquipDiffObjs;
-  Handle<Label> missingNote;  // [optional]
   Callback onOkAction;        // [no-reflect]
 
   void Apply(const Ref<BattleSettingPacket>& bsp, const Ref<UserInfo>& user, int curIndex, Callback onOk);

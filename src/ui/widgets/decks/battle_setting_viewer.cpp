@@ -89,7 +89,6 @@ void BattleSettingCardListViewer::Apply(const Ref<UserInfo>& user, const Ref<Bat
     if (useTeamBonus) card->CalcTeamBonus(user);
     cards.Add(card);
   }
-  ShowIfBound(emptyNote, cards.Empty());
   for (const auto& [list, category] :
        {std::pair{swordList, JobCategory::Sword}, {magicList, JobCategory::Magic}, {faithList, JobCategory::Faith}}) {
     list->Apply(cards.Where([&](const Ref<CardInfo>& card) { return card->GetClass() == category; }));

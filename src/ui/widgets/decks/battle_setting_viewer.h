@@ -59,7 +59,6 @@ class BattleSettingCardListViewer : public Component {
   Handle<UIList> swordList;
   Handle<UIList> magicList;
   Handle<UIList> faithList;
-  Handle<Node> emptyNote;  // [optional] shown while the deck has no hero at all
   // Cards to show in free places by slot, such as those of a pasted deck that the player lacks.
   Map<int, Ref<CardInfo>> freePlaceCards;  // [no-reflect]
 
