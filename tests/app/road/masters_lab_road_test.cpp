@@ -36,6 +36,15 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   driver->Wait(0.5f);
   Shot("lab-artifacts");
   EXPECT_LT(Player()->CurStamina(), stamina) << "the start is paid";
+  // The next offer stands clear of the panel's line of the artifacts already held.
+  Tap("pick1");
+  pickArtifacts = false;
+  PlayBattle(BestCombinationBot);
+  pickArtifacts = true;
+  if (driver->IsVisible("pick1")) {
+    driver->Wait(1);
+    Shot("lab-artifacts-held");
+  }
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear);
   EXPECT_FALSE(Battle()->master->User()->Artifacts.Empty()) << "the artifacts taken on the way";
