@@ -93,8 +93,7 @@ bool RuneComposeArea::TakeRune(const Ref<RuneInfo>& rune) {
   if (!rune || !runeManageMenu->CheckValidTarget(rune, RuneManageType::Compose)) return false;
   if (const List<Ref<RuneInfo>> filled = Filled();
       !filled.Empty() && filled[0]->GetMasterRune()->Tier != rune->GetMasterRune()->Tier) {
-    runeManageMenu->Toast(GetLocalStr("Invalid_Compose_Rune"));
-    return false;
+    return false;  // three of one tier: the other tiers' rows are blocked, and a rune of one refused changes nothing
   }
   for (Ref<RuneInfo>& slot : targetRuneInfos.Items()) {
     if (slot && slot->objectId == rune->objectId) slot = nullptr;
@@ -120,10 +119,7 @@ bool RuneComposeArea::DropOnSlot(const Ref<RuneInfo>& rune, int slot) {
     return held == replaced || held->objectId == rune->objectId ||
            held->GetMasterRune()->Tier == rune->GetMasterRune()->Tier;
   });
-  if (!sameTier) {
-    runeManageMenu->Toast(GetLocalStr("Invalid_Compose_Rune"));
-    return false;
-  }
+  if (!sameTier) return false;
   for (Ref<RuneInfo>& held : targetRuneInfos.Items()) {
     if (held && held->objectId == rune->objectId) held = nullptr;
   }
