@@ -181,7 +181,7 @@ void InvasionBossDungeonToken::Init(const Ref<UserInfo>& player, const Handle<Sc
   if (spriteAni) spriteAni->GetNode()->SetLocalScale(spriteAni->GetNode()->LocalScale() * invasion->BossTokenScale);
   InvasionFigures::FitPicture(Engine::Current().Host(), monsterRoot, *monster, buttonWidget, lockedMosnter,
                               invasion->BossTokenScale);
-  title->SetText(ClientUtil::GetLocalStr("LABEL_INVASION_BOSS_TOKEN", false, monster->GetName()));
+  title->SetText("Boss - " + monster->GetName());
   SetActive(true);
   newNoti->SetActive(!info->DailyBossReward);
   const bool locked = info->NormalBattleClearHistory.Count() < kOpensAfter;
