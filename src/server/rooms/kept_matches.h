@@ -54,11 +54,11 @@ class KeptMatches {  // [no-reflect]
   };
 
   void Hand(Work work);
-  void Write();                         // the writer thread
+  void Write();                            // the writer thread
   void WriteAll(std::deque<Work>& batch);  // one transaction
 
-  Database store_;                  // the writer's, and the start's before the writer has anything to write
-  std::mutex mutex_;                // guards what follows
+  Database store_;    // the writer's, and the start's before the writer has anything to write
+  std::mutex mutex_;  // guards what follows
   std::condition_variable wake_;
   std::deque<Work> waiting_;
   int64_t handed_ = 0;   // works handed over so far

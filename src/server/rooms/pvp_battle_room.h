@@ -67,8 +67,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   // write, and runs `written`, on any thread, once that write is done: only then is the end shown.
   struct Keeper {  // [no-reflect]
     std::function<void(const std::string& roomId, const std::string& record, const std::string& seeds)> keep;
-    std::function<void(const std::string& roomId, const std::string& verdict, std::function<void()> written)>
-        conclude;
+    std::function<void(const std::string& roomId, const std::string& verdict, std::function<void()> written)> conclude;
     std::function<void(const std::string& roomId)> recorded;  // the verdict is written where it counts
   };
 
