@@ -236,8 +236,8 @@ void RuneInfoViewer::UnmountAll() {
         SendToOwner(EPopupMsg::WaitBoxOn);
         const int deck = Preferences::GetInt("CACHED_BATTLE_SETTING_INDEX", 0);
         user->CallCloudFunction("UnmountRune", {{"objId", id}}, BindWeak([this, deck](const CloudResult& r) {
+                                  // Whatever the answer: the buttons and the board follow the player's state.
                                   SendToOwner(EPopupMsg::WaitBoxOff);
-                                  if (!r.Succeeded()) SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
                                   UpdateButton();
                                   SendToOwner(EPopupMsg::UpdateRuneInven);
                                   if (user->BattleSetting.HasIndex(deck)) {

@@ -175,6 +175,31 @@ TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectBut
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// Taking a rune off every deck ends the same whatever the server answers: the buttons follow the player's state, and a
+// refusal adds no word of its own.
+TEST_F(ScreenTest, ARuneTakenOffEveryDeckSaysNothingOfARefusal) {
+  Owned(user, "embers", kEmbers);
+  user->BattleSetting[0]->RuneSetting = {"embers", "", ""};
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> embers = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& row) { return row->data && row->data->objectId == "embers"; });
+  ASSERT_TRUE(embers);
+  menu->runeInfoViewer->Open(embers, user, menu);
+  Settle();
+  menu->runeInfoViewer->UnmountAll();
+  driver->WaitFor("yes");
+  driver->Tap("yes");
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "UnmountRune");
+  hub->toasts.Clear();
+  offline->calls.Last().finish({.reply = {{"ErrNo", "NOT_A_RUNE"}}});
+  Settle();
+  EXPECT_TRUE(hub->toasts.Empty());
+  EXPECT_FALSE(hub->packetWaitBox->GetNode()->IsActiveInScene());
+  EXPECT_TRUE(menu->runeInfoViewer->unmountAllBtn->IsInteractable()) << "still on the deck";
+}
+
 // Collected from its details, a rune keeps its place in the collection, where the details stand open on it; the
 // count and the bonus move on.
 TEST_F(ScreenTest, ACollectedRuneKeepsItsPlaceInTheCollectionWhileItsCountMovesOn) {
