@@ -73,14 +73,6 @@ void ShopPage_TimeLimit::Init(const Ref<UserInfo>& player, const Handle<ScenePop
     MakeTab(ClientUtil::GetLocalStr("CARD_SKIN_PACKAGE2"), "CARD_SKIN_PACKAGE2", page);
     page->Init(player, screen, skins);
   }
-  if (featuredPageTemplate) {
-    featuredPageTemplate->SetActive(false);
-    for (const Ref<MasterTimeLimitShopItem>& package : ShopPage_FeaturedPackage::Featured(player, now)) {
-      const Handle<ShopPage_FeaturedPackage> page = Instantiate(featuredPageTemplate, pages);
-      MakeTab(package->GetName(), Format("Featured{0}", package->ID), page);
-      page->Init(player, screen, package->ID);
-    }
-  }
   if (empty) empty->SetActive(tabButtons.Empty());
   if (!tabButtons.Empty()) SelectTab(tabButtons[0]);
   if (scrollView) scrollView->SetEnabled(tabButtons.Count() > kScrollingTabs);
@@ -284,25 +276,3 @@ void TimeLimitShopBox::Arrived(const Ref<Texture>& texture) {
   lastImg = shopItem->Img;
 }
 
-void ShopPage_FeaturedPackage::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
-                                    int shopItemID) {
-  ShopPageBase::Init(player, screen);
-  box->Init(player, shopItemID, screen);
-}
-
-void ShopPage_FeaturedPackage::UpdateUserInfo(const Ref<UserInfo>& player) {
-  ShopPageBase::UpdateUserInfo(player);
-  box->UpdateUserInfo(player);
-}
-
-void ShopPage_FeaturedPackage::UpdatePrice() {
-  ShopPageBase::UpdatePrice();
-  box->UpdateUserInfo(user);
-}
-
-List<Ref<MasterTimeLimitShopItem>> ShopPage_FeaturedPackage::Featured(const Ref<UserInfo>& player, DateTime now) {
-  return MasterTable::Instance().TimeLimitShop.Where([&](const Ref<MasterTimeLimitShopItem>& package) {
-    return package && package->Enabled && package->CheckExtraInfos("Featured", Value(true)) &&
-           package->IsShowable(player, now);
-  });
-}

@@ -92,19 +92,6 @@ class TimeLimitShopBox : public ShopBox {
   void Arrived(const Ref<Texture>& texture);
 };
 
-// A page of one featured time-limited package, a tab of the time-limited page while the package is on show.
-class ShopPage_FeaturedPackage : public ShopPageBase {
- public:
-  Handle<TimeLimitShopBox> box;
-
-  using ShopPageBase::Init;
-  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen, int shopItemID);
-  void UpdateUserInfo(const Ref<UserInfo>& player) override;
-  void UpdatePrice() override;
-  // The packages featured now: those marked "Featured" that are on show for the player, in the table's order.
-  static List<Ref<MasterTimeLimitShopItem>> Featured(const Ref<UserInfo>& player, DateTime now);
-};
-
 // The shop's page of time-limited offers: a tab for each group on show now, in the groups' order, and one for the
 // heroes' sets on sale after them. The tabs are made when the shop opens; a page with none shows `empty`.
 class ShopPage_TimeLimit : public ShopPageBase {
@@ -112,7 +99,6 @@ class ShopPage_TimeLimit : public ShopPageBase {
   Handle<Node> tabBtnTemplate;
   Handle<ShopPage_Event> groupPageTemplate;
   Handle<ShopPage_CardSkinSet> cardSkinSetPageTemplate;
-  Handle<ShopPage_FeaturedPackage> featuredPageTemplate;  // [optional] a tab a featured package, after the others
   Handle<ScrollView> scrollView;  // [optional] the tab buttons scroll when there are more than three
   Handle<Node> empty;             // [optional]
 

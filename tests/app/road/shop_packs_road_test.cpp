@@ -347,22 +347,6 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_FALSE(driver->IsVisible("limited12/reqBlocker")) << "the lantern's turn";
   driver->Expect("limited10/limitCountLabel", "2/3");
 
-  // The season's featured chest has a tab of its own, with its picture, its contents on two lines and the store's
-  // price; the store cannot be reached, and nothing comes.
-  Tap("\"Ember chest\"");
-  driver->WaitFor("featuredBox/buyFeatured");
-  driver->Wait(0.5f);
-  driver->Expect("featuredBox/price", "$11.99");
-  driver->Expect("featuredBox/limitLabel", "2/2");
-  EXPECT_TRUE(driver->IsVisible("featuredBox/img"));
-  EXPECT_TRUE(driver->IsVisible("seasonBadge")) << "the season's mark on the chest's corner";
-  Shot("featured-chest");
-  const int cashBefore = Player()->Cash;
-  Tap("featuredBox/buyFeatured");
-  AskTheStore();
-  EXPECT_EQ(Player()->Cash, cashBefore) << "nothing from the store";
-  EXPECT_FALSE(Player()->TimeLimitShopHistory.Contains(9));
-
   Quit();
   Launch();
   WaitForHub();

@@ -112,9 +112,9 @@ TEST_F(LimitedOffersTest, AGroupShowsChainsAsCombosAndEndsWithItsFirstPackagesSe
   EXPECT_EQ(ShopPage_Event::EndOf(user, *table[4]), own) << "a dated package keeps its dates";
 }
 
-// A featured package is a tab of its own, after the groups: its contents take two lines when one cannot hold them, it
-// tells what is left of its limit, and once that is spent or its time is over its buy does nothing.
-TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenTheyMustAndItsLimitIsTold) {
+// A time-limited package's box: its contents take two lines when one cannot hold them, it tells what is left of its
+// limit, and once that is spent its buy does nothing.
+TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
   List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
   const auto featured = New<MasterTimeLimitShopItem>();
   featured->ID = table.Count();
@@ -125,7 +125,6 @@ TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenThey
   featured->SetID = -1;
   featured->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
   featured->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(1));
-  featured->ExtraInfos.Set("Featured", true);
   for (const char* kind : {"Gold", "Cash", "Stamina", "SkipTicket", "SuperGem"}) {
     const auto reward = New<PackageInnerItem>();
     reward->RewardType = kind;
@@ -136,16 +135,28 @@ TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenThey
   table.Add(featured);
   MasterTable::Instance().TimeLimitShopGroup.Clear();
   user->TimeLimitShopHistory = {featured->ID};
-  EXPECT_EQ(ShopPage_FeaturedPackage::Featured(user, Util::GetServerTime()).Count(), 1);
-  EXPECT_TRUE(ShopPage_FeaturedPackage::Featured(user, Util::GetServerTime().AddDays(2)).Empty()) << "over";
-
+  const Handle<TimeLimitShopBox> box = Show<TimeLimitShopBox>(R"(<Column>
+  <Plate component="TimeLimitShopBox" style="row" size="500 540">
+    <With class="TooltipBtn" id="tooltip" y="top" isVertical="true" descWidth="380"/>
+    <Picture id="img" anchor="top" size="492 180" active="false"/>
+    <Label id="title" style="title" anchor="top 194" maxWidth="460" maxLines="1"/>
+    <Label id="limitLabel" style="small muted" anchor="top 232" maxWidth="400" maxLines="1"/>
+    <Grid id="itemList" component="UIList" anchor="top 258" pivot="Top" cell="96 96" maxPerLine="4">
+      <Widget component="UIListItemShopReward" size="88 92"><RewardIcon id="iBox" named="false"/></Widget>
+    </Grid>
+    <Grid id="overColumnItemList" component="UIList" anchor="top 258" pivot="Top" cell="96 96" maxPerLine="3" active="false">
+      <Widget component="UIListItemShopReward" size="88 92"><RewardIcon id="iBox" named="false"/></Widget>
+    </Grid>
+    <Button name="buy" style="primary" size="200 56" anchor="bottom 16" onClick="Buy">
+      <Label id="price" style="outlined" anchor="center" maxWidth="180" maxLines="1"/>
+    </Button>
+    <Plate id="soldout" anchor="fill" touchable="true" active="false"/>
+  </Plate>
+</Column>)");
   const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
-  const Handle<ShopPage_FeaturedPackage> page =
-      shop->GetAllInChildren<ShopPage_FeaturedPackage>(Search::WithInactive).Find([&](const auto& each) {
-        return each->GetNode()->Name() == Format("Featured{0}", featured->ID);
-      });
-  ASSERT_TRUE(page) << "a tab of its own";
-  const Handle<TimeLimitShopBox> box = page->box;
+  box->Init(user, featured->ID, shop);
+  Settle();
+
   EXPECT_EQ(box->itemInfos.Count(), 4) << "a hidden reward is left out";
   EXPECT_EQ(box->ListFor(4), box->itemList) << "four fit on the first list's line";
   EXPECT_TRUE(box->itemList->IsActive());
@@ -168,7 +179,7 @@ TEST_F(LimitedOffersTest, AFeaturedPackageHasATabItsContentsTakeTwoLinesWhenThey
   box->Buy();
   Settle();
   EXPECT_TRUE(Scenes::Find<IapPopup>()) << "the store's question";
-  Shot("featured-package");
+  Shot("limited-package-box");
 }
 
 // A group laid out two to a line shows every package as a box of its grid; a package of a chain waits under its cover.

@@ -253,7 +253,6 @@ void AbyssCrackShopMenu::Apply(const Ref<UserInfo>& user) {
   eventInfo = AbyssSeasonOf(user);
   if (!eventInfo) return;
   const Ref<AbyssCrackInfo> record = eventInfo->GetEventInfo(user);
-  if (tokenLabel) tokenLabel->SetText(Format("{0:#,##0}", record ? record->Token : 0));
   int maxPage = 0;
   for (const auto& item : eventInfo->Shop) maxPage = std::max(maxPage, item->ShopPage);
   List<int> pages;

@@ -126,7 +126,6 @@ class AbyssCrackShopMenu : public Component {
   Handle<UIList> tabList;
   Handle<UIList> shopItemList;
   Handle<Node> lockRoot;
-  Handle<Label> tokenLabel;  // [optional] the tokens the player holds
   int curPage = 0;
   Ref<MasterAbyssCrack> eventInfo;
   Ref<UserInfo> userInfo;

@@ -156,7 +156,6 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
   const DungeonInfo& run = *master->battleStatus->DungeonInfo;
   const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
   const int perStage = (earned.Count() + dropped.Count()) / std::max(stagesCounted, 1);
-  if (emptyRewards) emptyRewards->SetActive(earned.Empty() && dropped.Empty());
   int rowCounter = std::max(perStage, 1);
   float pause = 0.5f;
   List<Value> ticket;

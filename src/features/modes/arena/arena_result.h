@@ -28,7 +28,6 @@ class ArenaResult : public FastForwardScreen {
   Handle<LayoutContainer> rewardTableGrid;
   Handle<RewardBar> arenaRewardInfo;
   Handle<RewardBar> arenaDroppedRewardInfo;
-  Handle<Node> emptyRewards;                 // [optional] when the run took nothing
   Handle<MenuCardViewer> changedCardViewer;  // a hero the run changed, before and after
   Handle<Node> snowEffect;                   // over the change
   Ref<AudioClip> soundComplete;              // [optional] as each earned reward's row comes
