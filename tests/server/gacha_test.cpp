@@ -211,6 +211,14 @@ TEST_F(GachaFunctions, CardsOwnedBeforeComeAsHeroPieces) {
   }
   EXPECT_EQ(answer.result["CardPieces"].AsList().Count(), owned);
   EXPECT_GT(owned, 0) << "a hundred cards from fewer than fifty kinds repeat";
+  // Each as a reward of hero pieces that names its card, as the reward pop-up shows it.
+  for (const Value& piece : answer.result["CardPieces"].AsList()) {
+    const Ref<GeneralReward> reward = New<GeneralReward>(piece.AsMap());
+    EXPECT_EQ(reward->RewardType, "HeroPiece");
+    const Ref<MasterCard> card = FindByID(MasterTable::Instance().MasterCard, reward->Extra);
+    ASSERT_TRUE(card) << reward->Extra;
+    EXPECT_EQ(reward->RewardValue, card->HeroPiece);
+  }
 }
 
 }  // namespace

@@ -48,6 +48,19 @@ TEST_F(ScreenTest, PanelsMoveTogetherAndANewScreenEndsUpInFront) {
   EXPECT_FALSE(Input::HitTest({270, 480})->IsInside(third));
 }
 
+// A figure standing on a card sorts above every panel of its order: a pop-up over the card hides the figure too.
+TEST_F(ScreenTest, AScreenOpenedOverAFigureIsDrawnInFrontOfIt) {
+  const Ref<Scene> card = Scenes::LoadText(R"(<Scene name="Card"><UIRoot component="ScenePopupController">
+      <Panel sortingLayer="Card" sortingOrder="10"><SpriteRenderer sprite="Gold" pixelsPerUnit="1" sortingLayer="Card"
+      sortingOrder="14"/></Panel></UIRoot></Scene>)");
+  card->Find<ScenePopupController>()->Open(hub);
+  const auto over = Open<ScenePopupController>("Layered");
+  for (const Handle<Panel>& panel : over->GetPanels()) {
+    EXPECT_EQ(SortingLayerRank(panel->sortingLayer), SortingLayerRank("Card"));
+    EXPECT_GT(panel->sortingOrder, 14);
+  }
+}
+
 TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
   for (int tap = 0; tap < 2; ++tap) ClientUtil::LoadScene("Layered", {}, hub, {}, false);
   Settle();

@@ -151,7 +151,8 @@ CLOUD_FUNCTION(BuyGacha) {
                       : one.pickupDue ? "GACHA_REASON_PICKUP_GUARANTEE"
                                       : ""));
     if (card["Plus"].As<int>() > 0)
-      pieces.Add(Value(Dict{{"MasterCardID", one.card->ID}, {"HeroPiece", one.card->HeroPiece}}));
+      // In the form of the pieces that any other reward pays, which the reward pop-up names by their card.
+      pieces.Add(Value(Dict{{"HeroPiece", one.card->HeroPiece}, {"Extra", one.card->ID}}));
   }
   List<Ref<GeneralReward>> bonus =
       shop->MatchingBonus && type != GachaType::Single ? MatchingBonus(drawn) : List<Ref<GeneralReward>>{};

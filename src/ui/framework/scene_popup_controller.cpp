@@ -3,6 +3,7 @@
 #include "core/services/crash_notes.h"
 #include "core/services/node_util.h"
 #include "core/services/sound_manager.h"
+#include "platform/render/drawable.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
 #include "ui/framework/skins/ui_skin.h"
@@ -64,6 +65,30 @@ Handle<Panel> FrontPanelBehind(const ScenePopupController* screen) {
     for (const Handle<Panel>& panel : CurrentPanels(*other)) consider(panel);
   }
   for (const PulledDrawer& drawer : pulledDrawers) consider(drawer.panel);
+  return front;
+}
+
+// The front drawer that sorts itself among the panels, such as a figure standing on a card, of the screens opened
+// before `screen`: as its layer and order, above every panel of the two.
+struct DrawerOrder {
+  int layer;
+  int sort;
+  std::string layerName;
+};
+
+std::optional<DrawerOrder> FrontRendererBehind(const ScenePopupController* screen) {
+  std::optional<DrawerOrder> front;
+  for (const Handle<ScenePopupController>& other : openScreens) {
+    if (other == screen) break;
+    if (!other) continue;
+    const Handle<UIRoot> root = other->GetInParents<UIRoot>();
+    for (const Handle<Renderer>& drawer : (root ? root->GetNode() : other->GetNode())->GetAllInChildren<Renderer>()) {
+      if (!drawer->IsActiveInScene()) continue;
+      if (drawer->sortingOrder == 0 && drawer->sortingLayer == "Default") continue;  // drawn as a part of its panel
+      const DrawerOrder order{SortingLayerRank(drawer->sortingLayer), drawer->sortingOrder, drawer->sortingLayer};
+      if (!front || std::pair{front->layer, front->sort} < std::pair{order.layer, order.sort}) front = order;
+    }
+  }
   return front;
 }
 
@@ -174,7 +199,9 @@ void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, 
 void ScenePopupController::BringToFront() {
   const Handle<Panel> front = FrontPanelBehind(this);
   const List<Handle<Panel>> own = Living(panels);
-  if (!front || own.Empty()) return;
+  if (own.Empty()) return;
+  RaiseOverDrawersBehind();
+  if (!front) return;
 
   const PanelOrder toBeat = OrderOf(*front);
   const auto isBehind = [&] { return own.Any([&](const Handle<Panel>& panel) { return OrderOf(*panel) <= toBeat; }); };
@@ -184,6 +211,25 @@ void ScenePopupController::BringToFront() {
   }
   if (isBehind() && minSortOrder < toBeat.sort) SetSort(toBeat.sort);
   if (isBehind()) SetDepth(toBeat.depth + 1);
+}
+
+// A figure on a card of a screen behind stands above every panel of its layer and order, whatever their depth: this
+// screen goes to the next order, so that a pop-up over a summon's cards hides their figures as it hides the cards.
+void ScenePopupController::RaiseOverDrawersBehind() {
+  const std::optional<DrawerOrder> drawer = FrontRendererBehind(this);
+  if (!drawer) return;
+  const int layer = drawer->layer;
+  const int order = drawer->sort;
+  const List<Handle<Panel>> own = Living(panels);
+  const auto behind = [&](const Handle<Panel>& panel) {
+    const int rank = SortingLayerRank(panel->sortingLayer);
+    return rank < layer || (rank == layer && panel->sortingOrder <= order);
+  };
+  if (!own.Any(behind)) return;
+  for (const Handle<Panel>& panel : own) {
+    if (SortingLayerRank(panel->sortingLayer) < layer) panel->sortingLayer = drawer->layerName;
+  }
+  if (own.Any(behind) && minSortOrder <= order) SetSort(order + 1);
 }
 
 void ScenePopupController::PullInFront(const Handle<Panel>& drawer) {

@@ -66,6 +66,7 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   void ApplySceneSortAndDepth(const std::string& layerName, int sortOrder, int depth, int layer);
   // Raises it, if need be, above all screens that were opened before it. The loader does so last.
   void BringToFront();
+  void RaiseOverDrawersBehind();
   int GetMaxDepth() const;
   const List<Handle<Panel>>& GetPanels() const { return panels; }
   // A drawer of the hub's, drawn under every screen, that is pulled out while screens stand open over the hub comes in
