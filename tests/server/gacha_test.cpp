@@ -172,6 +172,21 @@ TEST_F(GachaFunctions, FreeDrawsKeepToTheDayLimit) {
   EXPECT_EQ(Draw(kDaily, "Single").error, "");
 }
 
+// The free draw offered on a summon page counts toward the legend that the page promises, as its paid draws do.
+TEST_F(GachaFunctions, AFreeDrawCountsTowardItsPagesGuarantee) {
+  const int goal = MasterTable::Instance().CardGachaShop[kHeroes]->LegendGuaranteeGoal();
+  Set([&](UserInfo& user) { user.LegendGuaranteeCount = goal - 1; });
+  const Answer free = Draw(kDaily, "Single");
+  ASSERT_EQ(free.error, "");
+  EXPECT_EQ(free.result["Reason"][0].ToString(), "GACHA_REASON_LEGEND_GUARANTEE");
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.LegendGuaranteeCount; }), 0);
+
+  const int equipmentGoal = MasterTable::Const()->EquipLegendGuaranteeStandard;
+  Set([&](UserInfo& user) { user.EquipLegendGuaranteeCount = equipmentGoal - 1; });
+  ASSERT_EQ(Call("BuyEquipGacha", {{"GachaID", 2}, {"GachaType", "Single"}}).error, "");
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.EquipLegendGuaranteeCount; }), 0) << "the promised legend came";
+}
+
 // A draw made at the very stroke of midnight belongs to the day it opens, as the game shows it.
 TEST_F(GachaFunctions, ADrawAtMidnightIsTheNewDaysFreeDraw) {
   now = DateTime(2030, 5, 7);

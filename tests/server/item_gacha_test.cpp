@@ -9,7 +9,9 @@ TEST_F(GachaFunctions, EquipmentAndRunesFollowTheShownOdds) {
   const MasterTable& tables = MasterTable::Instance();
   UserInfo user;
 
-  const Ref<EquipGacha> equipGacha = tables.EquipGacha[2];
+  // The free gachas' odds, without the guarantee that they share with their pages.
+  const Ref<EquipGacha> equipGacha = New<EquipGacha>(*tables.EquipGacha[2]);
+  equipGacha->LegendGuarantee = false;
   ASSERT_EQ(EquipmentTierOdds(*equipGacha), equipGacha->GetChances(false));
   Map<int, int> byTier;
   Map<int, int> bySlot;
@@ -24,7 +26,8 @@ TEST_F(GachaFunctions, EquipmentAndRunesFollowTheShownOdds) {
   for (int slot = 0; slot < slots.Count(); ++slot)
     ExpectFrequency(bySlot.GetOr(slot), kDraws, slots[slot] / slots.Sum(), "slot");
 
-  const Ref<RuneGacha> runeGacha = tables.RuneGacha[7];
+  const Ref<RuneGacha> runeGacha = New<RuneGacha>(*tables.RuneGacha[7]);
+  runeGacha->LegendGuarantee = false;
   const List<RuneGachaOdds::Group> groups = RuneGachaOdds::Groups(*runeGacha);
   const double total = groups.Sum(&RuneGachaOdds::Group::chance);
   Map<int, int> groupOf;
