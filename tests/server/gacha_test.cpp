@@ -1,3 +1,4 @@
+#include "data/master/master_quest.h"
 #include "server/gacha_fixture.h"
 
 namespace {
@@ -185,6 +186,37 @@ TEST_F(GachaFunctions, AFreeDrawCountsTowardItsPagesGuarantee) {
   Set([&](UserInfo& user) { user.EquipLegendGuaranteeCount = equipmentGoal - 1; });
   ASSERT_EQ(Call("BuyEquipGacha", {{"GachaID", 2}, {"GachaType", "Single"}}).error, "");
   EXPECT_EQ(Read<int>([](UserInfo& user) { return user.EquipLegendGuaranteeCount; }), 0) << "the promised legend came";
+}
+
+// The errand of summoning counts every summon, also a free one and one that brings only hero pieces.
+TEST_F(GachaFunctions, EverySummonCountsForTheSummoningErrand) {
+  const auto errand = [&] {
+    return Read<int>([](UserInfo& user) {
+      const auto quest = user.CurQuests.Find([](const Ref<UserQuestInfo>& one) {
+        return one->GetMasterQuest() && one->GetMasterQuest()->CheckType == "Summon";
+      });
+      return quest ? static_cast<int>(quest->Count) : -1;
+    });
+  };
+  Set([](UserInfo& user) {
+    for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
+      if (card && card->Tier < kGuaranteedTier) AddCard(user, card->ID);  // every draw below a legend repeats
+    }
+  });
+  bool repeated = false;
+  for (int day = 0; day < 4; ++day, now = now.AddDays(1)) {
+    ASSERT_EQ(Call("ReqUpdateQuestList", {}).error, "");
+    ASSERT_EQ(errand(), 0) << "day " << day;
+    const Answer free = Draw(kDaily, "Single");
+    ASSERT_EQ(free.error, "");
+    repeated |= free.result["Cards"][0]["Plus"].As<int>() > 0;
+    EXPECT_EQ(errand(), 1) << "day " << day;
+    const auto shown = free.result["GameUser"]["CurQuests"].AsList().Find([](const Value& quest) {
+      return MasterTable::Instance().MasterQuest[quest["MasterQuestID"].As<int>()]->CheckType == "Summon";
+    });
+    EXPECT_EQ(shown["Count"].As<int>(), 1) << "the game is told, day " << day;
+  }
+  EXPECT_TRUE(repeated) << "the draws bring heroes held before";
 }
 
 // A draw made at the very stroke of midnight belongs to the day it opens, as the game shows it.

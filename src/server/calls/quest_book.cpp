@@ -283,10 +283,12 @@ QuestWitness::Measure QuestWitness::MeasureOf(CloudCall& call, bool asFound) {
     cards.levels = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.Level}; });
     cards.grades = SumOf(user->allCards,
                          [](const CardInfo& card) { return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1; });
+    cards.heroPieces = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.HeroPiece}; });
   }
   return {.cards = user->allCards.Count(),
           .levels = cards.levels,
           .grades = cards.grades,
+          .heroPieces = cards.heroPieces,
           .gold = user->Gold,
           .cash = user->Cash,
           .items = user->allRunes.Count() + user->allEquipItems.Count()};

@@ -23,6 +23,7 @@ class QuestWitness {
     int cards = 0;
     int64_t levels = 0;
     int64_t grades = 0;
+    int64_t heroPieces = 0;
     int64_t gold = 0;
     int64_t cash = 0;
     int items = 0;

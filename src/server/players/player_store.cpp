@@ -54,6 +54,7 @@ StoredPlayer::StoredPlayer(Database& database, const std::string& playerId) : us
     savedTotals_.grades += entry.counted.grades;
     savedTotals_.stars += entry.counted.stars;
     savedTotals_.trStars += entry.counted.trStars;
+    savedTotals_.heroPieces += entry.counted.heroPieces;
   }
 }
 
@@ -103,7 +104,8 @@ void StoredPlayer::Tally(SavedOrder::Entry& entry, int place) const {
   entry.counted = {.levels = card.Level,
                    .grades = int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1,
                    .stars = int64_t{card.Grade} + 1,
-                   .trStars = int64_t{card.TrGrade} + 1};
+                   .trStars = int64_t{card.TrGrade} + 1,
+                   .heroPieces = card.HeroPiece};
 }
 
 StoredPlayer::CardTotals StoredPlayer::SavedCardTotals() const {
@@ -119,6 +121,7 @@ StoredPlayer::CardTotals StoredPlayer::CardTotalsNow() const {
     totals.grades += sign * entry.counted.grades;
     totals.stars += sign * entry.counted.stars;
     totals.trStars += sign * entry.counted.trStars;
+    totals.heroPieces += sign * entry.counted.heroPieces;
   };
   SavedOrder::Entry now;
   if (IsNaming(cards) && !checksUnnamed_ && HoldsInOrder(cards)) {
@@ -215,6 +218,7 @@ BelongingChanges StoredPlayer::SaveList(Database& database, const BelongingList&
       savedTotals_.grades += entry.counted.grades;
       savedTotals_.stars += entry.counted.stars;
       savedTotals_.trStars += entry.counted.trStars;
+      savedTotals_.heroPieces += entry.counted.heroPieces;
     }
     const SavedRecord* before = saved.Find(key);
     if (before && before->digest == digest) continue;
@@ -284,6 +288,7 @@ std::optional<BelongingChanges> StoredPlayer::SaveInOrder(Database& database, co
     savedTotals_.grades += entry.counted.grades - before.grades;
     savedTotals_.stars += entry.counted.stars - before.stars;
     savedTotals_.trStars += entry.counted.trStars - before.trStars;
+    savedTotals_.heroPieces += entry.counted.heroPieces - before.heroPieces;
     deckPlayer.CardChanged(record);
   }
   return changes;
