@@ -21,6 +21,10 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
+#include "data/client/local_server.h"
+#include "data/master/master_source.h"
+#include "data/master/master_table.h"
+#include "dev/room_kit.h"
 #include "dev/soak/bot.h"
 #include "server/rooms/kept_matches.h"
 #include "server/rooms/pvp_battle_room.h"
@@ -521,5 +525,35 @@ void KeptLiveMatchRelay(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(KeptLiveMatchRelay)->ArgName("matches")->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+
+// Live moves in the rooms of a real server process while its backend is flooded with master-data calls: sixteen
+// callers ask again and again, and 400 ask once and never read. Two players of the server play ranked matches move by
+// move, honestly, from the seeds their room shows; from a move's send to its arrival at the other seat, the same moves
+// without the flood beside it.
+void LiveMovesInAMasterDataFlood(benchmark::State& state) {
+  MasterSource::Load().InstallInto(MasterTable::Instance());
+  const ScopeExit reset([] { MasterTable::Instance().Reset(); });
+  File::TemporaryFolder folder;
+  LocalServer server(LocalServer::Options{.dataFolder = folder.Path()});
+  const int port = server.Port();
+  const RoomKit::Player ann = RoomKit::SignUp(port, "bench-ann");
+  const RoomKit::Player bob = RoomKit::SignUp(port, "bench-bob");
+  std::vector<double> quiet, flooded;
+  for (auto _ : state) {
+    quiet = RoomKit::RelayTimes(port, ann, bob, 60);
+    RoomKit::MasterDataFlood flood(port, 16, 400);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    flooded = RoomKit::RelayTimes(port, ann, bob, 200);
+    state.counters["flood_answered"] = flood.Answered();
+  }
+  state.counters["quiet_p50_ms"] = RoomKit::Percentile(quiet, 0.5);
+  state.counters["quiet_p99_ms"] = RoomKit::Percentile(quiet, 0.99);
+  state.counters["flood_p50_ms"] = RoomKit::Percentile(flooded, 0.5);
+  state.counters["flood_p99_ms"] = RoomKit::Percentile(flooded, 0.99);
+  state.counters["flood_max_ms"] = flooded.empty() ? 0 : flooded.back();
+  state.counters["moves"] = static_cast<double>(flooded.size());
+}
+BENCHMARK(LiveMovesInAMasterDataFlood)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -34,6 +34,9 @@ int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown)
 // server or the game at a random point of a call that many times. After each restart the store must pass its integrity
 // check, an answered call must be there, and the game's retry of a lost answer must pay nothing twice.
 int RunKillTest(int kills, uint64_t seed);
+// Kills the server that many times at random moments of live matches and their ends. After each restart the match made
+// again must hold every move that a game was shown, and each match must count once for its winner.
+int RunLiveKillTest(int kills, uint64_t seed);
 
 // Runs the attacks on the doors of a real local server again and prints what each cost it: that many joins of the
 // rooms that it turns away, callers that take all its files on either port, and a flood of logins beside a player's

@@ -1,6 +1,7 @@
 // The attacks on the server's doors, run again against a real server process, with what each cost it: joins of the
-// rooms that are turned away, a shortage of files on both of its ports, a flood of logins, and a kill in the middle of
-// a live match.
+// rooms that are turned away, a shortage of files on both of its ports, a flood of logins, live moves in a flood of
+// master-data calls, jammers in the ranked lobby, passes held past their bounds, their sessions or their accounts,
+// the chat's made-up channels, hops and hidden letters, and a kill in the middle of a live match.
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -18,17 +19,15 @@
 #include "base/json.h"
 #include "core/backend_protocol.h"
 #include "data/client/local_server.h"
+#include "data/master/master_source.h"
+#include "data/master/master_table.h"
 #include "dev/commands.h"
+#include "battle/model/user_action.h"
+#include "dev/room_kit.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using Tcp = asio::ip::tcp;
-
-double Seconds() { return Clock::MonotonicSeconds(); }
+using namespace RoomKit;
 
 // The server's processor time and resident memory, from /proc.
 double CpuSecondsOf(int pid) {
@@ -46,121 +45,6 @@ double ResidentMbOf(int pid) {
     if (line.starts_with("VmRSS:")) return std::stod(Text::Trim(line.substr(6))) / 1024;
   }
   return 0;
-}
-
-struct Reply {
-  int status = 0;  // 0 when nothing came
-  Value envelope;
-  double ms = 0;
-};
-
-// One request on a connection of its own, as a game's.
-Reply Post(int port, const std::string& route, const Dict& body, const std::string& token = {}) {
-  const double started = Seconds();
-  Reply reply;
-  try {
-    asio::io_context io;
-    beast::tcp_stream stream(io);
-    stream.expires_after(std::chrono::seconds(30));
-    stream.connect(Tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)));
-    http::request<http::string_body> request(http::verb::post, "/backend/" + route, 11);
-    request.set(http::field::host, "127.0.0.1");
-    request.set(BackendProtocol::kApplicationIdHeader, std::string(BackendProtocol::kApplicationIds.back()));
-    request.set(BackendProtocol::kRoadHeader, "Queue");
-    if (!token.empty()) request.set(BackendProtocol::kSessionHeader, token);
-    request.body() = BackendProtocol::Write(Value(body));
-    request.prepare_payload();
-    http::write(stream, request);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(stream, buffer, response);
-    reply.status = static_cast<int>(response.result_int());
-    if (Text::Contains(std::string(response[http::field::content_type]), "json"))
-      reply.envelope = BackendProtocol::Read(response.body());
-  } catch (const std::exception& error) {
-    std::cout << "  " << route << ": " << error.what() << "\n";
-    reply.status = 0;
-  }
-  reply.ms = (Seconds() - started) * 1000;
-  return reply;
-}
-
-// A game's socket into the rooms.
-class RoomSocket {
- public:
-  explicit RoomSocket(const std::string& address) : socket_(io_) {
-    const size_t colon = address.rfind(':');
-    Tcp::resolver resolver(io_);
-    beast::get_lowest_layer(socket_).expires_after(std::chrono::seconds(10));
-    beast::get_lowest_layer(socket_).connect(resolver.resolve(address.substr(0, colon), address.substr(colon + 1)));
-    socket_.handshake(address, "/");
-    beast::get_lowest_layer(socket_).expires_never();
-    socket_.text(true);
-  }
-
-  void Send(const Value& frame) { socket_.write(asio::buffer(ToJson(frame))); }
-  // As a game that hangs: what comes stays in the server's queue rather than in this socket's buffer.
-  void ShrinkReceiveBuffer() {
-    beast::get_lowest_layer(socket_).socket().set_option(asio::socket_base::receive_buffer_size(4096));
-  }
-  // The next frame within the time; none when the socket closed or nothing came.
-  std::optional<Value> Next(double seconds = 5) {
-    try {
-      beast::get_lowest_layer(socket_).expires_after(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
-      beast::flat_buffer buffer;
-      socket_.read(buffer);
-      return ParseJson(beast::buffers_to_string(buffer.data()));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-  std::optional<Value> Until(const std::function<bool(const Value&)>& wanted, double seconds = 5) {
-    const double end = Seconds() + seconds;
-    while (Seconds() < end) {
-      const auto frame = Next(end - Seconds());
-      if (!frame) return std::nullopt;
-      if (wanted(*frame)) return frame;
-    }
-    return std::nullopt;
-  }
-  std::optional<Value> Joined(double seconds = 5) {
-    return Until([](const Value& frame) { return frame.Contains("joined") || frame.Contains("error"); }, seconds);
-  }
-
- private:
-  asio::io_context io_;
-  websocket::stream<beast::tcp_stream> socket_;
-};
-
-Value JoinFrame(const std::string& name, const Dict& options, const std::string& how = "joinOrCreate") {
-  return Value(Dict{{"join", name}, {"how", how}, {"options", Value(options)}});
-}
-
-struct Player {
-  std::string id, token, ticket, roomAddress;
-};
-
-// A field of an answer's result, or none.
-Value ResultField(const Reply& reply, const std::string& key) {
-  const Value result = reply.envelope.IsMap() ? reply.envelope.Get("result") : Value();
-  return result.IsMap() ? result.Get(key) : Value();
-}
-
-Player SignUp(int port, const std::string& name) {
-  Player player;
-  const Reply signUp = Post(port, "signup", {{"username", name}, {"password", "the right one"}});
-  if (!signUp.envelope.IsMap()) throw Error(Format("the sign-up was answered {0}", signUp.status));
-  player.token = signUp.envelope.Get("sessionToken").ToString();
-  Post(port, "functions/CreateUser", {}, player.token);
-  const Reply account = Post(port, "account", {}, player.token);
-  const Value described = account.envelope.IsMap() ? account.envelope.Get("account") : Value();
-  player.id = described.IsMap() ? described.Get("GameUser").ToString() : "";
-  const Reply pass = Post(port, "functions/GetPvPLobbyAddress", {}, player.token);
-  player.ticket = ResultField(pass, "ticket").ToString();
-  player.roomAddress = ResultField(pass, "address").ToString();
-  if (player.id.empty() || player.ticket.empty())
-    throw Error(Format("no player or ticket: {0} {1}", ToJson(account.envelope), ToJson(pass.envelope)));
-  return player;
 }
 
 // The processor share of the server over a few seconds, in percent of one core.
@@ -290,22 +174,7 @@ void LoginFlood(LocalServer& server, int port) {
 
 // Sockets that watch a live match and never read what it tells them: the joined state with both seeds, then its
 // heartbeats and patches. A ticket serves a few of them, so they come from many players.
-void SocketsThatNeverRead(LocalServer& server, int port, const Player& ann, const Player& bob, int sockets,
-                          double seconds);
-
-// The result of the match, once a patch of the state brings it.
-std::optional<Value> ResultIn(const Value& frame) {
-  if (!frame.Contains("patch")) return std::nullopt;
-  const Value patch = frame.Get("patch");
-  for (const Value& change : patch.AsList()) {
-    const Value path = change.Get("p");
-    if (path.IsList() && path.AsList().Count() == 1 && path.AsList()[0] == Value(2) && change.Get("v").IsText() &&
-        !change.Get("v").AsText().empty()) {
-      return ParseJson(change.Get("v").AsText());
-    }
-  }
-  return std::nullopt;
-}
+void SocketsThatNeverRead(LocalServer& server, int port, Player ann, Player bob, int sockets, double seconds);
 
 std::string Said(const std::optional<Value>& result, const std::string& annId) {
   if (!result) return "none heard";
@@ -317,65 +186,182 @@ std::string Said(const std::optional<Value>& result, const std::string& annId) {
                 result->Get("Error").ToString());
 }
 
-// Two players matched in the ranked lobby and seated in their battle room, the match begun; the battle sockets.
-struct LiveMatch {
-  std::string roomId;
-  std::unique_ptr<RoomSocket> one, two;
-};
 
-LiveMatch StartLiveMatch(const Player& ann, const Player& bob) {
-  RoomSocket lobbyOne(ann.roomAddress), lobbyTwo(bob.roomAddress);
-  lobbyOne.Send(JoinFrame("PvPLobby", {{"objectId", ann.id}, {"ticket", ann.ticket}, {"settingIndex", 0}}));
-  lobbyTwo.Send(JoinFrame("PvPLobby", {{"objectId", bob.id}, {"ticket", bob.ticket}, {"settingIndex", 0}}));
-  const auto message = [](const std::string& type) {
-    return [type](const Value& frame) { return frame.Get("message").ToString() == type; };
+// Live moves while callers flood the backend with master-data calls: some read their answers again and again, and
+// 400 ask once and never read. The room's keep waits for no cloud call, so the moves go through as when it is quiet.
+void MovesInAMasterDataFlood(LocalServer& server, int port, const Player& ann, const Player& bob) {
+  std::vector<double> quiet = RelayTimes(port, ann, bob, 40);
+  double cpu = 0;
+  int unread = 0, answered = 0;
+  std::vector<double> flooded;
+  {
+    MasterDataFlood flood(port, 16, 400);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    cpu = CpuShareOver(server.ProcessId(), 1);
+    flooded = RelayTimes(port, ann, bob, 100);
+    unread = flood.Unread();
+    answered = flood.Answered();
+  }
+  std::cout << Format(
+      "live moves, quiet: {0}; in a flood of master-data calls (16 callers in a loop, {1} asked and never read; "
+      "{2} answered, server CPU {3:F0}% of a core): {4}\n",
+      Spread(quiet), unread, answered, cpu, Spread(flooded));
+}
+
+// Jammers in the ranked lobby, come first: one who never accepts and comes back each time it is sent out, one who
+// names a deck it lacks, and one deleted while it searches. Real searchers come one after another; each must meet
+// another or the bot within the time.
+void LobbyJammers(int port) {
+  std::atomic<bool> jamming = true;
+  std::atomic<int> sentOut = 0;
+  std::vector<std::thread> jammers;
+  for (int kind = 0; kind < 3; ++kind) {
+    jammers.emplace_back([&, kind] {
+     try {
+      Player jammer = SignUp(port, Format("door-attacks-jammer-{0}", kind));
+      for (int round = 0; jamming; ++round) {
+        if (round > 0) NewTicket(port, jammer);
+        if (jammer.ticket.empty()) return;  // the deleted one gets no pass
+        RoomSocket lobby(jammer.roomAddress);
+        lobby.Send(JoinFrame("PvPLobby",
+                             {{"objectId", jammer.id}, {"ticket", jammer.ticket}, {"settingIndex", kind == 1 ? 7 : 0}}));
+        if (kind == 2) Post(port, "functions/DeleteAccount", {}, jammer.token);
+        while (jamming && !lobby.Closed()) lobby.Next(0.5);
+        if (lobby.Closed()) ++sentOut;
+      }
+     } catch (const std::exception& error) {
+      std::cout << "  a jammer stopped: " << error.what() << "\n";
+     }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::atomic<int> matched = 0, botted = 0;
+  std::vector<double> waits;
+  std::mutex mutex;
+  std::vector<std::thread> searchers;
+  for (int i = 0; i < 9; ++i) {
+    const Player real = SignUp(port, Format("door-attacks-searcher-{0}", i));
+    searchers.emplace_back([&, real] {
+     try {
+      RoomSocket lobby(real.roomAddress);
+      lobby.Send(JoinFrame("PvPLobby", {{"objectId", real.id}, {"ticket", real.ticket}, {"settingIndex", 0}}));
+      const double began = Seconds();
+      while (Seconds() < began + 30 && !lobby.Closed()) {
+        const auto frame = lobby.Next(1);
+        if (!frame) continue;
+        const std::string type = frame->Get("message").ToString();
+        if (type == "Booking") lobby.SendMessage("Accept");
+        if (type != "RoomInfo") continue;
+        RoomSocket battle(frame->Get("body").Get("address").ToString());
+        battle.Send(JoinFrame(frame->Get("body").Get("roomId").ToString(),
+                              {{"objectId", real.id}, {"ticket", frame->Get("body").Get("ticket")}}, "id"));
+        battle.Joined();
+        const Value players = battle.state.IsList() ? battle.state.AsList()[1] : Value();
+        const bool bot = players.IsMap() && players.AsMap().Keys().Any([](const std::string& id) {
+          return id.starts_with("Bot");
+        });
+        ++(bot ? botted : matched);
+        std::lock_guard lock(mutex);
+        waits.push_back((Seconds() - began) * 1000);
+        battle.Send(Value(Dict{{"leave", true}}));
+        return;
+      }
+     } catch (const std::exception& error) {
+      std::cout << "  a searcher stopped: " << error.what() << "\n";
+     }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  for (std::thread& thread : searchers) thread.join();
+  jamming = false;
+  for (std::thread& thread : jammers) thread.join();
+  std::cout << Format(
+      "lobby with 3 jammers (never accepts, a deck it lacks, deleted while searching): of 9 searchers {0} met another "
+      "and {1} the bot, {2} waited in vain; jammers sent out {3} times; waits {4}\n",
+      matched.load(), botted.load(), 9 - matched - botted, sentOut.load(), Spread(waits));
+}
+
+// Seats and passes of one player: many passes, each opening as many chat seats as it may; then passes of a session
+// pushed out by a login elsewhere and of an account deleted, which must open nothing.
+void PassBounds(int port) {
+  Player hog = SignUp(port, "door-attacks-hog");
+  List<std::unique_ptr<RoomSocket>> held;
+  int refused = 0;
+  for (int pass = 0; pass < 40; ++pass) {
+    NewTicket(port, hog);
+    for (int i = 0; i < 8; ++i) {
+      auto socket = std::make_unique<RoomSocket>(hog.roomAddress);
+      socket->Send(JoinFrame("ChatRoom", {{"objectId", hog.id}, {"ticket", hog.ticket}, {"channel", "English"}}));
+      const auto answer = socket->Joined(5);
+      if (answer && answer->Contains("joined")) {
+        held.Add(std::move(socket));
+      } else {
+        ++refused;
+      }
+    }
+  }
+  const auto joins = [&](const Player& player) {
+    RoomSocket socket(player.roomAddress);
+    socket.Send(JoinFrame("ChatRoom", {{"objectId", player.id}, {"ticket", player.ticket}, {"channel", "English"}}));
+    const auto answer = socket.Joined(5);
+    return answer && answer->Contains("joined");
   };
-  if (!lobbyOne.Until(message("Booking"), 15) || !lobbyTwo.Until(message("Booking"), 15))
-    throw Error("the lobby offered no match");
-  for (RoomSocket* lobby : {&lobbyOne, &lobbyTwo}) lobby->Send(Value(Dict{{"send", "Accept"}, {"body", Value()}}));
-  const auto infoOne = lobbyOne.Until(message("RoomInfo"), 15);
-  const auto infoTwo = lobbyTwo.Until(message("RoomInfo"), 15);
-  if (!infoOne || !infoTwo) throw Error("the match was not made");
-  LiveMatch match;
-  match.roomId = infoOne->Get("body").Get("roomId").ToString();
-  for (const auto& [socket, info, player] :
-       {std::tuple{&match.one, &*infoOne, &ann}, std::tuple{&match.two, &*infoTwo, &bob}}) {
-    *socket = std::make_unique<RoomSocket>(info->Get("body").Get("address").ToString());
-    (*socket)->Send(
-        JoinFrame(match.roomId,
-                  {{"objectId", player->id}, {"ticket", info->Get("body").Get("ticket")}, {"settingIndex", 0}}, "id"));
-    if (!(*socket)->Joined()) throw Error("the battle room was not joined");
-    (*socket)->Send(Value(Dict{{"send", "PvPCommand"}, {"body", Dict{{"Action", "Ready"}}}}));
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // both starts are played
-  return match;
+  Player pushed = SignUp(port, "door-attacks-pushed");
+  Post(port, "login", {{"username", pushed.name}, {"password", "the right one"}});  // another device
+  const bool pushedJoins = joins(pushed);
+  Player deleted = SignUp(port, "door-attacks-deleted");
+  Post(port, "functions/DeleteAccount", {}, deleted.token);
+  const bool deletedJoins = joins(deleted);
+  std::cout << Format(
+      "one player's 40 passes, 8 chat joins each: {0} seats held, {1} refused; a pushed-out session's pass {2}; a "
+      "deleted account's pass {3}\n",
+      held.Count(), refused, pushedJoins ? "joined" : "refused", deletedJoins ? "joined" : "refused");
 }
 
-// A game started anew after the kill asks where its match is and takes its seat back there.
-std::unique_ptr<RoomSocket> TakeSeatBack(int port, const Player& player, std::string& saw) {
-  const Reply seat = Post(port, "functions/GetPvPBattleAddress", {}, player.token);
-  const std::string refusal = seat.envelope.IsMap() ? seat.envelope.Get("error").ToString() : "no answer";
-  if (!refusal.empty()) {
-    saw = "the seat road said \"" + refusal + "\"";
-    return nullptr;
+// The chat: joins of channels that the server does not offer, a speaker who hops channels to flood, and a line of
+// control letters, escapes, a direction override and line breaks.
+void ChatAttacks(LocalServer& server, int port) {
+  const int pid = server.ProcessId();
+  Player mouth = SignUp(port, "door-attacks-mouth");
+  const double before = ResidentMbOf(pid);
+  int made = 0;
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 8 == 0) NewTicket(port, mouth);
+    RoomSocket socket(mouth.roomAddress);
+    socket.Send(JoinFrame("ChatRoom", {{"objectId", mouth.id}, {"ticket", mouth.ticket}, {"channel", Format("c{0}", i)}}));
+    const auto answer = socket.Joined(5);
+    if (answer && answer->Contains("joined")) ++made;
   }
-  auto socket = std::make_unique<RoomSocket>(ResultField(seat, "address").ToString());
-  socket->Send(Value(Dict{{"reconnect", ResultField(seat, "roomId")}, {"session", ResultField(seat, "sessionId")}}));
-  const auto joined = socket->Joined();
-  if (!joined || !joined->Contains("joined")) {
-    saw = "the reconnect was refused";
-    return nullptr;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double after = ResidentMbOf(pid);
+  NewTicket(port, mouth);
+  RoomSocket english(mouth.roomAddress), second(mouth.roomAddress);
+  english.Send(JoinFrame("ChatRoom", {{"objectId", mouth.id}, {"ticket", mouth.ticket}, {"channel", "English"}}));
+  second.Send(JoinFrame("ChatRoom", {{"objectId", mouth.id}, {"ticket", mouth.ticket}, {"channel", "English_ II"}}));
+  english.Joined();
+  second.Joined();
+  const auto heard = [](RoomSocket& socket) {
+    std::string what = "nothing";
+    socket.Until([&](const Value& frame) {
+      const std::string type = frame.Get("message").ToString();
+      if (type == "ChatMsg") what = "said \"" + frame.Get("body").Get("Msg").Get("Msg").ToString() + "\"";
+      if (type == "ChatRefused") what = "refused " + frame.Get("body").ToString();
+      return type == "ChatMsg" || type == "ChatRefused";
+    }, 3);
+    return what;
+  };
+  english.SendMessage("ChatMsg", "bell\a nul\x01 \x1b[2J \u202Eevil\r\nline");
+  const std::string hidden = heard(english);
+  List<std::string> hops;
+  for (int i = 0; i < 6; ++i) {
+    RoomSocket& room = i % 2 == 0 ? second : english;
+    room.SendMessage("ChatMsg", Format("hop {0}", i));
+    hops.Add(heard(room));
   }
-  const Value stateValue = joined->Get("state");
-  const List<Value>& state = stateValue.AsList();
-  saw = Format("back in the match: status \"{0}\", {1} actions", state[0].ToString(), state[3].AsList().Count());
-  return socket;
-}
-
-int PvPWinsOf(int port, const Player& player) {
-  const Reply info = Post(port, "functions/FetchUserInfo", {}, player.token);
-  const Value user = ResultField(info, "GameUser");
-  return user.IsMap() && user.Get("PvPWin").IsNumber() ? user.Get("PvPWin").To<int>() : 0;
+  std::cout << Format(
+      "chat: 5,000 joins of channels not offered made {0} rooms, server memory {1:F0} MB before, {2:F0} MB after; a "
+      "line of hidden letters {3}; six lines hopping two channels: {4}\n",
+      made, before, after, hidden, Text::Join(hops, ", "));
 }
 
 // The server is killed in the middle of a live match and started again on its port: both players come back, one
@@ -383,11 +369,7 @@ int PvPWinsOf(int port, const Player& player) {
 void KillsInLiveMatches(std::optional<LocalServer>& server, const std::string& folder, Player ann, Player bob) {
   const int port = server->Port();
   for (const char* backComes : {"both", "one", "neither"}) {
-    for (Player* player : {&ann, &bob}) {  // the passes of before the kill are gone with the server
-      const Reply pass = Post(port, "functions/GetPvPLobbyAddress", {}, player->token);
-      player->ticket = ResultField(pass, "ticket").ToString();
-      player->roomAddress = ResultField(pass, "address").ToString();
-    }
+    for (Player* player : {&ann, &bob}) NewTicket(port, *player);  // the passes of before the kill are gone
     LiveMatch match = StartLiveMatch(ann, bob);
     const int annWins = PvPWinsOf(port, ann), bobWins = PvPWinsOf(port, bob);
     server->Kill();
@@ -403,8 +385,8 @@ void KillsInLiveMatches(std::optional<LocalServer>& server, const std::string& f
     std::optional<Value> result;
     RoomSocket* watching = bobBack ? bobBack.get() : annBack.get();
     if (watching) {
-      const auto frame = watching->Until([](const Value& frame) { return ResultIn(frame).has_value(); }, 30);
-      if (frame) result = ResultIn(*frame);
+      if (watching->Until([&](const Value&) { return ResultOf(watching->state).has_value(); }, 30))
+        result = ResultOf(watching->state);
     } else {
       std::this_thread::sleep_for(std::chrono::seconds(22));  // the seats' wait for their players
     }
@@ -421,9 +403,9 @@ void KillsInLiveMatches(std::optional<LocalServer>& server, const std::string& f
   }
 }
 
-void SocketsThatNeverRead(LocalServer& server, int port, const Player& ann, const Player& bob, int sockets,
-                          double seconds) {
+void SocketsThatNeverRead(LocalServer& server, int port, Player ann, Player bob, int sockets, double seconds) {
   const int pid = server.ProcessId();
+  for (Player* player : {&ann, &bob}) NewTicket(port, *player);
   LiveMatch match = StartLiveMatch(ann, bob);
   List<Player> watchers;
   for (int i = 0; i * 8 < sockets; ++i) watchers.Add(SignUp(port, Format("door-attacks-watcher-{0}", i)));
@@ -458,6 +440,8 @@ void SocketsThatNeverRead(LocalServer& server, int port, const Player& ann, cons
 
 int RunDoorAttacks(int refusedJoins) {
   try {
+    std::cout.setf(std::ios::unitbuf);
+    MasterSource::Load().InstallInto(MasterTable::Instance());  // the honest moves of a live match
     File::TemporaryFolder folder;
     std::optional<LocalServer> server;
     server.emplace(LocalServer::Options{.dataFolder = folder.Path()});
@@ -467,6 +451,10 @@ int RunDoorAttacks(int refusedJoins) {
     RefusedJoins(*server, ann, refusedJoins);
     FileShortage(*server, ann, port);
     LoginFlood(*server, port);
+    MovesInAMasterDataFlood(*server, port, ann, bob);
+    LobbyJammers(port);
+    PassBounds(port);
+    ChatAttacks(*server, port);
     SocketsThatNeverRead(*server, port, ann, bob, 300, 45);
     KillsInLiveMatches(server, folder.Path(), ann, bob);
     return 0;

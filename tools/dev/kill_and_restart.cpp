@@ -1,4 +1,5 @@
-// Kills the game and the server at random points of a scripted stretch of play and checks what the store kept.
+// Kills the game and the server at random points of a scripted stretch of play and checks what the store kept; or
+// kills the server in live matches and checks what the rooms kept.
 #include <iostream>
 #include <map>
 #include <thread>
@@ -10,7 +11,9 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
+#include "battle/model/user_action.h"
 #include "dev/commands.h"
+#include "dev/room_kit.h"
 #include "dev/soak/dice.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/engine.h"
@@ -394,11 +397,172 @@ class KillTest {
   int lost_ = 0, keptUnanswered_ = 0, repeats_ = 0, calls_ = 0;
 };
 
+
+// Kills the server at random moments of live matches and of their ends: while a move is on its way, right after one
+// was relayed, as a player leaves and the room writes the verdict. After each restart both games take their seats back
+// where they had one; the room made again must hold every move that either game was shown, in the same order, and
+// every match must count once for its winner, no more and no less.
+class LiveKillTest {
+ public:
+  explicit LiveKillTest(uint64_t seed) : dice_(seed * 0x9E3779B97F4A7C15ull + 11) {
+    MasterSource::Load().InstallInto(MasterTable::Instance());
+    server_.emplace(LocalServer::Options{.dataFolder = folder_.Path()});
+    port_ = server_->Port();
+    ann_ = RoomKit::SignUp(port_, Format("kill-live-ann-{0}", seed));
+    bob_ = RoomKit::SignUp(port_, Format("kill-live-bob-{0}", seed));
+  }
+  ~LiveKillTest() {
+    if (server_) server_->Kill();
+    MasterTable::Instance().Reset();
+  }
+
+  int Run(int kills) {
+    for (int kill = 0; kill < kills && failures_.Count() < 10; ++kill) {
+      try {
+        Round(kill);
+      } catch (const std::exception& error) {
+        failures_.Add(Format("kill {0}: {1}", kill, error.what()));
+      }
+    }
+    std::cout << Format(
+        "kills {0}: {1} while moves were played, {2} as a match ended; moves shown before the kills {3}, of them "
+        "lost {4}; matches decided {5}, verdicts written {6}; matches made again {7}; failures {8}\n",
+        moveKills_ + endKills_, moveKills_, endKills_, shownMoves_, lostMoves_, decided_, WinsNow() - winsAtStart_,
+        restored_, failures_.Count());
+    for (const std::string& failure : failures_) std::cout << "failure: " << failure << "\n";
+    return failures_.Empty() ? 0 : 1;
+  }
+
+ private:
+  int WinsNow() { return RoomKit::PvPWinsOf(port_, ann_) + RoomKit::PvPWinsOf(port_, bob_); }
+
+  // One match: some honest moves, then a kill while a move is on its way or as a player leaves.
+  void Round(int kill) {
+    if (kill == 0) winsAtStart_ = WinsNow();
+    const int winsBefore = WinsNow();
+    for (RoomKit::Player* player : {&ann_, &bob_}) RoomKit::NewTicket(port_, *player);
+    RoomKit::LiveMatch match = RoomKit::StartLiveMatch(ann_, bob_);
+    RoomKit::Mirror mirror(match.one->state.AsList()[RoomKit::kSeeds].ToString());
+    if (!mirror.CatchUp(match.one->state.AsList()[RoomKit::kActions])) throw Error("the room's start does not play");
+    RoomKit::RoomSocket* sides[2] = {match.one.get(), match.two.get()};
+    const RoomKit::Player* players[2] = {&ann_, &bob_};
+    const auto count = [](RoomKit::RoomSocket* side) {
+      return side->state.AsList()[RoomKit::kActions].AsList().Count();
+    };
+    const int moves = dice_.Between(0, 15);
+    const bool atTheEnd = dice_.Percent(40);
+    std::string leaver;
+    bool overByMoves = false;
+    for (int m = 0; m <= moves && !mirror.Over(); ++m) {
+      for (int s = 0; s < 2; ++s) {
+        const int index = mirror.played;
+        const Ref<UserAction> move = mirror.MoveOf(players[s]->id);
+        if (!move) continue;
+        sides[s]->SendMessage("UserActions", List<Value>{RoomKit::AsSent(*move, index)});
+        if (m == moves && !atTheEnd) break;  // the last move is on its way when the kill comes
+        for (RoomKit::RoomSocket* side : sides)
+          side->Until([&](const Value&) { return count(side) > index; }, 10);
+        break;
+      }
+    }
+    if (mirror.Over()) {
+      overByMoves = true;
+    } else if (atTheEnd) {
+      const int s = dice_.Between(0, 1);
+      leaver = players[s]->id;
+      sides[s]->Send(Value(Dict{{"leave", true}}));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(dice_.Between(0, atTheEnd ? 20'000 : 3'000)));
+    server_->Kill();
+    ++(atTheEnd || overByMoves ? endKills_ : moveKills_);
+    // What each game was shown: all that reached its socket before the kill.
+    int shown = 0;
+    Value shownList;
+    bool resultShown = false;
+    for (RoomKit::RoomSocket* side : sides) {
+      while (side->Next(0.2)) {
+      }
+      if (count(side) > shown) {
+        shown = count(side);
+        shownList = side->state.AsList()[RoomKit::kActions];
+      }
+      resultShown = resultShown || RoomKit::ResultOf(side->state).has_value();
+    }
+    shownMoves_ += std::max(0, shown - 2);
+    match.one.reset();
+    match.two.reset();
+    server_.reset();
+    server_.emplace(LocalServer::Options{.dataFolder = folder_.Path(), .port = port_});
+
+    std::string annSaw, bobSaw;
+    auto annBack = RoomKit::TakeSeatBack(port_, ann_, annSaw);
+    auto bobBack = RoomKit::TakeSeatBack(port_, bob_, bobSaw);
+    std::string winner = overByMoves ? mirror.Winner() : leaver.empty() ? "" : leaver == ann_.id ? bob_.id : ann_.id;
+    if (annBack || bobBack) {
+      ++restored_;
+      RoomKit::RoomSocket* back = annBack ? annBack.get() : bobBack.get();
+      const Value restored = back->state.AsList()[RoomKit::kActions];
+      const int kept = restored.AsList().Count();
+      for (int i = 0; i < std::min(kept, shown); ++i) {
+        if (ToJson(restored.AsList()[i]) != ToJson(shownList.AsList()[i]))
+          failures_.Add(Format("kill {0}: action {1} made again is not the one shown", kill, i));
+      }
+      if (kept < shown) {
+        lostMoves_ += shown - kept;
+        failures_.Add(Format("kill {0}: {1} actions were shown, the match made again holds {2}", kill, shown, kept));
+      }
+      if (resultShown) failures_.Add(Format("kill {0}: a verdict was shown, and the match was made again", kill));
+      if (!annBack || !bobBack) throw Error(Format("one seat only came back: Ann {0}; Bob {1}", annSaw, bobSaw));
+      // The match goes on from there; its end, as before the kill where it had one, decides it.
+      const bool annLeaves = leaver.empty() ? dice_.Percent(50) : leaver == ann_.id;
+      if (winner.empty() || !overByMoves) winner = annLeaves ? bob_.id : ann_.id;
+      if (!RoomKit::ResultOf(back->state)) (annLeaves ? annBack : bobBack)->Send(Value(Dict{{"leave", true}}));
+      RoomKit::RoomSocket* stays = annLeaves ? bobBack.get() : annBack.get();
+      stays->Until([&](const Value&) { return RoomKit::ResultOf(stays->state).has_value(); }, 10);
+      const auto result = RoomKit::ResultOf(stays->state);
+      if (!result) throw Error("the match made again ended without a verdict");
+      winner = result->Get("Winner").ToString();
+    } else if (winner.empty()) {
+      failures_.Add(Format("kill {0}: no seat came back and no verdict was due: {1}; {2}", kill, annSaw, bobSaw));
+    }
+    ++decided_;
+    // The verdict counts once, also when the restart wrote it.
+    int wins = WinsNow();
+    for (int wait = 0; wait < 50 && wins < winsBefore + 1; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      wins = WinsNow();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wins = WinsNow();
+    if (wins != winsBefore + 1)
+      failures_.Add(Format("kill {0}: the match moved the wins by {1} (winner {2})", kill, wins - winsBefore,
+                           winner == ann_.id ? "Ann" : "Bob"));
+  }
+
+  File::TemporaryFolder folder_;
+  Soak::Dice dice_;
+  std::optional<LocalServer> server_;
+  int port_ = 0;
+  RoomKit::Player ann_, bob_;
+  List<std::string> failures_;
+  int moveKills_ = 0, endKills_ = 0, shownMoves_ = 0, lostMoves_ = 0, decided_ = 0, restored_ = 0, winsAtStart_ = 0;
+};
 }  // namespace
 
 int RunKillTest(int kills, uint64_t seed) {
   try {
     KillTest test(seed);
+    return test.Run(kills);
+  } catch (const std::exception& error) {
+    std::cout << "the kill test could not go on: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+int RunLiveKillTest(int kills, uint64_t seed) {
+  try {
+    std::cout.setf(std::ios::unitbuf);
+    LiveKillTest test(seed);
     return test.Run(kills);
   } catch (const std::exception& error) {
     std::cout << "the kill test could not go on: " << error.what() << "\n";

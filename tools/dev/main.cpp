@@ -147,6 +147,7 @@ void AddKillTest(CLI::App& commandLine, int& exitCode) {
   struct Options {
     int kills = 200;
     uint64_t seed = 1;
+    bool live = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* killTest = commandLine.add_subcommand(
@@ -156,7 +157,10 @@ void AddKillTest(CLI::App& commandLine, int& exitCode) {
   killTest->footer(
       "After each kill the store must pass its integrity check, every answered call must be in it, and the game's\n"
       "retry of a call whose answer was lost must pay nothing twice. The last line counts the kills and the failures.");
-  killTest->callback([options, &exitCode] { exitCode = RunKillTest(options->kills, options->seed); });
+  killTest->add_flag("--live", options->live, "Kill the server in live matches and as they end instead");
+  killTest->callback([options, &exitCode] {
+    exitCode = options->live ? RunLiveKillTest(options->kills, options->seed) : RunKillTest(options->kills, options->seed);
+  });
 }
 
 void AddDoorAttacks(CLI::App& commandLine, int& exitCode) {

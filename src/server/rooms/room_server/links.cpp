@@ -442,6 +442,9 @@ std::shared_ptr<void> RoomHub::Listen(int port) {
         return;
       }
       sockets.lastPause = {};
+      // A move's patch goes out as it is written, not after the game's answer to the frame before it.
+      error_code ignored;
+      socket.set_option(Tcp::no_delay(true), ignored);
       auto link = std::make_shared<SocketLink>(std::move(socket));
       link->hub = hub;
       link->Start();
