@@ -26,9 +26,11 @@ constexpr int64_t kFirstRetryMs = 20;
 
 }  // namespace
 
-KeptMatches::KeptMatches(const std::string& storePath) : store_(storePath) {
+KeptMatches::KeptMatches(const std::string& storePath) : store_(storePath), checkpoints_(storePath) {
   store_.Migrate(kScripts);
+  store_.Query("PRAGMA wal_autocheckpoint = 0");  // the checkpoint thread's work, which waits for the disk
   writer_ = std::thread([this] { Write(); });
+  checkpointer_ = std::thread([this] { Checkpoint(); });
 }
 
 KeptMatches::~KeptMatches() {
@@ -38,7 +40,25 @@ KeptMatches::~KeptMatches() {
     closed_ = true;
   }
   wake_.notify_all();
+  checkpointWake_.notify_all();
   writer_.join();
+  checkpointer_.join();
+}
+
+// Once a second, what the log holds goes into the file, beside the writer's turns: a passive checkpoint waits for
+// no writer, and no writer waits for it.
+void KeptMatches::Checkpoint() {
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      if (checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) return;
+    }
+    try {
+      checkpoints_.Query("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception& error) {
+      Log::Warning("The live matches' log could not be carried into their file: {0}", error.what());
+    }
+  }
 }
 
 void KeptMatches::Keep(const std::string& roomId, const std::string& record, const std::string& seeds) {

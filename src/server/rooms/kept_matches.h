@@ -56,6 +56,7 @@ class KeptMatches {  // [no-reflect]
   void Hand(Work work);
   void Write();                            // the writer thread
   void WriteAll(std::deque<Work>& batch);  // one transaction
+  void Checkpoint();                       // the checkpoint thread
 
   Database store_;    // the writer's, and the start's before the writer has anything to write
   std::mutex mutex_;  // guards what follows
@@ -67,5 +68,10 @@ class KeptMatches {  // [no-reflect]
   bool stopping_ = false;
   std::condition_variable done_;
   std::mutex telling_;  // held while the writer runs the `written` of a turn
+  // The file's log is carried into the file by a connection and a thread of their own, which wait for the disk: a
+  // turn of the writer never does.
+  Database checkpoints_;
+  std::condition_variable checkpointWake_;  // at the end
   std::thread writer_;
+  std::thread checkpointer_;
 };
