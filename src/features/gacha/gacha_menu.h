@@ -74,7 +74,6 @@ class GachaBox : public Component {
   void ShowAddedHero();
   void ShowBadges(DateTime now);
   Routine UpdateByTime();
-
 };
 
 // Boxes shown together: the group shows while one of its boxes is shown and can be opened.

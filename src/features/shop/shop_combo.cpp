@@ -93,7 +93,8 @@ void ShopCombo::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
 void ShopCombo::UpdateUserInfo() {
   // Earlier boxes are drawn in front of later ones: each shown box takes the template's panel order and depth, one
   // less than the box before it.
-  const Handle<Panel> model = shopItemList->itemTemplate ? shopItemList->itemTemplate->GetNode()->Get<Panel>() : nullptr;
+  const Handle<Panel> model =
+      shopItemList->itemTemplate ? shopItemList->itemTemplate->GetNode()->Get<Panel>() : nullptr;
   int order = model ? model->sortingOrder : 0;
   int depth = model ? model->depth : 0;
   for (const Handle<UIListItem_ShopComboBox>& row : oneTimeShopItems) {

@@ -275,4 +275,3 @@ void TimeLimitShopBox::Arrived(const Ref<Texture>& texture) {
   img->SetActive(true);
   lastImg = shopItem->Img;
 }
-

@@ -23,8 +23,8 @@ TEST_F(RankingsTest, EqualWholeScoresShareARankFromTheThirdEntryOn) {
     List<int> ranks;
   };
   for (const Case& c : {Case{{900.9, 900.7, 900.2, 800}, 1, {1, 2, 2, 4}}, Case{{500, 500, 500, 400}, 1, {1, 2, 2, 4}},
-                        Case{{900, 900, 900, 800}, 41, {41, 42, 42, 44}}, Case{{900, 800, 800, 700}, 41, {41, 42, 42, 44}},
-                        Case{{7, 6, 5}, 1, {1, 2, 3}}}) {
+                        Case{{900, 900, 900, 800}, 41, {41, 42, 42, 44}},
+                        Case{{900, 800, 800, 700}, 41, {41, 42, 42, 44}}, Case{{7, 6, 5}, 1, {1, 2, 3}}}) {
     auto entries = Scored(c.scores);
     ReRankByScore(entries, c.start);
     EXPECT_EQ(RanksOf(entries), c.ranks) << ToJson(Value(c.scores));

@@ -93,11 +93,12 @@ TEST_F(SummonPage, AnEventThatAddsAHeroIsTaggedAndItsNoteTellsThePiecesHeldAndIt
   const Handle<GachaDetailMenu> page = Page(heroes, nullptr);
   engine->StepFor(0.5f);
   ASSERT_TRUE(page->addToGachaEventTag->IsActiveInScene());
-  EXPECT_EQ(page->addToGachaEventDesc->GetText(), FormatLocal("LABEL_GACHABLE_CARD", ClientUtil::GetLocalStr(hero->Name)));
+  EXPECT_EQ(page->addToGachaEventDesc->GetText(),
+            FormatLocal("LABEL_GACHABLE_CARD", ClientUtil::GetLocalStr(hero->Name)));
   Shot("summon-page-added-hero");
 
-  const Handle<GachaEventAddCard> note =
-      Instantiate(Resources::LoadTemplate("Gacha/EventAddCard"), page->GetNode())->GetInChildren<GachaEventAddCard>(Search::WithInactive);
+  const Handle<GachaEventAddCard> note = Instantiate(Resources::LoadTemplate("Gacha/EventAddCard"), page->GetNode())
+                                             ->GetInChildren<GachaEventAddCard>(Search::WithInactive);
   ASSERT_TRUE(note);
   note->Init(user, adding);
   note->UserInfoUpdated();

@@ -42,7 +42,8 @@ TEST_F(ScreenTest, TheLoginPresentMarksTheRunAndDoublesItsGiftsWhileTheBoosterRu
   EXPECT_EQ(LabelIn(ChildOf(present->date, 4))->GetText().back(), '+');
   EXPECT_FLOAT_EQ(present->presentBar->GetValue(), 0.55f);
   EXPECT_TRUE(present->loginBoostUsing->timeLabel->IsActive());
-  EXPECT_EQ(present->loginBoostUsing->timeLabel->GetText().rfind(ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " ", 0), 0u)
+  EXPECT_EQ(present->loginBoostUsing->timeLabel->GetText().rfind(ClientUtil::GetLocalStr("LABEL_JOIN_GUILD") + " ", 0),
+            0u)
       << "the small box heads its time as the shop's does: " << present->loginBoostUsing->timeLabel->GetText();
   EXPECT_FALSE(present->diaMemberUsing->timeLabel->IsActive());
   EXPECT_TRUE(present->takeBtn->IsActive());

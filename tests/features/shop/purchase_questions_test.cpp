@@ -69,7 +69,7 @@ TEST_F(PurchaseQuestionTest, TheTradesQuestionNamesTheGoodItsPriceAndTheCountLef
   EXPECT_EQ(popup->product->GetText(), "Stamina for the road");
   EXPECT_EQ(popup->price->GetText(), "3,000 Gold");
   EXPECT_TRUE(popup->sellCntDesc->IsActive());
-  EXPECT_EQ(popup->sellCntDesc->GetText(), "2 more on sale");
+  EXPECT_EQ(popup->sellCntDesc->GetText(), "2 left");
   Shot("trade-question");
 
   popup->Apply(user, "Cash", 0, -1, "Gold", 8000, [&] { ++yes; }, [&] { ++no; }, "NONE", {}, false, {}, -1);

@@ -107,8 +107,9 @@ class LiveRoomsTest : public GuildTest {
   }
 
   // Rows of the rooms' own file, once the rooms' writer has written what `ready` waits for (at most two seconds).
-  List<Dict> Kept(Sql sql, const std::string& roomId = {},
-                  const std::function<bool(const List<Dict>&)>& ready = [](const List<Dict>& rows) { return true; }) {
+  List<Dict> Kept(
+      Sql sql, const std::string& roomId = {},
+      const std::function<bool(const List<Dict>&)>& ready = [](const List<Dict>& rows) { return true; }) {
     Database kept(options.dataFolder + "/" + kMatchesFile);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     List<Dict> rows = roomId.empty() ? kept.Query(sql) : kept.Query(sql, roomId);

@@ -22,8 +22,8 @@
 #include "server/calls/wallet.h"
 #include "server/rooms/live_rooms.h"
 #include "server/rooms/live_rooms/backends.h"
-#include "server/rooms/room_standing.h"
 #include "server/rooms/room_server.h"
+#include "server/rooms/room_standing.h"
 #include "server/rooms/room_tickets.h"
 #include "server/rooms/scripted_client.h"
 #include "server/service_fixture.h"
@@ -288,9 +288,9 @@ TEST_F(RankedMatchTest, ASearcherWhoJamsTheLobbyIsSentOutAndTheOtherIsStillOffer
        Sql("UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)")},
   };
   // The ranked lobby as the server defines it, with a second to accept.
-  const PvPLobbyRoom::Backend quick = LiveRooms::LobbyBackend(
-      rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 1000}, &seats, false,
-      std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
+  const PvPLobbyRoom::Backend quick =
+      LiveRooms::LobbyBackend(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 1000}, &seats, false,
+                              std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
   rooms.Define("PvPLobby", [quick] { return std::make_unique<PvPLobbyRoom>(quick); });
   int round = 0;
   for (const Jam& jam : jams) {

@@ -124,9 +124,7 @@ void DeckBuilder::OnFilterChanged(int tier, int atb, int job) {
   UpdateUI();
 }
 
-void DeckBuilder::ShowInventory(const List<Ref<CardInfo>>& cards) {
-  cardInvenList->Apply(cards, user, this);
-}
+void DeckBuilder::ShowInventory(const List<Ref<CardInfo>>& cards) { cardInvenList->Apply(cards, user, this); }
 
 void DeckBuilder::AddCard(const Ref<CardInfo>& card) {
   if (cardList.Contains(card->ID)) return;

@@ -155,7 +155,7 @@ class SummonRaidBoss : public ScenePopupController {
   void OnFrame() override;
 
  private:
-  CallHandle centring;  // the opening's centring of the boss carousel, a frame on
+  CallHandle centring;     // the opening's centring of the boss carousel, a frame on
   int seasonBossElts = 0;  // how many of `elts`, from the first, are the season's own bosses
 
   Ref<MasterRaid> LevelRow(int level) const;

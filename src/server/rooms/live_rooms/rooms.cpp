@@ -55,10 +55,10 @@ void WatchBans(RoomServer& rooms, std::shared_ptr<RoomStanding> standing, int64_
 void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats) {
   RoomServer* server = &rooms;
   const auto standing = std::make_shared<RoomStanding>(service.options.dataFolder + "/vorendal.sqlite");
-  rooms.Tickets().SetStanding([standing](const std::string& playerId, const std::string& scope,
-                                          const std::string& login) {
-    return standing->InGoodStanding(playerId, scope, login);
-  });
+  rooms.Tickets().SetStanding(
+      [standing](const std::string& playerId, const std::string& scope, const std::string& login) {
+        return standing->InGoodStanding(playerId, scope, login);
+      });
   WatchBans(rooms, standing, 1000);
   const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,

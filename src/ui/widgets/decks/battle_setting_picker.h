@@ -84,7 +84,7 @@ class ReqSaveBattleSettingPopup : public ScenePopupController {
   Handle<Node> cardDiffPrefab;
   List<Handle<Node>> RuneDiffObjs;
   List<Handle<Node>> EquipDiffObjs;
-  Callback onOkAction;        // [no-reflect]
+  Callback onOkAction;  // [no-reflect]
 
   void Apply(const Ref<BattleSettingPacket>& bsp, const Ref<UserInfo>& user, int curIndex, Callback onOk);
   void Yes();
