@@ -371,6 +371,18 @@ TEST_F(RankTest, BotsPlayTheDaysFreeBattleThroughTheGamesCalls) {
   const auto names =
       top.Select([](const RankEntry& entry) { return UserBase::GetNickname(entry.record["Nickname"].AsText()); });
   EXPECT_TRUE(names.Contains("Aldric") && names.Contains("Brenna") && names.Contains("Bot 3")) << ToJson(names);
+  for (const RankEntry& entry : top) {
+    EXPECT_GE(entry.record["RepresentCardLevel"].To<int>(), 1) << "the bot's own card, not one at its highest";
+    EXPECT_GE(entry.record["RepresentCardGrade"].To<int>(), 0);
+  }
+  // Each named bot may have taken the first place in turn; the news tells only of the one who holds it now.
+  const List<Dict> firsts = service->database.Query("SELECT author_id, param FROM social_posts WHERE type = 'FirstRank'");
+  const bool named = Text::Contains(top[0].record["Nickname"].AsText(), "#");  // the others post nothing
+  ASSERT_EQ(firsts.Count(), named ? 1 : 0);
+  if (named) {
+    EXPECT_EQ(firsts[0]["author_id"].AsText(), top[0].playerId);
+    EXPECT_EQ(ParseJson(firsts[0]["param"].AsText())["RepresentCardLevel"], top[0].record["RepresentCardLevel"]);
+  }
 
   // The store outlives a restart; the board is read anew from the new service's.
   const auto plays = [this] {

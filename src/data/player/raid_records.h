@@ -71,6 +71,8 @@ struct UserRaidRecord : CCClonable {
   int PlayCount = 0;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int UserTitleID = 0;
   double AccDamage = 0;
   double MaxDamage = 0;

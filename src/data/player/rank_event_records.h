@@ -15,6 +15,8 @@ struct FiddleRankUserInfo : Object {
   int PlayCount = 0;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int RankID = 0;
   int UserTitleID = 0;
   bool RewardTaken = false;

@@ -26,6 +26,8 @@ struct PvPRankRecord : Object {
   int Level = 0;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int UserTitleID = -1;
   bool RepresentCardIsTr = false;
   std::string GuildUID;
@@ -49,6 +51,8 @@ struct TrialTowerRankRecord : Object {
   int Level = 0;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int UserTitleID = -1;
   bool RepresentCardIsTr = false;
   std::string GuildUID;
@@ -82,6 +86,8 @@ struct AbyssCrackRankRecord : Object {
   int BossLevel = 0;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int UserTitleID = -1;
   bool RepresentCardIsTr = false;
   bool IsBossRecord = false;
@@ -109,6 +115,8 @@ struct UserEventRankRecord : Object {
   std::string OwnerID;
   int RepresentCardID = 0;
   int RepresentCardSkinID = 0;
+  int RepresentCardLevel = -1;  // the holder's card as it is; -1, its highest, in a record kept before
+  int RepresentCardGrade = -1;
   int UserTitleID = -1;
   bool RepresentCardIsTr = false;
   std::string GuildUID;

@@ -57,6 +57,13 @@ void NewsFeed::Expire(const std::string& postId) {
   database_.Run("UPDATE social_posts SET expired = 1 WHERE id = ?", postId);
 }
 
+void NewsFeed::WithdrawFirstPlaces(int rankId) {
+  database_.Run(
+      "DELETE FROM social_posts WHERE type = 'FirstRank' AND json_valid(param) AND "
+      "json_extract(param, '$.RankID') = ?",
+      rankId);
+}
+
 List<FeedPost> NewsFeed::News(const List<std::string>& authors, DateTime after, DateTime before, int count) const {
   return database_
       .Query(POST_COLUMNS

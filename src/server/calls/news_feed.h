@@ -33,6 +33,8 @@ class NewsFeed {  // [no-reflect]
   bool HasLiked(const std::string& postId, const std::string& playerId) const;
   List<std::string> Likers(const std::string& postId) const;  // oldest first
   void Expire(const std::string& postId);
+  // Takes back every post that told of the first place of that rank event.
+  void WithdrawFirstPlaces(int rankId);
 
   // Newest first: the posts of `authors` and every global one, made after `after` and in the second of `before` or
   // earlier, but no

@@ -100,6 +100,8 @@ Ref<UserRaidRecord> RaidStore::NewRecord(const std::string& raidId) const {
   record->RepresentCardID = card ? card->MasterCardID : 0;
   record->RepresentCardSkinID = card ? card->SkinID : 0;
   record->RepresentCardIsTr = card && card->IsTr;
+  record->RepresentCardLevel = card ? card->Level : -1;
+  record->RepresentCardGrade = card ? card->Grade : -1;
   record->UserTitleID = -1;
   record->AccDamageTime = record->MaxDamageTime = call_.now;
   return record;

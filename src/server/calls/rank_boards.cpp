@@ -9,6 +9,7 @@
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/server_day.h"
+#include "server/players/player_records.h"
 #include "server/store/database.h"
 
 namespace {
@@ -17,14 +18,10 @@ namespace {
 constexpr const char* kBattleFields[] = {"UserAction", "OriginStatus", "BattleSeed", "MasterTableStamp"};
 
 Dict Profile(const UserInfo& user) {
-  const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
-  return {{"Nickname", user.Nickname},
-          {"GameUserObjectID", user.objectId},
-          {"Level", user.Level},
-          {"RepresentCardID", card ? card->MasterCardID : 0},
-          {"RepresentCardSkinID", card ? card->SkinID : 0},
-          {"RepresentCardIsTr", card && card->IsTr},
-          {"UserTitleID", -1}};
+  Dict profile{{"Nickname", user.Nickname}, {"GameUserObjectID", user.objectId}, {"Level", user.Level}};
+  for (const auto& [key, value] : PlayerRecords::RepresentCard(user)) profile.Set(key, value);
+  profile.Set("UserTitleID", -1);
+  return profile;
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ void StampOwnerLook(const UserInfo& user, Record& record) {
     record.RepresentCardID = card->MasterCardID;
     record.RepresentCardSkinID = card->SkinID;
     record.RepresentCardIsTr = card->IsTr;
+    record.RepresentCardLevel = card->Level;
+    record.RepresentCardGrade = card->Grade;
   }
 }
 

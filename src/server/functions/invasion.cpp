@@ -46,19 +46,17 @@ void RequireDungeonsOpen(CloudCall& call, const MasterInvasion& invasion) {
 
 // The record that the invasion's ranking shows of the caller.
 Dict RecordOf(const UserInfo& user, int invasionID, int64_t score, DateTime when) {
-  const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
-  return {{"objectId", Format("{0}-{1}", invasionID, user.objectId)},
-          {"RankType", "Invasion"},
-          {"MasterID", invasionID},
-          {"Level", user.Level},
-          {"Score", score},
-          {"Nickname", user.Nickname},
-          {"OwnerID", user.objectId},
-          {"RepresentCardID", card ? card->MasterCardID : 0},
-          {"RepresentCardSkinID", card ? card->SkinID : 0},
-          {"RepresentCardIsTr", card && card->IsTr},
-          {"UserTitleID", user.CurrentTitle ? user.CurrentTitle->MasterTitleID : -1},
-          {"LastRecordedDate", when}};
+  Dict record{{"objectId", Format("{0}-{1}", invasionID, user.objectId)},
+              {"RankType", "Invasion"},
+              {"MasterID", invasionID},
+              {"Level", user.Level},
+              {"Score", score},
+              {"Nickname", user.Nickname},
+              {"OwnerID", user.objectId}};
+  for (const auto& [key, value] : PlayerRecords::RepresentCard(user)) record.Set(key, value);
+  record.Set("UserTitleID", user.CurrentTitle ? user.CurrentTitle->MasterTitleID : -1);
+  record.Set("LastRecordedDate", when);
+  return record;
 }
 
 Dict Shown(const RankEntry& entry) {

@@ -7,6 +7,7 @@
 #include "server/calls/cloud_call.h"
 #include "server/calls/deed_witness.h"
 #include "server/calls/mode_battle.h"
+#include "server/calls/news_feed.h"
 #include "server/calls/rank_boards.h"
 #include "server/calls/wallet.h"
 
@@ -52,6 +53,9 @@ namespace {
 // A new best is news for the player's friends, with the battle to watch; the first place is everyone's.
 void PostRank(CloudCall& call, const MasterRank& event, int rank, const Value& seed, const Value& actions) {
   const UserInfo& user = *call.user();
+  NewsFeed feed(call.database());
+  // The first place is one player's at a time: the news of who held it before is no longer true.
+  if (rank == 1) feed.WithdrawFirstPlaces(event.ID);
   if (rank <= 0 || !Text::Contains(user.Nickname, "#")) return;  // named players only
   const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
   const Dict param{{"RankID", event.ID},
@@ -62,9 +66,11 @@ void PostRank(CloudCall& call, const MasterRank& event, int rank, const Value& s
                    {"RepresentCardID", card ? card->MasterCardID : 0},
                    {"RepresentCardSkinID", card && card->SkinID > 0 ? Value(card->SkinID) : Value()},
                    {"RepresentCardIsTr", card && card->TrGrade >= 0},
+                   {"RepresentCardLevel", card ? card->Level : -1},
+                   {"RepresentCardGrade", card ? card->Grade : -1},
                    {"Seed", seed},
                    {"Actions", actions}};
-  PostToFeed(call, rank == 1 ? "FirstRank" : "RankGift", ToJson(param), rank == 1);
+  feed.Post(user.objectId, rank == 1 ? "FirstRank" : "RankGift", ToJson(param), rank == 1, call.now);
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ void BotPlayers::SayInGuild() {
       playerId_.empty()) {
     return;
   }
+  if (!FirstToday("GuildChatDay")) return;
   const Value pass = Call("GetPvPLobbyAddress");
   if (pass["ErrNo"] != "0") return;
   const List<Value>& said = lines.AsList();

@@ -17,7 +17,9 @@
 #include "data/master/record_helpers.h"
 #include "server/calls/battle_road.h"
 #include "server/calls/invasion_state.h"
+#include "server/calls/server_day.h"
 #include "server/game_service.h"
+#include "server/players/player_store.h"
 
 namespace {
 
@@ -162,8 +164,18 @@ void BotPlayers::Chat() {
       channels.AsList().Empty() || playerId_.empty()) {
     return;
   }
+  if (!FirstToday("WorldChatDay")) return;
   const List<Value>& said = lines.AsList();
   service_.options.houseChat(playerId_, channels[0].ToString(), said[number_ % said.Count()].ToString());
+}
+
+// A bot's line is said once a server day: a server started again the same day says nothing anew, where the lines of
+// before are still heard.
+bool BotPlayers::FirstToday(const char* note) {
+  const Ref<StoredPlayer> stored = service_.players.Load(playerId_);
+  if (!TurnTheDay(stored->notes, note, DateTime::UtcNow())) return false;
+  stored->Save(service_.database);
+  return true;
 }
 
 // The day's free battle, once a day.

@@ -16,7 +16,7 @@ class BotPlayers {
   // battle, each one that has not climbed the trial tower this season climbs it, each climbs the abyss crack's next
   // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day,
   // and each takes the day's free hero summon. Every tenth bot founds a guild; the others join the smallest guild
-  // that has room, or ask to; a member checks in, makes the day's first gold donation and says a line in the guild's
+  // that has room, or ask to; a member checks in, makes the day's first gold donation and says the day's line in the guild's
   // room, and a master takes in those who ask.
   BotPlayers(GameService& service, int count) : service_(service), count_(count) {}
 
@@ -26,7 +26,7 @@ class BotPlayers {
  private:
   enum class Stage {
     Seat,
-    Chat,  // a line in the world chat's first channel
+    Chat,  // the day's line in the world chat's first channel
     StartRank,
     EndRank,
     StartClimb,
@@ -41,7 +41,7 @@ class BotPlayers {
     GuildJoin,
     GuildAttend,
     GuildDonate,
-    GuildChat,  // a line in the guild's room
+    GuildChat,  // the day's line in the guild's room
     GuildAccept,
     Done
   };
@@ -63,6 +63,8 @@ class BotPlayers {
   void Donate();
   void SayInGuild();
   void TakeInAsks();
+  // True the first time in a server day that the bot asks with this note.
+  bool FirstToday(const char* note);
   // One invasion battle from its start to its end; true when it was won.
   bool InvasionBattle(const std::string& mod, Dict params);
   // The started battle played out, and the stage that tells its end; else the next stage.

@@ -171,6 +171,16 @@ Dict Profile(const UserInfo& user) {
   return profile;
 }
 
+Dict RepresentCard(const UserInfo& user) {
+  const Ref<CardInfo> card = user.GetCardInfo(user.RepresentCardID);
+  if (!card) return {{"RepresentCardID", 0}, {"RepresentCardSkinID", 0}, {"RepresentCardIsTr", false}};
+  return {{"RepresentCardID", card->MasterCardID},
+          {"RepresentCardSkinID", card->SkinID},
+          {"RepresentCardIsTr", card->IsTr},
+          {"RepresentCardLevel", card->Level},
+          {"RepresentCardGrade", card->Grade}};
+}
+
 Dict PublicProfile(const Dict& profile) {
   Dict shown;
   for (const FieldInfo& field : ClassOf<UserBase>().Fields()) {

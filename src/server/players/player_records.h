@@ -42,5 +42,8 @@ List<Value> ShortForms(const List<Ref<Object>>& records);
 Dict Profile(const UserInfo& user);        // the "GameUser": every stored field but the belonging lists
 Dict PublicProfile(const Dict& profile);   // what other players may see of one
 Dict BattleProfile(const UserInfo& user);  // with the belongings, as a battle seed needs it
+// The player's representative card as rankings and posts show it: "RepresentCardID" (its master card), its skin, its
+// transcendence and its own level and grade.
+Dict RepresentCard(const UserInfo& user);
 
 }  // namespace PlayerRecords

@@ -81,7 +81,8 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
     colorRankNum[i]->SetText(ToText(i + 1));
   }
   if (cardViewer) {
-    cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, record->RepresentCardID, -1, -1, false,
+    cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, record->RepresentCardID, record->RepresentCardLevel,
+                                                   record->RepresentCardGrade, false,
                                                    record->RepresentCardIsTr, record->RepresentCardSkinID, -1, true));
   }
   const Ref<MasterAbyssCrackRankReward> bracket = AbyssRankRewardOf(record);

@@ -59,7 +59,8 @@ void UIListItemRank::Apply(const Ref<FiddleRankUserInfo>& info) {
   const bool card = FindByID(MasterTable::Instance().MasterCard, info->RepresentCardID) != nullptr;
   cardViewer->SetActive(card);
   if (card) {
-    cardViewer->Apply(CardInfo::CreateMockCardInfo(0, info->RepresentCardID, -1, -1, false, info->RepresentCardIsTr,
+    cardViewer->Apply(CardInfo::CreateMockCardInfo(0, info->RepresentCardID, info->RepresentCardLevel,
+                                                   info->RepresentCardGrade, false, info->RepresentCardIsTr,
                                                    info->RepresentCardSkinID));
   }
   if (const Ref<RankReward> bracket = event ? event->GetRewardInfo(info->Rank) : nullptr) {
@@ -197,7 +198,8 @@ void UIListITemPvPRanker::Apply(const Ref<PvPRankRecord>& record) {
   const bool card = FindByID(MasterTable::Instance().MasterCard, record->RepresentCardID) != nullptr;
   representCard->SetActive(card);
   if (card) {
-    representCard->Apply(CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
+    representCard->Apply(CardInfo::CreateMockCardInfo(0, record->RepresentCardID, record->RepresentCardLevel,
+                                                      record->RepresentCardGrade, false,
                                                       record->RepresentCardIsTr, record->RepresentCardSkinID));
   }
   nickname->SetText(record->Nickname);

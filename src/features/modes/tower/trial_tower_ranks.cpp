@@ -67,7 +67,8 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   }
   score->SetText(ToText(record->HighestScore));
   rank->Apply(record->Rank == kUnranked ? 0 : record->Rank);
-  const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(0, record->RepresentCardID, -1, -1, false,
+  const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(0, record->RepresentCardID, record->RepresentCardLevel,
+                                                          record->RepresentCardGrade, false,
                                                           record->RepresentCardIsTr, record->RepresentCardSkinID);
   representCard->Apply(card);
   nickname->SetText(record->Nickname);

@@ -217,7 +217,9 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
     ShowActionButton(giftBtn);
     if (replaySpacer) replaySpacer->SetActive(!giftBtn->GetNode()->IsActive());
   }
-  if (level) level->SetText(param.Get("Level").ToString());
+  // The row's head names the author at the level they are now; its rank line says the same, not the level the post
+  // was written at.
+  if (level) level->SetText(data->Author ? ToText(data->Level()) : param.Get("Level").ToString());
   if (fullName) fullName->SetText(Text::Replace(param.Get("Nickname").ToString(), "#", "[99]#") + "[-]");
   if (title) {
     title->SetActive(false);
@@ -236,8 +238,11 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
     const Ref<MasterCard> card = master.MasterCard.GetOr(param.Get("RepresentCardID").To<int>());
     const Value skin = param.Get("RepresentCardSkinID");
     if (card) {
+      // The holder's card as it was when posted; a post written before it was kept shows the card at its highest.
+      const Value level = param.Get("RepresentCardLevel");
+      const Value grade = param.Get("RepresentCardGrade");
       cardViewer->Apply(CardInfo::CreateMockCardInfo(
-          0, card->ID, -1, -1, false, param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
+          0, card->ID, level.IsNone() ? -1 : level.To<int>(), grade.IsNone() ? -1 : grade.To<int>(), false, param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
           skin.IsNone() ? 0 : skin.To<int>(), -1, true));
     }
   }

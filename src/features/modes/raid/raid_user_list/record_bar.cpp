@@ -54,7 +54,8 @@ void RaidRecordBar::Apply(int place, const Ref<UserRaidRecord>& shown, double to
   ShowTitleBadge(levelBG, titled ? title : nullptr, "new_social_btn_replay", oldLVBGColor);
   if (nameTable) nameTable->Reposition();
   if (repCardView) {
-    repCardView->Apply(CardInfo::CreateMockCardInfo(0, shown->RepresentCardID, -1, -1, false, shown->RepresentCardIsTr,
+    repCardView->Apply(CardInfo::CreateMockCardInfo(0, shown->RepresentCardID, shown->RepresentCardLevel,
+                                                    shown->RepresentCardGrade, false, shown->RepresentCardIsTr,
                                                     shown->RepresentCardSkinID));
   }
   rank->SetText(ToText(place));
