@@ -211,7 +211,10 @@ void MovesInAMasterDataFlood(LocalServer& server, int port, const Player& ann, c
 // Jammers in the ranked lobby, come first: one who never accepts and comes back each time it is sent out, one who
 // names a deck it lacks, and one deleted while it searches. Real searchers come one after another; each must meet
 // another or the bot within the time.
-void LobbyJammers(int port) {
+void LobbyJammers(int port, const Player& caller) {
+  // After the flood before, once the backend answers as usual again: the deals are its work.
+  for (int tries = 0; tries < 60 && Post(port, "functions/FetchUserInfo", {}, caller.token, true).ms > 200; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::atomic<bool> jamming = true;
   std::atomic<int> sentOut = 0;
   std::vector<std::thread> jammers;
@@ -236,7 +239,7 @@ void LobbyJammers(int port) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::atomic<int> matched = 0, botted = 0;
-  std::vector<double> waits;
+  std::vector<double> waits, offers;  // until the match, and until the booking that made it
   std::mutex mutex;
   std::vector<std::thread> searchers;
   for (int i = 0; i < 9; ++i) {
@@ -246,11 +249,15 @@ void LobbyJammers(int port) {
       RoomSocket lobby(real.roomAddress);
       lobby.Send(JoinFrame("PvPLobby", {{"objectId", real.id}, {"ticket", real.ticket}, {"settingIndex", 0}}));
       const double began = Seconds();
+      double offered = 0;
       while (Seconds() < began + 30 && !lobby.Closed()) {
         const auto frame = lobby.Next(1);
         if (!frame) continue;
         const std::string type = frame->Get("message").ToString();
-        if (type == "Booking") lobby.SendMessage("Accept");
+        if (type == "Booking") {
+          offered = Seconds();
+          lobby.SendMessage("Accept");
+        }
         if (type != "RoomInfo") continue;
         RoomSocket battle(frame->Get("body").Get("address").ToString());
         battle.Send(JoinFrame(frame->Get("body").Get("roomId").ToString(),
@@ -263,6 +270,7 @@ void LobbyJammers(int port) {
         ++(bot ? botted : matched);
         std::lock_guard lock(mutex);
         waits.push_back((Seconds() - began) * 1000);
+        offers.push_back((offered - began) * 1000);
         battle.Send(Value(Dict{{"leave", true}}));
         return;
       }
@@ -277,8 +285,9 @@ void LobbyJammers(int port) {
   for (std::thread& thread : jammers) thread.join();
   std::cout << Format(
       "lobby with 3 jammers (never accepts, a deck it lacks, deleted while searching): of 9 searchers {0} met another "
-      "and {1} the bot, {2} waited in vain; jammers sent out {3} times; waits {4}\n",
-      matched.load(), botted.load(), 9 - matched - botted, sentOut.load(), Spread(waits));
+      "and {1} the bot, {2} waited in vain; jammers sent out {3} times; until the booking that held {4}; until the "
+      "match {5}\n",
+      matched.load(), botted.load(), 9 - matched - botted, sentOut.load(), Spread(offers), Spread(waits));
 }
 
 // Seats and passes of one player: many passes, each opening as many chat seats as it may; then passes of a session
@@ -452,7 +461,7 @@ int RunDoorAttacks(int refusedJoins) {
     FileShortage(*server, ann, port);
     LoginFlood(*server, port);
     MovesInAMasterDataFlood(*server, port, ann, bob);
-    LobbyJammers(port);
+    LobbyJammers(port, ann);
     PassBounds(port);
     ChatAttacks(*server, port);
     SocketsThatNeverRead(*server, port, ann, bob, 300, 45);

@@ -54,7 +54,16 @@ void ChatRoom::Vetted(const std::string& player, const std::string& line, const 
   bool floods = false;
   {
     std::lock_guard lock(backend_.speakers->mutex);
-    Speaker& speaker = backend_.speakers->byPlayer.GetOrAdd(player);
+    Map<std::string, Speaker>& speakers = backend_.speakers->byPlayer;
+    if (speakers.Count() >= kSpeakersKept) {  // those whose points have drained and whose silence is over go
+      const int64_t now = Now();
+      List<std::string> idle;
+      for (const auto& [id, each] : speakers) {
+        if (each.silencedUntil <= now && each.points <= static_cast<double>(now - each.pointsAt) / 1000) idle.Add(id);
+      }
+      for (const std::string& id : idle) speakers.Remove(id);
+    }
+    Speaker& speaker = speakers.GetOrAdd(player);
     if (verdict.silencedMs > 0) speaker.silencedUntil = std::max(speaker.silencedUntil, Now() + verdict.silencedMs);
     if (Now() < speaker.silencedUntil) return Tell(player, "ChatRefused", "MSG_CHAT_SILENCE");
     if (verdict.forbidden) return Tell(player, "ChatRefused", "CHAT_FORBIDDEN_WORD");

@@ -111,7 +111,11 @@ void KeptMatches::Write() {
       }
     }
     try {
+      const double began = Clock::MonotonicSeconds();
       WriteAll(batch);
+      // A turn that waited this long left the moves relayed meanwhile unkept: the disk is the one to ask about.
+      if (const double took = Clock::MonotonicSeconds() - began; took > 0.2)
+        Log::Warning("A write of the live matches took {0:F0} ms", took * 1000);
     } catch (const std::exception& error) {
       Log::Warning("The live matches could not be kept, and are tried again: {0}", error.what());
       std::unique_lock lock(mutex_);
