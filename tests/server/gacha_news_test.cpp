@@ -2,7 +2,8 @@
 
 namespace {
 
-// A legend reaches every player's ticker under its summoner's name; a player without a name is not told of.
+// A legend reaches every player's ticker under its summoner's name, for a day; a player without a name is not told
+// of.
 TEST_F(GachaFunctions, LegendsAreToldToOtherPlayers) {
   const int goal = MasterTable::Instance().CardGachaShop[kHeroes]->LegendGuaranteeGoal();
   const auto summonLegend = [&](const std::string& nickname) {
@@ -23,6 +24,8 @@ TEST_F(GachaFunctions, LegendsAreToldToOtherPlayers) {
   EXPECT_EQ(news.result["List"][0]["MasterCardID"].As<int>(), legend);
   for (int i = 0; i < 40; ++i) summonLegend("Bob");
   EXPECT_EQ(Call("FetchGachaCongrats").result["List"].AsList().Count(), 30) << "the ticker keeps the latest";
+  now = now.AddHours(25);
+  EXPECT_TRUE(Call("FetchGachaCongrats").result["List"].AsList().Empty()) << "a day on, they are no news";
 }
 
 // The friends hear of a summon's heroes above the second tier when the player tells of them, once, and only of the

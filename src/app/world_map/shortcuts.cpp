@@ -53,7 +53,8 @@ void WorldMapShortcut::UpdateNpcShortcut(const Ref<UserInfo>& player) {
     return row->Enabled && row->OpenTime.ToServerTime() <= now &&
            now <= row->CloseTime.ToServerTime().AddMinutes(MasterTable::Const()->RankClaimRewardEndTimeMinute);
   });
-  shortcutRank->Apply(player, rank, RankMenuCache::myRankInfo);  // none until it has been fetched
+  rankShown = RankMenuCache::myRankInfo;
+  shortcutRank->Apply(player, rank, rankShown);  // none until it has been fetched
   if (IsActiveInScene()) UpdateScrollView();
 }
 
@@ -63,6 +64,8 @@ void WorldMapShortcut::OnCreate() {
 }
 
 void WorldMapShortcut::OnFrame() {
+  // The map asks for the player's rank record as it starts and waits for nothing: the box is told once it comes.
+  if (user && RankMenuCache::myRankInfo != rankShown) UpdateNpcShortcut(user);
   if (questScrollView->Height() != fittedHeight) UpdateScrollView();
 }
 

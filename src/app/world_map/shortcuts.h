@@ -69,6 +69,7 @@ class WorldMapShortcut : public Component {
   Ref<UserInfo> user;
   bool isOut = false;
   float fittedHeight = 0;  // of the scroll, when the buttons were last fitted to it
+  Ref<FiddleRankUserInfo> rankShown;  // the player's rank record that the rank box was last given
 };
 
 // An opening in which the clouds part and the camera dives down to the map that it is a part of. Times are real.

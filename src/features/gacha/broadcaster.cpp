@@ -83,5 +83,7 @@ Routine GachaBroadcaster::Poll() {
     obj->SetActive(false);
     obj->SetActive(true);
     co_await Seconds(time);
+    // The bar stands while it has something to tell: after the last message it goes until the next fetch brings more.
+    if (queue.Empty()) obj->SetActive(false);
   }
 }

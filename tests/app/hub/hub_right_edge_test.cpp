@@ -185,3 +185,15 @@ TEST_F(HubTest, TheSummonTickerCoversNeitherThePursesNorTheSideButtons) {
   }
   Shot("summon-ticker");
 }
+
+// The bar stands while a summon is told, and goes once the last one has been: no empty bar waits for the next.
+TEST_F(HubTest, TheSummonTickerGoesOnceItHasToldItsLast) {
+  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  ticker->GetNode()->SetActive(true);
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
+  engine->StepFor(2);
+  EXPECT_TRUE(ticker->obj->IsActive());
+  engine->StepFor(30);
+  EXPECT_FALSE(ticker->obj->IsActive());
+}
