@@ -222,34 +222,11 @@ void UIListItem_ShopBox::Buy() {
     ShortagePrompt prompt{.listener = listener.Lock()};
     prompt.sortingOrder = prompt.depth = prompt.layer = ScenePopupController::kUnchanged;
     if (!_userInfo->OnUsing(currency, PriceOf(package), prompt)) return;
-    return AskBuyWithCurrency();
+    return BuyItemWithCurrency();
   }
   if (package.MarketPriceWon != 0) return Send(EPopupMsg::PurchaseProduct, {package.MarketItemID});
   if (dynamic_cast<const MasterDailyShopItem*>(data.Get())) return BuyFreeDailyItem("ReqFreeDailyShopItem");
   if (dynamic_cast<const MasterTimeLimitShopItem*>(data.Get())) return BuyFreeDailyItem("ReqFreeTimeLimitShopItem");
-}
-
-// What the package is, what it costs and how many more are sold, before the game currency is spent.
-void UIListItem_ShopBox::AskBuyWithCurrency() {
-  const MasterIAP_Package& package = *data;
-  const List<Ref<GeneralReward>> contents = itemInfos;
-  const int left = package.BuyLimitCount > 0 ? package.BuyLimitCount - package.GetBuyCount(_userInfo) : -1;
-  const std::string currency = CurrencyOf(package);
-  const int price = PriceOf(package);
-  const std::string name = ShownName(package);
-  const std::string tip = package.GetTooltip();
-  const Callback yes = BindWeak(&UIListItem_ShopBox::BuyItemWithCurrency);
-  ClientUtil::LoadScene<ShopBuyPopup>(
-      "ShopBuyPopup",
-      [player = _userInfo, contents, left, currency, price, name, tip, yes](Handle<ShopBuyPopup> popup) {
-        const Ref<GeneralReward> first = contents.GetOr(0, Ref<GeneralReward>());
-        popup->Apply(player, currency, price, -1, first ? first->RewardType : "Gold", first ? first->RewardValue : 0,
-                     yes, {}, name, {}, !tip.empty(), tip, left);
-        // One good shows as itself, with its own picture; several as the package.
-        if (contents.Count() == 1) popup->itemBox->SetBox(first);
-        if (contents.Count() != 1) popup->itemBox->SetPackageBox();
-      },
-      listener);
 }
 
 void UIListItem_ShopBox::BuyItemWithCurrency() {

@@ -67,7 +67,6 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>, LocalizedLi
   void SetItemBoxList();
   void SetTexture(const Handle<Picture>& target, const std::string& name);
   void ApplyAdditionalReward();
-  void AskBuyWithCurrency();
   void BuyItemWithCurrency();
   void BuyFreeDailyItem(const std::string& functionName);
 

@@ -6,7 +6,6 @@
 #include "features/gacha/card_growth_pass.h"
 #include "features/shop/cash_charge.h"
 #include "features/shop/charging_station.h"
-#include "features/shop/purchase_popups.h"
 #include "features/shop/shop_pages.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -64,13 +63,6 @@ void ShopMenu::Close() {
 }
 
 void ShopMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  // A page's store purchase is asked about first; the question's yes goes on up to the store.
-  if (msg == EPopupMsg::PurchaseProduct && sender.Get() == this && !param.Empty()) {
-    const std::string marketItemId = param[0].ToString();
-    IapPopup::Ask(this, user, marketItemId,
-                  Bind([this, marketItemId] { SendToFather(EPopupMsg::PurchaseProduct, {marketItemId}); }));
-    return;
-  }
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {
     case EPopupMsg::UserInfoUpdated:

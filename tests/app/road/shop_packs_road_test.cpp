@@ -23,7 +23,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   WaitForHub();
   const int cash = Player()->Cash;
 
-  // The shop's page of memberships, beside the diamonds: the boxes and the packages, asked about before the store.
+  // The shop's page of memberships, beside the diamonds: the boxes and the packages, which go to the store.
   OpenShopAt("CashCharge");
   Tap("storePage/Membership");
   driver->WaitFor("membershipPage/tripleMemberPack/buyPack");
@@ -279,8 +279,6 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_FALSE(driver->IsVisible("step1/reqBlocker")) << "the next step opens";
   // A paid step shows what it brought and offers to tell the friends, who may each take a gift from the news.
   Tap("step1/buy");
-  driver->WaitFor("ShopBuyPopup/yes");
-  Tap("ShopBuyPopup/yes");
   driver->WaitFor("PurchaseCompletePopup/ok");
   driver->Wait(0.4f);
   EXPECT_TRUE(driver->IsVisible("PurchaseCompletePopup/check")) << "purchases are told until the player says no";
@@ -303,8 +301,6 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_EQ(Player()->Cash, kCash - 100);
   // The next purchase turns the switch off: no offer follows it, nor any later one.
   Tap("step2/buy");
-  driver->WaitFor("ShopBuyPopup/yes");
-  Tap("ShopBuyPopup/yes");
   driver->WaitFor("PurchaseCompletePopup/toggleBrag");
   Tap("PurchaseCompletePopup/toggleBrag");
   EXPECT_FALSE(driver->IsVisible("PurchaseCompletePopup/check"));

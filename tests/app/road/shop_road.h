@@ -42,14 +42,9 @@ class ShopRoad : public ModeRoad {
     driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the offer closed");
   }
 
-  // A good priced in game currency is asked about first; a free one is taken at the tap.
+  // A good is bought at the tap, for game currency or free, and its rewards are taken.
   void Buy(const std::string& box) {
     Tap(box + "/buy");
-    driver->WaitUntil([] { return Scenes::Find<ShopBuyPopup>() || Scenes::Find<RewardPopUp>(); }, "the question");
-    if (Scenes::Find<ShopBuyPopup>()) {
-      driver->WaitFor("ShopBuyPopup/yes");
-      Tap("ShopBuyPopup/yes");
-    }
     TakeRewards();
   }
 
@@ -70,13 +65,11 @@ class ShopRoad : public ModeRoad {
     driver->Wait(0.5f);
   }
 
-  // A store product of the shop is asked about with its store price, and the store says that it cannot be reached.
+  // A store product of the shop goes to the store, which says that it cannot be reached.
   void AskTheStore(const std::string& shot = {}) {
-    driver->WaitFor("IapPopup/yes");
+    driver->WaitFor("PopupBox/ok");
     driver->Wait(0.3f);
     if (!shot.empty()) Shot(shot);
-    Tap("IapPopup/yes");
-    driver->WaitFor("PopupBox/ok");
     Tap("PopupBox/ok");
   }
 

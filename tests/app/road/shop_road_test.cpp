@@ -122,11 +122,6 @@ void ShopRoad::IsRefusedAGoodSoldOutElsewhere() {
     profile.Set("DailyShopHistory", history);
   });
   Tap("dailyGold/buy");
-  driver->WaitFor("ShopBuyPopup/yes");
-  driver->Wait(0.3f);
-  driver->Expect("ShopBuyPopup/price", "25 Diamonds");
-  Shot("asked");
-  Tap("ShopBuyPopup/yes");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
   EXPECT_EQ(ToastText(), "Sold out. Come back when the shop restocks.");
   EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash) << "nothing charged";
@@ -141,11 +136,6 @@ void ShopRoad::AsksTheStoreForTheWeeklyPack() {
   driver->Expect("weeklyPack/price", "$4.99");
   Shot("weekly");
   Tap("weeklyPack/buy");
-  driver->WaitFor("IapPopup/yes");
-  driver->Wait(0.3f);
-  driver->Expect("IapPopup/price", "$4.99");
-  Shot("store-question");
-  Tap("IapPopup/yes");
   driver->WaitFor("PopupBox/ok");
   Shot("store-unavailable");
   Tap("PopupBox/ok");
@@ -182,21 +172,8 @@ void ShopRoad::AsksTheStoreForDiamondsAndReadsThePolicy() {
   driver->Wait(0.3f);
   driver->Expect("diamonds1/price", "$4.99");
   Shot("diamonds");
-  // The question counts the diamonds that the row promises: its base and every bonus it shows.
-  const auto rows = Scenes::Find<ShopMenu>()->GetNode()->GetAllInChildren<CashChargingItem>();
-  const auto vault =
-      rows.Find([](const Handle<CashChargingItem>& row) { return row->GetNode()->Name() == "diamonds3"; });
-  ASSERT_TRUE(vault);
-  const int promised = Text::TryParseInt(vault->value->GetText()).value_or(0) +
-                       Text::TryParseInt(vault->bonusValue->GetText().substr(1)).value_or(0);
-  EXPECT_GT(promised, Text::TryParseInt(vault->value->GetText()).value_or(0)) << "a bonus on the first purchase";
   Tap("diamonds3/buyDiamonds");
-  driver->WaitFor("IapPopup/yes");
-  const auto asked = Scenes::Find<IapPopup>()->GetNode()->GetAllInChildren<ItemBox>().Where(
-      [](const Handle<ItemBox>& box) { return box->GetNode()->IsActiveInScene(); });
-  ASSERT_EQ(asked.Count(), 1);
-  EXPECT_EQ(asked[0]->gemNum->GetText(), ToText(promised));
-  AskTheStore("diamonds-question");
+  AskTheStore("diamonds-store");
   // The withdrawal of a store purchase, in full: the only policy of a player of no particular country.
   EXPECT_FALSE(driver->IsVisible("ShopMenu/policyJP1"));
   Tap("ShopMenu/policy");

@@ -171,14 +171,16 @@ TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
   EXPECT_EQ(box->overColumnItemList->grid.As<Grid>()->maxPerLine, 3);
   EXPECT_TRUE(box->soldout->IsActive()) << "the limit is spent";
   EXPECT_EQ(box->limitLabel->GetText(), FormatLocal("REMAIN_SHOP_ITEM", 0, 2));
+  const int heard = hub->heard.Count();
   box->Buy();
   Settle();
-  EXPECT_FALSE(Scenes::Find<IapPopup>()) << "a sold-out box asks nothing";
+  EXPECT_EQ(hub->heard.Count(), heard) << "a sold-out box sends nothing";
   user->TimeLimitShopHistory = {};
   box->UpdateUserInfo(user);
   box->Buy();
   Settle();
-  EXPECT_TRUE(Scenes::Find<IapPopup>()) << "the store's question";
+  ASSERT_FALSE(hub->heard.Empty());
+  EXPECT_EQ(hub->heard.Last(), "PurchaseProduct ShopMenu featured.ember.chest") << "the store's purchase, asked of the hub";
   Shot("limited-package-box");
 }
 
