@@ -54,12 +54,11 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   SetSort(kCardLayer, kCardOrder);
   cardViewer->Apply(info->ci);
   cardViewer->ImmidateFlip(false);
-  // Each card drifts on its own: a reach and a start of its own, up or down first. It goes in whole units, so that
-  // its picture changes only when it has gone one, not in every frame by a sliver of a pixel.
+  // Each card drifts on its own: a reach and a start of its own, up or down first.
   const float reach =
       floatReach * static_cast<float>(0.9 + 0.2 * Util::RandomUnit()) * (Util::RandomUnit() < 0.5 ? -1.0f : 1.0f);
   const auto drift = [node = floating](float y) {
-    if (node) node->SetLocalPosition({0, std::round(y), 0});
+    if (node) node->SetLocalPosition({0, y, 0});
   };
   Tween::CancelAll(floating);
   drift(-reach);
