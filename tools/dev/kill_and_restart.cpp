@@ -434,12 +434,29 @@ class LiveKillTest {
   }
 
  private:
-  int WinsNow() { return RoomKit::PvPWinsOf(port_, ann_) + RoomKit::PvPWinsOf(port_, bob_); }
+  // Both players' wins, as the store counts them; a call that is not answered is asked again.
+  std::pair<int, int> Wins() {
+    const auto of = [&](const RoomKit::Player& player) {
+      int wins = RoomKit::PvPWinsOf(port_, player);
+      for (int tries = 0; tries < 20 && wins < 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wins = RoomKit::PvPWinsOf(port_, player);
+      }
+      if (wins < 0) throw Error(player.name + "'s wins could not be read");
+      return wins;
+    };
+    return {of(ann_), of(bob_)};
+  }
+  int WinsNow() {
+    const auto [ann, bob] = Wins();
+    return ann + bob;
+  }
 
   // One match: some honest moves, then a kill while a move is on its way or as a player leaves.
   void Round(int kill) {
     if (kill == 0) winsAtStart_ = WinsNow();
-    const int winsBefore = WinsNow();
+    const auto [annBefore, bobBefore] = Wins();
+    const int winsBefore = annBefore + bobBefore;
     for (RoomKit::Player* player : {&ann_, &bob_}) RoomKit::NewTicket(port_, *player);
     RoomKit::LiveMatch match = RoomKit::StartLiveMatch(ann_, bob_);
     RoomKit::Mirror mirror(match.one->state.AsList()[RoomKit::kSeeds].ToString());
@@ -533,10 +550,15 @@ class LiveKillTest {
       wins = WinsNow();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    wins = WinsNow();
-    if (wins != winsBefore + 1)
-      failures_.Add(Format("kill {0}: the match moved the wins by {1} (winner {2})", kill, wins - winsBefore,
-                           winner == ann_.id ? "Ann" : "Bob"));
+    const auto [annAfter, bobAfter] = Wins();
+    if (annAfter + bobAfter != winsBefore + 1) {
+      failures_.Add(Format(
+          "kill {0}: the match moved the wins by {1} (winner {2}; Ann {3} -> {4}, Bob {5} -> {6}; {7}, {8} moves, "
+          "made again: {9}, a verdict shown before the kill: {10})",
+          kill, annAfter + bobAfter - winsBefore, winner == ann_.id ? "Ann" : "Bob", annBefore, annAfter, bobBefore,
+          bobAfter, atTheEnd ? "killed as it ended" : overByMoves ? "over by its moves" : "killed in a move", moves,
+          annBack || bobBack ? "yes" : "no", resultShown ? "yes" : "no"));
+    }
   }
 
   File::TemporaryFolder folder_;

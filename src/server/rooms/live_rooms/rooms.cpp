@@ -83,13 +83,15 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       "PvPBattle", [record, seat, deal, keeper] { return std::make_unique<PvPBattleRoom>(record, seat, deal, keeper); },
       false);
   for (const auto& [roomId, match] : matches->All()) {
-    rooms.Create("PvPBattle", {{"restore", match}, {"holdMs", timing.restoredHoldMs}}, roomId);
-    // The server's own players of the match come back with it.
+    // Before the first call is answered: a game started anew finds its seat. Before the room is made, too: a match
+    // whose last move ended it ends as it is played again, and lets its seats go after they were set.
     const Value kept = ParseJson(match);
     const Value sessions = kept.Get("sessions");
-    for (const auto& [playerId, session] : sessions.AsMap()) {
-      // Before the first call is answered: a game started anew finds its seat.
+    for (const auto& [playerId, session] : sessions.AsMap())
       seat(playerId, roomId, session.ToString(), kept.Get("mod").ToString());
+    rooms.Create("PvPBattle", {{"restore", match}, {"holdMs", timing.restoredHoldMs}}, roomId);
+    // The server's own players of the match come back with it.
+    for (const auto& [playerId, session] : sessions.AsMap()) {
       if (!service.players.Exists(playerId)) PvPBot::Seat(rooms, roomId, playerId, timing.botThinkMs);
     }
   }
