@@ -1,5 +1,6 @@
 #include "features/shop/step_up_shop.h"
 
+#include "base/json.h"
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "core/services/cdn.h"
@@ -228,7 +229,7 @@ std::optional<DateTime> ShopPage_StepUp::GetNextStepUpPackStartDate(const Ref<Us
   if (!last || last->EndDate == ServerDateTime()) return std::nullopt;
   const Ref<EnchantEvent> next = RulesHost::Get().GetCurrEvent().Find([&](const Ref<EnchantEvent>& event) {
     return event->Action == "EventComboSet" && event->Param.Contains("RequireEndedEventSet") &&
-           event->Param["RequireEndedEventSet"].ToString() == Value(last->SetID).ToString();
+           ToJson(event->Param["RequireEndedEventSet"]) == ToJson(Value(last->SetID));
   });
   if (!next) return std::nullopt;
   const std::optional<int> delay = Text::TryParseInt(next->Param.GetOr("StartDelay").ToString());

@@ -1,4 +1,5 @@
 #include "core/server_clock.h"
+#include "data/master/enchant_event.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/purchase_cooltime.h"
@@ -314,6 +315,29 @@ TEST_F(ScreenTest, ADailyOrWeeklyPackageOnItsOwnShowsWhileItSellsAndItsGiftUntil
   pack->MarketPriceWon = won;
   EXPECT_EQ(weekly->price->GetText(), "$1.99");
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// The next set of steps follows the last one by the event that names it as the set to have ended, the same value as
+// JSON: the number 7, not the text "7"; it starts its delay in days after the last set's end.
+TEST_F(LimitedOffersTest, TheNextSetOfStepsIsTheOneThatNamesTheLastSetAsItsValue) {
+  const DateTime end = Util::GetServerTime().AddDays(1);
+  OpenSet(end);
+  ASSERT_TRUE(ShopPage_StepUp::GetLastStepUpPackEvent(user));
+  const auto follow = [&](const Value& required) {
+    const auto event = New<EnchantEvent>();
+    event->Action = "EventComboSet";
+    event->DayOfWeek = -1;
+    event->BeginDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+    event->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(9));
+    event->Param = Dict{{"RequireEndedEventSet", required}, {"StartDelay", "2"}};
+    services.running.Add(event);
+    return event;
+  };
+  const Ref<EnchantEvent> asText = follow(Value("7"));
+  EXPECT_FALSE(ShopPage_StepUp::GetNextStepUpPackStartDate(user)) << "the text is another value";
+  services.running.Remove(asText);
+  follow(Value(7));
+  EXPECT_EQ(ShopPage_StepUp::GetNextStepUpPackStartDate(user), std::optional<DateTime>(end.AddDays(2)));
 }
 
 }  // namespace
