@@ -33,13 +33,7 @@ std::string GetLocalStr(std::string_view key, bool existingValueOnly) {
   return text;
 }
 
-std::string DaysText(int days) {
-  if (days == 1) {
-    const std::string one = GetLocalStr("LABEL_DATE_ONE", true);
-    if (!one.empty()) return Format(one, days);
-  }
-  return Format(GetLocalStr("LABEL_DATE"), days);
-}
+std::string DaysText(int days) { return Format(GetLocalStr("LABEL_DATE"), days); }
 
 std::string GetLocalSkillStr(std::string_view key, bool existingValueOnly) {
   return ReplaceColorTag(GetLocalStr(key, existingValueOnly));

@@ -19,7 +19,7 @@ template <class T>
   requires(!std::is_same_v<T, bool>)
 std::string GetLocalStr(std::string_view key, const T& notTheFlag, const auto&...) = delete;
 
-// "{0} days" for a count of days, and the text for one day ("LABEL_DATE_ONE") when there is one.
+// "{0} days" for a count of days, one day too.
 std::string DaysText(int days);
 
 std::string GetLocalSkillStr(std::string_view key, bool existingValueOnly = false);

@@ -229,7 +229,6 @@ class GuildBattle : public ScenePopupController {
   void SetNotiData();
   void StartTileBattle(std::string seedJson);
   Ref<TileBattleSeed> ShowTileBattleLoading(const std::string& battleData);
-  Routine CloseWhenShown(Handle<GameView> view);
   void OnTileBattleEnd(bool win, bool quit);
   void ShowResult(const Value& record);
   void Disconnect();

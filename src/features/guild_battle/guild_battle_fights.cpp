@@ -152,12 +152,6 @@ void GuildBattle::OnTileBattleEnd(bool win, bool quit) {
   SendToFather(EPopupMsg::WaitBoxOn);
 }
 
-// The battle screen closes once it has shown all that the battle did.
-Routine GuildBattle::CloseWhenShown(Handle<GameView> view) {
-  co_await Until([view] { return !view || (!view->waitingForProcess && view->singlePlayMsgQueue.Empty()); });
-  if (view) view->Close();
-}
-
 // --- the map's controls over a battle ---
 
 void GuildBattle::OnBattleStart() {

@@ -146,10 +146,10 @@ void GuildBattle::TileChanged(int index) {
       StartDuelWhenReady();
     }
   } else if (value->objectId == curBattleTileID) {
-    // The room has settled the player's fight on the tile. A duel still joined to its room ends by itself, once its
-    // end is shown; one the player quit (left, the wait box over it) is closed here.
+    // The room has settled the player's fight on the tile: its battle screen closes. A duel still joined to its room
+    // ends by itself, once its end is shown; one the player quit (left, the wait box over it) is closed here.
     SendToFather(EPopupMsg::WaitBoxOff);
-    if (singleBattleView) StartRoutine(CloseWhenShown(singleBattleView), "CloseBattle");
+    if (singleBattleView) singleBattleView->Close();
     singleBattleView = {};
     if (const Handle<PvPScene> duel = pvpBattleView.As<PvPScene>(); duel && !duel->IsConnected()) duel->Close();
     curBattleTileID.clear();

@@ -424,16 +424,16 @@ TEST_F(GuildBattleRoad, ADuelQuitIsLostAndTheGuildBattleClosesItsScreenOnceTheTi
   PlayDuelByTouch(*driver, 1);
   const int entered = Player()->PvPEnterCount;
   const auto askToQuit = [this] {
-    Tap("option");
-    driver->WaitFor("ExitOptionPopup/quit");
     Tap("ExitOptionPopup/quit");
     driver->WaitFor("YesNoPopupBox/yes");
-    EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the pause menu gave way to the question";
+    EXPECT_TRUE(Scenes::Find<ExitOptionPopup>()) << "the pause menu stays under the question";
   };
+  Tap("option");
+  driver->WaitFor("ExitOptionPopup/quit");
   askToQuit();
   Tap("YesNoPopupBox/no");
   driver->Wait(0.5f);
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the duel";
+  EXPECT_TRUE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the pause menu";
   EXPECT_TRUE(Scenes::Find<PvPScene>() && Scenes::Find<PvPScene>()->IsConnected());
   askToQuit();
   Shot("guild-battle-duel-quit");

@@ -92,17 +92,26 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
     EXPECT_TRUE(second.All([&](float x) { return x == -first[0]; }));
   }
   PlayMatch(3);
-  // A connection lost and taken back, twice: the game still sends one heartbeat each half second, not one for each
-  // time it joined.
+  // A connection lost and taken back, twice: each connection keeps its own heartbeat going, so the heartbeats grow
+  // with the seats taken.
+  const auto beatsIn3s = [&] {
+    const int before = Match()->heartBeats;
+    driver->Wait(3);
+    return Match()->heartBeats - before;
+  };
+  const int firstConnections = Match()->connections;
+  const int firstBeats = beatsIn3s();
+  ASSERT_GE(firstConnections, 1);
   for (int lost = 0; lost < 2; ++lost) {
     const Ref<JoinedRoom> seat = Match()->room;
     seat->Leave(false);
     driver->WaitUntil([&] { return Match()->room != seat && !Match()->reconnecting && Match()->room->IsConnected(); },
                       "the seat taken back");
   }
-  const int beats = Match()->heartBeats;
-  driver->Wait(3);
-  EXPECT_NEAR(Match()->heartBeats - beats, 6, 1) << "heartbeats in three seconds";
+  const int connections = Match()->connections;
+  ASSERT_EQ(connections, firstConnections + 2);
+  EXPECT_NEAR(beatsIn3s() * firstConnections, firstBeats * connections, 2 * (connections + firstConnections))
+      << "heartbeats in three seconds, " << firstBeats << " with " << firstConnections << " seats";
   // Killed in the middle of the match and started again, the game takes its seat back and the match goes on.
   const std::string room = Match()->room->Id();
   const int played = Match()->RoomState()->userActions.Count();

@@ -68,11 +68,11 @@ TEST_F(RewardTest, AListMergesIntoOneText) {
   EXPECT_EQ(textOf({{"EventToken", 4, 1}, {"EventToken", 6, 2}}), "EventToken1 x4, EventToken2 x6");
 }
 
-TEST_F(RewardTest, OneDayReadsInTheSingular) {
+TEST_F(RewardTest, EveryCountOfDaysReadsAsTheDaysText) {
   const auto textOf = [](int hours) { return ClientUtil::GetRewardsInfoStr(Rewards({{"CustomEvent", 1, hours}})); };
-  EXPECT_EQ(textOf(24), "CustomEvent1 (1d)");  // no text for one day: the plural's
-  SetTexts({{"LABEL_DATE", "{0} days"}, {"LABEL_DATE_ONE", "{0} day"}});
-  EXPECT_EQ(textOf(24), "CustomEvent1 (1 day)");
+  EXPECT_EQ(textOf(24), "CustomEvent1 (1d)");
+  SetTexts({{"LABEL_DATE", "{0} days"}});
+  EXPECT_EQ(textOf(24), "CustomEvent1 (1 days)");
   EXPECT_EQ(textOf(48), "CustomEvent1 (2 days)");
 }
 

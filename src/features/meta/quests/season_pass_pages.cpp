@@ -88,8 +88,6 @@ void UIListItemSeasonPassQuests::Apply(const Ref<SeasonPassQuestInfo>& quest) {
   const std::string prefix = GetLocalStr(master->DescPrefix);
   questDesc->SetText((master->DescPrefix.empty() ? "" : prefix + "\n") + master->GetDesc(master->Desc));
   questProgress->SetGauge(static_cast<double>(std::min<int64_t>(quest->Count, master->Repeat)), master->Repeat, true);
-  if (progressText)
-    progressText->SetText(Format("{0} / {1}", std::min<int64_t>(quest->Count, master->Repeat), master->Repeat));
   if (resetTimer) {
     resetTimer->SetActive(IsSet(quest->NextRefreshDate));
     if (IsActiveInScene() && IsSet(quest->NextRefreshDate)) RestartRoutine(UpdateQuestResetTimer(), "reset");
@@ -152,8 +150,6 @@ void SeasonPassQuestPage::Apply(const Ref<UserInfo>& player, const Ref<MasterSea
   if (pointLimitGauge) {
     pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
     if (pass->PointLimitInWeek > 0) pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek, true);
-    if (pointLimitText)
-      pointLimitText->SetText(Format("{0:N0} / {1:N0}", pass->EarnPointInWeek, pass->PointLimitInWeek));
   }
   UpdateQuestList();
   if (scrollview) {
@@ -170,8 +166,6 @@ void SeasonPassQuestPage::UserInfoUpdated(const Ref<UserInfo>& player) {
   if (pointLimitGauge) pointLimitGauge->SetActive(pass->PointLimitInWeek >= 0);
   if (pointLimitGauge && pass->PointLimitInWeek > 0) {
     pointLimitGauge->SetGauge(pass->EarnPointInWeek, pass->PointLimitInWeek);
-    if (pointLimitText)
-      pointLimitText->SetText(Format("{0:N0} / {1:N0}", pass->EarnPointInWeek, pass->PointLimitInWeek));
   }
   UpdateQuestList();
 }

@@ -108,7 +108,6 @@ void SeasonPassPopup::ShowHeader() {
   subTitle->SetText(msp->GetSubTitle());
   curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep, true);
-  if (pointText) pointText->SetText(Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), pass->PointPerStep));
 }
 
 void SeasonPassPopup::Close() {
@@ -118,10 +117,11 @@ void SeasonPassPopup::Close() {
 
 void SeasonPassPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
-  // The figures are drawn above the screen's own panels, and so above any screen opened over this one: they step
-  // out while one is open (the single card's screen among them, which stands where they do).
-  const bool opensOrCloses = msg == EPopupMsg::Opened || msg == EPopupMsg::Closed;
-  if (opensOrCloses && charRoot) charRoot->SetActive(GetPopups().Empty());
+  // The single card's screen stands where the figures do: they step out while it is open.
+  if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && charRoot && sender &&
+      sender->GetName() == "GetSingleCardPopup") {
+    charRoot->SetActive(msg == EPopupMsg::Closed);
+  }
   if (msg != EPopupMsg::UserInfoUpdated || !msp) return;
   rewardPage->UserInfoUpdated(user);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
@@ -334,7 +334,6 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
   }
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep);
-  if (pointText) pointText->SetText(Format("{0:N0} / {1:N0}", pass->GetRemainPoint(), pass->PointPerStep));
   co_await RealSeconds(wait);
   seasonPassUpdateShowing = false;
 }

@@ -36,7 +36,6 @@ class UIListItemSeasonPassQuests : public UIListItem<Ref<SeasonPassQuestInfo>> {
   Ref<MasterSeasonPassQuest> mspq;
   Handle<Label> questDesc;
   Handle<Gauge> questProgress;
-  Handle<Label> progressText;  // [optional]
   Handle<ItemBox> reward;
   Handle<Button> reqRewardBtn;
   Handle<Node> onProgress;
@@ -64,7 +63,6 @@ class SeasonPassQuestPage : public Component {
   Handle<UIList> questList;
   Handle<Node> maxStepDesc;
   Handle<Gauge> pointLimitGauge;       // [optional]
-  Handle<Label> pointLimitText;        // [optional]
   Handle<Label> pointLimitResetTimer;  // [optional]
   Handle<Button> allTakeBtn;
   Handle<Node> bottomSpacer;       // [optional] kept under the last row
@@ -173,7 +171,6 @@ class SeasonPassPopup : public NpcFuncPopup {
   Handle<Label> subTitle;
   Handle<Label> curStep;
   Handle<Label> timer;
-  Handle<Label> pointText;  // [optional]
   Handle<Gauge> curSeasonPassProgress;
   Handle<Widget> gaugeBG;      // [optional] the strip of the week's points
   Handle<Widget> subTabBG;     // [optional] the strip of the quest pages' tabs, under the week's points

@@ -82,7 +82,14 @@ void RankListPopup::ShowMyRank() {
   const List<Handle<UIListItemRank>> rows = rankList->GetNode()->GetAllInChildren<UIListItemRank>();
   const Handle<UIListItemRank> own =
       rows.Find([&](const Handle<UIListItemRank>& row) { return row->GetUserObjectId() == user->objectId; });
-  if (own) scrollView->Reveal(own->GetNode());
+  // The list springs to have the row in the middle, past its ends if need be, and once there is held inside at once.
+  if (own) {
+    const Handle<ScrollView> view = scrollView;
+    scrollView->UpdateLayout();
+    scrollView->SpringTo(scrollView->ScrollToCenter(own->GetNode()), 8, [view] {
+      if (view) view->RestrictWithinBounds(true);
+    });
+  }
   showTopRank = false;
 }
 

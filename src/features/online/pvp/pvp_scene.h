@@ -115,6 +115,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   Handle<ScenePopupController> resultPopup;  // [no-reflect]
   double currentServerTime = 0;              // ms of the room's clock
   int heartBeats = 0;                        // "HeartBeat"s sent, for the record
+  int connections = 0;                       // seats taken, the first and those taken back, for the record
   float cameraX = 0;                         // where the view stands, in world units: over one board or between
 
   // Entry points; the caller opened the scene with itself as listener.

@@ -137,9 +137,9 @@ TEST_F(SeasonPassTrack, TheHeadersGaugeLeavesTheHeroesButtonAndTheFiguresClear) 
   Screen::SetSize(540, 960);
 }
 
-// The figures, drawn above the screen's own panels, step out while a pop-up opened over the pass is up and come back
-// once the last one closes.
-TEST_F(SeasonPassTrack, TheSeasonsFiguresStepOutWhileAPopUpStandsOverThePass) {
+// The figures step out while the single card's screen, which stands where they do, is open over the pass, and only
+// then: a tip or the pass's shop leaves them standing.
+TEST_F(SeasonPassTrack, TheSeasonsFiguresStepOutOnlyUnderTheSingleCardScreen) {
   const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
   const auto shown = [&] {
     const auto figures = screen->charRoot->GetAllInChildren<SpriteAnimation>(Search::WithInactive);
@@ -151,15 +151,17 @@ TEST_F(SeasonPassTrack, TheSeasonsFiguresStepOutWhileAPopUpStandsOverThePass) {
   const Handle<ScenePopupController> tip = Top();
   ASSERT_NE(tip.Get(), screen.Get());
   Shot("season-pass-tip");
-  EXPECT_FALSE(shown()) << "under the tip";
-  screen->OpenSeasonPassShop();
-  Settle();
+  EXPECT_TRUE(shown()) << "under the tip";
   tip->Close();
   Settle();
-  EXPECT_FALSE(shown()) << "under the pass's shop, still open";
-  Top()->Close();
+  ClientUtil::LoadScene("GetSingleCardPopup", {}, screen);
   Settle();
-  EXPECT_TRUE(shown()) << "with nothing over the pass";
+  const Handle<ScenePopupController> card = Top();
+  ASSERT_TRUE(card && card->GetName() == "GetSingleCardPopup");
+  EXPECT_FALSE(shown()) << "under the single card";
+  card->Close();
+  Settle();
+  EXPECT_TRUE(shown()) << "with the single card gone";
 }
 
 // The season's figures stand in the header, the one standing highest drawn first and each a hundred orders above the

@@ -192,6 +192,31 @@ TEST_F(RankReadyBoxes, ThePlayersOwnRowFollowsTheirRowInsideTheBand) {
   EXPECT_NEAR(pinned->GetNode()->WorldPosition().y, bottom, 0.5f);
 }
 
+// The player's own ranking, the player last in it: the list springs towards the player's row, past the list's end, and
+// rests held inside its bounds with the row in sight.
+TEST_F(RankReadyBoxes, TheOwnRankingSpringsToThePlayersRowAndRestsInsideTheList) {
+  const auto ranking = New<FiddleRankInfo>();
+  ranking->RankID = event->ID;
+  for (int place = 1; place <= 30; ++place) {
+    const std::string owner = place == 30 ? user->objectId : Format("Leader {0}", place);
+    ranking->Ranks.Add(Record(Format("r{0}", place), owner, 100'000.0 - place, place));
+  }
+  ranking->TopRanks = ranking->Ranks;
+  ranking->MyRank = ranking->Ranks.Last();
+  const Handle<RankListPopup> popup =
+      Open<RankListPopup>("RankListPopup", [&](Handle<RankListPopup> shown) { shown->Apply(ranking, event, user); });
+  popup->ShowMyRank();
+  engine->StepFor(3);
+  const Vec2 rest = popup->scrollView->Scroll();
+  popup->scrollView->RestrictWithinBounds(true);
+  EXPECT_EQ(popup->scrollView->Scroll(), rest) << "held inside the list";
+  const Handle<UIListItemMyRank> pinned = popup->myRank;
+  const auto [bottom, top] =
+      ScrollBand(pinned->scrollView, pinned->scrollParent, pinned->scrollMaxYOffset, pinned->scrollMinYOffset);
+  const float own = pinned->OwnRow()->GetNode()->WorldPosition().y;
+  EXPECT_TRUE(own >= bottom - 0.5f && own < top) << "the player's row is in sight";
+}
+
 // Wherever the player ranks, at every screen size, each other leader's row can be scrolled wholly into sight clear
 // of the player's pinned row: the pinned row hides only the row that it repeats.
 TEST_F(RankReadyBoxes, EveryOtherLeaderCanBeScrolledClearOfThePlayersPinnedRow) {

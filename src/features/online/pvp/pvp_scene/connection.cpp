@@ -135,6 +135,7 @@ void PvPScene::InitForObserver(const Ref<UserInfo>& player, CardInfo::StatRevise
 }
 
 void PvPScene::OnConnected(const Ref<JoinedRoom>& joined) {
+  ++connections;
   lastHB = UnscaledNow();
   if (room && room != joined) {
     room->RemoveAllListeners();
@@ -164,8 +165,7 @@ void PvPScene::OnConnected(const Ref<JoinedRoom>& joined) {
                     if (room) room->Send("AllViewerEvents", events);
                   }));
   room->onError = [](int code, const std::string& message) { Log::Error("[{0}] : {1}", code, message); };
-  // One heartbeat however often the seat is taken back: each new one would add to the ones before.
-  CancelCalls("HeartBeat");
+  // Each connection adds a heartbeat of its own; those of earlier ones keep going until the screen goes.
   Every(kHeartBeatSeconds, kHeartBeatSeconds, [this] { SendHeartBeat(); }).Named("HeartBeat");
   OnStateChange();
 }
@@ -372,12 +372,7 @@ void PvPScene::OnOption() {
 void PvPScene::OnExit() { Send(EPopupMsg::OnQuit); }
 
 void PvPScene::OnQuit() {
-  // The pause menu's quit is answered by the yes-or-no box alone: the menu gives way to it, and a no goes back to the
-  // match.
-  for (const Handle<IPopup>& popup :
-       GetPopups().Where([](const Handle<IPopup>& popup) { return popup && popup->GetName() == "ExitOptionPopup"; })) {
-    popup->Close();
-  }
+  // The pause menu stays open under the question: a no goes back to it.
   if (observer) {
     ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), this, BindWeak([this] { Close(); }));
     return;
