@@ -202,7 +202,6 @@ void GuildSkillPopup::UseSkillPointMode() {
   managing = true;
   skillManagePanel->SetActive(true);
   skillManageBtn->SetActive(false);
-  if (guildMoney && user->GuildInfo) guildMoney->SetText(Format("{0:#,##0}", user->GuildInfo->Money));
   battleSettingSelector->SetInteractable(false);
   for (const Handle<UIListItemGuildSkillInven>& row : SkillRows()) row->PointUseMode();
   HideEquipArrows();
@@ -326,7 +325,6 @@ void GuildSkillPopup::LearnSkill(const Handle<UIListItemGuildSkillInven>& row,
                               group->Apply(user->GuildInfo, user, battleSettingIndex, editGuildSkills);
                             }
                             if (context) context->LevelUp();
-                            if (guildMoney) guildMoney->SetText(Format("{0:#,##0}", user->GuildInfo->Money));
                             SendToFather(EPopupMsg::GuildInfoUpdated);
                             SendToFather(EPopupMsg::GuildSkillUpdated);
                             RefillSlots();

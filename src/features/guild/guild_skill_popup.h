@@ -67,7 +67,6 @@ class GuildSkillPopup : public GuildSubMenu {
   Handle<Node> skillManageBtn;
   Handle<BattleSettingSelector> battleSettingSelector;
   Handle<Label> curUsingTitle;
-  Handle<Label> guildMoney;  // [optional] in the management mode
   Handle<Node> dragPanel;    // [optional] where a lifted icon is carried
   Handle<GuildSkillContext> manageContextPopup;
   Handle<GuildSkillContext> usingContextPopup;
