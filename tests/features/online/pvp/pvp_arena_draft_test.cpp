@@ -83,6 +83,19 @@ TEST_F(ArenaDraft, APickShowsItsClassAndProgressAndARefillTheDiscardedSlots) {
   EXPECT_EQ(first->atb, CardAttribute::Water) << "slot 12";
   EXPECT_EQ(first->job, Job::Shaman);
   Shot("arena-draft-pick5");
+  // The drafted cards laid out in the deck view stand at their own size in their slots.
+  maker->ShowDeck();
+  engine->StepFor(1.5f);
+  Shot("arena-draft-deck-open");
+  ASSERT_EQ(maker->selectedCards.Count(), 12);
+  for (int slot = 0; slot < 12; ++slot) {
+    const Handle<Node> card = maker->selectedCards[slot]->GetNode();
+    EXPECT_EQ(card->Parent(), maker->deckOpenPoss[slot]) << slot;
+    EXPECT_FLOAT_EQ(card->LocalScale().x, 1) << slot;
+  }
+  maker->CloseDeck();
+  engine->StepFor(1);
+  EXPECT_FLOAT_EQ(maker->selectedCards[0]->GetNode()->LocalScale().x, 1) << "back in the stack";
   maker->Close();
   Settle();
 

@@ -302,7 +302,7 @@ Routine PvPArenaDeckMaker::ConfirmRoutine() {
     for (const Handle<CardViewerSimple>& view : group->PassGeneratedCards()) {
       view->GetNode()->SetParent(deckRoot, Keep::WorldPose);
       Spring::Move(view, {0, 0, kDeckCardGap * deckRoot->ChildCount()}, 8);
-      Tween::Scale(view, cardTemplate->GetNode()->LocalScale(), 0.15f).Delay(0.15f);
+      Tween::Scale(view, Vec3::All(1), 0.15f).Delay(0.15f);
       if (moveCardSound) SoundManager::Instance()->PlaySfx(moveCardSound);
       view->onPressed = BindWeak([this](bool down, Handle<Node>) {
         if (down) ShowDeck();
@@ -401,7 +401,7 @@ void PvPArenaDeckMaker::ShowDeck() {
       if (FarDrag(step)) Send(EPopupMsg::HideCardInfoBox);
     });
     Spring::Cancel(view);
-    DealIntoOpenDeck(view, emptySlotTemplate->GetNode()->LocalScale());
+    DealIntoOpenDeck(view, Vec3::All(1));
   }
   customClose = false;
   Send(EPopupMsg::UpdateBackBtn);
@@ -419,7 +419,7 @@ void PvPArenaDeckMaker::CloseDeck() {
     const float seconds = 0.2f + 0.1f * Random01();
     const float delay = 0.1f + 0.1f * Random01();
     Tween::Move(view, {0, 0, kDeckCardGap * deckRoot->ChildCount()}, seconds).Eased(Ease::InOutQuad).Delay(delay);
-    Tween::Scale(view, cardTemplate->GetNode()->LocalScale(), seconds).Eased(Ease::InOutQuad).Delay(delay);
+    Tween::Scale(view, Vec3::All(1), seconds).Eased(Ease::InOutQuad).Delay(delay);
     view->StartFlip(false, 0, 0.1f);
   }
   customClose = true;
