@@ -255,7 +255,7 @@ void DungeonSkipMenu::OnEventKillMonster() {
                      GetMonsterConditionStr(distinct[index]));
     }
   }
-  if (!distinct.Empty()) user->ReportLocalDataToServer();
+  user->ReportLocalDataToServer();  // after every skip, as after a battle
 }
 
 std::string DungeonSkipMenu::GetMonsterConditionStr(const Ref<MasterMonster>& monster) const {
