@@ -509,6 +509,14 @@ class LiveKillTest {
     match.one.reset();
     match.two.reset();
     server_.reset();
+    // What the rooms' file holds of the match as the kill left it.
+    std::string onDisk;
+    {
+      Database rooms(folder_.Path() + "/rooms.sqlite");
+      const bool kept = rooms.QueryOne("SELECT 1 FROM live_matches WHERE room_id = ?", match.roomId).has_value();
+      const bool verdict = rooms.QueryOne("SELECT 1 FROM match_verdicts WHERE room_id = ?", match.roomId).has_value();
+      onDisk = Format("after the kill the rooms' file held {0}", kept ? "the match" : verdict ? "its verdict" : "neither");
+    }
     server_.emplace(LocalServer::Options{.dataFolder = folder_.Path(), .port = port_});
 
     std::string annSaw, bobSaw;
@@ -552,12 +560,15 @@ class LiveKillTest {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto [annAfter, bobAfter] = Wins();
     if (annAfter + bobAfter != winsBefore + 1) {
+      // A match that is neither made again nor decided took the moves it showed with it.
+      if (!annBack && !bobBack && annAfter + bobAfter == winsBefore) lostMoves_ += std::max(0, shown - 2);
       failures_.Add(Format(
           "kill {0}: the match moved the wins by {1} (winner {2}; Ann {3} -> {4}, Bob {5} -> {6}; {7}, {8} moves, "
-          "made again: {9}, a verdict shown before the kill: {10})",
-          kill, annAfter + bobAfter - winsBefore, winner == ann_.id ? "Ann" : "Bob", annBefore, annAfter, bobBefore,
-          bobAfter, atTheEnd ? "killed as it ended" : overByMoves ? "over by its moves" : "killed in a move", moves,
-          annBack || bobBack ? "yes" : "no", resultShown ? "yes" : "no"));
+          "made again: {9}, a verdict shown before the kill: {10}; {11}; room {12})",
+          kill, annAfter + bobAfter - winsBefore, winner == ann_.id ? "Ann" : winner.empty() ? "nobody" : "Bob",
+          annBefore, annAfter, bobBefore, bobAfter,
+          atTheEnd ? "killed as it ended" : overByMoves ? "over by its moves" : "killed in a move", moves,
+          annBack || bobBack ? "yes" : "no", resultShown ? "yes" : "no", onDisk, match.roomId));
     }
   }
 

@@ -53,6 +53,9 @@ void KeptMatches::Checkpoint() {
       std::unique_lock lock(mutex_);
       if (checkpointWake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) return;
     }
+    // A turn of the writer that has not ended is told while it lasts, before any stop.
+    if (const double since = writingSince_; since > 0 && Clock::MonotonicSeconds() - since > 0.5)
+      Log::Warning("A write of the live matches has lasted {0:F0} ms", (Clock::MonotonicSeconds() - since) * 1000);
     try {
       checkpoints_.Query("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const std::exception& error) {
@@ -112,11 +115,14 @@ void KeptMatches::Write() {
     }
     try {
       const double began = Clock::MonotonicSeconds();
+      writingSince_ = began;
       WriteAll(batch);
+      writingSince_ = 0;
       // A turn that waited this long left the moves relayed meanwhile unkept: the disk is the one to ask about.
       if (const double took = Clock::MonotonicSeconds() - began; took > 0.2)
         Log::Warning("A write of the live matches took {0:F0} ms", took * 1000);
     } catch (const std::exception& error) {
+      writingSince_ = 0;
       Log::Warning("The live matches could not be kept, and are tried again: {0}", error.what());
       std::unique_lock lock(mutex_);
       if (stopping_ && ++triesAtTheEnd > 5) {

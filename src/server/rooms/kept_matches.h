@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -72,6 +73,7 @@ class KeptMatches {  // [no-reflect]
   // turn of the writer never does.
   Database checkpoints_;
   std::condition_variable checkpointWake_;  // at the end
+  std::atomic<double> writingSince_{0};     // when the writer's turn began, while it writes; 0 between turns
   std::thread writer_;
   std::thread checkpointer_;
 };
