@@ -23,6 +23,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/front_end.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
@@ -637,4 +638,22 @@ TEST_F(WorldMapTest, NoTokensNameLiesOverAnothers) {
       }
     }
   }
+}
+
+// A token's name is a part of that token: a tap on it opens that token, also where the box of another one reaches over
+// it, as the Long Corridor's reaches over the Story Library's name.
+TEST_F(WorldMapTest, ATapOnATokensNameIsATapOnThatToken) {
+  int names = 0;
+  for (const Handle<WorldMapToken>& token : map->GetNode()->GetAllInChildren<WorldMapToken>()) {
+    const Handle<Node> title = token->GetNode()->FindDeep("title");
+    if (!title || !title->IsActiveInScene() || Text::Trim(Widget::On(*title)->ShownText()).empty()) continue;
+    const Vec2 point = map->cam->WorldToScreen(title->WorldPosition()).XY();
+    const Vec2 screen = Screen::Size();
+    if (point.x < 0 || point.y < 0 || point.x > screen.x || point.y > screen.y) continue;
+    const Handle<Node> hit = Input::HitTest(point);
+    ASSERT_TRUE(hit) << token->GetNode()->Name();
+    EXPECT_TRUE(hit->IsInside(token->GetNode())) << token->GetNode()->Name() << "'s name is covered by " << hit->Name();
+    ++names;
+  }
+  EXPECT_GT(names, 10);
 }
