@@ -4,6 +4,7 @@
 #include "data/master/gacha_table.h"
 #include "data/master/master_card.h"
 #include "data/master/record_helpers.h"
+#include "data/master/tier_color.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
@@ -69,6 +70,7 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   ShowIfBound(reasonRoot, !info->reason.empty());
   if (!info->reason.empty()) reason->SetText(GetLocalStr(info->reason));
   ShowIfBound(sameCount, false);
+  ShowIfBound(drawnName, false);
   const Ref<MasterCard> master = info->ci->GetMasterCard();
   heroPieceIcon->SetSprite(info->ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(master->HeroPiece >= 1 ? Format("x{0}", master->HeroPiece) : "");
@@ -153,6 +155,14 @@ void UIListItemGachaCard::ShowSameCount(const Ref<GachaBonus>& bonus) {
     effect->SetActive(true);
   }
   cardViewer->PlayAnimation("win");
+}
+
+// A card drawn alone says who came: a draw of many names each card on its card menu.
+void UIListItemGachaCard::ShowName() {
+  if (!drawnName) return;
+  const Ref<CardInfo> card = data->ci;
+  drawnName->SetText("[" + GetTierColorHTML(card->tier()) + "]" + card->GetName() + "\n" + card->GetTierString());
+  drawnName->SetActive(true);
 }
 
 void UIListItemGachaCard::ShowHeroPiece() {

@@ -55,6 +55,7 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   Handle<TooltipBtn> heroPieceTooltip;  // [optional]
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
+  Handle<Label> drawnName;  // [optional] the hero and its tier, under a card drawn alone
   bool flipped = false;
 
   using UIListItem::Apply;
@@ -66,6 +67,7 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   void CreateAfterFlipEffect();
   void ShowSameCount(const Ref<GachaBonus>& bonus);
   void ShowHeroPiece();
+  void ShowName();
   void RemoveEffect();
   void StopFloating();
   void OnTap();  // the card's details, once the reveal is over
