@@ -200,7 +200,8 @@ TEST_F(GachaFunctions, EverySummonCountsForTheSummoningErrand) {
   };
   Set([](UserInfo& user) {
     for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
-      if (card && card->Tier < kGuaranteedTier) AddCard(user, card->ID);  // every draw below a legend repeats
+      // Every hero below a legend is held, so that the draws repeat.
+      if (card && card->Tier < kGuaranteedTier && !card->Element.empty()) AddCard(user, card->ID);
     }
   });
   bool repeated = false;
