@@ -247,6 +247,17 @@ void TutorialSystem::KeepTextClearOf(const List<Handle<Node>>& targets) {
     if (!target || !target->IsActiveInScene()) continue;
     if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) lifted.Add(*bounds);
   }
+  // What the step lifts now is what the words point at, whichever step showed them: a text shown by a step function
+  // stays up through the steps after it.
+  for (const auto& [target, from] : LiftedObjects()) {
+    if (!target || !target->IsActiveInScene()) continue;
+    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) lifted.Add(*bounds);
+  }
+  // The lesson's own film is what its words speak of: they keep clear of it as of what a step lifts.
+  for (const NodeLike& film : std::initializer_list<NodeLike>{videoPlayerRoot, videoPlayer}) {
+    if (!film || !film->IsActiveInScene()) continue;
+    if (const std::optional<Rect> bounds = Widget::BoundsOf(film, space)) lifted.Add(*bounds);
+  }
   const std::optional<Rect> box = Widget::BoundsOf(text->GetNode(), space);
   if (!box) return;
   constexpr float kGap = 12;
