@@ -77,6 +77,16 @@ class SettlingRoom : public TallyRoom {
   }
 };
 
+// A room that greets a newcomer with a burst of numbered frames.
+class BurstRoom : public TallyRoom {
+ public:
+  static constexpr int kBurst = 40;
+  void OnJoin(RoomSeat& seat, const Dict& options) override {
+    TallyRoom::OnJoin(seat, options);
+    for (int n = 0; n < kBurst; ++n) Send(seat, "Burst", n);
+  }
+};
+
 class RoomServerTest : public testing::Test {
  protected:
   RoomServerTest() : tickets([this] { return clock.load(); }), server(tickets) {
@@ -703,6 +713,36 @@ TEST_F(RoomServerTest, OnManyThreadsEachRoomsWorkRunsAloneAndInOrder) {
     EXPECT_EQ(tally.done, kPosters * kEach);
     EXPECT_EQ(tally.overlaps, 0);
     EXPECT_EQ(tally.outOfOrder, 0);
+  }
+}
+
+// A socket is taken on one thread and moves to its room's once its join has found the room, while the room already
+// sends to it: what the room sends, the answers to what the game sent on the heels of its join, and the close, come
+// in the order they were given, whatever the thread each was given on.
+TEST_F(RoomServerTest, ASocketThatMovesToItsRoomsThreadKeepsItsFramesInOrderUpToItsClose) {
+  RoomServer spread(tickets, 0, 6);
+  spread.Define("Burst", [] { return std::make_unique<BurstRoom>(); }, false);
+  constexpr int kGames = 12, kEchoes = 30;
+  std::vector<std::unique_ptr<ScriptedClient>> games;
+  for (int g = 0; g < kGames; ++g) {
+    const std::string player = Format("p{0}", g);
+    games.push_back(std::make_unique<ScriptedClient>(spread.Address()));
+    games.back()->JoinById(spread.Create("Burst", {}), {{"objectId", player}, {"ticket", tickets.Issue(player)}});
+    for (int n = 0; n < kEchoes; ++n) games.back()->Send("Echo", n);
+    games.back()->Send("Out");
+  }
+  for (int g = 0; g < kGames; ++g) {
+    ScriptedClient* game = games[g].get();
+    ASSERT_TRUE(game->Joined());
+    List<std::string> heard;
+    while (const auto frame = game->Next()) {
+      if (frame->Contains("message")) heard.Add(frame->Get("message").ToString() + " " + frame->Get("body").ToString());
+    }
+    List<std::string> expected{Format("Welcome p{0}", g)};
+    for (int n = 0; n < BurstRoom::kBurst; ++n) expected.Add(Format("Burst {0}", n));
+    for (int n = 0; n < kEchoes; ++n) expected.Add(Format("Echo {0}", n));
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(game->Closed(), RoomProtocol::kKicked);
   }
 }
 

@@ -1,4 +1,5 @@
 // The connections into the rooms: a game's WebSocket, which the acceptor takes, and the server's own for its bots.
+#include <atomic>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -9,8 +10,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <span>
+
+#include <unistd.h>
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
@@ -54,10 +58,17 @@ thread_local std::vector<std::shared_ptr<RoomLinkBase>>* tHeldWrites = nullptr;
 // A game's socket. The stream's own frames serve only for the handshake; after it the link reads and writes the
 // frames itself: a frame for a seat is sent at once, on the thread that made it, when the socket takes it, with no
 // completion to run afterwards, and only what the socket could not take waits for it to drain.
+//
+// A socket is taken on the threads in turn, before anyone knows its room; once its first frame has found the room, it
+// moves to the room's thread (MoveToRoom). From then on a move is read, refereed and sent to both seats on one thread,
+// with no trip through another thread's queue and no wake of it: spread over every core, those handoffs cost the rooms
+// about three times the processor of one core for the same matches. The frames given to the socket keep their order
+// across the move: they wait in the link's own queue (`pending_`), which the strand of the moment drains.
 class SocketLink final : public RoomLinkBase {
  public:
   explicit SocketLink(StrandSocket socket)
       : socket_(std::move(socket)),
+        first_(socket_.get_executor()),
         firstFrame_(socket_.get_executor()),
         idle_(socket_.get_executor()),
         reader_(kLargestFrame) {}
@@ -65,7 +76,7 @@ class SocketLink final : public RoomLinkBase {
   void Start() {
     firstFrame_.expires_after(kFirstFrameWithin);
     firstFrame_.async_wait([self = Self()](error_code error) {
-      if (!error && !self->heard_) self->Drop();
+      if (!error && self->OnItsStrand() && !self->heard_) self->Drop();
     });
     request_.emplace();
     request_->header_limit(kLargestRequest);
@@ -94,35 +105,20 @@ class SocketLink final : public RoomLinkBase {
       held_.push_back(std::move(frame));
       return;
     }
-    asio::dispatch(socket_.get_executor(), [self = Self(), frame = std::move(frame)]() mutable {
-      if (self->ended_) return;
-      if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
-      self->Queue(RoomFrames::kText, std::move(frame));
-    });
+    std::vector<std::string> frames;
+    frames.push_back(std::move(frame));
+    Pass(std::move(frames), std::nullopt);
   }
 
   // The frames that waited for the thread's HeldWrites go out together: in one send as far as the socket takes them,
   // and with one trip through the queue of the socket's thread where that is another.
   void SendHeld() {
-    if (held_.empty()) return;
-    asio::dispatch(socket_.get_executor(), [self = Self(), frames = std::exchange(held_, {})]() mutable {
-      if (self->ended_) return;
-      for (std::string& frame : frames) {
-        if (!self->outbox_.empty() && self->queuedBytes_ + frame.size() > kMostQueuedBytes) return self->Drop();
-        self->queuedBytes_ += frame.size();
-        self->outbox_.push_back({RoomFrames::HeadOf(RoomFrames::kText, frame.size()), std::move(frame)});
-      }
-      if (!self->waiting_) self->Write();
-    });
+    if (!held_.empty()) Pass(std::exchange(held_, {}), std::nullopt);
   }
 
   void End(int code) override {
     SendHeld();  // what was given before the end goes before it
-    asio::post(socket_.get_executor(), [self = Self(), code] {
-      if (self->ended_) return;
-      self->ended_ = true;
-      self->SendClose(RoomProtocol::ToWire(code));
-    });
+    Pass({}, code);
   }
 
  private:
@@ -133,6 +129,91 @@ class SocketLink final : public RoomLinkBase {
   };
 
   std::shared_ptr<SocketLink> Self() { return std::static_pointer_cast<SocketLink>(shared_from_this()); }
+
+  // The strand that the socket's work runs on now: the one it was taken on, or its room's once it moved there.
+  SocketStrand Strand() const { return moved_.load(std::memory_order_acquire) ? *movedTo_ : first_; }
+  bool OnItsStrand() const { return Strand().running_in_this_thread(); }
+
+  // From any thread: frames for the game, and then its end, in the order given. The first that finds the queue empty
+  // asks the socket's strand to drain it: at once where the caller runs on the strand's thread and it is free.
+  void Pass(std::vector<std::string> frames, std::optional<int> end) {
+    {
+      std::lock_guard lock(pendingMutex_);
+      if (pending_.ended) return;  // nothing is sent after the end
+      if (pending_.frames.empty()) {
+        pending_.frames = std::move(frames);
+      } else {
+        for (std::string& frame : frames) pending_.frames.push_back(std::move(frame));
+      }
+      if (end) {
+        pending_.ended = true;
+        pending_.end = end;
+      }
+      if (std::exchange(pending_.draining, true)) return;
+    }
+    asio::dispatch(Strand(), [self = Self()] { self->SendPending(); });
+  }
+
+  // On the socket's strand: what was passed goes out, in one send as far as the socket takes it. A drain asked of the
+  // strand the socket left follows it to its new one, the order kept by the queue.
+  void SendPending() {
+    if (!OnItsStrand()) return asio::dispatch(Strand(), [self = Self()] { self->SendPending(); });
+    std::vector<std::string> frames;
+    std::optional<int> end;
+    {
+      std::lock_guard lock(pendingMutex_);
+      frames.swap(pending_.frames);
+      end = std::exchange(pending_.end, std::nullopt);
+      pending_.draining = false;
+    }
+    if (ended_) return;
+    for (std::string& frame : frames) {
+      if (!outbox_.empty() && queuedBytes_ + frame.size() > kMostQueuedBytes) return Drop();
+      queuedBytes_ += frame.size();
+      outbox_.push_back({RoomFrames::HeadOf(RoomFrames::kText, frame.size()), std::move(frame)});
+    }
+    if (!outbox_.empty() && !waiting_) Write();
+    if (end && !std::exchange(ended_, true)) SendClose(RoomProtocol::ToWire(*end));
+  }
+
+  // Between two reads, once the first frame has found the room: the socket, its timers and its reads go to a strand of
+  // the room's thread. Not while a send waits for the socket to take more, nor once it is ending; such a socket stays
+  // where it is, as every socket did before. A move that fails to take the socket leaves it broken, as a lost
+  // connection.
+  bool MoveToRoom() {
+    if (moved_.load(std::memory_order_relaxed) || ended_ || closing_ || waiting_) return false;
+    const std::shared_ptr<Room> room = this->room.lock();
+    if (!room) return false;
+    asio::io_context& io = RoomHub::IoOf(*room);
+    if (&first_.get_inner_executor().context() == &io) return false;
+    error_code error;
+    const Tcp::endpoint local = socket_.local_endpoint(error);
+    if (error) return false;
+    SocketStrand strand = asio::make_strand(io);
+    const Tcp::socket::native_handle_type handle = socket_.release(error);
+    if (error) return false;
+    StrandSocket moved(strand);
+    moved.assign(local.protocol(), handle, error);
+    if (error) {
+      ::close(handle);
+      return false;  // the next read fails on the emptied socket and leaves the seat
+    }
+    moved.non_blocking(true, error);
+    socket_ = std::move(moved);
+    // The timers' waits of the strand it leaves end unheard (OnItsStrand); the idle watch starts again on the new one.
+    firstFrame_.cancel();
+    idle_.cancel();
+    firstFrame_ = StrandTimer(strand);
+    idle_ = StrandTimer(strand);
+    movedTo_.emplace(std::move(strand));
+    moved_.store(true, std::memory_order_release);
+    // Read on whatever came meanwhile: a socket dropped or ended there still reads to its end, which leaves its seat.
+    asio::dispatch(*movedTo_, [self = Self()] {
+      if (!self->closing_ && !self->ended_) self->WatchIdle(self->heardAt_ + self->idleHalf_);
+      self->Read();
+    });
+    return true;
+  }
 
   void Read() {
     socket_.async_read_some(buffer_.prepare(std::max<size_t>(kReadSize, buffer_.size())),
@@ -181,6 +262,7 @@ class SocketLink final : public RoomLinkBase {
       }
     }
     buffer_.consume(at);
+    if (reading && MoveToRoom()) return;
     if (reading) return Read();
     Gone();
     Drain();
@@ -318,7 +400,7 @@ class SocketLink final : public RoomLinkBase {
   void WatchIdle(Clock::time_point at) {
     idle_.expires_at(at);
     idle_.async_wait([self = Self()](error_code error) {
-      if (!error) self->Idle();
+      if (!error && self->OnItsStrand()) self->Idle();
     });
   }
 
@@ -342,6 +424,17 @@ class SocketLink final : public RoomLinkBase {
   }
 
   StrandSocket socket_;
+  const SocketStrand first_;             // the strand it was taken on
+  std::optional<SocketStrand> movedTo_;  // its room's thread's, set once before `moved_`
+  std::atomic<bool> moved_{false};
+  struct Pending {
+    std::vector<std::string> frames;
+    std::optional<int> end;
+    bool ended = false;     // an end was passed: nothing more is
+    bool draining = false;  // a drain is asked for
+  };
+  std::mutex pendingMutex_;
+  Pending pending_;  // under its mutex
   StrandTimer firstFrame_;
   StrandTimer idle_;  // the idle watch, and then the wait for the close's answer
   std::optional<http::request_parser<http::empty_body>> request_;

@@ -45,9 +45,12 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   std::atomic<int64_t> idleLimitMs{300'000};  // of a game's socket (RoomServer::SetIdleLimit)
   std::vector<std::thread> threads;
 
-  boost::asio::io_context& Io() const;      // the first thread's: the acceptor's and the server's delayed work
-  boost::asio::io_context& NextIo() const;  // each in turn: a new room's or socket's
-  size_t NextSlot() const;                  // the same turn, as the place of a thread's context
+  boost::asio::io_context& Io() const;  // the first thread's: the acceptor's and the server's delayed work
+  // The threads in turn: a new socket's, until its first frame finds its room and it moves to the room's thread.
+  boost::asio::io_context& NextIo() const;
+  // The threads in a turn of the rooms' own, as the place of a thread's context: a turn shared with the sockets dealt
+  // a match's room, which two sockets follow, to every third thread only.
+  size_t NextRoomSlot() const;
   boost::asio::io_context& IoAt(size_t slot) const;
   struct Beats;                               // the rooms' repeating timers of one thread (timers.cpp)
   std::vector<std::shared_ptr<Beats>> beats;  // of each thread, as the loop's contexts
@@ -102,6 +105,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
 
   // A room's strand and timers (timers.cpp): a new room is given its strand, and work for the room runs on it.
   void GiveStrand(Room& room);
+  static boost::asio::io_context& IoOf(const Room& room);  // the thread's that the room's strand runs on
   static void Run(const std::shared_ptr<Room>& room, std::function<void()> work);
   // A seated link's frame to its room's strand, taken there by OnFrame: with `mayRunNow` (see Hear) at once when the
   // strand is free, else in its turn. The frame, the room and the link go along as they are, in no wrapper.

@@ -38,7 +38,8 @@ struct RoomHub::Loop {
   }
   std::vector<std::unique_ptr<asio::io_context>> contexts;
   std::vector<asio::executor_work_guard<asio::io_context::executor_type>> works;
-  std::atomic<size_t> next{0};
+  std::atomic<size_t> next{0};      // of the sockets
+  std::atomic<size_t> nextRoom{0};  // of the rooms
 };
 
 RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
@@ -48,9 +49,13 @@ RoomHub::RoomHub(RoomServer& server, RoomTickets& tickets, int threads)
 
 asio::io_context& RoomHub::Io() const { return *loop->contexts.front(); }
 
-asio::io_context& RoomHub::NextIo() const { return IoAt(NextSlot()); }
+asio::io_context& RoomHub::NextIo() const {
+  return IoAt(loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size());
+}
 
-size_t RoomHub::NextSlot() const { return loop->next.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size(); }
+size_t RoomHub::NextRoomSlot() const {
+  return loop->nextRoom.fetch_add(1, std::memory_order_relaxed) % loop->contexts.size();
+}
 
 asio::io_context& RoomHub::IoAt(size_t slot) const { return *loop->contexts[slot]; }
 

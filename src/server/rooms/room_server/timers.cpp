@@ -136,10 +136,12 @@ Room::~Room() = default;
 std::shared_ptr<RoomHub::Beats> RoomHub::MakeBeats(boost::asio::io_context& io) { return std::make_shared<Beats>(io); }
 
 void RoomHub::GiveStrand(Room& room) {
-  const size_t slot = NextSlot();
+  const size_t slot = NextRoomSlot();
   room.timers_ = std::make_unique<Room::Timers>(boost::asio::make_strand(IoAt(slot)));
   room.timers_->beats = beats[slot];
 }
+
+boost::asio::io_context& RoomHub::IoOf(const Room& room) { return room.timers_->strand.get_inner_executor().context(); }
 
 void RoomHub::Run(const std::shared_ptr<Room>& room, std::function<void()> work) {
   boost::asio::post(room->timers_->strand, std::move(work));
