@@ -309,8 +309,14 @@ void RewardPopUp::AddTile(const Value& entry) {
     return tile->generalReward->IsAddableType() && tile->generalReward->IsSameReward(reward);
   });
   if (same) {
-    same->generalReward->RewardValue += reward->RewardValue;
-    same->itemBox->gemNum->SetText(Format("{0:#,##0}", same->generalReward->RewardValue));
+    const Ref<GeneralReward>& sum = same->generalReward;
+    sum->RewardValue += reward->RewardValue;
+    // A tile that names its reward carries the count in its name, as hero pieces do: the name is made anew.
+    if (same->itemBox->itemLabel && same->itemBox->itemLabel->IsActive()) {
+      same->itemBox->SetBox(sum->RewardType, sum->RewardValue, sum->Extra);
+    } else {
+      same->itemBox->gemNum->SetText(Format("{0:#,##0}", sum->RewardValue));
+    }
     return;
   }
   const Handle<RewardPopupItem> tile = Instantiate(tileTemplate, grid);

@@ -209,6 +209,16 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   Settle();
   EXPECT_TRUE(finished);
   EXPECT_TRUE(hub->heard.Contains("OnRewardedUserExp RewardPopup 50"));
+
+  // A hero's pieces, twice in one draw, make one tile whose name gives the sum.
+  const int hero = MasterTable::Instance().MasterCard.First()->ID;
+  const Value pieces = Json("{'HeroPiece': 10, 'Extra': " + ToText(hero) + "}");
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, List<Value>{pieces, pieces}));
+  Settle();
+  const auto again = Top<RewardPopUp>();
+  ASSERT_TRUE(again && again->Tiles().Count() == 1);
+  EXPECT_THAT(again->Tiles()[0]->itemBox->itemLabel->GetText(), testing::HasSubstr(" x20"));
+  EXPECT_EQ(again->Tiles()[0]->itemBox->gemNum->GetText(), "");
 }
 
 TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
