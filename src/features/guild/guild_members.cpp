@@ -59,9 +59,15 @@ void GuildMemberContextMenu::Apply(const Handle<UIListItemGuildUser>& row, const
   subMasterBtn->SetInteractable(member->Role != "SubMaster" && member->Role != "Master");
   masterBtn->SetInteractable(member->Role != "Master");
   kickBtn->SetInteractable(member->Role != "Master" && member->Owner->objectId != user->objectId);
+}
+
+// Once shown, the menu's backing takes the height of the buttons shown below the grid's place.
+void GuildMemberContextMenu::OnEnable() {
+  if (!grid || !background) return;
   int shown = 0;
   for (const Handle<Node>& button : grid->GetNode()->Children()) shown += button->IsActive() ? 1 : 0;
-  background->SetHeight(std::abs(grid->anchors.top.absolute) + kButtonHeight * shown + 12);
+  Get<Widget>()->UpdateLayout();
+  background->SetHeight(kButtonHeight * shown - grid->GetNode()->LocalPosition().y);
 }
 
 List<Ref<GuildUser>> GuildMembers::ByFame(const GuildInfo& guild) {

@@ -54,6 +54,9 @@ class GuildMemberContextMenu : public Component {
   static constexpr float kButtonHeight = 50;  // a button and its gap
 
   void Apply(const Handle<UIListItemGuildUser>& row, const Ref<UserInfo>& user);
+
+ protected:
+  void OnEnable() override;
 };
 
 // "GuildMembers": the guild's members by their fame, and for those who may accept them the asks to join. A tap on a
