@@ -18,6 +18,8 @@ inline constexpr const char* kRoadHeader = "X-Call-Road";  // a CallRoad's name
 // The game's name for one press: each try of the press sends the same, and the server answers a repeat with the
 // first answer instead of running the call again.
 inline constexpr const char* kCallIdHeader = "X-Call-Id";
+// The game's install, which a login names so that wrong passwords sent from elsewhere count against elsewhere.
+inline constexpr const char* kDeviceHeader = "X-Device-Id";
 
 // By ServerType.
 inline constexpr std::array<std::string_view, 4> kApplicationIds = {"HOLMBRIKE_STG", "QUORAMEXBEND_STAG",
@@ -27,6 +29,10 @@ inline constexpr std::array<std::string_view, 4> kApplicationIds = {"HOLMBRIKE_S
 inline constexpr const char* kInvalidSession = "invalid session token";
 inline constexpr const char* kSessionRequired = "a session is required";
 inline constexpr const char* kInvalidLogin = "Invalid username/password.";
+// With status 503: the session has as many calls on their way as it may, or sends them faster than it may. Nothing
+// was done, and the same request is to be sent again after a pause.
+inline constexpr int kBusyStatus = 503;
+inline constexpr const char* kServerBusy = "SERVER_BUSY";
 
 // Error numbers that end the play, whatever was called.
 inline constexpr const char* kBanned = "Criminal!";

@@ -2,6 +2,8 @@
 
 #include "server/players/house_players.h"
 
+#include "data/master/master_package.h"
+
 #include "server/accounts/secrets.h"
 #include "server/calls/battle_road.h"
 #include "server/calls/cloud_call.h"
@@ -16,6 +18,23 @@
 using namespace BackendProtocol;
 
 namespace {
+
+// The turn that the house players get once this thread's call is answered: they answer the player who asked.
+thread_local std::string housePlayersTurnFor;
+
+constexpr std::string_view kMasterDataFunction = "FetchUpdatedMasterData3";
+constexpr size_t kLongestDeviceId = 128;
+
+// Runs `work` with a transaction whose lock comes at its first write, and again with the lock from the start when that
+// met a conflict.
+template <class Work>
+auto WithRetry(const Work& work) {
+  try {
+    return work(Database::Transaction::Lock::AtFirstWrite);
+  } catch (const Database::Conflict&) {
+    return work(Database::Transaction::Lock::Now);  // which meets no conflict
+  }
+}
 
 WebReply Guarded(const std::function<WebReply()>& answer) {
   try {
@@ -70,7 +89,7 @@ GameService::GameService(ServiceOptions serviceOptions)
     : options(std::move(serviceOptions)),
       master(LoadMasterData(options.contentFolder)),
       config(ReadSettings("remote_config.json")),
-      database(options.dataFolder + "/vorendal.sqlite"),
+      database(options.dataFolder + "/vorendal.sqlite", Database::Kind::Service),
       accounts(database, {options.dataFolder + "/outbox", options.address + std::string(kConfirmPath)}),
       players(database),
       rulesHost_(std::make_unique<ServerRulesHost>()),
@@ -214,8 +233,13 @@ WebReply GameService::QuerySocialGraph(const WebRequest& request) {
   if (account.banned || account.playerId.empty())
     throw Refusal("there is no player to ask for", HttpStatus::kForbidden);
   if (!Text::Contains(query, "userMails")) {
-    if (database.ChangedElsewhere()) players.ForgetAll();
-    return {.body = ToJson(AnswerGraphQuery(*this, account.playerId, query))};
+    return WithRetry([&](Database::Transaction::Lock lock) {
+      Database::Transaction transaction(database, lock);
+      players.CatchUpWithOutsideEdits();
+      WebReply reply{.body = ToJson(AnswerGraphQuery(*this, account.playerId, query))};
+      transaction.Commit();
+      return reply;
+    });
   }
   if (!Text::Contains(query, account.playerId)) {
     throw Refusal("only the player's own mails can be read", HttpStatus::kForbidden);
@@ -238,7 +262,9 @@ Dict GameService::HandleAccountRequest(std::string_view route, const WebRequest&
   if (route == "signup") {
     slow = SignUp(credentials());
   } else if (route == "login") {
-    slow = LogIn(credentials(), request.peer);
+    const std::string device = request.Header(kDeviceHeader);
+    if (device.size() > kLongestDeviceId) throw Refusal("the device id is too long");
+    slow = LogIn(credentials(), request.peer, device);
   } else if (route == "login-with") {
     answer = OpenSession(accounts.LogInWithProvider(params.Text("provider"), VerifiedProviderUser(params)));
   } else if (route == "logout") {
@@ -266,8 +292,10 @@ Dict GameService::OpenSession(const std::string& accountId) {
 }
 
 // The attempt is counted before the password is checked, and its outcome afterwards, each in a transaction of its own.
-SlowStep GameService::LogIn(const Credentials& credentials, const std::string& callerAddress) {
-  const auto attempt = std::make_shared<Accounts::LoginAttempt>(accounts.BeginLogIn(credentials, callerAddress));
+SlowStep GameService::LogIn(const Credentials& credentials, const std::string& callerAddress,
+                            const std::string& device) {
+  const auto attempt =
+      std::make_shared<Accounts::LoginAttempt>(accounts.BeginLogIn(credentials, callerAddress, device));
   const auto matches = std::make_shared<bool>(false);
   return {.work = [attempt, matches] { *matches = !attempt->acceptedId && Accounts::PasswordMatches(*attempt); },
           .finish =
@@ -305,17 +333,17 @@ void GameService::TellGuilds(const CloudCall& call) const {
 
 Value GameService::RunForPlayer(const std::string& playerId, const std::function<Value(CloudCall&)>& work) {
   std::optional<Database::Transaction> transaction(std::in_place, database);
-  if (database.ChangedElsewhere()) players.ForgetAll();
+  players.CatchUpWithOutsideEdits();
   players.Trim();
   Session session{.account = {.playerId = playerId}};
   CloudCall call(*this, Parameters(Dict()), session, CallRoad::Queue);
-  rulesHost_->call = &call;
-  const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  const ScopeExit endCall(
+      [previous = std::exchange(ServerRulesHost::call, &call)] { ServerRulesHost::call = previous; });
   Dict answer;
   try {
     Value result = work(call);
     call.Finish();
-    transaction->Commit();
+    call.Committed(transaction->Commit());
     TellGuilds(call);
     return result;
   } catch (...) {
@@ -372,11 +400,20 @@ std::string GameService::AnswerAgain(const KeptAnswers::Answer& kept, const Sess
 std::string GameService::CallFunction(std::string_view name, const WebRequest& request) {
   const CloudFunction* function = CloudFunction::Find(name);
   if (!function) throw Refusal(Format("there is no function {0}", name.substr(0, 64)), HttpStatus::kNotFound);
+  if (name == kMasterDataFunction) return MasterDataAnswer(*function, request);
+  return WithRetry([&](Database::Transaction::Lock lock) { return CallFunction(*function, name, request, lock); });
+}
+
+// A repeated call's record and the call's writes are one transaction: a try that meets a conflict is undone whole,
+// its kept answer with it, and the next try finds the store as though the first had never been.
+std::string GameService::CallFunction(const CloudFunction& cloudFunction, std::string_view name,
+                                      const WebRequest& request, Database::Transaction::Lock lock) {
+  const CloudFunction* function = &cloudFunction;
   const CallRoad road = RoadOf(request);
   Parameters params = Parameters::FromBody(request.body);
 
-  std::optional<Database::Transaction> transaction(std::in_place, database);
-  if (database.ChangedElsewhere()) players.ForgetAll();
+  std::optional<Database::Transaction> transaction(std::in_place, database, lock);
+  players.CatchUpWithOutsideEdits();
   players.Trim();
 
   std::optional<Session> session;
@@ -404,8 +441,9 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
   call.function = std::string(name);
   call.callerAddress = request.peer;
   if (function->caller == Caller::Player) call.user();  // refuses a login that has none
-  rulesHost_->call = session ? &call : nullptr;
-  const ScopeExit endCall([this] { rulesHost_->call = nullptr; });
+  const ScopeExit endCall([previous = std::exchange(ServerRulesHost::call, session ? &call : nullptr)] {
+    ServerRulesHost::call = previous;
+  });
   std::string written;
   try {
     const int64_t rowsBefore = database.RowsWritten();
@@ -419,13 +457,13 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
       kept.Keep(*press, {.text = written, .renewedSession = token.has_value()}, call.now);
     }
     written = WithSessionToken(std::move(written), token);
-    transaction->Commit();
+    call.Committed(transaction->Commit());
     TellGuilds(call);
     // The game fetches its mail every little while: the house players answer that player then.
     // They fight the raids that the player opens to friends too, as soon as those are open and after each battle; a
     // raid that was open already gives them no battle more.
     const bool raidTurn = (name == "OpenRaidToFriends" && changed) || name == "RaidEnd";
-    if ((name == "FetchUserMail" || raidTurn) && session) housePlayersTurnFor_ = session->account.playerId;
+    if ((name == "FetchUserMail" || raidTurn) && session) housePlayersTurnFor = session->account.playerId;
   } catch (const DeclinedCall& declined) {
     transaction.reset();
     call.ForgetPlayers();
@@ -437,6 +475,10 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     call.ForgetPlayers();
     KeepThroughRefusal(call, press, {.text = refusal.what(), .status = refusal.Status()});
     throw;
+  } catch (const Database::Conflict&) {
+    transaction.reset();
+    call.ForgetPlayers();  // and what it would have kept through a refusal: the next try finds that again
+    throw;
   } catch (...) {
     transaction.reset();
     call.ForgetPlayers();
@@ -444,6 +486,45 @@ std::string GameService::CallFunction(std::string_view name, const WebRequest& r
     throw;
   }
   return written;
+}
+
+// The master data does not change while the server runs: each package is made once and then handed out as it was
+// written, without the store. A caller names the versions that it holds, and the tables that differ choose the package.
+std::string GameService::MasterDataAnswer(const CloudFunction& function, const WebRequest& request) {
+  Parameters params = Parameters::FromBody(request.body);
+  const std::string key = MasterPackageKey(params);
+  {
+    const std::lock_guard lock(masterAnswersMutex_);
+    if (const auto* kept = masterAnswers_.Find(key)) return **kept;
+  }
+  CloudCall call(*this, std::move(params), std::nullopt, RoadOf(request));
+  call.function = std::string(kMasterDataFunction);
+  function.run(call);
+  auto written = std::make_shared<const std::string>(Write(Dict{{"result", call.Finish()}}));
+  const std::lock_guard lock(masterAnswersMutex_);
+  if (masterAnswers_.Count() >= kMostMasterPackages) masterAnswers_.Remove(masterAnswers_.ItemAt(0).first);
+  masterAnswers_.Set(key, written);
+  return *written;
+}
+
+std::string GameService::MasterPackageKey(const Parameters& params) const {
+  Map<std::string, std::string> heldVersions;
+  for (const auto& entry : params.Json<List<Ref<DataTime>>>("TimeTableJson")) {
+    if (entry && entry->updatedAt != "NotExistYet") heldVersions.Set(entry->ClassName, entry->updatedAt);
+  }
+  return Text::Join(master.Offered(heldVersions), ",");
+}
+
+std::shared_ptr<const std::string> GameService::KeptMasterDataAnswer(const WebRequest& request) {
+  if (request.path != Format("/{0}/{1}{2}", kBackendMount, kFunctionsRoute, kMasterDataFunction)) return nullptr;
+  try {
+    RequireGameRequest(request);
+    const std::string key = MasterPackageKey(Parameters::FromBody(request.body));
+    const std::lock_guard lock(masterAnswersMutex_);
+    return masterAnswers_.GetOr(key);
+  } catch (const std::exception&) {
+    return nullptr;  // the whole way answers it, and tells what is wrong
+  }
 }
 
 void GameService::KeepThroughRefusal(const CloudCall& call, const std::optional<KeptAnswers::Press>& press,
@@ -478,13 +559,19 @@ std::string GameService::VerifiedProviderUser(const Parameters& params) const {
 }
 
 void GameService::GiveHousePlayersTheirTurn() {
-  const std::string playerId = std::exchange(housePlayersTurnFor_, {});
+  const std::string playerId = std::exchange(housePlayersTurnFor, {});
   if (playerId.empty()) return;
+  const std::lock_guard lock(housePlayersTurns_);
   try {
     housePlayers_->TakeTurn(playerId);
   } catch (const std::exception& error) {
     Log::Exception(error);
   }
+}
+
+std::string GameService::LaneOf(const WebRequest& request) {
+  const std::string token = request.Header(kSessionHeader);
+  return token.empty() ? Format("connection {0}", request.connection) : "session " + token;
 }
 
 Session GameService::Authenticate(const WebRequest& request) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include "data/master/master_source.h"
 #include "server/accounts/accounts.h"
 #include "server/calls/kept_answers.h"
@@ -60,7 +62,8 @@ struct SlowStep {  // [no-reflect]
   std::function<Dict()> finish;
 };
 
-// The whole backend behind one function from request to reply. Each request is one transaction.
+// The whole backend behind one function from request to reply. Each request is one transaction. Requests may be
+// answered on several threads at once, each with its own connection to the store.
 //
 // It installs the master data and the RulesHost and puts the clock on universal time, so a process has one at most
 // and cannot also be a game.
@@ -74,14 +77,21 @@ class GameService {  // [no-reflect]
   WebReply Handle(const WebRequest& request);
   void Handle(const WebRequest& request, std::function<void(WebReply)> respond);
 
-  // Runs `work` as a call of that player, in a transaction of its own, for the live rooms. On the backend's thread.
-  // Throws what the work throws, having undone it.
+  // Runs `work` as a call of that player, in a transaction of its own that holds the write lock, for the live rooms.
+  // On any thread but one that runs a transaction already. Throws what the work throws, having undone it.
   Value RunForPlayer(const std::string& playerId, const std::function<Value(CloudCall&)>& work);
 
   // A file of content/server, with the keys of the data folder's file of that name laid over it.
   Dict ReadSettings(const std::string& fileName) const;
 
   StartedBattles& startedBattles() { return *startedBattles_; }
+
+  // The written answer to a request for master data that was answered before alike; null otherwise. From any thread,
+  // without the store, so that the master data costs the thread that reads the sockets next to nothing.
+  std::shared_ptr<const std::string> KeptMasterDataAnswer(const WebRequest& request);
+  // The lane of the service's threads that a request's work goes to (CallLanes): its session's, or without one its
+  // connection's.
+  static std::string LaneOf(const WebRequest& request);
 
   const ServiceOptions options;
   const MasterSource master;
@@ -103,10 +113,14 @@ class GameService {  // [no-reflect]
   WebReply ConfirmMail(const WebRequest& request);
   WebReply QuerySocialGraph(const WebRequest& request);
   Dict HandleAccountRequest(std::string_view route, const WebRequest& request, std::optional<SlowStep>& slow);
-  SlowStep LogIn(const Credentials& credentials, const std::string& callerAddress);
+  SlowStep LogIn(const Credentials& credentials, const std::string& callerAddress, const std::string& device);
   SlowStep SignUp(const Credentials& credentials);
   Dict OpenSession(const std::string& accountId);
   std::string CallFunction(std::string_view name, const WebRequest& request);  // the answer, written
+  std::string CallFunction(const CloudFunction& function, std::string_view name, const WebRequest& request,
+                           Database::Transaction::Lock lock);
+  std::string MasterDataAnswer(const CloudFunction& function, const WebRequest& request);
+  std::string MasterPackageKey(const Parameters& params) const;
   std::optional<std::string> StopAnswer(const CloudFunction& function, const Session& session, bool blocking) const;
   Dict RunFunction(const CloudFunction& function, std::string_view name, CloudCall& call,
                    const std::optional<Session>& session);
@@ -119,5 +133,8 @@ class GameService {  // [no-reflect]
   std::unique_ptr<ServerRulesHost> rulesHost_;
   std::unique_ptr<HousePlayers> housePlayers_;
   std::unique_ptr<StartedBattles> startedBattles_;
-  std::string housePlayersTurnFor_;  // the player whose call gives the house players a turn once it is answered
+  std::recursive_mutex housePlayersTurns_;  // they take one at a time, and their own calls may give them one
+  static constexpr int kMostMasterPackages = 16;
+  std::mutex masterAnswersMutex_;
+  Map<std::string, std::shared_ptr<const std::string>> masterAnswers_;  // by the tables that they hold, oldest first
 };

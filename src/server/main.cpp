@@ -2,9 +2,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "core/backend_protocol.h"
 #include "server/game_service.h"
+#include "server/http/call_lanes.h"
 #include "server/http/http_listener.h"
 #include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_rooms.h"
@@ -85,13 +87,16 @@ void StartRooms(std::optional<RoomServer>& rooms, RoomTickets& tickets, const st
   }
 }
 
-void ConnectListener(ServiceOptions& options, HttpListener& listener) {
-  // Passwords are hashed on the listener's workers, so that other players' calls are answered meanwhile.
-  options.offload = [&listener](std::function<void()> work, std::function<void()> then) {
-    listener.Offload(std::move(work), std::move(then));
+// The backend's threads: each session's calls in order, different sessions' side by side.
+int BackendThreads() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 2, 8); }
+
+void ConnectListener(ServiceOptions& options, HttpListener& listener, CallLanes& lanes) {
+  // Passwords are hashed on the listener's workers, so that the backend's threads answer other calls meanwhile.
+  options.offload = [&listener, &lanes](std::function<void()> work, std::function<void()> then) {
+    listener.Offload(std::move(work), [&lanes, then = std::move(then)] { lanes.Run(then); });
   };
   // The seated players play their day while no player's call waits, and say so when they are done.
-  options.whenIdle = [&listener](std::function<bool()> work) { listener.WhenIdle(std::move(work)); };
+  options.whenIdle = [&lanes](std::function<bool()> work) { lanes.WhenIdle(std::move(work)); };
   options.botsPlayed = [] {
     std::printf("%s\n", BackendProtocol::kBotsPlayedLine);
     std::fflush(stdout);
@@ -149,14 +154,28 @@ int main(int argc, char** argv) {
     options.heardChat = &heardChat;
     LiveSeats seats;
     ConnectRooms(options, rooms, seats);
-    ConnectListener(options, listener);
+    CallLanes lanes(BackendThreads(), {});
+    ConnectListener(options, listener, lanes);
     GameService service(std::move(options));
-    rooms->toBackend = [&listener](std::function<void()> work) { listener.Post(std::move(work)); };
+    // The rooms' work with the store runs in a lane of its own, in the order that they asked for it.
+    rooms->toBackend = [&lanes](std::function<void()> work) { lanes.Add("rooms", std::move(work), false); };
     DefineLiveRooms(*rooms, service, timing, &seats);
     WatchGuildBattles(*rooms, service);
-    listener.Run(HttpListener::Handler([&service](WebRequest request, HttpListener::Respond respond) {
-      service.Handle(request, std::move(respond));
+    listener.Run(HttpListener::Handler([&](WebRequest request, HttpListener::Respond respond) {
+      // The master data, once made, is handed out as it was written, here and at once.
+      if (auto kept = service.KeptMasterDataAnswer(request)) return respond({.sharedBody = std::move(kept)});
+      const std::string lane = GameService::LaneOf(request);
+      // Answered on the listener's thread, which owns the connections.
+      const auto answer = [&listener, respond](WebReply reply) {
+        listener.Post([respond, reply = std::move(reply)]() mutable { respond(std::move(reply)); });
+      };
+      const CallLanes::Taken taken =
+          lanes.Add(lane, [&service, request = std::move(request), answer] { service.Handle(request, answer); });
+      if (taken != CallLanes::Taken::Yes) {
+        respond(WebReply::Failure(BackendProtocol::kBusyStatus, BackendProtocol::kServerBusy));
+      }
     }));
+    lanes.Stop();  // before the rooms, whose work it runs
     rooms.reset();
     return 0;
   } catch (const std::exception& error) {

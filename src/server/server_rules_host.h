@@ -11,7 +11,8 @@ class ServerRulesHost final : public RulesHost {  // [no-reflect]
   ServerRulesHost() { Install(this); }
   ~ServerRulesHost() override { Install(nullptr); }
 
-  CloudCall* call = nullptr;  // null between calls, and for a caller without a player
+  // The call that this thread runs: null between calls, and for a caller without a player.
+  static inline thread_local CloudCall* call = nullptr;
 
   Ref<UserInfo> CurrentUser() override;
   List<Ref<EnchantEvent>> GetCurrEvent() override;

@@ -83,6 +83,25 @@ TEST_F(AccountsTest, AGuessingSourceWaitsLongerAfterEachFailureWhileTheOwnerIsNe
   EXPECT_EQ(logInFrom("newcomer", "device", "ecived6").status, 200);
 }
 
+// Every caller of a local server has one address: the devices that the games name tell them apart, so wrong passwords
+// sent from one device hold back that device alone, and its hashes are paid from a budget of its own.
+TEST_F(AccountsTest, OnOneAddressOnlyTheGuessingDeviceIsHeldBack) {
+  const auto logInFrom = [&](const std::string& device, const std::string& password) {
+    WebRequest request{.path = "/backend/login",
+                       .body = BackendProtocol::Write(Dict{{"username", "first"}, {"password", password}}),
+                       .peer = "127.0.0.1"};
+    if (!device.empty()) request.headers.Set(Text::ToLower(BackendProtocol::kDeviceHeader), device);
+    return Send(request);
+  };
+  for (int failure = 0; failure < 3; ++failure) EXPECT_EQ(logInFrom("stranger", "wrong").status, 401);
+  for (int again = 0; again < 25; ++again) EXPECT_EQ(logInFrom("stranger", "open sesame").status, 429) << again;
+  EXPECT_EQ(logInFrom("owner", "open sesame").status, 200);
+  for (int failure = 0; failure < 3; ++failure) EXPECT_EQ(logInFrom("", "wrong").status, 401);
+  EXPECT_EQ(logInFrom("", "open sesame").status, 429) << "a game that names no device is one source per name";
+  EXPECT_EQ(logInFrom("owner", "open sesame").status, 200);
+  EXPECT_EQ(logInFrom(std::string(200, 'd'), "open sesame").status, 400) << "a device id of any length";
+}
+
 // Every hash is paid for, by the source and by the server: a flood of guesses, at names of accounts or not, is turned
 // away before it is hashed, while a player who has not been guessing still comes in.
 TEST_F(AccountsTest, HashingIsBudgetedBySourceAndForTheWholeServer) {

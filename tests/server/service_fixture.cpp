@@ -99,6 +99,8 @@ ServiceTest::Answer ServiceTest::RunAsFunction(std::function<void(CloudCall&)> c
   return callId.empty() ? Call("CodeUnderTest", params, road) : Press(callId, "CodeUnderTest", params, road);
 }
 
+void ServiceTest::SetCodeUnderTest(std::function<void(CloudCall&)> code) { codeUnderTest = std::move(code); }
+
 std::string ServiceTest::SignUpPlayer(const std::string& username) {
   token = Post("signup", {{"username", username}, {"password", "open sesame"}}).envelope["sessionToken"].AsText();
   return Call("CreateUser").envelope["account"]["GameUser"].AsText();

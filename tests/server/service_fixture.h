@@ -39,6 +39,8 @@ class ServiceTest : public testing::Test {
   // Runs the code as a cloud function of the logged-in player, as a try of the press `callId` when it names one.
   Answer RunAsFunction(std::function<void(CloudCall&)> code, CallRoad road = CallRoad::Queue, const Dict& params = {},
                        const std::string& callId = {});
+  // The code that the cloud function "CodeUnderTest" runs, for requests that a test sends itself, from any thread.
+  static void SetCodeUnderTest(std::function<void(CloudCall&)> code);
 
   std::string SignUpPlayer(const std::string& username);  // sets `token`, gives the player's id
   Ref<UserInfo> BootedUser();                             // as a game that starts now would have it

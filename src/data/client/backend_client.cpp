@@ -1,8 +1,10 @@
 #include "data/client/backend_client.h"
 
 #include "core/record_copy.h"
+#include "platform/device/device_info.h"
 #include "platform/device/protected_store.h"
 #include "platform/net/http_client.h"
+#include "platform/scene/scheduler.h"
 
 using namespace BackendProtocol;
 
@@ -24,6 +26,31 @@ BackendAnswer FailureOf(const HttpResponse& response) {
   return {.failed = true, .error = kNoConnection};
 }
 
+// The server turns a request away unread while the session has as many on their way as it may, or sends them too
+// fast. It is sent again after a pause that grows with each turn, so no screen ever sees that; after a couple of
+// minutes of it the request fails as though the server could not be reached.
+constexpr int kMostBusyTurns = 150;
+
+bool IsBusy(const HttpResponse& response) {
+  if (response.status != kBusyStatus) return false;
+  try {
+    return ParseJson(response.body)["error"].AsText() == kServerBusy;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+void SendWhenTaken(HttpRequest request, HttpCall::Handler onDone, int turn = 0) {
+  Http::Send(request, [request, onDone = std::move(onDone), turn](const HttpResponse& response) mutable {
+    if (!IsBusy(response) || turn >= kMostBusyTurns) return onDone(response);
+    const float pause = std::min(0.05f * static_cast<float>(1 << std::min(turn, 4)), 0.8f);
+    Scheduler::Get().Add(New<DelayedCall>(RealSeconds(pause), -1.0f,
+                                          [request = std::move(request), onDone = std::move(onDone), turn]() mutable {
+                                            SendWhenTaken(std::move(request), std::move(onDone), turn + 1);
+                                          }));
+  });
+}
+
 }  // namespace
 
 bool BackendAnswer::ShowsExpiredLogin(std::string_view errorMessage) {
@@ -40,8 +67,11 @@ void BackendClient::SignUp(const std::string& username, const std::string& passw
   Post("signup", {{"username", username}, {"password", password}}, Headers(false), std::move(onAnswer));
 }
 
+// Wrong passwords count against the install that sent them, so that another's do not shut this one out.
 void BackendClient::LogIn(const std::string& username, const std::string& password, OnAnswer onAnswer) {
-  Post("login", {{"username", username}, {"password", password}}, Headers(false), std::move(onAnswer));
+  auto headers = Headers(false);
+  headers.Set(kDeviceHeader, Device::UniqueId());
+  Post("login", {{"username", username}, {"password", password}}, std::move(headers), std::move(onAnswer));
 }
 
 void BackendClient::LogInWith(const std::string& provider, const Dict& authData, OnAnswer onAnswer) {
@@ -81,10 +111,10 @@ void BackendClient::QuerySocialGraph(const std::string& query, OnAnswer onAnswer
   // Every occurrence of the cloud end point's word; an address without it is asked as it stands, and answers with
   // an error rather than throwing here.
   const std::string url = Text::Replace(serverURL_, kBackendMount, kGraphMount);
-  Http::Send({.url = url, .body = ToJson(Dict{{"query", query}}), .headers = Headers(true)},
-             [onAnswer = std::move(onAnswer)](const HttpResponse& response) {
-               onAnswer(response.Ok() ? BackendAnswer{.result = response.body} : FailureOf(response));
-             });
+  SendWhenTaken({.url = url, .body = ToJson(Dict{{"query", query}}), .headers = Headers(true)},
+                [onAnswer = std::move(onAnswer)](const HttpResponse& response) {
+                  onAnswer(response.Ok() ? BackendAnswer{.result = response.body} : FailureOf(response));
+                });
 }
 
 Map<std::string, std::string> BackendClient::Headers(bool withSession) const {
@@ -96,11 +126,11 @@ Map<std::string, std::string> BackendClient::Headers(bool withSession) const {
 void BackendClient::Post(const std::string& path, const Dict& body, Map<std::string, std::string> headers,
                          OnAnswer onAnswer) {
   const std::string token = headers.GetOr(kSessionHeader);
-  Http::Send({.url = serverURL_ + path, .body = Write(body), .headers = std::move(headers)},
-             [self = Ref<BackendClient>(this), token, onAnswer = std::move(onAnswer)](const HttpResponse& response) {
-               const BackendAnswer answer = self->ReadAnswer(response, token);
-               if (onAnswer) onAnswer(answer);
-             });
+  SendWhenTaken({.url = serverURL_ + path, .body = Write(body), .headers = std::move(headers)},
+                [self = Ref<BackendClient>(this), token, onAnswer = std::move(onAnswer)](const HttpResponse& response) {
+                  const BackendAnswer answer = self->ReadAnswer(response, token);
+                  if (onAnswer) onAnswer(answer);
+                });
 }
 
 BackendAnswer BackendClient::ReadAnswer(const HttpResponse& response, const std::string& sentWithToken) {

@@ -24,7 +24,8 @@ struct BackendAnswer {
 };
 
 // The bare requests of the backend, and the session, which it keeps from one start to the next. It shows nothing and
-// retries nothing. Every callback runs once, on the main thread, in a later frame.
+// retries nothing but what the server turned away unread as too many at once, which it sends again after a pause. Every
+// callback runs once, on the main thread, in a later frame.
 class BackendClient : public Object {  // [no-reflect]
  public:
   using OnAnswer = std::function<void(const BackendAnswer&)>;

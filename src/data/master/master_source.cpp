@@ -161,21 +161,29 @@ std::string MasterSource::TimeStamp() const {
   return Fingerprint(versions);
 }
 
-std::string MasterSource::Pack(const Map<std::string, std::string>& heldVersions) const {
-  Dict package{{"TimeStamp", TimeStamp()}};
-  const auto offer = [&](const std::string& name, const std::string& json, const std::string& version) {
-    if (heldVersions.GetOr(name) == version) return;
-    package.Set(name, json);
-    package.Set(name + "_Ver", version);
-  };
+List<std::string> MasterSource::Offered(const Map<std::string, std::string>& heldVersions) const {
+  List<std::string> offered;
   Map<std::string, std::string> withdrawn = heldVersions;
   for (const Table& table : tables_.Items()) {
-    offer(table.name, table.json, table.version);
+    if (heldVersions.GetOr(table.name) != table.version) offered.Add(table.name);
     withdrawn.Remove(table.name);
   }
   // A table whose file has gone must not live on in the client's cache.
   for (const std::string& name : MasterTableNames()) {
-    if (withdrawn.Contains(name)) offer(name, "[]", Fingerprint("[]"));
+    if (withdrawn.Contains(name) && withdrawn.GetOr(name) != Fingerprint("[]")) offered.Add(name);
+  }
+  return offered;
+}
+
+std::string MasterSource::Pack(const Map<std::string, std::string>& heldVersions) const {
+  Dict package{{"TimeStamp", TimeStamp()}};
+  for (const std::string& name : Offered(heldVersions)) {
+    const Table* table = nullptr;
+    for (const Table& each : tables_.Items()) {
+      if (each.name == name) table = &each;
+    }
+    package.Set(name, table ? table->json : "[]");
+    package.Set(name + "_Ver", table ? table->version : Fingerprint("[]"));
   }
   return GzipUtil::Zip(ToJson(package));
 }

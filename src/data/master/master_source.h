@@ -30,6 +30,8 @@ class MasterSource {
 
   // The encoded package of what differs from `heldVersions` (table name to version).
   std::string Pack(const Map<std::string, std::string>& heldVersions = {}) const;
+  // The names of the tables that such a package holds, in its order: the same names, the same package.
+  List<std::string> Offered(const Map<std::string, std::string>& heldVersions) const;
 
   // Makes the store hold exactly this data, as a client's does after its download.
   void InstallInto(MasterTable& store) const;

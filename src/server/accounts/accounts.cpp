@@ -82,14 +82,18 @@ std::string Accounts::FinishSignUp(const Credentials& credentials, const std::st
   return Create(credentials.username, passwordHash);
 }
 
-// Where a login comes from: the caller's address, and for a guest the device's id, which is its user name. Callers of
-// one address, as all of a local server's are, are told apart by their devices.
-std::string Accounts::SourceOf(const Credentials& credentials, const std::string& callerAddress) {
+// Where a login comes from: the caller's address, with the device that the game names, or for a guest that does not
+// name one the device's id, which is its user name. Callers of one address, as all of a local server's are, are told
+// apart by their devices.
+std::string Accounts::SourceOf(const Credentials& credentials, const std::string& callerAddress,
+                               const std::string& device) {
+  if (!device.empty()) return callerAddress + "\n" + device;
   if (Text::Contains(credentials.username, "@")) return callerAddress;
   return callerAddress + "\n" + credentials.username;
 }
 
-Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, const std::string& callerAddress) {
+Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, const std::string& callerAddress,
+                                            const std::string& device) {
   LoginAttempt attempt{.credentials = credentials};
   const auto row =
       database_.QueryOne("SELECT id, password_hash FROM accounts WHERE username = ?", credentials.username);
@@ -106,8 +110,8 @@ Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, cons
   }
 
   // A source that has been guessing at this account waits longer after each wrong password; one that has not is
-  // never held back by what others tried.
-  const std::string source = SourceOf(credentials, callerAddress);
+  // never held back by what others tried, on other devices or from other addresses.
+  const std::string source = SourceOf(credentials, callerAddress, device);
   AttemptLimit failures(database_, "login as", 0, TimeSpan::FromMinutes(kFailureMinutes));
   const std::string failureKey = credentials.username + "\n" + source;
   int64_t earlierFailures = 0;

@@ -68,9 +68,13 @@ class Accounts {
     std::optional<std::string> acceptedId;  // a password that works once, or a device's own, let it in already
     List<int64_t> counted;
   };
-  LoginAttempt BeginLogIn(const Credentials& credentials, const std::string& callerAddress);
-  // The caller's address, with a guest's device id: what a login's budget and its failures are kept by.
-  static std::string SourceOf(const Credentials& credentials, const std::string& callerAddress);
+  // `device` is the install that the game names, empty when it names none.
+  LoginAttempt BeginLogIn(const Credentials& credentials, const std::string& callerAddress,
+                          const std::string& device = {});
+  // The caller's address, with the device that it names, else with a guest's device id: what a login's budget and its
+  // failures are kept by.
+  static std::string SourceOf(const Credentials& credentials, const std::string& callerAddress,
+                              const std::string& device = {});
   static bool PasswordMatches(const LoginAttempt& attempt);            // on any thread, without the store
   std::string FinishLogIn(const LoginAttempt& attempt, bool matches);  // gives the account's id, or refuses
 

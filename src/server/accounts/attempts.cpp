@@ -40,6 +40,7 @@ double WorkBudget::Level(const Bucket& bucket, DateTime now) const {
 }
 
 bool WorkBudget::Take(const std::string& source) {
+  const std::lock_guard lock(mutex_);
   const DateTime now = DateTime::UtcNow();
   if (buckets_.size() >= kMostKept) {
     std::erase_if(buckets_, [&](const auto& each) { return Level(each.second, now) >= burst_; });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <unordered_map>
 
 #include "base/base.h"
@@ -32,7 +33,7 @@ class AttemptLimit {
 };
 
 // Work that a source may ask for: a bucket that holds `burst` units and fills at `perSecond`, by the server's clock.
-// It lives in memory, on the thread that answers.
+// It lives in memory, and any thread may take from it.
 class WorkBudget {
  public:
   WorkBudget(double burst, double perSecond) : burst_(burst), perSecond_(perSecond) {}
@@ -49,5 +50,6 @@ class WorkBudget {
 
   double burst_;
   double perSecond_;
+  std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
 };

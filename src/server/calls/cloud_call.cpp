@@ -24,6 +24,10 @@ List<std::string> CloudFunction::Names() { return Registry().Keys(); }
 CloudCall::CloudCall(GameService& service, Parameters params, std::optional<Session> session, CallRoad road)
     : service(service), params(std::move(params)), now(DateTime::UtcNow()), road(road), session_(std::move(session)) {}
 
+CloudCall::~CloudCall() {
+  for (const std::string& playerId : saving_) players().Undone(playerId);
+}
+
 const Session& CloudCall::session() const {
   if (!session_) throw NullError("a public function has no session");
   return *session_;
@@ -81,7 +85,12 @@ Ref<CardInfo> CloudCall::OwnedCard(std::string_view parameter) {
 Value CloudCall::Finish() {
   Dict result{{"ErrNo", "0"}};
   for (const auto& [playerId, player] : touched_) {
+    const int64_t rowsBefore = database().RowsWritten();
     const PlayerChanges changes = player->Save(database());
+    if (database().RowsWritten() != rowsBefore && !saving_.Contains(playerId)) {
+      players().Saving(playerId);
+      saving_.Add(playerId);
+    }
     if (session_ && playerId == session_->account.playerId) AddChangedState(result, *player->user, changes, road);
   }
   if (result_) return *result_;
@@ -109,8 +118,15 @@ Value CloudCall::DeclinedResult(const std::string& errorKey) {
 }
 
 void CloudCall::ForgetPlayers() {
+  for (const std::string& playerId : saving_) players().Undone(playerId);
+  saving_.Clear();
   for (const std::string& playerId : touched_.Keys()) players().Forget(playerId);
   touched_.Clear();
+}
+
+void CloudCall::Committed(int64_t commit) {
+  for (const std::string& playerId : saving_) players().Committed(playerId, commit);
+  saving_.Clear();
 }
 
 Ref<StoredPlayer> CloudCall::Touch(const std::string& playerId) {

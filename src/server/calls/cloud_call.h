@@ -24,6 +24,9 @@ struct CountedDeed {
 class CloudCall {
  public:
   CloudCall(GameService& service, Parameters params, std::optional<Session> session, CallRoad road);
+  ~CloudCall();
+  CloudCall(const CloudCall&) = delete;
+  CloudCall& operator=(const CloudCall&) = delete;
 
   GameService& service;
   std::string function;  // the cloud function's name, when a game called one
@@ -88,6 +91,8 @@ class CloudCall {
   // The result of a declined call, once its changes have been undone.
   Value DeclinedResult(const std::string& errorKey);
   void ForgetPlayers();
+  // For the service, once the call's transaction has committed, with the number that the commit gave.
+  void Committed(int64_t commit);
 
  private:
   List<std::pair<Value, std::string>> written_;  // each map, kept whole, with its text
@@ -98,6 +103,7 @@ class CloudCall {
   std::optional<Session> session_;
   std::optional<Value> result_;
   Map<std::string, Ref<StoredPlayer>> touched_;
+  List<std::string> saving_;  // the touched players whose save wrote to the store
 };
 
 // Thrown by CloudCall::Decline.

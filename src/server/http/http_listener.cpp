@@ -24,6 +24,10 @@ using Tcp = asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kIdleLimit{60};
+// An answer that the caller does not take within this is dropped with its connection; and when the listener must make
+// room, one that has been on its way this long may be closed, after the idle ones.
+constexpr std::chrono::seconds kWriteLimit{15};
+constexpr std::chrono::milliseconds kStalledWrite{1000};
 constexpr std::chrono::seconds kDrainLimit{2};
 // Files that the process needs besides its connections: the store and its journal, content being served, a mail.
 constexpr rlim_t kReservedFiles = 64;
@@ -62,6 +66,7 @@ class Connection;
 struct Connections {
   HttpListener::Handler handler;
   std::list<Connection*> open;
+  uint64_t made = 0;
 };
 
 // It lives for as long as an operation on its socket, or a handler's answer, is pending.
@@ -71,6 +76,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     error_code error;
     const auto endpoint = stream_.socket().remote_endpoint(error);
     if (!error) peer_ = endpoint.address().to_string();
+    id_ = ++connections_.made;
     place_ = connections_.open.insert(connections_.open.end(), this);
   }
   ~Connection() { connections_.open.erase(place_); }
@@ -83,11 +89,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
                      [self = shared_from_this()](error_code error, size_t) { self->OnRequest(error); });
   }
 
-  // Those that are closing anyway go first, then those that have waited longest for a request. One that is being
-  // answered is never closed.
-  bool CanBeClosed() const { return phase_ == Phase::Draining || phase_ == Phase::Waiting; }
+  // Those that are closing anyway go first, then those that have waited longest for a request, then those whose
+  // caller has not taken an answer for a while. One whose answer is being made is never closed.
+  bool CanBeClosed() const {
+    return phase_ == Phase::Draining || phase_ == Phase::Waiting ||
+           (phase_ == Phase::Writing && SteadyClock::now() - since_ >= kStalledWrite);
+  }
   bool GoesBefore(const Connection& other) const {
-    if ((phase_ == Phase::Draining) != (other.phase_ == Phase::Draining)) return phase_ == Phase::Draining;
+    if (Rank() != other.Rank()) return Rank() < other.Rank();
     return since_ < other.since_;
   }
 
@@ -99,7 +108,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
  private:
-  enum class Phase { Waiting, Answering, Draining, Closed };
+  enum class Phase { Waiting, Answering, Writing, Draining, Closed };
+
+  int Rank() const { return phase_ == Phase::Draining ? 0 : phase_ == Phase::Waiting ? 1 : 2; }
 
   void Enter(Phase phase) {
     phase_ = phase;
@@ -110,10 +121,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (!error) {
       Enter(Phase::Answering);
       const bool keepAlive = parser_->keep_alive();
-      connections_.handler(ToWebRequest(parser_->release(), peer_),
-                           [self = shared_from_this(), keepAlive](WebReply reply) {
-                             if (self->phase_ == Phase::Answering) self->Send(std::move(reply), keepAlive);
-                           });
+      WebRequest request = ToWebRequest(parser_->release(), peer_);
+      request.connection = id_;
+      connections_.handler(std::move(request), [self = shared_from_this(), keepAlive](WebReply reply) {
+        if (self->phase_ == Phase::Answering) self->Send(std::move(reply), keepAlive);
+      });
     } else if (error == http::error::body_limit || error == http::error::header_limit) {
       Send(WebReply::Failure(HttpStatus::kTooLarge, "the request is too large"), false);
     } else if (error != http::error::end_of_stream &&
@@ -123,18 +135,34 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void Send(WebReply reply, bool keepAlive) {
-    Enter(Phase::Answering);
+    Enter(Phase::Writing);
+    stream_.expires_after(kWriteLimit);
+    const auto then = [self = shared_from_this(), keepAlive](error_code error, size_t) {
+      self->sharedBody_.reset();
+      if (error) return;
+      keepAlive ? self->ReadRequest() : self->Close();
+    };
+    if (reply.sharedBody) {
+      // Many callers may be sent this text at once: each holds it, none copies it.
+      sharedBody_ = std::move(reply.sharedBody);
+      sharedResponse_ = {};
+      sharedResponse_.result(reply.status);
+      sharedResponse_.set(http::field::content_type, reply.contentType);
+      sharedResponse_.keep_alive(keepAlive);
+      sharedResponse_.content_length(sharedBody_->size());
+      sharedResponse_.body().data = const_cast<char*>(sharedBody_->data());
+      sharedResponse_.body().size = sharedBody_->size();
+      sharedResponse_.body().more = false;
+      http::async_write(stream_, sharedResponse_, then);
+      return;
+    }
     response_ = {};
     response_.result(reply.status);
     response_.set(http::field::content_type, reply.contentType);
     response_.keep_alive(keepAlive);
     response_.body() = std::move(reply.body);
     response_.prepare_payload();
-    stream_.expires_after(kIdleLimit);
-    http::async_write(stream_, response_, [self = shared_from_this(), keepAlive](error_code error, size_t) {
-      if (error) return;
-      keepAlive ? self->ReadRequest() : self->Close();
-    });
+    http::async_write(stream_, response_, then);
   }
 
   // Closing on unread input would reset the connection, and the caller might never see the reply.
@@ -157,11 +185,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connections& connections_;
   std::list<Connection*>::iterator place_;
   std::string peer_;
+  uint64_t id_ = 0;
   Phase phase_ = Phase::Waiting;
   SteadyClock::time_point since_ = SteadyClock::now();
   boost::beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
+  http::response<http::buffer_body> sharedResponse_;
+  std::shared_ptr<const std::string> sharedBody_;
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "server/http/web_messages.h"
 
-// HTTP/1.1 on the loopback interface, on one thread: requests are handled one by one, and a handler may hand slow work
-// to `Offload` and answer when it is done. It keeps fewer connections open than the process may have files, and when
-// it must make room it closes the ones that have waited longest for a request.
+// HTTP/1.1 on the loopback interface, on one thread that reads and writes the sockets: a handler is called there and
+// answers there, at once or once work elsewhere is done (`Offload`, or threads of the handler's own, which `Post` the
+// answer back). It keeps fewer connections open than the process may have files, and when it must make room it closes
+// the ones that have waited longest for a request, then those whose answer has not been taken for a while. An answer
+// that is not taken within a bounded time is dropped with its connection.
 class HttpListener {
  public:
   using Respond = std::function<void(WebReply)>;             // once, on the listener's thread

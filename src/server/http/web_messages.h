@@ -9,7 +9,8 @@ struct WebRequest {
   std::string query;                      // what follows the "?"
   Map<std::string, std::string> headers;  // by name in lower case
   std::string body;
-  std::string peer;  // the caller's address, without the port; empty when it came through no socket
+  std::string peer;         // the caller's address, without the port; empty when it came through no socket
+  uint64_t connection = 0;  // tells the listener's connections apart; 0 when it came through none
 
   std::string Header(std::string_view name) const { return headers.GetOr(Text::ToLower(name)); }
 };
@@ -18,6 +19,8 @@ struct WebReply {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  // In place of `body`: one text sent to many callers as it stands, held only for as long as it is being sent.
+  std::shared_ptr<const std::string> sharedBody;
 
   static WebReply Failure(int status, std::string_view message) {
     return {.status = status, .body = ToJson(Dict{{"error", Text::Repair(message)}})};
@@ -34,6 +37,7 @@ inline constexpr int kWrongMethod = 405;
 inline constexpr int kTooLarge = 413;
 inline constexpr int kTooManyRequests = 429;
 inline constexpr int kServerError = 500;
+inline constexpr int kUnavailable = 503;
 }  // namespace HttpStatus
 
 // A request that is turned down. Its transaction is rolled back and the message goes to the caller, not to the log.

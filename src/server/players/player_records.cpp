@@ -95,14 +95,14 @@ List<StoredField> FindStoredFields(const ClassInfo& type) {
 }
 
 const List<StoredField>& StoredFieldsOf(const Object& record) {
-  static Map<const ClassInfo*, List<StoredField>> known;
+  thread_local Map<const ClassInfo*, List<StoredField>> known;  // each thread of the service finds its own
   const ClassInfo& type = ClassOf(record);
   if (!known.Contains(&type)) known.Add(&type, FindStoredFields(type));
   return known[&type];
 }
 
 const std::vector<const FieldInfo*>& StoredFieldInfosOf(const Object& record) {
-  static Map<const ClassInfo*, std::vector<const FieldInfo*>> known;
+  thread_local Map<const ClassInfo*, std::vector<const FieldInfo*>> known;
   const ClassInfo& type = ClassOf(record);
   if (!known.Contains(&type)) {
     std::vector<const FieldInfo*> infos;

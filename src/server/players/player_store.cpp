@@ -307,12 +307,66 @@ Ref<StoredPlayer> PlayerStore::Create(const std::string& accountId) {
   return Load(id);
 }
 
+PlayerStore::Copies& PlayerStore::Mine() {
+  const std::lock_guard lock(mutex_);
+  Copies& mine = copies_[std::this_thread::get_id()];
+  if (mine.epoch != epoch_.load()) {
+    mine.players.Clear();
+    mine.epoch = epoch_.load();
+  }
+  return mine;
+}
+
+bool PlayerStore::IsCurrent(const std::string& playerId, const Copy& copy) {
+  const std::lock_guard lock(mutex_);
+  const auto written = written_.find(playerId);
+  return written == written_.end() || (written->second.writing == 0 && written->second.commit <= copy.asOf);
+}
+
 Ref<StoredPlayer> PlayerStore::Load(const std::string& playerId) {
-  Ref<StoredPlayer> player = recent_.GetOr(playerId);
-  if (!player) player = New<StoredPlayer>(database_, playerId);
-  recent_.Remove(playerId);
-  recent_.Add(playerId, player);
-  return player;
+  Copies& mine = Mine();
+  Copy copy = mine.players.GetOr(playerId);
+  if (!copy.player || !IsCurrent(playerId, copy)) {
+    // Read before the player is, so that the copy claims no commit that it might not hold.
+    copy.asOf = database_.CommitsSeen();
+    copy.player = New<StoredPlayer>(database_, playerId);
+  }
+  mine.players.Remove(playerId);
+  mine.players.Add(playerId, copy);
+  return copy.player;
+}
+
+void PlayerStore::Forget(const std::string& playerId) { Mine().players.Remove(playerId); }
+
+void PlayerStore::CatchUpWithOutsideEdits() {
+  const int64_t edits = database_.OutsideEdits();
+  if (outsideEdits_.exchange(edits) != edits) ++epoch_;
+}
+
+void PlayerStore::Saving(const std::string& playerId) {
+  const std::lock_guard lock(mutex_);
+  ++written_[playerId].writing;
+}
+
+void PlayerStore::Committed(const std::string& playerId, int64_t commit) {
+  {
+    const std::lock_guard lock(mutex_);
+    Written& written = written_[playerId];
+    --written.writing;
+    written.commit = std::max(written.commit, commit);
+  }
+  if (Copy* copy = Mine().players.Find(playerId)) copy->asOf = std::max(copy->asOf, commit);
+}
+
+void PlayerStore::Undone(const std::string& playerId) {
+  {
+    // Also for a call that was given up without saying how it ended: the other threads' copies go in any case.
+    const std::lock_guard lock(mutex_);
+    Written& written = written_[playerId];
+    --written.writing;
+    written.commit = std::max(written.commit, database_.Commits());
+  }
+  Forget(playerId);
 }
 
 bool PlayerStore::Exists(const std::string& playerId) {
@@ -325,5 +379,6 @@ Dict PlayerStore::PublicProfile(const std::string& playerId) {
 }
 
 void PlayerStore::Trim() {
-  while (recent_.Count() > kPlayersKeptInMemory) Forget(recent_.ItemAt(0).first);
+  Copies& mine = Mine();
+  while (mine.players.Count() > kPlayersKeptInMemory) mine.players.Remove(mine.players.ItemAt(0).first);
 }

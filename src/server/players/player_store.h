@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -117,7 +120,9 @@ class StoredPlayer : public Object {  // [no-reflect]
   std::unordered_set<const Object*> named_;
 };
 
-// The players in the store, with those who called lately kept in memory.
+// The players in the store, with those who called lately kept in memory: each thread keeps copies of its own, for the
+// calls that it runs. A copy is used only while no call of another thread has written that player since it was read,
+// and the copies are dropped when another program changes players in the store.
 class PlayerStore {
  public:
   explicit PlayerStore(Database& database) : database_(database) {}
@@ -129,13 +134,41 @@ class PlayerStore {
   // Cheaper than loading, for showing another player.
   Dict PublicProfile(const std::string& playerId);
 
-  // Due whenever memory may differ from the store: after a rollback, or a write by another program.
-  void Forget(const std::string& playerId) { recent_.Remove(playerId); }
-  void ForgetAll() { recent_.Clear(); }
+  // This thread's copies. Due whenever memory may differ from the store: after a rollback.
+  void Forget(const std::string& playerId);
   // Due between requests, never during one: a call must meet the same copy of a player each time it asks.
   void Trim();
+  // At the start of a call's transaction: drops every thread's copies when another program has changed players.
+  void CatchUpWithOutsideEdits();
+
+  // A call that writes a player says so before its commit, and then how it ended: from the first, no thread uses its
+  // copy of that player, and after the commit only the committing thread's copy is current.
+  void Saving(const std::string& playerId);
+  void Committed(const std::string& playerId, int64_t commit);  // the number that the commit gave
+  void Undone(const std::string& playerId);
 
  private:
+  struct Copy {
+    Ref<StoredPlayer> player;
+    int64_t asOf = 0;  // every commit of the store's up to this number is in it
+  };
+  struct Copies {
+    Map<std::string, Copy> players;  // longest unused first
+    int64_t epoch = 0;
+  };
+  // The last commit that wrote a player, and the calls that are writing it now.
+  struct Written {
+    int64_t commit = 0;
+    int writing = 0;
+  };
+
+  Copies& Mine();
+  bool IsCurrent(const std::string& playerId, const Copy& copy);
+
   Database& database_;
-  Map<std::string, Ref<StoredPlayer>> recent_;  // longest unused first
+  std::mutex mutex_;
+  std::unordered_map<std::thread::id, Copies> copies_;
+  std::unordered_map<std::string, Written> written_;
+  std::atomic<int64_t> epoch_{0};
+  std::atomic<int64_t> outsideEdits_{-1};
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
+
 #include "base/base.h"
 
 struct sqlite3;
@@ -17,9 +20,16 @@ class Sql {
 
 // One SQLite file. Arguments fill the statement's "?"s: texts, numbers, bools, none, and dates as their ticks.
 // A row is a Dict by column name. Failures throw IoError.
+//
+// Each thread that uses it has a connection of its own, made at its first statement, so that one object serves the
+// threads of a server side by side: they read at once, and write one at a time.
 class Database {
  public:
-  explicit Database(const std::string& path);
+  // The service keeps copies of its players in memory and knows its own writes. Any other connection tells of its
+  // changes to the players, so that the service's copies of them are dropped: a test's, a tool's, the rooms'.
+  enum class Kind { Outside, Service };
+
+  explicit Database(const std::string& path, Kind kind = Kind::Outside);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -40,33 +50,63 @@ class Database {
 
   // Runs the scripts that this file has not seen yet. Scripts are only ever appended to the list.
   void Migrate(std::span<const Sql> scripts);
-  // Whether another program has written to the file since this was last asked.
+  // Whether another program or connection has written to the file since this thread's connection last asked.
   bool ChangedElsewhere();
-  // The rows that this connection has inserted, updated or deleted since it opened, rolled back or not.
-  int64_t RowsWritten() const;
+  // The rows that this thread's connection has inserted, updated or deleted since it opened, rolled back or not.
+  int64_t RowsWritten();
+  // How often the players were changed by connections of the outside kind, as the transaction sees it. 0 until the
+  // schema has its count.
+  int64_t OutsideEdits();
 
-  // Rolls back unless it was committed.
+  // The transactions of this object's connections that held the write lock and committed, counted in order. A
+  // transaction's own number is what its Commit gives.
+  int64_t Commits() const { return commits_.load(); }
+  // What Commits was as this thread's transaction began to read: every commit up to it is in what the transaction
+  // sees. The count now outside a transaction.
+  int64_t CommitsSeen();
+
+  // Rolls back unless it was committed. One at a time on a thread.
   class Transaction {
    public:
-    explicit Transaction(Database& database);
+    enum class Lock {
+      Now,           // the store's write lock for the whole transaction: it never meets a conflict
+      AtFirstWrite,  // reads beside the writers, and waits for the lock only at its first write, which throws
+                     // Conflict when another transaction committed since this one began to read
+    };
+    explicit Transaction(Database& database, Lock lock = Lock::Now);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    void Commit();
+    // Gives the commit's number, or 0 for a transaction that never took the write lock and so wrote nothing.
+    int64_t Commit();
 
    private:
     Database& database_;
   };
 
- private:
-  List<Dict> Execute(Sql sql, std::initializer_list<Value> arguments);
-  void RunScript(const char* script);
-  void Check(int code) const;
+  // Thrown at the first write of a transaction whose lock came late, when what it read may have changed since: undo
+  // it and run it again, then with the lock from the start.
+  struct Conflict : IoError {
+    using IoError::IoError;
+  };
 
-  sqlite3* connection_ = nullptr;
-  Map<std::string, sqlite3_stmt*> statements_;
-  int64_t dataVersion_ = 0;
+ private:
+  struct Connection;
+  Connection& Here();
+  List<Dict> Execute(Sql sql, std::initializer_list<Value> arguments);
+  void TakeWriteLock(Connection& connection);
+  void ReleaseWriteLock(Connection& connection);
+  static void RunScript(Connection& connection, const char* script);
+  static void Check(Connection& connection, int code);
+
+  const std::string path_;
+  const Kind kind_;
+  const uint64_t id_;  // tells this object's connections from those of one made later at the same address
+  std::mutex connectionsMutex_;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::mutex writeLock_;  // held by the transaction of this object's that writes
+  std::atomic<int64_t> commits_{0};
 };
 
 // The server's tables, as the scripts that made them.

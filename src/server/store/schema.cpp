@@ -259,6 +259,12 @@ CREATE TABLE recorded_verdicts (         -- a live match's verdict as written fo
   PRIMARY KEY (room_id, player_id)
 );
 )",
+    R"(
+CREATE TABLE store_edits (               -- the changes to players that another program made while the server ran,
+  count INTEGER NOT NULL                 -- counted by that program's connection, so the server drops its copies
+);
+INSERT INTO store_edits VALUES (0);
+)",
 };
 
 }  // namespace

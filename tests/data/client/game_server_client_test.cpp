@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "battle/model/card_info.h"
@@ -236,6 +237,32 @@ TEST_F(ServerClientTest, APackageThatDoesNotDecodeIsRetried) {
   for (int attempt = 1; attempt <= 3; ++attempt)
     EXPECT_EQ(ConfirmBox(), Format("ERROR_DATA_DOWNLOAD_RETRY ({0}/5)", attempt));
   EXPECT_EQ(CachedPackages(), 0);
+}
+
+// A call that the server turned away unread, as one too many of the session's, is sent again after a pause until it
+// is taken: the screen sees only the answer.
+TEST_F(ServerClientTest, ACallTurnedAwayAsTooManyIsSentAgainUntilItIsTaken) {
+  Enter();
+  server->Kill();
+  HttpListener impostor(server->Port());
+  std::atomic<int> asked = 0;
+  std::thread serving([&] {
+    impostor.Run([&](const WebRequest&) {
+      if (++asked <= 3) return WebReply::Failure(BackendProtocol::kBusyStatus, BackendProtocol::kServerBusy);
+      return WebReply{.body = R"({"result": 7})"};
+    });
+  });
+  const ScopeExit stop([&] {
+    impostor.Stop();
+    serving.join();
+  });
+  std::optional<Value> result;
+  Client().CallCloudFunc<Value>(
+      "FetchUserInfo", [&](const Value& answer) { result = answer; },
+      [](const std::string& message) { FAIL() << message; });
+  WaitFor([&] { return result.has_value(); });
+  EXPECT_EQ(*result, Value(7));
+  EXPECT_EQ(asked.load(), 4);
 }
 
 // The server answers a try of a press that it has seen with its first answer, so every try of a press names it alike
