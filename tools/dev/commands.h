@@ -41,7 +41,7 @@ int RunLiveKillTest(int kills, uint64_t seed);
 // Runs the attacks on the doors of a real local server again and prints what each cost it: that many joins of the
 // rooms that it turns away, callers that take all its files on either port, and a flood of logins beside a player's
 // own.
-int RunDoorAttacks(int refusedJoins);
+int RunDoorAttacks(int refusedJoins, const std::string& only = {});  // `only`: names, split by commas
 
 // Plays the real game at random as RunMonkey does, a grown player against the real local server, in parts of a
 // thousand events until that many seconds of the wall clock have passed, and samples the resident memory of this

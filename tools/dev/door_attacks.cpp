@@ -1,7 +1,9 @@
 // The attacks on the server's doors, run again against a real server process, with what each cost it: joins of the
 // rooms that are turned away, a shortage of files on both of its ports, a flood of logins, live moves in a flood of
 // master-data calls, jammers in the ranked lobby, passes held past their bounds, their sessions or their accounts,
-// the chat's made-up channels, hops and hidden letters, and a kill in the middle of a live match.
+// the chat's made-up channels, hops and hidden letters, wrong passwords from another device, a flood of master-data
+// calls that are never read and callers that loop beside another player's calls, and a kill in the middle of a live
+// match.
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,12 +19,12 @@
 #include <thread>
 
 #include "base/json.h"
+#include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "data/client/local_server.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
 #include "dev/commands.h"
-#include "battle/model/user_action.h"
 #include "dev/room_kit.h"
 
 namespace {
@@ -186,7 +188,6 @@ std::string Said(const std::optional<Value>& result, const std::string& annId) {
                 result->Get("Error").ToString());
 }
 
-
 // Live moves while callers flood the backend with master-data calls: some read their answers again and again, and
 // 400 ask once and never read. The room's keep waits for no cloud call, so the moves go through as when it is quiet.
 void MovesInAMasterDataFlood(LocalServer& server, int port, const Player& ann, const Player& bob) {
@@ -220,21 +221,21 @@ void LobbyJammers(int port, const Player& caller) {
   std::vector<std::thread> jammers;
   for (int kind = 0; kind < 3; ++kind) {
     jammers.emplace_back([&, kind] {
-     try {
-      Player jammer = SignUp(port, Format("door-attacks-jammer-{0}", kind));
-      for (int round = 0; jamming; ++round) {
-        if (round > 0) NewTicket(port, jammer);
-        if (jammer.ticket.empty()) return;  // the deleted one gets no pass
-        RoomSocket lobby(jammer.roomAddress);
-        lobby.Send(JoinFrame("PvPLobby",
-                             {{"objectId", jammer.id}, {"ticket", jammer.ticket}, {"settingIndex", kind == 1 ? 7 : 0}}));
-        if (kind == 2) Post(port, "functions/DeleteAccount", {}, jammer.token);
-        while (jamming && !lobby.Closed()) lobby.Next(0.5);
-        if (lobby.Closed()) ++sentOut;
+      try {
+        Player jammer = SignUp(port, Format("door-attacks-jammer-{0}", kind));
+        for (int round = 0; jamming; ++round) {
+          if (round > 0) NewTicket(port, jammer);
+          if (jammer.ticket.empty()) return;  // the deleted one gets no pass
+          RoomSocket lobby(jammer.roomAddress);
+          lobby.Send(JoinFrame(
+              "PvPLobby", {{"objectId", jammer.id}, {"ticket", jammer.ticket}, {"settingIndex", kind == 1 ? 7 : 0}}));
+          if (kind == 2) Post(port, "functions/DeleteAccount", {}, jammer.token);
+          while (jamming && !lobby.Closed()) lobby.Next(0.5);
+          if (lobby.Closed()) ++sentOut;
+        }
+      } catch (const std::exception& error) {
+        std::cout << "  a jammer stopped: " << error.what() << "\n";
       }
-     } catch (const std::exception& error) {
-      std::cout << "  a jammer stopped: " << error.what() << "\n";
-     }
     });
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -245,38 +246,37 @@ void LobbyJammers(int port, const Player& caller) {
   for (int i = 0; i < 9; ++i) {
     const Player real = SignUp(port, Format("door-attacks-searcher-{0}", i));
     searchers.emplace_back([&, real] {
-     try {
-      RoomSocket lobby(real.roomAddress);
-      lobby.Send(JoinFrame("PvPLobby", {{"objectId", real.id}, {"ticket", real.ticket}, {"settingIndex", 0}}));
-      const double began = Seconds();
-      double offered = 0;
-      while (Seconds() < began + 30 && !lobby.Closed()) {
-        const auto frame = lobby.Next(1);
-        if (!frame) continue;
-        const std::string type = frame->Get("message").ToString();
-        if (type == "Booking") {
-          offered = Seconds();
-          lobby.SendMessage("Accept");
+      try {
+        RoomSocket lobby(real.roomAddress);
+        lobby.Send(JoinFrame("PvPLobby", {{"objectId", real.id}, {"ticket", real.ticket}, {"settingIndex", 0}}));
+        const double began = Seconds();
+        double offered = 0;
+        while (Seconds() < began + 30 && !lobby.Closed()) {
+          const auto frame = lobby.Next(1);
+          if (!frame) continue;
+          const std::string type = frame->Get("message").ToString();
+          if (type == "Booking") {
+            offered = Seconds();
+            lobby.SendMessage("Accept");
+          }
+          if (type != "RoomInfo") continue;
+          RoomSocket battle(frame->Get("body").Get("address").ToString());
+          battle.Send(JoinFrame(frame->Get("body").Get("roomId").ToString(),
+                                {{"objectId", real.id}, {"ticket", frame->Get("body").Get("ticket")}}, "id"));
+          battle.Joined();
+          const Value players = battle.state.IsList() ? battle.state.AsList()[1] : Value();
+          const bool bot = players.IsMap() &&
+                           players.AsMap().Keys().Any([](const std::string& id) { return id.starts_with("Bot"); });
+          ++(bot ? botted : matched);
+          std::lock_guard lock(mutex);
+          waits.push_back((Seconds() - began) * 1000);
+          offers.push_back((offered - began) * 1000);
+          battle.Send(Value(Dict{{"leave", true}}));
+          return;
         }
-        if (type != "RoomInfo") continue;
-        RoomSocket battle(frame->Get("body").Get("address").ToString());
-        battle.Send(JoinFrame(frame->Get("body").Get("roomId").ToString(),
-                              {{"objectId", real.id}, {"ticket", frame->Get("body").Get("ticket")}}, "id"));
-        battle.Joined();
-        const Value players = battle.state.IsList() ? battle.state.AsList()[1] : Value();
-        const bool bot = players.IsMap() && players.AsMap().Keys().Any([](const std::string& id) {
-          return id.starts_with("Bot");
-        });
-        ++(bot ? botted : matched);
-        std::lock_guard lock(mutex);
-        waits.push_back((Seconds() - began) * 1000);
-        offers.push_back((offered - began) * 1000);
-        battle.Send(Value(Dict{{"leave", true}}));
-        return;
+      } catch (const std::exception& error) {
+        std::cout << "  a searcher stopped: " << error.what() << "\n";
       }
-     } catch (const std::exception& error) {
-      std::cout << "  a searcher stopped: " << error.what() << "\n";
-     }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
   }
@@ -337,7 +337,8 @@ void ChatAttacks(LocalServer& server, int port) {
   for (int i = 0; i < 5000; ++i) {
     if (i % 8 == 0) NewTicket(port, mouth);
     RoomSocket socket(mouth.roomAddress);
-    socket.Send(JoinFrame("ChatRoom", {{"objectId", mouth.id}, {"ticket", mouth.ticket}, {"channel", Format("c{0}", i)}}));
+    socket.Send(
+        JoinFrame("ChatRoom", {{"objectId", mouth.id}, {"ticket", mouth.ticket}, {"channel", Format("c{0}", i)}}));
     const auto answer = socket.Joined(5);
     if (answer && answer->Contains("joined")) ++made;
   }
@@ -351,12 +352,14 @@ void ChatAttacks(LocalServer& server, int port) {
   second.Joined();
   const auto heard = [](RoomSocket& socket) {
     std::string what = "nothing";
-    socket.Until([&](const Value& frame) {
-      const std::string type = frame.Get("message").ToString();
-      if (type == "ChatMsg") what = "said \"" + frame.Get("body").Get("Msg").Get("Msg").ToString() + "\"";
-      if (type == "ChatRefused") what = "refused " + frame.Get("body").ToString();
-      return type == "ChatMsg" || type == "ChatRefused";
-    }, 3);
+    socket.Until(
+        [&](const Value& frame) {
+          const std::string type = frame.Get("message").ToString();
+          if (type == "ChatMsg") what = "said \"" + frame.Get("body").Get("Msg").Get("Msg").ToString() + "\"";
+          if (type == "ChatRefused") what = "refused " + frame.Get("body").ToString();
+          return type == "ChatMsg" || type == "ChatRefused";
+        },
+        3);
     return what;
   };
   english.SendMessage("ChatMsg", "bell\a nul\x01 \x1b[2J \u202Eevil\r\nline");
@@ -445,9 +448,149 @@ void SocketsThatNeverRead(LocalServer& server, int port, Player ann, Player bob,
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the match is over, and its seats are let go
 }
 
+// The median and the 99th percentile of a player's "FetchUserInfo", timed one after another at a game's pace, well
+// within a session's bounds, with the failures seen.
+struct Timings {
+  double median = 0, p99 = 0;
+  int calls = 0, failed = 0;
+};
+
+Timings TimeFetches(int port, const Player& player, int calls) {
+  List<double> times;
+  Timings timings{.calls = calls};
+  for (int i = 0; i < calls; ++i) {
+    const Reply reply = Post(port, "functions/FetchUserInfo", {}, player.token);
+    times.Add(reply.ms);
+    if (reply.status != 200) ++timings.failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  times.Sort();
+  timings.median = times[times.Count() / 2];
+  timings.p99 = times[std::min(times.Count() - 1, times.Count() * 99 / 100)];
+  return timings;
+}
+
+std::string Told(const Timings& timings) {
+  return Format("median {0:F1} ms, p99 {1:F1} ms{2}", timings.median, timings.p99,
+                timings.failed ? Format(", {0} of {1} failed", timings.failed, timings.calls) : std::string());
+}
+
+// A socket that asks for the whole master data (about 120 kB) and never reads the answer: its receive buffer is shrunk
+// before it connects, so the answer stays on its way.
+int MasterDataAsker(int port, const std::string& token) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket < 0) return -1;
+  const int small = 4096;
+  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(socket);
+    return -1;
+  }
+  const std::string body = BackendProtocol::Write(Value(Dict{{"TimeTableJson", "[]"}}));
+  std::string request = Format(
+      "POST /backend/functions/FetchUpdatedMasterData3 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+      "application/json\r\n{0}: {1}\r\nContent-Length: {2}\r\n",
+      BackendProtocol::kApplicationIdHeader, BackendProtocol::kApplicationIds.back(), body.size());
+  if (!token.empty()) request += Format("{0}: {1}\r\n", BackendProtocol::kSessionHeader, token);
+  request += "\r\n" + body;
+  if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    close(socket);
+    return -1;
+  }
+  return socket;
+}
+
+// One caller keeps thousands of master-data calls on their way and reads none of the answers, while another player's
+// calls are timed: without a session, each on a connection of its own; then all with the caller's session, which
+// takes only a few of them at once.
+void MasterDataFlood(LocalServer& server, int port, const Player& flooder, const Player& timed, int askers) {
+  const int pid = server.ProcessId();
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < static_cast<rlim_t>(askers + 256)) {
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, askers + 256);
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  const Timings quiet = TimeFetches(port, timed, 200);
+  for (const bool withSession : {false, true}) {
+    const double before = ResidentMbOf(pid);
+    List<int> sockets;
+    const double started = Seconds();
+    for (int i = 0; i < askers; ++i) {
+      const int socket = MasterDataAsker(port, withSession ? flooder.token : std::string());
+      if (socket >= 0) sockets.Add(socket);
+    }
+    const double opened = Seconds() - started;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Timings loaded = TimeFetches(port, timed, 400);
+    const double share = CpuShareOver(pid, 1);
+    std::cout << Format(
+        "master-data flood, {0} callers that never read{1} (opened in {2:F1} s): another player's FetchUserInfo {3} "
+        "(quiet: {4}); server CPU {5:F0}% of a core, memory {6:F0} MB before, {7:F0} MB during\n",
+        sockets.Count(), withSession ? ", all of one session" : ", each on a connection of its own", opened,
+        Told(loaded), Told(quiet), share, before, ResidentMbOf(pid));
+    for (const int socket : sockets) close(socket);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+// Callers that each send their next call the moment the last is answered, while another player's calls are timed.
+void LoopingCallers(int port, const Player& timed, int loopers, double seconds) {
+  List<Player> players;
+  for (int i = 0; i < loopers; ++i) players.Add(SignUp(port, Format("door-attacks-looper-{0}", i)));
+  const Timings quiet = TimeFetches(port, timed, 200);
+  std::atomic<bool> looping = true;
+  std::atomic<int> answered = 0, turnedAway = 0;
+  std::vector<std::thread> threads;
+  for (const Player& player : players) {
+    threads.emplace_back([&, player] {
+      while (looping) {
+        const Reply reply = Post(port, "functions/FetchUserInfo", {}, player.token);
+        ++(reply.status == BackendProtocol::kBusyStatus ? turnedAway : answered);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double end = Seconds() + seconds;
+  Timings loaded = TimeFetches(port, timed, 200);
+  while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  looping = false;
+  for (std::thread& thread : threads) thread.join();
+  std::cout << Format(
+      "{0} looping callers: another player's FetchUserInfo {1} (quiet: {2}); the loopers were answered {3} times and "
+      "turned away for their pace {4} times\n",
+      loopers, Told(loaded), Told(quiet), answered.load(), turnedAway.load());
+}
+
+// Wrong passwords for a name, sent from another device, then the owner's right one from the owner's device.
+void LockoutFromAnotherDevice(int port) {
+  const std::string name = "door-attacks-owner";
+  const std::string password = "the owner's own";
+  Post(port, "signup", {{"username", name}, {"password", password}});
+  const Map<std::string, std::string> owner{{BackendProtocol::kDeviceHeader, "the owner's device"}};
+  const Map<std::string, std::string> other{{BackendProtocol::kDeviceHeader, "a stranger's device"}};
+  int wrong = 0, heldBack = 0;
+  for (int i = 0; i < 30; ++i) {
+    const Reply guess =
+        Post(port, "login", {{"username", name}, {"password", Format("guess {0}", i)}}, {}, false, other);
+    if (guess.status == 401) ++wrong;
+    if (guess.status == 429) ++heldBack;
+  }
+  const Reply right = Post(port, "login", {{"username", name}, {"password", password}}, {}, false, owner);
+  const Reply strangerRight = Post(port, "login", {{"username", name}, {"password", password}}, {}, false, other);
+  std::cout << Format(
+      "30 wrong passwords from another device: {0} refused as wrong, {1} held back; then the owner's device logged in "
+      "with status {2} ({3:F0} ms), and the guessing device, even with the right password, got {4}\n",
+      wrong, heldBack, right.status, right.ms, strangerRight.status);
+}
+
 }  // namespace
 
-int RunDoorAttacks(int refusedJoins) {
+int RunDoorAttacks(int refusedJoins, const std::string& only) {
+  const List<std::string> chosen = Text::Split(only, ",");
+  const auto runs = [&](const char* name) { return only.empty() || chosen.Contains(name); };
   try {
     std::cout.setf(std::ios::unitbuf);
     MasterSource::Load().InstallInto(MasterTable::Instance());  // the honest moves of a live match
@@ -457,15 +600,18 @@ int RunDoorAttacks(int refusedJoins) {
     const int port = server->Port();
     const Player ann = SignUp(port, "door-attacks-ann");
     const Player bob = SignUp(port, "door-attacks-bob");
-    RefusedJoins(*server, ann, refusedJoins);
-    FileShortage(*server, ann, port);
-    LoginFlood(*server, port);
-    MovesInAMasterDataFlood(*server, port, ann, bob);
-    LobbyJammers(port, ann);
-    PassBounds(port);
-    ChatAttacks(*server, port);
-    SocketsThatNeverRead(*server, port, ann, bob, 300, 45);
-    KillsInLiveMatches(server, folder.Path(), ann, bob);
+    if (runs("joins")) RefusedJoins(*server, ann, refusedJoins);
+    if (runs("files")) FileShortage(*server, ann, port);
+    if (runs("lockout")) LockoutFromAnotherDevice(port);
+    if (runs("logins")) LoginFlood(*server, port);
+    if (runs("master-data")) MasterDataFlood(*server, port, bob, ann, 4000);
+    if (runs("loopers")) LoopingCallers(port, ann, 8, 5);
+    if (runs("moves")) MovesInAMasterDataFlood(*server, port, ann, bob);
+    if (runs("jammers")) LobbyJammers(port, ann);
+    if (runs("passes")) PassBounds(port);
+    if (runs("chat")) ChatAttacks(*server, port);
+    if (runs("never-read")) SocketsThatNeverRead(*server, port, ann, bob, 300, 45);
+    if (runs("kills")) KillsInLiveMatches(server, folder.Path(), ann, bob);
     return 0;
   } catch (const std::exception& error) {
     std::cout << "the attacks could not go on: " << error.what() << "\n";

@@ -159,7 +159,8 @@ void AddKillTest(CLI::App& commandLine, int& exitCode) {
       "retry of a call whose answer was lost must pay nothing twice. The last line counts the kills and the failures.");
   killTest->add_flag("--live", options->live, "Kill the server in live matches and as they end instead");
   killTest->callback([options, &exitCode] {
-    exitCode = options->live ? RunLiveKillTest(options->kills, options->seed) : RunKillTest(options->kills, options->seed);
+    exitCode =
+        options->live ? RunLiveKillTest(options->kills, options->seed) : RunKillTest(options->kills, options->seed);
   });
 }
 
@@ -167,8 +168,12 @@ void AddDoorAttacks(CLI::App& commandLine, int& exitCode) {
   auto joins = std::make_shared<int>(50'000);
   CLI::App* doors = commandLine.add_subcommand("door-attacks", "Attack the doors of a real local server again");
   doors->add_option("--refused-joins", *joins, "Room joins without a ticket (50000)")->check(CLI::PositiveNumber);
+  auto only = std::make_shared<std::string>();
+  doors->add_option("--only", *only,
+                    "The attacks to run, by name: joins, files, lockout, logins, master-data, loopers, moves, "
+                    "jammers, passes, chat, never-read, kills (all)");
   doors->footer("Each attack prints one line: what got through, and the server's memory, processor and answer times.");
-  doors->callback([joins, &exitCode] { exitCode = RunDoorAttacks(*joins); });
+  doors->callback([joins, only, &exitCode] { exitCode = RunDoorAttacks(*joins, *only); });
 }
 
 void AddSprites(CLI::App& commandLine, int& exitCode) {

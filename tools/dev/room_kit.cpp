@@ -1,13 +1,13 @@
 #include "dev/room_kit.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <iostream>
 #include <thread>
@@ -16,7 +16,6 @@
 #include "battle/engine/gm_pvp.h"
 #include "battle/model/battle_seed.h"
 #include "battle/model/user_action.h"
-#include "core/backend_protocol.h"
 #include "core/backend_protocol.h"
 #include "core/json_binding.h"
 
@@ -55,7 +54,8 @@ using Tcp = asio::ip::tcp;
 
 double Seconds() { return Clock::MonotonicSeconds(); }
 
-Reply Post(int port, const std::string& route, const Dict& body, const std::string& token, bool quiet) {
+Reply Post(int port, const std::string& route, const Dict& body, const std::string& token, bool quiet,
+           const Map<std::string, std::string>& headers) {
   const double started = Seconds();
   Reply reply;
   try {
@@ -68,6 +68,7 @@ Reply Post(int port, const std::string& route, const Dict& body, const std::stri
     request.set(BackendProtocol::kApplicationIdHeader, std::string(BackendProtocol::kApplicationIds.back()));
     request.set(BackendProtocol::kRoadHeader, "Queue");
     if (!token.empty()) request.set(BackendProtocol::kSessionHeader, token);
+    for (const auto& [name, value] : headers) request.set(name, value);
     request.body() = BackendProtocol::Write(Value(body));
     request.prepare_payload();
     http::write(stream, request);
@@ -316,8 +317,8 @@ std::vector<double> RelayTimes(int port, Player ann, Player bob, int moves) {
     const auto count = [](RoomSocket* side) { return side->state.AsList()[kActions].AsList().Count(); };
     while (static_cast<int>(times.size()) < moves && !mirror.Over()) {
       bool moved = false;
-      for (const auto& [player, mover, other] : {std::tuple{&ann, match.one.get(), match.two.get()},
-                                                 std::tuple{&bob, match.two.get(), match.one.get()}}) {
+      for (const auto& [player, mover, other] :
+           {std::tuple{&ann, match.one.get(), match.two.get()}, std::tuple{&bob, match.two.get(), match.one.get()}}) {
         const int index = mirror.played;
         const Ref<UserAction> move = mirror.MoveOf(player->id);
         if (!move) continue;
@@ -348,11 +349,10 @@ MasterDataFlood::MasterDataFlood(int port, int loopers, int unread) {
     });
   }
   const std::string body = R"({"TimeTableJson":"[]"})";
-  const std::string request = "POST /backend/functions/FetchUpdatedMasterData3 HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                              std::string(BackendProtocol::kApplicationIdHeader) + ": " +
-                              std::string(BackendProtocol::kApplicationIds.back()) +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-                              "\r\n\r\n" + body;
+  const std::string request =
+      "POST /backend/functions/FetchUpdatedMasterData3 HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+      std::string(BackendProtocol::kApplicationIdHeader) + ": " + std::string(BackendProtocol::kApplicationIds.back()) +
+      "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   for (int i = 0; i < unread; ++i) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket/stream.hpp>
-#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,7 +25,8 @@ struct Reply {
 };
 
 // One request on a connection of its own, as a game's. `quiet`: a failure is not printed.
-Reply Post(int port, const std::string& route, const Dict& body, const std::string& token = {}, bool quiet = false);
+Reply Post(int port, const std::string& route, const Dict& body, const std::string& token = {}, bool quiet = false,
+           const Map<std::string, std::string>& headers = {});
 // A field of an answer's result, or none.
 Value ResultField(const Reply& reply, const std::string& key);
 
