@@ -455,10 +455,12 @@ struct Timings {
   int calls = 0, failed = 0;
 };
 
+// A minute at most: a server that keeps the player waiting has told what it would.
 Timings TimeFetches(int port, const Player& player, int calls) {
   List<double> times;
-  Timings timings{.calls = calls};
-  for (int i = 0; i < calls; ++i) {
+  Timings timings;
+  const double end = Seconds() + 60;
+  for (int i = 0; i < calls && Seconds() < end; ++i, ++timings.calls) {
     const Reply reply = Post(port, "functions/FetchUserInfo", {}, player.token);
     times.Add(reply.ms);
     if (reply.status != 200) ++timings.failed;
@@ -471,8 +473,8 @@ Timings TimeFetches(int port, const Player& player, int calls) {
 }
 
 std::string Told(const Timings& timings) {
-  return Format("median {0:F1} ms, p99 {1:F1} ms{2}", timings.median, timings.p99,
-                timings.failed ? Format(", {0} of {1} failed", timings.failed, timings.calls) : std::string());
+  return Format("median {0:F1} ms, p99 {1:F1} ms of {2} calls{3}", timings.median, timings.p99, timings.calls,
+                timings.failed ? Format(", {0} failed", timings.failed) : std::string());
 }
 
 // A socket that asks for the whole master data (about 120 kB) and never reads the answer: its receive buffer is shrunk

@@ -25,9 +25,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kIdleLimit{60};
 // An answer that the caller does not take within this is dropped with its connection; and when the listener must make
-// room, one that has been on its way this long may be closed, after the idle ones.
+// room, one that has been on its way this long may be closed, after the idle ones: on the loopback interface a caller
+// that reads takes an answer far sooner.
 constexpr std::chrono::seconds kWriteLimit{15};
-constexpr std::chrono::milliseconds kStalledWrite{1000};
+constexpr std::chrono::milliseconds kStalledWrite{250};
 constexpr std::chrono::seconds kDrainLimit{2};
 // Files that the process needs besides its connections: the store and its journal, content being served, a mail.
 constexpr rlim_t kReservedFiles = 64;
@@ -231,8 +232,9 @@ struct HttpListener::State {
     acceptor.async_accept([this](error_code error, Tcp::socket socket) {
       if (error == asio::error::operation_aborted) return;
       if (error) {
-        // Out of files, or short of memory: trying again at once would spin and serve no one.
-        if (error == asio::error::no_descriptors || error.value() == ENFILE) CloseOne();
+        // Out of files, or short of memory: trying again at once would spin and serve no one. A file freed is tried
+        // at once.
+        if ((error == asio::error::no_descriptors || error.value() == ENFILE) && CloseOne()) return AcceptOne();
         return PauseThenAccept();
       }
       lastPause = {};

@@ -116,4 +116,52 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
   EXPECT_THAT(busyAnswer, testing::EndsWith("ok slowly"));
 }
 
+// Callers that never read their answers hold no thread and, once their answers have been on their way a while, no room:
+// when the listener is short of files, it closes them for the next caller.
+TEST(HttpListener, CallersThatNeverReadGiveWayToTheNextCaller) {
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = static_cast<rlim_t>(OpenFiles() + 96);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  const ScopeExit restore([&] { setrlimit(RLIMIT_NOFILE, &saved); });
+
+  HttpListener listener(0);
+  const int port = Text::ParseInt(Text::Split(listener.Address(), ':').Last());
+  const auto large = std::make_shared<const std::string>(size_t{8} << 20, 'x');
+  std::atomic<int> answered = 0;
+  const auto answer = [&](WebRequest request, HttpListener::Respond respond) {
+    ++answered;
+    if (request.path == "/next") return respond({.body = "ok/next"});
+    respond({.sharedBody = large});
+  };
+  List<int> sockets;
+  for (int i = 0; i < 74; ++i) sockets.Add(socket(AF_INET, SOCK_STREAM, 0));
+  const ScopeExit closeAll([&] {
+    for (const int socket : sockets) close(socket);
+  });
+  ASSERT_TRUE(sockets.All([](int socket) { return socket >= 0; }));
+  const int small = 4096;
+  for (const int socket : sockets) setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+
+  std::thread serving([&] { listener.Run(HttpListener::Handler(answer)); });
+  const ScopeExit stop([&] {
+    listener.Stop();
+    serving.join();
+  });
+  const int next = sockets.Last();
+  int asking = 0;
+  for (int i = 0; i + 1 < sockets.Count(); ++i) {
+    if (Connect(sockets[i], port) && SendGet(sockets[i], "/large")) ++asking;
+  }
+  ASSERT_EQ(asking, sockets.Count() - 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_GE(answered.load(), 15) << "the callers let in were answered, and sit on their answers";
+
+  ASSERT_TRUE(Connect(next, port) && SendGet(next, "/next"));
+  const std::string nextAnswer = Read(next, std::chrono::seconds(3));
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_THAT(nextAnswer, testing::EndsWith("ok/next"));
+}
+
 }  // namespace
