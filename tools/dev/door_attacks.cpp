@@ -505,9 +505,8 @@ int MasterDataAsker(int port, const std::string& token) {
 }
 
 // One caller keeps thousands of master-data calls on their way and reads none of the answers, while another player's
-// calls are timed: without a session, each on a connection of its own; then all with the caller's session, which
-// takes only a few of them at once.
-void MasterDataFlood(LocalServer& server, int port, const Player& flooder, const Player& timed, int askers) {
+// calls are timed: without a session, each on a connection of its own; then all with the caller's session.
+void MasterDataNeverRead(LocalServer& server, int port, const Player& flooder, const Player& timed, int askers) {
   const int pid = server.ProcessId();
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
@@ -606,7 +605,7 @@ int RunDoorAttacks(int refusedJoins, const std::string& only) {
     if (runs("files")) FileShortage(*server, ann, port);
     if (runs("lockout")) LockoutFromAnotherDevice(port);
     if (runs("logins")) LoginFlood(*server, port);
-    if (runs("master-data")) MasterDataFlood(*server, port, bob, ann, 4000);
+    if (runs("master-data")) MasterDataNeverRead(*server, port, bob, ann, 4000);
     if (runs("loopers")) LoopingCallers(port, ann, 8, 5);
     if (runs("moves")) MovesInAMasterDataFlood(*server, port, ann, bob);
     if (runs("jammers")) LobbyJammers(port, ann);
