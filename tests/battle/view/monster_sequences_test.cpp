@@ -125,11 +125,12 @@ TEST_F(MonsterSequenceTest, ACountdownShowsTheTurnsLeftAndStepsBack) {
 TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnotherDrawsTheAttack) {
   const Ref<MonsterInfo> monster = FirstMonster();
   const Handle<MonsterViewer> shown = ViewOf(monster->ID);
+  events->heard.Clear();
   Play(ToMonster(MessageType::SetFirstTarget, monster->ID));
   Shot("first-target");
   EXPECT_EQ(view->firstTargetMark->Parent(), shown->GetNode());
   EXPECT_TRUE(view->firstTargetMark->IsActive());
-  EXPECT_TRUE(Heard("SetFirstTarget 0 0"));
+  EXPECT_TRUE(events->heard.Empty()) << "the mark is the board's own: no quest or lesson counts it";
   EXPECT_TRUE(hub->toasts.Empty()) << "the mark on a monster of the highest order needs no warning";
 
   // On a monster that backs off while the others are plain, the cards still go for those first.
