@@ -84,6 +84,9 @@ Database::Connection& Database::Here() {
   if (lastId == id_) return *last;
   const std::thread::id thread = std::this_thread::get_id();
   const std::lock_guard lock(connectionsMutex_);
+  // Another program's has the one connection that it opened first, whichever thread asks: its threads take turns, and
+  // it needs no file more when files are short.
+  if (kind_ == Kind::Outside && !connections_.empty()) return *connections_[0];
   for (const auto& connection : connections_) {
     if (connection->thread == thread) {
       lastId = id_;

@@ -21,8 +21,9 @@ class Sql {
 // One SQLite file. Arguments fill the statement's "?"s: texts, numbers, bools, none, and dates as their ticks.
 // A row is a Dict by column name. Failures throw IoError.
 //
-// Each thread that uses it has a connection of its own, made at its first statement, so that one object serves the
-// threads of a server side by side: they read at once, and write one at a time.
+// For the service, each thread that uses it has a connection of its own, made at its first statement, so that one
+// object serves the threads of a server side by side: they read at once, and write one at a time. Any other kind has
+// one connection, which its threads use in turn.
 class Database {
  public:
   // The service keeps copies of its players in memory and knows its own writes. Any other connection tells of its
