@@ -548,7 +548,7 @@ void LoopingCallers(int port, const Player& timed, int loopers, double seconds) 
   for (const Player& player : players) {
     threads.emplace_back([&, player] {
       while (looping) {
-        const Reply reply = Post(port, "functions/FetchUserInfo", {}, player.token);
+        const Reply reply = Post(port, "functions/FetchUserInfo", {}, player.token, false, {}, false);
         ++(reply.status == BackendProtocol::kBusyStatus ? turnedAway : answered);
       }
     });

@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "data/client/local_server.h"
 #include "data/master/gacha_shop_price.h"
@@ -11,7 +12,6 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_source.h"
 #include "data/master/master_table.h"
-#include "battle/model/user_action.h"
 #include "dev/commands.h"
 #include "dev/room_kit.h"
 #include "dev/soak/dice.h"
@@ -369,6 +369,11 @@ class KillTest {
     Answer answer{.answered = true, .status = response.status};
     const Value envelope = BackendProtocol::Read(response.body);
     answer.error = envelope.Get("error").ToString();
+    // As the game does: one of too many of the session's calls is sent again after a pause, and nothing was done.
+    if (answer.status == BackendProtocol::kBusyStatus && answer.error == BackendProtocol::kServerBusy) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return Post(route, body, session, kill, callId);
+    }
     answer.result = envelope.Get("result");
     // A refusal of a call is its "ErrNo"; 0 is none.
     const std::string refusal = answer.result.IsMap() ? answer.result.Get("ErrNo").ToString() : "";
@@ -396,7 +401,6 @@ class KillTest {
   int serverKills_ = 0, gameKills_ = 0;
   int lost_ = 0, keptUnanswered_ = 0, repeats_ = 0, calls_ = 0;
 };
-
 
 // Kills the server at random moments of live matches and of their ends: while a move is on its way, right after one
 // was relayed, as a player leaves and the room writes the verdict. After each restart both games take their seats back
@@ -477,8 +481,7 @@ class LiveKillTest {
         if (!move) continue;
         sides[s]->SendMessage("UserActions", List<Value>{RoomKit::AsSent(*move, index)});
         if (m == moves && !atTheEnd) break;  // the last move is on its way when the kill comes
-        for (RoomKit::RoomSocket* side : sides)
-          side->Until([&](const Value&) { return count(side) > index; }, 10);
+        for (RoomKit::RoomSocket* side : sides) side->Until([&](const Value&) { return count(side) > index; }, 10);
         break;
       }
     }
@@ -515,7 +518,9 @@ class LiveKillTest {
       Database rooms(folder_.Path() + "/rooms.sqlite");
       const bool kept = rooms.QueryOne("SELECT 1 FROM live_matches WHERE room_id = ?", match.roomId).has_value();
       const bool verdict = rooms.QueryOne("SELECT 1 FROM match_verdicts WHERE room_id = ?", match.roomId).has_value();
-      onDisk = Format("after the kill the rooms' file held {0}", kept ? "the match" : verdict ? "its verdict" : "neither");
+      onDisk = Format("after the kill the rooms' file held {0}", kept      ? "the match"
+                                                                 : verdict ? "its verdict"
+                                                                           : "neither");
     }
     server_.emplace(LocalServer::Options{.dataFolder = folder_.Path(), .port = port_});
 
@@ -565,10 +570,15 @@ class LiveKillTest {
       failures_.Add(Format(
           "kill {0}: the match moved the wins by {1} (winner {2}; Ann {3} -> {4}, Bob {5} -> {6}; {7}, {8} moves, "
           "made again: {9}, a verdict shown before the kill: {10}; {11}; room {12})",
-          kill, annAfter + bobAfter - winsBefore, winner == ann_.id ? "Ann" : winner.empty() ? "nobody" : "Bob",
+          kill, annAfter + bobAfter - winsBefore,
+          winner == ann_.id ? "Ann"
+          : winner.empty()  ? "nobody"
+                            : "Bob",
           annBefore, annAfter, bobBefore, bobAfter,
-          atTheEnd ? "killed as it ended" : overByMoves ? "over by its moves" : "killed in a move", moves,
-          annBack || bobBack ? "yes" : "no", resultShown ? "yes" : "no", onDisk, match.roomId));
+          atTheEnd      ? "killed as it ended"
+          : overByMoves ? "over by its moves"
+                        : "killed in a move",
+          moves, annBack || bobBack ? "yes" : "no", resultShown ? "yes" : "no", onDisk, match.roomId));
     }
   }
 

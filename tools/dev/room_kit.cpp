@@ -54,8 +54,10 @@ using Tcp = asio::ip::tcp;
 
 double Seconds() { return Clock::MonotonicSeconds(); }
 
-Reply Post(int port, const std::string& route, const Dict& body, const std::string& token, bool quiet,
-           const Map<std::string, std::string>& headers) {
+namespace {
+
+Reply PostOnce(int port, const std::string& route, const Dict& body, const std::string& token, bool quiet,
+               const Map<std::string, std::string>& headers) {
   const double started = Seconds();
   Reply reply;
   try {
@@ -83,6 +85,26 @@ Reply Post(int port, const std::string& route, const Dict& body, const std::stri
   } catch (const std::exception& error) {
     if (!quiet) std::cout << "  " << route << ": " << error.what() << "\n";
     reply.status = 0;
+  }
+  reply.ms = (Seconds() - started) * 1000;
+  return reply;
+}
+
+bool IsBusy(const Reply& reply) {
+  return reply.status == BackendProtocol::kBusyStatus && reply.envelope.IsMap() &&
+         reply.envelope.Get("error") == Value(BackendProtocol::kServerBusy);
+}
+
+}  // namespace
+
+// As a game: a call turned away as one too many of the session's is sent again after a pause, and its time counts.
+Reply Post(int port, const std::string& route, const Dict& body, const std::string& token, bool quiet,
+           const Map<std::string, std::string>& headers, bool againWhenBusy) {
+  const double started = Seconds();
+  Reply reply = PostOnce(port, route, body, token, quiet, headers);
+  for (int turn = 0; againWhenBusy && IsBusy(reply) && turn < 150; ++turn) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50 << std::min(turn, 4), 800)));
+    reply = PostOnce(port, route, body, token, quiet, headers);
   }
   reply.ms = (Seconds() - started) * 1000;
   return reply;

@@ -25,8 +25,9 @@ struct Reply {
 };
 
 // One request on a connection of its own, as a game's. `quiet`: a failure is not printed.
+// Sent again after a pause while the server turns it away as one of too many, as a game does, unless told otherwise.
 Reply Post(int port, const std::string& route, const Dict& body, const std::string& token = {}, bool quiet = false,
-           const Map<std::string, std::string>& headers = {});
+           const Map<std::string, std::string>& headers = {}, bool againWhenBusy = true);
 // A field of an answer's result, or none.
 Value ResultField(const Reply& reply, const std::string& key);
 
