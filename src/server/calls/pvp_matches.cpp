@@ -91,6 +91,9 @@ Dict MakeSeed(CloudCall& call, int deckIndex) {
   call.Require(!waves.Empty(), "ROOMS_NOT_RUNNING");
   BattlePlan plan{.mod = "PvP", .deckIndex = deckIndex};
   plan.SetStages({waves.First()->Monsters, {}}, 1, 1);  // the engines scale the first wave to both decks
+  // A duel is fought at even growth: every card at level 99 and grade 5, as the duels' pages and the versus screen
+  // count the deck. The seed says so, and the games and the referee build the same cards from it.
+  plan.seedFields.Set("UseReviseStat", true);
   return MakeSeedFor(call, plan);
 }
 

@@ -24,7 +24,7 @@ SeasonRewards RewardsOf(const PvPRankRecord& record);
 // The caller's record of the running season, which becomes their own; a new one when the season has turned. A record
 // of an earlier season that was never claimed is not lost with it: its rewards go to the mailbox, once.
 Ref<PvPRankRecord> CurrentRecord(CloudCall& call);
-// One side of a live match: the caller's deck against the first of the ranked waves.
+// One side of a live match: the caller's deck, every card at even growth, against the first of the ranked waves.
 Dict MakeSeed(CloudCall& call, int deckIndex);
 // Writes the caller's side of a verdict, and gives it as the result screens read it (`PvPResultUserInfo`).
 Dict Record(CloudCall& call, bool won);

@@ -4,7 +4,12 @@
 #include "app/hub/main_menu.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/view/scene/game_view.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/client/rooms/pvp_room_records.h"
@@ -23,6 +28,8 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
+#include "ui/widgets/decks/ui_list_item_deck.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
@@ -70,6 +77,15 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Shot("pvp-tiers");
   driver->Back();
 
+  // The deck as the page counts it, at even growth: the match deals these very cards.
+  const auto shown = [](const Handle<Label>& label) {
+    std::string digits = label->GetText();
+    std::erase_if(digits, [](char c) { return c < '0' || c > '9'; });
+    return std::stoll(digits);
+  };
+  const Handle<UserStatViewer> deckStat =
+      Scenes::Find<PvPMenu>()->pvpPage->battleSettingSelector->currentStatViewer()->userStat;
+  const int64_t pageAttack = shown(deckStat->attack), pageHealth = shown(deckStat->health);
   const int points = Player()->LastPvPSeasonRecord ? Player()->LastPvPSeasonRecord->PvPPoint : 0;
   Tap("enter");
   driver->WaitUntil([] { return LobbyConnection::Searching(); }, "the lobby");
@@ -90,6 +106,12 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
     ASSERT_FALSE(first.Empty() || second.Empty()) << "cards wait in both decks";
     EXPECT_TRUE(first.All([](float x) { return x < 0; }));
     EXPECT_TRUE(second.All([&](float x) { return x == -first[0]; }));
+    // Both boards deal the deck that the page counted, the bot's being the player's deck again.
+    for (const Handle<GameView>& view : {Match()->gv1, Match()->gv2}) {
+      const BattleUser& side = *view->master->battleOrigin->User;
+      EXPECT_EQ(ToInt32(side.cardinfos.Sum(&CardInfoInBattle::AtkOrigin)), pageAttack);
+      EXPECT_EQ(side.maxHP, pageHealth);
+    }
   }
   PlayMatch(3);
   // A connection lost and taken back, twice: each connection keeps its own heartbeat going, so the heartbeats grow

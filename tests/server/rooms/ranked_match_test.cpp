@@ -6,6 +6,8 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
+#include "battle/model/cc_clonable.h"
 #include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "core/record_copy.h"
@@ -167,6 +169,38 @@ class RankedMatchTest : public ServiceTest {
     return Util::DeserializeJson<PvPRankRecord>(json.AsText());
   }
 
+  // The deck's totals as the duels' pages count them: the player's cards at even growth (level 99, grade 5), with
+  // the team bonus when duels have one; and the same deck at the cards' own growth.
+  struct Counted {
+    int atk = 0;
+    int64_t hth = 0;
+  };
+  std::pair<Counted, Counted> PageCountOf(const std::string& player, int deck) {
+    const Value counts = service->RunForPlayer(player, [deck](CloudCall& call) {
+      List<Value> both;
+      for (const auto revise : {CardInfo::StatReviseType::Normal, CardInfo::StatReviseType::None}) {
+        const Ref<UserInfo> user = Clone(call.user());
+        const Ref<BattleSetting> preset = user->BattleSetting[deck];
+        for (const Ref<CardInfo>& card : user->allCards) {
+          card->ResetStat();
+          card->SetReviseType(revise);
+          card->UpdateBasicInfo(preset->GetCardTrSkillIdx(card->ID));
+        }
+        preset->CalcTotalUserStat(user, {.useTeamBonus = MasterTable::Const()->PvpUseTeamBonus});
+        both.Add(List<Value>{preset->totalUserStat->atk, preset->totalUserStat->hth});
+      }
+      return Value(std::move(both));
+    });
+    const auto counted = [&](int i) { return Counted{counts[i][0].To<int>(), counts[i][1].To<int64_t>()}; };
+    return {counted(0), counted(1)};
+  }
+
+  // What a side of the mirror deals: its cards' attack and its hit points, as the match begins.
+  static Counted DealtBy(const GameMaster& engine) {
+    const BattleUser& side = *engine.battleOrigin->User;
+    return {ToInt32(side.cardinfos.Sum(&CardInfoInBattle::AtkOrigin)), side.maxHP};
+  }
+
   List<int> BattleSettingOf(const std::string& player, int deck) {
     const Value json = service->RunForPlayer(
         player, [deck](CloudCall& call) { return Value(ToJson(call.user()->BattleSetting[deck]->CardList)); });
@@ -252,7 +286,17 @@ TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
     RunBacklog();
     one->Next(0.005);
     if (Actions(*one).Count() < 2) continue;
-    if (mirror.engines.Empty()) BuildMirror(*one);
+    if (mirror.engines.Empty()) {
+      BuildMirror(*one);
+      // Both sides deal the deck as the duels' page counts it, at even growth, and not at the cards' own: the
+      // bot's side is the player's deck again.
+      const auto [page, own] = PageCountOf(playerId, 0);
+      ASSERT_GT(page.atk, own.atk) << "a newcomer's cards are below even growth";
+      for (const Ref<GameMaster>& side : mirror.engines) {
+        EXPECT_EQ(DealtBy(*side).atk, page.atk);
+        EXPECT_EQ(DealtBy(*side).hth, page.hth);
+      }
+    }
     const int before = played;
     CatchUp(*one);
     for (int i = before; i < played; ++i) botMoves += Actions(*one)[i].AsList()[0] != Value(playerId) && i >= 2;
