@@ -58,6 +58,7 @@ TEST_F(CharacterTest, ClipsReturnToTheIdleOneEvenAfterFallingAsleepTwice) {
   EXPECT_EQ(figure->ani->CurrentClip(), "stand");
   for (int i = 0; i < 2; ++i) {
     figure->Sleep(true);
+    EXPECT_EQ(figure->ani->CurrentClip(), "sleep_start") << "each fall into sleep is played, the second too";
     engine->StepFor(1);
     EXPECT_EQ(figure->ani->CurrentClip(), "sleep");
   }
@@ -126,9 +127,15 @@ TEST_F(CharacterTest, LooksOfOneFigureLeaveTheOthersAlone) {
   const auto parameter = [&](int figure, const char* name) {
     return figures[figure]->parts[0]->material->GetFloat(name, -1);
   };
+  // The grey-out lies over the parts' shared materials, on the figure's own block.
+  const auto saturation = [&](int figure) {
+    const Ref<Material>& block = figures[figure]->parts[0]->propertyBlock;
+    return block ? block->GetFloat("_Saturation", -1) : -1;
+  };
   EXPECT_GT(parameter(3, "_Frozen"), 0.5f);
-  EXPECT_EQ(parameter(4, "_Saturation"), 0);
-  EXPECT_EQ(parameter(1, "_Frozen") + parameter(0, "_Saturation") + parameter(1, "_EffectAmount"), -3);
+  EXPECT_EQ(saturation(4), 0);
+  EXPECT_EQ(parameter(4, "_Saturation"), -1) << "the material is left as it is shared";
+  EXPECT_EQ(parameter(1, "_Frozen") + saturation(0) + parameter(1, "_EffectAmount"), -3);
   Shot("figures");
 }
 

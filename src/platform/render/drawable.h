@@ -12,6 +12,9 @@ class Drawable : public Component, public Tintable {
  public:
   Color color;
   Ref<Material> material;  // may be empty; material="Additive" in a scene
+  // [optional] Parameters over the material's, for this drawable: one block may serve the drawables of one figure
+  // while they share their materials with others.
+  Ref<Material> propertyBlock;
 
   Color GetColor() const override { return color; }
   void SetColor(Color value) override { color = value; }

@@ -21,18 +21,24 @@ Color Material::GetColor(const std::string& parameter, Color fallback) const {
 }
 
 // A vertex carries one tone, so the effects exclude each other: ice before a shade before grey.
-Look Material::GetLook() const {
+Look Material::GetLook(const Material* over) const {
   Look look;
   if (Text::Contains(shader, "Additive")) look.additive = 255;
-  if (floats_.Empty()) return look;
-  if (const float frozen = floats_.GetOr("_Frozen", 0); frozen > 0) {
+  if (floats_.Empty() && (!over || over->floats_.Empty())) return look;
+  const auto number = [&](const std::string& name, float fallback) {
+    return over ? over->floats_.GetOr(name, floats_.GetOr(name, fallback)) : floats_.GetOr(name, fallback);
+  };
+  const auto colour = [&](const std::string& name, Color fallback) {
+    return over ? over->colors_.GetOr(name, colors_.GetOr(name, fallback)) : colors_.GetOr(name, fallback);
+  };
+  if (const float frozen = number("_Frozen", 0); frozen > 0) {
     look.tone = Rgba8::From(kIce.WithAlpha(frozen * 0.85f));
     look.lift = Rgba8::Byte(0.45f);
-  } else if (const float amount = floats_.GetOr("_EffectAmount", 0); amount > 0) {
-    look.tone = Rgba8::From(colors_.GetOr("_EffectColor", kDimViolet).WithAlpha(amount));
-    look.lift = Rgba8::Byte(floats_.GetOr("_EffectLift", 0.1f));
+  } else if (const float amount = number("_EffectAmount", 0); amount > 0) {
+    look.tone = Rgba8::From(colour("_EffectColor", kDimViolet).WithAlpha(amount));
+    look.lift = Rgba8::Byte(number("_EffectLift", 0.1f));
   } else {
-    look.tone = Rgba8::From(colors_.GetOr("_SaturationColor").WithAlpha(1 - floats_.GetOr("_Saturation", 1)));
+    look.tone = Rgba8::From(colour("_SaturationColor", {}).WithAlpha(1 - number("_Saturation", 1)));
   }
   return look;
 }

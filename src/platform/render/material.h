@@ -33,7 +33,8 @@ class Material final : public Object {
   void SetColor(const std::string& parameter, Color value);
   Color GetColor(const std::string& parameter, Color fallback = {}) const;
 
-  Look GetLook() const;
+  // `over`, when given, is a block of parameters that replace the material's own, for one drawable.
+  Look GetLook(const Material* over = nullptr) const;
 
  private:
   Map<std::string, float> floats_;

@@ -85,13 +85,16 @@ void Painter::Prepare(const DrawQueue::Item& item, Canvas& canvas) {
   list_.look = {};
   canvas.pixelsPerUnit = PixelsPerUnit(list_.transform);
   canvas.tint = item.drawable->color * Color{scope.shade, scope.shade, scope.shade, scope.alpha};
+  const Material* block = item.drawable->propertyBlock.Get();
   if (const Material* material = item.drawable->material.Get()) {
-    list_.look = material->GetLook();
+    list_.look = material->GetLook(block);
     canvas.tint = canvas.tint * material->GetColor("_Color");
     if (material->areaMap) {
       list_.state.areaMap = material->areaMap->Pixels();
       list_.state.areaLimits = {material->GetFloat("_Clip", 1), material->GetFloat("_CurrentArea", 1)};
     }
+  } else if (block) {
+    list_.look = block->GetLook();
   }
   if (scope.gray) list_.look = {.tone = {255, 255, 255, 255}, .additive = list_.look.additive};
 }

@@ -16,7 +16,7 @@ TEST_F(BoardHelpersTest, RebuildingPutsEveryCardAndMonsterWhereTheStateHasThem) 
   for (const auto& [id, card] : view->cardMap) {
     if (!card->charAni) continue;
     for (const Handle<SpriteRenderer>& part : card->charAni->parts) {
-      EXPECT_EQ(part->material->GetFloat("_Saturation", 1), 1) << "card " << id;
+      EXPECT_EQ(part->propertyBlock ? part->propertyBlock->GetFloat("_Saturation", 1) : 1, 1) << "card " << id;
     }
   }
   Shot("battle-rebuilt");

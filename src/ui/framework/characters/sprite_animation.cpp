@@ -78,9 +78,9 @@ void SpriteAnimation::Sleep(bool asleep) {
     return;
   }
   if (!HasAnim("sleep") || !HasAnim("sleep_start")) return ChangeAnimSpeed(0.5f, 0, 1, 0.125f);
-  // Falling asleep twice would remember "sleep" as the clip to wake up to.
-  if (std::exchange(asleep_, true) && idleState == "sleep") return;
-  oriIdleState = std::exchange(idleState, "sleep");
+  // Falling asleep again keeps the clip to wake up to: "sleep" itself would never wake.
+  if (!std::exchange(asleep_, true)) oriIdleState = idleState;
+  idleState = "sleep";
   PlayAnimation("sleep_start");
   ani->Queue("sleep");
 }

@@ -118,7 +118,7 @@ class SpriteAnimation : public Component {
   List<Handle<SpriteRenderer>> CopyParts(const std::string& name, Color color, const Ref<Material>& material) const;
   List<Handle<SpriteRenderer>> PartsAndCopies() const;
   bool UsesDefaultShader(const SpriteRenderer& part) const;
-  void Dress(SpriteRenderer& part, Ref<Material> material) const;
+  Material& SaturationBlock();
 
   std::string currState;
   std::string idleState;
@@ -127,7 +127,7 @@ class SpriteAnimation : public Component {
   bool aniStop = false;
   std::string sDefaultShader{kDefaultShader};
   List<Color> partOriginColors;
-  std::optional<float> saturation_;
+  Ref<Material> saturationMPB;  // over every part, carrying "_Saturation"; made on first use
   Tween SaturationTween;
   Tween freezeTween;
   Tween alphaTween_;

@@ -117,16 +117,18 @@ void SpriteAnimation::Die(float fadeTime) {
   TweenAlpha(1, 0, fadeTime);
 }
 
-// The saturation belongs to this figure, whatever shared material its parts wear.
-void SpriteAnimation::Dress(SpriteRenderer& part, Ref<Material> material) const {
-  part.material = std::move(material);
-  if (saturation_) part.OwnMaterial().SetFloat("_Saturation", *saturation_);
+// The grey-out belongs to this figure, whatever shared materials its parts wear: one block of parameters over them,
+// made once, so that no step of a fade copies a material.
+Material& SpriteAnimation::SaturationBlock() {
+  if (!saturationMPB) {
+    const Ref<Material> first = parts.Empty() ? nullptr : parts.First()->propertyBlock;
+    saturationMPB = first ? first->Copy() : New<Material>();
+  }
+  for (Handle<SpriteRenderer> part : parts) part->propertyBlock = saturationMPB;
+  return *saturationMPB;
 }
 
-void SpriteAnimation::SetSaturation(float saturation) {
-  saturation_ = saturation;
-  for (Handle<SpriteRenderer> part : parts) Dress(*part, part->material);
-}
+void SpriteAnimation::SetSaturation(float saturation) { SaturationBlock().SetFloat("_Saturation", saturation); }
 
 void SpriteAnimation::TweenSaturation(float start, float end, float time) {
   SaturationTween.Cancel();
@@ -135,9 +137,8 @@ void SpriteAnimation::TweenSaturation(float start, float end, float time) {
       Tween::Number(this, Clamp01(start), Clamp01(end), time, [this](float saturation) { SetSaturation(saturation); });
 }
 
-void SpriteAnimation::SetSaturationColor(Color color) {
-  for (Handle<SpriteRenderer> part : parts) part->OwnMaterial().SetColor("_SaturationColor", color);
-}
+// On the figure's block too: on the shared material the colour would grey out every other figure that wears it.
+void SpriteAnimation::SetSaturationColor(Color color) { SaturationBlock().SetColor("_SaturationColor", color); }
 
 bool SpriteAnimation::UsesDefaultShader(const SpriteRenderer& part) const {
   return part.material && part.material->shader == sDefaultShader;
@@ -149,7 +150,7 @@ void SpriteAnimation::Freeze(bool frozen, float duration, float from, float to) 
     freezeTween.Cancel();
     for (FrozenPart each : *freezeEffects) {
       DestroyNow(each.look);
-      Dress(*each.part, each.material);
+      each.part->material = each.material;
     }
     freezeEffects.reset();
     return;
@@ -158,7 +159,7 @@ void SpriteAnimation::Freeze(bool frozen, float duration, float from, float to) 
   for (Handle<SpriteRenderer> part : parts) {
     if (!UsesDefaultShader(*part)) continue;
     const Ref<Material> own = part->material;
-    Dress(*part, CharacterManager::Instance()->GetMaterial("Freeze", own));
+    part->material = CharacterManager::Instance()->GetMaterial("Freeze", own);
     freezeEffects->Add({part, part->Add<FrozenLook>(), own});
   }
   freezeTween = Tween::Number(this, from, to, duration, [this](float amount) {
@@ -178,7 +179,7 @@ void SpriteAnimation::SetDefaultShader(const std::string& shaderName) {
       shared->SetFloat("_Distortion", 0);
       shared->SetFloat("_EffectAmount", setting->second);
     }
-    Dress(*part, shared);
+    part->material = shared;
   }
   sDefaultShader = shaderName;
   shaderChanged = true;
@@ -186,10 +187,10 @@ void SpriteAnimation::SetDefaultShader(const std::string& shaderName) {
 
 void SpriteAnimation::ChangeMaterial(const Ref<Material>& oldMat, const Ref<Material>& newMat) {
   for (Handle<SpriteRenderer> renderer : PartsAndCopies()) {
-    // A part with a saturation of its own wears a copy, which goes by the same name.
+    // An outline's silhouette wears a copy of its material, which goes by the same name.
     const Ref<Material>& worn = renderer->material;
     if (worn == oldMat || (worn && oldMat && !worn->name.empty() && worn->name == oldMat->name)) {
-      Dress(*renderer, newMat);
+      renderer->material = newMat;
     }
   }
 }
