@@ -55,7 +55,7 @@ class GameContentToken : public WorldMapToken {
   void OnClick() override;
   std::string GetLockedMsg(const Ref<UserInfo>& user) const override;
 
-  void OpenMode();  // by its mode's name, which for the campaign leads to the chapter list
+  void OpenMode();  // the campaign's tap: by its mode's name, which leads to the chapter list
   void UpdateEvent();
   void UpdateQuestPlace(const Ref<UserInfo>& user);
   void ApplyUIInfo();

@@ -347,11 +347,6 @@ void ExpeditionToken::OnClick() {
   GameContentToken::OnClick();
 }
 
-void ExpeditionToken::OpenExpedition() {
-  if (NeedsFirstExpedition()) return StartFirst([this] { OpenMode(); });
-  OpenMode();
-}
-
 bool ExpeditionToken::NeedsFirstExpedition() const {
   const Ref<UserInfo> player = mom ? mom->user : nullptr;
   const Ref<FreeExpeditionInfo> held = player ? player->FreeExpeditionInfo : nullptr;

@@ -197,7 +197,6 @@ class ExpeditionToken : public GameContentToken {
 
   void UpdateUserData(const Ref<UserInfo>& player) override;
   void OnClick() override;
-  void OpenExpedition();  // the token's tap: the first expedition, then the mode's menu
 
  protected:
   void OnCreate() override;
