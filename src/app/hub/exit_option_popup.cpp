@@ -4,6 +4,5 @@
 #include "ui/framework/screen.h"
 
 void ExitOptionPopup::OnOption() {
-  const Ref<UserInfo> player = user ? user : AppServices::CurrentUser();
-  ClientUtil::LoadScene<OptionPanel>("OptionPopup", [player](auto panel) { panel->Init(player); }, this);
+  ClientUtil::LoadScene<OptionPanel>("OptionPopup", [player = user](auto panel) { panel->Init(player); }, this);
 }
