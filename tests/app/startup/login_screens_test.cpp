@@ -95,6 +95,8 @@ TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
   Connect();
   const int gems = user->Cash;
   auto window = Open<NicknameWindow>("NicknamePopup", [&](auto screen) { screen->Init(user); });
+  EXPECT_TRUE(window->cancelBtn->IsActive() && !window->cancelBtn->IsInteractable()) << "the first name stays";
+  Shot("nickname-first");
   driver->Back();
   for (const char* unfit : {"A#1", "[red]", "Hi\U0001F600"}) {
     window->nameInput->SetText(unfit);

@@ -15,7 +15,6 @@ void NicknameWindow::Init(const Ref<UserInfo>& player, Callback closed) {
   nameInput->SetText(user->GetNickname(), false);
   freeChange = Text::Trim(user->GetNickname()).empty() || !Text::Contains(user->Nickname, "#");
   cancelBtn->SetInteractable(!freeChange);
-  cancelBtn->SetActive(!freeChange);
   okBtn->SetActive(freeChange);
   okCashBtn->SetActive(!freeChange);
   price->SetText(ToText(MasterTable::Const()->NicknameChangePrice));
