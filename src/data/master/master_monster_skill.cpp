@@ -43,6 +43,17 @@ SkillType MasterMonsterSkill::getSkillType() const { return MemberNamedOrNone<Sk
 
 MonsterEvent MasterMonsterSkill::getConditionType() const { return MemberNamedOrNone<MonsterEvent>(Condition); }
 
+// Asked of every row of a monster at most of a battle's events: the text is compared with the one name of the event,
+// where reading it as an event walks the names. The names and the numbers of the events are each their own.
+bool MasterMonsterSkill::IsRaisedBy(MonsterEvent event) const {
+  const auto& entries = TypeOf<MonsterEvent>().Enum().entries;
+  const auto at = static_cast<size_t>(event);
+  if (event == MonsterEvent::None || at >= entries.size() || entries[at].value != static_cast<int64_t>(event)) {
+    return getConditionType() == event;
+  }
+  return Condition == entries[at].name;
+}
+
 MasterMonsterSkill::TargetType MasterMonsterSkill::getSkillTarget() const { return ParseEnum<TargetType>(Target); }
 
 std::string MasterMonsterSkill::GetName(const Ref<MonsterInfo>& mi) const {

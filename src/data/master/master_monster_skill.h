@@ -218,8 +218,9 @@ struct MasterMonsterSkill : MasterData {
   std::string Talk;
   std::string DescLocalization;  // text key of the description
 
-  SkillType getSkillType() const;         // None for an unknown name
-  MonsterEvent getConditionType() const;  // likewise
+  SkillType getSkillType() const;             // None for an unknown name
+  MonsterEvent getConditionType() const;      // likewise
+  bool IsRaisedBy(MonsterEvent event) const;  // getConditionType() == event, without reading the text as an event
   TargetType getSkillTarget() const;
 
   using MasterData::GetName;

@@ -79,6 +79,20 @@ TEST_F(DungeonRecordsTest, TheScouterListsBothFormsOfSkill) {
   EXPECT_EQ(ReadRow<MasterMonsterSkill>(R"({"Type": "thorn"})")->getSkillType(), SkillType::None);
 }
 
+// A row is raised by an event exactly when its condition reads as that event: only the exact name counts.
+TEST_F(DungeonRecordsTest, ARowIsRaisedByTheOneEventItsConditionNames) {
+  List<std::string> conditions{"", "None", "die", "Die ", " Die", "3", "Dies", "Appear|Die"};
+  for (const MonsterEvent event : EnumValues<MonsterEvent>()) conditions.Add(EnumName(event));
+  for (const std::string& condition : conditions) {
+    const auto row = ReadRow<MasterMonsterSkill>(ToJson(Value(Dict{{"Condition", condition}})));
+    for (const MonsterEvent event : EnumValues<MonsterEvent>()) {
+      EXPECT_EQ(row->IsRaisedBy(event), row->getConditionType() == event) << condition << " " << EnumName(event);
+    }
+  }
+  EXPECT_TRUE(ReadRow<MasterMonsterSkill>(R"({"Condition": "Die"})")->IsRaisedBy(MonsterEvent::Die));
+  EXPECT_TRUE(ReadRow<MasterMonsterSkill>(R"({"Condition": "die"})")->IsRaisedBy(MonsterEvent::None));
+}
+
 TEST_F(DungeonRecordsTest, ADropRuleHasExceptionsByMonster) {
   const auto rule =
       ReadRow<MaterMonsterDropInfo>(R"({"DropItems": [{"MonIDs": [3, 4], "RewardValue": 5}, {"MonIDs": [4]}]})");

@@ -195,7 +195,7 @@ bool MonsterInfo::HasSkill(std::string_view skillType) const {
 }
 
 bool MonsterInfo::HasRowFor(MonsterEvent event) const {
-  return skill.Any([event](int id) { return SkillRow(id)->getConditionType() == event; });
+  return skill.Any([event](int id) { return SkillRow(id)->IsRaisedBy(event); });
 }
 
 Ref<MasterMonsterSkill> MonsterInfo::GetSkill(SkillType skillType) const {
@@ -209,7 +209,7 @@ void MonsterInfo::RemoveSkill(SkillType skillType) {
 }
 
 void MonsterInfo::RemoveSkill(MonsterEvent eventType) {
-  skill.RemoveAll([eventType](int id) { return SkillRow(id)->getConditionType() == eventType; });
+  skill.RemoveAll([eventType](int id) { return SkillRow(id)->IsRaisedBy(eventType); });
   MonsterSkills.RemoveAll([eventType](const Ref<MonsterSkill>& own) { return own->HasMonsterEvent(eventType); });
 }
 

@@ -130,7 +130,7 @@ void GameMaster::HandleMonsterSkill(const Ref<MonsterInfo>& mi, MonsterEvent cnd
   const bool asleep = mi->HasDebuff(DebuffType::Sleep) > 0;
 
   for (const Ref<MasterMonsterSkill>& row : mi->GetSkills()) {
-    if (row->getConditionType() != cndt || (needsLife && mi->treated)) continue;
+    if (!row->IsRaisedBy(cndt) || (needsLife && mi->treated)) continue;
     if ((stunned && row->DisableAtStun) || (frozen && row->DisableWhenFreeze) || (asleep && row->DisableWhenSleep)) {
       continue;
     }
