@@ -506,13 +506,12 @@ void RoomMoves(benchmark::State& state) {
 }
 BENCHMARK(RoomMoves)->ArgName("matches")->Arg(400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same load, each room keeping its match for a restart in a store of its own on the disk, as the live server's do.
+// The same load, each room keeping its match for a restart in the rooms' own file on the disk, as the live server's do.
 void KeptLiveMatchRelay(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorendal-bench-kept-matches";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  const std::string store = (folder / "vorendal.sqlite").string();
-  Database(store).Migrate(ServerSchema());
+  const std::string store = (folder / "rooms.sqlite").string();  // the rooms' own file, apart from the backend's
   {
     const auto matches = std::make_shared<KeptMatches>(store);
     RelayLoad(state,
@@ -525,7 +524,6 @@ void KeptLiveMatchRelay(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(KeptLiveMatchRelay)->ArgName("matches")->Arg(200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-
 
 // Live moves in the rooms of a real server process while its backend is flooded with master-data calls: sixteen
 // callers ask again and again, and 400 ask once and never read. Two players of the server play ranked matches move by
