@@ -376,7 +376,8 @@ TEST_F(RankTest, BotsPlayTheDaysFreeBattleThroughTheGamesCalls) {
     EXPECT_GE(entry.record["RepresentCardGrade"].To<int>(), 0);
   }
   // Each named bot may have taken the first place in turn; the news tells only of the one who holds it now.
-  const List<Dict> firsts = service->database.Query("SELECT author_id, param FROM social_posts WHERE type = 'FirstRank'");
+  const List<Dict> firsts =
+      service->database.Query("SELECT author_id, param FROM social_posts WHERE type = 'FirstRank'");
   const bool named = Text::Contains(top[0].record["Nickname"].AsText(), "#");  // the others post nothing
   ASSERT_EQ(firsts.Count(), named ? 1 : 0);
   if (named) {

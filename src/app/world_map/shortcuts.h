@@ -68,7 +68,7 @@ class WorldMapShortcut : public Component {
   Handle<WorldMap> worldMap;
   Ref<UserInfo> user;
   bool isOut = false;
-  float fittedHeight = 0;  // of the scroll, when the buttons were last fitted to it
+  float fittedHeight = 0;             // of the scroll, when the buttons were last fitted to it
   Ref<FiddleRankUserInfo> rankShown;  // the player's rank record that the rank box was last given
 };
 

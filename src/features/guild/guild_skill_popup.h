@@ -67,7 +67,7 @@ class GuildSkillPopup : public GuildSubMenu {
   Handle<Node> skillManageBtn;
   Handle<BattleSettingSelector> battleSettingSelector;
   Handle<Label> curUsingTitle;
-  Handle<Node> dragPanel;    // [optional] where a lifted icon is carried
+  Handle<Node> dragPanel;  // [optional] where a lifted icon is carried
   Handle<GuildSkillContext> manageContextPopup;
   Handle<GuildSkillContext> usingContextPopup;
   int battleSettingIndex = 0;

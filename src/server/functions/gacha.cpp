@@ -22,8 +22,8 @@
 namespace {
 
 constexpr size_t kLongestBundleId = 64;
-constexpr int kNewsKept = 30;    // summons that the ticker may show, the latest
-constexpr int kNewsHours = 24;   // and none older: the ticker tells what happens, not what was
+constexpr int kNewsKept = 30;   // summons that the ticker may show, the latest
+constexpr int kNewsHours = 24;  // and none older: the ticker tells what happens, not what was
 constexpr std::string_view kDailyFree = "Time";
 
 GachaType DrawSize(const CloudCall& call) {
@@ -187,9 +187,9 @@ CLOUD_FUNCTION(AddSocialAction_Gacha) {
 // The latest notable summons of all players, oldest first.
 CLOUD_FUNCTION(FetchGachaCongrats) {
   List<Value> list;
-  for (const Dict& row :
-       call.database().Query("SELECT nickname, master_card_id FROM summon_news WHERE drawn_at > ? ORDER BY id DESC LIMIT ?",
-                             call.now.AddHours(-kNewsHours), kNewsKept)) {
+  for (const Dict& row : call.database().Query(
+           "SELECT nickname, master_card_id FROM summon_news WHERE drawn_at > ? ORDER BY id DESC LIMIT ?",
+           call.now.AddHours(-kNewsHours), kNewsKept)) {
     list.Insert(0, Value(Dict{{"Nickname", row.GetOr("nickname")}, {"MasterCardID", row.GetOr("master_card_id")}}));
   }
   call.reply.Set("List", list);

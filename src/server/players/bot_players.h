@@ -16,8 +16,8 @@ class BotPlayers {
   // battle, each one that has not climbed the trial tower this season climbs it, each climbs the abyss crack's next
   // floor and walks the corridor's next distance when it may, and each fights the running invasion's boss once a day,
   // and each takes the day's free hero summon. Every tenth bot founds a guild; the others join the smallest guild
-  // that has room, or ask to; a member checks in, makes the day's first gold donation and says the day's line in the guild's
-  // room, and a master takes in those who ask.
+  // that has room, or ask to; a member checks in, makes the day's first gold donation and says the day's line in the
+  // guild's room, and a master takes in those who ask.
   BotPlayers(GameService& service, int count) : service_(service), count_(count) {}
 
   // Plays the next step of the day. False once the day is played.

@@ -58,9 +58,9 @@ class StoredPlayer : public Object {  // [no-reflect]
   // What the profile and the quests count of the cards.
   struct CardTotals {
     int64_t levels = 0;
-    int64_t grades = 0;   // a grade and a transcendence grade each, as the quests count grades up
-    int64_t stars = 0;    // one a grade of each card, as others see them
-    int64_t trStars = 0;  // one a transcendence grade
+    int64_t grades = 0;      // a grade and a transcendence grade each, as the quests count grades up
+    int64_t stars = 0;       // one a grade of each card, as others see them
+    int64_t trStars = 0;     // one a transcendence grade
     int64_t heroPieces = 0;  // that a summon of a hero already held pays
     bool operator==(const CardTotals&) const = default;
   };

@@ -181,7 +181,8 @@ TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
   box->Buy();
   Settle();
   ASSERT_FALSE(hub->heard.Empty());
-  EXPECT_EQ(hub->heard.Last(), "PurchaseProduct ShopMenu featured.ember.chest") << "the store's purchase, asked of the hub";
+  EXPECT_EQ(hub->heard.Last(), "PurchaseProduct ShopMenu featured.ember.chest")
+      << "the store's purchase, asked of the hub";
   Shot("limited-package-box");
 }
 

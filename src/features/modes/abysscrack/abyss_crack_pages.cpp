@@ -82,8 +82,8 @@ void UIListItem_AbyssCrackRecord::Apply(const Ref<AbyssCrackRankRecord>& record)
   }
   if (cardViewer) {
     cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, record->RepresentCardID, record->RepresentCardLevel,
-                                                   record->RepresentCardGrade, false,
-                                                   record->RepresentCardIsTr, record->RepresentCardSkinID, -1, true));
+                                                   record->RepresentCardGrade, false, record->RepresentCardIsTr,
+                                                   record->RepresentCardSkinID, -1, true));
   }
   const Ref<MasterAbyssCrackRankReward> bracket = AbyssRankRewardOf(record);
   const Ref<GeneralReward> first = bracket ? bracket->Rewards.GetOr(0) : nullptr;

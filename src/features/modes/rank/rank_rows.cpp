@@ -199,8 +199,8 @@ void UIListITemPvPRanker::Apply(const Ref<PvPRankRecord>& record) {
   representCard->SetActive(card);
   if (card) {
     representCard->Apply(CardInfo::CreateMockCardInfo(0, record->RepresentCardID, record->RepresentCardLevel,
-                                                      record->RepresentCardGrade, false,
-                                                      record->RepresentCardIsTr, record->RepresentCardSkinID));
+                                                      record->RepresentCardGrade, false, record->RepresentCardIsTr,
+                                                      record->RepresentCardSkinID));
   }
   nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));

@@ -67,9 +67,9 @@ void UIListItemTrialTowerRanker::Apply(const Ref<TrialTowerRankRecord>& record) 
   }
   score->SetText(ToText(record->HighestScore));
   rank->Apply(record->Rank == kUnranked ? 0 : record->Rank);
-  const Ref<CardInfo> card = CardInfo::CreateMockCardInfo(0, record->RepresentCardID, record->RepresentCardLevel,
-                                                          record->RepresentCardGrade, false,
-                                                          record->RepresentCardIsTr, record->RepresentCardSkinID);
+  const Ref<CardInfo> card =
+      CardInfo::CreateMockCardInfo(0, record->RepresentCardID, record->RepresentCardLevel, record->RepresentCardGrade,
+                                   false, record->RepresentCardIsTr, record->RepresentCardSkinID);
   representCard->Apply(card);
   nickname->SetText(record->Nickname);
   level->SetText(ToText(record->Level));

@@ -242,7 +242,8 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
       const Value level = param.Get("RepresentCardLevel");
       const Value grade = param.Get("RepresentCardGrade");
       cardViewer->Apply(CardInfo::CreateMockCardInfo(
-          0, card->ID, level.IsNone() ? -1 : level.To<int>(), grade.IsNone() ? -1 : grade.To<int>(), false, param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
+          0, card->ID, level.IsNone() ? -1 : level.To<int>(), grade.IsNone() ? -1 : grade.To<int>(), false,
+          param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
           skin.IsNone() ? 0 : skin.To<int>(), -1, true));
     }
   }
