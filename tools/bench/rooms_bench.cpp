@@ -514,12 +514,13 @@ void KeptLiveMatchRelay(benchmark::State& state) {
   const std::string store = (folder / "rooms.sqlite").string();  // the rooms' own file, apart from the backend's
   {
     const auto matches = std::make_shared<KeptMatches>(store);
-    RelayLoad(state,
-              {.keep = [matches](const std::string& roomId, const std::string& record,
-                                 const std::string& seeds) { matches->Keep(roomId, record, seeds); },
-               .conclude = [matches](const std::string& roomId, const std::string& verdict,
-                                     std::function<void()> written) { matches->Conclude(roomId, verdict, written); },
-               .recorded = [matches](const std::string& roomId) { matches->Recorded(roomId); }});
+    RelayLoad(
+        state,
+        {.keep = [matches](const std::string& roomId, const std::string& record, const std::string& seeds,
+                           std::function<void()> written) { matches->Keep(roomId, record, seeds, std::move(written)); },
+         .conclude = [matches](const std::string& roomId, const std::string& verdict,
+                               std::function<void()> written) { matches->Conclude(roomId, verdict, written); },
+         .recorded = [matches](const std::string& roomId) { matches->Recorded(roomId); }});
   }
   std::filesystem::remove_all(folder);
 }

@@ -64,8 +64,9 @@ void KeptMatches::Checkpoint() {
   }
 }
 
-void KeptMatches::Keep(const std::string& roomId, const std::string& record, const std::string& seeds) {
-  Hand({.kind = Work::Kind::Keep, .roomId = roomId, .text = record, .seeds = seeds});
+void KeptMatches::Keep(const std::string& roomId, const std::string& record, const std::string& seeds,
+                       std::function<void()> written) {
+  Hand({.kind = Work::Kind::Keep, .roomId = roomId, .text = record, .seeds = seeds, .written = std::move(written)});
 }
 
 void KeptMatches::Conclude(const std::string& roomId, const std::string& verdict, std::function<void()> written) {

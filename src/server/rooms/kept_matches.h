@@ -23,7 +23,9 @@ class KeptMatches {  // [no-reflect]
 
   // `record` is what a match's room keeps of it without its seeds; `seeds`, given with its first record only, are
   // kept apart, so that the record that each action rewrites stays small. Any thread; it never waits for the disk.
-  void Keep(const std::string& roomId, const std::string& record, const std::string& seeds = {});
+  // `written`, when given, runs on the writer's thread once the record is written.
+  void Keep(const std::string& roomId, const std::string& record, const std::string& seeds = {},
+            std::function<void()> written = {});
   // The match is over: its record and seeds are forgotten and its verdict (a JSON text; none for a match that counts
   // for nobody) kept in their place, in one write. `written` runs on the writer's thread once that write is done.
   void Conclude(const std::string& roomId, const std::string& verdict, std::function<void()> written = {});

@@ -123,7 +123,7 @@ void PvPBattleRoom::OnCreate(const Dict& options) {
     return Restore(ParseJson(options.GetOr("restore").ToString()), holdMs);
   }
   After(kArrivalMs, [this] {
-    if (Match()->status != "waiting") return;
+    if (Match()->status != "waiting" || starting_) return;
     const List<std::string> came = ready_;
     if (came.Count() == 1) return Finish({came[0], OpponentOf(came[0]), true, "PVP_END_NEVER_CAME"});
     Finish({"", "", true, "PVP_END_NOBODY_CAME"});
@@ -183,7 +183,7 @@ void PvPBattleRoom::Dealt(const Deal& deal) {
       Log::Error("PvP room {0}: the dealt seeds do not make a match: {1}", Id(), error.what());
       return Finish({"", "", true, "PVP_END_NOT_STARTED"});
     }
-    if (ready_.Count() == 2) Start();
+    if (ready_.Count() == 2) StartOnceKept();
     return;
   }
   for (const auto& seat : List<std::shared_ptr<RoomSeat>>(Seats())) {
@@ -230,11 +230,12 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
   Keep();
 }
 
-// What a server that restarts needs of the match, once it is being played: given to the keeper when it changed. The
+// What a server that restarts needs of the match, once both are ready: given to the keeper when it changed. The
 // record is written as the JSON writer writes {"mod", "turnMs", "sessions", "actions"}, straight from the room's own
 // fields: it is looked at after every move and every look at the clock.
-void PvPBattleRoom::Keep() {
-  if (!keeper_.keep || over_ || restoring_ || !referee_ || Match()->status != "playing") return;
+bool PvPBattleRoom::Keep(std::function<void()> written) {
+  if (!keeper_.keep || over_ || restoring_ || !referee_) return false;
+  if (Match()->status != "playing" && !(starting_ && Match()->status == "waiting")) return false;
   std::string head = "{\"mod\":";
   AppendJsonText(head, mod_);
   head.append(",\"turnMs\":").append(std::to_string(turnMs_)).append(",\"sessions\":{");
@@ -274,16 +275,18 @@ void PvPBattleRoom::Keep() {
   }
   keptActionCount_ = taken.Count();
   // The same head and the same actions make the same record: mostly nothing changed since a look at the clock.
-  if (!shrank && taken.Count() == keptGiven_ && head == keptHead_) return;
+  if (!shrank && taken.Count() == keptGiven_ && head == keptHead_) return false;
   std::string rest;
   rest.reserve(head.size() + keptActions_.size() + 16);
   rest.append(head).append(",\"actions\":[").append(keptActions_).append("]}");
   keptHead_ = std::move(head);
   keptGiven_ = taken.Count();
-  if (rest == keptRest_) return;
+  if (rest == keptRest_) return false;
   keptRest_ = std::move(rest);
   static const std::string kNoSeeds;
-  keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? kNoSeeds : Match()->seedObjectJson);
+  keeper_.keep(Id(), keptRest_, std::exchange(seedsKept_, true) ? kNoSeeds : Match()->seedObjectJson,
+               std::move(written));
+  return true;
 }
 
 void PvPBattleRoom::CameBack(const std::string& playerId) {
@@ -394,12 +397,25 @@ void PvPBattleRoom::Ready(const std::string& playerId) {
   if (Match()->status != "waiting" || ready_.Contains(playerId)) return;
   ready_.Add(playerId);
   Match()->players[playerId]->status = "ready";
-  if (ready_.Count() == 2 && referee_) Start();  // a bot says it before the deal
+  if (ready_.Count() == 2 && referee_) StartOnceKept();  // a bot says it before the deal
+}
+
+// The games are shown the start only once the match's seeds and sessions are on the disk: a stop after that makes the
+// match again from its start at least, whatever moves the writer had not yet written. A server that restarts makes a
+// match kept before any action again as one that starts.
+void PvPBattleRoom::StartOnceKept() {
+  if (!keeper_.keep) return Start();
+  if (std::exchange(starting_, true)) return;
+  RoomServer* server = &Server();
+  const bool handed =
+      Keep([server, room = Id()] { server->Post(room, [](Room& own) { static_cast<PvPBattleRoom&>(own).Start(); }); });
+  if (!handed) Start();
 }
 
 // Both engines start on the room's word, the first player's first, so that the list holds the start for everyone.
 void PvPBattleRoom::Start() {
   const Ref<BattleRoomState> match = Match();
+  if (over_ || match->status != "waiting") return;  // a leave while the start was being kept ended it
   match->startedAt = Now();
   match->status = "playing";
   for (const auto& [id, player] : match->players) player->status = "playing";
@@ -509,7 +525,8 @@ void PvPBattleRoom::CheckDeadlines() {
   if (std::ranges::none_of(match->players.Items(), [&](const auto& entry) {
         return choiceRanOut(*entry.second) || turnRanOut(entry.first, *entry.second);
       })) {
-    return Keep();
+    Keep();
+    return;
   }
   for (const auto& [id, player] : Map<std::string, Ref<PlayerState>>(match->players)) {
     if (choiceRanOut(*player)) {

@@ -62,11 +62,16 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   // the match is over keeps its verdict in its place, until the recorder has written it. On the room's thread, and
   // none of them waits for a disk: the room tells the games first. The record is a JSON object of the players'
   // sessions and the actions taken; the seeds, the JSON of the room's "seeds", come with the room's first record and
-  // are empty after it. What "restore" takes is the record with the seeds as its first field, "seeds". `conclude`
-  // forgets the record and keeps the verdict (`PvPVerdict::ToJson`, empty for one that counts for nobody) in one
-  // write, and runs `written`, on any thread, once that write is done: only then is the end shown.
+  // are empty after it. What "restore" takes is the record with the seeds as its first field, "seeds". The first
+  // record, of the seeds and the sessions before any action, is given a `written`, which runs on any thread once it
+  // is written: only then does the match start, so that a match that a game was shown is always one that a restart
+  // finds. Later records are given none. `conclude` forgets the record and keeps the verdict (`PvPVerdict::ToJson`,
+  // empty for one that counts for nobody) in one write, and runs `written` once that write is done: only then is the
+  // end shown.
   struct Keeper {  // [no-reflect]
-    std::function<void(const std::string& roomId, const std::string& record, const std::string& seeds)> keep;
+    std::function<void(const std::string& roomId, const std::string& record, const std::string& seeds,
+                       std::function<void()> written)>
+        keep;
     std::function<void(const std::string& roomId, const std::string& verdict, std::function<void()> written)> conclude;
     std::function<void(const std::string& roomId)> recorded;  // the verdict is written where it counts
   };
@@ -99,6 +104,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Dealt(const Deal& deal);
   std::string OpponentOf(const std::string& playerId) const;
   void Ready(const std::string& playerId);
+  void StartOnceKept();  // both are ready: the match starts once its first record is written
   void Start();
   void TakeActions(const RoomSeat& seat, const Value& body);
   void KeepViewerEvents(const std::string& playerId, const Value& body);
@@ -108,7 +114,8 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   void Finish(PvPVerdict verdict);
   void Concluded(const PvPVerdict& verdict);  // once the verdict is kept: the end is shown and recorded
   void Restore(const Value& record, int64_t holdMs);
-  void Keep();
+  // Hands the record to the keeper when it changed, with `written` if given; whether it handed one.
+  bool Keep(std::function<void()> written = {});
   void CameBack(const std::string& playerId);
 
   Recorder recorder_;
@@ -121,6 +128,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   int keptActionCount_ = 0;
   bool restored_ = false;       // made again from what was kept
   bool restoring_ = false;      // while it plays the kept actions again
+  bool starting_ = false;       // both are ready, and the first record is on its way to the disk
   List<std::string> cameBack_;  // the players who took their seats again since it was made again
   Seater seater_;
   Dealer dealer_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -32,13 +33,16 @@ class KeptMatchesTest : public ::testing::Test {
 // not lost because its first try failed.
 TEST_F(KeptMatchesTest, AKeepThatFailsIsTriedAgainUntilItIsWritten) {
   side.Run("INSERT INTO refused VALUES ('a broken disk')");
-  matches->Keep("room1", R"({"actions":[1]})", R"({"seeds":1})");
+  std::atomic<bool> told = false;
+  matches->Keep("room1", R"({"actions":[1]})", R"({"seeds":1})", [&] { told = true; });
   std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a few tries, each turned down
   EXPECT_EQ(RecordOf("room1"), "");
   EXPECT_TRUE(side.Query("SELECT 1 FROM live_match_seeds").Empty()) << "the seeds go with their first record";
+  EXPECT_FALSE(told) << "a room that waits for the write is not told before it is written";
   side.Run("DELETE FROM refused");
   matches->Flush();
   EXPECT_EQ(RecordOf("room1"), R"({"actions":[1]})");
+  EXPECT_TRUE(told);
   const List<std::pair<std::string, std::string>> all = matches->All();
   ASSERT_EQ(all.Count(), 1);
   EXPECT_EQ(all[0].second, R"({"seeds":"{\"seeds\":1}","actions":[1]})") << "the seeds' text at the record's front";

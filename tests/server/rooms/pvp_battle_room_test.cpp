@@ -33,9 +33,14 @@ class PvPBattleRoomTest : public MasterDataTest {
         "PvPBattle",
         [this] {
           PvPBattleRoom::Keeper keeper;
-          keeper.keep = [this](const std::string&, const std::string& record, const std::string& seeds) {
-            std::lock_guard lock(mutex);
-            kept.Add({record, seeds});
+          keeper.keep = [this](const std::string&, const std::string& record, const std::string& seeds,
+                               std::function<void()> written) {
+            {
+              std::lock_guard lock(mutex);
+              kept.Add({record, seeds});
+              if (holdWrites && written) return held.Add(std::move(written));
+            }
+            if (written) written();  // a disk that takes each write at once
           };
           return std::make_unique<PvPBattleRoom>(
               [this](const PvPVerdict& verdict, auto done) {
@@ -130,6 +135,8 @@ class PvPBattleRoomTest : public MasterDataTest {
   std::mutex mutex;
   List<PvPVerdict> verdicts;
   List<std::pair<std::string, std::string>> kept;  // the records given to the keeper, each with the seeds given
+  bool holdWrites = false;                         // a slow disk: what waits for a write waits in `held`
+  List<std::function<void()>> held;
   std::unique_ptr<ScriptedClient> one;
   std::unique_ptr<ScriptedClient> two;
 };
@@ -208,8 +215,9 @@ TEST_F(PvPBattleRoomTest, AMovesFramesAndAHeartbeatKeepTheirBytes) {
   const int index = played;
   one->Send("UserActions", List<Value>{AsSent(*move, index)});
   const auto clockAsT = [](const std::string& text) { return std::regex_replace(text, std::regex("\\d{13}"), "T"); };
-  // Each seat counts its own patches: the second to join missed the patch that seated it.
-  for (const auto& [seat, seq] : {std::pair{one.get(), 4}, std::pair{two.get(), 3}}) {
+  // Each seat counts its own patches: the second to join missed the patch that seated it. The start comes in a patch
+  // of its own after the players' readiness, once its record is written.
+  for (const auto& [seat, seq] : {std::pair{one.get(), 5}, std::pair{two.get(), 4}}) {
     ASSERT_TRUE(WaitFor(*seat, [&] { return Actions(*seat).Count() > index; }));
     EXPECT_EQ(
         clockAsT(seat->lastText),
@@ -236,11 +244,11 @@ TEST_F(PvPBattleRoomTest, TheKeeperIsGivenTheRecordAsWrittenOnceForEachChange) {
     std::lock_guard lock(mutex);
     return kept.Count();
   };
-  ASSERT_EQ(keptCount(), 1);
+  ASSERT_EQ(keptCount(), 2) << "the start's record, then the one of its actions";
   {
     std::lock_guard lock(mutex);
-    EXPECT_EQ(kept[0].first, expected());
-    EXPECT_EQ(kept[0].second, one->state.AsList()[4].AsText());
+    EXPECT_EQ(kept[1].first, expected());
+    EXPECT_EQ(kept[1].second, "");
   }
   for (int move = 0; move < 4; ++move) {
     if (move == 2) one->Send("TimeoutMessage");  // the room looks at its clock: nothing ran out
@@ -250,11 +258,41 @@ TEST_F(PvPBattleRoomTest, TheKeeperIsGivenTheRecordAsWrittenOnceForEachChange) {
     ClientOf(next->UserId).Send("UserActions", List<Value>{AsSent(*next, index)});
     for (ScriptedClient* seat : {one.get(), two.get()})
       ASSERT_TRUE(WaitFor(*seat, [&] { return Actions(*seat).Count() > index; }));
-    ASSERT_EQ(keptCount(), 2 + move) << "a record for each move, none for the look at the clock";
+    ASSERT_EQ(keptCount(), 3 + move) << "a record for each move, none for the look at the clock";
     std::lock_guard lock(mutex);
     EXPECT_EQ(kept.Last().first, expected()) << move;
     EXPECT_EQ(kept.Last().second, "") << "the seeds are given once";
   }
+}
+
+// The games are shown the start only once the seeds and both sessions are written: a stop while the disk is slow
+// finds the match, and makes it again from its start, instead of leaving no trace of a match that the games played.
+TEST_F(PvPBattleRoomTest, AMatchStartsOnlyOnceItsSeedsAndSessionsAreWritten) {
+  holdWrites = true;
+  for (ScriptedClient* client : {one.get(), two.get()}) client->Send("PvPCommand", Dict{{"Action", "Ready"}});
+  const auto keptCount = [&] {
+    std::lock_guard lock(mutex);
+    return kept.Count();
+  };
+  ASSERT_TRUE(WaitFor(*one, [&] { return keptCount() == 1; }));
+  EXPECT_FALSE(WaitFor(*one, [&] { return !Actions(*one).Empty(); }, 0.3)) << "no start before the write";
+  EXPECT_EQ(Status(*one), "waiting");
+  std::function<void()> written;
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(held.Count(), 1);
+    written = held[0];
+    EXPECT_EQ(kept[0].first,
+              ToJson(Value(Dict{{"mod", "PvP"},
+                                {"turnMs", PvPBattleRoom::kTurnMs},
+                                {"sessions", Dict{{"Player1", one->sessionId}, {"Player2", two->sessionId}}},
+                                {"actions", List<Value>()}})));
+    EXPECT_EQ(kept[0].second, one->state.AsList()[4].AsText()) << "the seeds come with the first record";
+  }
+  written();
+  for (ScriptedClient* seat : {one.get(), two.get()})
+    ASSERT_TRUE(WaitFor(*seat, [&] { return Actions(*seat).Count() == 2; })) << "both starts, once it is written";
+  EXPECT_EQ(Status(*one), "playing");
 }
 
 // A game's action is read by the names of its fields, in whatever order they come; a field left out, or sent as

@@ -73,8 +73,8 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
   matches->TakeOver(service.database);
   rooms.AtStop([matches] { matches->Close(); });
   const PvPBattleRoom::Keeper keeper{
-      .keep = [matches](const std::string& roomId, const std::string& match,
-                        const std::string& seeds) { matches->Keep(roomId, match, seeds); },
+      .keep = [matches](const std::string& roomId, const std::string& match, const std::string& seeds,
+                        std::function<void()> written) { matches->Keep(roomId, match, seeds, std::move(written)); },
       .conclude = [matches](const std::string& roomId, const std::string& verdict,
                             std::function<void()> written) { matches->Conclude(roomId, verdict, std::move(written)); },
       .recorded = [matches](const std::string& roomId) { matches->Recorded(roomId); }};
