@@ -1,14 +1,12 @@
 #include "app/road/mode_road.h"
 
 #include "app/hub/main_menu.h"
-#include "app/hub/resume_battle.h"
 #include "base/not_yet.h"
 #include "base/paths.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
-#include "platform/device/app_folders.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 
@@ -38,27 +36,6 @@ void ModeRoad::RestartAndResume() {
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
   EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, seed) << "the very battle that was cut off";
   WaitForTheCover();
-}
-
-void ModeRoad::RestartAndGiveUp() {
-  const std::string mode = Battle()->master->battleStatus->Mod;
-  const int modID = Battle()->master->battleStatus->GetIntModID();
-  Quit();
-  Launch();
-  WaitForHub();
-  Tap("resumeBattle/yes");
-  const auto wayBack = [this] {
-    return log.entries.FindIndex([](const LogEntry& entry) { return entry.message.starts_with("token is null"); });
-  };
-  driver->WaitUntil([&] { return wayBack() >= 0; }, "the search for the battle's token");
-  EXPECT_EQ(log.entries[wayBack()].message, Format("token is null (Mod : {0}, ModId : {1}", mode, modID));
-  log.entries.RemoveAt(wayBack());
-  EXPECT_FALSE(Battle());
-  WaitForTheCover();
-  driver->Wait(1);  // its fade
-  Tap("resumeBattle/no");
-  driver->WaitUntil([] { return !MainMenu::Instance->resumeBattle->IsOpen(); }, "the offer to close");
-  EXPECT_TRUE(File::ListFiles(AppFolders::Cache() + "/Battle").Empty()) << "the battle's save is gone";
 }
 
 std::unique_ptr<ChildProcess> ModeRoad::OtherGame(const std::string& name, const std::string& script) {

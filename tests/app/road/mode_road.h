@@ -17,9 +17,6 @@ class ModeRoad : public LiveGameTest {
   void StartPastTheCampaign(int dungeons);
   // Kills the game in the battle, starts it again and takes up the offer to go on.
   void RestartAndResume();
-  // Kills the game in a battle whose mode has no token of its own on the map, starts it again and takes up the offer:
-  // the way back is not found, the offer stays, and the player gives the battle up.
-  void RestartAndGiveUp();
 
   // Another game on this server, on a device of its own, playing a script to its end.
   std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script);

@@ -46,7 +46,7 @@ class StoryRoad : public ModeRoad {
   }
 };
 
-TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffGivenUpAndItsHeroesBoughtForTheCollectionReward) {
+TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCollectionReward) {
   FirstStart();
   SeedPlayer([](Dict& profile) { profile.Set("Gold", 20000); });  // what the campaign would have paid
   Launch();
@@ -119,16 +119,8 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffGivenUpAndItsHeroesBoughtForTheCol
   Tap("start");
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
-  // A story battle has no token of its own on the map to be taken up from: it is given up, and fought anew from the
-  // book, which opens at the page still to win.
-  RestartAndGiveUp();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("StoryDungeon");
-  driver->WaitFor("StoryDungeon0/open");
-  Tap("StoryDungeon0/open");
-  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 1; }, "the page still to win");
-  Tap("start");
+  RestartAndResume();
+  EXPECT_TRUE(Pages()) << "the battle stands over its book";
   PlayBattle(BestCombinationBot);
   driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("goNextBtn"); });
@@ -280,19 +272,12 @@ TEST_F(StoryRoad, ABookThatAChapterOpensIsPresentedAtTheClearAndItsBattleOffersA
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
   stopWhen = nullptr;
-  // Cut off while the hero waits: the battle is given up, and fought anew from the book up to the offer.
-  RestartAndGiveUp();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("StoryDungeon");
-  driver->WaitFor("StoryDungeon2/open");
-  Tap("StoryDungeon2/open");
-  driver->WaitUntil(PagesAreUp, "the book again");
-  Tap("start");
-  stopWhen = [this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); };
-  PlayBattle(BestCombinationBot);
-  ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
-  stopWhen = nullptr;
+  // Cut off while the hero waits, and taken up again: the same three stand on offer.
+  const List<int> offered = Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID);
+  RestartAndResume();
+  driver->WaitUntil([this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); },
+                    "the offer again");
+  EXPECT_EQ(Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID), offered);
   driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
   Shot("story-card-offer");
   Tap("btnMulligan");

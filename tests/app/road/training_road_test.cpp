@@ -24,7 +24,7 @@ bool RecruitsShown() {
 
 using TrainingRoad = ModeRoad;
 
-TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffGivenUpAndWonForItsFirstClearOnce) {
+TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce) {
   StartPastTheCampaign(7);
   OpenChapter(2);
   Shot("training-chapter");
@@ -58,17 +58,12 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffGivenUpAndWonForItsFirstClearOnce
   Tap("btnRetry");
   driver->WaitUntil([] { return ReadyIsUp() && !Battle(); }, "the lesson's entry again");
 
-  // Cut off in the middle: a lesson has no token of its own on the map to be taken up from after the restart, so it is
-  // given up and played anew from its chapter.
+  // Cut off in the middle, and taken up again after the restart.
   Tap("start");
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
-  RestartAndGiveUp();
-  OpenChapter(2);
-  Tap("TrainingDungeonToken0/btn");
-  driver->WaitUntil(ReadyIsUp, "the lesson's entry once more");
-  Tap("start");
-  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the lesson anew");
+  RestartAndResume();
+  EXPECT_TRUE(Scenes::Find<TrainingDungeonReady>(Search::WithInactive)) << "the battle stands over the lesson's entry";
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear);
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");

@@ -262,10 +262,16 @@ Routine DungeonEventPopup::UpdateTimer() {
   }
 }
 
-void DungeonEventPopup::ShowEventDungeon() {
+void DungeonEventPopup::ShowEventDungeon() { OpenEventDungeons({}); }
+
+void DungeonEventPopup::OpenEventDungeons(std::function<void(Handle<DungeonEventDungeonMenu>)> onLoaded) {
   ClientUtil::LoadScene<DungeonEventDungeonMenu>(
       "DungeonEventDungeonList",
-      [event = info, player = user](Handle<DungeonEventDungeonMenu> map) { map->Init(event, player); }, this);
+      [event = info, player = user, onLoaded](Handle<DungeonEventDungeonMenu> map) {
+        map->Init(event, player);
+        if (onLoaded) onLoaded(map);
+      },
+      this);
 }
 
 void DungeonEventPopup::ShowEventShop() {

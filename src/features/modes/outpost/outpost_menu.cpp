@@ -31,6 +31,12 @@ const bool kResumable = [] {
   ModeBattle::SetResumeEntry("Outpost", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
                                return MasterTable::Instance().MasterOutpostDungeon.GetOr(id);
                              }));
+  // A lesson comes back over its own entry screen, in the chapter that it stands in.
+  ModeBattle::SetResumeEntry("TrainingDungeon", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
+                               const Ref<MasterTrainingDungeon> lesson =
+                                   MasterTable::Instance().MasterTrainingDungeon.GetOr(id);
+                               return lesson && lesson->Enabled ? lesson : nullptr;
+                             }));
   return true;
 }();
 
@@ -191,14 +197,15 @@ void OutpostMenu::OpenDungeon(const Ref<MasterOutpostDungeon>& dungeon, Loaded o
       this);
 }
 
-void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon) {
+void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon, Loaded onLoaded) {
   const Handle<OutpostMenu> self = this;
   ClientUtil::LoadScene<TrainingDungeonReady>(
       "TrainingDungeonReady",
-      [self, dungeon](Handle<TrainingDungeonReady> ready) {
+      [self, dungeon, onLoaded](Handle<TrainingDungeonReady> ready) {
         ready->Open(self->user, dungeon);
         self->lastEnter = nullptr;
         self->lastEnterTrainingDungeon = dungeon;
+        if (onLoaded) onLoaded(ready);
       },
       this);
 }

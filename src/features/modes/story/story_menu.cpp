@@ -50,6 +50,24 @@ std::string GoalText(const MasterStoryDungeonDungeon& stage) {
   return Format(ClientUtil::GetLocalStr(stage.Goal), stage.GetTurnLimit(), stage.Monsters.Count());
 }
 
+// An interrupted story battle comes back over its book, opened at the stage's page.
+const bool kResumable = [] {
+  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int stageID,
+                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
+    const Handle<StoryLibrary> library = menu.As<StoryLibrary>();
+    const Ref<MasterStoryDungeonDungeon> stage = MasterTable::Instance().MasterStoryDungeonDungeon.GetOr(stageID);
+    const Ref<MasterStoryDungeon> book =
+        stage ? MasterTable::Instance().MasterStoryDungeon.GetOr(stage->DungeonID) : nullptr;
+    if (!library || !book) return false;
+    library->OpenBook(book, [stageID, onOpened](Handle<ScenePopupController> screen) {
+      if (const Handle<StoryDungeonMenu> pages = screen.As<StoryDungeonMenu>()) pages->ShowStage(stageID);
+      onOpened(screen);
+    });
+    return true;
+  });
+  return true;
+}();
+
 Routine ShowCollectionReward(Handle<StoryDungeonMenu> menu, List<Value> paid) {
   co_await ClientUtil::ShowRewardPopup(menu, paid);
   if (menu) menu->SendToFather(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(menu->user))});
@@ -183,6 +201,12 @@ void StoryDungeonMenu::ShowAllCards() {
                      stage->CardSkillLevelMax, from);
       },
       this);
+}
+
+void StoryDungeonMenu::ShowStage(int stageID) {
+  const int index =
+      dungeonInfos.FindIndex([&](const Ref<MasterStoryDungeonDungeon>& stage) { return stage->ID == stageID; });
+  if (index >= 0) UpdateUI(index);
 }
 
 void StoryDungeonMenu::UpdateUI(int index) {

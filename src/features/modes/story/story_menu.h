@@ -99,6 +99,7 @@ class StoryDungeonMenu : public ScenePopupController {
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterStoryDungeon>& book);
   void UpdateUI(int index);
+  void ShowStage(int stageID);  // the page of that stage
   void StartDungeon();
   void Prev();
   void Next();
