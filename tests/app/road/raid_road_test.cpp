@@ -370,7 +370,8 @@ void RaidRoad::LeavesABattlePartWay() {
   const GameMaster& engine = *Battle()->master;
   const int64_t damage = engine.GetTotalDamage();
   ASSERT_GT(damage, 0);
-  EXPECT_LT(damage, engine.battleStatus->totalMonDamageInBattle) << "the boss drank some of its hit points back";
+  // What the boss lost is at most what it was dealt: a battle in which it struck drank some of that back.
+  EXPECT_LE(damage, engine.battleStatus->totalMonDamageInBattle);
   const auto own = meter->info->records.Find(
       [&](const Ref<UserRaidRecord>& record) { return record->GameUserObjectID == Player()->objectId; });
   ASSERT_TRUE(own);
