@@ -12,6 +12,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/event_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
@@ -393,11 +394,11 @@ void CardGachaGetView::OnClick(const Handle<UIListItemGachaCard>& row) {
         this);
     return;
   }
-  ClientUtil::LoadScene<ScenePopupController>(
+  ClientUtil::LoadScene<CardMenu>(
       "CardMenu",
-      [player, card, from, sort, trSkill](Handle<ScenePopupController> menu) {
+      [player, card, from, sort, trSkill](Handle<CardMenu> menu) {
         menu->SetSort(sort);
-        menu->GetNode()->CallByName("Open", {player, card, from, trSkill});
+        menu->Open(player, card, from, trSkill, {}, -1);
       },
       this);
 }

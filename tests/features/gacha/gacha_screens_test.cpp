@@ -15,6 +15,8 @@
 #include "data/player/event_records.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
+#include "features/cards/card_menu/card_panels.h"
 #include "features/gacha/gacha_brag_popup.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -213,6 +215,29 @@ TEST_F(SummonReveal, AHeroShownAloneSortsOverTheOthersWithItsMarksAndGoesBack) {
   WaitUntil([&] { return view->IsFinished(); });
   engine->StepFor(0.5f);
   EXPECT_EQ(sorting(alone), listed);
+}
+
+// Once the reveal has ended, a touch on a turned hero opens its details: that hero, named, with its numbers.
+TEST_F(SummonReveal, ATouchOnATurnedHeroOpensItsDetails) {
+  const auto cards = Drawn(0);
+  const auto view = Open(cards);
+  WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+  view->FlipAll();
+  WaitUntil([&] { return view->IsFinished(); });
+  engine->StepFor(0.5f);
+  const auto row = view->Rows()[3];
+  view->OnClick(row);
+  WaitUntil([] { return static_cast<bool>(Scenes::Find<CardMenu>()); });
+  Settle();
+  const Handle<CardMenu> menu = Scenes::Find<CardMenu>();
+  ASSERT_TRUE(menu->SelectedCard());
+  EXPECT_EQ(menu->SelectedCard()->MasterCardID, row->data->ci->MasterCardID);
+  const Handle<CardInfoViewer> info = menu->infoBox;
+  EXPECT_NE(info->heroName->GetText().find(row->data->ci->GetName()), std::string::npos);
+  EXPECT_NE(info->level->GetText().find('1'), std::string::npos);
+  ASSERT_EQ(info->cardDetailStat.Count(), 3);
+  for (const auto& stat : info->cardDetailStat) EXPECT_FALSE(stat->baseStat->GetText().empty());
+  Shot("summon-ten-hero-details");
 }
 
 // A hundred heroes show as one row for each distinct hero, row after row, with the copies drawn; then the close.
