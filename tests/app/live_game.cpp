@@ -20,6 +20,7 @@
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "dev/lessons_by_touch.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
@@ -285,27 +286,7 @@ void LiveGameTest::WaitForHub() {
 }
 
 void LiveGameTest::PlayIntroLesson() {
-  driver->WaitUntil([&] { return driver->IsVisible("text") || driver->IsVisible("nameInput"); },
-                    "the lesson or the name");
-  if (driver->IsVisible("nameInput")) return;  // the device has played it
-  for (int text = 0; text < 2; ++text) {
-    driver->Wait(3);
-    Tap("blocker");
-  }
-  driver->WaitFor("attackArea");  // the lesson's battle
-  for (int text = 0; text < 2; ++text) {
-    driver->Wait(4);
-    if (text == 0) Shot("lesson-field");
-    Tap("blocker");
-  }
-  driver->Wait(2);
-  Shot("lesson-attack");
-  driver->Drag("field1", "attackArea");
-  driver->Wait(6);  // the attack plays out
-  Tap("blocker");
-  driver->Wait(3);
-  Tap("blocker");
-  driver->Wait(1);
+  PlayIntroLessonByTouch(*driver, [this](const std::string& name) { Shot(name); });
 }
 
 void LiveGameTest::NameTheNewcomer() {
@@ -385,23 +366,7 @@ tap allButton
 tap start
 wait-for guest
 tap guest
-wait-for text
-wait 3
-tap blocker
-wait 3
-tap blocker
-wait-for attackArea
-wait 4
-tap blocker
-wait 4
-tap blocker
-wait 2
-drag field1 attackArea
-wait 6
-tap blocker
-wait 3
-tap blocker
-wait 1
+play-intro-lesson
 wait-for nameInput
 type NICKNAME
 wait 2

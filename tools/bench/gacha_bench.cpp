@@ -36,8 +36,7 @@ class SummonOnScreen {
     // A newcomer's first start as the game's own road test plays it: the lesson, the name, the day's gift.
     const std::string road = File::Read(Paths::SourceDir() + "/tests/app/newcomer.drive");
     const std::string untilTheHub = road.substr(0, road.find("expect gold"));
-    driver.AddCommand("play-first-lessons", 0,
-                      [&driver](const List<std::string>&) { PlayFirstLessonsByTouch(driver); });
+    AddLessonCommands(driver);
     driver.RunScript(untilTheHub, "newcomer.drive", [](const std::string&) {});
     driver.WaitUntil([] { return MainMenu::Instance && MainMenu::Instance->ready; }, "the hub");
     driver.Wait(3);

@@ -8,6 +8,6 @@ void PlayNewcomerUntil(Driver& driver, std::string_view until) {
   const std::string road = File::Read(Paths::SourceDir() + "/tests/app/newcomer.drive");
   const size_t end = road.find("\n" + std::string(until));
   if (end == std::string::npos) throw Error(Format("newcomer.drive has no line {0}", until));
-  driver.AddCommand("play-first-lessons", 0, [&driver](const List<std::string>&) { PlayFirstLessonsByTouch(driver); });
+  AddLessonCommands(driver);
   driver.RunScript(road.substr(0, end + 1), "newcomer.drive", [](const std::string&) {});
 }

@@ -26,9 +26,9 @@ int Drive(LaunchOptions options, const std::string& script_path) {
     driver.AddCommand("play-duel", 0, [&driver](const List<std::string>&) {
       if (!PlayDuelByTouch(driver)) throw DriveError("the match did not end in 400 moves");
     });
-    // The lessons of a newcomer's first minutes in the hub, which lead through a summon and its reveal.
-    driver.AddCommand("play-first-lessons", 0,
-                      [&driver](const List<std::string>&) { PlayFirstLessonsByTouch(driver); });
+    // The lessons of a newcomer's first minutes: the first battle, then those of the hub, which lead through a summon
+    // and its reveal.
+    AddLessonCommands(driver);
     driver.RunScript(script, script_path, [](const std::string& text) { std::cout << text << std::flush; });
   }
   return exception_logged ? 1 : 0;

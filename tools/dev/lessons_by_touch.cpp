@@ -4,7 +4,14 @@
 #include "app/hub/home/main_card_table.h"
 #include "app/tutorial/tutorial_system.h"
 #include "app/world_map/world_map.h"
+#include "battle/engine/battle_bots.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
 #include "battle/view/results/reward_popup.h"
+#include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "core/local_text.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/driver/driver.h"
@@ -12,6 +19,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/video_player.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
@@ -138,6 +146,73 @@ void PlayUseCardLessonByTouch(Driver& driver) {
   driver.Wait(2);
 }
 
+void PlayIntroLessonByTouch(Driver& driver, const std::function<void(const std::string&)>& shot) {
+  constexpr int kMoves = 60;
+  const auto tapBlocker = [&driver] {
+    driver.WaitFor("blocker");
+    driver.Tap("blocker");
+  };
+  const auto readWords = [&driver, &tapBlocker](const std::string& key) {
+    driver.WaitUntil(
+        [&] {
+          const Handle<Label> words = Shows("Intro") ? TutorialSystem::Instance->text : Handle<Label>{};
+          return words && words->IsActiveInScene() && words->GetText() == ClientUtil::GetLocalStr(key);
+        },
+        "the first lesson's words " + key);
+    driver.Wait(2);
+    tapBlocker();
+  };
+  driver.WaitUntil([&] { return driver.IsVisible("text") || driver.IsVisible("nameInput"); },
+                   "the first lesson or the name");
+  if (driver.IsVisible("nameInput")) return;  // the device has played it
+  for (int words = 0; words < 2; ++words) {
+    driver.Wait(3);
+    tapBlocker();
+  }
+  driver.WaitFor("attackArea");  // the lesson's battle
+  for (int words = 0; words < 2; ++words) {
+    driver.Wait(4);
+    if (words == 0 && shot) shot("lesson-field");
+    tapBlocker();
+  }
+  driver.Wait(2);
+  if (shot) shot("lesson-attack");
+  driver.Drag("field1", "attackArea");
+  driver.Wait(4);                           // the attack plays out
+  readWords("TUTORIAL_INTRO_WELL_STRUCK");  // and the rest is the player's
+  driver.Wait(2);
+  if (shot) shot("lesson-finish");
+  const Handle<GameView> view = Scenes::Find<GameView>();
+  if (!view) throw DriveError("the first lesson's battle is gone before its end");
+  const Ref<GameMaster> engine = view->master;
+  for (int move = 0; move < kMoves && !engine->battleStatus->IsOver; ++move) {
+    driver.WaitUntil(
+        [&] {
+          return engine->battleStatus->IsOver ||
+                 (!view->waitingForProcess && view->singlePlayMsgQueue.Empty() && view->ccc->myTurn &&
+                  !view->ccc->IsBlock() && driver.IsVisible("field0"));
+        },
+        "the first lesson's battle to wait for the player");
+    if (engine->battleStatus->IsOver) break;
+    const Ref<UserAction> act = BestCombinationBot(*engine->battleStatus);
+    if (!act) throw DriveError("the bot finds no move in the first lesson's battle");
+    const int before = engine->battleStatus->userActions.Count();
+    if (act->Action == "SwapCard") {
+      driver.Drag(Format("HandPlace{0}", act->Param2), Format("field{0}", act->Param1));
+    } else if (act->Action == "Attack") {
+      driver.Drag(Format("field{0}", act->Param1), "attackArea");
+    } else {
+      driver.Drag(Format("field{0}", act->Param1), "discardArea");
+    }
+    driver.WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; },
+                     "the first lesson's battle to take the move");
+  }
+  if (!engine->battleStatus->IsOver) throw DriveError("the first lesson's battle did not end");
+  readWords("TUTORIAL_INTRO_WON");
+  readWords("TUTORIAL_INTRO_DONE");
+  driver.Wait(1);
+}
+
 void PlayFirstLessonsByTouch(Driver& driver) {
   TapLifted(driver, "summon");
   TapLifted(driver, "heroSummon");
@@ -149,4 +224,9 @@ void PlayFirstLessonsByTouch(Driver& driver) {
   driver.Wait(1);
   driver.Back();  // the summon menu
   PlayUseCardLessonByTouch(driver);
+}
+
+void AddLessonCommands(Driver& driver) {
+  driver.AddCommand("play-intro-lesson", 0, [&driver](const List<std::string>&) { PlayIntroLessonByTouch(driver); });
+  driver.AddCommand("play-first-lessons", 0, [&driver](const List<std::string>&) { PlayFirstLessonsByTouch(driver); });
 }

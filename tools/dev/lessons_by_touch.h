@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/scene/node.h"
@@ -17,6 +18,12 @@ void TouchWorldMapButton(Driver& driver, const std::string& name);
 // dismissed, a pop-up over it closed, then the reveal closed. Throws DriveError when it does not end.
 void PlayRevealByTouch(Driver& driver);
 
+// The first lesson of a new device, played by touch as it asks, unless the device has played it: its words read, the
+// taught attack made, then the rest of its battle played to the end with the best combination's moves, and its last
+// words read. `shot` hears "lesson-field", "lesson-attack" and "lesson-finish" as those are shown. Throws DriveError
+// when its battle does not end in 60 moves.
+void PlayIntroLessonByTouch(Driver& driver, const std::function<void(const std::string&)>& shot = {});
+
 // The lessons a newcomer meets in the hub once named, played by touch as they ask: the first summon (the day's free
 // hero), and, when that hero is a new one, the lesson that puts it on the table; back on the map at the end.
 void PlayFirstLessonsByTouch(Driver& driver);
@@ -26,3 +33,6 @@ void ReadFilmByTouch(Driver& driver);
 
 // The lesson that leads from the hub to the table's card that a new hero may take, if it shows, then back to the map.
 void PlayUseCardLessonByTouch(Driver& driver);
+
+// The commands of a script that play these lessons: "play-intro-lesson" and "play-first-lessons".
+void AddLessonCommands(Driver& driver);

@@ -3,6 +3,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
 #include "battle/view/help/combination_help.h"
 #include "battle/view/scene/game_view.h"
@@ -103,7 +104,15 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   Tap("allButton");
   Tap("start");
   Tap("guest");
-  PlayIntroLesson();
+  // After the taught attack the battle is the player's to its end: the lesson closes it only once it is won.
+  Ref<GameMaster> intro;
+  PlayIntroLessonByTouch(*driver, [&](const std::string& name) {
+    if (name == "lesson-attack") intro = Scenes::Find<GameView>()->master;
+  });
+  ASSERT_TRUE(intro);
+  EXPECT_TRUE(intro->battleStatus->IsOver);
+  EXPECT_GT(intro->User()->currentHP, 0);
+  EXPECT_FALSE(Scenes::Find<GameView>());
   driver->WaitFor("nameInput");
   Quit();
   EXPECT_EQ(Preferences::GetInt("TutorialDone_Intro"), 1);

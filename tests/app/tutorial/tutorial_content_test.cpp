@@ -3,8 +3,12 @@
 
 #include "app/tutorial/highlight_card_info.h"
 #include "app/tutorial/tutorial_system.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/user_action.h"
 #include "core/json_binding.h"
 #include "data/master/master_table.h"
+#include "data/master/master_training_dungeon.h"
 #include "data/master/tutorial_step.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_library.h"
@@ -170,4 +174,24 @@ TEST_F(TutorialContent, EveryFilmALessonShowsPlaysAndItsMarksRead) {
     }
   }
   EXPECT_GT(films, 0);
+}
+
+// The first lesson waits for its battle's end only after the taught attack and its praise: whichever hero of the field
+// makes that attack, the battle goes on after it, or the lesson would wait for an end that has passed.
+TEST_F(TutorialContent, TheFirstLessonsBattleOutlivesItsTaughtAttack) {
+  const Ref<MasterTrainingDungeon> dungeon = MasterTable::Instance().MasterTrainingDungeon[0];
+  const auto start = New<UserAction>();
+  start->Action = "GameStart";
+  for (int field = 0; field < 3; ++field) {
+    const auto engine = New<GameMaster>(GameMaster::GenerateTrainingDungeonBattleStatus(dungeon));
+    engine->InformalBattle = true;
+    engine->Action(start);
+    if (!dungeon->OverrideStatus.Empty()) engine->ApplyOverrideStatus(dungeon->OverrideStatus);
+    const auto attack = New<UserAction>();
+    attack->Action = "Attack";
+    attack->Param1 = field;
+    engine->Action(attack);
+    EXPECT_EQ(engine->battleStatus->userActions.Last()->Action, "Attack") << field;
+    EXPECT_FALSE(engine->battleStatus->IsOver) << "an attack of field " << field << " ends the first lesson's battle";
+  }
 }
