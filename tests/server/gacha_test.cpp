@@ -200,9 +200,10 @@ TEST_F(GachaFunctions, EverySummonCountsForTheSummoningErrand) {
   };
   Set([](UserInfo& user) {
     for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
-      // Every hero below a legend is held, so that the draws repeat.
+      // Every hero below a legend is held, so that the draws repeat, the summon lesson's new hero taken long ago.
       if (card && card->Tier < kGuaranteedTier && !card->Element.empty()) AddCard(user, card->ID);
     }
+    user.EasterEggRewardHistory.Add("Tutorial_Gacha9");
   });
   bool repeated = false;
   for (int day = 0; day < 4; ++day, now = now.AddDays(1)) {
@@ -218,6 +219,32 @@ TEST_F(GachaFunctions, EverySummonCountsForTheSummoningErrand) {
     EXPECT_EQ(shown["Count"].As<int>(), 1) << "the game is told, day " << day;
   }
   EXPECT_TRUE(repeated) << "the draws bring heroes held before";
+}
+
+// Until the summon lesson is marked played, the day's free hero is one the player does not hold, so that the deck
+// lesson a new hero brings always follows; once it is, the free draw may repeat a hero, as any draw does.
+TEST_F(GachaFunctions, TheSummonLessonsFreeHeroIsNewToThePlayer) {
+  const int held = BootedUser()->allCards.Count();
+  for (int day = 0; day < 12; ++day, now = now.AddDays(1)) {
+    const Answer free = Draw(kDaily, "Single");
+    ASSERT_EQ(free.error, "");
+    EXPECT_EQ(free.result["Cards"][0]["Plus"].As<int>(), 0) << "day " << day;
+  }
+  EXPECT_EQ(BootedUser()->allCards.Count(), held + 12);
+
+  Set([](UserInfo& user) {
+    user.EasterEggRewardHistory.Add("Tutorial_Gacha9");
+    for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
+      if (card && card->Tier < kGuaranteedTier && !card->Element.empty()) AddCard(user, card->ID);
+    }
+  });
+  bool repeated = false;
+  for (int day = 0; day < 4; ++day, now = now.AddDays(1)) {
+    const Answer free = Draw(kDaily, "Single");
+    ASSERT_EQ(free.error, "");
+    repeated |= free.result["Cards"][0]["Plus"].As<int>() > 0;
+  }
+  EXPECT_TRUE(repeated) << "the lesson played, the free draw keeps to the page's odds";
 }
 
 // A draw made at the very stroke of midnight belongs to the day it opens, as the game shows it.

@@ -19,7 +19,8 @@ struct Pool {
   List<double> weights;                 // by tier, zero where no card is
 };
 
-Pool PoolOf(const CardGachaShop& shop) {
+// With `newFor`, only the cards that player does not hold.
+Pool PoolOf(const CardGachaShop& shop, const UserInfo* newFor = nullptr) {
   Pool pool;
   const List<double> chances = shop.GetChances(false);
   for (int tier = 0; tier < chances.Count(); ++tier) {
@@ -28,6 +29,8 @@ Pool PoolOf(const CardGachaShop& shop) {
   }
   for (const Ref<MasterCard>& card : shop.GetGachableList(true)) {
     if (card->Tier < 0 || card->Tier >= chances.Count()) continue;
+    if (newFor && newFor->allCards.Any([&](const Ref<CardInfo>& held) { return held->MasterCardID == card->ID; }))
+      continue;
     (shop.PickupCardIDs.Contains(card->ID) ? pool.pickups : pool.byTier)[card->Tier].Add(card);
   }
   for (int tier = 0; tier < chances.Count(); ++tier) {
@@ -55,8 +58,12 @@ int& GuaranteeCounter(UserInfo& user, const CardGachaShop& shop) {
 
 List<double> CardTierOdds(const CardGachaShop& shop) { return Shares(PoolOf(shop).weights); }
 
-List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count) {
-  const Pool pool = PoolOf(shop);
+List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count, bool newToPlayer) {
+  Pool pool = PoolOf(shop);
+  if (newToPlayer) {
+    Pool unheld = PoolOf(shop, &user);
+    if (unheld.weights.Sum() > 0) pool = std::move(unheld);
+  }
   List<DrawnCard> drawn;
   if (pool.weights.Sum() <= 0) return drawn;
 

@@ -20,8 +20,9 @@ struct DrawnCard {
 // that holds no card of this gacha gives up its share to the others. The guarantee counter of the gacha's kind is kept
 // on `user`: the draw that reaches the goal without a legend since the last one gives a legend. A tier with picked-up
 // cards gives them half its share; a pick-up gacha's legend is one of them once `PickupGuarenteeStandard` legends in a
-// row were not. Empty when the gacha holds no card at all.
-List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count);
+// row were not. With `newToPlayer`, the draw is among the gacha's cards that `user` does not hold, while there is one:
+// a tier of which the player holds every card gives up its share. Empty when the gacha holds no card at all.
+List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count, bool newToPlayer = false);
 
 // Adds a drawn card to the collection, where one owned already pays its hero pieces instead, and gives the card as a
 // reveal reads it: its "Plus" is 0 for a card new to the player and 1 for one they had.

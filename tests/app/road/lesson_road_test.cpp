@@ -146,9 +146,9 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   const int cards = Player()->allCards.Count();
   PlayFirstLessonsByTouch(*driver);
   EXPECT_TRUE(Player()->EasterEggRewardHistory.Contains("Tutorial_Gacha9"));
-  EXPECT_TRUE(Player()->allCards.Count() > cards || Player()->allCards.Any([](const Ref<CardInfo>& card) {
-    return card->HeroPiece > 0;
-  })) << "the free hero joined, or its pieces did";
+  // The free hero is a new one, and the lesson that gives it a place on the table follows.
+  EXPECT_EQ(Player()->allCards.Count(), cards + 1);
+  EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
   EXPECT_FALSE(TutorialSystem::IsAnyShowing());
   TakeTheDaysGift();
 
