@@ -309,11 +309,19 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
   const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
     return node == root || node->IsInside(root);
   };
-  const auto name_of = [](const Handle<Node>& node) -> Handle<Node> {
+  // A token's name, its time or its guild's name, also where the words stand in a root of their own (the guild hall's,
+  // the guild's).
+  const auto token_of = [](const Handle<Node>& words) -> Handle<Node> {
+    Handle<Node> owner = words->Parent();
+    for (int up = 0; owner && up < 3; ++up, owner = owner->Parent()) {
+      if (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>()) return owner;
+    }
+    return {};
+  };
+  const auto name_of = [&](const Handle<Node>& node) -> Handle<Node> {
     for (Handle<Node> one = node; one; one = one->Parent()) {
-      const Handle<Node> owner = one->Parent();
-      const bool words = one->Name() == "title" || one->Name() == "timer";
-      if (words && owner && (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>())) return one;
+      const bool words = one->Name() == "title" || one->Name() == "timer" || one->Name() == "guildName";
+      if (words && one->Parent() && token_of(one)) return one;
     }
     return {};
   };
@@ -381,9 +389,10 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
         << "the buttons that show, the banners, the chat's tab, its balloon and the bottom bar at " << size;
     for (const auto& [cover, over] : covers) {
       for (const auto& [name, place] : names) {
-        const Handle<Node> owner = name->Parent()->Get<WorldMapNpcUI>() ? name->Parent()->Parent() : name->Parent();
+        const Handle<Node> token = token_of(name);
+        const Handle<Node> owner = token->Get<WorldMapNpcUI>() ? token->Parent() : token;
         // The fair's stalls stand on the south shore, below the bar at rest, where a drag of the map brings them.
-        const bool belowTheFold = name->Parent()->Get<WorldMapNpcUI>() && over.Contains(Vec2{place.x, place.y}) &&
+        const bool belowTheFold = token->Get<WorldMapNpcUI>() && over.Contains(Vec2{place.x, place.y}) &&
                                   over.Contains(Vec2{place.Right(), place.Top()});
         if (cover == hub->shopUI && belowTheFold) continue;
         EXPECT_FALSE(over.Overlaps(place)) << cover->Name() << " lies over the name of " << owner->Name() << " with "
