@@ -169,6 +169,9 @@ Routine WorldMapNpcUI::RunTimer() {
   while (!user) co_await NextFrame();
   const std::optional<DateTime> end = TimerEnd();
   timer->SetActive(end.has_value());
+  // The event mark stands under the timer, or on its line when there is none, so that the shore's row keeps its marks
+  // above the bottom bar on a tall screen.
+  eventUIRoot->SetLocalY(timer->GetNode()->LocalPosition().y - (end ? kMarkUnderTimer : 0));
   if (!end) co_return;
   const std::string type = npcToken->UIInfo->TimerType;
   if (type == "SeasonPassPopup" && *end == DateTime()) co_return SetActive(false);

@@ -55,6 +55,8 @@ class WorldMapNpcUI : public Component {
   void RestartTimer();
   Routine RunTimer();
 
+  static constexpr float kMarkUnderTimer = 24;  // design units from the timer's line down to the event mark's
+
   Handle<WorldMapNPC> owner;
   Ref<MasterNpcToken> npcToken;
   Ref<UserInfo> user;
