@@ -98,6 +98,29 @@ TEST_F(HubTest, TheChapterListTucksTheSideMenusAwayShowsItsCurrenciesAndLeavesTh
         << inset << " below its top: " << (hit ? hit->Name() : std::string("nothing"));
   }
 
+  // The rows stand clear of the small tabs and of what a press on them takes, at every size.
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFor(1);
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    List<Rect> rows;
+    List<std::pair<std::string, Rect>> tabs;
+    for (const SeenWidget& seen : widgets.Items()) {
+      if (seen.node->Name() == "chapter") rows.Add(seen.place);
+      const bool tab = hub->SideMenus().Any([&](const Handle<SlidePanelMenu>& menu) {
+        return menu->menuBtn && seen.node != menu->menuBtn->GetNode() && seen.node->IsInside(menu->menuBtn->GetNode());
+      });
+      if (tab) tabs.Add({seen.node->Name(), seen.place});
+    }
+    ASSERT_FALSE(rows.Empty() || tabs.Empty()) << size.x << "x" << size.y;
+    for (const Rect& row : rows.Items()) {
+      for (const auto& [name, tab] : tabs.Items())
+        EXPECT_FALSE(row.Overlaps(tab)) << name << " of a side tab under a chapter at " << size.x << "x" << size.y;
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFor(1);
+
   list->Close();
   engine->StepFor(1);
   EXPECT_NEAR(placeOf("diaryBtn").Center().x, quests, 1) << "the full form again";
