@@ -1,4 +1,7 @@
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/three_card_picker.h"
 #include "battle/view/scene/game_view.h"
@@ -10,6 +13,7 @@
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
+#include "data/player/battle_setting.h"
 #include "data/player/player_fixture.h"
 #include "dev/bots.h"
 #include "features/modes/mode_battle.h"
@@ -20,6 +24,7 @@
 #include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
+#include "features/online/friends/friend_manager.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/preferences.h"
@@ -31,7 +36,10 @@
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/event_strip.h"
 
 namespace {
@@ -138,6 +146,48 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   const Rect mark = chosen->Cursor->Get<Widget>()->BoundsIn(list);
   const Rect view = list->BoundsIn(list);
   EXPECT_TRUE(view.Contains({mark.Left(), mark.Bottom()}) && view.Contains({mark.Right(), mark.Top()}));
+}
+
+// A helper adds to the deck's totals just what its card shows, the team bonus that the player's own heroes of its job
+// and element give it included (on a deck without the runes, equipment and masteries that raise every card alike).
+TEST_F(OutpostScreens, AChosenHelperAddsToTheDeckWhatItsCardShows) {
+  for (const Ref<BattleSetting>& deck : user->BattleSetting) {
+    deck->Mastery = List<int>::Filled(deck->Mastery.Count(), 0);
+    deck->RuneSetting = List<std::string>::Filled(deck->RuneSetting.Count());
+    deck->EquippedItems = List<std::string>::Filled(deck->EquippedItems.Count());
+  }
+  const Ref<CardInfo> mine = user->allCards.Find([](const Ref<CardInfo>& card) { return card->tier() < 3; });
+  ASSERT_TRUE(mine);
+  const auto lender = New<UserBase>();
+  lender->objectId = "lender";
+  lender->Nickname = "Lender#1234";
+  lender->LastMailFetch = Util::GetServerTime();
+  lender->RepresentCard = New<CardInfo>();
+  lender->RepresentCard->objectId = "card-lender";
+  lender->RepresentCard->MasterCardID = mine->MasterCardID;  // the player holds heroes of its job and element
+  lender->RepresentCard->UpdateBasicInfo(0, false);
+  FriendManager::Instance().recommendInfos.Clear();
+  FriendManager::Instance().recommendInfos.Add(lender);
+  const Handle<OutpostReady> ready = OpenReady(0);
+  const auto filter = ready->friendSelector->filter;
+  for (const auto element :
+       {&FriendFilter::OnFireClicked, &FriendFilter::OnWaterClicked, &FriendFilter::OnEarthClicked}) {
+    if (ready->friendSelector->friendList->GetDataList<Ref<UserBase>>().Count() > 1) break;
+    (filter.Get()->*element)();
+    Settle();
+  }
+  const Handle<UserStatViewer> deck = ready->battleSettingSelector->currentStatViewer()->userStat;
+  const auto number = [](const Handle<Label>& label) { return std::stoi(Text::Replace(label->GetText(), ",", "")); };
+  const int attack = number(deck->attack), recover = number(deck->recover);
+  driver->Tap("helper#2");
+  Settle();
+  const Handle<FriendViewer> chosen = ready->friendSelector->selectedFriend;
+  ASSERT_TRUE(chosen && chosen->fi == lender);
+  const Ref<CardInfo> lent = chosen->cardViewer->ci;
+  EXPECT_GT(lent->cardStat->teamBonus[0], 0) << "the player's heroes of its kind give it a bonus";
+  EXPECT_EQ(number(deck->attack) - attack, number(chosen->cardViewer->marks->attack));
+  EXPECT_EQ(number(deck->recover) - recover, number(chosen->cardViewer->marks->recover));
+  FriendManager::Instance().recommendInfos.Clear();
 }
 
 TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
