@@ -79,6 +79,15 @@ TEST_F(StatusTest, ABlowPastTheLastHitPointShowsNothingLeft) {
   Shot("battle-status-dead");
 }
 
+// A shield is shown beside the hit points, never added into a figure that stands over the maximum.
+TEST_F(StatusTest, AShieldStandsBesideTheHitPointsUnderTheirMaximum) {
+  status->UpdateHealthShieldBar(1561, 97, 1609, true);
+  EXPECT_EQ(status->hpText->GetText(), "1,561 [BFE6FF]+ 97[-] / 1,609");
+  Shot("battle-status-shield");
+  status->UpdateHealthShieldBar(1561, 0, 1609, true);
+  EXPECT_EQ(status->hpText->GetText(), "1,561 / 1,609");
+}
+
 TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {
   const Ref<GameMessage> message = New<GameMessage>();
   message->ID = 4;

@@ -90,7 +90,9 @@ void UserInfoViewer::WriteHP(int64_t hp) {
   // A blow may take the player below nothing, and the engine keeps that; the texts show no less than 0.
   hp = std::max<int64_t>(hp, 0);
   const std::string plain = GetLocalStr("HP_FORMAT", false, hp, maxHP);
-  hpText->SetText(shield > 0 ? GetLocalStr("HP_FORMAT_SHIELD", false, hp + shield, maxHP) : plain);
+  // The hit points and the shield are given apart as well ({2} and {3}), so that the text can show the shield beside
+  // them instead of a sum that stands over the maximum.
+  hpText->SetText(shield > 0 ? GetLocalStr("HP_FORMAT_SHIELD", false, hp + shield, maxHP, hp, shield) : plain);
   hpTextForScouter->SetText(shield > 0 ? GetLocalStr("HP_FORMAT_SHIELD_SCOUTER", false, hp, shield, hp + shield, maxHP)
                                        : plain);
 }
