@@ -17,6 +17,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "core/backend_protocol.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -242,27 +243,53 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   int before = played();
   driver->Wait(1);
   Shot("lesson-outpost-swap");
-  // The server deals the lesson's battle a field that some swap raises, and the finger shows the swap that leaves the
-  // field its best multiplier.
-  const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
-  ASSERT_TRUE(swap);
-  const Ref<BattleSnapShot> dealt = engine->battleStatus;
-  const double unswapped = dealt->currentMultiplier();
-  bool someSwapRaises = false;
-  for (int hand = 0; hand < dealt->hand.Count(); ++hand) {
-    for (int field = 0; field < dealt->field.Count(); ++field) {
-      const Ref<CardInfoInBattle> leaving = dealt->GetBCB(dealt->field[field]);
-      if (!dealt->GetBCB(dealt->hand[hand]) || !leaving || !leaving->OkayToBeInHand) continue;
-      const Ref<GameMaster> tried = GameMaster::Preview(*dealt);
-      tried->testfunc(hand, field);
-      tried->UpdateCombination();
-      someSwapRaises |= tried->battleStatus->currentMultiplier() > unswapped;
+  // The server deals the lesson's battle a field without a combination that some swap gives one, and the finger shows
+  // the swap that leaves the field its best multiplier.
+  // The multiplier after a swap of hand place `hand` for field place `field`, then after the best swap that follows
+  // it; -1 where no such swap is.
+  const auto tryOn = [](const BattleSnapShot& dealt, int hand, int field) -> Ref<GameMaster> {
+    const Ref<CardInfoInBattle> leaving = dealt.GetBCB(dealt.field[field]);
+    if (!dealt.GetBCB(dealt.hand[hand]) || !leaving || !leaving->OkayToBeInHand) return nullptr;
+    const Ref<GameMaster> tried = GameMaster::Preview(dealt);
+    tried->testfunc(hand, field);
+    tried->UpdateCombination();
+    return tried;
+  };
+  const auto bestAfter = [&](const BattleSnapShot& dealt) {
+    double best = -1;
+    for (int hand = 0; hand < dealt.hand.Count(); ++hand) {
+      for (int field = 0; field < dealt.field.Count(); ++field) {
+        if (const Ref<GameMaster> tried = tryOn(dealt, hand, field))
+          best = std::max(best, tried->battleStatus->currentMultiplier());
+      }
+    }
+    return best;
+  };
+  const double unswapped = engine->battleStatus->currentMultiplier();
+  EXPECT_EQ(unswapped, 1.0) << "a first deal that holds a combination already";
+  EXPECT_GT(bestAfter(*engine->battleStatus), unswapped)
+      << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
+  std::optional<std::pair<int, int>> idle;  // a swap that makes nothing, after which another still would
+  for (int hand = 0; hand < engine->battleStatus->hand.Count() && !idle; ++hand) {
+    for (int field = 0; field < engine->battleStatus->field.Count() && !idle; ++field) {
+      const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
+      if (tried && tried->battleStatus->currentMultiplier() <= unswapped && bestAfter(*tried->battleStatus) > unswapped)
+        idle = {hand, field};
     }
   }
+  // A swap that makes no combination is taken, and the lesson asks on for one.
+  if (idle) {
+    driver->Drag(Format("HandPlace{0}", idle->first), Format("field{0}", idle->second));
+    driver->WaitUntil([&] { return played() > before; }, "the swap that makes nothing");
+    driver->Wait(2);
+    EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"));
+    before = played();
+  }
+  const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
+  ASSERT_TRUE(swap);
   driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
-  EXPECT_TRUE(someSwapRaises) << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
   EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
   ReadLessonText();  // the combination, over its multiplier
   ReadLessonText();  // the target

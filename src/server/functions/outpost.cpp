@@ -47,11 +47,12 @@ void PayStarSteps(CloudCall& call, List<Value>& rewards, const MasterOutpost& ou
   }
 }
 
-// Whether one swap of a hero of the hand for one of the field raises the field's multiplier, as the first battle's
-// lesson asks the player for a swap on its first deal and shows the best one.
+// Whether the field holds no combination yet and one swap of a hero of the hand for one of the field makes one, as the
+// first battle's lesson asks the player for a swap on its first deal, shows the best one, and waits for a combination.
 bool ASwapRaisesTheField(const GameMaster& dealt) {
   const Ref<BattleSnapShot> state = dealt.battleStatus;
   const double unswapped = state->currentMultiplier();
+  if (unswapped > 1) return false;
   for (int field = 0; field < state->field.Count(); ++field) {
     const Ref<CardInfoInBattle> leaving = state->GetBCB(state->field[field]);
     if (!leaving || !leaving->OkayToBeInHand) continue;
