@@ -107,7 +107,14 @@ void CardExpRewardBar::BringForward(int cardID, int place, float angle) {
   const Handle<Node> holder = slot->Find("Holder");
   const Handle<CardViewerSimple> view = created[cardID];
   view->GetNode()->SetParent(holder);
-  if (const Handle<Panel> front = FrontPanel(view)) front->depth = place + 400;
+  // The front is a sheet of its own: it takes the layer and order that the fan is drawn at, which its screen may have
+  // raised since the row was made, or it would be drawn under the screen.
+  if (const Handle<Panel> front = FrontPanel(view)) {
+    const auto [layer, order] = highlightRoot->Get<Panel>()->DrawnSorting();
+    front->sortingLayer = layer;
+    front->sortingOrder = order;
+    front->depth = place + 400;
+  }
   if (const Handle<Picture> back = BackPicture(view)) back->depth = place + 30;
   view->StartFlip(true, 0, 0.1f);
   Tween::Move(view, {}, 0.25f).Eased(Ease::OutQuad);

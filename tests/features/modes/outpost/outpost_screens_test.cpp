@@ -32,6 +32,7 @@
 #include "platform/render/texture.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -41,6 +42,7 @@
 #include "ui/widgets/decks/ui_list_item_deck.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/event_strip.h"
+#include "ui/widgets/results/card_exp_reward_bar.h"
 
 namespace {
 
@@ -223,6 +225,17 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   // A star step of the chapter needs six stars.
   EXPECT_EQ(popups, user->GetModStarRecord("Outpost", 0) == 3 ? 1 : 0) << "the gem for three stars";
   Shot("outpost-result");
+  // The heroes that the win levelled up stand in the experience row's fan, drawn over the result, not under it.
+  const Handle<CardExpRewardBar> experience = result->GetNode()->GetInChildren<CardExpRewardBar>();
+  ASSERT_TRUE(experience);
+  const auto screenOrder = result->GetNode()->Get<Panel>()->DrawnSorting();
+  int fanned = 0;
+  for (const Handle<CardViewerSimple>& card : experience->highlightRoot->GetAllInChildren<CardViewerSimple>()) {
+    ASSERT_TRUE(card->frontSide && card->frontSide->Get<Panel>());
+    EXPECT_EQ(card->frontSide->Get<Panel>()->DrawnSorting(), screenOrder) << "a levelled hero's face";
+    ++fanned;
+  }
+  EXPECT_EQ(fanned + experience->cardRoot->GetAllInChildren<CardViewerSimple>().Count(), 3) << "every hero of the pick";
   EXPECT_FALSE(result->threeCardPicker->IsActive()) << "the pick has hidden for the rewards";
   EXPECT_GT(user->Gold, gold);
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
