@@ -196,4 +196,18 @@ TEST_F(HubTest, TheSummonTickerGoesOnceItHasToldItsLast) {
   EXPECT_TRUE(ticker->obj->IsActive());
   engine->StepFor(30);
   EXPECT_FALSE(ticker->obj->IsActive());
+
+  // Two messages of a fetch take about 20 s each: the bar goes with the first's words, which fade at 9 s, and comes
+  // back with the second.
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3},
+                                            {"Nickname": "Oren#1102", "MasterCardID": 4}]})")
+                        .AsMap());
+  engine->StepFor(2);
+  ASSERT_TRUE(ticker->obj->IsActive());
+  EXPECT_NE(ticker->label->GetText().find("Mirela"), std::string::npos);
+  engine->StepFor(10);
+  EXPECT_FALSE(ticker->obj->IsActive()) << "no empty bar once the words have faded";
+  engine->StepFor(12);
+  ASSERT_TRUE(ticker->obj->IsActive());
+  EXPECT_NE(ticker->label->GetText().find("Oren"), std::string::npos);
 }
