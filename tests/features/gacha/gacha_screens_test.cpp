@@ -18,8 +18,10 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/card_menu/card_panels.h"
 #include "features/gacha/gacha_brag_popup.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -105,6 +107,25 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   EXPECT_FALSE(view->flipAllGroup->IsActive());
   EXPECT_EQ(view->gachaAgainTitle->GetText(), ClientUtil::GetLocalStr("CARD_GACHA_MULTI_NAME"));
   Shot("summon-ten");
+
+  // Each card, with its marks, stands whole on the screen with room at its side, and on no other card, at every size.
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    const float unit = std::min(size.x / 540, size.y / 960);  // pixels to a design unit
+    const List<Handle<UIListItemGachaCard>> rows = view->Rows();
+    for (int i = 0; i < rows.Count(); ++i) {
+      const Rect card = SeenPlace(*frontEnd, rows[i]->cardViewer->GetNode());
+      ASSERT_FALSE(card.IsEmpty());
+      EXPECT_GE(card.Left(), 8 * unit) << i << " at " << size.x << "x" << size.y;
+      EXPECT_LE(card.Right(), frontEnd->Size().x - 8 * unit) << i << " at " << size.x << "x" << size.y;
+      for (int j = i + 1; j < rows.Count(); ++j) {
+        const Rect other = SeenPlace(*frontEnd, rows[j]->cardViewer->GetNode());
+        EXPECT_FALSE(card.Overlaps(other)) << i << " on " << j << " at " << size.x << "x" << size.y;
+      }
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 // A new hero without an illustration is shown alone with its name and a box for each of its first two skills, as the
