@@ -22,14 +22,11 @@
 #include "data/master/master_rank.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
-#include "data/master/master_training_dungeon.h"
 #include "data/master/master_trial_tower.h"
 #include "data/master/master_world_map_token.h"
 #include "data/player/user_info.h"
 #include "features/meta/events/direct_dungeon_event.h"
 #include "features/meta/events/dungeon_event_map.h"
-#include "features/meta/events/dungeon_event_popups.h"
-#include "features/meta/events/snowman_entry.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/raid/enter_raid.h"
 #include "platform/scene/tween.h"
@@ -50,43 +47,36 @@ constexpr std::string_view kNoConnection = "UNABLE_TO_CONNECT_CHECK_NETWORK";
 
 bool IsArena(const std::string& mod) { return mod == "Arena" || mod == "LegendArena"; }
 
-// The character of an event on the map, with the call that its tap makes, or none while the event has none there.
-std::pair<Handle<WorldMapNPC>, std::string> EventCharacterOf(const WorldMap& map, int eventID) {
-  for (const char* screen : {"DungeonEventPopup", "DirectDungeonEventMenu", "SnowmanDungeonEvent"}) {
-    const std::string call = Format("{0}|{1}", screen, eventID);
-    if (const Handle<WorldMapNPC> npc = map.GetNPC("ShowPopup:" + call)) return {npc, call};
-  }
-  return {};
+// The map's character that offers a direct event, as its master row names it: the row's call, or none.
+Ref<MasterNpcToken> DirectEventCharacterOf(int eventID) {
+  const std::string id = std::to_string(eventID);
+  return MasterTable::Instance().MasterNpcToken.Find([&](const Ref<MasterNpcToken>& npc) {
+    if (!npc || !npc->Func.starts_with("ShowPopup:DirectDungeonEvent")) return false;
+    const List<std::string> parts = Text::Split(npc->Func, '|');
+    return parts.Count() > 1 && parts[1] == id;
+  });
 }
 
-// The end of an event's battle that is fought over the hub, its character being off the map: a direct event's own
-// end, or the result scene that the event's dungeon names.
-std::function<void(const Handle<GameView>&)> EventEndOf(int modID) {
-  const MasterTable& tables = MasterTable::Instance();
-  const Ref<MasterDungeonEventDungeon> dungeon = tables.MasterDungeonEventDungeon.GetOr(modID);
+int EventOf(int modID) {
+  const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
+  return dungeon ? dungeon->EventID : -1;
+}
+
+// The end that the battle's screen sets on it, as its start would have. A direct event's battle ends as its character's
+// pop-up ends it, whether it goes on over that pop-up or over the hub; any other event's battle goes on over the hub,
+// and still ends on the result scene that its dungeon names, which is what claims the win.
+std::function<void(const Handle<GameView>&)> OwnEndOf(const ParameterBase& seed) {
+  if (seed.Mod != "DungeonEventDungeon") return {};
+  const Ref<MasterDungeonEventDungeon> dungeon =
+      MasterTable::Instance().MasterDungeonEventDungeon.GetOr(seed.GetIntModID());
   if (!dungeon) return {};
-  const std::string direct = Format("ShowPopup:DirectDungeonEventMenu|{0}", dungeon->EventID);
-  if (tables.MasterNpcToken.Any([&](const auto& npc) { return npc->Func == direct; })) {
+  if (DirectEventCharacterOf(dungeon->EventID)) {
     return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
   }
   if (dungeon->ResultScene.empty()) return {};
   return [scene = dungeon->ResultScene](const Handle<GameView>& view) {
     view->overrideBattleEnd = DungeonEventDungeon::OwnResultEnd(view, scene);
   };
-}
-
-// The end that a screen sets on its battles, as its start would have: an event's own result or the direct one.
-std::function<void(const Handle<GameView>&)> OwnEndOf(const Handle<ScenePopupController>& father,
-                                                      const ParameterBase& seed) {
-  if (father.Is<DirectDungeonEventMenu>())
-    return [](const Handle<GameView>& view) { DirectDungeonEventMenu::SetBattleEnd(view); };
-  if (const Handle<DungeonEventDungeon> entry = father.As<DungeonEventDungeon>()) {
-    return [entry](const Handle<GameView>& view) {
-      if (entry) entry->SetBattleEnd(view);
-    };
-  }
-  if (seed.Mod == "DungeonEventDungeon" && (!father || father.Is<MainMenu>())) return EventEndOf(seed.GetIntModID());
-  return {};
 }
 
 // The token that opens the battle's mode menu, or none.
@@ -98,13 +88,9 @@ Handle<GameContentToken> TokenOf(const WorldMap& map, const ParameterBase& seed)
     const Ref<MasterOutpostDungeon> dungeon = tables.MasterOutpostDungeon.GetOr(modID);
     return dungeon ? map.FindToken("Outpost", dungeon->OutpostID) : nullptr;
   }
-  if (mod == "TrainingDungeon") {
-    const Ref<MasterTrainingDungeon> lesson = tables.MasterTrainingDungeon.GetOr(modID);
-    return lesson ? map.FindToken("Outpost", lesson->OutpostID) : nullptr;
-  }
   if (mod == "StoryDungeon") {
-    // One library holds every book.
-    return tables.MasterStoryDungeonDungeon.GetOr(modID) ? map.FindToken("StoryDungeon") : nullptr;
+    const Ref<MasterStoryDungeonDungeon> stage = tables.MasterStoryDungeonDungeon.GetOr(modID);
+    return stage ? map.FindToken("StoryDungeon", stage->DungeonID) : nullptr;
   }
   if (mod == "AbyssCrackDungeon" || mod == "AbyssCrackBossDungeon") return map.FindToken("AbyssCrack");
   if (mod == "RedDragon" || mod == "MonsterDungeon") return map.FindToken("MonsterDungeon");
@@ -131,35 +117,24 @@ void GiveUpWaiting(const Handle<MainMenu>& hub, const std::string& what) {
   hub->HideBattleLoading();
 }
 
-// An event's dungeon, entered from the pop-up of the event's character.
-Routine OpenEventDungeon(Handle<MainMenu> hub, Handle<WorldMap> map, std::string mod, int modID,
-                         ResumeBattle::StartAction start) {
-  // The event's character on the map opens its pop-up, as a tap would: a map of dungeons, or the two of a direct
-  // event.
-  const Ref<MasterDungeonEventDungeon> dungeon = MasterTable::Instance().MasterDungeonEventDungeon.GetOr(modID);
-  const auto [npc, call] =
-      dungeon ? EventCharacterOf(*map, dungeon->EventID) : std::pair<Handle<WorldMapNPC>, std::string>{};
-  // An event without its character on the map has its battle fought over the hub.
+// A direct event's battle goes on over the pop-up of the event's character, as a tap on it would open it; every
+// other event's battle, and one whose character is not on the map, over the hub.
+Routine OpenEventDungeon(Handle<MainMenu> hub, Handle<WorldMap> map, int modID, ResumeBattle::StartAction start) {
+  const Ref<MasterNpcToken> row = DirectEventCharacterOf(EventOf(modID));
+  const Handle<WorldMapNPC> npc = row ? map->GetNPC(row->Func) : nullptr;
   if (!npc) co_return start(hub);
+  const std::string& func = row->Func;  // "ShowPopup:" and the call that the character's tap makes
+  const size_t colon = func.find(':');
+  const size_t end = func.find(':', colon + 1);
+  const std::string call = func.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
   const auto screen = New<Handle<ScenePopupController>>();
   map->StartRoutine(map->ShowNpcFuncPopup(npc, call, [screen](Handle<NpcFuncPopup> opened) { *screen = opened; }));
   const auto done = New<bool>(false);
   co_await hub->StartRoutine(WaitWhile([screen] { return !*screen; }, done));
   if (!*done) co_return GiveUpWaiting(hub, "the event's pop-up did not open");
-  if (const Handle<DirectDungeonEventMenu> direct = screen->As<DirectDungeonEventMenu>()) {
+  if (const Handle<DirectDungeonEventMenu> direct = screen->As<DirectDungeonEventMenu>())
     direct->SetMasterDungeon(modID);
-    co_return start(direct);
-  }
-  if (const Handle<SnowmanDungeonEventMenu> snowman = screen->As<SnowmanDungeonEventMenu>()) co_return start(snowman);
-  const Handle<DungeonEventPopup> popup = screen->As<DungeonEventPopup>();
-  if (!popup) co_return GiveUpWaiting(hub, "the event's pop-up is neither kind");
-  const auto eventMap = New<Handle<ScenePopupController>>();
-  popup->OpenEventDungeons([eventMap](Handle<DungeonEventDungeonMenu> opened) { *eventMap = opened; });
-  const auto mapped = New<bool>(false);
-  co_await hub->StartRoutine(WaitWhile([eventMap] { return !*eventMap; }, mapped));
-  if (!*mapped || !ModeBattle::ResumeEntry(mod)(*eventMap, modID, start)) {
-    co_return GiveUpWaiting(hub, "the event's map has no such dungeon");
-  }
+  start(*screen);
 }
 
 }  // namespace
@@ -295,13 +270,24 @@ void ResumeBattle::StartBattle(Handle<ScenePopupController> father) {
   const bool loaded = GameManager::Instance()->LoadBattleProgress(*engine, userActions);
   // A replay that failed half-way has changed the state: the battle starts again from its untouched seed.
   if (!loaded && userActions) engine = MakeEngine(mod, dicBattleSeed);
-  OpenBattleOver(father, engine, loaded);
+  if (mod != "Mine") return OpenBattleOver(father, engine, loaded);
+  // The mine's menu opens between the mine list and the battle. A mine that has left the list is told of; the offer
+  // stays, its No leads out.
+  const Handle<ResumeBattle> self = this;
+  const ModeBattle::EntryOpener openMine = ModeBattle::ResumeEntry(mod);
+  if (father && openMine &&
+      openMine(father, param->GetIntModID(), [self, engine, loaded](Handle<ScenePopupController> mine) {
+        if (self) self->OpenBattleOver(mine, engine, loaded);
+      })) {
+    return;
+  }
+  ClientUtil::ShowPopupBox(Format(ClientUtil::GetLocalStr("CAN_NOT_FOUND_RAID_RECORD"), OfferedName()), mainMenu);
+  GiveUpWaiting(mainMenu, "the mine list has no such mine");
 }
 
 void ResumeBattle::OpenBattleOver(const Handle<ScenePopupController>& father, const Ref<GameMaster>& engine,
                                   bool loaded) {
-  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded,
-                         OwnEndOf(father, *param));
+  ModeBattle::OpenBattle(engine, father ? father : Handle<ScenePopupController>(mainMenu), loaded, OwnEndOf(*param));
   Close();
 }
 
@@ -313,7 +299,7 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
   co_await Seconds(kCoverSeconds);
 
   const Handle<WorldMap> map = WorldMap::Instance;
-  if (mod == "Outpost" || mod == "TrainingDungeon") {
+  if (mod == "Outpost") {
     if (const Handle<GameContentToken> chapters = map->FindToken("Outpost", kAllChapters)) {
       map->ShowOutpostList(chapters);
     }
@@ -322,7 +308,7 @@ Routine ResumeBattle::OpenMenu(Handle<ResumeBattle> self, Ref<ParameterBase> see
     if (!*done) co_return GiveUpWaiting(hub, "the chapter list did not open");
   }
   if (mod == "DungeonEventDungeon") {
-    co_await OpenEventDungeon(hub, map, mod, modID, start);
+    co_await OpenEventDungeon(hub, map, modID, start);
   } else {
     co_await OpenModeMenu(self, map, seed, start);
   }
@@ -360,13 +346,10 @@ Routine ResumeBattle::OpenModeMenu(Handle<ResumeBattle> self, Handle<WorldMap> m
     co_return self->ContinueRaid(raids, start);
   }
   if (mod == "Rank") co_return self->ContinueRank(*menu, modID, start);
-  if (const ModeBattle::EntryOpener openDungeon = ModeBattle::ResumeEntry(mod)) {
-    if (openDungeon(*menu, modID, start)) co_return;
-    // A mine that has left the list is told of; the offer stays, its No leads out.
-    if (mod == "Mine") {
-      ClientUtil::ShowPopupBox(Format(ClientUtil::GetLocalStr("CAN_NOT_FOUND_RAID_RECORD"), self->OfferedName()), hub);
-    }
-    GiveUpWaiting(hub, "the mode's menu has no such dungeon");
+  // The mine list hands its mine's menu over only once the battle has been rebuilt.
+  const ModeBattle::EntryOpener openDungeon = mod == "Mine" ? nullptr : ModeBattle::ResumeEntry(mod);
+  if (openDungeon) {
+    if (!openDungeon(*menu, modID, start)) GiveUpWaiting(hub, "the mode's menu has no such dungeon");
   } else {
     // A mode without an entry screen of its own fights over its menu.
     start(*menu);

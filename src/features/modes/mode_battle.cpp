@@ -108,6 +108,14 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
   user->CallCloudFunction(mod + "Start", params, onReply);
 }
 
+Ref<BattleSnapShot> BattleOver(ScenePopupController& screen) {
+  for (const Handle<IPopup>& open : screen.GetPopups()) {
+    const Handle<GameView> battle = open.As<GameView>();
+    if (battle && !battle->sceneClosed && battle->master) return battle->master->battleOrigin;
+  }
+  return nullptr;
+}
+
 void GoNext(ScenePopupController& result, const GameMaster& engine, bool clearedBefore) {
   if (clearedBefore) {
     result.SendToFather(EPopupMsg::GoNext, {});

@@ -45,6 +45,11 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
 void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false,
                 std::function<void(const Handle<GameView>&)> prepare = {});
 
+// The start state of the battle that stands open over `screen`, as its result's messages reach it; none when no
+// battle is open there. A battle taken up after a restart opened over its menu, not from the menu's entry: the menu
+// reads from it which dungeon the result's way on and retry follow.
+Ref<BattleSnapShot> BattleOver(ScenePopupController& screen);
+
 // A campaign result's "next": a dungeon that had a star before goes on to the next one; a first clear tells the map
 // that the dungeon of `engine` is cleared, and the map opens what follows. The result closes either way.
 void GoNext(ScenePopupController& result, const GameMaster& engine, bool clearedBefore);

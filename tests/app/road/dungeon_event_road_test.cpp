@@ -496,12 +496,14 @@ TEST_F(DungeonEventRoad, TheSnowmanHillIsClimbedFreeThenAfterAnAdvertThenForDiam
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the paid climb");
   EXPECT_EQ(Player()->Cash, 450);
   EXPECT_EQ(Player()->SnowmanEnterCount, 4);
-  // Cut off after its first move, the paid climb is taken up over the hill, unpaid again, and ends on its result.
+  // Cut off after its first move, the paid climb is taken up over the hub, as an event that is no direct one is,
+  // unpaid again, and ends on its result.
   WaitForTheCover();
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
   RestartAndResume();
-  EXPECT_TRUE(Scenes::Find<SnowmanDungeonEventMenu>(Search::WithInactive)) << "the climb stands over the hill";
+  EXPECT_TRUE(Battle()->father.Is<MainMenu>()) << "the climb stands over the hub";
+  EXPECT_FALSE(Scenes::Find<SnowmanDungeonEventMenu>(Search::WithInactive));
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear);
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventDungeonResult>()); }, "the climb's result");

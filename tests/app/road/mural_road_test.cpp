@@ -1,3 +1,4 @@
+#include "app/hub/main_menu.h"
 #include "app/road/dungeon_event_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -37,7 +38,10 @@ class MuralRoad : public ModeRoad {
       PlayBattle(BestCombinationBot, 1);
       ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
       RestartAndResume();
-      EXPECT_TRUE(Scenes::Find<DungeonEventDungeon>(Search::WithInactive)) << "the battle stands over its hall";
+      // An event whose character offers no direct battle has its battle taken up over the hub, still ending on the
+      // hall's own result.
+      EXPECT_TRUE(Battle()->father.Is<MainMenu>()) << "the battle stands over the hub";
+      EXPECT_FALSE(Scenes::Find<DungeonEventDungeon>(Search::WithInactive));
     }
     PlayBattle(BestCombinationBot);
     ASSERT_TRUE(Battle()->master->battleStatus->Clear) << "a newcomer clears the hall";
@@ -102,9 +106,7 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   WinTheHall(true);
   EXPECT_EQ(Mural()->EventCardPieces, (List<int>{21, 22}));
   Tap("btnMenu");
-  driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the mural's map");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<DungeonEventPopup>(); }, "the painter to close");
+  driver->WaitUntil([] { return !Battle() && !Scenes::Find<DungeonEventDungeonSimpleResult>(); }, "the hub");
 
   // Back on the mural the two tiles appear, and the quest of two tiles pays a third.
   OpenMural();

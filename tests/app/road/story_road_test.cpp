@@ -120,7 +120,10 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
   RestartAndResume();
-  EXPECT_TRUE(Pages()) << "the battle stands over its book";
+  // Taken up over the book that its token opens, at the page of the stage fought.
+  ASSERT_TRUE(Battle()->father.Is<StoryDungeonMenu>()) << "the battle stands over its book";
+  EXPECT_EQ(Pages()->curDungeonIdx, 1);
+  EXPECT_FALSE(Scenes::Find<StoryLibrary>(Search::WithInactive));
   PlayBattle(BestCombinationBot);
   driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("goNextBtn"); });
@@ -190,8 +193,27 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
       },
       "the good to show sold");
   Shot("story-good-bought");
+
+  // A page won before, fought again and cut off: its book opens at the shop once more, and the lost battle's retry
+  // still stands at the page fought.
+  Tap("prev");
+  Tap("prev");
+  driver->WaitUntil([] { return Pages()->curDungeonIdx == 1; }, "the second page");
+  Tap("start");
+  PlayBattle(DiscardBot, 1);
+  ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  RestartAndResume();
+  ASSERT_TRUE(Battle()->father.Is<StoryDungeonMenu>());
+  EXPECT_EQ(Pages()->curDungeonIdx, -1) << "a book read to its end opens at its shop";
+  PlayBattle(DiscardBot);
+  driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
+  driver->WaitFor("retryBtn");
+  Tap("retryBtn");
+  driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 1; }, "the page fought");
+  driver->Wait(0.5f);
+  Shot("story-book-over-the-map");
   driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
+  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the map");
   ExpectNoNotYet("the story");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }

@@ -5,6 +5,7 @@
 #include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
 #include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/story/training_ready.h"
 #include "features/modes/story/training_result.h"
@@ -63,7 +64,9 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   PlayBattle(BestCombinationBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
   RestartAndResume();
-  EXPECT_TRUE(Scenes::Find<TrainingDungeonReady>(Search::WithInactive)) << "the battle stands over the lesson's entry";
+  // Taken up over the chapter that the lessons' token opens; the result's way on still starts from the lesson.
+  EXPECT_TRUE(Battle()->father.Is<OutpostMenu>()) << "the battle stands over the lessons' chapter";
+  EXPECT_FALSE(Scenes::Find<TrainingDungeonReady>(Search::WithInactive));
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->master->battleStatus->Clear);
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
@@ -86,6 +89,8 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<OutpostReady>(); }, "the chapter");
   driver->WaitFor("TrainingDungeonToken0/btn");
+  driver->Wait(0.5f);
+  Shot("training-chapter-after-resume");
   EXPECT_TRUE(driver->IsVisible("TrainingDungeonToken0/cleared"));
   Tap("TrainingDungeonToken0/btn");
   driver->WaitUntil(ReadyIsUp, "the lesson's entry");

@@ -164,7 +164,8 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   EXPECT_EQ(Player()->TrialTowerInfo->DebuffLevel, 3) << "the server took the grade chosen";
   Shot("tower-battle");
   RestartAndResume();
-  EXPECT_TRUE(Scenes::Find<TrialTowerReady>(Search::WithInactive)) << "the climb stands over its ready screen";
+  EXPECT_FALSE(Scenes::Find<TrialTowerReady>(Search::WithInactive)) << "the climb stands over the tower's menu";
+  EXPECT_TRUE(Battle()->father.Is<TrialTowerMenu>());
   EXPECT_GE(Battle()->master->battleStatus->DungeonInfo->currentStage, 3);
 
   // The player falls; the answer to the end is lost on its way back, and the game asks again.

@@ -71,18 +71,6 @@ std::function<void(bool, bool)> DungeonEventDungeon::OwnResultEnd(const Handle<G
   };
 }
 
-namespace {
-
-// An interrupted battle of an event comes back over its entry screen, opened from the event's map as a tap would.
-const bool kResumable = [] {
-  ModeBattle::SetResumeEntry(kMode, ModeBattle::OpenDungeonOf<DungeonEventDungeonMenu>([](int id) {
-                               return MasterTable::Instance().MasterDungeonEventDungeon.GetOr(id);
-                             }));
-  return true;
-}();
-
-}  // namespace
-
 int DungeonEventDungeonMenu::selectedBattleSettingIndex = -1;
 
 // ---- A token ----

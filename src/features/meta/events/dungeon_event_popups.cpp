@@ -262,16 +262,10 @@ Routine DungeonEventPopup::UpdateTimer() {
   }
 }
 
-void DungeonEventPopup::ShowEventDungeon() { OpenEventDungeons({}); }
-
-void DungeonEventPopup::OpenEventDungeons(std::function<void(Handle<DungeonEventDungeonMenu>)> onLoaded) {
+void DungeonEventPopup::ShowEventDungeon() {
   ClientUtil::LoadScene<DungeonEventDungeonMenu>(
       "DungeonEventDungeonList",
-      [event = info, player = user, onLoaded](Handle<DungeonEventDungeonMenu> map) {
-        map->Init(event, player);
-        if (onLoaded) onLoaded(map);
-      },
-      this);
+      [event = info, player = user](Handle<DungeonEventDungeonMenu> map) { map->Init(event, player); }, this);
 }
 
 void DungeonEventPopup::ShowEventShop() {

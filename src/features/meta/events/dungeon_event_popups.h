@@ -108,8 +108,6 @@ class DungeonEventPopup : public NpcFuncPopup {
   void Init(int dungeonEventId);
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void ShowEventDungeon();
-  // The event's map, handed to `onLoaded` once it stands: the resume of a battle cut off goes on from there.
-  void OpenEventDungeons(std::function<void(Handle<DungeonEventDungeonMenu>)> onLoaded);
   void ShowEventShop();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

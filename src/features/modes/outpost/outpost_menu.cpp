@@ -4,6 +4,7 @@
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/user_character.h"
 #include "app/world_map/world_map.h"
+#include "battle/model/battle_snapshot.h"
 #include "data/master/master_outpost.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
@@ -30,12 +31,6 @@ constexpr float kAvatarDrop = -200;
 const bool kResumable = [] {
   ModeBattle::SetResumeEntry("Outpost", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
                                return MasterTable::Instance().MasterOutpostDungeon.GetOr(id);
-                             }));
-  // A lesson comes back over its own entry screen, in the chapter that it stands in.
-  ModeBattle::SetResumeEntry("TrainingDungeon", ModeBattle::OpenDungeonOf<OutpostMenu>([](int id) {
-                               const Ref<MasterTrainingDungeon> lesson =
-                                   MasterTable::Instance().MasterTrainingDungeon.GetOr(id);
-                               return lesson && lesson->Enabled ? lesson : nullptr;
                              }));
   return true;
 }();
@@ -197,15 +192,14 @@ void OutpostMenu::OpenDungeon(const Ref<MasterOutpostDungeon>& dungeon, Loaded o
       this);
 }
 
-void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon, Loaded onLoaded) {
+void OutpostMenu::OpenDungeon(const Ref<MasterTrainingDungeon>& dungeon) {
   const Handle<OutpostMenu> self = this;
   ClientUtil::LoadScene<TrainingDungeonReady>(
       "TrainingDungeonReady",
-      [self, dungeon, onLoaded](Handle<TrainingDungeonReady> ready) {
+      [self, dungeon](Handle<TrainingDungeonReady> ready) {
         ready->Open(self->user, dungeon);
         self->lastEnter = nullptr;
         self->lastEnterTrainingDungeon = dungeon;
-        if (onLoaded) onLoaded(ready);
       },
       this);
 }
@@ -235,6 +229,18 @@ void OutpostMenu::GoNext() {
     const Ref<MasterOutpost> chapter = tables.MasterOutpost[lastEnterTrainingDungeon->OutpostID];
     const int id = chapter->Dungeons.GetOr(lastEnterTrainingDungeon->DungeonOrder, -1);
     if (id >= 0) OpenDungeon(tables.MasterOutpostDungeon[id]);
+  }
+}
+
+// A lesson taken up over the chapter after a restart opened no entry screen: its result's retry and way on still go
+// from the lesson fought, as they do after a battle started from its entry.
+void OutpostMenu::RememberBattle() {
+  const Ref<BattleSnapShot> fought = ModeBattle::BattleOver(*this);
+  if (!fought || fought->Mod != "TrainingDungeon") return;
+  if (const Ref<MasterTrainingDungeon> lesson =
+          MasterTable::Instance().MasterTrainingDungeon.GetOr(fought->GetIntModID())) {
+    lastEnter = nullptr;
+    lastEnterTrainingDungeon = lesson;
   }
 }
 
@@ -277,11 +283,18 @@ void OutpostMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
       }
       if (senderName == "Battle2") UpdateDungeonToken();
       break;
-    case GoNext: this->GoNext(); break;
-    case Retry: this->Retry(); break;
+    case GoNext:
+      RememberBattle();
+      this->GoNext();
+      break;
+    case Retry:
+      RememberBattle();
+      this->Retry();
+      break;
     case GoToWorldMap:
     case ChapterCleared: Close(); break;
     case DungeonCleared:
+      RememberBattle();
       holdUpdateDungeonToken = true;
       SetActive(true);
       StartRoutine(ShowUnlock(param.GetOr(0).ToString(), param.GetOr(1, -1).To<int>()));

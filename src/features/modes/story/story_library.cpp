@@ -157,15 +157,9 @@ void StoryLibrary::RefreshRows() {
   for (const auto& row : storyList->GetAllItems<UIListItemStoryDungeon>()) row->UpdateUserInfo(user);
 }
 
-void StoryLibrary::OpenBook(const Ref<MasterStoryDungeon>& book,
-                            std::function<void(Handle<ScenePopupController>)> onOpened) {
+void StoryLibrary::OpenBook(const Ref<MasterStoryDungeon>& book) {
   ClientUtil::LoadScene<StoryDungeonMenu>(
-      "StoryDungeon",
-      [player = user, book, onOpened](Handle<StoryDungeonMenu> pages) {
-        pages->Init(player, book);
-        if (onOpened) onOpened(pages);
-      },
-      this);
+      "StoryDungeon", [player = user, book](Handle<StoryDungeonMenu> pages) { pages->Init(player, book); }, this);
 }
 
 void StoryLibrary::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

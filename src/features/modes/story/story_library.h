@@ -70,7 +70,7 @@ class StoryLibrary : public GameModMenu {
   void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   // Opens the book's pages; `onOpened` is given the book screen once it stands.
-  void OpenBook(const Ref<MasterStoryDungeon>& book, std::function<void(Handle<ScenePopupController>)> onOpened = {});
+  void OpenBook(const Ref<MasterStoryDungeon>& book);
 
  protected:
   void OnCreate() override;

@@ -5,6 +5,7 @@
 
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
+#include "battle/model/battle_snapshot.h"
 #include "battle/model/card_info.h"
 #include "battle/view/widgets/battle_board.h"
 #include "core/bit_set.h"
@@ -12,6 +13,7 @@
 #include "data/master/illustration_info.h"
 #include "data/master/master_story_dungeon.h"
 #include "data/master/master_table.h"
+#include "data/master/master_world_map_token.h"
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
@@ -49,24 +51,6 @@ void ShowFirstReward(const Handle<ItemBox>& box, const MasterStoryDungeonDungeon
 std::string GoalText(const MasterStoryDungeonDungeon& stage) {
   return Format(ClientUtil::GetLocalStr(stage.Goal), stage.GetTurnLimit(), stage.Monsters.Count());
 }
-
-// An interrupted story battle comes back over its book, opened at the stage's page.
-const bool kResumable = [] {
-  ModeBattle::SetResumeEntry(kMode, [](const Handle<ScenePopupController>& menu, int stageID,
-                                       std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<StoryLibrary> library = menu.As<StoryLibrary>();
-    const Ref<MasterStoryDungeonDungeon> stage = MasterTable::Instance().MasterStoryDungeonDungeon.GetOr(stageID);
-    const Ref<MasterStoryDungeon> book =
-        stage ? MasterTable::Instance().MasterStoryDungeon.GetOr(stage->DungeonID) : nullptr;
-    if (!library || !book) return false;
-    library->OpenBook(book, [stageID, onOpened](Handle<ScenePopupController> screen) {
-      if (const Handle<StoryDungeonMenu> pages = screen.As<StoryDungeonMenu>()) pages->ShowStage(stageID);
-      onOpened(screen);
-    });
-    return true;
-  });
-  return true;
-}();
 
 Routine ShowCollectionReward(Handle<StoryDungeonMenu> menu, List<Value> paid) {
   co_await ClientUtil::ShowRewardPopup(menu, paid);
@@ -187,6 +171,30 @@ void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterStoryDu
   UpdateUI(first);
 }
 
+void StoryDungeonMenu::Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) {
+  GameModMenu::Init(player, record, locked);
+  const Ref<MasterStoryDungeon> book =
+      record ? MasterTable::Instance().MasterStoryDungeon.GetOr(record->ModID) : nullptr;
+  if (!book) {
+    Log::Error("No book for the token {0}", record ? record->GUID : std::string());
+    return Close();
+  }
+  Init(player, book);
+}
+
+void StoryDungeonMenu::ShowStage(int stageID) {
+  const int index =
+      dungeonInfos.FindIndex([&](const Ref<MasterStoryDungeonDungeon>& stage) { return stage->ID == stageID; });
+  if (index >= 0 && index != curDungeonIdx) UpdateUI(index);
+}
+
+// A battle of another page, taken up over the book after a restart: the result's way on and its retry go from the
+// page of the stage fought.
+void StoryDungeonMenu::TurnToBattle() {
+  const Ref<BattleSnapShot> fought = ModeBattle::BattleOver(*this);
+  if (fought && fought->Mod == kMode) ShowStage(fought->GetIntModID());
+}
+
 void StoryDungeonMenu::ShowAllCards() {
   const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx);
   if (!stage) return;
@@ -201,12 +209,6 @@ void StoryDungeonMenu::ShowAllCards() {
                      stage->CardSkillLevelMax, from);
       },
       this);
-}
-
-void StoryDungeonMenu::ShowStage(int stageID) {
-  const int index =
-      dungeonInfos.FindIndex([&](const Ref<MasterStoryDungeonDungeon>& stage) { return stage->ID == stageID; });
-  if (index >= 0) UpdateUI(index);
 }
 
 void StoryDungeonMenu::UpdateUI(int index) {
@@ -311,7 +313,7 @@ void StoryDungeonMenu::ClaimTrickTutorialReward() {
 bool StoryDungeonMenu::CoveredBy(const std::string& sceneName) { return sceneName == "Battle2"; }
 
 void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  ScenePopupController::OnMessage(sender, msg, param);
+  GameModMenu::OnMessage(sender, msg, param);
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated:
@@ -319,7 +321,11 @@ void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const
       if (storyDungeonPreview->IsActive()) storyDungeonPreview->UpdateUI();
       if (shopPage->IsActive()) shopPage->UpdateUserInfo();
       break;
-    case GoNext: Next(); break;
+    case GoNext:
+      TurnToBattle();
+      Next();
+      break;
+    case Retry: TurnToBattle(); break;
     case GoToWorldMap:
     case GoToStoryMain: Close(); break;
     case StartStory: StartDungeon(); break;
@@ -329,7 +335,7 @@ void StoryDungeonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const
 }
 
 void StoryDungeonMenu::Close() {
-  ScenePopupController::Close();
+  GameModMenu::Close();
   Send(EPopupMsg::HideCardInfoBox);
   if (const Handle<CharacterManager> pool = CharacterManager::Instance()) pool->ClearCreatedObjects();
 }

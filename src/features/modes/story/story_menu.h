@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/world_map/game_mod_menu.h"
 #include "battle/view/widgets/in_game_popup_view.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/scene_popup_controller.h"
@@ -77,7 +78,8 @@ class TrainingPage : public LocalizedComponent {
 };
 
 // "StoryDungeon": one book, a page for each stage and the shop at its end. The result's messages step the book on.
-class StoryDungeonMenu : public ScenePopupController {
+// The library opens it, and so does the book's own token on the map, which an interrupted battle is taken up from.
+class StoryDungeonMenu : public GameModMenu {
  public:
   Handle<Node> battleGroup;
   Handle<Node> shopGroup;
@@ -95,11 +97,12 @@ class StoryDungeonMenu : public ScenePopupController {
   int curDungeonIdx = -1;  // -1 is the shop
   List<Ref<MasterStoryDungeonDungeon>> dungeonInfos;
   Ref<MasterStoryDungeon> msd;
-  Ref<UserInfo> user;
 
   void Init(const Ref<UserInfo>& player, const Ref<MasterStoryDungeon>& book);
-  void UpdateUI(int index);
+  // The book that the token names, by its mode id.
+  void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void ShowStage(int stageID);  // the page of that stage
+  void UpdateUI(int index);
   void StartDungeon();
   void Prev();
   void Next();
@@ -112,6 +115,7 @@ class StoryDungeonMenu : public ScenePopupController {
 
  private:
   void ClaimTrickTutorialReward();
+  void TurnToBattle();
 
   LanguageWatch language_;
 

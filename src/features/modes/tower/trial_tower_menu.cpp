@@ -39,18 +39,6 @@ bool RecordIsOf(const Ref<TrialTowerRankRecord>& record, const Ref<MasterTrialTo
   return record && season && record->Season == season->ID;
 }
 
-// An interrupted climb comes back over the ready screen of its season.
-const bool kResumable = [] {
-  ModeBattle::SetResumeEntry("TrialTower", [](const Handle<ScenePopupController>& menu, int seasonID,
-                                              std::function<void(Handle<ScenePopupController>)> onOpened) {
-    const Handle<TrialTowerMenu> tower = menu.As<TrialTowerMenu>();
-    if (!tower || !tower->info || tower->info->ID != seasonID) return false;
-    tower->OpenTrialTowerReady(std::move(onOpened));
-    return true;
-  });
-  return true;
-}();
-
 }  // namespace
 
 // ---- The grade reward row ----
@@ -196,18 +184,15 @@ Routine TrialTowerMenu::UpdateTimer() {
   }
 }
 
-void TrialTowerMenu::OpenTrialTowerReady() { OpenTrialTowerReady({}); }
-
-void TrialTowerMenu::OpenTrialTowerReady(std::function<void(Handle<ScenePopupController>)> onOpened) {
+void TrialTowerMenu::OpenTrialTowerReady() {
   const Handle<TrialTowerMenu> self = this;
   const std::string tokenMod = gameMod ? gameMod->Mod : "TrialTower";
   ClientUtil::LoadScene<TrialTowerReady>(
       "TrialTowerReady",
-      [self, tokenMod, onOpened](Handle<TrialTowerReady> ready) {
+      [self, tokenMod](Handle<TrialTowerReady> ready) {
         if (!self) return;
         ready->Init(self->user, self->info);
         if (!ready || ready->sceneClosed) return;  // no season has run: the ready screen had nothing to show
-        if (onOpened) onOpened(ready);
         ready->CloseCallback = [self] {
           if (self) self->CloseChild();
         };
@@ -289,6 +274,12 @@ void TrialTowerMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
   switch (msg) {
     using enum EPopupMsg;
     case UserInfoUpdated: UpdateUI(); break;
+    case Retry:
+      // A climb taken up after a restart stands over the menu itself: its retry leads to the ready screen all the same.
+      if (!GetPopups().Any([](const Handle<IPopup>& open) { return open && open->GetName() == "TrialTowerReady"; })) {
+        OpenTrialTowerReady();
+      }
+      break;
     case Opened:
       if (senderName == "Battle2" || senderName == "CardBook" || senderName == "RuneBook" ||
           senderName == "TrialTowerReady" || senderName == "TrialTowerRankMenu") {

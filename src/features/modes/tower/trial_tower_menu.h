@@ -63,7 +63,6 @@ class TrialTowerMenu : public GameModMenu {
   void UpdateUI();
   void UpdateUIBySeasonState();
   void OpenTrialTowerReady();
-  void OpenTrialTowerReady(std::function<void(Handle<ScenePopupController>)> onOpened);
   void OpenTrialTowerRankBoard();
   void ShowGameRule();
   void ShowRankRewardInfo();
