@@ -26,6 +26,14 @@ std::string IntListToString(const List<int>& data) {
   return Text::Join(data.Select([](int number) { return std::to_string(number); }), ",");
 }
 
+void AddNotiData(const std::string& key, const List<int>& ids) {
+  List<int> stored = StringToIntList(Preferences::GetString(key));
+  for (const int id : ids) {
+    if (!stored.Contains(id)) stored.Add(id);
+  }
+  Preferences::SetString(key, IntListToString(stored));
+}
+
 bool IsValidEmail(std::string_view email) {
   if (email.empty()) return false;
   const bool hasMasterData = !MasterTable::Instance().ConstValue.Empty();

@@ -8,6 +8,8 @@ namespace ClientUtil {
 
 List<int> StringToIntList(std::string_view data);  // "3,1,2"; throws FormatError for a part that is no number
 std::string IntListToString(const List<int>& data);
+// Adds the ids that it lacks to the list kept in the preference `key`, such as the shop's badges of new items.
+void AddNotiData(const std::string& key, const List<int>& ids);
 
 // Up to `count` different entries, in random order. For display only: the draws differ from run to run.
 template <class T>

@@ -202,13 +202,7 @@ bool ShopPageBase::HasNotiData(const std::string& key, int id) {
   return ClientUtil::StringToIntList(Preferences::GetString(key)).Contains(id);
 }
 
-void ShopPageBase::AddNotiData(const std::string& key, const List<int>& ids) {
-  List<int> stored = ClientUtil::StringToIntList(Preferences::GetString(key));
-  for (int id : ids) {
-    if (!stored.Contains(id)) stored.Add(id);
-  }
-  Preferences::SetString(key, ClientUtil::IntListToString(stored));
-}
+void ShopPageBase::AddNotiData(const std::string& key, const List<int>& ids) { ClientUtil::AddNotiData(key, ids); }
 
 void ShopPageBase::MoveNewToLastNotiData(const std::string& key, int id) {
   List<int> fresh = ClientUtil::StringToIntList(Preferences::GetString("New" + key));

@@ -8,7 +8,6 @@
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "platform/device/preferences.h"
 #include "platform/scene/tween.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -19,6 +18,10 @@
 using ClientUtil::GetLocalStr;
 
 namespace {
+
+constexpr float kArtifactNameWidth = 300;
+constexpr float kArtifactNameDrop = 20;
+constexpr float kArtifactDescLift = 40;
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -36,15 +39,6 @@ bool NamesARow(const std::string& key) {
 }
 
 bool IsCardKey(const std::string& key) { return key == "Card" || key == "NewCard" || key == "UpdatedCard"; }
-
-// The shop's badge lists: ids joined by commas under a "New" or "Last" key.
-void AddNotiData(const std::string& key, const List<int>& ids) {
-  List<int> stored = ClientUtil::StringToIntList(Preferences::GetString(key));
-  for (const int id : ids) {
-    if (!stored.Contains(id)) stored.Add(id);
-  }
-  Preferences::SetString(key, ClientUtil::IntListToString(stored));
-}
 
 // "RewardType" and "RewardValue" become one pair named by the type.
 void JoinTypeAndValue(Dict& entry) {
@@ -180,18 +174,23 @@ void RewardPopupItem::ShowGuildArtifact(int id) {
   // The reward names the artifact by its id, whatever the table's order.
   const auto artifact = FindByID(MasterTable::Instance().MasterGuildBattleArtifact, id);
   if (!artifact) return;
-  itemBox->SetActive(true);
-  ShowTile();
+  itemBox->SetActive(true);  // its count label carries the name
   itemBox->gemImg->SetActive(false);
   if (itemBox->tooltip) itemBox->tooltip->SetEnabled(false);
   if (guildUISprite) {
     guildUISprite->SetActive(true);
     guildUISprite->SetSprite(artifact->Img);
   }
-  // The artifact's name is read under its picture, in the lines a tile keeps for it; the description stays under the
-  // title.
-  itemBox->gemNum->SetText("");
-  itemDesc->SetText(artifact->GetName());
+  // The name, wider than the box, centred under the artifact's picture.
+  const Handle<Label> name = itemBox->gemNum;
+  name->anchors = {};
+  name->alignment = TextAlignment::Center;
+  name->SetText(artifact->GetName());
+  name->SetWidth(kArtifactNameWidth);
+  name->GetNode()->SetLocalX(0);
+  name->GetNode()->SetLocalY(name->GetNode()->LocalPosition().y - kArtifactNameDrop);
+  const Handle<Node> desc = popup->desc->GetNode();
+  desc->SetLocalY(desc->LocalPosition().y + kArtifactDescLift);
 }
 
 void RewardPopUp::OnCreate() {
@@ -236,8 +235,8 @@ void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKe
         const bool gacha = MasterTable::Instance().EnchantEvent.Any(
             [setID](const Ref<EnchantEvent>& row) { return row->SetID == setID && row->Action == "ShowGacha"; });
         if (gacha) {
-          AddNotiData("NewCardGachaItems", {setID});
-          AddNotiData("LastCardGachaItems", {setID});
+          ClientUtil::AddNotiData("NewCardGachaItems", {setID});
+          ClientUtil::AddNotiData("LastCardGachaItems", {setID});
           SendToFather(EPopupMsg::UpdateShopAndGachaNoti);
         }
       } else if (key == "UserExp") {
@@ -327,28 +326,21 @@ void RewardPopUp::AddTile(const Value& entry) {
   tiles.Add(tile);
 }
 
-// Larger grids shrink a little, and push the title up and the button down once they pass three lines. The panel
-// holds up to three lines, and grows by as much as the title and button move.
+// Larger grids shrink a little. The title and the button stand where the scene puts them, clear of three lines; past
+// three lines they move apart, and the panel behind grows with them.
 void RewardPopUp::LayOut(int count) {
   const int perLine = std::max(grid->maxPerLine, 1);
   const int t = std::max(count, 1);
   const float scale = 1 - 0.05f * static_cast<float>(std::min(t, perLine));
   grid->GetNode()->SetLocalScale(Vec3{scale, scale, 1});
   const int lines = (t - 1) / perLine + 1;
-  const float tiles = grid->cellHeight * scale * static_cast<float>(std::min(lines, 3));
-  const float descRoom = desc->GetText().empty() ? 0 : 44;
-  float top = tiles / 2 + 56 + descRoom;
-  float bottom = tiles / 2 + 64;
   if (lines > 3) {
     const float d = grid->cellHeight * static_cast<float>(lines - 3) * 0.5f + 15;
-    top += d * 0.5f;
-    bottom += d * 0.5f;
-  }
-  titleRoot->SetLocalY(top);
-  button->GetNode()->SetLocalY(-bottom);
-  if (frame) {
-    frame->SetHeight(top + bottom + 72);
-    frame->GetNode()->SetLocalY((top - bottom) / 2);
+    const Handle<Node> top = titleRoot;
+    const Handle<Node> bottom = button->GetNode();
+    top->SetLocalY(top->LocalPosition().y + d * 0.5f);
+    bottom->SetLocalY(bottom->LocalPosition().y - d * 0.5f);
+    if (frame) frame->SetHeight(frame->Height() + d);
   }
   grid->Reposition();
 }

@@ -222,6 +222,17 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
 }
 
 TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
+  // Up to three lines the title and the button stand where the scene puts them.
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, Json("[{'Gold': 5}]").AsList()));
+  Settle();
+  const auto single = Top<RewardPopUp>();
+  ASSERT_TRUE(single);
+  const float titleY = single->titleRoot->LocalPosition().y;
+  const float buttonY = single->button->GetNode()->LocalPosition().y;
+  single->TapBlocker();
+  Settle();
+  ASSERT_FALSE(single);
+
   List<Value> many;
   for (const char* kind : {"Gold", "Cash", "Stamina", "FriendPoint", "CardExp", "UserExp", "SoulStone", "DarkPiece",
                            "SkipTicket", "RuneTicket", "LegendTicket", "EquipmentTicket"}) {
@@ -237,6 +248,10 @@ TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   EXPECT_TRUE(popup->button->IsActive());
   EXPECT_FALSE(popup->sceneClosed);
   EXPECT_FLOAT_EQ(popup->grid->GetNode()->LocalScale().x, 0.85f);
+  // Twelve tiles, three a line, are four lines: the title goes up and the button down by half of half a line and 15.
+  const float apart = (popup->grid->cellHeight * 0.5f + 15) * 0.5f;
+  EXPECT_FLOAT_EQ(popup->titleRoot->LocalPosition().y, titleY + apart);
+  EXPECT_FLOAT_EQ(popup->button->GetNode()->LocalPosition().y, buttonY - apart);
   Shot("reward-popup-full");
   popup->TapBlocker();
   Settle();
@@ -261,7 +276,10 @@ TEST_F(RewardScreens, AnArtifactIsFoundByItsIdNotByItsPlaceInTheTable) {
   table = kept;
   ASSERT_TRUE(popup);
   ASSERT_FALSE(popup->Tiles().Empty());
-  EXPECT_EQ(popup->Tiles()[0]->itemDesc->GetText(), "Salt Horn");
+  // Its name stands in the count label, widened under the picture; the description moves up out of its way.
+  const Handle<Label> name = popup->Tiles()[0]->itemBox->gemNum;
+  EXPECT_EQ(name->GetText(), "Salt Horn");
+  EXPECT_FLOAT_EQ(name->Width(), 300);
 }
 
 TEST_F(RewardScreens, AnEmptyPopupClosesAtOnce) {
