@@ -169,6 +169,7 @@ void LiveGameTest::PlayPickLesson() {
   ExpectTheLessonsWordsClearOfTheResults("the pick's lesson at the hero");
   Tap("ThreeCardPicker_Card2");
   WaitForLesson("btnTutorial");
+  Shot("lesson-pick-claim");
   ExpectTheLessonsWordsClearOfTheResults("the pick's lesson at the claim");
   Tap("btnTutorial");
   driver->WaitUntil([] { return !LessonShows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
@@ -222,6 +223,13 @@ void LiveGameTest::ExpectTheLessonsWordsClearOfTheResults(const std::string& whe
     if (!seen.node->Get<Label>() || Text::Trim(seen.text).empty() || !seen.node->IsInside(result->GetNode())) continue;
     const std::optional<Rect> place = Widget::BoundsOf(seen.node, space);
     EXPECT_FALSE(place && place->Overlaps(*words)) << where << ": the lesson's words over \"" << seen.text << "\"";
+  }
+  // Nor the heroes that the pick is about.
+  for (int i = 1; i <= 3; ++i) {
+    const Handle<Node> card = result->GetNode()->FindDeep("ThreeCardPicker_Card" + std::to_string(i));
+    if (!card || !card->IsActiveInScene()) continue;
+    const std::optional<Rect> place = Widget::BoundsOf(card, space);
+    EXPECT_FALSE(place && place->Overlaps(*words)) << where << ": the lesson's words over " << card->Name();
   }
 }
 
