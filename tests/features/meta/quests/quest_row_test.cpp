@@ -7,6 +7,8 @@
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/quests/diary_menu.h"
+#include "platform/widgets/label.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
@@ -83,6 +85,22 @@ TEST_F(QuestChain, AnEventQuestsTitleStandsOnItsTag) {
     EXPECT_EQ(row->tagRoot->IsActive(), tagged) << type;
     EXPECT_EQ(row->tagTitle->IsActive(), tagged) << type;
     EXPECT_EQ(row->title->IsActive(), !tagged) << type;
+  }
+}
+
+// An errand's title and its longest text, in two lines, end short of its reward's picture.
+TEST_F(QuestChain, AnErrandsWordsStandClearOfItsReward) {
+  const auto row = Show<UIListItemQuest>(R"(<Use template="Hub/QuestRow"/>)");
+  const auto entry = New<UserQuestInfo>();
+  entry->MasterQuestID = MasterTable::Instance().MasterQuest[kept]->ID;
+  row->Apply(entry);
+  ASSERT_TRUE(row->rewardBox && row->rewardBox->IsActiveInScene());
+  row->title->SetText("Spend a swap chance in battle, again and again");
+  row->desc->SetText("Spend a swap chance 3 times in battle, and then once more");
+  engine->StepFrames(2);
+  const Rect reward = *Widget::BoundsOf(row->rewardBox->GetNode(), row->GetNode());
+  for (const Handle<Label>& words : {row->title, row->desc}) {
+    EXPECT_LT(Widget::BoundsOf(words->GetNode(), row->GetNode())->Right(), reward.Left()) << words->GetNode()->Name();
   }
 }
 
