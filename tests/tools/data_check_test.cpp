@@ -40,6 +40,8 @@ TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
        "row 7: there is no guide page Guide/GuideMastersLab"},
       {"OpenCondition", "\"GameMod\": \"ArenaTokenShop\",",
        "\"GameMod\": \"ArenaTokenShop\", \"Guide\": \"GuideArena\",", "there is no guide page Guide/GuideArena"},
+      {"GuildDonate", "\"CurrencyType\": \"Cash\"", "\"CurrencyType\": \"Pearls\"",
+       "row 3: CurrencyType: no text has the key \"SHORTAGE_PEARLS\""},
   };
   LoadBuiltInTexts();
   Engine engine;  // for the guide pages among the game's files

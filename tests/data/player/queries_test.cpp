@@ -121,8 +121,7 @@ TEST_F(QueriesTest, ARefusalNamesWhatIsShortAndNoSize) {
 TEST_F(QueriesTest, Paying) {
   SetTexts({{"SHORTAGE_CASH", "{0} short"},
             {"WANT_CHARGING", "Buy?"},
-            {"SHORTAGE_HELD", "not enough {0}"},
-            {"LegendTicket", "legend passes"},
+            {"SHORTAGE_LEGENDTICKET", "{0} legend passes short"},
             {"SHORTAGE_EVENTTOKEN", "{0} more {1}"},
             {"EventToken", "snowflakes"}});
   Fill(user, "'Cash': 10, 'LegendTicket': 4");
@@ -131,7 +130,7 @@ TEST_F(QueriesTest, Paying) {
   EXPECT_FALSE(user->OnUsing("Cash", 60));
   EXPECT_EQ(device.shown, "ask: 50 short\nBuy?");
   EXPECT_FALSE(user->OnUsing("LegendTicket", 5));
-  EXPECT_EQ(device.shown, "ok: not enough legend passes") << "a currency without a shortage text of its own";
+  EXPECT_EQ(device.shown, "ok: 1 legend passes short") << "a currency that cannot be charged: one button";
   EXPECT_FALSE(user->OnUsing("EventToken", 3));
   EXPECT_EQ(device.shown, "ok: 3 more snowflakes") << "a text of its own that names the currency";
 

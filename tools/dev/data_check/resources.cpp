@@ -39,6 +39,16 @@ constexpr PictureField kPictureFields[] = {
     {"MasterCardSkin", "Illustration.FullImage", ""},
 };
 
+// The fields that name what a price is paid in; a player short of it is told so in that currency's own words.
+bool NamesCurrency(const std::string& field) {
+  return field.starts_with("CurrencyType") || field == "ResetCostType" || field == "ReplaceableCurrency";
+}
+
+void RequireShortageText(const RowCheck& check, std::string_view path, const std::string& currency) {
+  if (Util::IsNullOrEmptyOrNone(currency) || currency == "Time" || currency == "Free") return;
+  check.RequireText(path, "SHORTAGE_" + Text::ToUpper(currency));
+}
+
 void CheckTextsIn(const RowCheck& check, const Value& value, const std::string& field) {
   if (value.IsList()) {
     for (const Value& element : value.AsList()) CheckTextsIn(check, element, field);
@@ -46,6 +56,8 @@ void CheckTextsIn(const RowCheck& check, const Value& value, const std::string& 
     for (const auto& [name, inner] : value.AsMap()) CheckTextsIn(check, inner, name);
   } else if (value.IsText() && kTextFields.Contains(field) && !Util::IsNullOrEmptyOrNone(value.AsText())) {
     check.RequireText(field, value.AsText());
+  } else if (value.IsText() && NamesCurrency(field)) {
+    RequireShortageText(check, field, value.AsText());
   }
 }
 
@@ -61,6 +73,8 @@ std::string GuidePageOf(const RowCheck& check) {
 
 void CheckResources(const RowCheck& check) {
   CheckTextsIn(check, check.row, "");
+  for (const Value& currency : check.At("Price.RewardType"))
+    RequireShortageText(check, "Price.RewardType", currency.ToString());
   for (const PictureField& picture : kPictureFields) {
     if (picture.table != check.table) continue;
     const auto names = check.At(picture.path).Select(&Value::ToString).Where(std::not_fn(Util::IsNullOrEmptyOrNone));

@@ -26,11 +26,8 @@ bool UserInfo::OnUsing(const std::string& currency, int amount, const ShortagePr
   if (CostsNothing(currency)) return true;
   const int held = GetCurrency(currency);
   if (held >= amount) return true;
-  // A currency without a shortage text of its own is named in the common one, never shown by its key. A text of its
-  // own may name it too, after the amount that is missing.
-  const std::string key = "SHORTAGE_" + Text::ToUpper(currency);
-  const std::string message = Localization::Exists(key) ? FormatLocal(key, amount - held, GetLocalStr(currency))
-                                                        : FormatLocal("SHORTAGE_HELD", GetLocalStr(currency));
+  // The currency's name follows the missing amount: the event token's text, which the event shops share, names it.
+  const std::string message = FormatLocal("SHORTAGE_" + Text::ToUpper(currency), amount - held, GetLocalStr(currency));
   if (prompt.offerCharging && HasChargingStation(currency)) {
     PlayerHost::Get().OfferCharging(this, currency, message + "\n" + GetLocalStr("WANT_CHARGING"), prompt);
   } else {
