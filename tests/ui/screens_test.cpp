@@ -90,18 +90,18 @@ TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
   EXPECT_TRUE(ClientUtil::IsAnySceneLoading()) << "the second is on its way";
   Settle();
   EXPECT_FALSE(ClientUtil::IsAnySceneLoading());
-  EXPECT_EQ(TakeErrors().Count(), 1);
+  EXPECT_TRUE(TakeErrors().Empty()) << "a scene without the controller asked for opens nothing, quietly";
   EXPECT_THAT(TakeNotYetRequests().Items(), ElementsAre("the screen Missing"));
 }
 
-// A screen asked for with no one to answer opens all the same, with no father, and the report names it.
-TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReportedByName) {
+// A screen asked for with no one to answer opens all the same, with no father, and the loader reports it.
+TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReported) {
   Handle<ScenePopupController> opened;
   ClientUtil::LoadScene("Layered", [&](auto screen) { opened = screen; }, nullptr);
   Settle();
   ASSERT_TRUE(opened);
   EXPECT_FALSE(opened->father);
-  EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene의 listener가 null (Layered)"});
+  EXPECT_EQ(TakeErrors(), List<std::string>{"ClientUtil.LoadScene의 listener가 null"});
   opened->Request(New<CameraBlurRequest>(true));  // nobody to ask, and no crash
   EXPECT_TRUE(hub->requests.Empty());
 }

@@ -34,12 +34,11 @@ void OpenLoaded(const ScreenRequest& request, const Ref<Scene>& loaded, Outcome&
   if (AskerGone(request.listener)) return Scenes::Unload(loaded);
   const Scene& scene = *loaded;
   const Handle<ScenePopupController> screen = request.find(scene);
+  // A scene without an active controller of the class asked for opens nothing, and its fill is given none.
   if (screen) {
     outcome.screen = screen;
     screen->Open(request.listener);
     screen->CloseCallback = request.closeCallback;
-  } else {
-    Log::Error("The scene {0} has no active controller of the class that was asked for", request.sceneName);
   }
   const ScopeExit raise([&] {
     if (screen && !screen->sceneClosed && !screen->mayOpenBehind) screen->BringToFront();
@@ -50,7 +49,7 @@ void OpenLoaded(const ScreenRequest& request, const Ref<Scene>& loaded, Outcome&
 
 Ref<Outcome> Start(ScreenRequest request) {
   const Ref<Outcome> outcome = New<Outcome>();
-  if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null ({0})", request.sceneName);
+  if (!request.listener) Log::Error("ClientUtil.LoadScene의 listener가 null");
   outcome->settled = true;
   const bool dropped = !request.multiOpen && SceneLoading();
   if (dropped || !Scenes::Exists(request.sceneName)) {
