@@ -13,15 +13,18 @@ List<MasterPackage> MasterCache::Load(std::string_view cachedByVersion, std::str
   }
   List<MasterPackage> packages;
   for (const int number : FileNumbers()) {
-    const auto encoded = File::TryRead(PathOf(number));
-    if (!encoded) {
-      Log::Error("Cannot read the cached master package {0}", PathOf(number));
+    std::string encoded;
+    try {
+      encoded = File::Read(PathOf(number));
+    } catch (const Error& error) {
+      Log::Error(error.what());
       continue;
     }
+    // A damaged package would fail again at every start: it goes, and the server's update brings its tables again.
     try {
-      packages.Add(MasterPackage::Decode(*encoded));
+      packages.Add(MasterPackage::Decode(encoded));
     } catch (const Error& error) {
-      Log::Error("Dropping the damaged master package {0}: {1}", PathOf(number), error.what());
+      Log::Error(error.what());
       File::Remove(PathOf(number));
     }
   }

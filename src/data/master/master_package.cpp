@@ -31,9 +31,9 @@ MasterPackage MasterPackage::FromJson(const Value& json) {
   const Dict& members = json.AsMap();
   for (const auto& [key, value] : members.Items()) {
     if (key.ends_with(kVersionSuffix)) continue;
-    if (!value.IsText()) {
-      Log::Error("Master package: the member {0} is not a text", key);
-    } else if (key == "TimeStamp") {
+    // A member that is no text holds no table that reads: it is passed over, as one that does not convert.
+    if (!value.IsText()) continue;
+    if (key == "TimeStamp") {
       package.timeStamp_ = value.AsText();
     } else {
       const Value version = members.GetOr(key + std::string(kVersionSuffix));
@@ -48,11 +48,11 @@ void MasterPackage::AddTable(const std::string& name, std::string_view rowsJson,
   // A newer server may know tables that this client does not.
   const FieldInfo* field = ClassOf<MasterTable>().FindField(name);
   if (!field || !IsTableField(*field)) return;
+  // A table that does not convert is passed over, and the store keeps what it holds of it.
   try {
     Util::ReadJson(rowsJson, *field->type, field->In(rows_.Get()));
     tables_.Add({field, version});
-  } catch (const std::exception& error) {
-    Log::Error("Master table {0} cannot be read: {1}", name, error.what());
+  } catch (const std::exception&) {
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(MasterPackageTest, ASecondPackageChangesOnlyItsOwnTables) {
   EXPECT_TRUE(store.MasterRune.Empty());
 }
 
-TEST_F(MasterPackageTest, ABadTableIsLoggedAndTheRestIsApplied) {
+TEST_F(MasterPackageTest, ABadTableIsPassedOverQuietlyAndTheRestIsApplied) {
   Apply(CardPackage(1, "a"));
   Log::Capture log;
   EXPECT_TRUE(Apply(Encoded({{"MasterCard", R"([{"Cost": 2}, {"Cost": "dear"}])"},
@@ -93,8 +93,7 @@ TEST_F(MasterPackageTest, ABadTableIsLoggedAndTheRestIsApplied) {
   EXPECT_EQ(store.MasterCard[0]->Cost, 1);
   EXPECT_EQ(store.version["MasterCard"], "a");
   EXPECT_EQ(store.MasterRune.Count(), 1);
-  ASSERT_EQ(log.entries.Count(), 1);
-  EXPECT_TRUE(Text::Contains(log.entries[0].message, "MasterCard"));
+  EXPECT_TRUE(log.entries.Empty());
 }
 
 TEST_F(MasterPackageTest, AReplyThatDoesNotDecodeIsAFailure) {
