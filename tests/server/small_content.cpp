@@ -26,8 +26,9 @@ SmallContent::SmallContent() {
   Write("master/MasterMastery.json", ToJson(masteries));
   Write("master/ConstValue.json", R"({'MaxTrickPoint': 3, 'RedMoonDay': 13, 'FriendCardLevelCount': 1,
       'MaxUserLevel': 3, 'StaminaRechargeTime': 300, 'ResurrectionGoldRatio': 0.5,
-      'FetchMyMailGraphQL': '{ userMails(to: GAMEUSER_OBJECT_ID) }', 'StartUserCards': )" +
-                                      ToJson(starters) + "}");
+      'FetchMyMailGraphQL': '{ userMails(to: GAMEUSER_OBJECT_ID) }', 'EmailPattern': '^[^@ ]+@[^@ ]+[.][^@ ]+$',
+      'StartUserCards': )" + ToJson(starters) +
+                                      "}");
   Write("master/MasterUserLevel.json", R"({'Defaults': {'TotalCost': 100, 'Exp': 100, 'ChargeStamina': 10},
       'Rows': [{'Level': 1, 'Stamina': 50}, {'Level': 2, 'Stamina': 60}, {'Level': 3, 'Stamina': 70}]})");
   Write("master/MasterSkill.json", R"([{'CardMagic': 'None', 'MonMagic': 'None', 'UserMagic': 'None',

@@ -1,3 +1,4 @@
+#include "core/services/app_util.h"
 #include "data/client/game_server_client.h"
 #include "data/client/server_client_host.h"
 #include "platform/device/device_info.h"
@@ -31,8 +32,7 @@ List<std::string> GameServerClient::GetLinkedAuthList() const {
   const Ref<BackendUser> login = GetCurrentUser();
   if (!login) return {};
   List<std::string> providers = login->authData.Keys();
-  // The server allows an "@" only in a confirmed address.
-  if (Text::Contains(login->username, "@")) providers.Add("email");
+  if (ClientUtil::IsValidEmail(login->username)) providers.Add("email");
   return providers.Contains("steam") ? List<std::string>{"steam_code"} : providers;
 }
 

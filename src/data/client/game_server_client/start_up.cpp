@@ -69,7 +69,8 @@ Routine GameServerClient::DownloadMasterData(Callback onSuccess, Ref<Object> lis
     const auto error = New<std::optional<std::string>>();
     if (!pending.Get().failed) co_await RunOnWorker([&] { package = MasterPackage::Decode(encoded.AsText()); }, error);
     if (!package) {
-      Log::Warning("No master data: {0}", error->value_or(pending.Get().error));
+      // A reply that does not decode is asked for again like a lost one; why it failed goes to the log.
+      if (*error) Log::Error(**error);
       co_await OfferRetry("ERROR_DATA_DOWNLOAD_RETRY", attempt, listener);
       continue;
     }
