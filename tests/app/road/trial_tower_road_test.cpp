@@ -234,18 +234,16 @@ TEST_F(TrialTowerRoad, AClimbLeftOnTheWayIsScoredShownAndItsBestShowsOnTheReadyS
   TapOnceStill("quitBtn");
   Tap("ExitOptionPopup/quit");
   Tap("YesNoPopupBox/yes");
-  // The climb's result comes as after a fall, with the score that the server kept.
-  driver->WaitUntil([] { return bool(Scenes::Find<TrialTowerResult>()); }, "the result of the climb left");
-  driver->WaitFor("btnRetry");
-  const Ref<TrialTowerRankRecord> record = Player()->LastTrialTowerSeasonRecord;
-  ASSERT_TRUE(record);
-  EXPECT_GT(record->HighestScore, 0) << "two floors count";
-  EXPECT_TRUE(driver->IsVisible("scoreRenewRoot")) << "the first climb of the season is its best";
-  Shot("tower-left-result");
-  Tap("btnRetry");
+  // The climb left is ended with the server, which scores it as far as it went by its replay, and the battle closes
+  // onto the ready screen, where the best score shows.
   driver->WaitUntil(
       [] { return !Battle() && Scenes::Find<TrialTowerReady>() && Scenes::Find<TrialTowerReady>()->IsActive(); },
       "the ready screen again");
+  EXPECT_FALSE(Scenes::Find<TrialTowerResult>()) << "a climb left has no result screen";
+  const Ref<TrialTowerRankRecord> record = Player()->LastTrialTowerSeasonRecord;
+  ASSERT_TRUE(record);
+  EXPECT_GT(record->HighestScore, 0) << "two floors count";
+  driver->WaitUntil([&] { return driver->IsVisible("TrialTowerReady/score"); }, "the best score");
   driver->Expect("TrialTowerReady/score", ToText(record->HighestScore));
   Shot("tower-left");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;

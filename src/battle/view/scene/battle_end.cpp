@@ -149,8 +149,7 @@ void GameView::Quit() {
   } else if (IsArena(mod)) {
     SendUserAction("ActBattleEnd", 0, 0);
     ViewLinks::LeaveArena(*this);
-  } else if (mod == "MapMonster" || mod == "TrialTower") {
-    // A climb given up is scored as far as it went: the engine ends it, and its result shows the score.
+  } else if (mod == "MapMonster") {
     SendUserAction("ActBattleEnd", 0, 0);
   } else {
     SendBattleEnd(false, -1, std::nullopt, BindWeak([this] { Close(); }));
