@@ -19,6 +19,7 @@ constexpr double kColourSlope = 0.550000011920929;
 // width towards the screen's edge.
 constexpr float kTitlesBesideGap = 62;
 constexpr float kTitlesBesideWidth = 190;
+constexpr float kTitlesBesideBelowMiddle = 4;
 
 // How far the counter's colours go from white toward the scene's gradient for a multiplier.
 double ColourRatio(double multiplier) {
@@ -182,8 +183,8 @@ void GameView::UpdateCombinationText(double multiplier, const List<Ref<CardCombi
 }
 
 // A single title stands over the multiplier, in the strip between it and the landscape's edge. Two or more lines would
-// shrink there to the smallest letters, so they stand beside the multiplier, to its left, right-aligned, where the
-// band's whole height is theirs: from the multiplier's foot to the landscape's edge.
+// shrink there to the smallest letters, so they stand beside the multiplier, to its left, right-aligned, from a little
+// below its middle to the landscape's edge: under that the risen field's cards stand.
 void GameView::PlaceCombinationTitles(const std::string& text) {
   if (!combinationText || !totalMulText) return;
   Label& title = *combinationText;
@@ -202,8 +203,8 @@ void GameView::PlaceCombinationTitles(const std::string& text) {
   }
   const Vec3 multiplier = totalMulText->GetNode()->LocalPosition();
   const float top = over.pos.y + (1 - PivotFraction(static_cast<Pivot>(over.pivot)).y) * over.height;  // the edge
-  const float foot =
-      2 * multiplier.y - (top - over.height);  // as far below the multiplier's middle as its top is above
+  // A little below the multiplier's middle: the field's cards rise up to there as an attack is readied.
+  const float foot = multiplier.y - kTitlesBesideBelowMiddle;
   title.pivot = Pivot::Right;
   title.maxWidth = kTitlesBesideWidth;
   title.SetHeight(top - foot);
