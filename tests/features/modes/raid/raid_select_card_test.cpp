@@ -94,6 +94,23 @@ TEST_F(RaidSelectCardScreen, TheDeckShowsNoComfortBonus) {
   EXPECT_FALSE(screen->battleSettingSelector->comfortLevel->IsActiveInScene());
 }
 
+// A summoner without friends to lend heroes shows no places for them: only the words that say so.
+TEST_F(RaidSelectCardScreen, ASummonerWithoutFriendsShowsNoEmptyPlaces) {
+  const auto open = [this] {
+    return Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  };
+  const Handle<RaidSelectCard> lent = open();
+  EXPECT_TRUE(lent->slots->IsActiveInScene());
+  EXPECT_FALSE(lent->empty->IsActiveInScene());
+  lent->Close();
+  Settle();
+  RaidCache::Instance().raidFriendList["owner"]->friendList.Clear();
+  const Handle<RaidSelectCard> alone = open();
+  EXPECT_TRUE(alone->empty->IsActiveInScene());
+  EXPECT_FALSE(alone->slots->IsActiveInScene());
+  Shot("raid-select-alone");
+}
+
 // A start whose answer holds no battle that can be built takes the loading cover down and says so.
 TEST_F(RaidSelectCardScreen, AStartWithoutAUsableSeedTakesTheCoverDown) {
   for (const bool withSeed : {false, true}) {
