@@ -430,9 +430,10 @@ class LiveKillTest {
     }
     std::cout << Format(
         "kills {0}: {1} while moves were played, {2} as a match ended; moves shown before the kills {3}, of them "
-        "lost {4}; matches decided {5}, verdicts written {6}; matches made again {7}; failures {8}\n",
+        "lost {4}; matches decided {5}, verdicts written {6}; matches made again {7}, of them {8} that lacked moves "
+        "shown and took them back from the games; failures {9}\n",
         moveKills_ + endKills_, moveKills_, endKills_, shownMoves_, lostMoves_, decided_, WinsNow() - winsAtStart_,
-        restored_, failures_.Count());
+        restored_, tailsTakenBack_, failures_.Count());
     for (const std::string& failure : failures_) std::cout << "failure: " << failure << "\n";
     return failures_.Empty() ? 0 : 1;
   }
@@ -530,7 +531,15 @@ class LiveKillTest {
     std::string winner = overByMoves ? mirror.Winner() : leaver.empty() ? "" : leaver == ann_.id ? bob_.id : ann_.id;
     if (annBack || bobBack) {
       ++restored_;
-      RoomKit::RoomSocket* back = annBack ? annBack.get() : bobBack.get();
+      if (!annBack || !bobBack) throw Error(Format("one seat only came back: Ann {0}; Bob {1}", annSaw, bobSaw));
+      RoomKit::RoomSocket* back = annBack.get();
+      // A move relayed just before the kill and not yet written comes back from the game that made it, which sends
+      // it again as it sends any move.
+      const int madeAgain = back->state.AsList()[RoomKit::kActions].AsList().Count();
+      if (madeAgain < shown) {
+        ++tailsTakenBack_;
+        RoomKit::TakeBackShownTail(*annBack, ann_.id, *bobBack, bob_.id, shownList);
+      }
       const Value restored = back->state.AsList()[RoomKit::kActions];
       const int kept = restored.AsList().Count();
       for (int i = 0; i < std::min(kept, shown); ++i) {
@@ -542,7 +551,6 @@ class LiveKillTest {
         failures_.Add(Format("kill {0}: {1} actions were shown, the match made again holds {2}", kill, shown, kept));
       }
       if (resultShown) failures_.Add(Format("kill {0}: a verdict was shown, and the match was made again", kill));
-      if (!annBack || !bobBack) throw Error(Format("one seat only came back: Ann {0}; Bob {1}", annSaw, bobSaw));
       // The match goes on from there; its end, as before the kill where it had one, decides it.
       const bool annLeaves = leaver.empty() ? dice_.Percent(50) : leaver == ann_.id;
       if (winner.empty() || !overByMoves) winner = annLeaves ? bob_.id : ann_.id;
@@ -589,6 +597,7 @@ class LiveKillTest {
   RoomKit::Player ann_, bob_;
   List<std::string> failures_;
   int moveKills_ = 0, endKills_ = 0, shownMoves_ = 0, lostMoves_ = 0, decided_ = 0, restored_ = 0, winsAtStart_ = 0;
+  int tailsTakenBack_ = 0;  // matches made again without moves that a game was shown
 };
 }  // namespace
 

@@ -145,10 +145,24 @@ void RoomSocket::ShrinkReceiveBuffer() {
 std::optional<Value> RoomSocket::Next(double seconds) {
   if (closed_) return std::nullopt;
   try {
-    beast::get_lowest_layer(socket_).expires_after(std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)));
-    beast::flat_buffer buffer;
-    socket_.read(buffer);
-    Value frame = ParseJson(beast::buffers_to_string(buffer.data()));
+    // A read that the time outlasts stays under way, for the next call: its frame is not lost, and the connection
+    // stays open, as a stream's own time limit would not leave it.
+    if (!reading_) {
+      reading_ = true;
+      socket_.async_read(buffer_, [this](boost::system::error_code code, size_t) {
+        failure_ = code;
+        read_ = true;
+      });
+    }
+    io_.restart();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
+    while (!read_ && std::chrono::steady_clock::now() < end && io_.run_one_until(end) > 0) {
+    }
+    if (!read_) return std::nullopt;
+    reading_ = read_ = false;
+    if (failure_) throw boost::system::system_error(failure_);
+    Value frame = ParseJson(beast::buffers_to_string(buffer_.data()));
+    buffer_.consume(buffer_.size());
     if (frame.Contains("joined")) {
       state = frame.Get("state");
     } else if (frame.Contains("patch") && state.IsList()) {
@@ -156,7 +170,7 @@ std::optional<Value> RoomSocket::Next(double seconds) {
     }
     return frame;
   } catch (const boost::system::system_error& error) {
-    if (error.code() != beast::error::timeout) closed_ = true;
+    closed_ = true;
     return std::nullopt;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -251,6 +265,36 @@ std::unique_ptr<RoomSocket> TakeSeatBack(int port, const Player& player, std::st
   saw = Format("back in the match: status \"{0}\", {1} actions", state[kStatus].ToString(),
                state[kActions].AsList().Count());
   return socket;
+}
+
+bool TakeBackShownTail(RoomSocket& one, const std::string& oneId, RoomSocket& two, const std::string& twoId,
+                       const Value& shown, double seconds) {
+  const List<Value>& tail = shown.AsList();
+  const auto count = [](const RoomSocket& seat) { return seat.state.AsList()[kActions].AsList().Count(); };
+  const double end = Seconds() + seconds;
+  while (Seconds() < end) {
+    if (count(one) >= tail.Count() && count(two) >= tail.Count()) return true;
+    for (const auto& [seat, id] : {std::pair{&one, &oneId}, std::pair{&two, &twoId}}) {
+      List<Value> again;
+      for (int i = count(*seat); i < tail.Count(); ++i) {
+        const List<Value>& wire = tail[i].AsList();
+        if (wire[0].ToString() != *id) continue;
+        again.Add(Value(Dict{{"UserId", wire[0]},
+                             {"Action", wire[1]},
+                             {"Param1", wire[2]},
+                             {"Param2", wire[3]},
+                             {"Index", i},
+                             {"ExtraBool", wire[4]},
+                             {"Param3", wire[5]}}));
+      }
+      if (!again.Empty()) seat->SendMessage("UserActions", again);
+    }
+    for (RoomSocket* seat : {&one, &two}) {
+      while (seat->Next(0.05)) {
+      }
+    }
+  }
+  return count(one) >= tail.Count() && count(two) >= tail.Count();
 }
 
 Mirror::Mirror(const std::string& seedsJson, uint64_t seed) : bot_(seed) {

@@ -51,6 +51,10 @@ class RoomSocket {
  private:
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  boost::beast::flat_buffer buffer_;
+  bool reading_ = false;  // a read is under way
+  bool read_ = false;     // and it has ended, with failure_
+  boost::system::error_code failure_;
   bool closed_ = false;
 };
 
@@ -76,6 +80,12 @@ LiveMatch StartLiveMatch(const Player& ann, const Player& bob);
 
 // A game started anew asks where its match is and takes its seat back there; none when it has none to take.
 std::unique_ptr<RoomSocket> TakeSeatBack(int port, const Player& player, std::string& saw);
+
+// Both seats taken back in a match made again, whose list may lack the tail of `shown` (the encoded actions that the
+// games were shown): each sends again, as a game does, its own moves of that tail that its room's list lacks, at
+// their places, until the list holds the whole tail or `seconds` pass. Whether it does.
+bool TakeBackShownTail(RoomSocket& one, const std::string& oneId, RoomSocket& two, const std::string& twoId,
+                       const Value& shown, double seconds = 5);
 
 // The test's own copy of a match, from the seeds that the room shows everyone, which tells an honest game its moves.
 class Mirror {

@@ -165,6 +165,9 @@ class RoomServer {  // [no-reflect]
   // Sends the player away from every room, or only from the seats they took with a ticket of `scope`: each seat of
   // theirs ends as a leave of their own, held or not. Any thread.
   void SendAway(const std::string& playerId, const std::string& scope = {});
+  // Closes every connection seated under that session (the seats' `login`) as a lost one, code 1004 to the game: a
+  // seat that its room holds is taken back only under a pass that is still good. Any thread.
+  void CloseLogin(const std::string& login);
   // Runs `run` on one of the server's threads that much later. Any thread.
   void Later(int64_t milliseconds, std::function<void()> run);
   // The processor time that the server's threads have used, in seconds.

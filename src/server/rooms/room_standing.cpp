@@ -17,19 +17,37 @@ bool RoomStanding::InGoodStanding(const std::string& playerId, const std::string
   return scope.empty() || (*row)["guild"].ToString() == scope;
 }
 
-List<std::string> RoomStanding::NewlyBanned() {
+RoomStanding::News RoomStanding::Look() {
   std::lock_guard lock(mutex_);
   if (looked_ && !store_.ChangedElsewhere()) return {};
   const bool first = !std::exchange(looked_, true);
   if (first) store_.ChangedElsewhere();  // from here on, a write of another connection is news
-  List<std::string> newly;
-  std::set<std::string> now;
+  News news;
+  std::set<std::string> banned;
   for (const Dict& row : store_.Query(R"(
         SELECT players.id FROM players JOIN accounts ON accounts.id = players.account_id WHERE accounts.banned)")) {
     const std::string id = row["id"].ToString();
-    if (!first && !banned_.contains(id)) newly.Add(id);
-    now.insert(id);
+    if (!first && !banned_.contains(id)) news.banned.Add(id);
+    banned.insert(id);
   }
-  banned_ = std::move(now);
-  return newly;
+  banned_ = std::move(banned);
+  // A session ended when it was open at the last look and is not now, or when it was pushed out since: also one
+  // that opened after the last look.
+  std::set<std::string> logins, superseded;
+  for (const Dict& row :
+       store_.Query("SELECT token_hash, superseded OR expires_at <= ? AS over FROM sessions", DateTime::UtcNow())) {
+    const std::string login = row["token_hash"].ToString();
+    if (row["over"].As<int64_t>() == 0) {
+      logins.insert(login);
+    } else {
+      superseded.insert(login);
+      if (!first && !superseded_.contains(login) && !logins_.contains(login)) news.endedLogins.Add(login);
+    }
+  }
+  for (const std::string& login : logins_) {
+    if (!logins.contains(login)) news.endedLogins.Add(login);
+  }
+  logins_ = std::move(logins);
+  superseded_ = std::move(superseded);
+  return news;
 }

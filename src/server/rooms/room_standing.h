@@ -17,13 +17,20 @@ class RoomStanding {  // [no-reflect]
   // pushed out by a login elsewhere. Without one, an id that is no account's is the server's own player, whose passes
   // only the server makes.
   bool InGoodStanding(const std::string& playerId, const std::string& scope = {}, const std::string& login = {});
-  // The players banned since it was last asked; none at the first time, which only notes who is banned already. It
-  // reads the store only after another connection has written to it.
-  List<std::string> NewlyBanned();
+  // What changed since it was last asked: the players banned, and the sessions (token hashes) that ended or were
+  // pushed out by a login elsewhere. None at the first time, which only notes how things stand. It reads the store
+  // only after another connection has written to it.
+  struct News {  // [no-reflect]
+    List<std::string> banned;
+    List<std::string> endedLogins;
+  };
+  News Look();
 
  private:
   std::mutex mutex_;
   Database store_;
   bool looked_ = false;
   std::set<std::string> banned_;
+  std::set<std::string> logins_;      // the sessions open at the last look
+  std::set<std::string> superseded_;  // and those pushed out or run out by then
 };

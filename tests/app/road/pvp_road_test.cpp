@@ -18,6 +18,7 @@
 #include "data/player/pvp_records.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "dev/duel_by_touch.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
@@ -26,6 +27,7 @@
 #include "platform/device/preferences.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "server/store/database.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
@@ -168,6 +170,66 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitFor("enter");
   ExpectNoNotYet("the result");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// The server dies right after it relayed a move of the player's, before the rooms' writer put it on the disk (the
+// test holds the rooms' file meanwhile). The match made again lacks the move; the game, taking its seat back, sends
+// it again, and the room takes it at its place: the match goes on with every move that the game was shown.
+TEST_F(PvPRoad, AMoveRelayedJustBeforeTheServerDiedComesBackFromTheGameAndTheMatchGoesOn) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  Tap("PvPMatchedPopup/accept");
+  PlayMatch(2);
+  std::optional<Database> holder;
+  PlayDuelByTouch(*driver, 1, [&](int) {
+    holder.emplace(serverFolder.Path() + "/rooms.sqlite");
+    holder->Run("BEGIN IMMEDIATE");
+  });
+  ASSERT_TRUE(Match() && !Match()->over);
+  // The game holds the move as the room's: nothing of its own is left to send.
+  driver->WaitUntil(
+      [] {
+        return Match()->actionBuffer.Empty() &&
+               Match()->validatedActionIndex >= Match()->RoomState()->userActions.Count();
+      },
+      "the move confirmed");
+  const std::string room = Match()->room->Id();
+  const int connections = Match()->connections;
+  const auto wire = [](const Ref<BattleRoomState>& state) {
+    List<std::string> actions;
+    for (const Ref<UserActionPvp>& action : state->userActions) actions.Add(ToJson(Value(action.Get())));
+    return actions;
+  };
+  const List<std::string> shown = wire(Match()->RoomState());
+  ASSERT_EQ(Match()->RoomState()->userActions.Last()->UserId, Player()->objectId) << "the player's move, relayed";
+  server->Kill();
+  holder.reset();
+  {
+    Database rooms(serverFolder.Path() + "/rooms.sqlite");
+    const std::optional<Dict> kept = rooms.QueryOne("SELECT record FROM live_matches WHERE room_id = ?", room);
+    ASSERT_TRUE(kept);
+    ASSERT_LT(ParseJson((*kept)["record"].AsText())["actions"].AsList().Count(), shown.Count())
+        << "the move did not reach the disk";
+  }
+  server.reset();
+  StartServer();
+
+  driver->WaitUntil(
+      [&] {
+        return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
+               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= shown.Count();
+      },
+      "the seat taken back and the move taken again");
+  EXPECT_EQ(Match()->room->Id(), room) << "the very match";
+  const List<std::string> again = wire(Match()->RoomState());
+  for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
+  EXPECT_TRUE(Match()->shownTail.Empty()) << "every move played is the room's again";
+  PlayMatch();
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
+  ExpectNoNotYet("the result");
 }
 
 TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {

@@ -183,13 +183,17 @@ TEST_F(LiveRoomsTest, ABanEndsThePlayersSeatsAndLinesAtOnceAndTheirTicketWithThe
 TEST_F(LiveRoomsTest, APassDiesWithItsSessionAndItsAccount) {
   const std::string annTicket = TicketOf(ann);
   const std::string bobTicket = TicketOf(bob);
-  ScriptedClient annChat(rooms->Address());
+  ScriptedClient annChat(rooms->Address()), bobChat(rooms->Address());
   ASSERT_EQ(Join(annChat, "ChatRoom", ann, annTicket, {{"channel", "English"}}), 0);
+  ASSERT_EQ(Join(bobChat, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), 0);
 
   service->database.Run(
       "UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)", bob);
   ScriptedClient pushedOut(rooms->Address());
   EXPECT_EQ(Join(pushedOut, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused);
+  EXPECT_EQ(bobChat.Closed(3), RoomProtocol::kKicked) << "the seat that the pushed-out session holds is closed";
+  annChat.Send("ChatMsg", "still here");
+  EXPECT_EQ(LinesHeard(annChat, 1), List<std::string>{"still here"}) << "another player's seat stays";
 
   service->database.Run("DELETE FROM accounts WHERE id = (SELECT account_id FROM players WHERE id = ?)", ann);
   annChat.Send("ChatMsg", "from nobody");

@@ -108,6 +108,10 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   int validatedActionIndex = 0;
   bool broken = false;
   List<Ref<PvPViewerMessage>> _viewerMessagesBuffer;
+  // Moves that this game played and the room's list lacks since a seat was taken back in a match made again after
+  // the server stopped, from place shownTailFrom on: each is checked as the room places it again.
+  List<Ref<UserAction>> shownTail;
+  int shownTailFrom = 0;
   bool ff = false;
   int64_t pausedTicks = 0;  // 100 ns of the wall clock
   float resumedAt = 0;      // unscaled seconds
@@ -170,6 +174,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   void CommonStart(const Ref<PvPRoomInfo>& roomInfo, bool callReqPvPStart);
   void OpenLoading(CardInfo::StatReviseType reviseType);
   void OnConnected(const Ref<JoinedRoom>& joined);
+  void TakeUpShownTail(const Ref<BattleRoomState>& before);
   void OnStateChange();
   void OnStatusChange(const List<std::pair<std::string, Value>>& fields);
   void OnPlayerChange(const std::string& key, const Ref<PlayerState>& player);

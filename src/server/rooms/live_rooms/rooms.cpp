@@ -37,17 +37,21 @@ namespace {
 
 // A ban made in the store while the server runs takes effect in the rooms within a second: the banned player's
 // passes are refused from the moment of the ban (RoomTickets' standing), and here they are sent away from every room,
-// which gives up a live match of theirs.
-void WatchBans(RoomServer& rooms, std::shared_ptr<RoomStanding> standing, int64_t everyMs) {
+// which gives up a live match of theirs. A session that ends or is pushed out by a login elsewhere has its passes
+// refused as well, and its connections closed as lost ones: a seat that waits for its player is taken back only with
+// a pass that is good, such as the new session's.
+void WatchStanding(RoomServer& rooms, std::shared_ptr<RoomStanding> standing, int64_t everyMs) {
   try {
-    for (const std::string& banned : standing->NewlyBanned()) {
+    const RoomStanding::News news = standing->Look();
+    for (const std::string& banned : news.banned) {
       Log::Info("The banned player {0} is sent away from the rooms", banned);
       rooms.SendAway(banned);
     }
+    for (const std::string& login : news.endedLogins) rooms.CloseLogin(login);
   } catch (const std::exception& error) {
-    Log::Warning("The bans could not be read: {0}", error.what());
+    Log::Warning("The bans and sessions could not be read: {0}", error.what());
   }
-  rooms.Later(everyMs, [server = &rooms, standing, everyMs] { WatchBans(*server, standing, everyMs); });
+  rooms.Later(everyMs, [server = &rooms, standing, everyMs] { WatchStanding(*server, standing, everyMs); });
 }
 
 }  // namespace
@@ -59,7 +63,7 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
       [standing](const std::string& playerId, const std::string& scope, const std::string& login) {
         return standing->InGoodStanding(playerId, scope, login);
       });
-  WatchBans(rooms, standing, 1000);
+  WatchStanding(rooms, standing, 1000);
   const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
                                              const std::string& sessionId, const std::string& mod) {

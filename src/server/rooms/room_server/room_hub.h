@@ -86,6 +86,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   static void OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame);
   static void Left(Room& room, const std::shared_ptr<RoomLinkBase>& link);
   static void SendAway(Room& room, const std::string& playerId, const std::string& scope);
+  static void CloseLogin(Room& room, const std::string& login);
   // Once the seat's hold is over, it is let go as a leave of its own unless its player came back.
   static void LetGoUnlessBack(Room& room, const std::shared_ptr<RoomSeat>& seat);
   static void PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLinkBase> link);

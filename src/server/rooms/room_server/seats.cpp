@@ -135,6 +135,17 @@ void RoomHub::PostLeft(const std::shared_ptr<Room>& room, std::shared_ptr<RoomLi
   Run(room, [room, link = std::move(link)] { Left(*room, link); });
 }
 
+void RoomHub::CloseLogin(Room& room, const std::string& login) {
+  for (const auto& seat : List<std::shared_ptr<RoomSeat>>(room.seats_)) {
+    if (room.disposed_) return;
+    if (seat->login != login) continue;
+    if (const std::shared_ptr<RoomLinkBase> link = seat->link) {
+      link->End(RoomProtocol::kKicked);
+      Left(room, link);
+    }
+  }
+}
+
 void RoomHub::SendAway(Room& room, const std::string& playerId, const std::string& scope) {
   for (const auto& seat : List<std::shared_ptr<RoomSeat>>(room.seats_)) {
     if (room.disposed_) return;

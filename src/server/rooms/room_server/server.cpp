@@ -171,6 +171,20 @@ void RoomServer::SendAway(const std::string& playerId, const std::string& scope)
   }
 }
 
+void RoomServer::CloseLogin(const std::string& login) {
+  if (login.empty()) return;  // the server's own players
+  List<std::shared_ptr<Room>> open;
+  {
+    std::lock_guard lock(hub_->mutex);
+    open = hub_->rooms.Values();
+  }
+  for (const auto& room : open) {
+    RoomHub::Run(room, [room, login] {
+      if (!room->disposed_) RoomHub::CloseLogin(*room, login);
+    });
+  }
+}
+
 double RoomServer::CpuSeconds() const {
   double seconds = 0;
   for (std::thread& thread : hub_->threads) {

@@ -137,11 +137,14 @@ void PvPScene::InitForObserver(const Ref<UserInfo>& player, CardInfo::StatRevise
 void PvPScene::OnConnected(const Ref<JoinedRoom>& joined) {
   ++connections;
   lastHB = UnscaledNow();
+  Ref<BattleRoomState> before;
   if (room && room != joined) {
+    before = RoomState();
     room->RemoveAllListeners();
     room->onLeave = nullptr;
   }
   room = joined;
+  TakeUpShownTail(before);
   room->KeepWallPace(true);
   RoomStateSync& sync = room->Sync();
   sync.onStateChange = BindWeak([this](bool) { OnStateChange(); });

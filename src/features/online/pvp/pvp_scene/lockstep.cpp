@@ -176,17 +176,61 @@ Routine PvPScene::HandleMsg(Ref<PvPMaster::PvPMessage> msg, Ref<UserAction> act)
 }
 
 // The player acted on a board of their own: played when the loop reaches its place, and sent until the room has it.
+// Its place follows everything the boards have played, also moves that a room made again has yet to take back.
 void PvPScene::Action(const Ref<UserAction>& act) {
-  int index = 0;
-  if (!actionBuffer.Empty()) {
-    index = actionBuffer.Last()->Index + 1;
-  } else if (RoomActionCount() != 0) {
-    index = RoomActionCount();
-  } else {
-    return;  // nothing is played before the room's start
-  }
+  if (actionBuffer.Empty() && RoomActionCount() == 0) return;  // nothing is played before the room's start
+  int index = std::max(RoomActionCount(), actionIndex);
+  if (!actionBuffer.Empty()) index = std::max(index, actionBuffer.Last()->Index + 1);
   act->Index = index;
   actionBuffer.Add(act);
+}
+
+// The seat was taken back, and the room's list may be shorter than what the boards played: a server that stopped
+// makes the match again from what its writer had put on the disk, and a move relayed just before the stop may not be
+// there. The player's own moves of that tail are sent again at their places, as any move is, and the room takes each
+// only in its turn and when its engines accept it; the other game sends its own. Every move of the tail is checked
+// as the room places it again, and one that differs replays the match from the room's list.
+void PvPScene::TakeUpShownTail(const Ref<BattleRoomState>& before) {
+  if (!before || observer) return;
+  const int kept = RoomActionCount();
+  const int listed = before->userActions.Count();
+  const int played = std::max(listed, shownTailFrom + shownTail.Count());
+  const int from = shownTail.Empty() ? kept : std::min(kept, shownTailFrom);
+  if (from >= played) {
+    shownTail.Clear();
+    return;
+  }
+  List<Ref<UserAction>> tail;
+  for (int i = from; i < played; ++i) {
+    if (i >= listed) {
+      tail.Add(shownTail[i - shownTailFrom]);
+      continue;
+    }
+    const Ref<UserActionPvp>& taken = before->userActions[i];
+    auto act = New<UserAction>(taken->Action, taken->Param1, taken->Param2);
+    act->UserId = taken->UserId;
+    act->ExtraBool = taken->ExtraBool;
+    act->Param3 = taken->Param3;
+    act->Index = i;
+    tail.Add(act);
+  }
+  shownTail = tail;
+  shownTailFrom = from;
+  validatedActionIndex = std::min(validatedActionIndex, kept);
+  for (const Ref<UserAction>& shown : tail) {
+    if (shown->Index < kept || !IsLocalSide(shown->UserId)) continue;
+    const int index = shown->Index;
+    if (actionBuffer.Any([index](const Ref<UserAction>& own) { return own->Index == index; })) continue;
+    int at = 0;
+    while (at < actionBuffer.Count() && actionBuffer[at]->Index < index) ++at;
+    auto again = New<UserAction>(shown->Action, shown->Param1, shown->Param2);
+    again->UserId = shown->UserId;
+    again->ExtraBool = shown->ExtraBool;
+    again->Param3 = shown->Param3;
+    again->Index = index;
+    actionBuffer.Insert(at, again);
+  }
+  Log::Info("The room holds {0} of the {1} actions played: {2} to take back", kept, played, played - kept);
 }
 
 void PvPScene::OnPressStateChange(PressState state) { SendToPvPRoom("PressState", static_cast<int>(state)); }
@@ -244,6 +288,20 @@ Routine PvPScene::ActionValidateLoop() {
           co_return;
         }
         actionBuffer.Remove(own);
+      }
+      // A move that the boards played before the seat was taken back must come back as it was played.
+      for (; !shownTail.Empty() && shownTailFrom <= i; ++shownTailFrom) {
+        const Ref<UserAction> shown = shownTail.First();
+        shownTail.RemoveAt(0);
+        if (shownTailFrom < i) continue;
+        if (shown->Action != taken->Action || shown->UserId != taken->UserId || shown->Param1 != taken->Param1 ||
+            shown->Param2 != taken->Param2 || shown->ExtraBool != taken->ExtraBool || shown->Param3 != taken->Param3) {
+          broken = true;
+          actionBuffer.Clear();
+          shownTail.Clear();
+          Log::Warning("The room took another move at {0} than the one played", i);
+          co_return;
+        }
       }
       List<Value> events;
       for (const Ref<PvPViewerMessage>& event : _viewerMessages) {
@@ -341,6 +399,7 @@ void PvPScene::ForceRefresh() {
   pvp->Init(first, second);
   for (const Handle<GameView>& view : gameViews) view->StopAllRoutines();
   actionBuffer.Clear();
+  shownTail.Clear();
   actionIndex = 0;
   _viewerMessages.Clear();
   const int count = RoomActionCount();
