@@ -103,7 +103,7 @@ TEST_F(AccountsTest, OnOneAddressOnlyTheGuessingDeviceIsHeldBack) {
 }
 
 // Every hash is paid for, by the source and by the server: a flood of guesses, at names of accounts or not, is turned
-// away before it is hashed, while a player who has not been guessing still comes in.
+// away before it is hashed, while a player on a device that logged in before still comes in.
 TEST_F(AccountsTest, HashingIsBudgetedBySourceAndForTheWholeServer) {
   const auto logInFrom = [&](const std::string& caller, const std::string& username, const std::string& password) {
     return Send({.path = "/backend/login",
@@ -111,6 +111,7 @@ TEST_F(AccountsTest, HashingIsBudgetedBySourceAndForTheWholeServer) {
                  .peer = caller});
   };
   ASSERT_EQ(Post("signup", {{"username", "ann"}, {"password", "right"}}).status, 200);
+  ASSERT_EQ(logInFrom("home", "ann", "right").status, 200);  // the owner's device
   // One source, names of no account: 20 at once, then one every 3 s.
   int hashed = 0;
   for (int i = 0; i < 30; ++i) hashed += logInFrom("flood", Format("x{0}@example.org", i), "guess").status == 401;
@@ -119,13 +120,17 @@ TEST_F(AccountsTest, HashingIsBudgetedBySourceAndForTheWholeServer) {
   EXPECT_EQ(logInFrom("flood", "y@example.org", "guess").status, 401);
   EXPECT_EQ(logInFrom("flood", "z@example.org", "guess").status, 429);
 
-  // Many sources at once spend the server's budget of 40; what is left is kept for the sources that have not been
-  // guessing at an account, and spent within a second it is gone.
+  // Many sources at once spend the server's budget of 40; what is left is kept for a name and device that logged in
+  // with the right password before. A guesser at the owner's name who shows up as a new device at every try has
+  // none, and leaves the reserve whole.
   now = now.AddSeconds(10);
   hashed = 0;
   for (int i = 0; i < 60; ++i) hashed += logInFrom(Format("bot{0}", i), "nobody@example.org", "guess").status == 401;
   EXPECT_EQ(hashed, 40);
   EXPECT_EQ(logInFrom("stranger", "nobody@example.org", "guess").status, 429) << "no account: no reserve";
+  int reserved = 0;
+  for (int i = 0; i < 30; ++i) reserved += logInFrom(Format("fresh{0}", i), "ann", "guess").status != 429;
+  EXPECT_EQ(reserved, 0) << "a device never seen before: no reserve";
   EXPECT_EQ(logInFrom("home", "ann", "right").status, 200) << "the reserve";
   now = now.AddSeconds(1);
   hashed = 0;

@@ -587,6 +587,49 @@ void LockoutFromAnotherDevice(int port) {
       wrong, heldBack, right.status, right.ms, strangerRight.status);
 }
 
+// A guesser at the owner's name who shows up as a new device at every try, so that no device of his is ever held back:
+// the server's budget of hashes runs dry, and the owner's device, which logged in before, still comes in.
+void FreshDeviceFlood(int port) {
+  const std::string name = "door-attacks-fresh-owner";
+  const std::string password = "the owner's own";
+  Post(port, "signup", {{"username", name}, {"password", password}});
+  const Map<std::string, std::string> owner{{BackendProtocol::kDeviceHeader, "the owner's phone"}};
+  const bool knownBefore =
+      Post(port, "login", {{"username", name}, {"password", password}}, {}, false, owner).status == 200;
+  std::atomic<bool> flooding = true;
+  std::atomic<int> sent = 0, hashed = 0, turnedAway = 0;
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 16; ++t) {
+    flood.emplace_back([&, t] {
+      for (int i = 0; flooding; ++i) {
+        const Map<std::string, std::string> fresh{{BackendProtocol::kDeviceHeader, Format("fresh-{0}-{1}", t, i)}};
+        const Reply guess =
+            Post(port, "login", {{"username", name}, {"password", Format("guess {0}", i)}}, {}, true, fresh, false);
+        ++sent;
+        if (guess.status == 401) ++hashed;
+        if (guess.status == 429) ++turnedAway;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int letIn = 0;
+  List<double> times;
+  for (int i = 0; i < 10; ++i) {
+    const Reply right = Post(port, "login", {{"username", name}, {"password", password}}, {}, false, owner, false);
+    letIn += right.status == 200;
+    times.Add(right.ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  flooding = false;
+  for (std::thread& thread : flood) thread.join();
+  times.Sort();
+  std::cout << Format(
+      "guesses from a new device each time, 16 callers: of {0} guesses {1} hashed, {2} turned away unhashed; the "
+      "owner's device ({3}) logged in {4} of 10 times during it, {5:F0} ms median\n",
+      sent.load(), hashed.load(), turnedAway.load(), knownBefore ? "logged in before" : "NOT logged in before", letIn,
+      times[times.Count() / 2]);
+}
+
 }  // namespace
 
 int RunDoorAttacks(int refusedJoins, const std::string& only) {
@@ -605,6 +648,7 @@ int RunDoorAttacks(int refusedJoins, const std::string& only) {
     if (runs("files")) FileShortage(*server, ann, port);
     if (runs("lockout")) LockoutFromAnotherDevice(port);
     if (runs("logins")) LoginFlood(*server, port);
+    if (runs("fresh-devices")) FreshDeviceFlood(port);
     if (runs("master-data")) MasterDataNeverRead(*server, port, bob, ann, 4000);
     if (runs("loopers")) LoopingCallers(port, ann, 8, 5);
     if (runs("moves")) MovesInAMasterDataFlood(*server, port, ann, bob);

@@ -170,8 +170,8 @@ void AddDoorAttacks(CLI::App& commandLine, int& exitCode) {
   doors->add_option("--refused-joins", *joins, "Room joins without a ticket (50000)")->check(CLI::PositiveNumber);
   auto only = std::make_shared<std::string>();
   doors->add_option("--only", *only,
-                    "The attacks to run, by name: joins, files, lockout, logins, master-data, loopers, moves, "
-                    "jammers, passes, chat, never-read, kills (all)");
+                    "The attacks to run, by name: joins, files, lockout, logins, fresh-devices, master-data, loopers, "
+                    "moves, jammers, passes, chat, never-read, kills (all)");
   doors->footer("Each attack prints one line: what got through, and the server's memory, processor and answer times.");
   doors->callback([joins, only, &exitCode] { exitCode = RunDoorAttacks(*joins, *only); });
 }

@@ -18,34 +18,9 @@
 #include "battle/model/user_action.h"
 #include "core/backend_protocol.h"
 #include "core/json_binding.h"
+#include "core/rooms/room_schema.h"
 
 namespace RoomKit {
-
-namespace {
-
-// Lays a patch's change on the encoded state, as the game's copy does.
-void Lay(Value& state, const Value& change) {
-  const List<Value>& path = change.Get("p").AsList();
-  Value parent = state;
-  for (int i = 0; i + 1 < path.Count(); ++i)
-    parent = path[i].IsText() ? parent.AsMap()[path[i].AsText()] : parent.AsList()[path[i].As<int>()];
-  const Value& last = path.Last();
-  if (parent.IsMap()) {
-    if (change.Contains("d")) {
-      parent.AsMap().Remove(last.AsText());
-    } else {
-      parent.AsMap().Set(last.AsText(), change.Get("v"));
-    }
-  } else if (change.Contains("d")) {
-    parent.AsList().RemoveAt(last.As<int>());
-  } else if (last.As<int>() == parent.AsList().Count()) {
-    parent.AsList().Add(change.Get("v"));
-  } else {
-    parent.AsList()[last.As<int>()] = change.Get("v");
-  }
-}
-
-}  // namespace
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -166,7 +141,7 @@ std::optional<Value> RoomSocket::Next(double seconds) {
     if (frame.Contains("joined")) {
       state = frame.Get("state");
     } else if (frame.Contains("patch") && state.IsList()) {
-      for (const Value& change : frame.Get("patch").AsList()) Lay(state, change);
+      for (const Value& change : frame.Get("patch").AsList()) RoomSchema::Lay(state, change);
     }
     return frame;
   } catch (const boost::system::system_error& error) {

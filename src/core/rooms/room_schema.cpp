@@ -822,6 +822,12 @@ class Patcher {
 
 Value RoomSchema::Encode(const Object& record) { return EncodeRecord(record); }
 
+void RoomSchema::Lay(Value& state, const Value& change) {
+  const Value path = change.Get("p");
+  if (!path.IsList() || path.AsList().Empty()) throw FormatError("A change of a room's state has no path");
+  LayOnMirror(state, path.AsList(), change.Get("v"), change.Contains("d"));
+}
+
 List<Value> RoomSchema::Patch(const Object& record, Value& sent, uint64_t settled) {
   Patcher patcher;
   patcher.Top(record, sent, settled, nullptr);

@@ -41,6 +41,10 @@ struct Shadow {
 // With a shadow, the fields that read as they did at its last patch are passed by.
 std::string PatchJson(const Object& record, Value& sent, uint64_t settled = 0, Shadow* shadow = nullptr);
 
+// Lays one change of a patch on an encoded state, as the game's copy lays it; throws FormatError on a change that
+// does not fit. The state keeps no container of the change's.
+void Lay(Value& state, const Value& change);
+
 // A settled field of the state that changed all the same.
 struct UnsettledField : Error {
   using Error::Error;

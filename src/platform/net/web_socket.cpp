@@ -46,6 +46,9 @@ class WebSocketLink : public std::enable_shared_from_this<WebSocketLink> {
           beast::get_lowest_layer(self->socket_).async_connect(found, [self](error_code error, const Tcp::endpoint&) {
             if (error) return self->Finish(kLostCode, error.message());
             beast::get_lowest_layer(self->socket_).expires_never();
+            // A move is one small frame: it leaves at once rather than waiting to be joined by the next.
+            error_code ignored;
+            beast::get_lowest_layer(self->socket_).socket().set_option(Tcp::no_delay(true), ignored);
             self->socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
             self->socket_.read_message_max(kLargestFrame);
             self->socket_.async_handshake(self->host_ + ":" + self->port_, self->target_, [self](error_code error) {

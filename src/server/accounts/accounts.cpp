@@ -114,10 +114,8 @@ Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, cons
   const std::string source = SourceOf(credentials, callerAddress, device);
   AttemptLimit failures(database_, "login as", 0, TimeSpan::FromMinutes(kFailureMinutes));
   const std::string failureKey = credentials.username + "\n" + source;
-  int64_t earlierFailures = 0;
   if (row) {
     const AttemptLimit::Recent recent = failures.Of(failureKey);
-    earlierFailures = recent.count;
     if (recent.count >= kFreeFailures) {
       const double waitSeconds =
           std::min(std::ldexp(1.0, static_cast<int>(std::min<int64_t>(recent.count - kFreeFailures, 20))),
@@ -128,11 +126,15 @@ Accounts::LoginAttempt Accounts::BeginLogIn(const Credentials& credentials, cons
     }
   }
   // Every hash is paid from the source's budget, for a name of an account or not, and from the server's: a flood of
-  // guesses costs the server a bounded share of its time. A source with no failure on an account of that name draws
-  // on a reserve when the server's budget is spent, so that a flood does not shut a player out.
+  // guesses costs the server a bounded share of its time. A name and device that logged in with the right password
+  // before draw on a reserve when the server's budget is spent, so that a flood does not shut the owner out: a
+  // guesser who names a new device at every try has no such device, and no way to make one without the password.
+  attempt.knownAs = Secrets::HashToken("known login:" + credentials.username + "\n" + source);
   if (!hashesBySource_.Take(source)) throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
-  if (!hashesOfAll_.Take("") && !(row && earlierFailures == 0 && hashesInReserve_.Take(""))) {
-    throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
+  if (!hashesOfAll_.Take("")) {
+    const bool known = row && database_.QueryOne("SELECT 1 FROM known_logins WHERE key_hash = ? AND account_id = ?",
+                                                 attempt.knownAs, attempt.accountId);
+    if (!known || !hashesInReserve_.Take("")) throw Refusal(kTooManyFailures, HttpStatus::kTooManyRequests);
   }
   // Counted as a failure until the password is found right, so that many at once cannot slip past the wait.
   if (row) attempt.counted = {failures.Count(failureKey)};
@@ -154,6 +156,12 @@ std::string Accounts::FinishLogIn(const LoginAttempt& attempt, bool matches) {
   }
   if (!accepted) throw Refusal(BackendProtocol::kInvalidLogin, HttpStatus::kUnauthorized);
   for (const int64_t counted : attempt.counted) AttemptLimit::Forget(database_, counted);
+  if (!attempt.knownAs.empty()) {
+    database_.Run(
+        "INSERT INTO known_logins (key_hash, account_id, last_at) VALUES (?, ?, ?) ON CONFLICT (key_hash) DO UPDATE "
+        "SET account_id = excluded.account_id, last_at = excluded.last_at",
+        attempt.knownAs, *accepted, DateTime::UtcNow());
+  }
   return *accepted;
 }
 

@@ -67,6 +67,7 @@ class Accounts {
     std::string passwordHash;               // what the password is checked against; empty for a stand-in
     std::optional<std::string> acceptedId;  // a password that works once, or a device's own, let it in already
     List<int64_t> counted;
+    std::string knownAs;  // the name and device, hashed, that a right password makes known
   };
   // `device` is the install that the game names, empty when it names none.
   LoginAttempt BeginLogIn(const Credentials& credentials, const std::string& callerAddress,
@@ -129,7 +130,7 @@ class Accounts {
   Database& database_;
   MailSettings mail_;
   // Hashes of passwords: a source may ask for 20 at once and one more every 3 s, and the server does 20 a second,
-  // with 10 more for the sources that have not been guessing at the account they log in to.
+  // with 10 more for a name and device that logged in with the right password before.
   WorkBudget hashesBySource_{20, 1.0 / 3};
   WorkBudget hashesOfAll_{40, 20};
   WorkBudget hashesInReserve_{10, 10};

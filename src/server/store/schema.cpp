@@ -265,6 +265,14 @@ CREATE TABLE store_edits (               -- the changes to players that another 
 );
 INSERT INTO store_edits VALUES (0);
 )",
+    R"(
+CREATE TABLE known_logins (              -- a name and device that logged in with the right password: in a flood of
+  key_hash TEXT PRIMARY KEY,             -- guesses it still has its password checked, from a reserve of its own
+  account_id TEXT NOT NULL REFERENCES accounts ON DELETE CASCADE,
+  last_at INTEGER NOT NULL
+);
+CREATE INDEX known_logins_by_account ON known_logins (account_id);
+)",
 };
 
 }  // namespace

@@ -102,6 +102,36 @@ TEST(RoomSchemaTest, TheFirstStateAndEachPatchLeaveTheGameWithTheServersStateAnd
   EXPECT_EQ(ToJson(RoomSchema::Encode(*state)), ToJson(server.sent));
 }
 
+// The encoded copy that the test clients keep: each patch laid on it leaves it as the server's state encodes, and a
+// change that leads nowhere is refused without touching it.
+TEST(RoomSchemaTest, APatchLaidOnAnEncodedCopyLeavesItAsTheServersState) {
+  Server server;
+  server.Seat("ann");
+  server.Act("ann", "GameStart");
+  server.Patch();
+  Value copy = ParseJson(ToJson(server.sent));
+  const auto lay = [&] {
+    for (const Value& change : server.Patch()) RoomSchema::Lay(copy, change);
+    EXPECT_EQ(ToJson(copy), ToJson(server.sent));
+  };
+  server.Seat("bob")->status = "ready";
+  server.Act("bob", "Attack", 2);
+  server.state->status = "playing";
+  lay();
+  server.state->players.Remove("ann");
+  server.state->userActions.RemoveAt(1);
+  server.state->userActions[0]->Param1 = 7;
+  lay();
+
+  const std::string before = ToJson(copy);
+  for (const char* change :
+       {R"({"v": 1})", R"({"p": [3, 5], "v": []})", R"({"p": [1, "eve", 0], "v": 1})", R"({"p": [3, 0, 9], "v": 1})"}) {
+    SCOPED_TRACE(change);
+    EXPECT_THROW(RoomSchema::Lay(copy, ParseJson(change)), FormatError);
+    EXPECT_EQ(ToJson(copy), before);
+  }
+}
+
 TEST(RoomSchemaTest, AChangeThatDoesNotFitTheSchemaIsRefused) {
   Server server;
   server.Seat("ann");

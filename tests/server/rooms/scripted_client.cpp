@@ -16,6 +16,7 @@
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
 
 namespace {
 
@@ -23,28 +24,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using Tcp = asio::ip::tcp;
-
-// Lays a patch on the encoded state, as the game's copy does.
-void Lay(Value& state, const Value& change) {
-  const List<Value>& path = change.Get("p").AsList();
-  Value parent = state;
-  for (int i = 0; i + 1 < path.Count(); ++i)
-    parent = path[i].IsText() ? parent.AsMap()[path[i].AsText()] : parent.AsList()[path[i].As<int>()];
-  const Value& last = path.Last();
-  if (parent.IsMap()) {
-    if (change.Contains("d")) {
-      parent.AsMap().Remove(last.AsText());
-    } else {
-      parent.AsMap().Set(last.AsText(), change.Get("v"));
-    }
-  } else if (change.Contains("d")) {
-    parent.AsList().RemoveAt(last.As<int>());
-  } else if (last.As<int>() == parent.AsList().Count()) {
-    parent.AsList().Add(change.Get("v"));
-  } else {
-    parent.AsList()[last.As<int>()] = change.Get("v");
-  }
-}
 
 }  // namespace
 
@@ -145,7 +124,7 @@ std::optional<Value> ScriptedClient::Next(double seconds) {
     roomId = frame.Get("joined").ToString();
     sessionId = frame.Get("session").ToString();
   } else if (frame.Contains("patch")) {
-    for (const Value& change : frame.Get("patch").AsList()) Lay(state, change);
+    for (const Value& change : frame.Get("patch").AsList()) RoomSchema::Lay(state, change);
   }
   return frame;
 }
