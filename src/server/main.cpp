@@ -72,12 +72,12 @@ void StartRooms(std::optional<RoomServer>& rooms, RoomTickets& tickets, const st
   const int port = kept ? Text::TryParseInt(Text::Trim(*kept)).value_or(0) : 0;
   if (port > 0 && port < 65536) {
     try {
-      rooms.emplace(tickets, port, threads);
+      rooms.emplace(tickets, port, threads, true);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "vorendal-server: the rooms' port %d of before is taken: %s\n", port, error.what());
     }
   }
-  if (!rooms) rooms.emplace(tickets, 0, threads);
+  if (!rooms) rooms.emplace(tickets, 0, threads, true);
   const std::string address = rooms->Address();
   try {
     if (!File::IsFolder(dataFolder)) File::MakeFolder(dataFolder);
@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     // The rooms' work with the store runs in a lane of its own, in the order that they asked for it.
     rooms->toBackend = [&lanes](std::function<void()> work) { lanes.Add("rooms", std::move(work), false); };
     DefineLiveRooms(*rooms, service, timing, &seats);
+    rooms->Open();  // the matches that a stop left are made again: the games that come back find them
     WatchGuildBattles(*rooms, service);
     listener.Run(HttpListener::Handler([&](WebRequest request, HttpListener::Respond respond) {
       // The master data, once made, is handed out as it was written, here and at once.

@@ -594,8 +594,13 @@ void FreshDeviceFlood(int port) {
   const std::string password = "the owner's own";
   Post(port, "signup", {{"username", name}, {"password", password}});
   const Map<std::string, std::string> owner{{BackendProtocol::kDeviceHeader, "the owner's phone"}};
-  const bool knownBefore =
-      Post(port, "login", {{"username", name}, {"password", password}}, {}, false, owner).status == 200;
+  // The owner's device logs in first, as it did on some earlier day: an attack before this one may have left the
+  // server's budget spent for a moment.
+  bool knownBefore = false;
+  for (int tries = 0; tries < 20 && !knownBefore; ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    knownBefore = Post(port, "login", {{"username", name}, {"password", password}}, {}, true, owner).status == 200;
+  }
   std::atomic<bool> flooding = true;
   std::atomic<int> sent = 0, hashed = 0, turnedAway = 0;
   std::vector<std::thread> flood;

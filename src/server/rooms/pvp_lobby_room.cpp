@@ -85,12 +85,21 @@ void PvPLobbyRoom::Match() {
     const bool botsTurn = partner < 0 && backend_.seatBot && Now() - one.since >= backend_.botAfterMs;
     if (partner < 0 && !botsTurn) continue;
     const std::string second = partner < 0 ? "" : free[partner];
+    // A booking that falls through as it is made, as any other: the one at fault goes, and the other is not offered
+    // that player again, should they come back while the other still searches.
+    const auto fellThrough = [&](const std::string& atFault, const std::string& other) {
+      if (!other.empty()) {
+        List<std::string>& spurned = searchers_[other].spurnedBy;
+        if (const std::string& player = searchers_[atFault].playerId; !spurned.Contains(player)) spurned.Add(player);
+      }
+      SendOut(atFault);
+    };
     if (!Stands(first)) {
-      SendOut(first);
+      fellThrough(first, second);
       continue;  // the partner waits on, for the next round
     }
     if (!second.empty() && !Stands(second)) {
-      SendOut(second);
+      fellThrough(second, first);
       free.RemoveAt(partner);
       continue;
     }

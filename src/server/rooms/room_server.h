@@ -142,10 +142,14 @@ class RoomServer {  // [no-reflect]
   using Factory = std::function<std::unique_ptr<Room>()>;
 
   // With no count of threads, one for each core that the process may run on.
-  RoomServer(RoomTickets& tickets, int port = 0, int threads = 0);
+  // A server made `held` takes connections at once and keeps what they say until Open: a game that comes back to its
+  // match while the server starts finds the match made again, and not a room that does not exist yet.
+  RoomServer(RoomTickets& tickets, int port = 0, int threads = 0, bool held = false);
   ~RoomServer();  // ends every room and connection
 
   std::string Address() const;  // host and port, without a scheme
+  // Hears what the connections of a held server said meanwhile, in order, and from then on at once. Any thread.
+  void Open();
   // How long a game's socket may stay silent: it is pinged after half of it and dropped, as a lost connection, when
   // the other half passes without a word. Five minutes; for the sockets accepted after it is set.
   void SetIdleLimit(std::chrono::milliseconds limit);

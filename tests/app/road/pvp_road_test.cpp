@@ -25,6 +25,7 @@
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
@@ -117,15 +118,19 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   }
   PlayMatch(3);
   // A connection lost and taken back, twice: each connection keeps its own heartbeat going, so the heartbeats grow
-  // with the seats taken.
-  const auto beatsIn3s = [&] {
+  // with the seats taken. They are counted over a span of the game's clock, on which they run, whatever the machine's
+  // pace: each connection's beat every half second, give or take one at either end of the span.
+  const auto expectBeats = [&](int timers) {
     const int before = Match()->heartBeats;
+    const double from = FrameClock::Now();
     driver->Wait(3);
-    return Match()->heartBeats - before;
+    const double span = FrameClock::Now() - from;
+    EXPECT_NEAR(Match()->heartBeats - before, timers * span / PvPScene::kHeartBeatSeconds, timers)
+        << "heartbeats of " << timers << " seats over " << span << " s of the game's clock";
   };
   const int firstConnections = Match()->connections;
-  const int firstBeats = beatsIn3s();
   ASSERT_GE(firstConnections, 1);
+  expectBeats(firstConnections);
   for (int lost = 0; lost < 2; ++lost) {
     const Ref<JoinedRoom> seat = Match()->room;
     seat->Leave(false);
@@ -134,8 +139,7 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   }
   const int connections = Match()->connections;
   ASSERT_EQ(connections, firstConnections + 2);
-  EXPECT_NEAR(beatsIn3s() * firstConnections, firstBeats * connections, 2 * (connections + firstConnections))
-      << "heartbeats in three seconds, " << firstBeats << " with " << firstConnections << " seats";
+  expectBeats(connections);
   // Killed in the middle of the match and started again, the game takes its seat back and the match goes on.
   const std::string room = Match()->room->Id();
   const int played = Match()->RoomState()->userActions.Count();

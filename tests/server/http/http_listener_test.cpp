@@ -155,11 +155,16 @@ TEST(HttpListener, CallersThatNeverReadGiveWayToTheNextCaller) {
     if (Connect(sockets[i], port) && SendGet(sockets[i], "/large")) ++asking;
   }
   ASSERT_EQ(asking, sockets.Count() - 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_GE(answered.load(), 15) << "the callers let in were answered, and sit on their answers";
+  // However slow the machine: the callers let in were answered, and their answers have been on their way for longer
+  // than the listener lets an unread one hold a file when it is short of them.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (answered.load() < 15 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(answered.load(), 15) << "the callers let in were answered, and sit on their answers";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   ASSERT_TRUE(Connect(next, port) && SendGet(next, "/next"));
-  const std::string nextAnswer = Read(next, std::chrono::seconds(3));
+  const std::string nextAnswer = Read(next, std::chrono::seconds(15));
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_THAT(nextAnswer, testing::EndsWith("ok/next"));
 }

@@ -331,9 +331,10 @@ TEST_F(RankedMatchTest, ASearcherWhoJamsTheLobbyIsSentOutAndTheOtherIsStillOffer
       {"is pushed out", 0,
        Sql("UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)")},
   };
-  // The ranked lobby as the server defines it, with a second to accept.
+  // The ranked lobby as the server defines it, with three seconds to accept: the real player's accept is in time
+  // however slow the machine.
   const PvPLobbyRoom::Backend quick =
-      LiveRooms::LobbyBackend(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 1000}, &seats, false,
+      LiveRooms::LobbyBackend(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 3000}, &seats, false,
                               std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
   rooms.Define("PvPLobby", [quick] { return std::make_unique<PvPLobbyRoom>(quick); });
   int round = 0;
@@ -355,11 +356,16 @@ TEST_F(RankedMatchTest, ASearcherWhoJamsTheLobbyIsSentOutAndTheOtherIsStillOffer
       ASSERT_TRUE(heard);
       ASSERT_EQ(heard->Get("message"), Value("Booking"));
       real->Send("Accept");
-      ASSERT_TRUE(MessageOf(*real, "CancelBooking", 5));
+      ASSERT_TRUE(MessageOf(*real, "CancelBooking", 8));
     }
-    EXPECT_EQ(jamming->Closed(3), std::optional<int>(RoomProtocol::kKicked)) << "the jammer is sent out";
-    auto back = InLobby(jammer, "PvPLobby", tickets.Issue(jammer), jam.deck);  // and comes back for more
-    ASSERT_EQ(MessageOf(*real, "Booking", 3), Value("1")) << "the bot, without waiting again";
+    EXPECT_EQ(jamming->Closed(5), std::optional<int>(RoomProtocol::kKicked)) << "the jammer is sent out";
+    // One whose booking fell through comes back for more, and is not offered the same player again. One whose
+    // session or account went may have been closed out before any booking: coming back, it is a searcher like any
+    // other, and comes once the player has been offered the bot.
+    std::unique_ptr<ScriptedClient> back;
+    if (!jam.sql) back = InLobby(jammer, "PvPLobby", tickets.Issue(jammer), jam.deck);
+    ASSERT_EQ(MessageOf(*real, "Booking", 5), Value("3")) << "the bot, without waiting again";
+    if (jam.sql) back = InLobby(jammer, "PvPLobby", tickets.Issue(jammer), jam.deck);
     real->Send("Accept");
     const auto info = MessageOf(*real, "RoomInfo", 5);
     ASSERT_TRUE(info);

@@ -281,6 +281,23 @@ TEST_F(RoomServerTest, ALostSeatIsHeldForItsSessionAndANewConnectionTakesItOver)
   EXPECT_EQ(bob->state.AsList()[3].AsList()[1].AsList()[0], Value("ann"));
 }
 
+// A server that starts held hears its first callers only once it opens: a room made before it opens is found by the
+// joins that came before it was made.
+TEST_F(RoomServerTest, AHeldServerAnswersTheJoinsThatCameBeforeItOpenedOnceItHasItsRooms) {
+  RoomServer held(tickets, 0, 1, true);
+  held.Define("Tally", [] { return std::make_unique<TallyRoom>(); }, false);
+  ScriptedClient early(held.Address()), second(held.Address());
+  early.JoinById("made-at-the-start", {{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}});
+  second.JoinById("made-at-the-start", {{"objectId", "bob"}, {"ticket", tickets.Issue("bob")}});
+  EXPECT_FALSE(early.Next(0.3)) << "nothing is answered before the server opens";
+  held.Create("Tally", {}, "made-at-the-start");
+  held.Open();
+  const auto joined = early.Joined();
+  ASSERT_TRUE(joined && joined->Contains("joined")) << (joined ? ToJson(*joined) : "nothing");
+  ASSERT_TRUE(second.Joined());
+  EXPECT_TRUE(WaitFor(early, [&] { return Players(early) == 2; }));
+}
+
 TEST_F(RoomServerTest, ARoomClosesASeatWithItsCodeAndAConsentedLeaveFreesIt) {
   auto ann = Seated("ann");
   auto bob = Seated("bob", ann->roomId);
@@ -360,13 +377,14 @@ TEST_F(RoomServerTest, ASocketThatNeverReadsIsDroppedOnceItIsOwedTooMuch) {
   hung->StopReading();
   const std::string big(512 * 1024, 'x');
   constexpr int kAdds = 40;  // 20 MiB for each seat, more than the socket's buffers and the bound together
+  // The waits are bounds on a slow machine (a build with checks copies each frame slowly), not on the server's pace.
   for (int i = 0; i < kAdds; ++i) {
     ann->Send("Add", big);
-    ASSERT_TRUE(WaitFor(*cid, [&] { return cid->state.AsList()[3].AsList().Count() == i + 1; }));
-    ASSERT_TRUE(WaitFor(*ann, [&] { return ann->state.AsList()[3].AsList().Count() == i + 1; }));
+    ASSERT_TRUE(WaitFor(*cid, [&] { return cid->state.AsList()[3].AsList().Count() == i + 1; }, 30));
+    ASSERT_TRUE(WaitFor(*ann, [&] { return ann->state.AsList()[3].AsList().Count() == i + 1; }, 30));
   }
   // The dropped seat is held for two seconds, as any lost one, and then let go.
-  EXPECT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 2; }, 10));
+  EXPECT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 2; }, 30));
   EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("bob"));
 }
 
@@ -378,7 +396,7 @@ TEST_F(RoomServerTest, ASilentSocketIsPingedAndOneThatNeverAnswersIsDropped) {
   hung->StopReading();
   ann->Send("Add", "last");  // bob's game reads one frame more at most, and then answers nothing
   // Ann says nothing either, but her game answers the pings: only bob is dropped, held two seconds and let go.
-  ASSERT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 1; }, 10));
+  ASSERT_TRUE(WaitFor(*ann, [&] { return Players(*ann) == 1; }, 30));
   EXPECT_FALSE(ann->state.AsList()[1].AsMap().Contains("bob"));
   ann->Send("Echo", "still here");
   const auto echo = ann->Message("Echo");
@@ -531,33 +549,64 @@ TEST_F(RoomServerTest, EachRoomsRepeatingTimersTickAtTheirPeriodsUntilCancelledO
     std::lock_guard lock(ticks[r].mutex);
     return std::pair(ticks[r].order, ticks[r].fast);
   };
-  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  // Until each room has ticked a few times, however slow the machine; none ticks more often than its periods allow.
+  const auto began = std::chrono::steady_clock::now();
+  const auto until = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+  };
+  ASSERT_TRUE(until([&] {
+    for (int r = 0; r < kRooms; ++r) {
+      const auto [order, fast] = read(r);
+      if (order.size() < 8 || fast < 12) return false;
+    }
+    return true;
+  }));
+  std::vector<std::pair<std::string, int>> seen;
+  for (int r = 0; r < kRooms; ++r) seen.push_back(read(r));
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
   for (int r = 0; r < kRooms; ++r) {
-    const auto [order, fast] = read(r);
+    const auto& [order, fast] = seen[r];
     const int pairs = static_cast<int>(order.size()) / 2;
-    EXPECT_GE(pairs, 4) << r;
-    EXPECT_LE(pairs, 11) << r;
+    EXPECT_LE(pairs, elapsedMs / 100 + 1) << r << " after " << elapsedMs << " ms";
     std::string alternating;
     for (int i = 0; i < pairs; ++i) alternating += "ab";
     EXPECT_EQ(order.substr(0, alternating.size()), alternating) << r;
-    EXPECT_GE(fast, 12) << r;
-    EXPECT_LE(fast, 36) << r;
+    EXPECT_LE(fast, elapsedMs / 30 + 1) << r << " after " << elapsedMs << " ms";
   }
 
-  shared.Post(rooms[0], [](Room& room) { static_cast<TickingRoom&>(room).StopFirst(); });
-  shared.Post(rooms[1], [](Room& room) { static_cast<TickingRoom&>(room).Close(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto stopped = read(0);
-  const auto closed = read(1);
+  // What each room had ticked as the cancel and the close ran, taken on the room's own thread.
+  std::mutex mutex;
+  std::optional<std::pair<std::string, int>> stopped, closed;
+  shared.Post(rooms[0], [&](Room& room) {
+    static_cast<TickingRoom&>(room).StopFirst();
+    const auto now = read(0);
+    std::lock_guard lock(mutex);
+    stopped = now;
+  });
+  shared.Post(rooms[1], [&](Room& room) {
+    static_cast<TickingRoom&>(room).Close();
+    const auto now = read(1);
+    std::lock_guard lock(mutex);
+    closed = now;
+  });
+  ASSERT_TRUE(until([&] {
+    std::lock_guard lock(mutex);
+    return stopped && closed;
+  }));
   const auto other = read(2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const auto [order, fast] = read(0);
-  EXPECT_EQ(std::count(order.begin(), order.end(), 'a'), std::count(stopped.first.begin(), stopped.first.end(), 'a'));
-  EXPECT_GE(std::count(order.begin(), order.end(), 'b'),
-            std::count(stopped.first.begin(), stopped.first.end(), 'b') + 2);
-  EXPECT_GT(fast, stopped.second);
-  EXPECT_EQ(read(1), closed);
-  EXPECT_GT(read(2).second, other.second);  // the rooms beside it tick on
+  const auto count = [](const std::string& order, char tick) { return std::count(order.begin(), order.end(), tick); };
+  // The cancelled timer's twin ticks twice more, and the rooms beside it tick on.
+  ASSERT_TRUE(until([&] {
+    const auto [order, fast] = read(0);
+    return count(order, 'b') >= count(stopped->first, 'b') + 2 && fast > stopped->second &&
+           read(2).second > other.second;
+  }));
+  EXPECT_EQ(count(read(0).first, 'a'), count(stopped->first, 'a'));
+  EXPECT_EQ(read(1), *closed);
 }
 
 // A room whose heartbeat may come early, with the patch of a game's word shortly before its time. Each beat tells how

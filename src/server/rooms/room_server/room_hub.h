@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +78,12 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // the caller runs on a thread of the loop outside any room's handler, and the room takes the frame at once when
   // it runs on the same thread and has nothing else to do.
   void Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow);
+  void HearNow(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow);
+  // Until the server opens, what every connection says waits here, in the order it came (RoomServer::Open).
+  std::atomic<bool> open{true};
+  std::mutex heldMutex;
+  std::deque<std::pair<std::shared_ptr<RoomLinkBase>, std::string>> held;
+  void Open();
 
   // Taking and leaving seats, on the room's thread (seats.cpp).
   static void Welcome(Room& room, RoomSeat& seat);

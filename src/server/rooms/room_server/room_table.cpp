@@ -97,6 +97,34 @@ void RoomHub::Forget(const Room& room) {
 }
 
 void RoomHub::Hear(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow) {
+  if (!open.load(std::memory_order_acquire)) {
+    std::lock_guard lock(heldMutex);
+    if (!open.load(std::memory_order_relaxed)) {
+      held.emplace_back(link, std::string(text));
+      return;
+    }
+  }
+  HearNow(link, text, mayRunNow);
+}
+
+// What was said while the server was held, in order; what comes meanwhile waits behind it, and the server is open
+// once nothing waits.
+void RoomHub::Open() {
+  for (;;) {
+    std::deque<std::pair<std::shared_ptr<RoomLinkBase>, std::string>> waiting;
+    {
+      std::lock_guard lock(heldMutex);
+      if (held.empty()) {
+        open.store(true, std::memory_order_release);
+        return;
+      }
+      waiting.swap(held);
+    }
+    for (const auto& [link, text] : waiting) HearNow(link, text, false);
+  }
+}
+
+void RoomHub::HearNow(const std::shared_ptr<RoomLinkBase>& link, std::string_view text, bool mayRunNow) {
   Value frame;
   try {
     frame = ParseJson(text);

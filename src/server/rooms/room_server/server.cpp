@@ -67,9 +67,10 @@ int RoomServer::MachineThreads() {
 }
 
 // Each room runs on a strand of its own, so its handlers keep their order whatever the count of threads.
-RoomServer::RoomServer(RoomTickets& tickets, int port, int threads)
+RoomServer::RoomServer(RoomTickets& tickets, int port, int threads, bool held)
     : hub_(std::make_shared<RoomHub>(*this, tickets, threads > 0 ? threads : MachineThreads())), tickets_(tickets) {
   if (sodium_init() < 0) throw Error("The random source is not available");
+  hub_->open = !held;
   accept_ = hub_->Listen(port);
   for (int i = 0; i < hub_->threadCount; ++i) {
     hub_->threads.emplace_back([hub = hub_.get(), i] { hub->loop->contexts[static_cast<size_t>(i)]->run(); });
@@ -170,6 +171,8 @@ void RoomServer::SendAway(const std::string& playerId, const std::string& scope)
     });
   }
 }
+
+void RoomServer::Open() { hub_->Open(); }
 
 void RoomServer::CloseLogin(const std::string& login) {
   if (login.empty()) return;  // the server's own players
