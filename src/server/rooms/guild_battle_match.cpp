@@ -169,12 +169,16 @@ void GuildBattleMatch::Enter(const std::string& playerId, const std::string& gui
     known->online = true;
     return;
   }
+  MakePlayer(playerId, side)->online = true;
+  SystemLog(side, "GB_LOG_MEMBER_ENTERED", playerId, now);
+}
+
+Ref<GuildPlayerState> GuildBattleMatch::MakePlayer(const std::string& playerId, int side) {
   const auto player = New<GuildPlayerState>();
   player->objectId = playerId;
-  player->guildId = guildId;
+  player->guildId = setup_.sides[side].guildId;
   player->nickname = playerId;
   player->status = "idle";
-  player->online = true;
   player->IsGuest = true;
   for (const GuildBattleSetup::Member& member : setup_.sides[side].members) {
     if (member.id != playerId) continue;
@@ -185,7 +189,7 @@ void GuildBattleMatch::Enter(const std::string& playerId, const std::string& gui
   }
   players_.Set(playerId, player);
   sideOf_.Set(playerId, side);
-  SystemLog(side, "GB_LOG_MEMBER_ENTERED", playerId, now);
+  return player;
 }
 
 void GuildBattleMatch::Leave(const std::string& playerId, bool forGood, DateTime now) {

@@ -95,6 +95,9 @@ class GuildBattleMatch {  // [no-reflect]
   std::string EndTileBattle(const std::string& playerId, bool won, DateTime now);
   // The end of a duel, as the duel's room decided it.
   void EndDuel(const std::string& winner, const std::string& loser, DateTime now);
+  // A duel decided while the server stopped, whose tile the battle made again no longer holds: it counts for its
+  // players as any duel, and takes no tile.
+  void CountDuelOfBefore(const std::string& winner, const std::string& loser, DateTime now);
   std::string Ping(const std::string& playerId, const std::string& tileId, const std::string& pingType, DateTime now);
   std::string Chat(const std::string& playerId, const std::string& text, DateTime now);
 
@@ -132,6 +135,8 @@ class GuildBattleMatch {  // [no-reflect]
   void Capture(Tile& tile, int side, GuildPlayerState* by, DateTime now);
   void FreeTile(Tile& tile, DateTime now, bool lock);
   void Die(GuildPlayerState& player, DateTime now);
+  void CountDuel(GuildPlayerState* won, GuildPlayerState* lost, DateTime now);  // the duellists' records and the log
+  Ref<GuildPlayerState> MakePlayer(const std::string& playerId, int side);      // of one who comes in first
   void UpdateReach();
   void SystemLog(int side, const std::string& key, const std::string& from = "", DateTime now = {});
   void Finish();

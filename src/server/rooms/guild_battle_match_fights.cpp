@@ -219,6 +219,16 @@ void GuildBattleMatch::EndDuel(const std::string& winner, const std::string& los
       fighter->PvPCount += 1;
     }
   }
+  CountDuel(won.Get(), lost.Get(), now);
+  tile->PvPURL.clear();
+  if (won) {
+    Capture(*tile, sideOf_[winner], won.Get(), now);
+  } else {
+    FreeTile(*tile, now, false);
+  }
+}
+
+void GuildBattleMatch::CountDuel(GuildPlayerState* won, GuildPlayerState* lost, DateTime now) {
   if (won) {
     won->PvPWin += 1;
     won->PvPStraightWin += 1;
@@ -238,12 +248,25 @@ void GuildBattleMatch::EndDuel(const std::string& winner, const std::string& los
     kill->timeStamp = Millis(now);
     killLogs_.Add(kill);
   }
-  tile->PvPURL.clear();
-  if (won) {
-    Capture(*tile, sideOf_[winner], won.Get(), now);
-  } else {
-    FreeTile(*tile, now, false);
+}
+
+void GuildBattleMatch::CountDuelOfBefore(const std::string& winner, const std::string& loser, DateTime now) {
+  // The duellists are members of the battle, who may not have come into the one made again yet.
+  const auto member = [&](const std::string& id) -> Ref<GuildPlayerState> {
+    if (const Ref<GuildPlayerState> known = Player(id)) return known;
+    for (int side = 0; side < setup_.sides.Count(); ++side) {
+      if (setup_.sides[side].members.Any([&](const GuildBattleSetup::Member& each) { return each.id == id; }))
+        return MakePlayer(id, side);
+    }
+    return nullptr;
+  };
+  const Ref<GuildPlayerState> won = member(winner);
+  const Ref<GuildPlayerState> lost = member(loser);
+  if (!won && !lost) return;
+  for (const Ref<GuildPlayerState>& fighter : {won, lost}) {
+    if (fighter) fighter->PvPCount += 1;
   }
+  CountDuel(won.Get(), lost.Get(), now);
 }
 
 void GuildBattleMatch::Capture(Tile& tile, int side, GuildPlayerState* by, DateTime now) {

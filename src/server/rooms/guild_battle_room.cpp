@@ -29,6 +29,11 @@ struct Registry {
   std::mutex mutex;
   Map<std::string, OpenMatch> matches;
   Map<std::string, std::string> duellists;  // player -> match, while a duel is dealt or fought
+  struct LateDuel {
+    std::string winner, loser;
+    std::function<void()> counted;
+  };
+  Map<std::string, List<LateDuel>> lateDuels;  // by match: duels decided while it was not open
 
   static Registry& Get() {
     static Registry registry;
@@ -459,15 +464,33 @@ std::string GuildBattles::RoomIdOf(const std::string& matchId, int side) { retur
 void GuildBattles::Open(RoomServer& rooms, GuildBattleSetup setup) {
   const std::string matchId = setup.matchId;
   auto match = std::make_shared<GuildBattleMatch>(std::move(setup));
+  List<Registry::LateDuel> late;
   {
     Registry& registry = Registry::Get();
     const std::lock_guard lock(registry.mutex);
     if (registry.matches.Contains(matchId)) return;
     registry.matches.Set(matchId, OpenMatch{match, {RoomIdOf(matchId, 0), RoomIdOf(matchId, 1)}});
+    if (List<Registry::LateDuel>* waiting = registry.lateDuels.Find(matchId)) late = std::exchange(*waiting, {});
+    registry.lateDuels.Remove(matchId);
   }
   for (int side = 0; side < 2; ++side) {
     rooms.Create("GuildBattle", {{"matchId", matchId}, {"side", side}}, RoomIdOf(matchId, side));
   }
+  if (late.Empty()) return;
+  rooms.Post(RoomIdOf(matchId, 0), [late](Room& own) {
+    static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& battle) {
+      for (const Registry::LateDuel& duel : late) battle.CountDuelOfBefore(duel.winner, duel.loser, ServerNow());
+    });
+    for (const Registry::LateDuel& duel : late) {
+      if (duel.counted) duel.counted();
+    }
+  });
+}
+
+std::string GuildBattles::BattleOfDuellist(const std::string& playerId) {
+  Registry& registry = Registry::Get();
+  const std::lock_guard lock(registry.mutex);
+  return registry.duellists.GetOr(playerId);
 }
 
 Map<std::string, std::string> GuildBattles::RoomsOf(const std::string& matchId) {
@@ -480,8 +503,10 @@ Map<std::string, std::string> GuildBattles::RoomsOf(const std::string& matchId) 
   return byGuild;
 }
 
-void GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser) {
+bool GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser,
+                               const std::string& battle, std::function<void()> countedLater) {
   std::string room;
+  bool fought = true;  // in the battle as it is open now, and not in one made again after a stop
   {
     Registry& registry = Registry::Get();
     const std::lock_guard lock(registry.mutex);
@@ -489,11 +514,23 @@ void GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, con
     if (matchId.empty()) matchId = registry.duellists.GetOr(loser);
     registry.duellists.Remove(winner);
     registry.duellists.Remove(loser);
+    if (matchId.empty()) {
+      matchId = battle;
+      fought = false;
+    }
     const OpenMatch* open = registry.matches.Find(matchId);
-    if (!open || open->rooms.Empty()) return;
+    if (!open || open->rooms.Empty()) {
+      if (battle.empty()) return false;
+      registry.lateDuels.GetOrAdd(battle).Add({winner, loser, std::move(countedLater)});
+      return false;
+    }
     room = open->rooms[0];
   }
-  rooms.Post(room, [winner, loser](Room& own) {
-    static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) { match.EndDuel(winner, loser, ServerNow()); });
+  rooms.Post(room, [winner, loser, fought](Room& own) {
+    static_cast<GuildBattleRoom&>(own).Act([&](GuildBattleMatch& match) {
+      if (fought) return match.EndDuel(winner, loser, ServerNow());
+      match.CountDuelOfBefore(winner, loser, ServerNow());
+    });
   });
+  return true;
 }

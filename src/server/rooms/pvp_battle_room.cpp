@@ -93,6 +93,7 @@ const BattleRoomState& PvPBattleRoom::MatchState() const { return *Match(); }
 void PvPBattleRoom::OnCreate(const Dict& options) {
   if (const Value turn = options.GetOr("turnMs"); turn.IsNumber())
     turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
+  battle_ = options.GetOr("battle").ToString();
   const Ref<BattleRoomState> match = Match();
   match->status = "waiting";
   if (options.Contains("restore")) {
@@ -200,6 +201,7 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
   restoring_ = true;
   if (const Value turn = record.Get("turnMs"); turn.IsNumber())
     turnMs_ = std::clamp<int64_t>(turn.To<int64_t>(), 100, kTurnMs);
+  if (const Value battle = record.Get("battle"); battle.IsText()) battle_ = battle.AsText();
   const Ref<BattleRoomState> match = Match();
   match->joinedAt = Now();
   for (const auto& [id, player] : match->players) ready_.Add(id);
@@ -231,14 +233,19 @@ void PvPBattleRoom::Restore(const Value& record, int64_t holdMs) {
 }
 
 // What a server that restarts needs of the match, once both are ready: given to the keeper when it changed. The
-// record is written as the JSON writer writes {"mod", "turnMs", "sessions", "actions"}, straight from the room's own
-// fields: it is looked at after every move and every look at the clock.
+// record is written as the JSON writer writes {"mod", "turnMs", a duel's "battle", "sessions", "actions"}, straight
+// from the room's own fields: it is looked at after every move and every look at the clock.
 bool PvPBattleRoom::Keep(std::function<void()> written) {
   if (!keeper_.keep || over_ || restoring_ || !referee_) return false;
   if (Match()->status != "playing" && !(starting_ && Match()->status == "waiting")) return false;
   std::string head = "{\"mod\":";
   AppendJsonText(head, mod_);
-  head.append(",\"turnMs\":").append(std::to_string(turnMs_)).append(",\"sessions\":{");
+  head.append(",\"turnMs\":").append(std::to_string(turnMs_));
+  if (!battle_.empty()) {
+    head.append(",\"battle\":");
+    AppendJsonText(head, battle_);
+  }
+  head.append(",\"sessions\":{");
   // Each player's session once, where their first seat stands, with their last seat's session, as a map set seat by
   // seat keeps it.
   const auto& seats = Seats().Items();
@@ -557,6 +564,7 @@ void PvPBattleRoom::Finish(PvPVerdict verdict) {
   over_ = true;
   verdict.mod = mod_;
   verdict.match = Id();
+  verdict.battle = battle_;
   for (const auto& [id, player] : Match()->players) player->actionTimeLimit = player->popupTimeLimit = 0;
   if (!keeper_.conclude) return Concluded(verdict);
   RoomServer* server = &Server();
@@ -598,7 +606,8 @@ std::string PvPVerdict::ToJson() const {
                              {"abnormal", abnormal},
                              {"reason", reason},
                              {"mod", mod},
-                             {"match", match}}));
+                             {"match", match},
+                             {"battle", battle}}));
 }
 
 PvPVerdict PvPVerdict::FromJson(const std::string& json) {
@@ -608,5 +617,6 @@ PvPVerdict PvPVerdict::FromJson(const std::string& json) {
           .abnormal = read.Get("abnormal").IsBool() && read.Get("abnormal").As<bool>(),
           .reason = read.Get("reason").ToString(),
           .mod = read.Get("mod").ToString(),
-          .match = read.Get("match").ToString()};
+          .match = read.Get("match").ToString(),
+          .battle = read.Get("battle").ToString()};
 }

@@ -16,6 +16,7 @@ struct PvPVerdict {  // [no-reflect]
   std::string reason;     // a text key, which the result screens show
   std::string mod;        // "PvP", "PvPArena" or "Training": what the verdict counts towards
   std::string match;      // the room's id, which names the match once and for all
+  std::string battle;     // of a guild battle's duel, the guild battle's match; empty for any other
 
   std::string ToJson() const;
   static PvPVerdict FromJson(const std::string& json);
@@ -81,10 +82,10 @@ class PvPBattleRoom : public Room {  // [no-reflect]
 
   // Options: "seeds", the JSON of both players' seeds (`PvPInfoPacket`), the first of whom moves first; or else
   // "players", the ids of both, the first moving first, and "mod", for a match that the dealer deals once both have
-  // joined; "turnMs", the length of a turn when it is not kTurnMs. Or "restore", what a Keeper kept of a match that
-  // a server which stopped was playing, with "holdMs", how long each player's seat then waits for them: the match
-  // goes on from the last action taken; a player who does not come back loses, and when neither does, the match
-  // counts for nobody ("PVP_END_INTERRUPTED").
+  // joined; "turnMs", the length of a turn when it is not kTurnMs; "battle", the guild battle of a duel. Or "restore",
+  // what a Keeper kept of a match that a server which stopped was playing, with "holdMs", how long each player's seat
+  // then waits for them: the match goes on from the last action taken; a player who does not come back loses, and when
+  // neither does, the match counts for nobody ("PVP_END_INTERRUPTED").
   void OnCreate(const Dict& options) override;
   void OnJoin(RoomSeat& seat, const Dict& options) override;
   void OnMessage(RoomSeat& seat, const std::string& type, const Value& body) override;
@@ -136,6 +137,7 @@ class PvPBattleRoom : public Room {  // [no-reflect]
   Map<std::string, int> decks_;  // by player: the deck of their join, until the deal
   bool dealing_ = false;
   std::string mod_;
+  std::string battle_;  // the guild battle of a duel
   Ref<PvPMaster> referee_;
   List<std::string> ready_;
   Map<std::string, int> timeouts_;                   // in a row, by player

@@ -326,6 +326,34 @@ TEST_F(GuildBattleDefenceTest, ADuelCalledOffGivesBackWhatEachAttackCost) {
 // Both guilds' seats hear the decided record at the match's end. The two rooms tell it at the same moment, each on its
 // own thread, and the players' cards in it count their references on one thread at a time: a record shared by the
 // rooms had its cards freed under one of them (as the sanitizers report).
+// A duel decided while its battle was not open, as when a server that stopped makes the battle again only after its
+// rooms: it counts for its players once that battle opens, and only then is it done with.
+TEST_F(GuildBattleRoomTest, ADuelDecidedWhileItsBattleWasNotOpenCountsForItsPlayersOnceItOpens) {
+  // Duellists of their own: the open matches and their duels outlive a test.
+  const std::string kai = "kai-" + matchId, lux = "lux-" + matchId;
+  GuildBattleSetup setup;
+  setup.matchId = matchId + "-again";
+  setup.start = DateTime::UtcNow().AddMinutes(-1);
+  setup.end = DateTime::UtcNow().AddMinutes(60);
+  setup.sides.Add({.guildId = "lanterns", .name = "Lanterns", .members = {{.id = kai}}});
+  setup.sides.Add({.guildId = "embers", .name = "Embers", .members = {{.id = lux}}});
+  std::atomic<int> counted{0};
+  EXPECT_FALSE(GuildBattles::DuelDecided(server, kai, lux, setup.matchId, [&] { ++counted; }));
+  EXPECT_FALSE(GuildBattles::DuelDecided(server, lux, kai, "", [&] { ++counted; })) << "no battle named: none counts";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(counted, 0) << "not before the battle opens";
+
+  GuildBattles::Open(server, setup);
+  auto seat = Enter(kai, "lanterns", 0, setup.matchId);
+  ASSERT_TRUE(WaitFor(*seat, [&](const GuildBattleState& battle) { return Of(battle, kai)->PvPWin == 1; }));
+  const Ref<GuildBattleState> battle = Typed(*seat);
+  EXPECT_EQ(Of(*battle, lux)->PvPLose, 1) << "once";
+  EXPECT_EQ(Of(*battle, kai)->PvPLose, 0);
+  EXPECT_EQ(Of(*battle, lux)->status, "die");
+  EXPECT_EQ(battle->killLogs.Count(), 1);
+  EXPECT_EQ(counted, 1) << "what waited for the count ran once it was counted";
+}
+
 TEST_F(GuildBattleRoomTest, BothGuildsHearTheDecidedRecordAtTheEnd) {
   List<Value> players;  // as the record names the guilds' members, each with the card they show
   for (int id = 0; id < 3000; ++id) {

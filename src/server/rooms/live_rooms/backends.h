@@ -27,7 +27,9 @@ Value DuelSeed(GameService& backend, const std::string& id, int deck);
 // The matches' (matches.cpp).
 TrainingLobbyRoom::Backend TrainingBackend(RoomServer& rooms, GameService& service);
 PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service);
-PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats);
+// `matches`, when given, forgets a guild battle's duel that is counted only once its battle is made again.
+PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats,
+                                        std::shared_ptr<KeptMatches> matches = nullptr);
 void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shared_ptr<KeptMatches>& matches);
 PvPLobbyRoom::Backend LobbyBackend(RoomServer& rooms, GameService& service, LiveRoomTiming timing, LiveSeats* seats,
                                    bool arena, std::shared_ptr<RoomStanding> standing = nullptr);

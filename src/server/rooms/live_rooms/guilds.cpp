@@ -111,7 +111,9 @@ decltype(GuildBattles::Backend::dealDuel) GuildDuelDealer(RoomServer& rooms, Gam
         };
         const Value one = firstHouse ? other(first, firstDeck, true) : human;
         const Value two = firstHouse ? human : other(second, secondDeck, secondHouse);
-        battle = server->Create("PvPBattle", {{"seeds", SeedsPacket(*backend, {one, two}, "GuildBattlePvP")}});
+        // The duel's room names its guild battle, which its verdict counts in also after a stop.
+        battle = server->Create("PvPBattle", {{"seeds", SeedsPacket(*backend, {one, two}, "GuildBattlePvP")},
+                                              {"battle", GuildBattles::BattleOfDuellist(first)}});
         for (const std::string& id : {first, second}) {
           if (GuildBattles::IsHouse(id)) PvPBot::Seat(*server, battle, id, timing.botThinkMs);
         }

@@ -10,6 +10,7 @@
 #include "server/calls/pvp_matches.h"
 #include "server/game_service.h"
 #include "server/http/web_messages.h"
+#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/kept_matches.h"
 #include "server/rooms/live_rooms/backends.h"
 #include "server/rooms/pvp_bot.h"
@@ -91,18 +92,42 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
 // battle's duel in its guild battle, a friendly match nowhere. The seats of the match are given up. Each player's
 // record takes a match's verdict once, in the same transaction as a note of it: a verdict written again after a stop
 // changes nothing that it changed before.
-PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats) {
+PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service, LiveSeats* seats,
+                                        std::shared_ptr<KeptMatches> matches) {
   RoomServer* server = &rooms;
   GameService* backend = &service;
-  return [server, backend, seats](const PvPVerdict& verdict, std::function<void(Value, bool)> done) {
+  return [server, backend, seats, matches](const PvPVerdict& verdict, std::function<void(Value, bool)> done) {
     if (seats) {
       seats->Clear(verdict.winner);  // the match is over: no seat is left to take back
       seats->Clear(verdict.loser);
     }
     if (verdict.mod == "PvPTraining") return done(Value(List<Value>()), true);  // a friendly match counts nowhere
     if (verdict.mod == "GuildBattlePvP") {  // a duel counts in its guild battle alone
-      GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser);
-      return done(Value(List<Value>()), true);
+      // A battle that a stop ended is made again, and counts the duel once it opens: until then the verdict stays
+      // kept, for the next start should this one stop first.
+      const auto counted = [matches, room = verdict.match] {
+        if (matches && !room.empty()) matches->Recorded(room);
+      };
+      if (GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser, verdict.battle, counted))
+        return done(Value(List<Value>()), true);
+      if (verdict.battle.empty()) {
+        Log::Warning("The duel {0} names no guild battle, and counts in none", verdict.match);
+        return done(Value(List<Value>()), true);
+      }
+      // A battle that is over counts nothing more: the verdict is done with.
+      return server->toBackend([backend, verdict, done] {
+        bool over = false;
+        try {
+          const auto row =
+              backend->database.QueryOne("SELECT record FROM guild_battle_matches WHERE id = ?", verdict.battle);
+          over = !row || !ParseJson((*row)["record"].AsText()).Get("WinnerGuild").ToString().empty();
+        } catch (const std::exception& error) {
+          Log::Warning("The guild battle of the duel {0} could not be read: {1}", verdict.match, error.what());
+        }
+        if (over)
+          Log::Info("The duel {0} ended after its guild battle {1}, and counts in none", verdict.match, verdict.battle);
+        done(Value(List<Value>()), over);
+      });
     }
     server->toBackend([backend, verdict, done] {
       List<Value> infos;
@@ -137,7 +162,7 @@ PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service,
 // now, as its room would have, and forgotten once it is. The notes of verdicts written long ago go.
 void RecordKeptVerdicts(RoomServer& rooms, GameService& service, const std::shared_ptr<KeptMatches>& matches) {
   service.database.Run("DELETE FROM recorded_verdicts WHERE recorded_at < ?", DateTime::UtcNow().AddDays(-30));
-  const PvPBattleRoom::Recorder record = VerdictRecorder(rooms, service, nullptr);
+  const PvPBattleRoom::Recorder record = VerdictRecorder(rooms, service, nullptr, matches);
   for (const auto& [roomId, kept] : matches->Verdicts()) {
     PvPVerdict verdict = PvPVerdict::FromJson(kept);
     if (verdict.match.empty()) verdict.match = roomId;

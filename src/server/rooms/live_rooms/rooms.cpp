@@ -64,7 +64,9 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
         return standing->InGoodStanding(playerId, scope, login);
       });
   WatchStanding(rooms, standing, 1000);
-  const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats);
+  // The matches are the rooms' own file, which no cloud call holds.
+  const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/" + kMatchesFile);
+  const PvPBattleRoom::Recorder record = LiveRooms::VerdictRecorder(rooms, service, seats, matches);
   const PvPBattleRoom::Seater seat = [seats](const std::string& playerId, const std::string& roomId,
                                              const std::string& sessionId, const std::string& mod) {
     if (!seats) return;
@@ -72,8 +74,6 @@ void DefineLiveRooms(RoomServer& rooms, GameService& service, LiveRoomTiming tim
     seats->Set(playerId, Dict{{"roomId", roomId}, {"sessionId", sessionId}, {"mod", mod}});
   };
   const PvPBattleRoom::Dealer deal = LiveRooms::FriendlyDealer(rooms, service);
-  // The matches are the rooms' own file, which no cloud call holds.
-  const auto matches = std::make_shared<KeptMatches>(service.options.dataFolder + "/" + kMatchesFile);
   matches->TakeOver(service.database);
   rooms.AtStop([matches] { matches->Close(); });
   const PvPBattleRoom::Keeper keeper{
