@@ -196,7 +196,7 @@ void MovesInAMasterDataFlood(LocalServer& server, int port, const Player& ann, c
   int unread = 0, answered = 0;
   std::vector<double> flooded;
   {
-    MasterDataFlood flood(port, 16, 400);
+    MasterDataFlood flood(port, 16, 4000);  // as many in flight as in the flood of the other player's calls
     std::this_thread::sleep_for(std::chrono::seconds(1));
     cpu = CpuShareOver(server.ProcessId(), 1);
     flooded = RelayTimes(port, ann, bob, 100);
