@@ -1,11 +1,17 @@
 #include "battle/engine/game_master.h"
+#include "battle/model/battle_seed.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
 #include "core/record_copy.h"
+#include "data/master/const_value.h"
 #include "data/master/master_user_level.h"
+#include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "server/calls/battle_road.h"
+#include "server/calls/pvp_matches.h"
 #include "server/players/player_records.h"
 #include "server/players/player_store.h"
 #include "server/service_fixture.h"
@@ -183,6 +189,53 @@ TEST_F(DeckSeed, ADeckIsCostedOnItsOwnCardsWhateverTheCollection) {
     }
     row->TotalCost = allowance;
   }
+}
+
+// A duel's seed carries the duels' own rule on the team bonus, which their pages count by: its engine deals the deck as
+// the page counts it, and the seed's totals (the loading screen's) agree, in a collection whose heroes share their jobs
+// and elements, where the bonus is there to count.
+TEST_F(DeckSeed, ADuelDealsTheDeckAsTheDuelsPagesCountIt) {
+  GrowCollection();
+  RunAsFunction([](CloudCall& call) {
+    const Ref<BattleSetting> deck = call.user()->BattleSetting[0];
+    deck->RuneSetting = {"None", "None", "None"};
+    deck->EquippedItems = List<std::string>::Filled(deck->EquippedItems.Count());
+    deck->MythCard = -1;
+  });
+  RunAsFunction([](CloudCall& call) {
+    const bool duelsBonus = MasterTable::Const()->PvpUseTeamBonus;
+    const Dict seed = PvPMatches::MakeSeed(call, 0);
+    EXPECT_EQ(seed.GetOr("UseTeamBonus").To<bool>(), duelsBonus);
+    const Ref<GameMaster> engine = MakeStandardEngine(seed);
+    const int dealt = ToInt32(engine->battleOrigin->User->cardinfos.Sum(&CardInfoInBattle::AtkOrigin));
+    const auto counted = [&](bool teamBonus) {
+      const Ref<UserInfo> user = Clone(call.user());
+      const Ref<BattleSetting> preset = user->BattleSetting[0];
+      for (const Ref<CardInfo>& card : user->allCards) {
+        card->ResetStat();
+        card->SetReviseType(CardInfo::StatReviseType::Normal);
+        card->UpdateBasicInfo(preset->GetCardTrSkillIdx(card->ID));
+      }
+      preset->CalcTotalUserStat(user, {.useTeamBonus = teamBonus});
+      return preset->totalUserStat->atk;
+    };
+    EXPECT_NE(counted(true), counted(false)) << "the collection gives the deck a team bonus";
+    EXPECT_EQ(dealt, counted(duelsBonus));
+    // As the loading screen shows the seed: its cards at even growth, counted by the seed's own flag.
+    const auto seedTotal = [&](bool teamBonus) {
+      const Ref<BattleSeed> copy = Util::RecordFrom<BattleSeed>(seed);
+      copy->UseTeamBonus = teamBonus;
+      for (const Ref<CardInfo>& card : copy->userInfo->allCards) {
+        card->SetReviseType(CardInfo::StatReviseType::Normal);
+        card->Clear();
+        card->UpdateBasicInfo(copy->battleSetting->GetCardTrSkillIdx(card->ID), false);
+      }
+      copy->battleSetting->CalcTotalUserStat(copy);
+      return copy->battleSetting->totalUserStat->atk;
+    };
+    EXPECT_EQ(seedTotal(duelsBonus), dealt) << "the loading screen's count";
+    EXPECT_NE(seedTotal(true), seedTotal(false));
+  });
 }
 
 Ref<GameMaster> OwnEngine(const Dict& seed) { return MakeStandardEngine(seed); }

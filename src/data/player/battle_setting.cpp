@@ -43,9 +43,11 @@ void TotalUserStat::Apply(const Ref<BattleSeed>& seed) {
   seed->userInfo->ClearCachedCardInfo();
   const Ref<BattleSnapShot> state = seed->battleInfo;
   const bool useRunes = !state->User || state->User->UseRune;
-  state->User = GameMaster::CreateBattleUser(seed->userInfo, seed->battleSetting, seed->AdditionalCards, 1.0, useRunes,
-                                             false, true, seed->UseOverCostRatio, std::nullopt, seed->UseAllGuildSkills,
-                                             seed->IncreaseCardStatRatio, seed->BannedCardList.Distinct());
+  // By the seed's own team bonus, as its battle is built: a duel's may have none.
+  state->User =
+      GameMaster::CreateBattleUser(seed->userInfo, seed->battleSetting, seed->AdditionalCards, 1.0, useRunes, false,
+                                   seed->UseTeamBonus, seed->UseOverCostRatio, std::nullopt, seed->UseAllGuildSkills,
+                                   seed->IncreaseCardStatRatio, seed->BannedCardList.Distinct());
   GuildBattleArtifact::EquipBeforeBattle(state, seed->GuildBattleArtifacts);
   FillFromBattleUser(*this, *state->User);
 }

@@ -94,6 +94,9 @@ Dict MakeSeed(CloudCall& call, int deckIndex) {
   // A duel is fought at even growth: every card at level 99 and grade 5, as the duels' pages and the versus screen
   // count the deck. The seed says so, and the games and the referee build the same cards from it.
   plan.seedFields.Set("UseReviseStat", true);
+  // The duels' own rule on the team bonus, which their pages count by: the games and the referee build the sides by
+  // it too. A match kept before holds its own flag and replays as it was played.
+  plan.seedFields.Set("UseTeamBonus", MasterTable::Const()->PvpUseTeamBonus);
   return MakeSeedFor(call, plan);
 }
 
