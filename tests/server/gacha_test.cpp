@@ -221,16 +221,19 @@ TEST_F(GachaFunctions, EverySummonCountsForTheSummoningErrand) {
   EXPECT_TRUE(repeated) << "the draws bring heroes held before";
 }
 
-// Until the summon lesson is marked played, the day's free hero is one the player does not hold, so that the deck
-// lesson a new hero brings always follows; once it is, the free draw may repeat a hero, as any draw does.
+// Until the summon lesson is marked played, the day's free hero of a player the game offers it to is one the player
+// does not hold, so that the deck lesson a new hero brings always follows; once it is, the free draw may repeat a hero,
+// as any draw does.
 TEST_F(GachaFunctions, TheSummonLessonsFreeHeroIsNewToThePlayer) {
   const int held = BootedUser()->allCards.Count();
-  for (int day = 0; day < 12; ++day, now = now.AddDays(1)) {
+  const int days = 35 - held + 1;  // while the game would offer the lesson, to a player of at most 35 heroes
+  ASSERT_GT(days, 5);
+  for (int day = 0; day < days; ++day, now = now.AddDays(1)) {
     const Answer free = Draw(kDaily, "Single");
     ASSERT_EQ(free.error, "");
     EXPECT_EQ(free.result["Cards"][0]["Plus"].As<int>(), 0) << "day " << day;
   }
-  EXPECT_EQ(BootedUser()->allCards.Count(), held + 12);
+  EXPECT_EQ(BootedUser()->allCards.Count(), held + days);
 
   Set([](UserInfo& user) {
     user.EasterEggRewardHistory.Add("Tutorial_Gacha9");

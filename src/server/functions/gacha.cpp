@@ -26,6 +26,7 @@ constexpr int kNewsKept = 30;   // summons that the ticker may show, the latest
 constexpr int kNewsHours = 24;  // and none older: the ticker tells what happens, not what was
 constexpr std::string_view kDailyFree = "Time";
 constexpr const char* kSummonLessonMark = "Tutorial_Gacha9";  // what the lesson's claim leaves once it is played
+constexpr int kSummonLessonHeroes = 35;  // the game offers the summon lesson to a player of no more heroes than this
 
 GachaType DrawSize(const CloudCall& call) {
   const std::optional<GachaType> type = TryParseEnum<GachaType>(call.params.Text("GachaType"));
@@ -142,9 +143,9 @@ CLOUD_FUNCTION(BuyGacha) {
 
   // The summon lesson's free hero is one new to the player, for the deck lesson that a new hero brings: the newcomer
   // holds every common hero, so it comes from the higher tiers, by their odds among themselves.
-  const bool lessonSummon = shop->ID == CardGachaShop::FREE_GACHA_ID &&
-                            shop->GetGachaCurrencyType(type) == kDailyFree &&
-                            !user.EasterEggRewardHistory.Contains(kSummonLessonMark);
+  const bool lessonSummon =
+      shop->ID == CardGachaShop::FREE_GACHA_ID && shop->GetGachaCurrencyType(type) == kDailyFree &&
+      user.allCards.Count() <= kSummonLessonHeroes && !user.EasterEggRewardHistory.Contains(kSummonLessonMark);
   const List<DrawnCard> drawn = DrawCards(user, *shop, DrawsOf(type), lessonSummon);
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
 
