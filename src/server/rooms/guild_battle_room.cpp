@@ -32,6 +32,7 @@ struct Registry {
   struct LateDuel {
     std::string winner, loser;
     std::function<void()> counted;
+    std::string duel;  // its room
   };
   Map<std::string, List<LateDuel>> lateDuels;  // by match: duels decided while it was not open
 
@@ -504,7 +505,7 @@ Map<std::string, std::string> GuildBattles::RoomsOf(const std::string& matchId) 
 }
 
 bool GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser,
-                               const std::string& battle, std::function<void()> countedLater) {
+                               const std::string& battle, std::function<void()> countedLater, const std::string& duel) {
   std::string room;
   bool fought = true;  // in the battle as it is open now, and not in one made again after a stop
   {
@@ -521,7 +522,9 @@ bool GuildBattles::DuelDecided(RoomServer& rooms, const std::string& winner, con
     const OpenMatch* open = registry.matches.Find(matchId);
     if (!open || open->rooms.Empty()) {
       if (battle.empty()) return false;
-      registry.lateDuels.GetOrAdd(battle).Add({winner, loser, std::move(countedLater)});
+      List<Registry::LateDuel>& late = registry.lateDuels.GetOrAdd(battle);
+      if (!duel.empty()) late.RemoveAll([&](const Registry::LateDuel& each) { return each.duel == duel; });
+      late.Add({winner, loser, std::move(countedLater), duel});
       return false;
     }
     room = open->rooms[0];

@@ -57,10 +57,11 @@ class GuildBattles {  // [no-reflect]
   static Map<std::string, std::string> RoomsOf(const std::string& matchId);
   // A duel's battle room has decided: whether the verdict was handed to its battle, which `battle` names (the match
   // of the duel's room, or empty when the room named none). A battle that is not open, as when a server that stopped
-  // has not yet made it again, counts the duel for its players once it opens, and then runs `countedLater`. Any
-  // thread.
+  // has not yet made it again, counts the duel for its players once it opens, and then runs `countedLater`; the duel
+  // of the room `duel` waits there once however often it is told. Any thread.
   static bool DuelDecided(RoomServer& rooms, const std::string& winner, const std::string& loser,
-                          const std::string& battle = {}, std::function<void()> countedLater = {});
+                          const std::string& battle = {}, std::function<void()> countedLater = {},
+                          const std::string& duel = {});
   // The battle that the player fights a duel of, while it is dealt or fought; empty when none.
   static std::string BattleOfDuellist(const std::string& playerId);
   // Whether a player id names a house player: those the room plays for itself.

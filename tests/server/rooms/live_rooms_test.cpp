@@ -4,12 +4,15 @@
 
 #include "base/json.h"
 #include "core/rooms/room_protocol.h"
+#include "core/rooms/room_schema.h"
+#include "core/rooms/room_states.h"
 #include "data/master/const_value.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "server/guild_fixture.h"
+#include "server/rooms/guild_battle_room.h"
 #include "server/rooms/guild_rooms.h"
 #include "server/rooms/heard_lines.h"
 #include "server/rooms/live_rooms.h"
@@ -428,6 +431,50 @@ TEST_F(LiveRoomsTest, AVerdictKeptBeforeAStopIsWrittenAtTheNextStartAndOnlyOnce)
   RunBacklog();
   EXPECT_EQ(winsOf(bob), bobBefore + 1) << "no second win";
   EXPECT_TRUE(Kept("SELECT 1 FROM match_verdicts", {}, NoRows).Empty());
+}
+
+// A guild battle's duel that ended as the server stopped: its battle is made again from its start after the restart,
+// and the kept verdict waits for it, through any further stops, and is forgotten once the battle has counted it. A
+// duel of a battle that is over counts nowhere and is forgotten at once.
+TEST_F(LiveRoomsTest, AGuildDuelsVerdictKeptBeforeAStopWaitsForItsBattleToOpenAgain) {
+  const std::string battle = "duel-battle-" + guild, over = "duel-battle-over-" + guild;
+  for (const auto& [id, winner] : {std::pair{battle, ""}, std::pair{over, "someone"}}) {
+    service->database.Run("INSERT INTO guild_battle_matches (id, season, sub_season, record) VALUES (?, 1, 1, ?)", id,
+                          ToJson(Value(Dict{{"objectId", id}, {"WinnerGuild", winner}})));
+  }
+  const auto keep = [&](const std::string& room, const std::string& of) {
+    const PvPVerdict verdict{.winner = ann, .loser = bob, .mod = "GuildBattlePvP", .match = room, .battle = of};
+    Database(options.dataFolder + "/" + kMatchesFile)
+        .Run("INSERT INTO match_verdicts (room_id, verdict) VALUES (?, ?)", room, verdict.ToJson());
+  };
+  keep("duel-room", battle);
+  keep("duel-room-over", over);
+  for (int start = 0; start < 2; ++start) {  // a second stop before the battle opens loses nothing either
+    StartRooms();
+    DefineLiveRooms(*rooms, *service, timing, &seats);
+    RunBacklog();  // where the backend reads that the one battle is over
+    EXPECT_EQ(Kept("SELECT room_id FROM match_verdicts ORDER BY room_id", {},
+                   [](const List<Dict>& rows) { return rows.Count() == 1; }),
+              (List<Dict>{Dict{{"room_id", "duel-room"}}}))
+        << "the duel of the battle that is over is done with; the other waits for its battle";
+  }
+
+  GuildBattleSetup setup;
+  setup.matchId = battle;
+  setup.start = DateTime::UtcNow().AddMinutes(-1);
+  setup.end = DateTime::UtcNow().AddMinutes(60);
+  setup.sides.Add({.guildId = guild, .name = "Ann's", .members = {{.id = ann}, {.id = bob}}});
+  setup.sides.Add({.guildId = "other", .name = "Other", .members = {}});
+  GuildBattles::Open(*rooms, setup);
+  EXPECT_TRUE(Kept("SELECT 1 FROM match_verdicts", {}, NoRows).Empty()) << "counted in the battle, and forgotten";
+  ScriptedClient seat(rooms->Address());
+  ASSERT_EQ(Join(seat, GuildBattles::RoomIdOf(battle, 0), bob, tickets.Issue(bob, guild), {{"isPreview", false}}, "id"),
+            0);
+  const auto typed = New<GuildBattleState>();
+  RoomStateSync(typed).ApplyFull(seat.state);
+  ASSERT_TRUE(typed->players.Contains(ann) && typed->players.Contains(bob));
+  EXPECT_EQ(typed->players[ann]->PvPWin, 1) << "once, though two starts were told of it";
+  EXPECT_EQ(typed->players[bob]->PvPLose, 1);
 }
 
 }  // namespace

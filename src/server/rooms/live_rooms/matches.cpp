@@ -108,7 +108,7 @@ PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service,
       const auto counted = [matches, room = verdict.match] {
         if (matches && !room.empty()) matches->Recorded(room);
       };
-      if (GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser, verdict.battle, counted))
+      if (GuildBattles::DuelDecided(*server, verdict.winner, verdict.loser, verdict.battle, counted, verdict.match))
         return done(Value(List<Value>()), true);
       if (verdict.battle.empty()) {
         Log::Warning("The duel {0} names no guild battle, and counts in none", verdict.match);
