@@ -32,10 +32,10 @@ RoomStanding::News RoomStanding::Look() {
   }
   banned_ = std::move(banned);
   // A session ended when it was open at the last look and is not now, or when it was pushed out since: also one
-  // that opened after the last look.
+  // that opened after the last look. It ends as its passes do (InGoodStanding): pushed out, or gone from the store; a
+  // token that a renewal replaced runs out by itself, and its seats stay.
   std::set<std::string> logins, superseded;
-  for (const Dict& row :
-       store_.Query("SELECT token_hash, superseded OR expires_at <= ? AS over FROM sessions", DateTime::UtcNow())) {
+  for (const Dict& row : store_.Query("SELECT token_hash, superseded AS over FROM sessions")) {
     const std::string login = row["token_hash"].ToString();
     if (row["over"].As<int64_t>() == 0) {
       logins.insert(login);

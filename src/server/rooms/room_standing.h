@@ -32,5 +32,5 @@ class RoomStanding {  // [no-reflect]
   bool looked_ = false;
   std::set<std::string> banned_;
   std::set<std::string> logins_;      // the sessions open at the last look
-  std::set<std::string> superseded_;  // and those pushed out or run out by then
+  std::set<std::string> superseded_;  // and those pushed out by then
 };

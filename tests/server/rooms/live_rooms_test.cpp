@@ -194,9 +194,12 @@ TEST_F(LiveRoomsTest, APassDiesWithItsSessionAndItsAccount) {
       "UPDATE sessions SET superseded = 1 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)", bob);
   ScriptedClient pushedOut(rooms->Address());
   EXPECT_EQ(Join(pushedOut, "ChatRoom", bob, bobTicket, {{"channel", "English"}}), RoomProtocol::kJoinRefused);
+  // Meanwhile Ann's token is replaced by a renewal and runs out: her session goes on under the new token.
+  service->database.Run(
+      "UPDATE sessions SET expires_at = 0 WHERE account_id = (SELECT account_id FROM players WHERE id = ?)", ann);
   EXPECT_EQ(bobChat.Closed(3), RoomProtocol::kKicked) << "the seat that the pushed-out session holds is closed";
   annChat.Send("ChatMsg", "still here");
-  EXPECT_EQ(LinesHeard(annChat, 1), List<std::string>{"still here"}) << "another player's seat stays";
+  EXPECT_EQ(LinesHeard(annChat, 1), List<std::string>{"still here"}) << "the seat of a renewed session stays";
 
   service->database.Run("DELETE FROM accounts WHERE id = (SELECT account_id FROM players WHERE id = ?)", ann);
   annChat.Send("ChatMsg", "from nobody");
