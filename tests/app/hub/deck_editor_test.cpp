@@ -120,7 +120,7 @@ TEST_F(DeckEditorTest, TheCardBookTakesTheControlsAndTheStatsWhileItIsOpen) {
   EXPECT_TRUE(heard("Show"));
 }
 
-// A free place with no hero that may fill it still opens the card menu, which shows that there is none.
+// A free place with no hero that may fill it still opens the card menu, with no card's panels to show.
 TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
   const auto editor = OpenEditor();
   ASSERT_TRUE(editor);
@@ -141,7 +141,6 @@ TEST_F(DeckEditorTest, AFreePlaceWithoutCandidatesStillOpensTheCardMenu) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->GetName(), "CardMenu");
   EXPECT_TRUE(editor->cardMenuShowing);
-  EXPECT_TRUE(driver->IsVisible(Format("\"{0}\"", ClientUtil::GetLocalStr("LABEL_NO_CARD_FOR_SLOT"))));
   EXPECT_FALSE(driver->IsVisible("startingMember")) << "no card's buttons without a card";
   Shot("card-menu-no-candidates");
   menu.As<CardMenu>()->RollbackStartingMember();  // the back key's undo, with no card to give back

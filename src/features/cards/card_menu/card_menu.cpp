@@ -162,14 +162,13 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   sortBox->Init(sortEnumIndex);  // the chooser's option outside the numbering is the tier order, -1
   blocker->SetActive(false);
   if (CheckEvolveTutorial()) StartEvolveTutorial();
-  // A place that none of the player's heroes fits yet: the menu says so where a card's panels would be.
+  // A place that none of the player's heroes fits yet: there is no card to show panels for.
   if (candidates.Empty()) {
     infoBox->GetNode()->SetActive(false);
     leftButtonGrid->GetNode()->Parent()->SetActive(false);
     cardManageBox->GetNode()->SetActive(false);
     sortBox->GetNode()->SetActive(false);
   }
-  ShowIfBound(noCandidates, candidates.Empty());
 }
 
 void CardMenu::FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,

@@ -140,7 +140,6 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<ComboBox> sortBox;
   Handle<AlphaTweener> bgTween;              // [optional]
   Handle<Node> bgRoot;                       // [optional] the dimmer's object
-  Handle<Node> noCandidates;                 // [optional] a deck place that no hero of the player's fits
   List<Handle<TrBGSelector>> trBGSelectors;  // follow the transcendence of the card in the middle
 
   Ref<UserInfo> user;

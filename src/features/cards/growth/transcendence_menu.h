@@ -242,5 +242,4 @@ class TranscendenceMenu : public Component {
   Handle<Node> created_readyEffect;
   RoutineHandle showing;
   RoutineHandle autoChange;
-  bool redrawFailed = false;  // the last re-draw's answer brought no candidates
 };

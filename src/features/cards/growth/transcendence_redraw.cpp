@@ -116,11 +116,9 @@ void TranscendenceMenu::OnTrSkillMulligan(bool success, const Dict& reply) {
                                  ? user->allCards.Find([&](const auto& own) { return own->objectId == objectId; })
                                  : nullptr;
   if (!card) {
-    // The page changes nothing. An automatic change stops on it rather than showing itself running while no roll is
-    // coming. A hero that moved on without the game (an answer lost on the way) is fetched again, so that the page
-    // shows it as it is and the next press names the re-draws it has.
-    redrawFailed = true;
-    endMulliganAni = true;
+    // The page changes nothing and no roll starts, so an automatic change waits on with its pause button until the
+    // player pauses or leaves the page. A hero that moved on without the game (an answer lost on the way) is fetched
+    // again, so that the page shows it as it is and the next press names the re-draws it has.
     if (success) return;
     const CloudResult refused{.reply = reply};
     const Handle<TranscendenceMenu> self = this;

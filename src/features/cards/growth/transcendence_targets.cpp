@@ -185,10 +185,8 @@ Routine TranscendenceMenu::AutoChangeTRSkill() {
       break;
     }
     endMulliganAni = false;
-    redrawFailed = false;
     ReqMulligan();
     while (!endMulliganAni) co_await NextFrame();
-    if (redrawFailed) break;
     co_await Seconds(0.5f);
     const Ref<CardInfo> now = SavedCard();
     if (now->TrSkillCandidates.Any([&](const auto& skill) { return IsTargetSkillID(*now, skill->ID); })) {
