@@ -222,29 +222,19 @@ void ReqSaveBattleSettingPopup::Apply(const Ref<BattleSettingPacket>& bsp, const
   result->CardDeckName = replaced->CardDeckName;
   result->CardBackID = replaced->CardBackID;
 
-  // The heroes of the code that stay out are shown in their places as cards the player does not have. A place that
-  // the writer left free holds its slot's number, which is no hero of the code.
-  Map<int, Ref<CardInfo>> missing;
-  for (int slot = 0; slot < result->CardList.Count(); ++slot) {
-    const int masterID = bsp->CardList.GetOr(slot, -1);
-    if (result->CardList[slot] < 0 && !bsp->FreePlaces.GetOr(slot, false) &&
-        FindByID(MasterTable::Instance().MasterCard, masterID)) {
-      missing.Set(slot, CardInfo::CreateMockCardInfo(CardInfo::NOT_OWNED_ID, masterID, 1, 0));
-    }
-  }
-  bsv->cardListViewer->freePlaceCards = missing;
   bsv->useTeamBonus = true;  // as the deck list shows the deck it replaces
   bsv->Apply(result, user, curIndex);
 
+  // Each list holds the heroes of one job category; its row k stands for the k-th place of that category, in slot
+  // order, whichever hero it shows.
   for (const Handle<Node>& mark : std::exchange(marks_, {})) Destroy(mark);
-  for (const Handle<UIList>& list :
-       {bsv->cardListViewer->swordList, bsv->cardListViewer->magicList, bsv->cardListViewer->faithList}) {
-    for (const auto& row : list->GetAllItems<UIListItemCardViewer>()) {
-      const Ref<CardInfo>& card = row->data;
-      const int slot = card->ID == CardInfo::NOT_OWNED_ID ? missing.Keys()[missing.Values().IndexOf(card)]
-                                                          : result->CardList.IndexOf(card->ID);
-      if (card->MasterCardID == bsp->CardList.GetOr(slot, -1) && card->ID != CardInfo::NOT_OWNED_ID) continue;
-      const Handle<Node> mark = Instantiate(cardDiffPrefab, row->GetNode());
+  const BattleSettingCardListViewer& viewer = *bsv->cardListViewer;
+  for (const auto& [list, offset] : {std::pair{viewer.swordList, 0}, {viewer.magicList, 3}, {viewer.faithList, 6}}) {
+    const List<Handle<UIListItemCardViewer>> rows = list->GetAllItems<UIListItemCardViewer>();
+    for (int k = 0; k < rows.Count(); ++k) {
+      const int slot = k / 3 * 9 + k % 3 + offset;
+      if (rows[k]->data->MasterCardID == bsp->CardList.GetOr(slot, -1)) continue;
+      const Handle<Node> mark = Instantiate(cardDiffPrefab, rows[k]->GetNode());
       mark->SetLocalPosition({});
       mark->SetLocalRotation({});
       mark->SetLocalScale({1, 1, 1});

@@ -79,10 +79,7 @@ void BattleSettingCardListViewer::Apply(const Ref<UserInfo>& user, const Ref<Bat
   for (int slot = 0; slot < deck->CardList.Count(); ++slot) {
     const int id = deck->CardList[slot];
     const Ref<CardInfo> card = user->GetCardInfo(id);
-    if (!card) {
-      if (const Ref<CardInfo>* shown = freePlaceCards.Find(slot)) cards.Add(*shown);
-      continue;
-    }
+    if (!card) continue;
     card->Clear();
     card->SetTempCardIndex(deck->CardList.IndexOf(id));
     card->UpdateBasicInfo(deck->GetCardTrSkillIdx(id));

@@ -59,8 +59,6 @@ class BattleSettingCardListViewer : public Component {
   Handle<UIList> swordList;
   Handle<UIList> magicList;
   Handle<UIList> faithList;
-  // Cards to show in free places by slot, such as those of a pasted deck that the player lacks.
-  Map<int, Ref<CardInfo>> freePlaceCards;  // [no-reflect]
 
   void Apply(const Ref<UserInfo>& user, const Ref<BattleSetting>& deck, bool useTeamBonus);
 };

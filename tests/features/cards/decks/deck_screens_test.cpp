@@ -115,28 +115,43 @@ TEST_F(DeckScreens, ADeckThatNoCodeCanHoldIsNeitherSharedNorCopiedAndOnlyTheToas
   EXPECT_EQ(sheet->shared, 0);
 }
 
-// Before a code is saved, a hero of it that the player lacks and nothing of theirs can stand in for is shown in its
-// place as a card they do not have. A place the writer left free names no hero, though it is written as its slot's
-// number, the master ID of some hero: it stays free, with no such card.
-TEST_F(DeckScreens, ThePasteConfirmationShowsTheHeroesLackedButNoHeroInAPlaceLeftFree) {
-  const int free = 3;
-  const int lacked = 12;
-  const Ref<BattleSetting> deck = Util::DeepCopy(user->BattleSetting[0]);
-  const int lackedMaster = user->GetCardInfo(deck->CardList[lacked])->MasterCardID;
-  deck->CardList[free] = BattleSetting::kEmptySlot;
+// Before a code is saved, each list of the result marks its row k where the hero shown differs from the code's hero of
+// that row's place: none while the player holds every hero of the code; once the hero of one place is lacked, the
+// rows of its list from that place on (the heroes after it move up a row), and no row of the other lists.
+TEST_F(DeckScreens, ThePasteConfirmationMarksTheRowsWhoseHeroDiffersFromTheCodesAtTheRowsPlace) {
+  const Ref<BattleSetting> deck = user->BattleSetting[0];
+  ASSERT_TRUE(deck->CardList.All([&](int id) { return user->GetCardInfo(id) != nullptr; })) << "a full deck";
   const auto packet = BattleSettingPacket::FromDeck(*user, *deck);
-  ASSERT_TRUE(FindByID(MasterTable::Instance().MasterCard, packet->CardList[free]));
-
-  const Ref<UserInfo> bob = MakeNewPlayer("bob");
-  bob->allCards.RemoveAll([](const Ref<CardInfo>& card) {
-    return FitsSlot(*card, free, card->GetCurTrSkillIdx()) || FitsSlot(*card, lacked, card->GetCurTrSkillIdx());
-  });
+  const auto marked = [](const Handle<ReqSaveBattleSettingPopup>& popup, const Handle<UIList>& list) {
+    List<bool> rows;
+    for (const auto& row : list->GetAllItems<UIListItemCardViewer>()) {
+      rows.Add(row->GetNode()->Children().Any([&](const Handle<Node>& child) {
+        return child->IsActive() && child->Name() == popup->cardDiffPrefab->Name();
+      }));
+    }
+    return rows;
+  };
+  const List<bool> none{false, false, false, false, false, false, false, false, false};
   const auto popup = Open<ReqSaveBattleSettingPopup>("ReqSaveBattleSettingPopup",
-                                                     [&](auto opened) { opened->Apply(packet, bob, 0, {}); });
-  const Map<int, Ref<CardInfo>>& shown = popup->bsv->cardListViewer->freePlaceCards;
-  EXPECT_EQ(shown.Keys(), List<int>{lacked});
-  ASSERT_TRUE(shown.Contains(lacked));
-  EXPECT_EQ(shown.GetOr(lacked, nullptr)->MasterCardID, lackedMaster);
+                                                     [&](auto opened) { opened->Apply(packet, user, 0, {}); });
+  const BattleSettingCardListViewer& viewer = *popup->bsv->cardListViewer;
+  for (const auto& list : {viewer.swordList, viewer.magicList, viewer.faithList}) EXPECT_EQ(marked(popup, list), none);
+
+  const int lacked = 12;  // the fourth place of the magic list
+  const int lackedMaster = packet->CardList[lacked];
+  user->allCards.RemoveAll([&](const Ref<CardInfo>& card) { return card->MasterCardID == lackedMaster; });
+  popup->Apply(packet, user, 0, {});
+  Shot("paste-confirmation-lacked");
+  EXPECT_EQ(marked(popup, viewer.swordList), none);
+  EXPECT_EQ(marked(popup, viewer.faithList), none);
+  const List<bool> magic = marked(popup, viewer.magicList);
+  ASSERT_EQ(magic.Count(), 8);
+  for (int k = 0; k < 8; ++k) {
+    const bool moved = packet->CardList[k / 3 * 9 + k % 3 + 3] !=
+                       viewer.magicList->GetAllItems<UIListItemCardViewer>()[k]->data->MasterCardID;
+    EXPECT_EQ(magic[k], k >= 3 && moved) << "row " << k;
+  }
+  EXPECT_TRUE(magic[3]) << "the lacked hero's row";
 }
 
 TEST_F(DeckScreens, AnotherPlayersDeckIsCopiedForAPaste) {
