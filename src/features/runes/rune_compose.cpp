@@ -168,9 +168,8 @@ void RuneComposeArea::UpdateUI(bool animate) {
   if (filled.Empty()) {
     ChangeState(EState::Ready);
     runeChanceList->GetNode()->SetActive(false);
-    for (const auto& slot : targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()) {
-      slot->SetTierStr(GetLocalStr("LABEL_RUNE_ANY_TIER"));
-    }
+    // An empty area takes a rune of any tier: no slot keeps the tier of the last composition.
+    for (const auto& slot : targetRuneList->GetAllItems<UIListItemRuneComposeSlot>()) slot->SetTierStr("");
   } else {
     tier = filled[0]->GetMasterRune()->Tier;
     if (before != EState::Use) {

@@ -120,6 +120,27 @@ TEST_F(RuneComposeTest, AHeldRuneLightsTheSlotItWouldFill) {
   EXPECT_EQ(slot->data, nullptr);
 }
 
+// The empty slots name the tier of the first rune; once the area is empty again they name none, since a rune of any
+// tier may start the next composition.
+TEST_F(RuneComposeTest, EmptySlotsNameTheFirstRunesTierUntilTheAreaIsEmptied) {
+  const Handle<RuneComposeArea> area = OpenWithThree();
+  const auto tiers = [&] {
+    List<std::string> texts;
+    for (const auto& slot : area->targetRuneList->GetAllItems<UIListItemRuneComposeSlot>())
+      texts.Add(slot->tier->GetText());
+    return texts;
+  };
+  area->TakeRune(user->allRunes[0]);
+  Settle();
+  const std::string named = FormatLocal(Format("RandomRune{0}", user->allRunes[0]->GetMasterRune()->Tier));
+  EXPECT_FALSE(named.empty());
+  EXPECT_EQ(tiers(), (List<std::string>{named, named, named}));
+  area->RemoveAllItem();
+  Settle();
+  EXPECT_EQ(tiers(), (List<std::string>{"", "", ""}));
+  Shot("rune-compose-emptied");
+}
+
 // The show of a composition by its steps: the stones fly in from their slots, the light of the tier comes, and
 // after that tier's wait they meet, the result is given and the show fades out.
 TEST_F(RuneComposeTest, TheComposedStonesFlyInWaitByTheirTierAndMeetBeforeTheResult) {
