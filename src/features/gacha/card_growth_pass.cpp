@@ -184,18 +184,10 @@ void CardGrowthPassPopup::UpdatePassUI() {
   title->SetText(mcgp->GetTitle());
   ci = TargetCard(userInfo, *mcgp);
   ReadUserData();
-  const Ref<MasterCard> hero = mcgp->GetTargetCard();
-  const bool illustrated = hero && hero->Illustration;
-  if (illust) {
-    illust->GetNode()->SetActive(illustrated);
-    if (illustrated) illust->Apply(hero, true, CardIllustration::ImageType::Default);
+  if (const Ref<MasterCard> hero = mcgp->GetTargetCard(); hero && illust) {
+    illust->Apply(hero, true, CardIllustration::ImageType::Default);
     illust->GetNode()->SetLocalPosition({mcgp->PopupIllustPosX, mcgp->PopupIllustPosY, 0});
     illust->GetNode()->SetLocalScale(mcgp->PopupIllustScale);
-  }
-  // A hero without an illustration stands there in his own picture.
-  if (heroPicture) {
-    heroPicture->SetActive(hero && !illustrated);
-    if (hero && !illustrated) ClientUtil::LoadTexture("CharImg/" + hero->Img, heroPicture);
   }
   Tint(rewardBG, mcgp->RewardBGColor, "FF");
   Tint(bgBottomGradation, mcgp->BGBottomGradationColor, "FF");

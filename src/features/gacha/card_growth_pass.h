@@ -83,7 +83,6 @@ class CardGrowthPassPopup : public ScenePopupController {
   Handle<Sprite> upgradePassBG;      // [optional]
   Handle<TrackListItem> cursor;      // [optional] level with the highest step reached, and kept in the view
   Handle<CardIllustration> illust;   // [optional]
-  Handle<Picture> heroPicture;       // [optional] for a hero without an illustration
   Handle<Node> upgradedMark;
   Handle<Node> reqAllRewardsBtn;
   Handle<ScrollView> tabScrollview;  // [optional]

@@ -11,6 +11,7 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_illustration.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
   Settle();
   const Handle<CardGrowthPassPopup> screen = Scenes::Find<CardGrowthPassPopup>();
   ASSERT_TRUE(screen);
+  EXPECT_TRUE(screen->illust->imageRoot->IsActiveInScene()) << "Cole stands there in his illustration";
   Shot("growth-pass");
 
   const List<int> order = screen->rewardList->GetDataList<Ref<CardGrowthPassReward>>().Select(
