@@ -28,8 +28,9 @@ TEST_F(GachaFunctions, LegendsAreToldToOtherPlayers) {
   EXPECT_TRUE(Call("FetchGachaCongrats").result["List"].AsList().Empty()) << "a day on, they are no news";
 }
 
-// The friends hear of a summon's heroes above the second tier when the player tells of them, once, and only of the
-// last summon: one with nothing notable, or a later one, leaves nothing of the earlier to tell.
+// The friends hear of a summon's heroes above the second tier from the summon itself, once the player has a name:
+// the server posts them as they are drawn. A summon before the name is kept until the player asks for it to be told,
+// and only the last: one with nothing notable leaves nothing of the earlier to tell.
 TEST_F(GachaFunctions, ASummonsGoodHeroesAreToldOnceAndOnlyTheLastSummons) {
   const int goal = MasterTable::Instance().CardGachaShop[kHeroes]->LegendGuaranteeGoal();
   const auto posts = [&] {
@@ -39,35 +40,48 @@ TEST_F(GachaFunctions, ASummonsGoodHeroesAreToldOnceAndOnlyTheLastSummons) {
     });
     return found;
   };
+  const auto legendDue = [&] {
+    Set([&](UserInfo& user) {
+      user.Cash = 10'000;
+      user.Gold = 10'000;
+      user.LegendGuaranteeCount = goal - 1;
+    });
+  };
   EXPECT_EQ(Call("AddSocialAction_Gacha").error, "NO_SUMMON_TO_TELL");
 
-  Set([&](UserInfo& user) {
-    user.Cash = 10'000;
-    user.Gold = 10'000;
-    user.LegendGuaranteeCount = goal - 1;
-  });
-  const Answer legend = Draw(kHeroes, "Single");
-  ASSERT_EQ(legend.error, "");
-  EXPECT_TRUE(legend.result["Tellable"].To<bool>());
+  legendDue();
+  const Answer unnamed = Draw(kHeroes, "Single");
+  ASSERT_EQ(unnamed.error, "");
+  EXPECT_FALSE(unnamed.result.AsMap().Contains("Tellable")) << "the telling is the server's own";
+  EXPECT_TRUE(posts().Empty()) << "no post without a name";
   EXPECT_EQ(Call("AddSocialAction_Gacha").error, "NAME_BEFORE_POSTING");
   Set([](UserInfo& user) { user.Nickname = "Ada#0001"; });
   ASSERT_EQ(Call("AddSocialAction_Gacha").error, "");
-  ASSERT_EQ(Call("AddSocialAction_Gacha").error, "") << "a repeat is answered";
+  ASSERT_EQ(posts().Count(), 1) << "the kept summon, told once named";
+
+  legendDue();
+  const Answer legend = Draw(kHeroes, "Single");
+  ASSERT_EQ(legend.error, "");
+  ASSERT_EQ(posts().Count(), 2) << "the summon posts at once";
+  ASSERT_EQ(Call("AddSocialAction_Gacha").error, "") << "asking again is answered";
   const List<FeedPost> told = posts();
-  ASSERT_EQ(told.Count(), 1) << "and posts nothing more";
-  EXPECT_EQ(told[0].type, "Gacha");
-  EXPECT_TRUE(told[0].global) << "a legend is everyone's news";
-  const Value param = ParseJson(told[0].param);
-  ASSERT_EQ(param["Cards"].AsList().Count(), 1);
-  EXPECT_EQ(param["Cards"][0].As<int>(), legend.result["Cards"][0]["MasterCardID"].As<int>());
-  EXPECT_EQ(param["ShopId"].As<int>(), kHeroes);
+  ASSERT_EQ(told.Count(), 2) << "and posts nothing more";
+  for (const FeedPost& post : told) {
+    EXPECT_EQ(post.type, "Gacha");
+    EXPECT_TRUE(post.global) << "a legend is everyone's news";
+  }
+  const int drawnLegend = legend.result["Cards"][0]["MasterCardID"].As<int>();
+  EXPECT_TRUE(told.Any([&](const FeedPost& post) {
+    const Value param = ParseJson(post.param);
+    return param["Cards"].AsList().Count() == 1 && param["Cards"][0].As<int>() == drawnLegend &&
+           param["ShopId"].As<int>() == kHeroes;
+  })) << "the post names the summon's legend and its shop";
 
   // Gold summons bring no hero above the second tier.
   const Answer gold = Draw(kGold, "Single");
   ASSERT_EQ(gold.error, "");
-  EXPECT_FALSE(gold.result["Tellable"].To<bool>());
   EXPECT_EQ(Call("AddSocialAction_Gacha").error, "NO_SUMMON_TO_TELL");
-  EXPECT_EQ(posts().Count(), 1);
+  EXPECT_EQ(posts().Count(), 2);
 }
 
 }  // namespace

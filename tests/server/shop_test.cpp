@@ -171,7 +171,7 @@ TEST_F(ShopTest, OneTimeAndTimeLimitedPackagesSellForGoodWithinTheirLimitInTheir
   EXPECT_EQ(BootedUser()->Cash, 15);
 }
 
-// A paid weekly or time-limited package is the purchase that the friends may be told of, once; a daily one, or a free
+// A paid weekly or time-limited package is told to the friends by the purchase itself, once; a daily one, or a free
 // gift, leaves nothing to tell.
 TEST_F(ShopTest, APaidWeeklyOrTimeLimitedPurchaseIsToldToTheFriendsOnce) {
   const auto posts = [&] {
@@ -179,18 +179,16 @@ TEST_F(ShopTest, APaidWeeklyOrTimeLimitedPurchaseIsToldToTheFriendsOnce) {
                                    BootedUser()->objectId);
   };
   ASSERT_EQ(Call("SetNickname", {{"Nickname", "Palomino"}}).error, "");
-  const Answer daily = Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}});
-  ASSERT_EQ(daily.error, "");
-  EXPECT_FALSE(daily.result.AsMap().GetOr("Tellable", false).To<bool>());
+  ASSERT_EQ(Call("BuyShopItemWithCurrency", {{"ShopName", "DailyShop"}, {"ShopItemID", 0}}).error, "");
   EXPECT_EQ(Call("ReqFreeTimeLimitShopItem", {{"ShopItemID", 0}}).error, "");
+  EXPECT_TRUE(posts().Empty()) << "a daily package and a free gift are not told";
   EXPECT_EQ(Call("AddSocialAction_Gift").error, "NO_PURCHASE_TO_TELL");
 
   const Answer weekly = Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
   ASSERT_EQ(weekly.error, "");
-  EXPECT_TRUE(weekly.result["Tellable"].To<bool>());
-  EXPECT_EQ(weekly.result["GiftType"], "Gold");
-  ASSERT_EQ(Call("AddSocialAction_Gift").error, "");
-  EXPECT_EQ(Call("AddSocialAction_Gift").error, "") << "a repeat is answered as the first";
+  EXPECT_FALSE(weekly.result.AsMap().Contains("Tellable")) << "the telling is the server's own";
+  ASSERT_EQ(posts().Count(), 1) << "the purchase posts at once";
+  EXPECT_EQ(Call("AddSocialAction_Gift").error, "") << "asking to tell it is answered";
   ASSERT_EQ(posts().Count(), 1) << "and posts nothing more";
   const Value param = ParseJson(posts()[0]["param"].AsText());
   EXPECT_EQ(param["TableName"], "WeeklyShop") << "the feed's gift row names the package by its table and id";

@@ -16,7 +16,6 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
-#include "features/gacha/gacha_brag_popup.h"
 #include "features/gacha/summon_stage.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -345,7 +344,6 @@ Routine CardGachaGetView::EndPanel() {
   }
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::EmersiveOff);
-  ShowIfBound(bragBtn, tellable && !selection && !BraggedCards().Empty());
   ShowIfBound(closeGroup, true);
   for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {card->ci});
 

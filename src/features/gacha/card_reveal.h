@@ -43,7 +43,6 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> freeGachaAgainBtn;
   Handle<Node> gachaAgainSummonText;
   Handle<Node> gachaAgainCount;
-  Handle<Node> bragBtn;  // [optional] at the end, to tell the friends of the summon's best heroes
   Handle<Node> highlightRoot;
   Handle<Node> newCardRoot;
   Handle<LayoutContainer> newCardSkills;  // the skills of a new card shown alone
@@ -81,9 +80,8 @@ class CardGachaGetView : public ScenePopupController {
   bool matchingBonus = false;
   List<Ref<GeneralReward>> price;
   bool isSummoning = false;
-  bool waiting = false;   // a card is shown alone
-  bool useStage = true;   // the table's build-up; off where nothing draws it
-  bool tellable = false;  // the server keeps this summon's heroes above the second tier for the friends to hear of
+  bool waiting = false;  // a card is shown alone
+  bool useStage = true;  // the table's build-up; off where nothing draws it
 
   void Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& shop, GachaType type);
   void Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Value> pieces, List<Value> extra,
@@ -101,8 +99,6 @@ class CardGachaGetView : public ScenePopupController {
   void OnGachaFree();
   void FlipAll();
   // Offers to tell the friends of the heroes above the second tier, shown in the offer as they lie here.
-  void OnBrag();
-  List<Handle<MenuCardViewer>> BraggedCards() const;
   void ReqClose() override;
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -10,7 +10,6 @@
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal.h"
 #include "features/gacha/card_reveal_shared.h"
-#include "features/gacha/gacha_brag_popup.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -187,31 +186,6 @@ void CardGachaGetView::FlipAll() {
     }
   }
   if (!highlights.Empty()) StartRoutine(FlipAllHighlight(highlights));
-}
-
-List<Handle<MenuCardViewer>> CardGachaGetView::BraggedCards() const {
-  List<Handle<MenuCardViewer>> views;
-  for (const Handle<UIListItemGachaCard>& row : Rows()) {
-    if (row->data && row->data->ci->tier() > 2 && row->cardViewer) views.Add(row->cardViewer);
-  }
-  return views;
-}
-
-void CardGachaGetView::OnBrag() {
-  const List<Handle<MenuCardViewer>> views = BraggedCards();
-  if (views.Empty()) return;
-  const Ref<UserInfo> player = user;
-  const Handle<CardGachaGetView> self(this);
-  ClientUtil::LoadScene<GachaBragPopup>(
-      "GachaBragPopup",
-      [player, views, self](Handle<GachaBragPopup> popup) {
-        popup->user = player;
-        popup->onTold = [self] {
-          if (self) ::ShowIfBound(self->bragBtn, false);
-        };
-        popup->Apply(views);
-      },
-      this);
 }
 
 Routine CardGachaGetView::FlipAllHighlight(List<Handle<UIListItemGachaCard>> rows) {

@@ -102,7 +102,6 @@ void GachaDetailMenu::Gacha_Card(const Ref<GachaShopPrice>& target, GachaType ty
             eventPieces = DrawAnswer::ListAt(reply, "EventCardPieces");
           }
           if (reveal) {
-            reveal->tellable = reply.GetOr("Tellable").To<bool>();
             reveal->Apply(cards, reply.GetOr("MatchingBonus").To<bool>(), pieces, rewards, eventPieces);
           } else {
             list->Apply(cards, pieces, rewards, eventPieces);

@@ -14,7 +14,6 @@
 #include "data/player/mode_records.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/shop/purchase_popups.h"
 #include "features/shop/random_box.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
@@ -242,27 +241,6 @@ void UIListItem_ShopBox::BuyFreeDailyItem(const std::string& functionName) {
                                Bind(&UIListItem_ShopBox::OnBought, data->GetName(), false));
 }
 
-// A purchase that friends may share in shows what it brought, then offers to tell them unless the player has turned
-// that off.
-void UIListItem_ShopBox::ShowPurchase(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
-                                      const Dict& reply, const Callback& refresh) {
-  if (!screen) return;
-  const std::string giftType = reply.GetOr("GiftType", "").ToString();
-  const Callback offer = [player, screen, giftType, refresh] {
-    if (!screen || !PurchaseCompletePopup::Brags()) return refresh();
-    ClientUtil::LoadScene<PurchaseBragPopup>(
-        "PurchaseBragPopup",
-        [player, giftType, refresh](Handle<PurchaseBragPopup> brag) {
-          brag->user = player;
-          brag->Apply(giftType, refresh);
-        },
-        screen);
-  };
-  ClientUtil::LoadScene<PurchaseCompletePopup>(
-      "PurchaseCompletePopup",
-      [reply](Handle<PurchaseCompletePopup> popup) { popup->Apply(reply, "LABEL_BUY_SUCCESS"); }, screen, offer);
-}
-
 // A free claim shows its rewards and nothing else; a purchase without rewards went to the mailbox.
 void UIListItem_ShopBox::OnBought(const std::string& name, bool toMailbox, const CloudResult& result) {
   Send(EPopupMsg::WaitBoxOff);
@@ -272,9 +250,6 @@ void UIListItem_ShopBox::OnBought(const std::string& name, bool toMailbox, const
     if (screen) screen->Send(EPopupMsg::NewUserInfoReceived);
   };
   const Value rewards = result.reply.GetOr("Rewards");
-  if (rewards.IsList() && result.reply.GetOr("Tellable", false).To<bool>()) {
-    return ShowPurchase(_userInfo, screen, result.reply, refresh);
-  }
   if (rewards.IsList()) {
     if (screen) screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards.AsList(), name, {}, refresh));
     return;

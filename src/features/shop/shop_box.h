@@ -74,8 +74,6 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>, LocalizedLi
   void Send(EPopupMsg msg, const List<Value>& param = {});
   // A purchase for currency whose reply brings no rewards sent them to the mailbox; a free claim says nothing then.
   void OnBought(const std::string& name, bool toMailbox, const struct CloudResult& result);
-  static void ShowPurchase(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen, const Dict& reply,
-                           const Callback& refresh);
 };
 
 // A fixed product box: a title, a price, a row of reward icons copied from `itemTemplate`, a tooltip that names them, a

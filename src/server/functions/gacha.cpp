@@ -92,14 +92,23 @@ List<Ref<GeneralReward>> MatchingBonus(const List<DrawnCard>& drawn) {
   return rewards;
 }
 
-// The heroes of the player's last summon that friends may still be told of (AddSocialAction_Gacha).
+// The heroes of the player's last summon that friends are told of. The server posts them as they are drawn, once the
+// player has chosen a name; until then they are kept for AddSocialAction_Gacha.
 constexpr const char* kSummonToTell = "SummonToTell";
 
 bool IsNotable(const MasterCard& card) { return card.Tier > 2; }
 
+bool IsNamed(const UserInfo& user) { return Text::Contains(user.Nickname, "#"); }
+
+void TellSummon(CloudCall& call, Dict summon) {
+  PostToFeed(call, "Gacha", ToJson(Dict{{"Cards", summon.GetOr("Cards")}, {"ShopId", summon.GetOr("ShopId")}}),
+             summon.GetOr("Legend").To<bool>());
+  summon.Set("Told", true);
+  call.notes().Set(kSummonToTell, summon);
+}
+
 // A legend or better is told to every player's ticker, under the name the player chose. The heroes above the second
-// tier of a summon from a shop are kept for the player to tell the friends of, until the next summon; any other
-// summon leaves nothing to tell.
+// tier of a summon from a shop go to the friends' news feed; any other summon leaves nothing to tell.
 void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
   const List<Value> notable =
       drawn.Where([](const DrawnCard& one) { return IsNotable(*one.card); }).Select([](const DrawnCard& one) {
@@ -109,7 +118,8 @@ void Announce(CloudCall& call, const List<DrawnCard>& drawn, int shopId = -1) {
     call.notes().Remove(kSummonToTell);
   } else {
     const bool legend = drawn.Any([](const DrawnCard& one) { return one.card->Tier >= kGuaranteedTier; });
-    call.notes().Set(kSummonToTell, Dict{{"Cards", notable}, {"ShopId", shopId}, {"Legend", legend}});
+    const Dict summon{{"Cards", notable}, {"ShopId", shopId}, {"Legend", legend}};
+    IsNamed(*call.user()) ? TellSummon(call, summon) : call.notes().Set(kSummonToTell, summon);
   }
 
   const UserInfo& user = *call.user();
@@ -172,23 +182,18 @@ CLOUD_FUNCTION(BuyGacha) {
   call.reply.Set("CardPieces", pieces);
   call.reply.Set("MatchingBonus", matching);
   call.reply.Set("Rewards", Grant(call, bonus));
-  call.reply.Set("Tellable", drawn.Any([](const DrawnCard& one) { return IsNotable(*one.card); }));
   Announce(call, drawn, shop->ID);
 }
 
-// The player tells the friends of the heroes above the second tier that their last summon from a shop brought; a
-// legend among them is everyone's news. A summon is told once: a second telling posts nothing.
+// Tells the friends of the heroes above the second tier that the last summon from a shop brought, which the summon
+// itself does for a player with a name; a legend among them is everyone's news. A summon is told once: a second
+// telling posts nothing.
 CLOUD_FUNCTION(AddSocialAction_Gacha) {
   const Value kept = call.notes().GetOr(kSummonToTell);
   call.Require(kept.IsMap(), "NO_SUMMON_TO_TELL");
-  call.Require(Text::Contains(call.user()->Nickname, "#"), "NAME_BEFORE_POSTING");
-  const Dict& summon = kept.AsMap();
-  if (summon.GetOr("Told", false).To<bool>()) return;
-  PostToFeed(call, "Gacha", ToJson(Dict{{"Cards", summon.GetOr("Cards")}, {"ShopId", summon.GetOr("ShopId")}}),
-             summon.GetOr("Legend").To<bool>());
-  Dict told = summon;
-  told.Set("Told", true);
-  call.notes().Set(kSummonToTell, told);
+  call.Require(IsNamed(*call.user()), "NAME_BEFORE_POSTING");
+  if (kept.AsMap().GetOr("Told", false).To<bool>()) return;
+  TellSummon(call, kept.AsMap());
 }
 
 // The latest notable summons of all players, oldest first.

@@ -111,11 +111,10 @@ void HousePlayers::TakeTurn(const std::string& playerId) {
   }
 }
 
-// Lives on the news feed as a friend does: takes the day's free summon and tells of its good draws, answers the
-// player's stamina request and asks for stamina in turn. The server refuses what is not due, and that is all.
+// Lives on the news feed as a friend does: takes the day's free summon, whose good draws the server tells of, answers
+// the player's stamina request and asks for stamina in turn. The server refuses what is not due, and that is all.
 void HousePlayers::ShareTheFeed(const Member& member, const std::string& playerId) {
   Call(member, "BuyGacha", {{"GachaShopID", CardGachaShop::FREE_GACHA_ID}, {"GachaType", "Single"}});
-  Call(member, "AddSocialAction_Gacha");
   const std::string query =
       SocialQueries::StaminaQuery(MasterTable::Const()->StaminaReqNewsFeedGQL, {playerId}, member.playerId);
   for (const Value& edge : GraphEdges(member, query, "socialPosts")) {

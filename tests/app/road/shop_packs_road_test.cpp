@@ -277,37 +277,14 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker"));
   EXPECT_FALSE(driver->IsVisible("step1/reqBlocker")) << "the next step opens";
-  // A paid step shows what it brought and offers to tell the friends, who may each take a gift from the news.
-  Tap("step1/buy");
-  driver->WaitFor("PurchaseCompletePopup/ok");
-  driver->Wait(0.4f);
-  EXPECT_TRUE(driver->IsVisible("PurchaseCompletePopup/check")) << "purchases are told until the player says no";
-  EXPECT_EQ(Scenes::Find<PurchaseCompletePopup>()->grid->GetNode()->Children().Count(
-                [](const Handle<Node>& child) { return child->IsActive(); }),
-            2)
-      << "the step's diamonds-bought gems and gold";
-  Shot("purchase-complete");
-  Tap("PurchaseCompletePopup/ok");
-  driver->WaitFor("PurchaseBragPopup/brag");
-  driver->Wait(0.4f);
-  Shot("purchase-brag");
-  Tap("PurchaseBragPopup/brag");
-  driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the telling");
-  EXPECT_EQ(ToastText(), "Your friends have been told.");
+  // A paid step shows what it brought, and the server tells the friends, who may each take a gift from the news.
+  Buy("step1");
   const List<Dict> posts =
       Stored("SELECT param FROM social_posts WHERE author_id = ? AND type = 'Gift'", Player()->objectId);
   ASSERT_EQ(posts.Count(), 1);
   EXPECT_EQ(ParseJson(posts[0].GetOr("param").ToString())["ID"], "1") << "the step's own row";
   EXPECT_EQ(Player()->Cash, kCash - 100);
-  // The next purchase turns the switch off: no offer follows it, nor any later one.
-  Tap("step2/buy");
-  driver->WaitFor("PurchaseCompletePopup/toggleBrag");
-  Tap("PurchaseCompletePopup/toggleBrag");
-  EXPECT_FALSE(driver->IsVisible("PurchaseCompletePopup/check"));
-  Tap("PurchaseCompletePopup/ok");
-  driver->WaitUntil([] { return !Scenes::Find<PurchaseCompletePopup>(); }, "the result closed");
-  driver->Wait(0.5f);
-  EXPECT_FALSE(Scenes::Find<PurchaseBragPopup>()) << "told of no more";
+  Buy("step2");
   EXPECT_EQ(Player()->Cash, kCash - 400);
   Shot("step-up-climbed");
   Tap("step3/buy");

@@ -6,7 +6,6 @@
 #include "app/road/mode_road.h"
 #include "battle/view/results/reward_popup.h"
 #include "data/player/shop_records.h"
-#include "features/shop/purchase_popups.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/noti_popup_view.h"
@@ -28,18 +27,9 @@ class ShopRoad : public ModeRoad {
   }
 
   // Takes what a purchase shows: the reward pop-up's items, or a hero turned over and kept (the merchant may sell one).
-  // A purchase that friends may share in shows its own result, whose close offers to tell them while the switch is on.
   void TakeRewards() {
-    driver->WaitUntil([] { return Scenes::Find<RewardPopUp>() || Scenes::Find<PurchaseCompletePopup>(); },
-                      "the rewards");
-    if (!Scenes::Find<PurchaseCompletePopup>()) return ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
-    driver->WaitFor("PurchaseCompletePopup/ok");
-    Tap("PurchaseCompletePopup/ok");
-    if (!PurchaseCompletePopup::Brags()) return;
-    driver->WaitFor("PurchaseBragPopup/no");
-    Tap("PurchaseBragPopup/no");
-    Tap("YesNoPopupBox/yes");
-    driver->WaitUntil([] { return !Scenes::Find<PurchaseBragPopup>(); }, "the offer closed");
+    driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the rewards");
+    ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
   }
 
   // A good is bought at the tap, for game currency or free, and its rewards are taken.

@@ -396,15 +396,9 @@ TEST_F(SummonRoad, TheSummonFestivalRaisesTheLegendsAndBringsTheGuaranteedOneTen
   Shot("festival-legend");
   EXPECT_EQ(Player()->LegendGuaranteeCount, 0);
 
-  // The friends hear of the legend when the player tells them: the card flies into the offer and back.
-  Tap("GachaGetView/brag");
-  driver->WaitUntil([] { return bool(Scenes::Find<GachaBragPopup>()); }, "the offer to tell the friends");
-  driver->Wait(3);  // past the flight in, and the day's errand that the summon finished
-  Shot("festival-brag");
-  EXPECT_EQ(Scenes::Find<GachaBragPopup>()->cards.Count(), 1);
-  Tap("GachaBragPopup/brag");
-  driver->WaitUntil([] { return !Scenes::Find<GachaBragPopup>(); }, "the friends to be told");
-  EXPECT_FALSE(Reveal()->bragBtn->IsActive()) << "a summon is told once";
+  // The server tells the friends of the legend itself: the reveal offers no telling.
+  driver->Wait(3);  // the day's errand that the summon finished
+  EXPECT_FALSE(driver->IsVisible("GachaGetView/brag"));
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Detail()->IsActiveInScene(); }, "the page again");
   EXPECT_EQ(Detail()->guaranteeCountLabel->GetText(), Format("0 / {0}", goal));

@@ -430,8 +430,8 @@ TEST_F(ScreenTest, DrawnCardsFanOutAndLineUpThreeToARow) {
   EXPECT_FALSE(cards[0]) << "gone once home";
 }
 
-// A reveal whose summon the server keeps to tell offers it at the end: its legends fly into the offer, in places of
-// their own, and go back to theirs when it closes. A summon with nothing to tell offers nothing.
+// The offer to tell the friends takes a reveal's legends: they fly into places of their own, one a hero, and go back
+// to theirs when it closes. The reveal itself offers no telling: the server tells the friends of a summon.
 TEST_F(SummonReveal, TheBestHeroesFlyIntoTheOfferToTellTheFriendsAndBackToTheirPlaces) {
   const auto finish = [&](const Handle<CardGachaGetView>& view) {
     WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
@@ -442,23 +442,20 @@ TEST_F(SummonReveal, TheBestHeroesFlyIntoTheOfferToTellTheFriendsAndBackToTheirP
     }
     WaitUntil([&] { return view->IsFinished(); });
   };
-  const auto quiet = Open(Drawn(2));
-  finish(quiet);
-  EXPECT_FALSE(quiet->bragBtn->IsActive()) << "the server kept nothing to tell";
-  quiet->Close();
-  engine->StepFor(1);
-
   const auto view = ScreenTest::Open<CardGachaGetView>("GachaGetView", [&](Handle<CardGachaGetView> opened) {
     opened->Init(user, Shop(kHeroes), GachaType::Multi);
-    opened->tellable = true;
     opened->Apply(Drawn(2), false, {}, {}, std::nullopt);
   });
   finish(view);
-  ASSERT_TRUE(view->bragBtn->IsActive());
-  const List<Handle<MenuCardViewer>> legends = view->BraggedCards();
+  EXPECT_FALSE(driver->IsVisible("brag"));
+  List<Handle<MenuCardViewer>> legends;
+  for (const Handle<UIListItemGachaCard>& row : view->Rows()) {
+    if (row->data->ci->tier() > 2) legends.Add(row->cardViewer);
+  }
   ASSERT_EQ(legends.Count(), 2);
   const List<Handle<Node>> homes = legends.Select([](const auto& card) { return card->GetNode()->Parent(); });
-  view->OnBrag();
+  ClientUtil::LoadScene<GachaBragPopup>(
+      "GachaBragPopup", [&](Handle<GachaBragPopup> popup) { popup->Apply(legends); }, view);
   WaitUntil([] { return bool(Scenes::Find<GachaBragPopup>()); });
   engine->StepFor(0.5f);
   const Handle<GachaBragPopup> offer = Scenes::Find<GachaBragPopup>();
