@@ -175,12 +175,6 @@ void UIListItem_ShopBox::UpdateUserInfo() {
 void UIListItem_ShopBox::SetBoxState(ShopBoxState state) {
   shopBoxState = state;
   if (soldoutBlocker) soldoutBlocker->SetActive(state == ShopBoxState::Soldout);
-  if (soldoutLabel && data) {
-    // A gift is taken, not bought: its cover says so.
-    const std::string currency = CurrencyOf(*data);
-    const bool gift = currency == "Free" || (currency.empty() && data->MarketPriceWon == 0);
-    soldoutLabel->SetText(ClientUtil::GetLocalStr(gift ? "LABEL_GIFT_TAKEN" : "LABEL_SOLD_OUT"));
-  }
   if (reqBlocker) reqBlocker->SetActive(state == ShopBoxState::NotBuyPrevItem);
   const bool shown = state == ShopBoxState::Buyable || (state == ShopBoxState::Soldout && soldoutBlocker) ||
                      (state == ShopBoxState::NotBuyPrevItem && reqBlocker);

@@ -41,7 +41,6 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>, LocalizedLi
   Handle<TooltipBtn> reqBlockerTooltip;       // [optional]
   Handle<UIList> itemBoxList;                 // [optional]
   Handle<Node> soldoutBlocker;                // [optional]
-  Handle<Label> soldoutLabel;                 // [optional] the cover's words: a gift taken, or goods sold out
   Handle<Node> reqBlocker;                    // [optional]
   Handle<Node> freeNoti;                      // [optional]
   Handle<UIList> overColumnItemList;          // [optional]

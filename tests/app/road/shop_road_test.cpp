@@ -68,7 +68,6 @@ void ShopRoad::ClaimsTheDailyGift() {
   driver->WaitUntil([] { return Player()->DailyShopHistory.Count() == 1; }, "the gift noted");
   driver->Wait(0.3f);
   EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "claimed for today, under its cover";
-  driver->Expect("dailyGift/soldoutLabel", ClientUtil::GetLocalStr("LABEL_GIFT_TAKEN"));  // a gift, not goods sold out
   Shot("claimed");
 }
 
