@@ -231,28 +231,6 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
   Shot("pass-climbed");
 
-  // The season's heroes are sold by the store at their master data's prices: the store cannot be reached here, and no
-  // hero comes. The heroes of a line are looked at in the card menu.
-  Tap("SeasonPassPopup/passShop");
-  driver->WaitFor("SeasonPassShop/hero/buy");
-  driver->Wait(0.5f);
-  driver->Expect("SeasonPassShop/hero/price", "$19.99");
-  Shot("season-heroes");
-  const int cards = Player()->allCards.Count();
-  Tap("SeasonPassShop/hero/buy");
-  driver->WaitFor("PopupBox/ok");
-  Shot("season-hero-unavailable");
-  Tap("PopupBox/ok");
-  EXPECT_EQ(Player()->allCards.Count(), cards) << "nothing from the store";
-  Tap("SeasonPassShop/line/heroes");
-  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the line's heroes");
-  driver->Wait(1);
-  Shot("season-heroes-cards");
-  ExpectNoNotYet("the season's heroes");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
-  Tap("SeasonPassShop/close");
-  driver->WaitUntil([] { return !Scenes::Find<SeasonPassShop>(); }, "the season's heroes to close");
   driver->Back();
   driver->Wait(1);
   CloseDiary();

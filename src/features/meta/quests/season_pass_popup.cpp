@@ -13,7 +13,6 @@
 #include "data/player/player_host.h"
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
-#include "features/meta/quests/season_pass_shop.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -59,20 +58,11 @@ void SeasonPassPopup::Init(const Ref<UserInfo>& player, Callback closed, const H
   msp = user->CurSeasonPass ? user->CurSeasonPass->GetMasterSeasonPass() : nullptr;
   if (!msp) return Close();
   if (gaugeBG) gaugeBG->SetActive(msp->PointLimitInWeek != -1);
-  if (gaugeBG && subTabBG && !gaugeBG->IsActive()) {
-    // The tabs' strip takes the place of the week's points, and the pages under it follow.
-    const float lift = gaugeBG->Height();
-    Lift(subTabBG, lift);
-    for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
-      const Handle<Widget> area = page->Get<Widget>();
-      area->anchors.top.absolute += lift;
-      area->UpdateLayout();
-    }
-  }
+  // The tabs' strip takes the place of the week's points.
+  if (gaugeBG && subTabBG && !gaugeBG->IsActive()) Lift(subTabBG, gaugeBG->Height());
   if (background && !msp->BackgroundImg.empty()) ClientUtil::LoadTexture("Map/" + msp->BackgroundImg, background);
   if (charRoot && charPanel) CreateSceneCharacters(msp->CharInfos, charRoot, charPanel, createdChars);
   ShowHeader();
-  if (passShopBtn) passShopBtn->SetActive(!SeasonPassShop::Lines().Empty());
   rewardPage->Apply(user, msp, this);
   for (const Handle<SeasonPassQuestPage>& page : {dailyQuestPage, weeklyQuestPage, seasonQuestPage}) {
     page->Apply(user, msp, this);
@@ -147,11 +137,6 @@ void SeasonPassPopup::ChooseTab(SeasonPassTab tab) {
   } else {
     UpdateTabBtns();
   }
-}
-
-void SeasonPassPopup::OpenSeasonPassShop() {
-  ClientUtil::LoadScene<SeasonPassShop>(
-      "SeasonPassShop", [player = user](Handle<SeasonPassShop> shop) { shop->Init(player); }, this);
 }
 
 void SeasonPassPopup::ShowSeasonPassTip() {

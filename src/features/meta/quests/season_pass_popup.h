@@ -175,7 +175,6 @@ class SeasonPassPopup : public NpcFuncPopup {
   Handle<Widget> gaugeBG;      // [optional] the strip of the week's points
   Handle<Widget> subTabBG;     // [optional] the strip of the quest pages' tabs, under the week's points
   Handle<Node> lvupEff;        // [optional]
-  Handle<Node> passShopBtn;    // [optional] while the season's shop sells a hero
   Handle<Picture> background;  // [optional] the season's picture behind it all
   Handle<Panel> charPanel;     // [optional] where the season's figures stand, and their drawing order
   Handle<Node> charRoot;       // [optional]
@@ -217,7 +216,6 @@ class SeasonPassPopup : public NpcFuncPopup {
   // The main tabs and the quest page's own tabs each keep their choice; a tab chosen again changes nothing.
   void ChooseTab(SeasonPassTab tab);
   void ShowSeasonPassTip();
-  void OpenSeasonPassShop();  // the season's heroes, while a line sells one
   void UpdateNotis();
   void UpdateTabBtns();
   void UpdateSubTabBtns();

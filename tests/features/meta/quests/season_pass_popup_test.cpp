@@ -87,25 +87,36 @@ TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLin
   }
 }
 
-// A season that counts no week's points has no strip of them: the tabs of the quest pages take its place.
+// A season that counts no week's points has no strip of them: the tabs of the quest pages take its place, and the
+// pages keep theirs.
 TEST_F(SeasonPassTrack, WithoutAWeeksLimitTheQuestTabsTakeThePlaceOfTheWeeksPoints) {
   const int limit = season->PointLimitInWeek;
   const auto topOf = [](const Handle<SeasonPassPopup>& screen) {
     return screen->subTabBG->BoundsIn(screen->timeQuestPage).Top();
+  };
+  const auto pageTopOf = [](const Handle<SeasonPassPopup>& screen) {
+    return screen->dailyQuestPage->Get<Widget>()->BoundsIn(screen->timeQuestPage).Top();
   };
   season->PointLimitInWeek = 600;
   auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
   ASSERT_TRUE(screen->gaugeBG && screen->subTabBG);
   EXPECT_TRUE(screen->gaugeBG->IsActive());
   const float under = topOf(screen);
+  const float page = pageTopOf(screen);
   const float gauge = screen->gaugeBG->Height();
   screen->Close();
   Settle();
-  season->PointLimitInWeek = -1;
+  const int passLimit = pass->PointLimitInWeek;
+  season->PointLimitInWeek = pass->PointLimitInWeek = -1;
   screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
   season->PointLimitInWeek = limit;
   EXPECT_FALSE(screen->gaugeBG->IsActive());
   EXPECT_NEAR(topOf(screen), under + gauge, 0.5f);
+  EXPECT_NEAR(pageTopOf(screen), page, 0.5f);
+  screen->ChangeToTimeQuestPage();
+  Settle();
+  Shot("season-pass-no-week");
+  pass->PointLimitInWeek = passLimit;
 }
 
 // A season that does not stop at its cap has a row for the steps beyond it; the list is kept there only once the pass
@@ -122,16 +133,14 @@ TEST_F(SeasonPassTrack, TheRowAboveTheCapIsKeptOnlyOnceThePassIsBeyondIt) {
   }
 }
 
-// The header's gauge keeps clear of the heroes' button and of the season's figures, at each size.
-TEST_F(SeasonPassTrack, TheHeadersGaugeLeavesTheHeroesButtonAndTheFiguresClear) {
+// The header's gauge keeps clear of the season's figures, at each size.
+TEST_F(SeasonPassTrack, TheHeadersGaugeLeavesTheFiguresClear) {
   const auto screen = Open<SeasonPassPopup>("SeasonPassPopup", [&](auto opened) { opened->Init(user, {}, {}); });
-  ASSERT_TRUE(screen->passShopBtn && screen->passShopBtn->IsActiveInScene()) << "the season's shop sells a hero";
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     const Rect gauge = screen->curSeasonPassProgress->Get<Widget>()->BoundsIn({});
     EXPECT_GT(gauge.width, 0);
-    EXPECT_FALSE(gauge.Overlaps(screen->passShopBtn->Get<Widget>()->BoundsIn({}))) << width << "x" << height;
     EXPECT_FALSE(gauge.Overlaps(screen->charPanel->BoundsIn({}))) << width << "x" << height;
   }
   Screen::SetSize(540, 960);
