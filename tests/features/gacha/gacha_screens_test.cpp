@@ -243,7 +243,11 @@ TEST_F(SummonReveal, ATouchOnATurnedHeroOpensItsDetails) {
   const auto cards = Drawn(0);
   const auto view = Open(cards);
   WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
-  view->FlipAll();
+  for (int i = 0; i < 6 && !view->IsFinished(); ++i) {  // an illustrated hero is shown alone until a touch
+    view->FlipAll();
+    engine->StepFor(1.5f);
+    if (view->waiting) Touch();
+  }
   WaitUntil([&] { return view->IsFinished(); });
   engine->StepFor(0.5f);
   const auto row = view->Rows()[3];
