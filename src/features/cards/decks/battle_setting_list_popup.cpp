@@ -11,6 +11,7 @@
 #include "platform/device/desktop.h"
 #include "platform/device/outside_services.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/tweener.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/battle_setting_picker.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -31,10 +32,11 @@ int BattleSettingListPopup::GetPrice(int curCount) {
   return prices.Empty() ? 0 : prices.GetOr(curCount, prices.Last());
 }
 
-void BattleSettingListPopup::Apply(const Ref<UserInfo>& player, const std::string& indexKey) {
+void BattleSettingListPopup::Apply(const Ref<UserInfo>& player, float blockerAlpha, const std::string& indexKey) {
   user = player;
   cachedIndexKey = indexKey;
   contextMenu->SetActive(false);
+  if (blockerAlpha > 0) blocker->to = blockerAlpha;
   viewer->father = this;
   if (user->IsLocalUser()) {
     selectedIndex = usingIndex = Preferences::GetInt(cachedIndexKey, selectedIndex);

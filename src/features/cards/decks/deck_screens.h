@@ -2,6 +2,7 @@
 
 #include "ui/framework/scene_popup_controller.h"
 
+class AlphaTweener;
 class BattleSettingSelector;
 class BattleSettingTextureBakery;
 class BattleSettingViewer;
@@ -27,12 +28,14 @@ class BattleSettingListPopup : public ScenePopupController {
   Handle<Button> copyBtn;
   Handle<Button> imageShareBtn;
   Handle<BattleSettingTextureBakery> captureTool;
+  Handle<AlphaTweener> blocker;  // the dimmed background
   int selectedIndex = 0;
   int usingIndex = 0;
   std::string cachedIndexKey = "CACHED_BATTLE_SETTING_INDEX";
   Ref<UserInfo> user;
 
-  void Apply(const Ref<UserInfo>& player, const std::string& indexKey);
+  // A blocker alpha above 0 is how dark the background turns.
+  void Apply(const Ref<UserInfo>& player, float blockerAlpha, const std::string& indexKey);
   static int GetPrice(int curCount);  // of the next slot, in cash
 
   void OnUse();

@@ -20,6 +20,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -75,7 +76,9 @@ TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
 TEST_F(DeckScreens, ADecksPictureIsKeptAmongThePlayersPicturesWhereTheDeviceCannotShareIt) {
   user->BattleSetting[0]->CardDeckName = "WWWWWWWWWWWWWWWWWWWW";
   for (const Ref<CardInfo>& card : user->allCards) card->Level = 99;
-  Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, "DECK_TEST"); });
+  const auto list = Open<BattleSettingListPopup>("BattleSettingListPopup",
+                                                 [&](auto opened) { opened->Apply(user, 0.5f, "DECK_TEST"); });
+  EXPECT_FLOAT_EQ(list->blocker->to, 0.5f) << "the opener's darkness of the background";
   Shot("deck-list-long");
   driver->Tap("more");
   driver->Tap("sharePicture");
@@ -98,7 +101,7 @@ TEST_F(DeckScreens, ADeckThatNoCodeCanHoldIsNeitherSharedNorCopiedAndOnlyTheToas
   };
   const auto sheet = std::make_shared<Silent>();
   user->BattleSetting[0]->CardList[1] = user->BattleSetting[0]->CardList[0];
-  Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, "DECK_TEST"); });
+  Open<BattleSettingListPopup>("BattleSettingListPopup", [&](auto opened) { opened->Apply(user, 0.5f, "DECK_TEST"); });
   for (const bool hasSheet : {false, true}) {
     OutsideServices::Get().shareSheet = hasSheet ? sheet : nullptr;
     for (const bool fromMenu : {true, false}) {

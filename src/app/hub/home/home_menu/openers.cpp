@@ -46,7 +46,7 @@ void MyHomeMenuController::OpenCardCollection() {
 void MyHomeMenuController::OpenBattleSettingSelector() {
   ClientUtil::LoadScene<BattleSettingListPopup>("BattleSettingListPopup",
                                                 BindWeak([this](Handle<BattleSettingListPopup> list) {
-                                                  list->Apply(user, BattleSettingSelector::kCachedIndexKey);
+                                                  list->Apply(user, 0.5f, BattleSettingSelector::kCachedIndexKey);
                                                 }),
                                                 this);
 }
