@@ -1,6 +1,7 @@
 #include "features/runes/rune_info.h"
 #include "core/bit_set.h"
 #include "core/text_util.h"
+#include "data/client/game_server_client.h"
 #include "data/master/const_value.h"
 #include "data/master/extra_ability.h"
 #include "data/master/master_rune.h"
@@ -212,19 +213,23 @@ void RuneInfoViewer::Sell() {
   const List<std::string> ids = {shown->objectId};
   ClientUtil::ShowYesNoPopupBox(
       FormatLocal("LABEL_RUNE_SELL_CONFIRM", master->GetName(), master->SellPrice), owner, BindWeak([this, ids] {
-        SendToOwner(EPopupMsg::WaitBoxOn);
-        user->CallCloudFunction("RuneSell", {{"RuneIDs", RuneIdsValue(ids)}},
-                                BindWeak([this, ids](const CloudResult& r) {
-                                  SendToOwner(EPopupMsg::WaitBoxOff);
-                                  if (!r.Succeeded()) return SendToOwner(EPopupMsg::RequireToastMsg, {RefusalText(r)});
-                                  user->DeleteRune(ids);
-                                  Close();
-                                  SendToOwner(EPopupMsg::RuneDeleted, {Value(ids)});
-                                  SendToOwner(EPopupMsg::UpdateRuneInven);
-                                  SendToOwner(EPopupMsg::UpdateRuneCollection);
-                                  SendToOwner(EPopupMsg::NewUserInfoReceived, {user});
-                                  ShowSaleRewards(r.reply, owner.Lock());
-                                }));
+        GameServerClient::Instance().CallCloudFunc("RuneSell", BindWeak([this, ids](bool success, Dict& reply) {
+                                                     if (!success) {
+                                                       if (reply.Contains("ErrNo")) {
+                                                         SendToOwner(EPopupMsg::RequireToastMsg,
+                                                                     {RefusalText(CloudResult{.reply = reply})});
+                                                       }
+                                                       return;
+                                                     }
+                                                     user->DeleteRune(ids);
+                                                     Close();
+                                                     SendToOwner(EPopupMsg::RuneDeleted, {Value(ids)});
+                                                     SendToOwner(EPopupMsg::UpdateRuneInven);
+                                                     SendToOwner(EPopupMsg::UpdateRuneCollection);
+                                                     SendToOwner(EPopupMsg::NewUserInfoReceived, {user});
+                                                     ShowSaleRewards(reply, owner.Lock());
+                                                   }),
+                                                   {{"RuneIDs", RuneIdsValue(ids)}});
       }));
 }
 

@@ -17,14 +17,17 @@
 
 using ClientUtil::GetLocalStr;
 
-void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& father) {
-  const Value* rewards = reply.Find("Rewards");
-  if (!rewards || !father) return;
-  for (const Value& entry : rewards->AsList()) {
-    const List<Value> one = {entry};
-    ClientUtil::LoadScene<IRewardPopup>(
-        "RewardPopup", [one](Handle<IRewardPopup> box) { box->SetData(one, "", "", {}); }, father);
+void ShowSaleRewards(Dict& reply, const Handle<ScenePopupController>& father) {
+  const Value rewards = reply.GetOr("Rewards");
+  if (!rewards.IsList()) return;
+  if (father) {
+    for (const Value& entry : rewards.AsList()) {
+      const List<Value> one = {entry};
+      ClientUtil::LoadScene<IRewardPopup>(
+          "RewardPopup", [one](Handle<IRewardPopup> box) { box->SetData(one, "", "", {}); }, father);
+    }
   }
+  reply.Remove("Rewards");  // shown here, so the server client's own pass finds none left
 }
 
 // The drop area.

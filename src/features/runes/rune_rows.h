@@ -38,8 +38,8 @@ List<int> CollectedRuneIds(const UserInfo& user);
 // Runes of a master that is not collected yet and that the player would have fewer than three of without those given:
 // spending them puts the collection further away.
 List<Ref<MasterRune>> NotCollectedRunes(const UserInfo& user, const List<Ref<RuneInfo>>& spent);
-// A reward box for each entry of a sale's "Rewards", one over another.
-void ShowSaleRewards(const Dict& reply, const Handle<ScenePopupController>& father);
+// A reward box for each entry of a sale's "Rewards", one over another; the entries leave the reply.
+void ShowSaleRewards(Dict& reply, const Handle<ScenePopupController>& father);
 
 // A rune of an inventory. A tap opens its information; its stone can be dragged out onto a slot or a drop area, upward,
 // while a sideways or downward drag scrolls the list.

@@ -1,4 +1,5 @@
 #include "features/runes/rune_sell.h"
+#include "data/client/game_server_client.h"
 #include "data/master/master_rune.h"
 #include "data/master/record_helpers.h"
 #include "data/player/refusal_text.h"
@@ -97,12 +98,14 @@ void RuneSellArea::Sell() {
 
 void RuneSellArea::SendSell() {
   const List<std::string> ids = targetRuneInfos.Select([](const Ref<RuneInfo>& r) { return r->objectId; });
-  runeManageMenu->Send(EPopupMsg::WaitBoxOn);
-  user->CallCloudFunction("RuneSell", {{"RuneIDs", RuneIdsValue(ids)}},
-                          BindWeak([this, ids](const CloudResult& result) {
-                            runeManageMenu->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return runeManageMenu->Toast(RefusalText(result));
-                            Spent(ids);
-                            ShowSaleRewards(result.reply, runeManageMenu.Lock());
-                          }));
+  GameServerClient::Instance().CallCloudFunc("RuneSell", BindWeak([this, ids](bool success, Dict& reply) {
+                                               if (!success) {
+                                                 if (reply.Contains("ErrNo"))
+                                                   runeManageMenu->Toast(RefusalText(CloudResult{.reply = reply}));
+                                                 return;
+                                               }
+                                               Spent(ids);
+                                               ShowSaleRewards(reply, runeManageMenu.Lock());
+                                             }),
+                                             {{"RuneIDs", RuneIdsValue(ids)}});
 }

@@ -77,6 +77,7 @@ class RuneRoad : public ModeRoad {
     for (const char* id : {"acorns1", "acorns2", "acorns3"}) give(id, kAcorns);
     give("hearth", kHearth);
     give("crown", kCrown);
+    give("crown2", kCrown);  // sold from its details
     give("learning", kLearning);
     give("clockEmber", kClockworkEmber, 4);
     give("clockTide", kClockworkTide, 10);
@@ -191,9 +192,21 @@ void RuneRoad::ComposesThreeOfTheFirstTier() {
   driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the composition to close");
 }
 
-// The rune of learning and the crown sold at once.
+// A second crown sold from its own details; the rune of learning and the crown sold at once.
 void RuneRoad::SellsTheLearningAndTheCrown() {
   const int goldBeforeSale = Player()->Gold;
+  ScrollBack();
+  Tap(RowOf("crown2"));
+  driver->WaitFor("RuneMenu/sellOne");
+  Tap("RuneMenu/sellOne");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return !Rune("crown2"); }, "the second crown's sale");
+  EXPECT_GT(Player()->Gold, goldBeforeSale);
+  driver->Wait(1);
+  while (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");
+  EXPECT_FALSE(driver->IsVisible("RuneMenu/sellOne")) << "the details went with the rune";
+
+  const int goldBeforeBoth = Player()->Gold;
   Tap("sellRunes");
   driver->WaitFor("RuneManageMenu/sellArea");
   driver->Drag(RowOf("learning"), "sellArea");
@@ -202,7 +215,7 @@ void RuneRoad::SellsTheLearningAndTheCrown() {
   Tap("RuneManageMenu/sell");
   Tap("YesNoWithCheckPopupBox/yes");  // neither is in the collection yet
   driver->WaitUntil([] { return !Rune("learning") && !Rune("crown"); }, "the sale");
-  EXPECT_GT(Player()->Gold, goldBeforeSale);
+  EXPECT_GT(Player()->Gold, goldBeforeBoth);
   driver->Wait(1);
   while (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");
   driver->Back();

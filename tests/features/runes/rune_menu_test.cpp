@@ -200,6 +200,29 @@ TEST_F(ScreenTest, ARuneTakenOffEveryDeckSaysNothingOfARefusal) {
   EXPECT_TRUE(menu->runeInfoViewer->unmountAllBtn->IsInteractable()) << "still on the deck";
 }
 
+// A rune that the server refuses to buy from its details stays, with the panel, and the refusal is told in its own
+// words.
+TEST_F(ScreenTest, ARuneRefusedFromItsDetailsStaysWithTheReason) {
+  Connect();
+  const Ref<RuneInfo> gone = Owned(user, "soldElsewhere", kEmbers);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row =
+      menu->invenList->GetAllItems<UIListItemDragRune>().Find([&](const auto& one) { return one->data == gone; });
+  ASSERT_TRUE(row);
+  menu->runeInfoViewer->Open(row, user, menu);
+  Settle();
+  hub->toasts.Clear();
+  driver->Tap("RuneMenu/sellOne");
+  driver->Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([&] { return !hub->toasts.Empty(); }, "the refusal");
+  Settle();
+  EXPECT_TRUE(user->allRunes.Contains(gone));
+  ASSERT_EQ(hub->toasts.Count(), 1);
+  EXPECT_NE(hub->toasts[0].find(' '), std::string::npos) << "words, not a key: " << hub->toasts[0];
+  EXPECT_TRUE(menu->runeInfoViewer->GetNode()->IsActive());
+  EXPECT_FALSE(hub->packetWaitBox->GetNode()->IsActiveInScene());
+}
+
 // Collected from its details, a rune keeps its place in the collection, where the details stand open on it; the
 // count and the bonus move on.
 TEST_F(ScreenTest, ACollectedRuneKeepsItsPlaceInTheCollectionWhileItsCountMovesOn) {
