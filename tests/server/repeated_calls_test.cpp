@@ -1427,9 +1427,9 @@ const Row kPresses[] = {
        });
      }},
     {"AddSocialAction_Gift", {}, Anew::Same, "",
-     [](RepeatedCalls& test, Dict&) {
-       test.Call("SetNickname", {{"Nickname", "Teller"}});
+     [](RepeatedCalls& test, Dict&) {  // bought before the name, so that the purchase waits to be told
        test.Call("BuyShopItemWithCurrency", {{"ShopName", "WeeklyShop"}, {"ShopItemID", 0}});
+       test.Call("SetNickname", {{"Nickname", "Teller"}});
      }},
     {"SendStamina", {}, Anew::Refused, "ALREADY_SENT",
      [](RepeatedCalls& test, Dict& params) { params.Set("postId", test.FriendsPost("StaminaReq")); }},

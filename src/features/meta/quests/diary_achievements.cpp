@@ -154,8 +154,7 @@ void DiaryMenu::SelectTab(const std::string& tabName) {
                                 this, BindWeak([this] {
                                   if (SocialAchieveHelper::IsSignedIn()) return ShowSyncSocialAchievementPopup();
                                   SocialAchieveHelper::SignIn(BindWeak([this](bool signedIn) {
-                                    if (signedIn) return ShowSyncSocialAchievementPopup();
-                                    if (socialStatus) socialStatus->SetText(GetLocalStr("SOCIAL_NOT_SIGNED_IN"));
+                                    if (signedIn) ShowSyncSocialAchievementPopup();
                                   }));
                                 }));
 }
@@ -167,10 +166,9 @@ void DiaryMenu::ShowSyncSocialAchievementPopup() {
 }
 
 void DiaryMenu::ShowSocialAchievementUI() {
-  SocialAchieveHelper::ShowAchieveUI(BindWeak([this] {
-    if (socialStatus) socialStatus->SetText(GetLocalStr("SOCIAL_NOT_SIGNED_IN"));
-    SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr("SOCIAL_NOT_SIGNED_IN")});
-  }));
+  // Without the phone's feat list, the player is told rather than left with a button that does nothing.
+  SocialAchieveHelper::ShowAchieveUI(
+      BindWeak([this] { SendUp(EPopupMsg::RequireToastMsg, {GetLocalStr("SOCIAL_NOT_SIGNED_IN")}); }));
 }
 
 void DiaryMenu::OpenSeasonPass() {

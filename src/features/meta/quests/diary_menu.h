@@ -173,8 +173,6 @@ class DiaryToast : public Component {
   bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
   void OnFrame() override;
   void Fill(const ToastInfo& toast, bool append);
-  // A toast that waited behind others runs up to the count that its quest has reached when it shows.
-  void CatchUp(ToastInfo& toast) const;
   void SlideInAndOut(const Handle<Component>& item, float from);
   void Finish(Handle<Component> item);
 
@@ -204,7 +202,6 @@ class DiaryMenu : public SlidePanelMenu {
   Handle<GuildQuestViewer> guildQuest;       // [optional] the guild's running quest, for a member
   Handle<Node> googlePlay;                   // [optional] the phone's feat list on one platform
   Handle<Node> gameCenter;                   // [optional] and on the other
-  Handle<Label> socialStatus;                // [optional] what the phone's feat list answered
   Handle<Node> mythQuestBtn;                 // [optional] opens the myth day-progress event while it runs
   Handle<Node> mythQuestNoti;                // [optional]
   Handle<Label> mythQuestNotiNum;            // [optional]

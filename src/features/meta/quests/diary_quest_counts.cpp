@@ -79,7 +79,7 @@ void DiaryMenu::CheckChangedOnce() {
       if (!old || !master || old->Count >= master->Repeat || quest->Count <= old->Count) continue;
       if (!master->CheckShowToast(old->Count, quest->Count) || !QuestCounting::PrevFinished(*master, finished))
         continue;
-      if (toast) toast->ShowQuestToast(master, old->Count, quest->Count);
+      SendUp(EPopupMsg::QuestToast, {Value(Ref<Object>(master)), old->Count, quest->Count});
     }
     cachedQuestList = user->CurQuests;
     changed = true;
@@ -92,7 +92,9 @@ void DiaryMenu::CheckChangedOnce() {
       const Ref<MasterAchievement> row = table[index];
       if (!row) continue;
       const int64_t before = cachedAchieveList.HasIndex(index) ? cachedAchieveList[index] : 0;
-      if (before < row->Repeat && now[index] >= row->Repeat && toast) toast->ShowAchieveToast(row, before, now[index]);
+      if (before < row->Repeat && now[index] >= row->Repeat) {
+        SendUp(EPopupMsg::AchievementToast, {Value(Ref<Object>(row)), before, now[index]});
+      }
     }
     cachedAchieveList = user->AchievementProgress;
     changed = true;
@@ -110,8 +112,8 @@ void DiaryMenu::CheckChangedOnce() {
   if (guide && cachedGuideQuest != Ref<Object>(guide)) {
     const bool claimable = guide->IsRewardable(user);
     const Ref<MasterGuideQuest> master = guide->GetMasterQuest();
-    if (cachedGuideQuest && !cachedGuideRewardable && claimable && master && toast) {
-      toast->ShowGuideQuestToast(master, cachedGuideCount, guide->Count);
+    if (cachedGuideQuest && !cachedGuideRewardable && claimable && master) {
+      SendUp(EPopupMsg::GuideQuestToast, {Value(Ref<Object>(master)), cachedGuideCount, guide->Count});
     }
     cachedGuideQuest = guide;
     cachedGuideCount = guide->Count;

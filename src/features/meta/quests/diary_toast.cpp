@@ -148,23 +148,6 @@ void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, i
   toastQueue.Add(toastInfo);
 }
 
-void DiaryToast::CatchUp(ToastInfo& toastInfo) const {
-  const Ref<UserInfo> user = diaryMenu ? diaryMenu->User() : nullptr;
-  const Ref<MasterQuest> master = toastInfo.info.As<MasterQuest>();
-  if (!user || !master) return;
-  std::optional<int64_t> now;
-  if (toastInfo.info.As<MasterSeasonPassQuest>()) {
-    const Ref<SeasonPassQuestInfo> record = user->CurSeasonPassQuests.Find(
-        [&](const Ref<SeasonPassQuestInfo>& one) { return one->MasterSeasonPassQuestID == master->ID; });
-    if (record) now = record->Count;
-  } else if (toastInfo.item == quest) {
-    const Ref<UserQuestInfo> record =
-        user->CurQuests.Find([&](const Ref<UserQuestInfo>& one) { return one->MasterQuestID == master->ID; });
-    if (record) now = record->Count;
-  }
-  if (now) toastInfo.count = std::max(toastInfo.count, std::min<int64_t>(*now, master->Repeat));
-}
-
 void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
     row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
@@ -228,7 +211,6 @@ void DiaryToast::OnFrame() {
     if (!newer) return;
     toastQueue.Remove(newer);
     curToastInfo = newer;
-    CatchUp(*curToastInfo);
     CancelToastTween();
     Fill(*curToastInfo, true);
     SlideInAndOut(curToastInfo->item, curToastInfo->item->GetNode()->LocalPosition().x);
@@ -237,7 +219,6 @@ void DiaryToast::OnFrame() {
   if (RealNow() - closedAt <= kToastGap) return;
   curToastInfo = toastQueue[0];
   toastQueue.RemoveAt(0);
-  CatchUp(*curToastInfo);
   CancelToastTween();
   const Handle<Component> item = curToastInfo->item;
   item->SetActive(true);

@@ -137,33 +137,6 @@ TEST_F(ScreenTest, APassErrandsToastHasItsOwnStripAndDropsAnotherThatCountsTheSa
   EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "5 / 10");
 }
 
-// A toast that waits its turn behind another shows the count that its errand has reached by then, not the one it had
-// when it was queued: the monsters felled meanwhile are counted.
-TEST_F(ScreenTest, AWaitingErrandsToastShowsTheCountItsErrandHasReachedWhenItsTurnComes) {
-  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
-  diary->Init(user, hub);
-  Settle();
-  const Handle<DiaryToast> toast = diary->toast;
-  const Ref<MasterSeasonPassQuest> kills = PassErrand(900, "KillMonster");
-  const auto record = New<SeasonPassQuestInfo>();
-  record->MasterSeasonPassQuestID = kills->ID;
-  record->Count = 3;
-  user->CurSeasonPassQuests.Add(record);
-  toast->ShowSeasonPassQuestToast(PassErrand(901, "WinBattle"), 0, 1);
-  toast->ShowSeasonPassQuestToast(kills, 1, 3);
-  engine->StepFor(0.2f);
-  ASSERT_EQ(toast->QueuedCount(), 1) << "the kills wait behind the win";
-  record->Count = 6;
-  for (int frame = 0; frame < 600 && toast->QueuedCount() > 0; ++frame) engine->StepFrames(1);
-  engine->StepFor(1.5f);
-  EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "6 / 10");
-  record->Count = 12;
-  toast->ShowSeasonPassQuestToast(kills, 6, 8);
-  for (int frame = 0; frame < 600 && toast->QueuedCount() > 0; ++frame) engine->StepFrames(1);
-  engine->StepFor(1.5f);
-  EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "10 / 10") << "never past the goal";
-}
-
 // A quest's toast waits behind a waiting quest of its group whatever its kind; the raid pass's toast is dropped while
 // the side menu of passes is open, as the pass's errands are.
 TEST_F(ScreenTest, AQuestsToastIsDroppedBehindAnyQuestOfItsGroupAndTheRaidPassesWhileThePassesAreOpen) {
