@@ -316,7 +316,7 @@ TEST_F(WorldMapTest, AMenuTakesTheMapAndGivesItBackEvenIfItFailsToOpen) {
     EXPECT_TRUE(TakesInput()) << scene;
     EXPECT_NEAR((map->camHolder->WorldPosition() - place).Length(), 0, 1e-3) << scene;
   }
-  EXPECT_EQ(TakeErrors().Count(), 1);  // the box is no menu
+  EXPECT_TRUE(TakeErrors().Empty()) << "the box is no menu, which opens nothing and says nothing";
   EXPECT_EQ(hub->requests.Count(), 3);
 }
 
