@@ -161,6 +161,8 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   EXPECT_EQ(shown, (List<std::string>{"150/2", "12.5%/", "-30%/1", "/3"}));
   EXPECT_EQ(status->userBuffTable->GetAllInChildren<UserBuffIcon>()[2]->GetDesc(),
             "Rally: recovery falls by 30%. Turns left: 1");
+  EXPECT_EQ(status->userBuffTable->GetAllInChildren<UserBuffIcon>()[3]->GetDesc(),
+            "Rally: your heroes' skills are silenced. Turns left: 3");
   status->UpdateHealthShieldBar(status->maxHP * 2 / 3, 150, status->maxHP, true);
 
   const auto swaps = Place<SwapChanceView>("SwapChances", -220, -451);
