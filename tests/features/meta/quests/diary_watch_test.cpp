@@ -27,7 +27,12 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
   diary->Init(user, hub);
   Settle();
-  const auto toasts = [&] { return diary->toast->QueuedCount() + (diary->toast->IsShowing() ? 1 : 0); };
+  // The game's own count toasts on the diary's strip; what the watcher sees goes up to the hub, which shows it.
+  const auto toasts = [&] {
+    const int64_t sentUp =
+        hub->heard.Where([](const std::string& line) { return line.starts_with("AchievementToast"); }).Count();
+    return diary->toast->QueuedCount() + (diary->toast->IsShowing() ? 1 : 0) + sentUp;
+  };
   ASSERT_EQ(toasts(), 0);
 
   AchievementManager::Instance().OnEvent("KillMonster", 1);
