@@ -190,8 +190,15 @@ void RuneInfoViewer::UpdateBookmark() {
 
 void RuneInfoViewer::UpdateButton() {
   if (!shown || !user) return;
-  const int u = user->BattleSetting.Count(
-      [&](const Ref<BattleSetting>& deck) { return deck->RuneSetting.Contains(shown->objectId); });
+  // Over the rune screen its deck counts as it is being edited, as the rune's mark there shows it: the copy is saved
+  // only when that screen closes.
+  const Handle<RuneMenu> editor = owner ? owner.As<RuneMenu>() : Handle<RuneMenu>();
+  int u = 0;
+  for (int index = 0; index < user->BattleSetting.Count(); ++index) {
+    const bool edited = editor && index == editor->battleSettingIndex;
+    const List<std::string>& runes = edited ? editor->editRuneSetting : user->BattleSetting[index]->RuneSetting;
+    if (runes.Contains(shown->objectId)) ++u;
+  }
   if (usingCount) usingCount->SetText(Format("({0})", u));
   if (price) price->SetText(Format("{0}", shown->GetMasterRune()->SellPrice));
   EnableIfBound(unmountAllBtn, u > 0);

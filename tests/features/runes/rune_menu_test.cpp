@@ -1,6 +1,7 @@
 #include "features/runes/rune_menu.h"
 #include "base/localization.h"
 #include "core/bit_set.h"
+#include "core/record_copy.h"
 #include "core/local_text.h"
 #include "core/text_util.h"
 #include "data/master/const_value.h"
@@ -125,6 +126,26 @@ TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
   menu->ReqClose();
   Settle();
   EXPECT_FALSE(menu) << "nothing was left to save";
+}
+
+// A rune mounted on the board counts among the decks it is on in its details, before the board is saved; one taken off
+// there no longer counts.
+TEST_F(ScreenTest, ARuneMountedOnTheBoardCountsAmongItsDecksBeforeTheBoardIsSaved) {
+  const Ref<RuneInfo> embers = Owned(user, "embers", kEmbers);
+  const Ref<BattleSetting> other = Util::DeepCopy(user->BattleSetting[0]);
+  other->RuneSetting = {"embers", "None", "None"};  // another deck, saved
+  user->BattleSetting.Add(other);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  const Handle<UIListItemDragRune> row = menu->invenList->GetAllItems<UIListItemDragRune>().Find(
+      [](const auto& one) { return one->data && one->data->objectId == "embers"; });
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(menu->Mount(embers, 0));
+  menu->runeInfoViewer->Open(row, user, menu);
+  Settle();
+  EXPECT_EQ(menu->runeInfoViewer->usingCount->GetText(), "(2)");
+  menu->UnMount(0);
+  menu->runeInfoViewer->UpdateButton();
+  EXPECT_EQ(menu->runeInfoViewer->usingCount->GetText(), "(1)");
 }
 
 // The details of a tapped rune fly its stone up from the list into the panel's own row, and give the stone back when
