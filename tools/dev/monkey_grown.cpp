@@ -90,9 +90,12 @@ Growth ReadGrowth() {
 
 void FillPurses(Dict& profile, const ConstValue& tunables) {
   profile.Set("Level", tunables.MaxUserLevel);
-  for (const char* purse : {"Gold", "Cash", "SoulStone", "FireGem", "WaterGem", "EarthGem", "SuperGem", "Mileage",
-                            "GuildPoint", "SkipTicket", "DiaSummonTicket", "LegendTicket"})
+  for (const char* purse : {"Gold", "Cash", "FireGem", "WaterGem", "EarthGem", "SuperGem", "Mileage", "SkipTicket",
+                            "DiaSummonTicket", "LegendTicket"})
     profile.Set(purse, 9'000'000);
+  // The purses with a cap are full, as play would leave them: never past it.
+  profile.Set("SoulStone", tunables.MaxSoulStone);
+  profile.Set("GuildPoint", tunables.MaxGuildPoint);
   profile.Set("Stamina", 9'999);
   for (const char* ticket :
        {"TRTicket", "TREvolveTicket", "TRSkillTicket", "MythSummonTicket", "EquipmentTicket", "RuneTicket"})
