@@ -316,5 +316,6 @@ void RewardPainter::Plain() {
   }
   if (!box_.gemNum) return;
   const bool inThousands = box_.goldUseKFormat && box_.type == "Gold" && value_ >= 10000;
-  box_.gemNum->SetText(inThousands ? Format("{0}K", value_ / 1000) : ToText(value_));
+  // Grouped as the reward's name writes its count ("Gold x10,000"), so that the tile and its mail agree.
+  box_.gemNum->SetText(inThousands ? Format("{0}K", value_ / 1000) : Format("{0:#,##0}", value_));
 }
