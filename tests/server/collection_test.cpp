@@ -335,24 +335,4 @@ TEST_F(Collection, AnArenaRunsMasteryStaysWithinThePointsOfTheArenasLevel) {
   EXPECT_EQ(save(full).error, "NO_ARENA_RUN");
 }
 
-TEST_F(Collection, ADecksMasteryIsRaisedOnlyAsFarAsThePlayersLevelOpensEachStep) {
-  Seed([](UserInfo& user) { user.Level = 11; });  // ten mastery points and five base points
-  const auto save = [&](int deck, List<int> levels) {
-    return Call("SaveMastery", {{"BattleSettingIndex", deck}, {"Mastery", Value(levels)}});
-  };
-  // Double reaches level 4 through steps that need levels 2, 5, 8 and 11; its level 5 is raised from 4, which needs 14.
-  const List<int> four = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(save(0, {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).error, "MASTERY_USER_LEVEL");
-  // Trick's first step needs level 10, its second 20.
-  EXPECT_EQ(save(0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}).error, "MASTERY_USER_LEVEL");
-  EXPECT_TRUE(Refused(save(0, {11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).error, "Mastery"));
-  EXPECT_TRUE(Refused(save(0, {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).error, "Mastery"));
-  EXPECT_TRUE(Refused(save(7, four).error, "BattleSettingIndex"));
-  EXPECT_EQ(save(0, {4, 4, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}).error, "NOT_ENOUGH_MASTERY_POINT");
-  ASSERT_EQ(save(0, four).error, "");
-  // Sent again after a lost answer, it keeps the same levels.
-  ASSERT_EQ(save(0, four).error, "");
-  EXPECT_EQ(BootedUser()->BattleSetting[0]->Mastery, four);
-}
-
 }  // namespace

@@ -1220,13 +1220,6 @@ const Row kPresses[] = {
     {"ReqUpdateQuestList", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
     {"ReqUpdateSeasonPass", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
     {"ReqUpdateTokenShopInfo", {}, Anew::Same, "", [](RepeatedCalls& test, Dict&) { test.Later(1); }},
-    {"SaveMastery", {{"BattleSettingIndex", 1}}, Anew::Same, "",
-     [](RepeatedCalls& test, Dict& params) {
-       test.SecondPreset();
-       List<Value> levels{1};
-       while (levels.Count() < test.BootedUser()->BattleSetting[1]->Mastery.Count()) levels.Add(0);
-       params.Set("Mastery", levels);
-     }},
     {"LinkWithEmail", {{"email", "veteran@example.com"}}, Anew::Again},
     // Settings of the player.
     {"ChangeComfortLevel", {{"ComfortLevel", 2}}, Anew::Same},

@@ -13,6 +13,7 @@ class GachaBroadcaster;
 class Grayscale;
 class Grid;
 class Label;
+class LevelUpPackageHeader;
 class MainMenuTopBar;
 class MyHomeMenuController;
 class NotiPopupView;
@@ -149,9 +150,9 @@ class MainMenu : public ScenePopupController {
   Handle<Node> eventButtonMore;  // [optional] says that more columns are dragged in from the right
   Handle<Node> firstPurchaseRewardBtn;
   Handle<Node> firstPurchaseRewardNoti;
-  Handle<Node> newUserPresentBtn;   // [optional] while the player's welcome gifts last
-  Handle<Node> newUserPresentNoti;  // [optional] today's is still to take
-  Handle<Node> levelupPackHeader;
+  Handle<Node> newUserPresentBtn;                  // [optional] while the player's welcome gifts last
+  Handle<Node> newUserPresentNoti;                 // [optional] today's is still to take
+  Handle<LevelUpPackageHeader> levelupPackHeader;  // the retired pack's button, named after the pack
   Handle<Node> levelUpPackNoti;
   Handle<Node> tripleMemberBtn;
   Handle<Node> premiumBenefitBtn;

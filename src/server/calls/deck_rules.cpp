@@ -172,8 +172,6 @@ void CheckDeckName(CloudCall& call, const std::string& name) {
   call.Require(!ClientUtil::ContainsForbiddenWord(name, ClientUtil::ForbiddenWordType::Name), "DECK_NAME_FORBIDDEN");
 }
 
-List<int> CheckedMastery(CloudCall& call) { return CheckedMastery(call, call.user()->Level); }
-
 List<int> CheckedMastery(CloudCall& call, int level) {
   const List<int> levels = call.params.Ints("Mastery");
   const List<MasteryType> types = EnumValues<MasteryType>();

@@ -22,6 +22,5 @@ void CheckDeckName(CloudCall& call, const std::string& name);
 // A deck's twelve mastery levels, one for each mastery type, as the "Mastery" parameter gives them: each a level of the
 // mastery table that the player has reached step by step, every level passed on the way open to a raise at the
 // level, the first eight paid from the mastery points and the last four from the base points. Refuses the call
-// otherwise. The level is the player's own, or that of a mode whose decks are all alike (the arena's 99).
-List<int> CheckedMastery(CloudCall& call);
+// otherwise. The level is that of the mode whose decks are all alike (the arena's 99).
 List<int> CheckedMastery(CloudCall& call, int level);

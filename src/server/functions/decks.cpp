@@ -92,12 +92,6 @@ CLOUD_FUNCTION(SaveCardList) {
   call.reply.Set("BattleSetting", Value(target));
 }
 
-// The masteries of one of the player's decks. Saving the same levels again changes nothing.
-CLOUD_FUNCTION(SaveMastery) {
-  const Ref<BattleSetting> deck = DeckAt(call, "BattleSettingIndex");
-  deck->Mastery = CheckedMastery(call);
-}
-
 // An empty name gives the deck its default one back.
 CLOUD_FUNCTION(SaveCardDeckName) {
   const Ref<BattleSetting> deck = DeckAt(call, "BattleSettingIndex");

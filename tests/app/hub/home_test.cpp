@@ -83,7 +83,7 @@ TEST_F(HomeTest, EachTapFlicksTheTopCardAndGatheringBringsAllBack) {
   }
   Shot("home-flicked");
 
-  driver->Tap("gather");
+  table->GoToDeck(false);
   engine->StepFor(2);
   ASSERT_EQ(table->deckRoot->ChildCount(), 27);
   EXPECT_NEAR(table->deckRoot->Child(0)->LocalPosition().z, -0.26f, 1e-4f);
@@ -389,7 +389,7 @@ TEST_F(HubTest, TheTableShowsWhileTheHomeIsOpenAndBackClosesTheProfileFirst) {
   driver->Tap("homeBtn");
   engine->StepFor(5);
   EXPECT_TRUE(table->cam->IsActive());
-  EXPECT_GT(table->fieldRoot->ChildCount(), 0);
+  EXPECT_EQ(table->fieldRoot->ChildCount(), 0) << "no card leaves the pile until the player flicks one";
   Shot("hub-home");
 
   driver->Tap("profile");

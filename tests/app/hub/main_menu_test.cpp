@@ -264,7 +264,7 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   EXPECT_FALSE(driver->IsVisible("mapChosen"));
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), hub->lobbyBgmClipName);
   EXPECT_FALSE(driver->IsVisible("lastOutpost")) << "the map's shortcuts made way for the home's buttons";
-  EXPECT_TRUE(driver->IsVisible("gather"));
+  EXPECT_TRUE(driver->IsVisible("backs"));
   Shot("hub-home");
   driver->Tap("mapBtn");
   engine->StepFor(2);

@@ -60,7 +60,7 @@ void CollectRoad::Seed(const std::string& player) {
   profile.Set("Cash", 12'345);
   for (const char* gem : {"FireGem", "WaterGem", "EarthGem", "SuperGem"}) profile.Set(gem, 500);
   profile.Set("MythGachaCounter", 100);
-  profile.Set("Level", 12);  // eleven mastery points
+  profile.Set("Level", 12);
   profile.Set("CardPieces", List<Value>{Value(Dict{{"MasterCardID", kVesper}, {"Count", 65}})});
   store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(profile), player);
   for (const Value& row :

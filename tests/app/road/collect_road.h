@@ -46,7 +46,7 @@ class CollectRoad : public LiveGameTest {
 
   // The road, step by step.
   void StartsWithASeededCollector();
-  void SavesTwoMasteryStepsAndSetsABoughtCardBack();
+  void SetsABoughtCardBack();
   void CollectsTheHeroesAndClaimsTheShieldLine();
   void BuysAndPutsOnColesWinterSkin();
   void EvolvesTheKnightIntoTranscendence();

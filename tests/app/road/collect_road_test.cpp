@@ -37,17 +37,9 @@ void CollectRoad::StartsWithASeededCollector() {
 }
 
 // From the home, before the collection.
-void CollectRoad::SavesTwoMasteryStepsAndSetsABoughtCardBack() {
+void CollectRoad::SetsABoughtCardBack() {
   Tap("homeBtn");
   driver->Wait(8);
-  // The deck's masteries: two steps of the pair, saved as the menu closes.
-  Tap("mastery");
-  driver->WaitFor("mastery0/plus");
-  Tap("mastery0/plus");
-  Tap("mastery0/plus");
-  Shot("mastery");
-  Tap("MasteryMenu/back");
-  Answered([] { return Player()->BattleSetting[0]->Mastery.GetOr(0) == 2; }, "the saved masteries");
   // A card back bought at the server's price and set on the deck.
   Tap("backs");
   TapOnceStill("buyBtn");
@@ -402,7 +394,6 @@ void CollectRoad::FindsItAllAfterARestart() {
   EXPECT_EQ(Player()->allCards.Find([](const auto& card) { return card->MasterCardID == kCole; })->SkinID, 1);
   EXPECT_EQ(Player()->MythGachaCounter, 0);
   EXPECT_EQ(Player()->GetCardInfo(kMarisID)->level(), marisLevel);
-  EXPECT_EQ(Player()->BattleSetting[0]->Mastery.GetOr(0), 2);
   EXPECT_EQ(Player()->BattleSetting[0]->CardBackID, 1);
 }
 
@@ -427,7 +418,7 @@ TEST_F(
     CollectRoad,
     HeroesAreCollectedGroupedEvolvedTranscendedExtractedSkinnedSummonedAndMythHeroesClaimedAndFedAndAllOfItLastsARestart) {
   ASSERT_NO_FATAL_FAILURE(StartsWithASeededCollector());
-  SavesTwoMasteryStepsAndSetsABoughtCardBack();
+  SetsABoughtCardBack();
   CollectsTheHeroesAndClaimsTheShieldLine();
   BuysAndPutsOnColesWinterSkin();
   ASSERT_NO_FATAL_FAILURE(EvolvesTheKnightIntoTranscendence());

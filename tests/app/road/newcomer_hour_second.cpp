@@ -230,7 +230,7 @@ void NewcomerHour::ToursTheHome() {
   Shot("tour-home");
   bool byBackKey = false;
   for (const char* button : {"cards", "collection", "editDeck", "runes", "equipment", "skins", "backs", "pieces",
-                             "mastery", "friendBtn", "newsFeedBtn"}) {
+                             "friendBtn", "newsFeedBtn"}) {
     if (!driver->IsVisible(button)) {
       ADD_FAILURE() << "the home shows no " << button;
       continue;

@@ -123,6 +123,8 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   Launch();
   WaitForHub();
   const int cash = Player()->Cash;
+  driver->Expect("levelupPackTitle", "Founders' pack");  // the hub's button is named after the pack it offers
+  Shot("old-pack-offer");
   Tap("levelupPackHeader");
   driver->WaitFor("LevelUpPackagePopup/kappa0/takeOldPackReward");
   driver->Wait(0.5f);

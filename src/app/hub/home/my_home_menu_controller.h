@@ -89,7 +89,6 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void EditMode();
   void OpenRuneMenu();
   void OpenMastery();
-  void OpenMasteryMenu();  // the masteries of the deck on the table
   void ChangeUserName();
   void OpenShopMenu();
   void OpenGachaMenu();
@@ -118,9 +117,6 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   void OnScreenOpened(const std::string& name);
   void ForgetNewItem(List<int>& newItems, int id);
   void OnNameSaved(int index, const std::string& name, const CloudResult& result);
-  void SaveMastery(int index, const List<int>& levels);
-  void OnMasterySaved(int index, List<int> before, const CloudResult& result);
-  bool FromMasteryMenu(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param);
   void ScheduleNextCard(float seconds);
   void CutDeckChangeShort();
 
@@ -131,5 +127,4 @@ class MyHomeMenuController : public Component, public IPopup, public IPopupMsgLi
   bool equipMenuOpened = false;
   bool uiSkinSelectorOpened = false;
   bool customClose = false;
-  bool visited = false;
 };

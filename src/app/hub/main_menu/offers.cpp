@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "features/meta/events/event_buttons.h"
 #include "features/shop/banners.h"
+#include "features/shop/level_up_pack.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/screen.h"
@@ -99,9 +100,11 @@ void MainMenu::FitEventColumn() {
 // Only a retired pack whose rewards the player has yet to take has a button.
 void MainMenu::UpdateLevelUpPackButton() {
   const int step = user->GetOldLevelUpPackStep();
-  const bool retired = MasterTable::Instance().LevelUpPackShop.Any(
+  const Ref<MasterLevelUpPackShopItem> retired = MasterTable::Instance().LevelUpPackShop.Find(
       [&](const auto& pack) { return !pack->Enabled && pack->Step == step; });
-  levelupPackHeader->SetActive(retired && (user->FirstPurchaseRewardState > 0 || user->CheckOpen("LevelupPackBtn")));
+  levelupPackHeader->GetNode()->SetActive(retired &&
+                                          (user->FirstPurchaseRewardState > 0 || user->CheckOpen("LevelupPackBtn")));
+  if (retired) levelupPackHeader->Apply(retired);
   levelUpPackNoti->SetActive(HasLevelUpPackNews(*user, step));
 }
 

@@ -7,7 +7,6 @@
 #include "features/cards/book/card_book.h"
 #include "features/cards/collection/card_collection.h"
 #include "features/cards/decks/deck_screens.h"
-#include "features/cards/mastery/mastery_menu.h"
 #include "features/cards/pieces/card_piece_book.h"
 #include "features/equipment/equipment_screens.h"
 #include "features/gacha/gacha_menu.h"
@@ -83,16 +82,6 @@ void MyHomeMenuController::OpenMastery() {
                                      menu->ApplyUISkin(user->BattleSetting[menu->battleSettingIndex]->UISkinID);
                                    }),
                                    this);
-}
-
-void MyHomeMenuController::OpenMasteryMenu() {
-  GatherCards();
-  const int deck = curBattleSettingIndex;
-  ClientUtil::LoadScene<MasteryMenu>("MasteryMenu", BindWeak([this, deck](Handle<MasteryMenu> menu) {
-                                       menu->Init(user, deck, false);
-                                       menu->ApplyUISkin(user->BattleSetting[deck]->UISkinID);
-                                     }),
-                                     this);
 }
 
 void MyHomeMenuController::GatherCards() { table->GoToDeck(false); }

@@ -99,8 +99,6 @@ void MyHomeMenuController::Open(const PopupListener& listener) {
   After(0.15f, [this] { StackingRequest(this, New<CameraBlurRequest>(false)); }).Named("Unblur");
   listener->OnMessage(this, EPopupMsg::ShowSocialBtns, {true});
   UpdateUserInfo(user);
-  // A few cards jump off the pile by themselves, to show that they can.
-  if (!std::exchange(visited, true)) table->LoadAutoShoot();
 }
 
 void MyHomeMenuController::Close() {
@@ -143,7 +141,6 @@ void MyHomeMenuController::StackingRequest(const Ref<IPopup>& popup, const Ref<R
 }
 
 void MyHomeMenuController::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (FromMasteryMenu(sender, msg, param)) return;
   React(sender, msg, param);
   father->OnMessage(sender, msg, param);
 }
@@ -220,44 +217,6 @@ void MyHomeMenuController::SelectBattleSetting(int index) {
   // The change is shown only where it can be seen: on the table of an open home.
   if (!IsActiveInScene() || !table->IsActiveInScene()) return ApplyBattleSetting(Deck());
   changeBattleSettingRoutine = StartRoutine(ChangeBattleSetting(Deck()));
-}
-
-// The mastery menu edits the deck on the table: the home saves it, and shows its preview with the masteries in their
-// own place of the top bar's preview.
-bool MyHomeMenuController::FromMasteryMenu(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  if (!sender || sender->GetName() != "MasteryMenu") return false;
-  if (msg == EPopupMsg::ReqMasterySave) {
-    SaveMastery(param[0].As<int>(), param[1].As<List<int>>());
-    return true;
-  }
-  if (msg == EPopupMsg::TopBarUserStat && param[0].ToString() == "Preview") {
-    father->OnMessage(sender, msg, {"Preview", param[1], Value(), Value(), Value(), -1, Value(), param[2]});
-    return true;
-  }
-  return false;
-}
-
-void MyHomeMenuController::SaveMastery(int index, const List<int>& levels) {
-  if (!user->BattleSetting.HasIndex(index)) return;
-  user->CallCloudFunction("SaveMastery", {{"BattleSettingIndex", index}, {"Mastery", Value(levels)}},
-                          BindWeak(&MyHomeMenuController::OnMasterySaved, index, user->BattleSetting[index]->Mastery));
-}
-
-void MyHomeMenuController::OnMasterySaved(int index, List<int> before, const CloudResult& result) {
-  if (result.failed) return OnMessage(this, EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(result.error)});
-  const List<int>& saved = user->BattleSetting[index]->Mastery;
-  if (index == curBattleSettingIndex) {
-    table->mastery->Apply(saved);
-    List<int> raised;
-    for (int slot = 0; slot < saved.Count(); ++slot) {
-      if (saved[slot] > before.GetOr(slot)) raised.Add(slot);
-    }
-    table->mastery->ShowUpgradeEff(raised);
-    UpdateMasteryNoti(user);
-    SendHomeBadge();
-    RedrawStats();
-  }
-  OnMessage(this, EPopupMsg::NewUserInfoReceived, {});
 }
 
 void MyHomeMenuController::OnScreenOpened(const std::string& name) {
