@@ -29,11 +29,17 @@ struct PixelBox {
 
 // The pixels behind a GL texture: premultiplied RGBA or one channel, top row first. They live in main memory and the
 // device uploads what changed when a batch uses them, so everything up to the draw call works without GL.
+//
+// Art that is only drawn can let its pixels go once the device has them (`Keep::UntilUploaded`): what is written waits
+// in blocks of its own until the next upload, and what the batches ask of the pixels is answered from a bit a pixel
+// for opaque and one for clear. A device that closes gives such pixels back first, for the next device to upload.
 class Surface {
  public:
+  enum class Keep : uint8_t { Pixels, UntilUploaded };
+
   // Starts transparent.
-  Surface(int width, int height, int channels = 4);
-  explicit Surface(const Image& image);
+  Surface(int width, int height, int channels = 4, Keep keep = Keep::Pixels);
+  explicit Surface(const Image& image, Keep keep = Keep::Pixels);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -48,6 +54,9 @@ class Surface {
   void Write(int x, int y, int width, int height, const uint8_t* block);
   // Copies a picture, and repeats its edge pixels `margin` times all round so that filtering picks up no neighbour.
   void Write(int x, int y, const Image& image, int margin = 0);
+
+  // Bytes held in main memory for the pixels, the blocks waiting for the device and the masks.
+  size_t BytesHeld() const;
 
   // Whether every pixel of the block is opaque, with rows in the order in which they are kept; false for a surface
   // that OpenGL draws, whose pixels are not here. Remembered for every block asked about until the pixels change.
@@ -68,15 +77,41 @@ class Surface {
  private:
   friend class GlDevice;
 
+  // Written pixels waiting for the device, on a surface that keeps none.
+  struct Block {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+  };
+  // Where a block of pixels is written: its first row and the bytes from one row to the next.
+  struct Rows {
+    uint8_t* first;
+    size_t stride;
+  };
+
   static uint64_t NextVersion();
-  uint8_t* Touch(int x, int y, int width, int height);
+  Rows Touch(int x, int y, int width, int height);
+  // Brings the masks up to a block just written, on a surface that keeps no pixels.
+  void Mark(int x, int y, int width, int height, Rows rows);
+  // Called by the device once it has every pixel written so far.
+  void Uploaded();
+  // Called by the device that holds the only copy of the pixels before it closes, with every pixel of the surface.
+  void GivenBack(std::vector<uint8_t> pixels);
+  // The surfaces whose pixels only the device with that serial number holds.
+  static std::vector<Surface*> HeldOnlyBy(int device);
+  bool AllSet(const std::vector<uint64_t>& mask, const PixelBox& block) const;
 
   int width_;
   int height_;
   int channels_;
-  std::vector<uint8_t> pixels_;  // Empty until first written.
+  Keep keep_;
+  std::vector<uint8_t> pixels_;  // Empty until first written, and again once uploaded unless kept.
   int dirtyBegin_ = 0;           // Rows not uploaded yet.
   int dirtyEnd_ = 0;
+  std::vector<Block> waiting_;
+  // A bit a pixel, rows of whole words, for a surface that keeps no pixels: empty until first written.
+  std::vector<uint64_t> opaqueMask_;
+  std::vector<uint64_t> clearMask_;
+  int uploadedTo_ = 0;  // the device that holds the pixels that are no longer here, or 0
   uint64_t version_;
   mutable uint64_t opaqueVersion_ = 0;
   mutable std::unordered_map<uint64_t, bool> opaqueBlocks_;  // by block

@@ -144,6 +144,8 @@ class GlDevice {
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
+  // Reads back the pixels of a surface that only this device holds, before it closes.
+  void GiveBack(Surface& surface);
   void BindTarget(Surface& target, bool withDepth = false);
   void RunPass(Program& program, Surface& source, Surface& target, std::span<const PixelBox> boxes = {});
   // Of two surfaces of one size: a plain copy at a brightness of 1 and a grayscale of 0.

@@ -92,7 +92,7 @@ GlyphCache& GlyphCache::Shared() {
   return cache;
 }
 
-GlyphCache::GlyphCache(int pageSize) : page_(pageSize, pageSize, 1), packer_(pageSize) {}
+GlyphCache::GlyphCache(int pageSize) : page_(pageSize, pageSize, 1, Surface::Keep::UntilUploaded), packer_(pageSize) {}
 
 GlyphCache::Glyph GlyphCache::Get(FontWeight weight, char32_t character) {
   auto [entry, added] = glyphs_.try_emplace(static_cast<uint32_t>(weight) << 24 | character);

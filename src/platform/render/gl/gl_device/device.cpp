@@ -44,8 +44,11 @@ GlDevice::GlDevice() : serial_(++lastSerial) {
   white_->Write(0, 0, 1, 1, white);
 }
 
-// Textures and buffers go with the context.
-GlDevice::~GlDevice() { currentSerial = 0; }
+// Textures and buffers go with the context, but the pixels of art that is kept nowhere else come back first.
+GlDevice::~GlDevice() {
+  for (Surface* surface : Surface::HeldOnlyBy(serial_)) GiveBack(*surface);
+  currentSerial = 0;
+}
 
 void GlDevice::Release(Surface& surface) {
   if (currentSerial == 0 || surface.device_ != currentSerial) return;

@@ -2,9 +2,23 @@
 
 #include "platform/render/gl/gl_device/program.h"
 
+namespace {
+
+void SetSampling(const Surface& surface) {
+  const GLint filter = surface.smooth ? GL_LINEAR : GL_NEAREST;
+  const GLint wrap = surface.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace
+
 void GlDevice::Bind(Surface& surface, int unit) {
   const bool gray = surface.channels_ == 1;
   const GLenum format = gray ? GL_RED : GL_RGBA;
+  const GLenum internalFormat = gray ? GL_R8 : GL_RGBA8;
   const bool fresh = surface.device_ != serial_;
   glActiveTexture(GL_TEXTURE0 + unit);
   if (fresh) {
@@ -14,28 +28,52 @@ void GlDevice::Bind(Surface& surface, int unit) {
   }
   glBindTexture(GL_TEXTURE_2D, surface.texture_);
   ++counts.textureChanges;
-  if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_) return;
-  counts.uploadedBytes += static_cast<int64_t>(fresh ? surface.height_ : surface.dirtyEnd_ - surface.dirtyBegin_) *
-                          surface.width_ * surface.channels_;
+  if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_ && surface.waiting_.empty()) return;
+  const size_t rowBytes = static_cast<size_t>(surface.width_) * surface.channels_;
 
   if (fresh) {
-    const std::vector<uint8_t> blank(
-        surface.pixels_.empty() ? static_cast<size_t>(surface.width_) * surface.height_ * surface.channels_ : 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, gray ? GL_R8 : GL_RGBA8, surface.width_, surface.height_, 0, format,
-                 GL_UNSIGNED_BYTE, blank.empty() ? surface.pixels_.data() : blank.data());
-    const GLint filter = surface.smooth ? GL_LINEAR : GL_NEAREST;
-    const GLint wrap = surface.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, surface.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  } else {
-    const size_t offset = static_cast<size_t>(surface.dirtyBegin_) * surface.width_ * surface.channels_;
+    counts.uploadedBytes += static_cast<int64_t>(rowBytes * surface.height_);
+    const std::vector<uint8_t> blank(surface.pixels_.empty() ? rowBytes * surface.height_ : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, surface.width_, surface.height_, 0, format, GL_UNSIGNED_BYTE,
+                 blank.empty() ? surface.pixels_.data() : blank.data());
+    SetSampling(surface);
+  } else if (surface.dirtyEnd_ > surface.dirtyBegin_) {
+    counts.uploadedBytes += static_cast<int64_t>(rowBytes * (surface.dirtyEnd_ - surface.dirtyBegin_));
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, surface.dirtyBegin_, surface.width_, surface.dirtyEnd_ - surface.dirtyBegin_,
-                    format, GL_UNSIGNED_BYTE, surface.pixels_.data() + offset);
+                    format, GL_UNSIGNED_BYTE, surface.pixels_.data() + surface.dirtyBegin_ * rowBytes);
+  }
+  for (const Surface::Block& block : surface.waiting_) {
+    counts.uploadedBytes += static_cast<int64_t>(block.bytes.size());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, block.x, block.y, block.width, block.height, format, GL_UNSIGNED_BYTE,
+                    block.bytes.data());
   }
   if (surface.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-  surface.dirtyBegin_ = surface.dirtyEnd_ = 0;
+  surface.Uploaded();
+}
+
+void GlDevice::GiveBack(Surface& surface) {
+  constexpr int kRowsARead = 64;  // so that a page of one channel is not read whole in four
+  const size_t channels = static_cast<size_t>(surface.channels_);
+  const size_t width = static_cast<size_t>(surface.width_);
+  std::vector<uint8_t> pixels(width * surface.height_ * channels);
+  std::vector<uint8_t> read(width * kRowsARead * 4);
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.texture_, 0);
+  for (int row = 0; row < surface.height_; row += kRowsARead) {
+    const int rows = std::min(kRowsARead, surface.height_ - row);
+    glReadPixels(0, row, surface.width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    uint8_t* out = &pixels[row * width * channels];
+    if (channels == 4) {
+      std::copy_n(read.data(), width * rows * 4, out);
+    } else {
+      for (size_t i = 0; i < width * rows; ++i) out[i] = read[i * 4];
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  surface.GivenBack(std::move(pixels));
 }
 
 void GlDevice::BindTarget(Surface& target, bool withDepth) {

@@ -1,0 +1,122 @@
+#include "platform/render/surface.h"
+
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/image.h"
+#include "platform/render/sprite_catalogue.h"
+#include "platform/render/sprite_pages.h"
+#include "platform/render/window.h"
+#include "testing.h"
+
+namespace {
+
+constexpr int kSide = 70;  // more than a word of mask bits a row
+
+// Opaque on the left, wholly transparent in a band, translucent below, and transparent but still adding colour in a
+// corner: every answer that a batch can get.
+std::vector<uint8_t> Pixels(int width, int height, uint8_t shade) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Rgba8 pixel{shade, 40, 90, 255};
+      if (x >= 40 && x < 50) pixel = {0, 0, 0, 0};
+      if (y >= 60) pixel = {60, 30, 20, 128};
+      if (x >= 66 && y < 4) pixel = {30, 0, 0, 0};
+      pixels.insert(pixels.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
+    }
+  }
+  return pixels;
+}
+
+struct Answers {
+  bool opaque;
+  Surface::Cover cover;
+  bool operator==(const Answers&) const = default;
+};
+
+List<Answers> Ask(const Surface& surface) {
+  const struct {
+    int left, bottom, right, top;
+  } blocks[] = {{0, 0, 38, 50},   {2, 3, 37, 58}, {41, 0, 49, 40},  {41, 0, 52, 40}, {0, 0, kSide, kSide},
+                {10, 61, 20, 69}, {62, 0, 70, 3}, {63, 10, 69, 20}, {0, 0, 64, 1},   {39, 5, 65, 6}};
+  List<Answers> answers;
+  const auto uv = [](int texel) { return static_cast<float>(texel) / kSide; };
+  for (const auto& block : blocks) {
+    // A texel more all round is what a filtered read reaches, so the corners asked for are a texel inside.
+    const Vec2 least{uv(block.left + 1), uv(block.bottom + 1)};
+    const Vec2 most{uv(block.right - 2), uv(block.top - 2)};
+    answers.Add(
+        {surface.IsOpaque({block.left, block.bottom, block.right, block.top}), surface.CoverBetween(least, most)});
+  }
+  return answers;
+}
+
+}  // namespace
+
+// Art that lets its pixels go once the device has them answers every batch as art that keeps them does, before the
+// upload, after it and after a block written since, and the device has every pixel of both writes.
+TEST(SurfaceTest, ArtThatLetsItsPixelsGoAnswersAndDrawsAsArtThatKeepsThem) {
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  Surface kept(kSide, kSide);
+  Surface released(kSide, kSide, 4, Surface::Keep::UntilUploaded);
+  const std::vector<uint8_t> first = Pixels(kSide, kSide, 200);
+  kept.Write(0, 0, kSide, kSide, first.data());
+  released.Write(0, 0, kSide, kSide, first.data());
+  EXPECT_EQ(Ask(released), Ask(kept));
+
+  const Image whole = device.Read(kept);
+  EXPECT_EQ(device.Read(released).pixels, whole.pixels);
+  EXPECT_LT(released.BytesHeld() * 8, kept.BytesHeld());
+  EXPECT_EQ(Ask(released), Ask(kept));
+
+  // A block over the opaque part, clear in its own middle column, goes up on its own.
+  std::vector<uint8_t> block = Pixels(30, 12, 20);
+  for (int y = 0; y < 12; ++y) std::fill_n(&block[(y * 30 + 15) * 4], 4, uint8_t{0});
+  kept.Write(5, 20, 30, 12, block.data());
+  released.Write(5, 20, 30, 12, block.data());
+  EXPECT_EQ(Ask(released), Ask(kept));
+  EXPECT_FALSE(released.IsOpaque({0, 0, 38, 50}));
+  EXPECT_EQ(device.Read(released).pixels, device.Read(kept).pixels);
+  EXPECT_NE(device.Read(released).pixels, whole.pixels);
+}
+
+// A device that closes gives back the pixels that only it held, with what was written since its last upload, and the
+// next device draws them.
+TEST(SurfaceTest, ADeviceThatClosesGivesBackThePixelsOnlyItHeld) {
+  const std::vector<uint8_t> first = Pixels(kSide, kSide, 200);
+  const std::vector<uint8_t> block = Pixels(10, 10, 10);
+  for (const int channels : {4, 1}) {
+    Surface kept(kSide, kSide, channels);
+    Surface released(kSide, kSide, channels, Surface::Keep::UntilUploaded);
+    for (Surface* surface : {&kept, &released})
+      surface->Write(0, 0, kSide / channels * 4 > kSide ? kSide : kSide, kSide, first.data());
+    {
+      const std::unique_ptr<Window> window = Window::OpenOffscreen();
+      window->Device().Read(released);
+      EXPECT_LT(released.BytesHeld() * 8, kept.BytesHeld());
+      for (Surface* surface : {&kept, &released})
+        surface->Write(30, 50, 10 / channels * 4 > 10 ? 10 : 10, 10, block.data());
+    }
+    EXPECT_GE(released.BytesHeld(), kept.BytesHeld() - 16);
+    const std::unique_ptr<Window> window = Window::OpenOffscreen();
+    EXPECT_EQ(window->Device().Read(released).pixels, window->Device().Read(kept).pixels) << channels << " channels";
+    EXPECT_EQ(Ask(released), Ask(kept));
+  }
+}
+
+// The shared pages of pictures outlive the device they were drawn with, as the game's start and its tests need.
+TEST(SurfaceTest, PicturesRasterisedForOneDeviceAreDrawnByTheNext) {
+  SpritePages pages;
+  const SpriteEntry& star = *SpriteCatalogue::BuiltIn().Find("icon_star");
+  Image drawn;
+  {
+    const std::unique_ptr<Window> window = Window::OpenOffscreen();
+    pages.BeginFrame(true);
+    drawn = window->Device().Read(*pages.Get(star, 4).surface);
+  }
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  const size_t rasterised = pages.Rasterised();
+  pages.BeginFrame(true);
+  EXPECT_EQ(window->Device().Read(*pages.Get(star, 4).surface).pixels, drawn.pixels);
+  EXPECT_EQ(pages.Rasterised(), rasterised);
+}
