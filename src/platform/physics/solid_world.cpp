@@ -92,6 +92,16 @@ struct SimulatedObject {
   }
 };
 
+// Bullet's default pools hold 4,096 contacts and as many pair tests, over 4 MB made at once, where the table's few
+// dozen cards and a battle's drops touch in far fewer; what outgrows these pools comes from the heap, as Bullet does by
+// itself.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 // The 3D simulation. Triggers stay out of it and are tested directly.
@@ -293,7 +303,7 @@ class SolidWorld : public PhysicsWorld {
   }
 
   PhysicsSystem& system_;
-  btDefaultCollisionConfiguration configuration_;
+  btDefaultCollisionConfiguration configuration_{SmallPools()};
   btCollisionDispatcher dispatcher_{&configuration_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

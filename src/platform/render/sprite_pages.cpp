@@ -10,6 +10,7 @@ constexpr int kFramesToRecover = 600;  // before an overfull screen tries one st
 constexpr int kMostCoarser = 8;        // steps, each half the pixels
 constexpr float kSmallestSide = 16;    // Pixels, of a picture's longer side.
 constexpr float kLargestSide = 3000;
+constexpr int kFramesToOutgrow = 120;  // before a large picture's size that another has replaced is let go
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
@@ -30,6 +31,7 @@ SpritePages::SpritePages(int pageSize, size_t budgetPixels) : pageSize_(pageSize
 void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
+  if (frame_ % (kFramesToOutgrow / 4) == 0) ForgetOutgrownLoners();
   if (pixelsHeld_ <= budgetPixels_) {
     if (coarser_ > 0 && frame_ - cleared_ > kFramesToRecover) --coarser_, cleared_ = frame_;
     return;
@@ -42,6 +44,31 @@ void SpritePages::BeginFrame(bool exact) {
   pages_.clear();
   loners_.clear();
   pixelsHeld_ = 0;
+}
+
+void SpritePages::ForgetOutgrownLoners() {
+  for (auto& [entry, picture] : pictures_) {
+    if (picture.levels.size() < 2) continue;
+    int64_t latest = 0;
+    for (const auto& [level, frame] : picture.shown) latest = std::max(latest, frame);
+    for (auto level = picture.levels.begin(); level != picture.levels.end();) {
+      const auto loner = std::ranges::find(loners_, level->second.surface, &std::unique_ptr<Surface>::get);
+      const int64_t shown = picture.shown[level->first];
+      if (loner == loners_.end() || shown == latest || shown > frame_ - kFramesToOutgrow) {
+        ++level;
+        continue;
+      }
+      pixelsHeld_ -= static_cast<size_t>((*loner)->Width()) * (*loner)->Height();
+      loners_.erase(loner);
+      picture.shown.erase(level->first);
+      level = picture.levels.erase(level);
+    }
+  }
+}
+
+TextureRegion SpritePages::Shown(Picture& picture, int level) {
+  picture.shown[level] = frame_;
+  return picture.levels.at(level);
 }
 
 bool SpritePages::HasSettled(Picture& picture, int level) const {
@@ -58,16 +85,17 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
   const int level = LevelFor(entry, scale * std::exp2(-0.5f * static_cast<float>(coarser_)));
   auto nearest = picture.levels.lower_bound(level);
   // Filtering copes with up to half the size.
-  if (nearest != picture.levels.end() && nearest->first <= level + 1) return nearest->second;
+  if (nearest != picture.levels.end() && nearest->first <= level + 1) return Shown(picture, nearest->first);
 
   if (!exact_ && !picture.levels.empty()) {
     if (nearest == picture.levels.end()) --nearest;
     const bool tooCoarse = nearest->first < level - 2;
-    if (!HasSettled(picture, level) && !tooCoarse) return nearest->second;
+    if (!HasSettled(picture, level) && !tooCoarse) return Shown(picture, nearest->first);
   }
   try {
     ++rasterised_;
-    return picture.levels[level] = Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+    picture.levels[level] = Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+    return Shown(picture, level);
   } catch (const std::exception& error) {
     picture.broken = true;
     Log::Error("{0}: {1}", entry.file, error.what());
@@ -80,14 +108,15 @@ TextureRegion SpritePages::Store(const Image& image) {
   const int height = image.height + 2 * kMargin;
   if (width > pageSize_ / 2 || height > pageSize_ / 2 || width * height > pageSize_ * pageSize_ / 16) {
     pixelsHeld_ += static_cast<size_t>(image.width) * image.height;
-    return {loners_.emplace_back(std::make_unique<Surface>(image)).get()};
+    return {loners_.emplace_back(std::make_unique<Surface>(image, Surface::Keep::UntilUploaded)).get()};
   }
 
   // Only the newest page is filled: pictures that appear together then share a page, and so a batch.
   std::optional<ShelfPacker::Spot> spot;
   if (!pages_.empty()) spot = pages_.back().packer.Place(width, height);
   if (!spot) {
-    pages_.push_back({std::make_unique<Surface>(pageSize_, pageSize_), ShelfPacker(pageSize_)});
+    pages_.push_back(
+        {std::make_unique<Surface>(pageSize_, pageSize_, 4, Surface::Keep::UntilUploaded), ShelfPacker(pageSize_)});
     pixelsHeld_ += static_cast<size_t>(pageSize_) * pageSize_;
     spot = pages_.back().packer.Place(width, height);
   }

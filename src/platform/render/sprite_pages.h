@@ -27,7 +27,8 @@ class SpritePages {
   TextureRegion Get(const SpriteEntry& entry, float scale);
 
   // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
-  // they are rasterised coarser until they fit. With `exact`, nothing makes do this frame.
+  // they are rasterised coarser until they fit. A picture too large for a page, once shown at another size for a
+  // while, lets the size it outgrew go. With `exact`, nothing makes do this frame.
   void BeginFrame(bool exact = false);
   size_t PixelsHeld() const { return pixelsHeld_; }
   size_t Rasterised() const { return rasterised_; }  // pictures, since the pages were made
@@ -45,10 +46,14 @@ class SpritePages {
   struct Picture {
     std::map<int, TextureRegion> levels;
     std::map<int, Wish> wishes;
+    std::map<int, int64_t> shown;  // the last frame that each level was handed out in
     bool broken = false;
   };
 
   bool HasSettled(Picture& picture, int level) const;
+  TextureRegion Shown(Picture& picture, int level);
+  // Frees the pictures too large for a page at sizes that another size of theirs has replaced a while ago.
+  void ForgetOutgrownLoners();
   TextureRegion Store(const Image& image);
 
   int pageSize_;

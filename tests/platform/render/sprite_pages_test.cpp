@@ -71,3 +71,26 @@ TEST(SpritePages, AScreenThatOverfillsThePagesGrowsCoarserInsteadOfRasterisingEv
   EXPECT_LE(pages.PixelsHeld(), 500'000u);
   EXPECT_GT(PixelsPerUnit(pages, Art("icon_star"), 12), 3);  // coarser, by as few steps as fit
 }
+
+TEST(SpritePages, APictureTooLargeForAPageLetsGoOfTheSizesItOutgrewButKeepsThoseStillShown) {
+  SpritePages pages(256, 10'000'000);
+  const SpriteEntry& star = Art("icon_star");
+  const auto frames = [&](int count, List<float> scales) {
+    for (int i = 0; i < count; ++i) {
+      pages.BeginFrame(true);
+      for (const float scale : scales) pages.Get(star, scale);
+    }
+  };
+  frames(1, {8});
+  const size_t small = pages.PixelsHeld();
+  frames(1, {16});
+  const size_t both = pages.PixelsHeld();
+  ASSERT_GT(both, small);
+  frames(300, {8, 16});  // both sizes on screen at once
+  EXPECT_EQ(pages.PixelsHeld(), both);
+  const size_t rasterised = pages.Rasterised();
+  frames(300, {16});
+  EXPECT_EQ(pages.PixelsHeld(), both - small);
+  EXPECT_EQ(pages.Rasterised(), rasterised);
+  EXPECT_EQ(PixelsPerUnit(pages, star, 16), 16);
+}
