@@ -141,6 +141,7 @@ TEST(HttpListener, CallersThatNeverReadGiveWayToTheNextCaller) {
     for (const int socket : sockets) close(socket);
   });
   ASSERT_TRUE(sockets.All([](int socket) { return socket >= 0; }));
+  const int reader = sockets.RemoveAt(0);
   const int small = 4096;
   for (const int socket : sockets) setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
 
@@ -149,6 +150,14 @@ TEST(HttpListener, CallersThatNeverReadGiveWayToTheNextCaller) {
     listener.Stop();
     serving.join();
   });
+  // One caller that reads takes the whole text, while files are still free: a sanitizer's first check of a type takes
+  // a file, and would find none once the callers below have them.
+  ASSERT_TRUE(Connect(reader, port) && SendGet(reader, "/large"));
+  const std::string whole = Read(reader, std::chrono::seconds(15));
+  close(reader);
+  EXPECT_THAT(whole, testing::StartsWith("HTTP/1.1 200"));
+  EXPECT_EQ(whole.size() - whole.find("\r\n\r\n") - 4, large->size());
+  answered = 0;
   const int next = sockets.Last();
   int asking = 0;
   for (int i = 0; i + 1 < sockets.Count(); ++i) {
