@@ -61,6 +61,10 @@ bool PvPLobbyRoom::MayMeet(const Searcher& one, const Searcher& other) const {
          !other.spurnedBy.Contains(one.playerId);
 }
 
+bool PvPLobbyRoom::DueTheBot(const Searcher& searcher) const {
+  return backend_.seatBot && searcher.leftWaiting && Now() - searcher.since >= backend_.botAfterMs;
+}
+
 bool PvPLobbyRoom::Stands(const std::string& sessionId) {
   const RoomSeat* seat = SeatOf(sessionId);
   const Searcher* searcher = searchers_.Find(sessionId);
@@ -79,8 +83,8 @@ void PvPLobbyRoom::Match() {
     free.RemoveAt(0);
     const Searcher& one = searchers_[first];
     int partner = -1;
-    for (int i = 0; i < free.Count() && partner < 0; ++i) {
-      if (MayMeet(one, searchers_[free[i]])) partner = i;
+    for (int i = 0; i < free.Count() && partner < 0 && !DueTheBot(one); ++i) {
+      if (MayMeet(one, searchers_[free[i]]) && !DueTheBot(searchers_[free[i]])) partner = i;
     }
     const bool botsTurn = partner < 0 && backend_.seatBot && Now() - one.since >= backend_.botAfterMs;
     if (partner < 0 && !botsTurn) continue;
@@ -89,6 +93,7 @@ void PvPLobbyRoom::Match() {
     // that player again, should they come back while the other still searches.
     const auto fellThrough = [&](const std::string& atFault, const std::string& other) {
       if (!other.empty()) {
+        searchers_[other].leftWaiting = true;
         List<std::string>& spurned = searchers_[other].spurnedBy;
         if (const std::string& player = searchers_[atFault].playerId; !spurned.Contains(player)) spurned.Add(player);
       }
@@ -164,6 +169,7 @@ void PvPLobbyRoom::CallOff(int id, const List<std::string>& atFault) {
     if (!searcher) continue;
     searcher->booking = 0;
     searcher->accepted = false;
+    searcher->leftWaiting = true;
     for (const std::string& player : faulty) {
       if (!searcher->spurnedBy.Contains(player)) searcher->spurnedBy.Add(player);
     }

@@ -8,8 +8,9 @@
 //
 // A booking that falls through sends the searcher at fault out of the lobby: one who did not accept in time, whose
 // deck the dealer turned down, whose account is gone or whose session ended. The other keeps their place, is told
-// "CancelBooking", and is not offered that player again while they wait: with nobody else to meet, they are offered
-// the bot once they have waited long enough, as if they had waited alone.
+// "CancelBooking", and is not offered that player again while they wait. Once they have waited as long as the bot's
+// wait they are offered the bot, not another player who might let them down again: however many jammers come, a
+// searcher waits at most the bot's wait or one accept window, whichever is longer.
 class PvPLobbyRoom : public Room {  // [no-reflect]
  public:
   static constexpr int64_t kAcceptMs = 15'000;
@@ -48,6 +49,7 @@ class PvPLobbyRoom : public Room {  // [no-reflect]
     int booking = 0;  // 0 while free
     bool accepted = false;
     List<std::string> spurnedBy;  // the players who let a booking with this one fall through
+    bool leftWaiting = false;     // a booking of this one fell through by another's fault, or the server's
   };
   struct Booking {
     std::string first;  // session ids; an empty second is the bot
@@ -66,6 +68,7 @@ class PvPLobbyRoom : public Room {  // [no-reflect]
   void SendOut(const std::string& sessionId);
   bool Stands(const std::string& sessionId);
   bool MayMeet(const Searcher& one, const Searcher& other) const;
+  bool DueTheBot(const Searcher& searcher) const;
   RoomSeat* SeatOf(const std::string& sessionId) const;
 
   Backend backend_;

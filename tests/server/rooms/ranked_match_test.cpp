@@ -373,6 +373,30 @@ TEST_F(RankedMatchTest, ASearcherWhoJamsTheLobbyIsSentOutAndTheOtherIsStillOffer
   }
 }
 
+// A searcher let down once, and past the bot's wait, is offered the bot and not the next newcomer, who could let them
+// down again: however many jammers come, the wait ends within one accept window.
+TEST_F(RankedMatchTest, ASearcherLetDownPastTheBotsWaitMeetsTheBotAndNotTheNextNewcomer) {
+  const PvPLobbyRoom::Backend quick =
+      LiveRooms::LobbyBackend(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 3000}, &seats, false,
+                              std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
+  rooms.Define("PvPLobby", [quick] { return std::make_unique<PvPLobbyRoom>(quick); });
+  const std::string waiting = SignUpPlayer("waiting");
+  auto first = InLobby(SignUpPlayer("jammer0"));
+  auto real = InLobby(waiting);
+  ASSERT_TRUE(MessageOf(*real, "Booking"));
+  real->Send("Accept");
+  Pump(*real, [](const Value&) { return false; }, 0.4);  // past the bot's wait
+  auto next = InLobby(SignUpPlayer("jammer1"));          // never accepts
+  first->SendFrame(ToJson(Value(Dict{{"leave", true}})));
+  ASSERT_TRUE(MessageOf(*real, "CancelBooking", 5));
+  ASSERT_TRUE(MessageOf(*real, "Booking", 5));
+  real->Send("Accept");
+  const auto info = MessageOf(*real, "RoomInfo", 2);
+  ASSERT_TRUE(info) << "the bot's booking, which holds at once";
+  one = Enter(*info, waiting);
+  EXPECT_TRUE(Pump(*one, [&](const Value&) { return Actions(*one).Count() >= 2; }, 5)) << "the bot plays";
+}
+
 // An arena match is played with the run's drafted deck, against a bot that mirrors it, and counts in the run alone.
 TEST_F(RankedMatchTest, AnArenaRunsMatchIsPlayedWithItsDraftedDeckAndCountsInTheRun) {
   auto early = InLobby(second, "ArenaLobby");
