@@ -236,6 +236,74 @@ TEST_F(PvPRoad, AMoveRelayedJustBeforeTheServerDiedComesBackFromTheGameAndTheMat
   ExpectNoNotYet("the result");
 }
 
+// The server's bot keeps no memory across a stop: made again over the room's list, it must choose each move it had
+// shown, for the game to find the match it was playing. Its moves follow from the match and its seeds alone.
+TEST_F(PvPRoad, ABotsMoveRelayedJustBeforeTheServerDiedIsMadeAgainByTheBotMadeAgain) {
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  Tap("PvPMatchedPopup/accept");
+  PlayMatch(2);
+  const std::string me = Player()->objectId;
+  const auto botMoved = [&](int from) {
+    const List<Ref<UserActionPvp>>& actions = Match()->RoomState()->userActions;
+    for (int i = from; i < actions.Count(); ++i) {
+      if (actions[i]->UserId != me) return Match()->validatedActionIndex >= actions.Count();
+    }
+    return false;
+  };
+  Database holder(serverFolder.Path() + "/rooms.sqlite");
+  holder.Run("BEGIN IMMEDIATE");  // nothing more reaches the rooms' file; its writer waits and tries again
+  const int heldAt = Match()->RoomState()->userActions.Count();
+  for (int move = 0; move < 12 && !Match()->over && !botMoved(heldAt); ++move) {
+    PlayDuelByTouch(*driver, 1);
+    driver->WaitUntil(
+        [&] {
+          return Match()->over || botMoved(heldAt) ||
+                 (Match()->pvp->currentTurn == me && Match()->actionBuffer.Empty() &&
+                  Match()->validatedActionIndex >= Match()->RoomState()->userActions.Count());
+        },
+        "the bot's move, or the player's turn");
+  }
+  ASSERT_TRUE(Match() && !Match()->over);
+  ASSERT_TRUE(botMoved(heldAt)) << "a move of the bot's, shown";
+  const std::string room = Match()->room->Id();
+  const int connections = Match()->connections;
+  const auto wire = [](const Ref<BattleRoomState>& state) {
+    List<std::string> actions;
+    for (const Ref<UserActionPvp>& action : state->userActions) actions.Add(ToJson(Value(action.Get())));
+    return actions;
+  };
+  const List<std::string> shown = wire(Match()->RoomState());
+  server->Kill();
+  holder.Run("ROLLBACK");
+  {
+    Database rooms(serverFolder.Path() + "/rooms.sqlite");
+    const std::optional<Dict> kept = rooms.QueryOne("SELECT record FROM live_matches WHERE room_id = ?", room);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(ParseJson((*kept)["record"].AsText())["actions"].AsList().Count(), heldAt)
+        << "neither the player's move nor the bot's reached the disk";
+  }
+  server.reset();
+  StartServer();
+
+  driver->WaitUntil(
+      [&] {
+        return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
+               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= shown.Count();
+      },
+      "the seat taken back, and the moves made again");
+  const List<std::string> again = wire(Match()->RoomState());
+  for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
+  EXPECT_FALSE(Match()->broken) << "the game found the match it had shown";
+  EXPECT_TRUE(Match()->shownTail.Empty());
+  PlayMatch();
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
+  ExpectNoNotYet("the result");
+}
+
 TEST_F(PvPRoad, TheRankedPageShowsALongNameAndALargeRecord) {
   FirstStart();
   const int season = PvPPage::GetCurPvPSeason()->Season;
