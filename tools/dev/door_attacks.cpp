@@ -537,6 +537,38 @@ void MasterDataNeverRead(LocalServer& server, int port, const Player& flooder, c
   }
 }
 
+// Callers that name a session of their own making, a new one at each call, and send the next call the moment the last
+// is answered, while another player's calls are timed: a session that the server never gave must win no share of it,
+// and no pace of its own.
+void MadeUpSessions(LocalServer& server, int port, const Player& timed, int loopers, double seconds) {
+  const int pid = server.ProcessId();
+  const Timings quiet = TimeFetches(port, timed, 200);
+  std::atomic<bool> looping = true;
+  std::atomic<int> refused = 0, turnedAway = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < loopers; ++i) {
+    threads.emplace_back([&, i] {
+      for (int call = 0; looping; ++call) {
+        const Reply reply =
+            Post(port, "functions/FetchUserInfo", {}, Format("made-up-{0}-{1}", i, call), true, {}, false);
+        ++(reply.status == BackendProtocol::kBusyStatus ? turnedAway : refused);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double end = Seconds() + seconds;
+  const Timings loaded = TimeFetches(port, timed, 200);
+  const double share = CpuShareOver(pid, 1);
+  while (Seconds() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  looping = false;
+  for (std::thread& thread : threads) thread.join();
+  std::cout << Format(
+      "{0} looping callers, each call with a session of its own making: another player's FetchUserInfo {1} (quiet: "
+      "{2}); server CPU {3:F0}% of a core; the callers were answered {4} times and turned away for their pace {5} "
+      "times\n",
+      loopers, Told(loaded), Told(quiet), share, refused.load(), turnedAway.load());
+}
+
 // Callers that each send their next call the moment the last is answered, while another player's calls are timed.
 void LoopingCallers(int port, const Player& timed, int loopers, double seconds) {
   List<Player> players;
@@ -656,6 +688,7 @@ int RunDoorAttacks(int refusedJoins, const std::string& only) {
     if (runs("fresh-devices")) FreshDeviceFlood(port);
     if (runs("master-data")) MasterDataNeverRead(*server, port, bob, ann, 4000);
     if (runs("loopers")) LoopingCallers(port, ann, 8, 5);
+    if (runs("made-up-sessions")) MadeUpSessions(*server, port, ann, 16, 5);
     if (runs("moves")) MovesInAMasterDataFlood(*server, port, ann, bob);
     if (runs("jammers")) LobbyJammers(port, ann);
     if (runs("passes")) PassBounds(port);

@@ -171,6 +171,7 @@ void AddDoorAttacks(CLI::App& commandLine, int& exitCode) {
   auto only = std::make_shared<std::string>();
   doors->add_option("--only", *only,
                     "The attacks to run, by name: joins, files, lockout, logins, fresh-devices, master-data, loopers, "
+                    "made-up-sessions, "
                     "moves, jammers, passes, chat, never-read, kills (all)");
   doors->footer("Each attack prints one line: what got through, and the server's memory, processor and answer times.");
   doors->callback([joins, only, &exitCode] { exitCode = RunDoorAttacks(*joins, *only); });
