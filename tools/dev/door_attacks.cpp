@@ -122,11 +122,12 @@ void FileShortage(LocalServer& server, const Player& ann, int port) {
       if (joined && joined->Contains("joined")) join = "joined";
     } catch (const std::exception&) {
     }
+    const double joinMs = (Seconds() - joinStarted) * 1000;
     const double share = CpuShareOver(pid, 3);
     std::cout << Format(
         "files short, {0} idle callers on the {1} port: server CPU {2:F0}% of a core over 3 s; an HTTP call took "
         "{3:F0} ms (status {4}); a room join took {5:F0} ms ({6})\n",
-        idle.Count(), name, share, call.ms, call.status, (Seconds() - joinStarted) * 1000, join);
+        idle.Count(), name, share, call.ms, call.status, joinMs, join);
     for (const int socket : idle) close(socket);
     std::this_thread::sleep_for(std::chrono::seconds(1));
   }
