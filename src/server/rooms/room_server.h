@@ -140,6 +140,10 @@ class RoomLocalLink {  // [no-reflect]
 class RoomServer {  // [no-reflect]
  public:
   using Factory = std::function<std::unique_ptr<Room>()>;
+  // Sockets that have not said what they came for yet, at most: past it the oldest of them is closed for the newest. A
+  // game speaks as soon as it is connected, so only callers that keep still are closed, and they cannot take the files
+  // that the players' joins and the backend's calls need.
+  static constexpr size_t kMostUnheardSockets = 128;
 
   // With no count of threads, one for each core that the process may run on.
   // A server made `held` takes connections at once and keeps what they say until Open: a game that comes back to its

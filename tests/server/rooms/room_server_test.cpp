@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -499,6 +500,44 @@ TEST_F(RoomServerTest, WithNoFilesLeftTheRoomPortRestsAndTakesTheNextCallerOnceT
   setrlimit(RLIMIT_NOFILE, &saved);  // the files come back: the waiting callers are taken, and a player after them
   auto ann = Seated("ann");
   EXPECT_EQ(ann->Message("Welcome", 5), Value("ann"));
+}
+
+// Callers that connect and keep still cannot hold the files that players need: past a bound, the oldest of them is
+// closed for the next, and a player's join is answered at once.
+TEST_F(RoomServerTest, CallersThatKeepStillPastABoundAreClosedOldestFirstAndAPlayerIsSeatedAtOnce) {
+  const int port = std::stoi(server.Address().substr(server.Address().rfind(':') + 1));
+  const int callers = static_cast<int>(RoomServer::kMostUnheardSockets) + 100;
+  List<int> still;
+  const ScopeExit closeAll([&] {
+    for (const int socket : still) close(socket);
+  });
+  const int before = OpenFiles();
+  for (int i = 0; i < callers; ++i) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port))};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    still.Add(socket);
+  }
+  // The oldest are closed: each reads the end of its stream, and the newest stay open.
+  const auto closed = [](int socket) {
+    pollfd wanted{.fd = socket, .events = POLLIN};
+    char byte = 0;
+    return poll(&wanted, 1, 0) == 1 && recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!closed(still[99]) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(closed(still[i])) << "caller " << i;
+  for (int i = 100; i < callers; ++i) EXPECT_FALSE(closed(still[i])) << "caller " << i;
+  // This process is the server too: the callers' own sockets, and the server's side of the newest only.
+  EXPECT_LE(OpenFiles() - before, callers + static_cast<int>(RoomServer::kMostUnheardSockets) + 8);
+
+  const auto started = std::chrono::steady_clock::now();
+  auto ann = Seated("ann");
+  EXPECT_EQ(ann->Message("Welcome", 5), Value("ann"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "well before the still are dropped";
 }
 
 // A room that nothing ends, for work posted from outside.

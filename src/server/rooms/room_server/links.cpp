@@ -97,6 +97,16 @@ class SocketLink final : public RoomLinkBase {
     });
   }
 
+  bool Spoke() const { return spoke_.load(std::memory_order_relaxed); }
+
+  // Closed to make room for a newer caller, unless it has spoken by the time its strand runs this. One that has not
+  // spoken has not moved either: its work is all on the strand it was taken on.
+  void DropIfUnheard() {
+    asio::post(first_, [self = Self()] {
+      if (!self->Spoke() && !self->ended_) self->Drop();
+    });
+  }
+
   // Sent at once when the socket's strand is free and the caller runs on its thread, as a room's flush mostly does:
   // no trip through the queue of work for each frame. Otherwise the frame waits its turn on the strand.
   void Deliver(std::string frame) override {
@@ -240,7 +250,10 @@ class SocketLink final : public RoomLinkBase {
       heardAt_ = Clock::now();
       switch (heard.kind) {
         case RoomFrames::Heard::kMessage:
-          if (!std::exchange(heard_, true)) firstFrame_.cancel();
+          if (!std::exchange(heard_, true)) {
+            firstFrame_.cancel();
+            spoke_.store(true, std::memory_order_relaxed);
+          }
           if (!ended_) hub->Hear(Self(), heard.payload, true);
           break;
         case RoomFrames::Heard::kPing:
@@ -448,8 +461,9 @@ class SocketLink final : public RoomLinkBase {
   std::deque<Outgoing> outbox_;
   size_t queuedBytes_ = 0;
   bool heard_ = false;
-  bool waiting_ = false;           // for the socket to take more
-  std::vector<std::string> held_;  // for the thread's HeldWrites, on the thread that holds them (SendHeld)
+  std::atomic<bool> spoke_{false};  // heard_, for the acceptor's thread
+  bool waiting_ = false;            // for the socket to take more
+  std::vector<std::string> held_;   // for the thread's HeldWrites, on the thread that holds them (SendHeld)
   bool ended_ = false;
   bool closing_ = false;   // this side's close is queued
   bool answered_ = false;  // the game's close came
@@ -509,6 +523,20 @@ struct RoomHub::Sockets {
   Tcp::acceptor acceptor;
   asio::steady_timer pause;  // after an accept that failed
   std::chrono::milliseconds lastPause{0};
+  std::deque<std::weak_ptr<SocketLink>> unheard;  // in the order they came, on the acceptor's thread
+
+  void Took(const std::shared_ptr<SocketLink>& link) {
+    unheard.push_back(link);
+    if (unheard.size() <= RoomServer::kMostUnheardSockets) return;
+    std::erase_if(unheard, [](const std::weak_ptr<SocketLink>& each) {
+      const auto held = each.lock();
+      return !held || held->Spoke();
+    });
+    while (unheard.size() > RoomServer::kMostUnheardSockets) {
+      if (const auto oldest = unheard.front().lock()) oldest->DropIfUnheard();
+      unheard.pop_front();
+    }
+  }
 };
 
 std::shared_ptr<void> RoomHub::Listen(int port) {
@@ -541,6 +569,7 @@ std::shared_ptr<void> RoomHub::Listen(int port) {
       auto link = std::make_shared<SocketLink>(std::move(socket));
       link->hub = hub;
       link->Start();
+      sockets.Took(link);
       if (const auto again = weak.lock()) (*again)();
     });
   };
