@@ -237,7 +237,6 @@ void HubMessages::CommandUserStat(const std::string& command) {
   // A seventh position replaces the transcendence skills, also with none.
   if (param.Count() > 6 && param[6].IsNone()) changed->CardTrSkillIdxList.Clear();
   if (param.Count() > 6 && !param[6].IsNone()) SetField(*changed, "CardTrSkillIdxList", param[6]);
-  if (param.Count() > 7 && !param[7].IsNone()) changed->Mastery = param[7].As<List<int>>();
   hub.topbar->userStatViewer->Preview(current, changed, user, true);
 }
 
