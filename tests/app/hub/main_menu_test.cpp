@@ -420,14 +420,18 @@ TEST_F(HubTest, AgainOnADuelsResultOpensTheDuelsMenuOnItsTabAFrameLater) {
   }
 }
 
-// The guide's panel is to slide in again after the player's own battle, not after a duel, nor any other screen.
+// The guide's panel is to slide in again after the player's own battle, not after a duel; any other screen leaves it
+// as it was.
 TEST_F(HubTest, TheGuidePanelShowsAgainAfterABattleButNotAfterADuel) {
   ASSERT_TRUE(hub->guideQuestViewer);
+  for (const bool before : {false, true}) {
+    hub->guideQuestViewer->canShow = before;
+    const auto other = OpenScreen("Bag");
+    other->Close();
+    engine->Step();
+    EXPECT_EQ(hub->guideQuestViewer->canShow, before);
+  }
   hub->guideQuestViewer->canShow = false;
-  const auto other = OpenScreen("Bag");
-  other->Close();
-  engine->Step();
-  EXPECT_FALSE(hub->guideQuestViewer->canShow);
   EXPECT_THAT(CrashNotes::Describe(), testing::HasSubstr("CurrentScene: " + hub->GetName()));
 
   const auto battle = OpenScreen("Battle2");

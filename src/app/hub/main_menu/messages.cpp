@@ -122,11 +122,6 @@ void HubMessages::UpdateFrame() {
 
 void HubMessages::OnClosed() {
   hub.ReleaseRequests(sender);
-  // The guide's panel keeps out of the way of whatever the player returns to.
-  if (hub.guideQuestViewer) {
-    hub.guideQuestViewer->canShow = IsFrom(kBattleScene);
-    hub.guideQuestViewer->UserinfoUpdated(user);
-  }
   if (hub.GetPopups().Empty()) hub.worldMapDragger->SetEnabled(true);
   if (IsFrom("MyHome")) hub.PlayWorldMapBGM();
   if (user && IsFrom("RewardPopup") && !hub.IsPopupOpen("GachaGetView") &&
