@@ -132,15 +132,16 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
     if (prepare) prepare(view);
     if (!view || view->sceneClosed) return;  // turned away by its caller: it neither starts nor saves a battle
     // The achievement counter hears every mode but the arenas and the lab; the hub hands the battle its quest
-    // counters.
+    // counters. The stages with a lent deck, the story's and the lessons', count for neither.
     const std::string& mod = engine->battleStatus->Mod;
-    if (mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
+    const bool counted = mod != "StoryDungeon" && mod != "TrainingDungeon";
+    if (counted && mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
       view->eventListeners.Add(New<AchievementListener>());
     }
     // A screen passes the counters' request on to the hub; the hub, which has no father, hears it itself.
-    if (listener && listener->father) {
+    if (counted && listener && listener->father) {
       listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
-    } else if (listener) {
+    } else if (counted && listener) {
       listener->Send(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
     }
     if (resumed) {

@@ -98,6 +98,7 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   Tap("start");
   driver->WaitFor("storyClose");
   Shot("story-tale");
+  EXPECT_TRUE(Battle()->eventListeners.Empty()) << "a lent deck's battle counts for no quest or achievement";
   PlayBattle(BestCombinationBot);
   driver->WaitUntil([] { return bool(Scenes::Find<StoryDungeonResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("goNextBtn"); });

@@ -29,7 +29,6 @@
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
-#include "ui/widgets/optional_widgets.h"
 
 namespace {
 
@@ -112,7 +111,6 @@ void StoryDungeonPreview::Apply(const Ref<MasterStoryDungeonDungeon>& stage, con
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
-  ShowIfBound(showAllCardBtn, !stage->PresetDeck.Empty());
   desc->SetText(ClientUtil::GetLocalStr(stage->Desc));
   if (!stage->Img.empty() && stage->Img != "None") ClientUtil::LoadTexture("Map/" + stage->Img, background);
 
@@ -141,7 +139,6 @@ void TrainingPage::Apply(const Ref<MasterStoryDungeonDungeon>& stage, const Ref<
   user = player;
   SetActive(true);
   storyCardViewer->Apply(stage, player);
-  ShowIfBound(showAllCardBtn, !stage->PresetDeck.Empty());
   UpdateUI();
 }
 
@@ -198,7 +195,7 @@ void StoryDungeonMenu::TurnToBattle() {
 void StoryDungeonMenu::ShowAllCards() {
   const Ref<MasterStoryDungeonDungeon> stage = dungeonInfos.GetOr(curDungeonIdx);
   if (!stage) return;
-  const Handle<Node> from = msd->TrainingBook ? trainingPage->showAllCardBtn : storyDungeonPreview->showAllCardBtn;
+  const Handle<Node> from = storyDungeonPreview->showAllCardBtn;
   const Ref<UserInfo> player = user;
   const int order = kCharacterOrderStep * stage->SceneChars.Count();
   ClientUtil::LoadScene<CardListPopup>(

@@ -51,7 +51,7 @@ class StoryDungeonPreview : public Component {
   Handle<Label> desc;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
-  Handle<Node> showAllCardBtn;  // [optional] the deck that the stage lends
+  Handle<Node> showAllCardBtn;  // the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
   List<Handle<SpriteAnimation>> chars;  // [optional]
@@ -68,7 +68,6 @@ class TrainingPage : public LocalizedComponent {
   Handle<Label> goalLabel;
   Handle<ItemBox> clearReward;
   Handle<StoryCardViewer> storyCardViewer;
-  Handle<Node> showAllCardBtn;  // [optional] the deck that the stage lends
   Ref<MasterStoryDungeonDungeon> msdd;
   Ref<UserInfo> user;
 
