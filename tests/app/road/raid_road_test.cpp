@@ -321,9 +321,15 @@ void RaidRoad::ReadsTheSeasonsRanking() {
   EXPECT_EQ(passToast->desc->GetText(), passToastText);
 }
 
-// The pass counted the battles: its first step is claimed.
+// The pass counted the battles: its first step is claimed, from the home's passes, and the raids are gone back to.
 void RaidRoad::ClaimsThePassStep() {
-  Tap("pass");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<EnterRaid>(); }, "the map");
+  Tap("homeBtn");
+  driver->Wait(1.5f);
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Tap("raidPassRow");
   driver->WaitFor("passClaim");
   driver->Wait(1);
   Shot("raid-pass");
@@ -334,7 +340,14 @@ void RaidRoad::ClaimsThePassStep() {
   driver->Wait(1);
   Shot("raid-pass-claimed");
   driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<RaidPassMenu>(); }, "the passes");
+  Tap("passMenuClose");
   driver->Wait(1);
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Raid");
+  driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                    "the hub");
   Tap("raidRow");
   WaitForPage();
 }

@@ -15,7 +15,6 @@
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/modes/raid/raid_bar.h"
-#include "features/modes/raid/raid_pass.h"
 #include "features/modes/raid/raid_rank_popup.h"
 #include "features/modes/raid/raid_user_list.h"
 #include "features/modes/raid/summon_raid_boss.h"
@@ -33,9 +32,9 @@ constexpr const char* kMode = "Raid";
 
 float Unscaled() { return static_cast<float>(FrameClock::UnscaledNow()); }
 
-// The rules stand over the hub on the interface's layer, left-aligned in the smallest type the game allows.
+// The rules stand over the hub on the interface's layer, left-aligned in small type.
 constexpr int kRulesDepth = 100;
-constexpr float kRulesFontSize = 14;
+constexpr float kRulesFontSize = 12;
 
 }  // namespace
 
@@ -334,16 +333,6 @@ void EnterRaid::ShowRank() {
   ClientUtil::OpenScreen(std::move(request));
 }
 
-void EnterRaid::ShowPass() {
-  const Handle<EnterRaid> self = this;
-  ClientUtil::LoadScene<RaidPassMenu>(
-      "RaidPassPopup",
-      [self](Handle<RaidPassMenu> pass) {
-        if (self) pass->Init(self->user);
-      },
-      this, {}, false);
-}
-
 void EnterRaid::ShowGameRule() {
   if (startShowRulePop || rulePop) return;
   startShowRulePop = true;
@@ -376,9 +365,6 @@ void EnterRaid::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<V
   switch (msg) {
     using enum EPopupMsg;
     case NewUserInfoReceived: UpdateNoti(); break;
-    case GoToRaidMain:
-      if (!sceneClosed) UpdateList();
-      break;
     case Closed:
       if (!sceneClosed && GetPopups().Empty()) {
         SetActive(true);

@@ -43,7 +43,6 @@ class EnterRaid : public GameModMenu {
   void ShowSummonBoss();
   void ShowRank();
   void ShowGameRule();
-  void ShowPass();  // the raid pass of the season, which the shop's pass panel opens too
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
