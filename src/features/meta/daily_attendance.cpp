@@ -59,7 +59,6 @@ void DailyAttendance::Apply(const Ref<UserInfo>& user) {
   for (int index = 0; index < tabList.Count(); ++index) {
     tabList[index]->Apply(ClientUtil::GetLocalStr("Format_Attandance_Week", false, index + 1), index + 1,
                           BindWeak(&DailyAttendance::OnTabSelected));
-    tabList[index]->SetActive(index < WeekOf(days));
   }
   ApplyEventUI();
   OnTabSelected(WeekOf(std::min(progress->RewardedDays + 1, days)));

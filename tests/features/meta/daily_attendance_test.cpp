@@ -9,12 +9,20 @@
 namespace {
 
 TEST_F(ScreenTest, TheCalendarMarksTheDaysThatCanBeTaken) {
+  // The boxes of the week shown, by their place in it: a four-week cycle, taken whole, starts again at its first day.
   struct Case {
     int taken, extra;
     bool takenToday;
+    int week;
     List<int> takeable;
   };
-  for (const Case& each : {Case{0, 0, false, {1}}, {3, 2, false, {4, 5, 6}}, {3, 2, true, {}}, {7, 0, false, {1}}}) {
+  for (const Case& each : {Case{0, 0, false, 1, {1}},
+                           {3, 2, false, 1, {4, 5, 6}},
+                           {3, 2, true, 1, {}},
+                           {7, 0, false, 2, {1}},
+                           {13, 0, false, 2, {7}},
+                           {28, 0, false, 1, {1}},
+                           {28, 0, true, 4, {}}}) {
     user->DailyAttendanceInfo->RewardedDays = each.taken;
     user->DailyAttendanceInfo->MembershipRewardableDays = each.extra;
     user->LoginGiftTakenTime = Util::GetServerTime().AddDays(each.takenToday ? 0 : -1);
@@ -23,6 +31,7 @@ TEST_F(ScreenTest, TheCalendarMarksTheDaysThatCanBeTaken) {
     for (int day = 1; day <= 7; ++day) {
       if (board->dailyRewards[day - 1]->rewardable->IsActive()) marked.Add(day);
     }
+    EXPECT_EQ(board->week, each.week) << each.taken;
     EXPECT_EQ(marked, each.takeable) << each.taken;
     if (each.taken == 3) Shot(each.takenToday ? "attendance-taken" : "attendance");
     board->Close();
