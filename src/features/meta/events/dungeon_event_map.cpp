@@ -78,12 +78,6 @@ int DungeonEventDungeonMenu::selectedBattleSettingIndex = -1;
 void DungeonEventDungeonToken::ShowFirstClear(const Ref<GeneralReward>& reward) {
   firstClearItem->SetActive(bool(reward));
   if (reward) firstClearItem->SetBox(reward);
-  if (!firstClearName) return;
-  // The box names the reward in its own label when it has one that the reward uses; the token shows that name.
-  const Handle<Label> name = firstClearItem->itemLabel;
-  const bool named = reward && name && name->IsActive() && !Text::Trim(name->GetText()).empty();
-  firstClearName->SetActive(named);
-  if (named) firstClearName->SetText(name->GetText());
 }
 
 void DungeonEventDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterDungeonEventDungeon>& row) {

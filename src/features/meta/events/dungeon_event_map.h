@@ -20,7 +20,6 @@ class DungeonEventDungeonToken : public ChapterRoadToken {
  public:
   Handle<Label> timer;
   Handle<ItemBox> firstClearItem;
-  Handle<Label> firstClearName;  // [optional] the reward's name, at full size over its scaled-down box
   bool isCleared = false;
   Ref<MasterDungeonEventDungeon> dungeon;
 

@@ -54,13 +54,13 @@ void ChapterRoadToken::ShowOpened(bool open, bool done) {
   btn->SetInteractable(open);
   btnRoot->SetLocalScale(open ? 1 : 0.8f);
   cleared->SetActive(done);
-  cursor->SetActive(open && !done);
+  if (cursor) cursor->SetActive(open && !done);
   if (lockMark) lockMark->SetActive(!open);
 }
 
 void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {
   road->SetActive(bool(previous));
-  roadLinker->SetActive(false);
+  if (roadLinker) roadLinker->SetActive(false);
   if (previous) UpdateRoad(road, roadLinker, GetNode()->LocalPosition() - previous->LocalPosition());
 }
 

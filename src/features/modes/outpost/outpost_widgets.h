@@ -20,9 +20,9 @@ class ChapterRoadToken : public Component {
   Handle<Node> cleared;
   Handle<Button> btn;
   Handle<Node> btnRoot;
-  Handle<Sprite> cursor;
+  Handle<Sprite> cursor;  // [optional] the chapter's pointer at the stop to play next
   Handle<Sprite> road;
-  Handle<Sprite> roadLinker;
+  Handle<Sprite> roadLinker;     // [optional]
   Handle<TooltipBtn> questIcon;  // [optional]
   Handle<Node> lockMark;         // [optional] shown while the dungeon is not open
   bool isOpened = false;

@@ -47,10 +47,10 @@ TEST_F(ScreenTest, TheTokenShopOpensOnTheEventThatTheMapNames) {
   EXPECT_EQ(shop->info->ID, event->ID);
 }
 
-// Every word of an event's map, the halls' names, the names of the rewards over them and the counts on the rewards, is
-// printed at 14 or more, and none lies on another's, on a hall's disc or on its reward, at each size: the mural, which
-// shows every hall's reward, with a hall cleared, one open and one locked (whose discs shrink), and the fair, whose
-// first hall shows a counted reward.
+// Every word of an event's map, the halls' names and the counts on the rewards over them, is printed at 14 or more, and
+// none lies on another's, on a hall's disc or on its reward, at each size: the mural, which shows every uncleared
+// hall's reward, with a hall cleared, one open and one locked (whose discs shrink), and the fair, whose first open hall
+// alone shows its reward, a counted one.
 TEST_F(ScreenTest, TheWordsOfAnEventsMapAreReadWholeAndClearOfEachOther) {
   const auto& events = MasterTable::Instance().MasterDungeonEvent;
   const Ref<MasterDungeonEvent> mural = events.Find([](const auto& one) {
@@ -65,8 +65,8 @@ TEST_F(ScreenTest, TheWordsOfAnEventsMapAreReadWholeAndClearOfEachOther) {
   record->ID = mural->ID;
   record->ClearHistory = {mural->Dungeons[0]};
   user->DungeonEvent.Add(record);
-  for (const auto& [event, rewardNames, shot] :
-       {std::tuple{mural, 2, "event-map-words"}, std::tuple{fair, -1, "event-map-count"}}) {
+  for (const auto& [event, rewards, shot] :
+       {std::tuple{mural, 2, "event-map-words"}, std::tuple{fair, 1, "event-map-count"}}) {
     SCOPED_TRACE(event->ID);
     Screen::SetSize(540, 960);
     const auto map = Open<DungeonEventDungeonMenu>(
@@ -85,7 +85,7 @@ TEST_F(ScreenTest, TheWordsOfAnEventsMapAreReadWholeAndClearOfEachOther) {
         bool words;
       };
       List<Seen> seen;
-      int names = 0;
+      int boxes = 0;
       int counts = 0;
       for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
         const Handle<DungeonEventDungeonToken> token = widget.node->GetInParents<DungeonEventDungeonToken>();
@@ -94,18 +94,18 @@ TEST_F(ScreenTest, TheWordsOfAnEventsMapAreReadWholeAndClearOfEachOther) {
           const float drawn = label->fontSize * label->GetNode()->WorldScale().y / unit;
           EXPECT_GE(drawn, 14 - 1e-3f) << "\"" << widget.text << "\"";
           EXPECT_FALSE(label->IsTruncated()) << "\"" << widget.text << "\"";
-          if (widget.node == token->firstClearName->GetNode()) ++names;
           if (widget.node->IsInside(token->firstClearItem->GetNode())) {
             ++counts;
             continue;  // on its own box
           }
           seen.Add({token, widget.text, widget.place, true});
         } else if (widget.node == token->btn->GetNode() || widget.node == token->firstClearItem->GetNode()) {
+          if (widget.node == token->firstClearItem->GetNode()) ++boxes;
           seen.Add({token, widget.node->Name(), widget.place, false});
         }
       }
-      if (rewardNames >= 0) EXPECT_EQ(names, rewardNames) << "the rewards of the open and the locked hall are named";
-      if (rewardNames < 0) EXPECT_GT(counts, 0) << "the first hall's reward is counted";
+      EXPECT_EQ(boxes, rewards) << "the uncleared halls' rewards, or the first open one's";
+      if (event == fair) EXPECT_GT(counts, 0) << "the first hall's reward is counted";
       for (int i = 0; i < seen.Count(); ++i) {
         for (int j = i + 1; j < seen.Count(); ++j) {
           const Seen& one = seen[i];
