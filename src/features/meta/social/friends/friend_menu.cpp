@@ -470,7 +470,6 @@ void FriendMenu::OnAddFriendSlot() {
                                                 if (!result.Succeeded()) return Toast(RefusalText(result));
                                                 Toast(GetLocalStr("FRIEND_SLOT_ADDED"));
                                                 Send(NewUserInfoReceived);
-                                                Apply(user);
                                               }));
                     }));
 }
