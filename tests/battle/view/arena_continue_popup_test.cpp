@@ -32,9 +32,9 @@ class ArenaContinuePopupTest : public PopupTest {
   Handle<ArenaContinuePopup> view;
 };
 
-// What was taken stands one row a kind, the stages' amounts added up and named by the reward, and the coming stage
-// by its number from one, as the battle's own bar of it reads.
-TEST_F(ArenaContinuePopupTest, WhatWasTakenIsAddedUpByKindAndTheComingStageIsNumberedFromOne) {
+// What was taken stands a row each, named by its reward, the coins added up in a last row, and the coming stage by its
+// number from one, as the battle's own bar of it reads.
+TEST_F(ArenaContinuePopupTest, WhatWasTakenStandsARowEachWithTheCoinsLastAndTheComingStageIsNumberedFromOne) {
   Change([&] {
     Take("Gold", 150);
     Take("ArenaContentCoin", 10);
@@ -48,10 +48,10 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenIsAddedUpByKindAndTheComingStageIsNum
     const Handle<RewardBar> bar = row->Get<RewardBar>();
     rows.Add(bar->GetName() + " " + bar->rewardValue->GetText());
   }
-  EXPECT_EQ(rows, (List<std::string>{"Gold 450", "Arena coin 20"}));
+  EXPECT_EQ(rows, (List<std::string>{"Gold 150", "Gold 300", "Arena coin 20"}));
   EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 5");
   EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
-  Shot("arena-continue-added-up");
+  Shot("arena-continue-rows");
 }
 
 // The rows stand one under another, so the list scrolls once they pass two lines of one row each.
@@ -65,7 +65,6 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList)
     Change([&] {
       state->takenItems.Clear();
       for (int kind = 0; kind < c.kinds; ++kind) Take(kinds[kind], 150);
-      Take("Gold", 150);  // a later stage's gold joins the first row
     });
     if (!view) {
       view = OpenBox<ArenaContinuePopup>(box);

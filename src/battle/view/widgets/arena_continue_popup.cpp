@@ -15,26 +15,22 @@
 
 namespace {
 
-// Rewards whose value is the thing itself rather than an amount of it.
-bool OneOfAKind(const GeneralReward& reward) {
-  return reward.RewardType == "RandomCard" || reward.RewardType == "CustomEvent" || reward.RewardType == "Card";
-}
+constexpr const char* kCoin = "ArenaContentCoin";
 
 }  // namespace
 
 List<Ref<GeneralReward>> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
   List<Ref<GeneralReward>> rows;
+  int coins = 0;
   for (const Ref<GeneralReward>& reward : taken) {
     if (!reward) continue;
-    const Ref<GeneralReward> same = OneOfAKind(*reward) ? nullptr : rows.Find([&](const Ref<GeneralReward>& row) {
-      return row->RewardType == reward->RewardType && row->Extra == reward->Extra;
-    });
-    if (same) {
-      same->RewardValue += reward->RewardValue;
+    if (reward->RewardType == kCoin) {
+      coins += reward->RewardValue;
     } else {
-      rows.Add(reward->Clone());
+      rows.Add(reward);
     }
   }
+  if (coins > 0) rows.Add(New<GeneralReward>(kCoin, coins));
   return rows;
 }
 

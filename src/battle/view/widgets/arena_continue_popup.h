@@ -30,9 +30,8 @@ class ArenaContinuePopup : public InGamePopupView {
   void StartScouter();
   void EndScouter();
 
-  // What was taken so far, one row for each kind of reward with the amounts of all stages added up, in the order each
-  // kind was first taken. A hero or an event's own reward keeps a row of its own. Each row is named by its reward,
-  // for the amounts of several stages carry no one stage's number.
+  // What was taken so far: a row for each reward in the order taken, but the arena's coins, which add up into one
+  // last row. Each row is named by its reward: its place in the list is no stage's number.
   static List<Ref<GeneralReward>> Rows(const List<Ref<GeneralReward>>& taken);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);

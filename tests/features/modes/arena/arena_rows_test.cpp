@@ -5,21 +5,18 @@
 
 namespace {
 
-TEST(ArenaRows, WhatWasTakenAddsUpByKindInTheOrderEachKindWasFirstTaken) {
+TEST(ArenaRows, WhatWasTakenStandsARowEachInOrderTheCoinsAddedUpInALastRow) {
   const List<Ref<GeneralReward>> taken = {New<GeneralReward>("ArenaContentCoin", 30),
                                           New<GeneralReward>("Gold", 150),
                                           New<GeneralReward>("RandomCard", 3),
                                           New<GeneralReward>("ArenaContentCoin", 20),
                                           New<GeneralReward>("Gold", 300),
-                                          New<GeneralReward>("RandomCard", 3),
-                                          New<GeneralReward>("HeroPiece", 2, 7),
-                                          New<GeneralReward>("HeroPiece", 4, 8)};
+                                          New<GeneralReward>("HeroPiece", 2, 7)};
   const List<Ref<GeneralReward>> rows = ArenaContinuePopup::Rows(taken);
   List<std::string> shown;
   for (const Ref<GeneralReward>& row : rows) shown.Add(Format("{0} {1}", row->RewardType, row->RewardValue));
-  EXPECT_EQ(shown, (List<std::string>{"ArenaContentCoin 50", "Gold 450", "RandomCard 3", "RandomCard 3", "HeroPiece 2",
-                                      "HeroPiece 4"}))
-      << "a hero stays a row of its own, and pieces of two heroes are two kinds";
+  EXPECT_EQ(shown, (List<std::string>{"Gold 150", "RandomCard 3", "Gold 300", "HeroPiece 2", "ArenaContentCoin 50"}));
+  EXPECT_TRUE(ArenaContinuePopup::Rows({New<GeneralReward>("Gold", 150)}).Count() == 1) << "no coins, no coin row";
   EXPECT_EQ(taken[1]->RewardValue, 150) << "the battle's own rewards are left as they were";
 
   EXPECT_TRUE(ArenaContinuePopup::Scrolls(9, 4));
