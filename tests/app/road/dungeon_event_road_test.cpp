@@ -15,6 +15,7 @@
 #include "data/player/event_records.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
+#include "features/cards/card_menu/card_menu.h"
 #include "features/meta/events/board_dice_popup.h"
 #include "features/meta/events/card_collect_dungeon_popup.h"
 #include "features/meta/events/card_collect_popup.h"
@@ -144,6 +145,13 @@ void DungeonEventRoad::FindsTheFairsCharacterFromTheHub() {
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventInfoPopup>()); }, "the event's pop-up");
   driver->Wait(1);
   Shot("event-info");
+  // The shop's heroes grow out of their button over the pop-up, in front of all of it.
+  Tap("shopCards");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the shop's heroes");
+  driver->Wait(1);
+  EXPECT_EQ(Scenes::Find<CardMenu>()->minDepth, Scenes::Find<DungeonEventInfoPopup>()->maxDepth + 1);
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the event's pop-up again");
   Tap("enterEvent");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
   driver->Wait(1);

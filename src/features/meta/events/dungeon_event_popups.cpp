@@ -162,6 +162,7 @@ void DungeonEventInfoPopup::ShowShopCards() {
         self->Send(EPopupMsg::ShowBackBtnUILayer, {Value(Ref<Object>(menu.Lock()))});
         menu->GetNode()->SetLayerWithChildren(self->GetNode()->Layer());
         menu->SetSort(self->maxSortOrder + 50);
+        menu->SetDepth(self->maxDepth + 1);
         menu->Open(player, cards, from, std::make_shared<Dict>(), {}, 0.01f);
       },
       this);
