@@ -69,28 +69,14 @@ void WorldMapShortcut::OnFrame() {
   if (questScrollView->Height() != fittedHeight) UpdateScrollView();
 }
 
-// The buttons are of one size, the column's gap below each; the last one's caption hangs into the room beneath it. The
-// column starts below the scroll's soft upper edge.
-int WorldMapShortcut::EntriesThatFit() const {
-  const Handle<Table> column = grid->GetNode()->Get<Table>();
-  const Handle<Node> first = grid->GetNode()->Children().Find(
-      [](const Handle<Node>& entry) { return entry->IsActive() && entry->Get<Widget>(); });
-  if (!column || !first) return 0;
-  const Handle<Widget> button = first->Get<Widget>();
-  const std::optional<Rect> whole = Widget::BoundsOf(first, first);
-  const float pitch = button->Height() + column->gap.y;
-  const float room = questScrollView->Height() - questScrollView->softness.y;
-  return FloorToInt((room - (whole ? whole->height : button->Height())) / pitch) + 1;
-}
-
 void WorldMapShortcut::UpdateScrollView() {
   fittedHeight = questScrollView->Height();
   const int entries = grid->GetNode()->Children().Count([](const Handle<Node>& entry) { return entry->IsActive(); });
-  const bool scrolls = entries > EntriesThatFit();
-  grid->anchors = Anchors::Parse(scrolls ? "top" : "bottom");
+  // Up to four shortcuts stand at the bottom of the column; from the fifth on it is read from the top and scrolled.
+  grid->anchors = Anchors::Parse(entries < 5 ? "bottom" : "top");
   grid->ResetToAnchors();
   questScrollView->ResetPosition();
-  questScrollHelper->SetActive(scrolls);
+  questScrollHelper->SetActive(entries > 4);
 }
 
 void WorldMapShortcut::ShowNpcScreen(const std::string& scene) {

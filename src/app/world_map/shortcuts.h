@@ -61,7 +61,6 @@ class WorldMapShortcut : public Component {
 
  private:
   void OnFrame() override;  // the window can be resized
-  int EntriesThatFit() const;
   void ShowNpcScreen(const std::string& scene);
   void GoToMode(const std::string& mod);
 

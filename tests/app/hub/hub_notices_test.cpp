@@ -132,9 +132,15 @@ TEST_F(HubTest, TheShortcutLeadsToTheStoryAndScrollsWhenItHoldsMore) {
   hub->GetTop()->Close();
   engine->StepFor(1);
 
-  for (const Handle<Node>& entry : shortcut->grid->GetNode()->Children()) entry->SetActive(true);
-  shortcut->UpdateScrollView();
-  EXPECT_TRUE(shortcut->questScrollHelper->IsActive());
+  // Four shortcuts stand at the bottom of the column; a fifth turns it to be read from the top, with the pointer.
+  const List<Handle<Node>> entries = shortcut->grid->GetNode()->Children();
+  ASSERT_GE(entries.Count(), 5);
+  for (const int shown : {4, 5}) {
+    for (int i = 0; i < entries.Count(); ++i) entries[i]->SetActive(i < shown);
+    shortcut->UpdateScrollView();
+    EXPECT_EQ(shortcut->questScrollHelper->IsActive(), shown == 5) << shown;
+    EXPECT_EQ(shortcut->grid->anchors, Anchors::Parse(shown == 5 ? "top" : "bottom")) << shown;
+  }
 }
 
 TEST_F(HubTest, ASkipCutOffBeforeItsEndIsShownAgainAtTheNextEntry) {

@@ -95,9 +95,10 @@ TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
       }
     }
 
-    // Those beyond the room are scrolled into it.
+    // From the fifth shortcut on the column points to more; those beyond the room are scrolled into it.
+    EXPECT_EQ(shortcuts->questScrollHelper->IsActiveInScene(), entries.Count() > 4)
+        << "the pointer to more, at " << size;
     if (shown.Count() < entries.Count()) {
-      EXPECT_TRUE(shortcuts->questScrollHelper->IsActiveInScene()) << "the pointer to more, at " << size;
       const Rect first = shown[0];
       for (int step = 0; step <= 10; ++step) {
         frontEnd->InjectPointer(first.Center() + Vec2{0, static_cast<float>(step) * 20}, true);
