@@ -54,7 +54,6 @@ void TitleScene::SetProgress(const std::string& text, bool doDot) {
   dots.clear();
   CancelCalls("dots");
   processText->SetText(text);
-  loadingEff->SetActive(!text.empty());
   if (doDot) Every(kDotSeconds, kDotSeconds, &TitleScene::UpdateDots).Named("dots");
 }
 
@@ -108,7 +107,6 @@ void TitleScene::Off() {
 
   Tween::Alpha(processText, 0, 0.25f);
   Tween::Alpha(versionText, 0, 0.25f);
-  Tween::Alpha(scenery, 0, 0.5f).Delay(0.3f);
   Tween::Alpha(illustrationRoot, 0, 0.5f).Delay(1.0f);
   Tween::Alpha(subTitle, 0, 0.5f).Delay(1.2f);
   Tween::Alpha(mainTitle, 0, 0.5f).Delay(1.5f);

@@ -16,7 +16,6 @@ class TitleScene : public Component {
   Handle<Node> mainTitle;
   Handle<Node> subTitle;
   Handle<Widget> blocker;
-  Handle<Node> scenery;
   Handle<Node> cardRoot;
   List<Handle<Node>> cardImages;
   Handle<Widget> illustrationRoot;

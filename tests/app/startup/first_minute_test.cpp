@@ -97,6 +97,17 @@ TEST_F(FirstMinute, TheTitleShowsAStoredIllustration) {
   EXPECT_EQ(title->illustration->image->GetTexture(), Texture::Load("CharImg/hero_fern"));
 }
 
+// The loading ring turns from the start until the title goes, also while the login waits with an empty progress line.
+TEST_F(FirstMinute, TheLoadingRingTurnsUntilTheTitleGoes) {
+  Launch();
+  Consent();
+  driver->WaitFor("guest");
+  const Handle<TitleScene> title = Scenes::Find<TitleScene>();
+  EXPECT_EQ(title->processText->GetText(), "");
+  EXPECT_TRUE(title->loadingEff->IsActiveInScene());
+  Shot("login-ring");
+}
+
 // The version line ends with the day the game was built, as a year, a month and a day.
 TEST_F(FirstMinute, TheTitleShowsTheVersionAndTheDayOfTheBuild) {
   Launch();
