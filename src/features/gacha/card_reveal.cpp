@@ -133,15 +133,19 @@ void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const Car
   }
 }
 
+Value HeroReward(const CardInfo& card) { return Value(Dict{{"Card", card.MasterCardID}}); }
+
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
-                        std::optional<List<Value>> eventPieces) {
+                        std::optional<List<Value>> eventPieces, List<Ref<CardInfo>> newHeroes) {
   for (const Value& entry : rewards) {
     if (!entry.IsMap()) continue;
     if (entry.AsMap().Contains("MythGachaCounter") || entry.AsMap().Contains("DungeonEventToken")) {
       co_await ClientUtil::ShowRewardPopup(father, List<Value>{entry});
     }
   }
-  if (!pieces.Empty()) co_await ClientUtil::ShowRewardPopup(father, pieces);
+  List<Value> gained = newHeroes.Select([](const Ref<CardInfo>& hero) { return HeroReward(*hero); });
+  gained.AddRange(pieces);
+  if (!gained.Empty()) co_await ClientUtil::ShowRewardPopup(father, gained);
   if (eventPieces && !eventPieces->Empty()) {
     co_await ClientUtil::ShowRewardPopup(father, *eventPieces, GetLocalStr("TITLE_FOUND_IT"));
   }
@@ -252,7 +256,12 @@ Routine CardGachaGetView::ShowTime() {
 
   co_await ShowSameHeroBonus();
   for (const Handle<UIListItemGachaCard>& row : Rows()) row->ShowHeroPiece();
-  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces);
+  // A card drawn alone is named under it; the new heroes of several are named with the pieces.
+  List<Ref<CardInfo>> newHeroes;
+  for (const Ref<GachaCardInfo>& card : cards) {
+    if (rows.Count() > 1 && card->ci->Plus == 0) newHeroes.Add(card->ci);
+  }
+  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces, newHeroes);
   for (const Ref<GachaCardInfo>& card : cards) {
     const Ref<MasterCard> master = card->ci->GetMasterCard();
     if (card->ci->Plus == 0 && BringsTitle(*master)) co_await ShowNewTitle(this, master);

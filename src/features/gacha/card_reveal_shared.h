@@ -53,9 +53,12 @@ struct GuaranteePanel {
   Handle<TooltipBtn> avoidTooltip;  // [optional]
 };
 void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop);
-// The draw's extra rewards that the reveal shows, one pop-up each; the card pieces together; the event's pieces.
+// The draw's extra rewards that the reveal shows, one pop-up each; the new heroes of a draw of several, named, with
+// the card pieces together; the event's pieces.
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
-                        std::optional<List<Value>> eventPieces);
+                        std::optional<List<Value>> eventPieces, List<Ref<CardInfo>> newHeroes = {});
+// A hero as a reward of the pop-ups, which names it.
+Value HeroReward(const CardInfo& card);
 // A reveal takes the screen from its opening: no back button and none of the hub's frame, the table unblurred and
 // lit. A free draw that renews by the day offers no draw again.
 void TakeScreen(ScenePopupController& reveal);

@@ -89,7 +89,15 @@ Routine CardGachaGetListView::ShowTime() {
   scrollView->SetActive(true);
   co_await ShowRows(false);
   co_await Seconds(0.75f);
-  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces);
+  List<Ref<CardInfo>> newHeroes;
+  for (const Ref<GachaCardInfo>& card : cards) {
+    const int master = card->ci->MasterCardID;
+    if (card->ci->Plus == 0 &&
+        !newHeroes.Any([&](const Ref<CardInfo>& hero) { return hero->MasterCardID == master; })) {
+      newHeroes.Add(card->ci);
+    }
+  }
+  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces, newHeroes);
   for (const Ref<CardGachaResultInfo>& entry : infoList) {
     const Ref<MasterCard> master = entry->GetMasterData();
     if (master && entry->IsNew && BringsTitle(*master)) co_await ShowNewTitle(this, master);

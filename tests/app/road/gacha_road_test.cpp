@@ -158,12 +158,19 @@ void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
   driver->Wait(0.3f);
   EXPECT_TRUE(ten[0]->flipped || Reveal()->waiting) << "a drag turns the cards under it";
   bool legend = false;
+  List<std::string> newHeroes;
   for (const auto& row : ten) {
     tenHeroes.Add(row->data->ci->MasterCardID);
     legend = legend || row->data->ci->tier() >= 3;
+    if (row->data->ci->Plus == 0) newHeroes.Add(row->data->ci->GetMasterCard()->GetName());
   }
   PlayReveal("ten");
   Shot("ten");
+  // Each new hero of the ten is named among what the draw gave, as a hero drawn alone is named under its card.
+  for (const std::string& name : newHeroes) {
+    EXPECT_TRUE(rewardWords.Any([&](const std::string& words) { return words.find(name) != std::string::npos; }))
+        << name << " is named nowhere";
+  }
   // A hero drawn more than once within the ten pays the bonus of its tier and count, diamonds among it.
   const int bonusCash = BonusCash(ten, tenHeroes);
   EXPECT_EQ(Player()->Cash, cash - MasterTable::Instance().CardGachaShop[kHeroSummon]->CurrencyAmount10 + bonusCash);

@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 SummonRoadTest::SummonRoadTest() { TakeNotYetRequests(); }
@@ -38,8 +39,14 @@ List<Handle<UIListItemGachaCard>> SummonRoadTest::LaidOut(int count) {
 }
 
 void SummonRoadTest::PlayReveal(const std::string& which) {
+  rewardWords.Clear();
   for (int step = 0; step < 400 && !Reveal()->IsFinished(); ++step) {
-    if (Scenes::Find<RewardPopUp>()) {
+    if (const Handle<RewardPopUp> popup = Scenes::Find<RewardPopUp>()) {
+      driver->WaitUntil([&] { return driver->IsVisible("RewardPopup/button"); }, "the pop-up's button");
+      Shot(which + "-rewards");
+      for (const Handle<Label> label : popup->GetNode()->GetAllInChildren<Label>()) {
+        if (label->IsActiveInScene()) rewardWords.Add(label->GetText());
+      }
       Tap("RewardPopup/button");
     } else if (Reveal()->waiting) {
       TapAt(OnScreen(Reveal()->illustrationCardPos));

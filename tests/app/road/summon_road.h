@@ -20,4 +20,6 @@ class SummonRoadTest : public LiveGameTest {
   List<Handle<UIListItemGachaCard>> LaidOut(int count);
   // Plays the reveal to its end: every card a touch turns, each card shown alone dismissed, each pop-up closed.
   void PlayReveal(const std::string& which);
+
+  List<std::string> rewardWords;  // every text of the pop-ups the last reveal showed
 };

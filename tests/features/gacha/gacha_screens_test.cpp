@@ -2,6 +2,7 @@
 #include "ui/framework/display/text_effects.h"
 
 #include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/json_binding.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
@@ -67,8 +68,13 @@ class SummonReveal : public ScreenTest {
       view->Apply(cards, false, {}, {}, std::nullopt);
     });
   }
+  // Steps until `done`, closing each Rewards pop-up once its button stands, as a player taps it away.
   void WaitUntil(const std::function<bool()>& done) {
-    for (int frame = 0; frame < 1200 && !done(); ++frame) engine->Step();
+    for (int frame = 0; frame < 1200 && !done(); ++frame) {
+      const Handle<RewardPopUp> popup = Scenes::Find<RewardPopUp>();
+      if (popup && popup->button->IsActiveInScene()) popup->ReqClose();
+      engine->Step();
+    }
     ASSERT_TRUE(done());
   }
   void Touch() {

@@ -226,7 +226,9 @@ void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKe
     Dict& pairs = entry.AsMap();
     bool isCard = false;
     for (const auto& [key, value] : pairs) {
-      if (IsCardKey(key)) {
+      // A card's record is revealed; a card named by its master id only (one the player has already seen
+      // revealed, as a summon's new heroes) lies on a tile with its name.
+      if (IsCardKey(key) && value.IsMap()) {
         cards.Add(OwnedCard(value));
         copies.Add(pairs.Contains("OverlapCnt") ? pairs["OverlapCnt"].To<int>() : 1);
         isCard = true;
