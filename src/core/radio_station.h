@@ -1,6 +1,7 @@
 #pragma once
 
-#include <mutex>
+#include <atomic>
+#include <memory>
 
 #include "base/base.h"
 
@@ -30,7 +31,8 @@ class RadioEvent {
 
   // Calls those who listen now: subscribing or unsubscribing meanwhile only affects the next raise.
   void Raise(Args... args) const {
-    for (const Listener& listener : Snapshot()) listener.call(args...);
+    const std::shared_ptr<const Listeners> listeners = Snapshot();
+    for (const Listener& listener : *listeners) listener.call(args...);
   }
 
  private:
@@ -48,26 +50,37 @@ class RadioEvent {
     return std::bit_cast<MethodKey>(method);
   }
 
+  using Listeners = std::vector<Listener>;
+
+  // The list is never changed in place: each change makes a new one and swaps it in, trying again when another
+  // thread swapped first, so a raise walks the list it read once without any lock.
+  template <class Change>
+  void Replace(Change change) {
+    std::shared_ptr<const Listeners> current = listeners_.load();
+    std::shared_ptr<const Listeners> next;
+    do {
+      auto changed = std::make_shared<Listeners>(*current);
+      change(*changed);
+      next = std::move(changed);
+    } while (!listeners_.compare_exchange_weak(current, next));
+  }
+
   void Add(Listener listener) {
-    std::scoped_lock lock(mutex_);
-    listeners_.push_back(std::move(listener));
+    Replace([&](Listeners& listeners) { listeners.push_back(listener); });
   }
 
   void RemoveLast(const void* owner, const MethodKey& method) {
-    std::scoped_lock lock(mutex_);
-    auto found = std::find_if(listeners_.rbegin(), listeners_.rend(), [&](const Listener& listener) {
-      return listener.owner == owner && listener.method == method;
+    Replace([&](Listeners& listeners) {
+      auto found = std::find_if(listeners.rbegin(), listeners.rend(), [&](const Listener& listener) {
+        return listener.owner == owner && listener.method == method;
+      });
+      if (found != listeners.rend()) listeners.erase(std::next(found).base());
     });
-    if (found != listeners_.rend()) listeners_.erase(std::next(found).base());
   }
 
-  std::vector<Listener> Snapshot() const {
-    std::scoped_lock lock(mutex_);
-    return listeners_;
-  }
+  std::shared_ptr<const Listeners> Snapshot() const { return listeners_.load(); }
 
-  mutable std::mutex mutex_;
-  std::vector<Listener> listeners_;
+  std::atomic<std::shared_ptr<const Listeners>> listeners_{std::make_shared<const Listeners>()};
 };
 
 // App-wide announcements between parts that do not know each other.

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "core/gzip_util.h"
 #include "core/radio_station.h"
 #include "core/services/game_settings.h"
@@ -141,6 +143,28 @@ TEST(RadioEventTest, ListenersAreCalledAsTheyStoodWhenItWasRaised) {
   counter = nullptr;
   EXPECT_FALSE(watched);
   event.Raise(1);
+}
+
+TEST(RadioEventTest, ListenersSubscribedFromSeveralThreadsAtOnceAreAllKept) {
+  RadioEvent<> event;
+  std::atomic<int> calls = 0;
+  constexpr int kThreads = 3;
+  constexpr int kEach = 300;
+  std::vector<int> owners(kThreads * kEach);  // their addresses name the listeners
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kEach; ++i) {
+          const void* owner = &owners[t * kEach + i];
+          event.Subscribe(owner, [&] { ++calls; });
+          if (i % 2) event.Unsubscribe(owner);
+        }
+      });
+    }
+  }
+  event.Raise();
+  EXPECT_EQ(calls, kThreads * kEach / 2);
 }
 
 }  // namespace
