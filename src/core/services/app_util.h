@@ -14,7 +14,14 @@ void AddNotiData(const std::string& key, const List<int>& ids);
 // Up to `count` different entries, in random order. For display only: the draws differ from run to run.
 template <class T>
 List<T> SelectRandomItems(const List<T>& list, int count) {
-  return Util::Randomize(list).Take(count);
+  List<T> left = list;
+  List<T> picked;
+  while (picked.Count() < count && !left.Empty()) {
+    const int index = Remainder(Util::RandomInt(), left.Count());
+    picked.Add(left[index]);
+    left.RemoveAt(index);
+  }
+  return picked;
 }
 
 // The pattern need only match somewhere in the text.

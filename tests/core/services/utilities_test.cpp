@@ -68,6 +68,12 @@ TEST_F(UtilitiesTest, ListsAndAddresses) {
   EXPECT_THROW(ClientUtil::StringToIntList("3,,2"), FormatError);
   EXPECT_THAT(ClientUtil::SelectRandomItems(List<int>{1, 2, 3}, 9).Items(), testing::UnorderedElementsAre(1, 2, 3));
   EXPECT_TRUE(ClientUtil::SelectRandomItems(List<int>{1}, -1).Empty());
+  for (int draw = 0; draw < 20; ++draw) {
+    const List<int> two = ClientUtil::SelectRandomItems(List<int>{1, 2, 3}, 2);
+    ASSERT_EQ(two.Count(), 2);
+    EXPECT_NE(two[0], two[1]);
+    EXPECT_TRUE(List<int>({1, 2, 3}).Contains(two[0]) && List<int>({1, 2, 3}).Contains(two[1]));
+  }
   EXPECT_TRUE(ClientUtil::IsValidEmail("  hero@vale.org "));
   EXPECT_FALSE(ClientUtil::IsValidEmail("hero@vale"));
 }

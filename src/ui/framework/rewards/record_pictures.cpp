@@ -20,7 +20,7 @@ void SetImg(const std::string& img, const Handle<Picture>& texture) {
   texture->SetSize({height, height});
   if (!Text::Contains(img, "/")) return ClientUtil::SetTexture(texture, "ShopIcon", img);
 
-  texture->SetTexture(Texture::Load(img));
+  ClientUtil::LoadTexture(img, texture);
   if (const Ref<Texture>& picture = texture->GetTexture()) {
     texture->SetWidth(static_cast<float>(RoundHalfEven(height / picture->Height() * picture->Width())));
     texture->uvRect = {0, 0, 1, 1};
