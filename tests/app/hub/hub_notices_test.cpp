@@ -21,6 +21,8 @@
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/parts/slide_panel.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 TEST_F(HubTest, EventsBringTheirMarksTimersAndButtons) {
@@ -101,6 +103,32 @@ TEST_F(HubTest, ADeckChangedFromTheMapReachesTheTable) {
   std::swap(cards[0], cards[1]);
   WorldMap::Instance->OnMessage(nullptr, EPopupMsg::CardListUpdated, {cards, -1});
   EXPECT_TRUE(bakery->IsCaptureDue());
+}
+
+// A deck card with a team mate of its job and element outside the deck: the table's face shows the figure that the
+// card menu shows for it and the battle strikes with, its own and what the mate adds.
+TEST_F(HubTest, TheTablesCardShowsTheTeamMatesShareAsItsMenuDoes) {
+  const Handle<CardTextureBakery> bakery = MainCardTable::Instance->cardTextureBakery;
+  const Ref<BattleSetting> deck = user->BattleSetting[0];
+  const Ref<CardInfo> card = user->GetCardInfo(deck->CardList[0]);
+  ASSERT_TRUE(card);
+  const Ref<CardInfo> mate = CardInfo::CreateMockCardInfo(900001, card->MasterCardID, card->Level, card->Grade);
+  mate->UpdateBasicInfo(0, false);
+  user->allCards.Add(mate);
+  card->Clear();
+  card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID), false);
+  const int own = card->attack();
+  bakery->CaptureCard(card);
+  // The card menu's own count of the same card.
+  card->Clear();
+  card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID), false);
+  card->CalcTeamBonus(user);
+  ASSERT_GT(card->attack(), own) << "the mate adds to the card";
+  const Handle<CardViewerSimple> face = bakery->faces->GetAllInChildren<CardViewerSimple>().Find(
+      [&](const Handle<CardViewerSimple>& viewer) { return viewer->ci == card && viewer->IsActive(); });
+  ASSERT_TRUE(face && face->marks);
+  EXPECT_EQ(face->marks->attack->GetText(), ToText(card->attack()));
+  user->allCards.Remove(mate);
 }
 
 TEST_F(HubTest, OnlyARewardThatCrossesALevelIsCelebrated) {

@@ -26,7 +26,8 @@ std::string GetHash(const Ref<CardInfo>& card, int slot) {
   return Format("{0:D2}{1:D2}{2:D2}{3:D3}", slot, static_cast<int>(card->atb), static_cast<int>(card->job), flags) +
          Format("{0:D4}{1:D2}{2:D2}{3:D3}", card->TrSkillCandidates.Count(), card->tier(), card->grade(),
                 card->level()) +
-         Format("{0:D5}{1:D5}{2:D5}{3:D4}", card->MasterCardID, card->SkinID, card->Plus, card->BTAddLevel);
+         Format("{0:D5}{1:D5}{2:D5}{3:D4}", card->MasterCardID, card->SkinID, card->Plus, card->BTAddLevel) +
+         Format("{0}/{1}/{2}", card->attack(), card->recover(), card->GetStat(StatType::Hth));
 }
 
 }  // namespace
@@ -70,6 +71,9 @@ void CardTextureBakery::CaptureCard(const Ref<CardInfo>& card) {
   int slot = startingCardList.IndexOf(card->ID);
   if (slot < 0 && mythCard > 0 && card->ID == mythCard) slot = CardOnTable::kMythSlot;
   if (slot < 0) return;
+  // The table's card shows what the card menu and the battle count: its own figures and what its team mates of the
+  // same job and element add.
+  if (user) card->CalcTeamBonus(user);
   const std::string hash = GetHash(card, slot);
   if (std::exchange(capturedCardHash[slot], hash) == hash) return;
   cardsForCapture[slot]->SetActive(true);
