@@ -10,7 +10,10 @@
 #include "data/player/noti_data.h"
 #include "data/player/player_fixture.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_base.h"
+#include "ui/widgets/cards/menu_card_viewer.h"
 
 namespace {
 
@@ -179,4 +182,37 @@ TEST_F(DeckEditorTest, FastUseGivesANewHeroOnePlaceOnly) {
   EXPECT_EQ((*editor->editCardList)[0], cinder->ID);
   EXPECT_EQ((*editor->editCardList)[1], before[1]);
   EXPECT_EQ((*editor->editCardList)[2], before[2]);
+}
+
+// Putting a team mate in a card's place leaves the card it replaced with the figure the list showed for it, its
+// mate's share among it: a preview of the new deck clears the bonus of every card it leaves out.
+TEST_F(DeckEditorTest, TheCardPutOutOfTheDeckKeepsTheTeamBonusTheListShowed) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const Ref<CardInfo> old = user->GetCardInfo((*editor->editCardList)[0]);
+  ASSERT_TRUE(old);
+  const Ref<CardInfo> mate = GiveNew(9002, old->MasterCardID);
+  editor->OnCardClick(0, MainCardTable::Instance->GetNode());
+  Settle();
+  const auto menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  const auto rowOf = [&](const Ref<CardInfo>& card) {
+    return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Find(
+        [&](const auto& row) { return row->GetData() == card; });
+  };
+  ASSERT_TRUE(rowOf(old) && rowOf(mate));
+  const std::string listed = rowOf(old)->cardViewer->marks->attack->GetText();
+  menu->SetCenter(rowOf(mate)->cardViewer);
+  Settle();
+  // What the top bar counts for the preview of the deck with the mate in the place.
+  const Ref<BattleSetting> preview = Util::DeepCopy(user->BattleSetting[0]);
+  preview->CardList[0] = mate->ID;
+  preview->CalcTotalUserStat(user, {});
+  menu->SetStartingMember();
+  Settle();
+  ASSERT_EQ((*editor->editCardList)[0], mate->ID);
+  EXPECT_EQ(rowOf(old)->cardViewer->marks->attack->GetText(), listed);
+  old->Clear();
+  old->UpdateBasicInfo(0, false);
+  EXPECT_GT(Text::TryParseInt(listed).value_or(0), old->attack()) << "the mate's share is in the figure";
 }

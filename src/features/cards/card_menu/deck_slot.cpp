@@ -172,6 +172,8 @@ void CardMenu::SetStartingMember() {
   (*cardList)[cardIndex] = selected->ID;
   for (const auto& row : Rows()) {
     if (row->GetData()->ID == inSlot || row == selectedItem) {
+      // Counted again as the list counts its candidates: a deck preview may have cleared a card's team bonus.
+      row->GetData()->CalcTeamBonus(user);
       row->cardViewer->Apply(row->GetData(), GetTrSkillIdx(row->GetData()->ID), *cardList);
     }
   }
@@ -221,6 +223,7 @@ void CardMenu::RollbackStartingMember() {
   (*cardList)[cardIndex] = storedID;
   for (const auto& row : Rows()) {
     if (row->GetData()->ID == storedID || row == selectedItem) {
+      row->GetData()->CalcTeamBonus(user);
       row->cardViewer->Apply(row->GetData(), GetTrSkillIdx(row->GetData()->ID), *cardList);
     }
     if (row->GetData()->ID == storedID) usingItem = row;
