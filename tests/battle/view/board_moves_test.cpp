@@ -290,13 +290,13 @@ TEST_F(BoardHelpersTest, SkillParticlesFindTheirTargetsAndADeathSparesTheCardsOf
   EXPECT_EQ(caster->GetNode()->Layer(), Layers::Find("DieCardLayer"));
 }
 
-// The data writes a map's hair colour as hex digits; the hair takes that colour, not white, and no record is black.
+// The hair takes its map's colour, not white, and no record is black.
 TEST_F(BoardHelpersTest, TheBackgroundsHairTakesItsMapsColour) {
   const Ref<MapInfo> meadow =
       MasterTable::Instance().MapInfo.Find([](const Ref<MapInfo>& row) { return row && row->Map == "meadow"; });
   ASSERT_TRUE(meadow);
   view->LoadMapImg("meadow", "");
-  EXPECT_EQ(view->bgHair->color.ToHex(), meadow->BackgroundHairColor);
+  EXPECT_EQ("#" + view->bgHair->color.ToHex(), meadow->BackgroundHairColor);
   EXPECT_EQ(view->bgHair->color.a, 1);
   EXPECT_TRUE(view->backGroundImg->GetTexture());
   view->LoadMapImg("no such map", "");

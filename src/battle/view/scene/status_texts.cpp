@@ -33,13 +33,11 @@ std::string StageOf(const std::string& name, int stage, int stages) {
   return Format("{0} ({1}/{2})", name, stage, stages);
 }
 
-// The data writes the hair's colour as hex digits, as it writes its other colours; an HTML colour text serves too. A
-// map without a colour that reads has no hair, as a map without a record.
+// The map's record writes the hair's colour as an HTML colour text. A map without a record, or whose colour does not
+// read, has black hair.
 Color HairColour(const Ref<MapInfo>& map) {
   constexpr Color kNoHair{0, 0, 0, 1};
-  if (!map) return kNoHair;
-  if (const std::optional<Color> html = Color::TryParse(map->BackgroundHairColor)) return *html;
-  return Color::TryParse("#" + map->BackgroundHairColor).value_or(kNoHair);
+  return map ? Color::TryParse(map->BackgroundHairColor).value_or(kNoHair) : kNoHair;
 }
 
 }  // namespace
