@@ -77,7 +77,7 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   EXPECT_FALSE(Scenes::Find<CardCollectDungeonEventPopup>()) << "the link closed the mural";
   driver->Wait(0.5f);
   Shot("mural-painter");
-  EXPECT_FALSE(driver->IsVisible("eventShop")) << "the mural has no shop";
+  EXPECT_TRUE(driver->IsVisible("eventShop")) << "the painter keeps a stall";
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
   Shot("mural-map");
@@ -120,6 +120,25 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   driver->Wait(2);
   Shot("mural-quest");
   ExpectNoNotYet("the mural");
+
+  // The painter's stall sells for the tokens the halls' monsters dropped: the server takes them and pays the gold.
+  Tap("questWay");
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the painter");
+  Tap("eventShop");
+  driver->WaitFor("buy");
+  driver->Wait(0.5f);
+  Shot("mural-shop");
+  const int tokensBefore = Mural()->Token;
+  ASSERT_GE(tokensBefore, 12) << "the won halls paid tokens";
+  const int goldBefore = Player()->Gold;
+  Tap("buy");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return Mural()->Token < tokensBefore; }, "the purchase");
+  EXPECT_EQ(Mural()->Token, tokensBefore - 12);
+  EXPECT_EQ(Player()->Gold, goldBefore + 2000);
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -232,8 +232,6 @@ void DungeonEventPopup::Init(int dungeonEventId) {
   desc->SetText(info->GetDesc());
   tokenImg->SetSprite(info->GetTokenNameKey());
   if (tokenTooltip) tokenTooltip->TOOLTIP_STRING = info->GetTokenTooltipKey();
-  if (shopButton) shopButton->SetActive(!info->Shop.Empty());
-  if (tokenRoot) tokenRoot->SetActive(!info->Shop.Empty());
   UpdateUserInfo(user);
   RestartRoutine(UpdateTimer(), "UpdateTimer");
 }

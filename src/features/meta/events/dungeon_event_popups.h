@@ -100,8 +100,6 @@ class DungeonEventPopup : public NpcFuncPopup {
   Handle<Sprite> tokenImg;
   Handle<Label> tokenCount;
   Handle<TooltipBtn> tokenTooltip;  // [optional]
-  Handle<Node> shopButton;          // [optional] an event without a shop hides it, and its tokens
-  Handle<Node> tokenRoot;           // [optional]
   Ref<MasterDungeonEvent> info;
 
   using NpcFuncPopup::Init;
