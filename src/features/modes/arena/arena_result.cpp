@@ -121,9 +121,6 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   co_await userNameExpBar->ShowUserExpGauge(user);
   if (const Value changed = reply.GetOr("UpdatedCards"); changed.IsList()) {
     co_await ShowCardChange(reply.GetOr("UpdatedCardsOld", List<Value>()).AsList(), changed.AsList());
-    // The changed hero makes way for the rewards.
-    changedCardViewer->GetNode()->SetActive(false);
-    snowEffect->SetActive(false);
   }
 
   co_await DealRewards(rewards->extraRewards, rewards->droppedRewards);

@@ -9,6 +9,8 @@
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
+#include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
@@ -88,12 +90,13 @@ TEST_F(ArenaResultScreen, TheLegendTicketWaitsForAHeroShownOverTheResult) {
   EXPECT_TRUE(Top<RewardPopUp>());
 }
 
-// A hero that the run changed is shown as it was, then under the snow as it is now, and makes way for the rewards.
-TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterBeforeTheRewards) {
+// A hero that the run changed is shown as it was, then under the snow as it is now, and stays beside the rewards that
+// follow, clear of every row at every size.
+TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterAndStaysClearOfTheRewards) {
   const int kind = user->allCards[0]->MasterCardID;
   const Handle<ArenaResult> screen = Present(Format(
-      R"({{"Win": true, "Rewards": [{{"Gold": 30}}], "UpdatedCardsOld": [{{"MasterCardID": {0}, "Level": 2}}],
-          "UpdatedCards": [{{"MasterCardID": {0}, "Level": 7}}]}})",
+      R"({{"Win": true, "Rewards": [{{"Gold": 30}}, {{"Cash": 5}}, {{"FriendPoint": 10}}],
+          "UpdatedCardsOld": [{{"MasterCardID": {0}, "Level": 2}}], "UpdatedCards": [{{"MasterCardID": {0}, "Level": 7}}]}})",
       kind));
   List<std::pair<int, bool>> seen;  // the level shown, and whether it snows
   for (int step = 0; step < 200 && !screen->btnGoMenu->IsActive(); ++step) {
@@ -101,14 +104,32 @@ TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterBeforeTheRewards) {
     const Handle<MenuCardViewer> viewer = screen->changedCardViewer;
     if (!viewer->GetNode()->IsActive() || !viewer->ci) continue;
     const std::pair<int, bool> now{viewer->ci->Level, screen->snowEffect->IsActive()};
-    if (seen.Empty() || seen.Last() != now) seen.Add(now);
+    if (seen.Empty() || seen.Last() != now) {
+      seen.Add(now);
+      EXPECT_EQ(screen->rewardTableGrid->GetNode()->ChildCount(), 2) << "no reward row before the change";
+    }
     if (now.first == 7 && seen.Count() == 3) Shot("arena-result-card-change");
     EXPECT_EQ(viewer->ci->MasterCardID, kind);
-    EXPECT_EQ(screen->rewardTableGrid->GetNode()->ChildCount(), 2) << "no reward row before the change";
   }
   EXPECT_EQ(seen, (List<std::pair<int, bool>>{{2, false}, {2, true}, {7, true}}));
-  EXPECT_TRUE(screen->btnGoMenu->IsActive());
-  EXPECT_FALSE(screen->changedCardViewer->GetNode()->IsActive());
+  ASSERT_TRUE(screen->btnGoMenu->IsActive());
+  ASSERT_TRUE(screen->changedCardViewer->GetNode()->IsActive()) << "the changed hero stays";
+  Shot("arena-result-card-and-rewards");
+
+  const List<Handle<Node>> rows = screen->rewardTableGrid->ArrangedChildren();
+  ASSERT_EQ(rows.Count(), 3);
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    const Rect card = SeenPlace(*frontEnd, screen->changedCardViewer->GetNode());
+    ASSERT_FALSE(card.IsEmpty()) << size.x << "x" << size.y;
+    const Rect first = SeenPlace(*frontEnd, rows[0]);
+    EXPECT_FALSE(first.IsEmpty()) << "the first row is in sight at " << size.x << "x" << size.y;
+    for (int i = 0; i < rows.Count(); ++i) {
+      EXPECT_FALSE(card.Overlaps(SeenPlace(*frontEnd, rows[i]))) << i << " at " << size.x << "x" << size.y;
+    }
+  }
+  Screen::SetSize(540, 960);
 }
 
 // Each arena's run is named by its own table; an arena's run whose row is gone borrows no legend arena's name.
