@@ -3,6 +3,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/desktop.h"
+#include "platform/device/freed_memory.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/scene.h"
 
@@ -32,6 +33,7 @@ void LoadBuiltInTexts() {
 }
 
 Application::Application(LaunchOptions options) : options_(std::move(options)) {
+  FreedMemory::KeepForTheStart();
   if (!options_.dataDir.empty()) AppFolders::SetRoot(options_.dataDir);
   LoadBuiltInTexts();
   engine_ = std::make_unique<Engine>(options_.engine);

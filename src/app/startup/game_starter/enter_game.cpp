@@ -19,6 +19,7 @@
 #include "data/player/user_info.h"
 #include "features/online/friends/friend_manager.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "platform/device/freed_memory.h"
 #include "platform/device/preferences.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
@@ -106,6 +107,7 @@ void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
   worldMap->UpdateGameModTokens();
   worldMap->FetchRaidList();
   mainMenu->ready = true;
+  FreedMemory::ReturnPromptly();
 }
 
 void GameStarter::StartFirstTutorials(const Ref<UserInfo>& user) {
