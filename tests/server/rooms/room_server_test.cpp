@@ -526,8 +526,15 @@ TEST_F(RoomServerTest, CallersThatKeepStillPastABoundAreClosedOldestFirstAndAPla
     char byte = 0;
     return poll(&wanted, 1, 0) == 1 && recv(socket, &byte, 1, MSG_DONTWAIT) == 0;
   };
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!closed(still[99]) && std::chrono::steady_clock::now() < until)
+  // Each is closed on its own socket's thread, so the ends may reach the callers in any order.
+  const auto allOldestClosed = [&] {
+    for (int i = 0; i < 100; ++i) {
+      if (!closed(still[i])) return false;
+    }
+    return true;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!allOldestClosed() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(closed(still[i])) << "caller " << i;
   for (int i = 100; i < callers; ++i) EXPECT_FALSE(closed(still[i])) << "caller " << i;
