@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "features/guild/guild_token.h"
 #include "features/modes/arena/enter_arena_popup.h"
+#include "features/modes/invasion/invasion_menu.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
@@ -39,6 +40,26 @@ std::optional<Rect> FigurePlace(const SpriteAnimation& figure) {
   return place;
 }
 
+// The widest time of day left that a count-down shows in this label: each of its digits the widest that its place can
+// hold (hours to 23, minutes and seconds to 59).
+std::string WidestTimeLeft(Label& label) {
+  const std::string before = label.GetText();
+  const auto widest = [&](char last) {
+    char best = '0';
+    float most = 0;
+    for (char digit = '0'; digit <= last; ++digit) {
+      label.SetText(std::string(1, digit));
+      if (const float width = label.PrintedSize().x; width > most) most = width, best = digit;
+    }
+    return std::string(1, best);
+  };
+  const std::string tens = widest('2');
+  const std::string hours = tens + widest(tens == "2" ? '3' : '9');
+  const std::string sixty = widest('5') + widest('9');
+  label.SetText(before);
+  return ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, std::stoi(hours), std::stoi(sixty), std::stoi(sixty));
+}
+
 }  // namespace
 
 // No token's red mark, quest giver's disc, picture or figure lies on another token's words: its name, its time or its
@@ -58,10 +79,16 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
       if (const Handle<Node> title = shown->GetNode()->Find("title"); title && shown.As<ArenaToken>()) {
         title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
       }
-      // The lab's time while it rebuilds, the expedition's while it runs: each shows at some hour.
+      // The lab's time while it rebuilds, the expedition's while it runs: each shows at some hour. The invasion counts
+      // down by the second on its last day, at its widest late in the day.
       if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer")) {
         timer->SetActive(true);
-        timer->Get<Label>()->SetText("12d 23h");
+        if (shown.As<InvasionToken>()) {
+          shown->StopRoutine("UpdateTimer");
+          timer->Get<Label>()->SetText(WidestTimeLeft(*timer->Get<Label>()));
+        } else {
+          timer->Get<Label>()->SetText("12d 23h");
+        }
       }
       const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
       const bool seasonal = shown->GetNode()->Name() == "PvP" || shown->GetNode()->Name() == "TrialTower";
