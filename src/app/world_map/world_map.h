@@ -166,10 +166,6 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   void TintTerrain(Color color, float time, Callback onStep = {});
   void RememberCameraPlace();
   void ShowNpcs(bool shown);
-  // The close view reads no token and offers none to tap: every word a token shows, its name, its time and its
-  // notices, and its red marks wait hidden until the overview, however the token's own refresh set them meanwhile.
-  void HideTokenWords();
-  void ShowTokenWords();
 
   Routine LoadGameStartScene(Handle<GameContentToken> token, MenuCallback callBackLoadDone);
   // New books that a chapter clear opened are presented one by one; then the offers of the clear.
@@ -202,5 +198,4 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   Color cloudColor;
   Color tokenColor;
   Map<std::string, bool> worldmapObjState;  // by "Action_object": whether it was active before its event
-  List<Handle<Node>> wordsHiddenForCloseView;
 };

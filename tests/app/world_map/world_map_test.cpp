@@ -23,6 +23,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/front_end.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -68,59 +69,44 @@ TEST_F(WorldMapTest, ATiltTurnsOnlyThePitchAndAFlightTheWholeView) {
   EXPECT_NEAR((map->camAngle->LocalEuler() - Vec3{map->CameraSetting()->camAngle, 0, 0}).Length(), 0, 1e-3);
 }
 
-// The close view of the chapters reads no token of the modes and shows none of their red marks, whose taps it does
-// not take: names, times, notices and marks wait hidden, whatever the tokens' own refresh shows meanwhile, and all of
-// them are back in the overview.
-TEST_F(WorldMapTest, TheCloseViewShowsNoWordsOrMarksOfTheTokens) {
+// The close view of the chapters takes the mode tokens' names away and their taps with them; what else a token shows,
+// a time or a red mark, stays as its owner set it. The overview gives the names and taps back.
+TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesAndTheOverviewShowsThemAgain) {
+  List<Handle<GameContentToken>> named;
+  List<Handle<Label>> timers;
   for (const Handle<GameContentToken>& token : map->modTokens) {
+    if (!token->IsActiveInScene()) continue;
+    if (token->title && token->title->IsActiveInScene()) named.Add(token);
     const Handle<Node> timer = token->GetNode()->Find("timer");
-    if (!token->IsActiveInScene() || !timer || !timer->Get<Label>()) continue;
+    if (!timer || !timer->Get<Label>()) continue;
     timer->SetActive(true);
     timer->Get<Label>()->SetText("7d 14h");
+    timers.Add(timer->Get<Label>());
   }
   map->UpdateGameModTokens();  // the times that the tokens' owners keep
-  List<Handle<Label>> timers;
-  List<Handle<Node>> marks;
-  for (const Handle<GameContentToken>& token : map->modTokens) {
-    const Handle<Node> timer = token->GetNode()->Find("timer");
-    if (timer && timer->IsActiveInScene() && timer->Get<Label>()) timers.Add(timer->Get<Label>());
-    // Every mark a token has is lit, as for a veteran with something waiting everywhere.
-    if (!token->IsActiveInScene()) continue;
-    for (const char* name : {"notiIcon", "newNoti"}) {
-      if (const Handle<Node> mark = token->GetNode()->Find(name)) {
-        mark->SetActive(true);
-        marks.Add(mark);
-      }
-    }
-  }
-  ASSERT_FALSE(timers.Empty());
-  ASSERT_GE(marks.Count(), 3);
-  const auto tokenPartsSeen = [&] {
-    List<std::string> seen;
-    for (const SeenWidget& widget : frontEnd->VisibleWidgets()) {
-      for (const Handle<GameContentToken>& token : map->modTokens) {
-        if (!widget.node->IsInside(token->GetNode())) continue;
-        if (!Text::Trim(widget.text).empty()) seen.Add(widget.text);
-        if (marks.Contains(widget.node)) seen.Add(token->GetNode()->Name() + "'s " + widget.node->Name());
-      }
-    }
-    return seen;
-  };
   engine->StepFrames(2);
-  ASSERT_FALSE(tokenPartsSeen().Empty());
+  timers = timers.Where([](const Handle<Label>& timer) { return timer->IsActiveInScene(); });
+  ASSERT_GE(named.Count(), 10);
+  ASSERT_FALSE(timers.Empty());
+  const auto tappable = [](const GameContentToken& token) {
+    const Handle<Button> button = token.GetInChildren<Button>(Search::WithInactive);
+    return button && button->IsEnabled();
+  };
 
   map->SelectWorldMapToken("Outpost", -1);
   engine->StepFor(3);
-  EXPECT_EQ(tokenPartsSeen(), List<std::string>{});
-  timers[0]->SetActive(true);  // as a token's refresh after a battle's reply shows its time again
-  marks[0]->SetActive(true);   // and lights a mark
-  map->UpdateGameModTokens();
-  engine->StepFrames(2);
-  EXPECT_EQ(tokenPartsSeen(), List<std::string>{});
+  for (const Handle<GameContentToken>& token : named) {
+    EXPECT_FALSE(token->title->IsActive()) << token->GetNode()->Name();
+    EXPECT_FALSE(tappable(*token)) << token->GetNode()->Name();
+  }
+  for (const Handle<Label>& timer : timers) EXPECT_TRUE(timer->IsActive()) << timer->GetNode()->Parent()->Name();
 
   driver->Back();
   engine->StepFor(1);
-  for (const Handle<Label>& timer : timers) EXPECT_TRUE(timer->IsActive()) << timer->GetNode()->Parent()->Name();
+  for (const Handle<GameContentToken>& token : named) {
+    EXPECT_TRUE(token->title->IsActive()) << token->GetNode()->Name();
+    EXPECT_TRUE(tappable(*token)) << token->GetNode()->Name();
+  }
 }
 
 TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {

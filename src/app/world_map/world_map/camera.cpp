@@ -24,12 +24,6 @@ constexpr float kShrunkNpcScale = 0.00001f;  // not zero, which marks an NPC tha
 bool IsUnset(Vec3 place) { return Dot(place, place) < 1e-10f; }
 
 // Only the overview's tokens can be read and tapped.
-// A red mark of a token: what waits there for the player, to be tapped in the overview.
-bool IsMark(const Node& node) {
-  const std::string& name = node.Name();
-  return name.ends_with("Noti") || name == "notiIcon" || name == "battleActions";
-}
-
 void DressForOverview(GameContentToken& token, bool overview) {
   if (!token.zoomScaler) {
     // A token without a scaler keeps its size.
@@ -39,6 +33,7 @@ void DressForOverview(GameContentToken& token, bool overview) {
     token.zoomScaler->ChangeScale(1, kShrinkSeconds, 0, Ease::OutSine);
   }
   if (const Handle<Button> button = token.GetInChildren<Button>(Search::WithInactive)) button->SetEnabled(overview);
+  if (token.title) token.title->SetActive(overview);
   if (token.tokenEff) token.tokenEff->SetActive(overview && !token.IsLocked());
 }
 
@@ -127,7 +122,6 @@ void WorldMap::ZoomIn(Vec3 camPos) {
   for (const Handle<Node>& part : {outpostRoot, roadRoot, userCharacter->GetNode()}) part->SetActive(true);
   ShowParticles(true);
   for (const Handle<GameContentToken>& token : modTokens) DressForOverview(*token, false);
-  HideTokenWords();
   ShowNpcs(false);
   TintTerrain(zoomInMeshColor, ZOOM_IN_TIME, [root = npcRoot] { root->SetActive(false); });
 }
@@ -153,42 +147,9 @@ void WorldMap::ZoomOut() {
   for (const Handle<Node>& part : {outpostRoot, roadRoot, userCharacter->GetNode()}) part->SetActive(false);
   ShowParticles(false);
   for (const Handle<GameContentToken>& token : modTokens) DressForOverview(*token, true);
-  ShowTokenWords();
   ShowNpcs(true);
   npcRoot->SetActive(true);
   TintTerrain(zoomOutMeshColor, ZOOM_OUT_TIME);
-}
-
-void WorldMap::HideTokenWords() {
-  const auto hide = [&](Handle<Node> part) {
-    if (!part->IsActive()) return;
-    part->SetActive(false);
-    wordsHiddenForCloseView.Add(std::move(part));
-  };
-  for (const Handle<GameContentToken>& token : modTokens) {
-    // The marks first: a mark that holds a count is a mark, not a notice.
-    for (const Handle<Sprite>& part : token->GetNode()->GetAllInChildren<Sprite>()) {
-      if (IsMark(*part->GetNode())) hide(part->GetNode());
-    }
-    for (const Handle<Label>& label : token->GetNode()->GetAllInChildren<Label>()) {
-      // A notice's plate goes with its only words.
-      Handle<Node> words = label->GetNode();
-      const Handle<Node> holder = words->Parent();
-      if (holder != token->GetNode() && holder->Get<Plate>() && holder->Children().Count() == 1) words = holder;
-      hide(words);
-    }
-  }
-}
-
-void WorldMap::ShowTokenWords() {
-  for (const Handle<Node>& words : std::exchange(wordsHiddenForCloseView, {})) {
-    if (words) words->SetActive(true);
-  }
-  for (const Handle<GameContentToken>& token : modTokens) {
-    if (token->title) token->title->SetActive(true);
-  }
-  // Their owners say again what is to be read now: a time that ran out meanwhile goes.
-  UpdateGameModTokens();
 }
 
 void WorldMap::ShowNpcs(bool shown) {

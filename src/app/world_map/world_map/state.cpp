@@ -114,7 +114,6 @@ void WorldMap::ShowParticles(bool shown) {
 void WorldMap::UpdateGameModTokens() {
   if (holdUpdateGameModTokens) return;
   for (const Handle<GameContentToken>& token : gameModTokens) token->UpdateUserData(user);
-  if (zoomIn) HideTokenWords();
 }
 
 void WorldMap::UpdateWorldMapProgress(const Ref<UserInfo>& player) {
