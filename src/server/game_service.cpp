@@ -96,6 +96,7 @@ GameService::GameService(ServiceOptions serviceOptions)
       housePlayers_(std::make_unique<HousePlayers>(*this)),
       startedBattles_(std::make_unique<StartedBattles>()) {
   database.Migrate(ServerSchema());
+  accounts.LoadLiveTokens();  // before the listener takes a call (LaneOf)
   SeatBots();
 }
 
@@ -569,9 +570,13 @@ void GameService::GiveHousePlayersTheirTurn() {
   }
 }
 
+// A token that the server did not give, or that is spent, has no lane of its own: else a caller who makes up a new
+// one for each call would have a fresh lane, and a full bucket, each time.
 std::string GameService::LaneOf(const WebRequest& request) {
   const std::string token = request.Header(kSessionHeader);
-  return token.empty() ? Format("connection {0}", request.connection) : "session " + token;
+  if (token.empty()) return Format("connection {0}", request.connection);
+  const std::string hash = Secrets::HashToken(token);
+  return accounts.IsLiveToken(hash) ? "session " + hash : std::string(kUnknownSessionsLane);
 }
 
 Session GameService::Authenticate(const WebRequest& request) {

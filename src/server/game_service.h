@@ -90,8 +90,9 @@ class GameService {  // [no-reflect]
   // without the store, so that the master data costs the thread that reads the sockets next to nothing.
   std::shared_ptr<const std::string> KeptMasterDataAnswer(const WebRequest& request);
   // The lane of the service's threads that a request's work goes to (CallLanes): its session's, or without one its
-  // connection's.
-  static std::string LaneOf(const WebRequest& request);
+  // connection's. The calls with a token that is not of a live session share one lane. From any thread.
+  static constexpr const char* kUnknownSessionsLane = "unknown sessions";
+  std::string LaneOf(const WebRequest& request);
 
   const ServiceOptions options;
   const MasterSource master;

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     listener.Run(HttpListener::Handler([&](WebRequest request, HttpListener::Respond respond) {
       // The master data, once made, is handed out as it was written, here and at once.
       if (auto kept = service.KeptMasterDataAnswer(request)) return respond({.sharedBody = std::move(kept)});
-      const std::string lane = GameService::LaneOf(request);
+      const std::string lane = service.LaneOf(request);
       // Answered on the listener's thread, which owns the connections.
       const auto answer = [&listener, respond](WebReply reply) {
         listener.Post([respond, reply = std::move(reply)]() mutable { respond(std::move(reply)); });

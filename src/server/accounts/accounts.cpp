@@ -66,7 +66,10 @@ Dict Accounts::Describe(const std::string& accountId) {
       {"objectId", account.id}, {"username", account.username}, {"GameUser", account.playerId}, {"authData", authData}};
 }
 
-void Accounts::Delete(const std::string& accountId) { database_.Run("DELETE FROM accounts WHERE id = ?", accountId); }
+void Accounts::Delete(const std::string& accountId) {
+  CloseSessionsOf(accountId);
+  database_.Run("DELETE FROM accounts WHERE id = ?", accountId);
+}
 
 void Accounts::BeginSignUp(const Credentials& credentials) {
   if (credentials.username.empty() || credentials.password.empty()) {
@@ -200,8 +203,11 @@ std::string Accounts::OpenSession(const std::string& accountId) {
 
 std::string Accounts::AddSession(const std::string& accountId, DateTime now) {
   const std::string token = Secrets::NewToken();
-  database_.Run("INSERT INTO sessions (token_hash, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)",
-                Secrets::HashToken(token), accountId, now.AddDays(kSessionDays), now);
+  const std::string hash = Secrets::HashToken(token);
+  const DateTime expiresAt = now.AddDays(kSessionDays);
+  database_.Run("INSERT INTO sessions (token_hash, account_id, expires_at, created_at) VALUES (?, ?, ?, ?)", hash,
+                accountId, expiresAt, now);
+  liveTokens_.Add(hash, expiresAt);
   return token;
 }
 
@@ -212,11 +218,14 @@ Session Accounts::Authenticate(const std::string& token) {
       "SELECT account_id, superseded, created_at, expires_at FROM sessions WHERE token_hash = ? AND expires_at > ?",
       hash, DateTime::UtcNow());
   if (!row) throw Refusal(BackendProtocol::kInvalidSession, HttpStatus::kUnauthorized);
-  return {.account = Find((*row)["account_id"].AsText()),
-          .tokenHash = hash,
-          .superseded = (*row)["superseded"].As<int>() != 0,
-          .createdAt = DateTime::FromTicks((*row)["created_at"].As<int64_t>()),
-          .expiresAt = DateTime::FromTicks((*row)["expires_at"].As<int64_t>())};
+  Session session{.account = Find((*row)["account_id"].AsText()),
+                  .tokenHash = hash,
+                  .superseded = (*row)["superseded"].As<int>() != 0,
+                  .createdAt = DateTime::FromTicks((*row)["created_at"].As<int64_t>()),
+                  .expiresAt = DateTime::FromTicks((*row)["expires_at"].As<int64_t>())};
+  // Its closing may have been undone since, or another program added it.
+  liveTokens_.Add(hash, session.expiresAt);
+  return session;
 }
 
 std::optional<std::string> Accounts::RenewIfDue(const Session& session) {
@@ -238,6 +247,13 @@ std::optional<std::string> Accounts::RenewReplaced(const Session& session) {
 
 void Accounts::CloseSession(const Session& session) {
   database_.Run("DELETE FROM sessions WHERE token_hash = ?", session.tokenHash);
+  liveTokens_.Remove(session.tokenHash);
+}
+
+void Accounts::CloseSessionsOf(const std::string& accountId) {
+  for (const Dict& row : database_.Query("DELETE FROM sessions WHERE account_id = ? RETURNING token_hash", accountId)) {
+    liveTokens_.Remove(row["token_hash"].AsText());
+  }
 }
 
 void Accounts::SupersedeOtherSessions(const Session& session) {

@@ -2,6 +2,7 @@
 
 #include "base/base.h"
 #include "server/accounts/attempts.h"
+#include "server/accounts/live_tokens.h"
 
 class Database;
 
@@ -97,7 +98,12 @@ class Accounts {
   // was lost, and its repeat gives one in its place.
   std::optional<std::string> RenewReplaced(const Session& session);
   void CloseSession(const Session& session);
+  void CloseSessionsOf(const std::string& accountId);
   void SupersedeOtherSessions(const Session& session);
+  // Whether a token's hash (Secrets::HashToken) is of a session that the server gave and has not closed, without the
+  // store: from any thread. `LoadLiveTokens` reads them from the store, before the first call is taken.
+  bool IsLiveToken(const std::string& tokenHash) { return liveTokens_.Holds(tokenHash); }
+  void LoadLiveTokens() { liveTokens_.Load(database_); }
 
   // Mails a link to the address, a few times an hour at most. The credentials work only once it has been opened: for
   // the account of that address (a new one if there is none), or for `linkingAccountId`, which then takes the address
@@ -134,4 +140,5 @@ class Accounts {
   WorkBudget hashesBySource_{20, 1.0 / 3};
   WorkBudget hashesOfAll_{40, 20};
   WorkBudget hashesInReserve_{10, 10};
+  LiveTokens liveTokens_;
 };

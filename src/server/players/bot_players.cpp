@@ -144,7 +144,7 @@ void BotPlayers::Fight(const Ref<GameMaster>& engine, Stage end) {
 void BotPlayers::Seat() {
   const std::string accountId = service_.accounts.LogInWithProvider(kProvider, Format("bot-{0}", number_));
   // One session a bot: the last start's is of no more use.
-  service_.database.Run("DELETE FROM sessions WHERE account_id = ?", accountId);
+  service_.accounts.CloseSessionsOf(accountId);
   token_ = service_.accounts.OpenSession(accountId);
   Call("CreateUser");
   const Value user = Call("GameBoot")["GameUser"];
