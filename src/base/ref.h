@@ -66,6 +66,8 @@ class RefBase {
 
   explicit operator bool() const { return owner_ != nullptr; }
   Object* Owner() const { return owner_; }
+  // Whether this is the only reference to its record: then no walk holds it, and nothing else can see it change.
+  bool Sole() const { return owner_ && owner_->refs_.load(std::memory_order_acquire) == 1; }
   void* Target() const { return target_; }
 
   // Identity, not equality of contents.

@@ -70,7 +70,7 @@ Ref<GameMessage> DropMythCard(GameMaster& engine, List<int> BattleSnapShot::* zo
 
   const auto root = engine.NewMessage(type);
   engine.BlockUserInput(root);
-  root->Set(slotKey, slot)->Set("MythCardID", state->myth);
+  root->Set(MessageKey(slotKey), slot)->Set("MythCardID", state->myth);
   root->Add(engine.UseCard(replaced, true));
   ((*state).*zone)[slot] = std::exchange(state->myth, EMPTY_ID);
   if (!engine.IsUserAlive()) root->Add(engine.UserDie());

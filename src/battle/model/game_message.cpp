@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::string_view kRuleValueNames[GameMessage::kRuleValues] = {
+constexpr MessageKey kRuleValueNames[GameMessage::kRuleValues] = {
     "Damage", "RealDamage", "DamageOnHealth", "RealRecover", "DamageType",       "Atb",
     "MonID",  "IsDodge",    "Missed",         "Dodge",       "DamagedByMonster",
 };
@@ -23,13 +23,6 @@ bool NamesRuleValue(std::string_view key) {
     case 16: return key == "DamagedByMonster";
     default: return false;
   }
-}
-
-void SetParam(Dict& params, std::string_view key, Value&& value) {
-  // Most messages carry a few values: room for them at once spares growing the list one by one.
-  constexpr int kUsualParams = 8;
-  if (params.Empty()) params.Reserve(kUsualParams);
-  params.Set(key, std::move(value));
 }
 
 // Atomic because the server replays battles on several threads.
@@ -55,7 +48,7 @@ void DescribeTree(const GameMessage& message, int depth, std::string& text) {
     const std::string shown = value.IsList()  ? Format("[{0} items]", value.AsList().Count())
                               : value.IsMap() ? Format("[{0} entries]", value.AsMap().Count())
                                               : value.ToString();
-    text += Format(" {0}:{1}", key, shown);
+    text += Format(" {0}:{1}", key.Text(), shown);
   }
   text += '\n';
   for (const auto& child : message.children) DescribeTree(*child, depth + 1, text);
@@ -99,25 +92,29 @@ Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
   return Add(New<GameMessage>(master, type));
 }
 
-std::string_view GameMessage::NameOf(RuleValue key) { return kRuleValueNames[static_cast<int>(key)]; }
+std::string_view GameMessage::NameOf(RuleValue key) { return KeyOf(key).Text(); }
+
+const MessageKey& GameMessage::KeyOf(RuleValue key) { return kRuleValueNames[static_cast<int>(key)]; }
 
 int64_t GameMessage::Get(RuleValue key) const {
   if (!Has(key)) ThrowKey("missing key", NameOf(key));
   return kept_[static_cast<int>(key)];
 }
 
-void GameMessage::RequireShown(std::string_view key) const {
+void GameMessage::RequireShown(const MessageKey& key) const {
   if (!shown_ && !Params.Contains(key))
-    throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key));
+    throw ArgumentError(Format("{0} reads \"{1}\", which only a watched battle keeps", EnumName(Type), key.Text()));
 }
 
-void GameMessage::Put(std::string_view key, Value value) { SetParam(Params, key, std::move(value)); }
+void GameMessage::Put(const MessageKey& key, Value value) { Params.Set(key, std::move(value)); }
 
-Ref<GameMessage> GameMessage::Set(std::string_view key, Value value) {
+Ref<GameMessage> GameMessage::Set(const MessageKey& key, Value value) {
   if (!shown_) return this;
   // Set by its name, a value that the rules read would be lost in every replay that no screen watches.
-  if (NamesRuleValue(key)) throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key));
-  SetParam(Params, key, std::move(value));
+  if (NamesRuleValue(key.Text())) {
+    throw ArgumentError(Format("\"{0}\" is read by the rules: set it as RuleValue::{0}", key.Text()));
+  }
+  Params.Set(key, std::move(value));
   return this;
 }
 
@@ -142,27 +139,27 @@ Ref<GameMessage> GameMessage::Numbers(int param1, int param2) {
   return this;
 }
 
-bool GameMessage::Has(std::string_view key) const {
+bool GameMessage::Has(const MessageKey& key) const {
   RequireShown(key);
   return Params.Contains(key);
 }
 
-const Value& GameMessage::Get(std::string_view key) const {
+const Value& GameMessage::Get(const MessageKey& key) const {
   RequireShown(key);
   return Params[key];
 }
-int GameMessage::GetInt(std::string_view key) const { return Get<int>(key); }
-int GameMessage::GetInt(std::string_view key, int fallback) const { return Get(key, fallback); }
-int64_t GameMessage::GetInt64(std::string_view key) const { return Get<int64_t>(key); }
-int64_t GameMessage::GetInt64(std::string_view key, int64_t fallback) const { return Get(key, fallback); }
-double GameMessage::GetDouble(std::string_view key) const { return Get<double>(key); }
-double GameMessage::GetDouble(std::string_view key, double fallback) const { return Get(key, fallback); }
-float GameMessage::GetFloat(std::string_view key) const { return Get<float>(key); }
-float GameMessage::GetFloat(std::string_view key, float fallback) const { return Get(key, fallback); }
-bool GameMessage::GetBool(std::string_view key) const { return Get(key, false); }
-std::string GameMessage::GetString(std::string_view key) const { return Get(key).ToString(); }
+int GameMessage::GetInt(const MessageKey& key) const { return Get<int>(key); }
+int GameMessage::GetInt(const MessageKey& key, int fallback) const { return Get(key, fallback); }
+int64_t GameMessage::GetInt64(const MessageKey& key) const { return Get<int64_t>(key); }
+int64_t GameMessage::GetInt64(const MessageKey& key, int64_t fallback) const { return Get(key, fallback); }
+double GameMessage::GetDouble(const MessageKey& key) const { return Get<double>(key); }
+double GameMessage::GetDouble(const MessageKey& key, double fallback) const { return Get(key, fallback); }
+float GameMessage::GetFloat(const MessageKey& key) const { return Get<float>(key); }
+float GameMessage::GetFloat(const MessageKey& key, float fallback) const { return Get(key, fallback); }
+bool GameMessage::GetBool(const MessageKey& key) const { return Get(key, false); }
+std::string GameMessage::GetString(const MessageKey& key) const { return Get(key).ToString(); }
 
-std::string GameMessage::GetString(std::string_view key, const std::string& fallback) const {
+std::string GameMessage::GetString(const MessageKey& key, const std::string& fallback) const {
   return Has(key) ? GetString(key) : fallback;
 }
 

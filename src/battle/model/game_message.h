@@ -3,6 +3,7 @@
 #include "base/base.h"
 #include "battle/model/cc_clonable.h"
 #include "battle/model/message_type.h"
+#include "battle/model/message_values.h"
 
 struct BattleSnapShot;
 struct GameMaster;
@@ -36,7 +37,7 @@ struct GameMessage : Object {
   static constexpr int kRuleValues = static_cast<int>(RuleValue::DamagedByMonster) + 1;
   static std::string_view NameOf(RuleValue key);  // its name in Params: "Damage", "IsDodge"
 
-  Dict Params;
+  MessageValues Params;
   MessageType Type = MessageType::General;
   int Param1 = 0;
   int Param2 = 0;
@@ -55,17 +56,21 @@ struct GameMessage : Object {
   explicit GameMessage(const GameMaster& master, MessageType type = MessageType::General);
   explicit GameMessage(const Ref<BattleSnapShot>& battleStatus, MessageType type = MessageType::General);
 
+  // An action makes and frees some hundred messages: each takes a block that its thread freed (`SmallBlocks`).
+  static void* operator new(size_t size) { return SmallBlocks::Take(size); }
+  static void operator delete(void* memory, size_t size) noexcept { SmallBlocks::Give(memory, size); }
+
   // Building the tree. Both return the child. Under a leaf that only the screen reads nothing is added (ArgumentError).
   Ref<GameMessage> Add(const Ref<GameMessage>& child);  // an empty one is left out, and an unwatched leaf
   Ref<GameMessage> Add(const GameMaster& master, MessageType type = MessageType::General);
 
   // Filling in. All return this message. In a replay that no screen watches, Set keeps nothing: what the rules read
   // goes under a `RuleValue` (setting one by its name throws ArgumentError).
-  Ref<GameMessage> Set(std::string_view key, Value value);
+  Ref<GameMessage> Set(const MessageKey& key, Value value);
   template <class T>  // a text, list or record is made a Value only where a screen watches
     requires(!std::is_arithmetic_v<std::remove_cvref_t<T>> && !std::is_enum_v<std::remove_cvref_t<T>> &&
              !std::is_same_v<std::remove_cvref_t<T>, Value>)
-  [[gnu::always_inline]] Ref<GameMessage> Set(std::string_view key, T&& value) {
+  [[gnu::always_inline]] Ref<GameMessage> Set(const MessageKey& key, T&& value) {
     return shown_ ? Set(key, Value(std::forward<T>(value))) : Ref<GameMessage>(this);
   }
   template <class T>
@@ -74,29 +79,29 @@ struct GameMessage : Object {
     if (leaf_) ThrowReadLeaf();
     kept_[static_cast<int>(key)] = static_cast<int64_t>(value);
     keptMask_ |= KeptBit(key);
-    if (shown_) Put(NameOf(key), value);
+    if (shown_) Put(KeyOf(key), value);
     return this;
   }
   // For what only the screen reads: a replay that no screen watches neither makes nor keeps it. The engine may read
   // nothing that these set, and making the value may draw no number and take no id.
   template <class F>
-  Ref<GameMessage> SetShown(std::string_view key, F make) {
+  Ref<GameMessage> SetShown(const MessageKey& key, F make) {
     if (shown_) Set(key, make());
     return this;
   }
   template <class T>
-  Ref<GameMessage> Show(std::string_view key, const Ref<T>& record) {  // a clone of the record as it is now
+  Ref<GameMessage> Show(const MessageKey& key, const Ref<T>& record) {  // a clone of the record as it is now
     return SetShown(key, [&] { return Clone(record); });
   }
   // A clone of a record that the rules read back by its name, such as the monster that a duel passes to the other
   // side: kept whether a screen watches or not.
   template <class T>
-  Ref<GameMessage> Keep(std::string_view key, const Ref<T>& record) {
+  Ref<GameMessage> Keep(const MessageKey& key, const Ref<T>& record) {
     Put(key, Value(Clone(record)));
     return this;
   }
   template <class T>
-  Ref<GameMessage> ShowAll(std::string_view key, const List<Ref<T>>& records) {
+  Ref<GameMessage> ShowAll(const MessageKey& key, const List<Ref<T>>& records) {
     return SetShown(key, [&] { return CloneAll(records); });
   }
   // False in a replay that no screen watches.
@@ -115,27 +120,27 @@ struct GameMessage : Object {
   // Reading what the screen is shown: only where one watches (reading it in a replay throws ArgumentError, unless it
   // was kept with Keep). Any kind of number or enumeration serves as any other. Without a fallback a missing key
   // throws.
-  bool Has(std::string_view key) const;
-  const Value& Get(std::string_view key) const;
+  bool Has(const MessageKey& key) const;
+  const Value& Get(const MessageKey& key) const;
   template <class T>
-  T Get(std::string_view key) const {  // Get<Ref<MonsterInfo>>("MonsterInfo"), Get<List<int>>("Order")
+  T Get(const MessageKey& key) const {  // Get<Ref<MonsterInfo>>("MonsterInfo"), Get<List<int>>("Order")
     return Get(key).As<T>();
   }
   template <class T>
-  T Get(std::string_view key, T fallback) const {
+  T Get(const MessageKey& key, T fallback) const {
     return Has(key) ? Get<T>(key) : fallback;
   }
-  int GetInt(std::string_view key) const;
-  int GetInt(std::string_view key, int fallback) const;
-  int64_t GetInt64(std::string_view key) const;
-  int64_t GetInt64(std::string_view key, int64_t fallback) const;
-  double GetDouble(std::string_view key) const;
-  double GetDouble(std::string_view key, double fallback) const;
-  float GetFloat(std::string_view key) const;
-  float GetFloat(std::string_view key, float fallback) const;
-  std::string GetString(std::string_view key) const;
-  std::string GetString(std::string_view key, const std::string& fallback) const;
-  bool GetBool(std::string_view key) const;  // a missing flag is false
+  int GetInt(const MessageKey& key) const;
+  int GetInt(const MessageKey& key, int fallback) const;
+  int64_t GetInt64(const MessageKey& key) const;
+  int64_t GetInt64(const MessageKey& key, int64_t fallback) const;
+  double GetDouble(const MessageKey& key) const;
+  double GetDouble(const MessageKey& key, double fallback) const;
+  float GetFloat(const MessageKey& key) const;
+  float GetFloat(const MessageKey& key, float fallback) const;
+  std::string GetString(const MessageKey& key) const;
+  std::string GetString(const MessageKey& key, const std::string& fallback) const;
+  bool GetBool(const MessageKey& key) const;  // a missing flag is false
 
   // Searching the tree below and including this message, in the order of play.
   Ref<GameMessage> Find(MessageType type);  // empty when there is none
@@ -149,8 +154,9 @@ struct GameMessage : Object {
 
   static constexpr uint16_t KeptBit(RuleValue key) { return static_cast<uint16_t>(1u << static_cast<int>(key)); }
   static_assert(kRuleValues <= 16);
-  void RequireShown(std::string_view key) const;
-  void Put(std::string_view key, Value value);
+  static const MessageKey& KeyOf(RuleValue key);
+  void RequireShown(const MessageKey& key) const;
+  void Put(const MessageKey& key, Value value);
   [[noreturn]] void ThrowReadLeaf() const;
 
   // A message's own constructor, which takes an id only where a screen may watch.

@@ -141,7 +141,7 @@ TEST_F(BattleSnapShotTest, MessagesKnowTheirPlaceAndReadAnyNumber) {
   // Only under its RuleValue does a value that the rules read reach a replay.
   for (int each = 0; each < GameMessage::kRuleValues; ++each) {
     const std::string_view name = GameMessage::NameOf(static_cast<RuleValue>(each));
-    EXPECT_THROW(hit->Set(name, 5), ArgumentError) << name;
+    EXPECT_THROW(hit->Set(MessageKey(name), 5), ArgumentError) << name;
   }
   EXPECT_EQ(hit->Set(RuleValue::Damage, 7)->GetInt64("Damage"), 7);
 }
@@ -160,9 +160,9 @@ TEST_F(BattleSnapShotTest, AnUnwatchedMessageKeepsOnlyWhatTheRulesRead) {
   EXPECT_TRUE(hit->Params.Empty());
   // Only a screen reads a message's id, so one that none watches takes none from the count every thread shares.
   EXPECT_EQ(hit->ID, 0);
-  for (const char* key : {"AttackParticle", "Damage"}) {
-    EXPECT_THROW(hit->Has(key), ArgumentError) << key;
-    EXPECT_THROW(hit->GetBool(key), ArgumentError) << key;
+  for (const MessageKey& key : {MessageKey("AttackParticle"), MessageKey("Damage")}) {
+    EXPECT_THROW(hit->Has(key), ArgumentError) << key.Text();
+    EXPECT_THROW(hit->GetBool(key), ArgumentError) << key.Text();
   }
 }
 

@@ -10,7 +10,7 @@ Value Step(const Value& from, const std::string& name) {
   const std::optional<int> index = Text::TryParseInt(name);
   if (const auto message = from.RecordIf<GameMessage>()) {
     if (index) return message->children[*index];
-    if (message->Has(name)) return message->Get(name);
+    if (message->Has(MessageKey(name))) return message->Get(MessageKey(name));
     if (!ClassOf<GameMessage>().FindField(name)) return {};
   }
   if (from.IsList()) return index ? from[*index] : Value(from.AsList().Count());

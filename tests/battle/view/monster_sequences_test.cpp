@@ -353,7 +353,7 @@ TEST_F(MonsterSequenceTest, ADeathFadesTheMonsterOutAndCountsOnlyKillsByTheCards
     const Handle<MonsterViewer> shown = view->CreateMonster(Stranger(++id));
     Play(ToMonster(MessageType::SetFirstTarget, id));
     const auto death = ToMonster(MessageType::MonsterDead, id);
-    if (!c.flag.empty()) death->Set(c.flag, false);
+    if (!c.flag.empty()) death->Set(MessageKey(c.flag), false);
     EXPECT_LT(Play(death), kFixedStepTimeSlack);
     EXPECT_TRUE(shown->dead);
     EXPECT_EQ(Heard("KillMonster 1 1"), c.counted);

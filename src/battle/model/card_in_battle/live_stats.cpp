@@ -139,11 +139,15 @@ constexpr ElementBonus kElementBonuses[] = {
      ComponentType::IncreaseAttackEarthRatio},
 };
 
-// A new list, so that walks further out go on over the old one.
 // Most cards hold no skill in effect: an empty list stays as it is, since no walk can be under way over it. Any other
-// is sorted as a new list, so that a walk that has begun goes on over the old one.
+// is sorted as a new list, so that a walk that has begun goes on over the old one, and a skill added to the card later
+// is not seen by that walk. A list already in order that the card alone holds stays as it is: no walk is under way
+// over it, and a copy would be the same list.
 void SortByActivation(CardInfoInBattle& card) {
   if (card.skills->Empty()) return;
+  const auto& items = card.skills->Items();
+  const bool inOrder = std::ranges::is_sorted(items, {}, [](const Ref<Skill>& skill) { return skill->ActivateOrder; });
+  if (inOrder && card.skills.Sole()) return;
   card.skills = New<List<Ref<Skill>>>(*card.skills);
   if (card.skills->Count() > 1) card.skills->SortBy(&Skill::ActivateOrder);
 }

@@ -5,17 +5,17 @@
 namespace {
 
 template <class T>
-void CopyIfPresent(const Dict& from, std::string_view key, const Ref<GameMessage>& message, std::string_view as) {
+void CopyIfPresent(const Dict& from, std::string_view key, const Ref<GameMessage>& message, const MessageKey& as) {
   if (const Value* value = from.Find(key)) message->Set(as, value->To<T>());
 }
 
-void ReportVisibility(const CardMagicStep& step, MessageType type, std::string_view waitKey,
-                      std::string_view motionKey) {
+void ReportVisibility(const CardMagicStep& step, MessageType type, const MessageKey& waitKey,
+                      const MessageKey& motionKey) {
   const Dict& extras = step.skill->ExtraParams;
   const auto message = step.Report(type)->Set("ChangeTime", extras["ChangeTime"].To<float>());
-  message->Set(waitKey, extras.GetOr(waitKey, 0).To<float>());
+  message->Set(waitKey, extras.GetOr(waitKey.Text(), 0).To<float>());
   CopyIfPresent<bool>(extras, "HideWithChar", message, "HideWithChar");
-  CopyIfPresent<std::string>(extras, motionKey, message, motionKey);
+  CopyIfPresent<std::string>(extras, motionKey.Text(), message, motionKey);
   if (const Value* move = extras.Find("Move"); move && move->AsList().Count() >= 3)
     message->Set("Move", move->To<List<float>>());
 }

@@ -20,7 +20,7 @@ void BlastAllMonsters(GameMaster& master, const ExtraComponent& source, int card
 
 void PassOn(const Dict& params, std::initializer_list<const char*> keys, const Ref<GameMessage>& message) {
   for (const char* key : keys) {
-    if (params.Contains(key)) message->Set(key, params[key]);
+    if (params.Contains(key)) message->Set(MessageKey(std::string_view(key)), params[key]);
   }
 }
 

@@ -27,7 +27,7 @@ Vec3 Offset(const GameMessage& message) {
 }
 
 // An id that the message carries as text.
-int IdOf(const GameMessage& message, std::string_view key) { return Text::ParseInt(ToText(message.Get(key))); }
+int IdOf(const GameMessage& message, const MessageKey& key) { return Text::ParseInt(ToText(message.Get(key))); }
 
 // The effects of a sealing skill: the first as each card vanishes into the monster, the second the aura it wears.
 List<std::string> SealEffects(int skillID) {

@@ -77,14 +77,17 @@ void MSIncreaseStatByDamage::Do(const SkillCast& cast) {
   if (amount == 0) return;
   if (DamageType != ANY_DAMAGE_TYPE && hit->Get(RuleValue::DamageType) != DamageType) return;
 
-  Dict changed;
+  MessageValues changed;
   switch (StatType) {
-    case MonStatType::Atk: changed = {{"Attack", mi.attack += amount}}; break;
+    case MonStatType::Atk: changed.Set("Attack", ::Value(mi.attack += amount)); break;
     case MonStatType::Def:
       mi.defence = WrapToInt32(int64_t{mi.defence} + WrapToInt32(amount));
-      changed = {{"Defence", mi.defence}};
+      changed.Set("Defence", ::Value(mi.defence));
       break;
-    case MonStatType::Hth: changed = {{"Health", mi.health += amount}, {"CurrentHP", mi.CurrentHP += amount}}; break;
+    case MonStatType::Hth:
+      changed.Set("Health", ::Value(mi.health += amount));
+      changed.Set("CurrentHP", ::Value(mi.CurrentHP += amount));
+      break;
     default: return;
   }
   const Ref<GameMessage> message = EmitStatChange(cast, cast.caster, TargetParticle);

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "battle/model/game_message.h"
+
+namespace {
+
+// A name given at run time is the same name as one written in the code, and a message keeps its own copy of it, so
+// the value is found after the text it was set with is gone.
+TEST(MessageValuesTest, NamesGivenAtRunTimeMeetTheWrittenOnesAndOutliveTheirText) {
+  const auto message = New<GameMessage>(MessageType::General);
+  {
+    std::string name = "Recover";
+    message->Set(MessageKey(name), 12);
+    name.assign("Xxxxxxx");  // same length and place: a kept view of the text would now read this
+    message->Set(MessageKey(name + "Long enough to live on the heap"), "far");
+  }
+  EXPECT_EQ(message->GetInt("Recover"), 12);
+  EXPECT_EQ(message->GetString(MessageKey(std::string("XxxxxxxLong enough to live on the heap"))), "far");
+  EXPECT_FALSE(message->Has("Xxxxxxx"));
+  ASSERT_EQ(message->Params.Count(), 2);
+  EXPECT_EQ(message->Params.Items()[0].key.Text(), "Recover");
+}
+
+// Setting a name again replaces its value where it stands; names that share a length or a first letter stay apart.
+TEST(MessageValuesTest, KeepsTheOrderOfFirstSettingAndReplacesInPlace) {
+  MessageValues values;
+  values.Set("Atk", Value(1));
+  values.Set("Def", Value(2));
+  values.Set("Atk2", Value(3));
+  values.Set("Def", Value(4));
+  values.Set(MessageKey(std::string("Atk")), Value(5));
+  List<std::string> names;
+  for (const auto& [key, value] : values) names.Add(Format("{0}={1}", key.Text(), value.ToString()));
+  EXPECT_EQ(names, (List<std::string>{"Atk=5", "Def=4", "Atk2=3"}));
+  EXPECT_THROW(static_cast<void>(values["Hp"]), KeyError);
+  EXPECT_EQ(values.Find("Hp"), nullptr);
+}
+
+// Reflection, logs and the tests' paths see the values as a map of texts, in their order.
+TEST(MessageValuesTest, ReadsAsAMapOfTextsAndBack) {
+  MessageValues values;
+  values.Set("Name", Value("Ogre"));
+  values.Set("HP", Value(40));
+  const Value shown = values.ToValue();
+  ASSERT_TRUE(shown.IsMap());
+  EXPECT_EQ(shown.AsMap().Keys(), (List<std::string>{"Name", "HP"}));
+  const MessageValues back = MessageValues::FromValue(shown);
+  EXPECT_EQ(back["Name"].AsText(), "Ogre");
+  EXPECT_EQ(back["HP"].As<int>(), 40);
+  EXPECT_TRUE(MessageValues::FromValue(Value()).Empty());
+}
+
+}  // namespace
