@@ -1,5 +1,6 @@
 #include "ui/framework/scene_popup_controller.h"
 
+#include "base/scope_exit.h"
 #include "core/services/crash_notes.h"
 #include "core/services/node_util.h"
 #include "core/services/sound_manager.h"
@@ -43,12 +44,14 @@ List<Handle<Panel>> CurrentPanels(ScenePopupController& screen) {
   return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
 }
 
-// A drawer pulled in front of the open screens, with the place in the drawing order that it is pushed back to.
+// A drawer pulled in front of the open screens, with the place in the drawing order that it is pushed back to. One
+// placed over a screen stands over that screen alone: the screens opened after it come in front of it.
 struct PulledDrawer {
   Handle<Panel> panel;
   std::string layer;
   int sort;
   int depth;
+  Handle<ScenePopupController> over;
 };
 List<PulledDrawer> pulledDrawers;
 
@@ -59,13 +62,31 @@ Handle<Panel> FrontPanelBehind(const ScenePopupController* screen) {
   const auto consider = [&front](const Handle<Panel>& panel) {
     if (panel && panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) front = panel;
   };
+  List<Handle<ScenePopupController>> behind;
   for (const Handle<ScenePopupController>& other : openScreens) {
     if (other == screen) break;
     if (!other) continue;
+    behind.Add(other);
     for (const Handle<Panel>& panel : CurrentPanels(*other)) consider(panel);
   }
-  for (const PulledDrawer& drawer : pulledDrawers) consider(drawer.panel);
+  for (const PulledDrawer& drawer : pulledDrawers) {
+    if (!drawer.over || behind.Contains(drawer.over)) consider(drawer.panel);
+  }
   return front;
+}
+
+// Sets the drawer just in front of every panel of the screen, as the screen stands now.
+void PlaceOver(const Handle<Panel>& drawer, ScenePopupController& screen) {
+  Handle<Panel> front;
+  for (const Handle<Panel>& panel : CurrentPanels(screen)) {
+    if (panel && panel != drawer && panel->IsActiveInScene() && (!front || OrderOf(*front) < OrderOf(*panel))) {
+      front = panel;
+    }
+  }
+  if (!front) return;
+  drawer->sortingLayer = front->sortingLayer;
+  drawer->sortingOrder = front->sortingOrder;
+  drawer->depth = front->depth + 1;
 }
 
 // The front drawer that sorts itself among the panels, such as a figure standing on a card, of the screens opened
@@ -197,6 +218,7 @@ void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, 
 }
 
 void ScenePopupController::BringToFront() {
+  const ScopeExit follow([this] { KeepDrawersOver(); });
   const Handle<Panel> front = FrontPanelBehind(this);
   const List<Handle<Panel>> own = Living(panels);
   if (own.Empty()) return;
@@ -211,6 +233,14 @@ void ScenePopupController::BringToFront() {
   }
   if (isBehind() && minSortOrder < toBeat.sort) SetSort(toBeat.sort);
   if (isBehind()) SetDepth(toBeat.depth + 1);
+  KeepDrawersOver();
+}
+
+// A drawer placed over this screen follows it when it is raised.
+void ScenePopupController::KeepDrawersOver() {
+  for (const PulledDrawer& pulled : pulledDrawers) {
+    if (pulled.panel && pulled.over == this) PlaceOver(pulled.panel, *this);
+  }
 }
 
 // A figure on a card of a screen behind stands above every panel of its layer and order, whatever their depth: this
@@ -241,6 +271,19 @@ void ScenePopupController::PullInFront(const Handle<Panel>& drawer) {
   drawer->sortingLayer = front->sortingLayer;
   drawer->sortingOrder = front->sortingOrder;
   drawer->depth = front->depth + 1;
+}
+
+void ScenePopupController::PullInFrontOf(const Handle<Panel>& drawer, const Handle<ScenePopupController>& screen) {
+  pulledDrawers.RemoveAll([](const PulledDrawer& pulled) { return !pulled.panel; });
+  if (!drawer || !screen) return;
+  // Pulled before, it keeps the place that it is pushed back to.
+  PulledDrawer entry{drawer, drawer->sortingLayer, drawer->sortingOrder, drawer->depth, screen};
+  for (const PulledDrawer& pulled : pulledDrawers) {
+    if (pulled.panel == drawer) entry = {drawer, pulled.layer, pulled.sort, pulled.depth, screen};
+  }
+  pulledDrawers.RemoveAll([&](const PulledDrawer& pulled) { return pulled.panel == drawer; });
+  pulledDrawers.Add(entry);
+  PlaceOver(drawer, *screen);
 }
 
 void ScenePopupController::PushBack(const Handle<Panel>& drawer) {

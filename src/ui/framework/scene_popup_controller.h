@@ -67,11 +67,15 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   // Raises it, if need be, above all screens that were opened before it. The loader does so last.
   void BringToFront();
   void RaiseOverDrawersBehind();
+  void KeepDrawersOver();
   int GetMaxDepth() const;
   const List<Handle<Panel>>& GetPanels() const { return panels; }
   // A drawer of the hub's, drawn under every screen, that is pulled out while screens stand open over the hub comes in
   // front of them until it is pushed back in; a screen brought to the front meanwhile comes in front of the drawer.
   static void PullInFront(const Handle<Panel>& drawer);
+  // One placed over a screen stands in front of that screen, also when it is raised, and behind every screen opened
+  // after it, until it is pushed back in.
+  static void PullInFrontOf(const Handle<Panel>& drawer, const Handle<ScenePopupController>& screen);
   static void PushBack(const Handle<Panel>& drawer);
 
   virtual void ApplyUISkin(int skinID);

@@ -350,6 +350,19 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   hub->GetTop()->Close();
   engine->StepFor(0.5f);
 
+  // A pop-up that the raising screen opens, as its rewards, stands over the button: a tap on its corner is the
+  // pop-up's, not the back button's.
+  ClientUtil::LoadScene<IRewardPopup>(
+      "RewardPopup", [](Handle<IRewardPopup> box) { box->SetData(New<GeneralReward>("Gold", 5000), "", "", {}); },
+      *ready);
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(hub->IsPopupOpen("RewardPopup"));
+  Shot("hub-back-under-rewards");
+  EXPECT_FALSE(pressable()) << "under the pop-up over the screen that raised it";
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(pressable()) << "over the screen again once the pop-up is gone";
+
   hub->Send(EPopupMsg::HideBackBtnUILayer);
   engine->StepFor(0.1f);
   EXPECT_FALSE(pressable()) << "back in the frame";

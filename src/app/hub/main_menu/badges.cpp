@@ -132,6 +132,19 @@ void MainMenu::UpdateFrameCover() {
 }
 
 void MainMenu::SetBackBtnUILayer(bool shown) {
+  // The layer carries the button over the last screen that asked for it; a pop-up opened over that screen, as its
+  // rewards, stands over the button too, so that the button neither covers it nor closes it from under its text.
+  const Handle<Panel> layer = backBtnUILayer ? backBtnUILayer->Get<Panel>() : Handle<Panel>();
+  Handle<ScenePopupController> asker;
+  for (const Handle<IPopup>& screen : showBackBtnUILayerScenes) {
+    const Handle<ScenePopupController> open = screen.As<ScenePopupController>();
+    if (open && !open->sceneClosed) asker = open;
+  }
+  if (shown && asker) {
+    ScenePopupController::PullInFrontOf(layer, asker);
+  } else {
+    ScenePopupController::PushBack(layer);
+  }
   backBtnUILayer->SetActive(shown);
   backBtnDisc->SetActive(shown);
   backBtn->SetParent(shown ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
