@@ -21,6 +21,7 @@
 #include "features/modes/story/story_result.h"
 #include "features/modes/story/story_shop.h"
 #include "features/modes/story/training_book_starter.h"
+#include "platform/render/drawable.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -76,6 +77,22 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitUntil([] { return bool(Scenes::Find<CardListPopup>()); }, "the chapter's deck");
   driver->Wait(1);
   Shot("story-deck");
+  {
+    // The deck's cards stand over the page's figures that they cover, not under them.
+    const auto drawn = [](const Handle<Renderer>& drawer) {
+      return std::pair{SortingLayerRank(drawer->sortingLayer), drawer->sortingOrder};
+    };
+    const Handle<CardListPopup> deck = Scenes::Find<CardListPopup>();
+    const auto figures = Pages()->storyDungeonPreview->charRoot->GetAllInChildren<Renderer>();
+    const auto cards = deck->HighlightList->GetNode()->GetAllInChildren<Renderer>();
+    ASSERT_FALSE(figures.Empty() || cards.Empty());
+    for (const Handle<Renderer>& figure : figures) {
+      for (const Handle<Renderer>& card : cards) {
+        if (card->sortingOrder == 0 && card->sortingLayer == "Default") continue;  // drawn with its panel
+        EXPECT_LT(drawn(figure), drawn(card)) << card->GetNode()->Name() << " under " << figure->GetNode()->Name();
+      }
+    }
+  }
   Tap("HighlightListCard0");
   driver->WaitUntil([] { return bool(Scenes::Find<CardMenu>()); }, "the card menu");
   driver->Wait(1);

@@ -51,6 +51,13 @@ void CardListPopup::Apply(const Ref<UserInfo>& player, const List<int>& allCards
   fill(HighlightList, own);
 }
 
+void CardListPopup::SetSort(int sortOrder) {
+  ScenePopupController::SetSort(sortOrder);
+  for (const Handle<UIPopList>& list : {HighlightList, NoHighlightList}) {
+    if (list) list->baseSortingOrder = (minSortOrder + maxSortOrder) / 2;
+  }
+}
+
 void CardListPopup::NameRows(const Handle<UIPopList>& list) {
   const auto rows = list->GetAllItems<UIListItemCardListCard>();
   for (int i = 0; i < rows.Count(); ++i) {

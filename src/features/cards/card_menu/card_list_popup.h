@@ -42,6 +42,8 @@ class CardListPopup : public ScenePopupController {
   void ShowCardInfo(const Handle<UIListItemCardListCard>& row);
   bool CanClose() override { return canClose; }
   void Close() override;
+  // The cards of both rows move with the panels, so that they stand over the page that opened the deck.
+  void SetSort(int sortOrder) override;
 
   // The cards outside the stage's own, repeats kept, and the stage's own ones that the deck holds, each once.
   static std::pair<List<int>, List<int>> SplitHighlighted(const List<int>& allCards, const List<int>& highlighted);
