@@ -226,10 +226,11 @@ TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAn
   Tap("btnMenu");
   driver->WaitUntil(MenuIsUp, "the abyss crack after the warden");
   Tap("rankTab");
-  driver->Wait(0.5f);
+  // The tab shows the player's own record at once and the standings once the server has answered.
+  driver->WaitUntil([] { return AbyssCrackRanks::AbyssCrackTopInfos.Count() >= 2; }, "the bots on the standings");
+  driver->Wait(0.3f);
   Shot("abyss-ranking");
   driver->Expect("myRank", std::to_string(record->HighestScore));
-  EXPECT_GE(AbyssCrackRanks::AbyssCrackTopInfos.Count(), 2) << "the bots are on the standings";
 
   // A blow without a battle deals the best one again.
   Tap("floorsTab");

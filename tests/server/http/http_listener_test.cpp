@@ -119,6 +119,14 @@ TEST(HttpListener, WithNoFilesLeftItRestsClosesTheIdlestAndServesTheNextCaller) 
 // Callers that never read their answers hold no thread and, once their answers have been on their way a while, no room:
 // when the listener is short of files, it closes them for the next caller.
 TEST(HttpListener, CallersThatNeverReadGiveWayToTheNextCaller) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  // The checked build's runtimes need files of this process too, which the test takes away from them: the
+  // undefined-behaviour checks probe whether memory can be read through a pipe, and with no file for the pipe they
+  // take every object they look at for a broken one. The address checks come with them in that build.
+  GTEST_SKIP() << "not in the checked build, whose runtimes run out of files with the listener";
+#endif
+#endif
   rlimit saved{};
   getrlimit(RLIMIT_NOFILE, &saved);
   rlimit lowered = saved;
