@@ -201,14 +201,8 @@ void DungeonEventRoad::BuysGoldAtTheFairsStall() {
   driver->Wait(0.5f);
   EXPECT_NEAR(camera->LocalPosition().y, framed + DungeonEventPopup::kShopCameraDrop, 0.01f);
   Shot("event-shop");
-  const int tokensBefore = FrostFair()->Token;
   const int goldBefore = Player()->Gold;
-  Tap("buy");
-  driver->WaitFor("YesNoPopupBox/yes");
-  Tap("YesNoPopupBox/yes");
-  driver->WaitFor("RewardPopup/button");
-  Tap("RewardPopup/button");
-  driver->WaitUntil([&] { return FrostFair()->Token < tokensBefore; }, "the purchase");
+  BuyByTouch([&] { return FrostFair()->Token; });
   EXPECT_EQ(Player()->Gold, goldBefore + 3000);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventShop>(); }, "the shop to close");

@@ -27,6 +27,16 @@ void ModeRoad::StartPastTheCampaign(int dungeons) {
   WaitForHub();
 }
 
+void ModeRoad::BuyByTouch(const std::function<int()>& tokens) {
+  const int before = tokens();
+  Tap("buy");
+  driver->WaitFor("YesNoPopupBox/yes");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("RewardPopup/button");
+  Tap("RewardPopup/button");
+  driver->WaitUntil([&] { return tokens() < before; }, "the purchase");
+}
+
 void ModeRoad::RestartAndResume() {
   const std::string seed = Battle()->master->battleStatus->BattleSeedID;
   Quit();

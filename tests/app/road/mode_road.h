@@ -17,6 +17,9 @@ class ModeRoad : public LiveGameTest {
   void StartPastTheCampaign(int dungeons);
   // Kills the game in the battle, starts it again and takes up the offer to go on.
   void RestartAndResume();
+  // Buys the good of a token shop's open page as a player does: its button, the question, and the rewards' pop-up
+  // closed, until the server's answer has taken its price off `tokens`.
+  void BuyByTouch(const std::function<int()>& tokens);
 
   // Another game on this server, on a device of its own, playing a script to its end.
   std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script);

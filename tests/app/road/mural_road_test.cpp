@@ -131,12 +131,7 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   const int tokensBefore = Mural()->Token;
   ASSERT_GE(tokensBefore, 12) << "the won halls paid tokens";
   const int goldBefore = Player()->Gold;
-  Tap("buy");
-  driver->WaitFor("YesNoPopupBox/yes");
-  Tap("YesNoPopupBox/yes");
-  driver->WaitFor("RewardPopup/button");
-  Tap("RewardPopup/button");
-  driver->WaitUntil([&] { return Mural()->Token < tokensBefore; }, "the purchase");
+  BuyByTouch([&] { return Mural()->Token; });
   EXPECT_EQ(Mural()->Token, tokensBefore - 12);
   EXPECT_EQ(Player()->Gold, goldBefore + 2000);
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;

@@ -4,8 +4,10 @@
 #include "battle/model/battle_seed.h"
 #include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
+#include "core/rooms/room_states.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
+#include "data/client/rooms/room_client.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
 #include "data/player/arena_deck.h"
@@ -189,4 +191,27 @@ List<float> PvPRoad::WaitingCardsX(const GameView& view) {
 
 bool PvPRoad::Ready(const PvPArenaDeckMaker& maker) {
   return maker.uiAlphaRoot->GetAlpha() >= 1 && !maker.groups.Empty() && maker.groups[0]->selectable;
+}
+
+List<std::string> PvPRoad::Wire(const Ref<BattleRoomState>& state) {
+  List<std::string> actions;
+  for (const Ref<UserActionPvp>& action : state->userActions) actions.Add(ToJson(Value(action.Get())));
+  return actions;
+}
+
+int PvPRoad::KeptMoves(const std::string& room) const {
+  Database rooms(serverFolder.Path() + "/rooms.sqlite");
+  const std::optional<Dict> kept = rooms.QueryOne("SELECT record FROM live_matches WHERE room_id = ?", room);
+  return kept ? ParseJson((*kept)["record"].AsText())["actions"].AsList().Count() : -1;
+}
+
+void PvPRoad::RestartUntilTheSeatIsTakenBack(int connections, int moves, const std::string& what) {
+  server.reset();
+  StartServer();
+  driver->WaitUntil(
+      [&] {
+        return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
+               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= moves;
+      },
+      what);
 }

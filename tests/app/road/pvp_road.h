@@ -6,6 +6,7 @@
 
 class ChildProcess;
 class GameView;
+struct BattleRoomState;
 class PvPArenaDeckMaker;
 class PvPScene;
 struct BattleSeed;
@@ -66,4 +67,12 @@ class PvPRoad : public ModeRoad {
   std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script);
   // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
   void DraftByTouch(int picks);
+
+  // The moves of the match as they travel between the game and the room, to compare one showing with another.
+  static List<std::string> Wire(const Ref<BattleRoomState>& state);
+  // How many moves the rooms' file holds of the live match, or -1 when it holds no record of it.
+  int KeptMoves(const std::string& room) const;
+  // Starts the server again after a kill, until the game has taken its seat back over a new connection and been
+  // shown at least `moves` moves again.
+  void RestartUntilTheSeatIsTakenBack(int connections, int moves, const std::string& what);
 };

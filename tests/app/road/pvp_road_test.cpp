@@ -202,33 +202,16 @@ TEST_F(PvPRoad, AMoveRelayedJustBeforeTheServerDiedComesBackFromTheGameAndTheMat
       "the move confirmed");
   const std::string room = Match()->room->Id();
   const int connections = Match()->connections;
-  const auto wire = [](const Ref<BattleRoomState>& state) {
-    List<std::string> actions;
-    for (const Ref<UserActionPvp>& action : state->userActions) actions.Add(ToJson(Value(action.Get())));
-    return actions;
-  };
-  const List<std::string> shown = wire(Match()->RoomState());
+  const List<std::string> shown = Wire(Match()->RoomState());
   ASSERT_EQ(Match()->RoomState()->userActions.Last()->UserId, Player()->objectId) << "the player's move, relayed";
   server->Kill();
   holder.reset();
-  {
-    Database rooms(serverFolder.Path() + "/rooms.sqlite");
-    const std::optional<Dict> kept = rooms.QueryOne("SELECT record FROM live_matches WHERE room_id = ?", room);
-    ASSERT_TRUE(kept);
-    ASSERT_LT(ParseJson((*kept)["record"].AsText())["actions"].AsList().Count(), shown.Count())
-        << "the move did not reach the disk";
-  }
-  server.reset();
-  StartServer();
-
-  driver->WaitUntil(
-      [&] {
-        return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
-               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= shown.Count();
-      },
-      "the seat taken back and the move taken again");
+  const int kept = KeptMoves(room);
+  ASSERT_GE(kept, 0) << "the match is on the disk";
+  ASSERT_LT(kept, shown.Count()) << "the move did not reach the disk";
+  RestartUntilTheSeatIsTakenBack(connections, shown.Count(), "the seat taken back and the move taken again");
   EXPECT_EQ(Match()->room->Id(), room) << "the very match";
-  const List<std::string> again = wire(Match()->RoomState());
+  const List<std::string> again = Wire(Match()->RoomState());
   for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
   EXPECT_TRUE(Match()->shownTail.Empty()) << "every move played is the room's again";
   PlayMatch();
@@ -271,31 +254,12 @@ TEST_F(PvPRoad, ABotsMoveRelayedJustBeforeTheServerDiedIsMadeAgainByTheBotMadeAg
   ASSERT_TRUE(botMoved(heldAt)) << "a move of the bot's, shown";
   const std::string room = Match()->room->Id();
   const int connections = Match()->connections;
-  const auto wire = [](const Ref<BattleRoomState>& state) {
-    List<std::string> actions;
-    for (const Ref<UserActionPvp>& action : state->userActions) actions.Add(ToJson(Value(action.Get())));
-    return actions;
-  };
-  const List<std::string> shown = wire(Match()->RoomState());
+  const List<std::string> shown = Wire(Match()->RoomState());
   server->Kill();
   holder.Run("ROLLBACK");
-  {
-    Database rooms(serverFolder.Path() + "/rooms.sqlite");
-    const std::optional<Dict> kept = rooms.QueryOne("SELECT record FROM live_matches WHERE room_id = ?", room);
-    ASSERT_TRUE(kept);
-    ASSERT_EQ(ParseJson((*kept)["record"].AsText())["actions"].AsList().Count(), heldAt)
-        << "neither the player's move nor the bot's reached the disk";
-  }
-  server.reset();
-  StartServer();
-
-  driver->WaitUntil(
-      [&] {
-        return Match() && Match()->connections > connections && Match()->room->IsConnected() &&
-               !Match()->reconnecting && Match()->RoomState()->userActions.Count() >= shown.Count();
-      },
-      "the seat taken back, and the moves made again");
-  const List<std::string> again = wire(Match()->RoomState());
+  EXPECT_EQ(KeptMoves(room), heldAt) << "neither the player's move nor the bot's reached the disk";
+  RestartUntilTheSeatIsTakenBack(connections, shown.Count(), "the seat taken back, and the moves made again");
+  const List<std::string> again = Wire(Match()->RoomState());
   for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
   EXPECT_FALSE(Match()->broken) << "the game found the match it had shown";
   EXPECT_TRUE(Match()->shownTail.Empty());
