@@ -77,8 +77,10 @@ class AbyssCrackRoad : public ModeRoad {
 };
 
 TEST_F(AbyssCrackRoad, AFloorIsWonAndPaidALossPaysNothingTheWardensDamageRanksAndTheRecordsOutlastARestart) {
+  // The bots' floors, summons and chat all come before the road plays, and before the first start, whose map asks
+  // for the standings that the game then keeps for five minutes.
+  WaitForTheBotsDay();
   FirstStart();
-  WaitForTheBotsDay();  // their floors, summons and chat all come before the road plays
   const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
   ASSERT_TRUE(season) << "a season runs";
   SeedPlayer([&](Dict& profile) {
