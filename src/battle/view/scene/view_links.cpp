@@ -86,7 +86,6 @@ bool ShowRaidDamageMeter(GameView& view, const std::string& raidID) {
   const auto& raids = RaidCache::Instance().raidDetailInfos;
   if (!view.DamageMeter || !raids.Contains(raidID)) return false;
   view.DamageMeter->Initialize(raids[raidID]);
-  if (view.stageIndicator) view.DamageMeter->banner = view.stageIndicator->GetNode();
   return true;
 }
 void ShowRaidBossHealth(GameView& view) {

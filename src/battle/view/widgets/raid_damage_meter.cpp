@@ -77,10 +77,3 @@ void RaidDamageMeter::Refill() {
 void RaidDamageMeter::Recenter(const Handle<RaidDamageBar>& row) {
   if (const Handle<ScrollView> view = Grid->GetInParents<ScrollView>()) view->Reveal(row, 12);
 }
-
-// The meter and the stage's announcement share the left of the board: the announcement has it while it stands.
-void RaidDamageMeter::OnLateFrame() {
-  if (const Handle<Widget> panel = GetNode()->Get<Widget>()) {
-    panel->SetAlpha(banner && banner->IsActiveInScene() ? 0.f : 1.f);
-  }
-}

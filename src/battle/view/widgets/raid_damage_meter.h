@@ -17,13 +17,9 @@ class RaidDamageMeter : public Component {
   Ref<RaidDetailInfo> info;
   int64_t localUserDmgOrigin = 0;
   int64_t localUserDmgAccumulate = 0;
-  Handle<Node> banner;  // [optional] the stage's announcement, which the meter gives way to while it stands
 
   void Initialize(const Ref<RaidDetailInfo>& detail);
   void ShowBattleDamage(int64_t damage);  // the damage taken from the boss in this battle so far
-
- protected:
-  void OnLateFrame() override;
 
  private:
   void Refill();

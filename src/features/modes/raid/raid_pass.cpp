@@ -48,7 +48,6 @@ void RaidPassAddScoreToast::Apply(const Ref<MasterRaidPass>&, int64_t monsterID,
   const Ref<MasterMonster> monster = FindByID(Tables().MasterMonster, static_cast<int>(monsterID));
   desc->SetText(FormatLocal("DESC_RAID_PASS_TOAST", monster ? monster->GetName() : ""));
   score->SetText(FormatLocal("RAID_PASS_ADDSCORE_TOAST", added));
-  if (boss) boss->Init(static_cast<int>(monsterID));
 }
 
 // ---- A slot.
@@ -62,7 +61,7 @@ void RaidPassRewardSlot::Apply(const Ref<MasterRaidPassReward>& shown, const Ref
   const bool locked = shown->IsPaidReward && !pass->IsUpgraded(user);
   bool claimable = shown->CanTake(user, pass);
   const int steps = OverSteps(user, *shown);
-  if (shown->RepeatScore > 0) claimable = steps > 0 && !locked;
+  if (shown->RepeatScore > 0) claimable = steps > 0;
   claimBtn->GetNode()->SetActive(claimable);
   if (lockMark) lockMark->SetActive(locked);
   if (lockMark && locked && lockTip && shown->Reward) ItemBox::SetRewardTooltip(lockTip, shown->Reward);

@@ -22,7 +22,6 @@ class RaidPassAddScoreToast : public Component {
  public:
   Handle<Label> desc;
   Handle<Label> score;
-  Handle<RaidPassBossViewer> boss;  // [optional]
 
   void Apply(const Ref<MasterRaidPass>& pass, int64_t monsterID, int64_t added);
 };

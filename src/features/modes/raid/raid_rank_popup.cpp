@@ -222,7 +222,6 @@ void RaidRankPopup::UpdateUI() {
     rows[index]->GetNode()->SetActive(true);
     rows[index]->mom = this;
     rows[index]->Apply(top[index]);
-    if (rows[index]->mine) rows[index]->mine->SetActive(top[index]->OwnerID == userInfo->objectId);
   }
   for (int index = top.Count(); index < rows.Count(); ++index) rows[index]->GetNode()->SetActive(false);
   grid->Reposition();

@@ -27,7 +27,6 @@ class UIListItem_RaidRankRecord : public UIListItem_UserEventRank {
   Handle<Label> bossLevel;
   Handle<Sprite> bossIcon;
   Handle<Button> detailBtn;         // [optional]
-  Handle<Node> mine;                // [optional] the frame of the player's own record
   Handle<class RaidRankPopup> mom;  // [optional] set by the opener
 
   static constexpr int kHardDifficulty = 12;  // from here on the boss wears its second face
