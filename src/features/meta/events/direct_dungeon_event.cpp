@@ -182,23 +182,15 @@ void DirectDungeonEventMenu::SetBattleEnd(const Handle<GameView>& view) {
   };
 }
 
-// The shop and the ticket station cover the menu too: the menu's monsters would stand in front of their boxes.
+// The shop covers the menu, as a battle and the books do.
 bool DirectDungeonEventMenu::CoveredBy(const std::string& sceneName) {
-  return IsFullScreen(sceneName) || sceneName == "ShopMenu" || sceneName == "DungeonEventTicketChargingStationPopup";
+  return IsFullScreen(sceneName) || sceneName == "ShopMenu";
 }
 
 void DirectDungeonEventMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   NpcFuncPopup::OnMessage(sender, msg, param);
-  const std::string senderName = sender ? sender->GetName() : "";
   switch (msg) {
     using enum EPopupMsg;
-    case Opened:
-      // The preview's monsters are drawn over the screen's own widgets, and would stand over the box's pop-up.
-      if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(false);
-      break;
-    case Closed:
-      if (senderName == "RandomBoxInfoPopup") dungeonPreviewPanel->SetActive(true);
-      break;
     case UserInfoUpdated:
       UpdateUI();
       battleSettingSelector->UpdateComfortLevel();

@@ -316,7 +316,6 @@ void DungeonEventDungeon::Open(const Ref<MasterDungeonEventDungeon>& dungeon, co
   enterPriceRoot->SetActive(info->EnterUsingValue > 0);
   enterType->SetSprite(info->EnterUsingType);
   enterValue->SetText(std::to_string(info->EnterUsingValue));
-  if (stamina) stamina->SetText(std::to_string(info->Stamina));
 
   const Ref<MasterMonster> boss = tables.MasterMonster.GetOr(info->BossID);
   friendSelector->Apply(user, battleSettingSelector, ModeEntry::ElementAgainst(boss.Get()));

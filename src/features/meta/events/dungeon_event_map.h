@@ -89,7 +89,6 @@ class DungeonEventDungeon : public StageEntry {
   Handle<Label> enterValue;
   Handle<Sprite> enterType;
   Handle<Node> enterPriceRoot;
-  Handle<Label> stamina;  // [optional] the stamina that a start takes
 
   Ref<MasterDungeonEventDungeon> info;
   bool freeEnter = false;

@@ -104,7 +104,6 @@ void RaidSelectCard::Init(const Ref<UserInfo>& player, const std::string& ownerI
   // A raid's battle takes the deck as it is: no comfort bonus to show.
   if (battleSettingSelector->comfortLevel) battleSettingSelector->comfortLevel->GetNode()->SetActive(false);
   empty->SetActive(raidFriendList->friendList.Empty());
-  slots->SetActive(!empty->IsActive());
   grid->Reposition();
   title->SetText(
       FormatLocal("CODE_RAID_SELECT_FRIEND_TITLE", Text::Replace(raidFriendList->nickname, "#", "[AAAAAA]#") + "[-]"));

@@ -39,7 +39,6 @@ class RaidSelectCard : public ScenePopupController, public IFriendList {
   Handle<CardViewerSimple> cardViewerTemplate;
   Handle<LayoutContainer> grid;
   Handle<Node> empty;
-  Handle<Node> slots;  // the borrowed heroes' places, shown while there are friends to lend them
   List<Handle<CardViewerSimple>> selectedCards;
   Handle<RaidCardPickCount> pickCountTemplate;
   Handle<BattleSettingSelector> battleSettingSelector;

@@ -10,6 +10,7 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 
 namespace {
@@ -94,20 +95,26 @@ TEST_F(RaidSelectCardScreen, TheDeckShowsNoComfortBonus) {
   EXPECT_FALSE(screen->battleSettingSelector->comfortLevel->IsActiveInScene());
 }
 
-// A summoner without friends to lend heroes shows no places for them: only the words that say so.
-TEST_F(RaidSelectCardScreen, ASummonerWithoutFriendsShowsNoEmptyPlaces) {
+// A borrowed hero's place shows only once a hero is in it, so a summoner without friends to lend heroes shows no empty
+// places, only the words that say so.
+TEST_F(RaidSelectCardScreen, APlaceForABorrowedHeroShowsOnlyWithItsHero) {
   const auto open = [this] {
     return Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
   };
+  const auto placesShown = [](const Handle<RaidSelectCard>& screen) {
+    return screen->selectedCards.Count([](const Handle<CardViewerSimple>& place) { return place->IsActiveInScene(); });
+  };
   const Handle<RaidSelectCard> lent = open();
-  EXPECT_TRUE(lent->slots->IsActiveInScene());
+  EXPECT_EQ(placesShown(lent), 0);
   EXPECT_FALSE(lent->empty->IsActiveInScene());
+  lent->Unpressed(lent->created[0]);
+  EXPECT_EQ(placesShown(lent), 1);
   lent->Close();
   Settle();
   RaidCache::Instance().raidFriendList["owner"]->friendList.Clear();
   const Handle<RaidSelectCard> alone = open();
   EXPECT_TRUE(alone->empty->IsActiveInScene());
-  EXPECT_FALSE(alone->slots->IsActiveInScene());
+  EXPECT_EQ(placesShown(alone), 0);
   Shot("raid-select-alone");
 }
 
