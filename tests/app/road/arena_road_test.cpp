@@ -4,16 +4,27 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/big_card_selector.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "data/player/user_info.h"
 #include "features/modes/arena/arena_result.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 
 namespace {
+
+// The deck's totals as the open draft page shows them.
+std::string DraftTotals() {
+  const Handle<BigCardSelector> page = Scenes::Find<BigCardSelector>();
+  if (!page) return "no draft page";
+  const Handle<UserStatViewer> stat = page->userStatViewer;
+  return Format("{0} {1} {2}", stat->attack->GetText(), stat->recover->GetText(), stat->health->GetText());
+}
 
 bool EntryIsUp() {
   const Handle<EnterArenaPopup> entry = Scenes::Find<EnterArenaPopup>();
@@ -33,6 +44,7 @@ class ArenaRoad : public ModeRoad {
     }
     Tap("ArenaStarter/next");
     int lastOffer = -1;
+    std::string withPicks;
     for (int draft = 0; draft < drafts; ++draft) {
       // The next offer is the engine's open box, once its view stands.
       driver->WaitUntil(
@@ -44,10 +56,13 @@ class ArenaRoad : public ModeRoad {
           "the draft");
       lastOffer = Battle()->master->battleStatus->currentPopupBox->ID;
       driver->Wait(1);
+      // The picks taken on the page before count as they did there, with nothing picked yet here.
+      if (draft > 0) EXPECT_EQ(DraftTotals(), withPicks) << "draft " << draft;
       for (int slot = 0; slot < 3; ++slot) {
         driver->Drag(Format("candidates#{0}", slot + 1), Format("areas#{0}", slot + 1));
         driver->Wait(0.3f);
       }
+      withPicks = DraftTotals();
       if (pictures && draft == 0) Shot("arena-draft");
       Tap("btnConfirm");
     }

@@ -150,32 +150,47 @@ TEST_F(BigCardSelectorTest, TheConfirmedPicksFlyIntoTheDeck) {
   EXPECT_FALSE(state->currentPopupBox) << "the box is closed";
 }
 
-TEST_F(BigCardSelectorTest, TheTotalsShowWhatAHoverWouldPick) {
+// Every hero carries its element's soul, a pre-battle skill of its own that the taking of the picks sets off: the
+// totals shown while picking, and while a candidate hovers over an area, are those the deck has once they are taken.
+TEST_F(BigCardSelectorTest, TheTotalsWhilePickingAreTheDecksOnceThePicksAreTaken) {
+  const Handle<UserStatViewer> shownStat = view->userStatViewer;
+  const auto totals = [&] {
+    return Format("{0} {1} {2}", shownStat->attack->GetText(), shownStat->recover->GetText(),
+                  shownStat->health->GetText());
+  };
   view->OnSelect(1, 0);
   Play(view, Answer());
-  const auto reference = Resources::Spawn("Decks/Stats", board)->Get<UserStatViewer>();
-  const auto expect = [&](List<int> candidates) {
-    List<Ref<CardInfoInBattle>> cards = state->User->cardinfos;
-    for (const int i : candidates) cards.Add(offer->CurrentCandidates[i]);
-    reference->Apply(cards, state->User);
-    EXPECT_EQ(view->userStatViewer->health->GetText(), reference->health->GetText());
-    EXPECT_EQ(view->userStatViewer->attack->GetText(), reference->attack->GetText());
-  };
-  expect({1});
-  view->OnHover(2, 1, true);
-  expect({2, 1});
-  view->OnHover(2, 0, true);
-  expect({2});  // the hovered area's own pick gives way
-  view->OnHover(2, 0, false);
-  expect({1});
-
-  // After a redraw the hover counts the card now on offer, not the one the pick opened with.
-  const int shownBefore = CandidateID(2);
+  const std::string firstOnly = totals();
+  // A redraw changes the free candidates: the hover counts the card now on offer.
   view->OnMulligan();
   Play(view, Answer());
-  ASSERT_NE(CandidateID(2), shownBefore);
   view->OnHover(2, 1, true);
-  expect({2, 1});
+  const std::string bothPicked = totals();
+  view->OnHover(2, 0, true);
+  const std::string secondOnly = totals();  // the hovered area's own pick gives way
+  view->OnHover(2, 0, false);
+  EXPECT_EQ(totals(), firstOnly);
+
+  view->OnSelect(2, 0);
+  Play(view, Answer());
+  EXPECT_EQ(totals(), secondOnly);
+  view->OnSelect(1, 1);
+  Play(view, Answer());
+  EXPECT_EQ(totals(), bothPicked);
+
+  const auto reference = Resources::Spawn("Decks/Stats", board)->Get<UserStatViewer>();
+  List<Ref<CardInfoInBattle>> unskilled = state->User->cardinfos;
+  unskilled.Add(offer->CurrentCandidates[2]);
+  unskilled.Add(offer->CurrentCandidates[1]);
+  reference->Apply(unskilled, state->User);
+  const std::string asOffered = reference->attack->GetText();
+  view->OnConfirm();
+  Play(view, Answer());
+  reference->Apply(state->User->cardinfos, state->User);
+  EXPECT_NE(reference->attack->GetText(), asOffered) << "the picks' souls raise them as they join";
+  EXPECT_EQ(
+      Format("{0} {1} {2}", reference->attack->GetText(), reference->recover->GetText(), reference->health->GetText()),
+      bothPicked);
 }
 
 TEST_F(BigCardSelectorTest, AReplayedBattleTakesNoInput) {

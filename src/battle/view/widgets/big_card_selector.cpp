@@ -1,5 +1,6 @@
 #include "battle/view/widgets/big_card_selector.h"
 
+#include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
 #include "battle/model/user_action.h"
 #include "battle/view/widgets/card_controller.h"
@@ -233,32 +234,50 @@ void BigCardSelector::OnHover(int candidateIndex, int selectedAreaIndex, bool bO
     PreviewStat();
     return;
   }
-  List<Ref<CardInfoInBattle>> extra;
-  // The slot's own view: a redraw changes the card it shows, never the offer as it was when the pick opened.
-  if (candidates.HasIndex(candidateIndex) && candidates[candidateIndex]->cardddd) {
-    if (const auto held = candidates[candidateIndex]->cardddd->Get<CardViewer>()) extra.Add(held->cib());
-  }
+  // The hovered candidate in the hovered area's place, whose own pick would give way, and the other areas' picks.
+  List<int> picks;
   for (const Handle<ArenaCardSelectArea>& area : areas) {
-    if (area->index != selectedAreaIndex && area->selectedCard) extra.Add(area->selectedCard->cib());
+    if (area->index == selectedAreaIndex) {
+      picks.Add(candidateIndex);
+    } else if (area->selectedCard) {
+      picks.Add(area->selectedCard->fieldIndex);
+    }
   }
-  ShowStat(extra);
+  ShowStat(picks);
 }
 
 // ---- Support ----
 
-void BigCardSelector::ShowStat(List<Ref<CardInfoInBattle>> extra) {
-  List<Ref<CardInfoInBattle>> cards = master->User()->cardinfos;
-  cards.AddRange(extra);
+// The deck's totals once these candidates (by index, in pick-area order) are taken. The taking is played on a copy of
+// the battle, so that each pick's own pre-battle skills (its element's soul) count here as they will once the picks
+// join the deck: the totals stay put when "Take them" is pressed.
+void BigCardSelector::ShowStat(const List<int>& picks) {
+  const auto scratch = New<GameMaster>();
+  scratch->battleStatus = master->battleStatus->PreviewCopy();
+  const auto box = scratch->battleStatus->currentPopupBox.Cast<IGPB_BigCardSelector>();
+  List<Ref<CardInfoInBattle>> cards;
+  if (box && box->ID == data_->ID && picks.All([&](int i) { return box->data->CurrentCandidates.HasIndex(i); })) {
+    box->data->Selected = picks;
+    bool close = false;
+    box->OnMessage(*scratch, New<UserAction>("Confirm", 0, 0), close);
+    cards = scratch->User()->cardinfos;
+  } else {
+    // A replay's battle may already be past this box: the picks as they are on offer.
+    cards = master->User()->cardinfos;
+    for (const int i : picks) {
+      if (bigCardSelectorData->CurrentCandidates.HasIndex(i)) cards.Add(bigCardSelectorData->CurrentCandidates[i]);
+    }
+  }
   userStatViewer->Apply(cards, master->User());
   userStatViewer->SetActive(bigCardSelectorData->ApplyUserStat);
 }
 
 void BigCardSelector::PreviewStat() {
-  List<Ref<CardInfoInBattle>> picked;
+  List<int> picks;
   for (const Handle<ArenaCardSelectArea>& area : areas) {
-    if (area->selectedCard) picked.Add(area->selectedCard->cib());
+    if (area->selectedCard) picks.Add(area->selectedCard->fieldIndex);
   }
-  ShowStat(picked);
+  ShowStat(picks);
 }
 
 void BigCardSelector::UpdateLeaderCardView(const Handle<CardViewer>& cv) {

@@ -81,7 +81,7 @@ class BigCardSelector : public InGamePopupView, public CardSelector {
   void SendAction(const std::string& verb, int param1, int param3);
   void ShowRerollButtons(int freeLeft, int adLeft);
   void UpdateConfirm();
-  void ShowStat(List<Ref<CardInfoInBattle>> extra);
+  void ShowStat(const List<int>& picks);
   void BackToSlot(const Handle<CardViewer>& card);
 
   Handle<BattleBoard> gv;
