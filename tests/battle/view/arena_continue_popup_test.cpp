@@ -54,6 +54,25 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenStandsARowEachWithTheCoinsLastAndTheC
   Shot("arena-continue-rows");
 }
 
+// The coming stage gives its arena coins besides its reward, as the battle's bar of the stage shows them; a stage past
+// the arena's coin list gives none and shows no coin row.
+TEST_F(ArenaContinuePopupTest, TheComingStagesArenaCoinsStandUnderItsReward) {
+  Change([&] {
+    for (const int coins : {10, 10, 15, 15, 20})
+      state->User->coinRewards.Add(New<GeneralReward>("ArenaContentCoin", coins));
+  });
+  view = OpenBox<ArenaContinuePopup>(box);
+  ASSERT_TRUE(view->arenaCoinReward->IsActive());
+  EXPECT_EQ(view->arenaCoinReward->GetName(), "Stage 5");
+  EXPECT_EQ(view->arenaCoinReward->rewardValue->GetText(), "20");
+  EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
+  Shot("arena-continue-coins");
+
+  shown.Cast<IGPB_ArenaContinue>()->data->StageNum = 5;
+  view->Apply(shown);
+  EXPECT_FALSE(view->arenaCoinReward->IsActive());
+}
+
 // The rows stand one under another, so the list scrolls once they pass two lines of one row each.
 TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList) {
   const List<std::string> kinds = {"Gold", "Cash", "Stamina", "SoulStone", "ArenaContentCoin"};
