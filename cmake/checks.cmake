@@ -5,6 +5,7 @@ function(add_check name)
 endfunction()
 
 add_check(layers ${PYTHON} tools/scripts/check_layers.py)
+add_check(text_holes ${PYTHON} tools/scripts/check_text_holes.py)  # no text formatted with fewer arguments than holes
 add_check(format tools/scripts/format.sh --check)
 add_check(recipes ${PYTHON} -B tests/tools/recipes_test.py)
 add_check(content $<TARGET_FILE:vorendal-dev> check-content)
