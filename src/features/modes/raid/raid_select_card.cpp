@@ -149,7 +149,10 @@ void RaidSelectCard::UpdateSelectedCards() {
     const bool shown = slot < selectedFriends.Count() && selectedFriends[slot];
     selectedCards[slot]->GetNode()->SetActive(shown);
     if (!shown) continue;
-    selectedCards[slot]->Apply(selectedFriends[slot]->fi->RepresentCard);
+    // The card as its row shows it, at the level it fights at and with the share the player's own heroes give it,
+    // which is what it adds to the deck: the lender's own record would show other figures for the same hero.
+    const Handle<FriendViewer>& row = selectedFriends[slot];
+    selectedCards[slot]->Apply(row->cardViewer && row->cardViewer->ci ? row->cardViewer->ci : row->fi->RepresentCard);
     chosen.Add(selectedFriends[slot]);
   }
   for (const Handle<FriendViewer>& row : created) {

@@ -118,6 +118,23 @@ TEST_F(RaidSelectCardScreen, APlaceForABorrowedHeroShowsOnlyWithItsHero) {
   Shot("raid-select-alone");
 }
 
+// A chosen hero's place shows the figures its row shows: the level it fights at and what it adds to the deck.
+TEST_F(RaidSelectCardScreen, AChosenHerosPlaceShowsTheFiguresOfItsRow) {
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  const Handle<FriendViewer> row = RowOf(screen, "f3");
+  screen->Unpressed(row);
+  ASSERT_TRUE(screen->selectedCards[0]->IsActiveInScene());
+  const Ref<CardInfo> shown = screen->selectedCards[0]->ci, listed = row->cardViewer->ci;
+  const Ref<CardInfo> own = row->fi->RepresentCard;
+  ASSERT_TRUE(own->level() != listed->level() || own->GetATK() != listed->GetATK())
+      << "the lender's own record differs from what the row shows";
+  EXPECT_EQ(shown->level(), listed->level());
+  EXPECT_EQ(shown->GetATK(), listed->GetATK());
+  EXPECT_EQ(shown->GetRCV(), listed->GetRCV());
+  Shot("raid-select-chosen");
+}
+
 // A start whose answer holds no battle that can be built takes the loading cover down and says so.
 TEST_F(RaidSelectCardScreen, AStartWithoutAUsableSeedTakesTheCoverDown) {
   for (const bool withSeed : {false, true}) {
