@@ -218,6 +218,11 @@ void Driver::Type(const std::string& text) {
   Step();
 }
 
+void Driver::Enter() {
+  front_end_.InjectEnterKey();
+  Step();
+}
+
 void Driver::Back() {
   front_end_.InjectBackKey();
   Step();
@@ -335,6 +340,7 @@ void Driver::RunScript(std::string_view script, std::string_view file,
       {"move-to", {2, false, [&](const Words& words) { MoveTo(words[0], ReadNumber(words[1])); }}},
       {"let-go", {0, false, [&](const Words&) { LetGo(); }}},
       {"type", {0, true, [&](const Words& words) { Type(words[0]); }}},
+      {"enter", {0, false, [&](const Words&) { Enter(); }}},
       {"back", {0, false, [&](const Words&) { Back(); }}},
       {"open", {1, false, [&](const Words& words) { Open(words[0]); }}},
       {"wait", {1, false, [&](const Words& words) { Wait(ReadNumber(words[0])); }}},

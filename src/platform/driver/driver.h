@@ -31,6 +31,7 @@ class Driver {
   void MoveTo(const std::string& target, float staySeconds = 0);
   void LetGo();
   void Type(const std::string& text);
+  void Enter();  // the keyboard's enter key
   void Back();
   // Loads a scene over those shown, as a developer opens a screen that no other screen of the game opens.
   void Open(const std::string& scene);

@@ -25,6 +25,7 @@ class FrontEnd {
   virtual void InjectPointer(Vec2 point, bool down) = 0;
   virtual void InjectText(const std::string& text) = 0;
   virtual void InjectBackKey() = 0;
+  virtual void InjectEnterKey() = 0;  // the keyboard's enter: a text field takes what was typed
   // Draws the present frame into a PNG file.
   virtual void SaveScreenshot(const std::string& path) = 0;
 };

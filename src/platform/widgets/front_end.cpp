@@ -92,6 +92,7 @@ class WidgetFrontEnd : public FrontEnd {
   void InjectPointer(Vec2 point, bool down) override { Input::InjectPointer(point, down); }
   void InjectText(const std::string& text) override { Input::InjectText(text); }
   void InjectBackKey() override { Input::InjectKey(Key::Back); }
+  void InjectEnterKey() override { Input::InjectKey(Key::Enter); }
   void SaveScreenshot(const std::string& path) override { WritePng(renderer_.Screenshot(), path); }
 
  private:

@@ -28,7 +28,7 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   driver->WaitFor("friendsPage/search");
   Tap("friendsPage/status");
   driver->Type("Off to the marsh");
-  Tap("saveStatus");
+  driver->Enter();
   driver->WaitUntil([&] { return Player()->StatusMsg == "Off to the marsh"; }, "the status message");
 
   Tap("friendsPage/search");
@@ -63,7 +63,7 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Shot("friend-context");
   Tap("contextMemo");
   driver->Type("Lends a water healer");
-  Tap("saveMemo");
+  driver->Enter();
   ASSERT_EQ(Player()->FriendInfos.Count(), 1);
   const std::string tamsin = Player()->FriendInfos[0]->objectId;
   driver->WaitUntil([&] { return Player()->Memo.GetOr(tamsin).ToString() == "Lends a water healer"; }, "the memo");
@@ -155,7 +155,7 @@ tap friendsTab
 wait-for friend/memo
 tap friend/memo
 type Met on the second device
-tap saveMemo
+enter
 wait 3
 )";
   linden = OtherGame("writes", writes);

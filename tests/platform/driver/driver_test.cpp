@@ -26,6 +26,7 @@ class SquaresFrontEnd : public FrontEnd {
   }
   void InjectText(const std::string& text) override { events.Add("text " + text); }
   void InjectBackKey() override { events.Add("back"); }
+  void InjectEnterKey() override { events.Add("enter"); }
   void SaveScreenshot(const std::string& path) override { events.Add("shot " + path); }
 
  private:

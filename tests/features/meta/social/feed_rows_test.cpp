@@ -38,7 +38,7 @@ TEST_F(FeedRowsTest, TheRowForAnyPostShowsItsKindAndGrowsWithItsText) {
   Settle();
   EXPECT_EQ(shownKinds(), List<std::string>{"LevelUp"});
   EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 1234567, "Wren", "#7731"));
-  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 1234567, "Wren"));
+  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 1234567));
   const float short_height = row->background->Height();
   EXPECT_FLOAT_EQ(row->GetItemHeight(), short_height) << "the list makes room for the background";
 
@@ -66,7 +66,7 @@ TEST_F(FeedRowsTest, TheCallForHelpReadsItsMode) {
   row->Apply(post);
   Settle();
   EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 40, "Wren", ""));
-  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 40, "Wren"));
+  EXPECT_EQ(row->desc->GetText(), Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), 40));
   EXPECT_EQ(row->mode->Mod, "Raid");
   EXPECT_EQ(row->mode->ModID, 3);
   EXPECT_GE(row->background->Height(), 64 + 14) << "as tall as the icon and its margin at least";
@@ -113,4 +113,20 @@ TEST_F(FeedRowsTest, TheRaidRankingStripScrollsFromSixRecords) {
     })) << records
         << " records";
   }
+}
+
+// A rank post tells the rank as it was won: its line carries the level the author had then, while the row's head names
+// the author at the level they have now. The tag of the full name is marked off.
+TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
+  const auto row = Show<UIListItemSocialActionRankGift>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedRankRow"/></Column>)");
+  row->user = user;
+  const Ref<SocialPost> post = Post("RankGift", "Wren#7731", 31);
+  post->Param = R"({"RankID":0,"Level":12,"Nickname":"Wren#7731","Rank":3,"RepresentCardID":1})";
+  row->Apply(post);
+  Settle();
+  EXPECT_EQ(row->level->GetText(), "12");
+  EXPECT_EQ(row->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 31, "Wren#7731", ""));
+  EXPECT_EQ(row->fullName->GetText(), "Wren[99]#7731[-]");
+  EXPECT_EQ(row->rank->GetText(), "3");
 }

@@ -237,9 +237,7 @@ void UIListItemSocialAction::Apply(const Ref<SocialPost>& post) {
     nickname->SetText(Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), post->Level(), whole.substr(0, tag),
                              tag == std::string::npos ? "" : whole.substr(tag)));
   }
-  // The text names the author too, as the level-up row's does.
-  if (post->Type == "LevelUp" && desc)
-    desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level(), ShortName()));
+  if (post->Type == "LevelUp" && desc) desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level()));
   if (Widget* row = Widget::On(*GetNode())) FitBackgroundToContent(*row, background);
 }
 
@@ -249,7 +247,7 @@ void UIListItemSocialActionHelp::Apply(const Ref<SocialPost>& post) {
   UIListItem::Apply(post);
   nickname->SetText(
       Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), post->Level(), ShortNameOf(post->Nickname()), ""));
-  desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level(), ShortNameOf(post->Nickname())));
+  desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_LEVELUP"), post->Level()));
   mode = ReadPostParam<ModObj>(post->Param);
   if (Widget* row = Widget::On(*GetNode())) FitBackgroundToContent(*row, background);
 }

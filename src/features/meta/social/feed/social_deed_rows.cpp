@@ -217,9 +217,8 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
     ShowActionButton(giftBtn);
     if (replaySpacer) replaySpacer->SetActive(!giftBtn->GetNode()->IsActive());
   }
-  // The row's head names the author at the level they are now; its rank line says the same, not the level the post
-  // was written at.
-  if (level) level->SetText(data->Author ? ToText(data->Level()) : param.Get("Level").ToString());
+  // The rank line keeps the level the author had when the rank was posted; the head shows the level they have now.
+  if (level) level->SetText(param.Get("Level").ToString());
   if (fullName) fullName->SetText(Text::Replace(param.Get("Nickname").ToString(), "#", "[99]#") + "[-]");
   if (title) {
     title->SetActive(false);

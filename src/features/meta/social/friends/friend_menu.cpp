@@ -150,8 +150,6 @@ void UIListItemFriendSelf::ApplySeasonData(const Ref<PvPSeasonInfo>& season) {
   levelBG->SetColor(tier ? Color{1, 1, 1, 1} : oldLVBGColor);
 }
 
-std::string UIListItemFriendSelf::CurrentStatus() const { return statusInput->GetText(); }
-
 // A friend's row
 
 void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
@@ -189,8 +187,6 @@ void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
 void UIListItemFriendSelf::ShowProfile() { GetInParents<FriendMenu>()->OnClickMe(this); }
 
 void UIListItemFriend::OnMemo() { memoInput->SetFocused(true); }
-
-void UIListItemFriend::OnMemoSave() { OnMemoSubmit(memoInput->GetText()); }
 
 void UIListItemFriend::OnClick() { GetInParents<FriendMenu>()->OnClick(this); }
 

@@ -49,13 +49,9 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
 
   void Apply(const Ref<UserInfo>& player) override;
   void OnMsgSubmit(const std::string& text);  // the input's onSubmit
-  void OnStatusSave() { OnMsgSubmit(CurrentStatus()); }
   void ShowProfile();
   // The player's tier of this ranked season on the level disc; the plain disc without a rank in it.
   void ApplySeasonData(const Ref<PvPSeasonInfo>& season);
-
- private:
-  std::string CurrentStatus() const;
 };
 
 // A friend: who, how lately active, their status message, and the player's own memo on them, typed in place.
@@ -77,8 +73,7 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   void Apply(const Ref<UserFriendRelation>& relation) override;
   void OnMemo();                               // the context menu's memo: the memo's input takes the keys
   void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
-  void OnMemoSave();
-  void OnClick();  // the row: the context menu opens over it, or closes
+  void OnClick();                              // the row: the context menu opens over it, or closes
 };
 
 // Another player who may be asked: a suggested player or a search result.
