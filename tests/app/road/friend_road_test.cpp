@@ -34,7 +34,7 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Tap("friendsPage/search");
   Tap("nameInput");
   driver->Type("tamsin");
-  Tap("find");
+  driver->Enter();
   driver->WaitFor("found/ask");
   driver->Wait(1);
   Shot("friend-search");
@@ -112,7 +112,7 @@ tap friendsPage/search
 wait-for nameInput
 tap nameInput
 type Rowan
-tap find
+enter
 wait-for found/ask
 tap found/ask
 wait-for "Friend request sent."

@@ -324,7 +324,7 @@ void NewcomerHour::ProposesAFriend() {
   Tap("friendsPage/search");
   Tap("nameInput");
   driver->Type("tamsin");
-  Tap("find");
+  driver->Enter();
   driver->WaitFor("found/ask");
   driver->Wait(1);
   Shot("friend-search");

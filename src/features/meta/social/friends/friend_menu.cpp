@@ -477,8 +477,6 @@ void SearchMenu::Apply(const Ref<UserInfo>& player) {
   searchInput->SetFocused(true);
 }
 
-void SearchMenu::OnSearchButton() { SearchFriend(searchInput->GetText()); }
-
 void SearchMenu::SearchFriend(const std::string& nickname) {
   if (nickname.empty()) {
     searchList->Apply(List<Ref<UserBase>>());

@@ -166,7 +166,6 @@ class SearchMenu : public ScenePopupController {
 
   void Apply(const Ref<UserInfo>& player);
   void SearchFriend(const std::string& nickname);  // the input's onSubmit
-  void OnSearchButton();
   void RequestFrom(const Handle<UIListItemGuest>& row);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
