@@ -31,6 +31,7 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Widget> blockerWidget;
   List<Ref<AudioClip>> soundSummonByTier;
   Handle<Node> closeGroup;
+  Handle<Widget> closeButtons;
   Handle<Node> flipAllGroup;
   Handle<Label> gachaPrice;
   Handle<Label> gachaDesc;  // [optional]

@@ -96,6 +96,20 @@ class FirstMinutes : public LessonRoad {
     EXPECT_FALSE(box->Overlaps(*asked)) << "the lesson's words over " << target;
   }
 
+  // Where the screen draws what lies on and below `root`.
+  std::optional<Rect> DrawnPlace(const Handle<Node>& root) {
+    std::optional<Rect> place;
+    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+      for (Handle<Node> at = seen.node; at; at = at->Parent()) {
+        if (at == root) {
+          place = place ? place->Union(seen.place) : seen.place;
+          break;
+        }
+      }
+    }
+    return place;
+  }
+
   void TurnEveryCard() {
     const auto touch = [&](Vec2 point) {
       Input::InjectPointer(point, true);
@@ -157,8 +171,15 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   driver->Wait(1);
   Shot("first-summon-turned");
   EXPECT_TRUE(FrameDrawn().Empty()) << "over the turned card: " << Text::Join(FrameDrawn(), ", ");
+  // The table under the card keeps its deck's masteries and name, written below them, and the reveal's buttons
+  // stand above the row.
   const Handle<MainCardTable> table = MainCardTable::Instance;
-  EXPECT_FALSE(table->deckName->IsActiveInScene() || table->mastery->IsActiveInScene()) << "the deck's marks";
+  ASSERT_TRUE(table->mastery->IsActiveInScene() && table->deckName->IsActiveInScene());
+  const std::optional<Rect> buttons = DrawnPlace(Reveal()->closeButtons->GetNode());
+  ASSERT_TRUE(buttons);
+  const Handle<Node> row = table->mastery->GetNode();
+  const Vec3 rowTop = Camera::ForLayer(row->Layer())->WorldToScreen(row->ToWorld(Vec3{0, 0.18f, 0}));
+  EXPECT_GT(buttons->Bottom(), rowTop.y) << "the reveal's buttons over the table's masteries";
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal(); }, "the reveal to close");
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the summon lesson's end");
@@ -168,8 +189,6 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   driver->WaitUntil([] { return MainMenu::Instance->GetPopups().Empty(); }, "the hub");
   driver->Wait(1);
   EXPECT_TRUE(FrameDraws(MainMenu::Instance->emersiveMoveTop)) << "the frame once the summon is left";
-  EXPECT_TRUE(table->deckName->GetNode()->Parent()->IsActive() && table->mastery->IsActive())
-      << "the deck's marks once the summon is left";
 }
 
 // A hero's card menu over the deck on the table keeps the top bar with the deck's stones, but none of the frame's

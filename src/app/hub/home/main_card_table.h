@@ -86,9 +86,6 @@ class MainCardTable : public Component, public SkinnedTable {
   void UpdateCards(const List<int>& cardList, int mythCard);  // the cards stay where they lie
   void UpdateThroneUI();
   void UpdateSkin(int skinID);
-  // The deck's name and its mastery row, written on the table below the deck: a summon shown on the table keeps them
-  // out of the way of its cards and buttons.
-  void ShowDeckMarks(bool shown);
   void CalcDeckCollider();
   void SetEditMode(bool editing);
   void ShowCardUI();

@@ -71,9 +71,6 @@ void MainMenu::ReleaseRequests(const Handle<IPopup>& screen) {
 
 void MainMenu::MoveCam(const Ref<CameraRequest>& req, Ease tweenType) {
   const Handle<Node> holder = camHolderPos[static_cast<int>(req->CamPos)];
-  if (MainCardTable::Instance) {
-    MainCardTable::Instance->ShowDeckMarks(req->CamPos != CamPos::Gacha && req->CamPos != CamPos::GachaOne);
-  }
   const Handle<Node> camera = worldCam->GetNode();
   if (camera->Parent() == holder) return;
 

@@ -147,11 +147,6 @@ void MainCardTable::UpdateThroneUI() {
   if (deck->MythCard > 0 && user->GetCardInfo(deck->MythCard)) UpdateCards(deck->CardList, deck->MythCard);
 }
 
-void MainCardTable::ShowDeckMarks(bool shown) {
-  if (deckName) deckName->GetNode()->Parent()->SetActive(shown);
-  if (mastery) mastery->SetActive(shown);
-}
-
 void MainCardTable::UpdateSkin(int skinID) {
   const SkinList changes = UISkinBase::GetSkinChangeData(skinID);
   for (Handle<UISkinBase> slot : skins) slot->Apply(changes);
