@@ -363,7 +363,6 @@ class MainMenu : public ScenePopupController {
   void UpdateEventDungeonEventButton();
   void UpdateMailButtonColor();
   bool IsMythCounterFull() const;
-  List<Handle<IPopup>> ScreensInView();
   bool IsHomeOpen() { return IsPopupOpen("MyHome"); }
 
   RequestList<CameraRequest> camReqs;

@@ -275,6 +275,27 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   EXPECT_EQ(hub->homeBtn->LocalScale().x, 1) << "the home's button stands over its lit twin, whole";
 }
 
+// A wait box is one of the hub's screens: the home button and the shop bar give way to it, on the map and at home,
+// and the bar comes back where the home has it.
+TEST_F(HubTest, TheHomeButtonAndTheShopBarGiveWayToAWaitBox) {
+  hub->WaitBoxOn();
+  EXPECT_FALSE(hub->homeBtn->IsActive() || hub->shopUI->IsActive());
+  hub->WaitBoxOff();
+  EXPECT_TRUE(hub->homeBtn->IsActive() && hub->shopUI->IsActive());
+
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  ASSERT_TRUE(hub->CheckTopPopupName("MyHome"));
+  const float lifted = hub->bottomBtnRoot->LocalPosition().y;
+  EXPECT_EQ(lifted, hub->bottomBtnLift);
+  hub->WaitBoxOn();
+  EXPECT_FALSE(hub->shopUI->IsActive());
+  hub->WaitBoxOff();
+  engine->StepFor(1);
+  EXPECT_TRUE(hub->shopUI->IsActive());
+  EXPECT_EQ(hub->bottomBtnRoot->LocalPosition().y, lifted);
+}
+
 TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   hub->OpenFriendMenu();
   hub->OpenMailMenu();

@@ -13,7 +13,6 @@
 #include "features/shop/time_limit_shop.h"
 #include "features/shop/trade_shop.h"
 #include "platform/scene/tweener.h"
-#include "ui/framework/boxes/wait_boxes.h"
 #include "ui/framework/parts/slide_panel.h"
 #include "ui/framework/screen.h"
 
@@ -150,16 +149,11 @@ void MainMenu::SetBackBtnUILayer(bool shown) {
   backBtn->SetParent(shown ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
 }
 
-// The bottom bar does not blink for a wait box.
-List<Handle<IPopup>> MainMenu::ScreensInView() {
-  return GetPopups().Where(
-      [](const Handle<IPopup>& popup) { return !popup.Is<PacketWaitBox>() && !popup.Is<WaitBox>(); });
-}
-
-void MainMenu::UpdateHomeBtn() { homeBtn->SetActive(ScreensInView().Empty()); }
+// A wait box is one of the hub's screens too: while a call waits, the home button and the shop bar give way to it.
+void MainMenu::UpdateHomeBtn() { homeBtn->SetActive(GetPopups().Empty()); }
 
 void MainMenu::UpdateShopUI() {
-  const List<Handle<IPopup>> screens = ScreensInView();
+  const List<Handle<IPopup>> screens = GetPopups();
   shopUI->SetActive(screens.Empty() || screens.Last()->GetName() == "MyHome");
   if (!shopUI->IsActive()) return;
   const bool atHome = IsHomeOpen();
