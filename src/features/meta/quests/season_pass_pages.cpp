@@ -131,9 +131,7 @@ Routine UIListItemSeasonPassQuests::UpdateQuestResetTimer() {
 
 bool SeasonPassQuestPage::Lists(const Ref<SeasonPassQuestInfo>& quest) const {
   const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
-  if (!master) return false;
-  if (questTypes.Contains(master->Type)) return true;
-  return questTypes.Contains("Etc") && !IsPeriodic(master->Type);
+  return master && questTypes.Contains(master->Type);
 }
 
 void SeasonPassQuestPage::OnCreate() {
@@ -270,7 +268,6 @@ void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
   buyStepBtn->SetActive(step == cur + 1 && !isOverStepReward && season && cur < season->MaxStep);
   freeRewardBtn->SetActive(!freeTaken && step <= cur && (!isOverStepReward || freeLeft > 0));
   diaRewardBtn->SetActive(!upTaken && step <= cur && pass->BuyDiaPass && (!isOverStepReward || upLeft > 0));
-  if (diaLock) diaLock->SetActive(!pass->BuyDiaPass);
   if (freeRewardBG) freeRewardBG->SetActive(!freeRewardBtn->IsActive());
   if (diaRewardBG) diaRewardBG->SetActive(!diaRewardBtn->IsActive());
   // Above the cap a season that does not stop there pays these once for every step climbed beyond it.

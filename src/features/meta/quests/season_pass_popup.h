@@ -59,7 +59,7 @@ class UIListItemSeasonPassQuests : public UIListItem<Ref<SeasonPassQuestInfo>> {
 // The daily, weekly or season page of the pass's quests.
 class SeasonPassQuestPage : public Component {
  public:
-  List<std::string> questTypes;  // "Etc" stands for every type but daily and weekly
+  List<std::string> questTypes;  // the master types that the page lists
   Handle<UIList> questList;
   Handle<Node> maxStepDesc;
   Handle<Gauge> pointLimitGauge;       // [optional]
@@ -101,7 +101,6 @@ class UIListItemSeasonPassRewards : public UIListItem<Ref<SeasonPassReward>> {
   Handle<Label> stepLabel;
   Handle<Sprite> stepBG;
   Handle<Node> highlightEffect;   // [optional]
-  Handle<Node> diaLock;           // [optional] over the upgraded reward while the pass is not bought
   Handle<Sprite> freeRewardBG;    // [optional]
   Handle<Sprite> diaRewardBG;     // [optional]
   Handle<Node> overStepFreeNoti;  // [optional]
