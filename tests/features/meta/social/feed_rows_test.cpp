@@ -130,3 +130,32 @@ TEST_F(FeedRowsTest, ARankPostsLineKeepsTheLevelItWasWonAt) {
   EXPECT_EQ(row->fullName->GetText(), "Wren[99]#7731[-]");
   EXPECT_EQ(row->rank->GetText(), "3");
 }
+
+// A stranger's post that is not for everyone (a friend's, kept after the friendship ended) offers a friend request.
+// In the rows that also have a battle or details button, the request's button stands clear of it and of every other
+// button the row shows.
+TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
+  const std::tuple<const char*, const char*, const char*> rows[] = {
+      {"FeedArenaRow", "ArenaClear", "{}"},
+      {"FeedMastersLabRow", "MastersLabClear", "{}"},
+      {"FeedRankRow", "RankGift", R"({"RankID":0,"Level":3,"Nickname":"Ash#1200","Rank":2,"RepresentCardID":1})"}};
+  for (const auto& [kind, type, param] : rows) {
+    const auto row = Show<SocialActionBase>(
+        Format(R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/{0}"/></Column>)", kind));
+    row->user = user;
+    const Ref<SocialPost> post = Post(type, "Ash#1200", 9);
+    post->Global = false;
+    post->Param = param;
+    row->Apply(post);
+    row->SetActive(true);
+    Settle();
+    ASSERT_TRUE(row->friendAddBtn->IsActive()) << kind;
+    Shot(Format("feed-stranger-{0}", kind));
+    const Rect ask = row->friendAddBtn->Get<Widget>()->BoundsIn(row->GetNode());
+    for (const Handle<Button>& other : row->GetAllInChildren<Button>()) {
+      if (other->GetNode() == row->friendAddBtn || !other->IsActiveInScene()) continue;
+      EXPECT_FALSE(ask.Overlaps(other->GetNode()->Get<Widget>()->BoundsIn(row->GetNode())))
+          << kind << ": " << other->GetNode()->Name();
+    }
+  }
+}
