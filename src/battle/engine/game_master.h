@@ -224,8 +224,6 @@ struct GameMaster : Object {
   Ref<GameMessage> BattleEnd(bool win);
   virtual Ref<GameMessage> UserDie();
   int64_t GetTotalDamage() const;
-  // The same count with the hit points that a screen shows for some monsters, by their ids, in place of the state's.
-  int64_t GetTotalDamage(const Map<int, int64_t>& shownHP) const;
   Ref<LastStatusStat> GetLastStatusStat() const;
   double GetSumOfCardAtk() const;
   // The waves that a live match may offer now.

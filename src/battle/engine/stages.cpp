@@ -147,17 +147,12 @@ Ref<GameMessage> GameMaster::UserDie() {
 }
 
 // Summoned monsters do not count; one that has vanished counts with all its hit points.
-int64_t GameMaster::GetTotalDamage() const { return GetTotalDamage({}); }
-
-int64_t GameMaster::GetTotalDamage(const Map<int, int64_t>& shownHP) const {
+int64_t GameMaster::GetTotalDamage() const {
   const bool bossOnly = IsModeAmong(*battleStatus, kBossOnlyModes);
   const auto counted = EveryMonster(*battleOrigin).Where([&](const auto& mi) { return !bossOnly || mi->RaidBoss; });
   const List<int> countedIDs = counted.Select(&MonsterInfo::ID);
   const auto remaining = EveryMonster(*battleStatus).Where([&](const auto& mi) { return countedIDs.Contains(mi->ID); });
-  const auto hpOf = [&](const Ref<MonsterInfo>& mi) {
-    return shownHP.Contains(mi->ID) ? shownHP[mi->ID] : mi->CurrentHP;
-  };
-  return counted.Sum(&MonsterInfo::CurrentHP) - remaining.Sum(hpOf);
+  return counted.Sum(&MonsterInfo::CurrentHP) - remaining.Sum(&MonsterInfo::CurrentHP);
 }
 
 Ref<LastStatusStat> GameMaster::GetLastStatusStat() const {

@@ -37,27 +37,27 @@ class RaidDamageMeterTest : public ScreenTest {
   Handle<RaidDamageMeter> meter;
 };
 
-TEST_F(RaidDamageMeterTest, ThePlayerJoinsAtTheBottomAndMovesWithTheBattlesDamageOnACopyOfTheRaid) {
+TEST_F(RaidDamageMeterTest, ThePlayerJoinsAtTheBottomAndClimbsWithEachHitOnACopyOfTheRaid) {
   const auto detail = New<RaidDetailInfo>();
   detail->records = {Record("Wren", 300, "wren"), Record("Bramble", 900, "bramble"), Record("Me#1", 100, "me")};
-  meter->ShowBattleDamage(50);
+  meter->OnUserAttack(50);
   EXPECT_TRUE(meter->Bars.Empty()) << "a hidden meter ignores blows";
 
   meter->Initialize(detail);
   EXPECT_TRUE(meter->IsActive());
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
-  meter->ShowBattleDamage(150);
+  meter->OnUserAttack(150);
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
-  meter->ShowBattleDamage(400);
+  meter->OnUserAttack(250);
   EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Me#1", "3. Wren"}));
-  EXPECT_EQ(meter->Bars[1]->TotalDamage->GetText(), "500") << "the raid's damage before the battle and this one's";
+  EXPECT_EQ(meter->Bars[1]->TotalDamage->GetText(), "500") << "the raid's damage before the battle and each hit since";
   EXPECT_EQ(detail->records[2]->AccDamage, 100) << "the cache is never changed";
 
-  // The boss drinks back some of its hit points: the battle has taken less from it, and so has the player.
-  meter->ShowBattleDamage(120);
-  EXPECT_EQ(Rows(), (List<std::string>{"1. Bramble", "2. Wren", "3. Me#1"}));
-  EXPECT_EQ(meter->Bars[2]->TotalDamage->GetText(), "220");
-  meter->ShowBattleDamage(1000);
+  // A rebuild puts the battle's damage in place of the hits counted so far; the board shows it with the next hit.
+  meter->SetLocalUserDamage(900);
+  EXPECT_EQ(meter->Bars[1]->TotalDamage->GetText(), "500");
+  meter->OnUserAttack(100);
+  EXPECT_EQ(Rows(), (List<std::string>{"1. Me#1", "2. Bramble", "3. Wren"}));
   EXPECT_EQ(meter->Bars[0]->TotalDamage->GetText(), "1,100");
   Shot("raid-damage-meter");
 }

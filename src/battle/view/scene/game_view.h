@@ -98,7 +98,7 @@ class GameView : public ScenePopupController,
   void SetSwapChances(int count) override;
   bool IsInputBlocked() override;
   void SendUserAction(const std::string& verb, int param1, int param2) override;
-  void ShowRaidBossHealth() override;
+  void CountRaidDamage(int64_t damage) override;
   void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) override;
   // What the in-battle pop-ups ask of it.
   Ref<UserInfo> User() override;

@@ -297,7 +297,7 @@ void GameView::RebuildPlayer(GameMaster& engine, const Ref<BattleSnapShot>& stat
 
   // Texts and meters.
   UpdateTurnText(state->turn, nullptr);
-  if (DamageMeter && DamageMeter->IsActive()) DamageMeter->ShowBattleDamage(engine.GetTotalDamage());
+  if (DamageMeter && DamageMeter->IsActive()) DamageMeter->SetLocalUserDamage(engine.GetTotalDamage());
   FlipTop(state->deckFlipped);
   PauseHandAnimViewr();
   currentCombo.Clear();

@@ -88,13 +88,8 @@ bool ShowRaidDamageMeter(GameView& view, const std::string& raidID) {
   view.DamageMeter->Initialize(raids[raidID]);
   return true;
 }
-void ShowRaidBossHealth(GameView& view) {
-  if (!view.DamageMeter || !view.DamageMeter->IsActive() || !view.master) return;
-  Map<int, int64_t> shown;
-  for (const auto& [id, monster] : view.monsterMap) {
-    if (monster) shown.Set(id, monster->currentHP);
-  }
-  view.DamageMeter->ShowBattleDamage(view.master->GetTotalDamage(shown));
+void CountRaidDamage(GameView& view, int64_t damage) {
+  if (view.DamageMeter) view.DamageMeter->OnUserAttack(damage);
 }
 
 void LeaveArena(GameView& view) {

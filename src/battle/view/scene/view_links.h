@@ -31,8 +31,7 @@ void ShowCardList(GameView& view, const std::string& title, const List<int>& car
 // The artifact panel and the raid damage meter.
 void CloseArtifactPanel(const Handle<ArtifactInfoPanel>& panel);
 bool ShowRaidDamageMeter(GameView& view, const std::string& raidID);  // whether the raid's detail is at hand
-// The damage meter from the hit points that the monsters' views show: the battle's damage as the replay counts it.
-void ShowRaidBossHealth(GameView& view);
+void CountRaidDamage(GameView& view, int64_t damage);
 
 // The arena's start panel and card selector, when the player leaves.
 void LeaveArena(GameView& view);

@@ -53,7 +53,7 @@ void GameView::SendUserAction(const Ref<UserAction>& action) {
   }
 }
 
-void GameView::ShowRaidBossHealth() { ViewLinks::ShowRaidBossHealth(*this); }
+void GameView::CountRaidDamage(int64_t damage) { ViewLinks::CountRaidDamage(*this, damage); }
 
 void GameView::OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) {
   for (const Ref<IEventListener> listener : List(eventListeners)) {

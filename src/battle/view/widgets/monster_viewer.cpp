@@ -124,7 +124,6 @@ void MonsterViewer::UpdateInfo(bool immediate) {
 void MonsterViewer::UpdateStat(bool immediate) {
   const Ref<MonsterInfo> monster = Monster();
   hpBar->SetGauge(currentHP, monster->health, immediate);
-  if (gv && monster->RaidBoss) gv->ShowRaidBossHealth();
   const bool mortal = MasterTable::Const()->PvPMinMonsterLife > 0;
   level->SetActive(monster->Level >= 1);
   lifeTime->SetActive(monster->Level >= 1 && mortal);
@@ -237,6 +236,7 @@ Routine MonsterViewer::OnDamaged(int64_t damage, int damageAtb, std::string dmgM
     animViewer->PlayAnimation(dmgMotion, true);
   }
   if (damageAtb != -1) lastDamageAtb = damageAtb;
+  if (gv && monster->RaidBoss) gv->CountRaidDamage(damage);
   currentHP = monster->GetHPByAboveValueSkill(std::min(currentHP - damage, monster->health));
   if (damage > 0 && !HasExtension<MSSetExtraGauge>(*monster)) {
     const bool breaks = currentDamageGaugeValue > 0 && damage >= currentDamageGaugeValue;

@@ -53,9 +53,11 @@ void RaidDamageMeter::Initialize(const Ref<RaidDetailInfo>& detail) {
   if (ownRow) Recenter(ownRow);
 }
 
-void RaidDamageMeter::ShowBattleDamage(int64_t damage) {
+void RaidDamageMeter::SetLocalUserDamage(int64_t damage) { localUserDmgAccumulate = localUserDmgOrigin + damage; }
+
+void RaidDamageMeter::OnUserAttack(int64_t damage) {
   if (!IsActive() || !info) return;
-  localUserDmgAccumulate = localUserDmgOrigin + damage;
+  localUserDmgAccumulate += damage;
   const Ref<UserRaidRecord> own =
       info->records.Find([&](const auto& record) { return record->GameUserObjectID == me_; });
   if (own) own->AccDamage = static_cast<double>(localUserDmgAccumulate);

@@ -6,9 +6,8 @@
 
 class RaidDamageBar;
 
-// The board of a raid battle that ranks every fighter of the raid by damage and moves the player's row as the boss's
-// hit points on the screen fall and rise. The player's damage in this battle is what the boss has lost since it began,
-// its own heals taken off, which is what the server's replay keeps. It counts on a copy of the raid's detail.
+// The board of a raid battle that ranks every fighter of the raid by damage and moves the player's row with each hit
+// that the screen shows on the boss. It counts on a copy of the raid's detail; the server's count comes at the end.
 class RaidDamageMeter : public Component {
  public:
   Handle<Node> Grid;
@@ -19,7 +18,8 @@ class RaidDamageMeter : public Component {
   int64_t localUserDmgAccumulate = 0;
 
   void Initialize(const Ref<RaidDetailInfo>& detail);
-  void ShowBattleDamage(int64_t damage);  // the damage taken from the boss in this battle so far
+  void SetLocalUserDamage(int64_t damage);  // the battle's damage so far, after a rebuild; shown from the next hit
+  void OnUserAttack(int64_t damage);
 
  private:
   void Refill();
