@@ -13,7 +13,6 @@
 #include "data/player/user_info.h"
 #include "platform/render/camera.h"
 #include "platform/scene/clock.h"
-#include "platform/scene/tween.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
@@ -136,7 +135,6 @@ void UIListItemMastery::ShowAddedPoints(int points) {
   const Handle<Label> shown = Instantiate(addPointTemplate, addPointTemplate->GetNode()->Parent());
   shown->SetText(Format("+{0}", points));
   shown->GetNode()->SetActive(true);
-  Tween::Move(shown, shown->GetNode()->LocalPosition() + Vec3{0, 28, 0}, 0.6f).Eased(Ease::OutQuad);
   DestroyAfter(shown->GetNode(), kPointLabelSeconds);
 }
 
