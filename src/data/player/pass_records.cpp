@@ -75,9 +75,9 @@ int RaidPassInfo::GetOverStepRewardCnt(const Ref<UserInfo>& user, int targetBoss
     const auto repeated =
         FindRow(rewards, [&](auto& reward) { return reward.BossID == bossID && reward.RepeatScore > 0; });
     if (!repeated) continue;
-    // A boss whose points reach the reward's score exactly has earned it once, as the server counts it.
+    // Points exactly at the reward's score count no step beyond it: that first claim is the remaining count's.
     const int surplus = current->GetPoint(bossID) - repeated->Score;
-    if (surplus < 0) continue;
+    if (surplus <= 0) continue;
     const int earned = surplus / repeated->RepeatScore + 1;
     untaken += earned - current->RewardedHistory.Count([&](int id) { return id == repeated->ID; });
   }

@@ -172,8 +172,8 @@ TEST_F(QueriesTest, PassesCountTheRewardsNotYetTaken) {
   const auto pass = Fill(user->CurRaidPassInfo, "'MasterPassID': 0, 'PassPoints': {'5': 2300}, 'RewardedHistory': [0]");
   EXPECT_EQ(pass->GetOverStepRewardCnt(user), 2);
   EXPECT_EQ(pass->GetOverStepRewardCnt(user, 6), 0);
-  // The reward's own score earns it once.
-  for (auto [points, due] : {std::pair{999, 0}, {1000, 1}, {1499, 1}, {1500, 2}}) {
+  // Points at the reward's own score are no step beyond it; one point more earns a first round and a second.
+  for (auto [points, due] : {std::pair{999, 0}, {1000, 0}, {1001, 1}, {1499, 1}, {1500, 2}}) {
     Fill(pass, Format("'PassPoints': {{'5': {0}}}, 'RewardedHistory': []", points));
     EXPECT_EQ(pass->GetOverStepRewardCnt(user), due) << "at " << points << " points";
   }
