@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -43,10 +42,8 @@ void CopyElements(const TypeInfo& type, void* to, const void* from, F copy) {
 // Which fields of a class are cloned and which are plainly copied, worked out once for each class.
 class ClonePlan {
  public:
-  ClonePlan(const ClassInfo& info, const ClassInfo& clonable, std::string_view leftOut = {})
-      : info_(info), clonable_(clonable) {
+  ClonePlan(const ClassInfo& info, const ClassInfo& clonable) : info_(info), clonable_(clonable) {
     for (const FieldInfo& field : info.Fields()) {
-      if (field.name == leftOut) continue;
       if (!field.type->trivial) {
         if (IsCloned(field)) {
           cloned_.push_back({&field, ShapeOf(*field.type)});
@@ -59,7 +56,7 @@ class ClonePlan {
         spans_.push_back({field.offset, field.type->size});
       }
     }
-    byCopy_ = leftOut.empty() && CopiesAlike(info);
+    byCopy_ = CopiesAlike(info);
   }
 
   const ClassInfo& Clonable() const { return clonable_; }
@@ -360,28 +357,6 @@ Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
   if (!found) found = &plans.emplace(&type, ClonePlan(ClassOf(type), clonable))->second;
   slot = {&type, &clonable, found};
   return found->Run(source);
-}
-
-Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable, std::string_view leftOut) {
-  struct Known {
-    const std::type_info* type;
-    const ClassInfo* clonable;
-    std::string field;
-    std::unique_ptr<ClonePlan> plan;
-  };
-  thread_local std::vector<Known> plans;  // a handful at most
-
-  const std::type_info& type = typeid(source);
-  for (const Known& known : plans) {
-    if (known.type == &type && known.clonable == &clonable && known.field == leftOut) return known.plan->Run(source);
-  }
-  const ClassInfo& info = ClassOf(type);
-  const auto& fields = info.Fields();
-  if (std::none_of(fields.begin(), fields.end(), [&](const FieldInfo& field) { return field.name == leftOut; })) {
-    throw CastError(Format("{0} has no field {1} to leave out", info.name, leftOut));
-  }
-  plans.push_back({&type, &clonable, std::string(leftOut), std::make_unique<ClonePlan>(info, clonable, leftOut)});
-  return plans.back().plan->Run(source);
 }
 
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/reflection.h"
 
@@ -11,9 +10,6 @@
 // as an element of a list or map field. Everything else that is held by reference is shared with the source,
 // inner Ref<List<T>> included. An empty clonable record, list or map leaves what the constructor put there.
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable);
-// The same, except that the source's own field `leftOut` is not taken: the clone keeps what its constructor put
-// there. Throws if the source's class has no such field.
-Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable, std::string_view leftOut);
 
 // A copy of everything reachable through public fields and Values, with sharing and cycles kept. Non-public fields
 // are copied as they are. Records that derive from `shared` (rows of static data, say) are not copied.

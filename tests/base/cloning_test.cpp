@@ -92,28 +92,6 @@ TEST(Cloning, ARecordClonedByItsCopyGetsWhatTheWalkOfItsFieldsGives) {
   EXPECT_NE(bareDen->litter, CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>()->litter) << "each its own";
 }
 
-TEST(Cloning, ANamedFieldCanBeLeftOutWhileTheRestIsCloned) {
-  const auto keeper = MakeKeeper();
-  keeper->fed = 5;
-  const auto clone = CloneRecord(*keeper, ClassOf<Copyable>(), "pets").Cast<Keeper>();
-  EXPECT_TRUE(clone->pets.Empty());
-  EXPECT_NE(clone->pens[3], keeper->pens[3]);
-  EXPECT_EQ(clone->pens[3]->lives(), 9);
-  EXPECT_EQ(*clone->chores, *keeper->chores);
-  EXPECT_EQ(clone->row, keeper->row);
-  EXPECT_EQ(clone->fed, 5);
-
-  const auto unfed = CloneRecord(*keeper, ClassOf<Copyable>(), "fed").Cast<Keeper>();
-  EXPECT_EQ(unfed->fed, 0) << "a plain number too";
-  EXPECT_EQ(unfed->pets.Count(), 1);
-  EXPECT_TRUE(CloneRecord(*keeper, ClassOf<Copyable>(), "favourite").Cast<Keeper>()->favourite)
-      << "what the constructor put there";
-
-  EXPECT_EQ(CloneRecord(*keeper, ClassOf<Copyable>()).Cast<Keeper>()->pets.Count(), 1)
-      << "leaving out in one clone leaves the others as they were";
-  EXPECT_THROW(CloneRecord(*keeper, ClassOf<Copyable>(), "cats"), CastError);
-}
-
 TEST(Cloning, AGraphCopySharesNothingButKeepsItsShape) {
   const auto keeper = MakeKeeper();
   const auto copy = CopyGraph(*keeper, &ClassOf<Row>()).Cast<Keeper>();

@@ -125,9 +125,8 @@ Ref<GameMessage> GameMaster::ActivateUserBuff(const Ref<UserBuff>& buff, bool at
     return tricks;
   }
 
-  const auto message = NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
-    return user->StatusSnapshot();
-  });
+  const auto message =
+      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return Clone(user); });
   if (ChangesMaxHP(type)) {
     const int64_t oldMax = user->maxHP;
     if (RaiseMaxHP(*user, *buff)) message->Add(MaxHPMessage(*this, oldMax));
@@ -227,9 +226,8 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
   if (!iconOverride.empty()) buff->iconNameOverride = iconOverride;
 
   // The player is shown as the debuff finds them: the screen adds the new debuff's icon itself, from "BuffInfo".
-  const auto message = NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] {
-    return user->StatusSnapshot();
-  });
+  const auto message =
+      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return Clone(user); });
   if (!existing) user->userBuffList.Add(buff);
   return message;
 }

@@ -145,7 +145,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   currentLeaderCardID = attackers[act->Param1];
   const auto root = NewMessage();
   BlockUserInput(root);
-  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return User()->StatusSnapshot(); });
+  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(User()); });
   const auto ready = root->Add(AttackReady());
   const auto leader = GetBCB(currentLeaderCardID);
   root->Add(ApplyCardBaseSkill());

@@ -212,10 +212,6 @@ void BattleUser::IndexCards() const {
   }
 }
 
-Ref<BattleUser> BattleUser::StatusSnapshot() const {
-  return CloneRecord(*this, ClassOf<CCClonable>(), "cardinfos").Cast<BattleUser>();
-}
-
 void BattleUser::Damage(int64_t damage, bool force) {
   const bool wasAlive = currentHP > 0;
   currentHP -= damage;

@@ -68,12 +68,6 @@ struct BattleUser : CCClonable {
   List<Ref<CardSkinInfo>> CardSkinInfos;
   Dict TrSkillSlotStates;
 
-  // The player as a message that reports the player's state carries it (UpdateUserInfo, ApplyUserMagic): a clone in
-  // all but the cards, which it leaves out. Those messages are read for the hit points, shield, mana and swap chances,
-  // never for the cards, and cloning all of them was most of the work of an attack. A message that does show the
-  // cards as they stood, as GameStart does for the hand, takes a whole Clone instead.
-  Ref<BattleUser> StatusSnapshot() const;
-
   // The first card of that id in `cardinfos`, or none. A hit costs a hash and a look at one card: the index remembers
   // where each card was, and is built again whenever the card found there is not the one asked for. A miss walks the
   // list, since a card may have joined since the index was built.

@@ -317,27 +317,6 @@ TEST_F(BattleUserTest, CardsAreFoundByIdWhateverHappensToTheList) {
   EXPECT_EQ(found(), List<int>());
 }
 
-TEST_F(BattleUserTest, AStatusSnapshotHoldsTheMomentWithoutTheCards) {
-  const auto shield = AddBuff(BuffType::Shield, 40);
-  state->User->Artifacts.Add(New<ShieldGenerator>());
-  state->User->Artifacts[0].As<ShieldGenerator>()->ShieldAmount = 5;
-  const auto snapshot = state->User->StatusSnapshot();
-  EXPECT_TRUE(snapshot.IsExactly<BattleUser>());
-  EXPECT_TRUE(snapshot->cardinfos.Empty());
-  const auto whole = Clone(state->User);
-  whole->cardinfos.Clear();
-  EXPECT_EQ(DigestOf(*snapshot, &ClassOf<MasterData>()), DigestOf(*whole, &ClassOf<MasterData>()))
-      << "a clone in all but the cards";
-
-  state->User->currentHP -= 100;
-  shield->value = 10;
-  state->User->Artifacts[0].As<ShieldGenerator>()->ShieldAmount = 0;
-  state->User->userBuffList.Add(New<UserBuff>());
-  EXPECT_EQ(snapshot->currentHP, state->User->currentHP + 100);
-  EXPECT_EQ(snapshot->GetShieldValue(), 45);
-  EXPECT_EQ(snapshot->userBuffList.Count(), 1);
-}
-
 TEST_F(BattleUserTest, AGuildArtifactGainedAgainStacks) {
   const auto row = AddRow(Tables().MasterGuildBattleArtifact, R"('Type': 'GuildBattleArtifact',
       'Extension': [{'Type': 'GBAE_IncCardStat', 'Element': 'Water', 'Fixed': 5}])");

@@ -94,7 +94,7 @@ void MSRemoveUserBuff::Do(const SkillCast& cast) {
     RemoveRandomBuffs(cast, RemoveCnt);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return user->StatusSnapshot(); });
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(user); });
 }
 
 void MSAddSwapChance::Do(const SkillCast& cast) {

@@ -36,7 +36,7 @@ void RemoveAllUserBuffs(RowCast& cast) {
     user->userBuffList.RemoveAt(i);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return user->StatusSnapshot(); });
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(user); });
 }
 
 void RemoveAllUserExtraComponents(RowCast& cast) {
