@@ -118,6 +118,8 @@ TEST_F(HomeTest, TheMythCardComesAndGoesWithTheDeck) {
   const Ref<BattleSetting> deck = user->BattleSetting[0];
   const Ref<CardInfo> myth = Clone(user->allCards[0]);
   myth->ID = 99;
+  myth->MasterCardID = 54;  // a myth hero
+  ASSERT_EQ(myth->tier(), CardOnTable::kMythTier);
   user->allCards.Add(myth);
   deck->MythCard = myth->ID;
   home->UpdateUserInfo(user);

@@ -138,7 +138,7 @@ class MainCardTable : public Component, public SkinnedTable {
   void OnFrame() override;
 
   Handle<CardOnTable> AddCardToPile(int cardID, int slot, int height);
-  void ShowMythCard(int cardID);
+  void ShowMythCard(int cardID, int skinID);
 
   void TouchLineUp();
   void ReleasePressedCard();

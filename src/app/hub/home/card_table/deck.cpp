@@ -128,23 +128,31 @@ void MainCardTable::UpdateCards(const List<int>& cardList, int mythCard) {
   const auto isMyth = [](const Handle<CardOnTable>& card) { return card->cardIndex == CardOnTable::kMythSlot; };
   if (mythCard > 0) {
     if (!createdCards.Any(isMyth)) AddCardToPile(mythCard, CardOnTable::kMythSlot, 0);
-    ShowMythCard(mythCard);
+    ShowMythCard(mythCard, user->GetCardInfo(mythCard)->SkinID);
   } else {
     createdCards.RemoveAll(isMyth);
   }
   CalcDeckCollider();
 }
 
-void MainCardTable::ShowMythCard(int cardID) {
+void MainCardTable::ShowMythCard(int cardID, int skinID) {
   const Ref<CardInfo> card = user->GetCardInfo(cardID);
-  mythCardIllustration->Apply(card->GetMasterCard(), false, CardIllustration::ImageType::Throne, card->SkinID);
+  mythCardIllustration->Apply(card->GetMasterCard(), false, CardIllustration::ImageType::Throne, skinID);
   mythCardIllustration->SetActive(true);
 }
 
+// A myth card the player has just gained joins the pile at its bottom and takes the throne in its plain look.
 void MainCardTable::UpdateThroneUI() {
   if (!user || mythCardIllustration->IsActive()) return;
+  if (!user->allCards.Any([](const Ref<CardInfo>& card) { return card->tier() == CardOnTable::kMythTier; })) return;
   const Ref<BattleSetting> deck = user->BattleSetting[battleSettingIndex];
-  if (deck->MythCard > 0 && user->GetCardInfo(deck->MythCard)) UpdateCards(deck->CardList, deck->MythCard);
+  if (deck->MythCard <= 0 || !user->GetCardInfo(deck->MythCard)) return;
+  cardTextureBakery->SetStartingCardList(deck->CardList, deck->MythCard);
+  if (!createdCards.Any([](const Handle<CardOnTable>& card) { return card->cardIndex == CardOnTable::kMythSlot; })) {
+    AddCardToPile(deck->MythCard, CardOnTable::kMythSlot, 0);
+  }
+  ShowMythCard(deck->MythCard, -1);
+  CalcDeckCollider();
 }
 
 void MainCardTable::UpdateSkin(int skinID) {

@@ -42,13 +42,14 @@ Routine MainCardTable::Diamondsprinkle(List<Value> rewards, PopupListener listen
     if (index % kDiamondsPerFrame == 0) co_await NextFrame();
   }
   co_await Seconds(1);
-  CancelCalls("StartDiaDownSound");
+  CancelCalls();
   co_await Seconds(0.5f);
 
   pull->Activate(true);
   StartDiaDrawSound();
   co_await Seconds(2.5f);
   StopDiamondSound();
+  CancelCalls();
   fastForward.Stop();
   FrameClock::SetScale(1);
   co_await ClientUtil::ShowRewardPopup(listener, rewards);
