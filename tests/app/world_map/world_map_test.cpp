@@ -4,6 +4,8 @@
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
+#include "app/world_map/tokens/outpost_token.h"
+#include "base/localization.h"
 #include "core/local_text.h"
 #include "core/time_text.h"
 #include "core/util.h"
@@ -107,6 +109,30 @@ TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesAndTheOverviewShowsThemAgain
     EXPECT_TRUE(token->title->IsActive()) << token->GetNode()->Name();
     EXPECT_TRUE(tappable(*token)) << token->GetNode()->Name();
   }
+}
+
+// A change of language names the shown mode tokens again, and the chapters' tokens too while their root is hidden.
+TEST_F(WorldMapTest, TheTokensAreNamedAgainInANewLanguage) {
+  List<Handle<GameContentToken>> named;
+  for (const Handle<GameContentToken>& token : map->gameModTokens) {
+    if (token->mom && token->title && token->IsActiveInScene() && !token->gameMod->Name.empty()) named.Add(token);
+  }
+  const Handle<OutpostToken> chapter =
+      map->outpostTokens.Find([](const Handle<OutpostToken>& token) { return token->mom && token->IsActive(); });
+  ASSERT_GE(named.Count(), 5);
+  ASSERT_TRUE(chapter && !map->outpostRoot->IsActive());
+  std::string csv = "KEY,English,Korean\n";
+  for (const auto& key : {named[0]->gameMod->Name, named[1]->gameMod->Name, chapter->gameMod->Name}) {
+    csv += key + ",English name,Korean name\n";
+  }
+  Localization::LoadCsv(csv, Localization::Load::Merge);
+  const ScopeExit back([] { Localization::SetLanguage("English"); });
+
+  Localization::SetLanguage("Korean");
+  engine->StepFrames(2);
+  EXPECT_EQ(named[0]->title->GetText(), "Korean name");
+  EXPECT_EQ(named[1]->title->GetText(), "Korean name");
+  EXPECT_EQ(chapter->title->GetText(), Format("{0}. Korean name", chapter->gameMod->ModID + 1));
 }
 
 TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {

@@ -3,8 +3,6 @@
 #include "app/world_map/npcs/world_map_npc.h"
 #include "core/colors.h"
 #include "core/util.h"
-#include "data/master/const_value.h"
-#include "data/master/dungeon_event_rules.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
@@ -114,13 +112,6 @@ void WorldMapNpcUI::ShowDungeonEvent(const MasterDungeonEvent& event) {
     notiNum->SetActive(tickets > 0);
     notiRoot->SetActive(tickets > 0 || !record || !IsToday(record->LastTakeFreeTicketDate) ||
                         !IsToday(record->LastFreeEnterData));
-  } else if (npcToken->Func.starts_with("ShowPopup:SnowmanDungeonEvent")) {
-    // The snowman's free entries of the day, while any is left.
-    const int freeLeft =
-        MasterTable::Const()->SnowmanFreeEnterCount - SnowmanRules::EntriesToday(*user, Util::GetServerTime());
-    notiNum->SetText(std::to_string(freeLeft));
-    notiNum->SetActive(freeLeft > 0);
-    notiRoot->SetActive(enterable && freeLeft > 0);
   } else {
     notiNum->SetText("1");
     notiRoot->SetActive(enterable && event.Dungeons.Any([&record](int id) {

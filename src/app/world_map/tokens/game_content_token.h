@@ -2,6 +2,7 @@
 
 #include "app/world_map/tokens/world_map_token.h"
 #include "data/master/master_world_map_token.h"
+#include "ui/widgets/localized_component.h"
 
 class TokenZoomScaler;
 class TooltipBtn;
@@ -74,9 +75,15 @@ class GameContentToken : public WorldMapToken {
 
  protected:
   void OnCreate() override { SetUp(); }
+  // A bound token names itself again once the language changes; a hidden one when it shows.
+  void OnLateFrame() override {
+    if (language.Changed() && mom) OnLocalize();
+  }
 
  private:
   static Ref<MasterWorldMapToken> Placeholder();
+
+  LanguageWatch language;
 
   std::optional<float> oriQuestIconPosY;
   Color curTokenColor;

@@ -154,9 +154,11 @@ void WorldMap::UnHide() {
   ShowParticles(outpostList && !(blur && blur->isOn));
 }
 
+// The chapters' tokens under a hidden root are named again here; a shown root's tokens see the change themselves.
 void WorldMap::OnLocalize() {
-  for (const Handle<GameContentToken>& token : gameModTokens) {
-    if (token->mom) token->OnLocalize();
+  if (outpostRoot->IsActive()) return;
+  for (const Handle<OutpostToken>& token : outpostTokens) {
+    if (token->IsActive() && token->mom) token->OnLocalize();
   }
 }
 
