@@ -62,13 +62,15 @@ void UnlockWorldMapToken::OnCreate() {
 }
 
 void UnlockWorldMapToken::Open(const PopupListener& listener) {
-  FastForwardScreen::Open(listener);
+  ScenePopupController::Open(listener);
   SendToFather(EPopupMsg::EmersiveOn);
+  SendToFather(EPopupMsg::FFMode, {true});
 }
 
 void UnlockWorldMapToken::Close() {
-  FastForwardScreen::Close();
+  ScenePopupController::Close();
   SendToFather(EPopupMsg::EmersiveOff);
+  SendToFather(EPopupMsg::FFMode, {false});
 }
 
 Routine UnlockWorldMapToken::ChapterClear(Handle<WorldMap> map, Ref<UserInfo> user, int clearedOutpostID,
@@ -113,7 +115,7 @@ Routine UnlockWorldMapToken::Celebrate(Handle<WorldMap> map, Ref<UserInfo> user,
   co_await ShowVictory(id);
 
   co_await ShowNewModTokens(map, user, map->modTokens.Where([&](const Handle<GameContentToken>& token) {
-    return token->gameMod->PrevTokenGUID == cleared->GUID && token->gameMod->IsOpen(user);
+    return token->gameMod->Enabled && token->gameMod->PrevTokenGUID == cleared->GUID && token->gameMod->IsOpen(user);
   }));
   co_await Seconds(0.5f);
   const Handle<GameContentToken> next = map->FindToken("Outpost", id + 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/fast_forward_screen.h"
+#include "ui/framework/scene_popup_controller.h"
 
 class GameContentToken;
 class Label;
@@ -9,9 +9,11 @@ class Sprite;
 class WorldMap;
 struct UserInfo;
 
-// "UnlockWorldMapToken": shows on the map what clearing a chapter has won. The player cannot cut it short.
-class UnlockWorldMapToken : public FastForwardScreen {
+// "UnlockWorldMapToken": shows on the map what clearing a chapter has won, with the hub's frame away and fast
+// forward at hand. The player cannot cut it short.
+class UnlockWorldMapToken : public ScenePopupController {
  public:
+  using ScenePopupController::Open;
   Handle<Sprite> background;
   Handle<Node> victory;
   Handle<Label> dungeonName;
