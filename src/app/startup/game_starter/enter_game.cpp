@@ -120,18 +120,22 @@ void GameStarter::StartFirstTutorials(const Ref<UserInfo>& user) {
 }
 
 bool GameStarter::ResumeLiveMatch(const Ref<UserInfo>& user) {
-  const auto isMe = [&](const Ref<PvPUserInfo>& player) { return player->objectId == user->objectId; };
+  const auto isMe = [me = user->objectId](const Ref<PvPUserInfo>& player) { return player->objectId == me; };
   if (!user->PvPInfo || !user->PvPInfo->players.Any(isMe)) return false;
   mainMenu->WaitBoxOn();
-  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this, user](const CloudResult& result) {
+  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this, user, isMe](const CloudResult& result) {
                             mainMenu->WaitBoxOff();
                             if (!result.Succeeded()) return Log::Warning("No seat to take back: {0}", result.ErrNo());
+                            // The seat is the one the start-up heard of; the reply says where its room runs.
+                            const Ref<PvPInfo> seat = user->PvPInfo;
+                            const Ref<PvPUserInfo> mine = seat ? seat->players.Find(isMe) : nullptr;
+                            if (!mine) return Log::Warning("The seat to take back was given up meanwhile");
                             const auto room = New<PvPRoomInfo>();
                             room->address = result.reply.GetOr("address").ToString();
                             room->scheme = result.reply.GetOr("scheme", "wss").ToString();
-                            room->roomId = result.reply.GetOr("roomId").ToString();
-                            room->sessionId = result.reply.GetOr("sessionId").ToString();
-                            const bool arena = result.reply.GetOr("mod").ToString() == "PvPArena";
+                            room->roomId = seat->roomId;
+                            room->sessionId = mine->sessionId;
+                            const bool arena = seat->mod == "PvPArena";
                             // The match went on while the game was away: its seat is taken back as it stands.
                             ClientUtil::LoadScene<PvPScene>(
                                 "PvPScene",

@@ -144,7 +144,6 @@ Routine GameStarter::CacheCDNData(std::string imgName, bool force) {
 
 Routine GameStarter::Start() {
   SoundManager::Instance()->ApplySFXVolume();
-  SoundManager::Instance()->PlayMusic("BGM_TITLE");
   const RoutineHandle versionCheck = StartRoutine(CheckVersion());
   LoadLocalization(GameServerClient::Instance().serverURL);
   PushSettings::InitPushMessageSettings();
