@@ -260,7 +260,6 @@ class MythCardSelector : public ScenePopupController {
   Handle<UICenterOnList> cardList;
   Handle<Button> takeBtn;
   Handle<Node> selectDesc;
-  Handle<Label> selectedName;  // [optional]
   Handle<Node> imageRoot;
   Handle<SimpleIllustViewer> illustPrefab;
 

@@ -134,7 +134,6 @@ void MythCardSelector::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UI
   if (curIllust) curIllust->GetNode()->SetActive(true);
   takeBtn->SetInteractable(curSelected && !cantSelectMasterIDs.Contains(curSelected->ID));
   selectDesc->SetActive(!curSelected);
-  WriteIfBound(selectedName, curSelected ? curSelected->GetName() : "");
 }
 
 void MythCardSelector::Take() {
