@@ -218,7 +218,7 @@ Routine EquipmentUpgradePopup::UpgradeEnd() {
   Send(EPopupMsg::PreviewUserEquipStats, {ids});
   co_await RealSeconds(0.3f);
   canClose = true;
-  btnBlocker->SetActive(false);
   InitState();
   UpdatePreview();
+  btnBlocker->SetActive(false);
 }
