@@ -284,7 +284,6 @@ class UIListItem_MythCardSelector : public UIPopupListItem<Ref<MasterCard>> {
  public:
   Handle<MenuCardViewer> cardViewer;
   Handle<Node> cantSelectBlocker;  // [optional]
-  Handle<Node> emptyPlace;         // [optional]
 
   void Apply(const Ref<MasterCard>& card) override;
   void SetSortingOrder(int order) override;

@@ -21,7 +21,6 @@
 void UIListItem_MythCardSelector::Apply(const Ref<MasterCard>& card) {
   UIPopupListItem::Apply(card);
   cardViewer->GetNode()->SetActive(card != nullptr);
-  ShowIfBound(emptyPlace, card == nullptr);
   if (!card) return;
   cardViewer->Apply(CardInfo::CreateMockCardInfo(-1, card->ID, 1, 0, true, false, 0, -1, true), 0, {});
   cardViewer->PlayAnimation("stand");
