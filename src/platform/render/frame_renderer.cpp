@@ -53,7 +53,14 @@ Image FrameRenderer::Screenshot() {
 void FrameRenderer::Render(const Camera& camera) {
   SpritePages::Shared().BeginFrame(true);  // a baked picture stays, so nothing in it may make do
   queue_.Collect();
-  DrawCamera(camera, PixelsOf(*camera.target), 1);
+  Surface& target = PixelsOf(*camera.target);
+  const DrawList& list = painter_.Paint(queue_, camera, static_cast<float>(target.Height()));
+  GlDevice& device = Device();
+  if (camera.background) device.Clear(target, *camera.background);
+  GlyphCache& glyphs = GlyphCache::Shared();
+  device.DrawKept(target, list, camera.ViewProjection(), glyphs.Page(), glyphs.FieldPerUv());
+  device.Apply(target, EffectsOf(camera, 1));
+  device.Flush();
 }
 
 Image FrameRenderer::Read(const Texture& texture) { return Device().Read(PixelsOf(texture)); }

@@ -18,6 +18,9 @@
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/gl/gl_device.h"
+#include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/sprite.h"
@@ -534,3 +537,17 @@ TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {
 }
 
 }  // namespace
+
+// The cards of a deck lie apart on their texture and are laid out alike, so like parts of all of them are drawn in
+// one call: the bake costs the driver a few calls' state, not some ten for each card.
+TEST_F(HomeTest, TheDecksCardsAreBakedTogetherInAFewCalls) {
+  GlDevice& device = engine->Use<FrameRenderer>().Device();
+  OpenHome();
+  ASSERT_TRUE(table->cardTextureBakery->IsCaptured());
+  device.counts = {};
+  table->cardTextureBakery->OnLocalize();  // every card again
+  engine->StepFor(0.1f);
+  EXPECT_FALSE(table->cardTextureBakery->IsCaptureDue());
+  EXPECT_GT(device.counts.drawCalls, 0);
+  EXPECT_LT(device.counts.drawCalls, 12);
+}

@@ -73,6 +73,11 @@ class GlDevice {
   // Starts with an empty depth buffer, and leaves out the triangles before `firstTriangle`.
   void Draw(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs, float glyphFieldPerUv,
             std::span<const PixelBox> boxes = {}, size_t firstTriangle = 0);
+  // The same picture as `Draw` over the whole target, in fewer calls, for one that is drawn once and kept: a batch
+  // joins the earliest earlier one drawn alike when no batch between them may touch its pixels. The work that it saves
+  // is the driver's, which sets up and keeps the state of each call.
+  void DrawKept(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
+                float glyphFieldPerUv);
   // A blur takes the whole picture, and throws given boxes.
   void Apply(Surface& target, const PictureEffects& effects, std::span<const PixelBox> boxes = {});
   // Of two surfaces of one size.
@@ -83,6 +88,9 @@ class GlDevice {
   void CopyToWindow(Surface& picture, const Rect& area, int windowWidth, int windowHeight);
   // What the window shows, from its lower left corner.
   Image ReadWindow(int width, int height);
+  // Sends what OpenGL was asked to its workers without waiting: until then a software rasteriser keeps every call's
+  // state and binned triangles, which for a picture drawn once and kept may be many frames.
+  void Flush();
   // Waits until OpenGL has done all that it was asked.
   void Finish();
   std::string Renderer() const;
@@ -124,12 +132,13 @@ class GlDevice {
     PixelBox box;
     IndexRange indices;
   };
-  // A batch of the list being drawn, with its calls among the cuts.
+  // A batch of the list being drawn, with its calls among the cuts, or batches joined into one call.
   struct Planned {
     const DrawList::Batch* batch = nullptr;
-    IndexRange indices;
+    IndexRange indices;  // of the list's, for the first of joined batches
     size_t firstCut = 0;
     size_t cuts = 0;
+    bool blend = true;
   };
 
   Program& BatchProgram(const DrawList::Batch& batch);
@@ -137,6 +146,11 @@ class GlDevice {
   // are none, before any of it is sent.
   void Plan(const DrawList& list, const Mat4& viewProjection, const Surface& target, std::span<const PixelBox> boxes,
             size_t firstIndex);
+  void Send(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs, float glyphFieldPerUv,
+            std::span<const PixelBox> boxes, size_t firstIndex);
+  // Of a plan over the whole target: each batch joins the earliest earlier one that draws with the same program, state,
+  // picture and blending, where none of the batches between them may touch its pixels.
+  void JoinApart(const DrawList& list, const Mat4& viewProjection, const Surface& target);
   // Gives the batch's triangles a draw call in each of the parts of the boxes that they may touch, with only those of
   // them that may touch it.
   void CutBatch(const DrawList& list, IndexRange indices, const Mat4& viewProjection, const Surface& target);
@@ -174,4 +188,5 @@ class GlDevice {
   std::vector<PixelBox> parts_;       // of the boxes, for the batch being cut
   std::vector<std::optional<PixelBox>> triangleBounds_;  // of the batch being cut
   std::vector<IndexRange> unblended_;                    // of the list drawn last, while pixels are counted
+  std::vector<std::optional<PixelBox>> batchBounds_;     // of the plan being joined, by batch
 };

@@ -57,6 +57,11 @@ void GlDevice::Release(Surface& surface) {
   glDeleteTextures(1, &surface.texture_);
 }
 
+void GlDevice::Flush() {
+  const DriverCall call(*this);
+  glFlush();
+}
+
 void GlDevice::Finish() {
   const DriverCall call(*this);
   glFinish();

@@ -6,9 +6,10 @@ namespace {
 
 void Switch(GLenum feature, bool on) { on ? glEnable(feature) : glDisable(feature); }
 
-// The pixels that the triangles of a batch may touch; none where a corner lies behind the eye.
+// The pixels that the triangles of a batch may touch, with `margin` more all round; none where a corner lies behind
+// the eye. Without a margin it holds every pixel whose centre a triangle covers, which are all that it draws.
 std::optional<PixelBox> BoundsOf(const DrawList& list, size_t begin, size_t end, const Mat4& viewProjection, int width,
-                                 int height) {
+                                 int height, int margin = 1) {
   Vec2 least{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
   Vec2 most = -least;
   const std::span<const Vertex> vertices = list.Vertices();
@@ -19,8 +20,8 @@ std::optional<PixelBox> BoundsOf(const DrawList& list, size_t begin, size_t end,
     most = {std::max(most.x, pixel->x), std::max(most.y, pixel->y)};
   }
   const auto whole = [](float value) { return static_cast<int>(std::clamp(value, -1e6f, 1e6f)); };
-  return PixelBox{whole(std::floor(least.x)) - 1, whole(std::floor(least.y)) - 1, whole(std::ceil(most.x)) + 1,
-                  whole(std::ceil(most.y)) + 1};
+  return PixelBox{whole(std::floor(least.x)) - margin, whole(std::floor(least.y)) - margin,
+                  whole(std::ceil(most.x)) + margin, whole(std::ceil(most.y)) + margin};
 }
 
 // Whether the triangles of a batch from index `begin` to `end` draw nothing but opaque pixels, so that drawing them
@@ -119,6 +120,22 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
                     float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstTriangle) {
   if (list.Batches().empty()) return;
   const DriverCall call(*this);
+  const size_t firstIndex = firstTriangle * 3;
+  Plan(list, viewProjection, target, boxes, firstIndex);
+  Send(target, list, viewProjection, glyphs, glyphFieldPerUv, boxes, firstIndex);
+}
+
+void GlDevice::DrawKept(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
+                        float glyphFieldPerUv) {
+  if (list.Batches().empty()) return;
+  const DriverCall call(*this);
+  Plan(list, viewProjection, target, {}, 0);
+  JoinApart(list, viewProjection, target);
+  Send(target, list, viewProjection, glyphs, glyphFieldPerUv, {}, 0);
+}
+
+void GlDevice::Send(Surface& target, const DrawList& list, const Mat4& viewProjection, Surface& glyphs,
+                    float glyphFieldPerUv, std::span<const PixelBox> boxes, size_t firstIndex) {
   const bool withDepth = std::ranges::any_of(
       list.Batches(), [](const DrawList::Batch& batch) { return batch.state.depth != DepthUse::Ignore; });
   BindTarget(target, withDepth);
@@ -126,8 +143,6 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  const size_t firstIndex = firstTriangle * 3;
-  Plan(list, viewProjection, target, boxes, firstIndex);
   glBindVertexArray(batchLayout_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size_bytes()), list.Vertices().data(),
@@ -153,7 +168,6 @@ void GlDevice::Draw(Surface& target, const DrawList& list, const Mat4& viewProje
               .glyphFieldPerUv = glyphFieldPerUv,
               .cutting = !boxes.empty()};
   if (drawing_.cutting) glEnable(GL_SCISSOR_TEST);
-  unblended_.clear();
   for (const Planned& planned : plan_) DrawBatch(list, planned);
   if (drawing_.cutting) glDisable(GL_SCISSOR_TEST);
   if (countPixels) CountDrawn(list, viewProjection, target, boxes, firstIndex);
@@ -164,6 +178,7 @@ void GlDevice::Plan(const DrawList& list, const Mat4& viewProjection, const Surf
   plan_.clear();
   cuts_.clear();
   cutIndices_.clear();
+  unblended_.clear();
   for (const DrawList::Batch& batch : list.Batches()) {
     const size_t begin = std::max<size_t>(batch.firstIndex, firstIndex);
     const size_t end = batch.firstIndex + batch.indexCount;
@@ -177,8 +192,69 @@ void GlDevice::Plan(const DrawList& list, const Mat4& viewProjection, const Surf
     }
     planned.cuts = cuts_.size() - planned.firstCut;
     // A batch that misses every box changes no state: the main thread pays for each change, drawn or not.
-    if (planned.cuts > 0) plan_.push_back(planned);
+    if (planned.cuts == 0) continue;
+    planned.blend = blendEverything || !DrawsOpaque(list, batch, begin, end, target);
+    if (!planned.blend && countPixels) unblended_.push_back(planned.indices);
+    plan_.push_back(planned);
   }
+}
+
+void GlDevice::JoinApart(const DrawList& list, const Mat4& viewProjection, const Surface& target) {
+  batchBounds_.clear();
+  for (const Planned& planned : plan_) {
+    batchBounds_.push_back(
+        BoundsOf(list, planned.indices.begin, planned.indices.end, viewProjection, target.width_, target.height_, 0));
+  }
+  const auto picture = [&](const Planned& planned) -> const Surface* {
+    const Surface* texture = planned.batch->texture;
+    return texture && texture != &target ? texture : white_.get();
+  };
+  const auto alike = [&](const Planned& one, const Planned& other) {
+    return one.batch->state == other.batch->state && one.batch->kind == other.batch->kind &&
+           picture(one) == picture(other) && one.blend == other.blend;
+  };
+  const auto touch = [](const std::optional<PixelBox>& one, const std::optional<PixelBox>& other) {
+    return !one || !other || one->Overlaps(*other);  // a corner behind the eye may reach anywhere
+  };
+  // The batches of each call, in the order of the list; a call draws them one after another.
+  std::vector<std::vector<size_t>> calls;
+  for (size_t batch = 0; batch < plan_.size(); ++batch) {
+    std::vector<size_t>* joins = nullptr;
+    // The earliest call that it may join, so that like parts of things drawn apart, each drawn in the same order, go
+    // into the same calls.
+    for (auto earlier = calls.rbegin(); earlier != calls.rend(); ++earlier) {
+      if (alike(plan_[earlier->front()], plan_[batch])) joins = &*earlier;
+      if (std::ranges::any_of(*earlier, [&](size_t other) { return touch(batchBounds_[other], batchBounds_[batch]); }))
+        break;
+    }
+    if (joins) {
+      joins->push_back(batch);
+    } else {
+      calls.push_back({batch});
+    }
+  }
+
+  std::vector<Planned> joined;
+  cuts_.clear();
+  const std::span<const uint32_t> all = list.Indices();
+  for (const std::vector<size_t>& batches : calls) {
+    Planned planned = plan_[batches.front()];
+    planned.firstCut = cuts_.size();
+    planned.cuts = 1;
+    if (batches.size() == 1) {
+      cuts_.push_back({.indices = planned.indices});
+    } else {
+      const size_t start = cutIndices_.size();
+      for (size_t batch : batches) {
+        const IndexRange& range = plan_[batch].indices;
+        cutIndices_.insert(cutIndices_.end(), all.begin() + static_cast<ptrdiff_t>(range.begin),
+                           all.begin() + static_cast<ptrdiff_t>(range.end));
+      }
+      cuts_.push_back({.indices = {all.size() + start, all.size() + cutIndices_.size()}});
+    }
+    joined.push_back(planned);
+  }
+  plan_ = std::move(joined);
 }
 
 void GlDevice::CutBatch(const DrawList& list, IndexRange indices, const Mat4& viewProjection, const Surface& target) {
@@ -216,12 +292,10 @@ void GlDevice::CutBatch(const DrawList& list, IndexRange indices, const Mat4& vi
 void GlDevice::DrawBatch(const DrawList& list, const Planned& planned) {
   const DrawList::Batch& batch = *planned.batch;
   Surface& target = *drawing_.target;
-  const bool blend = blendEverything || !DrawsOpaque(list, batch, planned.indices.begin, planned.indices.end, target);
-  if (blend != drawing_.blending) {
-    Switch(GL_BLEND, blend);
-    drawing_.blending = blend;
+  if (planned.blend != drawing_.blending) {
+    Switch(GL_BLEND, planned.blend);
+    drawing_.blending = planned.blend;
   }
-  if (!blend && countPixels) unblended_.push_back(planned.indices);
   Program& program = BatchProgram(batch);
   if (&program != drawing_.program) {
     drawing_.program = &program;
