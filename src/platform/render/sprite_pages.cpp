@@ -11,6 +11,7 @@ constexpr int kMostCoarser = 8;        // steps, each half the pixels
 constexpr float kSmallestSide = 16;    // Pixels, of a picture's longer side.
 constexpr float kLargestSide = 3000;
 constexpr int kFramesToOutgrow = 120;  // before a large picture's size that another has replaced is let go
+constexpr int kFirstRows = 256;        // of a page, which doubles them as it fills
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
@@ -116,11 +117,17 @@ TextureRegion SpritePages::Store(const Image& image) {
   if (!pages_.empty()) spot = pages_.back().packer.Place(width, height);
   if (!spot) {
     pages_.push_back(
-        {std::make_unique<Surface>(pageSize_, pageSize_, 4, Surface::Keep::UntilUploaded), ShelfPacker(pageSize_)});
-    pixelsHeld_ += static_cast<size_t>(pageSize_) * pageSize_;
+        {Surface::Growing(pageSize_, std::min(kFirstRows, pageSize_), pageSize_, Surface::Keep::UntilUploaded),
+         ShelfPacker(pageSize_)});
+    pixelsHeld_ += static_cast<size_t>(pageSize_) * pageSize_;  // the budget counts the page as it will be when full
     spot = pages_.back().packer.Place(width, height);
   }
+  // The places on a page are shares of its whole size, whatever rows it has yet, so the pictures placed earlier in
+  // this frame stay where they were drawn from.
   Surface& page = *pages_.back().surface;
+  int rows = page.Height();
+  while (rows < spot->y + height) rows *= 2;
+  page.Grow(std::min(rows, pageSize_));
   page.Write(spot->x + kMargin, spot->y + kMargin, image, kMargin);
   const auto share = [this](int pixels) { return static_cast<float>(pixels) / static_cast<float>(pageSize_); };
   return {

@@ -16,7 +16,8 @@ struct TextureRegion {
 };
 
 // The built-in vector pictures, rasterised at about the size they are shown at and packed into shared pages, so that
-// they are sharp in every window and a screen takes few batches.
+// they are sharp in every window and a screen takes few batches. A page's texture holds only the rows that its
+// pictures have reached, doubling them as it fills.
 class SpritePages {
  public:
   static SpritePages& Shared();

@@ -23,11 +23,31 @@ uint64_t Surface::NextVersion() { return ++lastVersion; }
 Surface::Surface(int width, int height, int channels, Keep keep)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
+      uvRows_(height_),
       channels_(channels),
       keep_(keep),
       version_(NextVersion()) {}
 
 Surface::Surface(const Image& image, Keep keep) : Surface(image.width, image.height, 4, keep) { Write(0, 0, image); }
+
+std::unique_ptr<Surface> Surface::Growing(int width, int rows, int uvRows, Keep keep) {
+  auto surface = std::make_unique<Surface>(width, rows, 4, keep);
+  surface->uvRows_ = std::max(uvRows, surface->height_);
+  return surface;
+}
+
+void Surface::Grow(int rows) {
+  if (rows <= height_) return;
+  if (rows > uvRows_) throw std::out_of_range("A surface grows past the rows its texture coordinates stand for");
+  const size_t words = static_cast<size_t>(width_ + 63) / 64;
+  if (!pixels_.empty()) pixels_.resize(static_cast<size_t>(width_) * rows * channels_);
+  if (!opaqueMask_.empty()) {
+    opaqueMask_.resize(words * rows, 0);
+    clearMask_.resize(words * rows, ~uint64_t{0});
+  }
+  height_ = rows;
+  version_ = NextVersion();
+}
 
 Surface::~Surface() {
   if (uploadedTo_ != 0) {
@@ -223,8 +243,8 @@ bool Surface::IsOpaqueBetween(Vec2 leastUv, Vec2 mostUv) const {
   const auto texel = [](float uv, int size) {
     return static_cast<int>(std::clamp(uv * static_cast<float>(size), -1.0f, static_cast<float>(size) + 1));
   };
-  return IsOpaque({texel(leastUv.x, width_) - 1, texel(leastUv.y, height_) - 1, texel(mostUv.x, width_) + 2,
-                   texel(mostUv.y, height_) + 2});
+  return IsOpaque({texel(leastUv.x, width_) - 1, texel(leastUv.y, uvRows_) - 1, texel(mostUv.x, width_) + 2,
+                   texel(mostUv.y, uvRows_) + 2});
 }
 
 Surface::Cover Surface::CoverBetween(Vec2 leastUv, Vec2 mostUv) const {
@@ -233,8 +253,8 @@ Surface::Cover Surface::CoverBetween(Vec2 leastUv, Vec2 mostUv) const {
   const auto texel = [](float uv, int size) {
     return static_cast<int>(std::clamp(uv * static_cast<float>(size), -1.0f, static_cast<float>(size) + 1));
   };
-  const PixelBox block = PixelBox{texel(leastUv.x, width_) - 1, texel(leastUv.y, height_) - 1,
-                                  texel(mostUv.x, width_) + 2, texel(mostUv.y, height_) + 2}
+  const PixelBox block = PixelBox{texel(leastUv.x, width_) - 1, texel(leastUv.y, uvRows_) - 1,
+                                  texel(mostUv.x, width_) + 2, texel(mostUv.y, uvRows_) + 2}
                              .Intersection({0, 0, width_, height_});
   if (block.IsEmpty()) return Cover::Mixed;
   if (coverVersion_ != version_) {

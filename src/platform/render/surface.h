@@ -40,12 +40,18 @@ class Surface {
   // Starts transparent.
   Surface(int width, int height, int channels = 4, Keep keep = Keep::Pixels);
   explicit Surface(const Image& image, Keep keep = Keep::Pixels);
+  // One that starts with fewer rows than its texture coordinates stand for and grows up to them, the places on it
+  // keeping their coordinates: the device scales them to the rows that it has when it draws.
+  static std::unique_ptr<Surface> Growing(int width, int rows, int uvRows, Keep keep = Keep::Pixels);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int UvRows() const { return uvRows_; }  // the rows from a texture coordinate of 0 to one of 1
+  // Adds transparent rows below the others, up to `UvRows`; the pixels written so far stay where they are.
+  void Grow(int rows);
   // Changes whenever the pixels may have, whether written here or drawn by OpenGL, and differs between any two
   // surfaces: a new surface in the place of a freed one is never taken for it.
   uint64_t Version() const { return version_; }
@@ -102,6 +108,7 @@ class Surface {
 
   int width_;
   int height_;
+  int uvRows_;
   int channels_;
   Keep keep_;
   std::vector<uint8_t> pixels_;  // Empty until first written, and again once uploaded unless kept.
@@ -121,6 +128,7 @@ class Surface {
   // GL names, valid while `device_` is the serial number of the current device.
   int device_ = 0;
   unsigned texture_ = 0;
+  int textureRows_ = 0;  // of the texture, which a grown surface has more of once it is bound again
   unsigned framebuffer_ = 0;
   unsigned depthBuffer_ = 0;
 };

@@ -120,3 +120,50 @@ TEST(SurfaceTest, PicturesRasterisedForOneDeviceAreDrawnByTheNext) {
   EXPECT_EQ(window->Device().Read(*pages.Get(star, 4).surface).pixels, drawn.pixels);
   EXPECT_EQ(pages.Rasterised(), rasterised);
 }
+
+// A page of pictures starts with few rows and doubles them as it fills. A picture placed before it grew, in the same
+// frame, is drawn from the same texels after, and the rows that the page had keep their pixels.
+TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
+  SpritePages pages;
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  Surface glyphs(1, 1, 1);
+  const auto art = [](const char* name) -> const SpriteEntry& { return *SpriteCatalogue::BuiltIn().Find(name); };
+  pages.BeginFrame(true);
+  const TextureRegion star = pages.Get(art("icon_star"), 2);
+  Surface& page = *star.surface;
+  const int rows = page.Height();
+  ASSERT_LT(rows, page.UvRows());
+  const Rgba8 white{255, 255, 255, 255};
+  DrawList list;
+  list.Add({.rect = {-1, -1, 2, 2}, .uv = star.uv, .top = white, .bottom = white},
+           {.kind = Brush::kImage, .texture = &page});
+  Surface target(48, 48);
+  const auto draw = [&] {
+    device.Clear(target, Color::Rgb(0x336699));
+    device.Draw(target, list, Mat4{}, glyphs, 1);
+    return device.Read(target).pixels;
+  };
+  const std::vector<uint8_t> before = draw();
+  const Image first = device.Read(page);
+
+  for (float scale = 4; page.Height() == rows && scale < 100; scale *= 1.5f) {
+    for (const char* name : {"icon_heart", "icon_book"}) pages.Get(art(name), scale);
+  }
+  ASSERT_GT(page.Height(), rows);
+  EXPECT_EQ(page.Height() % rows, 0);
+  EXPECT_EQ(draw(), before);
+  // The star's own texels, which the page's texture had before it grew.
+  const Image grown = device.Read(page);
+  const auto texel = [&](float share) {
+    return static_cast<int>(std::lround(share * static_cast<float>(page.UvRows())));
+  };
+  int differ = 0;
+  for (int y = texel(star.uv.y + star.uv.height); y < texel(star.uv.y); ++y) {
+    for (int x = texel(star.uv.x); x < texel(star.uv.x + star.uv.width); ++x) {
+      differ += !std::ranges::equal(std::span(first.At(x, y), 4), std::span(grown.At(x, y), 4));
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(first.At(texel(star.uv.x + star.uv.width / 2), texel(star.uv.y + star.uv.height / 2))[3], 0);
+}

@@ -158,6 +158,8 @@ class GlDevice {
   void UseState(const DrawList& list, const DrawState& state, Program& program);
   // Brings the texture up to date and binds it.
   void Bind(Surface& surface, int unit);
+  // Gives a grown surface's texture its new rows, keeping the old ones' pixels, and leaves it bound.
+  void Regrow(Surface& surface);
   // Reads back the pixels of a surface that only this device holds, before it closes.
   void GiveBack(Surface& surface);
   void BindTarget(Surface& target, bool withDepth = false);

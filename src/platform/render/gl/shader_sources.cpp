@@ -9,6 +9,7 @@ layout(location = 4) in vec4 tone;
 layout(location = 5) in vec3 switches;  // lift, additive, brush kind
 
 uniform mat4 viewProjection;
+uniform vec2 pictureScale;  // from the picture's texture coordinates to those of the rows that it has
 
 out vec2 vUv;
 out vec4 vColor;
@@ -29,7 +30,11 @@ void main() {
   vec4 world = vec4(position, 1.0);
   gl_Position = viewProjection * world;
   gl_Position.y = -gl_Position.y;  // Targets keep their top row first, like every other texture.
+#if KIND == 0
+  vUv = uv * pictureScale;
+#else
   vUv = uv;
+#endif
   vColor = color;
   vShape = shape;
   vTone = tone;

@@ -305,7 +305,9 @@ void GlDevice::DrawBatch(const DrawList& list, const Planned& planned) {
     glUniform1f(program.Uniform("glyphFieldPerUv"), drawing_.glyphFieldPerUv);
   }
   UseState(list, batch.state, program);
-  Bind(batch.texture && batch.texture != &target ? *batch.texture : *white_, kPictureUnit);
+  Surface& picture = batch.texture && batch.texture != &target ? *batch.texture : *white_;
+  Bind(picture, kPictureUnit);
+  program.ScalePicture(picture);
   for (const Cut& cut : std::span(cuts_).subspan(planned.firstCut, planned.cuts)) {
     if (drawing_.cutting) CutTo(cut.box);
     const size_t corners = cut.indices.end - cut.indices.begin;

@@ -17,7 +17,11 @@ class GlDevice::Program {
 
   void Use() const;
   int Uniform(const char* name) const;
+  // Of the bound picture, on a program in use: the rows that its texture coordinates stand for over those it has.
+  void ScalePicture(const Surface& picture);
 
  private:
   unsigned name_;
+  int pictureScale_ = -1;
+  float rowScale_ = 1;
 };

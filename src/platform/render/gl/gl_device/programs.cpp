@@ -75,6 +75,16 @@ GlDevice::Program::Program(const char* vertexSource, const char* fragmentSource,
   glUniform1i(Uniform("glyphs"), kGlyphUnit);
   glUniform1i(Uniform("mask"), kMaskUnit);
   glUniform1i(Uniform("areas"), kAreaUnit);
+  pictureScale_ = Uniform("pictureScale");
+  glUniform2f(pictureScale_, 1, 1);
+}
+
+void GlDevice::Program::ScalePicture(const Surface& picture) {
+  // A power of two for a grown surface, so that the scaled coordinates reach the very texels that they did before.
+  const float rows = static_cast<float>(picture.UvRows()) / static_cast<float>(picture.Height());
+  if (pictureScale_ < 0 || rows == rowScale_) return;
+  rowScale_ = rows;
+  glUniform2f(pictureScale_, 1, rows);
 }
 
 GlDevice::Program::~Program() { glDeleteProgram(name_); }

@@ -28,14 +28,17 @@ void GlDevice::Bind(Surface& surface, int unit) {
   }
   glBindTexture(GL_TEXTURE_2D, surface.texture_);
   ++counts.textureChanges;
-  if (!fresh && surface.dirtyEnd_ <= surface.dirtyBegin_ && surface.waiting_.empty()) return;
+  const bool grown = !fresh && surface.textureRows_ < surface.height_;
+  if (!fresh && !grown && surface.dirtyEnd_ <= surface.dirtyBegin_ && surface.waiting_.empty()) return;
   const size_t rowBytes = static_cast<size_t>(surface.width_) * surface.channels_;
 
+  if (grown) Regrow(surface);
   if (fresh) {
     counts.uploadedBytes += static_cast<int64_t>(rowBytes * surface.height_);
     const std::vector<uint8_t> blank(surface.pixels_.empty() ? rowBytes * surface.height_ : 0);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, surface.width_, surface.height_, 0, format, GL_UNSIGNED_BYTE,
                  blank.empty() ? surface.pixels_.data() : blank.data());
+    surface.textureRows_ = surface.height_;
     SetSampling(surface);
   } else if (surface.dirtyEnd_ > surface.dirtyBegin_) {
     counts.uploadedBytes += static_cast<int64_t>(rowBytes * (surface.dirtyEnd_ - surface.dirtyBegin_));
@@ -51,6 +54,36 @@ void GlDevice::Bind(Surface& surface, int unit) {
   surface.Uploaded();
 }
 
+void GlDevice::Regrow(Surface& surface) {
+  const bool gray = surface.channels_ == 1;
+  const int width = surface.width_;
+  const int rows = surface.textureRows_;
+  GLint drawing = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  // The rows that the texture has go over from a framebuffer that reads it into the new one, and the rest start
+  // transparent, as a new surface's do.
+  const GLuint old = surface.texture_;
+  GLuint reader = 0;
+  glGenFramebuffers(1, &reader);
+  glBindFramebuffer(GL_FRAMEBUFFER, reader);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
+  glGenTextures(1, &surface.texture_);
+  glBindTexture(GL_TEXTURE_2D, surface.texture_);
+  const std::vector<uint8_t> blank(static_cast<size_t>(width) * surface.height_ * surface.channels_);
+  glTexImage2D(GL_TEXTURE_2D, 0, gray ? GL_R8 : GL_RGBA8, width, surface.height_, 0, gray ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, blank.data());
+  SetSampling(surface);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, rows);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  glDeleteFramebuffers(1, &reader);
+  glDeleteTextures(1, &old);
+  if (surface.framebuffer_) glDeleteFramebuffers(1, &surface.framebuffer_);
+  if (surface.depthBuffer_) glDeleteRenderbuffers(1, &surface.depthBuffer_);
+  surface.framebuffer_ = surface.depthBuffer_ = 0;
+  surface.textureRows_ = surface.height_;
+  counts.uploadedBytes += static_cast<int64_t>(blank.size());
+}
+
 void GlDevice::GiveBack(Surface& surface) {
   constexpr int kRowsARead = 64;  // so that a page of one channel is not read whole in four
   const size_t channels = static_cast<size_t>(surface.channels_);
@@ -61,8 +94,9 @@ void GlDevice::GiveBack(Surface& surface) {
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface.texture_, 0);
-  for (int row = 0; row < surface.height_; row += kRowsARead) {
-    const int rows = std::min(kRowsARead, surface.height_ - row);
+  // A surface grown since its last upload has only the texture's rows there; the rest are still transparent.
+  for (int row = 0; row < surface.textureRows_; row += kRowsARead) {
+    const int rows = std::min(kRowsARead, surface.textureRows_ - row);
     glReadPixels(0, row, surface.width_, rows, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
     uint8_t* out = &pixels[row * width * channels];
     if (channels == 4) {
