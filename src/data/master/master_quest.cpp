@@ -17,7 +17,7 @@ using QuestTextArguments = std::vector<Value>;
 
 std::string QuestChapterName(int chapterNumber) {
   const auto outpost = MasterOutpost::FindChapter(chapterNumber);
-  return outpost ? outpost->GetName() : GetLocalStr("아직 추가되지 않은 던전");  // its own words, as a key
+  return outpost ? outpost->GetName() : "아직 추가되지 않은 던전";  // its own words, in every language
 }
 
 std::string QuestElementName(const std::string& element) {

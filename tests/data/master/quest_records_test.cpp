@@ -54,8 +54,8 @@ TEST_F(QuestRecordsTest, DayProgressQuestsQuoteTheirChapterOrCondition) {
   EXPECT_EQ(quest("Spend", "none", 3)->Key(), "Spend");
   EXPECT_EQ(quest("Spend", "Cash", 3)->Key(), "Spend_Cash");
   SetTexts({{"Three", "{0}|{1}|{2}"}, {"아직 추가되지 않은 던전", "not yet added"}});
-  EXPECT_EQ(quest("ChapterCleared", "", 7)->GetDesc("Three"), "7|7|not yet added")
-      << "the words in the player's language";
+  EXPECT_EQ(quest("ChapterCleared", "", 7)->GetDesc("Three"), "7|7|아직 추가되지 않은 던전")
+      << "the words as they stand, not looked up";
 }
 
 TEST_F(QuestRecordsTest, AChainNumbersItsLevels) {
