@@ -267,7 +267,7 @@ TEST_F(ScreenTest, AnIllustrationIsAPictureOrATemplateAndAMissingTemplateIsRepor
   EXPECT_EQ(viewer->imgRoot->LocalPosition(), (Vec3{10, -20, 0}));
   EXPECT_EQ(viewer->imgRoot->LocalScale(), (Vec3{2, 2, 2}));
 
-  art.Prefab = "Cards/NoSuchIllustration";
+  art.TemplateName = "Cards/NoSuchIllustration";
   viewer->Apply(card);
   EXPECT_EQ(TakeErrors().Count(), 1);
   EXPECT_EQ(viewer->imgRoot->ChildCount(), 1);  // only the picture

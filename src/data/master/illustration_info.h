@@ -6,7 +6,7 @@
 struct IllustrationInfo : Object {
   enum class ImageType { Default, Full, Throne };
 
-  std::string Prefab;  // the template of an animated form, shown instead of the images
+  std::string TemplateName;  // the template of an animated form, shown instead of the images
   std::string BI;
   std::string Image;
   std::string ThroneImage;

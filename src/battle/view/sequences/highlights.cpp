@@ -77,8 +77,8 @@ Routine ShowIllustrationEff(GameView& screen, Ref<GameMessage> message) {
   if (screen.illustrationLive2D) Destroy(screen.illustrationLive2D);
   screen.illustrationLive2D = nullptr;
   screen.illustrationImage->GetNode()->SetActive(false);
-  if (!info->Prefab.empty()) {
-    if (const Handle<Node> original = Resources::LoadTemplate(info->Prefab)) {
+  if (!info->TemplateName.empty()) {
+    if (const Handle<Node> original = Resources::LoadTemplate(info->TemplateName)) {
       screen.illustrationLive2D = Instantiate(original, screen.illustrationRoot);
       ClientUtil::InitTransform(screen.illustrationLive2D);
       screen.illustrationLive2D->SetLocalScale(info->Scale * kIllustrationScale);

@@ -62,7 +62,7 @@ void CardMenuBase::ShowIllustration(int cardID, const Ref<IllustrationInfo>& inf
   if (!info || cardID == CardInfo::NOT_OWNED_ID) return;
   if (particleClipper) particleClipper->Clear();
 
-  if (info->Prefab.empty()) {
+  if (info->TemplateName.empty()) {
     if (!info->Image.empty()) {
       illustrationImageRoot->SetActive(true);
       ClientUtil::LoadTexture(info->Image, illustrationImage);
@@ -82,7 +82,7 @@ void CardMenuBase::ShowIllustration(int cardID, const Ref<IllustrationInfo>& inf
       illustrationScrollRoot->GetNode()->SetLocalScale(info->FullScale > 0 ? 1 / info->FullScale : 1);
       illustrationScrollRoot->GetNode()->SetLocalPosition({-info->FullPosX, -info->FullPosY, 0});
     }
-  } else if ((illustrationLive2D = Resources::Spawn(info->Prefab, illustrationImgRoot))) {
+  } else if ((illustrationLive2D = Resources::Spawn(info->TemplateName, illustrationImgRoot))) {
     illustrationLive2D->SetLocalScale(info->Scale);
     illustrationLive2D->SetLayerWithChildren(GetNode()->Layer());
     SetIllustParent(illustrationLive2D, illustrationImgRoot);
@@ -144,7 +144,7 @@ void CardMenuBase::ResizeIllustration(const Ref<IllustrationInfo>& info, bool fu
   const float scale = full ? info->FullScale : info->Scale;
   const float seconds = full ? kGrowSeconds : kShrinkSeconds;
 
-  if (!info->Prefab.empty()) {
+  if (!info->TemplateName.empty()) {
     if (!illustrationLive2D) return;
     SetIllustParent(illustrationLive2D, parent);
     SetFullModeShowParts(info, full);

@@ -109,13 +109,13 @@ void SimpleIllustViewer::Apply(const Ref<MasterCard>& card) {
   if (!card) return SetActive(false);
   const IllustrationInfo& illustration = *card->Illustration;
   Handle<Node> target = imgRoot;
-  if (illustration.Prefab.empty()) {
+  if (illustration.TemplateName.empty()) {
     imgRoot->SetActive(true);
     image->SetTexture(Texture::Load(illustration.Image));
     image->SetSize({static_cast<float>(illustration.ImageWidth), static_cast<float>(illustration.ImageHeight)});
   } else {
-    target = Resources::Spawn(illustration.Prefab, imgRoot);
-    if (!target) return Log::Error("No illustration template {0}", illustration.Prefab);
+    target = Resources::Spawn(illustration.TemplateName, imgRoot);
+    if (!target) return Log::Error("No illustration template {0}", illustration.TemplateName);
   }
   target->SetLocalScale(illustration.Scale);
   target->SetLocalPosition({illustration.PosX, illustration.PosY, 0});

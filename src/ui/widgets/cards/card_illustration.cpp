@@ -27,7 +27,7 @@ void CardIllustration::Apply(const Ref<IllustrationInfo>& info, bool HideParts, 
   imageRoot->SetActive(false);
   scrollRoot->SetActive(false);
   root->SetLocalPosition({});
-  if (info) info->Prefab.empty() ? ShowStill(*info, imageType) : ShowAnimated(*info, HideParts, imageType);
+  if (info) info->TemplateName.empty() ? ShowStill(*info, imageType) : ShowAnimated(*info, HideParts, imageType);
   atb->GetNode()->SetLocalPosition(-root->LocalPosition());
 }
 
@@ -48,7 +48,7 @@ void CardIllustration::ShowStill(const IllustrationInfo& info, ImageType imageTy
 }
 
 void CardIllustration::ShowAnimated(const IllustrationInfo& info, bool hideParts, ImageType imageType) {
-  live2D = Resources::Spawn(info.Prefab, root);
+  live2D = Resources::Spawn(info.TemplateName, root);
   if (!live2D) return;
   live2D->SetLocalScale(info.FullScale);
   live2D->MoveToFirst();

@@ -89,7 +89,7 @@ class CardMenuIllustration : public ScreenTest {
 
   Ref<IllustrationInfo> Moving() {
     const auto info = Still(false);
-    info->Prefab = "Illustrations/TestMovingForm";
+    info->TemplateName = "Illustrations/TestMovingForm";
     info->Image.clear();
     info->FullModeShowParts = {"aura", "no/such/part"};
     return info;
