@@ -61,7 +61,7 @@ PreApplySkill::PreApplySkill(const Ref<MasterSkill>& msi, int level, const Ref<I
       Param1Mod(msi->Param1Mod),
       Param2Mod(msi->Param2Mod),
       Caster(card),
-      UserSkill(!Util::IsNullOrEmptyOrNone(msi->UserMagic)) {}
+      UserSkill(msi->UserMagic != "None") {}
 
 PreApplySkill::PreApplySkill(const Ref<ExtraAbility>& abil, int level, const Ref<MasterRuneCombination>& combination)
     : Name(combination->Name),

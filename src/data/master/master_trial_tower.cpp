@@ -7,10 +7,7 @@
 
 std::string MasterTrialTowerBuff::GetDesc() const { return Format(MasterData::GetDesc(), Buff->Param1, Buff->Param2); }
 
-int TrialTowerTopCount() {
-  const int count = MasterTable::Const()->TrialTowerTopRankerCount;
-  return count > 0 ? count : 100;
-}
+int TrialTowerTopCount() { return MasterTable::Const()->TrialTowerTopRankerCount; }
 
 Ref<MasterTrialTower> MasterTrialTower::GetCurTrialTowerInfo() {
   const DateTime now = Util::GetServerTime();

@@ -42,7 +42,7 @@ struct MasterTrialTowerStage : MasterStage {
   int Stage = 0;
 };
 
-// How many leaders a trial-tower ranking shows: the constant, or 100 where the data leaves it out.
+// How many leaders a trial-tower ranking shows.
 int TrialTowerTopCount();
 
 // A season of the trial tower.
