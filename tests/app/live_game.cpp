@@ -110,9 +110,11 @@ void LiveGameTest::Quit() {
   Util::ResetServerClock();
 }
 
+// As a player does, a tap waits for a passing toast to leave the target free.
 void LiveGameTest::Tap(const std::string& target) {
   DragInTheEventButton(target);
   driver->WaitFor(target);
+  driver->WaitUntil([&] { return driver->IsFree(target); }, target + " free of what stands over it");
   driver->Tap(target);
 }
 

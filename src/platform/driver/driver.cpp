@@ -157,12 +157,17 @@ List<Driver::Match> Driver::Require(const std::string& target) {
   return matches;
 }
 
-Vec2 Driver::PointToPress(const std::string& target) {
-  Handle<Node> cover;
-  for (const Match& match : Require(target)) {
+std::optional<Vec2> Driver::FreePoint(const List<Match>& matches, Handle<Node>& cover) {
+  for (const Match& match : matches) {
     cover = front_end_.HitTest(match.point);
     if (!cover || cover->IsInside(match.node) || match.node->IsInside(cover)) return match.point;
   }
+  return std::nullopt;
+}
+
+Vec2 Driver::PointToPress(const std::string& target) {
+  Handle<Node> cover;
+  if (const std::optional<Vec2> point = FreePoint(Require(target), cover)) return *point;
   throw DriveError(Format("{0} is covered by {1}", target, cover->Path()));
 }
 
@@ -290,6 +295,11 @@ void Driver::Settle(const std::string& target) {
 }
 
 bool Driver::IsVisible(const std::string& target) { return !FindAll(target).Empty(); }
+
+bool Driver::IsFree(const std::string& target) {
+  Handle<Node> cover;
+  return FreePoint(FindAll(target), cover).has_value();
+}
 
 void Driver::Expect(const std::string& target, const std::string& text) {
   List<std::string> texts;

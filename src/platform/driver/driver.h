@@ -44,6 +44,8 @@ class Driver {
   void WaitForOutside(const std::string& target, float seconds);
   void WaitUntil(const std::function<bool()>& condition, const std::string& what);
   bool IsVisible(const std::string& target);
+  // Visible, and a press on it would reach it: nothing else stands over the point a tap would press.
+  bool IsFree(const std::string& target);
   // Fails unless one of the texts on or below the target contains `text`.
   void Expect(const std::string& target, const std::string& text);
   std::string Tree();
@@ -68,6 +70,8 @@ class Driver {
   const List<SeenWidget>& Seen();
   List<Match> FindAll(const std::string& target);
   List<Match> Require(const std::string& target);
+  // The first match's point that a press would reach; `cover` is what stood over the last one looked at.
+  std::optional<Vec2> FreePoint(const List<Match>& matches, Handle<Node>& cover);
   Vec2 PointToPress(const std::string& target);
   void Pointer(Vec2 point, bool down);
   void Step();

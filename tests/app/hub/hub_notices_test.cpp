@@ -17,6 +17,8 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/social_post.h"
 #include "features/shop/banners.h"
+#include "platform/scene/front_end.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/count.h"
@@ -232,9 +234,8 @@ TEST_F(HubTest, TheDiarysToastsWaitBehindTheWaitBox) {
   EXPECT_TRUE(diary->toast->IsShowing());
 }
 
-// A quest's progress toast waits while the wait box, the battle's cover or a hero's screen shows, and comes up once
-// they are gone.
-TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxTheBattlesCoverAndAHerosScreen) {
+// A quest's progress toast waits while the wait box or the battle's cover shows, and comes up once they are gone.
+TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxAndTheBattlesCover) {
   const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
   ASSERT_TRUE(diary && diary->toast);
   const Handle<DiaryToast> toast = diary->toast;
@@ -256,16 +257,31 @@ TEST_F(HubTest, ProgressToastsWaitBehindTheWaitBoxTheBattlesCoverAndAHerosScreen
   held([&] { hub->WaitBoxOn(); }, [&] { hub->WaitBoxOff(); }, "the wait box");
   held([&] { hub->Send(EPopupMsg::ShowBattleLoading, {true}); },
        [&] { hub->Send(EPopupMsg::ShowBattleLoading, {false}); }, "the battle's cover");
-  // A hero's screen shows the stats that a level or an enchant has just raised where the toasts stand.
-  for (const char* name : {"CardMenu", "MythCardMenu"}) {
-    Handle<ScenePopupController> hero;
-    held([&] { hero = OpenScreen(name, false); },
-         [&] {
-           hero->Close();
-           engine->StepFrames(2);
-         },
-         name);
-  }
+}
+
+// A quest's toast comes up over a hero's screen too, as its quest row with the row's claim button, which a touch
+// reaches.
+TEST_F(HubTest, AQuestsToastStandsOverAHerosScreenWithItsClaimButton) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Handle<DiaryToast> toast = diary->toast;
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 5;
+  const Handle<ScenePopupController> hero = OpenScreen("CardMenu", false);
+  toast->ShowQuestToast(quest, 1, 5);
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(toast->IsShowing()) << "a hero's screen holds no toast back";
+  const Handle<Button> claim = toast->quest->rewardBtn;
+  ASSERT_TRUE(claim);
+  EXPECT_TRUE(claim->IsActiveInScene());
+  const std::optional<Vec2> point = frontEnd->PointOf(*claim->GetNode());
+  ASSERT_TRUE(point);
+  const Handle<Node> hit = Input::HitTest(*point);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->IsInside(claim)) << hit->Name();
+  Shot("quest-toast");
+  hero->Close();
 }
 
 // The column of events stands below the banners' strip, and rises into its place within a second of the last banner's

@@ -37,14 +37,6 @@ constexpr float kMailSeconds = 100;
 constexpr float kFastForward = 3;
 constexpr float kImmersionSlide = 150;
 
-// A hero's screens, whose stats and levels stand at the height of the diary's toasts.
-bool AHerosScreenIsOpen() {
-  return Scenes::FindAll<ScenePopupController>().Any([](const Handle<ScenePopupController>& screen) {
-    const std::string name = screen->GetName();
-    return name == "CardMenu" || name == "MythCardMenu";
-  });
-}
-
 }  // namespace
 
 void MainMenu::OnCreate() {
@@ -90,13 +82,11 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
     menu->Init(user, this);
   }
   // The strip of toasts holds back the passes' toasts while their menu is open, and every toast while the hub waits
-  // (its wait box, a battle's loading), while a lesson speaks, while a summon reveals its heroes and while a hero's
-  // own screen is open, whose numbers stand where the strip does: a toast would stand over what the player is reading.
+  // (its wait box, a battle's loading).
   if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>(); diary && diary->toast) {
     diary->toast->passMenu = passMenu;
     diary->toast->isHeld = [hub = Handle<MainMenu>(this)] {
-      return hub && ((hub->waitBox && hub->waitBox->IsOpen()) || hub->IsBattleLoadingShown() ||
-                     TutorialSystem::IsAnyShowing() || bool(Scenes::Find<CardGachaGetView>()) || AHerosScreenIsOpen());
+      return hub && ((hub->waitBox && hub->waitBox->IsOpen()) || hub->IsBattleLoadingShown());
     };
   }
   UpdateBackBtn();

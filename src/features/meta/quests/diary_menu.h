@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/parts/slide_panel.h"
 
@@ -134,12 +136,12 @@ class DiaryToast : public Component {
   Handle<SlidePanelMenu> passMenu;  // [optional]
   Handle<UIListItemQuest> quest;
   Handle<UIListItemAchieve> achieve;
-  Handle<SeasonPassQuestToast> seasonPassQuest;  // [optional] a season pass errand's
-  Handle<DayProgressQuestToast> mythQuest;       // [optional] a day-progress quest's
-  Handle<GuideQuestToast> guideQuest;            // [optional]
-  Handle<RaidPassAddScoreToast> raidPassToast;   // [optional] the points a raid battle added to the pass
+  Handle<SeasonPassQuestToast> seasonPassQuest;  // a season pass errand's
+  Handle<DayProgressQuestToast> mythQuest;       // a day-progress quest's
+  Handle<GuideQuestToast> guideQuest;
+  Handle<RaidPassAddScoreToast> raidPassToast;  // the points a raid battle added to the pass
   Handle<AbyssCrackQuestToast> abyssCrackQuest;
-  Handle<GuildQuestToast> guildQuest;  // [optional] the guild's quest that a deed of the player's moved
+  Handle<GuildQuestToast> guildQuest;  // the guild's quest that a deed of the player's moved
   Ref<AudioClip> audioToast;
   std::function<bool()> isHeld;  // the hub's wait box or battle loading shows
 
@@ -168,17 +170,16 @@ class DiaryToast : public Component {
     Ref<Object> before;  // a guild quest's records, which give its gauge and colours
     Ref<Object> after;
   };
-  void OnCreate() override;
   void Queue(const Handle<Component>& item, const Ref<Object>& info, int64_t prevCount, int64_t count);
   bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
   void OnFrame() override;
   void Fill(const ToastInfo& toast, bool append);
-  void SlideInAndOut(const Handle<Component>& item, float from);
+  void SlideInAndOut(const Handle<Component>& item);
   void Finish(Handle<Component> item);
 
   List<Ref<ToastInfo>> toastQueue;
   Ref<ToastInfo> curToastInfo;
-  double closedAt = -1e30;
+  float closedAt = std::numeric_limits<float>::lowest();  // real seconds; the first toast needs no gap
 };
 
 // The hub's quest diary: the player's quests and achievements on two tabs, their claims and red dots, the counting of

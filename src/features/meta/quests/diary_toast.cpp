@@ -59,18 +59,13 @@ constexpr float kToastSlide = 0.1f;
 constexpr float kToastStay = 2.5f;
 constexpr float kToastGap = 0.2f;
 
-double RealNow() { return FrameClock::RealNow(); }
+// The strip keeps its real time in single precision, as its gap was measured.
+float RealNow() { return static_cast<float>(FrameClock::RealNow()); }
+
+// Each toast slides by its own width, from just off the strip's left edge.
+float SlideWidth(const Handle<Component>& item) { return item->GetNode()->Get<Widget>()->Size().x; }
 
 }  // namespace
-
-// The strip stands over the open screens: a passing toast tells, so it lets every touch through, and its quest rows
-// offer no claim, which is the diary's.
-void DiaryToast::OnCreate() {
-  if (quest && quest->rewardBtn) quest->rewardBtn->SetActive(false);
-  for (const Handle<Widget>& widget : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
-    widget->touchable = false;
-  }
-}
 
 void DiaryToast::ShowQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
   if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
@@ -94,14 +89,13 @@ void DiaryToast::ShowAchieveToast(const Ref<MasterAchievement>& achievement, int
 }
 
 void DiaryToast::ShowSeasonPassQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
-  const Handle<Component> item = seasonPassQuest ? Handle<Component>(seasonPassQuest) : Handle<Component>(quest);
   if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
-  if (GroupWaits(item, *questInfo)) return;
-  Queue(item, questInfo, prevCount, count);
+  if (GroupWaits(seasonPassQuest, *questInfo)) return;
+  Queue(seasonPassQuest, questInfo, prevCount, count);
 }
 
 void DiaryToast::ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo, int64_t prevCount, int64_t count) {
-  if (!questInfo || !mythQuest || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (!questInfo || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
   const bool kindWaits = toastQueue.Any([&](const Ref<ToastInfo>& waiting) {
     const Ref<MasterDayProgressQuest> other = waiting->info.As<MasterDayProgressQuest>();
     return other && other->ID != questInfo->ID && other->CheckType == questInfo->CheckType;
@@ -111,20 +105,19 @@ void DiaryToast::ShowMythQuestToast(const Ref<MasterDayProgressQuest>& questInfo
 }
 
 void DiaryToast::ShowGuideQuestToast(const Ref<MasterQuest>& questInfo, int64_t prevCount, int64_t count) {
-  const Handle<Component> item = guideQuest ? Handle<Component>(guideQuest) : Handle<Component>(quest);
   if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
-  if (GroupWaits(item, *questInfo)) return;
-  Queue(item, questInfo, prevCount, count);
+  if (GroupWaits(guideQuest, *questInfo)) return;
+  Queue(guideQuest, questInfo, prevCount, count);
 }
 
 void DiaryToast::ShowRaidPassToast(const Ref<MasterRaidPass>& pass, int monsterID, int points) {
-  if (!raidPassToast || !pass || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
+  if (!pass || (passMenu && passMenu->slider && passMenu->slider->IsOpen())) return;
   Queue(raidPassToast, pass, monsterID, points);
 }
 
 void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& questInfo, int64_t prevCount,
                                           int64_t count) {
-  if (!questInfo || !abyssCrackQuest || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (!questInfo || (diaryMenu && diaryMenu->IsOpen())) return;
   if (GroupWaits(abyssCrackQuest, *questInfo)) return;
   Queue(abyssCrackQuest, questInfo, prevCount, count);
 }
@@ -132,7 +125,7 @@ void DiaryToast::ShowAbyssCrackQuestToast(const Ref<MasterAbyssCrackQuest>& ques
 // The records before and after give the toast its gauge and its colours; the counts are what the quest shows.
 void DiaryToast::ShowGuildQuestToast(const Ref<GuildQuestInfo>& oldInfo, const Ref<GuildQuestInfo>& newInfo) {
   const Ref<MasterGuildQuest> questInfo = oldInfo ? oldInfo->GetMasterData() : nullptr;
-  if (!guildQuest || !questInfo || !newInfo || (diaryMenu && diaryMenu->IsOpen())) return;
+  if (!questInfo || !newInfo || (diaryMenu && diaryMenu->IsOpen())) return;
   Queue(guildQuest, questInfo, GuildQuestRules::Score(*questInfo, *oldInfo),
         GuildQuestRules::Score(*questInfo, *newInfo));
   toastQueue.Last()->before = oldInfo;
@@ -213,7 +206,7 @@ void DiaryToast::OnFrame() {
     curToastInfo = newer;
     CancelToastTween();
     Fill(*curToastInfo, true);
-    SlideInAndOut(curToastInfo->item, curToastInfo->item->GetNode()->LocalPosition().x);
+    SlideInAndOut(curToastInfo->item);
     return;
   }
   if (RealNow() - closedAt <= kToastGap) return;
@@ -223,18 +216,16 @@ void DiaryToast::OnFrame() {
   const Handle<Component> item = curToastInfo->item;
   item->SetActive(true);
   Fill(*curToastInfo, false);
-  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
-  const float width = widget ? widget->Size().x : 400;
+  const float width = SlideWidth(item);
   Vec3 position = item->GetNode()->LocalPosition();
   position.x = -width;
   item->GetNode()->SetLocalPosition(position);
   if (audioToast) SoundManager::Instance()->PlaySfx(audioToast);
-  SlideInAndOut(item, -width);
+  SlideInAndOut(item);
 }
 
-void DiaryToast::SlideInAndOut(const Handle<Component>& item, float) {
-  const Handle<Widget> widget = item->GetNode()->Get<Widget>();
-  const float width = widget ? widget->Size().x : 400;
+void DiaryToast::SlideInAndOut(const Handle<Component>& item) {
+  const float width = SlideWidth(item);
   Tween::MoveX(item, 0, kToastSlide).Eased(Ease::OutSine).Unscaled().OnComplete(BindWeak([this, item, width] {
     AfterRealSeconds(kToastStay, [this, item, width] {
       if (!item) return;
