@@ -9,6 +9,7 @@
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/story/training_ready.h"
 #include "features/modes/story/training_result.h"
+#include "features/modes/story/training_soldier_animation.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 
@@ -20,7 +21,9 @@ bool ReadyIsUp() { return Scenes::Find<TrainingDungeonReady>() && Scenes::Find<T
 
 bool RecruitsShown() {
   const Handle<TrainingDungeonResult> result = Scenes::Find<TrainingDungeonResult>();
-  return result && result->soldiers->IsActiveInScene();
+  const Handle<TrainingSoldierAnimation> drill =
+      result ? result->GetNode()->GetInChildren<TrainingSoldierAnimation>(Search::WithInactive) : nullptr;
+  return drill && drill->IsActiveInScene();
 }
 
 using TrainingRoad = ModeRoad;
@@ -72,7 +75,7 @@ TEST_F(TrainingRoad, ALessonIsLostRetriedCutOffResumedAndWonForItsFirstClearOnce
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingDungeonResult>()); }, "the result");
   driver->WaitFor("RewardPopup/button");
   Shot("training-rewards");
-  EXPECT_FALSE(RecruitsShown()) << "not while the rewards are shown";
+  EXPECT_TRUE(RecruitsShown()) << "they come with the victory";
   ReadOn([&] { return driver->IsVisible("btnNext"); });
   driver->Wait(3);  // the recruits have marched in and cheer
   EXPECT_TRUE(RecruitsShown());

@@ -59,7 +59,7 @@ constexpr float kToastSlide = 0.1f;
 constexpr float kToastStay = 2.5f;
 constexpr float kToastGap = 0.2f;
 
-// The strip keeps its real time in single precision, as its gap was measured.
+// Seconds of real time since start-up, in single precision, as the strip keeps them.
 float RealNow() { return static_cast<float>(FrameClock::RealNow()); }
 
 // Each toast slides by its own width, from just off the strip's left edge.

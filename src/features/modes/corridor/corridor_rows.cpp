@@ -46,7 +46,6 @@ void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
                      ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)) + "[-]");
   }
   if (trSkillLockedRoot) trSkillLockedRoot->SetActive(placeholder || !card->IsTr);
-  for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->SetActive(!placeholder);
   const int index = placeholder || !_userInfo ? 0 : _userInfo->CurCorridorDungeonInfo->GetCardTrSkillIdx(card->ID);
   const Ref<TrSkill> skill = placeholder ? nullptr : card->GetTrSkill(index);
   if (CurTrSkillRoot) CurTrSkillRoot->SetActive(skill != nullptr);
@@ -61,7 +60,6 @@ void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
 
 void UIListItem_CorridorCard::ApplyTrSkillSlotItems(std::function<void(int, int)> clicked,
                                                     std::function<int(int)> index) {
-  if (IsCorridorPlaceholder(data)) return;
   for (const Handle<TRSlotItem>& slot : trSkillSlotItems) slot->Apply(data, clicked, index);
 }
 

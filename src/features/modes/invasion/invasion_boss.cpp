@@ -218,7 +218,7 @@ void InvasionBossBattleReady::OpenFriendSelect() {
   user->CallCloudFunction("GetUserInfos", {{"UserIDs", topIds}}, [self, topIds](const CloudResult& result) {
     if (!self || self->sceneClosed) return AppServices::Get().WaitBoxOff();
     self->Send(EPopupMsg::WaitBoxOff);
-    if (!result.Succeeded()) return self->Toast(RefusalText(result));
+    if (!result.Succeeded()) return self->Toast(result.ErrNo());  // the server's message as it stands
     const Value profiles = result.reply.GetOr("UserInfos");
     if (!profiles.IsList()) return self->Toast(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
     for (const Value& entry : profiles.AsList()) {

@@ -111,7 +111,8 @@ void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
     if (!spriteAni && figure && monsterRoot) {
       spriteAni = InvasionFigures::Show(monsterRoot, *figure, {});
       if (spriteAni) spriteAni->SetAmbient(true);
-      InvasionFigures::FitPicture(*this, monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
+      // Loaded on the engine's host, so that a picture asked for while the map is hidden still arrives.
+      InvasionFigures::FitPicture(Engine::Current().Host(), monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
     }
     if (IsActiveInScene()) {
       RestartRoutine(UpdateTimer(), "UpdateTimer");

@@ -41,8 +41,6 @@ void TrainingDungeonResult::OnCreate() {
   btnGrid->SetActive(false);
 }
 
-bool TrainingDungeonResult::Won() const { return master->battleStatus->Clear; }
-
 Ref<MasterTrainingDungeon> TrainingDungeonResult::Dungeon() const {
   return MasterTable::Instance().MasterTrainingDungeon[master->battleOrigin->GetIntModID()];
 }
@@ -118,23 +116,13 @@ Routine TrainingDungeonResult::ShowResult(List<Value> rewards) {
   while (FrameClock::Now() < showBtnTime) co_await NextFrame();
   // The rewards come up over the buttons, which are there already when the box is closed; the buttons wait for
   // the box to be up, so that no touch reaches them first.
-  if (rewards.Empty()) {
-    ShowSoldiers();
-  } else {
-    const Handle<TrainingDungeonResult> self = this;
-    StartRoutine(ClientUtil::ShowRewardPopup(this, rewards, {}, {}, [self] {
-      if (self) self->ShowSoldiers();
-    }));
+  if (!rewards.Empty()) {
+    StartRoutine(ClientUtil::ShowRewardPopup(this, rewards, {}, {}, {}));
     co_await Until([] { return !ClientUtil::IsAnySceneLoading(); });
   }
   btnGrid->SetActive(true);
   btnGrid->Reposition();
   SendToFather(EPopupMsg::FFMode, {false});
-}
-
-// The recruits cheer a win once its rewards are taken.
-void TrainingDungeonResult::ShowSoldiers() {
-  if (soldiers) soldiers->SetActive(Won());
 }
 
 void TrainingDungeonResult::GoMenu() {

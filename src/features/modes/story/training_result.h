@@ -22,7 +22,6 @@ class TrainingDungeonResult : public FastForwardScreen {
   Handle<Node> btnNext;
   Handle<LayoutContainer> goalGrid;
   Handle<TrainingDungeonGoal> goalTemplate;
-  Handle<Node> soldiers;  // [optional] the recruits who march in and cheer a win
 
   List<Handle<TrainingDungeonGoal>> createdGoalItems;  // [optional]
   Ref<GameMaster> master;
@@ -46,6 +45,4 @@ class TrainingDungeonResult : public FastForwardScreen {
  private:
   Ref<MasterTrainingDungeon> Dungeon() const;
   Routine ShowResult(List<Value> rewards);
-  bool Won() const;
-  void ShowSoldiers();
 };

@@ -79,7 +79,6 @@ Routine UIListItemTrialTowerReward::OpenRandomBox(Ref<GeneralReward> real, float
   co_await Seconds(delay);
   rewardRoot->SetActive(same);
   realReward->SetActive(!same);
-  rewardedRoot->SetActive(true);
 }
 
 // ---- The menu ----
@@ -318,8 +317,7 @@ void TrialTowerToken::UpdateUserData(const Ref<UserInfo>& player) {
 
 void TrialTowerToken::OnClick() {
   GameContentToken::OnClick();
-  clicked = true;
-  if (notiIcon) notiIcon->SetActive(false);
+  clicked = true;  // the badge stays hidden from the next refresh on
 }
 
 Routine TrialTowerToken::UpdateTimer(Ref<MasterTrialTower> season) {

@@ -190,6 +190,30 @@ TEST_F(CorridorDeckPopup, APressedHeroShowsItsBoxAndTheBoxGoesWithThePopup) {
   EXPECT_EQ(heard("HideCardInfoBox"), 1);
 }
 
+// An empty place shows the transcendence slots of its empty card, the first empty and the others locked, and a press
+// on one of them records nothing and says nothing.
+TEST_F(CorridorDeckPopup, AnEmptyPlacesSlotsShowItsEmptyCardAndTheirPressChangesNothing) {
+  ASSERT_TRUE(season);
+  const Handle<CorridorDungeonDeckBuildingPopup> popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  const Handle<UIListItem_CorridorCard> empty = popup->extraCardList->GetAllItems<UIListItem_CorridorCard>().First();
+  ASSERT_TRUE(IsCorridorPlaceholder(empty->data)) << "no companion chosen yet";
+  const List<Handle<TRSlotItem>> slots =
+      empty->trSkillSlotItems.Where([](const Handle<TRSlotItem>& slot) { return slot->IsActiveInScene(); });
+  ASSERT_GE(slots.Count(), 2);
+  for (const Handle<TRSlotItem>& slot : slots) {
+    const bool first = slot->slotIdx == 0;
+    if (slot->emptyMark) EXPECT_EQ(slot->emptyMark->IsActive(), first) << slot->slotIdx;
+    if (slot->lockedIcon) EXPECT_EQ(slot->lockedIcon->IsActive(), !first) << slot->slotIdx;
+  }
+  const int toasts = hub->heard.Count([](const std::string& line) { return line.starts_with("RequireToastMsg"); });
+  const int recorded = popup->cardTrSkillIdxList.Count();
+  for (const Handle<TRSlotItem>& slot : slots) slot->OnClick();
+  EXPECT_EQ(popup->cardTrSkillIdxList.Count(), recorded);
+  EXPECT_EQ(hub->heard.Count([](const std::string& line) { return line.starts_with("RequireToastMsg"); }), toasts);
+  Shot("corridor-deck-empty-places");
+}
+
 // When the season ends under an open menu, the menu's countdown closes what it opened, and then the menu.
 TEST_F(CorridorDeckPopup, AtTheSeasonsEndTheMenuClosesItsDeckPopupAndItself) {
   ASSERT_TRUE(season);

@@ -4,6 +4,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/monster_viewer_base.h"
+#include "battle/view/widgets/win_lose.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
@@ -13,6 +14,7 @@
 #include "features/modes/story/training_ready.h"
 #include "features/modes/story/training_result.h"
 #include "features/modes/story/training_soldier_animation.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -120,20 +122,43 @@ TEST_F(TrainingScreens, TheResultBringsItsGoalsInOneByOneAndReportsTheEndUntilIt
   driver->WaitFor("btnNext");
   EXPECT_FALSE(result->btnRetry->IsActive());
   Shot("training-result");
+  // The recruits who came with the victory stand between the goals and the buttons at every size.
+  const Handle<TrainingSoldierAnimation> drill = result->GetNode()->GetInChildren<TrainingSoldierAnimation>();
+  ASSERT_TRUE(drill);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    Rect goals, buttons;
+    const List<SeenWidget> shown = frontEnd->VisibleWidgets();
+    for (const SeenWidget& seen : shown.Items()) {
+      if (seen.node->Name() == "goals") goals = seen.place;
+      if (seen.node == result->btnGrid->GetNode()) buttons = seen.place;
+    }
+    const std::optional<Vec2> feet = frontEnd->PointOf(*drill->GetNode());
+    ASSERT_TRUE(feet && !goals.IsEmpty() && !buttons.IsEmpty()) << width << "x" << height;
+    // Screen points count up from the bottom edge.
+    EXPECT_LT(feet->y, goals.Bottom() - 100) << width << "x" << height << ": room for the figures below the goals";
+    EXPECT_GT(feet->y, buttons.Top()) << width << "x" << height;
+  }
   driver->Tap("btnNext");
   Settle();
   EXPECT_TRUE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("DungeonCleared"); }));
 }
 
-// The recruits of a won lesson march in from the right, halt on their places and cheer one after another; shown
-// again, they march in anew.
+// The recruits stand with the victory of a won lesson: they march in from the right, halt on their places and cheer
+// one after another; shown again, they march in anew. A defeat shows none.
 TEST_F(TrainingScreens, TheRecruitsOfAWinMarchInHaltAndCheer) {
   const Handle<TrainingDungeonResult> result = Open<TrainingDungeonResult>("TrainingDungeonResult");
-  ASSERT_TRUE(result && result->soldiers);
-  EXPECT_FALSE(result->soldiers->IsActive()) << "until a win shows them";
-  const Handle<TrainingSoldierAnimation> drill = result->soldiers->Get<TrainingSoldierAnimation>();
+  ASSERT_TRUE(result);
+  const Handle<TrainingSoldierAnimation> drill =
+      result->GetNode()->GetInChildren<TrainingSoldierAnimation>(Search::WithInactive);
   ASSERT_TRUE(drill);
-  result->soldiers->SetActive(true);
+  EXPECT_FALSE(drill->IsActiveInScene()) << "until a win shows them";
+  result->winLose->Init(false);
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(drill->IsActiveInScene()) << "a defeat has no recruits";
+  result->winLose->Init(true);
+  ASSERT_TRUE(drill->IsActiveInScene());
   ASSERT_EQ(drill->actorMap.Count(), 4);
   const List<Handle<SimpleCharAnimator>> actors =
       List<int>{1, 2, 3, 4}.Select([&](int soldier) { return drill->actorMap.GetOr(Format("병사{0}", soldier)); });
@@ -147,7 +172,7 @@ TEST_F(TrainingScreens, TheRecruitsOfAWinMarchInHaltAndCheer) {
   };
 
   for (int showing = 0; showing < 2; ++showing) {
-    if (showing > 0) result->soldiers->SetActive(true);
+    if (showing > 0) drill->SetActive(true);
     engine->StepFor(0.8f);
     EXPECT_EQ(moves(), List<std::string>::Filled(4, "walk"));
     EXPECT_TRUE(offsets().All([](float off) { return off > 50; })) << "still on their way in";
@@ -159,7 +184,7 @@ TEST_F(TrainingScreens, TheRecruitsOfAWinMarchInHaltAndCheer) {
     engine->StepFor(0.5f);
     EXPECT_EQ(moves(), List<std::string>::Filled(4, "win"));
     if (showing == 0) Shot("training-recruits");
-    result->soldiers->SetActive(false);
+    drill->SetActive(false);
   }
 }
 
