@@ -306,12 +306,9 @@ void ExpeditionMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
         finished = true;
         InitCharacters();
       }
-      // The figures are drawn by their own order, above any screen: they wait behind what opens over the menu.
-      charRoot->SetActive(false);
       break;
     case Closed:
       if (senderName == "ExpeditionResult") finished = false;
-      if (GetPopups().Empty()) charRoot->SetActive(true);
       break;
     case GoToWorldMap: Close(); break;
     default: break;

@@ -10,6 +10,7 @@
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
+#include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
 #include "platform/widgets/sprite.h"
@@ -34,6 +35,17 @@ Handle<SpriteAnimation> MakeFigure(const std::string& img, const Handle<Node>& r
   figure->SimpleShadowOn({75, 30, 0});
   figure->GetNode()->SetLayerWithChildren(root->Layer());
   return figure;
+}
+
+// A figure drawn with its screen, in its place in the screen's tree, so that whatever opens over the menu stands over
+// it: its parts keep the order of their own tree, and the figures among themselves the order of `root`'s children.
+void DrawWithScreen(const Handle<SpriteAnimation>& figure) {
+  List<Handle<SpriteRenderer>> renderers = figure->parts;
+  if (figure->simpleShadow) renderers.Insert(0, figure->simpleShadow);
+  for (const Handle<SpriteRenderer>& renderer : renderers) {
+    renderer->sortingOrder = 0;
+    renderer->sortingLayer = "Default";
+  }
 }
 
 Vec2 InUnitDisc() {
@@ -119,7 +131,11 @@ Heroes PlaceHeroes(const List<Ref<CardInfo>>& heroes, const List<int>& cardList,
   placed.Sort([](const std::shared_ptr<ExpeditionChar>& a, const std::shared_ptr<ExpeditionChar>& b) {
     return a->charAnim->GetNode()->WorldPosition().y > b->charAnim->GetNode()->WorldPosition().y;
   });
-  for (int i = 0; i < placed.Count(); ++i) placed[i]->charAnim->SetSort(200 * (i + 1));
+  // The higher a hero stands, the further back it is drawn: first among `root`'s children.
+  for (const std::shared_ptr<ExpeditionChar>& hero : placed) {
+    DrawWithScreen(hero->charAnim);
+    hero->charAnim->GetNode()->MoveToLast();
+  }
   return placed;
 }
 
@@ -136,7 +152,9 @@ void Step(const std::shared_ptr<ExpeditionChar>& hero, const List<Ref<MasterMons
         MakeFigure(monster->Img, root, hero->monRegenPos->WorldPosition(), monster->ScaleOnGameView, hero->monIsRight);
     if (!hero->monAnim) return;
     ShadowByPicture(hero->monAnim, monster->Img);
-    hero->monAnim->SetSort(hero->charAnim->minSortOrder - 100);
+    // Just behind its hero, and in front of the heroes standing higher.
+    DrawWithScreen(hero->monAnim);
+    hero->monAnim->GetNode()->SetSiblingIndex(hero->charAnim->GetNode()->SiblingIndex());
     hero->monAnim->PlayAnimation("walk", true);
     if (hero->monAnim->GetCurAnimName() != "walk") PlayIdleAtOwnPace(hero->monAnim);
     const Handle<SpriteAnimation> walker = hero->monAnim;

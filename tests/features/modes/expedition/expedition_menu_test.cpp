@@ -9,8 +9,10 @@
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
+#include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -49,6 +51,39 @@ TEST_F(ExpeditionScreens, TheMenuWaitsForTheFirstExpeditionBeforeItsButtonsDoAny
   driver->Tap("found");
   Settle();
   EXPECT_TRUE(menu->rewardsWidget->IsActive()) << "the two hours' rewards";
+}
+
+// The party stands in the menu's own drawing: a screen opened over the menu covers the figures, which stay where they
+// are, the higher heroes drawn first and each monster just before its hero.
+TEST_F(ExpeditionScreens, AScreenOverTheMenuCoversItsPartyWhichStaysInPlace) {
+  const Handle<ExpeditionMenu> menu = OpenOnNewExpedition();
+  ASSERT_TRUE(menu);
+  engine->StepFor(6);  // the monsters have come in
+  const List<Handle<SpriteAnimation>> figures =
+      menu->charRoot->GetAllInChildren<SpriteAnimation>().Where([](const auto& figure) { return bool(figure); });
+  ASSERT_GE(figures.Count(), 2);
+  for (const Handle<SpriteAnimation>& figure : figures) {
+    for (const Handle<SpriteRenderer>& part : figure->parts) {
+      EXPECT_EQ(part->sortingOrder, 0) << "drawn in the screen's tree, not above every screen";
+      EXPECT_EQ(part->sortingLayer, "Default");
+    }
+  }
+  float higher = std::numeric_limits<float>::max();
+  for (int i = 0; i < figures.Count(); ++i) {
+    const auto owner = menu->createdChars.Find([&](const auto& hero) { return hero->monAnim == figures[i]; });
+    if (owner) {
+      ASSERT_LT(i + 1, figures.Count());
+      EXPECT_EQ(figures[i + 1], owner->charAnim) << "a monster just before its hero";
+      continue;
+    }
+    const float y = figures[i]->GetNode()->WorldPosition().y;
+    EXPECT_LE(y, higher + 0.001f) << "the heroes drawn from the highest down";
+    higher = y;
+  }
+  driver->Tap("party");
+  Settle();
+  EXPECT_NE(Top(), menu) << "the party's pop-up";
+  EXPECT_TRUE(menu->charRoot->IsActive()) << "the figures stay";
 }
 
 // The gathered time reads first in its short form, which counts days once there are any, and then in whole hours.
