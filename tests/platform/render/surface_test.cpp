@@ -125,8 +125,8 @@ TEST(SurfaceTest, PicturesRasterisedForOneDeviceAreDrawnByTheNext) {
 // frame, is drawn from the same texels after, and the rows that the page had keep their pixels.
 TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
   SpritePages pages;
-  const std::unique_ptr<Window> window = Window::OpenOffscreen();
-  GlDevice& device = window->Device();
+  std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice* device = &window->Device();
   Surface glyphs(1, 1, 1);
   const auto art = [](const char* name) -> const SpriteEntry& { return *SpriteCatalogue::BuiltIn().Find(name); };
   pages.BeginFrame(true);
@@ -140,12 +140,12 @@ TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
            {.kind = Brush::kImage, .texture = &page});
   Surface target(48, 48);
   const auto draw = [&] {
-    device.Clear(target, Color::Rgb(0x336699));
-    device.Draw(target, list, Mat4{}, glyphs, 1);
-    return device.Read(target).pixels;
+    device->Clear(target, Color::Rgb(0x336699));
+    device->Draw(target, list, Mat4{}, glyphs, 1);
+    return device->Read(target).pixels;
   };
   const std::vector<uint8_t> before = draw();
-  const Image first = device.Read(page);
+  const Image first = device->Read(page);
 
   for (float scale = 4; page.Height() == rows && scale < 100; scale *= 1.5f) {
     for (const char* name : {"icon_heart", "icon_book"}) pages.Get(art(name), scale);
@@ -154,7 +154,7 @@ TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
   EXPECT_EQ(page.Height() % rows, 0);
   EXPECT_EQ(draw(), before);
   // The star's own texels, which the page's texture had before it grew.
-  const Image grown = device.Read(page);
+  const Image grown = device->Read(page);
   const auto texel = [&](float share) {
     return static_cast<int>(std::lround(share * static_cast<float>(page.UvRows())));
   };
@@ -166,4 +166,12 @@ TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
   }
   EXPECT_EQ(differ, 0);
   EXPECT_NE(first.At(texel(star.uv.x + star.uv.width / 2), texel(star.uv.y + star.uv.height / 2))[3], 0);
+
+  // Grown again with no device binding it since, the page gives back only the rows that its texture has when the
+  // device closes, and the next device draws the star as before.
+  page.Grow(page.Height() * 2);
+  window.reset();
+  window = Window::OpenOffscreen();
+  device = &window->Device();
+  EXPECT_EQ(draw(), before);
 }
