@@ -9,6 +9,7 @@
 #include "features/meta/social/chat/chat_rows.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 
@@ -167,6 +168,32 @@ TEST_F(GuildLogScreens, TheChatWaitsForTheDaysCheckIn) {
   const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
   EXPECT_FALSE(home->chatInput->IsActive());
   EXPECT_TRUE(home->attendanceBtn->IsActive());
+}
+
+// A line cut by the log's lower edge fades out well above the day's Check in, which stands where the chat input
+// goes, so the button never reads as lying on the log.
+TEST_F(GuildLogScreens, TheLogEndsClearOfTheCheckInAtEverySize) {
+  for (int i = 0; i < 24; ++i) {
+    user->GuildInfo->Logs.Add(Line("AddGuildChat",
+                                   "{'UserId': 'other', 'Nick': 'Wren#0002', 'Msg': 'Raising the war banner next, "
+                                   "save your guild points'}",
+                                   1'000 + i));
+  }
+  Me()->LastAttendance = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
+  home->scrollView->SetScrollFraction({0, 0.5f});
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect log = home->scrollView->BoundsIn({});
+    const Rect button = Widget::On(*home->attendanceBtn->GetNode())->BoundsIn({});
+    const float scale = button.height / 52;  // units of the screen's own layout
+    EXPECT_GE((log.Bottom() - button.Top()) / scale, 12) << width << "x" << height;
+  }
+  EXPECT_GT(home->scrollView->softness.y, 0) << "a cut line fades rather than stopping at a hard edge";
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  Shot("guild-home-long-log");
 }
 
 }  // namespace
