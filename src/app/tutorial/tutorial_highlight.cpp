@@ -233,13 +233,17 @@ struct TutorialSystem::HighlightHelper : Object {
   // A lifted widget stays where it stood: its anchors would tie it to the whole screen above the overlay.
   Handle<Widget> widget;
   Anchors oriAnchors;
+  Widget::SetSides oriSides;  // a label sized by its text follows its text again once it is put back
   // Keeps the lifted widget's room among its siblings, so that a row or column that lays them out leaves the others
   // where they stood, clear of the lifted one.
   Handle<Node> room;
   Handle<UIListItemDragRune> dragRune;  // a rune of the bag lights up while it is lifted
 
   void Release() {
-    if (widget) widget->anchors = oriAnchors;
+    if (widget) {
+      widget->anchors = oriAnchors;
+      widget->RestoreSides(oriSides);
+    }
     if (room) {
       room->SetActive(false);
       Destroy(room);
@@ -328,6 +332,7 @@ void TutorialSystem::SetHighlight(const std::string& path) {
     if (Widget* widget = Widget::On(*target)) {
       lift->widget = widget->GetNode()->Get<Widget>();
       lift->oriAnchors = widget->anchors;
+      lift->oriSides = widget->GetSetSides();
       const Vec2 size = widget->Size();
       if (lift->oriParent) {
         lift->room = Node::Create("LiftedRoom", lift->oriParent);

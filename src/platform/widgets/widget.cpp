@@ -87,6 +87,11 @@ void Widget::SetWidth(float width) { width_ = std::max(width, 0.0f); }
 
 void Widget::SetHeight(float height) { height_ = std::max(height, 0.0f); }
 
+void Widget::RestoreSides(const SetSides& sides) {
+  width_ = sides.width;
+  height_ = sides.height;
+}
+
 void Widget::SetPivot(Pivot value) {
   const Vec2 shift = (PivotFraction(value) - PivotFraction(pivot)) * Size();
   pivot = value;

@@ -51,6 +51,13 @@ class Widget : public Drawable {
   void SetSize(Vec2 size);
   void SetWidth(float width);
   void SetHeight(float height);
+  // The sides as they were set, none for one that follows the content: for code that fixes a widget's size for a
+  // while and then gives it back.
+  struct SetSides {
+    std::optional<float> width, height;
+  };
+  SetSides GetSetSides() const { return {width_, height_}; }
+  void RestoreSides(const SetSides& sides);
   // Keeps the rectangle where it is, by moving the node.
   void SetPivot(Pivot value);
 

@@ -10,6 +10,7 @@
 #include "platform/render/draw_queue.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -342,3 +343,31 @@ TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
   EXPECT_EQ(Scenes::FindNode("Buttons")->Children().Count(), 3) << "the room is gone";
   for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " after the lesson";
 }
+
+namespace {
+
+// A title sized by its words, as the battle's combination is, is lifted while it reads a short word; put back, it takes
+// a longer one in the same letters instead of squeezing it into the short one's width.
+TEST_F(TutorialLiftTest, ALabelSizedByItsTextFollowsItsTextAgainOnceItIsPutBack) {
+  Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
+        <Label name="Lifted" fontSize="23" height="26" maxWidth="460" text="Pair"/>
+      </UIRoot></Scene>)");
+  engine->StepFrames(3);
+  const Handle<Label> title = Scenes::FindNode("Lifted")->Get<Label>();
+  LiftWithWords("Lifted");
+  Runner().StartTutorial("Lift");
+  engine->StepFor(3);
+  ASSERT_TRUE(title->GetNode()->IsInside(Runner().highlightRoot->GetNode())) << "lifted";
+  Runner().StopTutorial();
+  engine->StepFrames(3);
+
+  for (const std::string& word : {"Straight", "Flush"}) {
+    title->SetText(word);
+    engine->StepFrames(3);
+    EXPECT_EQ(title->PrintedFontSize(), 23) << word;
+    EXPECT_FALSE(title->IsTruncated()) << word;
+  }
+  EXPECT_EQ(title->Height(), 26) << "a side the scene set stays set";
+}
+
+}  // namespace

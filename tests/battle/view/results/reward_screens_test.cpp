@@ -221,6 +221,33 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   EXPECT_EQ(again->Tiles()[0]->itemBox->gemNum->GetText(), "");
 }
 
+// A name too long for its two lines shrinks; the tiles beside it take the same letters, so one pop-up reads in one
+// size.
+TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
+  // As a summon of ten showed them: "Hero piece(Wick) x10" fits its lines, "Hero piece(Mossback) x10" does not.
+  const auto named = [](const std::string& name) {
+    return MasterTable::Instance().MasterCard.Find(
+        [&](const Ref<MasterCard>& card) { return card->MasterData::GetName() == name; });
+  };
+  const Ref<MasterCard> shortest = named("Wick");
+  const Ref<MasterCard> longest = named("Mossback");
+  ASSERT_TRUE(shortest && longest);
+  List<Value> rewards;
+  for (const Ref<MasterCard>& hero : {shortest, longest}) {
+    rewards.Add(Json("{'HeroPiece': 10, 'Extra': " + ToText(hero->ID) + "}"));
+  }
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup && popup->Tiles().Count() == 2);
+  const auto sizes =
+      popup->Tiles().Select([](const auto& tile) { return tile->itemBox->itemLabel->PrintedFontSize(); });
+  EXPECT_LT(sizes[1], 14) << "the fixture's long name shrinks";
+  EXPECT_EQ(sizes[0], sizes[1]);
+  for (const auto& tile : popup->Tiles()) EXPECT_FALSE(tile->itemBox->itemLabel->IsTruncated());
+  Shot("reward-popup-names");
+}
+
 TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   // Up to three lines the title and the button stand where the scene puts them.
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, Json("[{'Gold': 5}]").AsList()));
