@@ -109,6 +109,10 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
   const auto rewards = New<RewardData>();
   rewards->Apply(reply, user);
   const bool won = reply.GetOr("Win").IsBool() && reply["Win"].To<bool>();
+  const bool changedHeroes = reply.GetOr("UpdatedCards").IsList() && !reply["UpdatedCards"].AsList().Empty();
+  if (rewardPanel && rewards->extraRewards.Empty() && rewards->droppedRewards.Empty() && !changedHeroes) {
+    rewardPanel->SetActive(false);  // a run that brought nothing: no empty panel under its name
+  }
   co_await Seconds(1);
   victory->SetActive(won);
   defeat->SetActive(!won);

@@ -25,6 +25,7 @@ class ArenaResult : public FastForwardScreen {
   Handle<Node> clearInfo;
   Handle<Node> newRecordEff;
   Handle<Node> btnGoMenu;
+  Handle<Node> rewardPanel;  // [optional] the rewards' panel, hidden for a run that brought nothing
   Handle<LayoutContainer> rewardTableGrid;
   Handle<RewardBar> arenaRewardInfo;
   Handle<RewardBar> arenaDroppedRewardInfo;

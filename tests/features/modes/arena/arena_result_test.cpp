@@ -49,6 +49,8 @@ TEST_F(ArenaResultScreen, TheRunsQuestItemsAreCountedAndThePlayerRefreshedAtTheE
   const Handle<ArenaResult> screen = Present(R"({"Win": false, "Rewards": [], "DroppedRewards": []})",
                                              {quest("RandomCard", 4), quest("RandomCard", 4), quest("Gold", 9)});
   engine->StepFor(8);
+  EXPECT_FALSE(screen->rewardPanel->IsActive()) << "a run that brought nothing shows no empty panel of rewards";
+  Shot("arena-result-nothing");
   EXPECT_EQ(Heard("AddQuestCount"), (List<std::string>{"AddQuestCount ArenaResult TakeQuestItem RandomCard4 2",
                                                        "AddQuestCount ArenaResult TakeQuestItem Gold 9"}));
   ASSERT_TRUE(screen->btnGoMenu->IsActive());
@@ -77,6 +79,7 @@ TEST_F(ArenaResultScreen, ScrollsOfAGradeAreDealtAsOneRowAfterTheOthers) {
     }
   }
   EXPECT_EQ(values, (List<std::string>{"30", "3"}));
+  EXPECT_TRUE(screen->rewardPanel->IsActive());
 }
 
 // A legend ticket won is shown at the end, once a hero won meanwhile has been looked at.
