@@ -7,7 +7,9 @@
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/online/friends/friend_selector.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -133,6 +135,30 @@ TEST_F(RaidSelectCardScreen, AChosenHerosPlaceShowsTheFiguresOfItsRow) {
   EXPECT_EQ(shown->GetATK(), listed->GetATK());
   EXPECT_EQ(shown->GetRCV(), listed->GetRCV());
   Shot("raid-select-chosen");
+}
+
+// The count of a chosen helper's picks stands on its card's corner, whole inside the list that scrolls the helpers.
+TEST_F(RaidSelectCardScreen, AChosenHelpersPickCountStandsWholeInsideTheList) {
+  const Handle<RaidSelectCard> screen =
+      Open<RaidSelectCard>("RaidSelectCard", [this](auto select) { select->Init(user, "owner", false); });
+  const Handle<FriendViewer> row = RowOf(screen, "f3");
+  screen->Unpressed(row);
+  const Handle<RaidCardPickCount> badge = row->GetNode()->GetInChildren<RaidCardPickCount>();
+  ASSERT_TRUE(badge && badge->IsActiveInScene());
+  const Handle<ScrollView> list = row->GetNode()->GetInParents<ScrollView>();
+  ASSERT_TRUE(list);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect window = list->BoundsIn({});
+    const Rect count = badge->Get<Widget>()->BoundsIn({});
+    const float slack = count.height / 100;  // rounding, not room
+    EXPECT_LE(count.Top(), window.Top() + slack) << width << "x" << height;
+    EXPECT_GE(count.Bottom(), window.Bottom() - slack) << width << "x" << height;
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  Shot("raid-select-pick-count");
 }
 
 // A start whose answer holds no battle that can be built takes the loading cover down and says so.
