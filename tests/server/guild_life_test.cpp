@@ -109,6 +109,11 @@ TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMas
   ASSERT_EQ(plain.error, "");
   EXPECT_EQ(plain.result["Rewards"][0]["GuildPoint"].As<int>(), 10);
   EXPECT_EQ(Call("GuildAttendance", {{"Ad", true}}).error, "ALREADY_GUILD_ATTENDANCE");
+  ASSERT_FALSE(Stored(guild)->Logs.Empty());
+  EXPECT_EQ(Stored(guild)->Logs[0]->Type, "GuildAttendance") << "the guild's log tells of the check-in";
+  EXPECT_EQ(Stored(guild)->Logs[0]->Msg["UserId"].ToString(), member);
+  EXPECT_EQ(Stored(guild)->Logs.Count([](const Ref<ChatInfo>& line) { return line->Type == "GuildAttendance"; }), 1)
+      << "once, as the check-in";
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "");
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "ALREADY_DONATED");
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 2}}).error, "");

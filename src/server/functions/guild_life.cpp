@@ -33,10 +33,10 @@ Ref<GuildUser> Mine(CloudCall& call, const GuildInfo& guild) { return guild.GetG
 
 }  // namespace
 
-// Once a server day. The reward is the plain one times the master data's ratio for a member of two memberships or
-// more (by this server's clock, whatever the game sends), and after a rewarded advertisement. The advertisement is
-// the game's word, as for every advertisement reward here: no advertisement network reports to this server, and the
-// check-in itself is what bounds it, once a server day.
+// Once a server day, and the guild's log tells the others. The reward is the plain one times the master data's ratio
+// for a member of two memberships or more (by this server's clock, whatever the game sends), and after a rewarded
+// advertisement. The advertisement is the game's word, as for every advertisement reward here: no advertisement network
+// reports to this server, and the check-in itself is what bounds it, once a server day.
 CLOUD_FUNCTION(GuildAttendance) {
   GuildStore store(call);
   const Ref<GuildInfo> guild = store.RequireOwn();
@@ -52,6 +52,7 @@ CLOUD_FUNCTION(GuildAttendance) {
   store.SaveMember(*guild, *member);
   GuildFunds::Add(*guild, money, money);
   store.Save(*guild);
+  store.AppendLog(*guild, "GuildAttendance", {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}});
   call.reply.Set("Rewards", List<Value>{Value(GivePoints(call, points)), Value(GuildMoneyEntry(money))});
   ReplyGuild(call, *guild);
 }
