@@ -305,6 +305,7 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   ReadLessonText();  // the target
   before = played();
   driver->Wait(1);
+  Shot("lesson-outpost-target");
   Tap("target");
   driver->WaitUntil([&] { return played() > before; }, "the target");
   EXPECT_EQ(last(), "SetFirstTarget");
