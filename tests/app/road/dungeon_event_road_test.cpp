@@ -566,4 +566,6 @@ TEST_F(DungeonEventAmongBotsRoad, AWinWithAStrangersHeroOffersTheirFriendshipOve
   ASSERT_TRUE(box && result);
   EXPECT_EQ(box->father.Get(), static_cast<IPopupMsgListener*>(result.Get())) << "asked over the result";
   Shot("event-ask-friend");
+  Tap("AskFriendBox/yes");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("FRIEND_REQ_SUCCESS") + "\"");  // the answer is said
 }

@@ -212,6 +212,7 @@ void RaidRoad::FightsAloneThenWithFriends() {
   Tap("openToFriends");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([&] { return TheRaid()->OpenToFriends; }, "the raid open to friends");
+  driver->WaitFor("\"" + FormatLocal("TOAST_RAID_OPEN_TO_FRIEND", TheRaid()->GetLevelNameString()) + "\"");  // said
   ReopenPage();
   EXPECT_GT(Detail()->records.Count(), 1) << "the friends have fought";
   EXPECT_LE(TheRaid()->CurrentHP, afterFirst);
