@@ -31,7 +31,7 @@ void RankBoxUser::Apply(const Ref<FiddleRankUserInfo>& info) {
   }
   empty->SetActive(false);
   rank->Apply(info);
-  if (score) score->SetText(FormatLocal("CODE_SCORE", Format("{0:#,##0}", static_cast<int64_t>(info->Score))));
+  if (score) score->SetText(FormatLocal("CODE_SCORE", Format("{0:#,##0}", info->Score)));
 }
 
 void RankBoxUser::ChangeViewState(ERankViewState state) {

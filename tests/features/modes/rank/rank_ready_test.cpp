@@ -91,6 +91,8 @@ TEST_F(RankReadyBoxes, WhileTheRanksAreCountedTheBoxesTellScoresAndPlaysAndWithh
   EXPECT_FALSE(mine->main->IsActiveInScene() || mine->empty->IsActiveInScene());
   EXPECT_EQ(mine->score->GetText(), "Score 12,345");
   EXPECT_EQ(mine->rank->playCount->GetText(), "×4");
+  mine->Apply(Record("c", user->objectId, 12'345.6, 3));
+  EXPECT_EQ(mine->score->GetText(), "Score 12,346") << "a part point rounds as the ranking's rows write it";
   EXPECT_TRUE(ready->rankBoxWinner->calcNickName->IsActiveInScene());
   EXPECT_FALSE(ready->rankBoxWinner->main->IsActiveInScene());
 
