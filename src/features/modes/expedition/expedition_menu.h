@@ -61,6 +61,10 @@ Heroes PlaceHeroes(const List<Ref<CardInfo>>& heroes, const List<int>& cardList,
 void Step(const std::shared_ptr<ExpeditionChar>& hero, const List<Ref<MasterMonster>>& pool, const Handle<Node>& root,
           float delta, Component& owner, const std::function<void(ExpeditionChar&)>& onDefeat);
 void Clear(Heroes& heroes);
+// Draws a figure with its screen, in its place in the screen's tree, so that whatever opens over the menu stands over
+// it: its parts keep the order of their own tree, and the figures among themselves the order of their parent's
+// children.
+void DrawWithScreen(const Handle<SpriteAnimation>& figure);
 // The amount of a preview item: a whole number, or a chance as a percentage with as many decimals as it needs.
 std::string AmountText(double amount);
 // How long a party that is home waits before it cheers.

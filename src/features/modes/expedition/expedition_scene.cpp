@@ -37,17 +37,6 @@ Handle<SpriteAnimation> MakeFigure(const std::string& img, const Handle<Node>& r
   return figure;
 }
 
-// A figure drawn with its screen, in its place in the screen's tree, so that whatever opens over the menu stands over
-// it: its parts keep the order of their own tree, and the figures among themselves the order of `root`'s children.
-void DrawWithScreen(const Handle<SpriteAnimation>& figure) {
-  List<Handle<SpriteRenderer>> renderers = figure->parts;
-  if (figure->simpleShadow) renderers.Insert(0, figure->simpleShadow);
-  for (const Handle<SpriteRenderer>& renderer : renderers) {
-    renderer->sortingOrder = 0;
-    renderer->sortingLayer = "Default";
-  }
-}
-
 Vec2 InUnitDisc() {
   const float angle = Between(0, 2 * std::numbers::pi_v<float>);
   const float radius = std::sqrt(static_cast<float>(Util::RandomUnit()));
@@ -80,6 +69,15 @@ bool FacesRight(const Handle<Node>& place) {
 // ---- The make-believe battle ----
 
 namespace ExpeditionScene {
+
+void DrawWithScreen(const Handle<SpriteAnimation>& figure) {
+  List<Handle<SpriteRenderer>> renderers = figure->parts;
+  if (figure->simpleShadow) renderers.Insert(0, figure->simpleShadow);
+  for (const Handle<SpriteRenderer>& renderer : renderers) {
+    renderer->sortingOrder = 0;
+    renderer->sortingLayer = "Default";
+  }
+}
 
 List<Ref<CardInfo>> DeckHeroes(const UserInfo& player, const List<int>& cardList) {
   List<Ref<CardInfo>> heroes;

@@ -58,11 +58,6 @@ void ExpeditionMenu_OLD::Close() {
 void ExpeditionMenu_OLD::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   GameModMenu::OnMessage(sender, msg, param);
   if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
-  // The figures are drawn by their own order, above any screen: they wait behind what opens over the menu.
-  if (msg == EPopupMsg::Opened || (msg == EPopupMsg::Closed && GetPopups().Empty())) {
-    ingCharRoot->SetActive(msg == EPopupMsg::Closed);
-    resultCharRoot->SetActive(msg == EPopupMsg::Closed);
-  }
 }
 
 void ExpeditionMenu_OLD::UpdateUI() {
@@ -137,10 +132,14 @@ void ExpeditionMenu_OLD::ShowResult() {
        ExpeditionScene::PlaceHeroes(Util::Randomize(cards), cardList, resultCharPos, resultCharRoot)) {
     createdResultChars.Add(hero->charAnim);
   }
+  // The higher a figure stands, the further back it is drawn, the box among them.
   createdResultChars.Sort([](const Handle<SpriteAnimation>& a, const Handle<SpriteAnimation>& b) {
     return a->GetNode()->WorldPosition().y > b->GetNode()->WorldPosition().y;
   });
-  for (int i = 0; i < createdResultChars.Count(); ++i) createdResultChars[i]->SetSort(1 + 100 * i);
+  for (const Handle<SpriteAnimation>& figure : createdResultChars) {
+    ExpeditionScene::DrawWithScreen(figure);
+    figure->GetNode()->MoveToLast();
+  }
   After(ExpeditionScene::kCheerDelay, [this] {
     if (sceneClosed) return;
     for (const Handle<SpriteAnimation>& figure : createdResultChars) {

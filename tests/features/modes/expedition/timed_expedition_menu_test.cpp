@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/expedition_rules.h"
@@ -9,8 +11,10 @@
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/modes/expedition/expedition_menu.h"
+#include "platform/render/renderers.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 
@@ -132,11 +136,25 @@ TEST_F(TimedExpeditionScreens, TheStartIsSentAndTheMenuFollowsTheExpedition) {
   engine->StepFor(1.5f);
   EXPECT_TRUE(menu->resultState->IsActive()) << "the countdown ran out";
   Shot("timed-expedition-back");
+  // The cheering party stands in the menu's own drawing, the higher figures drawn first, and stays under the result.
+  const List<Handle<SpriteAnimation>> figures = menu->resultCharRoot->GetAllInChildren<SpriteAnimation>();
+  ASSERT_GE(figures.Count(), 2);
+  float higher = std::numeric_limits<float>::max();
+  for (const Handle<SpriteAnimation>& figure : figures) {
+    for (const Handle<SpriteRenderer>& part : figure->parts) {
+      EXPECT_EQ(part->sortingOrder, 0) << "drawn in the screen's tree, not above every screen";
+      EXPECT_EQ(part->sortingLayer, "Default");
+    }
+    const float y = figure->GetNode()->WorldPosition().y;
+    EXPECT_LE(y, higher + 0.001f) << "the figures drawn from the highest down";
+    higher = y;
+  }
   driver->Tap("bringHome");
   Settle();
   const Handle<ExpeditionResult> result = Scenes::Find<ExpeditionResult>();
   ASSERT_TRUE(result);
   EXPECT_TRUE(result->timed);
+  EXPECT_TRUE(menu->resultCharRoot->IsActive()) << "the figures stay under the result";
 }
 
 }  // namespace
