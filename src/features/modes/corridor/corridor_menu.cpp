@@ -83,15 +83,8 @@ void CorridorDungeonMenu::UserInfoUpdated() {
   List<Ref<CardInfo>> deck = state->GetDeckList(user, true);
   int places = 0;
   for (const int count : mcd->AdditionalCardCnt) places += std::max(count, 0);
-  const int missing = places - additionalCardIDs.Count();
-  for (int tier = 0, added = 0; tier < mcd->AdditionalCardCnt.Count() && added < missing; ++tier) {
-    const int chosen = deck.Count([&](const Ref<CardInfo>& card) {
-      return !mcd->TargetCards.Contains(card->MasterCardID) && card->tier() == tier;
-    });
-    for (int i = chosen; i < mcd->AdditionalCardCnt[tier] && added < missing; ++i, ++added) {
-      deck.Add(CorridorPlaceholder(tier));
-    }
-  }
+  // An empty place for each additional card still to be chosen.
+  for (int i = additionalCardIDs.Count(); i < places; ++i) deck.Add(CorridorPlaceholder(-1));
   cardList->Apply(deck, user, this);
   FetchDungeonRecord();
   UpdateUI();
@@ -359,9 +352,8 @@ void CorridorDungeonMenu::ShowRankRewards() {
     entry->Rewards = Util::DeepCopy(mcd->RewardPattern[d % patterns]);
     byDistance->rewardData.Add(entry);
   }
-  List<Ref<MasterCorridorRankReward>> rows = MasterTable::Instance().MasterCorridorRankReward.Where(
-      [](const Ref<MasterCorridorRankReward>& row) { return row && row->Enabled; });
-  rows = rows.Select([](const Ref<MasterCorridorRankReward>& row) { return Util::DeepCopy(row); });
+  List<Ref<MasterCorridorRankReward>> rows = MasterTable::Instance().MasterCorridorRankReward.Select(
+      [](const Ref<MasterCorridorRankReward>& row) { return Util::DeepCopy(row); });
   SortBands(rows);
   const auto byRank = New<RewardListTabData>();
   byRank->tabName = "LABEL_RANK";

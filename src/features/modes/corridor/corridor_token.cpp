@@ -15,7 +15,7 @@ void CorridorDungeonToken::UpdateUserData(const Ref<UserInfo>& player) {
   GameContentToken::UpdateUserData(player);
   const DateTime now = Util::GetServerTime();
   const bool running = MasterTable::Instance().MasterCorridor.Any([&](const Ref<MasterCorridor>& season) {
-    return season && season->Enabled && IsWithinWindow(season->BeginDate, season->EndDate, now);
+    return season && IsWithinWindow(season->BeginDate, season->EndDate, now);
   });
   if (!running || !player || !CorridorSeasonOf(player)) {
     SetActive(false);
