@@ -81,16 +81,16 @@ TEST_F(DeckList, ListsByKindThenIdAndLeavesTheBattleAlone) {
   EXPECT_EQ(shown, expected);
   Shot("deck-card-list");
 
-  // Side by side, no card's job covers its neighbour's skills, and the whole list lies on the screen.
+  // Side by side, no card's job covers its neighbour's element, and the whole list lies on the screen.
   const auto seen = [](const Handle<Node>& node) { return Widget::On(*node)->BoundsIn(Handle<Node>()); };
   const Rect screen = seen(list->GetNode());  // it covers the screen
   for (int i = 0; i + 1 < list->cachedData.Count(); ++i) {
     const Handle<Node> left = list->cachedData[i]->frontPanel->GetNode();
     const Handle<Node> right = list->cachedData[i + 1]->frontPanel->GetNode();
     if (left->LocalPosition().y != right->LocalPosition().y) continue;  // the next line
-    const Rect skills = seen(left->FindDeep("skillIconGrid"));
+    const Rect element = seen(left->FindDeep("element")->Parent());
     const Rect job = seen(right->FindDeep("jobIcon"));
-    EXPECT_FALSE(skills.Overlaps(job)) << "cards " << i << " and " << i + 1;
+    EXPECT_FALSE(element.Overlaps(job)) << "cards " << i << " and " << i + 1;
     EXPECT_GE(seen(left).Left(), screen.Left());
     EXPECT_LE(seen(right).Right(), screen.Right());
   }

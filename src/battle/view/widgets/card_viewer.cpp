@@ -98,6 +98,7 @@ void CardViewer::SetCharScale(float scale) {
 void CardViewer::UpdateFrame() {
   const char* plain = cib_->Tier == kGodTier ? "card_frame_battle_god" : "card_frame_battle";
   frame->SetSprite(cib_->IsCloneCard() ? "card_frame_battle_clone" : plain);
+  frame->color = cib_->IsCloneCard() ? ViewColor::kWhite : GetTierColor(cib_->Tier);
 }
 
 void CardViewer::UpdateTierGem() {
@@ -119,6 +120,7 @@ void CardViewer::UpdateCardName(const Ref<CardInfoInBattle>& card) {
 void CardViewer::UpdateColor(CardAttribute atb) {
   currentAtb = atb;
   SetCardInnerColor(color, atb);
+  if (element) element->SetSprite("element_" + EnumName(atb));
 }
 
 void CardViewer::UpdateJob(Job job) {

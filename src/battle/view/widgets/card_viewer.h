@@ -37,6 +37,7 @@ class CardViewer : public Component, public CardFigureView {
   Handle<Sprite> jobIcon;
   Handle<Sprite> frame;
   Handle<Sprite> tierGem;           // [optional]
+  Handle<Sprite> element;           // [optional]
   Handle<Label> cardName;           // [optional]
   Handle<Label> plus;               // [optional]
   Handle<Grid> grade;               // [optional]
