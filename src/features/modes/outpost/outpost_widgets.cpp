@@ -37,7 +37,6 @@ void OutpostDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<MasterOutpo
   }
   const bool open = user->GetModClearRecord(key, dungeon->ID) >= 0 || previousCleared;
   ShowOpened(open, user->GetModStarRecord(key, dungeon->ID) > 0);
-  if (const Handle<Widget> look = btn->Get<Widget>()) look->gray = !open;  // closed ones stand greyed
 
   if (hardLevel == 1) {
     if (const auto look = btn->Get<Sprite>()) look->SetSprite("new_dungeon_-icon_3");
@@ -55,7 +54,6 @@ void ChapterRoadToken::ShowOpened(bool open, bool done) {
   btnRoot->SetLocalScale(open ? 1 : 0.8f);
   cleared->SetActive(done);
   if (cursor) cursor->SetActive(open && !done);
-  if (lockMark) lockMark->SetActive(!open);
 }
 
 void ChapterRoadToken::UpdateRoad(const Handle<Node>& previous) {

@@ -24,7 +24,6 @@ class ChapterRoadToken : public Component {
   Handle<Sprite> road;
   Handle<Sprite> roadLinker;     // [optional]
   Handle<TooltipBtn> questIcon;  // [optional]
-  Handle<Node> lockMark;         // [optional] shown while the dungeon is not open
   bool isOpened = false;
 
   // From the previous token, or none for the first.

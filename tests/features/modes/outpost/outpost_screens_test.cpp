@@ -269,9 +269,9 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   ASSERT_EQ(menu->dungeonTokens.Count(), 6);
   EXPECT_TRUE(menu->dungeonTokens[0]->isOpened);
   EXPECT_FALSE(menu->dungeonTokens[1]->isOpened);
-  // A dungeon not yet reached shows its padlock, and takes no press.
-  EXPECT_FALSE(menu->dungeonTokens[0]->lockMark->IsActiveInScene());
-  EXPECT_TRUE(menu->dungeonTokens[1]->lockMark->IsActiveInScene());
+  // A dungeon not yet reached stands smaller, and takes no press.
+  EXPECT_FLOAT_EQ(menu->dungeonTokens[0]->btnRoot->LocalScale().x, 1);
+  EXPECT_FLOAT_EQ(menu->dungeonTokens[1]->btnRoot->LocalScale().x, 0.8f);
   EXPECT_FALSE(menu->dungeonTokens[1]->btn->IsInteractable());
   EXPECT_TRUE(menu->dungeonTokens[0]->cursor->IsActive());
   EXPECT_FALSE(menu->prevChapterButton->IsActive());
@@ -312,15 +312,13 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
 
-  // A name long enough for two lines takes its second line below the first: neither touches the padlock or the
-  // button above it.
+  // A name long enough for two lines takes its second line below the first, clear of the button above it.
   const Handle<OutpostDungeonToken> locked = menu->dungeonTokens[1];
   locked->dungeonName->SetText("1-The Far Side of the Hungry Garden");
   engine->StepFrames(2);
   const Handle<Node> button = locked->btn->GetNode();
   const Rect name = locked->dungeonName->BoundsIn(button);
   EXPECT_GT(name.height, 1.5f * locked->dungeonName->fontSize) << "two lines";
-  EXPECT_FALSE(name.Overlaps(locked->lockMark->Get<Widget>()->BoundsIn(button)));
   EXPECT_LE(name.Top(), locked->btn->Get<Widget>()->BoundsIn(button).Bottom());
 
   driver->Tap("OutpostDungeonToken0/btn");
