@@ -452,9 +452,16 @@ TEST_F(RoomServerTest, AGameThatNeverReadsIsHungUpOnHoweverItEndsItsSide) {
   };
   for (const auto& [what, end] : endings) {
     RawGame game(server.Address());
-    game.Write(Pings(400'000));  // until the server's pongs fill the sockets' buffers and wait in its outbox
     const int open = OpenFiles();
-    end(game);
+    // On a slow machine the server may give up on the game that never reads while the flood is still being
+    // written, before the game has ended its side at all: it has hung up all the same.
+    bool gaveUp = false;
+    try {
+      game.Write(Pings(400'000));  // until the server's pongs fill the sockets' buffers and wait in its outbox
+    } catch (const boost::system::system_error&) {
+      gaveUp = true;
+    }
+    if (!gaveUp) end(game);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (OpenFiles() >= open && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
