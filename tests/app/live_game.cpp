@@ -329,6 +329,7 @@ void LiveGameTest::PlayIntroLesson() {
 
 void LiveGameTest::NameTheNewcomer() {
   driver->WaitFor("nameInput");
+  Tap("nameInput");
   driver->Type(kFirstPlayer);
   driver->Wait(2);
   Tap("okBtn");
@@ -406,6 +407,7 @@ wait-for guest
 tap guest
 play-intro-lesson
 wait-for nameInput
+tap nameInput
 type NICKNAME
 wait 2
 tap okBtn

@@ -34,6 +34,7 @@ class FirstMinute : public LiveGameTest {
   void ChooseName() {
     PlayIntroLesson();
     driver->WaitFor("nameInput");
+    Tap("nameInput");
     driver->Type("Rowan");
     driver->Wait(2);
     Shot("nickname");

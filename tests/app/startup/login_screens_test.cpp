@@ -111,6 +111,7 @@ TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
 
   window = Open<NicknameWindow>("NicknamePopup", [&](auto screen) { screen->Init(user); });
   EXPECT_FALSE(window->okCashBtn->IsInteractable());
+  Tap({"nameInput"});  // the field waits for the player's touch
   driver->Type("r");
   Shot("nickname-change");
   Tap({"okCashBtn"});

@@ -19,7 +19,6 @@ void NicknameWindow::Init(const Ref<UserInfo>& player, Callback closed) {
   okCashBtn->SetActive(!freeChange);
   price->SetText(ToText(MasterTable::Const()->NicknameChangePrice));
   OnChange();
-  nameInput->SetFocused(true);
 }
 
 void NicknameWindow::OnChange() {
