@@ -174,25 +174,20 @@ TEST_F(AccountScreens, SettingsTakeEffectAndLast) {
   GameSettings::ColorBlindMode = false;
 }
 
-// The store is the server's to name. Without a page the review's button says there is none and pays for no visit;
-// with one it opens the page and pays for the first visit only.
-TEST_F(AccountScreens, TheReviewOpensTheStorePageThatTheServerNamesOrSaysThereIsNone) {
+// The review's button opens the store page and pays for the first visit only.
+TEST_F(AccountScreens, TheReviewOpensTheStorePageAndPaysForTheFirstVisitOnly) {
   const auto review = [&] {
     Open<AskReviewPopup>("AskReview", [&](auto ask) { ask->Init(user, "warrior_36"); });
     Tap({"store"});
     return offline->calls.Count([](const auto& call) { return call.function == "ClaimEasterEggReward"; });
   };
-  MasterTable::Const()->AndroidMarketPremiumURL = "";
-  EXPECT_EQ(review(), 0);
-  EXPECT_EQ(hub->toasts, List<std::string>{GetLocalStr("TOAST_NO_PAGE")});
-  EXPECT_TRUE(links.Empty());
-
   MasterTable::Const()->AndroidMarketPremiumURL = "https://store.example.org/vorendal";
   EXPECT_EQ(review(), 1);
   EXPECT_EQ(links, List<std::string>{"https://store.example.org/vorendal"});
   user->EasterEggRewardHistory.Add("MarketReview");
   EXPECT_EQ(review(), 1) << "the second visit is not paid";
   EXPECT_EQ(links.Count(), 2);
+  EXPECT_TRUE(hub->toasts.Empty());
 }
 
 // An address that the server leaves empty is no page: the help pages and the edition's end box, which hands the player

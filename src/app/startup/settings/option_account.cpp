@@ -47,8 +47,6 @@ void OptionPanel::LinkToThirdPartyAuth(const std::string& provider) {
 }
 
 void OptionPanel::LinkProvider(const std::string& provider) {
-  // A cancelled sign-in is silent, but a button that can never work must say so.
-  if (!PlatformManager::Instance()->IsAvailable(provider)) return Toast(GetLocalStr("FAIL_TO_AUTH"));
   Send(EPopupMsg::WaitBoxOn);
   const Callback endWait = Bind([this] { Send(EPopupMsg::WaitBoxOff); });
   const Callback onLinked = Bind(&OptionPanel::OnLinked);

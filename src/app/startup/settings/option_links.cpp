@@ -106,8 +106,6 @@ void OptionPanel::ShowHelpdesk() {
     OpenSendMailWithParam(user, "");
   } else if (type == "Tessivar" && !partnerPage.empty()) {
     Links::Open(partnerPage);
-  } else if (type.empty()) {
-    SayThereIsNoPage();
   }
 }
 
