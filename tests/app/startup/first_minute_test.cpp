@@ -220,8 +220,7 @@ TEST_F(FirstMinute, ADemandForANewerVersionEndsTheStart) {
   ExpectBox("POPUP_MIN_CLIENT_VERSION");
   Shot("update");
   Tap("PopupBox/ok");
-  driver->WaitFor("\"" + Localization::Get("TOAST_NO_PAGE") + "\"");  // this server names no store
-  driver->Wait(2);
+  driver->Wait(2);  // this server names no store: nothing opens, and the demand stands
   driver->Expect("PopupBox/label", "99.1");
   EXPECT_FALSE(driver->IsVisible("allButton"));
 }

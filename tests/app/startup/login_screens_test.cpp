@@ -191,8 +191,8 @@ TEST_F(AccountScreens, TheReviewOpensTheStorePageAndPaysForTheFirstVisitOnly) {
 }
 
 // An address that the server leaves empty is no page: the help pages and the edition's end box, which hands the player
-// over to the store, say so and open nothing, as they open the page of an address that is given.
-TEST_F(AccountScreens, AnEmptyAddressSaysThereIsNoPage) {
+// over to the store, open nothing and say nothing, as they open the page of an address that is given.
+TEST_F(AccountScreens, AnEmptyAddressOpensNothing) {
   Connect();
   const auto named = [](const std::string& address) {
     const auto link = New<UrlInfo>();
@@ -213,8 +213,7 @@ TEST_F(AccountScreens, AnEmptyAddressSaysThereIsNoPage) {
   };
   visit("");
   EXPECT_TRUE(links.Empty());
-  const std::string none = GetLocalStr("TOAST_NO_PAGE");
-  EXPECT_EQ(hub->toasts, (List<std::string>{none, none, none}));
+  EXPECT_TRUE(hub->toasts.Empty());
   EXPECT_TRUE(Clipboard::GetText().starts_with(PremiumMigration::PREFIX)) << "the code is handed over all the same";
 
   visit("https://help.example.org/page");

@@ -34,13 +34,8 @@ void OpenMail(const std::string& subject, const std::string& body, const std::st
 
 }  // namespace
 
-void OptionPanel::SayThereIsNoPage() { AppServices::Get().Toast(GetLocalStr("TOAST_NO_PAGE")); }
-
-bool OptionPanel::OpenPage(const std::string& page) {
-  if (!page.empty()) return Links::Open(page);
-  SayThereIsNoPage();
-  return false;
-}
+// An address that the server leaves empty is no page: nothing opens.
+bool OptionPanel::OpenPage(const std::string& page) { return !page.empty() && Links::Open(page); }
 
 std::string OptionPanel::MyEscapeURL(std::string_view text) {
   return Text::Replace(Text::Replace(ClientUtil::EscapeUrl(text), "+", "%20"), "#", "%23");
@@ -64,7 +59,7 @@ void OptionPanel::AppendParam(std::string& query, std::string_view name, std::st
 
 void OptionPanel::OpenCommunity() {
   const Ref<UrlInfo> link = MasterTable::Instance().CommunityInfo();
-  if (!link) return SayThereIsNoPage();
+  if (!link) return;
   StartRoutine(OpenCommunityLink(link));
 }
 
@@ -83,7 +78,7 @@ void OptionPanel::OpenDiscord() { OpenURL(MasterTable::Const()->DiscordUrl); }
 
 void OptionPanel::ShowFAQ() {
   const Ref<UrlInfo> link = MasterTable::CurrentCommunityInfo(MasterTable::Const()->FAQUrl);
-  if (!link) return SayThereIsNoPage();
+  if (!link) return;
   OpenPage(link->Url);
 }
 

@@ -82,8 +82,7 @@ class OptionPanel : public ScenePopupController {
   static void OpenSendMailWithParam(const Ref<UserInfo>& user, const std::string& extra);
   static void OpenURL(const std::string& url);
   static std::string MyEscapeURL(std::string_view text);
-  static void SayThereIsNoPage();  // which pages there are is up to whoever runs the server
-  // Opens a page that the server names, or says that it names none. True when the page opened.
+  // Opens a page that the server names; an empty address opens nothing. True when the page opened.
   static bool OpenPage(const std::string& page);
   static void AppendParam(std::string& query, std::string_view name, std::string_view value);
 
