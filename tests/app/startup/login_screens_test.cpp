@@ -324,6 +324,7 @@ TEST_F(AccountScreens, AMigrationCodeIsReusedAndWorksOnce) {
     Settle();
     EXPECT_EQ(Clipboard::GetText(), "");
     EXPECT_EQ(Client().GetCurrentUser() && Client().GetCurrentUser()->objectId == account, fresh);
+    if (!fresh) EXPECT_EQ(hub->toasts.Last(), "That code is wrong or has expired.") << "the server's words";
   }
 }
 

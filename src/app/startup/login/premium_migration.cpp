@@ -83,7 +83,7 @@ Routine PremiumMigration::Do(Handle<LoginOption> login) {
   }
 
   if (const std::string errNo = answer.result["ErrNo"].ToString(); errNo != GameServerClient::SUCCESS) {
-    login->Toast(GetLocalStr(errNo));
+    login->Toast(errNo);  // the server's code as it stands
     co_return OnMigrationFailed(login, static_cast<bool>(current));
   }
   const auto info = Util::RecordFrom<PMigrationInfo>(answer.result["PremiumMigrationInfo"]);
