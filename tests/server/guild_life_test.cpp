@@ -2,6 +2,7 @@
 #include "data/master/master_guild_skill.h"
 #include "data/player/battle_setting.h"
 #include "server/calls/guild_routine.h"
+#include "server/calls/wallet.h"
 #include "server/guild_fixture.h"
 #include "server/rooms/room_tickets.h"
 
@@ -152,6 +153,38 @@ TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMas
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}}).error, "SHORTAGE_GOLD");
   EXPECT_EQ(Call("DonateGuildPoint", {{"GuildID", "elsewhere"}, {"ID", 2}}).error, "NotGuildMember");
   EXPECT_EQ(UserOf(member)->Gold, 50);
+}
+
+TEST_F(GuildLifeTest, APurseWithALimitFillsUpToItAndNoFurther) {
+  const Ref<ConstValue> tunables = MasterTable::Const();
+  tunables->MaxGuildPoint = 99;
+  tunables->MaxFriendPoint = 50;
+  tunables->MaxSoulStone = 5;
+  tunables->MaxDarkPiece = 7;
+  As(member);
+  RunAsFunction([](CloudCall& call) { call.user()->GuildPoint = 95; });
+  ASSERT_EQ(Call("GuildAttendance", {{"Ad", false}}).error, "");
+  EXPECT_EQ(UserOf(member)->GuildPoint, 99) << "the check-in's 10 points fill the purse to its limit";
+
+  // Every purse with a limit is fed the same way; one left above its limit by an older save keeps what it holds.
+  struct Case {
+    const char* purse;
+    int UserInfo::* field;
+    int held, gift, kept;
+  };
+  for (const Case& c :
+       {Case{"FriendPoint", &UserInfo::FriendPoint, 45, 10, 50}, Case{"SoulStone", &UserInfo::SoulStone, 5, 1, 5},
+        Case{"DarkPiece", &UserInfo::DarkPiece, 2, 3, 5}, Case{"DarkPiece", &UserInfo::DarkPiece, 9, 1, 9},
+        Case{"Gold", &UserInfo::Gold, 1000, 10, 1010}}) {
+    int kept = 0;
+    RunAsFunction([&](CloudCall& call) {
+      UserInfo& user = *call.user();
+      user.*c.field = c.held;
+      AddCurrency(user, c.purse, c.gift);
+      kept = user.*c.field;
+    });
+    EXPECT_EQ(kept, c.kept) << c.purse << " " << c.held;
+  }
 }
 
 TEST_F(GuildLifeTest, TheSupplyIsClaimedOnceAPeriodAndOnlyARightfulMemberReservesTheNextFromTheGuildsMoney) {

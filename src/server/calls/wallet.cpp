@@ -363,10 +363,27 @@ List<Value> Grant(CloudCall& call, const List<Ref<GeneralReward>>& rewards, cons
   return entries;
 }
 
+namespace {
+
+// The most of a purse that a player may hold, or 0 for a purse without a limit.
+int PurseLimit(const std::string& currency) {
+  const ConstValue& tunables = *MasterTable::Const();
+  if (currency == "FriendPoint") return tunables.MaxFriendPoint;
+  if (currency == "SoulStone") return tunables.MaxSoulStone;
+  if (currency == "DarkPiece") return tunables.MaxDarkPiece;
+  if (currency == "GuildPoint") return tunables.MaxGuildPoint;
+  return 0;
+}
+
+}  // namespace
+
 void AddCurrency(UserInfo& user, const std::string& currency, int amount) {
   if (amount < 0) throw ArgumentError("a gift cannot be negative");
   int& balance = Balance(user, currency);
-  balance = Plus(balance, amount);
+  const int limit = PurseLimit(currency);
+  // A purse with a limit fills up to it and no further; one that an older save left above it is not cut down.
+  if (limit > 0 && balance >= limit) return;
+  balance = limit > 0 ? std::min(Plus(balance, amount), limit) : Plus(balance, amount);
 }
 
 void AddUserExp(UserInfo& user, int exp) {

@@ -34,7 +34,8 @@ void SpendHeroPieces(CloudCall& call, CardInfo& card, int price);
 // How many more pieces of equipment the player may own.
 int EquipmentRoom(const UserInfo& user);
 
-// The same without an entry, for any player. Amounts stop at the largest int.
+// The same without an entry, for any player. Amounts stop at the largest int, and a purse with a limit (friend
+// points, soul stones, dark pieces, guild points) at its limit.
 void AddCurrency(UserInfo& user, const std::string& currency, int amount);
 void AddUserExp(UserInfo& user, int exp);  // with the levels that it earns, and their stamina
 // A card that is owned already pays its hero pieces instead.
