@@ -81,9 +81,14 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
     return screen && screen->canClose;
   };
   bool counted = false;
+  int shown = 0;
   driver->WaitUntil(
       [&] {
-        if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+        if (driver->IsVisible("RewardPopup/button")) {
+          ++shown;
+          driver->Tap("RewardPopup/button");
+          driver->WaitUntil([&] { return !driver->IsVisible("RewardPopup/button"); }, "the prize to close");
+        }
         // The count of steps stands over the token as it walks.
         const Handle<ZuduZoredeEventPopup> screen = Scenes::Find<ZuduZoredeEventPopup>();
         if (!counted && screen && screen->moveBalloon->IsActive() && !screen->canClose) {
@@ -96,6 +101,8 @@ void DungeonEventRoad::WalksTheDiceBoardRoundALap() {
       "the walk");
   EXPECT_TRUE(counted) << "the walk shows its count of steps";
   EXPECT_EQ(Player()->CurZuduZoredeEvent->DiceHistory.Count(), 1);
+  EXPECT_EQ(shown, Player()->CurZuduZoredeEvent->DiceHistory[0]->GetRewards().Count())
+      << "the walk names every prize it pays, a lap's start prize too";
   while (Player()->CurZuduZoredeEvent->CycleCnt < 1 && Player()->CurZuduZoredeEvent->RemainToken() >= 5) {
     driver->WaitUntil([&] { return driver->IsVisible("multiRoll"); }, "the rolls");
     Tap("multiRoll");

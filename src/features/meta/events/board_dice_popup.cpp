@@ -286,6 +286,17 @@ Routine ZuduZoredeEventPopup::StepToken(Handle<UIListItem_ZuduZoredeTile> row, i
   co_await Seconds(kStepWait * speed);
 }
 
+namespace {
+
+int DiceSteps(const DiceHistoryInfo& history) {
+  if (history.DiceResult.Count() < 2) return 0;
+  const int first = history.DiceResult[0];
+  const int second = history.DiceResult[1];
+  return (first + second) * (first == second ? 2 : 1);
+}
+
+}  // namespace
+
 Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories) {
   canClose = false;
   const float speed = histories.Count() == 1 ? 1.0f : 0.5f;
@@ -309,7 +320,15 @@ Routine ZuduZoredeEventPopup::AnimRollDice(List<Ref<DiceHistoryInfo>> histories)
         Send(EPopupMsg::RequireToastMsg, {FormatLocal("Event_Label_" + startType, startRow->data->Value)});
         co_await Seconds(kPushToastWait * speed);
       }
-      for (const Handle<UIListItem_ZuduZoredeTile>& row : GetRoad(rows, startID, endID)) {
+      // The dice move the token by their sum, a push by its tile's value. A move longer than the ring goes
+      // round it whole before the road to its end, and passes the start on the way.
+      const int steps = i == 0 ? DiceSteps(*history) : startRow->data->Value;
+      List<Handle<UIListItem_ZuduZoredeTile>> road = GetRoad(rows, startID, endID);
+      if (!road.Empty() && !rows.Empty()) {
+        const List<Handle<UIListItem_ZuduZoredeTile>> lap = GetRoad(rows, startID, startID);
+        for (int laps = std::max(steps - road.Count(), 0) / rows.Count(); laps > 0; --laps) road.InsertRange(0, lap);
+      }
+      for (const Handle<UIListItem_ZuduZoredeTile>& row : road) {
         co_await StepToken(row, counter++, speed);
         if (row->data->Idx == 0 && row->data->ID != endID && !backward) {
           const Ref<GeneralReward> reward = rewards.GetOr(nextReward++, nullptr);
