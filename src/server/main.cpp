@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     StartRooms(rooms, tickets, options.dataFolder, roomThreads);
     options.roomAddress = rooms->Address();
     options.roomTickets = &tickets;
-    HeardLines heardChat;
+    HeardLines heardChat(options.dataFolder + "/" + HeardLines::kFile);
     options.heardChat = &heardChat;
     LiveSeats seats;
     ConnectRooms(options, rooms, seats);

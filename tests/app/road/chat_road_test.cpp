@@ -206,4 +206,26 @@ TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
   ExpectNoNotYet("the chat");
 }
 
+// The server starts again: the channel still tells the player's own line, stamped with the time it was said.
+TEST_F(ChatRoad, ALineSaidBeforeTheServerStartsAgainIsHeardAfterWithItsOwnTime) {
+  FirstStart();
+  OpenChat();
+  Say("Hello from the Turnip Fields");
+  const auto mine = [] {
+    return Shown().Find(
+        [](const Ref<ChatInfo>& line) { return line->Msg.GetOr("Msg").ToString() == "Hello from the Turnip Fields"; });
+  };
+  driver->WaitUntil([&] { return bool(mine()); }, "the player's line");
+  const int64_t said = mine()->TimeStamp;
+  Quit();
+  server.reset();
+  StartServer();
+  Launch();
+  WaitForHub();
+  OpenChat();
+  driver->WaitUntil([&] { return bool(mine()); }, "the player's line after the restart");
+  EXPECT_EQ(mine()->TimeStamp, said) << "the line keeps the time it was said";
+  Shot("chat-after-restart");
+}
+
 }  // namespace

@@ -176,6 +176,33 @@ TEST(HeardLinesTest, LinesSaidElsewhereNeverPushOutAChannelsLine) {
   EXPECT_EQ(heard.Recent("Korean", 2).Count(), 2);
 }
 
+// A server that starts again tells each channel's lines of before, with the times they were said, and what it let go
+// stays gone.
+TEST(HeardLinesTest, ALineKeptInTheFileIsHeardAgainAfterARestartWithItsOwnStamp) {
+  const File::TemporaryFolder folder;
+  const std::string path = folder.Path() + "/" + HeardLines::kFile;
+  const auto line = [](int64_t stamp, const std::string& who, const std::string& text) {
+    return Value(Dict{{"TimeStamp", stamp}, {"Type", "UserChat"}, {"Msg", Dict{{"UserId", who}, {"Msg", text}}}});
+  };
+  {
+    HeardLines heard(path);
+    heard.Keep("English", line(1000, "ann", "too old"));
+    heard.Keep("English", line(5000 + HeardLines::kKeptMs, "ann", "hello from the fields"));
+    heard.Keep("Korean", line(6000 + HeardLines::kKeptMs, "bob", "annyeong"));
+    heard.Keep("English", line(7000 + HeardLines::kKeptMs, "bob", "hi ann"));
+  }
+  HeardLines again(path);
+  const List<Value> english = again.Recent("English", 50);
+  ASSERT_EQ(english.Count(), 2);
+  EXPECT_EQ(ToJson(english[0]), ToJson(line(5000 + HeardLines::kKeptMs, "ann", "hello from the fields")));
+  EXPECT_EQ(ToJson(english[1]), ToJson(line(7000 + HeardLines::kKeptMs, "bob", "hi ann")));
+  EXPECT_EQ(ToJson(Value(again.Recent("Korean", 50))),
+            ToJson(Value(List<Value>{line(6000 + HeardLines::kKeptMs, "bob", "annyeong")})));
+  EXPECT_FALSE(again.Find(1000, "ann")) << "a line older than a day was let go from the file too";
+  ASSERT_TRUE(again.Find(7000 + HeardLines::kKeptMs, "bob"));
+  EXPECT_EQ(again.Find(7000 + HeardLines::kKeptMs, "bob")->channel, "English");
+}
+
 TEST_F(ChatRoomTest, TheRoomJudgesEachLineWhateverTheGameClaims) {
   const auto ann = InChannel("ann", "English");
   ASSERT_TRUE(ann->Message("ChatRoomInfo"));
