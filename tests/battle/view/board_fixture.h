@@ -34,7 +34,7 @@ class StandInBoard : public Component, public BattleBoard {  // [no-reflect]
   void SetSwapChances(int count) override { heard.Add(Format("swaps {0}", count)); }
   bool IsInputBlocked() override { return false; }
   void SendUserAction(const std::string& verb, int param1, int) override { heard.Add(Format("{0} {1}", verb, param1)); }
-  void CountRaidDamage(int64_t) override { heard.Add("raid boss"); }
+  void CountRaidDamage(int64_t damage) override { heard.Add(Format("raid boss {0}", damage)); }
   void OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) override { heard.Add(evt); }
 
   // The board's input.

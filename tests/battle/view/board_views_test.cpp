@@ -175,6 +175,24 @@ TEST_F(BoardTest, MonsterIsTargetedByTapAndHealsNoHigherThanItsHealth) {
   EXPECT_TRUE(Text::Contains(view->MakeMonsterConditionStr(), R"("GameMod":"Outpost","ModID":"7","CardAtb":"Water")"));
 }
 
+// The raid's board hears what the boss's bar lost: a heal gives some back, a heal at full health gives nothing, and a
+// hit past its hit points counts whole, as the battle's total counts it.
+TEST_F(BoardTest, ARaidBossTellsTheBoardWhatItsBarLostAndWonBack) {
+  const Handle<MonsterViewer> view = board->monsters[0];
+  view->Monster()->RaidBoss = true;
+  const int64_t health = view->currentHP;
+  view->StartRoutine(view->OnDamaged(-200, 1, "damage", false, true));
+  view->StartRoutine(view->OnDamaged(300, 1, "damage", false, false));
+  const Ref<MonsterInfo> healed = Clone(view->Monster());
+  healed->CurrentHP = health - 135;
+  view->SetMonsterInfo(healed);
+  view->UpdateInfo(false);
+  view->StartRoutine(view->OnDamaged(health + 50, 1, "damage", false, false));
+  Settle();
+  EXPECT_EQ(board->heard.Where([](const std::string& line) { return line.starts_with("raid boss"); }),
+            (List<std::string>{"raid boss 300", "raid boss -165", Format("raid boss {0}", health + 50)}));
+}
+
 TEST_F(BoardTest, BrokenItemStaysPutUntilThenFallsAndGoes) {
   const auto item = Show<MonsterItem>(R"(<MonsterItem><With class="RigidBody2D" id="r"/>
       <With class="BoxCollider2D" id="boxCollider" size="20 20"/><SpriteRenderer id="parts"/></MonsterItem>)");
