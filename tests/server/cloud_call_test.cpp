@@ -32,6 +32,19 @@ TEST_F(CloudCallTest, BootsCountLoginDays) {
   EXPECT_EQ(BootedUser()->LastChainLogin, 2);
 }
 
+// A player still in the game after midnight takes the new day's gift without a new start: that day counts too, once.
+TEST_F(CloudCallTest, TheNewDaysLoginGiftCountsTheDayOfAPlayerWhoPlayedOnPastMidnight) {
+  now = DateTime(2030, 5, 6, 23);
+  EXPECT_EQ(BootedUser()->ChainLogin, 1);
+  ASSERT_EQ(Call("ReqTodayChainLoginReward").error, "");
+  now = DateTime(2030, 5, 7, 0, 30);
+  const Answer nextDay = Call("ReqTodayChainLoginReward");
+  ASSERT_EQ(nextDay.error, "");
+  EXPECT_EQ(nextDay.result["GameUser"]["ChainLogin"].To<int>(), 2) << "the reply carries the run that the board shows";
+  now = DateTime(2030, 5, 7, 9);
+  EXPECT_EQ(BootedUser()->ChainLogin, 2) << "a start later that day adds nothing";
+}
+
 TEST_F(CloudCallTest, EachRoadGetsTheChangesUnderItsOwnKeys) {
   const auto change = [](CloudCall& call) {
     const Ref<UserInfo> user = call.user();

@@ -2,6 +2,7 @@
 #include "data/master/record_helpers.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/login_days.h"
 #include "server/calls/wallet.h"
 
 namespace {
@@ -29,6 +30,7 @@ CLOUD_FUNCTION(ReqAprilFoolsDayGift) {
 CLOUD_FUNCTION(ReqTodayChainLoginReward) {
   UserInfo& user = *call.user();
   call.Require(user.LoginGiftTakenTime.Date() != call.now.Date(), "ERROR_ALREADY_TAKEN");
+  CountLoginDay(user, call.now);
   DailyAttendanceInfo& progress = *user.DailyAttendanceInfo;
   if (progress.RewardedDays >= progress.GetMasterAttendances().Count()) {
     progress.AttendanceType = MasterTable::Const()->DailyAttendanceTypeID;

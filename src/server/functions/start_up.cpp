@@ -10,6 +10,7 @@
 #include "server/calls/event_shops.h"
 #include "server/calls/guild_store.h"
 #include "server/calls/invasion_state.h"
+#include "server/calls/login_days.h"
 #include "server/calls/mail_box.h"
 #include "server/calls/new_user_presents.h"
 #include "server/calls/quest_book.h"
@@ -26,18 +27,6 @@ namespace {
 
 void NoteLanguage(CloudCall& call) {
   if (call.params.Has("Language")) call.user()->Language = call.params.Text("Language", 64);
-}
-
-void CountLoginDay(UserInfo& user, DateTime now) {
-  const int daysAway = (now.Date() - user.LastLoginDate.Date()).Days();
-  if (daysAway > 1) user.LastChainLogin = std::exchange(user.ChainLogin, 0);
-  if (daysAway > 0) {
-    user.ChainLogin += 1;
-    user.TotalLogin += 1;
-    user.DailyFriendDeleteCount = 0;
-    if (user.Fame != 0) user.Fame = user.GetCurFame();  // it decays from the last login
-  }
-  user.LastLoginDate = now;
 }
 
 // What the game gives every new player by mail: content/server/welcome_mails.json.
