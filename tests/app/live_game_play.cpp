@@ -5,11 +5,13 @@
 #include "base/not_yet.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/model/dungeon_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
 #include "data/player/user_info.h"
 #include "features/gacha/card_get_view.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/sprite.h"
 #include "ui/widgets/guide_popup.h"
 
 void LiveGameTest::ExpectNoNotYet(const std::string& where) {
@@ -57,6 +59,8 @@ void LiveGameTest::PlayBattle(Bot bot, int moves) {
   const Handle<GameView> view = Battle();
   const Ref<GameMaster> engine = view->master;
   WaitForTheCover();
+  EXPECT_TRUE(view->backGroundImg->GetTexture())
+      << "the battlefield behind the monsters: Map/" << engine->battleStatus->DungeonInfo->Img;
   PlayBattleLessons();
   playStopped = Format("the cap of {0} moves", moves);
   for (; playedMoves < moves; ++playedMoves) {
