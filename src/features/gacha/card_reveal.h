@@ -33,6 +33,7 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> closeGroup;
   Handle<Widget> closeButtons;
   Handle<Node> flipAllGroup;
+  Handle<Widget> flipAllBtn;
   Handle<Label> gachaPrice;
   Handle<Label> gachaDesc;  // [optional]
   Handle<Label> gachaAgainTitle;

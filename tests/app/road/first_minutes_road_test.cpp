@@ -167,18 +167,21 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
                     "the free hero's card");
   driver->Wait(1);
   EXPECT_TRUE(FrameDrawn().Empty()) << "over the face-down card: " << Text::Join(FrameDrawn(), ", ");
+  // The table under the card keeps its deck's masteries and name, written below them, and the reveal's buttons, the
+  // one that turns the cards and those that follow it, stand above the row.
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  ASSERT_TRUE(table->mastery->IsActiveInScene() && table->deckName->IsActiveInScene());
+  const Handle<Node> row = table->mastery->GetNode();
+  const Vec3 rowTop = Camera::ForLayer(row->Layer())->WorldToScreen(row->ToWorld(Vec3{0, 0.18f, 0}));
+  const std::optional<Rect> turnAll = DrawnPlace(Reveal()->flipAllBtn->GetNode());
+  ASSERT_TRUE(turnAll);
+  EXPECT_GT(turnAll->Bottom(), rowTop.y) << "the turning button over the table's masteries";
   TurnEveryCard();
   driver->Wait(1);
   Shot("first-summon-turned");
   EXPECT_TRUE(FrameDrawn().Empty()) << "over the turned card: " << Text::Join(FrameDrawn(), ", ");
-  // The table under the card keeps its deck's masteries and name, written below them, and the reveal's buttons
-  // stand above the row.
-  const Handle<MainCardTable> table = MainCardTable::Instance;
-  ASSERT_TRUE(table->mastery->IsActiveInScene() && table->deckName->IsActiveInScene());
   const std::optional<Rect> buttons = DrawnPlace(Reveal()->closeButtons->GetNode());
   ASSERT_TRUE(buttons);
-  const Handle<Node> row = table->mastery->GetNode();
-  const Vec3 rowTop = Camera::ForLayer(row->Layer())->WorldToScreen(row->ToWorld(Vec3{0, 0.18f, 0}));
   EXPECT_GT(buttons->Bottom(), rowTop.y) << "the reveal's buttons over the table's masteries";
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal(); }, "the reveal to close");
