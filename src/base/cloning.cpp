@@ -39,6 +39,10 @@ void CopyElements(const TypeInfo& type, void* to, const void* from, F copy) {
   }
 }
 
+class ClonePlan;
+// The plan for records of the run-time class `type`, made when first asked for, on this thread.
+const ClonePlan& PlanFor(const std::type_info& type, const ClassInfo& clonable);
+
 // Which fields of a class are cloned and which are plainly copied, worked out once for each class.
 class ClonePlan {
  public:
@@ -46,7 +50,7 @@ class ClonePlan {
     for (const FieldInfo& field : info.Fields()) {
       if (!field.type->trivial) {
         if (IsCloned(field)) {
-          cloned_.push_back({&field, ShapeOf(*field.type)});
+          cloned_.push_back({&field, ShapeOf(*field.type), {}});
         } else {
           assigned_.push_back({AssignmentOf(*field.type), field.offset, field.type});
         }
@@ -70,22 +74,27 @@ class ClonePlan {
       for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
     }
     for (size_t i = 0; i < cloned_.size(); ++i) {
-      const auto [field, shape] = cloned_[i];
+      const auto& [field, shape, held] = cloned_[i];
       const TypeInfo& type = *field->type;
       char* target = to + field->offset;
       const char* source = from + field->offset;
       if (byCopy_ && refills_[i] && !At<RefBase>(source)) {
         type.add(target);
       } else if (shape == Shape::Record) {
-        CloneHeld(At<RefBase>(target), At<RefBase>(source));
+        CloneHeld(At<RefBase>(target), At<RefBase>(source), held);
       } else if (shape == Shape::Records && byCopy_) {
         // The copy holds the source's very records, in the same places: each is swapped for its clone where it lies.
-        const int count = type.count(source);
-        for (int index = 0; index < count; ++index) {
-          CloneHeld(At<RefBase>(type.at(target, index)), At<RefBase>(type.at(source, index)));
+        // A list of records keeps them side by side, so the walk steps from the first rather than asking for each.
+        if (const int count = type.count(source)) {
+          const size_t step = type.element->size;
+          char* into = static_cast<char*>(type.at(target, 0));
+          const char* of = static_cast<const char*>(type.at(source, 0));
+          for (int index = 0; index < count; ++index, into += step, of += step) {
+            CloneHeld(At<RefBase>(into), At<RefBase>(of), held);
+          }
         }
       } else if (shape == Shape::SharedRecords) {
-        if (type.count(source)) CloneRecords(*type.element, type.add(target), type.at(source, 0));
+        if (type.count(source)) CloneRecords(*type.element, type.add(target), type.at(source, 0), held);
       } else {
         CloneField(type, target, source);
       }
@@ -102,9 +111,16 @@ class ClonePlan {
   // How a cloned field holds its clonable records, worked out with the plan so that a clone asks no class what it
   // derives from: one record, a list of them, a shared list of them, or any other way (through `CloneField`).
   enum class Shape : uint8_t { Record, Records, SharedRecords, Other };
+  // The plan of the class of the records a field last held. The records of one field are nearly always of one
+  // class, and then a clone of each goes straight to its plan without asking for it by the class.
+  struct HeldPlan {
+    const std::type_info* type = nullptr;
+    const ClonePlan* plan = nullptr;
+  };
   struct ClonedField {
     const FieldInfo* field;
     Shape shape;
+    mutable HeldPlan held;
   };
   Shape ShapeOf(const TypeInfo& type) const {
     if (type.kind == TypeKind::Record) return Shape::Record;
@@ -164,7 +180,7 @@ class ClonePlan {
     if (!info.copy || !info.create) return false;
     const Ref<Object> fresh = info.Create();
     const char* made = static_cast<const char*>(InstanceOf(*fresh));
-    for (const auto& [field, shape] : cloned_) {
+    for (const auto& [field, shape, held] : cloned_) {
       const TypeInfo& type = *field->type;
       const void* value = made + field->offset;
       bool refill = false;
@@ -197,9 +213,12 @@ class ClonePlan {
   }
 
   // Points `to` at a clone of what `record` holds; an empty one leaves `to` as it is.
-  void CloneHeld(RefBase& to, const RefBase& record) const {
+  void CloneHeld(RefBase& to, const RefBase& record, HeldPlan& held) const {
     if (!record) return;
-    Ref<Object> copy = CloneRecord(*record.Owner(), clonable_);
+    const Object& source = *record.Owner();
+    const std::type_info& type = typeid(source);
+    if (held.type != &type) held = {&type, &PlanFor(type, clonable_)};
+    Ref<Object> copy = held.plan->Run(source);
     // A reference straight to its record takes the copy's hold over, rather than adding one and dropping another.
     if (record.Target() == record.Owner()) {
       to = std::move(copy);
@@ -209,17 +228,19 @@ class ClonePlan {
   }
 
   // Fills the list `to` with clones of the records of the list `from`, of clonable records.
-  void CloneRecords(const TypeInfo& list, void* to, const void* from) const {
+  void CloneRecords(const TypeInfo& list, void* to, const void* from, HeldPlan& held) const {
     const int count = list.count(from);
     list.clear(to, count);
-    for (int index = 0; index < count; ++index) {
-      CloneHeld(At<RefBase>(list.add(to)), At<RefBase>(list.at(from, index)));
-    }
+    if (count == 0) return;
+    const size_t step = list.element->size;
+    const char* of = static_cast<const char*>(list.at(from, 0));
+    for (int index = 0; index < count; ++index, of += step) CloneHeld(At<RefBase>(list.add(to)), At<RefBase>(of), held);
   }
 
   void CloneField(const TypeInfo& type, void* to, const void* from) const {
     if (type.kind == TypeKind::Record) {
-      CloneHeld(At<RefBase>(to), At<RefBase>(from));
+      HeldPlan held;
+      CloneHeld(At<RefBase>(to), At<RefBase>(from), held);
     } else if (!IsCollection(type)) {
       if (type.count(from)) CloneField(*type.element, type.add(to), type.at(from, 0));
     } else if (IsClonable(*type.element)) {
@@ -328,9 +349,7 @@ class GraphCopier {
   std::vector<WeakBase*> weakLinks_;
 };
 
-}  // namespace
-
-Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
+const ClonePlan& PlanFor(const std::type_info& type, const ClassInfo& clonable) {
   // A battle clones a few dozen classes over and over: a small table in front of the plans spares the hash
   // division on almost every record. The plans live in nodes, which stay where they are as the map grows.
   struct Recent {
@@ -342,10 +361,9 @@ Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
   thread_local std::unordered_multimap<const std::type_info*, ClonePlan> plans;
   thread_local Recent recent[kRecent];
 
-  const std::type_info& type = typeid(source);
   const uintptr_t key = reinterpret_cast<uintptr_t>(&type) >> 4 ^ reinterpret_cast<uintptr_t>(&clonable) >> 6;
   Recent& slot = recent[key % kRecent];
-  if (slot.type == &type && slot.clonable == &clonable) return slot.plan->Run(source);
+  if (slot.type == &type && slot.clonable == &clonable) return *slot.plan;
 
   const ClonePlan* found = nullptr;
   for (auto plan = plans.find(&type); plan != plans.end() && plan->first == &type; ++plan) {
@@ -356,7 +374,13 @@ Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
   }
   if (!found) found = &plans.emplace(&type, ClonePlan(ClassOf(type), clonable))->second;
   slot = {&type, &clonable, found};
-  return found->Run(source);
+  return *found;
+}
+
+}  // namespace
+
+Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
+  return PlanFor(typeid(source), clonable).Run(source);
 }
 
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {

@@ -92,6 +92,49 @@ TEST(Cloning, ARecordClonedByItsCopyGetsWhatTheWalkOfItsFieldsGives) {
   EXPECT_NE(bareDen->litter, CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>()->litter) << "each its own";
 }
 
+TEST(Cloning, EachRecordOfAListIsClonedAsItsOwnClassWhateverCameBefore) {
+  // Classes that change from one element to the next, and an empty place between, in a list held directly and in a
+  // list held by reference, cloned twice over so that the second clone follows the first.
+  const auto fill = [](List<Ref<Pet>>& pets) {
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) {
+        pets.Add(nullptr);
+        continue;
+      }
+      const Ref<Pet> pet = i % 2 ? New<Pet>() : Ref<Pet>(New<Lion>());
+      pet->name = Format("pet {0}", i);
+      if (pet.IsExactly<Lion>()) pet.Cast<Lion>()->roar = i;
+      pets.Add(pet);
+    }
+  };
+  const auto herd = New<Herd>();
+  fill(herd->pets);
+  const auto den = New<Den>();
+  fill(*den->litter);
+
+  const auto check = [](const List<Ref<Pet>>& source, List<Ref<Pet>>& clone) {
+    ASSERT_EQ(clone.Count(), source.Count());
+    for (int i = 0; i < source.Count(); ++i) {
+      SCOPED_TRACE(i);
+      if (!source[i]) {
+        EXPECT_FALSE(clone[i]);
+        continue;
+      }
+      EXPECT_NE(clone[i], source[i]);
+      EXPECT_EQ(&ClassOf(*clone[i]), &ClassOf(*source[i]));
+      EXPECT_EQ(clone[i]->name, source[i]->name);
+      if (source[i].IsExactly<Lion>()) EXPECT_EQ(clone[i].Cast<Lion>()->roar, source[i].Cast<Lion>()->roar);
+      clone[i]->name = "renamed";
+      EXPECT_EQ(source[i]->name, Format("pet {0}", i)) << "the clone's record is its own";
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    check(herd->pets, CloneRecord(*herd, ClassOf<Copyable>()).Cast<Herd>()->pets);
+    check(*den->litter, *CloneRecord(*den, ClassOf<Copyable>()).Cast<Den>()->litter);
+  }
+}
+
 TEST(Cloning, AGraphCopySharesNothingButKeepsItsShape) {
   const auto keeper = MakeKeeper();
   const auto copy = CopyGraph(*keeper, &ClassOf<Row>()).Cast<Keeper>();
