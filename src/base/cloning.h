@@ -7,7 +7,8 @@
 
 // A new record of the same run-time class, made by its constructor and then given the source's public fields.
 // A record whose declared class strictly derives from `clonable` is cloned in turn, whether it is held directly or
-// as an element of a list or map field. Everything else that is held by reference is shared with the source,
+// as an element of a list or map field, unless the field is tagged [shared]: then a list or map of the clone's own
+// holds the source's very records. Everything else that is held by reference is shared with the source,
 // inner Ref<List<T>> included. An empty clonable record, list or map leaves what the constructor put there.
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable);
 

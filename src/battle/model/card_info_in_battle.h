@@ -60,8 +60,10 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   int MasterCardID = 0;
   double SkillExtraValue = 0;
   // The skill slots. Saves, clones and the report read and write them by name; the battle changes them only through
-  // the methods under "Skill slots", which keep the index of skills by timing current.
-  List<Ref<SkillMetaData>> SkillMetaDatas;
+  // the methods under "Skill slots", which keep the index of skills by timing current. Those put a new slot in the
+  // place of one that changes and never write a slot where it lies, so a clone of the card holds a list of its own
+  // with the very same slots.
+  List<Ref<SkillMetaData>> SkillMetaDatas;  // [shared]
   // The skills in effect. GetAtk replaces the list, and a walk that has begun goes on over the old one: keep hold of
   // the reference while walking.
   Ref<List<Ref<Skill>>> skills = New<List<Ref<Skill>>>();

@@ -168,4 +168,37 @@ TEST_F(CardInBattleTest, ACardThatLostASlotCanStillChange) {
   EXPECT_EQ(Card(1)->GetJob(), Job::Monk);
 }
 
+TEST_F(CardInBattleTest, AClonesSlotsStayAsTheyWereWhicheverOfTheTwoChanges) {
+  const auto ids = [](const Ref<CardInfoInBattle>& card) {
+    return card->SkillMetaDatas.Select(&SkillMetaData::MasterSkillID);
+  };
+  const auto levels = [](const Ref<CardInfoInBattle>& card) {
+    return card->SkillMetaDatas.Select([](const Ref<SkillMetaData>& slot) { return slot->Level * 10 + slot->Copied; });
+  };
+  const auto other = AddMasterCard("'Job': 'Monk', 'Skill1': 7, 'Skill2': 8, 'Skill3': 9");
+  const auto source = Card(1);
+  source->SkillMetaDatas[1]->Copied = true;
+  source->SkillMetaDatas[2]->Level = 4;
+  const List<int> slots = ids(source);
+  const List<int> learnt = levels(source);
+  ASSERT_EQ(slots.Count(), 3);
+  ASSERT_NE(slots, (List{7, 8, 9}));
+
+  // The battle writes through the clone: the source keeps its slots.
+  const auto clone = Clone(source);
+  clone->Apply(other);
+  EXPECT_EQ(ids(clone), (List{7, 8, 9}));
+  EXPECT_EQ(levels(clone), learnt) << "a slot that changes keeps its level";
+  clone->RemoveSkillByIndex(0);
+  EXPECT_EQ(ids(source), slots);
+  EXPECT_EQ(levels(source), learnt);
+
+  // The source changes after a clone was shown: the clone shows the slots as they were.
+  const auto shown = Clone(source);
+  source->Apply(other);
+  EXPECT_EQ(ids(source), (List{7, 8, 9}));
+  EXPECT_EQ(ids(shown), slots);
+  EXPECT_EQ(ids(clone), (List{8, 9}));
+}
+
 }  // namespace

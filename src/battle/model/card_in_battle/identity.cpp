@@ -60,8 +60,12 @@ void CardInfoInBattle::Apply(const Ref<MasterCard>& masterCard) {
   if (!IsBanned) {
     // Skills and monsters can have taken slots away.
     const List<int> skillIDs = {masterCard->Skill1, masterCard->Skill2, masterCard->Skill3};
+    // A slot is never written where it lies, since clones of the card hold the same slots: a changed one takes its
+    // place, with the level it had.
     for (int i = 0; i < skillIDs.Count() && i < SkillMetaDatas.Count(); ++i) {
-      SkillMetaDatas[i]->MasterSkillID = std::max(skillIDs[i], 0);  // -1 leaves the empty skill
+      auto changed = New<SkillMetaData>(*SkillMetaDatas[i]);
+      changed->MasterSkillID = std::max(skillIDs[i], 0);  // -1 leaves the empty skill
+      SkillMetaDatas[i] = std::move(changed);
     }
     SlotsChanged();
   }
