@@ -110,12 +110,11 @@ void LiveGameTest::Quit() {
   Util::ResetServerClock();
 }
 
-// As a player does, a tap waits for a passing toast to leave the target free.
+// As a player does, a tap waits for its target to show and come to rest, and for whatever passes over it to go.
 void LiveGameTest::Tap(const std::string& target) {
   DragInTheEventButton(target);
   driver->WaitFor(target);
-  driver->WaitUntil([&] { return driver->IsFree(target); }, target + " free of what stands over it");
-  driver->Tap(target);
+  driver->TapWhenFree(target);
 }
 
 void LiveGameTest::TapOnceStill(const std::string& target, float seconds) {

@@ -178,8 +178,24 @@ void Driver::Pointer(Vec2 point, bool down) {
 
 void Driver::Tap(const std::string& target) { Hold(target, 0.05f); }
 
-void Driver::Hold(const std::string& target, float seconds) {
-  const Vec2 point = PointToPress(target);
+// As a player does, the press waits for what passes over the target (a toast, a battle's loading cover) to go. The
+// look that finds the target free is the one whose point is pressed: a check apart from the press could see the
+// screen as it stood before something came up over the target.
+void Driver::TapWhenFree(const std::string& target) {
+  const double give_up = FrameClock::RealNow() + kPatience;
+  Handle<Node> cover;
+  for (;;) {
+    if (const std::optional<Vec2> point = FreePoint(Require(target), cover)) return Press(*point, 0.05f);
+    if (FrameClock::RealNow() > give_up) break;
+    Step();
+  }
+  KeepTheScreen();
+  throw DriveError(Format("{0} is still covered by {1} after {2} seconds", target, cover->Path(), kPatience));
+}
+
+void Driver::Hold(const std::string& target, float seconds) { Press(PointToPress(target), seconds); }
+
+void Driver::Press(Vec2 point, float seconds) {
   Pointer(point, true);
   Wait(seconds);
   Pointer(point, false);

@@ -24,6 +24,8 @@ class Driver {
   // These fail for a target that is hidden, off screen or covered. The end of a drag may be covered.
   void Tap(const std::string& target);
   void Hold(const std::string& target, float seconds);
+  // A tap that waits, up to the patience of WaitFor, for whatever stands over the target to go.
+  void TapWhenFree(const std::string& target);
   void Drag(const std::string& from, const std::string& to);
   // A drag in steps, to see what happens on the way: the finger goes down on one target, moves onto others and stays
   // there for a while, and is lifted where it is.
@@ -73,6 +75,7 @@ class Driver {
   // The first match's point that a press would reach; `cover` is what stood over the last one looked at.
   std::optional<Vec2> FreePoint(const List<Match>& matches, Handle<Node>& cover);
   Vec2 PointToPress(const std::string& target);
+  void Press(Vec2 point, float seconds);
   void Pointer(Vec2 point, bool down);
   void Step();
   void KeepTheScreen();

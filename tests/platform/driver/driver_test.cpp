@@ -106,6 +106,19 @@ TEST_F(DriverTest, AFailedLineSaysWhereAndWhy) {
   TakeErrors();
 }
 
+// A tap that waits for a cover over its target to go presses the target then; a cover that stays is named once the
+// patience is spent. A plain tap fails at once.
+TEST_F(DriverTest, ATapWhenFreeWaitsForACoverOverItsTargetToGo) {
+  EXPECT_THAT([&] { driver.TapWhenFree("under"); },
+              testing::ThrowsMessage<DriveError>(testing::HasSubstr("under is still covered by cover")));
+  EXPECT_TRUE(front_end.events.Empty());
+  engine.Host().After(1, [] { At("cover")->SetActive(false); });
+  const double before = FrameClock::RealNow();
+  driver.TapWhenFree("under");
+  EXPECT_GE(FrameClock::RealNow() - before, 1 - FrameClock::kTolerance) << "the tap waited for the cover";
+  EXPECT_EQ(Text::Join(front_end.events, "; "), "down 50,50; up 50,50");
+}
+
 // What another process does takes the wall's time, however fast the stepped clock runs: a wait for it counts the
 // wall's seconds, and gives up after them.
 TEST_F(DriverTest, AWaitForWhatIsDoneOutsideCountsTheWallsSeconds) {
