@@ -55,7 +55,6 @@ Handle<LevelUpPackageListPopup> UIListItem_LevelUpPackReward::Mother() {
 void UIListItem_LevelUpPackReward::Apply(const Ref<MasterLvUPPackageReward>& row) {
   UIListItem::Apply(row);
   if (!row->FreeReward.Empty()) freePassReward->SetBox(row->FreeReward.First());
-  freePassReward->SetActive(!row->FreeReward.Empty());
   if (!row->Reward.Empty()) diaPassReward->SetBox(row->Reward.First());
   stepLabel_LV->SetText(FormatLocal("CODE_LV", row->Condition));
   stepLabel_Chapter->SetText(FormatLocal("CODE_CHAPTER_SIMPLE", row->Condition));
@@ -78,7 +77,7 @@ void UIListItem_LevelUpPackReward::UpdateUI(const Ref<MasterLevelUpPackShopItem>
   freeRewardBG->SetColor(reached ? lteCurStepColor : gtCurStepColor);
   const bool bought = ShopPage_LevelUp::Bought(*_userInfo, *item);
   diaRewardLook->SetActive(!bought);
-  freeRewardBtn->SetActive(reached && !freeTaken && !data->FreeReward.Empty());
+  freeRewardBtn->SetActive(reached && !freeTaken);
   diaRewardBtn->SetActive(bought && !paidTaken && reached);
   freeRewardBG->SetActive(!freeRewardBtn->GetNode()->IsActive());
   diaRewardBG->SetActive(!diaRewardBtn->GetNode()->IsActive());

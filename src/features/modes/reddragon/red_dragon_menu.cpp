@@ -91,7 +91,6 @@ void RedDragonMenu::Init(const Ref<UserInfo>& player) {
   })
                                     : nullptr;
   rewardCard->SetText(card ? card->GetName() : "");
-  if (const Handle<Node> row = rewardCard->GetNode()->Parent()) row->SetActive(bool(card));  // no card, no line
   std::string tip = ClientUtil::GetLocalStr("TOOLTIP_RED_DRAGON_BUFF1") + "\n";
   const List<double>& table = MasterTable::Const()->RedDragonBuff;
   for (int index = 0; index < table.Count(); ++index) {
@@ -199,7 +198,7 @@ void RedDragonMenu::SendBattleStartPacket() {
   });
 }
 
-// The cards that the dragon asks a deck to hold, to be put into the chosen preset from a list.
+// The hero whose pieces the dragon drops, at its best, as a card to look at.
 void RedDragonMenu::ShowBossCard() {
   const Ref<MasterMonster> boss = GetBossInfo();
   if (!boss || !MasterTable::Instance().MasterCard.GetOr(boss->DropCardPieceID)) return;
@@ -215,6 +214,7 @@ void RedDragonMenu::ShowBossCard() {
       this);
 }
 
+// The cards that the dragon asks a deck to hold, to be put into the chosen preset from a list.
 void RedDragonMenu::ShowMonsterCards() {
   ShowCardList(MasterTable::Instance().MasterCard.Where(
                    [](const Ref<MasterCard>& card) { return card->isEnabled && card->KappasFriend; }),
@@ -283,6 +283,9 @@ void RedDragonMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Li
     using enum EPopupMsg;
     case Closed:
       if (senderName == "RelativeCardPopup") SaveEditedCards();
+      break;
+    case CardListUpdated:
+      if (editCardList && !param.GetOr(0).IsNone()) *editCardList = param.GetOr(0).As<List<int>>();
       break;
     case BattleSettingSelected: UpdateNeedCardInfo(param.GetOr(0).To<int>()); break;
 

@@ -28,7 +28,6 @@ void TrainingDungeonGoal::Init(const std::string& goalKey, bool cleared) {
   const std::string title = ClientUtil::GetLocalStr(cleared ? "CODE_CLEAR" : "TITLE_TRAINING_GOAL");
   desc->SetText(Format("[{0}] {1}", title, ClientUtil::GetLocalStr(goalKey)));
   desc->SetColor(cleared ? kDone : Color{});
-  if (check) check->SetActive(cleared);
 }
 
 void TrainingDungeonReward::Init(const Ref<GeneralReward>& reward) { item->SetBox(reward); }
