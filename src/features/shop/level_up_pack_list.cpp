@@ -24,6 +24,13 @@ namespace {
 
 constexpr float kBarOvershoot = 3;
 
+// Puts `row` in the middle of `view` at once, and lets the view spring back should that carry it past its ends.
+void CentreThenSpringInside(const Handle<ScrollView>& view, const Handle<Node>& row) {
+  view->UpdateLayout();
+  view->SetScroll(view->ScrollToCenter(row));
+  view->RestrictWithinBounds(false);
+}
+
 bool CanTakeAny(const List<Ref<MasterLevelUpPackShopItem>>& packs, const Ref<UserInfo>& user) {
   return packs.Any([&](const Ref<MasterLevelUpPackShopItem>& pack) { return pack->GetCanTakeRewardCnt(user) > 0; });
 }
@@ -151,7 +158,7 @@ void LevelUpPackageListPopup::UpdateSubTabBtns() {
   if (subTabScrollView && row) {
     const Handle<ScrollView> strip = subTabScrollView;
     StartRoutine(ClientUtil::DelayAction(1, [strip, row] {
-      if (strip && row) strip->Reveal(row, 0);
+      if (strip && row) CentreThenSpringInside(strip, row->GetNode());
     }));
   }
 }
@@ -237,7 +244,7 @@ void LevelUpPackageListPopup::UpdateUI() {
 
 // The track opens on the highest step reached.
 void LevelUpPackageListPopup::ShowTrackAtMarker() {
-  if (trackLastStep->targetObj) scrollview->Reveal(trackLastStep->targetObj, 0);
+  if (trackLastStep->targetObj) CentreThenSpringInside(scrollview, trackLastStep->targetObj);
   trackLastStep->Track();
 }
 
