@@ -87,7 +87,6 @@ class GuildBattle : public ScenePopupController {
   Handle<Node> openDeckSelectorRoot;
   Handle<Node> selectedDeckBtn;
   Handle<Node> deckPanel;
-  Handle<Node> deckTitle;  // [optional] over the decks to choose from
   Handle<BattleSettingBigSelector> bsSelector;
   Handle<Node> pingUIRoot;
   List<Handle<GuidBattlePingItem>> PingItems;  // [no-reflect] those under pingUIRoot
@@ -150,7 +149,7 @@ class GuildBattle : public ScenePopupController {
   List<Ref<SimpleGuildInfo>> guildInfos;  // [no-reflect] the guilds of the battle
 
   void OnClick(const Ref<Tile>& tile);
-  void HideTileInfoPopup();  // onClick of the pop-up's close button
+  void HideTileInfoPopup();
   void HideTileInfoPopup(const Ref<Tile>& pressed);
   void MoveToTile(const Handle<GuildBattleTile>& tile, Vec3 moveOffset);
   void AddPointerTarget(const Handle<GuildBattleTile>& tile, GuildBattleOuterTilePointer::PointerType type,

@@ -58,7 +58,6 @@ void GuildBattle::WriteDeckCache(int index) {
 void GuildBattle::OpenDeckSelector() {
   openDeckSelectorRoot->SetActive(false);
   SetDeckSelectorShown(true);
-  if (deckTitle) deckTitle->SetActive(true);
   bsSelector->Open(user, this, BindWeak([this](int index) { RegisterDeck(index); }), CardInfo::StatReviseType::Normal,
                    false, true);
 }
@@ -91,7 +90,6 @@ void GuildBattle::ShowSelectedDeck() {
     shown->BattleSetting[index] = selectedBattleSettingPacket->toBattleSetting(shown);
   }
   SetDeckSelectorShown(true);
-  if (deckTitle) deckTitle->SetActive(false);
   bsSelector->Open(shown, this, index, CardInfo::StatReviseType::Normal, false, true, artifacts);
 }
 

@@ -67,8 +67,9 @@ Routine GuildBattle::StartObserve(std::string tileId) {
     view->Init(engine, false, false, true, true);
     view->OnGameLoaded();
     view->overridOnQuit = BindWeak([this] {
-      ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), singleBattleView,
-                                    BindWeak([this] { EndObserve(); }));
+      ClientUtil::ShowYesNoPopupBox(ClientUtil::GetLocalStr("POPUP_EXIT_WATCHING"), singleBattleView, BindWeak([this] {
+                                      if (singleBattleView) singleBattleView->Quit();
+                                    }));
     });
     const auto over = BindWeak([this] {
       if (observeTileID.empty()) return;

@@ -95,8 +95,11 @@ void GuildBattleRequestMenu::Init(const Ref<UserInfo>& player) {
       Preferences::GetInt(Format("GuildBattleBS_{0}_{1}", seasonInfo->Season, seasonInfo->SubSeason), -1));
 }
 
+// Back on screen, the countdown runs again.
 void GuildBattleRequestMenu::OnEnable() {
-  if (initDone) UpdateState();
+  if (!initDone || !user || !user->GuildInfo || sceneClosed) return;
+  timer.Stop();
+  timer = StartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
 void GuildBattleRequestMenu::UpdateState() {
@@ -312,6 +315,7 @@ void GuildBattleRequestMenu::RequestGuildBattle(int timeId) {
                             }
                             if (sceneClosed || !user->GuildInfo) return;
                             RequestUpdatedEverywhere();
+                            // The reply brings the match the request has made at once: the screen shows it.
                             UpdateState();
                           }));
 }
@@ -440,7 +444,7 @@ void GuildBattleRequestMenu::ShowGameRule() {
       [text](Handle<OkPopupBox> box) {
         box->SetText(text);
         box->SetAlignment(TextAlignment::Left);
-        box->label->fontSize = 14;  // the least that reads
+        box->label->fontSize = 14;  // the least a text is drawn at
       },
       this);
 }

@@ -110,12 +110,6 @@ void GuildBattleTile::Init(const Ref<Tile>& tile, const GuildBattleState& battle
   capturedColor->depth += tileImg->depth;
   if (lockedBG) lockedBG->depth = capturedColor->depth + 1;
   tilePoint->depth = baseDepth_ + 5003;
-  // The rest of what stands over the ground follows the same order between tiles.
-  for (const Handle<Widget>& part : GetNode()->GetAllInChildren<Widget>(Search::WithInactive)) {
-    const Handle<Widget> holder =
-        part->GetNode()->Parent() ? part->GetNode()->Parent()->GetInParents<Widget>() : nullptr;
-    if (holder && holder->GetNode() == GetNode() && part->depth >= 5007) part->depth += baseDepth_;
-  }
   tilePoint->SetText(Format("x{0}", tile->Point));
   tilePoint->SetActive(tile->Occupiable && tile->Point > 1);
   lastOwner = tile->owner;  // the first drawing plays no capture

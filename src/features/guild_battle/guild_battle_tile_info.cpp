@@ -84,8 +84,6 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   const bool securable = battle->ForceSecureTileActionCount >= 1 && tile->type == "NormalBattle" &&
                          !tile->owner.empty() && tile->owner != own;
   forceSecureBtn->SetActive(securable);
-  forceSecurePrice->SetActive(securable);
-  if (forceSecureUnit) forceSecureUnit->SetActive(securable);
   LBAtkFirstOrSecond->SetText(
       ClientUtil::GetLocalStr(tile->owner == own ? "LABEL_GB_ATTACK_FIRST" : "LABEL_GB_ATTACK_SECOND"));
   // Who fights first on the tile: of the player's guild or not; nobody yet, neither.
@@ -93,8 +91,6 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   const std::string ownGuild = me && me->GuildInfo ? me->GuildInfo->objectId : own;
   const bool enemyFights = !tile->players.Empty() && tile->players[0]->guildId != ownGuild;
   const bool allyFights = !tile->players.Empty() && tile->players[0]->guildId == ownGuild;
-  watchPVEBtn->SetActive(tile->status.starts_with("playingBy:") && MasterTable::Const()->GBAllowWatchSinglePlay &&
-                         tile->owner == own);
   if (tile->status.starts_with("conflict:")) {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(false);
@@ -104,6 +100,7 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   } else if (tile->status.starts_with("playingBy:")) {
     enterGrid->SetActive(false);
     pvpGrid->SetActive(enemyFights);
+    watchPVEBtn->SetActive(MasterTable::Const()->GBAllowWatchSinglePlay && tile->owner == own);
     showPlayBtn->SetActive(false);
     allyPlayingBtn->SetActive(allyFights);
   } else if (tile->status == "idle") {
@@ -117,10 +114,8 @@ void GuildBattleTileInfoPopup::UpdateBtn() {
   for (const Handle<Label>& label : actionCountText) label->SetColor(count >= 1 ? kWhite : kRed);
   for (const Handle<Label>& label : btnText) label->SetColor(pvpBtn->IsInteractable() ? kWhite : kGrey);
   const int price = GuildBattleRules::AttackPrice(*tile, own);
-  for (const Handle<Label>& label : {pvpEnterPrice, enterPrice}) {
-    label->SetText(ToText(price));
-    label->SetColor(count >= price ? kWhite : kRed);
-  }
+  pvpEnterPrice->SetText(ToText(price));
+  pvpEnterPrice->SetColor(count >= price ? kWhite : kRed);
 }
 
 void GuildBattleTileInfoPopup::ReqTileBattle() {

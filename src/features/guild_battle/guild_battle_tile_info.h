@@ -25,9 +25,7 @@ class GuildBattleTileInfoPopup : public Component {
   Handle<Picture> background;  // [optional] where the tile's battle is fought
   Handle<Label> title;
   Handle<Label> forceSecurePrice;
-  Handle<Node> forceSecureUnit;  // [optional] the word after the price, shown with it
   Handle<Label> pvpEnterPrice;
-  Handle<Label> enterPrice;
   Handle<Label> LBAtkFirstOrSecond;
   Handle<Node> enterGrid;
   Handle<Node> pvpGrid;

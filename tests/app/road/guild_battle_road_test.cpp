@@ -161,7 +161,7 @@ class GuildBattleRoad : public ModeRoad {
     const Handle<GuildBattleTileInfoPopup> panel = Screen()->tileInfoPopup;
     EXPECT_EQ(panel->GetNode()->Parent(), Screen()->TileViews()[target]->GetNode());
     EXPECT_FLOAT_EQ(panel->GetNode()->LocalScale().x, 2);
-    EXPECT_EQ(panel->enterPrice->GetText(), "1");
+    EXPECT_EQ(panel->actionCountText[0]->GetText(), "1");
     // A press on the panel stays on it, between its buttons too: nothing of the map under it takes the press.
     int faces = 0;
     for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
