@@ -122,7 +122,6 @@ void RankReady::ChangeRankView(ERankViewState state) {
   buttonTimer->SetActive(state == ERankViewState::Calc);
   if (rankListBtn) rankListBtn->SetActive(state != ERankViewState::Calc);
   rankBoxWinner->SetActive(!running);
-  winnerTitle->SetActive(!running);
   mainTimer->SetActive(!running);
   rankBoxWinner->ChangeViewState(state);
   for (const Handle<RankBoxUser>& box : UserBoxes()) box->ChangeViewState(state);

@@ -64,6 +64,8 @@ TEST_F(RankReadyBoxes, ALeaderSeesTheFirstPlaceViewWithTheRunnerUpAndOthersTheir
   EXPECT_TRUE(ready->firstRankBoxView->IsActiveInScene());
   EXPECT_FALSE(ready->rankBoxView->IsActiveInScene() || ready->rankBoxEmpty->IsActiveInScene());
   EXPECT_FALSE(ready->rankBoxWinner->IsActiveInScene()) << "while the event runs, the leader is the player's view";
+  EXPECT_TRUE(ready->winnerTitle->IsActiveInScene()) << "the caption stays over the running view's boxes";
+  EXPECT_EQ(ready->winnerTitle->GetText(), ClientUtil::GetLocalStr("LABEL_RANK_WINNER_NOW"));
   EXPECT_EQ(ready->firstRankBoxTarget->rank->nickName->GetText(), "bo[99]#0001[-]");
 
   RankReady::rankInfo->MyRank = Record("c", user->objectId, 700, 3);
