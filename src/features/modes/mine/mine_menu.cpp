@@ -246,7 +246,6 @@ void MineListItem::Init(const Ref<MasterMine>& mine) {
     randomRewardTooltip->TOOLTIP_STRING = "TOOLTIP_RANDOMMINE_REWARD";
   } else {
     itemBox->SetBox(reward, 0, 0);
-    if (itemBox->gemNum) itemBox->gemNum->SetActive(false);  // the amount depends on how deep the player digs
   }
   UpdateByTime();
 }
