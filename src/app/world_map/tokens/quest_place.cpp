@@ -47,7 +47,7 @@ void GameContentToken::UpdateQuestPlace(const Handle<TooltipBtn>& questIcon, con
   SortQuestList(quests, memberships);
   const Ref<MasterQuest> first = quests.First()->GetMasterQuest();
   if (const Handle<Picture> portrait = questIcon->GetInChildren<Picture>(Search::WithInactive)) {
-    CardCharacterImageHelper::ApplyCardImage(portrait, MasterTable::Instance().Character[first->CharacterID]->Img,
+    CardCharacterImageHelper::ApplyCardImage(portrait, MasterTable::Instance().Character[first->CharacterID]->Image,
                                              false);
     portrait->GetNode()->SetLocalScale(first->CharacterScale);
   }

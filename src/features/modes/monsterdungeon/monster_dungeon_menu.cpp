@@ -82,7 +82,7 @@ void MonsterDungeonDungeonToken::Apply(const Ref<UserInfo>& user, const Ref<Mast
   dungeonStar->Apply(user, kMode, dungeon->ID, dungeon->TurnToStar);
   dungeonName->SetText(dungeon->GetName());
   ShowOpened(MonsterDungeonRules::IsBattleOpen(*user, *dungeon), user->GetModStarRecord(kMode, dungeon->ID) > 0);
-  if (questIcon) GameContentToken::UpdateQuestPlace(questIcon, user, kMode, dungeon->MonsterDungeonID, dungeon->ID);
+  GameContentToken::UpdateQuestPlace(questIcon, user, kMode, dungeon->MonsterDungeonID, dungeon->ID);
 }
 
 void MonsterDungeonDungeonToken::OnChosen() {

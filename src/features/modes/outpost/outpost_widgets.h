@@ -23,7 +23,7 @@ class ChapterRoadToken : public Component {
   Handle<Sprite> cursor;  // [optional] the chapter's pointer at the stop to play next
   Handle<Sprite> road;
   Handle<Sprite> roadLinker;     // [optional]
-  Handle<TooltipBtn> questIcon;  // [optional]
+  Handle<TooltipBtn> questIcon;  // the quests that take place here
   bool isOpened = false;
 
   // From the previous token, or none for the first.

@@ -3,8 +3,10 @@
 #include "core/server_clock.h"
 #include "data/master/master_card.h"
 #include "data/master/master_monster_dungeon.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
+#include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/modes/monsterdungeon/monster_dungeon_menu.h"
@@ -14,6 +16,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/characters/character_manager.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -81,6 +84,51 @@ TEST_F(ScreenTest, ALairBattlesDetailsShowTheHeroWhosePiecesDrop) {
 
 // A battle that the tables lack leaves its place on the lair's map empty; the battles after it keep their own
 // places and tokens.
+// A quest of the lairs marks each battle of a lair and lists itself there; a player with no such quest sees no mark.
+TEST_F(ScreenTest, ALairsQuestMarksItsBattlesAndNoQuestMarksNone) {
+  const Ref<MasterMonsterDungeon> lair = MasterTable::Instance().MasterMonsterDungeon.First();
+  const auto open = [&] {
+    return Open<MonsterDungeonMenu>("MonsterDungeon",
+                                    [&](Handle<MonsterDungeonMenu> screen) { screen->Init(user, lair); });
+  };
+  const auto marks = [](const Handle<MonsterDungeonMenu>& menu) {
+    return menu->dungeonTokens
+        .Where([](const Handle<MonsterDungeonDungeonToken>& token) {
+          return token->questIcon->GetNode()->IsActiveInScene();
+        })
+        .Count();
+  };
+  Handle<MonsterDungeonMenu> menu = open();
+  ASSERT_GE(menu->dungeonTokens.Count(), 2);
+  EXPECT_EQ(marks(menu), 0);
+  menu->Close();
+  Settle();
+
+  auto& quests = MasterTable::Instance().MasterQuest;
+  const auto quest = New<MasterQuest>();
+  quest->ID = quests.Count();
+  quest->Enabled = true;
+  quest->CheckType = "MonsterDungeonClear";
+  quest->Desc = "QUEST_SWAP_CARDS";
+  quest->Repeat = 3;
+  quest->CharacterScale = 1;
+  quests.Add(quest);
+  const auto progress = New<UserQuestInfo>();
+  progress->MasterQuestID = quest->ID;
+  progress->Count = 1;
+  user->CurQuests = {progress};
+  menu = open();
+  Shot("lair-quest");
+  EXPECT_EQ(marks(menu), menu->dungeonTokens.Count());
+  const Handle<TooltipBtn> mark = menu->dungeonTokens[0]->questIcon;
+  EXPECT_TRUE(Text::Contains(mark->TOOLTIP_STRING, " - " + quest->GetDesc()));
+  // The quest's giver looks out of the mark, inside its disc.
+  const Handle<Picture> giver = mark->GetInChildren<Picture>();
+  ASSERT_TRUE(giver && giver->GetTexture());
+  const Rect disc = mark->Get<Widget>()->BoundsIn(mark->GetNode());
+  EXPECT_LE(giver->BoundsIn(mark->GetNode()).width, disc.width);
+}
+
 TEST_F(ScreenTest, ALairBattleMissingFromTheTablesLeavesItsPlaceEmpty) {
   const auto lair = Util::DeepCopy(MasterTable::Instance().MasterMonsterDungeon.First());
   ASSERT_GE(lair->Dungeons.Count(), 2);

@@ -11,10 +11,12 @@
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
 #include "data/player/battle_setting.h"
 #include "data/player/player_fixture.h"
+#include "data/player/quest_records.h"
 #include "dev/bots.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/outpost/outpost_menu.h"
@@ -36,6 +38,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
@@ -325,6 +328,38 @@ TEST_F(OutpostScreens, TheChapterMenuLaysItsDungeonsAlongTheRoad) {
   Settle();
   EXPECT_TRUE(Top<OutpostReady>());
   EXPECT_EQ(menu->lastEnter->ID, 0);
+}
+
+// A quest that takes place in one dungeon marks that stop alone, and lists itself on the mark; with the quest done,
+// or with none, no stop is marked.
+TEST_F(OutpostScreens, AQuestOfOneDungeonMarksItsStopUntilItIsDone) {
+  auto& quests = MasterTable::Instance().MasterQuest;
+  const auto quest = New<MasterQuest>();
+  quest->ID = quests.Count();
+  quest->Enabled = true;
+  quest->CheckType = "OutpostClear_DungeonID";
+  quest->Desc = "QUEST_SWAP_CARDS";
+  quest->Repeat = 2;
+  quest->CharacterScale = 1;
+  const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[0];
+  quest->Condition = std::to_string(chapter->Dungeons[2]);
+  quests.Add(quest);
+  const auto progress = New<UserQuestInfo>();
+  progress->MasterQuestID = quest->ID;
+  user->CurQuests = {progress};
+
+  const auto marked = [](const Handle<OutpostMenu>& menu) {
+    return menu->dungeonTokens.Select(
+        [](const Handle<OutpostDungeonToken>& token) { return token->questIcon->GetNode()->IsActiveInScene(); });
+  };
+  const Handle<OutpostMenu> menu = OpenFirstChapter();
+  Shot("outpost-menu-quest");
+  EXPECT_EQ(marked(menu), (List<bool>{false, false, true, false, false, false}));
+  EXPECT_TRUE(Text::Contains(menu->dungeonTokens[2]->questIcon->TOOLTIP_STRING, " - " + quest->GetDesc()));
+
+  progress->Count = 2;
+  menu->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  EXPECT_EQ(marked(menu), List<bool>::Filled(6, false)) << "a quest done places nothing";
 }
 
 TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
