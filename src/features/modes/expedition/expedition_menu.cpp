@@ -18,8 +18,10 @@ namespace {
 
 constexpr int kRefreshSeconds = 600;
 constexpr const char* kJustClaim = "BTN_JUST_CLAIM";  // the full store's question lets the player claim all the same
-constexpr float kRewardsGridTop = 44;                 // where the scene puts the found rewards' grid in their panel
-constexpr float kRewardsBottomMargin = 16;
+// The found rewards' panel: each row above the grid takes 24, and a panel taller than 138 hangs from where that height
+// would reach, going down rather than up.
+constexpr float kRewardsTopRowHeight = 24;
+constexpr float kRewardsTallest = 138;
 
 double ItemAmount(const List<Dict>& items, const std::string& type) {
   for (const Dict& item : items) {
@@ -110,11 +112,13 @@ void ExpeditionMenu::UpdateRewards() {
   cardExpPerHour->SetText(Format("+{0}/h", FloorToInt(ItemAmount(row->Items, "CardExp"))));
   if (rewardTopGrid) rewardTopGrid->Reposition();
   rewardGrid->Reposition();
-  // The panel stands on the buttons and grows upwards by its lines of rewards: the scene puts the grid below the
-  // heading, kRewardsGridTop from the top, and leaves kRewardsBottomMargin under its last line.
   if (const Handle<Grid> grid = rewardGrid.As<Grid>()) {
     const float lines = static_cast<float>(ClientUtil::GetLineCount(grid));
-    rewardsWidget->SetHeight(kRewardsGridTop + std::floor(grid->cellHeight * lines) + kRewardsBottomMargin);
+    const int topRows = rewardTopGrid ? rewardTopGrid->GetNode()->ChildCount() : 0;
+    const float height =
+        kRewardsTopRowHeight * static_cast<float>(topRows) - 38 + std::trunc(grid->cellHeight * lines + 30);
+    rewardsWidget->SetHeight(height);
+    rewardsWidget->GetNode()->SetLocalPosition({0, -std::max(0.0f, height - kRewardsTallest), 0});
   }
   if (rewardsWidget->IsActive()) {
     rewardsWidget->SetActive(false);

@@ -13,6 +13,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -127,6 +128,47 @@ TEST_F(ExpeditionScreens, AFullStoreAsksBeforeTheClaimAndLetsThePlayerClaimAnywa
     Settle();
   }
   EXPECT_TRUE(Top<ExpeditionResult>()) << "claimed anyway";
+}
+
+// The found rewards' panel is as tall as its lines of rewards need, holds every one of them, and keeps clear of the
+// buttons below it; a panel taller than 138 reaches no higher than that over where a one-line panel stands.
+TEST_F(ExpeditionScreens, TheFoundRewardsPanelHoldsItsLinesAndKeepsClearOfTheButtons) {
+  const Handle<ExpeditionMenu> menu = OpenOnNewExpedition();
+  ASSERT_TRUE(menu);
+  user->FreeExpeditionInfo->StartTime = Util::GetServerTime().AddHours(-2);
+  driver->Tap("found");
+  Settle();
+  ASSERT_TRUE(menu->rewardsWidget->IsActive());
+  const Handle<Node> page = menu->GetNode();
+  struct Case {
+    const char* extra;  // the rewards that join gold and card experience
+    float height;
+  };
+  std::optional<float> line;  // where a one-line panel stands
+  for (const Case& each : List<Case>{{"[]", 102},
+                                     {R"([{"RewardType": "FireGem", "RewardValue": 1},
+                                          {"RewardType": "WaterGem", "RewardValue": 2},
+                                          {"RewardType": "EarthGem", "RewardValue": 3},
+                                          {"RewardType": "FriendPoint", "RewardValue": 40},
+                                          {"RewardType": "SuperGem", "RewardValue": 5}])",
+                                      188}}) {
+    user->FreeExpeditionInfo->RewardsByTime.Set("60", ParseJson(each.extra));
+    user->FreeExpeditionInfo->StartTime = user->FreeExpeditionInfo->StartTime.AddSeconds(-1);  // as a new expedition
+    menu->UpdateRewards();
+    Settle();
+    Shot(Format("expedition-found-{0}", each.height));
+    EXPECT_FLOAT_EQ(menu->rewardsWidget->Height(), each.height);
+    const Rect panel = menu->rewardsWidget->BoundsIn(page);
+    for (const Handle<ItemBox>& box : menu->createdItems) {
+      if (!box->IsActiveInScene()) continue;
+      const Rect icon = box->Get<Widget>()->BoundsIn(page);
+      EXPECT_TRUE(panel.Contains({icon.Left(), icon.Bottom()}) && panel.Contains({icon.Right(), icon.Top()}))
+          << "a box of the " << each.height << " panel";
+    }
+    EXPECT_GT(panel.Bottom(), menu->claimRewardBtn->Get<Widget>()->BoundsIn(page).Top()) << each.height;
+    if (!line) line = panel.Bottom();
+    EXPECT_LE(panel.Top(), *line + 138 + 0.01f) << each.height;
+  }
 }
 
 // The party's button keeps its caption on one line at the narrowest screen.
