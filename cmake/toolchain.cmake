@@ -26,7 +26,9 @@ else()
     list(APPEND sanitizers -fsanitize=fuzzer-no-link)
   endif()
   list(APPEND common_flags -gline-tables-only ${sanitizers})
-  add_link_options(${sanitizers})
+  # The checked programs are a gigabyte each as they come: fixed addresses spare them their relocations, and their line
+  # tables are kept compressed. The sanitizers read both as they are.
+  add_link_options(${sanitizers} -no-pie -Wl,--compress-debug-sections=zlib)
   set(level_default -O0)
   set(level_optimised -O1)
 endif()
