@@ -111,7 +111,6 @@ void RaidBar::Apply(const Ref<UserRaid>& raid) {
 void RaidBar::ShowOwner(const UserRaid& raid, const UserInfo& user, DateTime now) {
   const bool own = raid.OwnerObjectID == user.objectId;
   const bool ended = raid.EndDate < now;
-  Show(mine, own);
   SetSprite(back, own ? "DungeonBar_06" : "DungeonBar_03");
   SetSprite(rightAcc, own ? "DungeonBar_05" : "DungeonBar_02");
 

@@ -46,7 +46,6 @@ class RaidBar : public Component {
   Handle<Node> successFlag;             // [optional]
   Handle<Node> openToFriendsBadge;      // [optional]
   Handle<Node> openToGlobalBadge;       // [optional]
-  Handle<Node> mine;                    // [optional] shown on the player's own raids
   List<Handle<Widget>> grayWhenFinish;  // [optional]
   Color normalColor{1, 1, 1, 1};        // the level's bottom colour, on a normal level and a dark one
   Color trColor{1, 1, 1, 0};            // with alpha 0 the level keeps its own

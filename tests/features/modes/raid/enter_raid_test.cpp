@@ -8,6 +8,7 @@
 #include "features/modes/raid/raid_bar.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 
@@ -116,6 +117,10 @@ TEST_F(EnterRaidScreen, StrangersRaidsFillTheCapOnceEachEmptiestFirst) {
   const Handle<EnterRaid> hub = OpenHub();
   ASSERT_TRUE(hub);
   EXPECT_EQ(hub->created.Count(), expected.Count());
+  for (const Handle<RaidBar>& row : hub->created) {
+    const bool own = row->raidInfo->OwnerObjectID == "me";
+    EXPECT_EQ(row->back->SpriteName(), own ? "DungeonBar_06" : "DungeonBar_03") << "the player's own raids stand out";
+  }
   Shot("raid-hub-open-raids");
 }
 
