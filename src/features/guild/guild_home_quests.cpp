@@ -92,8 +92,7 @@ void GuildHome::UpdateMyGuildQuestRank(int questID) {
     entry = New<GuildQuestRankInfo>();
     entry->Guild = guild;
     entry->GuildID = guild->objectId;
-    entry->QuestID = questID;
-    entry->Rank = ranking.Count() + 1;
+    entry->QuestID = questID;  // with no place yet, it goes before those it draws level with
     ranking.Add(entry);
   }
   entry->Progress0 = record->Progress0;

@@ -104,12 +104,22 @@ TEST_F(GuildQuestScreens, TheRankingIsAskedForOnceAMinuteAndTheOwnGuildTakesItsP
   Top<GuildQuestRank>()->Close();
   Settle();
 
-  SetProgress(30);
+  // Level with the first, it comes in without a place and so goes before it.
+  SetProgress(50);
+  home->UpdateMyGuildQuestRank(quest->ID);
+  home->ShowGuildQuestRank();
+  Settle();
+  EXPECT_EQ(ranks(), (List<std::string>{"g1:1", "a:2", "b:3"}));
+  Shot("guild-quest-rank");
+  Top<GuildQuestRank>()->Close();
+  Settle();
+
+  // Level with another once placed: the places they had decide.
+  SetProgress(20);
   home->UpdateMyGuildQuestRank(quest->ID);
   home->ShowGuildQuestRank();
   Settle();
   EXPECT_EQ(ranks(), (List<std::string>{"a:1", "g1:2", "b:3"}));
-  Shot("guild-quest-rank");
 }
 
 }  // namespace
