@@ -12,6 +12,7 @@
 #include "features/meta/social/chat/chat_rows.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 
 // The guild's tab of the hub's chat drawer.
 namespace {
@@ -78,7 +79,15 @@ TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
   const Handle<GuildChat> chat = OpenTab();
   EXPECT_TRUE(chat->attendanceBtn->IsActive());
   EXPECT_FALSE(chat->chatInput->IsActiveInScene());
+  EXPECT_FALSE(chat->doubleMembershipMark->IsActive()) << "one membership or none: no crown";
   Shot("guild-chat-attend");
+
+  // Two memberships: the crown of two on the button.
+  user->DiamondMemberDate = user->GoldMemberDate = Util::GetServerTime().AddDays(3);
+  chat->UpdateAttendanceUI();
+  EXPECT_TRUE(chat->doubleMembershipMark->IsActive());
+  EXPECT_EQ(chat->membershipIcon->SpriteName(), "button_icon_13");
+  Shot("guild-chat-attend-members");
   Attended(Util::GetServerTime());
   chat->UpdateAttendanceUI();
   EXPECT_FALSE(chat->attendanceBtn->IsActive());
