@@ -166,7 +166,7 @@ void GuildBattle::ShowDecided(const Ref<GuildBattleMatchRecord>& record) {
   if (user->GuildInfo && user->GuildInfo->MatchRecord && user->GuildInfo->MatchRecord->objectId == record->objectId) {
     user->GuildInfo->MatchRecord = record;  // the entry screen reads the result from here on
   }
-  result->Init(user, record, false, "Default");  // under the pop-ups it opens
+  result->Init(user, record, false, "Top");
 }
 
 void GuildBattle::ShowRewards() {
@@ -254,11 +254,6 @@ void GuildBattle::Disconnect() {
 void GuildBattle::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   ScenePopupController::OnMessage(sender, msg, param);
   const std::string name = sender ? sender->GetName() : "";
-  // The result's figures stand on a layer of their own, which a pop-up over the result would not cover.
-  if ((name == "GuildBattleScoreBoard" || name == "GuildBattleRewardPopup") && resultShown) {
-    if (msg == EPopupMsg::Opened) resultRoot->SetActive(false);
-    if (msg == EPopupMsg::Closed) resultRoot->SetActive(true);
-  }
   const bool battleScreen = name == "Battle2" || name == "PvPScene";
   // A duel quit after its tile's news came has nothing left to wait for: once it has left its room, it goes.
   if (name == "PvPScene" && msg == EPopupMsg::WaitBoxOn && curBattleTileID.empty() && pvpBattleView &&
