@@ -10,6 +10,7 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_controller.h"
 #include "battle/view/widgets/leader_card_viewer.h"
+#include "platform/render/draw_queue.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
@@ -64,6 +65,32 @@ TEST_F(ArenaCardsSelectorTest, TheFirstUpdateOpensTheOfferWithItsCardsInTheSlots
   for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) health += card->Hlh;
   EXPECT_EQ(selector->totalHlh->getTargetValue(), health) << "the deck as it stands, the candidates apart";
   Shot("arena-cards-selector");
+}
+
+// The offer opens while the cards' combination sparks of the turn just played still fly: the board's effects go
+// behind it, as everything of the board does, and its own cards stay in front of its plate.
+TEST_F(ArenaCardsSelectorTest, NothingOfTheBoardIsDrawnInFrontOfTheOffer) {
+  ASSERT_TRUE(selector);
+  DrawQueue queue;
+  queue.Collect();
+  const auto under = [](const Node* node, const Node& root) {
+    for (; node; node = node->Parent().Get()) {
+      if (node == &root) return true;
+    }
+    return false;
+  };
+  const Node& offer = *selector->GetNode();
+  const std::span<const DrawQueue::Item> items = queue.Items();
+  const auto first = std::ranges::find_if(items, [&](const DrawQueue::Item& item) { return under(item.node, offer); });
+  ASSERT_NE(first, items.end());
+  int effects = 0;
+  for (auto item = items.begin(); item != first; ++item) {
+    if (item->scope.order.layer >= SortingLayerRank("Effect")) ++effects;
+  }
+  EXPECT_GT(effects, 0) << "the board's sparks are still playing, behind the offer";
+  for (auto item = first; item != items.end(); ++item) {
+    EXPECT_TRUE(under(item->node, offer)) << item->node->Path() << " of the board is drawn over the offer";
+  }
 }
 
 TEST_F(ArenaCardsSelectorTest, ARedrawDealsTheSecondPageAndLeavesTheButtonOffWithNoneLeft) {
