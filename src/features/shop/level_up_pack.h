@@ -205,7 +205,8 @@ class LevelUpPackageListPopup : public ScenePopupController {
   Handle<UIList> rewardList;
   Handle<Button> purchaseBtn;
   Handle<ItemBox> purchaseReward;
-  Handle<Widget> progressFG;  // stands on the track's bottom, and reaches up to the marker
+  Handle<Widget> progressFG;  // stands on the lowest step, and reaches up to the marker
+  Handle<Widget> progressBG;  // [optional] the rail under it, from the track's top down to the lowest step
   Handle<Node> beforePurchaseRoot;
   Handle<Node> afterPurchaseRoot;
   Handle<Node> allTakeBtn;

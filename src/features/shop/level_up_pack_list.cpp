@@ -250,13 +250,30 @@ void LevelUpPackageListPopup::ShowTrackAtMarker() {
 
 void LevelUpPackageListPopup::OnLateFrame() {
   if (!progressFG || !scrollview) return;
+  // The bar's foot is the lowest step's lower edge, or the view's when the steps reach below it: a short track leaves
+  // no bar under its last row.
+  const Handle<Node> space = progressFG->GetNode()->Parent();
+  const Rect view = scrollview->BoundsIn(space);
+  float foot = view.Bottom();
+  const List<Handle<UIListItem_LevelUpPackReward>> shown = rewardList->GetAllItems<UIListItem_LevelUpPackReward>();
+  if (!shown.Empty()) {
+    if (const Widget* lowest = Widget::On(*shown.Last()->GetNode())) {
+      foot = std::clamp(lowest->BoundsIn(space).Bottom(), view.Bottom(), view.Top());
+    }
+  }
+  if (progressBG) {
+    const Handle<Node> rail = progressBG->GetNode();
+    progressBG->SetHeight(std::max(0.0f, space->ToLocal(rail->WorldPosition()).y - foot));
+  }
   progressFG->SetActive(bar != Bar::Empty);
   if (bar == Bar::Empty) return;
   const Handle<Node> bar_node = progressFG->GetNode();
+  const Vec3 at = bar_node->LocalPosition();
+  bar_node->SetLocalPosition(Vec3{at.x, foot, at.z});
   const Vec3 top = bar == Bar::Full
                        ? scrollview->GetNode()->ToWorld(Vec3{0, scrollview->LocalRect().Top() + kBarOvershoot, 0})
                        : trackLastStep->GetNode()->WorldPosition();
-  progressFG->SetHeight(std::max(0.0f, bar_node->ToLocal(top).y - progressFG->LocalRect().Bottom()));
+  progressFG->SetHeight(std::max(0.0f, space->ToLocal(top).y - foot));
 }
 
 void LevelUpPackageListPopup::UpdatePrice() {

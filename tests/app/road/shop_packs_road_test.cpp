@@ -1,6 +1,7 @@
 // The shop's packages and passes: the memberships, the level-up packs, the growth passes, the first purchase's and the
 // welcome gifts, the limited offers and the packages that progress earns.
 
+#include "app/hub/main_menu.h"
 #include "app/road/shop_road.h"
 #include "data/player/user_info.h"
 #include "features/shop/banners.h"
@@ -10,8 +11,10 @@
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
@@ -156,6 +159,26 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   driver->Wait(0.5f);
   driver->Expect("LevelUpPackageListPopup/title", "Rising captain's pack");
   Shot("growth-passes");
+  // The hub's back button is the screen's way back, clear of the track. On a tall screen the five steps end high on the
+  // track, and the bar ends with them.
+  Screen::SetSize(540, 1260);
+  driver->Wait(0.3f);
+  const Handle<LevelUpPackageListPopup> list = Scenes::Find<LevelUpPackageListPopup>();
+  const Handle<Node> track = list->scrollview->GetNode();
+  EXPECT_FALSE(driver->IsVisible("LevelUpPackageListPopup/back")) << "a second back button";
+  EXPECT_TRUE(driver->IsFree("backBtn"));
+  const Rect back = Widget::On(*MainMenu::Instance->backBtnDisc)->BoundsIn(track);
+  EXPECT_FALSE(back.Overlaps(list->scrollview->BoundsIn(track))) << "the hub's back button over the track";
+  EXPECT_FALSE(back.Overlaps(list->progressFG->BoundsIn(track)));
+  const List<Handle<UIListItem_LevelUpPackReward>> steps =
+      list->rewardList->GetAllItems<UIListItem_LevelUpPackReward>();
+  ASSERT_EQ(steps.Count(), 5);
+  const float lowest = Widget::On(*steps.Last()->GetNode())->BoundsIn(track).Bottom();
+  EXPECT_GT(lowest, list->scrollview->LocalRect().Bottom() + 50) << "the steps do not fill the track";
+  EXPECT_NEAR(list->progressFG->BoundsIn(track).Bottom(), lowest, 1) << "the bar's foot";
+  EXPECT_NEAR(list->progressBG->BoundsIn(track).Bottom(), lowest, 1) << "the rail's foot";
+  Screen::SetSize(540, 960);
+  driver->Wait(0.3f);
   Tap("lockedPaidStep");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the locked reward's toast");
   EXPECT_EQ(ToastText(), "Buy the pack to take this reward.");
@@ -176,6 +199,8 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   driver->Wait(0.3f);
   EXPECT_EQ(titleColor(), *Color::TryParse("#ffc46b"));
   Shot("growth-passes-chapters");
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<LevelUpPackageListPopup>(); }, "the hub's back button to close it");
 }
 
 // The first store purchase's reward, once a verified purchase (seeded) has earned it: claimed from the hub's button,
