@@ -88,6 +88,7 @@ MasterSource LoadMasterData(const std::string& contentFolder) {
 GameService::GameService(ServiceOptions serviceOptions)
     : options(std::move(serviceOptions)),
       master(LoadMasterData(options.contentFolder)),
+      goods(ShopGoods::Load(options.contentFolder + "/server")),
       config(ReadSettings("remote_config.json")),
       database(options.dataFolder + "/vorendal.sqlite", Database::Kind::Service),
       accounts(database, {options.dataFolder + "/outbox", options.address + std::string(kConfirmPath)}),

@@ -5,6 +5,7 @@
 #include "data/master/master_source.h"
 #include "server/accounts/accounts.h"
 #include "server/calls/kept_answers.h"
+#include "server/calls/shop_goods.h"
 #include "server/http/web_messages.h"
 #include "server/players/player_store.h"
 #include "server/store/database.h"
@@ -96,6 +97,7 @@ class GameService {  // [no-reflect]
 
   const ServiceOptions options;
   const MasterSource master;
+  ShopGoods goods;    // content/server's goods tables, which the master data leaves out; a test may change them
   const Dict config;  // the remote configuration, which anyone may read
   Database database;
   Accounts accounts;

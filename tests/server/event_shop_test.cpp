@@ -2,10 +2,10 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/shop_goods.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -22,7 +22,8 @@ class EventShopTest : public ServiceTest {
     shop->Enabled = true;
     shop->BeginDate.date = DateTime(2030, 5, 1);
     shop->EndDate.date = DateTime(2030, 5, 10);
-    tables.KingdomShop.Clear();
+    ShopGoods& goods = service->goods;
+    goods.KingdomShop.Clear();
     for (int i = 0; i < 11; ++i) {
       const auto good = New<MasterPackManShopItem>();
       good->ID = i;
@@ -30,7 +31,7 @@ class EventShopTest : public ServiceTest {
       good->Weight = 10;
       good->Product = New<GeneralReward>("Gold", i + 1);
       good->Price = New<GeneralReward>("EventToken", 10);
-      tables.KingdomShop.Add(good);
+      goods.KingdomShop.Add(good);
       shop->KingdomShopItemIDs.Add(i);
     }
     tables.MasterEventShop = {shop};

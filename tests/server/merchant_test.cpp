@@ -2,10 +2,10 @@
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/shop_goods.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -16,15 +16,15 @@ class MerchantTest : public ServiceTest {
  protected:
   MerchantTest() {
     SignUpPlayer("ada");
-    MasterTable& tables = MasterTable::Instance();
-    tables.PackManShop.Clear();
+    ShopGoods& goods = service->goods;
+    goods.PackManShop.Clear();
     for (int id = 0; id < 5; ++id) {
       const auto good = New<MasterPackManShopItem>();
       good->ID = id;
       good->Enabled = true;
       good->Product = New<GeneralReward>("Cash", 10 + id);
       good->Price = New<GeneralReward>("Gold", 100);
-      tables.PackManShop.Add(good);
+      goods.PackManShop.Add(good);
     }
     ConstValue& rules = *MasterTable::Const();
     rules.PackmanSellCnt = 3;
@@ -70,7 +70,7 @@ TEST_F(MerchantTest, TheMerchantComesWithDrawnGoodsStaysAndComesBackAfterItsAbse
 }
 
 TEST_F(MerchantTest, WithoutGoodsTheMerchantStaysAway) {
-  MasterTable::Instance().PackManShop.Clear();
+  service->goods.PackManShop.Clear();
   Call("FetchPackManShop");
   EXPECT_TRUE(Visit().SellList.Empty());
   EXPECT_EQ(Visit().AppearCount, 0);

@@ -1,10 +1,10 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
+#include "server/calls/shop_goods.h"
 #include "server/service_fixture.h"
 
 namespace {
@@ -15,15 +15,15 @@ class TradeShopTest : public ServiceTest {
  protected:
   TradeShopTest() {
     SignUpPlayer("ada");
-    MasterTable& tables = MasterTable::Instance();
-    tables.TradeShop.Clear();
+    ShopGoods& goods = service->goods;
+    goods.TradeShop.Clear();
     for (int id = 0; id < 2; ++id) {
       const auto good = New<MasterPackManShopItem>();
       good->ID = id;
       good->Enabled = true;
       good->Product = New<GeneralReward>("Cash", 10);
       if (id == 0) good->Price = New<GeneralReward>("Gold", 100);
-      tables.TradeShop.Add(good);
+      goods.TradeShop.Add(good);
     }
     MasterTable::Const()->TradeShopSellCnt = 2;
     MasterTable::Const()->ShopMultiplierByAd = 3;

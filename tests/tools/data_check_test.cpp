@@ -2,6 +2,7 @@
 
 #include "app/startup/application.h"
 #include "data/master/master_source.h"
+#include "server/calls/shop_goods.h"
 #include "testing.h"
 
 namespace {
@@ -9,12 +10,20 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-// The faults of the shipped data after one slip in one file.
+// The faults of the shipped data, the server's goods with it, after one slip in one file.
 List<std::string> FaultsAfterSlip(const std::string& table, std::string_view right, std::string_view wrong) {
   MasterSource source = MasterSource::Load();
-  std::string text = File::Read(Format("{0}/{1}.json", MasterSource::BuiltInFolder(), table));
-  source.AddTable(table, text.replace(text.find(right), right.size(), wrong));
-  return CheckMasterData(source);
+  const std::string goodsFolder = Paths::SourceDir() + "/content/server";
+  Map<std::string, List<Value>> goods = ShopGoods::ReadFiles(goodsFolder);
+  const bool isGoods = goods.Contains(table);
+  std::string text = File::Read(Format("{0}/{1}.json", isGoods ? goodsFolder : MasterSource::BuiltInFolder(), table));
+  text.replace(text.find(right), right.size(), wrong);
+  if (isGoods) {
+    goods.Set(table, MasterSource::ReadRows(table, ParseJson(text)));
+  } else {
+    source.AddTable(table, text);
+  }
+  return CheckMasterData(source, goods);
 }
 
 TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
@@ -42,6 +51,11 @@ TEST(DataCheck, NamesTheFileTheRowAndTheSlip) {
        "\"GameMod\": \"ArenaTokenShop\", \"Guide\": \"GuideArena\",", "there is no guide page Guide/GuideArena"},
       {"GuildDonate", "\"CurrencyType\": \"Cash\"", "\"CurrencyType\": \"Pearls\"",
        "row 3: CurrencyType: no text has the key \"SHORTAGE_PEARLS\""},
+      {"PackManShop", "\"Card\", \"RewardValue\": 40}", "\"Card\", \"RewardValue\": 400}",
+       "PackManShop.json, row 9: Product: MasterCard has no row 400"},
+      {"TradeShop", "\"Product\"", "\"Produce\"",
+       "TradeShop.json, row 0: Produce: MasterPackManShopItem has no such field"},
+      {"MasterEventShop", "10, 11]", "10, 12]", "KingdomShopItemIDs: KingdomShop has no row 12"},
   };
   LoadBuiltInTexts();
   Engine engine;  // for the guide pages among the game's files

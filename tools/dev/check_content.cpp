@@ -4,6 +4,7 @@
 #include "dev/commands.h"
 #include "dev/data_check/data_check.h"
 #include "platform/scene/scene_check.h"
+#include "server/calls/shop_goods.h"
 
 namespace {
 
@@ -14,7 +15,10 @@ struct ContentCheck {
 };
 
 constexpr ContentCheck kChecks[] = {
-    {"master data", [] { return CheckMasterData(MasterSource::Load()); }},
+    {"master data",
+     [] {
+       return CheckMasterData(MasterSource::Load(), ShopGoods::ReadFiles(Paths::SourceDir() + "/content/server"));
+     }},
     {"texts", [] { return CheckTextFiles(Paths::SourceDir() + "/content/text"); }},
     {"scenes and templates", CheckSceneFiles},
 };

@@ -109,14 +109,6 @@ List<Value> PlaceByID(const List<Value>& rows, const Dict& defaults) {
   return placed;
 }
 
-List<Value> ReadRows(const std::string& tableName, const Value& file) {
-  const bool hasRowList = file.IsMap() && file.Contains("Rows");
-  const Dict defaults = hasRowList && file.Contains("Defaults") ? file["Defaults"].AsMap() : Dict();
-  const List<Value> written = hasRowList ? file["Rows"].AsList() : file.IsMap() ? List<Value>{file} : file.AsList();
-  const List<Value> rows = CompleteRows(written, defaults);
-  return MasterSource::IsIndexedByID(tableName) ? PlaceByID(rows, defaults) : rows;
-}
-
 // A client drops a table that it cannot read, so the author hears of it here.
 void RequireReadable(const MasterSource::Table& table) {
   const FieldInfo& field = *ClassOf<MasterTable>().FindField(table.name);
@@ -130,6 +122,14 @@ std::string MasterSource::BuiltInFolder() { return Paths::SourceDir() + "/conten
 
 bool MasterSource::IsIndexedByID(std::string_view tableName) {
   return std::ranges::find(kIndexedTables, tableName) != std::end(kIndexedTables);
+}
+
+List<Value> MasterSource::ReadRows(const std::string& tableName, const Value& file) {
+  const bool hasRowList = file.IsMap() && file.Contains("Rows");
+  const Dict defaults = hasRowList && file.Contains("Defaults") ? file["Defaults"].AsMap() : Dict();
+  const List<Value> written = hasRowList ? file["Rows"].AsList() : file.IsMap() ? List<Value>{file} : file.AsList();
+  const List<Value> rows = CompleteRows(written, defaults);
+  return IsIndexedByID(tableName) ? PlaceByID(rows, defaults) : rows;
 }
 
 MasterSource MasterSource::Load(const std::string& folder) {

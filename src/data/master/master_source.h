@@ -20,6 +20,8 @@ class MasterSource {
 
   static std::string BuiltInFolder();  // content/master of the checkout
   static bool IsIndexedByID(std::string_view tableName);
+  // A file's rows, completed as described above: every row with its ID, its "Enabled" and the defaults it leaves out.
+  static List<Value> ReadRows(const std::string& tableName, const Value& file);
 
   // Throws FormatError, naming the file, for an unknown table, a repeated ID or rows that their record cannot take.
   static MasterSource Load(const std::string& folder = BuiltInFolder());

@@ -13,7 +13,6 @@
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_season_pass.h"
 #include "data/master/master_ui_skin.h"
-#include "data/master/merchant_goods.h"
 #include "data/master/shop_banner.h"
 
 MasterTable& MasterTable::Instance() {

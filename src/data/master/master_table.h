@@ -102,7 +102,6 @@ struct MasterNewUserPresent;
 struct MasterNewUserPresentType;
 struct MasterNpcToken;
 struct MasterOneTimeShopItem;
-struct MasterPackManShopItem;
 struct MasterOutpost;
 struct MasterOutpostBuff;
 struct MasterOutpostDungeon;
@@ -286,9 +285,6 @@ struct MasterTable : Object {
   List<Ref<MasterMembershipItem>> MembershipShop;
   List<Ref<MasterLevelUpPackShopItem>> LevelUpPackShop;
   List<Ref<MasterMileageShopItem>> MileageShop;
-  List<Ref<MasterPackManShopItem>> PackManShop;  // the travelling merchant's goods
-  List<Ref<MasterPackManShopItem>> TradeShop;    // the trade shop's goods
-  List<Ref<MasterPackManShopItem>> KingdomShop;  // the goods of the event shops, by ID
   List<Ref<struct MasterUserTitle>> MasterUserTitle;
   List<Ref<struct ShopBanner>> ShopBanner;
   List<Ref<struct MasterSocialEvent>> MasterSocialEvent;

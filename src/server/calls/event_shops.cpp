@@ -4,12 +4,12 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/master/master_token_shop.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/shop_goods.h"
 #include "server/calls/weighted_draw.h"
+#include "server/game_service.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ DateTime NextTurn(DateTime now, DateTime end) {
   return next < end ? next : end;
 }
 
-List<Ref<EventShopItemInfo>> DrawGoods(const MasterEventShop& shop) {
+List<Ref<EventShopItemInfo>> DrawGoods(const CloudCall& call, const MasterEventShop& shop) {
   List<Ref<MasterPackManShopItem>> goods;
   for (const int id : shop.KingdomShopItemIDs) {
-    const Ref<MasterPackManShopItem> row = FindByID(MasterTable::Instance().KingdomShop, id);
+    const Ref<MasterPackManShopItem> row = FindByID(call.service.goods.KingdomShop, id);
     if (row && row->Enabled && row->Weight > 0 && row->Product) goods.Add(row);
   }
   List<Ref<EventShopItemInfo>> offer;
@@ -52,7 +52,7 @@ void Open(CloudCall& call, const MasterEventShop& master) {
   shop->AutoRefreshPerDay = MasterTable::Const()->EventShopRefreshPerDay;
   shop->Refreshable = shop->AutoRefreshPerDay > 0;
   shop->RefreshPriceET = MasterTable::Const()->EventShopRefreshPrice;
-  shop->SellList = DrawGoods(master);
+  shop->SellList = DrawGoods(call, master);
   shop->NextRefreshDate = ServerDateTime::FromServerTime(NextTurn(call.now, master.EndDate.ToServerTime()));
   call.user()->CurEventShop = shop;
 }
@@ -77,6 +77,6 @@ void RedrawEventShop(CloudCall& call) {
   EventShopInfo& shop = *call.user()->CurEventShop;
   const Ref<MasterEventShop> master = shop.GetMasterEventShop();
   if (!master) return;
-  shop.SellList = DrawGoods(*master);
+  shop.SellList = DrawGoods(call, *master);
   shop.TotalRefreshCount += 1;
 }

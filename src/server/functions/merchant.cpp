@@ -3,17 +3,17 @@
 #include "data/master/enchant_event.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/event_switches.h"
 #include "server/calls/shop_goods.h"
 #include "server/calls/wallet.h"
+#include "server/game_service.h"
 #include "server/players/player_records.h"
 
 // The travelling merchant comes for `PackmanStayMinutes`, is away for `PackmanAwayMinutes` and comes again. What it
-// sells is drawn on the server from the master data's goods each visit and at each refresh; the player's record holds
+// sells is drawn on the server from its goods (ShopGoods) each visit and at each refresh; the player's record holds
 // the offer with its prices, so a purchase pays what the server drew and never what a game says.
 
 namespace {
@@ -23,9 +23,9 @@ bool IsHere(const PackManShopInfo& visit, DateTime now) {
 }
 
 // Draws `count` goods by weight, none twice.
-List<Ref<PackManShopItemInfo>> DrawOffer(int count) {
+List<Ref<PackManShopItemInfo>> DrawOffer(const CloudCall& call, int count) {
   List<Ref<MasterPackManShopItem>> goods =
-      MasterTable::Instance().PackManShop.Where([](const Ref<MasterPackManShopItem>& row) {
+      call.service.goods.PackManShop.Where([](const Ref<MasterPackManShopItem>& row) {
         return row->Enabled && row->Weight > 0 && row->Product && row->Price;
       });
   List<Ref<PackManShopItemInfo>> offer;
@@ -41,7 +41,7 @@ int OfferSize() { return std::max(1, MasterTable::Const()->PackmanSellCnt); }
 
 void Arrive(CloudCall& call, PackManShopInfo& visit) {
   const ConstValue& rules = *MasterTable::Const();
-  visit.SellList = DrawOffer(OfferSize());
+  visit.SellList = DrawOffer(call, OfferSize());
   if (visit.SellList.Empty()) return;
   visit.AppearCount += 1;
   visit.RefreshCount = 0;
@@ -73,7 +73,7 @@ Ref<EnchantEvent> FreeRefreshEvent(CloudCall& call) {
 }  // namespace
 
 // The merchant's visit: the current one, or a new one once the last visit and the time away are over. A visit needs
-// goods in the master data; without them the merchant stays away.
+// goods (ShopGoods); without them the merchant stays away.
 CLOUD_FUNCTION(FetchPackManShop) {
   PackManShopInfo& visit = *call.user()->PackManShop;
   const bool gone = visit.SellList.Empty() ||
@@ -109,7 +109,7 @@ CLOUD_FUNCTION(RefreshPackManShop) {
   if (RefuseRefresh(call, visit.RefreshCount >= rules.PackmanMaxRefreshCnt, "MAX_PACKMAN_SHOP_REFRESH_COUNT")) return;
   Charge(call, "Cash", rules.PackmanRefreshPrice);
   visit.RefreshCount += 1;
-  visit.SellList = DrawOffer(OfferSize());
+  visit.SellList = DrawOffer(call, OfferSize());
 }
 
 // A new offer for a watched ad while the free-refresh event runs, as many times as the event allows. The game only
@@ -121,5 +121,5 @@ CLOUD_FUNCTION(FreeRefreshPackManShop) {
   if (RefuseRefresh(call, !event, "TimeOutFreeRefreshEvent")) return;
   if (RefuseRefresh(call, visit.FreeRefreshCount >= event->Param2, "MAX_PACKMAN_SHOP_FREE_REFRESH_COUNT")) return;
   visit.FreeRefreshCount += 1;
-  visit.SellList = DrawOffer(OfferSize());
+  visit.SellList = DrawOffer(call, OfferSize());
 }

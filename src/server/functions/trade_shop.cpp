@@ -1,12 +1,12 @@
 #include "data/master/const_value.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
-#include "data/master/merchant_goods.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
 #include "server/calls/cloud_call.h"
 #include "server/calls/shop_goods.h"
 #include "server/calls/wallet.h"
+#include "server/game_service.h"
 
 // The trade shop's goods are drawn on the server for each player and replaced at the server's midnight. A good without
 // a price is free; taken after an advert it pays `ShopMultiplierByAd` times over. The game only says that the advert
@@ -14,8 +14,8 @@
 
 namespace {
 
-List<Ref<TradeShopItemInfo>> DrawGoods(int count) {
-  List<Ref<MasterPackManShopItem>> goods = MasterTable::Instance().TradeShop.Where(
+List<Ref<TradeShopItemInfo>> DrawGoods(const CloudCall& call, int count) {
+  List<Ref<MasterPackManShopItem>> goods = call.service.goods.TradeShop.Where(
       [](const Ref<MasterPackManShopItem>& row) { return row->Enabled && row->Weight > 0 && row->Product; });
   List<Ref<TradeShopItemInfo>> offer;
   while (offer.Count() < count && !goods.Empty()) {
@@ -32,7 +32,7 @@ List<Ref<TradeShopItemInfo>> DrawGoods(int count) {
 void Restock(CloudCall& call) {
   TradeShopInfo& shop = *call.user()->TradeShop;
   if (call.now < shop.NextRefreshDate.ToServerTime() && !shop.SellList.Empty()) return;
-  shop.SellList = DrawGoods(std::max(1, MasterTable::Const()->TradeShopSellCnt));
+  shop.SellList = DrawGoods(call, std::max(1, MasterTable::Const()->TradeShopSellCnt));
   shop.NextRefreshDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));
 }
 

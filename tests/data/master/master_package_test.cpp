@@ -41,7 +41,7 @@ class MasterPackageTest : public MasterRecordTest {
 TEST_F(MasterPackageTest, EveryTableLoadsFromOnePackage) {
   List<std::string> names = MasterTableNames();
   names.Remove("AllIAPItems");
-  ASSERT_EQ(names.Count(), 164);
+  ASSERT_EQ(names.Count(), 161);
   Dict members;
   for (const std::string& name : names) {
     members.Set(name, R"([{"ID": 7, "Enabled": true, "NoSuchField": [1]}])");
@@ -112,12 +112,12 @@ TEST_F(MasterPackageTest, AReplyThatDoesNotDecodeIsAFailure) {
 TEST_F(MasterPackageTest, TheVersionRequestNamesWhatWeHold) {
   Apply(CardPackage(1, "a"));
   const Value request = VersionRequest();
-  ASSERT_EQ(request.AsList().Count(), 166);
+  ASSERT_EQ(request.AsList().Count(), 163);
   EXPECT_EQ(request[0]["updatedAt"].AsText(), "NotExistYet");
   EXPECT_EQ(request[1]["ClassName"].AsText(), "MasterCard");
   EXPECT_EQ(request[1]["updatedAt"].AsText(), "a");
   EXPECT_EQ(request[1]["level"].As<int>(), 1);
-  EXPECT_EQ(request[165]["ClassName"].AsText(), "IAPItems");
+  EXPECT_EQ(request[162]["ClassName"].AsText(), "IAPItems");
 }
 
 TEST_F(MasterPackageTest, TheCacheRestoresPackagesByNumberUntilTheAppChanges) {

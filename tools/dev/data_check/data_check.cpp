@@ -1,8 +1,10 @@
 #include "dev/data_check/data_check.h"
 
 #include "data/master/master_source.h"
+#include "data/master/master_table.h"
 #include "dev/data_check/row_check.h"
 #include "platform/render/sprite_catalogue.h"
+#include "server/calls/shop_goods.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void RowCheck::Report(const std::string& fault) const {
 
 void RowCheck::RequireRow(std::string_view path, std::string_view targetTable, int id) const {
   const auto isWanted = [id](const Value& other) { return other["ID"].As<int>() == id && IsEnabled(other); };
-  for (const MasterSource::Table& other : source.Tables().Items()) {
+  for (const CheckedTable& other : tables) {
     if (other.name == targetTable && other.rows.Any(isWanted)) return;
   }
   Report(Format("{0}: {1} has no row {2}", path, targetTable, id));
@@ -46,11 +48,20 @@ void RowCheck::RequireSprite(std::string_view path, const std::string& sprite) c
   if (!SpriteCatalogue::BuiltIn().Find(sprite)) Report(Format("{0}: there is no picture \"{1}\"", path, sprite));
 }
 
-List<std::string> CheckMasterData(const MasterSource& source) {
-  List<std::string> faults;
+List<std::string> CheckMasterData(const MasterSource& source, const Map<std::string, List<Value>>& shopGoods) {
+  const auto rowType = [](const ClassInfo& store, std::string_view name) {
+    return store.FindField(name)->type->element;
+  };
+  List<CheckedTable> tables;
   for (const MasterSource::Table& table : source.Tables().Items()) {
+    tables.Add({table.name, table.rows, rowType(ClassOf<MasterTable>(), table.name)});
+  }
+  for (const auto& [name, rows] : shopGoods) tables.Add({name, rows, rowType(ClassOf<ShopGoods>(), name)});
+
+  List<std::string> faults;
+  for (const CheckedTable& table : tables) {
     for (const Value& row : table.rows.Where(IsEnabled)) {
-      const RowCheck check{source, table.name, row, faults};
+      const RowCheck check{tables, table.name, *table.rowType, row, faults};
       for (const auto examine : {CheckFields, CheckLinks, CheckWords, CheckResources}) {
         try {
           examine(check);

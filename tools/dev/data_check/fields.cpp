@@ -1,7 +1,6 @@
 // Fields that no record has. The game skips them without a word, so a misspelt one would only lose its effect.
 
 #include "core/util.h"
-#include "data/master/master_table.h"
 #include "dev/data_check/row_check.h"
 
 namespace {
@@ -58,8 +57,7 @@ void CheckValue(const RowCheck& check, const Value& value, const TypeInfo& type,
 }  // namespace
 
 void CheckFields(const RowCheck& check) {
-  const TypeInfo& rowType = *ClassOf<MasterTable>().FindField(check.table)->type->element;
-  CheckValue(check, check.row, rowType, "", TypeKey::IsAField);
+  CheckValue(check, check.row, check.rowType, "", TypeKey::IsAField);
 
   for (const LateField& late : kLateFields) {
     if (late.table != check.table) continue;

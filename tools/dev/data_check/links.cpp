@@ -42,6 +42,7 @@ constexpr Link kLinks[] = {
     {"MasterEquipment", "UpgradeTo", "MasterEquipment", true},
     {"MasterTokenShop", "SlotIDs", "MasterTokenShopSlot"},
     {"MasterTokenShopSlot", "ProductIds", "MasterTokenShopProduct"},
+    {"MasterEventShop", "KingdomShopItemIDs", "KingdomShop"},
 };
 
 // The kinds of reward whose value is an ID. Any other kind is known by its text.

@@ -2,12 +2,18 @@
 
 #include "base/base.h"
 
-class MasterSource;
+// A table as its file gives it, and the record that its rows become.
+struct CheckedTable {
+  std::string name;
+  List<Value> rows;
+  const TypeInfo* rowType;
+};
 
 // One row of a table under examination, and where its faults go.
 struct RowCheck {
-  const MasterSource& source;
+  const List<CheckedTable>& tables;  // every table that a row may name
   const std::string& table;
+  const TypeInfo& rowType;
   const Value& row;
   List<std::string>& faults;
 
