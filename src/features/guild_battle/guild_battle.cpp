@@ -154,7 +154,6 @@ void GuildBattle::ShowResult(const Value& record) {
   resultRoot->SetActive(true);
   pingUIRoot->SetActive(false);
   openDeckSelectorRoot->SetActive(false);
-  selectedDeckBtn->SetActive(false);
   reviveRoot->SetActive(false);
   artiList->SetActive(false);
   contributionViewer->SetActive(false);

@@ -217,7 +217,7 @@ void GuildBattle::UpdateHud() {
   if (wasDead && !dead && tileInfoPopup->IsActive()) tileInfoPopup->UpdateBtn();
   const bool decided = me->battleSettingIndex >= 0;
   openDeckSelectorRoot->SetActive(!decided && !me->IsGuest && !deckPanel->IsActive() && !resultShown && openingDone);
-  selectedDeckBtn->SetActive(decided && !me->IsGuest && !resultShown);
+  selectedDeckBtn->SetActive(decided && !me->IsGuest);
   pingUIRoot->SetActive(decided && !resultShown && !singleBattleView && !pvpBattleView);
 }
 
