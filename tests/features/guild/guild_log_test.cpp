@@ -12,6 +12,7 @@
 #include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 
 // The guild's log as its lines read, and the home's column that shows them and takes the member's chat.
 namespace {
@@ -168,6 +169,14 @@ TEST_F(GuildLogScreens, TheChatWaitsForTheDaysCheckIn) {
   const auto home = Open<GuildHome>("GuildHome", [&](auto opened) { opened->Init(user, nullptr, false); });
   EXPECT_FALSE(home->chatInput->IsActive());
   EXPECT_TRUE(home->attendanceBtn->IsActive());
+  EXPECT_FALSE(home->doubleMemberMark->IsActive()) << "one membership or none: no crown";
+
+  // Two memberships: their crown on the button, from the next second's look on.
+  user->DiamondMemberDate = user->GoldMemberDate = Util::GetServerTime().AddDays(3);
+  engine->StepFor(1.5f);
+  EXPECT_TRUE(home->doubleMemberMark->IsActive());
+  EXPECT_EQ(home->membershipIcon->SpriteName(), "button_icon_13");
+  Shot("guild-home-attend-members");
 }
 
 // A line cut by the log's lower edge fades out well above the day's Check in, which stands where the chat input
