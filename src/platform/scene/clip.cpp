@@ -2,7 +2,6 @@
 
 #include "platform/scene/attribute.h"
 #include "platform/scene/life_cycle.h"
-#include "platform/scene/rest.h"
 #include "platform/scene/scene_library.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/words.h"
@@ -340,9 +339,7 @@ void ClipPlayer::Advance(float seconds) {
   }
 }
 
-void ClipPlayer::OnFrame() {
-  if (!ambient || !ScreenRest::AtRest()) Advance(FrameClock::Delta());
-}
+void ClipPlayer::OnFrame() { Advance(FrameClock::Delta()); }
 
 void ClipPlayer::OnEnable() {
   if (!playing_ && Play(autoPlay)) Sample();

@@ -44,7 +44,6 @@ struct Clip : Object {
 class ClipPlayer : public Component {
  public:
   std::string autoPlay;  // played whenever the component is enabled with nothing playing
-  bool ambient = false;  // an idle figure's, which holds still while the screen is at rest (ScreenRest)
 
   ClipPlayer();
   ~ClipPlayer() override;

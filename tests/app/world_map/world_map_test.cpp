@@ -25,6 +25,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/front_end.h"
+#include "platform/scene/rest.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -444,6 +445,19 @@ TEST_F(WorldMapNpcTest, StepsInFrontForItsScreenAndLeavesWhenItsTimeIsUp) {
   user->PackManShop->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(-1));
   npc->UpdateFuncBox();
   EXPECT_FALSE(npc->IsActive());
+}
+
+// The map's folk and the lair's boss go on standing about, breathing and swaying, over a map left alone.
+TEST_F(WorldMapNpcTest, TheFiguresOfAMapLeftAloneGoOnWithTheirIdleClips) {
+  const Handle<MonsterDungeonToken> lair = map->FindToken("MonsterDungeon").As<MonsterDungeonToken>();
+  ASSERT_TRUE(lair && lair->spriteAni && npc->spriteAni);
+  engine->StepFor(static_cast<float>(ScreenRest::kSeconds) + 1);
+  ASSERT_TRUE(ScreenRest::AtRest());
+  for (const Handle<SpriteAnimation>& figure : {npc->spriteAni, lair->spriteAni}) {
+    const float before = figure->ani->Time();
+    engine->StepFor(0.5f);
+    EXPECT_NE(figure->ani->Time(), before) << figure->GetNode()->Path();
+  }
 }
 
 TEST_F(WorldMapTest, AModeThatAChapterUnlocksHasItsLockBrokenAndItsGuideShown) {

@@ -24,10 +24,6 @@ void WorldMapNPC::Apply(const Ref<MasterNpcToken>& record, const Ref<UserInfo>& 
   if (!worldMap) worldMap = WorldMap::Instance;
   if (!spriteAni && !npcName.empty()) BuildFigure();
   for (const Handle<SimpleCharAnimator>& companion : subChars) companion->Init();
-  // The map's folk breathe while the player looks about, and stand still over a map left alone.
-  for (const Handle<SpriteAnimation>& figure : Figures()) {
-    if (figure->ani) figure->SetAmbient(true);
-  }
   UpdateUI();
 }
 

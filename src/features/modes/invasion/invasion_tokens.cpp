@@ -110,7 +110,6 @@ void InvasionToken::UpdateUserData(const Ref<UserInfo>& player) {
   if (IsActive()) {
     if (!spriteAni && figure && monsterRoot) {
       spriteAni = InvasionFigures::Show(monsterRoot, *figure, {});
-      if (spriteAni) spriteAni->SetAmbient(true);
       // Loaded on the engine's host, so that a picture asked for while the map is hidden still arrives.
       InvasionFigures::FitPicture(Engine::Current().Host(), monsterRoot, *figure, buttonWidget, lockedMosnter, 1);
     }

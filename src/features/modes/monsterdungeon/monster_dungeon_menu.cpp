@@ -432,7 +432,6 @@ void MonsterDungeonToken::ShowBoss(const MasterMonster& boss) {
   if (const auto idle = spriteAni->GetCurAnimState()) {
     idle->SetSpeed(Lerp(0.9f, 1.1f, static_cast<float>(Util::RandomUnit())));
   }
-  spriteAni->SetAmbient(true);
   spriteAni->ShowOutline({0, 0, 0, 1});
   const float rootY = monsterRoot->LocalPosition().y;
   const Handle<MonsterDungeonToken> self = this;

@@ -63,7 +63,6 @@ Handle<SpriteAnimation> CharacterManager::CreateCharacter(const std::string& nam
   if (const Handle<SpriteAnimation> reused = TakeFromPool(name)) {
     reused->SetActive(true);
     reused->ani->SetEnabled(true);
-    reused->SetAmbient(false);
     reused->ani->Rewind();
     reused->ani->Sample();
     reused->ShadowOff();

@@ -55,7 +55,6 @@ class SpriteAnimation : public Component {
   std::optional<AnimState> GetCurAnimState() const;
   void PauseAnimation() { ani->SetEnabled(false); }
   // A figure that only stands about, on the map, holds still while the screen is at rest.
-  void SetAmbient(bool ambient) { ani->ambient = ambient; }
   void ResumeAnimation();
   void StopAnimation(bool stop);  // while stopped, nothing else resumes it
   void ChangeAnimSpeed(float duration, float delay, float from, float to);
