@@ -43,9 +43,8 @@ Routine GuildBattle::StartObserve(std::string tileId) {
   const std::string watched = tile->players[0]->objectId;
   if (watched == user->objectId) co_return;  // one's own fight is not watched
   const DateTime deadline = Util::GetServerTime().AddSeconds(MasterTable::Const()->GBObserveWaitTimeS);
-  // The battle is shown from its first input on, the one that deals its cards.
   while (!tile || tile->players.Empty() || tile->players[0]->objectId != watched ||
-         tile->players[0]->battleData.empty() || tile->userActions.Empty()) {
+         tile->players[0]->battleData.empty()) {
     if (Util::GetServerTime() >= deadline) {
       Toast(ClientUtil::GetLocalStr("GBStartObserve_Fail"));
       co_return;
