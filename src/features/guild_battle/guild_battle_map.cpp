@@ -179,8 +179,9 @@ void GuildBattle::StartDuelWhenReady() {
   duelTicket.clear();
   duelTicketRoom.clear();
   HideTileInfoPopup();
-  if (singleBattleView) singleBattleView->Close();
+  SendToFather(EPopupMsg::WaitBoxOff);
   ClientUtil::LoadScene<PvPScene>("PvPScene", BindWeak([this, info, deck](Handle<PvPScene> scene) {
+                                    if (singleBattleView) singleBattleView->Close();
                                     pvpBattleView = scene;
                                     scene->Init(user, deck, CardInfo::StatReviseType::Normal, info, false, false);
                                   }),
