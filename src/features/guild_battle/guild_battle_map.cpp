@@ -112,7 +112,6 @@ void GuildBattle::BuildMap(const GuildBattleState& battle) {
     view->SetActive(true);
     view->Init(tile, battle);
     view->Apply(tile, battle);
-    view->GetNode()->SetName(tile->objectId);  // a script finds a tile by its id
     tileMap.Add(view);
     tileDigests.Add(Digest(*tile));
     if (tile->type == "StartingPoint" && tile->owner == battle.guildId) myStartTile = view;

@@ -112,6 +112,7 @@ void GuildBattleTile::Init(const Ref<Tile>& tile, const GuildBattleState& battle
   tilePoint->depth = baseDepth_ + 5003;
   tilePoint->SetText(Format("x{0}", tile->Point));
   tilePoint->SetActive(tile->Occupiable && tile->Point > 1);
+  GetNode()->SetName(tile->type);
   lastOwner = tile->owner;  // the first drawing plays no capture
   startDate = ParseDate(battle.StartDate);
   bossAppearRoot->SetActive(false);
@@ -196,6 +197,9 @@ void GuildBattleTile::UpdateUI(const GuildBattleState& battle) {
 
   ShowCloud(revealed);
 
+  // 3. The tile is named by its kind.
+  GetNode()->SetName(data->type);
+
   ShowContent(screen, showContent);
 
   // 5. The owner's colour.
@@ -242,8 +246,7 @@ void GuildBattleTile::ShowCloud(bool revealed) {
   for (int i = 0; i < cloudCount; ++i) Clouds[i]->SetActive(i == shape);
 }
 
-// 3, 4. The content: a balloon with its icon over a battle, the guild's castle on a start. (The tile's node keeps its
-// tile's id for a name, by which scripts find it.)
+// 4. The content: a balloon with its icon over a battle, the guild's castle on a start.
 void GuildBattleTile::ShowContent(const Handle<GuildBattle>& screen, bool showContent) {
   if (IsBattleType(data->type) || data->ArtifactID != -1) {
     contentIconRoot->SetSprite("Balloon_01");

@@ -20,8 +20,10 @@
 #include "features/guild_battle/guild_battle_request_menu.h"
 #include "features/guild_battle/guild_battle_result.h"
 #include "features/guild_battle/guild_battle_reward_popup.h"
+#include "features/guild_battle/guild_battle_tile.h"
 #include "features/guild_battle/guild_battle_viewers.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "server/store/database.h"
 
@@ -136,7 +138,7 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
   const int target = TileInReach();
   ASSERT_GE(target, 0);
-  Tap("GuildBattle/" + State()->tileMap[target]->objectId + "/touch");
+  TapNode(Screen()->TileViews()[target]->contentBtn->GetNode());
   driver->WaitFor("GuildBattle/attack");
   Tap("GuildBattle/attack");
   driver->WaitUntil([] { return bool(ModeRoad::Battle()); }, "the tile's battle");

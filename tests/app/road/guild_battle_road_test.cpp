@@ -152,10 +152,9 @@ class GuildBattleRoad : public ModeRoad {
   }
 
   void TakeTile(int target, const std::string& shot = "") {
-    const std::string tileId = Battle()->tileMap[target]->objectId;
     BringIntoView(target);
     const bool hidesArtifact = Battle()->tileMap[target]->ArtifactID >= 0;
-    Tap("GuildBattle/" + tileId + "/touch");
+    TapNode(Screen()->TileViews()[target]->contentBtn->GetNode());
     driver->WaitFor("GuildBattle/attack");
     // The panel stands on the touched tile at twice the tiles' scale, its price a bare number.
     const Handle<GuildBattleTileInfoPopup> panel = Screen()->tileInfoPopup;
@@ -273,7 +272,7 @@ class GuildBattleRoad : public ModeRoad {
     };
     if (!WaitInRealTime(underAttack, 90)) return Failed("a house member attacks the tile");
     BringIntoView(target);
-    Tap("GuildBattle/" + tileId + "/touch");
+    TapNode(Screen()->TileViews()[target]->contentBtn->GetNode());
     driver->WaitFor("GuildBattle/watch");
     if (shots) Shot("guild-battle-under-attack");
     Tap("GuildBattle/watch");
@@ -329,12 +328,11 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   RegisterDeck(true);
   const int target = TileInReach();
   ASSERT_GE(target, 0);
-  const std::string tileId = Battle()->tileMap[target]->objectId;
   TakeTile(target, "guild-battle-tile");
   EXPECT_GT(Battle()->Score, 0);
 
   // A signal dragged onto the tile: both ping items wait out their cool time.
-  driver->Drag("GuildBattle/pingHelp", "GuildBattle/" + tileId);
+  DragOnto(Screen()->PingItems[1]->GetNode(), Screen()->TileViews()[target]->GetNode());
   driver->Wait(0.2f);
   for (const Handle<GuidBattlePingItem>& item : Screen()->PingItems) {
     EXPECT_TRUE(item->coolTimeBlocker->IsActive()) << "the ping's cool time";

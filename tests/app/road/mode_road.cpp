@@ -17,6 +17,42 @@ void ModeRoad::Tap(const std::string& target) {
   ExpectNoNotYet(target);
 }
 
+std::optional<Vec2> ModeRoad::PlaceOnScreen(const Handle<Node>& node) {
+  std::optional<Rect> own, all;
+  for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
+    if (!seen.node || !node || !seen.node->IsInside(node)) continue;
+    all = all ? all->Union(seen.place) : seen.place;
+    if (seen.node == node) own = seen.place;
+  }
+  if (!all) return std::nullopt;
+  return own.value_or(*all).Center();
+}
+
+void ModeRoad::TapNode(const Handle<Node>& node) {
+  const std::optional<Vec2> point = PlaceOnScreen(node);
+  ASSERT_TRUE(point) << (node ? node->Path() : std::string("a node gone")) << " is not on the screen";
+  const Handle<Node> hit = game->GetFrontEnd().HitTest(*point);
+  ASSERT_TRUE(hit && hit->IsInside(node)) << "a press there reaches " << (hit ? hit->Path() : std::string("nothing"));
+  game->GetFrontEnd().InjectPointer(*point, true);
+  driver->Wait(0.05f);
+  game->GetFrontEnd().InjectPointer(*point, false);
+  driver->Wait(0.1f);
+  ExpectNoNotYet(node->Path());
+}
+
+void ModeRoad::DragOnto(const Handle<Node>& from, const Handle<Node>& to) {
+  const std::optional<Vec2> start = PlaceOnScreen(from);
+  const std::optional<Vec2> end = PlaceOnScreen(to);
+  ASSERT_TRUE(start && end) << "the drag's ends are on the screen";
+  constexpr int kSteps = 15;
+  for (int step = 0; step <= kSteps + 6; ++step) {
+    game->GetFrontEnd().InjectPointer(Lerp(*start, *end, std::min(static_cast<float>(step) / kSteps, 1.0f)), true);
+    driver->Wait(1.0f / 60);
+  }
+  game->GetFrontEnd().InjectPointer(*end, false);
+  driver->Wait(0.1f);
+}
+
 void ModeRoad::StartPastTheCampaign(int dungeons) {
   FirstStart();
   SeedPlayer([dungeons](Dict& profile) {

@@ -21,6 +21,12 @@ class ModeRoad : public LiveGameTest {
   // closed, until the server's answer has taken its price off `tokens`.
   void BuyByTouch(const std::function<int()>& tokens);
 
+  // A touch on a node that the road holds where its name is one of many, as a tile of the guild battle's map, named by
+  // its kind: at the middle of what it shows, and only where a press reaches it. The drag ends over the node.
+  void TapNode(const Handle<Node>& node);
+  void DragOnto(const Handle<Node>& from, const Handle<Node>& to);
+  std::optional<Vec2> PlaceOnScreen(const Handle<Node>& node);
+
   // Another game on this server, on a device of its own, playing a script to its end.
   std::unique_ptr<ChildProcess> OtherGame(const std::string& name, const std::string& script);
   // The other game has a start to make, a battle included: it is given more time than a screen's wait.
