@@ -102,7 +102,7 @@ TEST_F(RaidUserListScreen, ARowShowsTheFightersTitleAndHero) {
 }
 
 // The raid's own bar: the health in the boss's element until the fighting is settled, and the boss at its picture's
-// own size, since its figure is no hero's.
+// own size, since its figure is no hero's. Once the fighting is over the boss greys, unless a reward waits.
 TEST_F(RaidUserListScreen, TheRaidsBarPaintsTheHealthByTheBossAndDrawsItAtItsOwnSize) {
   const Handle<RaidBar> bar = OpenPage()->raidInfoViewer;
   const Handle<Sprite> health = bar->hpGauge->bar->foreground.As<Sprite>();
@@ -113,9 +113,18 @@ TEST_F(RaidUserListScreen, TheRaidsBarPaintsTheHealthByTheBossAndDrawsItAtItsOwn
   EXPECT_EQ(bar->img->Size(), texture->Size());
   detail->raidInfo->EndDate = Util::GetServerTime().AddHours(-2);
   detail->raidInfo->RealEndDate = Util::GetServerTime().AddHours(-1);
+  EXPECT_EQ(bar->img->GetColor(), (Color{1, 1, 1, 1}));
   bar->Apply(detail->raidInfo);
   EXPECT_EQ(health->SpriteName(), "monster_life_bar");
   EXPECT_EQ(health->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  ASSERT_GE(bar->grayWhenFinish.Count(), 2);
+  EXPECT_EQ(bar->img->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(bar->monsterName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
+
+  detail->raidInfo->CurrentHP = 0;  // defeated: the player's reward waits
+  bar->Apply(detail->raidInfo);
+  ASSERT_TRUE(bar->rewardIcon->IsActive());
+  EXPECT_EQ(bar->img->GetColor(), (Color{1, 1, 1, 1}));
 }
 
 // Until the summoner's best hit took the share that the rules ask, the offer lists what is missing, the button greys
