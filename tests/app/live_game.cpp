@@ -20,6 +20,7 @@
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/master_table.h"
+#include "data/master/outpost_rules.h"
 #include "data/player/user_info.h"
 #include "dev/lessons_by_touch.h"
 #include "features/meta/social/feed/news_feed_menu.h"
@@ -252,8 +253,7 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   int before = played();
   driver->Wait(1);
   Shot("lesson-outpost-swap");
-  // The server deals the lesson's battle a field without a combination that some swap gives one, and the finger shows
-  // the swap that leaves the field its best multiplier.
+  // The server deals the lesson's battle a field without a combination that the swap its finger shows gives one.
   // The multiplier after a swap of hand place `hand` for field place `field`, then after the best swap that follows
   // it; -1 where no such swap is.
   const auto tryOn = [](const BattleSnapShot& dealt, int hand, int field) -> Ref<GameMaster> {
@@ -294,7 +294,15 @@ void LiveGameTest::PlayFirstOutpostLesson() {
     EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"));
     before = played();
   }
-  const std::optional<std::pair<int, int>> swap = Scenes::Find<GameView>()->BestSwap();
+  // The finger's swap, or after a swap of the player's own, one that makes a combination.
+  std::optional<std::pair<int, int>> swap = std::pair{OutpostRules::kLessonSwapHand, OutpostRules::kLessonSwapField};
+  if (idle) swap.reset();
+  for (int hand = 0; hand < engine->battleStatus->hand.Count() && !swap; ++hand) {
+    for (int field = 0; field < engine->battleStatus->field.Count() && !swap; ++field) {
+      const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
+      if (tried && tried->battleStatus->currentMultiplier() > unswapped) swap = {hand, field};
+    }
+  }
   ASSERT_TRUE(swap);
   driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");

@@ -1,3 +1,4 @@
+#include "base/paths.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
@@ -5,6 +6,7 @@
 #include "core/social_queries.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card_combination.h"
+#include "data/master/outpost_rules.h"
 #include "server/calls/battle_road.h"
 #include "server/players/player_store.h"
 #include "server/service_fixture.h"
@@ -485,6 +487,33 @@ TEST_F(EventFriendTest, TheLentHeroIsTheServersAndRestsForTheEventsCoolDown) {
   EXPECT_EQ(Start(kEasy, lent).error, "FRIEND_IN_COOLTIME");
   now = now.AddHours(18);
   EXPECT_EQ(Start(kEasy, lent).status, 200);
+}
+
+// The first battle's lesson shows a swap on its first deal and waits for a combination: its start is dealt a field
+// with none, which that swap gives one.
+class FirstBattleLesson : public ServiceTest {
+ protected:
+  FirstBattleLesson() : ServiceTest(Paths::SourceDir() + "/content") { SignUpPlayer("ada"); }
+};
+
+TEST_F(FirstBattleLesson, TheLessonsSwapMakesACombinationOnEveryFirstDeal) {
+  for (int start = 0; start < 8; ++start) {
+    RunAsFunction([](CloudCall& call) { call.user()->Stamina = 99; });
+    const Answer answer = Call("OutpostStart", {{"DungeonID", 0},
+                                                {"MasterTableStamp", MasterTable::Instance().TimeStamp},
+                                                {"BattleSettingIndex", 0},
+                                                {"HardLevel", 0},
+                                                {"StaminaBooster", false}});
+    ASSERT_EQ(answer.status, 200) << answer.result.ToString();
+    const Ref<GameMaster> game = MakeStandardEngine(answer.result["BattleSeed"].AsMap());
+    game->Action(New<UserAction>("GameStart", 0));
+    const double dealt = game->battleStatus->currentMultiplier();
+    EXPECT_EQ(dealt, 1) << "a field without a combination";
+    const Ref<GameMaster> swapped = GameMaster::Preview(*game->battleStatus);
+    swapped->testfunc(OutpostRules::kLessonSwapHand, OutpostRules::kLessonSwapField);
+    swapped->UpdateCombination();
+    EXPECT_GT(swapped->battleStatus->currentMultiplier(), dealt) << "start " << start;
+  }
 }
 
 }  // namespace

@@ -152,13 +152,6 @@ std::optional<List<Handle<Node>>> FindInBattle(const Handle<GameView>& view, con
     return Nth(monsters, std::min(wanted, monsters.Count()));
   }
   if (name == "AllMonsters") return view ? ActiveMonsters(*view) : List<Handle<Node>>();
-  if (name == "BestSwapHand" || name == "BestSwapField") {
-    const std::optional<std::pair<int, int>> swap = view && view->master ? view->BestSwap() : std::nullopt;
-    if (!swap) return List<Handle<Node>>();
-    const Handle<Node> place =
-        FindScenePath(name == "BestSwapHand" ? Format("HandPlace{0}", swap->first) : Format("field{0}", swap->second));
-    return place ? List<Handle<Node>>{place} : List<Handle<Node>>();
-  }
   if (name == "NumEffect(MonsterDamage)") {
     if (!view || !view->overlayLayer) return List<Handle<Node>>();
     return Nth(view->overlayLayer->Children().Where([&](const Handle<Node>& child) { return child->Name() == name; }),

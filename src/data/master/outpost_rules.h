@@ -13,6 +13,11 @@ namespace OutpostRules {
 
 inline constexpr int kHighestHardLevel = 3;
 
+// The swap that the first battle's lesson shows with its finger: the first hero of the hand onto the middle of the
+// field. The server deals that battle a field that this swap gives a combination.
+inline constexpr int kLessonSwapHand = 0;
+inline constexpr int kLessonSwapField = 1;
+
 // "Outpost" at the normal level, "HardOutpost1" to "HardOutpost3" above it.
 std::string RecordKey(int hardLevel);
 

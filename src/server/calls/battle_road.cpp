@@ -215,7 +215,7 @@ Dict MakeSeedFor(CloudCall& call, const BattlePlan& plan, const Ref<UserInfo>& p
 
 namespace {
 
-constexpr int kDealDraws = 16;  // seeds drawn at most for a first deal that serves
+constexpr int kDealDraws = 32;  // seeds drawn at most for a first deal that serves: one in four serves the lesson
 
 bool FirstDealServes(const BattlePlan& plan, const Dict& seed) {
   const Ref<GameMaster> engine = plan.makeEngine(seed);

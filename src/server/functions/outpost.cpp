@@ -47,24 +47,20 @@ void PayStarSteps(CloudCall& call, List<Value>& rewards, const MasterOutpost& ou
   }
 }
 
-// Whether the field holds no combination yet and one swap of a hero of the hand for one of the field makes one, as the
-// first battle's lesson asks the player for a swap on its first deal, shows the best one, and waits for a combination.
-bool ASwapRaisesTheField(const GameMaster& dealt) {
+// Whether the field holds no combination yet and the lesson's swap makes one, as the first battle's lesson shows that
+// swap with its finger on the first deal and waits for a combination.
+bool TheLessonsSwapRaisesTheField(const GameMaster& dealt) {
   const Ref<BattleSnapShot> state = dealt.battleStatus;
   const double unswapped = state->currentMultiplier();
-  if (unswapped > 1) return false;
-  for (int field = 0; field < state->field.Count(); ++field) {
-    const Ref<CardInfoInBattle> leaving = state->GetBCB(state->field[field]);
-    if (!leaving || !leaving->OkayToBeInHand) continue;
-    for (int hand = 0; hand < state->hand.Count(); ++hand) {
-      if (!state->GetBCB(state->hand[hand])) continue;
-      const Ref<GameMaster> tried = GameMaster::Preview(*state);
-      tried->testfunc(hand, field);
-      tried->UpdateCombination();
-      if (tried->battleStatus->currentMultiplier() > unswapped) return true;
-    }
-  }
-  return false;
+  const int hand = OutpostRules::kLessonSwapHand;
+  const int field = OutpostRules::kLessonSwapField;
+  if (unswapped > 1 || hand >= state->hand.Count() || field >= state->field.Count()) return false;
+  const Ref<CardInfoInBattle> leaving = state->GetBCB(state->field[field]);
+  if (!leaving || !leaving->OkayToBeInHand || !state->GetBCB(state->hand[hand])) return false;
+  const Ref<GameMaster> tried = GameMaster::Preview(*state);
+  tried->testfunc(hand, field);
+  tried->UpdateCombination();
+  return tried->battleStatus->currentMultiplier() > unswapped;
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ CLOUD_FUNCTION(OutpostStart) {
   plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
   plan.battleInfo.Set("HardLevel", hardLevel);
   if (hardLevel == 0 && OutpostRules::HoldsFirstBattleLesson(*user, *dungeon))
-    plan.firstDealServes = ASwapRaisesTheField;
+    plan.firstDealServes = TheLessonsSwapRaisesTheField;
   StartStarredBattle(call, std::move(plan), OutpostRules::DungeonStamina(dungeon->ID, hardLevel), booster);
 }
 

@@ -9,6 +9,7 @@
 #include "core/json_binding.h"
 #include "data/master/master_table.h"
 #include "data/master/master_training_dungeon.h"
+#include "data/master/outpost_rules.h"
 #include "data/master/tutorial_step.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_library.h"
@@ -45,7 +46,7 @@ const Map<std::string, List<std::string>> kScreensOfLesson = {
 bool IsOwnName(const std::string& name) {
   static const List<std::string> own = {"SecondMonster", "ThirdMonster", "AllMonsters", "NumEffect(MonsterDamage)",
                                         "LeaderCardInfo", "AttackReadyCard_Attack", "FirstEquippableRune",
-                                        "FirstEquippableEquipment", "#FullScreen", "BestSwapHand", "BestSwapField",
+                                        "FirstEquippableEquipment", "#FullScreen",
                                         // The card book gives its first row this name before it starts its lesson.
                                         "FirstExtractTargetCard"};
   // The battle numbers the places of the hand as it makes them.
@@ -174,6 +175,23 @@ TEST_F(TutorialContent, EveryFilmALessonShowsPlaysAndItsMarksRead) {
     }
   }
   EXPECT_GT(films, 0);
+}
+
+// The first battle's lesson points its finger, while it waits for a swap, at the swap that the server deals that
+// battle a combination for.
+TEST_F(TutorialContent, TheFirstBattlesFingerShowsTheSwapThatItsDealServes) {
+  const List<Ref<TutorialStep>>& steps = MasterTable::Instance().TutorialStep;
+  const Ref<TutorialStep> first =
+      steps.Find([](const Ref<TutorialStep>& step) { return step->Tag == "FirstOutpost0"; });
+  ASSERT_TRUE(first);
+  const List<Ref<TutorialStep>> drags = steps.Where([&](const Ref<TutorialStep>& step) {
+    return step->GroupID == first->GroupID && step->Guide && step->FuncParam == "SwapCard";
+  });
+  ASSERT_FALSE(drags.Empty());
+  for (const Ref<TutorialStep>& step : drags) {
+    EXPECT_EQ(step->Guide->Target, Format("HandPlace{0}", OutpostRules::kLessonSwapHand)) << step->ID;
+    EXPECT_EQ(step->Guide->DragTo, Format("field{0}", OutpostRules::kLessonSwapField)) << step->ID;
+  }
 }
 
 // The first lesson waits for its battle's end only after the taught attack and its praise: whichever hero of the field

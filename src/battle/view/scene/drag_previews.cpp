@@ -96,29 +96,6 @@ void GameView::SwapPreview(int mover, int target) {
   Tween::MoveY(nudged, at.y + (mover >= kFieldSlots ? -kNudge : kNudge), kNudgeSeconds);
 }
 
-std::optional<std::pair<int, int>> GameView::BestSwap() const {
-  const Ref<BattleSnapShot> live = master->battleStatus;
-  std::optional<std::pair<int, int>> best;
-  double bestMultiplier = 0;
-  for (const int field : {1, 0, 2}) {
-    if (field >= live->field.Count() || live->field[field] == EMPTY_ID || !MayGoToHand(live, live->field[field])) {
-      continue;
-    }
-    for (int hand = 0; hand < live->hand.Count(); ++hand) {
-      if (live->hand[hand] == EMPTY_ID) continue;
-      const Ref<GameMaster> preview = PreviewEngine(*master);
-      preview->testfunc(hand, field);
-      preview->UpdateCombination();
-      const double multiplier = preview->battleStatus->currentMultiplier();
-      if (!best || multiplier > bestMultiplier) {
-        best = {hand, field};
-        bestMultiplier = multiplier;
-      }
-    }
-  }
-  return best;
-}
-
 void GameView::PreviewMythCardOnField(int fieldIndex) {
   const Ref<BattleSnapShot> live = master->battleStatus;
   const Handle<CardPlace> mythSlot = board::MythSlot(*this);

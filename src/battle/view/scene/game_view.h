@@ -230,9 +230,6 @@ class GameView : public ScenePopupController,
 
   // src/battle/view/scene/drag_previews.cpp
   void SwapPreview(int mover, int target) override;  // slots 0..2 are the field, 3 + h hand slot h
-  // The hand place and field place of the swap that leaves the field the highest multiplier, the middle place first
-  // among equals: the swap a lesson shows. Nothing while no card may swap.
-  std::optional<std::pair<int, int>> BestSwap() const;
   void PreviewMythCardOnField(int fieldIndex) override;
   void PreviewMythCardOnHand(int handIndex) override;
   void DiscardPreview(int fieldIndex) override;
