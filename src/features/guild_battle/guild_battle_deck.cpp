@@ -98,11 +98,17 @@ void GuildBattle::CloseDeckSelector() {
   UpdateHud();
 }
 
-// While the deck selector is open the hub's back button closes it; once it has gone the screen's own close is back.
+// While the deck selector is open the hub's back button, brought over the map, closes it; once it has gone the
+// screen's own close is back.
 void GuildBattle::SetDeckSelectorShown(bool shown) {
   const bool was = deckPanel->IsActive();
   deckPanel->SetActive(shown);
   if (was == shown) return;
   customClose = !shown;
   SendToFather(EPopupMsg::UpdateBackBtn);
+  if (shown) {
+    SendToFather(EPopupMsg::ShowBackBtnUILayer, {Ref<Object>(this)});
+  } else {
+    SendToFather(EPopupMsg::HideBackBtnUILayer);
+  }
 }

@@ -139,7 +139,7 @@ class GuildBattleRoad : public ModeRoad {
     EXPECT_TRUE(decks->viewer->GetNode()->IsActiveInScene());
     EXPECT_FALSE(decks->selector->GetNode()->IsActiveInScene()) << "the registered deck alone, with no other to pick";
     if (shots) Shot("guild-battle-registered-deck");
-    Tap("GuildBattle/deckCancel");
+    Tap("backBtn");  // the hub's, over the map while the deck is shown
     driver->Wait(0.3f);
   }
 
