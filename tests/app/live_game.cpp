@@ -30,10 +30,12 @@
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
@@ -512,18 +514,25 @@ void LiveGameTest::DragInTheEventButton(const std::string& name) {
   const List<Handle<Node>> buttons = hub->leftTopBtnGrid->ArrangedChildren();
   const int wanted = buttons.IndexOf(button);
   const int perColumn = std::max(1, hub->leftTopBtnGrid->maxPerLine);
-  for (int drag = 0; drag < 8 && !driver->IsVisible(name); ++drag) {
+  const auto onScreen = [](const Handle<Node>& node) {
+    return Camera::ForLayer(node->Layer())->WorldToScreen(node->WorldPosition()).XY();
+  };
+  for (int drag = 0; drag < 12 && !driver->IsVisible(name); ++drag) {
     const List<Handle<Node>> shown =
         buttons.Where([&](const Handle<Node>& one) { return driver->IsVisible(one->Name()); });
     if (shown.Empty()) return;
-    // Sideways, from a button onto the one beside it in the same row, as the column scrolls only that way.
+    // Sideways by one column, from a button that shows, as the column scrolls only that way: the column beyond it
+    // comes to where it stood.
     const bool ahead = buttons.IndexOf(shown.Last()) < wanted;
-    const int from = buttons.IndexOf(ahead ? shown.Last() : shown.First());
-    const int to = from + (ahead ? -perColumn : perColumn);
-    if (to < 0 || to >= buttons.Count() || !shown.Contains(buttons[to])) return;
-    driver->Grab(buttons[from]->Name());
-    driver->MoveTo(buttons[to]->Name());
-    driver->LetGo();
+    const Handle<Node> from = ahead ? shown.Last() : shown.First();
+    const int beyond = (buttons.IndexOf(from) / perColumn + (ahead ? 1 : -1)) * perColumn;  // the next column's first
+    if (beyond < 0 || beyond >= buttons.Count()) return;
+    const Vec2 start = onScreen(from), way{onScreen(from).x - onScreen(buttons[beyond]).x, 0};
+    for (int step = 0; step <= 10; ++step) {
+      Input::InjectPointer(start + way * (static_cast<float>(step) / 10), true);
+      driver->Wait(0.02f);
+    }
+    Input::InjectPointer(start + way, false);
     driver->Wait(0.6f);
   }
 }

@@ -11,12 +11,14 @@
 #include "features/shop/banners.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_catalogue.h"
 #include "platform/scene/seen_places.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/parts/slide_panel.h"
 
 namespace {
@@ -33,6 +35,44 @@ void ShowEventButtons(MainMenu& hub, Engine& engine, const List<Handle<Node>>& b
   for (int i = 0; i < buttons.Count(); ++i) buttons[i]->SetActive(i < count);
   hub.leftTopBtnGrid->Reposition();
   engine.StepFrames(3);
+}
+
+// Where a widget leaves its mark: a built-in picture's place less its margins where it is nearly transparent (a
+// token's glow and the room around its symbol), any other widget's whole place.
+Rect InkOf(const SeenWidget& widget) {
+  const Handle<Plate> plate = widget.node->Get<Plate>();
+  if (plate && plate->SpriteName().empty() && !plate->fill.IsVisible() && !plate->stroke.IsVisible()) return {};
+  const Handle<Sprite> sprite = widget.node->Get<Sprite>();
+  const SpriteEntry* art = nullptr;
+  if (sprite) art = SpriteCatalogue::BuiltIn().Find(sprite->Atlas(), sprite->SpriteName());
+  if (sprite && !art) art = SpriteCatalogue::BuiltIn().Find(sprite->SpriteName());
+  if (!art) return widget.place;
+  const Image image = art->Rasterize(64 / std::max(art->width, art->height));
+  int left = image.width, right = -1, top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (image.At(x, y)[3] < 128) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  const Rect& place = widget.place;
+  const float across = place.width / image.width, down = place.height / image.height;  // the picture's top row first
+  return Rect::FromEdges(place.Left() + left * across, place.Top() - (bottom + 1) * down,
+                         place.Left() + (right + 1) * across, place.Top() - top * down);
+}
+
+// Where each picture and text under one of the roots leaves its mark, with the root's and the widget's names.
+List<std::pair<std::string, Rect>> DrawnPieces(FrontEnd& frontEnd, const List<Handle<Node>>& roots) {
+  List<std::pair<std::string, Rect>> pieces;
+  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
+  for (const SeenWidget& widget : widgets.Items()) {
+    if (!widget.node->Get<Label>() && !widget.node->Get<BasicSprite>()) continue;
+    const Handle<Node> root = roots.Find([&](const Handle<Node>& one) { return widget.node->IsInside(one); });
+    const Rect ink = InkOf(widget);
+    if (root && !ink.IsEmpty()) pieces.Add({root->Name() + "/" + widget.node->Name(), ink});
+  }
+  return pieces;
 }
 
 }  // namespace
@@ -211,7 +251,7 @@ TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
   EXPECT_TRUE(hub->diaryMenu->menuBtnText->IsActiveInScene()) << "the full form's words";
 }
 
-// A veteran's many event buttons stay in two columns along the left edge, clear of the table's middle, the right-hand
+// A veteran's many event buttons stay in one column along the left edge, clear of the table's middle, the right-hand
 // buttons and the chat's tab, at each size; no part of a third column shows, a pointer tells that the columns beyond
 // are dragged in, and a newcomer's few need no drag nor pointer.
 TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
@@ -225,6 +265,8 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     show(buttons.Count());
+    hub->leftTopBtnGrid->GetNode()->Parent()->Get<ScrollView>()->ResetPosition();  // from its first column
+    engine->StepFrames(3);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const auto named = [&](const std::string& name) {
       const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
@@ -264,9 +306,10 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
       EXPECT_LE(seen(last).Right(), frontEnd->Size().x * 0.36f) << size;
     }
 
-    show(3);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
-    EXPECT_FALSE(hub->eventButtonMore->IsActiveInScene()) << "no pointer for two columns, at " << size;
+    show(2);
+    engine->StepFor(1);  // the column, scrolled beyond what is left of it, comes back
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
+    EXPECT_FALSE(hub->eventButtonMore->IsActiveInScene()) << "no pointer for one column, at " << size;
   }
 }
 
@@ -286,7 +329,7 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
   };
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
-  int reached = 0;
+  int reached = 0, freeRoom = 0;
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
@@ -304,6 +347,17 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
         driver->LetGo();
         ++reached;
       }
+      const Rect room = seen(scroll->GetNode());
+      for (float y = room.Bottom() + 4; y < room.Top(); y += 12) {
+        const Vec2 point{room.Center().x, y};
+        if (!in_column(point) || shown.Any([&](const Rect& one) { return one.Contains(point); })) continue;
+        const Handle<Node> hit = frontEnd->HitTest(point);
+        const bool onBanner = hit && hit->IsInside(hub->banner->GetNode());
+        if (onBanner) continue;
+        EXPECT_FALSE(hit && (hit == scroll->GetNode() || hit->IsInside(scroll->GetNode())))
+            << hit->Name() << " catches a press on the room at " << y << " with " << count << " at " << size;
+        ++freeRoom;
+      }
     }
 
     // A veteran's column is dragged sideways by a drag that starts on one of its buttons.
@@ -318,7 +372,8 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
     if (width == 540 && height == 960) EXPECT_GT(scroll->Scroll().x, before + 20) << size;
     scroll->ResetPosition();
   }
-  EXPECT_GT(reached, 0) << "no token lies under the column's empty room at any size";
+  // Where no token lies beneath, the room still catches nothing: a press there finds none of the column's nodes.
+  EXPECT_GT(reached + freeRoom, 0) << "the column's empty room was never pressed";
 }
 
 // The left edge's column of events, its banners, the chat's tab with the balloon of its newest line and the bottom bar
@@ -408,7 +463,7 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
     }
     ASSERT_GE(names.Count(), 20) << size;
     ASSERT_GE(marks.Count(), 10) << size;
-    ASSERT_GE(covers.Count(), std::min(count, 4) + 4)
+    ASSERT_GE(covers.Count(), std::min(count, 2) + 4)
         << "the buttons that show, the banners, the chat's tab, its balloon and the bottom bar at " << size;
     for (const auto& [cover, over] : covers) {
       for (const auto& [name, place] : names) {
@@ -477,4 +532,31 @@ TEST_F(HubTest, ASideMenuPulledOutBesideTheChapterListComesInFrontOfIt) {
   engine->StepFor(1);
   EXPECT_TRUE(chapterTakesAPress()) << "the list again";
   EXPECT_EQ(std::tuple(drawer->sortingLayer, drawer->sortingOrder, drawer->depth), before);
+}
+
+// Over the map, the event buttons that show, and the pointer to more of them, lie on no token's picture or name,
+// however many a veteran has: the island's west coast comes close to the screen's left edge at 540 wide.
+TEST_F(HubTest, TheEventButtonsLieOnNoneOfTheMapsTokens) {
+  const List<Handle<Node>> buttons = EventButtons(*hub);
+  List<Handle<Node>> column = buttons;
+  column.Add(hub->eventButtonMore->GetNode());
+  const List<Handle<Node>> tokens =
+      Scenes::FindAll<GameContentToken>().Select([](const auto& token) { return token->GetNode(); });
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    for (const int count : {2, 4, buttons.Count()}) {
+      ShowEventButtons(*hub, *engine, buttons, count);
+      const std::string where =
+          std::to_string(count) + " buttons at " + std::to_string(width) + "x" + std::to_string(height);
+      const auto onTokens = DrawnPieces(*frontEnd, tokens);
+      const auto onButtons = DrawnPieces(*frontEnd, column);
+      ASSERT_FALSE(onTokens.Empty() || onButtons.Empty()) << where;
+      for (const auto& [button, place] : onButtons) {
+        for (const auto& [token, piece] : onTokens)
+          EXPECT_FALSE(place.Overlaps(piece)) << button << " on " << token << ", " << where;
+      }
+    }
+    if (width == 540 && height == 960) Shot("hub-event-column-veteran");
+  }
 }

@@ -262,6 +262,7 @@ void NewcomerHour::ToursTheHub() {
        {"summon", "shop", "mail", "settings", "profile", "staminaPill", "goldPill", "cashPill", "packmanShop",
         "lastOutpost", "shortcutRank", "newUserPresentBtn", "cardCollectEventBtnImg", "eventDungeonEventBtnImg",
         "zuduZoredeEvent", "bannerRow", "diaryBtn", "passMenuBtn", "chatBtn"}) {
+    DragInTheEventButton(button);  // the column shows one column of its buttons at a time
     if (!driver->IsVisible(button)) {
       ADD_FAILURE() << "the hub shows no " << button;
       continue;
