@@ -163,8 +163,21 @@ TEST_F(GuildLifeTest, APurseWithALimitFillsUpToItAndNoFurther) {
   tunables->MaxDarkPiece = 7;
   As(member);
   RunAsFunction([](CloudCall& call) { call.user()->GuildPoint = 95; });
-  ASSERT_EQ(Call("GuildAttendance", {{"Ad", false}}).error, "");
+  const Answer checkIn = Call("GuildAttendance", {{"Ad", false}});
+  ASSERT_EQ(checkIn.error, "");
   EXPECT_EQ(UserOf(member)->GuildPoint, 99) << "the check-in's 10 points fill the purse to its limit";
+  EXPECT_EQ(checkIn.result["Rewards"][0]["GuildPoint"].As<int>(), 4) << "the reward names what the purse took";
+  // A full purse takes nothing, and the reward says so; the rewards of other purses are named whole.
+  const auto granted = [&](int held, const GeneralReward& reward) {
+    Dict entry;
+    RunAsFunction([&](CloudCall& call) {
+      call.user()->GuildPoint = held;
+      entry = Grant(call, reward);
+    });
+    return entry;
+  };
+  EXPECT_EQ(granted(99, GeneralReward("GuildPoint", 10, -1))["GuildPoint"].As<int>(), 0);
+  EXPECT_EQ(granted(99, GeneralReward("Gold", 10, -1))["Gold"].As<int>(), 10);
 
   // Every purse with a limit is fed the same way; one left above its limit by an older save keeps what it holds.
   struct Case {

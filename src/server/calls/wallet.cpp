@@ -277,8 +277,11 @@ Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& l
     call.Refuse("NOT_AVAILABLE_YET");
   } else {
     const bool hasSubKind = reward.Extra != -1;
-    AddCurrency(*call.user(), hasSubKind ? reward.RewardType + ToText(reward.Extra) : reward.RewardType,
-                reward.RewardValue);
+    const std::string purse = hasSubKind ? reward.RewardType + ToText(reward.Extra) : reward.RewardType;
+    const int before = Balance(*call.user(), purse);
+    AddCurrency(*call.user(), purse, reward.RewardValue);
+    // The entry names what the purse took: one at its limit takes less than the reward, or nothing.
+    entry.Set(reward.RewardType, Balance(*call.user(), purse) - before);
     if (hasSubKind) entry.Set("Extra", reward.Extra);
   }
   if (label.empty()) return entry;

@@ -5,6 +5,7 @@
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_table.h"
@@ -34,12 +35,13 @@ class GuildRoad : public ModeRoad {
 
   // A newcomer given the level and the gold that founding asks, and `spare` gold more, founds a guild of that name in
   // the guild hall.
-  void FoundGuild(const std::string& name, int spare = 100) {
+  void FoundGuild(const std::string& name, int spare = 100, const std::function<void(Dict&)>& more = {}) {
     FirstStart();
     const Ref<ConstValue> rules = MasterTable::Const();
     SeedPlayer([&](Dict& profile) {
       profile.Set("Level", rules->CreateGuildReqLv);
       profile.Set("Gold", rules->CreateGuildGold + spare);
+      if (more) more(profile);
     });
     Launch();
     WaitForHub();
@@ -152,6 +154,31 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   Tap("GuildMenu");
   driver->WaitUntil([] { return bool(Scenes::Find<GuildMenu>()); }, "the hall again");
   ExpectNoNotYet("the guild's road");
+}
+
+// A member whose guild points stand at their limit checks in: the purse takes nothing, and the rewards name only what
+// came, the guild's money.
+TEST_F(GuildRoad, ACheckInWithAFullPurseOfGuildPointsNamesOnlyWhatItGave) {
+  int limit = 0;
+  FoundGuild("Brimful", 100, [&](Dict& profile) {
+    limit = MasterTable::Const()->MaxGuildPoint;
+    profile.Set("GuildPoint", limit);
+  });
+  OpenHome();
+  Tap("attend");
+  driver->WaitFor("GuildAttendanceAdPopup/plain");
+  Tap("GuildAttendanceAdPopup/plain");
+  driver->WaitFor("RewardPopup/button");
+  Shot("guild-check-in-full-purse");
+  const Handle<RewardPopUp> rewards = Scenes::Find<RewardPopUp>();
+  ASSERT_TRUE(rewards);
+  List<std::string> named;
+  for (const Handle<RewardPopupItem>& tile : rewards->Tiles()) named.Add(tile->generalReward->RewardType);
+  EXPECT_EQ(named, List<std::string>{"GuildMoney"});
+  EXPECT_EQ(Player()->GuildPoint, limit);
+  Tap("RewardPopup/button");
+  ReadOn([] { return !Scenes::Find<GuildAttendanceAdPopup>(); });
+  EXPECT_EQ(Me()->AttendanceCnt, 1) << "the check-in counts all the same";
 }
 
 // Ash plays on a second device against the same server and joins Rowan's guild from the guild hall: Rowan's game,
