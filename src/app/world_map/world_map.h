@@ -144,6 +144,8 @@ class WorldMap : public LocalizedComponent, public IPopupMsgListener {
   // NPCs
   void UpdateNPC(const Ref<UserInfo>& player);
   Handle<WorldMapNPC> GetNPC(const std::string& func) const;
+  // The character standing on the map whose record shows under this condition ("DungeonEvent,0": an event's own).
+  Handle<WorldMapNPC> GetShownNPC(const std::string& showCondition) const;
   void FocusNpc(const Handle<WorldMapNPC>& npc);
   void RollBackNpc();
   Routine ShowNpcFuncPopup(Handle<WorldMapNPC> npc, std::string call, NpcScreenCallback callback);

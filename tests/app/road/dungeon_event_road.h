@@ -21,7 +21,7 @@ class DungeonEventRoad : public ModeRoad {
   void StartsWithFortyDice();
   void WalksTheDiceBoardRoundALap();
   void ReadsTheDiceStandings();
-  void FindsTheFairsCharacterFromTheHub();
+  void FindsTheFairsMapFromTheHub();
   void WinsTheFirstDungeon();
   void BuysGoldAtTheFairsStall();
   void SkipsTheWonDungeon();

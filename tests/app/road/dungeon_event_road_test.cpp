@@ -146,8 +146,9 @@ void DungeonEventRoad::ReadsTheDiceStandings() {
   driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
 }
 
-// The hub's event button opens the fair's pop-up, whose way in leads to the fair's character on the map.
-void DungeonEventRoad::FindsTheFairsCharacterFromTheHub() {
+// The hub's event button opens the fair's pop-up, whose way in leads to the fair's map, opened by the fair's character
+// on the world map: not to the character's own box, which would only say the pop-up's words again.
+void DungeonEventRoad::FindsTheFairsMapFromTheHub() {
   Tap("eventDungeonEventBtnImg");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventInfoPopup>()); }, "the event's pop-up");
   driver->Wait(1);
@@ -160,11 +161,9 @@ void DungeonEventRoad::FindsTheFairsCharacterFromTheHub() {
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the event's pop-up again");
   Tap("enterEvent");
-  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
-  driver->Wait(1);
-  Shot("event-npc");
-  Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
+  EXPECT_FALSE(Scenes::Find<DungeonEventPopup>(Search::WithInactive)) << "the character's box on the way";
+  EXPECT_FALSE(Scenes::Find<DungeonEventInfoPopup>()) << "the fair's pop-up gave way to the map";
   driver->Wait(1);
   Shot("event-map");
   ExpectTheBarsPurseOver(Scenes::Find<DungeonEventDungeonMenu>()->GetNode(), {{"skipTicket", Player()->SkipTicket}},
@@ -199,7 +198,12 @@ void DungeonEventRoad::WinsTheFirstDungeon() {
 void DungeonEventRoad::BuysGoldAtTheFairsStall() {
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventDungeonMenu>(Search::WithInactive); }, "the fair's map");
+  driver->Wait(1);  // the camera flies back from the character
+  DragToTheShore();
+  Tap("FrostFair/col");
   driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventPopup>()); }, "the fair's character");
+  driver->Wait(1);
+  Shot("event-npc");
   Tap("eventShop");
   driver->WaitFor("buy");
   // The camera drops as the stall opens and rises again as it closes.
@@ -301,7 +305,7 @@ TEST_F(DungeonEventRoad, TheFairIsEnteredFromTheHubsEventButtonItsDungeonWonAndL
   StartsWithFortyDice();
   ASSERT_NO_FATAL_FAILURE(WalksTheDiceBoardRoundALap());
   ASSERT_NO_FATAL_FAILURE(ReadsTheDiceStandings());
-  FindsTheFairsCharacterFromTheHub();
+  FindsTheFairsMapFromTheHub();
   ASSERT_NO_FATAL_FAILURE(WinsTheFirstDungeon());
   BuysGoldAtTheFairsStall();
   SkipsTheWonDungeon();
@@ -545,7 +549,7 @@ TEST_F(DungeonEventAmongBotsRoad, AWinWithAStrangersHeroOffersTheirFriendshipOve
   FirstStart();
   Launch();
   WaitForHub();
-  FindsTheFairsCharacterFromTheHub();
+  FindsTheFairsMapFromTheHub();
   Tap("eventDungeon");
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   WaitForTheCover();

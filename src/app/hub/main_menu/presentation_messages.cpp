@@ -15,6 +15,7 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
 #include "data/master/master_records.h"
+#include "data/master/master_world_map_token.h"
 #include "data/player/pass_records.h"
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_screens.h"
@@ -363,10 +364,33 @@ bool HubMessages::OnRooms() {
 }
 
 // When nobody on the map offers the function, the player is told what they lack.
+namespace {
+
+// A function of an event's screens ("ShowPopup:DungeonEventDungeonList|0", the event's map) belongs to the event's
+// character, the one whose condition names the event: "DungeonEvent,0". Nothing for any other function.
+std::optional<std::string> EventCondition(const std::string& func) {
+  constexpr std::string_view kShow = "ShowPopup:";
+  if (!func.starts_with(kShow)) return std::nullopt;
+  const List<std::string> call = Text::Split(func.substr(kShow.size()), '|');
+  if (call.Count() != 2 || !call[0].starts_with("DungeonEvent")) return std::nullopt;
+  return "DungeonEvent," + call[1];
+}
+
+}  // namespace
+
 void HubMessages::ActivateNPC(const std::string& func) {
   if (const Handle<WorldMapNPC> onMap = WorldMap::Instance->GetNPC(func)) return onMap->ActivateFunc();
   const MasterTable& tables = MasterTable::Instance();
-  const auto npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->Func == func; });
+  Ref<MasterNpcToken> npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->Func == func; });
+  // A link straight to one of an event's screens, which no character offers as its own function, is opened by the
+  // event's character on the map, as a tap on its box opens its own: so "Enter the event" leads to the event's map
+  // rather than to the character's box, which only repeats the event's page.
+  const std::optional<std::string> condition = npc ? std::nullopt : EventCondition(func);
+  if (condition) {
+    const Handle<WorldMapNPC> character = WorldMap::Instance->GetShownNPC(*condition);
+    if (character) return character->ShowNpcFuncPopup(func.substr(func.find(':') + 1));
+    npc = tables.MasterNpcToken.Find([&](const auto& row) { return row->ShowCondition == *condition; });
+  }
   if (!npc) return;
   if (user->Level < npc->ReqLevel)
     return hub.Toast(ClientUtil::GetLocalStr("CODE_ENTER_REQ_LEVEL", false, npc->ReqLevel));

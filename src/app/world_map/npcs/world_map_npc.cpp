@@ -102,6 +102,10 @@ void WorldMapNPC::ShowInFront(bool inFront, int layer) {
 
 bool WorldMapNPC::HasFunc(const std::string& func) const { return npcToken && npcToken->Func == func; }
 
+bool WorldMapNPC::ShowsUnder(const std::string& showCondition) const {
+  return npcToken && npcToken->ShowCondition == showCondition;
+}
+
 void WorldMapNPC::ActivateFunc() {
   if (ui) ui->Select();
 }

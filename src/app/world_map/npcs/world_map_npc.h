@@ -40,6 +40,7 @@ class WorldMapNPC : public Component {
   void ShowInFront(bool inFront, int layer);  // on that layer; in front it has neither box nor outline
 
   bool HasFunc(const std::string& func) const;
+  bool ShowsUnder(const std::string& showCondition) const;
   void ActivateFunc();
   void ShowNpcFuncPopup(const std::string& call);  // "Scene" or "Scene|number"
   void OnMessage(EPopupMsg msg, const List<Value>& param = {});

@@ -34,6 +34,12 @@ Handle<WorldMapNPC> WorldMap::GetNPC(const std::string& func) const {
   return dicNpcs.Values().Find([&func](const Handle<WorldMapNPC>& npc) { return npc->HasFunc(func); });
 }
 
+Handle<WorldMapNPC> WorldMap::GetShownNPC(const std::string& showCondition) const {
+  return dicNpcs.Values().Find([&showCondition](const Handle<WorldMapNPC>& npc) {
+    return npc && npc->IsActive() && npc->ShowsUnder(showCondition);
+  });
+}
+
 void WorldMap::FocusNpc(const Handle<WorldMapNPC>& npc) {
   RollBackNpc();
   targetNpc = npc;
