@@ -167,17 +167,19 @@ TEST_F(GuildLifeTest, APurseWithALimitFillsUpToItAndNoFurther) {
   ASSERT_EQ(checkIn.error, "");
   EXPECT_EQ(UserOf(member)->GuildPoint, 99) << "the check-in's 10 points fill the purse to its limit";
   EXPECT_EQ(checkIn.result["Rewards"][0]["GuildPoint"].As<int>(), 4) << "the reward names what the purse took";
-  // A full purse takes nothing, and the reward says so; the rewards of other purses are named whole.
-  const auto granted = [&](int held, const GeneralReward& reward) {
-    Dict entry;
-    RunAsFunction([&](CloudCall& call) {
-      call.user()->GuildPoint = held;
-      entry = Grant(call, reward);
-    });
-    return entry;
-  };
-  EXPECT_EQ(granted(99, GeneralReward("GuildPoint", 10, -1))["GuildPoint"].As<int>(), 0);
-  EXPECT_EQ(granted(99, GeneralReward("Gold", 10, -1))["Gold"].As<int>(), 10);
+  // A full purse takes nothing, and nothing of it is named; the other rewards of the same grant are named whole.
+  List<Value> named;
+  RunAsFunction([&](CloudCall& call) {
+    call.user()->GuildPoint = 99;
+    named = Grant(
+        call, List<Ref<GeneralReward>>{New<GeneralReward>("GuildPoint", 10, -1), New<GeneralReward>("Gold", 10, -1)});
+  });
+  ASSERT_EQ(named.Count(), 1);
+  EXPECT_EQ(named[0]["Gold"].As<int>(), 10);
+  const Answer full = Call("DonateGuildPoint", {{"GuildID", guild}, {"ID", 1}});
+  ASSERT_EQ(full.error, "");
+  EXPECT_EQ(full.result["Rewards"].AsList().Count(), 1) << "only the guild's money: " << ToJson(full.result["Rewards"]);
+  EXPECT_TRUE(full.result["Rewards"][0].AsMap().Contains("GuildMoney"));
 
   // Every purse with a limit is fed the same way; one left above its limit by an older save keeps what it holds.
   struct Case {

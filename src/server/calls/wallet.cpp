@@ -249,8 +249,10 @@ Ref<GeneralReward> OpenRandomBox(int boxID) {
 
 namespace {
 
-// One reward as it stands, with no box to open or runes to draw.
-Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& label) {
+// One reward as it stands, with no box to open or runes to draw. `received` is false for a purse at its limit that
+// took nothing of it.
+Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& label, bool& received) {
+  received = true;
   Dict entry = PlainEntry(reward);
   if (reward.RewardType == "Equipment" && EquipmentRoom(*call.user()) == 0) {
     // A full store of equipment keeps the piece in the mailbox until a place is free.
@@ -281,7 +283,9 @@ Dict GrantOne(CloudCall& call, const GeneralReward& reward, const std::string& l
     const int before = Balance(*call.user(), purse);
     AddCurrency(*call.user(), purse, reward.RewardValue);
     // The entry names what the purse took: one at its limit takes less than the reward, or nothing.
-    entry.Set(reward.RewardType, Balance(*call.user(), purse) - before);
+    const int taken = Balance(*call.user(), purse) - before;
+    entry.Set(reward.RewardType, taken);
+    received = taken > 0 || reward.RewardValue <= 0;
     if (hasSubKind) entry.Set("Extra", reward.Extra);
   }
   if (label.empty()) return entry;
@@ -351,12 +355,18 @@ Dict Grant(CloudCall& call, const GeneralReward& reward, const std::string& labe
   const List<Ref<GeneralReward>> given = Unpack(call, reward);
   // A single entry cannot hold several runes: such a reward is granted in a list.
   if (given.Count() != 1) throw ArgumentError(reward.RewardType + " gives several rewards: grant it in a list");
-  return GrantOne(call, *given[0], label);
+  bool received = true;
+  return GrantOne(call, *given[0], label, received);
 }
 
 List<Value> GrantEach(CloudCall& call, const GeneralReward& reward, const std::string& label) {
   List<Value> entries;
-  for (const Ref<GeneralReward>& given : Unpack(call, reward)) entries.Add(Value(GrantOne(call, *given, label)));
+  for (const Ref<GeneralReward>& given : Unpack(call, reward)) {
+    bool received = true;
+    Dict entry = GrantOne(call, *given, label, received);
+    // What a full purse could not take is not told as received.
+    if (received) entries.Add(Value(std::move(entry)));
+  }
   return entries;
 }
 

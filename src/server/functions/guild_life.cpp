@@ -27,7 +27,13 @@ DateTime Today(const CloudCall& call) { return call.now.Date(); }
 // The entry that the reward screens show for what went to the guild rather than to the player.
 Dict GuildMoneyEntry(int money) { return {{"GuildMoney", money}}; }
 
-Dict GivePoints(CloudCall& call, int points) { return Grant(call, GeneralReward("GuildPoint", points, -1)); }
+// The member's guild points and the guild's money, as the reward names them: a purse at its limit takes no points, and
+// none are named.
+List<Value> PointsAndMoney(CloudCall& call, int points, int money) {
+  List<Value> rewards = Grant(call, List<Ref<GeneralReward>>{New<GeneralReward>("GuildPoint", points, -1)});
+  rewards.Add(Value(GuildMoneyEntry(money)));
+  return rewards;
+}
 
 Ref<GuildUser> Mine(CloudCall& call, const GuildInfo& guild) { return guild.GetGuildUser(Me(call)); }
 
@@ -53,7 +59,7 @@ CLOUD_FUNCTION(GuildAttendance) {
   GuildFunds::Add(*guild, money, money);
   store.Save(*guild);
   store.AppendLog(*guild, "GuildAttendance", {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}});
-  call.reply.Set("Rewards", List<Value>{Value(GivePoints(call, points)), Value(GuildMoneyEntry(money))});
+  call.reply.Set("Rewards", PointsAndMoney(call, points, money));
   ReplyGuild(call, *guild);
 }
 
@@ -78,8 +84,7 @@ CLOUD_FUNCTION(DonateGuildPoint) {
   store.AppendLog(
       *guild, "DonateGuildPoint",
       {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}, {option->CurrencyType, option->CurrencyValue}});
-  call.reply.Set("Rewards",
-                 List<Value>{Value(GivePoints(call, option->GuildPoint)), Value(GuildMoneyEntry(option->GuildMoney))});
+  call.reply.Set("Rewards", PointsAndMoney(call, option->GuildPoint, option->GuildMoney));
   ReplyGuild(call, *guild);
 }
 

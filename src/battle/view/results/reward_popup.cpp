@@ -247,17 +247,7 @@ void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKe
     }
     if (isCard) continue;
     JoinTypeAndValue(pairs);
-    if (pairs.Contains("SkinItem_Nickname")) continue;
-    // A purse at its limit takes nothing of a reward, and the server names it so: nothing was received to show.
-    if (const GeneralReward amount(pairs);
-        !amount.RewardType.empty() && amount.IsAddableType() && amount.RewardValue == 0) {
-      continue;
-    }
-    items.Add(entry);
-  }
-  if (cards.Empty() && items.Empty()) {
-    Close();
-    return;
+    if (!pairs.Contains("SkinItem_Nickname")) items.Add(entry);
   }
   StartRoutine(ShowItems(cards, copies, items));
 }
