@@ -123,8 +123,7 @@ void NewcomerHour::AnswersTheWeeksGold() {
 void NewcomerHour::PlaysTheFairsDungeon() {
   LeavesForTheHub();
   Tap("eventDungeonEventBtnImg");
-  TapOnceStill("enterEvent");
-  TapOnceStill("eventDungeons");
+  TapOnceStill("enterEvent");  // the fair's map at once
   TapOnceStill("eventDungeon");
   StartsAlone();
   PlaysToTheResult("fair");
