@@ -179,6 +179,25 @@ void LiveGameTest::PlayPickLesson() {
   driver->WaitUntil([] { return !LessonShows("ThreeCardPickerMulligan"); }, "the pick lesson's end");
 }
 
+void LiveGameTest::ExpectTheHubsBackButtonAlone(const Handle<Node>& screen, const std::string& where) {
+  ASSERT_TRUE(screen) << where;
+  const Handle<Node> own = screen->FindDeep("back");
+  EXPECT_FALSE(own && own->IsActiveInScene()) << where << ": a back button of its own besides the hub's";
+  EXPECT_TRUE(driver->IsFree("backBtn")) << where << ": the hub's back button is covered";
+  const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+  const Handle<Node> disc = MainMenu::Instance->backBtnDisc;
+  const int button = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node == disc; });
+  ASSERT_GE(button, 0) << where << ": the hub's back button is not drawn";
+  const Rect place = drawn[button].place;
+  const float backdrop = Screen::Size().x * Screen::Size().y / 4;  // a screen's backdrop lies under everything
+  for (const SeenWidget& seen : drawn) {
+    const bool painted = seen.node->Get<Label>() || seen.node->Get<BasicSprite>();
+    if (!painted || !seen.node->IsInside(screen) || seen.place.width * seen.place.height >= backdrop) continue;
+    EXPECT_FALSE(seen.place.Overlaps(place))
+        << where << ": the hub's back button over the screen's " << seen.node->Path();
+  }
+}
+
 void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
                                           const std::string& where) {
   const Handle<MainMenuTopBar> bar = MainMenu::Instance->topbar;

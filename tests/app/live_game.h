@@ -62,6 +62,9 @@ class LiveGameTest : public testing::Test {
   // whole on the screen, with nothing of the screen over them and clear of its back button.
   void ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
                               const std::string& where);
+  // A screen that asks for the hub's back button over itself has that button as its only way back: no back button of
+  // its own, the hub's free to tap and over none of the screen's pictures and words.
+  void ExpectTheHubsBackButtonAlone(const Handle<Node>& screen, const std::string& where);
   // While the lesson speaks over the result, its words cover none of the result's own.
   void ExpectTheLessonsWordsClearOfTheResults(const std::string& where);
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle

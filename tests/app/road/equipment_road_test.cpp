@@ -203,6 +203,7 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   Tap("odds");
   driver->WaitFor("EquipAbilityChancePopup/spendTier");
   Shot("odds");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<EquipAbilityChancePopup>()->GetNode(), "the odds");
   // The odds of another type and of another tier spent, by its toggles and its drop-down.
   const Handle<EquipAbilityChancePopup> odds = Scenes::Find<EquipAbilityChancePopup>();
   const std::string staffOdds = odds->desc->GetText();

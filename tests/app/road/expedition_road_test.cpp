@@ -81,6 +81,7 @@ TEST_F(ExpeditionRoad, AnIdleExpeditionGathersByTheServersHoursIsBroughtHomeAndS
   driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionSettingPopup>()); }, "the party");
   driver->Wait(0.5f);
   Shot("expedition-setting");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<ExpeditionSettingPopup>()->GetNode(), "the party");
   EXPECT_FALSE(Scenes::Find<ExpeditionSettingPopup>()->saveButton->IsInteractable());
   driver->Back();
   ExpectNoNotYet("the expedition");

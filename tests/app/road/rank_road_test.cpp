@@ -201,6 +201,7 @@ TEST_F(RankRoad, ThePastChallengesShowTheirWinnersAndTheFinalRankingOfEach) {
   driver->Wait(0.5f);
   Shot("rank-past");
   const Handle<RankMenu> menu = Scenes::Find<RankMenu>();
+  ExpectTheHubsBackButtonAlone(menu->GetNode(), "the past challenges");
   ASSERT_EQ(menu->rankType, List<std::string>{"Weekly"});
   ASSERT_EQ(menu->topRankInfos.Count(), 1) << "only last week's challenge has its ranks settled and a winner";
   const Ref<FiddleRankUserInfo> winner = menu->topRankInfos[0];

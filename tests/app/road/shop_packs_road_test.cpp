@@ -165,8 +165,7 @@ TEST_F(ShopRoad, TheGrowthPassesGiveEveryPlayerTheFreeRewardsOfTheReachedSteps) 
   driver->Wait(0.3f);
   const Handle<LevelUpPackageListPopup> list = Scenes::Find<LevelUpPackageListPopup>();
   const Handle<Node> track = list->scrollview->GetNode();
-  EXPECT_FALSE(driver->IsVisible("LevelUpPackageListPopup/back")) << "a second back button";
-  EXPECT_TRUE(driver->IsFree("backBtn"));
+  ExpectTheHubsBackButtonAlone(list->GetNode(), "the growth packs");
   const Rect back = Widget::On(*MainMenu::Instance->backBtnDisc)->BoundsIn(track);
   EXPECT_FALSE(back.Overlaps(list->scrollview->BoundsIn(track))) << "the hub's back button over the track";
   EXPECT_FALSE(back.Overlaps(list->progressFG->BoundsIn(track)));
