@@ -2,6 +2,7 @@
 
 #include "battle/view/popup_fixture.h"
 #include "battle/view/widgets/card_controller.h"
+#include "core/client_util.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -42,7 +43,12 @@ TEST_F(BigCardSelectorTest, OpensWithTheBoxsOfferAndRoomForItOnly) {
   EXPECT_EQ(view->candidates.Count(), 3);
   EXPECT_EQ(view->areas.Count(), 2);
   EXPECT_EQ(view->created().Count(), 3);
-  EXPECT_EQ(view->title->GetText(), "Pick 2 rare cards");
+  EXPECT_EQ(view->title->GetText(), "Pick 2 epic cards");
+  // Each tier's offer is named as its cards' tier is everywhere else: an epic card is not offered as "rare".
+  for (int tier = 0; tier <= 4; ++tier) {
+    const std::string name = Text::ToLower(ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)));
+    EXPECT_TRUE(Text::Contains(ClientUtil::GetLocalStr(Format("ARENA_SELECT_CARD_TIER_{0}", tier)), name)) << tier;
+  }
   EXPECT_EQ(view->mulliganText->GetText(), "1 / 1");
   EXPECT_TRUE(view->btnMulligan->IsActive());
   EXPECT_FALSE(view->btnAdMulligan->IsActive());
