@@ -41,8 +41,8 @@ void PlatformManager::Initialize() {
     provider->Initialize([name = key](bool ready) {
       MainQueue::Post([name, ready] {
         if (!ready) {
-          return name == "facebook" ? Log::Error("Failed to Initialize the Facebook SDK")
-                                    : Log::Error("Failed to initialize the sign-in with {0}", name);
+          if (name == "facebook") Log::Error("Failed to Initialize the Facebook SDK");
+          return;
         }
         if (!Instance()->IsAvailable(name)) Instance()->_initializedPlatforms.Add(name);
       });
@@ -60,11 +60,7 @@ void PlatformManager::SignIn(const std::string& provider, std::function<void(con
 void PlatformManager::Login(const std::string& provider, Callback onSuccess, Callback onFailure) {
   SignIn(provider, BindWeak([=, this](const SignInProvider::Result& result) {
            if (!result.success) {
-             if (result.error == kUnavailable) {
-               Log::Warning("Fail to {0} Login : {1}", provider, result.error);
-             } else {
-               LogFailure(provider, result);
-             }
+             if (result.error != kUnavailable) LogFailure(provider, result);
              return onFailure();
            }
            if (!_authenticatedPlatforms.Contains(provider)) _authenticatedPlatforms.Add(provider);
@@ -104,12 +100,16 @@ void PlatformManager::LogoutAll(Callback onEnd) {
   }
 }
 
+// Facebook and Google take a while to let go, and are waited for; Twitter is told once; the others keep no session
+// that could be ended from here.
 Routine PlatformManager::LogoutRoutine(std::string provider, Callback onEnd, bool force) {
   if (force || _authenticatedPlatforms.Contains(provider)) {
     const std::shared_ptr<SignInProvider> service = OutsideServices::Get().signIn.GetOr(provider);
-    if (service && service->IsSignedIn()) {
+    if (service && (provider == "facebook" || provider == "google") && service->IsSignedIn()) {
       service->SignOut();
       co_await Until([&] { return !service->IsSignedIn(); });
+    } else if (service && provider == "twitter") {
+      service->SignOut();
     }
     _authenticatedPlatforms.Remove(provider);
   }
@@ -125,13 +125,25 @@ void PlatformManager::GetAppleAuthCode(std::function<void(std::string, std::stri
          }));
 }
 
-void TwitterManager::StartLogin() {
-  PlatformManager::Instance()->Login("twitter", BindWeak(&TwitterManager::LoginComplete),
-                                     [] { Log::Warning("The sign-in was not completed"); });
+void TwitterManager::OnCreate() {
+  if (const auto kit = TwitterKit()) kit->Initialize([](bool) {});
 }
 
-void TwitterManager::LoginComplete() {
-  const auto report = [](const char* outcome) { return [outcome] { Log::Info("The backend login {0}", outcome); }; };
-  GameServerClient::Instance().LoginWithAuth("twitter", PlatformManager::Instance()->GetAuthData("twitter").value(),
-                                             report("succeeded"), report("failed"));
+// The kit resumes a session that it still has, and signs in anew otherwise.
+void TwitterManager::StartLogin() {
+  const auto kit = TwitterKit();
+  if (!kit) return;
+  // The kit answers on a thread of its own.
+  kit->SignIn(
+      [answer = BindWeak([this](Dict session) { LoginComplete(std::move(session)); })](SignInProvider::Result result) {
+        // A sign-in that came to nothing leaves the button as it was.
+        if (result.success) MainQueue::Post([answer, session = std::move(result.authData)] { answer(session); });
+      });
 }
+
+// The backend is told of the session, and its answer is not looked at.
+void TwitterManager::LoginComplete(Dict session) {
+  GameServerClient::Instance().LoginWithAuth("twitter", session, {}, {});
+}
+
+std::shared_ptr<SignInProvider> TwitterManager::TwitterKit() { return OutsideServices::Get().signIn.GetOr("twitter"); }

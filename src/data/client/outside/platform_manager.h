@@ -36,6 +36,10 @@ class TwitterManager : public Component {
  public:
   void StartLogin();
 
+ protected:
+  void OnCreate() override;
+
  private:
-  void LoginComplete();
+  void LoginComplete(Dict session);
+  static std::shared_ptr<SignInProvider> TwitterKit();
 };

@@ -27,6 +27,11 @@ float Beyond(float value, float low, float high) { return value - Clamp(value, l
 
 void DraggableTarget::BoundInfo::Init() {
   const float tallness = Screen::Size().y / Screen::Size().x;
+  if (tallness > 16.0f / 9) {
+    left = left_16x9;
+    right = right_16x9;
+    return;
+  }
   const float share = Clamp01((tallness - 4.0f / 3) / (16.0f / 9 - 4.0f / 3));
   left = Lerp(left_4x3, left_16x9, share);
   right = Lerp(right_4x3, right_16x9, share);
@@ -108,7 +113,7 @@ void DraggableTarget::Drag(Vec2 delta) {
   }
 }
 
-void DraggableTarget::OnLateFrame() {
+void DraggableTarget::OnFrame() {
   const bool coasting = !pressed_ && momentum_.Length() > kRestingMomentum;
   if (pressed_) {
     StopSpring();

@@ -62,7 +62,7 @@ class DraggableTarget : public Component {
   void OnDestroy() override { afterDragCallback = nullptr; }
 
  private:
-  void OnLateFrame() override;
+  void OnFrame() override;
   void Move(Vec2 step);
   void StopAt(const BoundInfo& bounds);
   bool Springs() const { return dragEffect == DragEffect::MomentumAndSpring; }

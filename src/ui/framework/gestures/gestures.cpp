@@ -61,7 +61,7 @@ void FingerGuide::StartDragGuide(const Handle<Node>& newTarget, Vec3 offset, con
   anim->Play(clipName.empty() || Text::EqualsIgnoreCase(clipName, "none") ? "Drag" : clipName);
 }
 
-void FingerGuide::OnLateFrame() {
+void FingerGuide::OnFrame() {
   if (!target || !animating) return;
   finger->SetWorldPosition(Lerp(finger->Parent()->WorldPosition(), target->WorldPosition() + targetPosAdd, progress));
   // The guide hangs under the thing it points at, whose turn and size it must not share.

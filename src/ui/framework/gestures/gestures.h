@@ -57,5 +57,5 @@ class FingerGuide : public Component {
   void StartDragGuide(const Handle<Node>& newTarget, Vec3 offset, const std::string& clipName);
 
  private:
-  void OnLateFrame() override;
+  void OnFrame() override;
 };

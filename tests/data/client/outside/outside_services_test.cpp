@@ -102,6 +102,25 @@ TEST_F(Outside, ALoginEndsInExactlyOneAction) {
   EXPECT_EQ(script->Take(), (Lines{"sign out", "bad token"}));
 }
 
+// Twitter is told to sign out and not waited for; the game centre and Apple keep no session to end from here.
+TEST_F(Outside, EachProviderSignsOutInItsOwnWay) {
+  const auto twitter = std::make_shared<Scripted>(), centre = std::make_shared<Scripted>();
+  OutsideServices::Get().signIn.Set("twitter", twitter);
+  OutsideServices::Get().signIn.Set("gcenter", centre);
+  const auto platforms = PlatformManager::Instance();
+  platforms->Initialize();
+  Settle();
+  platforms->Login("twitter", Note("twitter in"), Note("twitter failed"));
+  platforms->Login("gcenter", Note("centre in"), Note("centre failed"));
+  Settle();
+  platforms->LogoutAll(Note("out"));
+  Settle();
+  EXPECT_EQ(script->Take(), (Lines{"twitter in", "centre in", "out"}));
+  EXPECT_EQ(twitter->Take(), Lines{"sign out"});
+  EXPECT_EQ(centre->Take(), Lines{});
+  EXPECT_FALSE(platforms->GetAuthData("twitter") || platforms->GetAuthData("gcenter"));
+}
+
 // A failed sign-in is logged as an error in its provider's words; a provider without words fails silently.
 TEST_F(Outside, AFailedSignInIsLoggedInItsProvidersWords) {
   script->signInResult = {.error = "The user cancelled", .errorCode = 1001};
