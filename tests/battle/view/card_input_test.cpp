@@ -99,11 +99,15 @@ TEST_F(CardInput, AnotherLeaderLeadsWithTheHeldCard) {
 }
 
 TEST_F(CardInput, AttackAreaLiftsTheFieldEachTimeTheCardComesOverIt) {
-  // Stale combinations, which the attack area must work out again without touching the battle.
+  // The attack area leaves the battle's combinations, and the held card's preview of them on show, as they are.
   Change([&] { state->combos.Add(New<CardCombinationInfo>()); });
+  const int combinations = state->combos.Count();
   driver->Grab("field0");
+  board->heard.Clear();
   driver->MoveTo("attackArea");
   EXPECT_EQ(ccc->hoverState, HoverState::AttackArea);
+  EXPECT_FALSE(board->heard.Any([](const std::string& each) { return each.starts_with("UpdateCombination"); }));
+  EXPECT_EQ(state->combos.Count(), combinations);
   Settle();
   EXPECT_GT(cards[2]->GetNode()->WorldPosition().y, ccc->fields[2]->GetNode()->WorldPosition().y);
   EXPECT_FLOAT_EQ(ccc->fields[0]->cursorCard->alpha, 0);

@@ -92,11 +92,9 @@ void CardControllCenter::UsedHoverEnded() {
 
 void CardControllCenter::AttackReady() {
   SetHoverState(HoverState::AttackArea);
-  // The combinations are worked out again on a copy: hovering must leave the battle as it was.
-  const Ref<GameMaster> fresh = New<GameMaster>();
-  fresh->battleStatus = Live()->battleStatus->PreviewCopy();
-  fresh->UpdateCombination();
-  gameView->UpdateCombination(CardViewer::StatAniType::None, CardViewer::kCurrentMultiplier, fresh->battleStatus);
+  // The battle's combinations are not worked out again here. They stand as the last action settled them, and working
+  // them out sorts the cards' skills, which the battle keeps: a replay, which sees no hover, would part from the battle
+  // it replays. The combination shown stays that of the held card's preview.
   if (selectedRealCard) {
     if (selectedRealCard->leaderMark) selectedRealCard->leaderMark->SetActive(true);
     selectedRealCard->ChangeAlpha(1, 0.2f);
