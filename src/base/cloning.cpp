@@ -1,6 +1,7 @@
 #include "base/cloning.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -39,6 +40,66 @@ void CopyElements(const TypeInfo& type, void* to, const void* from, F copy) {
   }
 }
 
+// Whether a copy of `b` made now would hold what `a` holds, as Assign copies: texts and numbers by their bytes, records
+// shared by reference by whether they are the very same, containers element for element. A kind it cannot tell
+// answers no, which only makes a clone where one could have been shared.
+bool SameValue(const Value& a, const Value& b) {
+  if (a.Kind() != b.Kind()) return false;
+  switch (a.Kind()) {
+    case ValueKind::Float:
+    case ValueKind::Double: return std::bit_cast<uint64_t>(a.As<double>()) == std::bit_cast<uint64_t>(b.As<double>());
+    case ValueKind::Vector:
+    case ValueKind::Color: return false;
+    default: return a == b;
+  }
+}
+
+// The few bytes of a field or a run of fields, a word at a time: most runs are shorter than a call to memcmp.
+inline bool SameBytes(const char* a, const char* b, size_t size) {
+  for (; size >= 8; a += 8, b += 8, size -= 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; size > 0; ++a, ++b, --size) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
+inline bool SameReference(const RefBase& x, const RefBase& y) {
+  return x.Owner() == y.Owner() && x.Target() == y.Target();
+}
+
+bool SameValue(const TypeInfo& type, const void* a, const void* b) {
+  if (type.trivial) return SameBytes(static_cast<const char*>(a), static_cast<const char*>(b), type.size);
+  switch (type.kind) {
+    case TypeKind::Text: return At<std::string>(a) == At<std::string>(b);
+    case TypeKind::Record:
+    case TypeKind::Shared: return SameReference(At<RefBase>(a), At<RefBase>(b));
+    case TypeKind::WeakRecord: {
+      const WeakBase& x = At<WeakBase>(a);
+      const WeakBase& y = At<WeakBase>(b);
+      return x.Owner() == y.Owner() && x.RawTarget() == y.RawTarget();
+    }
+    case TypeKind::Any: return SameValue(At<Value>(a), At<Value>(b));
+    case TypeKind::List:
+    case TypeKind::Map:
+    case TypeKind::Optional: {
+      const int count = type.count(a);
+      if (count != type.count(b)) return false;
+      for (int i = 0; i < count; ++i) {
+        if (type.key && !SameValue(*type.key, type.keyAt(a, i), type.keyAt(b, i))) return false;
+        if (!SameValue(*type.element, type.at(a, i), type.at(b, i))) return false;
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
 class ClonePlan;
 // The plan for records of the run-time class `type`, made when first asked for, on this thread.
 const ClonePlan& PlanFor(const std::type_info& type, const ClassInfo& clonable);
@@ -61,14 +122,26 @@ class ClonePlan {
       }
     }
     byCopy_ = CopiesAlike(info);
+    // The words that the runs of plain fields lie in, with the bytes of each that are theirs: padding and the other
+    // fields' bytes are left out of a comparison.
+    for (const auto [offset, size] : spans_) {
+      for (size_t at = offset; at < offset + size; ++at) {
+        const uint32_t word = static_cast<uint32_t>(at / 8 * 8);
+        if (words_.empty() || words_.back().offset != word) words_.push_back({word, 0});
+        words_.back().mask |= uint64_t{0xFF} << (at % 8 * 8);
+      }
+    }
   }
 
   const ClassInfo& Clonable() const { return clonable_; }
 
-  Ref<Object> Run(const Object& source) const {
+  // With `earlier`, a clone of a record of this class made before: each record of a list of clonable records that
+  // reads there as the source's record in the same place is taken over from it (ReadsAlike).
+  Ref<Object> Run(const Object& source, const Object* earlier = nullptr) const {
     const char* from = static_cast<const char*>(InstanceOf(source));
     Ref<Object> clone = byCopy_ ? info_.copy(from) : info_.Create();
     char* to = static_cast<char*>(InstanceOf(*clone));
+    const char* before = earlier ? static_cast<const char*>(InstanceOf(*earlier)) : nullptr;
     if (!byCopy_) {
       for (const auto [offset, size] : spans_) std::memcpy(to + offset, from + offset, size);
       for (const Assignment& field : assigned_) field.Run(to + field.offset, from + field.offset);
@@ -78,7 +151,9 @@ class ClonePlan {
       const TypeInfo& type = *field->type;
       char* target = to + field->offset;
       const char* source = from + field->offset;
-      if (byCopy_ && refills_[i] && !At<RefBase>(source)) {
+      if (before && shape == Shape::Records) {
+        CloneRecordsAfter(type, target, source, before + field->offset, held);
+      } else if (byCopy_ && refills_[i] && !At<RefBase>(source)) {
         type.add(target);
       } else if (shape == Shape::Record) {
         CloneHeld(At<RefBase>(target), At<RefBase>(source), held);
@@ -100,6 +175,47 @@ class ClonePlan {
       }
     }
     return clone;
+  }
+
+  // Whether a clone of the record at `from` made now would read as the clone at `copy` does: the same bytes, texts and
+  // shared records, and clones of their own that read alike in turn. A clone that could differ, or a field that this
+  // cannot tell, answers no.
+  bool ReadsAlike(const char* from, const char* copy) const {
+    uint64_t differ = 0;
+    for (const auto [offset, mask] : words_) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, from + offset, 8);
+      std::memcpy(&b, copy + offset, 8);
+      differ |= (a ^ b) & mask;
+    }
+    if (differ) return false;
+    for (const Assignment& field : assigned_) {
+      if (!field.Same(from + field.offset, copy + field.offset)) return false;
+    }
+    for (const auto& [field, shape, held] : cloned_) {
+      const TypeInfo& type = *field->type;
+      const char* source = from + field->offset;
+      const char* clone = copy + field->offset;
+      switch (shape) {
+        case Shape::Record:
+          if (!CloneReadsAlike(At<RefBase>(source), At<RefBase>(clone), held)) return false;
+          break;
+        case Shape::Records:
+          if (!ListsReadAlike(type, source, clone, held)) return false;
+          break;
+        case Shape::SharedRecords: {
+          // The clone's list is its own: one the source holds too, or none where the source has one, is not a clone.
+          const RefBase& list = At<RefBase>(source);
+          const RefBase& cloned = At<RefBase>(clone);
+          if (!list || !cloned || list.Owner() == cloned.Owner()) return false;
+          if (!ListsReadAlike(*type.element, list.Target(), cloned.Target(), held)) return false;
+          break;
+        }
+        case Shape::Other: return false;
+      }
+    }
+    return true;
   }
 
  private:
@@ -159,7 +275,35 @@ class ClonePlan {
         case Way::Other: Assign(*type, to, from); break;
       }
     }
+
+    // Whether the copy at `copy` holds what Run would give it from `from` (ReadsAlike).
+    bool Same(const char* from, const char* copy) const {
+      switch (way) {
+        case Way::Text: return At<std::string>(from) == At<std::string>(copy);
+        case Way::Reference: return SameReference(At<RefBase>(from), At<RefBase>(copy));
+        case Way::Container:
+          if (type->kind == TypeKind::List && (type->element->trivial || IsReference(*type->element))) {
+            // A list keeps its elements side by side: numbers are compared as their bytes, records by which they are.
+            const int count = type->count(from);
+            if (count != type->count(copy)) return false;
+            if (count == 0) return true;
+            const char* a = static_cast<const char*>(type->at(from, 0));
+            const char* b = static_cast<const char*>(type->at(copy, 0));
+            if (type->element->trivial) return SameBytes(a, b, count * type->element->size);
+            for (int i = 0; i < count; ++i, a += sizeof(RefBase), b += sizeof(RefBase)) {
+              if (!SameReference(At<RefBase>(a), At<RefBase>(b))) return false;
+            }
+            return true;
+          }
+          [[fallthrough]];
+        case Way::Other: return SameValue(*type, from, copy);
+      }
+      return false;
+    }
   };
+  static bool IsReference(const TypeInfo& type) {
+    return (type.kind == TypeKind::Record || type.kind == TypeKind::Shared) && type.size == sizeof(RefBase);
+  }
   static Way AssignmentOf(const TypeInfo& type) {
     switch (type.kind) {
       case TypeKind::Text: return Way::Text;
@@ -227,6 +371,57 @@ class ClonePlan {
     }
   }
 
+  // Whether `clone` holds what a clone of `record` made now would: none for none, else a record of its own of the same
+  // class, held the same way, that reads alike.
+  bool CloneReadsAlike(const RefBase& record, const RefBase& clone, HeldPlan& held) const {
+    if (!record || !clone) return !record && !clone;
+    const Object& source = *record.Owner();
+    const Object& copy = *clone.Owner();
+    const std::type_info& type = typeid(source);
+    if (&source == &copy || typeid(copy) != type) return false;
+    if (static_cast<const char*>(record.Target()) - reinterpret_cast<const char*>(&source) !=
+        static_cast<const char*>(clone.Target()) - reinterpret_cast<const char*>(&copy)) {
+      return false;
+    }
+    if (held.type != &type) held = {&type, &PlanFor(type, clonable_)};
+    return held.plan->ReadsAlike(static_cast<const char*>(InstanceOf(source)),
+                                 static_cast<const char*>(InstanceOf(copy)));
+  }
+
+  bool ListsReadAlike(const TypeInfo& list, const void* from, const void* copy, HeldPlan& held) const {
+    const int count = list.count(from);
+    if (count != list.count(copy)) return false;
+    if (count == 0) return true;
+    const size_t step = list.element->size;
+    const char* of = static_cast<const char*>(list.at(from, 0));
+    const char* to = static_cast<const char*>(list.at(copy, 0));
+    for (int index = 0; index < count; ++index, of += step, to += step) {
+      if (!CloneReadsAlike(At<RefBase>(of), At<RefBase>(to), held)) return false;
+    }
+    return true;
+  }
+
+  // Fills the list `to` with clones of the records of the list `from`, as CloneField does, but takes over each record
+  // of the list `earlier`, of an earlier clone, that reads as the source's record in the same place.
+  void CloneRecordsAfter(const TypeInfo& list, void* to, const void* from, const void* earlier, HeldPlan& held) const {
+    const int count = list.count(from);
+    const int before = list.count(earlier);
+    if (count == 0) return CloneField(list, to, from);
+    list.clear(to, count);
+    const size_t step = list.element->size;
+    const char* of = static_cast<const char*>(list.at(from, 0));
+    const char* kept = before ? static_cast<const char*>(list.at(earlier, 0)) : nullptr;
+    for (int index = 0; index < count; ++index, of += step) {
+      RefBase& into = At<RefBase>(list.add(to));
+      const RefBase& record = At<RefBase>(of);
+      if (index < before && record && CloneReadsAlike(record, At<RefBase>(kept + index * step), held)) {
+        into = At<RefBase>(kept + index * step);
+      } else {
+        CloneHeld(into, record, held);
+      }
+    }
+  }
+
   // Fills the list `to` with clones of the records of the list `from`, of clonable records.
   void CloneRecords(const TypeInfo& list, void* to, const void* from, HeldPlan& held) const {
     const int count = list.count(from);
@@ -253,6 +448,11 @@ class ClonePlan {
   const ClassInfo& info_;
   const ClassInfo& clonable_;
   std::vector<Span> spans_;
+  struct Word {
+    uint32_t offset;  // a multiple of 8, from the start of the record, which is at least as aligned
+    uint64_t mask;    // of the bytes that are plain fields'
+  };
+  std::vector<Word> words_;
   std::vector<Assignment> assigned_;
   std::vector<ClonedField> cloned_;
   bool byCopy_ = false;
@@ -381,6 +581,19 @@ const ClonePlan& PlanFor(const std::type_info& type, const ClassInfo& clonable) 
 
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
   return PlanFor(typeid(source), clonable).Run(source);
+}
+
+Ref<Object> CloneRecordAfter(const Object& source, const Object* earlier, const ClassInfo& clonable) {
+  const std::type_info& type = typeid(source);
+  if (earlier == &source || (earlier && typeid(*earlier) != type)) earlier = nullptr;
+  return PlanFor(type, clonable).Run(source, earlier);
+}
+
+bool ReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable) {
+  const std::type_info& type = typeid(source);
+  if (&source == &clone || typeid(clone) != type) return false;
+  return PlanFor(type, clonable)
+      .ReadsAlike(static_cast<const char*>(InstanceOf(source)), static_cast<const char*>(InstanceOf(clone)));
 }
 
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {

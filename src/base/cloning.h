@@ -11,6 +11,15 @@
 // holds the source's very records. Everything else that is held by reference is shared with the source,
 // inner Ref<List<T>> included. An empty clonable record, list or map leaves what the constructor put there.
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable);
+// The same clone, but one that takes over from `earlier`, a clone made before of a record of the same class, each
+// record of a list of clonable records that reads there, in the same place, as the source's record does (ReadsAsClone):
+// a clone made now would be the same. Those records are then held by both clones, so this is for clones that nothing
+// writes, such as what a screen is shown. Without `earlier`, or with one of another class, it is CloneRecord.
+Ref<Object> CloneRecordAfter(const Object& source, const Object* earlier, const ClassInfo& clonable);
+// Whether a clone of `source` made now would read as `clone` does, field for field: the same numbers and texts (by
+// their bytes), the same records shared, and clones of its own of the records cloned that read alike in turn. A field
+// of a kind it cannot tell answers no.
+bool ReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable);
 
 // A copy of everything reachable through public fields and Values, with sharing and cycles kept. Non-public fields
 // are copied as they are. Records that derive from `shared` (rows of static data, say) are not copied.

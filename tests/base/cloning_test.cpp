@@ -135,6 +135,99 @@ TEST(Cloning, EachRecordOfAListIsClonedAsItsOwnClassWhateverCameBefore) {
   }
 }
 
+Ref<Herd> MakeHerd() {
+  const auto herd = New<Herd>();
+  herd->name = "the east herd";
+  const auto lion = New<Lion>();
+  lion->name = "Leo";
+  lion->roar = 0;
+  herd->pets = {lion, New<Pet>(), nullptr};
+  herd->pets[1]->name = "Tom";
+  herd->lead = lion;
+  herd->row = New<Row>();
+  herd->counts = {4, 5};
+  return herd;
+}
+
+// A clone reads as its source until the source holds anything that a clone made now would hold otherwise.
+TEST(Cloning, ACloneReadsAsItsSourceUntilTheSourceChangesWhatAFreshCloneWouldHold) {
+  const ClassInfo& clonable = ClassOf<Copyable>();
+  {
+    const auto herd = MakeHerd();
+    const auto clone = CloneRecord(*herd, clonable);
+    EXPECT_TRUE(ReadsAsClone(*herd, *clone, clonable));
+    EXPECT_FALSE(ReadsAsClone(*herd, *herd, clonable)) << "a record is no clone of itself";
+    herd->row->Name = "renamed where it lies";
+    herd->pets[0]->LoseLife();
+    EXPECT_TRUE(ReadsAsClone(*herd, *clone, clonable)) << "a shared row and a private field are not the clone's";
+  }
+  const auto keeper = MakeKeeper();
+  const std::function<void(Herd&)> changes[] = {
+      [](Herd& h) { h.name = "the west herd"; },
+      [](Herd& h) { h.counts[1] = 6; },
+      [](Herd& h) { h.row = New<Row>(); },
+      [](Herd& h) { h.lead = nullptr; },
+      [](Herd& h) { h.pets[1]->mood = Mood::Asleep; },
+      [](Herd& h) { h.pets[0].Cast<Lion>()->roar = -0.0; },  // equal as a number, not as what a clone shows
+      [](Herd& h) { h.pets[2] = New<Pet>(); },
+      [](Herd& h) { h.pets.Add(nullptr); },
+      [](Herd& h) { h.pets[0] = New<Pet>(); },  // another class
+      [&](Herd& h) { h.pets[1]->keeper = keeper; },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    const auto herd = MakeHerd();
+    const auto clone = CloneRecord(*herd, clonable);
+    changes[i](*herd);
+    EXPECT_FALSE(ReadsAsClone(*herd, *clone, clonable));
+  }
+  // A field that it cannot tell, the keeper's list of chores of its own, never reads alike.
+  EXPECT_FALSE(ReadsAsClone(*keeper, *CloneRecord(*keeper, clonable), clonable));
+}
+
+// A clone after another shares with it each record of a list that still reads alike in its place, and the earlier
+// clone keeps showing what the source was when it was made.
+TEST(Cloning, ACloneAfterAnotherSharesOnlyTheRecordsThatReadAlike) {
+  const ClassInfo& clonable = ClassOf<Copyable>();
+  const auto herd = MakeHerd();
+  const auto keeper = MakeKeeper();  // of a class cloned field by field, where the herd is cloned by its copy
+  keeper->pets.Add(New<Pet>());
+  keeper->pets[1]->name = "Tom";
+  for (const bool byCopy : {true, false}) {
+    SCOPED_TRACE(byCopy);
+    const Ref<Object> source = byCopy ? Ref<Object>(herd) : Ref<Object>(keeper);
+    List<Ref<Pet>>& pets = byCopy ? herd->pets : keeper->pets;
+    const auto petsOf = [byCopy](const Ref<Object>& clone) {
+      return byCopy ? clone.Cast<Herd>()->pets : clone.Cast<Keeper>()->pets;
+    };
+    const auto first = CloneRecordAfter(*source, nullptr, clonable);
+    EXPECT_NE(petsOf(first)[0], pets[0]);
+    pets[1]->name = "Tim";
+    const auto second = CloneRecordAfter(*source, first.Get(), clonable);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(petsOf(second)[0], petsOf(first)[0]) << "unchanged: the earlier clone's";
+    ASSERT_NE(petsOf(second)[1], petsOf(first)[1]);
+    EXPECT_EQ(petsOf(second)[1]->name, "Tim");
+    EXPECT_EQ(petsOf(first)[1]->name, "Tom") << "the earlier clone shows the pet as it was";
+    EXPECT_NE(petsOf(second)[1], pets[1]);
+    EXPECT_EQ(FirstDifference(*second, *CloneRecord(*source, clonable)), std::nullopt);
+
+    // A pet that joins in front moves the others out of their places: each is cloned anew.
+    pets.Insert(0, New<Pet>());
+    const auto third = CloneRecordAfter(*source, second.Get(), clonable);
+    for (const Ref<Pet>& pet : petsOf(third)) EXPECT_FALSE(pet && petsOf(second).Contains(pet));
+    pets.RemoveAt(0);
+    pets[1]->name = "Tom";
+  }
+  // A clone of a record of another class, though it holds clones of the very same pets, is not taken from.
+  const auto drove = New<Drove>();
+  drove->pets = herd->pets;
+  const auto droveClone = CloneRecord(*drove, clonable).Cast<Drove>();
+  const auto other = CloneRecordAfter(*herd, droveClone.Get(), clonable).Cast<Herd>();
+  EXPECT_FALSE(droveClone->pets.Contains(other->pets[0]));
+  EXPECT_EQ(FirstDifference(*other, *CloneRecord(*herd, clonable)), std::nullopt);
+}
+
 TEST(Cloning, AGraphCopySharesNothingButKeepsItsShape) {
   const auto keeper = MakeKeeper();
   const auto copy = CopyGraph(*keeper, &ClassOf<Row>()).Cast<Keeper>();

@@ -37,6 +37,12 @@ GameMaster::~GameMaster() = default;
 
 Ref<BattleUser> GameMaster::User() const { return battleStatus->User; }
 
+Ref<BattleUser> GameMaster::ShownUser() const {
+  // Between two moves nearly every card stays as it was: those are shown by the clones already made of them.
+  shownUser_ = CloneAfter(User(), shownUser_);
+  return shownUser_;
+}
+
 bool GameMaster::IsUserAlive() const { return battleStatus->User->currentHP > 0; }
 
 Ref<CardInfoInBattle> GameMaster::GetBCB(int cardID) const {

@@ -136,6 +136,9 @@ struct GameMaster : Object {
   // ---- Shorthands for the working state ----
 
   Ref<BattleUser> User() const;
+  // The player as a screen is shown them now, for a message to carry: a clone, which shares with the last one shown
+  // each card, buff and other record of its lists that reads as it did then. Nothing may write what it holds.
+  Ref<BattleUser> ShownUser() const;
   bool IsUserAlive() const;
   Ref<CardInfoInBattle> GetBCB(int cardID) const;  // none for an unknown id
   Ref<StageInfo> CurrentStage() const;             // none before the first stage is entered
@@ -502,4 +505,5 @@ struct GameMaster : Object {
   int trials_ = 0;  // trials open one within another
   bool unwatched_ = false;
   mutable Ref<GameMessage> unwatchedLeaf_;
+  mutable Ref<BattleUser> shownUser_;  // the last ShownUser
 };

@@ -126,7 +126,7 @@ Ref<GameMessage> GameMaster::ActivateUserBuff(const Ref<UserBuff>& buff, bool at
   }
 
   const auto message =
-      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return Clone(user); });
+      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return ShownUser(); });
   if (ChangesMaxHP(type)) {
     const int64_t oldMax = user->maxHP;
     if (RaiseMaxHP(*user, *buff)) message->Add(MaxHPMessage(*this, oldMax));
@@ -227,7 +227,7 @@ Ref<GameMessage> GameMaster::MakeUserDebuff(const Ref<MonsterInfo>& mi, BuffType
 
   // The player is shown as the debuff finds them: the screen adds the new debuff's icon itself, from "BuffInfo".
   const auto message =
-      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return Clone(user); });
+      NewMessage(MessageType::ApplyUserMagic)->Show("BuffInfo", buff)->SetShown("user", [&] { return ShownUser(); });
   if (!existing) user->userBuffList.Add(buff);
   return message;
 }

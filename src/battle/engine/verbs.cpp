@@ -85,7 +85,7 @@ Ref<GameMessage> GameMaster::GameStart(const Ref<UserAction>&) {
   BlockUserInput(root);
   User()->CurrentSwapChance = std::min(MasterTable::Const()->StartTrickCnt, User()->StartSwapChance);
   battleStatus->killLog.Add(New<BattleSnapShot::KillLog>());
-  root->Show("user", User());
+  root->SetShown("user", [&] { return ShownUser(); });
 
   const auto dungeon = battleStatus->DungeonInfo;
   // A copy: a rule that a starting skill adds has been started already.
@@ -145,7 +145,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   currentLeaderCardID = attackers[act->Param1];
   const auto root = NewMessage();
   BlockUserInput(root);
-  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(User()); });
+  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return ShownUser(); });
   const auto ready = root->Add(AttackReady());
   const auto leader = GetBCB(currentLeaderCardID);
   root->Add(ApplyCardBaseSkill());

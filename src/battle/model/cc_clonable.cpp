@@ -6,3 +6,9 @@ Ref<CCClonable> CCClonable::Clone() const {
   const Ref<Object> clone = CloneRecord(*this, clonableType);
   return Ref<CCClonable>(static_cast<CCClonable*>(clone.Get()), clone.Owner());
 }
+
+Ref<CCClonable> CCClonable::CloneAfter(const CCClonable* earlier) const {
+  static const ClassInfo& clonableType = ClassOf<CCClonable>();
+  const Ref<Object> clone = CloneRecordAfter(*this, earlier, clonableType);
+  return Ref<CCClonable>(static_cast<CCClonable*>(clone.Get()), clone.Owner());
+}

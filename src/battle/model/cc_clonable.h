@@ -15,6 +15,9 @@ struct CCClonable : Object {
   CCClonable() : Object(OneThread{}) {}
 
   Ref<CCClonable> Clone() const;
+  // The same clone, sharing with `earlier`, a clone made before, each record of its lists that still reads as it did
+  // then (CloneRecordAfter): only for a clone that nothing writes, as what a screen is shown.
+  Ref<CCClonable> CloneAfter(const CCClonable* earlier) const;
 };
 
 // Clones a record and keeps its static type: `message->Set("MonsterInfo", Clone(monster))`.
@@ -22,6 +25,12 @@ template <std::derived_from<CCClonable> T>
 Ref<T> Clone(const Ref<T>& record) {
   // A clone is of the record's own class, so it is a T without asking.
   const Ref<CCClonable> clone = record->Clone();
+  return Ref<T>(static_cast<T*>(clone.Get()), clone.Owner());
+}
+
+template <std::derived_from<CCClonable> T>
+Ref<T> CloneAfter(const Ref<T>& record, const Ref<T>& earlier) {
+  const Ref<CCClonable> clone = record->CloneAfter(earlier.Get());
   return Ref<T>(static_cast<T*>(clone.Get()), clone.Owner());
 }
 

@@ -1,3 +1,4 @@
+#include "base/cloning.h"
 #include "battle/engine/engine_fixture.h"
 
 namespace {
@@ -77,6 +78,40 @@ TEST_F(VerbsTest, AnAttackHealsHitsAndEndsTheTurn) {
   Expect("battle.field=[8,2,7] battle.used=[9,10,1,3] out.2.AtkMultiplier=3 out.2.AttackerIDs=[1,2,3]");
   EXPECT_EQ(out->children.First()->Type, MessageType::BlockUserAction);
   EXPECT_EQ(out->children.Last()->Type, MessageType::UnBlockUserAction);
+}
+
+// A message shows the player as they were when it was made, whatever the battle does after; a card that did not
+// change between two of them is shown by the same clone.
+TEST_F(VerbsTest, EachMessageShowsThePlayerAsTheyWereThen) {
+  const auto user = battle->User;
+  const auto first = engine->ShownUser();
+  EXPECT_EQ(FirstDifference(*first, *Clone(user)), std::nullopt);
+  const uint64_t firstSeen = DigestOf(*first);
+
+  engine->GetBCB(1)->AtkOrigin += 7;
+  Attach(2, "Stay");
+  user->currentHP -= 10;
+  const auto second = engine->ShownUser();
+  EXPECT_EQ(FirstDifference(*second, *Clone(user)), std::nullopt) << "the player as they are now";
+  EXPECT_EQ(second->FindCard(5), first->FindCard(5));
+  EXPECT_NE(second->FindCard(1), first->FindCard(1));
+  EXPECT_NE(second->FindCard(2), first->FindCard(2));
+  EXPECT_EQ(DigestOf(*first), firstSeen);
+
+  // Each player shown in an attack keeps what it showed through the next attack.
+  List<Ref<BattleUser>> shown;
+  const std::function<void(const Ref<GameMessage>&)> gather = [&](const Ref<GameMessage>& message) {
+    if (message->Has("user")) shown.Add(message->Get<Ref<BattleUser>>("user"));
+    for (const auto& child : message->children) gather(child);
+  };
+  ASSERT_TRUE(Act("Attack", 0));
+  gather(out);
+  ASSERT_FALSE(shown.Empty());
+  const List<uint64_t> seen = shown.Select([](const Ref<BattleUser>& player) { return DigestOf(*player); });
+  EXPECT_EQ(shown.First()->currentHP, first->currentHP - 10) << "the player as the attack began";
+  ASSERT_TRUE(Act("Attack", 1));
+  EXPECT_EQ(shown.Select([](const Ref<BattleUser>& player) { return DigestOf(*player); }), seen);
+  EXPECT_EQ(DigestOf(*first), firstSeen);
 }
 
 TEST_F(VerbsTest, ABoundCardNeitherAttacksNorLeaves) {

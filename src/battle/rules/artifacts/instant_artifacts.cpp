@@ -15,7 +15,7 @@ Ref<GameMessage> RobotHand::OnStart(GameMaster& master) {
 Ref<GameMessage> TricksterGloves::OnStart(GameMaster& master) {
   const Ref<GameMessage> message = Artifact::OnStart(master);
   master.User()->MaxSwapChance += ToInt32(Value);
-  message->Add(master, MessageType::UpdateSwapView)->Set("user", master.User());
+  message->Add(master, MessageType::UpdateSwapView)->SetShown("user", [&] { return master.ShownUser(); });
   return message;
 }
 

@@ -94,7 +94,7 @@ void MSRemoveUserBuff::Do(const SkillCast& cast) {
     RemoveRandomBuffs(cast, RemoveCnt);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(user); });
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return cast.master.ShownUser(); });
 }
 
 void MSAddSwapChance::Do(const SkillCast& cast) {

@@ -36,7 +36,7 @@ void RemoveAllUserBuffs(RowCast& cast) {
     user->userBuffList.RemoveAt(i);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return Clone(user); });
+  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return cast.master.ShownUser(); });
 }
 
 void RemoveAllUserExtraComponents(RowCast& cast) {
