@@ -1,5 +1,7 @@
 #include "platform/render/surface.h"
 
+#include <ranges>
+
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/image.h"
 #include "platform/render/sprite_catalogue.h"
@@ -174,4 +176,43 @@ TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
   window = Window::OpenOffscreen();
   device = &window->Device();
   EXPECT_EQ(draw(), before);
+}
+
+// A mask on a page that has not yet grown to all its rows cuts what it covers just as the same pixels do on a surface
+// that has every row: the page's portraits stay whole whichever rows the page has reached.
+TEST(SurfaceTest, AMaskOnAPageThatIsStillGrowingCutsAsAWholeSurfaceDoes) {
+  SpritePages pages;
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  Surface glyphs(1, 1, 1);
+  pages.BeginFrame(true);
+  const TextureRegion star = pages.Get(*SpriteCatalogue::BuiltIn().Find("icon_star"), 2);
+  Surface& page = *star.surface;
+  ASSERT_LT(page.Height(), page.UvRows());
+  // The same texels where the page stands for rows that it does not have yet.
+  Surface whole(page.Width(), page.UvRows());
+  whole.Write(0, 0, device.Read(page));
+  ASSERT_EQ(whole.Height(), whole.UvRows());
+
+  const auto drawMasked = [&](Surface& mask) {
+    ClipState clip;
+    clip.mask = &mask;
+    // Across the quad from -1 to 1, the mask's coordinates run over the star's part of the page.
+    clip.maskU = {star.uv.width / 2, 0, 0, star.uv.x + star.uv.width / 2};
+    clip.maskV = {0, star.uv.height / 2, 0, star.uv.y + star.uv.height / 2};
+    DrawList list;
+    list.state.clip = list.AddClip(clip);
+    const Rgba8 white{255, 255, 255, 255};
+    list.Add({.rect = {-1, -1, 2, 2}, .top = white, .bottom = white}, {.kind = Brush::kSolid});
+    Surface target(48, 48);
+    device.Clear(target, Color::Rgb(0x336699));
+    device.Draw(target, list, Mat4{}, glyphs, 1);
+    return device.Read(target).pixels;
+  };
+  const std::vector<uint8_t> cut = drawMasked(whole);
+  const auto white = std::ranges::count_if(std::views::iota(size_t{0}, cut.size() / 4),
+                                           [&](size_t i) { return cut[i * 4] == 255 && cut[i * 4 + 2] == 255; });
+  EXPECT_GT(white, 48 * 48 / 10);  // the star lets the white through
+  EXPECT_LT(white, 48 * 48);       // and only within its points
+  EXPECT_EQ(drawMasked(page), cut);
 }

@@ -97,7 +97,14 @@ void GlDevice::UseState(const DrawList& list, const DrawState& state, Program& p
   glUniform4fv(program.Uniform("clipY"), ClipState::kMaxDepth, clip.y[0].data());
   glUniform2fv(program.Uniform("clipSharpness"), ClipState::kMaxDepth, clip.sharpness[0].data());
   glUniform4fv(program.Uniform("maskU"), 1, clip.maskU.data());
-  glUniform4fv(program.Uniform("maskV"), 1, clip.maskV.data());
+  // A mask on a page that has not yet grown to all its rows is read as the picture is: its coordinates count the
+  // rows that the page stands for, and the texture holds fewer.
+  ClipState::Plane maskV = clip.maskV;
+  if (clip.mask) {
+    const float rows = static_cast<float>(clip.mask->UvRows()) / static_cast<float>(clip.mask->Height());
+    for (float& part : maskV) part *= rows;
+  }
+  glUniform4fv(program.Uniform("maskV"), 1, maskV.data());
   Bind(clip.mask ? *clip.mask : *white_, kMaskUnit);
 }
 
