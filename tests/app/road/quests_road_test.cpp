@@ -336,6 +336,18 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   Tap("DailyLoginPresent/close");
   driver->WaitUntil([] { return !Scenes::Find<DailyLoginPresent>(); }, "the way back to the map");
 
+  // Opened from the map, with no other screen beneath it, the growth passes' list still has the hub's back button.
+  Tap("passMenuBtn");
+  driver->Wait(1);
+  Tap("growthPassRow");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardGrowthPassListPopup>()); }, "the growth passes over the map");
+  driver->Wait(1);
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassListPopup>()->GetNode(), "the growth passes over the map");
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close on the map");
+  Tap("passMenuClose");
+  driver->Wait(1);
+
   // The side menu of passes holds the season pass's card, which opens the pass. Its tab leaves the home's buttons free.
   Tap("homeBtn");
   driver->Wait(1.5f);
@@ -356,7 +368,9 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   driver->Wait(1);
   Shot("growth-passes");
   ExpectNoNotYet("the passes");
-  driver->Back();
+  // The list hides the hub's frame and has no button of its own: the hub's back button is the way back, by touch.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassListPopup>()->GetNode(), "the growth passes");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close");
   Tap("seasonPassCard");
   driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
