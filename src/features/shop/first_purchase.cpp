@@ -50,9 +50,9 @@ void FirstPurchaseEventPopup::ReqReward() {
   user->CallCloudFunction("ReqFirstPurchaseReward", {}, BindWeak([this](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
+                              // The refusal's message goes to the toast as the server gave it.
                               const std::string reason = result.failed ? result.error : result.ErrNo();
-                              // A refusal is a text key of the server's; the player reads its text.
-                              Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reason)});
+                              Send(EPopupMsg::RequireToastMsg, {reason});
                               reqRewardBtn->SetInteractable(reason != "ALREADY_TAKEN_REWARD");
                               return;
                             }
@@ -90,18 +90,16 @@ void NewUserPresentItem::Apply(const Ref<MasterNewUserPresent>& day, int current
   randomImgs = Text::Split(day->Img, ',');
   ShowImage(randomImgs.Count() > 1 ? randomImgs[Util::RandomInt() % randomImgs.Count()] : day->Img);
   img->GetNode()->SetLocalScale(day->ImgScale);
-  // The day whose gift was taken today is a day received, as the days before it: the server moves the plan on to
-  // the next day only when that day comes.
-  const bool takenToday = day->Day == currentDay && Util::IsToday(user->NewUserPresentTakenDate);
-  const bool wasReceived = day->Day < currentDay || takenToday;
-  img->SetColor(wasReceived ? pastColor : Color{1, 1, 1, 1});
+  // Only the days before the one reached are received; that day stays marked until its gift is taken today.
+  const bool past = day->Day < currentDay;
+  img->SetColor(past ? pastColor : Color{1, 1, 1, 1});
   if (imgSprite) {
     imgSprite->SetActive(!img->GetTexture());
     imgSprite->SetSprite(day->Img);
   }
-  if (Highlight) Highlight->SetActive(day->Highlight && !wasReceived);
-  received->SetActive(wasReceived);
-  selected->SetActive(day->Day == currentDay && !takenToday);
+  if (Highlight) Highlight->SetActive(day->Highlight && !past);
+  received->SetActive(past);
+  selected->SetActive(day->Day == currentDay && !Util::IsToday(user->NewUserPresentTakenDate));
 }
 
 void NewUserPresentItem::ShowImage(const std::string& name) {

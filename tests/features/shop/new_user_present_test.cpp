@@ -49,9 +49,12 @@ TEST_F(NewUserPresentTest, TheDaysBeforeAreReceivedAndTodaysIsMarkedUntilTaken) 
   EXPECT_EQ(offline->calls.Last().parameters, (Dict{{"Day", 3}}));
   user->NewUserPresentTakenDate = Util::GetServerTime();
   popup->UpdateUserInfo();
+  Shot("welcome-gift-taken");
   EXPECT_FALSE(panel->items[2]->selected->IsActive()) << "taken today";
-  EXPECT_TRUE(panel->items[2]->received->IsActive()) << "taken today, and so received";
-  EXPECT_EQ(panel->items[2]->img->GetColor(), panel->pastItemColor);
+  EXPECT_FALSE(panel->items[2]->received->IsActive()) << "received only once the plan has moved past it";
+  EXPECT_EQ(panel->items[2]->img->GetColor(), Color(1, 1, 1, 1));
+  ASSERT_TRUE(panel->items[2]->Highlight);
+  EXPECT_TRUE(panel->items[2]->Highlight->IsActive()) << "a highlighted day keeps its mark until the plan moves on";
   EXPECT_FALSE(panel->items[3]->received->IsActive());
   EXPECT_FALSE(popup->takeBtn->IsInteractable());
   EXPECT_TRUE(panel->timer->IsActive()) << "the wait for tomorrow's";
