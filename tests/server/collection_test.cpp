@@ -310,6 +310,12 @@ TEST_F(Collection, AMythCardIsClaimedWithAFullCounterOnce) {
   EXPECT_EQ(claim(55).error, "NOT_ENOUGH_MYTH_COUNTER") << "a new press";
   EXPECT_EQ(BootedUser()->allCards.Where([](const Ref<CardInfo>& card) { return card->MasterCardID == 55; }).Count(),
             1);
+  // The choice is among every drawable myth card, one switched off in the table too.
+  MasterTable::Instance().MasterCard[56]->isEnabled = false;
+  Seed([](UserInfo& user) { user.MythGachaCounter = 100; });
+  NextCallIsPress("myth-off");
+  EXPECT_EQ(claim(56).error, "");
+  EXPECT_EQ(BootedUser()->MythGachaCounter, 0);
 
   const Ref<CardInfo> maris =
       BootedUser()->allCards.Find([](const Ref<CardInfo>& card) { return card->MasterCardID == 55; });

@@ -144,10 +144,10 @@ void GachaDetailMenu::ShowCardList(const Ref<CardGachaShop>& shop) {
   }
 }
 
-// A myth hero of the player's choice for a full myth counter; a hero switched off is none the server gives.
+// A myth hero of the player's choice for a full myth counter: any drawable myth hero, in the table's order.
 void GachaDetailMenu::ShowMythCardSelector() {
   const List<Ref<MasterCard>> candidates = Tables().MasterCard.Where(
-      [](const Ref<MasterCard>& card) { return card && card->isEnabled && card->Gachable && card->Tier == MYTH_TIER; });
+      [](const Ref<MasterCard>& card) { return card && card->Gachable && card->Tier == MYTH_TIER; });
   ClientUtil::LoadScene<MythCardSelector>(
       "MythCardSelector", BindWeak([this, candidates](Handle<MythCardSelector> selector) {
         selector->Init(candidates, BindWeak([this, selector](int id) { ClaimMythCard(selector, id); }), {}, -1);

@@ -30,7 +30,8 @@ bool WornByADeck(const UserInfo& user, const std::string& runeID) {
 
 CLOUD_FUNCTION(ClaimMythCard) {
   const Ref<MasterCard> master = FindByID(MasterTable::Instance().MasterCard, call.params.Int("ID"));
-  if (!master || !master->isEnabled || !master->Gachable || master->Tier != MYTH_TIER) {
+  // Every drawable myth card is offered for a full counter, as the summon page lists them.
+  if (!master || !master->Gachable || master->Tier != MYTH_TIER) {
     Parameters::Refuse("ID", "the ID of a myth card that can be drawn");
   }
   UserInfo& user = *call.user();
