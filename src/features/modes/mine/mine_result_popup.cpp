@@ -220,7 +220,6 @@ void MineResultPopup::SetButtons(bool enabled) {
 
 void MineResultPopup::SendBattleEnd() {
   SetButtons(false);
-  ending = true;
   Dict params = ModeBattle::EndParams(*master, {});
   for (const char* pickKey : {"FreeMulligan", "Rejected", "ByAd"}) params.Remove(pickKey);
   Send(EPopupMsg::WaitBoxOn, {});

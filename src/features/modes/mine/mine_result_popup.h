@@ -109,5 +109,4 @@ class MineResultPopup : public InGamePopupView {
   void SetButtons(bool enabled);
 
   List<Ref<GeneralReward>> rowRewards;  // the reward of each created row
-  bool ending = false;
 };
