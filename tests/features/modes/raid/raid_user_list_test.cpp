@@ -267,6 +267,30 @@ TEST_F(RaidUserListScreen, AClaimBeforeTheCountWaitsWithoutACallAndThePageStepsA
   EXPECT_TRUE(page->IsActive());
 }
 
+// A claim or an opening whose page closed while it was out still takes the wait box down when it is answered.
+TEST_F(RaidUserListScreen, AnAnswerAfterThePageHasGoneTakesTheWaitBoxDown) {
+  detail->raidInfo->EndDate = Util::GetServerTime().AddMinutes(-20);
+  detail->raidInfo->RealEndDate = Util::GetServerTime().AddMinutes(-10);
+  for (const char* function : {"ClaimRaidReward", "OpenRaidToFriends"}) {
+    const Handle<RaidUserList> page = OpenPage();
+    offline->calls.Clear();
+    if (std::string(function) == "ClaimRaidReward") {
+      page->TakeReward();
+    } else {
+      page->OpenRaidToFriends();
+    }
+    Settle();
+    ASSERT_FALSE(offline->calls.Empty()) << function;
+    ASSERT_EQ(offline->calls.Last().function, function);
+    EXPECT_TRUE(hub->packetWaitBox->GetNode()->IsActiveInScene()) << function;
+    page->Close();
+    Settle();
+    offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+    Settle();
+    EXPECT_FALSE(hub->packetWaitBox->GetNode()->IsActiveInScene()) << function;
+  }
+}
+
 // A boss that got away is offered again to those the server lets summon it: its summoner and its fighters.
 TEST_F(RaidUserListScreen, OnlyTheSummonerAndTheFightersAreOfferedTheSummonAgain) {
   const Ref<UserRaid> raid = detail->raidInfo;

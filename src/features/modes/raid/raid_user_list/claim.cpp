@@ -12,6 +12,7 @@
 #include "features/modes/raid/raid_user_list.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/app_services.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -105,7 +106,8 @@ void RaidUserList::ClaimRaidReward() {
   user->CallCloudFunction(
       global ? "ClaimGlobalOpenedRaidReward" : "ClaimRaidReward", {{"RaidObjectID", raid->objectId}},
       [self, raid](const CloudResult& result) {
-        if (!self) return;
+        // A page gone while the claim was out takes its cover with it.
+        if (!self) return AppServices::Get().WaitBoxOff();
         self->SendToFather(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return self->Toast(RefusalText(result));
         Dict reply = result.reply;

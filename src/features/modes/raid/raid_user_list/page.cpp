@@ -127,7 +127,7 @@ void RaidUserList::OpenRaidToFriends() {
   const Handle<RaidUserList> self = this;
   user->CallCloudFunction("OpenRaidToFriends", {{"RaidObjectID", raid->objectId}},
                           [self, raid](const CloudResult& result) {
-                            if (!self) return;
+                            if (!self) return AppServices::Get().WaitBoxOff();
                             self->SendToFather(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return self->Toast(RefusalText(result));
                             self->Toast(FormatLocal("TOAST_RAID_OPEN_TO_FRIEND", raid->GetLevelNameString()));
