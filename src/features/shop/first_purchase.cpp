@@ -50,9 +50,10 @@ void FirstPurchaseEventPopup::ReqReward() {
   user->CallCloudFunction("ReqFirstPurchaseReward", {}, BindWeak([this](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              // The refusal's message goes to the toast as the server gave it.
+                              // The refusal's message goes to the toast as the server gave it. Our server speaks
+                              // its refusals as text keys, so the message it gave is the key's own text.
                               const std::string reason = result.failed ? result.error : result.ErrNo();
-                              Send(EPopupMsg::RequireToastMsg, {reason});
+                              Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reason)});
                               reqRewardBtn->SetInteractable(reason != "ALREADY_TAKEN_REWARD");
                               return;
                             }

@@ -223,9 +223,8 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   driver->WaitUntil([&] { return !driver->IsVisible("firstPurchaseRewardBtn"); }, "the hub's button to go");
 }
 
-// A claim whose answer was lost is refused when it is sent again: the toast carries the server's refusal as it came,
-// and nothing is paid twice.
-TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefused) {
+// A claim whose answer was lost is refused when it is sent again: the player reads why, and is paid nothing twice.
+TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefusedInWords) {
   FirstStart();
   SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 1); });
   Launch();
@@ -236,7 +235,7 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefused) {
   SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 2); });  // the first claim's, unanswered
   Tap("takeFirstPurchase");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
-  EXPECT_EQ(ToastText(), "ALREADY_TAKEN_REWARD");
+  EXPECT_EQ(ToastText(), "This reward has been taken already.");
   EXPECT_FALSE(Scenes::Find<FirstPurchaseEventPopup>()->reqRewardBtn->IsInteractable());
   EXPECT_EQ(Player()->Cash, cash);
 }
