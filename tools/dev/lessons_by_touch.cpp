@@ -79,16 +79,29 @@ void TouchTableCard(Driver& driver, const Handle<Node>& card) {
   const Handle<MainCardTable> table = MainCardTable::Instance;
   // The cards come into their line and the line turns to its page: the card is touched once it has come to rest.
   const auto seen = [&] { return table->cam->WorldToScreen(card->WorldPosition()).XY(); };
-  Vec2 last = seen();
-  driver.WaitUntil(
-      [&] {
-        driver.Wait(0.2f);
-        const Vec2 now = seen();
-        return std::exchange(last, now) == now;
-      },
-      "the table's card to come to rest");
-  // A finger reaches only what the screen shows.
   const Vec2 size = Screen::Size();
+  Vec2 last = seen();
+  for (int swipe = 0;; ++swipe) {
+    driver.WaitUntil(
+        [&] {
+          driver.Wait(0.2f);
+          const Vec2 now = seen();
+          return std::exchange(last, now) == now;
+        },
+        "the table's card to come to rest");
+    const bool beside = last.x < 0 || last.x > size.x;
+    if (!beside || swipe == 3) break;
+    // A card on another page of the line-up: a finger across the table's middle brings in the side it lies on.
+    const bool toTheLeft = last.x > size.x;
+    const Vec2 from{size.x * (toTheLeft ? 0.8f : 0.2f), size.y * 0.5f};
+    const Vec2 to{size.x * (toTheLeft ? 0.2f : 0.8f), size.y * 0.5f};
+    for (int step = 0; step <= 10; ++step) {
+      Input::InjectPointer(Lerp(from, to, step / 10.0f), true);
+      driver.Wait(0.02f);
+    }
+    Input::InjectPointer(to, false);
+  }
+  // A finger reaches only what the screen shows.
   if (last.x < 0 || last.y < 0 || last.x > size.x || last.y > size.y) {
     throw DriveError(Format("the table's card {0} rests off screen, at {1}, {2}", card->Name(), last.x, last.y));
   }

@@ -7,7 +7,8 @@
 
 class Driver;
 
-// A touch on a card of the home table, which its own camera shows, once the card has come to rest.
+// A touch on a card of the home table, which its own camera shows, once the card has come to rest; a card on another
+// page of the line-up is brought in first by a swipe.
 void TouchTableCard(Driver& driver, const Handle<Node>& card);
 
 // A touch on a button of the world map, which lies below the screen's widgets and is seen by the map's own camera: a

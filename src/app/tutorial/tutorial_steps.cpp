@@ -34,7 +34,7 @@ using namespace TutorialParams;
 
 float FrameSeconds() { return IsGamePaused() ? FrameClock::UnscaledDelta() : FrameClock::Delta(); }
 
-// A card's place in the deck, and the page of the line-up that shows it.
+// A card's place in the deck: the table card that stands for it.
 int SlotOf(const CardInfo& card) {
   int atb = static_cast<int>(card.atb);
   if (card.atb == CardAttribute::Wild) atb = 0;
@@ -47,6 +47,13 @@ int SlotOf(const CardInfo& card) {
     default: break;
   }
   return atb * JOB_COUNT + job;
+}
+
+// The line-up keeps a page for each kind of job: swords on page 2, magic on page 1, faith on page 0, and the wild jobs
+// with the swords.
+int PageOf(const CardInfo& card) {
+  const JobCategory category = card.jobCatagory();
+  return category == JobCategory::Wild ? 2 : 2 - static_cast<int>(category);
 }
 
 // The first card past the starting ones that is not a myth.
@@ -255,9 +262,7 @@ Routine TutorialSystem::DragCardList(std::string direction) {
 Routine TutorialSystem::SetCardPageIndex(std::string page) {
   std::optional<int> index;
   if (page == "#FirstNewCardPage") {
-    // The line-up's pages are this table's own: the page is the one that shows the card's place.
-    const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr;
-    if (fresh && MainCardTable::Instance) index = MainCardTable::Instance->PageOfSlot(SlotOf(*fresh));
+    if (const Ref<CardInfo> fresh = user ? FirstNewCard(*user) : nullptr) index = PageOf(*fresh);
   } else {
     index = Text::TryParseInt(Text::Trim(page));
   }

@@ -1,3 +1,4 @@
+#include "app/hub/home/card_on_table.h"
 #include "app/hub/home/card_texture_bakery.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
@@ -6,6 +7,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/profile/user_profile_viewer.h"
 #include "app/hub/top_bar.h"
+#include "app/tutorial/tutorial_system.h"
 #include "base/cloning.h"
 #include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
@@ -550,4 +552,57 @@ TEST_F(HomeTest, TheDecksCardsAreBakedTogetherInAFewCalls) {
   EXPECT_FALSE(table->cardTextureBakery->IsCaptureDue());
   EXPECT_GT(device.counts.drawCalls, 0);
   EXPECT_LT(device.counts.drawCalls, 12);
+}
+
+namespace {
+
+int CentredPage(const Handle<MainCardTable>& table, int slot) {
+  const float x = table->cardLineUpPos->Child(slot)->LocalPosition().x;
+  int page = 0;
+  for (int each = 1; each < table->dragCard->indexes.Count(); ++each) {
+    if (std::abs(table->dragCard->indexes[each] + x) < std::abs(table->dragCard->indexes[page] + x)) page = each;
+  }
+  return page;
+}
+
+}  // namespace
+
+// The line-up keeps a page for each kind of job, and the lesson that leads a new hero to its place turns the table to
+// the page of the hero's kind of job.
+TEST_F(HomeTest, TheLineUpHasAPageForEachKindOfJobAndTheLessonTurnsToTheNewHerosOne) {
+  OpenHome();
+  table->SetEditMode(true);
+  Settle();
+  for (int slot = 0; slot < 27; ++slot) {
+    EXPECT_EQ(CentredPage(table, slot), 2 - slot % CardOnTable::kJobs / 3) << "slot " << slot;
+  }
+
+  Scenes::LoadText(R"(<Scene name="Tutorial"><Use template="Tutorial/Runner"/></Scene>)");
+  engine->Step();
+  TutorialSystem::Instance->Init(user, {});
+  MasterTable::Instance().TutorialStep.Clear();
+  for (const auto& [tag, func, param] :
+       {std::tuple{"NewHero", "SetCardPageIndex", "#FirstNewCardPage"}, {"", "WaitTouch", ""}}) {
+    const auto step = New<TutorialStep>();
+    step->Enabled = true;
+    step->GroupID = 1;
+    step->Tag = tag;
+    step->Func = func;
+    step->FuncParam = param;
+    MasterTable::Instance().TutorialStep.Add(step);
+  }
+  const Ref<CardInfo> fresh = Clone(user->allCards[0]);
+  fresh->ID = 27;
+  user->allCards.Insert(0, fresh);
+  const std::pair<Job, int> cases[] = {
+      {Job::Sword, 2}, {Job::Knight, 2}, {Job::Sorcerer, 1}, {Job::Priest, 0}, {Job::Wolf, 2}};
+  for (const auto& [job, page] : cases) {
+    fresh->job = job;
+    table->dragCard->selected = page == 1 ? 0 : 1;
+    TutorialSystem::Instance->StartTutorial("NewHero");
+    engine->StepFor(0.1f);
+    EXPECT_EQ(table->dragCard->selected, page) << EnumName(job);
+    TutorialSystem::Instance->StopTutorial();
+  }
+  MasterTable::Instance().TutorialStep.Clear();
 }

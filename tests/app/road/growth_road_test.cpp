@@ -9,6 +9,7 @@
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/user_info.h"
+#include "dev/lessons_by_touch.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "platform/physics/physics.h"
@@ -62,14 +63,8 @@ class GrowthRoad : public LiveGameTest {
   }
   static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
   static Handle<CardBTMenu> BTMenu() { return Scenes::Find<CardBTMenu>(); }
-  // The table's cards are bodies that its own camera shows: a finger reaches them through whatever lets it by.
-  static Vec2 OnScreen(const Handle<Node>& node) {
-    return MainCardTable::Instance->cam->WorldToScreen(node->WorldPosition()).XY();
-  }
   void TapOnTable(const Handle<Node>& card) {
-    Input::InjectPointer(OnScreen(card), true);
-    driver->Wait(0.05f);
-    Input::InjectPointer(OnScreen(card), false);
+    TouchTableCard(*driver, card);  // turning the line-up to the card's page first
     driver->Wait(0.2f);
     for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << "on the table: " << feature;
   }

@@ -23,7 +23,7 @@
 TEST_F(LessonRoad, AFirstEnchantLeadsToTheSkillsThatGrowWithIt) {
   FirstStart();
   const std::string player = Player()->objectId;
-  constexpr int kPuddle = 9;  // the water knight every newcomer starts with, on the page the line-up opens on
+  constexpr int kPuddle = 9;  // the water knight every newcomer starts with, on the page of the sword jobs
   const Ref<CardInfo> knight = Player()->allCards.Find([](const auto& each) { return each->MasterCardID == kPuddle; });
   ASSERT_TRUE(knight);
   const std::string puddle = ClientUtil::GetLocalStr(knight->GetMasterCard()->Name);

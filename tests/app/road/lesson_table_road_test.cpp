@@ -56,7 +56,7 @@ TEST_F(LessonRoad, ANewHeroBeyondThePlacesIsLedToItsPlaceOnTheTable) {
   const List<Handle<CardOnTable>> touchable = TouchableCards();
   ASSERT_EQ(touchable.Count(), 1) << "one card of the line-up takes a touch";
   EXPECT_EQ(touchable[0]->cardIndex, 9) << "the water knights' place";
-  EXPECT_EQ(MainCardTable::Instance->dragCard->selected, MainCardTable::Instance->PageOfSlot(9)) << "on its page";
+  EXPECT_EQ(MainCardTable::Instance->dragCard->selected, 2) << "on the page of the sword jobs";
   const Vec3 seen = MainCardTable::Instance->cam->WorldToViewport(touchable[0]->GetNode()->WorldPosition());
   EXPECT_TRUE(seen.x > 0 && seen.x < 1) << "the card is in view: " << seen.x;
   TouchTableCard(*driver, touchable[0]->GetNode());

@@ -56,7 +56,8 @@ void NewcomerHour::PutsTheNewHeroInTheDeck() {
     const Handle<CardOnTable> place = MainCardTable::Instance->GetAllCards().Find(
         [&](const Handle<CardOnTable>& card) { return card->cardIndex == slot; });
     ASSERT_TRUE(place) << "the place of slot " << slot;
-    SwipeTheTableTo(MainCardTable::Instance->PageOfSlot(slot));
+    // Swords on page 2, magic on page 1, faith on page 0.
+    SwipeTheTableTo(2 - static_cast<int>(CardInfo::GetJobCategory(hero->GetJob())));
     TouchTableCard(*driver, place->GetNode());
   }
   const auto menu = [] { return Scenes::Find<CardMenu>(); };

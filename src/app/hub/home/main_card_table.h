@@ -111,8 +111,6 @@ class MainCardTable : public Component, public SkinnedTable {
   void GoAround();
   bool IsRunningCardMoveRoutine() const { return movingCards; }
   bool IsCardMoving() const;
-  // The page of the line-up that brings a deck slot's place nearest the middle.
-  int PageOfSlot(int slot) const;
   void StartShuffleSound();
   void StopShuffleSound();
   void MoveCam(int holderIndex, float time, Ease ease);

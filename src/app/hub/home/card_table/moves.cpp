@@ -12,7 +12,7 @@ namespace {
 
 using EState = CardOnTable::EState;
 
-constexpr int kElementPages = 3;
+constexpr int kJobPages = 3;
 constexpr float kLiftSeconds = 0.4f;
 constexpr float kLiftHeight = 0.5f;
 constexpr float kTravelSeconds = 0.25f;
@@ -39,7 +39,7 @@ void MainCardTable::GoToLineUp(bool immediately) {
   throneRoot->SetParent(cardLineUpRoot, Keep::LocalPose);
   throneRoot->SetActive(hasMyth);
   mythCardHead->SetActive(hasMyth);
-  dragCard->indexes = dragCard->indexes.Take(kElementPages);
+  dragCard->indexes = dragCard->indexes.Take(kJobPages);
   if (hasMyth) dragCard->indexes.Add(-throneRoot->LocalPosition().x);
   cardLineUpRoot->SetLocalPosition({});
   lineUpTouchArea->SetActive(true);
@@ -98,17 +98,6 @@ Routine MainCardTable::Shuffle() {
 
 bool MainCardTable::IsCardMoving() const {
   return createdCards.Any([](const Handle<CardOnTable>& card) { return Tween::IsAnyRunning(card); });
-}
-
-int MainCardTable::PageOfSlot(int slot) const {
-  const Handle<Node> marker = slot == CardOnTable::kMythSlot ? mythCardLineUpPos : cardLineUpPos->Child(slot);
-  if (!marker || dragCard->indexes.Empty()) return dragCard->GetSelectedIndex();
-  const float x = marker->LocalPosition().x;
-  int page = 0;
-  for (int each = 1; each < dragCard->indexes.Count(); ++each) {
-    if (std::abs(dragCard->indexes[each] + x) < std::abs(dragCard->indexes[page] + x)) page = each;
-  }
-  return page;
 }
 
 Vec3 MainCardTable::PlaceUnder(const Handle<Node>& target, int index, int slot) const {
