@@ -4,6 +4,7 @@
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/master_records.h"
 #include "data/master/master_ui_skin.h"
+#include "features/meta/daily_attendance.h"
 #include "features/meta/full_screen_notice.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
@@ -166,6 +167,35 @@ TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnIt) {
   engine->StepFor(0.6f);
   EXPECT_TRUE(hub->IsPopupOpen("MyHome"));
   EXPECT_EQ(hub->GetTop()->GetName(), "UISkinSelector");
+}
+
+// The day's calendar closes by the hub's back button, which stands clear of the board; the welcome gifts close by
+// a button of their own, and the hub's does not stand beside them as a second way back.
+TEST_F(HubTest, TheDaysCalendarEndsAboveTheBackButtonAndTheWelcomeGiftsHaveOnlyTheirOwnClose) {
+  const auto placeOf = [&](const Handle<Node>& node) -> std::optional<Rect> {
+    for (const SeenWidget& seen : frontEnd->VisibleWidgets().Items()) {
+      if (seen.node == node) return seen.place;
+    }
+    return std::nullopt;
+  };
+  hub->OpenNewUserPresent();
+  engine->StepFor(0.5f);
+  ASSERT_EQ(hub->GetTop()->GetName(), "NewUserPresentPopup");
+  Shot("welcome-gifts");
+  EXPECT_TRUE(driver->IsVisible("NewUserPresentPopup/close"));
+  EXPECT_FALSE(driver->IsVisible("backBtn"));
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+
+  user->LoginGiftTakenTime = Util::GetServerTime().AddDays(-1);
+  manager->ShowDailyAttendance(hub);
+  engine->StepFor(0.5f);
+  ASSERT_EQ(hub->GetTop()->GetName(), "DailyAttendance");
+  Shot("days-calendar");
+  const std::optional<Rect> back = placeOf(hub->backBtn);
+  const std::optional<Rect> board = placeOf(Scenes::Find<DailyAttendance>()->bg->GetNode());
+  ASSERT_TRUE(back && board) << "the board and the back button are both drawn";
+  EXPECT_FALSE(back->Overlaps(*board));
 }
 
 TEST_F(HubTest, APlayerWithoutDecksGetsTheCalendarInThePlainSkin) {
