@@ -215,6 +215,7 @@ TEST_F(FriendSelectorTest, TheFriendBoxAsksItsQuestionAndNamesTheCaptainApartFro
   const Ref<UserBase> lender = Lender("delphine", 0);
   lender->Level = 3;
   lender->RepresentCard->SetLevel(5);
+  user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());  // just lent, so resting
   const auto box = Open<AskFriendBox>("AskFriendBox", [&](Handle<AskFriendBox> opened) { opened->Init(user, lender); });
   Settle();
   const Handle<Label> question = box->GetNode()->FindDeep("question")->Get<Label>();
@@ -226,5 +227,11 @@ TEST_F(FriendSelectorTest, TheFriendBoxAsksItsQuestionAndNamesTheCaptainApartFro
   const Rect name = box->friendName->Get<Widget>()->BoundsIn(page);
   EXPECT_LT(asked.Top(), card.Bottom()) << "the question stands below the card";
   EXPECT_LT(name.Top(), asked.Bottom()) << "and the captain's name below the question";
+  // The rest's time stands over the covered card, not on the helper's name under it.
+  const Handle<FriendViewer> viewer = box->friendViewer;
+  ASSERT_TRUE(viewer->blocker->IsActive()) << "resting";
+  EXPECT_THAT(viewer->friendUseTimeSpan->GetText(), testing::StartsWith("Resting: "));
+  EXPECT_FALSE(viewer->friendUseTimeSpan->Get<Widget>()->BoundsIn(page).Overlaps(
+      viewer->userNameLabel->Get<Widget>()->BoundsIn(page)));
   Shot("ask-friend-box");
 }
