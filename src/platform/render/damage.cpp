@@ -76,24 +76,34 @@ bool WithinDepth(const Mat4& viewProjection, Vec3 p) {
   return w > 0 && z >= -w && z <= w;
 }
 
-// Whether the quad of vertices from `first`, drawn as (0 1 2) and (0 2 3), is opaque all over and holds the picture.
-// Where depth is tested, nothing drawn before it may have written any.
-bool Covers(const DrawList& list, const DrawList::Batch& batch, uint32_t first, const Mat4& viewProjection, int width,
-            int height, bool depth_written) {
-  if (batch.state.clip >= 0 || (batch.state.depth != DepthUse::Ignore && depth_written)) return false;
+// Where the corners of the quad of vertices from `first`, drawn as (0 1 2) and (0 2 3), fall in the picture, if it is
+// opaque all over. Where depth is tested, nothing drawn before it may have written any.
+std::optional<std::array<Vec2, 4>> OpaqueCorners(const DrawList& list, const DrawList::Batch& batch, uint32_t first,
+                                                 const Mat4& viewProjection, int width, int height,
+                                                 bool depth_written) {
+  if (batch.state.clip >= 0 || (batch.state.depth != DepthUse::Ignore && depth_written)) return std::nullopt;
   const std::span<const Vertex> corners = list.Vertices().subspan(first, 4);
   std::array<Vec2, 4> pixels;
   Vec2 least_uv{1e9f, 1e9f}, most_uv{-1e9f, -1e9f};
   for (size_t i = 0; i < 4; ++i) {
     const Vertex& corner = corners[i];
-    if (corner.color.a != 255 || corner.look.additive != 0 || corner.kind != corners[0].kind) return false;
-    if (!WithinDepth(viewProjection, corner.position)) return false;
+    if (corner.color.a != 255 || corner.look.additive != 0 || corner.kind != corners[0].kind) return std::nullopt;
+    if (!WithinDepth(viewProjection, corner.position)) return std::nullopt;
     const std::optional<Vec2> pixel = PixelOnTarget(viewProjection, corner.position, width, height);
-    if (!pixel) return false;
+    if (!pixel) return std::nullopt;
     pixels[i] = *pixel;
     least_uv = {std::min(least_uv.x, corner.uv.x), std::min(least_uv.y, corner.uv.y)};
     most_uv = {std::max(most_uv.x, corner.uv.x), std::max(most_uv.y, corner.uv.y)};
   }
+  // A box's pixels fade at its rounded corners and edges, a glyph's everywhere: only these two kinds are whole.
+  if (corners[0].kind == Brush::kSolid) return pixels;
+  if (corners[0].kind != Brush::kImage || !batch.texture) return std::nullopt;
+  if (!batch.texture->IsOpaqueBetween(least_uv, most_uv)) return std::nullopt;
+  return pixels;
+}
+
+// Whether the quad's corners hold the whole picture.
+bool Covers(const std::array<Vec2, 4>& pixels, int width, int height) {
   // The centre of each corner pixel of the picture lies on the inner side of every edge.
   const float right = static_cast<float>(width) - 0.5f;
   const float top = static_cast<float>(height) - 0.5f;
@@ -107,14 +117,31 @@ bool Covers(const DrawList& list, const DrawList::Batch& batch, uint32_t first, 
       if (side * turn <= 0) return false;
     }
   }
-  if (corners[0].kind == Brush::kSolid) return true;
-  if (corners[0].kind != Brush::kImage || !batch.texture) return false;
-  return batch.texture->IsOpaqueBetween(least_uv, most_uv);
+  return true;
 }
 
-}  // namespace
+// The pixels wholly inside an upright quad, or nothing for one that leans or turns.
+PixelBox InnerPixels(const std::array<Vec2, 4>& pixels) {
+  constexpr float kSlack = 1e-3f;
+  Vec2 least = pixels[0], most = pixels[0];
+  for (const Vec2& p : pixels) {
+    least = {std::min(least.x, p.x), std::min(least.y, p.y)};
+    most = {std::max(most.x, p.x), std::max(most.y, p.y)};
+  }
+  for (const Vec2& p : pixels) {
+    const bool on_side = std::abs(p.x - least.x) < kSlack || std::abs(p.x - most.x) < kSlack;
+    const bool on_end = std::abs(p.y - least.y) < kSlack || std::abs(p.y - most.y) < kSlack;
+    if (!on_side || !on_end) return {};
+  }
+  const auto whole = [](float value) { return static_cast<int>(std::clamp(value, -1e6f, 1e6f)); };
+  return {whole(std::ceil(least.x - kSlack)), whole(std::ceil(least.y - kSlack)), whole(std::floor(most.x + kSlack)),
+          whole(std::floor(most.y + kSlack))};
+}
 
-std::optional<size_t> LastCover(const DrawList& list, const Mat4& viewProjection, int width, int height) {
+// Calls `visit(batch, first vertex, first triangle, depth written before)` for each quad of the list, from the last
+// one back, until it gives true.
+template <typename Visit>
+void ForEachQuadBackwards(const DrawList& list, Visit visit) {
   const std::span<const uint32_t> indices = list.Indices();
   const std::vector<DrawList::Batch>& batches = list.Batches();
   // For each batch, whether one before it writes depth.
@@ -128,11 +155,40 @@ std::optional<size_t> LastCover(const DrawList& list, const Mat4& viewProjection
       const uint32_t first = quad[0];
       const bool is_quad = quad[1] == first + 1 && quad[2] == first + 2 && quad[3] == first && quad[4] == first + 2 &&
                            quad[5] == first + 3;
+      if (!is_quad) continue;
       const bool written = depth_written[b] || (batch.state.depth == DepthUse::Write && i - 6 > batch.firstIndex);
-      if (is_quad && Covers(list, batch, first, viewProjection, width, height, written)) return (i - 6) / 3;
+      if (visit(batch, first, (i - 6) / 3, written)) return;
     }
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<size_t> LastCover(const DrawList& list, const Mat4& viewProjection, int width, int height) {
+  std::optional<size_t> cover;
+  ForEachQuadBackwards(list, [&](const DrawList::Batch& batch, uint32_t first, size_t triangle, bool written) {
+    const auto corners = OpaqueCorners(list, batch, first, viewProjection, width, height, written);
+    if (corners && Covers(*corners, width, height)) cover = triangle;
+    return cover.has_value();
+  });
+  return cover;
+}
+
+std::vector<PixelBox> OpaqueBoxes(const DrawList& list, const Mat4& viewProjection, int width, int height,
+                                  int64_t least_area) {
+  std::vector<PixelBox> boxes;
+  const PixelBox picture{0, 0, width, height};
+  ForEachQuadBackwards(list, [&](const DrawList::Batch& batch, uint32_t first, size_t, bool written) {
+    if (batch.kind != Brush::kSolid && batch.kind != Brush::kImage) return false;
+    const auto corners = OpaqueCorners(list, batch, first, viewProjection, width, height, written);
+    if (!corners) return false;
+    const PixelBox box = InnerPixels(*corners).Intersection(picture);
+    if (box.Area() >= least_area) boxes.push_back(box);
+    return false;
+  });
+  std::ranges::sort(boxes, std::greater{}, &PixelBox::Area);
+  if (boxes.size() > kMostOpaqueBoxes) boxes.resize(kMostOpaqueBoxes);
+  return boxes;
 }
 
 bool DrawRecord::Batch::SameAs(const Batch& other) const {

@@ -35,6 +35,12 @@ class Damage {
 // that was drawn before it.
 std::optional<size_t> LastCover(const DrawList& list, const Mat4& viewProjection, int width, int height);
 
+// The pixels that the list's upright opaque quads of at least `least_area` paint over whole, whatever lay under them:
+// the largest few, each the pixels wholly inside its quad.
+constexpr size_t kMostOpaqueBoxes = 16;
+std::vector<PixelBox> OpaqueBoxes(const DrawList& list, const Mat4& viewProjection, int width, int height,
+                                  int64_t least_area);
+
 // Everything that decides a camera's pixels besides its triangles.
 struct CameraView {
   Mat4 viewProjection;

@@ -87,6 +87,8 @@ struct FrameRenderer::Frame {
   size_t top = 0;
   Damage damage;  // what changed since the last frame
   Damage below;   // of that, what lies up to the last blur, which reads every pixel below it, or below the top camera
+  // Where the top camera paints over whole, when the cameras below are kept: their changes there do not show.
+  std::vector<PixelBox> hidden;
 };
 
 bool FrameRenderer::DrawFrame(bool exact) {
@@ -107,6 +109,7 @@ FrameRenderer::Frame FrameRenderer::StartFrame(bool exact) {
     frame_ = std::make_unique<Surface>(width, height);
     backdrop_.reset();
     under_.reset();
+    stale_ = Damage(width, height);
   }
   frame.whole = fresh || exact;
 
@@ -176,25 +179,111 @@ void FrameRenderer::Record(const Frame& frame, size_t i, Damage& into) {
   layers_[i]->recorded = frame.views[i];
 }
 
+namespace {
+
+// A box of changed pixels less the part of it that `cover` hides, where what is left is one box; that part is added
+// to `hidden`.
+PixelBox Uncovered(PixelBox box, const PixelBox& cover, Damage& hidden) {
+  const PixelBox both = box.Intersection(cover);
+  if (both.IsEmpty()) return box;
+  PixelBox rest = box;
+  if (both.left == box.left && both.right == box.right) {
+    if (both.bottom == box.bottom)
+      rest.bottom = both.top;
+    else if (both.top == box.top)
+      rest.top = both.bottom;
+  }
+  if (both.bottom == box.bottom && both.top == box.top) {
+    if (both.left == box.left)
+      rest.left = both.right;
+    else if (both.right == box.right)
+      rest.right = both.left;
+  }
+  if (rest == box) return box;  // a hole in its middle, or a notch
+  hidden.Add(both);
+  return rest;
+}
+
+bool Inside(const PixelBox& box, std::span<const PixelBox> boxes) {
+  return std::ranges::any_of(boxes, [&box](const PixelBox& other) { return other.Intersection(box) == box; });
+}
+
+bool Meets(const PixelBox& box, const Damage& damage) {
+  return std::ranges::any_of(damage.Boxes(), [&box](const PixelBox& other) { return other.Overlaps(box); });
+}
+
+// Smaller boxes of hidden pixels gain less than their test costs.
+constexpr int64_t kLeastHiddenArea = 256;
+
+}  // namespace
+
+void FrameRenderer::AddBelow(Frame& frame, const Damage& own) {
+  if (frame.hidden.empty() || own.IsEmpty()) {
+    frame.damage.Add(own);
+    frame.below.Add(own);
+    return;
+  }
+  for (PixelBox box : own.Boxes()) {
+    for (const PixelBox& cover : frame.hidden) {
+      if (box.IsEmpty()) break;
+      if (cover.Intersection(box) == box) {
+        stale_.Add(box);
+        box = {};
+      } else {
+        box = Uncovered(box, cover, stale_);
+      }
+    }
+    frame.damage.Add(box);
+    frame.below.Add(box);
+  }
+}
+
+void FrameRenderer::ReviveStale(Frame& frame) {
+  for (bool revived = true; revived && !stale_.IsEmpty();) {
+    revived = false;
+    Damage still(frame.width, frame.height);
+    for (const PixelBox& box : stale_.Boxes()) {
+      if (Inside(box, frame.hidden) || !Meets(box, frame.damage)) {
+        still.Add(box);
+        continue;
+      }
+      frame.damage.Add(box);
+      frame.below.Add(box);
+      revived = true;
+    }
+    stale_ = std::move(still);
+  }
+}
+
 void FrameRenderer::FindChanges(Frame& frame) {
+  if (frame.keepsUnder && !frame.whole && underValid_ && under_) {
+    frame.hidden = OpaqueBoxes(*frame.lists[frame.top], frame.views[frame.top].viewProjection, frame.width,
+                               frame.height, kLeastHiddenArea);
+  }
   for (size_t i = frame.bottom; i < frame.count; ++i) {
     if (IsHeld(frame, i)) continue;
     Damage own(frame.width, frame.height);
     Record(frame, i, own);
+    if (frame.keepsUnder && i < frame.top) {
+      AddBelow(frame, own);
+      continue;
+    }
     frame.damage.Add(own);
-    if (static_cast<int>(i) <= frame.lastBlur || (frame.keepsUnder && i < frame.top)) frame.below.Add(own);
+    if (static_cast<int>(i) <= frame.lastBlur) frame.below.Add(own);
   }
+  ReviveStale(frame);
   if (frame.keepsUnder && !frame.below.IsEmpty()) {
     // A held camera is drawn with the rest where they are drawn again, so the picture stays of one moment.
     for (size_t i = frame.bottom; i < frame.top; ++i) {
       if (!IsHeld(frame, i)) continue;
       Damage own(frame.width, frame.height);
       Record(frame, i, own);
-      frame.damage.Add(own);
-      frame.below.Add(own);
+      AddBelow(frame, own);
     }
+    ReviveStale(frame);
   }
   if (frame.lastBlur >= 0 || !frame.keepsUnder) underValid_ = false;
+  if (!underValid_) stale_ = Damage(frame.width, frame.height);
   if (frame.lastBlur < 0) backdropValid_ = false;
   if (frame.whole) frame.damage.AddAll();
 }
@@ -225,6 +314,7 @@ bool FrameRenderer::DrawOverKept(Frame& frame, GlDevice& device) {
   if (frame.damage.IsEmpty()) return false;
   const std::span<const PixelBox> boxes = BoxesOf(frame.damage);
   if (again || !frame.below.IsEmpty()) {
+    if (frame.damage.IsWhole()) stale_ = Damage(frame.width, frame.height);
     if (!frame.covered) device.Clear(*frame_, kVoid, boxes);
     for (size_t i = frame.bottom; i < frame.top; ++i) DrawLayer(frame, i, boxes);
     if (!under_) under_ = std::make_unique<Surface>(frame.width, frame.height);

@@ -53,6 +53,11 @@ class FrameRenderer : public EngineSystem {
   // Where the picture changed since the last frame; a held camera keeps what it drew while it may.
   void FindChanges(Frame& frame);
   bool IsHeld(const Frame& frame, size_t i) const;
+  // Adds a lower camera's changes, but for what the top camera paints over whole, which the kept picture then lacks.
+  void AddBelow(Frame& frame, const Damage& own);
+  // Where the picture is drawn again over a part of the kept picture that it lacks, and the top camera no longer
+  // hides it, the cameras below are drawn there too.
+  void ReviveStale(Frame& frame);
   void Record(const Frame& frame, size_t i, Damage& into);
   // Draws again where the picture changed, over the backdrop or the kept picture where they still hold.
   bool DrawChanges(Frame& frame);
@@ -80,4 +85,6 @@ class FrameRenderer : public EngineSystem {
   // copies it back and draws the top camera alone.
   std::unique_ptr<Surface> under_;
   bool underValid_ = false;
+  // Where `under_` is older than the cameras below, because the top camera hid their changes.
+  Damage stale_{0, 0};
 };

@@ -62,6 +62,39 @@ TEST(Damage, MostOfThePictureIsAllOfIt) {
   EXPECT_EQ(Covered(damage.Boxes()), 100 * 100);
 }
 
+// Only an upright quad of solid colour, or of an opaque picture, hides what lies under it, and only the pixels wholly
+// inside it: a box's rounded corners and a glyph fade, and a leaning quad's pixels are no box.
+TEST(Damage, OpaqueBoxesAreThePixelsWhollyInsideUprightQuadsThatHideAllUnderThem) {
+  struct Case {
+    const char* what;
+    Rect rect;
+    uint8_t kind = Brush::kSolid;
+    uint8_t alpha = 255;
+    float lean = 0;
+    std::optional<PixelBox> hides;
+  };
+  const Case cases[] = {
+      {.what = "a bar over the top", .rect = Rect::FromEdges(-1, 0.5f, 1, 1), .hides = PixelBox{0, 0, 100, 25}},
+      {.what = "edges within pixels",
+       .rect = Rect::FromEdges(-0.99f, 0, 0.51f, 0.99f),
+       .hides = PixelBox{1, 1, 75, 50}},
+      {.what = "all but opaque", .rect = Rect::FromEdges(-1, 0.5f, 1, 1), .alpha = 254},
+      {.what = "a rounded box", .rect = Rect::FromEdges(-1, 0.5f, 1, 1), .kind = Brush::kBox},
+      {.what = "leaning", .rect = Rect::FromEdges(-0.5f, -0.5f, 0.5f, 0.5f), .lean = 0.1f},
+      {.what = "smaller than is worth it", .rect = Rect::FromEdges(0, 0, 0.2f, 0.2f)},
+  };
+  for (const Case& test : cases) {
+    DrawList list;
+    const Rgba8 colour{10, 20, 30, test.alpha};
+    Brush brush{.kind = test.kind};
+    if (test.kind == Brush::kBox) brush.shape = {test.rect.width / 2, test.rect.height / 2, 0.1f, 0};
+    list.Add({.rect = test.rect, .top = colour, .bottom = colour}, brush, -test.lean, test.lean);
+    const std::vector<PixelBox> boxes = OpaqueBoxes(list, Mat4{}, 100, 100, 256);
+    ASSERT_EQ(boxes.size(), test.hides ? 1u : 0u) << test.what;
+    if (test.hides) EXPECT_EQ(boxes[0], *test.hides) << test.what;
+  }
+}
+
 // A picture of 100 x 100 pixels that shows the world from -1 to 1, drawn both ways: again only where it changed, and
 // all anew.
 class RedrawTest : public SceneTest {
@@ -203,6 +236,56 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   Move("hidden", 0.2f, 0);
   CheckedFrame("under the cover");
   EXPECT_EQ(CheckedFrame("moved under the cover"), 0);
+}
+
+// Changes of the cameras below that lie under an opaque part of the top camera do not show and are not drawn; once
+// that part moves away, the kept picture under it shows them as they are now.
+TEST_F(RedrawTest, ChangesUnderAnOpaqueBarOfTheTopCameraWaitUntilItUncoversThem) {
+  Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <SpriteRenderer sprite="flag" scale="1.6"/>
+          <SpriteRenderer name="mover" sprite="flag" scale="0.2" pos="0 0.7" color="#ff00ff80"/>
+          <MeshRenderer name="bar" layer="Front" quad="2.2 0.6" pos="0 0.8" color="#306090"/>)");
+  // Frames drawn as the window gets them, with no whole picture between them to set the kept one right.
+  const auto drawn = [this] {
+    engine.Step();
+    Device().counts = {};
+    Renderer().Redraw();
+    return Device().counts.passPixels;
+  };
+  CheckedFrame("the first frame");
+  for (int step = 0; step < 3; ++step) {
+    Move("mover", -0.5f + 0.3f * static_cast<float>(step), 0.7f);
+    EXPECT_EQ(drawn(), 0) << "under the bar, step " << step;
+  }
+  CheckedFrame("after the moves under the bar");
+
+  // Half under it, the half that shows is drawn, where the square was and where it is.
+  Move("mover", 0.4f, 0);
+  drawn();
+  Move("mover", -0.4f, 0);
+  const double open = drawn();
+  Move("mover", 0.4f, 0.5f);
+  drawn();
+  Move("mover", -0.4f, 0.5f);
+  const double half = drawn();
+  EXPECT_GT(half, open / 4);
+  EXPECT_LT(half, open * 3 / 4);
+  CheckedFrame("half under the bar");
+
+  Move("mover", 0.5f, 0.7f);
+  drawn();
+  Move("bar", 0, 0.2f);
+  CheckedFrame("the bar slid down, uncovering where the square went");
+  Move("bar", 0, 0.8f);
+  drawn();
+  Move("mover", -0.3f, 0.75f);
+  drawn();
+  At("bar")->Get<MeshRenderer>()->color = Color::Rgb(0x306090, 0.9f);
+  CheckedFrame("the bar shows through where the square went");
+  Move("mover", 0.2f, 0.75f);
+  EXPECT_GT(drawn(), 0) << "moved under a bar that shows through";
+  CheckedFrame("under a bar that shows through");
 }
 
 // A card that shrinks to nothing (or nearly) and grows back is drawn again, whole and where the redraw looks.
