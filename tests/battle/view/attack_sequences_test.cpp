@@ -283,8 +283,9 @@ TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
   EXPECT_TRUE(PlayOut());
 }
 
-// A blow's damage rises from the monster it struck, where the monster stands, and a critical word stands clear of it.
-TEST_F(StrikeTest, ABlowsDamageRisesFromTheMonsterStruck) {
+// A blow's damage stands over the monster's body, clear of its leech over the card that struck, from the moment both
+// show until the card is back in its slot; a critical word stands clear of the damage too.
+TEST_F(StrikeTest, TheNumbersOfOneBlowStandApart) {
   const Handle<CardViewer> card = FieldCard(1);
   const Handle<MonsterViewer> monster = FirstMonster();
   const Ref<GameMessage> blow = Blow(card, monster->Monster()->ID, 37, 4);
@@ -296,22 +297,14 @@ TEST_F(StrikeTest, ABlowsDamageRisesFromTheMonsterStruck) {
     numbers = view->overlayLayer->GetAllInChildren<NumEffect>();
   }
   ASSERT_EQ(numbers.Count(), 2) << "the damage and the leech";
-  Handle<Node> damage = numbers[0]->GetNode();
-  while (damage->Parent() != view->overlayLayer) damage = damage->Parent();
-  // Numbers rise as they show, so the one just made is nearer the monster's feet than its particle point above them.
-  const float feet = monster->GetNode()->WorldPosition().y;
-  const float pivot = monster->particlePivot->WorldPosition().y;
-  ASSERT_GT(pivot - feet, 0.1f) << "the fixture's monster holds its particle point above its feet";
-  EXPECT_NEAR(damage->WorldPosition().x, monster->GetNode()->WorldPosition().x, 1e-3f);
-  EXPECT_LT(std::abs(damage->WorldPosition().y - feet), std::abs(damage->WorldPosition().y - pivot));
   const Handle<Label> critical = monster->GetNode()->GetAllInChildren<Label>().Find(
       [](const Handle<Label>& label) { return label->ShownText().starts_with("Critical"); });
   ASSERT_TRUE(critical);
-  for (int step = 0; step < 25 && numbers[0]; ++step) {
-    if (critical) {
-      EXPECT_FALSE(numbers[0]->label->BoundsIn(Handle<Node>()).Overlaps(critical->BoundsIn(Handle<Node>())))
-          << "at step " << step;
-    }
+  for (int step = 0; step < 25 && numbers[0] && numbers[1]; ++step) {
+    const Rect damage = numbers[0]->label->BoundsIn(Handle<Node>());
+    const Rect leech = numbers[1]->label->BoundsIn(Handle<Node>());
+    EXPECT_FALSE(damage.Overlaps(leech)) << "at step " << step;
+    if (critical) EXPECT_FALSE(damage.Overlaps(critical->BoundsIn(Handle<Node>()))) << "at step " << step;
     engine->StepFor(FrameClock::kFixedStep);
   }
   EXPECT_TRUE(PlayOut());

@@ -28,14 +28,18 @@ float PopScale(int relation, int damageAtb) {
   return relation == 1 ? 1.33f : relation == 2 ? 0.75f : 1.f;
 }
 
-// A floating number on the overlay, at the target's own position; shown, so that it is ready to be filled. The number
-// may sit below the template's own node, which is the one that goes when the number is done.
+// A floating number on the overlay, over the target; shown, so that it is ready to be filled. The number may sit
+// below the template's own node, which is the one that goes when the number is done.
 Handle<Node> MakeNumber(const Handle<Node>& original, const Handle<Node>& overlay, const Handle<Node>& target,
                         Vec3 offset) {
   const Handle<Node> node = Instantiate(original, overlay);
   node->SetLayerWithChildren(overlay->Layer());
   ClientUtil::InitTransform(node);
-  if (target) node->SetWorldPosition(target->WorldPosition());
+  // A monster stands on its feet, where the card that strikes it lands: its numbers rise from its body instead, clear
+  // of the card's own.
+  const Handle<MonsterViewer> monster = target ? target->Get<MonsterViewer>() : Handle<MonsterViewer>();
+  const Handle<Node> spot = monster && monster->particlePivot ? monster->particlePivot : target;
+  if (spot) node->SetWorldPosition(spot->WorldPosition());
   node->SetLocalPosition(node->LocalPosition() + offset);
   node->SetActive(true);
   return node;
