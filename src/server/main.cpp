@@ -128,6 +128,10 @@ int main(int argc, char** argv) {
   commandLine.add_option("--pvp-bot-after", timing.botAfterMs, "Milliseconds a player waits alone for a duel")
       ->capture_default_str()
       ->check(CLI::Range(int64_t{0}, int64_t{3'600'000}));
+  commandLine
+      .add_option("--pvp-accept", timing.acceptMs, "Milliseconds the players of a proposed duel have to accept it")
+      ->capture_default_str()
+      ->check(CLI::Range(int64_t{1'000}, int64_t{600'000}));
   CLI11_PARSE(commandLine, argc, argv);
 
   std::signal(SIGPIPE, SIG_IGN);

@@ -81,6 +81,7 @@ void LiveGameTest::StartServer() {
                                           .port = first ? PortToComeBackTo() : port,
                                           .bots = bots,
                                           .pvpBotAfterMs = pvpBotAfterMs,
+                                          .pvpAcceptMs = pvpAcceptMs,
                                           .clock = serverClock});
       break;
     } catch (const IoError&) {

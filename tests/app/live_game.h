@@ -142,6 +142,7 @@ class LiveGameTest : public testing::Test {
   int port = 0;
   int bots = 0;
   int64_t pvpBotAfterMs = 0;  // of the server: 0 for its default
+  int64_t pvpAcceptMs = 0;    // likewise
   std::string serverClock;    // the universal time at which the server's clock starts; empty for the real one
   std::string address;
   std::optional<LocalServer> server;

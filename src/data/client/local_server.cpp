@@ -11,6 +11,7 @@ List<std::string> ServerArguments(const LocalServer::Options& options) {
   if (!options.contentFolder.empty()) arguments.AddRange({"--content-dir", options.contentFolder});
   if (options.bots > 0) arguments.AddRange({"--bots", ToText(options.bots)});
   if (options.pvpBotAfterMs > 0) arguments.AddRange({"--pvp-bot-after", ToText(options.pvpBotAfterMs)});
+  if (options.pvpAcceptMs > 0) arguments.AddRange({"--pvp-accept", ToText(options.pvpAcceptMs)});
   if (!options.clock.empty()) arguments.AddRange({"--clock", options.clock});
   return arguments;
 }

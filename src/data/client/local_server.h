@@ -12,6 +12,7 @@ class LocalServer {
     std::string errorLog;       // where its standard error goes; empty for this program's own
     int bots = 0;               // the other players it seats
     int64_t pvpBotAfterMs = 0;  // how long a player waits alone for a duel before a bot takes it; 0 for the default
+    int64_t pvpAcceptMs = 0;    // how long the players of a proposed duel have to accept it; 0 for the default
     std::string clock;          // for a test: the universal time at which its clock starts; empty for the real one
   };
 

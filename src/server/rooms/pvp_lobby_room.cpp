@@ -128,7 +128,7 @@ void PvPLobbyRoom::Book(const std::string& first, const std::string& second) {
     searcher.accepted = false;
     if (RoomSeat* seat = SeatOf(session)) Send(*seat, "Booking", ToText(backend_.acceptMs / 1000));
   }
-  booking.timer = After(backend_.acceptMs, [this, id] { TimeRanOut(id); });
+  booking.timer = After(backend_.acceptMs + kLateAnswerGraceMs, [this, id] { TimeRanOut(id); });
   bookings_.Set(id, booking);
 }
 

@@ -15,6 +15,10 @@ class PvPLobbyRoom : public Room {  // [no-reflect]
  public:
   static constexpr int64_t kAcceptMs = 15'000;
   static constexpr int64_t kMatchEveryMs = 500;
+  // How long past the offered seconds the room waits before it calls a booking off: a game counts the seconds from the
+  // moment its offer is on screen, and one whose count ran out leaves by itself, refusing the match, before the room
+  // turns anyone out. Only a game that never answers is turned out.
+  static constexpr int64_t kLateAnswerGraceMs = 3'000;
 
   struct Backend {
     // The seeds of both sides as one `PvPInfoPacket` in JSON, or an empty text when they cannot be dealt, with the

@@ -20,6 +20,7 @@
 #include "data/player/user_info.h"
 #include "dev/duel_by_touch.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/online/pvp/pvp_match_popups.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_result.h"
@@ -382,6 +383,29 @@ TEST_F(PvPRoad, ASearchLeftBehindTheHubsButtonIsTakenUpAgainFromTheMapsToken) {
   driver->WaitFor("enter");
   EXPECT_FALSE(button->IsActive());
   ExpectNoNotYet("the search's button");
+}
+
+// An offer the player lets run out is their refusal: the offer goes, the search ends and its wait shows on the button,
+// with no word of a lost connection, and the server counts the refusal once.
+TEST_F(PvPRoad, AnOfferLeftToRunOutEndsTheSearchAsARefusalWithoutALostConnection) {
+  // A short offer: the game's count keeps to the room's clock however busy the machine.
+  server.reset();
+  pvpAcceptMs = 4000;
+  StartServer();
+  FirstStart();
+  OpenDuels();
+  driver->WaitFor("enter");
+  Tap("enter");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return !Scenes::Find<PvPMatchedPopup>(); }, "the offer to run out");
+  driver->WaitUntil([] { return !LobbyConnection::Searching(); }, "the search to end");
+  // As long as the room takes to call the booking off, and more, on the wall's clock that the room keeps.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until && !driver->IsVisible("PopupBox/ok")) driver->Wait(0.2f);
+  EXPECT_FALSE(driver->IsVisible("PopupBox/ok")) << "a lost connection told";
+  driver->WaitUntil([] { return Player()->PvPMatchIgnoreCnt == 1; }, "the refusal counted");
+  Shot("pvp-offer-run-out");
+  ExpectNoNotYet("the offer run out");
 }
 
 // The other player is a second game of its own, on the same server: it comes to the lobby, accepts the match, and

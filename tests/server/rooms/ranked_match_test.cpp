@@ -314,6 +314,22 @@ TEST_F(RankedMatchTest, APlayerWhoWaitsAloneMeetsABotThatPlaysThroughTheRoom) {
   EXPECT_EQ(RecordOf(playerId)->Win + RecordOf(playerId)->Lose, 1);
 }
 
+// A player who lets the offer's seconds run out leaves the lobby by their own game's count, which started when the
+// offer came on screen, a little after the room sent it: the room does not turn them out first, which their game would
+// take for a lost connection.
+TEST_F(RankedMatchTest, AnOfferLeftToRunOutIsEndedByThePlayersOwnLeaveNotByTheRoom) {
+  const PvPLobbyRoom::Backend quick =
+      LiveRooms::LobbyBackend(rooms, *service, {.botAfterMs = 300, .botThinkMs = 1, .acceptMs = 1000}, &seats, false,
+                              std::make_shared<RoomStanding>(options.dataFolder + "/vorendal.sqlite"));
+  rooms.Define("PvPLobby", [quick] { return std::make_unique<PvPLobbyRoom>(quick); });
+  auto lobby = InLobby(playerId);
+  ASSERT_EQ(MessageOf(*lobby, "Booking"), Value("1"));
+  Pump(*lobby, [](const Value&) { return false; }, 1.5);  // the offer's second, and the half second the game took
+  EXPECT_FALSE(lobby->Closed(0)) << "turned out before the game's own count ran out";
+  lobby->SendFrame(ToJson(Value(Dict{{"leave", true}})));
+  EXPECT_EQ(lobby->Closed(5), std::optional<int>(RoomProtocol::kNormalClose));
+}
+
 // A searcher who jams the lobby, as the first to come: one who never accepts, one who names a deck they lack, one
 // whose account is deleted and one whose session is pushed out by a login elsewhere while they search. Each is sent
 // out at the booking that falls through, and the player who came after is offered the bot at once, having waited long
