@@ -8,10 +8,13 @@
 #include "battle/model/dungeon_info.h"
 #include "battle/model/user_action.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/monster_viewer.h"
 #include "data/player/user_info.h"
 #include "features/gacha/card_get_view.h"
+#include "platform/render/draw_queue.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/widgets/guide_popup.h"
 
 void LiveGameTest::ExpectNoNotYet(const std::string& where) {
@@ -52,6 +55,39 @@ bool LiveGameTest::GuideIsOpen() {
   return guide && !guide->guideRoot->Children().Empty();
 }
 
+namespace {
+
+// Where the drawable lies in the drawing order, back to front; -1 when it is not drawn.
+int DrawnAt(const DrawQueue& queue, const Drawable& drawable) {
+  const std::span<const DrawQueue::Item> items = queue.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].drawable == &drawable) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Each monster shows its own picture: every part of its figure is drawn in front of the outline that rings it and of
+// the blot under its feet, whichever screen the battle was opened over.
+void ExpectTheMonstersInFront(const GameView& view) {
+  DrawQueue queue;
+  queue.Collect();
+  for (const auto& [id, monster] : view.monsterMap) {
+    if (!monster || !monster->animViewer || !monster->GetNode()->IsActiveInScene()) continue;
+    const SpriteAnimation& figure = *monster->animViewer;
+    const int shadow = figure.simpleShadow ? DrawnAt(queue, *figure.simpleShadow) : -1;
+    for (const Handle<SpriteRenderer>& copy : figure.outline) {
+      const int ring = DrawnAt(queue, *copy);
+      if (ring < 0) continue;
+      const Handle<SpriteRenderer> part = copy->GetNode()->Parent()->Get<SpriteRenderer>();
+      const int own = part ? DrawnAt(queue, *part) : -1;
+      EXPECT_GT(own, ring) << figure.Img << ": " << copy->GetNode()->Path() << " over its part";
+      EXPECT_GT(own, shadow) << figure.Img << ": the shadow over " << copy->GetNode()->Parent()->Path();
+    }
+  }
+}
+
+}  // namespace
+
 void LiveGameTest::PlayBattle(Bot bot, int moves) {
   playedMoves = 0;
   playStopped = "the battle screen never came";
@@ -86,6 +122,7 @@ void LiveGameTest::PlayBattle(Bot bot, int moves) {
       playStopped = "the battle's end";
       break;
     }
+    ExpectTheMonstersInFront(*view);
     if (!pickArtifacts && driver->IsVisible("pick1")) {
       playStopped = "the lab's offer";
       break;

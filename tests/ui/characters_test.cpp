@@ -1,4 +1,5 @@
 #include "data/master/master_records.h"
+#include "platform/render/draw_queue.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "ui/framework/characters/character_manager.h"
@@ -6,6 +7,7 @@
 #include "ui/framework/characters/character_views.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/motion/followers.h"
+#include "ui/framework/scene_popup_controller.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -89,6 +91,45 @@ TEST_F(CharacterTest, SortingMovesAFigureAsABlock) {
   EXPECT_EQ(figure->parts[1]->sortingOrder, 22);
   EXPECT_EQ(figure->shadow[1]->sortingOrder, 20);
   EXPECT_EQ(figure->shadow[1]->sortingLayer, "Card");
+}
+
+// A screen raised over another takes its figures along: each part stays in front of the outline that rings it, which is
+// drawn as a part of its panel. What it makes later, such as a monster's bars, comes in raised alike.
+TEST_F(CharacterTest, AFigureOnARaisedScreenStaysInFrontOfItsOutline) {
+  const Ref<Scene> stage = Scenes::LoadText(R"(<Scene name="Stage"><UIRoot component="ScenePopupController">
+      <Panel sortingOrder="-5"><Node name="ground"/></Panel></UIRoot></Scene>)");
+  const Handle<ScenePopupController> screen = stage->Find<ScenePopupController>();
+  screen->Open(hub);
+  const auto figure = Make();
+  figure->SetSort(0, "Default");
+  figure->ShowOutline(Color::Rgb(0x3fa34d));
+  figure->GetNode()->SetParent(screen->GetNode()->Find("Panel/ground"));
+  screen->SetSort(1000);
+  EXPECT_EQ(screen->SortRaise(), 1005);
+  EXPECT_EQ(ScenePopupController::SortRaiseAt(*figure->GetNode()), 1005);
+
+  DrawQueue queue;
+  queue.Collect();
+  const auto drawnAt = [&](const Handle<SpriteRenderer>& drawable) {
+    const auto items = queue.Items();
+    const auto at = std::ranges::find_if(items, [&](const auto& item) { return item.drawable == drawable.Get(); });
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+  };
+  ASSERT_FALSE(figure->outline.Empty());
+  for (const Handle<SpriteRenderer>& ring : figure->outline) {
+    const Handle<SpriteRenderer> part = ring->GetNode()->Parent()->Get<SpriteRenderer>();
+    ASSERT_GE(drawnAt(ring), 0);
+    EXPECT_GT(drawnAt(part), drawnAt(ring)) << part->GetNode()->Path();
+  }
+
+  const Handle<Panel> bars = Node::Create("bars", figure->GetNode()->Parent())->Add<Panel>();
+  bars->sortingOrder = 20;
+  screen->TakeIn(bars->GetNode());
+  screen->TakeIn(bars->GetNode());  // once only
+  EXPECT_EQ(bars->sortingOrder, 1025);
+  screen->SetSort(1010);
+  EXPECT_EQ(bars->sortingOrder, 1035);
+  EXPECT_EQ(figure->minSortOrder, 1015);
 }
 
 TEST_F(CharacterTest, AnAnimatorKeepsItsFigureUntilTheNameChanges) {

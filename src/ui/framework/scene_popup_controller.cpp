@@ -7,6 +7,7 @@
 #include "platform/render/drawable.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/panel.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/skins/ui_skin.h"
 
 namespace {
@@ -197,6 +198,29 @@ void ScenePopupController::SetSort(int sortOrder) {
   for (const Handle<Panel>& panel : Living(panels)) panel->sortingOrder += delta;
   minSortOrder += delta;
   maxSortOrder += delta;
+  sortRaise += delta;
+  // A figure's parts sort themselves among the panels, while its outline and shadow at order 0 are drawn as a part of
+  // their panel: left where they were, the parts would fall behind the screen they stand on, under their own outline.
+  if (delta == 0) return;
+  const Handle<UIRoot> root = GetInParents<UIRoot>();
+  for (const Handle<SpriteAnimation>& figure :
+       (root ? root->GetNode() : GetNode())->GetAllInChildren<SpriteAnimation>(Search::WithInactive)) {
+    figure->SetSort(figure->minSortOrder + delta);
+  }
+}
+
+int ScenePopupController::SortRaiseAt(const Node& node) {
+  const Handle<ScenePopupController> screen = node.GetInParents<ScenePopupController>();
+  return screen ? screen->sortRaise : 0;
+}
+
+void ScenePopupController::TakeIn(const Handle<Node>& made) {
+  if (!made) return;
+  for (const Handle<Panel>& panel : made->GetAllInChildren<Panel>(Search::WithInactive)) {
+    if (panels.Contains(panel)) continue;
+    panel->sortingOrder += sortRaise;
+    panels.Add(panel);
+  }
 }
 
 void ScenePopupController::SetDepth(int depth) {

@@ -59,7 +59,8 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   List<Handle<IPopup>>& GetPopups();
   Ref<IPopup> GetTop();  // the last of those, or itself
 
-  // These shift all its panels alike, so that the lowest gets the value.
+  // These shift all its panels alike, so that the lowest gets the value. The figures it holds, which sort themselves
+  // among the panels, move with its panels' orders.
   virtual void SetSort(int sortOrder);
   virtual void SetDepth(int depth);
   virtual void SetSortingLayer(const std::string& layerName);
@@ -69,6 +70,11 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   void RaiseOverDrawersBehind();
   void KeepDrawersOver();
   int GetMaxDepth() const;
+  // How far SetSort has moved its orders since it was loaded, and that of the screen the node is on (0 off screens).
+  int SortRaise() const { return sortRaise; }
+  static int SortRaiseAt(const Node& node);
+  // Panels made under it after a raise, such as those of a row or a monster, are raised alike and move with it on.
+  void TakeIn(const Handle<Node>& made);
   const List<Handle<Panel>>& GetPanels() const { return panels; }
   // A drawer of the hub's, drawn under every screen, that is pulled out while screens stand open over the hub comes in
   // front of them until it is pushed back in; a screen brought to the front meanwhile comes in front of the drawer.
@@ -98,4 +104,5 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
 
   List<Handle<IPopup>> popups;
   std::string sceneName;
+  int sortRaise = 0;
 };

@@ -19,6 +19,7 @@ Handle<MonsterViewer> GameView::CreateMonster(Ref<MonsterInfo> monster) {
   view->SetMonsterInfo(monster);
   view->Initialize(Handle<BattleBoard>(this), true);
   node->SetParent(monsterPos);
+  TakeIn(node);  // its bars over its figure, on a battle raised over the screen it was opened from
   if (view->animViewer) {
     view->animViewer->SetDirection(monster->LookRight);
     const std::string& shader = master->battleStatus->DefualtMonsterShader;

@@ -30,8 +30,8 @@ const RoutineRows rows{
 constexpr float kStepStrength = 20;
 constexpr float kStepForward = -30;  // along the image's own depth, toward the viewer
 constexpr float kShadowLift = 2;
-constexpr float kLunge = -120;  // down the screen, toward the player's side
-constexpr int kActingOrder = 1000;
+constexpr float kLunge = -120;      // down the screen, toward the player's side
+constexpr int kActingOrder = 1000;  // over the resting monsters, from where the battle screen stands
 constexpr float kToastHeight = 300;
 
 // The engine lets a monster that fell earlier in the same turn take its turn all the same. Its view is then dead, or
@@ -51,7 +51,7 @@ void StepBack(GameView& board, const Handle<MonsterViewer>& view, const Handle<N
     mark->SetActive(true);
     ClientUtil::InitTransform(mark);
   }
-  if (view->animViewer) view->animViewer->SetSort(0);
+  if (view->animViewer) view->animViewer->SetSort(board.SortRaise());
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ Routine GameView::monsterReady(int monsterID, bool toAttack) {
     MoveMonster(shadow, shadow, {0, 0, kShadowLift}, kStepStrength);
   }
   if (MarksThisView(firstTargetMark, view)) firstTargetMark->SetActive(false);
-  if (view->animViewer) view->animViewer->SetSort(kActingOrder);
+  if (view->animViewer) view->animViewer->SetSort(SortRaise() + kActingOrder);
   co_await Seconds(0.2f);
   if (view && view->animViewer) {
     if (toAttack) {
@@ -130,7 +130,7 @@ Routine GameView::MonsterAttackAction(Ref<GameMessage> message) {
     firstTargetMark->SetActive(true);
     ClientUtil::InitTransform(firstTargetMark);
   }
-  if (view && view->animViewer) view->animViewer->SetSort(0);
+  if (view && view->animViewer) view->animViewer->SetSort(SortRaise());
 }
 
 Routine GameView::MonsterNoAttackAction(Ref<GameMessage> message) {

@@ -1,6 +1,7 @@
 #include "battle/view/widgets/monster_viewer_base.h"
 
 #include "battle/view/widgets/widget_support.h"
+#include "ui/framework/scene_popup_controller.h"
 
 void MonsterViewerBase::OnCreate() {
   if (shadow) oriShadowScale = shadow->GetNode()->LocalScale();
@@ -21,7 +22,8 @@ void MonsterViewerBase::MakeFigure(const std::string& image) {
   ReleaseFigure();
   animViewer = CharacterManager::Instance()->CreateCharacter(image);
   if (!animViewer) return;
-  animViewer->SetSort(0, "Default");
+  // Among the panels of the screen it stands on, as far up as that screen was raised.
+  animViewer->SetSort(ScenePopupController::SortRaiseAt(*GetNode()), "Default");
   const Handle<Node> figure = animViewer->GetNode();
   figure->SetLayerWithChildren(GetNode()->Layer());
   figure->SetParent(imageRoot, Keep::LocalPose);
