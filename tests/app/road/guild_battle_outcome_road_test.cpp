@@ -2,6 +2,7 @@
 
 #include "app/road/mode_road.h"
 #include "battle/engine/battle_bots.h"
+#include "battle/view/results/reward_popup.h"
 #include "battle/view/scene/game_view.h"
 #include "core/backend_protocol.h"
 #include "core/local_text.h"
@@ -83,12 +84,17 @@ class GuildBattleOutcomeRoad : public ModeRoad {
   static Handle<GuildBattle> Screen() { return Scenes::Find<GuildBattle>(); }
   static Ref<GuildBattleState> State() { return Screen() ? Screen()->State() : New<GuildBattleState>(); }
 
+  // A tile that may be attacked now; one that hides an artifact if there is one, whose pop-up then comes over the
+  // result when the battle's end follows at once.
   static int TileInReach() {
     const Ref<GuildBattleState> battle = State();
-    return battle->tileMap.FindIndex([&](const Ref<Tile>& tile) {
+    const auto inReach = [&](const Ref<Tile>& tile) {
       return GuildBattleRules::InReach(*battle, *tile, battle->guildId, Util::GetServerTime()) &&
              GuildBattleRules::StatusEnterable(*battle, *tile);
-    });
+    };
+    const int hiding =
+        battle->tileMap.FindIndex([&](const Ref<Tile>& tile) { return inReach(tile) && tile->ArtifactID >= 0; });
+    return hiding >= 0 ? hiding : battle->tileMap.FindIndex(inReach);
   }
 };
 
@@ -138,6 +144,7 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");
   const int target = TileInReach();
   ASSERT_GE(target, 0);
+  const bool hidesArtifact = State()->tileMap[target]->ArtifactID >= 0;
   TapNode(Screen()->TileViews()[target]->contentBtn->GetNode());
   driver->WaitFor("GuildBattle/attack");
   Tap("GuildBattle/attack");
@@ -149,7 +156,19 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
 
   server->SetClock("2027-01-10T14:59:58Z");
   ASSERT_TRUE(WaitInRealTime([] { return !State()->WinnerGuild.empty(); }, 60)) << "the battle's end";
+  if (hidesArtifact) {
+    // The artifact that the tile hid is shown to its taker once the tile's battle has gone, over the result when the
+    // end came first; it is read and closed as any reward is.
+    driver->WaitUntil([] { return bool(Scenes::Find<RewardPopUp>()); }, "the artifact taken");
+    ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
+  }
   driver->WaitFor("GuildBattle/leave");
+  // The result's own button to the reward tables, found by its text: the reward icons of the result go by its name.
+  Tap("\"" + ClientUtil::GetLocalStr("GB_REWARDS") + "\"");
+  driver->WaitFor("GuildBattleRewardPopup/seasonTab");
+  Shot("guild-battle-end-rewards");
+  driver->Back();
+  driver->WaitUntil([] { return !Scenes::Find<GuildBattleRewardPopup>(); }, "the tables closed");
   Tap("GuildBattle/leave");
   driver->WaitUntil([] { return !Screen() && Menu() && Menu()->resultRoot->IsActiveInScene(); }, "the week's result");
   driver->WaitUntil([] { return !Player()->GuildInfo->GetMatchRecord()->WinnerGuild.empty(); }, "the decided match");
