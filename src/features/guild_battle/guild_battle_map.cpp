@@ -259,15 +259,15 @@ Routine GuildBattle::UpdateByTime() {
 }
 
 void GuildBattle::OnClick(const Ref<Tile>& tile) {
+  const Ref<GuildBattleState> battle = State();
+  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
+  if (!IsBattleSettingSelected() && !IsGuest()) return;
   // A second touch of the tile whose panel is open closes it.
   if (!oldTileInfoPopupTileID.empty() && oldTileInfoPopupTileID == tile->objectId) {
     oldTileInfoPopupTileID.clear();
     tileInfoPopup->SetActive(false);
     return;
   }
-  const Ref<GuildBattleState> battle = State();
-  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
-  if (!IsBattleSettingSelected() && !IsGuest()) return;
   const int index = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data == tile; });
   if (index >= 0) {
     MoveToTile(tileMap[index], tileInfoOffset);
