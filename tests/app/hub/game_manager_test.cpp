@@ -173,7 +173,8 @@ TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnIt) {
 // a button of their own, and the hub's does not stand beside them as a second way back.
 TEST_F(HubTest, TheDaysCalendarEndsAboveTheBackButtonAndTheWelcomeGiftsHaveOnlyTheirOwnClose) {
   const auto placeOf = [&](const Handle<Node>& node) -> std::optional<Rect> {
-    for (const SeenWidget& seen : frontEnd->VisibleWidgets().Items()) {
+    const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& seen : widgets.Items()) {
       if (seen.node == node) return seen.place;
     }
     return std::nullopt;
