@@ -82,17 +82,8 @@ Routine GachaBroadcaster::Poll() {
     for (const Handle<Tweener>& tween : label->GetNode()->GetAll<Tweener>()) tween->delay = std::min(time, maxShowtime);
     obj->SetActive(false);
     obj->SetActive(true);
-    // The bar goes once its words have faded, rather than stand empty for the rest of the message's time.
-    float told = 0;
-    for (const Handle<Tweener>& tween : label->GetNode()->GetAll<Tweener>())
-      told = std::max(told, tween->delay + tween->duration);
-    if (told > 0 && told < time) {
-      co_await Seconds(told);
-      obj->SetActive(false);
-      time -= told;
-    }
+    // Shown again, the message plays its animation from the start: the bar comes in, and the words fade on time.
+    for (const Handle<Tweener>& tween : obj->GetAllInChildren<Tweener>()) tween->Replay();
     co_await Seconds(time);
-    // The bar stands while it has something to tell: after the last message it goes until the next fetch brings more.
-    if (queue.Empty()) obj->SetActive(false);
   }
 }

@@ -187,28 +187,27 @@ TEST_F(HubTest, TheSummonTickerCoversNeitherThePursesNorTheSideButtons) {
   Shot("summon-ticker");
 }
 
-// The bar stands while a summon is told, and goes once the last one has been: no empty bar waits for the next.
-TEST_F(HubTest, TheSummonTickerGoesOnceItHasToldItsLast) {
+// The bar fades with the words of the summon it tells: no empty bar stands after them, and the next brings it back.
+TEST_F(HubTest, TheSummonTickersBarFadesWithItsWords) {
   const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
   ASSERT_TRUE(ticker);
+  const auto seen = [&] {
+    return frontEnd->VisibleWidgets().Any(
+        [&](const SeenWidget& each) { return each.node != ticker->obj && each.node->IsInside(ticker->obj); });
+  };
   ticker->GetNode()->SetActive(true);
-  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
-  engine->StepFor(2);
-  EXPECT_TRUE(ticker->obj->IsActive());
-  engine->StepFor(30);
-  EXPECT_FALSE(ticker->obj->IsActive());
-
-  // Two messages of a fetch take about 20 s each: the bar goes with the first's words, which fade at 9 s, and comes
-  // back with the second.
+  // Two summons of a fetch take about 20 s each; the words of each fade at 9 s.
   ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3},
                                             {"Nickname": "Oren#1102", "MasterCardID": 4}]})")
                         .AsMap());
   engine->StepFor(2);
-  ASSERT_TRUE(ticker->obj->IsActive());
+  EXPECT_TRUE(seen());
   EXPECT_NE(ticker->label->GetText().find("Mirela"), std::string::npos);
   engine->StepFor(10);
-  EXPECT_FALSE(ticker->obj->IsActive()) << "no empty bar once the words have faded";
+  EXPECT_FALSE(seen()) << "no empty bar once the words have faded";
   engine->StepFor(12);
-  ASSERT_TRUE(ticker->obj->IsActive());
+  EXPECT_TRUE(seen());
   EXPECT_NE(ticker->label->GetText().find("Oren"), std::string::npos);
+  engine->StepFor(30);
+  EXPECT_FALSE(seen()) << "nor after the last";
 }
