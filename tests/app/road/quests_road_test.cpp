@@ -370,6 +370,14 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   ExpectNoNotYet("the passes");
   // The list hides the hub's frame and has no button of its own: the hub's back button is the way back, by touch.
   ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassListPopup>()->GetNode(), "the growth passes");
+  // A pass opened from the list has no back button of its own either.
+  Tap("pass");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardGrowthPassPopup>()); }, "the hero's growth pass");
+  driver->Wait(1);
+  Shot("growth-pass");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassPopup>()->GetNode(), "the hero's growth pass");
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassPopup>(); }, "the hero's growth pass to close");
   Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close");
   Tap("seasonPassCard");
