@@ -234,6 +234,9 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->WaitUntil([] { return bool(Scenes::Find<SelectionGachaMenu>()); }, "the selection");
   driver->Wait(1);
   Shot("selection");
+  // The hub's back button closes it: the screen has none of its own, and the table's touch area leaves it free.
+  EXPECT_FALSE(Scenes::Find<SelectionGachaMenu>()->GetNode()->FindDeep("back"));
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "the hub's back button under the selection";
   // What it may offer, in the codex of its gacha, over the selection, which comes back as the codex goes.
   const Handle<SelectionGachaMenu> selection = Scenes::Find<SelectionGachaMenu>();
   Tap("itemList");
