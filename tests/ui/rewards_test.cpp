@@ -26,7 +26,7 @@ TEST_F(RewardTest, EachKindShowsAPictureAndItsCaption) {
     std::string type;
     int value, extra;
     std::string caption;  // a part of it
-  } rewards[] = {{"Gold", 2000000000, -1, "2,000,000,000"},
+  } rewards[] = {{"Gold", 2000000000, -1, "2000000000"},
                  {"Cash", 50, -1, "50"},
                  {"Stamina", 5, -1, "5"},
                  {"CardExp2", 3, -1, "3"},
@@ -146,7 +146,7 @@ TEST_F(RewardTest, AReusedBoxKeepsNothingOfTheLastReward) {
                               box->gemImg->IsActiveInScene(), box->cardFrame->IsActive(), Caption(box),
                               box->tooltip->TOOLTIP_STRING, box->tooltip->descTextOverride, box->tooltip->IsEnabled()});
   };
-  for (const auto& [type, value, caption] : {std::tuple{"Gold", 9999, "9,999"}, {"Cash", 50000, "50,000"}}) {
+  for (const auto& [type, value, caption] : {std::tuple{"Gold", 9999, "9999"}, {"Cash", 50000, "50000"}}) {
     box->SetBox(type, value, -1);
     EXPECT_EQ(Caption(box), caption);
   }

@@ -316,6 +316,5 @@ void RewardPainter::Plain() {
   }
   if (!box_.gemNum) return;
   const bool inThousands = box_.goldUseKFormat && box_.type == "Gold" && value_ >= 10000;
-  // Grouped as the reward's name writes its count ("Gold x10,000"), so that the tile and its mail agree.
-  box_.gemNum->SetText(inThousands ? Format("{0}K", value_ / 1000) : Format("{0:#,##0}", value_));
+  box_.gemNum->SetText(inThousands ? Format("{0}K", value_ / 1000) : ToText(value_));
 }
