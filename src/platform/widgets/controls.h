@@ -157,9 +157,8 @@ enum class TextFilter { Any, Integer, Alphanumeric };
 class TextInput : public Control, public PointerListener, public KeyListener {
  public:
   Handle<Label> display;
-  Handle<Label> hint;     // [optional] shown while it is empty
-  Handle<Label> counter;  // [optional] the length against the limit, shown once the text has reached it
-  Handle<Widget> caret;   // [optional]
+  Handle<Label> hint;    // [optional] shown while it is empty
+  Handle<Widget> caret;  // [optional]
   int characterLimit = 0;
   TextFilter filter = TextFilter::Any;
   bool password = false;

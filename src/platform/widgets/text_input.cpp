@@ -49,14 +49,6 @@ void TextInput::Submit() {
 
 void TextInput::Show() {
   if (hint) hint->SetActive(text_.empty() && !IsFocused());
-  if (counter) {
-    // A text at its limit takes no more characters: the count says why the typing stopped.
-    int length = 0;
-    for (const char32_t character : Text::ToCodePoints(text_)) length += character > 0xFFFF ? 2 : 1;
-    const bool full = characterLimit > 0 && filter != TextFilter::Integer && length >= characterLimit;
-    counter->SetActive(full);
-    if (full) counter->SetText(Format("{0}/{1}", length, characterLimit));
-  }
   if (!display) return;
   std::u32string shown = Text::ToCodePoints(text_);
   if (password) shown.assign(shown.size(), U'•');

@@ -58,17 +58,13 @@ TEST_F(ControlsTest, ATextFieldFiltersLimitsAndGivesTheBackKeyUpWhenLeft) {
   engine.Step();
   EXPECT_EQ(field->GetText(), "a불");
   EXPECT_EQ(field->display->GetText(), "••");
-  ASSERT_TRUE(field->counter);
-  EXPECT_FALSE(field->counter->IsActive()) << "room is left";
   EXPECT_FALSE(field->IsFocused() || Input::BackPressed());
   Input::InjectKey(Key::Back);
   engine.Step();
   EXPECT_TRUE(Input::BackPressed());
 
-  field->SetText("abcdef");  // what a full field cuts off is said under it
+  field->SetText("abcdef");  // a full field takes nothing more
   EXPECT_EQ(field->GetText(), "abcd");
-  EXPECT_TRUE(field->counter->IsActive());
-  EXPECT_EQ(field->counter->GetText(), "4/4");
 
   field->filter = TextFilter::Integer;
   std::string submitted;
@@ -78,8 +74,6 @@ TEST_F(ControlsTest, ATextFieldFiltersLimitsAndGivesTheBackKeyUpWhenLeft) {
   Input::InjectKey(Key::Enter);
   engine.Step();
   EXPECT_EQ(submitted, "-12");
-  field->SetText("12345");
-  EXPECT_FALSE(field->counter->IsActive()) << "a number's field keeps to its digits";
 }
 
 TEST_F(ControlsTest, ALabelFollowsTheLanguageUntilItIsGivenAText) {
