@@ -99,25 +99,22 @@ TEST_F(BoardClearance, TheCombinationsTitleAndMultiplierStandClearOfTheField) {
   Shot("board-combination-raised");
 }
 
-// Two combinations' titles would shrink to the smallest letters over the multiplier: they stand beside it, in the
-// band's whole height, in letters near the size of a single title's, and go back over it for one.
+// The titles have one place, beside the multiplier: two of them keep letters near the size of a single one's.
 TEST_F(BoardClearance, TwoCombinationsTitlesStandBesideTheMultiplierInLettersNearlyAsLargeAsOnes) {
   view->totalMulText->text->SetText("X 12.50");
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
     view->combinationText->SetText("Flush");
-    view->PlaceCombinationTitles("Flush");
     engine->StepFrames(3);
     const float oneLine = view->combinationText->PrintedSize().y;
     const Rect alone = view->combinationText->BoundsIn(view);
     view->combinationText->SetText("Rainbow\nPair");
-    view->PlaceCombinationTitles("Rainbow\nPair");
     engine->StepFrames(3);
     const Rect title = view->combinationText->BoundsIn(view);
     const Rect multiplier = view->totalMulText->text->BoundsIn(view);
     const std::string at = std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_NEAR(title.Right(), alone.Right(), 0.5f) << "one place, right-aligned, for one title and for two at " << at;
     EXPECT_GE(view->combinationText->PrintedSize().y, 1.6f * oneLine) << "two lines of nearly one's size at " << at;
-    EXPECT_LE(title.Top(), alone.Top() + 0.5f) << "below the landscape at " << at;
     EXPECT_LE(title.Right(), multiplier.Left()) << "left of the multiplier at " << at;
     EXPECT_GE(title.Left(), Screen::DesignRect().Left()) << at;
     for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
@@ -127,11 +124,6 @@ TEST_F(BoardClearance, TwoCombinationsTitlesStandBesideTheMultiplierInLettersNea
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
   Shot("board-two-combinations");
-  view->combinationText->SetText("Flush");
-  view->PlaceCombinationTitles("Flush");
-  engine->StepFrames(3);
-  EXPECT_TRUE(view->combinationText->BoundsIn(view).Bottom() >= view->totalMulText->text->BoundsIn(view).Top() - 0.5f)
-      << "a single title over the multiplier again";
 }
 
 TEST_F(BoardClearance, ThePlayersBuffsStandClearOfTheDeckTheHandAndTheField) {

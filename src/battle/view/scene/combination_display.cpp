@@ -15,11 +15,6 @@ namespace {
 
 // 0.55 as it is in single precision: the colours are matched to that.
 constexpr double kColourSlope = 0.550000011920929;
-// Titles beside the multiplier end this far left of its middle, past the half of "X 12.50", and take at most this
-// width towards the screen's edge.
-constexpr float kTitlesBesideGap = 62;
-constexpr float kTitlesBesideWidth = 190;
-constexpr float kTitlesBesideBelowMiddle = 4;
 
 // How far the counter's colours go from white toward the scene's gradient for a multiplier.
 double ColourRatio(double multiplier) {
@@ -163,7 +158,6 @@ void GameView::UpdateCombinationText(double multiplier, const List<Ref<CardCombi
   if (multiplying && anyAdding) text += "\n";  // an empty line between the two groups
   AppendTitles(text, combinations, true, "+{0}");
   combinationText->SetText(text);
-  PlaceCombinationTitles(text);
 
   // A swap preview blinks the counter; otherwise its colour warms with the multiplier.
   const Handle<AlphaTweener> blink = totalMulText->Get<AlphaTweener>();
@@ -180,35 +174,6 @@ void GameView::UpdateCombinationText(double multiplier, const List<Ref<CardCombi
   if (blink) blink->SetEnabled(preview);
   const double shown = static_cast<float>(RoundHalfAway(multiplier, 2));
   totalMulText->SetGauge(shown, shown, false);
-}
-
-// A single title stands over the multiplier, in the strip between it and the landscape's edge. Two or more lines would
-// shrink there to the smallest letters, so they stand beside the multiplier, to its left, right-aligned, from a little
-// below its middle to the landscape's edge: under that the risen field's cards stand.
-void GameView::PlaceCombinationTitles(const std::string& text) {
-  if (!combinationText || !totalMulText) return;
-  Label& title = *combinationText;
-  if (!titleOverMultiplier_) {
-    titleOverMultiplier_ =
-        TitlePlace{title.GetNode()->LocalPosition(), static_cast<int>(title.pivot), title.Height(), title.maxWidth};
-  }
-  const TitlePlace& over = *titleOverMultiplier_;
-  const bool several = text.find('\n') != std::string::npos;
-  if (!several) {
-    title.pivot = static_cast<Pivot>(over.pivot);
-    title.maxWidth = over.maxWidth;
-    title.SetHeight(over.height);
-    title.GetNode()->SetLocalPosition(over.pos);
-    return;
-  }
-  const Vec3 multiplier = totalMulText->GetNode()->LocalPosition();
-  const float top = over.pos.y + (1 - PivotFraction(static_cast<Pivot>(over.pivot)).y) * over.height;  // the edge
-  // A little below the multiplier's middle: the field's cards rise up to there as an attack is readied.
-  const float foot = multiplier.y - kTitlesBesideBelowMiddle;
-  title.pivot = Pivot::Right;
-  title.maxWidth = kTitlesBesideWidth;
-  title.SetHeight(top - foot);
-  title.GetNode()->SetLocalPosition({multiplier.x - kTitlesBesideGap, (top + foot) / 2, over.pos.z});
 }
 
 void GameView::UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind) {

@@ -161,7 +161,6 @@ class GameView : public ScenePopupController,
   void UpdateCombinationText(double multiplier, const List<Ref<CardCombinationInfo>>& combinations,
                              CardViewer::StatAniType kind);
   void UpdateCombinationStat(double multiplier, const List<int>& field, CardViewer::StatAniType kind);
-  void PlaceCombinationTitles(const std::string& text);
   void RollbackCombination() override;
   const List<Ref<CardCombinationInfo>>& GetCurrentCombo() const { return currentCombo; }
   static std::string MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations);
@@ -456,12 +455,4 @@ class GameView : public ScenePopupController,
   bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
   int exceptionsLogged_ = 0;                    // [no-reflect] on the battle's thread, while the screen lives
   List<int> monstersMade_;                      // [no-reflect] every monster that has had a view, in order
-  // Where the scene puts the combinations' titles: over the multiplier, for a single title.
-  struct TitlePlace {
-    Vec3 pos;
-    int pivot = 0;  // a Pivot
-    float height = 0;
-    float maxWidth = 0;
-  };
-  std::optional<TitlePlace> titleOverMultiplier_;  // [no-reflect]
 };
