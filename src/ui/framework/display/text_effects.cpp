@@ -37,8 +37,9 @@ void WaveText::Apply(const std::string& text) {
     letter->GetNode()->SetLocalX(x);
     x += Advance(letter);
     created.Add(letter);
+    // A letter's spring starts from the list as it stands: the entries of earlier texts come first.
+    curPosList.Add(letter->GetNode()->LocalPosition());
   }
-  curPosList = List<Vec3>::Filled(created.Count());
   if (created.Empty()) return;
   const Handle<PositionTweener> bob = created.First()->Add<PositionTweener>();
   bob->to = {0, movePosY, 0};
