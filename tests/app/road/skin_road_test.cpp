@@ -180,8 +180,12 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   const Ref<Texture> back = Battle()->cardBackSprite;
   ASSERT_TRUE(back) << "a card back was dealt";
   EXPECT_EQ(back->Name(), MasterTable::Instance().MasterCardBack[kEmber]->Img);
-  const Handle<DeckArea> deck = Battle()->deckArea->Get<DeckArea>();
-  EXPECT_EQ(deck->backImage->GetTexture(), back) << "the deck pile wears it too";
+  const List<Handle<CardViewer>> pile = Battle()->deckPos->GetAllInChildren<CardViewer>(Search::WithInactive);
+  ASSERT_FALSE(pile.Empty()) << "cards wait in the deck";
+  for (const Handle<CardViewer>& card : pile) {
+    EXPECT_EQ(card->backSide->GetInChildren<SpriteRenderer>(Search::WithInactive)->sprite, back)
+        << "the deck pile is its cards, which wear it too";
+  }
   const List<Handle<CardBackEffect>> effects = Battle()->GetAllInChildren<CardBackEffect>(Search::WithInactive);
   ASSERT_FALSE(effects.Empty()) << "the deck's effect";
   for (const Handle<CardBackEffect>& effect : effects) EXPECT_EQ(effect->CardBackID, kEmber);

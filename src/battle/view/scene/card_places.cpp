@@ -108,11 +108,7 @@ Handle<CardViewer> GameView::CreateCard(Ref<CardInfoInBattle> cib, bool register
   const float backHeight = renderer->sprite ? renderer->sprite->Height() : 0;
   const auto apply = [this, renderer, backHeight](const Ref<Texture>& texture) {
     if (!texture || !renderer) return;
-    if (!cardBackSprite) {
-      cardBackSprite = texture;
-      const Handle<DeckArea> deck = deckArea ? deckArea->Get<DeckArea>() : nullptr;
-      if (deck && deck->backImage) deck->backImage->SetTexture(cardBackSprite);
-    }
+    if (!cardBackSprite) cardBackSprite = texture;
     renderer->sprite = cardBackSprite;
     if (backHeight > 0 && cardBackSprite->Height() > 0) {
       renderer->GetNode()->SetLocalScale(renderer->GetNode()->LocalScale() * (backHeight / cardBackSprite->Height()));

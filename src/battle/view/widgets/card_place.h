@@ -69,8 +69,7 @@ class MythCardPlace : public CardPlace {
 // The deck: a tap lists its cards, a hold flips the top card.
 class DeckArea : public CardControlArea, public PointerListener {
  public:
-  bool clickable = true;     // the tutorial may stop the list; the hold still works
-  Handle<Sprite> backImage;  // [optional] the pile's top card, which wears the deck's card back
+  bool clickable = true;  // the tutorial may stop the list; the hold still works
 
   void OnPress(bool pressed) override;
   void OnClick() override;
