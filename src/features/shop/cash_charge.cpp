@@ -60,8 +60,7 @@ void CashChargingItem::UpdateUserInfo(const Ref<UserInfo>& player) {
   const DiamondCount diamonds = DiamondCount::Of(*msi, *player);
   const bool bought = player->CashChargeHistory.Contains(msi->ID);
   const int bonus = diamonds.Bonus();
-  // The caption is a part of the bonus line and goes with it.
-  for (const Handle<Label>& label : {bonusName, bonusValue}) label->SetActive(bonus > 0);
+  bonusValue->SetActive(bonus > 0);
   if (bonus > 0) {
     bonusValue->SetText(Format("+{0}", bonus));
     for (const Handle<Label>& label : {bonusName, bonusValue}) {

@@ -74,9 +74,10 @@ TEST_F(ShopRowsTest, AFreeGiftShowsItsRewardsUnderThePackagesName) {
   EXPECT_FALSE(Top<OkPopupBox>()) << "no word of the mailbox for a gift";
 }
 
-// A diamond row's bonus line, its caption with it, stands while the product brings more than its base: before its first
-// purchase; bought once, with no diamonds of its own added and the over-charge not at its height, the line goes whole.
-TEST_F(ShopRowsTest, ADiamondRowsBonusLineGoesWholeWhenNoBonusIsLeft) {
+// A diamond row's bonus stands while the product brings more than its base: green before its first purchase; bought
+// once, with no diamonds of its own added and the over-charge not at its height, it goes. The row has no caption of
+// its own beside it.
+TEST_F(ShopRowsTest, ADiamondRowsBonusGoesWhenNoBonusIsLeft) {
   const Ref<CashChargeShop> diamonds = MasterTable::Instance().CashChargeShop[0];
   diamonds->Extra = 0;
   ASSERT_FALSE(user->IsMaxOverChargeCount());
@@ -84,14 +85,15 @@ TEST_F(ShopRowsTest, ADiamondRowsBonusLineGoesWholeWhenNoBonusIsLeft) {
   row->Init(hub);
   row->UpdateUserInfo(user);
   Settle();
-  ASSERT_GT(DiamondCount::Of(*diamonds, *user).firstBonus, 0) << "the shipped first-purchase bonus";
-  EXPECT_TRUE(row->bonusName->IsActiveInScene());
+  const int firstBonus = DiamondCount::Of(*diamonds, *user).firstBonus;
+  ASSERT_GT(firstBonus, 0) << "the shipped first-purchase bonus";
   EXPECT_TRUE(row->bonusValue->IsActiveInScene());
+  EXPECT_EQ(row->bonusValue->GetText(), Format("+{0}", firstBonus));
+  EXPECT_EQ(row->bonusName->GetText(), "");
 
   user->CashChargeHistory.Add(diamonds->ID);
   row->UpdateUserInfo(user);
   Settle();
-  EXPECT_FALSE(row->bonusName->IsActiveInScene());
   EXPECT_FALSE(row->bonusValue->IsActiveInScene());
 }
 
