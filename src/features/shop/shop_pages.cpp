@@ -36,14 +36,12 @@ std::optional<DateTime> ReadDate(std::string_view key) {
   return DateTime(*year, *month, *day);
 }
 
-// Boxes placed by ID follow the player, and the table closes over those that are gone.
-void RefreshBoxes(const List<Handle<UIListItem_ShopIDBox>>& boxes, const Ref<UserInfo>& player,
-                  const Handle<LayoutContainer>& table) {
+// Boxes placed by ID follow the player.
+void RefreshBoxes(const List<Handle<UIListItem_ShopIDBox>>& boxes, const Ref<UserInfo>& player) {
   for (const Handle<UIListItem_ShopIDBox>& box : boxes) {
     box->_userInfo = player;
     box->UpdateUserInfo();
   }
-  if (table) table->Reposition();
 }
 
 }  // namespace
@@ -238,7 +236,7 @@ void ShopPage_Period::Init(const Ref<UserInfo>& player, const Handle<ScenePopupC
 
 void ShopPage_Period::UpdateUserInfo(const Ref<UserInfo>& player) {
   ShopPageBase::UpdateUserInfo(player);
-  RefreshBoxes(shopBoxes, player, table);
+  RefreshBoxes(shopBoxes, player);
 }
 
 void ShopPage_Period::UpdatePrice() {
@@ -330,7 +328,8 @@ void ShopPage_OneTime::UpdateUserInfo(const Ref<UserInfo>& player) {
     combo->user = player;
     combo->UpdateUserInfo();
   }
-  RefreshBoxes(shopBoxes, player, table);
+  RefreshBoxes(shopBoxes, player);
+  if (table) table->Reposition();
 }
 
 void ShopPage_OneTime::UpdatePrice() {

@@ -58,7 +58,6 @@ Handle<Node> ShopPage_TimeLimit::MakeTab(const std::string& text, const std::str
 void ShopPage_TimeLimit::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   groupPageTemplate->SetActive(false);
   cardSkinSetPageTemplate->SetActive(false);
-  tabBtnTemplate->SetActive(false);
   ShopPageBase::Init(player, screen);
   const DateTime now = Util::GetServerTime();
   const Handle<Node> pages = groupPageTemplate->GetNode()->Parent();
@@ -207,10 +206,10 @@ void ShopPage_Event_Item::UpdatePrice() {
 
 // ---- a featured package ----
 
-void TimeLimitShopBox::Init(const Ref<UserInfo>& player, int shopItemID, const Handle<ScenePopupController>& screen) {
+void TimeLimitShopBox::Init(const Ref<UserInfo>& /*player*/, int shopItemID,
+                            const Handle<ScenePopupController>& screen) {
   listener = screen;
   shopItem = MasterTable::Instance().TimeLimitShop.GetOr(shopItemID);
-  if (shopItem) UpdateUserInfo(player);
 }
 
 Handle<UIList> TimeLimitShopBox::ListFor(int count) const {
@@ -223,7 +222,8 @@ void TimeLimitShopBox::UpdateUserInfo(const Ref<UserInfo>& player) {
   if (!shopItem || !player) return;
   const MasterTimeLimitShopItem& package = *shopItem;
   const int bought = package.GetBuyCount(player);
-  // What is left of the limit, as every other box of the shop tells it; a package without a limit says nothing.
+  // The limit's text is the product boxes' own, which counts what is left: the count bought would read as left. A
+  // package without a limit says nothing.
   if (limitLabel) {
     limitLabel->SetActive(package.BuyLimitCount > 0);
     limitLabel->SetText(

@@ -156,6 +156,7 @@ TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
 </Column>)");
   const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
   box->Init(user, featured->ID, shop);
+  box->UpdateUserInfo(user);
   Settle();
 
   EXPECT_EQ(box->itemInfos.Count(), 4) << "a hidden reward is left out";
