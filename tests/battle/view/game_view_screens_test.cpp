@@ -200,11 +200,11 @@ TEST_F(GameViewTest, AWatchedBattleShowsItsBannerAndNoControlsOfSpeed) {
   EXPECT_FALSE(watched->opponentHider->IsActive());
   EXPECT_FALSE(watched->comfortRatio->GetNode()->IsActive()) << "a comfort ratio of 1 shows no label";
   EXPECT_FALSE(watched->overCostStatRatio->GetNode()->IsActive());
-  EXPECT_TRUE(watched->BannedCardsList->GetNode()->Parent()->IsActive());
+  EXPECT_TRUE(watched->BannedCardsList->GetNode()->IsActive());
   EXPECT_EQ(
       watched->BannedCardsList->GetNode()->Children().Count([](const Handle<Node>& row) { return row->IsActive(); }),
       1);
-  EXPECT_FALSE(view->BannedCardsList->GetNode()->Parent()->IsActive()) << "nothing is banned in the player's battle";
+  EXPECT_FALSE(view->BannedCardsList->GetNode()->IsActive()) << "nothing is banned in the player's battle";
 
   watched->SendUserAction("GameStart", 0, 0);
   EXPECT_TRUE(watched->singlePlayMsgQueue.Empty()) << "a watched battle sends no actions";

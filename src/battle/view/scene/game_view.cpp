@@ -108,8 +108,7 @@ void ShowStatRatios(GameView& view, double comfort, double overCost) {
 
 void ShowBannedCards(GameView& view, const List<int>& banned) {
   if (!view.BannedCardsList) return;
-  // The list and its heading.
-  view.BannedCardsList->GetNode()->Parent()->SetActive(!banned.Empty());
+  view.BannedCardsList->GetNode()->SetActive(!banned.Empty());
   view.BannedCardsList->Apply(banned, view.user);
 }
 
@@ -185,7 +184,7 @@ void GameView::OnCreate() {
   Show(bagBtn, false);
   Show(artifactBagBtn, false);
   Show(talkBalloonPrefab, false);
-  if (BannedCardsList) BannedCardsList->GetNode()->Parent()->SetActive(false);  // with its heading
+  if (BannedCardsList) BannedCardsList->GetNode()->SetActive(false);
   ViewLinks::CloseArtifactPanel(artifactPanel);
   HideIllustrationPanel();
   HideMonsterIllustrationPanel();

@@ -23,7 +23,6 @@ void UIListItemBanCard::Apply(const int& masterCardID) {
   bannedCard->Apply(CardInfo::CreateMockCardInfo(-1, masterCardID, -1, -1, true, false, 0));
   // A monster's picture stands lower in its frame than a hero's.
   cardImgRoot->SetLocalPosition({7.7f, character && character->IsMonster ? 0.f : 17.f, 0});
-  if (bannedCardName) bannedCardName->SetText(card->GetName());
 }
 
 void UIListItemBanCard::ShowBanCardSelector() {

@@ -152,7 +152,7 @@ void PvPUserViewer::SetReady(bool ready) {
 void PvPLoading::OnCreate() {
   ScenePopupController::OnCreate();
   anim->SetActive(false);
-  bannedCardList->GetNode()->Parent()->SetActive(false);
+  bannedCardList->GetNode()->SetActive(false);
   timerRoot->SetActive(false);
   VSEff->SetActive(false);
 }
@@ -207,7 +207,7 @@ Routine PvPLoading::Versus() {
   const Ref<BattleSeed> first = packet->BattleSeeds.Empty() ? nullptr : packet->BattleSeeds[0];
   if (first && first->BannedCardList.Any([](int id) { return id != -1; })) {
     bannedCardList->Apply(first->BannedCardList, user);
-    bannedCardList->GetNode()->Parent()->SetActive(true);
+    bannedCardList->GetNode()->SetActive(true);
     co_await Seconds(kBannedShownSeconds);
   }
   finished = true;

@@ -69,10 +69,7 @@ void PvPMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Val
     if (pageRoot) pageRoot->SetActive(shown);
     if (tabButtonRoot) tabButtonRoot->SetActive(shown);
   }
-  if (msg == EPopupMsg::GoToWorldMap) {
-    Close();
-    return;
-  }
+  if (msg == EPopupMsg::GoToWorldMap) Close();
   // The arena's result changes the run the arena page shows.
   if (arenaPage && sender && sender->GetName() == "PvPArenaResult" && msg == EPopupMsg::Closed) {
     arenaPage->ProcessMessage(sender, EPopupMsg::UserInfoUpdated, param);

@@ -131,8 +131,7 @@ class PvPRankedPage : public Component, public IPopupMsgListener {
   void OpenSeasonPopup(const std::string& scene);
   bool RecordIsOfSeason() const;
   Routine UpdatePenaltyText();
-  double lastLabelUpdate_ = -1;
-  double appliedRankStamp_ = -2;  // the ranking's fetch time that the top rankers' view shows
+  DateTime lastLabelUpdate_;  // on the server's clock
 };
 
 // "PvPMenu": the duels, in three tabs: the arena's draft, ranked matches and sparring.

@@ -49,12 +49,9 @@ constexpr int kWordsSort = 200;          // over the figure's parts
 constexpr float kDefenceWordWidth = 76;  // design units
 constexpr float kDefenceWordX = 14;      // from the middle of its mark
 
-Ref<MasterPvPRankTier> LowestTier() {
-  Ref<MasterPvPRankTier> lowest;
-  for (const Ref<MasterPvPRankTier>& tier : MasterTable::Instance().MasterPvPRankTier) {
-    if (tier && (!lowest || tier->Order < lowest->Order)) lowest = tier;
-  }
-  return lowest;
+Ref<MasterPvPRankTier> FirstTier() {
+  return MasterTable::Instance().MasterPvPRankTier.Find(
+      [](const Ref<MasterPvPRankTier>& tier) { return tier && tier->Order == 0; });
 }
 
 void SpawnTierEffect(const Ref<MasterPvPRankTier>& tier, const Handle<Node>& at) {
@@ -99,8 +96,6 @@ void PvPNewSeasonPopup::Init(const Ref<UserInfo>& player, const Handle<WorldMap>
                             }
                             if (!sceneClosed) StartRoutine(ShowNewPvPTier(user->LastPvPSeasonRecord), "Show");
                             SendToFather(EPopupMsg::NewUserInfoReceived);
-                            // The map's duel token no longer calls the season new.
-                            if (worldMap) worldMap->UpdateGameModTokens();
                           }));
   SendToFather(EPopupMsg::HideBackBtnUILayer);
 }
@@ -182,7 +177,7 @@ Routine PvPSeasonResultPopup::ShowSeasonResult_(Dict reply) {
   seasonResultItem->GetNode()->SetActive(false);
   if (bigIcon) bigIcon->SetActive(false);
   if (seasonResultItem->pvpPointLabel) seasonResultItem->pvpPointLabel->SetSound(pointUpSound, false);
-  seasonResultItem->Apply(LowestTier());  // the count starts from the bottom
+  seasonResultItem->Apply(FirstTier());  // the count starts from the bottom
   co_await Seconds(waitSeasonEndMusic);
   seasonResultItem->GetNode()->SetActive(true);
   if (rankShadow) rankShadow->SetActive(true);

@@ -41,6 +41,14 @@ Ref<MasterPvPRankTier> TierOfOrder(int order) {
       [order](const Ref<MasterPvPRankTier>& tier) { return tier && tier->Order == order; });
 }
 
+Ref<MasterPvPRankTier> LowestTier() {
+  Ref<MasterPvPRankTier> lowest;
+  for (const Ref<MasterPvPRankTier>& tier : MasterTable::Instance().MasterPvPRankTier) {
+    if (tier && (!lowest || tier->Order < lowest->Order)) lowest = tier;
+  }
+  return lowest;
+}
+
 bool RankBound(const MasterPvPRankTier& tier) { return tier.MinRank != -1; }
 
 }  // namespace
@@ -111,7 +119,6 @@ void PvPRankedPage::ChangeState(State state) {
 
 // The player's record and the first of the cached rankers, as the ranking last came.
 void PvPRankedPage::ApplyTopRankers() {
-  appliedRankStamp_ = PvPPage::PvPTopRankInfoTimeStamp;
   const int count = std::min(PvPPage::PvPTopInfos.Count(), MasterTable::Const()->PvPTopRankerCount);
   rankerPopup->Apply(user->LastPvPSeasonRecord, PvPPage::PvPTopInfos.Take(count));
 }
@@ -145,8 +152,6 @@ void PvPRankedPage::ShowProfile(const Ref<PvPRankRecord>& ranker) {
 // Once a frame while shown: the season's turns, and the clocks once a second of the server's time.
 void PvPRankedPage::OnFrame() {
   if (!initialized || !curSeasonInfo) return;
-  // The ranking asked for when the view opened has come: the view shows it.
-  if (curState == State::ShowTopRank && appliedRankStamp_ != PvPPage::PvPTopRankInfoTimeStamp) ApplyTopRankers();
   const Season previous = curSeasonState;
   curSeasonState = PvPPage::GetSeasonState(*curSeasonInfo);
   // Before the first season the placeholder stays invalid: it is replaced once, not without end.
@@ -175,10 +180,9 @@ void PvPRankedPage::OnFrame() {
   }
   if (previous != curSeasonState && curState != State::Searching) ChangeState(curState);
 
-  const double now = FrameClock::RealNow();
-  if (now < lastLabelUpdate_ + 1) return;
-  lastLabelUpdate_ = now;
   const DateTime at = Now();
+  if (at < lastLabelUpdate_.AddSeconds(1)) return;
+  lastLabelUpdate_ = at;
   seasonTimer->SetText(
       curSeasonState == Season::DuringSeason
           ? FormatLocal("Season_Timer_Prefix", ClientUtil::GetRemainTimeStr(curSeasonInfo->EndDate - at))
@@ -373,7 +377,6 @@ bool PvPRankedPage::ReqClose() {
 bool PvPRankedPage::ProcessMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   switch (msg) {
     case EPopupMsg::UserInfoUpdated:
-    case EPopupMsg::NewUserInfoReceived:
       if (RecordIsOfSeason()) PvPPage::ReCalcPvPRank(user);
       RefreshPlayer();
       break;
@@ -468,7 +471,7 @@ void PvPRankedPage::ShowTopRanker() { ChangeState(State::ShowTopRank); }
 void PvPRankedPage::ShowGameRule() { ClientUtil::ShowRulesBox(PvPPage::GetCombinedText("PVP_RULE_DESC", 1), father); }
 
 void PvPRankedPage::ShowAllRankInfos() {
-  const Ref<MasterPvPRankTier> start = RecordIsOfSeason() ? user->LastPvPSeasonRecord->GetPvPTier() : TierOfOrder(0);
+  const Ref<MasterPvPRankTier> start = RecordIsOfSeason() ? user->LastPvPSeasonRecord->GetPvPTier() : LowestTier();
   ClientUtil::LoadScene<PvPRankInfoPopup>(
       "PvPRankInfoPopup", [start](Handle<PvPRankInfoPopup> popup) { popup->Init(start); }, father);
 }
