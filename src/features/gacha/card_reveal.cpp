@@ -120,7 +120,7 @@ void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const Car
     tooltips("LEGEND_GUARANTEE_PICKUP_DESC", "PICKUP_LEGEND_GUARANTEE_DESC");
     overlap(user.PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount);
     gauge(user.LegendGuaranteeCountForPickup, rules.LegendGuarenteeStandardForPickup);
-    const bool due = rules.PickupGuarenteeStandard > 0 && user.PickupGuaranteeCount >= rules.PickupGuarenteeStandard;
+    const bool due = user.PickupGuaranteeCount >= rules.PickupGuarenteeStandard;
     ShowIfBound(panel.pickupDue, due);
     ShowIfBound(panel.desc, !due);
     ShowIfBound(panel.root, true);

@@ -89,15 +89,8 @@ Routine CardGachaGetListView::ShowTime() {
   scrollView->SetActive(true);
   co_await ShowRows(false);
   co_await Seconds(0.75f);
-  List<Ref<CardInfo>> newHeroes;
-  for (const Ref<GachaCardInfo>& card : cards) {
-    const int master = card->ci->MasterCardID;
-    if (card->ci->Plus == 0 &&
-        !newHeroes.Any([&](const Ref<CardInfo>& hero) { return hero->MasterCardID == master; })) {
-      newHeroes.Add(card->ci);
-    }
-  }
-  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces, newHeroes);
+  // The list names every hero, the new ones marked: the pop-ups bring only what it does not show.
+  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces);
   for (const Ref<CardGachaResultInfo>& entry : infoList) {
     const Ref<MasterCard> master = entry->GetMasterData();
     if (master && entry->IsNew && BringsTitle(*master)) co_await ShowNewTitle(this, master);

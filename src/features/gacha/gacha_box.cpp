@@ -127,7 +127,6 @@ void GachaBox::UpdateUserInfo() {
   if (gachaType == GachaType::Rune) CheckReqLevel("RuneGacha");
   if (gachaType == GachaType::Equipment) CheckReqLevel("EquipmentGacha");
   if (const auto shop = info.As<CardGachaShop>()) {
-    // The promised legend comes sooner while an event shortens the count.
     if (shop->ChanceType == "Myth") CheckMythQuest();
     if (!shop->ShowDefault) ShowEventGacha(*shop);
     if (addToGachaEventTag) ShowAddedHero();

@@ -257,8 +257,7 @@ void GachaDetailMenu::RefreshGuarantees() {
     SetGuaranteeUI(user->LegendAvoidOverlapCount, user->TargetLegendAvoidOverlapCount, user->LegendGuaranteeCount,
                    shop->LegendGuaranteeGoal());
   } else if (!shop->PickupCardIDs.Empty()) {
-    ShowIfBound(pickupGuarantee,
-                rules.PickupGuarenteeStandard > 0 && user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard);
+    ShowIfBound(pickupGuarantee, user->PickupGuaranteeCount >= rules.PickupGuarenteeStandard);
     SetGuaranteeUI(user->PickupAvoidOverlapCount, rules.MaxPickupAvoidOverlapCount, user->LegendGuaranteeCountForPickup,
                    rules.LegendGuarenteeStandardForPickup);
   }

@@ -167,7 +167,7 @@ Routine ItemGachaGetView::ShowTime() {
 }
 
 bool ItemGachaGetView::IsInvenMax() {
-  const int added = DrawsOf(gachaType);
+  const int added = gachaType == GachaType::Single ? 1 : 10;
   const int held = runes ? user->allRunes.Count() : user->allEquipItems.Count();
   if (held + added <= MasterTable::Const()->EquipmentMaxCount) return false;
   SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(runes ? "MAX_RUNE_COUNT" : "MAX_EQUIP_COUNT")});
