@@ -143,9 +143,7 @@ void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, Battle
       standIns.Add(slot);
       continue;
     }
-    const bool named = !packet.FreePlaces.GetOr(slot, false) &&
-                       (packet.TRSkillIdxList.Empty() || packet.TRSkillIdxList.Contains(masterID));
-    const Ref<CardInfo> card = named ? FirstCardOf(owner, masterID) : nullptr;
+    const Ref<CardInfo> card = packet.FreePlaces.GetOr(slot, false) ? nullptr : FirstCardOf(owner, masterID);
     if (!card || bs.CardList.Contains(card->ID)) {
       standIns.Add(slot);
       continue;
@@ -276,21 +274,14 @@ Ref<BattleSettingPacket> BattleSettingPacket::FromCode(const std::string& text) 
       const int value = CodeToID(line.substr(pairStart + slot * kPairLength + 2, 3));
       // This game writes the card of the slot, or for a free place the slot and its number with no skill. A free
       // place's number may be a hero's master ID too: the hero's pair holds its skill, wherever it stands.
+      // A pair names its card once: a second pair of one card is no code.
       const int card = packet->CardList[slot];
       const bool free = card == slot && key == slot + 1 && value == -1;
-      if ((!free && (key != card || heroes.Contains(key))) || value < -1) Unreadable();
+      if (!free && heroes.Contains(key)) Unreadable();
       if (!free) heroes.Add(key);
       packet->FreePlaces.Add(free);
       if (!free || !packet->TRSkillIdxList.Contains(key)) packet->TRSkillIdxList.Set(key, value);
     }
-  }
-
-  const auto allAbove = [](const List<int>& numbers, int lowest) {
-    return numbers.All([lowest](int number) { return number >= lowest; });
-  };
-  if (!allAbove(packet->CardList, 0) || !allAbove(packet->EquipList, -1) || !allAbove(packet->RuneList, -1) ||
-      !allAbove(packet->GuildSkills, -1) || packet->MythCard < -1) {
-    Unreadable();
   }
   return packet;
 }
@@ -342,19 +333,6 @@ Ref<BattleSetting> BattleSettingPacket::toBattleSetting(const Ref<UserInfo>& own
   PlaceRunes(*this, *owner, *bs);
   PlaceEquipmentAndGuildSkills(*this, *owner, *bs);
   return bs;
-}
-
-int BattleSettingPacket::CountUnknownIDs() const {
-  const MasterTable& tables = MasterTable::Instance();
-  const auto unknown = [](const auto& table, const List<int>& ids) {
-    return ids.Count([&](int id) { return id >= 0 && !Known(table, id); });
-  };
-  // A free place of the writer's deck is written as its slot, which is no card of its own.
-  const List<int> named =
-      NamedCards(*this).Where([&](int id) { return TRSkillIdxList.Empty() || TRSkillIdxList.Contains(id); });
-  return unknown(tables.MasterCard, named) + unknown(tables.MasterEquipment, EquipList) +
-         unknown(tables.MasterRune, RuneList) + unknown(tables.MasterGuildSkill, GuildSkills) +
-         unknown(tables.MasterCard, MythCard > 0 ? List<int>{MythCard} : List<int>());
 }
 
 bool BattleSettingPacket::IsInvalid(const UserInfo& user) const {

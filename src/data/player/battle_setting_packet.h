@@ -9,8 +9,8 @@ struct UserInfo;
 // equipment. Its code is a line of 224 letters and digits: 27 cards, 7 pieces of equipment, 3 runes, 3 guild skills,
 // the myth card, then 27 pairs of a card and its transcendence skill.
 //
-// A code comes from outside, so reading one checks it all: a code that this game did not write is refused, and IDs
-// that the master data does not know are kept, for the preset to leave their places empty.
+// A code comes from outside: its digits are checked before it is read, and IDs that the master data does not know
+// are kept, for the preset to fill their places from the owner's own.
 struct BattleSettingPacket : Object {
   static constexpr int CODE_NEGATIVE_BUFFER = 100;  // added to every number, so that -1 can be written
   static constexpr int CODE_LENGTH = 224;
@@ -49,8 +49,6 @@ struct BattleSettingPacket : Object {
   // place to one of theirs that may stand there, or empty; an ID the master data does not know leaves it empty.
   // Name and looks are the defaults: the caller takes those of the place that it fills.
   Ref<BattleSetting> toBattleSetting(const Ref<UserInfo>& owner) const;
-  // How many IDs the master data does not know: the code came from a newer game, or was made up.
-  int CountUnknownIDs() const;
   // Whether the user lacks something that the packet names.
   bool IsInvalid(const UserInfo& user) const;
   bool IsMine(const UserInfo& user) const;

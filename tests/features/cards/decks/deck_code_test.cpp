@@ -51,47 +51,59 @@ TEST_F(DeckCode, ADeckReadsBackAndIsRebuiltFromAnotherPlayersOwnCards) {
   EXPECT_EQ(read->GuildSkills, written->GuildSkills);
   EXPECT_EQ(read->MythCard, 0);
   EXPECT_EQ(read->TRSkillIdxList.Keys(), written->TRSkillIdxList.Keys());
-  EXPECT_EQ(read->CountUnknownIDs(), 0);
 
   const Ref<BattleSetting> mine = read->toBattleSetting(bob);
   EXPECT_EQ(mine->CardList, deck->CardList.Select([](int id) { return id + 500; }));
   EXPECT_EQ(mine->CardList, read->toBattleSetting(bob)->CardList);  // the owner's cards are left as they were
 }
 
-TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneThisGameWroteIsRead) {
+TEST_F(DeckCode, OnlyALineOfTheCodesOwnDigitsIsACodeAndOnlyOneNamingACardTwiceIsRefused) {
   const std::string code = AdasCode();
-  std::string foreign;
-  for (int i = 0; i < 224; ++i) foreign += BattleSettingPacket::CHAR_LIST()[(i * 37 + 11) % 62];
   const std::string repeated = WithNumber(WithNumber(code, 89 + 5, ada->allCards[0]->MasterCardID), 2,
                                           ada->allCards[0]->MasterCardID);  // slot 1 names slot 0's card again
+  // A code written by hand: its card and its pair of slot 3 name a hero this game does not know.
+  const std::string changed = WithNumber(WithNumber(code, 6, 2000), 89 + 3 * 5, 2000);
+  // Its pair of slot 3 names another card than its place, and a rune below -1.
+  const std::string odd = WithNumber(WithNumber(code, 89 + 3 * 5, 3000), 75, -50);
   struct Case {
     std::string name, text;
     bool valid, readable;
+    std::string reads;  // the code that it reads as
   };
   for (const Case& test : {
-           Case{"the code", code, true, true},
-           Case{"one character short", code.substr(0, 223), false, false},
-           Case{"one character more", code + "x", true, true},
-           Case{"after a heading", "# A deck\n" + code + "\n# more", true, true},
-           Case{"a heading only", "#" + code, false, false},
-           Case{"with a carriage return", code + "\r", false, false},
-           Case{"with a blank", code.substr(0, 100) + " " + code.substr(101), false, false},
-           Case{"a card changed", WithNumber(code, 6, 2000), true, false},
-           Case{"a card named twice", repeated, true, false},
-           Case{"a made-up line", foreign, true, false},
-           Case{"nothing", "", false, false},
+           Case{"the code", code, true, true, code},
+           Case{"one character short", code.substr(0, 223), false, false, ""},
+           Case{"one character more", code + "x", true, true, code},
+           Case{"after a heading", "# A deck\n" + code + "\n# more", true, true, code},
+           Case{"a heading only", "#" + code, false, false, ""},
+           Case{"with a carriage return", code + "\r", false, false, ""},
+           Case{"with a blank", code.substr(0, 100) + " " + code.substr(101), false, false, ""},
+           Case{"a card no game knows", changed, true, true, changed},
+           Case{"a pair of another card", odd, true, true, ""},
+           Case{"a card named twice", repeated, true, false, ""},
+           Case{"nothing", "", false, false, ""},
        }) {
     EXPECT_EQ(BattleSettingPacket::IsValidCode(test.text), test.valid) << test.name;
     if (!test.valid) continue;
     try {
       const auto packet = BattleSettingPacket::FromCode(test.text);
       EXPECT_TRUE(test.readable) << test.name;
-      EXPECT_EQ(packet->GetCode(), code) << test.name;
+      if (!test.reads.empty()) EXPECT_EQ(packet->GetCode(), test.reads) << test.name;
     } catch (const FormatError& error) {
       EXPECT_FALSE(test.readable) << test.name;
       EXPECT_STREQ(error.what(), BattleSettingPacket::UNREADABLE) << test.name;
     }
   }
+
+  // The odd pair is kept under its own key; slot 3's hero, with no pair of its own, stands with no skill, and the
+  // rune below -1 leaves its place empty.
+  const auto read = BattleSettingPacket::FromCode(odd);
+  EXPECT_EQ(read->TRSkillIdxList.GetOr(3000, 0), -1);
+  EXPECT_EQ(read->RuneList[0], -50);
+  const Ref<BattleSetting> mine = read->toBattleSetting(bob);
+  EXPECT_EQ(mine->CardList[3], ada->BattleSetting[0]->CardList[3] + 500);
+  EXPECT_EQ(mine->GetCardTrSkillIdx(mine->CardList[3]), 0);
+  EXPECT_EQ(mine->RuneSetting[0], "");
 }
 
 // A free place is written as its slot and keyed by the slot's number, which may be the master ID of a hero in another
@@ -122,7 +134,6 @@ TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckReadsBackWithTheHerosSkil
     EXPECT_EQ(read->TRSkillIdxList.GetOr(free + 1, 0), 7);
     EXPECT_TRUE(read->FreePlaces[free]);
     EXPECT_FALSE(read->FreePlaces[hero]);
-    EXPECT_EQ(read->CountUnknownIDs(), 0);
     if (heroFirst) continue;
     // Bob's rebuilt deck has the hero in its place, and the free place a stand-in of his own.
     const Ref<BattleSetting> mine = read->toBattleSetting(bob);
@@ -153,7 +164,7 @@ TEST_F(DeckCode, AFreePlaceWhoseNumberIsAHerosOfTheDeckReadsBackWithTheHerosSkil
       Text::Split(text, '\n').Find([](const std::string& line) { return line.starts_with("# Heroes: "); });
   EXPECT_EQ(Text::Split(heroes.substr(10), ", ").Count(), DECK_SLOT_COUNT - 1) << heroes;
   EXPECT_TRUE(Text::Contains(text, "# Runes: " + ClientUtil::GetLocalStr("EMPTY_GET_ITEM"))) << text;
-  EXPECT_EQ(BattleSettingPacket::FromCode(text)->CountUnknownIDs(), 0);
+  EXPECT_EQ(BattleSettingPacket::FromCode(text)->GetCode(), code);
 }
 
 TEST_F(DeckCode, WhatTheOwnerLacksOrNoGameKnowsIsFilledFromTheirCardsAndAnUnknownPieceStaysEmpty) {
@@ -168,7 +179,8 @@ TEST_F(DeckCode, WhatTheOwnerLacksOrNoGameKnowsIsFilledFromTheirCardsAndAnUnknow
   }
   packet->EquipList[0] = 9999;
   const auto read = BattleSettingPacket::FromCode(packet->GetCode());
-  EXPECT_EQ(read->CountUnknownIDs(), 2);
+  EXPECT_EQ(read->CardList[slotOfUnknown], unknownCard);
+  EXPECT_EQ(read->EquipList[0], 9999);
 
   // Bob has lost the hero of slot 7, and owns another of the same element and job, whose card ID is 7.
   const Ref<CardInfo> lost = bob->GetCardInfo(ada->BattleSetting[0]->CardList[7] + 500);
