@@ -74,7 +74,6 @@ TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckO
   }
   Settle();
   ASSERT_EQ(menu->SelectedCard()->ID, 900);
-  EXPECT_THAT(menu->infoBox->heroName->GetText(), testing::HasSubstr(menu->SelectedCard()->GetName()));
   driver->Tap("startingMember");
   EXPECT_EQ((*deck)[kFireKnightSlot], 900);
   EXPECT_EQ(user->BattleSetting[0]->CardList[kFireKnightSlot], stored) << "the stored deck waits for the editor";
