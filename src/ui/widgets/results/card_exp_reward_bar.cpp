@@ -13,8 +13,7 @@
 
 namespace {
 
-// Degrees: some 71 units between two cards, so that a fan of six stays inside the row.
-constexpr float kFanStep = 2.7f;
+constexpr float kFanStep = 3.5f;  // degrees between two cards of the fan
 
 Vec3 StackPlace(int index) { return {0, 0.75f * static_cast<float>(index), 0}; }
 
