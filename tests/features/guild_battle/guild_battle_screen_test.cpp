@@ -123,12 +123,10 @@ TEST_F(GuildBattleScreenTest, TheDeckCacheStaysInItsFolderWhateverTheIds) {
   }
 }
 
-// The kept deck is outside input: a file of the code's letters that is no deck this game wrote is passed over.
+// The kept deck is outside input: a file of the code's letters that does not read as a deck, here one whose every
+// place names the same hero, is passed over.
 TEST_F(GuildBattleScreenTest, AKeptDeckThatDoesNotReadBackIsPassedOver) {
-  std::string foreign;
-  for (int i = 0; i < BattleSettingPacket::CODE_LENGTH; ++i) {
-    foreign += BattleSettingPacket::CHAR_LIST()[(i * 37 + 11) % 62];
-  }
+  const std::string foreign(BattleSettingPacket::CODE_LENGTH, BattleSettingPacket::CHAR_LIST()[20]);
   ASSERT_TRUE(BattleSettingPacket::IsValidCode(foreign));
   EXPECT_FALSE(GuildBattle::ReadDeckCode(Value(foreign)));
   EXPECT_FALSE(GuildBattle::ReadDeckCode(Value(std::string(40, 'a'))));
