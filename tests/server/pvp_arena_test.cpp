@@ -21,7 +21,7 @@ class PvPArena : public ServiceTest {
     RunAsFunction([&](CloudCall& call) { change(*call.user()); });
   }
   Ref<PvPArenaDeckInfo> Run() { return BootedUser()->PvPArenaDeckInfo; }
-  Answer Pick(int index) { return Call("PvPArenaOnSelect", {{"Index", index}, {"DeckCount", Run()->Deck.Count()}}); }
+  Answer Pick(int index) { return Call("PvPArenaOnSelect", {{"Index", index}}); }
   void DraftWhole() {
     ASSERT_EQ(Call("CreateArenaDeck").error, "");
     while (Run()->Deck.Count() < 27) ASSERT_EQ(Pick(Run()->Deck.Count() % 3).error, "");
@@ -59,17 +59,15 @@ TEST_F(PvPArena, ADraftFillsTheDeckThreeSlotsAPickFromGroupsOfTheSlotsJobs) {
 
 TEST_F(PvPArena, APickOrRefreshRepeatedAfterALostAnswerIsAnsweredWithoutASecondStep) {
   ASSERT_EQ(Call("CreateArenaDeck").error, "");
-  const Dict first{{"Index", 1}, {"DeckCount", 0}};
+  const Dict first{{"Index", 1}};
   ASSERT_EQ(Press("pick", "PvPArenaOnSelect", first).error, "");
   const List<int> afterFirst = Run()->Deck;
   EXPECT_EQ(Press("pick", "PvPArenaOnSelect", first).error, "");
   EXPECT_EQ(Run()->Deck, afterFirst);
-  EXPECT_EQ(Call("PvPArenaOnSelect", {{"Index", 1}, {"DeckCount", 3}}).error, "") << "the next pick is a new one";
+  EXPECT_EQ(Call("PvPArenaOnSelect", {{"Index", 1}}).error, "") << "the next pick is a new one";
   EXPECT_EQ(Run()->Deck.Count(), 6);
 
-  const auto refresh = [&](int seen) {
-    return Press(Format("refresh-{0}", seen), "PvPArenaRefresh", {{"RemainRefresh", seen}});
-  };
+  const auto refresh = [&](int seen) { return Press(Format("refresh-{0}", seen), "PvPArenaRefresh"); };
   const List<List<int>> before = Run()->CurrentCandidate;
   ASSERT_EQ(refresh(3).error, "");
   const List<List<int>> redealt = Run()->CurrentCandidate;

@@ -274,8 +274,7 @@ void PvPArenaDeckMaker::OnConfirm() {
   if (selectAnimPlaying || selectedIndex == -1 || !run) return;
   Send(EPopupMsg::WaitBoxOn);
   const bool refill = ArenaDeck::Refilling(*run);
-  // The pick as the player saw it: its place, and the deck it fills.
-  const Dict params{{"Index", selectedIndex}, {"DeckCount", ArenaDeck::Filled(*run)}};
+  const Dict params{{"Index", selectedIndex}};
   user->CallCloudFunction(refill ? "PvPArenaOnSelectForDiscard" : "PvPArenaOnSelect", params,
                           Bind([this](const CloudResult& result) {
                             if (TakeRun(result)) StartRoutine(ConfirmRoutine(), "Confirm");
@@ -344,8 +343,8 @@ void PvPArenaDeckMaker::RefreshCandidate() {
   if (!run) return;
   Send(EPopupMsg::WaitBoxOn);
   const bool refill = ArenaDeck::Refilling(*run);
-  user->CallCloudFunction(refill ? "PvPArenaRefreshForDiscard" : "PvPArenaRefresh",
-                          Dict{{"RemainRefresh", run->RemainRefresh}}, Bind([this](const CloudResult& result) {
+  user->CallCloudFunction(refill ? "PvPArenaRefreshForDiscard" : "PvPArenaRefresh", Dict(),
+                          Bind([this](const CloudResult& result) {
                             if (TakeRun(result)) Apply(user->PvPArenaDeckInfo);
                           }));
 }
