@@ -82,7 +82,7 @@ void ChargingStationPopup::ApplyType(ChargingType kind, const Ref<UserInfo>& pla
   }
 
   List<Ref<MasterChargeProduct>> products = MasterTable::Instance().MasterChargeProduct.Where(
-      [&](const Ref<MasterChargeProduct>& product) { return product->Enabled && product->ProductType == name; });
+      [&](const Ref<MasterChargeProduct>& product) { return product->ProductType == name; });
   products.SortBy([](const Ref<MasterChargeProduct>& product) { return product->CurrencyValue; });
   for (int i = 0; i < itemList.Count(); ++i) {
     itemList[i]->SetActive(i < products.Count());
