@@ -282,6 +282,7 @@ void CardBTMenu::EffectOff() {
 
 void CardBTMenu::ShowEnchantMenu() {
   if (IsFull(*curCardInfo) || curCardInfo->BTLevel == 0) return ToastMaxBTAddLevel();
+  cardViewer->SetSort("Top", ScenePopupController::kUnchanged);
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::Enchant);
   btLevelUpMenu->GetNode()->SetActive(true);
   btLevelUpMenu->Apply(curCardInfo, user, cardViewer);
@@ -296,6 +297,7 @@ void CardBTMenu::ShowBreakThrowUpgrade() {
   title->GetNode()->SetActive(false);
   btUpgradeMenu->Apply(curCardInfo, user);
   btUpgradeMenu->GetNode()->SetActive(true);
+  cardViewer->SetSort("Top", ScenePopupController::kUnchanged);
   blocker->SetActive(true);
 }
 
