@@ -54,17 +54,15 @@ Handle<Node> PvpMonListView::AddMon(const Ref<MonsterInfo>& monster) {
   const Handle<Node> entry = Instantiate(monTemplate, grid->GetNode());
   entry->SetActive(true);
   const Ref<MasterMonster> master = monster ? monster->GetMasterMonster() : Ref<MasterMonster>();
-  const Ref<CharacterData> character =
-      master ? MasterTable::Instance().Character.GetOr(master->CharacterID) : Ref<CharacterData>();
   // Every picture of the icon shows the monster; those inside it take the colour of its element.
   for (const Handle<Picture>& picture : entry->GetAllInChildren<Picture>(Search::WithInactive)) {
-    if (character) CardCharacterImageHelper::ApplyCharacterImage(picture, character->Image);
+    if (master) CardCharacterImageHelper::ApplyCharacterImage(picture, master->Img);
     if (master && picture->GetNode() != entry) {
       picture->SetColor(ClientUtil::GetAttributeColor(static_cast<CardAttribute>(Util::GetAtb(master->Element))));
     }
   }
   if (master) entry->SetLocalScale(master->ScaleOnGameView);
-  UpdateCount();
+  Relayout();
   return entry;
 }
 
@@ -77,7 +75,7 @@ void PvpMonListView::RemoveOne() {
   for (const Handle<Node>& child : grid->GetNode()->Children()) {
     if (child != monTemplate) before.Add({child, child->LocalPosition()});
   }
-  UpdateCount();
+  Relayout();
   for (const auto& [child, from] : before) {
     const Vec3 to = child->LocalPosition();
     child->SetLocalPosition(from);
@@ -89,7 +87,7 @@ void PvpMonListView::Clear() {
   for (const Handle<Node>& child : grid->GetNode()->Children()) {
     if (child != monTemplate) DestroyNow(child);
   }
-  UpdateCount();
+  Relayout();
 }
 
 int PvpMonListView::Count() const {
@@ -105,14 +103,7 @@ Handle<Node> PvpMonListView::FirstEntry() const {
   return {};
 }
 
-void PvpMonListView::UpdateCount() {
-  const int entries = Count();
-  if (count) {
-    count->SetText(ToText(entries));
-    count->GetNode()->SetActive(entries > 0);
-  }
-  grid->UpdateLayout();
-}
+void PvpMonListView::Relayout() { grid->UpdateLayout(); }
 
 void PvPUserViewer::OnCreate() {
   if (levelBG) {

@@ -32,7 +32,6 @@ class PvpMonListView : public Component {
  public:
   Handle<Widget> grid;
   Handle<Node> monTemplate;  // a picture of the monster, kept hidden
-  Handle<Label> count;       // [optional]
 
   // The monster's icon, at the end of the queue.
   Handle<Node> AddMon(const Ref<MonsterInfo>& monster);
@@ -46,7 +45,7 @@ class PvpMonListView : public Component {
   void OnCreate() override;
 
  private:
-  void UpdateCount();
+  void Relayout();
 };
 
 // One player's card on the versus screen.
