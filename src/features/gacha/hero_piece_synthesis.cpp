@@ -194,6 +194,8 @@ void HeroPieceSynthesisMenu::Init(const Ref<UserInfo>& player) {
   if (const auto row = targetCardUIList->itemTemplate.Lock().Cast<UIListItemHeroPieceSynthesis>()) {
     Handle<UIListItemHeroPieceSynthesis>(row)->mom = this;
   }
+  // The hub's back button stands over the laboratory and closes it.
+  SendToFather(EPopupMsg::ShowBackBtnUILayer, {this});
   synthesisGaugeBar->SetGauge(0, Required(), true);
   GroupCards();
   InitTabBtns();
@@ -416,10 +418,9 @@ void HeroPieceSynthesisMenu::ReqSynthesis() {
   prompt.sortingOrder = maxSortOrder;
   prompt.depth = maxDepth;
   prompt.layer = std::numeric_limits<int>::min();
-  // The whole price, as the label shows it and the server charges it: one result's price would let a player short of
-  // the rest through to a refusal.
+  // The price of one result: a player short of the rest learns it from the server's refusal.
+  if (!user->OnUsing(PriceCurrency(), synthesisPrice, prompt)) return;
   const int outputs = total / required;
-  if (!user->OnUsing(PriceCurrency(), outputs * synthesisPrice, prompt)) return;
   ClientUtil::ShowYesNoPopupBox(FormatLocal("CONFIRM_HERO_PIECE_SYNTHESIS", outputs * required, outputs), this,
                                 BindWeak([this, targets] { Synthesise(targets); }), {}, maxSortOrder);
 }

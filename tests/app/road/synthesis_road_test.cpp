@@ -138,7 +138,8 @@ TEST_F(SynthesisRoad, HeldButtonsFillTheCountsTheLeftoverIsHandedBackAndThePiece
   EXPECT_EQ(row(seeded[0])->Available(), Player()->GetCardInfo(seeded[0])->GetHeroPieceCnt(Player()));
 
   // Closing with nothing put in asks nothing.
-  Tap("HeroPieceSynthesisMenu/back");
+  ExpectTheHubsBackButtonAlone(Menu()->GetNode(), "the laboratory");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Menu(); }, "the laboratory to close");
 
   const int piecesAfter = CommonPieces();

@@ -139,20 +139,26 @@ TEST_F(Laboratory, TheTotalsGaugeAndPriceFollowTheCountsAndASynthesisSendsTheTri
   EXPECT_EQ(Row(2)->InputCount, 7);
 }
 
-// The gold asked for is that of every result: enough for one of two sends nothing and says what is missing.
-TEST_F(Laboratory, ASynthesisAsksTheGoldOfEveryResult) {
+// The gold asked for is that of one result: short of it, nothing is asked or sent and the shortage is said; with it,
+// the question comes, and what the whole synthesis costs is the server's to charge or refuse.
+TEST_F(Laboratory, ASynthesisAsksTheGoldOfOneResult) {
   OpenWith({10, 10});
   ASSERT_GE(commons.Count(), 2);
   const int price = MasterTable::Const()->HeroPieceSynthesisPrice["Amount00"].As<int>();
   ASSERT_GT(price, 0);
-  user->Gold = 2 * price - 1;
   Row(0)->SetOutputCount(10);
   Row(1)->SetOutputCount(10);
-  offline->calls.Clear();
-  menu->ReqSynthesis();
-  Settle();
-  EXPECT_NE(Top()->GetName(), "YesNoPopupBox") << "no question for a synthesis the gold does not cover";
-  EXPECT_TRUE(offline->calls.Empty());
+  for (const auto& [gold, asked] : {std::pair{price - 1, false}, {2 * price - 1, true}}) {
+    SCOPED_TRACE(gold);
+    user->Gold = gold;
+    offline->calls.Clear();
+    menu->ReqSynthesis();
+    Settle();
+    EXPECT_EQ(Top()->GetName() == "YesNoPopupBox", asked);
+    EXPECT_TRUE(offline->calls.Empty());
+    if (Top()->GetName() != "HeroPieceSynthesisMenu") Top()->Close();  // the question, or the shortage's box
+    Settle();
+  }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
