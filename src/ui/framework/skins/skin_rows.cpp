@@ -37,13 +37,6 @@ void ReadSale(Standing& standing, const Item& item, const Ref<UserInfo>& user, D
 
 }  // namespace
 
-void CosmeticRow::Stack(int sortingOrder, int depth) {
-  const Handle<Panel> around = GetInParents<Panel>();
-  panel->sortingLayer = around->sortingLayer;
-  panel->sortingOrder = around->sortingOrder + sortingOrder;
-  panel->depth = around->depth + depth;
-}
-
 void CosmeticRow::ShowImage(const std::string& image) {
   texture->SetTexture(Texture::Load(image));
   textureGrayscale->SetTexture(texture->GetTexture());
@@ -128,7 +121,7 @@ void UIListItemUISkin::ShowItems(const UserInfo& user) {
 }
 
 void UIListItemUISkin::UpdateSelected(bool selected) { Show(selectedObj, selected); }
-void UIListItemUISkin::SetSortingOrder(int order) { Stack(0, order); }
+void UIListItemUISkin::SetSortingOrder(int order) { panel->depth = order; }
 void UIListItemUISkin::OnTap() { GetInParents<UISkinSelector>()->SetCenter(this); }
 void UIListItemUISkin::OnAddItem() { GetInParents<UISkinSelector>()->BuyUISkinItem(this); }
 
@@ -156,4 +149,4 @@ void UIListItemCardBack::UpdateUserInfo(const Ref<UserInfo>& user, int settingIn
   ShowStanding(standing);
 }
 
-void UIListItemCardBack::SetSortingOrder(int order) { Stack(order, 0); }
+void UIListItemCardBack::SetSortingOrder(int order) { panel->sortingOrder = order; }

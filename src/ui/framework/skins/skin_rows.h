@@ -39,7 +39,6 @@ class CosmeticRow : public UIPopupListItem<int> {
   };
 
   CosmeticRow() = default;
-  void Stack(int sortingOrder, int depth);  // counted from the panel it is in, wherever its screen was raised to
   void ShowImage(const std::string& image);
   void ShowStanding(const Standing& standing);
 
