@@ -133,15 +133,20 @@ TEST_F(CharacterTest, AFigureOnARaisedScreenStaysInFrontOfItsOutline) {
 }
 
 TEST_F(CharacterTest, AnAnimatorKeepsItsFigureUntilTheNameChanges) {
-  const auto animator = Show<SimpleCharAnimator>(R"(<SimpleCharAnimator isTr="true"/>)");
+  const auto animator = Show<SimpleCharAnimator>(R"(<SimpleCharAnimator/>)");
   const auto figure = animator->charAni;
   animator->Init();
   EXPECT_EQ(animator->charAni, figure);
-  EXPECT_EQ(animator->charName, "warrior_1");
   animator->ChangeChar("hero_cole", false);
   animator->Init();
   EXPECT_EQ(animator->charAni->Img, "hero_cole");
-  EXPECT_FALSE(figure->IsActive());
+  EXPECT_FALSE(figure->IsActive()) << "the former figure is put away under the root";
+  EXPECT_EQ(figure->GetNode()->Parent(), animator->GetNode());
+
+  // The transcended look's name is kept in the field once the figure is made.
+  const auto transcended = Show<SimpleCharAnimator>(R"(<SimpleCharAnimator isTr="true"/>)");
+  EXPECT_EQ(transcended->charName, "warrior_1_T");
+  ASSERT_TRUE(transcended->charAni);
 }
 
 TEST_F(CharacterTest, LooksOfOneFigureLeaveTheOthersAlone) {

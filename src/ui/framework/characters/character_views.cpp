@@ -65,16 +65,18 @@ void SimpleCharAnimator::OnCreate() {
 
 void SimpleCharAnimator::Init() {
   if (!charRoot) charRoot = GetNode();
-  const std::string wanted = LookOf(charName, isTr);
-  if (!charAni || (wanted != charAni->Img && wanted != built_name_)) {
-    const bool first = !charAni;
-    if (charAni) charAni->SetActive(false);
-    charAni = CharacterManager::Instance()->CreateCharacter(wanted);
-    built_name_ = wanted;
+  // The name is compared as it stands and lengthened by the transcended mark only when a figure is made: the field
+  // keeps the mark. A former figure is put away inactive under its root.
+  if (!charAni) {
+    charName = LookOf(charName, isTr);
+    charAni = CharacterManager::Instance()->CreateCharacter(charName);
     if (!charAni) return;
-    if (first && simpleShadowScale.Length() >= 1e-5f) {
-      charAni->SimpleShadowOn({simpleShadowScale.x, simpleShadowScale.y, 1});
-    }
+    if (simpleShadowScale.Length() >= 1e-5f) charAni->SimpleShadowOn({simpleShadowScale.x, simpleShadowScale.y, 1});
+  } else if (charAni->Img != charName) {
+    charName = LookOf(charName, isTr);
+    charAni->SetActive(false);
+    charAni = CharacterManager::Instance()->CreateCharacter(charName);
+    if (!charAni) return;
   }
   StandOn(charRoot, charAni, charScale);
   charAni->GetNode()->SetLayerWithChildren(GetNode()->Layer());

@@ -49,8 +49,6 @@ class SimpleCharAnimator : public Component {
 
  private:
   Routine PlayAnimRandomTerm();
-
-  std::string built_name_;
 };
 
 // Shows a card's illustration: a picture, or a template.
