@@ -51,7 +51,7 @@ bool SlidePanel::Show(bool open) {
 
 Tween SlidePanel::Glide() {
   Tween::CancelMoves(slide);
-  return Tween::Move(slide, GetTargetPos(opened), GetTweenTime(opened)).Eased(Ease::OutQuad).Unscaled();
+  return Tween::Move(slide, GetTargetPos(opened), GetTweenTime(opened)).Unscaled();
 }
 
 void SlidePanel::OnTweenComplete() {
