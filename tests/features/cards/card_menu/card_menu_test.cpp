@@ -137,6 +137,26 @@ TEST_F(CardMenuTest, AHeroTakesItsPartnersPlaceButNoPlaceBesideIt) {
 
 // A new order gathers the cards on the centred one, deals them out in that order and keeps the same card centred;
 // the order already chosen moves nothing.
+// A level's three gains pop out of the information panel: launched upwards, each a little askew, and gone after
+// 0.9 s.
+TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
+  const auto menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+  const Handle<Node> from = menu->infoBox->statEffectPos;
+  for (const char* stat : {"Attack", "Heal", "Health"}) menu->infoBox->StatEffect(5, stat);
+  engine->StepFor(0.3f);
+  const auto pops = from->GetAllInChildren<StatUpEff>();
+  ASSERT_EQ(pops.Count(), 3);
+  List<float> across;
+  for (const Handle<StatUpEff>& pop : pops) {
+    EXPECT_GT(pop->GetNode()->LocalPosition().y, 10) << "it rises";
+    across.Add(pop->GetNode()->LocalPosition().x);
+  }
+  EXPECT_FALSE(across.All([&](float x) { return x == across[0]; })) << "each flies its own way";
+  engine->StepFor(0.7f);
+  EXPECT_TRUE(from->GetAllInChildren<StatUpEff>().Empty());
+}
+
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, kDameCinder, 2));
