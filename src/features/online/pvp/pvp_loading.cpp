@@ -62,6 +62,7 @@ Handle<Node> PvpMonListView::AddMon(const Ref<MonsterInfo>& monster) {
     }
   }
   if (master) entry->SetLocalScale(master->ScaleOnGameView);
+  entry->SetLayerWithChildren(GetNode()->Layer());
   Relayout();
   return entry;
 }

@@ -21,7 +21,7 @@ class PvPResult : public ScenePopupController {
   Handle<Label> win;   // [no-reflect] the banner's words: a ranked match ends in a plain win or loss
   Handle<Label> lose;  // [no-reflect]
   Handle<Label> userNameLv;
-  Handle<UserNameExpBar> userInfo;  // [optional]
+  Handle<UserNameExpBar> userInfo;
   Handle<Node> btns;
   Handle<Label> wins;
   Handle<Label> upTemplate;
