@@ -79,6 +79,10 @@ void UIListItemUISkin::Apply(const int& id) {
   info = Tables().UISkin[id];
   overrideInfo = shown != id ? Tables().UISkin[shown] : nullptr;
   ShowImage(Tables().UISkin[shown]->Img);
+}
+
+void UIListItemUISkin::OnCreate() {
+  CosmeticRow::OnCreate();
   UpdateSelected(false);
   Show(addSkinItem, false);
   Show(skinItemCount, false);

@@ -67,6 +67,9 @@ class UIListItemUISkin : public CosmeticRow {
   void OnTap();
   void OnAddItem();
 
+ protected:
+  void OnCreate() override;
+
  private:
   void ShowItems(const UserInfo& user);
 
