@@ -128,8 +128,7 @@ void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const Car
     ShowIfBound(panel.pickupDue, false);
     ShowIfBound(panel.desc, true);
     ShowIfBound(panel.root, false);
-    // Without the guarantee the offer stands in the middle, where the row of closing controls already keeps it
-    // beside the close button: moved to the row's own middle, it would lie over that button.
+    if (panel.againButton) panel.againButton->SetLocalPosition({0, 0, 0});
   }
 }
 
@@ -363,7 +362,7 @@ Routine CardGachaGetView::EndPanel() {
                             gachaAgainCountNum, gachaAgainBtn},
                            user, msi, gachaType, cards.Count());
     ShowGuarantees({gaurenteeRoot, gachaDesc, pickupGaurantee, legendGaurentee, legendGaurenteeGauge, gaurenteeTooltip,
-                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip},
+                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});

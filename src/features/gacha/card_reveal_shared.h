@@ -51,6 +51,7 @@ struct GuaranteePanel {
   Handle<Label> avoid;
   Handle<Node> avoidFull;
   Handle<TooltipBtn> avoidTooltip;  // [optional]
+  Handle<Node> againButton;         // [optional] goes to the middle of its group for a summon without a guarantee
 };
 void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop);
 // The draw's extra rewards that the reveal shows, one pop-up each; the new heroes of a draw of several, named, with

@@ -346,7 +346,12 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
                                                        : FormatLocal("CODE_SUMMON_COUNT_MULTI", 100));
     if (priced)
       EXPECT_EQ(view->gachaPrice->GetText(), ToText(price[0]->RewardValue)) << "plain, as the server sends it";
+    // Without a guarantee the again button stands in the middle, clear of the close button.
+    EXPECT_EQ(view->gachaAgainBtn->LocalPosition().x == 0, !c.panel);
+    const Rect again = SeenPlace(*frontEnd, view->gachaAgainBtn);
+    EXPECT_FALSE(again.Overlaps(SeenPlace(*frontEnd, view->GetNode()->FindDeep("close"))));
     if (c.shop == kHeroes) Shot("hundred-heroes-end");
+    if (c.shop == kGoldSummon) Shot("hundred-gold-end");
     view->Close();
     Settle();
   }
