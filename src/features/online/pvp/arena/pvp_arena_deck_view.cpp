@@ -64,7 +64,7 @@ void PvPArenaPage::CreateDeck(const Ref<UserInfo>& model) {
     view->Apply(model->allCards[i], starting);
     view->GetNode()->SetParent(deck, Keep::LocalPose);
     view->GetNode()->SetLocalPosition({0, 0.5f * i, 0});
-    view->GetNode()->SetLocalScale(cardTemplate->GetNode()->LocalScale());
+    view->GetNode()->SetLocalScale(1);
     if (const Handle<Button>& press = cardButtonScales[i]) press->SetEnabled(false);
     if (view->frontSide) {
       for (const Handle<Tweener>& tween : view->frontSide->GetAll<Tweener>()) {
@@ -101,7 +101,7 @@ void PvPArenaPage::OpenDeck() {
     view->GetNode()->SetParent(deckOpenPoss[slot], Keep::LocalPose);
     view->GetNode()->SetActive(true);
     view->GetNode()->SetLocalScale(0);
-    DealIntoOpenDeck(view, cardTemplate->GetNode()->LocalScale());
+    DealIntoOpenDeck(view, Vec3::All(1));
     view->onPressed = BindWeak([this, view](bool down, Handle<Node>) { ShowCardInfo(down, view); });
     view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
       if (step.x * step.x + step.y * step.y > 2 && father) father->Send(EPopupMsg::HideCardInfoBox);

@@ -371,7 +371,7 @@ void PvPArenaPage::OpenMonsterInfoBox() {
 
 void PvPArenaPage::ShowRankRewardInfo() {
   List<Ref<PvPArenaReward>> rows =
-      MasterTable::Instance().PvPArenaReward.Where([](const Ref<PvPArenaReward>& row) { return row && row->Enabled; });
+      MasterTable::Instance().PvPArenaReward.Where([](const Ref<PvPArenaReward>& row) { return bool(row); });
   rows.SortBy([](const Ref<PvPArenaReward>& row) { return -row->Win; });
   const int win = user->PvPArenaDeckInfo ? user->PvPArenaDeckInfo->Win : 0;
   const Ref<PvPArenaReward> mine = rows.Find([win](const Ref<PvPArenaReward>& row) { return row->Win == win; });
