@@ -183,7 +183,7 @@ TEST_F(CardMenuTest, TheCardUpdatedDuringATicketsCountStillLetsThePresentationEn
     transcended->TrGrade = 0;
     transcended->TrLevel = 1;
     offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}}});
-    engine->StepFor(2.f);
+    engine->StepFor(3.f);  // the first level rolls from where the card stood
     ASSERT_TRUE(menu->enchanting && menu->enchantingBlocker->IsActive()) << "the levels are still counting up";
     ASSERT_GT(menu->infoBox->ci->level(), 1);
 
@@ -218,8 +218,8 @@ struct Shown {
 }  // namespace
 
 // The count of a ticket's levels quickens as it goes: each level's bar rolls faster than the one before, and each
-// level holds half a second once its bar is full, so even a count of 98 reads level by level. Before, the bar set its
-// speed again from its own duration whenever it was aimed, so the count never quickened at all.
+// level holds half a second once its bar is full, so even a count of 98 reads level by level. The bar has no set
+// duration of its own, which would set its speed again whenever it was aimed, and the count would never quicken.
 TEST_F(CardMenuTest, ATicketsCountQuickensAndShowsEachLevelInTurn) {
   constexpr double kHold = 0.5;  // seconds of game time a full bar waits before the next level
   for (const int from : {1, 97}) {

@@ -159,13 +159,12 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
 }
 
-// The count quickens with each level it gains: the bar rolls faster, and once quick enough a level starts just below
-// full. Each level still holds half a second, so a count reads level by level; the last stretch, to the card's own
-// experience, rolls at the bar's own speed.
+// Each level that the count gains rolls the bar a little faster; once quick enough, a level starts just below full.
+// Every stretch of the bar holds half a second, so a count reads level by level.
 Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
-  constexpr float kPaceStep = 0.5f;  // added to the pace at each level gained
-  constexpr float kFastPace = 2.5f;  // from here on a level starts just below full
-  constexpr float kPause = 0.5f;     // after each stretch of the bar, whatever its pace
+  constexpr float kSpeedStep = 0.175f;  // added to the bar's speed at each level gained
+  constexpr float kQuick = 0.8f;        // from this speed on a level starts just below full
+  constexpr float kPause = 0.5f;        // after each stretch of the bar
   expBar->GetNode()->SetActive(true);
   levelUpAction = std::move(onLevelUp);
   expBar->onFull.Clear();
@@ -176,12 +175,10 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
   const Ref<CardInfo> running = ci;
   const auto headsForFull = [this] { return expBar->getTargetValue() >= expBar->mMax; };
   co_await Seconds(0.7f);
-  // The bar's own speed, which a bar with a set duration takes again whenever it is aimed.
   const float origin = expBar->aniSpeed;
   const ScopeExit restore([bar = expBar, origin] {
     if (bar) bar->aniSpeed = origin;
   });
-  float pace = 1;
   while (ci == running) {
     ShowIfBound(thumb, true);
     isFull = false;
@@ -190,14 +187,13 @@ Routine CardInfoViewer::UpdateExpBar(Ref<CardInfo> newci, Callback onLevelUp) {
     int acq = newci->currentExp();
     if (ci->level() < newci->level()) {
       acq = req;
-      pace += kPaceStep;
+      expBar->aniSpeed += kSpeedStep;
     } else {
-      pace = 1;
+      expBar->aniSpeed = origin;
     }
-    ci->SetCurrentExp(pace < kFastPace ? std::min(ci->currentExp(), req - 1) : req - 1);
+    ci->SetCurrentExp(expBar->aniSpeed < kQuick ? std::min(ci->currentExp(), req - 1) : req - 1);
     expBar->SetGauge(ci->currentExp(), req, true);
     expBar->SetGauge(acq, req);
-    expBar->aniSpeed = origin * pace;  // after the aim, which set the bar's own speed again
     SoundManager::Instance()->PlaySfx(soundEnchant);
     if (acq >= req && !isFull) co_await Until([this, headsForFull] { return isFull || !headsForFull(); });
     co_await Seconds(kPause);
