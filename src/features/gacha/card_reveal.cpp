@@ -298,7 +298,6 @@ List<Handle<UIListItemGachaCard>> CardGachaGetView::LayOutCards() {
         row->heroPieceTooltip->GetNode()->SetLocalScale(Vec3{1 / layout.scale, 1 / layout.scale, 1});
       }
     }
-    cardScaleMap.Set(row->GetIndex(), scale);
     cardPosMap.Set(row->GetIndex(), local);
   }
   return rows;
@@ -441,7 +440,6 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
   cardList->Apply(cards);
   cardPosMap.Clear();
   const Handle<Node> root = resultPos[LayoutOf(10).root];
-  cardScaleMap.Clear();
   const List<Handle<UIListItemGachaCard>> rows = Rows();
   for (int i = 0; i < rows.Count(); ++i) {
     const Handle<UIListItemGachaCard>& row = rows[i];

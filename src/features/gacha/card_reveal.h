@@ -126,8 +126,7 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> LayoutFor(int count) const;
   void SetDimmer(float alpha);
 
-  Map<int, Vec3> cardPosMap;     // by row index
-  Map<int, float> cardScaleMap;  // the scale of each card in its place
+  Map<int, Vec3> cardPosMap;  // by row index
   List<int> flipCards;
   bool endedStage = false;
   bool holdsStage = false;  // the table holds still for this screen

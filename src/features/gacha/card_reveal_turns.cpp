@@ -94,12 +94,11 @@ void CardGachaGetView::ShowAloneFace(const Ref<CardInfo>& card, bool illustrated
   }
 }
 
-// A card shown alone goes back to its place among the others, and the panels beside it go.
+// A card shown alone goes back to its place among the others, at the size it took alone, and the panels beside it go.
 void CardGachaGetView::PutBack(const Handle<UIListItemGachaCard>& row, const Handle<Node>& oldParent, int sibling) {
   row->GetNode()->SetParent(oldParent);
   row->GetNode()->SetSiblingIndex(sibling);
   Tween::CancelAll(row);
-  Tween::Scale(row, cardScaleMap.GetOr(row->GetIndex(), 1.0f), 0.15f).Delay(0.33f);
   Tween::Move(row, cardPosMap.GetOr(row->GetIndex()), 0.15f).Eased(Ease::OutQuad).Delay(0.33f).OnComplete([row] {
     if (row) row->SetSort(kCardLayer, kCardOrder);
   });
