@@ -143,7 +143,6 @@ void SelectionGachaMenu::ShowPrevResult() {
   const Ref<UserInfo> player = user;
   ClientUtil::LoadScene<CardGachaGetView>("GachaGetView", BindWeak([this, player](Handle<CardGachaGetView> view) {
                                             gachaGetView = view;
-                                            view->msi = info;
                                             List<Ref<GachaCardInfo>> offer;
                                             int cardID = -1;
                                             for (const int master : gachaInfo->SelectionGachaCards) {
