@@ -167,8 +167,7 @@ void ShopPage_Event_Item::Init(const Ref<UserInfo>& player, const List<int>& tim
   for (int id : timeLimitIDList) {
     const Ref<MasterTimeLimitShopItem> package = PackageOf(id);
     if (!package || !package->IsShowable(player, now)) continue;
-    // A layout without combos shows a package of a chain as a box, under its cover until the one before is bought.
-    if (!IsInChain(*package) || !shopComboTemplate) {
+    if (!IsInChain(*package)) {
       const Handle<UIListItem_ShopBox> box = Instantiate(shopBoxTemplate, table->GetNode());
       box->GetNode()->SetName(Format("limited{0}", id));
       box->SetActive(true);

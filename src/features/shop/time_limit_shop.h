@@ -54,7 +54,7 @@ class ShopPage_Event : public ShopPageBase {
 class ShopPage_Event_Item : public Component {
  public:
   ShopPage_Event::TimeLimitGroupType groupType = ShopPage_Event::TimeLimitGroupType::ListColumn1;
-  Handle<ShopCombo> shopComboTemplate;  // [optional] without it a chain's packages are boxes too
+  Handle<ShopCombo> shopComboTemplate;
   Handle<UIListItem_ShopBox> shopBoxTemplate;
   Handle<LayoutContainer> table;
   Handle<Node> bottomSpacer;  // [optional]

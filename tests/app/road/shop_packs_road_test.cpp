@@ -3,6 +3,7 @@
 
 #include "app/hub/main_menu.h"
 #include "app/road/shop_road.h"
+#include "data/master/master_iap_package.h"
 #include "data/player/user_info.h"
 #include "features/shop/banners.h"
 #include "features/shop/charging_station.h"
@@ -332,19 +333,31 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->Expect("limited5/limitCountLabel", "2/3");
   Shot("winter-market-bought");
 
-  // The travel goods stand three to a line; the lantern waits under its cover until the satchel is bought.
+  // The travel goods stand three to a line; the lantern waits under its cover behind the satchel, in one stack, until
+  // the satchel is bought.
   Tap("\"Travel\"");
-  driver->WaitFor("limited10/buy");
+  driver->WaitFor("limitedCombo10/buy");
   driver->Wait(0.5f);
-  EXPECT_TRUE(driver->IsVisible("limited12/reqBlocker"));
+  EXPECT_TRUE(driver->IsVisible("limited11/buy")) << "the map stands on its own";
+  // The stack's second box, the lantern, behind the satchel.
+  const auto lanternWaits = [] {
+    const Handle<Node> stack = Scenes::FindNode("limitedCombo10");
+    const auto rows =
+        stack ? stack->GetAllInChildren<UIListItem_ShopComboBox>() : List<Handle<UIListItem_ShopComboBox>>{};
+    return rows.Count() == 2 && rows[1]->data->ID == 12 && rows[1]->reqBlocker->IsActiveInScene();
+  };
+  EXPECT_TRUE(lanternWaits()) << "the lantern waits for the satchel";
   Shot("travel-goods");
+  Tap("limitedCombo10/foldCombo");
+  driver->Wait(1);
+  Shot("travel-goods-unfolded");
   const int goldBefore = Player()->Gold;
-  Buy("limited10");
+  Buy("limitedCombo10");
   EXPECT_EQ(Player()->Gold, goldBefore - 5000);
   driver->WaitUntil([] { return Player()->TimeLimitShopHistory.Contains(10); }, "the satchel noted");
   driver->Wait(0.3f);
-  EXPECT_FALSE(driver->IsVisible("limited12/reqBlocker")) << "the lantern's turn";
-  driver->Expect("limited10/limitCountLabel", "2/3");
+  EXPECT_FALSE(lanternWaits()) << "the lantern's turn";
+  driver->Expect("limitedCombo10/limitCountLabel", "2/3");
 
   Quit();
   Launch();

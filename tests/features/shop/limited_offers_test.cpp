@@ -8,6 +8,7 @@
 #include "data/player/user_info.h"
 #include "features/shop/period_shop_rows.h"
 #include "features/shop/purchase_popups.h"
+#include "features/shop/shop_box.h"
 #include "features/shop/shop_menu.h"
 #include "features/shop/shop_pages.h"
 #include "features/shop/step_up_shop.h"
@@ -187,8 +188,9 @@ TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
   Shot("limited-package-box");
 }
 
-// A group laid out two to a line shows every package as a box of its grid; a package of a chain waits under its cover.
-TEST_F(LimitedOffersTest, AGroupTwoToALineShowsAChainsPackagesAsBoxesThatWaitTheirTurn) {
+// A group laid out two to a line shows a package of its own as a box, and each package of a chain as a stack that
+// starts at it and follows the chain, as a group laid out one to a line does.
+TEST_F(LimitedOffersTest, AGroupTwoToALineStacksAChainsPackagesFromEachOfThem) {
   OpenSet(Util::GetServerTime().AddDays(2));
   List<Ref<TimeLimitShopGroup>>& groups = MasterTable::Instance().TimeLimitShopGroup;
   groups.Clear();
@@ -206,11 +208,17 @@ TEST_F(LimitedOffersTest, AGroupTwoToALineShowsAChainsPackagesAsBoxesThatWaitThe
   ASSERT_TRUE(page);
   ASSERT_TRUE(page->groupItem);
   EXPECT_EQ(page->groupItem->groupType, ShopPage_Event::TimeLimitGroupType::ListColumn2);
-  EXPECT_TRUE(page->groupItem->shopCombos.Empty());
-  const List<int> shown = page->groupItem->shopBoxes.Select([](const auto& box) { return box->data->ID; });
-  EXPECT_EQ(shown, (List<int>{4, 1, 2}));
-  EXPECT_EQ(page->groupItem->shopBoxes[2]->GetState(), State::NotBuyPrevItem) << "2 waits for 1";
-  EXPECT_EQ(page->groupItem->shopBoxes[1]->GetState(), State::Buyable);
+  EXPECT_EQ(page->groupItem->shopBoxes.Select([](const auto& box) { return box->data->ID; }), (List<int>{4}));
+  ASSERT_EQ(page->groupItem->shopCombos.Count(), 2);
+  const auto chainOf = [](const Handle<ShopCombo>& combo) {
+    return combo->GetShopData().Select([](const Ref<MasterIAP_Package>& package) { return package->ID; });
+  };
+  EXPECT_EQ(chainOf(page->groupItem->shopCombos[0]), (List<int>{1, 2, 0, 3}));
+  EXPECT_EQ(chainOf(page->groupItem->shopCombos[1]), (List<int>{2, 0, 3}));
+  const auto rows = page->groupItem->shopCombos[0]->shopItemList->GetAllItems<UIListItem_ShopComboBox>();
+  ASSERT_GE(rows.Count(), 2);
+  EXPECT_EQ(rows[0]->GetState(), State::Buyable);
+  EXPECT_EQ(rows[1]->GetState(), State::NotBuyPrevItem) << "2 waits for 1";
 }
 
 // A set's first step may say where the list of steps begins below the page's top; without it the layout's place holds.
