@@ -163,7 +163,6 @@ void UIListItem_ShopBox::UpdateUserInfo() {
   SetBoxState(state);
   if (additionalReward) ApplyAdditionalReward();
   if (limitCountLabel) {
-    limitCountLabel->SetActive(data->BuyLimitCount > 0);
     limitCountLabel->SetText(
         FormatLocal("REMAIN_SHOP_ITEM", data->BuyLimitCount - data->GetBuyCount(user), data->BuyLimitCount));
   }
