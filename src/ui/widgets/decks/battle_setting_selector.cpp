@@ -129,7 +129,7 @@ void BattleSettingSelector::UpdateComfortLevel() {
 }
 
 void BattleSettingSelector::SetUseTeamBonus(bool use) {
-  rowTemplate->userStat->useTeamBonus = use;
+  prefab->userStat->useTeamBonus = use;
   for (const Handle<UIListItemDeck>& row : created) {
     row->userStat->useTeamBonus = use;
     row->SetUserStat(user);

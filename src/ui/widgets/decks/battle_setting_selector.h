@@ -74,8 +74,8 @@ class BattleSettingSelector : public DeckCarousel, public IPopupMsgListener {
  public:
   static constexpr char kCachedIndexKey[] = "CACHED_BATTLE_SETTING_INDEX";
 
-  Handle<UIListItemDeck> rowTemplate;
-  Ref<UserInfo> user;  // a copy under a revise type
+  Handle<UIListItemDeck> prefab;  // the row template
+  Ref<UserInfo> user;             // a copy under a revise type
   std::string cachedIndexKey = kCachedIndexKey;
 
   void Apply(const Ref<UserInfo>& player, const PopupListener& listener, int defaultSettingIndex,
