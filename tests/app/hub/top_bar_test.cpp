@@ -116,3 +116,41 @@ TEST_F(HubTest, TheCardExpTooltipListsEachItemHeldWithItsWorth) {
   ASSERT_EQ(MasterTable::Const()->CardExpItems.Count(), 4);
   EXPECT_EQ(hub->topbar->cardExpTooltip->desc, expected);
 }
+
+// A grown player's amounts stand whole in the bar's own counters, at each size: stamina far above its maximum, as
+// the shop's gifts leave it, seven-figure gold and diamonds, each counter clear of the level and of the others.
+TEST_F(HubTest, TheBarsCountersShowAGrownPlayersAmountsWhole) {
+  user->Level = 60;
+  user->Stamina = 10023;
+  user->Gold = 9'003'000;
+  user->Cash = 9'000'000;
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  const Handle<Node> bar = hub->topbar->GetNode();
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFor(0.3f);
+    const std::string where = std::to_string(width) + "x" + std::to_string(height);
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    const auto seenOf = [&](const Handle<Node>& node) {
+      return seen.Find([&](const SeenWidget& one) { return one.node == node; });
+    };
+    List<Rect> taken = {seenOf(hub->topbar->main->level->GetNode()).place,
+                        seenOf(hub->topbar->main->expGauge->GetNode()).place};
+    for (const auto& [pill, shows] :
+         List<std::pair<std::string, std::string>>{{"staminaPill", "10023 / " + std::to_string(user->CurMaxStamina())},
+                                                   {"goldPill", "9003000"},
+                                                   {"cashPill", "9000000"}}) {
+      const Handle<Node> counter = bar->FindDeep(pill);
+      ASSERT_TRUE(counter) << pill;
+      const Rect at = seenOf(counter).place;
+      ASSERT_FALSE(at.IsEmpty()) << pill << " is not drawn at " << where;
+      for (const Rect& other : taken) EXPECT_FALSE(at.Overlaps(other)) << pill << " on its neighbour at " << where;
+      taken.Add(at);
+      const Handle<Label> amount = counter->GetInChildren<Label>();
+      EXPECT_EQ(seenOf(amount->GetNode()).text, shows) << pill << " at " << where;
+      EXPECT_FALSE(amount->IsTruncated()) << pill << " is cut at " << where;
+      EXPECT_GE(amount->PrintedFontSize(), 14) << pill << " at " << where;
+    }
+  }
+  Shot("bar-grown-amounts");
+}
