@@ -53,7 +53,6 @@ void GuildHome::UpdateGuildInfo() {
   if (!user || !user->HasGuild()) return;
   const Ref<GuildInfo>& guild = user->GuildInfo;
   guildInfoViewer->Apply(guild);
-  guildInfoViewer->UpdateUserInfo(user);
   if (guildMark) guildMark->Apply(guild->Mark);
   UpdateNoti();
   const bool hasNotice = !guild->Notice.empty();
@@ -91,7 +90,6 @@ void GuildHome::UpdateAttendanceUI() {
   const bool attended = GuildAttendance::AttendedToday(*user);
   attendanceBtn->SetActive(!attended);
   chatInput->SetActive(attended);
-  sendChatBtn->SetActive(attended);
 }
 
 void GuildHome::UpdateDoubleMemberMark() {
