@@ -287,6 +287,9 @@ void CollectRoad::BatchExtractsAllButTheLockedHero() {
   Shot("batch");
   const int essenceBeforeBatch = Player()->HeroEssence;
   Tap("extractNow");
+  driver->WaitUntil([] { return bool(Scenes::Find<BatchExtractConfirmPopup>()); }, "the extraction's summary");
+  driver->Wait(0.5f);
+  Shot("batch-summary");
   Tap("extractYes");
   Tap("\"Yes\"");
   Answered([&] { return Player()->HeroEssence > essenceBeforeBatch; }, "the batch extraction");
