@@ -7,6 +7,7 @@
 #include "data/player/user_info.h"
 #include "features/equipment/equipment_screens.h"
 #include "ui/framework/boxes/show_box.h"
+#include "ui/framework/display/switches.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 #include "ui/widgets/equipment/user_equip_viewer.h"
@@ -294,7 +295,7 @@ void ComposeEquipmentMenu::ShowComposeAllUI() {
   ClearComposeItems();
   UpdateBtn();
   Inven().UpdateComposableEquip({"", "", ""});
-  for (int i = 0; i < composeTierBtns.Count(); ++i) composeTierBtns[i]->SetText(ColouredTier(i + 1));
+  for (const auto& toggle : composeTierBtns) toggle->SetLabelText(ColouredTier(toggle->Idx));
   UpdateComposeAllUI();
 }
 
@@ -303,7 +304,7 @@ void ComposeEquipmentMenu::UpdateComposeAllUI() {
   composeAllDesc->SetText(FormatLocal("Label_Equip_ComposeAll_Desc", ColouredTier(0),
                                       ColouredTier(maxComposeAllTier - 1), composeAllTargetEquips.Count(),
                                       ColouredTier(maxComposeAllTier)));
-  for (int i = 0; i < composeTierBtns.Count(); ++i) composeTierBtns[i]->SetInteractable(i + 1 != maxComposeAllTier);
+  for (const auto& toggle : composeTierBtns) toggle->OnClicked(toggle->Idx == maxComposeAllTier);
   composeAllBtn->SetInteractable(!composeAllTargetEquips.Empty());
 }
 

@@ -167,7 +167,7 @@ class ComposeEquipmentMenu : public Component {
   Handle<Button> composeAllBtn;
   Handle<Label> desc;
   Handle<Label> composeAllDesc;
-  List<Handle<Button>> composeTierBtns;
+  List<Handle<ToggleBtnBase>> composeTierBtns;
   Ref<UserInfo> user;
   int selectedCnt = 0;
   int battleSettingIndex = 0;

@@ -171,6 +171,8 @@ void EquipmentRoad::ComposesTheStrawHatsAllAtOnce() {
   driver->WaitFor("tier1");
   if (Scenes::Find<EquipMenu>()->composeMenu->maxComposeAllTier != 1) Tap("tier1");
   Shot("compose-all");
+  for (const auto& toggle : Scenes::Find<EquipMenu>()->composeMenu->composeTierBtns)
+    EXPECT_EQ(toggle->isSelected, toggle->Idx == 1) << "only the chosen top tier is switched on";
   Tap("composeAll");
   driver->WaitFor("RewardPopup/button");
   Tap("RewardPopup/button");
