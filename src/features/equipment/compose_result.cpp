@@ -21,7 +21,7 @@ std::string ColouredTierName(int tier) {
 
 }  // namespace
 
-// The copies of the three slots gather from where they stood, flare, and fade into the new piece.
+// The copies of the three slots move in from where they stood, flare, and fade into the new piece.
 Routine EquipmentComposeViewer::Compose(List<Handle<EquipItemViewer>> oldComposeItems, Handle<Node> composeItemRoot,
                                         std::function<void()> onFinish) {
   composeRoot->SetActive(true);
@@ -36,7 +36,6 @@ Routine EquipmentComposeViewer::Compose(List<Handle<EquipItemViewer>> oldCompose
   Tween::Move(composeItemsRoot, Vec3{}, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
   Tween::Scale(composeItemsRoot, 1.25f, 0.45f).Eased(Ease::OutCubic).Delay(0.05f);
   co_await Seconds(0.5f);
-  for (const auto& item : composeItems) Tween::Move(item, Vec3{}, 0.6f).Eased(Ease::InBack);
   composeEff->SetActive(true);
   co_await Seconds(1.2f);
   Tween::Alpha(composeRoot, 0, 0.3f).Delay(0.3f);
