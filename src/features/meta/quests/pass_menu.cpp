@@ -226,9 +226,9 @@ Routine PassMenu::CheckChanged() {
 void PassMenu::UpdateSeasonPass() {
   if (FrameClock::RealNow() - lastReqSeasonPassTime < kSeasonPassRetrySeconds) return;
   lastReqSeasonPassTime = FrameClock::RealNow();
-  // A refresh that the player did not ask for: it goes on behind the screens, and a wait box would take the taps meant
-  // for the screen in use (it comes due as the hub opens on a new day).
+  OnMessage(nullptr, EPopupMsg::WaitBoxOn, {});
   user->CallCloudFunction("ReqUpdateSeasonPass", {}, BindWeak([this](const CloudResult& result) {
+                            OnMessage(nullptr, EPopupMsg::WaitBoxOff, {});
                             if (!result.Succeeded()) return;  // tried again a minute later
                             lastReqSeasonPassTime = std::numeric_limits<double>::lowest();
                             reqUpdateSeasonPass = false;
@@ -273,7 +273,7 @@ Ref<MasterRaidPass> PassMenu::RunningRaidPass() {
 bool PassMenu::RaidPassRuns() const { return user && RunningRaidPass(); }
 
 void PassMenu::OpenRaidPass() {
-  if (raidPassOpening || raidPassPopup || !RaidPassRuns()) return;  // one at a time
+  if (raidPassOpening || raidPassPopup) return;  // one at a time
   raidPassOpening = true;
   const Ref<UserInfo> player = user;
   const Handle<PassMenu> self = this;
@@ -282,7 +282,8 @@ void PassMenu::OpenRaidPass() {
       [self, player](Handle<RaidPassMenu> pass) {
         if (!self) return;
         self->raidPassOpening = false;
-        self->raidPassPopup = pass;  // its page has its own back button: the hub's is not raised over it
+        self->raidPassPopup = pass;
+        self->OnMessage(pass.Lock(), EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(pass.Lock())});
         pass->Init(player);
       },
       this);
@@ -327,7 +328,6 @@ int PassMenu::GrowthPassRewards() const {
 }
 
 void PassMenu::OpenCardGrowthPass() {
-  if (GrowthPassRewards() < 0) return;
   const Ref<UserInfo> player = user;
   ClientUtil::LoadScene<CardGrowthPassListPopup>(
       "CardGrowthPassListPopup", [player](Handle<CardGrowthPassListPopup> list) { list->Init(player); }, this);

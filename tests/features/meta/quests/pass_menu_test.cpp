@@ -177,6 +177,8 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   Settle();
   menu->OpenRaidPass();  // and one while it shows
   EXPECT_EQ(Scenes::FindAll<RaidPassMenu>().Count(), 1);
+  EXPECT_EQ(hub->heard.Count([](const std::string& heard) { return heard.starts_with("ShowBackBtnUILayer "); }), 1)
+      << "the hub's back button closes the raid pass";
   Scenes::Find<RaidPassMenu>()->Close();
   Settle();
   driver->Tap("growthPassRow");
@@ -185,7 +187,7 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
 
   // While the raid is closed on the world map the pass's row hides, and its rewards still count in the menu's number.
   const Ref<MasterWorldMapToken> raidToken = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& token) { return token && token->GUID == "Raid"; });
+      [](const Ref<MasterWorldMapToken>& token) { return token && token->GUID == "TokenRaid"; });
   ASSERT_TRUE(raidToken);
   for (const int boss : raid->BossID) user->CurRaidPassInfo->PassPoints.Set(ToText(boss), 1'000'000);
   raidToken->Enabled = false;
@@ -248,13 +250,20 @@ TEST_F(ScreenTest, ThePassMenuAsksTheServerToTurnTheSeasonPassOverOnceAMinute) {
   const auto asked = [&] {
     return offline->calls.Count([](const auto& call) { return call.function == "ReqUpdateSeasonPass"; });
   };
+  const auto heardWaitBox = [&](const std::string& message) {
+    return hub->heard.Count([&](const std::string& heard) { return heard.starts_with(message + " "); });
+  };
   errand->NextRefreshDate = ServerDateTime::FromServerTime(now.AddSeconds(-1));
   engine->StepFor(1);
   ASSERT_EQ(asked(), 1);
+  EXPECT_EQ(heardWaitBox("WaitBoxOn"), 1) << "the wait box while the server turns the pass over";
+  EXPECT_EQ(heardWaitBox("WaitBoxOff"), 0);
   engine->StepFor(2);
   EXPECT_EQ(asked(), 1) << "no second ask within the minute";
   // A refusal is no answer: the minute still holds.
   offline->calls.Last().finish({.reply = Dict{{"ErrNo", "SEASON_PASS_BUSY"}}});
+  engine->StepFor(0.1f);
+  EXPECT_EQ(heardWaitBox("WaitBoxOff"), 1) << "the refusal takes the wait box away";
   engine->StepFor(1);
   EXPECT_EQ(asked(), 1) << "refused, it waits out the minute";
   engine->StepFor(60);
