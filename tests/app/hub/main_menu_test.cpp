@@ -160,44 +160,21 @@ TEST_F(HubTest, ImmersionNestsAndABattleHidesTheFrame) {
   driver->Expect("cashPill", "777");
 }
 
-// A shake sent by a screen with a world of its own moves that world, no further than its room, and neither the camera
-// nor the controls over the world.
-TEST_F(HubTest, AShakeMovesTheScreensWorldAndNotItsControls) {
-  const auto screen = Scenes::LoadText(R"(<Scene name="Shaken"><UIRoot component="ScenePopupController">
-      <Widget name="world" component="ShakeRig" anchor="fill" room="16"/>
-      <Button name="control" size="60" anchor="top-left 10 10"/>
-    </UIRoot></Scene>)")
-                          ->Find<ScenePopupController>();
-  screen->customClose = true;
-  screen->Open(hub);
-  engine->Step();
-  const Handle<Node> world = screen->GetNode()->FindDeep("world");
-  const Handle<Node> control = screen->GetNode()->FindDeep("control");
+// A shake that any screen asks for shakes the hub's camera, fading by its decay, and leaves it where it stood.
+TEST_F(HubTest, AShakeMovesTheCameraAndEndsWhereItBegan) {
   const Handle<Node> camera = hub->cam->GetNode();
-  const Vec3 rest = world->LocalPosition();
-  const Vec3 controlAt = control->WorldPosition();
-  const Vec3 cameraAt = camera->WorldPosition();
-
-  hub->OnMessage(screen.Lock(), EPopupMsg::ShakeCamera, {0.08f});
+  engine->Step();
+  const Vec3 rest = camera->LocalPosition();
+  hub->OnMessage({}, EPopupMsg::ShakeCamera, {0.08f});
   float farthest = 0;
-  for (int frame = 0; frame < 20; ++frame) {
+  for (int frame = 0; frame < 5; ++frame) {
     engine->Step();
-    farthest = std::max(farthest, (world->LocalPosition() - rest).Length());
-    EXPECT_EQ(control->WorldPosition(), controlAt);
-    EXPECT_EQ(camera->WorldPosition(), cameraAt);
+    farthest = std::max(farthest, (camera->LocalPosition() - rest).Length());
   }
-  EXPECT_GT(farthest, 4) << "the shake shows";
-  EXPECT_LE(farthest, 16.01f) << "within the room";
-  engine->StepFor(1);
-  EXPECT_EQ(world->LocalPosition(), rest) << "and ends where it began";
-
-  // Moved by the layout while it shakes, it ends at its new place.
-  hub->OnMessage(screen.Lock(), EPopupMsg::ShakeCamera, {0.08f});
-  engine->StepFrames(3);
-  const Vec3 moved = rest + Vec3{0, 40, 0};
-  world->SetLocalPosition(moved);
-  engine->StepFor(1);
-  EXPECT_EQ(world->LocalPosition(), moved);
+  EXPECT_GT(farthest, 0) << "the camera shakes";
+  EXPECT_LE(farthest, 0.08f + 1e-4f) << "no further than the strength";
+  engine->StepFrames(20);  // 0.08 fades by 0.005 a frame
+  EXPECT_EQ(camera->LocalPosition(), rest) << "and ends where it began";
 }
 
 TEST_F(HubTest, ABadParameterEndsOnlyItsOwnMessage) {

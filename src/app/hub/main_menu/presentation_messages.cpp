@@ -51,16 +51,7 @@ void Include(List<Handle<IPopup>>& screens, const Ref<IPopup>& screen, bool incl
 bool HubMessages::OnCamera() {
   switch (msg) {
     using enum EPopupMsg;
-    case ShakeCamera: {
-      // A screen with a world of its own shakes that, and keeps its controls and the screen's edge still.
-      const Handle<Component> screen = Handle<Component>(dynamic_cast<Component*>(sender.Get()));
-      if (const Handle<ShakeRig> rig = screen ? screen->GetInChildren<ShakeRig>() : nullptr) {
-        rig->DoShake(param[0].As<float>(), 0.005f);
-      } else {
-        hub.shaker->DoShake(param[0].As<float>(), 0.005f);
-      }
-      break;
-    }
+    case ShakeCamera: hub.shaker->DoShake(param[0].As<float>(), 0.005f); break;
     case ScouterCameraOn:
       hub.grayScale->Go();
       hub.scouterCam->SetActive(true);

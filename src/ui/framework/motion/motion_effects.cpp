@@ -64,33 +64,6 @@ void Shaker::OnFrame() {
   }
 }
 
-void ShakeRig::DoShake(float intensity, float decay) {
-  if (!shaking_) rest_ = placed_ = GetNode()->LocalPosition();
-  intensity_ = intensity;
-  decay_ = decay;
-  shaking_ = true;
-}
-
-void ShakeRig::OnFrame() {
-  if (!shaking_) return;
-  // A new screen size puts the node at its new place: the shake goes on from there, and ends there.
-  if (GetNode()->LocalPosition() != placed_) rest_ = GetNode()->LocalPosition();
-  if (intensity_ <= 0) {
-    shaking_ = false;
-    GetNode()->SetLocalPosition(rest_);
-    return;
-  }
-  // From the world's units to the node's own, in the plane of the screen.
-  const Handle<Node> parent = GetNode()->Parent();
-  const Vec3 scale = parent ? parent->WorldScale() : Vec3{1, 1, 1};
-  const Vec3 jolt = RandomInUnitSphere() * intensity_;
-  Vec2 offset{scale.x != 0 ? jolt.x / scale.x : 0, scale.y != 0 ? jolt.y / scale.y : 0};
-  if (const float length = offset.Length(); length > room) offset = offset * (room / length);
-  placed_ = rest_ + Vec3{offset.x, offset.y, 0};
-  GetNode()->SetLocalPosition(placed_);
-  intensity_ -= decay_;
-}
-
 void ScaleEffect::OnFrame() {
   if (std::abs(targetScale - 1) < 0.001f) return;
   targetScale = Clamp(targetScale - scaleDecrease, originScale, maxScale);

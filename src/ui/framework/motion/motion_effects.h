@@ -43,25 +43,6 @@ class Shaker : public Component {
   Quat OriginalRot;
 };
 
-// The part of a screen that a shake moves in place of the camera, so that the controls over it keep still. It takes
-// the camera's strengths (world units) and moves only its own node, no further than `room` of its own units: as far
-// as what it shows reaches past the edge of its screen.
-class ShakeRig : public Component {
- public:
-  float room = 16;
-
-  void DoShake(float intensity, float decay);
-
- private:
-  void OnFrame() override;
-
-  float intensity_ = 0;
-  float decay_ = 0;  // a frame
-  bool shaking_ = false;
-  Vec3 rest_;
-  Vec3 placed_;  // where the shake put it last; anywhere else, the layout has moved it since
-};
-
 // Swells a little with each call, and shrinks back.
 class ScaleEffect : public Component {
  public:
