@@ -40,7 +40,7 @@ TEST_F(RaidTest, ADefeatedBossPaysEachFighterOnceByRankAfterTheFightingAndALevel
   ASSERT_EQ(claim.status, 200) << claim.error;
   EXPECT_EQ(claim.result["Rank"].To<int>(), 2);
   // Summoner: 500 gold, 10 pieces, 2 star crystals, 3 boxes; place 2: 5 pieces, 1 star crystal, one extra box and
-  // one of success. The boss's figure is no hero's: the crystals are those of the hero whose pieces it drops.
+  // one of success. The crystals are those of the boss's hero, whose pieces it drops.
   const List<Value> rewards = claim.result["Rewards"].AsList();
   EXPECT_EQ(rewards.Count([](const Value& entry) { return entry.Contains("RaidBoxTier"); }), 5);
   const List<Value> crystals = rewards.Where([](const Value& entry) { return entry.Contains("TrPiece"); });

@@ -17,7 +17,7 @@ class RaidTest : public ServiceTest {
                   R"([{'ID': 0, 'Element': 'Fire', 'HPPerLevel': 1, 'APPerLevel': 1, 'Turn': 3},
         {'ID': 1, 'Element': 'Fire', 'HPPerLevel': 900000, 'APPerLevel': 900000, 'Turn': 1},
         {'ID': 2, 'Element': 'Water', 'HPPerLevel': 30000, 'APPerLevel': 1, 'Turn': 9, 'DropCardPieceID': 27,
-         'CharacterID': 5},
+         'CharacterID': 27},
         {'ID': 3, 'Element': 'Water', 'HPPerLevel': 400000, 'APPerLevel': 1, 'Turn': 9}])");
     content.Write("master/MasterRaid.json", R"({'Defaults': {'Enabled': true, 'Stamina': 5, 'GlobalOpenStamina': 3,
         'ReqSoulStone': 1, 'ReqGem': 2, 'AttackDelta': 1, 'RewardPieceCount': [10, 5, 2], 'RewardBoxCount': [3, 2, 1],

@@ -8,10 +8,12 @@ SmallContent::SmallContent() {
   List<int> starters;
   for (int slot = DECK_SLOT_COUNT - 1; slot >= 0; --slot) {
     starters.Add(cards.Count());
+    // Each card the hero of a character of its own, as in the game's content.
     cards.Add({{"Element", EnumName(static_cast<CardAttribute>(slot / JOB_COUNT))},
-               {"Job", EnumName(static_cast<Job>(slot % JOB_COUNT))}});
+               {"Job", EnumName(static_cast<Job>(slot % JOB_COUNT))},
+               {"CharacterID", cards.Count()}});
   }
-  cards.Add({{"Element", "Fire"}, {"Job", "Knight"}, {"HeroPiece", 5}});
+  cards.Add({{"Element", "Fire"}, {"Job", "Knight"}, {"HeroPiece", 5}, {"CharacterID", cards.Count()}});
   Write("master/MasterCard.json", R"({'Defaults': {'Tier': 1, 'Cost': 1, 'MaxLv': 99, 'LvLimit': [20], 'MinSTR': 100,
       'STR': [100], 'AtkRatio': 1, 'RcvRatio': 0.1, 'HthRatioMin': 0.5, 'HthRatioMax': 0.5, 'AtkCnt': 1, 'RcvCnt': 1,
       'HeroPieceShareCardID': -1}, 'Rows': )" +

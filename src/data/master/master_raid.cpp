@@ -11,10 +11,7 @@ int MasterRaid::AtPlace(const List<int>& byPlace, int place) {
 }
 
 int RaidTrPieceCardID(const MasterMonster& boss) {
-  const MasterTable& tables = MasterTable::Instance();
-  if (const Ref<MasterCard> card =
-          FindRow(tables.MasterCard, [&](const MasterCard& row) { return row.CharacterID == boss.CharacterID; })) {
-    return card->ID;
-  }
-  return boss.DropCardPieceID >= 0 && FindByID(tables.MasterCard, boss.DropCardPieceID) ? boss.DropCardPieceID : -1;
+  const Ref<MasterCard> card = FindRow(MasterTable::Instance().MasterCard,
+                                       [&](const MasterCard& row) { return row.CharacterID == boss.CharacterID; });
+  return card ? card->ID : -1;
 }

@@ -45,8 +45,7 @@ struct MasterRaid : MasterData {
   static int AtPlace(const List<int>& byPlace, int place);
 };
 
-// The hero whose transcendence pieces a raid boss pays: the first of the boss's own figure, or, for a boss whose figure
-// is no hero's, the hero whose pieces it drops. -1 for none.
+// The hero whose transcendence pieces a raid boss pays: the first hero of the boss's character. -1 for none.
 int RaidTrPieceCardID(const MasterMonster& boss);
 
 // A raid season and its bosses.

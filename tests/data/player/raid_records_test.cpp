@@ -97,16 +97,16 @@ TEST_F(RaidRecordTest, EqualDamageRanksFewerBattlesThenTheEarlierFirst) {
   EXPECT_GT(UserRaidRecord::BestHitOrder(*record(10, 3, kNow), *record(10, 2, kNow)), 0);
 }
 
-// A boss pays the star crystals of the hero of its figure; a boss whose figure is no hero's pays those of the hero
-// whose pieces it drops, and a boss with neither pays none.
-TEST_F(RaidRecordTest, ABossPaysTheStarCrystalsOfItsFiguresHeroElseOfTheHeroItDrops) {
+// A boss pays the star crystals of the first hero of its character, whatever pieces it drops; a boss whose character
+// is no hero's pays none.
+TEST_F(RaidRecordTest, ABossPaysTheStarCrystalsOfItsCharactersFirstHero) {
   InstallRows("MasterCard",
               R"([{"ID": 0, "CharacterID": 40}, {"ID": 1, "CharacterID": 41}, {"ID": 2, "CharacterID": 41}])");
-  for (auto [figure, drops, paid] : {std::tuple{41, 0, 1}, {90, 2, 2}, {90, -1, -1}, {90, 7, -1}}) {
+  for (auto [character, drops, paid] : {std::tuple{41, 0, 1}, {40, 2, 0}, {90, 2, -1}, {90, -1, -1}}) {
     MasterMonster boss;
-    boss.CharacterID = figure;
+    boss.CharacterID = character;
     boss.DropCardPieceID = drops;
-    EXPECT_EQ(RaidTrPieceCardID(boss), paid) << figure << " " << drops;
+    EXPECT_EQ(RaidTrPieceCardID(boss), paid) << character << " " << drops;
   }
   for (auto [place, paid] : {std::pair{0, 0}, {1, 5}, {3, 1}, {12, 1}})
     EXPECT_EQ(MasterRaid::AtPlace({5, 3, 1}, place), paid);
