@@ -301,7 +301,7 @@ List<Ref<MasterInhibitor>> GMGuildPvP::GetInhibitorList() const {
   return BegunInhibitors(MasterTable::Instance().MasterGBInhibitor);
 }
 
-bool IsGuildDuelMode(std::string_view mod) { return mod == "GuildPvP" || mod.starts_with("GuildBattle"); }
+bool IsGuildDuelMode(std::string_view mod) { return mod == "GuildPvP"; }
 
 Ref<GMPvP> MakePvPEngine(std::string_view mod, const Ref<BattleSnapShot>& origin) {
   if (mod == "PvPArena") return New<GMPvPArena>(origin);

@@ -69,7 +69,7 @@ struct GMGuildPvP : GMPvP {
   List<Ref<MasterInhibitor>> GetInhibitorList() const override;
 };
 
-// A guild battle's duel: the duel mode itself, or one of the guild battle's own, "GuildBattlePvP" and the like.
+// A guild battle's duel, whose match is of the mode "GuildPvP".
 bool IsGuildDuelMode(std::string_view mod);
 // The engine that a match of that game mode plays by; a mode of neither variant plays the plain match.
 Ref<GMPvP> MakePvPEngine(std::string_view mod, const Ref<BattleSnapShot>& origin);

@@ -238,7 +238,7 @@ TEST_F(PvPTest, TheGameModeChoosesTheEngine) {
   };
   const std::pair<std::string_view, std::string_view> modes[] = {
       {"PvP", "plain"},      {"PvPTraining", "plain"},    {"PvPArena", "arena"},
-      {"GuildPvP", "guild"}, {"GuildBattlePvP", "guild"}, {"GuildBattleBossPvP", "guild"},
+      {"GuildPvP", "guild"}, {"GuildBattlePvP", "plain"}, {"GuildBattleBossPvP", "plain"},
       {"Arena", "plain"},
   };
   for (const auto& [mod, expected] : modes) EXPECT_EQ(kind(mod), expected) << mod;

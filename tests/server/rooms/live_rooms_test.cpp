@@ -446,6 +446,7 @@ TEST_F(LiveRoomsTest, AGuildDuelsVerdictKeptBeforeAStopWaitsForItsBattleToOpenAg
                           ToJson(Value(Dict{{"objectId", id}, {"WinnerGuild", winner}})));
   }
   const auto keep = [&](const std::string& room, const std::string& of) {
+    // Kept by an earlier server, which named the duel's mode "GuildBattlePvP".
     const PvPVerdict verdict{.winner = ann, .loser = bob, .mod = "GuildBattlePvP", .match = room, .battle = of};
     Database(options.dataFolder + "/" + kMatchesFile)
         .Run("INSERT INTO match_verdicts (room_id, verdict) VALUES (?, ?)", room, verdict.ToJson());

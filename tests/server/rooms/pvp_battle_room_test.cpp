@@ -407,7 +407,7 @@ TEST_P(PvPForgedEndings, AnEndThatClaimsAWinIsRefusedAndAPlayersOwnEndLosesTheMa
   EXPECT_EQ(verdicts[0].loser, holder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mods, PvPForgedEndings, testing::Values("PvP", "PvPArena", "GuildBattlePvP"));
+INSTANTIATE_TEST_SUITE_P(Mods, PvPForgedEndings, testing::Values("PvP", "PvPArena", "GuildPvP"));
 
 class PvPShortTurns : public PvPBattleRoomTest {
  protected:

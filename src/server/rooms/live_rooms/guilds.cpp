@@ -112,7 +112,7 @@ decltype(GuildBattles::Backend::dealDuel) GuildDuelDealer(RoomServer& rooms, Gam
         const Value one = firstHouse ? other(first, firstDeck, true) : human;
         const Value two = firstHouse ? human : other(second, secondDeck, secondHouse);
         // The duel's room names its guild battle, which its verdict counts in also after a stop.
-        battle = server->Create("PvPBattle", {{"seeds", SeedsPacket(*backend, {one, two}, "GuildBattlePvP")},
+        battle = server->Create("PvPBattle", {{"seeds", SeedsPacket(*backend, {one, two}, "GuildPvP")},
                                               {"battle", GuildBattles::BattleOfDuellist(first)}});
         for (const std::string& id : {first, second}) {
           if (GuildBattles::IsHouse(id)) PvPBot::Seat(*server, battle, id, timing.botThinkMs);

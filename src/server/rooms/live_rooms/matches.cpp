@@ -102,7 +102,8 @@ PvPBattleRoom::Recorder VerdictRecorder(RoomServer& rooms, GameService& service,
       seats->Clear(verdict.loser);
     }
     if (verdict.mod == "PvPTraining") return done(Value(List<Value>()), true);  // a friendly match counts nowhere
-    if (verdict.mod == "GuildBattlePvP") {  // a duel counts in its guild battle alone
+    // A duel counts in its guild battle alone. Verdicts kept by earlier servers name its mode "GuildBattlePvP".
+    if (verdict.mod == "GuildPvP" || verdict.mod == "GuildBattlePvP") {
       // A battle that a stop ended is made again, and counts the duel once it opens: until then the verdict stays
       // kept, for the next start should this one stop first.
       const auto counted = [matches, room = verdict.match] {
