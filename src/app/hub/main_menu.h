@@ -147,7 +147,6 @@ class MainMenu : public ScenePopupController {
   // The column of offers and events
   Handle<Widget> eventButtonArea;
   Handle<Grid> leftTopBtnGrid;
-  Handle<Node> eventButtonMore;  // [optional] says that more columns are dragged in from the right
   Handle<Node> firstPurchaseRewardBtn;
   Handle<Node> firstPurchaseRewardNoti;
   Handle<Node> newUserPresentBtn;                  // [optional] while the player's welcome gifts last

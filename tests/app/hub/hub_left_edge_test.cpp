@@ -252,8 +252,7 @@ TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
 }
 
 // A veteran's many event buttons stay in one column along the left edge, clear of the table's middle, the right-hand
-// buttons and the chat's tab, at each size; no part of a third column shows, a pointer tells that the columns beyond
-// are dragged in, and a newcomer's few need no drag nor pointer.
+// buttons and the chat's tab, at each size; no part of a third column shows, and a newcomer's few need no drag.
 TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
   driver->Tap("homeBtn");
   engine->StepFor(2);
@@ -276,7 +275,6 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
     };
     const Rect gear = named("settings"), chat = named("chatBtn");
     ASSERT_FALSE(gear.IsEmpty() || chat.IsEmpty()) << size;
-    EXPECT_TRUE(hub->eventButtonMore->IsActiveInScene()) << "the pointer to more, at " << size;
     int hidden = 0;
     for (const Handle<Node>& button : buttons) {
       const Rect disc = OwnPlace(*frontEnd, button);  // a round button is seen whole or not at all
@@ -309,7 +307,6 @@ TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
     show(2);
     engine->StepFor(1);  // the column, scrolled beyond what is left of it, comes back
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(seen(buttons[i]).IsEmpty()) << buttons[i]->Name() << " at " << size;
-    EXPECT_FALSE(hub->eventButtonMore->IsActiveInScene()) << "no pointer for one column, at " << size;
   }
 }
 
@@ -534,12 +531,11 @@ TEST_F(HubTest, ASideMenuPulledOutBesideTheChapterListComesInFrontOfIt) {
   EXPECT_EQ(std::tuple(drawer->sortingLayer, drawer->sortingOrder, drawer->depth), before);
 }
 
-// Over the map, the event buttons that show, and the pointer to more of them, lie on no token's picture or name,
+// Over the map, the event buttons that show lie on no token's picture or name,
 // however many a veteran has: the island's west coast comes close to the screen's left edge at 540 wide.
 TEST_F(HubTest, TheEventButtonsLieOnNoneOfTheMapsTokens) {
   const List<Handle<Node>> buttons = EventButtons(*hub);
-  List<Handle<Node>> column = buttons;
-  column.Add(hub->eventButtonMore->GetNode());
+  const List<Handle<Node>> column = buttons;
   const List<Handle<Node>> tokens =
       Scenes::FindAll<GameContentToken>().Select([](const auto& token) { return token->GetNode(); });
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {

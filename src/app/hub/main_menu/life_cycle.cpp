@@ -196,7 +196,6 @@ void MainMenu::TellOpenScreens(EPopupMsg msg, const List<Value>& param) {
 
 void MainMenu::OnFrame() {
   if (eventButtonArea && leftTopBtnGrid && eventButtonArea->Height() != eventColumnFittedHeight) FitEventColumn();
-  if (eventButtonMore && leftTopBtnGrid) eventButtonMore->SetActive(leftTopBtnGrid->Width() > eventButtonArea->Width());
   if (Input::BackPressed() && !(TutorialSystem::IsAnyShowing() && TutorialSystem::Instance->blocker->IsActive())) {
     OnBack();
   }
