@@ -129,6 +129,7 @@ class GameServerClient : public Object {  // [no-reflect]
   std::string linkPassword;
 
   Ref<BackendUser> GetCurrentUser() const;  // Empty when nobody is logged in.
+  bool IsAuthenticated() const;             // A current user with a session to send.
   std::string GetUsername() const { return GetCurrentUser()->username; }
   static std::string GetGuestPassword(const std::string& username);
   List<std::string> GetLinkedAuthList() const;

@@ -85,7 +85,8 @@ void GameManager::LogoutAndQuit() {
   PlatformManager::Instance()->LogoutAll([] {
     if (const auto& push = OutsideServices::Get().push) push->SetExternalUserID("");
     GameServerClient& client = GameServerClient::Instance();
-    if (!client.initialized() || !client.GetCurrentUser()) return ClientUtil::AppQuit();
+    // Nobody to log out of the backend: a user without a session has none to end.
+    if (!client.initialized() || !client.GetCurrentUser() || !client.IsAuthenticated()) return ClientUtil::AppQuit();
     AppServices::Get().WaitBoxOn();
     client.Logout(ClientUtil::AppQuit);
   });

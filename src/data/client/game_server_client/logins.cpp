@@ -21,6 +21,8 @@ Ref<BackendUser> GameServerClient::GetCurrentUser() const {
   return backendClient ? backendClient->CurrentUser() : nullptr;
 }
 
+bool GameServerClient::IsAuthenticated() const { return backendClient && backendClient->IsAuthenticated(); }
+
 // Every guest account has been made with this, so it can never change. The secret is the user name.
 std::string GameServerClient::GetGuestPassword(const std::string& username) {
   std::u32string letters = Text::ToCodePoints(username);
