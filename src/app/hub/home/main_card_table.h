@@ -111,6 +111,7 @@ class MainCardTable : public Component, public SkinnedTable {
   void GoAround();
   bool IsRunningCardMoveRoutine() const { return movingCards; }
   bool IsCardMoving() const;
+  void TweenFinished(const Handle<Node>& card);
   void StartShuffleSound();
   void StopShuffleSound();
   void MoveCam(int holderIndex, float time, Ease ease);
@@ -153,7 +154,7 @@ class MainCardTable : public Component, public SkinnedTable {
   void GoTo(const Handle<Node>& card, const Handle<Node>& target, int index, bool immediately, Ease ease,
             Callback onArrival = {});
   Vec3 PlaceUnder(const Handle<Node>& target, int index, int slot) const;
-  void LiftOffTable(const Handle<Node>& card, Vec3 angles);
+  void LiftOffTable(const Handle<Node>& card, Vec3 angles, bool settleOnLanding);
   void PlayMoveSound(const Handle<Node>& from, const Handle<Node>& to, float delay);
 
   Routine CheckFastForward();

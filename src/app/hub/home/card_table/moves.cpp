@@ -117,42 +117,50 @@ void MainCardTable::GoTo(const Handle<Node>& card, const Handle<Node>& target, i
   card->MoveToFirst();
   CalcDeckCollider();
 
+  // A card in a hand is shown face up while it is shuffled.
+  if (target == leftHandRoot || target == rightHandRoot) view->SetState(EState::GoAround);
+
   const Vec3 place = PlaceUnder(target, index, view->cardIndex);
   const Vec3 angles{0, toLineUp ? 0.0f : 180.0f, 0};
-  const EState resting = toLineUp ? EState::LineUp : target == deckRoot ? EState::Deck : EState::GoAround;
   if (toLineUp && view->cardIndex == CardOnTable::kMythSlot && card->IsActive()) {
     // Off and on again, so that the throne's card comes back whole.
     card->SetActive(false);
     card->SetActive(true);
   }
   if (immediately) {
-    view->SetState(resting);
+    view->SetState(toLineUp ? EState::LineUp : EState::Deck);
     card->SetLocalPosition(place);
     card->SetLocalEuler(angles);
     card->SetLocalScale(1);
     return;
   }
 
-  // Its face stays on until it lies on the pile.
-  view->SetState(toLineUp ? EState::LineUp : EState::GoAround);
+  // It keeps its state on the way; a card that leaves the table lies in the pile or the line-up once it has lifted off.
+  view->SetPhysicEnable(false);
   const float delay = from == fieldRoot ? kLiftSeconds : 0;
-  if (from == fieldRoot) LiftOffTable(card, angles);
-  if (Same(card->LocalPosition(), place) && delay == 0) return view->SetState(resting);
+  if (from == fieldRoot) LiftOffTable(card, angles, !toLineUp);
+  if (Same(card->LocalPosition(), place)) return;
 
   Tween::Rotate(card, angles, kTurnSeconds).Eased(Ease::OutSine).Delay(delay);
-  Tween::Move(card, place, kTravelSeconds).Eased(ease).Delay(delay).OnComplete([view, resting, onArrival] {
-    view->SetState(resting);
+  Tween::Move(card, place, kTravelSeconds).Eased(ease).Delay(delay).OnComplete([onArrival] {
     if (onArrival) onArrival();
   });
   if (!Same(card->LocalScale(), Vec3::All(1))) Tween::Scale(card, 1, kLiftSeconds).Eased(Ease::OutCubic);
   PlayMoveSound(from, target, delay);
 }
 
-void MainCardTable::LiftOffTable(const Handle<Node>& card, Vec3 angles) {
+void MainCardTable::LiftOffTable(const Handle<Node>& card, Vec3 angles, bool settleOnLanding) {
   const float side = Util::RandomInt() % 2 ? 1 : -1;
   angles.z = side * TableSupport::RandomBetween(45, 180);
   Tween::Rotate(card, angles, kLiftSeconds).Eased(Ease::OutCubic);
-  Tween::Move(card, card->LocalPosition() - Vec3{0, 0, kLiftHeight}, kLiftSeconds).Eased(Ease::OutCubic);
+  auto lift = Tween::Move(card, card->LocalPosition() - Vec3{0, 0, kLiftHeight}, kLiftSeconds).Eased(Ease::OutCubic);
+  if (settleOnLanding) lift.OnComplete(BindWeak([this, card] { TweenFinished(card); }));
+}
+
+// A card's state once it has come where it goes: in the line-up or, anywhere else, the pile's.
+void MainCardTable::TweenFinished(const Handle<Node>& card) {
+  if (!card) return;
+  card->Get<CardOnTable>()->SetState(card->Parent() == cardLineUpRoot ? EState::LineUp : EState::Deck);
 }
 
 void MainCardTable::PlayMoveSound(const Handle<Node>& from, const Handle<Node>& to, float delay) {
