@@ -22,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl_device.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "platform/scene/resources.h"
@@ -92,6 +93,9 @@ TEST_F(HomeTest, EachTapFlicksTheTopCardAndGatheringBringsAllBack) {
   engine->StepFor(2);
   ASSERT_EQ(table->deckRoot->ChildCount(), 27);
   EXPECT_NEAR(table->deckRoot->Child(0)->LocalPosition().z, -0.26f, 1e-4f);
+  for (const Handle<Node>& card : table->deckRoot->Children()) {
+    EXPECT_FALSE(card->Get<CardOnTable>()->frontSide->IsActive()) << "a card lifted off the table lies as the pile's";
+  }
   table->GoAround();
   engine->StepFor(3);
   EXPECT_EQ(table->deckRoot->ChildCount(), 27);
