@@ -2,6 +2,7 @@
 #include "features/shop/shop_pages.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -71,6 +72,35 @@ TEST_F(ShopTabsTest, EachTabOpensItsOwnPageAfterAnEarlierPageLeft) {
     EXPECT_EQ(offers->selectedIdx, i) << name;
     EXPECT_TRUE(offers->tabPages[i]->IsActive()) << name << " opens its page";
   }
+}
+
+// A row of tabs reads as one: where a long name has to shrink to fit its tab, its neighbours take the same size, and
+// all grow back when the long name goes; a caption without a line limit, such as a badge's count, keeps its own size.
+TEST_F(ShopTabsTest, TheTabsOfARowShareOneTextSize) {
+  const Handle<Node> row = Show<Row>(
+                               R"(<Row component="EvenCaptions" width="300" height="48" gap="6" alignY="Fill">
+           <Use template="Shop/Tab" name="short" text="Offers"/>
+           <Use template="Shop/Tab" name="long" text="Star shop"/>
+           <Use template="Shop/Tab" name="longer" text="Collections">
+             <Label name="count" text="12" fontSize="12"/>
+           </Use>
+         </Row>)")
+                               ->GetNode();
+  const auto caption = [&](const char* tab) { return row->Find(tab)->Find("OffSelected")->Get<Label>(); };
+  const Handle<Label> count = row->FindDeep("count")->Get<Label>();
+  engine->StepFrames(3);
+  const float evened = caption("longer")->PrintedFontSize();
+  ASSERT_LT(evened, 18) << "the fixture's longest name fits without shrinking";
+  for (const char* tab : {"short", "long", "longer"}) {
+    EXPECT_FLOAT_EQ(caption(tab)->PrintedFontSize(), evened) << tab;
+    EXPECT_FALSE(caption(tab)->IsTruncated()) << tab;
+  }
+  EXPECT_FLOAT_EQ(count->PrintedFontSize(), 12);
+  Shot("tabs-evened");
+
+  caption("longer")->SetText("Deals");
+  engine->StepFrames(3);
+  for (const char* tab : {"short", "long", "longer"}) EXPECT_GT(caption(tab)->PrintedFontSize(), evened) << tab;
 }
 
 }  // namespace
