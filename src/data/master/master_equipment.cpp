@@ -58,7 +58,7 @@ std::string MasterEquipmentAdditionalAbilityChance::GetChanceDesc() const {
 
 List<Ref<MasterEquipmentAdditionalAbilityChance>> GetAdditionalAbilityTierChances(int spendEquipTier) {
   List<Ref<MasterEquipmentAdditionalAbilityChance>> rows = Tables().MasterEquipmentAdditionalAbilityChance.Where(
-      [&](const auto& row) { return row->Enabled && row->SpendEquipTier == spendEquipTier; });
+      [&](const auto& row) { return row->SpendEquipTier == spendEquipTier; });
   rows.SortBy([](const auto& row) { return row->Tier; });
   return rows;
 }
