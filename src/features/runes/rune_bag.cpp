@@ -15,11 +15,12 @@ constexpr float kToastHeight = 175;
 
 }  // namespace
 
-void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, Callback bought) {
+void OfferRuneBagStep(ScenePopupController& screen, const Ref<UserInfo>& user, bool refuseAtCap, Callback bought) {
   const ConstValue& rules = *MasterTable::Const();
   const int size = user->RuneInvenSize;
   const int adding = rules.RuneInvenAddingSize;
-  if (rules.EquipmentMaxCount < size + adding) return screen.Toast(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
+  if (refuseAtCap && rules.EquipmentMaxCount < size + adding)
+    return screen.Toast(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE"));
   const int price = RuneBagExpansionPrice(size);
   ScenePopupController* const owner = &screen;
   const auto answered = [owner, adding, bought](const CloudResult& result) {

@@ -74,7 +74,6 @@ void RuneManageMenu::Apply(const Ref<UserInfo>& player, ManageType type) {
   runeInfoViewer->Close();
   runeComposeArea->GetNode()->SetActive(false);
   runeSellArea->GetNode()->SetActive(false);
-  title->SetText(GetLocalStr(manageType == ManageType::Compose ? "TITLE_RUNE_COMPOSE_MENU" : "TITLE_RUNE_SELL_MENU"));
   UpdateRuneInven();
   const Handle<RuneDropArea> area = CurDropArea();
   area->runeManageMenu = this;
@@ -183,7 +182,7 @@ void RuneManageMenu::UpdateInvenChecked() {
 }
 
 void RuneManageMenu::ExpandInvenSize() {
-  OfferRuneBagStep(*this, user, [this] { Send(EPopupMsg::UpdateRuneInven); });
+  OfferRuneBagStep(*this, user, false, [this] { Send(EPopupMsg::UpdateRuneInven); });
 }
 
 void RuneManageMenu::Open(const PopupListener& listener) {

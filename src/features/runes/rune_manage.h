@@ -57,7 +57,6 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   Handle<RuneSellArea> runeSellArea;
   Handle<UIList> invenList;
   Handle<Label> invenCount;
-  Handle<Label> title;
   Handle<RuneInfoViewer> runeInfoViewer;
   Handle<RuneInfoViewer> rowTooltip;  // [optional] what a held row shows of its rune
   Handle<Node> dragPanel;

@@ -338,7 +338,7 @@ void RuneMenu::ShowCombinationPage() {
 }
 
 void RuneMenu::ExpandInvenSize() {
-  OfferRuneBagStep(*this, user, [this] { UpdateRuneInven(); });
+  OfferRuneBagStep(*this, user, true, [this] { UpdateRuneInven(); });
 }
 
 // A screen over this one hides its board and the top bar's figures, and shows them again as it closes; the

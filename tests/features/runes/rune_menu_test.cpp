@@ -480,9 +480,10 @@ TEST_F(ScreenTest, TheRuneBooksLevelRangeKeepsItsOwnLevelsAndNoRuneWithoutOne) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// Both rune screens sell the bag's next step alike: at the cap the player is told so and asked nothing; below it the
-// question, then the call with the size the player saw, the wait box down and the new places told.
-TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAlikeAndNothingPastItsCap) {
+// Both rune screens sell the bag's next step: at the cap the rune screen tells the player at once, the management asks
+// and shows the server's refusal, and the bag stays; below it the question, then the call with the size the player
+// saw, the wait box down and the new places told.
+TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAndNothingPastItsCap) {
   const ConstValue& rules = *MasterTable::Const();
   ASSERT_GT(rules.RuneInvenAddingSize, 0);
   user->Cash = 100000;
@@ -505,10 +506,21 @@ TEST_F(ScreenTest, BothRuneScreensSellTheBagsNextStepAlikeAndNothingPastItsCap) 
     };
     hub->heard.Clear();
     user->RuneInvenSize = rules.EquipmentMaxCount;
+    offline->calls.Clear();
     expand();
     Settle();
-    EXPECT_EQ(Top(), screen) << "no question at the cap";
+    if (screen.As<RuneMenu>()) {
+      EXPECT_EQ(Top(), screen) << "the rune screen asks nothing at the cap";
+    } else {
+      // The management asks at any size; the server's refusal tells the player of the cap.
+      driver->Tap("YesNoPopupBox/yes");
+      Settle();
+      ASSERT_EQ(offline->calls.Count(), 1);
+      offline->calls[0].finish({.reply = {{"ErrNo", "LIMIT_RUNE_INVEN_SIZE"}}});
+      Settle();
+    }
     EXPECT_TRUE(heard(ClientUtil::GetLocalStr("LIMIT_RUNE_INVEN_SIZE")));
+    EXPECT_EQ(user->RuneInvenSize, rules.EquipmentMaxCount);
 
     const int size = rules.EquipmentMaxCount - rules.RuneInvenAddingSize;
     user->RuneInvenSize = size;
