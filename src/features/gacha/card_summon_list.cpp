@@ -31,8 +31,6 @@ void UIList_CardSummonResultBar::Apply(const Ref<CardGachaResultInfo>& info) {
     rewardIcon->SetSprite(card->HeroPieceSpriteName());
     SetRewardValue(card->HeroPiece * (info->IsNew ? info->Count - 1 : info->Count));
   }
-  // A list filled again shows its rows in their turn, as the first filling did.
-  ActiveRoot->SetActive(false);
 }
 
 void UIList_CardSummonResultBar::Show() { ActiveRoot->SetActive(true); }

@@ -108,11 +108,10 @@ void UIListItemSelectionGachaBox::Apply(const Ref<SelectionGachaInfo>& entry) {
   UIListItem::Apply(entry);
   gachaExtraInfo = entry->GetMasterData();
   const Ref<MasterSelectionGachaExtraInfo>& extra = gachaExtraInfo;
-  const int shopID = extra ? extra->CardGachaShopID : MasterSelectionGachaExtraInfo().CardGachaShopID;
-  info = FindByID(Tables().CardGachaShop, shopID);
+  info = extra ? FindByID(Tables().CardGachaShop, extra->CardGachaShopID) : nullptr;
   gachaIdx = _userInfo ? _userInfo->SelectionGachaList.IndexOf(entry) : -1;
   title->SetText(info ? info->GetName() : "");
-  notiStr->SetText(extra ? extra->GetNotiTitle() : GetLocalStr("SELECTION_GACHA_NOTI"));
+  notiStr->SetText(extra ? extra->GetNotiTitle() : std::string());
   // The gacha's own picture takes the place of the default character once it has come.
   if (!extra || extra->Img.empty() || !image || !IsActiveInScene()) {
     ShowIfBound(charRoot, true);
