@@ -462,6 +462,7 @@ TEST_F(ScreenTest, APlayerWithoutDecksOpensTheDailyGifts) {
   profile->ShowDailyRewardPopup();
   Settle();
   EXPECT_EQ(hub->GetTop()->GetName(), "DailyAttendance");
+  Shot("daily-attendance");
   EXPECT_EQ(TakeErrors(), List<std::string>());
 }
 
