@@ -118,8 +118,6 @@ void RewardBar::ApplyEventToken(const Value& value) {
   ShowCard(false);
   rewardValue->GetNode()->SetName("EventToken");
   rewardValue->SetText(value.ToString());
-  // A row without a "Name" would be left without a name.
-  if (rewardName->GetText().empty()) rewardName->SetText(GetLocalStr("EventToken"));
 }
 
 // Pieces of any card; an arena stage's row shows them without an icon.
@@ -211,7 +209,6 @@ void RewardBar::ApplyEquipment(int id) {
   }
   rewardValue->SetText("[" + equipment->GetTierColorHTML() + "]" +
                        GetLocalStr(Format("TierName_Equipment_{0}", equipment->Tier)) + "[-]");
-  if (rewardName->GetText().empty()) rewardName->SetText(equipment->GetName());
   HideRewardIcon();
   ShowCard(false);
   ClearSpecialText();

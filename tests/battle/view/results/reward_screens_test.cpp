@@ -80,13 +80,19 @@ TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
 
   // Every kind that comes as an amount has its picture, its name and its explanation.
   for (const char* kind : {"Gold", "Cash", "Stamina", "FriendPoint", "UserExp", "CardExp", "SoulStone", "DarkPiece",
-                           "SkipTicket", "RuneTicket", "LegendTicket", "TRTicket", "TREvolveTicket", "EventToken"}) {
+                           "SkipTicket", "RuneTicket", "LegendTicket", "TRTicket", "TREvolveTicket"}) {
     bar->rewardName->SetText("");
     bar->Apply(Dict{{kind, 3}}, hub, 1);
     EXPECT_FALSE(bar->GetName().empty()) << kind;
     EXPECT_TRUE(bar->rewardIcon->IsActive()) << kind;
-    if (std::string_view(kind) != "EventToken") EXPECT_TRUE(bar->toolTip->IsActive()) << kind;
+    EXPECT_TRUE(bar->toolTip->IsActive()) << kind;
   }
+  // An event's token is named only by its entry's "Name", and shows no explanation.
+  bar->Apply(Dict{{"EventToken", 3}}, hub, 1);
+  EXPECT_EQ(std::tuple(bar->GetName(), bar->rewardValue->GetText(), bar->toolTip->IsActive()),
+            std::tuple(std::string(), std::string("3"), false));
+  bar->Apply(Dict{{"Name", "BasicReward"}, {"EventToken", 3}}, hub, 1);
+  EXPECT_EQ(bar->GetName(), ClientUtil::GetLocalStr("BasicReward"));
   EXPECT_TRUE(TakeErrors().Empty());
 }
 
