@@ -49,7 +49,7 @@ void GuildSupplyPopup::Init(const Ref<UserInfo>& player) {
   itemList->Apply(guild->NextSupplies, user, this);
   currentItem->Apply(guild->CurrentSupply);
   const bool claimed = user->LastGuildSupplySeed == guild->CurrentSupplySeed;
-  claimBtn->SetInteractable(!claimed && guild->CurrentSupply);
+  claimBtn->SetInteractable(!claimed);
   currentItem->sending->SetActive(claimed);
   currentItem->disable->SetActive(claimed);
   const bool master = user->CheckGuildRole({"Master", "SubMaster"});

@@ -102,6 +102,17 @@ TEST_F(GuildRoutineScreens, EachDonationIsMadeOnceADayAndCashIsAskedFirst) {
   EXPECT_TRUE(rows[0]->goldBtn->IsInteractable());
 }
 
+// The claim follows the seeds alone: a period's supply not yet taken can be asked for, whatever the copy holds.
+TEST_F(GuildRoutineScreens, TheClaimIsOpenWhileThePeriodsSupplyIsNotTaken) {
+  const Ref<GuildInfo>& guild = user->GuildInfo;
+  guild->CurrentSupply = nullptr;
+  guild->CurrentSupplySeed = GuildSupplyPeriod::Index(kNoon);
+  user->LastGuildSupplySeed = guild->CurrentSupplySeed - 1;
+  const auto popup = Open<GuildSupplyPopup>("GuildSupplyPopup", [&](auto opened) { opened->Init(user); });
+  EXPECT_TRUE(popup->claimBtn->IsInteractable());
+  EXPECT_FALSE(popup->currentItem->sending->IsActive());
+}
+
 TEST_F(GuildRoutineScreens, OnlyTheMastersPickTheNextSupplyAndNotTheOneReservedAndTheGuildMustAffordIt) {
   const Ref<GuildInfo>& guild = user->GuildInfo;
   const List<Ref<MasterGuildSupply>>& packages = MasterTable::Instance().MasterGuildSupply;
