@@ -108,6 +108,13 @@ TEST_F(BindingTest, AStoredObjectsIdentityWinsAndItsErrorsReachTheCaller) {
   EXPECT_EQ(beast->createdAt.ToServerTime(), utcNow);
   stored->values.Set("Hp", "many");
   EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
+
+  // Only a plain map fills a nested record here; what came before the refused key stays.
+  const auto nested = New<StoredObject>();
+  nested->values = {{"Dose", 2}};
+  stored->values = {{"Hp", 3}, {"Main", Value(Ref<Object>(nested))}};
+  EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
+  EXPECT_EQ(beast->Hp, 3);
 }
 
 TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
