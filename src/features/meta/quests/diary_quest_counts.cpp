@@ -143,7 +143,7 @@ void DiaryMenu::CheckAbyssCrackQuests() {
 // ---- counting ----
 
 // Each open quest of the check type that the client counts moves to the count `next` gives it (none: it stays); the
-// counts are kept on the device, a toast shows a quest whose earlier ones are done, and the diary is told.
+// counts are kept on the device, a quest whose earlier ones are done sends its toast up, and the diary is told.
 void DiaryMenu::ChangeQuestCounts(const std::string& checkType, const QuestCountChange& next) {
   const List<int> finished = QuestCounting::FinishedQuests(*user);
   bool changed = false;
@@ -155,8 +155,8 @@ void DiaryMenu::ChangeQuestCounts(const std::string& checkType, const QuestCount
     const int64_t old = quest->Count;
     quest->Count = *count;
     if (user->localInfo) QuestCounting::Keep(user->localInfo->QuestProgress, master->ID, quest->Count);
-    if (master->CheckShowToast(old, quest->Count) && QuestCounting::PrevFinished(*master, finished) && toast) {
-      toast->ShowQuestToast(master, old, quest->Count);
+    if (master->CheckShowToast(old, quest->Count) && QuestCounting::PrevFinished(*master, finished)) {
+      SendUp(EPopupMsg::QuestToast, {Value(Ref<Object>(master)), old, quest->Count});
     }
     changed = true;
   }

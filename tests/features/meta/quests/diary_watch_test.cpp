@@ -53,6 +53,33 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   AchievementManager::Instance().Clear();
 }
 
+// An errand that the game counts sends its toast up to the hub as it reaches its goal, and none past it.
+TEST_F(ScreenTest, AnErrandCountedByTheGameSendsItsToastUpAsItReachesItsGoal) {
+  const Ref<MasterQuest> errand = MasterTable::Instance().MasterQuest.Find([](const Ref<MasterQuest>& quest) {
+    static const List<std::string> kOwnRules = {"KillMonster",   "AttackMonster", "Attack",       "AtkDamage",
+                                                "AtkMultiplier", "Heal",          "TakeQuestItem"};
+    return quest && quest->Enabled && !quest->CheckOnServer && !kOwnRules.Contains(quest->CheckType) &&
+           quest->Repeat > 1 && quest->PrevQuest.Empty() && quest->CheckShowToast(quest->Repeat - 1, quest->Repeat);
+  });
+  ASSERT_TRUE(errand);
+  const auto entry = New<UserQuestInfo>();
+  entry->MasterQuestID = errand->ID;
+  entry->Count = errand->Repeat - 1;
+  user->CurQuests = {entry};
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const auto sentUp = [&] {
+    return hub->heard.Count([](const std::string& line) { return line.starts_with("QuestToast"); });
+  };
+  diary->AddQuestCount(errand->CheckType, errand->Condition, 1);
+  EXPECT_EQ(entry->Count, errand->Repeat);
+  EXPECT_EQ(sentUp(), 1);
+  EXPECT_EQ(diary->toast->QueuedCount() + (diary->toast->IsShowing() ? 1 : 0), 0) << "the hub shows it";
+  diary->AddQuestCount(errand->CheckType, errand->Condition, 1);
+  EXPECT_EQ(sentUp(), 1) << "a finished errand counts no further";
+}
+
 // A feat's toast says which feat it is and offers nothing to take; its sparkle comes a third of a second in, even
 // while the game's time stands still.
 TEST_F(ScreenTest, AFeatsToastNamesTheFeatAndSparklesOnItsOwnClock) {
