@@ -87,7 +87,9 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   seasonPassListener->Init(user, father);
   AchievementManager::Instance().SetUserInfo(
       user, BindWeak([this](int id, int64_t prev, int64_t now) {
-        if (toast) toast->ShowAchieveToast(FindByID(MasterTable::Instance().MasterAchievement, id), prev, now);
+        const Ref<MasterAchievement> feat = FindByID(MasterTable::Instance().MasterAchievement, id);
+        if (father && feat)
+          father->OnMessage(nullptr, EPopupMsg::AchievementToast, {Value(Ref<Object>(feat)), prev, now});
       }),
       BindWeak([this] {
         // The counter changes the player's progress where it stands: that is no news from the server for the watcher,

@@ -38,6 +38,8 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   AchievementManager::Instance().OnEvent("KillMonster", 1);
   EXPECT_EQ(user->GetAchieveProgress(kills->ID), kills->Repeat);
   EXPECT_EQ(toasts(), 1);
+  EXPECT_EQ(hub->heard.Count([](const std::string& line) { return line.starts_with("AchievementToast - "); }), 1)
+      << "the counter sends its toast up, with no sender";
   engine->StepFor(1);  // the watcher looks four times
   EXPECT_EQ(toasts(), 1);
 
