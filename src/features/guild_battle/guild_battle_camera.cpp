@@ -136,9 +136,6 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
     from = {place.x + button.x, place.y + button.y};
     to = {place.x, place.y - GuildBattleTile::kHalfRow};
   }
-  // The flight ends with the map filling the view: on an axis where it is wider than the view its edge stays at the
-  // view's, on one where it is narrower it stands in the middle.
-  to = Framed(to, z0);
   Zoom(startScale, false);
   CentreOn(from);
   if (loadingView) co_await Tween::Alpha(loadingView, 0, fadeSeconds).Unscaled();
@@ -171,18 +168,6 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
     musicBefore_ = sound->GetCurMusicClipName();
     sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
   }
-}
-
-Vec2 GuildBattleMapCamera::Framed(Vec2 mapPoint, float zoom) const {
-  if (!scrollView || !(zoom > 0)) return mapPoint;
-  const Vec2 view = scrollView->Size() / zoom;  // in the tile layer's units
-  const Rect drawn{mapBounds.x - kHexWidth / 2, mapBounds.y - kHexHeight / 2, mapBounds.width + kHexWidth,
-                   mapBounds.height + kHexHeight};
-  const auto axis = [](float point, float low, float size, float seen) {
-    if (size <= seen) return low + size / 2;
-    return std::clamp(point, low + seen / 2, low + size - seen / 2);
-  };
-  return {axis(mapPoint.x, drawn.x, drawn.width, view.x), axis(mapPoint.y, drawn.y, drawn.height, view.y)};
 }
 
 void GuildBattleMapCamera::RestoreMusic() {

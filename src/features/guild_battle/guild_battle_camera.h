@@ -47,8 +47,6 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Vec2 MapPointAtCentre() const;
   void CentreOn(Vec2 mapPoint);  // at once
   Vec2 ViewSizeInMap() const;    // how much of the tile layer the view holds
-  // Where to centre the view at that zoom so that the map covers as much of it as it can, nearest to `mapPoint`.
-  Vec2 Framed(Vec2 mapPoint, float zoom) const;
 
   bool OnWheel(float notches) override;
   void RestoreMusic();  // what played before the battle, once it is left

@@ -305,32 +305,6 @@ TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
   }
 }
 
-// The flight in ends with the map filling the view: along an axis where the map is wider than the view the view keeps
-// within it, nearest the point asked; along one where it is narrower the map stands in the middle.
-TEST_F(GuildBattleMap, TheFlightEndsWithTheMapFillingTheView) {
-  GuildBattleMapCamera& camera = *screen->camera;
-  const float zoom = 0.5f;
-  const Vec2 view = screen->scrollView->Size() / zoom;
-  // The tiles' places; each hex reaches half its size beyond its place.
-  const float wide = view.x + 400;
-  camera.mapBounds = Rect{-wide / 2 + 118, -100, wide - 236, 200};
-  const float reach = 200;  // how far the view's middle may go either way along x
-  struct Case {
-    Vec2 asked, framed;
-  };
-  for (const Case& c : {Case{{0, 0}, {0, 0}}, Case{{150, -300}, {150, 0}}, Case{{-900, 700}, {-reach, 0}},
-                        Case{{900, 0}, {reach, 0}}}) {
-    const Vec2 framed = camera.Framed(c.asked, zoom);
-    EXPECT_NEAR(framed.x, c.framed.x, 0.01f) << c.asked.x;
-    EXPECT_NEAR(framed.y, c.framed.y, 0.01f) << c.asked.y;
-  }
-  // A map narrower than the view both ways stands in its middle, whatever was asked.
-  camera.mapBounds = Rect{40, 60, 100, 80};
-  const Vec2 small = camera.Framed({-500, 900}, zoom);
-  EXPECT_NEAR(small.x, 90, 0.01f);
-  EXPECT_NEAR(small.y, 100, 0.01f);
-}
-
 TEST_F(GuildBattleMap, TheViewCentresOnTheMapPointAskedAtAnyZoom) {
   GuildBattleMapCamera& camera = *screen->camera;
   camera.mapBounds = Rect{-534, -612, 1068, 1224};
