@@ -215,9 +215,6 @@ class MainMenu : public ScenePopupController {
   void UpdateShopNoti();
   void UpdateGachaNoti();
   void UpdateBackBtn();
-  // The least of the frame that the open screens let show; the frame follows it when a screen opens or closes.
-  HubFrame FrameLeftShown();
-  void UpdateFrameCover();
   void SetBackBtnUILayer(bool shown);
   void UpdateHomeBtn();
   void UpdateOptionNoti();

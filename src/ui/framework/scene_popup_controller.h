@@ -6,12 +6,6 @@ class AudioClip;
 class Panel;
 class UISkinBase;
 
-// What of the hub's frame (its bars, and the buttons, side menus and back button around the screens) shows while a
-// screen stands. A screen that lets the world show through itself and has its own controls where the frame's buttons
-// stand keeps the bars only, or nothing: the frame's buttons would otherwise lie over its own, and over the world it
-// shows. One that closes by its own button takes the frame's back button away too.
-enum class HubFrame { Whole, BarsOnly, Nothing };
-
 // The base of every screen: the one component of its scene through which the rest of the game knows it.
 // ClientUtil::LoadScene opens it; Close unloads its scene. An override calls the base, as a rule.
 //
@@ -27,7 +21,6 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   Ref<IPopupMsgListener> father;  // who opened it; the hub has none
   bool customClose = false;       // it shows a close button of its own
   bool mayOpenBehind = false;     // spares it BringToFront
-  HubFrame hubFrame = HubFrame::Whole;
 
   // The range of its panels, from Open on.
   int minSortOrder = 0;

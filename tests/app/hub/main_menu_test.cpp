@@ -1,6 +1,7 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/resume_battle.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "core/services/crash_notes.h"
 #include "data/master/const_value.h"
@@ -98,6 +99,50 @@ TEST_F(HubTest, TheFrameAndTheBackKeyFollowTheOpenScreens) {
   engine->StepFor(0.5f);
   EXPECT_TRUE(TakeNotYetRequests().Empty());
   EXPECT_TRUE(hub->CheckTopPopupName("ShopMenu"));
+}
+
+// The frame keeps to its own rules whatever stands over the map: the back button shows while some open screen has
+// no close of its own, even under one that has; the map's shortcuts slide away while any screen stands; immersive
+// mode takes the side menus' buttons and the buttons under the bar away, and the tutorial's hiding the side menus'
+// buttons alone.
+TEST_F(HubTest, TheFramesButtonsKeepToTheirOwnRulesOverTheMap) {
+  const Handle<WorldMapShortcut> shortcuts = hub->worldMapShortcut;
+  ASSERT_TRUE(shortcuts);
+  const auto rowsShown = [&] {
+    return hub->SideMenus().All(
+        [](const Handle<SlidePanelMenu>& menu) { return menu->menuBtn->GetNode()->Parent()->IsActive(); });
+  };
+  // Slid out, the panel stands beyond the right edge.
+  const auto slidOut = [&] { return shortcuts->emmersiveRight->LocalPosition().x > 200; };
+  engine->StepFor(0.3f);
+  ASSERT_FALSE(slidOut());
+
+  const Handle<ScenePopupController> bag = OpenScreen("Bag", false);
+  const Handle<ScenePopupController> over = OpenScreen("Over", true);
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(hub->backBtn->IsActive()) << "the bag under it closes by the back button";
+  EXPECT_TRUE(slidOut());
+  EXPECT_TRUE(hub->sideButtons->IsActive() && rowsShown());
+
+  hub->SetEmersiveMode(true, 0);
+  EXPECT_FALSE(hub->sideButtons->IsActive() || rowsShown());
+  EXPECT_TRUE(hub->diaryMenu->GetNode()->IsActive()) << "the diary's errand toasts go on";
+  hub->SetEmersiveMode(false, 0);
+  EXPECT_TRUE(hub->sideButtons->IsActive() && rowsShown());
+
+  over->Close();
+  bag->Close();
+  engine->StepFor(0.3f);
+  EXPECT_FALSE(hub->backBtn->IsActive());
+  EXPECT_FALSE(slidOut()) << "the map is seen again";
+
+  hub->hideLeftSlideButton = true;
+  hub->UpdateLeftSideButtons();
+  EXPECT_FALSE(rowsShown());
+  EXPECT_TRUE(hub->sideButtons->IsActive()) << "mail and settings stay";
+  hub->hideLeftSlideButton = false;
+  hub->UpdateLeftSideButtons();
+  EXPECT_TRUE(rowsShown());
 }
 
 TEST_F(HubTest, AClosingScreenHandsTheWorldBack) {

@@ -5,6 +5,7 @@
 #include "app/hub/main_menu.h"
 #include "app/hub/top_bar.h"
 #include "app/road/lesson_road.h"
+#include "app/road/top_screen_whole.h"
 #include "app/tutorial/tutorial_system.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
@@ -23,6 +24,7 @@
 #include "features/gacha/gacha_screens.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
@@ -35,9 +37,8 @@
 namespace {
 
 // A newcomer's first minutes by touch, against a real server process, looked at as they are drawn: what a lesson
-// lifts keeps its words in front of its picture and the lesson's own words clear of it, the summon's reveal stands
-// alone over the table, the card menu keeps the bars but none of the frame's buttons, and a three-star win shows
-// the item it pays.
+// lifts keeps its words in front of its picture and the lesson's own words clear of it, the summon's reveal and the
+// card menu make room for the hub's frame around them, and a three-star win shows the item it pays.
 class FirstMinutes : public LessonRoad {
  protected:
   static Handle<CardGachaGetView> Reveal() { return Scenes::Find<CardGachaGetView>(); }
@@ -53,22 +54,14 @@ class FirstMinutes : public LessonRoad {
     return -1;
   }
 
-  // What the screen draws of the hub's frame: its bars, its buttons and its side menus.
-  List<std::string> FrameDrawn() {
-    const auto draws = [](const Node& node) { return node.Get<Label>() || node.Get<BasicSprite>(); };
-    const Handle<MainMenu> hub = MainMenu::Instance;
-    const List<Handle<Node>> frame{hub->emersiveMoveTop, hub->emersiveMoveBottom, hub->leftSlidePanelRoot,
-                                   hub->backBtnFrameHolder};
-    List<std::string> names;
-    for (const SeenWidget& seen : game->GetFrontEnd().VisibleWidgets()) {
-      for (Handle<Node> at = seen.node; at && draws(*seen.node); at = at->Parent()) {
-        if (frame.Contains(at)) {
-          names.Add(seen.node->Name());
-          break;
-        }
-      }
+  // The screen on top makes room for the hub's frame around it, at each of the three sizes: none of the frame's
+  // texts and icons lies on one of its own.
+  void ExpectRoomForTheFrame(const std::string& where) {
+    for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+      Screen::SetSize(width, height);
+      driver->Wait(0.1f);
+      ExpectTheTopScreenWholeOver(game->GetFrontEnd(), Format("{0} at {1}x{2}", where, width, height));
     }
-    return names;
   }
 
   bool FrameDraws(const Handle<Node>& part) {
@@ -137,9 +130,9 @@ class FirstMinutes : public LessonRoad {
 };
 
 // The summon's lessons lift the hero summon's banner with its title over its picture, and set their words clear of
-// what they point at; the reveal of the free hero shows nothing of the hub's frame, turned or not, and the frame is
-// back once the summon's screens are left.
-TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStandsAloneOverTheTable) {
+// what they point at; the reveal of the free hero makes room for the hub's frame, turned or not, its end brings the
+// back button, and the frame is whole once the summon's screens are left.
+TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealMakesRoomForTheFrame) {
   Launch();
   Tap("allButton");
   Tap("start");
@@ -166,7 +159,7 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   driver->WaitUntil([] { return Reveal() && !Reveal()->IsSummoning() && !Reveal()->Rows().Empty(); },
                     "the free hero's card");
   driver->Wait(1);
-  EXPECT_TRUE(FrameDrawn().Empty()) << "over the face-down card: " << Text::Join(FrameDrawn(), ", ");
+  ExpectRoomForTheFrame("over the face-down card");
   // The table under the card keeps its deck's masteries and name, written below them, and the reveal's buttons, the
   // one that turns the cards and those that follow it, stand above the row.
   const Handle<MainCardTable> table = MainCardTable::Instance;
@@ -179,7 +172,8 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   TurnEveryCard();
   driver->Wait(1);
   Shot("first-summon-turned");
-  EXPECT_TRUE(FrameDrawn().Empty()) << "over the turned card: " << Text::Join(FrameDrawn(), ", ");
+  ExpectRoomForTheFrame("over the turned card");
+  EXPECT_TRUE(FrameDraws(MainMenu::Instance->backBtn)) << "the reveal closes by the back button once it ends";
   const std::optional<Rect> buttons = DrawnPlace(Reveal()->closeButtons->GetNode());
   ASSERT_TRUE(buttons);
   EXPECT_GT(buttons->Bottom(), rowTop.y) << "the reveal's buttons over the table's masteries";
@@ -194,9 +188,9 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealStands
   EXPECT_TRUE(FrameDraws(MainMenu::Instance->emersiveMoveTop)) << "the frame once the summon is left";
 }
 
-// A hero's card menu over the deck on the table keeps the top bar with the deck's stones, but none of the frame's
-// buttons and side menus, which would stand on its own controls.
-TEST_F(FirstMinutes, TheCardMenuOverTheDeckKeepsTheBarsAndNoneOfTheFramesButtons) {
+// A hero's card menu over the deck on the table keeps the frame around it, the bars with the deck's stones, mail and
+// settings and the side menus' tabs in their small form, and none of them lies on its own controls.
+TEST_F(FirstMinutes, TheCardMenuOverTheDeckMakesRoomForTheFrame) {
   FirstStart();
   Tap("homeBtn");
   driver->Wait(8);
@@ -216,9 +210,9 @@ TEST_F(FirstMinutes, TheCardMenuOverTheDeckKeepsTheBarsAndNoneOfTheFramesButtons
   Shot("card-menu-frame");
   const Handle<MainMenu> hub = MainMenu::Instance;
   EXPECT_TRUE(FrameDraws(hub->topbar->GetNode()));
-  EXPECT_FALSE(FrameDraws(hub->sideButtons)) << "mail, settings, events";
-  EXPECT_FALSE(FrameDraws(hub->leftSlidePanelRoot)) << "the side menus' tabs";
-  EXPECT_FALSE(FrameDraws(hub->backBtn)) << "the menu closes by its own button";
+  EXPECT_TRUE(FrameDraws(hub->sideButtons)) << "mail, settings";
+  EXPECT_TRUE(FrameDraws(hub->leftSlidePanelRoot)) << "the side menus' tabs, in their small form";
+  ExpectRoomForTheFrame("the card menu");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
   driver->Wait(1);

@@ -103,31 +103,8 @@ void MainMenu::UpdateGachaNoti() {
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
 
 void MainMenu::UpdateBackBtn() {
-  // A screen that hides the frame around it and closes by its own button takes the frame's back button with it.
-  const bool coveredByOwnClose = GetPopups().Any([](const Handle<IPopup>& popup) {
-    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
-    return screen && !screen->sceneClosed && screen->hubFrame != HubFrame::Whole && screen->HaveOwnClose();
-  });
-  showBackBtn = !coveredByOwnClose && FrameLeftShown() != HubFrame::Nothing &&
-                GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
+  showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
   backBtn->SetActive(showBackBtn);
-}
-
-HubFrame MainMenu::FrameLeftShown() {
-  HubFrame least = HubFrame::Whole;
-  for (const Handle<IPopup>& popup : GetPopups()) {
-    const Handle<ScenePopupController> screen = popup.As<ScenePopupController>();
-    if (screen && !screen->sceneClosed && screen->hubFrame > least) least = screen->hubFrame;
-  }
-  return least;
-}
-
-void MainMenu::UpdateFrameCover() {
-  const bool bars = FrameLeftShown() != HubFrame::Nothing;
-  emersiveMoveTop->SetActive(bars);
-  emersiveMoveBottom->SetActive(bars);
-  UpdateLeftSideButtons();
-  UpdateBackBtn();
 }
 
 void MainMenu::SetBackBtnUILayer(bool shown) {
@@ -223,11 +200,12 @@ void MainMenu::UpdateMailButtonColor() {
 }
 
 void MainMenu::UpdateLeftSideButtons() {
-  const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton && FrameLeftShown() == HubFrame::Whole;
-  sideButtons->SetActive(shown);
-  // The rows of the side menus' buttons, and the buttons that stand beside them at the left edge.
-  for (const Handle<Node>& row : leftSlidePanelRoot->Children()) row->SetActive(shown);
+  // The rows of the side menus' buttons.
+  const bool shown = emersiveModeCount < 1 && !hideLeftSlideButton;
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) menu->menuBtn->GetNode()->Parent()->SetActive(shown);
+  // The top group slides up by less than the height of the buttons under its bar (the map's shortcuts and the
+  // events' column reach lower down): they leave the sight with it.
+  sideButtons->SetActive(emersiveModeCount < 1);
 }
 
 void MainMenu::UpdateLeftSideButtonSimpleMode() {

@@ -114,7 +114,8 @@ bool HubMessages::OnScreens() {
 
 void HubMessages::UpdateFrame() {
   hub.UpdateHomeBtn();
-  hub.UpdateFrameCover();
+  hub.UpdateBackBtn();
+  SlideTheShortcuts();
   hub.UpdateShopUI();
   hub.UpdateResumeBattle();
   if (user) WorldMap::Instance->UpdateOutpostGuide();

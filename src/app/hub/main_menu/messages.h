@@ -47,6 +47,7 @@ class HubMessages {  // [no-reflect]
   void ShowLevelUp(int gainedExp);
   void OfferConditionalPackage();
   void ShowSocialButtons(bool show);
+  void SlideTheShortcuts();
   void CommandUserStat(const std::string& command);
   void ExplainCard(const Ref<CardInfo>& card);
   void ActivateNPC(const std::string& func);

@@ -119,7 +119,7 @@ bool HubMessages::OnSideMenus() {
     case IsShowPassButton: Answer(ShowsButton(hub.passMenu)); break;
     case ShowWorldMapUI:
       hub.showWorldMapUI = param[0].As<bool>();
-      if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(hub.showSocialBtns || !hub.showWorldMapUI);
+      SlideTheShortcuts();
       break;
     case SetLeftSideButtonSimpleMode:
       Include(hub.leftPanelSimpleModeScenes, sender, param[0].As<bool>());
@@ -157,12 +157,18 @@ bool HubMessages::OnHomeLook() {
   return true;
 }
 
+// The map's shortcuts are the map's: they stand at its edge while the map is seen with nothing over it. The home
+// shows its social buttons, which they make way for, or the two columns would stand on each other; a screen over the
+// map has the room at its edge for its own controls.
+void HubMessages::SlideTheShortcuts() {
+  if (!hub.worldMapShortcut) return;
+  hub.worldMapShortcut->SlideInOut(hub.showSocialBtns || !hub.showWorldMapUI || !hub.GetPopups().Empty());
+}
+
 // They come back one after the other, mail, friends, news, and leave together.
-// The home shows its social buttons; the map's shortcuts make way for them, or the two columns would stand on each
-// other.
 void HubMessages::ShowSocialButtons(bool show) {
   hub.showSocialBtns = show;
-  if (hub.worldMapShortcut) hub.worldMapShortcut->SlideInOut(show || !hub.showWorldMapUI);
+  SlideTheShortcuts();
   if (show) {
     Tween::CancelAll(hub.socialBtns);
     Tween::Alpha(hub.socialBtns, 1, 0.1f).Eased(Ease::OutSine);
