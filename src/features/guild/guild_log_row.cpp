@@ -57,9 +57,7 @@ std::string Converted(const std::string& key, const Value& value, const Dict& ms
   const std::string text = value.ToString();
   if (key == "Nick") return CurrentNick(guild, msg, "UserId", text);
   if (key == "TargetNick") return CurrentNick(guild, msg, "TargetUserId", text);
-  if (key == "Role" || key == "TargetUserRole" || key == "UserRole") {
-    return ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(text == "Normal" ? "" : text));
-  }
+  if (key == "Role" || key == "TargetUserRole") return ClientUtil::GetLocalStr(GuildPermissionChecker::RoleKey(text));
   if (key == "Msg") return ClientUtil::ConvertForbiddenWord(text, ClientUtil::ForbiddenWordType::Chat);
   if (key == "QuestID") {
     const Ref<MasterGuildQuest> quest = RowByID(tables.MasterGuildQuest, value);
