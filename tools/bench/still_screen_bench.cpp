@@ -15,14 +15,15 @@
 
 namespace {
 
-enum class Still { Title, Gift, Hub };
+enum class Still { Title, Gift, Hub, HubOnDisplay };
 
 // The game in a real window on the off-screen video driver, as far as the title a new player first sees, the day's
-// gift over the hub after the first start, or the hub itself.
+// gift over the hub after the first start, or the hub itself; or the hub in a window of the X display, where the
+// window system may show the changed part of the window alone.
 class StillScreen {
  public:
   explicit StillScreen(Still screen) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", screen == Still::HubOnDisplay ? "x11" : "offscreen", 1);
     game_ = std::make_unique<Application>(LaunchOptions{});
     Driver driver(game_->GetEngine(), game_->GetFrontEnd());
     driver.WaitFor("allButton");
@@ -30,7 +31,7 @@ class StillScreen {
       PlayNewcomerUntil(driver, "wait-for takeBtn");
       driver.WaitFor("takeBtn");
     }
-    if (screen == Still::Hub) PlayNewcomerUntil(driver, "expect gold");
+    if (screen == Still::Hub || screen == Still::HubOnDisplay) PlayNewcomerUntil(driver, "expect gold");
     driver.Wait(3);                                    // for what comes in to come to rest
     for (int frame = 0; frame < 60; ++frame) Frame();  // uploads the art
   }
@@ -60,6 +61,10 @@ class StillScreen {
 // The counters say what a frame draws, on average: overdraw is the pixels that triangles cover over the picture's own,
 // and pass_overdraw the same for clearing, copying and effects; `FrameTimes` gives the time of 60 frames by side.
 void StillScreenFrame(benchmark::State& state, Still screen) {
+  if (screen == Still::HubOnDisplay && !std::getenv("DISPLAY")) {
+    state.SkipWithError("there is no X display");
+    return;
+  }
   StillScreen game(screen);
   GlDevice& device = game.Device();
   state.SetLabel(device.Renderer());
@@ -107,6 +112,11 @@ BENCHMARK_CAPTURE(StillScreenFrame, Gift, Still::Gift)
     ->MinTime(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StillScreenFrame, Hub, Still::Hub)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StillScreenFrame, HubOnDisplay, Still::HubOnDisplay)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(3)

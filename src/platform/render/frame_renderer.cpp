@@ -37,7 +37,13 @@ GlDevice& FrameRenderer::Device() {
 
 void FrameRenderer::Draw() {
   if (!window_) return;
-  if (DrawFrame(false) || window_->NeedsShowing()) window_->Show(*frame_);
+  DrawFrame(false);
+  if (window_->NeedsShowing()) {
+    window_->Show(*frame_);
+  } else if (!unshown_.IsEmpty()) {
+    window_->ShowChanged(*frame_, BoxesOf(unshown_));
+  }
+  unshown_ = Damage(frame_->Width(), frame_->Height());
 }
 
 Image FrameRenderer::Redraw() {
@@ -97,7 +103,14 @@ bool FrameRenderer::DrawFrame(bool exact) {
   FindCover(frame);
   ChooseWhatIsKept(frame);
   FindChanges(frame);
-  return DrawChanges(frame);
+  if (!DrawChanges(frame)) return false;
+  // A blur spreads a change below it over the whole picture.
+  if (frame.lastBlur >= 0 && !frame.below.IsEmpty()) {
+    unshown_.AddAll();
+  } else {
+    unshown_.Add(frame.damage);
+  }
+  return true;
 }
 
 FrameRenderer::Frame FrameRenderer::StartFrame(bool exact) {
@@ -110,6 +123,8 @@ FrameRenderer::Frame FrameRenderer::StartFrame(bool exact) {
     backdrop_.reset();
     under_.reset();
     stale_ = Damage(width, height);
+    unshown_ = Damage(width, height);
+    unshown_.AddAll();
   }
   frame.whole = fresh || exact;
 

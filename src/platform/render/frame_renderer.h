@@ -87,4 +87,6 @@ class FrameRenderer : public EngineSystem {
   bool underValid_ = false;
   // Where `under_` is older than the cameras below, because the top camera hid their changes.
   Damage stale_{0, 0};
+  // Where `frame_` differs from what the window was last shown.
+  Damage unshown_{0, 0};
 };

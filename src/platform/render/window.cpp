@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/render/gl/gl_device.h"
+#include "platform/render/part_present.h"
 #include "platform/render/screen.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 using Kind = WindowEvent::Kind;
 
 constexpr float kWidestAspect = 0.75f;
+// Above this share of the picture a swap costs no more than copying the changed boxes.
+constexpr double kMostPartShown = 0.5;
 
 // Left to itself the library falls back on drivers that show nothing.
 bool StartVideo() {
@@ -96,6 +99,7 @@ void Window::Start(const std::string& title, int width, int height, bool offscre
   SDL_SetWindowMinimumSize(window_, std::min(width, 180), std::min(height, 320));
   device_ = std::make_unique<GlDevice>();
   if (offscreen) return;
+  part_present_ = PartPresent::ForCurrentContext();
   // The desktop's own size, not a change of display mode: the game keeps its bars beside a wide display.
   Screen::SetFullScreenApplier([window = window_](bool on) {
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -106,6 +110,7 @@ void Window::Start(const std::string& title, int width, int height, bool offscre
 
 Window::~Window() {
   Screen::SetFullScreenApplier({});
+  part_present_.reset();
   device_.reset();
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
@@ -169,7 +174,10 @@ std::vector<WindowEvent> Window::Poll() {
       case SDL_TEXTINPUT: add({{.kind = Kind::Text, .text = Text::Repair(event.text.text)}}); break;
       case SDL_KEYDOWN: add(KeyEvent(event.key)); break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FitScreen();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          FitScreen();
+          back_kept_ = false;
+        }
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) shown_ = false;
         add(StateEvent(event.window));
         break;
@@ -200,4 +208,39 @@ void Window::Show(Surface& picture) {
   const GlDevice::DriverCall call(*device_);
   SDL_GL_SwapWindow(window_);
   shown_ = true;
+  back_kept_ = false;
+  showed_in_part_ = false;
+}
+
+void Window::ShowChanged(Surface& picture, std::span<const PixelBox> changed) {
+  const bool pixelForPixel =
+      area_.width == static_cast<float>(picture.Width()) && area_.height == static_cast<float>(picture.Height());
+  int64_t area = 0;
+  for (const PixelBox& box : changed) area += box.Area();
+  const double most = kMostPartShown * static_cast<double>(picture.Width()) * picture.Height();
+  if (!part_present_ || !shown_ || changed.empty() || !pixelForPixel || static_cast<double>(area) > most) {
+    Show(picture);
+    return;
+  }
+  // After a swap the back buffer holds nothing known, but the window still shows the last picture whole.
+  if (back_kept_) {
+    device_->CopyToWindow(picture, area_, changed);
+  } else {
+    device_->CopyToWindow(picture, area_, ToInt32(pixel_size_.x), ToInt32(pixel_size_.y));
+  }
+  std::vector<PixelBox> inWindow;
+  const int left = ToInt32(area_.Left());
+  const int top = ToInt32(area_.Top());
+  for (const PixelBox& box : changed) {
+    inWindow.push_back({left + box.left, top - box.top, left + box.right, top - box.bottom});
+  }
+  const GlDevice::DriverCall call(*device_);
+  part_present_->Copy(inWindow);
+  back_kept_ = true;
+  showed_in_part_ = true;
+}
+
+std::optional<Image> Window::ReadShown() {
+  if (!part_present_) return std::nullopt;
+  return part_present_->ReadShown(ToInt32(pixel_size_.x), ToInt32(pixel_size_.y));
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <span>
+
 #include "platform/device/screen_sleep.h"
+#include "platform/render/image.h"
+#include "platform/render/surface.h"
 #include "platform/scene/geometry.h"
 
 class GlDevice;
+class PartPresent;
 class Surface;
 struct SDL_Window;
 
@@ -47,6 +52,13 @@ class Window {
   std::vector<WindowEvent> Poll();
   // Stretches the picture over the game's area.
   void Show(Surface& picture);
+  // The same, for a picture that differs from the one shown last only in these boxes (none: anywhere). Where the window
+  // system can put part of the window on screen, and the picture goes over pixel for pixel, only the boxes are copied
+  // and shown, unless they are most of the picture.
+  void ShowChanged(Surface& picture, std::span<const PixelBox> changed);
+  // Whether the last picture was shown in part, and what the window system shows (from the lower left), where it can.
+  bool ShowedInPart() const { return showed_in_part_; }
+  std::optional<Image> ReadShown();
   // Until the first picture is shown, and again once the desktop has lost what the window showed.
   bool NeedsShowing() const { return !shown_; }
   Vec2 PixelSize() const { return pixel_size_; }
@@ -65,6 +77,9 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   std::unique_ptr<GlDevice> device_;
+  std::unique_ptr<PartPresent> part_present_;
+  bool back_kept_ = false;  // the back buffer holds the picture shown last, as it does after a copy but not a swap
+  bool showed_in_part_ = false;
   Vec2 pixel_size_;
   Rect area_;  // of the game, in pixels
   bool shown_ = false;

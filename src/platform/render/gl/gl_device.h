@@ -86,6 +86,9 @@ class GlDevice {
   Image Read(Surface& target);
   // Stretches `picture` over `area` of the window of that many pixels (from the lower left) and blacks out the rest.
   void CopyToWindow(Surface& picture, const Rect& area, int windowWidth, int windowHeight);
+  // Only the boxes of the picture, into the same place as the whole one goes, where it goes pixel for pixel. The bars
+  // are left as they are.
+  void CopyToWindow(Surface& picture, const Rect& area, std::span<const PixelBox> boxes);
   // What the window shows, from its lower left corner.
   Image ReadWindow(int width, int height);
   // Sends what OpenGL was asked to its workers without waiting: until then a software rasteriser keeps every call's

@@ -83,3 +83,20 @@ void GlDevice::CopyToWindow(Surface& picture, const Rect& area, int windowWidth,
   ++counts.passes;
   counts.passPixels += static_cast<double>(area.width) * area.height;
 }
+
+void GlDevice::CopyToWindow(Surface& picture, const Rect& area, std::span<const PixelBox> boxes) {
+  const DriverCall call(*this);
+  const auto left = static_cast<GLint>(area.Left());
+  const auto top = static_cast<GLint>(area.Top());
+  if (area.width != static_cast<float>(picture.Width()) || area.height != static_cast<float>(picture.Height()))
+    throw ArgumentError("Only a picture of the area's own size goes over in boxes");
+  BindTarget(picture);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  for (const PixelBox& box : boxes) {
+    // Upside down, as the whole picture goes.
+    glBlitFramebuffer(box.left, box.bottom, box.right, box.top, left + box.left, top - box.bottom, left + box.right,
+                      top - box.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ++counts.passes;
+    counts.passPixels += static_cast<double>(box.Area());
+  }
+}
