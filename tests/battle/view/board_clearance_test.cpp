@@ -159,4 +159,34 @@ TEST_F(BoardClearance, ANumberStaysOnItsMonsterWhenTheScreenChangesItsHeight) {
   EXPECT_NEAR(after.y, apart.y, 1e-4f) << "the monster moved with the board, and the number with it";
 }
 
+// Three hits on one monster in quick succession: each number stands clear of the others while they show, and once
+// they have gone the next one comes back to the monster's own place.
+TEST_F(BoardClearance, NumbersOfHitsInQuickSuccessionStandClearOfEachOther) {
+  const Handle<MonsterViewer> monster = view->monsterMap.Values().First();
+  List<Handle<NumEffect>> numbers;
+  for (const int64_t hit : {-258, -151, -1'234'567}) {
+    numbers.Add(view->AddNumEffectObj(monster->GetNode(), hit, 0, false, 1));
+    ASSERT_TRUE(numbers.Last());
+    engine->StepFor(0.1f);
+  }
+  engine->StepFor(0.3f);  // past their pop
+  for (int i = 0; i < numbers.Count(); ++i) {
+    for (int j = i + 1; j < numbers.Count(); ++j) {
+      EXPECT_FALSE(Bounds(numbers[i]).Overlaps(Bounds(numbers[j]))) << "number " << i << " covers number " << j;
+    }
+  }
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(2);
+    Shot("battle-numbers-" + std::to_string(width) + "x" + std::to_string(height));
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(2);
+  const Vec3 first = numbers[0]->GetNode()->WorldPosition();
+  engine->StepFor(2.5f);
+  const Handle<NumEffect> later = view->AddNumEffectObj(monster->GetNode(), -42, 0, false, 1);
+  ASSERT_TRUE(later);
+  EXPECT_NEAR(later->GetNode()->WorldPosition().y, first.y, 1e-3f) << "a number after the others have gone";
+}
+
 }  // namespace

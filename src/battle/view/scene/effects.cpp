@@ -19,6 +19,8 @@ constexpr float kNumberSeconds = 2;
 constexpr float kRolledNumberSeconds = 2.3f;
 constexpr float kStringEffectSeconds = 2.3f;
 constexpr float kDeathShake = 0.08f;
+// A number's height and a little: the next number over the same target stands so much higher.
+constexpr float kNumberStep = 52;
 
 // Whether a damage kind takes its attribute's colour and the pop of its relation.
 bool IsAttributeKind(int damageAtb) { return damageAtb >= -1 && damageAtb <= 2; }
@@ -116,10 +118,24 @@ void GameView::AddNumEffect(const Handle<Node>& target, int64_t value, int relat
   StartRoutine(AddNumEffect(target, first, value, relation, trace, damageAtb, Vec3{0, 0, 0}));
 }
 
+// Hits in quick succession would put their numbers on one another: the spread of a moving bar is only a few units.
+// A number made while others still show over the same target takes the lowest step above it that none of them holds.
+Handle<Node> GameView::MakeFloatingNumber(const Handle<Node>& target, Vec3 offset) {
+  floatingNumbers_.RemoveAll([](const FloatingNumber& shown) { return !shown.target || !shown.number; });
+  int step = 0;
+  while (
+      floatingNumbers_.Any([&](const FloatingNumber& shown) { return shown.target == target && shown.step == step; }))
+    ++step;
+  offset.y += kNumberStep * static_cast<float>(step);
+  const Handle<Node> made = MakeNumber(numEffectPrefab, overlayLayer, target, offset);
+  floatingNumbers_.Add({target, made, step});
+  return made;
+}
+
 Routine GameView::AddNumEffect(Handle<Node> target, int64_t firstValue, int64_t realValue, int relation, bool trace,
                                int damageAtb, Vec3 offset) {
   if (!target || !numEffectPrefab) co_return;
-  const Handle<Node> made = MakeNumber(numEffectPrefab, overlayLayer, target, offset);
+  const Handle<Node> made = MakeFloatingNumber(target, offset);
   const Handle<NumEffect> number = made->GetInChildren<NumEffect>(Search::WithInactive);
   number->SetValue(firstValue);
   ColourNumber(number, relation, damageAtb, false);
@@ -140,7 +156,7 @@ Handle<NumEffect> GameView::AddNumEffectObj(const Handle<Node>& target, int64_t 
 Handle<NumEffect> GameView::AddNumEffectObj(Handle<Node> target, int64_t value, int relation, bool trace, int damageAtb,
                                             Vec3 offset) {
   if (!numEffectPrefab) return nullptr;
-  const Handle<Node> made = MakeNumber(numEffectPrefab, overlayLayer, target, offset);
+  const Handle<Node> made = MakeFloatingNumber(target, offset);
   const Handle<NumEffect> number = made->GetInChildren<NumEffect>(Search::WithInactive);
   number->SetValue(value);
   ColourNumber(number, relation, damageAtb, true);

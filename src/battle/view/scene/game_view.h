@@ -455,4 +455,12 @@ class GameView : public ScenePopupController,
   bool treeFailed_ = false;                     // [no-reflect] a message of the tree being played failed
   int exceptionsLogged_ = 0;                    // [no-reflect] on the battle's thread, while the screen lives
   List<int> monstersMade_;                      // [no-reflect] every monster that has had a view, in order
+  // The floating numbers still shown, each with its target and the step above the target it stands on.
+  struct FloatingNumber {
+    Handle<Node> target;
+    Handle<Node> number;
+    int step = 0;
+  };
+  List<FloatingNumber> floatingNumbers_;  // [no-reflect]
+  Handle<Node> MakeFloatingNumber(const Handle<Node>& target, Vec3 offset);
 };
