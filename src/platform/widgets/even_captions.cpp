@@ -1,4 +1,4 @@
-#include "ui/widgets/even_captions.h"
+#include "platform/widgets/even_captions.h"
 
 #include <algorithm>
 #include <string>
