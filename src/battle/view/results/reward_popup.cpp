@@ -8,7 +8,9 @@
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
+#include "platform/render/screen.h"
 #include "platform/scene/tween.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
@@ -22,6 +24,12 @@ namespace {
 constexpr float kArtifactNameWidth = 300;
 constexpr float kArtifactNameDrop = 20;
 constexpr float kArtifactDescLift = 40;
+// The box keeps this far from the window's top and bottom edges.
+constexpr float kWindowMargin = 24;
+// From the title's middle down to the end of the two lines of description under it.
+constexpr float kTitleBlockDepth = 110;
+// Between the tiles and the top of the button.
+constexpr float kButtonGap = 8;
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -346,6 +354,28 @@ void RewardPopUp::LayOut(int count) {
     if (frame) frame->SetHeight(frame->Height() + d);
   }
   grid->Reposition();
+  KeepInWindow(grid->cellHeight * static_cast<float>(lines) * scale);
+}
+
+// However many lines there are, the box stays inside the window with its title and button on the screen: a box that
+// would be taller stops at the window's edges, and the tiles scroll between the title and the button.
+void RewardPopUp::KeepInWindow(float gridHeight) {
+  const Handle<Node> top = titleRoot;
+  const Handle<Node> bottom = button->GetNode();
+  const float room = Screen::DesignRect().height - 2 * kWindowMargin;
+  if (frame && frame->Height() > room) {
+    const float excess = frame->Height() - room;
+    frame->SetHeight(room);
+    top->SetLocalY(top->LocalPosition().y - excess * 0.5f);
+    bottom->SetLocalY(bottom->LocalPosition().y + excess * 0.5f);
+  }
+  if (!tileView) return;
+  const float above = top->LocalPosition().y - kTitleBlockDepth;
+  const Widget* face = Widget::On(*bottom);
+  const float below = -bottom->LocalPosition().y - (face ? face->Height() * 0.5f : 0) - kButtonGap;
+  // The window hugs a grid that fits, so the tiles stand in the middle as they would without it.
+  tileView->SetHeight(std::min(2 * std::min(above, below), gridHeight));
+  tileView->ResetPosition();
 }
 
 void RewardPopUp::ReqClose() {

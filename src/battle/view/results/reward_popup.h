@@ -8,6 +8,7 @@ class ItemBox;
 class Label;
 class MenuCardViewer;
 class RewardPopUp;
+class ScrollView;
 class Sprite;
 class Widget;
 struct CardInfo;
@@ -51,7 +52,8 @@ class RewardPopUp : public ScenePopupController, public IRewardPopup {
   Handle<Grid> grid;
   Handle<Node> root;
   Handle<Node> black;
-  Handle<Widget> frame;  // [optional] the panel behind the tiles, which grows with their lines
+  Handle<Widget> frame;         // [optional] the panel behind the tiles, which grows with their lines
+  Handle<ScrollView> tileView;  // [optional] around the grid: the tiles scroll where the window has no room for all
   Callback onEnd;
   int totalRewardedUserExp = 0;
   bool fastForward = false;
@@ -79,6 +81,7 @@ class RewardPopUp : public ScenePopupController, public IRewardPopup {
   Routine RevealCard(Ref<CardInfo> card, int copies);
   void AddTile(const Value& entry);
   void LayOut(int count);
+  void KeepInWindow(float gridHeight);
 
   List<Handle<RewardPopupItem>> tiles;
 };

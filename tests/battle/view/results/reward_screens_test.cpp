@@ -291,6 +291,55 @@ TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   EXPECT_FALSE(popup);
 }
 
+// A hundred summoned heroes give a tile for each hero's pieces: the box stops at the window's edges with its title and
+// its button on the screen, and the tiles scroll between them down to the last.
+TEST_F(RewardScreens, APopupOfManyTilesStaysInTheWindowAndScrolls) {
+  List<Value> pieces;
+  for (const Ref<MasterCard>& hero : MasterTable::Instance().MasterCard.Take(36)) {
+    pieces.Add(Json("{'HeroPiece': 10, 'Extra': " + ToText(hero->ID) + "}"));
+  }
+  ASSERT_EQ(pieces.Count(), 36);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    List<Value> rewards;
+    for (const Value& entry : pieces) rewards.Add(Dict(entry.AsMap()));
+    hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
+    engine->StepFor(0.3f);
+    const auto popup = Top<RewardPopUp>();
+    ASSERT_TRUE(popup && popup->tileView);
+    popup->TapBlocker();
+    Settle();
+    ASSERT_EQ(popup->Tiles().Count(), 36);
+    ASSERT_TRUE(popup->button->IsActive());
+
+    const Rect window = Screen::DesignRect();
+    const auto inWindow = [&](const Widget& widget) {
+      const Rect r = widget.BoundsIn(popup->GetNode());
+      return r.Bottom() >= window.Bottom() && r.Top() <= window.Top();
+    };
+    EXPECT_TRUE(inWindow(*popup->frame));
+    EXPECT_TRUE(inWindow(*popup->title));
+    EXPECT_TRUE(inWindow(*Widget::On(*popup->button->GetNode())));
+    // The tiles stand between the title's block and the button, whose places they never cover.
+    const Rect tiles = popup->tileView->BoundsIn(popup->GetNode());
+    EXPECT_LT(tiles.Top(), popup->desc->BoundsIn(popup->GetNode()).Bottom());
+    EXPECT_GT(tiles.Bottom(), Widget::On(*popup->button->GetNode())->BoundsIn(popup->GetNode()).Top());
+    ASSERT_TRUE(popup->tileView->CanScroll());
+    popup->tileView->SetScrollFraction({0, 1});
+    engine->StepFrames(2);
+    const Rect last = Widget::On(*popup->Tiles().Last()->GetNode())->BoundsIn(popup->GetNode());
+    EXPECT_GE(last.Bottom(), popup->tileView->BoundsIn(popup->GetNode()).Bottom() - 1) << "the last line is reached";
+    if (width == 540 && height == 960) Shot("reward-popup-many");
+    driver->Tap("RewardPopup/button");
+    Settle();
+    EXPECT_FALSE(popup) << "the button closes it";
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+}
+
 // A guild battle's artifact is named by its id: the table's order has nothing to do with it.
 TEST_F(RewardScreens, AnArtifactIsFoundByItsIdNotByItsPlaceInTheTable) {
   List<Ref<MasterGuildBattleArtifact>>& table = MasterTable::Instance().MasterGuildBattleArtifact;
