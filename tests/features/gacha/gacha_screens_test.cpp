@@ -264,6 +264,7 @@ TEST_F(SummonReveal, ATouchOnATurnedHeroOpensItsDetails) {
   ASSERT_TRUE(menu->SelectedCard());
   EXPECT_EQ(menu->SelectedCard()->MasterCardID, row->data->ci->MasterCardID);
   const Handle<CardInfoViewer> info = menu->infoBox;
+  EXPECT_NE(info->heroName->GetText().find(row->data->ci->GetName()), std::string::npos);
   EXPECT_NE(info->level->GetText().find('1'), std::string::npos);
   ASSERT_EQ(info->cardDetailStat.Count(), 3);
   for (const auto& stat : info->cardDetailStat) EXPECT_FALSE(stat->baseStat->GetText().empty());

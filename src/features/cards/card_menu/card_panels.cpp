@@ -128,6 +128,7 @@ void CardInfoViewer::UpdateName() {
   const std::string& type = ci->GetMasterCard()->Type;
   if (!Util::IsNullOrEmptyOrNone(type)) text += "[4EFF00] / " + GetLocalStr("CardType_" + type);
   cardName->SetText(text);
+  if (heroName) heroName->SetText("[" + colour + "]" + ci->GetName());
 }
 
 void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon) {

@@ -47,6 +47,7 @@ class CardInfoViewer : public Component {
   Handle<Label> level;
   Handle<Label> btLevel;   // [optional]
   Handle<Label> cardName;  // the grade line
+  Handle<Label> heroName;  // [optional] the card's own name, which the grade line leaves out
   Handle<Gauge> expBar;
   Handle<Label> expText;
   List<Handle<CardDetailStat>> cardDetailStat;  // attack, recovery, health

@@ -74,6 +74,14 @@ TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckO
   }
   Settle();
   ASSERT_EQ(menu->SelectedCard()->ID, 900);
+  // The panel names the hero whole, clear of its level and its cost.
+  const Handle<CardInfoViewer> info = menu->infoBox;
+  EXPECT_THAT(info->heroName->GetText(), testing::HasSubstr(menu->SelectedCard()->GetName()));
+  EXPECT_FALSE(info->heroName->IsTruncated());
+  const Rect name = info->heroName->BoundsIn(info->GetNode());
+  for (const Handle<Label>& beside : {info->level, info->costText}) {
+    EXPECT_FALSE(name.Overlaps(beside->BoundsIn(info->GetNode()))) << beside->GetText();
+  }
   driver->Tap("startingMember");
   EXPECT_EQ((*deck)[kFireKnightSlot], 900);
   EXPECT_EQ(user->BattleSetting[0]->CardList[kFireKnightSlot], stored) << "the stored deck waits for the editor";
