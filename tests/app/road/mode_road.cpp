@@ -29,9 +29,17 @@ std::optional<Vec2> ModeRoad::PlaceOnScreen(const Handle<Node>& node) {
 }
 
 void ModeRoad::TapNode(const Handle<Node>& node) {
-  const std::optional<Vec2> point = PlaceOnScreen(node);
+  // A player taps what they see once it has come to rest: a screen still sliding in may for a moment lie under
+  // another widget, so the press waits a little for the node to be the one a press there reaches.
+  std::optional<Vec2> point;
+  Handle<Node> hit;
+  for (int tries = 0; tries < 40; ++tries) {
+    point = PlaceOnScreen(node);
+    hit = point ? game->GetFrontEnd().HitTest(*point) : Handle<Node>();
+    if (hit && hit->IsInside(node)) break;
+    driver->Wait(0.05f);
+  }
   ASSERT_TRUE(point) << (node ? node->Path() : std::string("a node gone")) << " is not on the screen";
-  const Handle<Node> hit = game->GetFrontEnd().HitTest(*point);
   ASSERT_TRUE(hit && hit->IsInside(node)) << "a press there reaches " << (hit ? hit->Path() : std::string("nothing"));
   game->GetFrontEnd().InjectPointer(*point, true);
   driver->Wait(0.05f);
