@@ -84,6 +84,56 @@ TEST_F(GachaFunctions, PickedUpCardsTakeHalfTheirTierAndComeByTheirGuarantee) {
   EXPECT_GT(legends.Count(), 2) << "the other legends come too";
 }
 
+// Every draw fills the no-overlap count up to its target; once it is full, the next legend (the next picked-up hero, in
+// a pick-up gacha) is one the player does not hold yet, and a hero new to the player of that kind, by chance too,
+// starts the count again. Each draw here is made a legend by its guarantee.
+TEST_F(GachaFunctions, AFullNoOverlapCountBringsAHeroNewToThePlayer) {
+  struct Kind {
+    int shop;
+    int target;  // 0: the content's
+  };
+  for (const Kind kind : {Kind{kHeroes, 4}, Kind{kPickup, 0}}) {
+    SCOPED_TRACE(kind.shop);
+    const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[kind.shop];
+    const bool pickup = shop->IsPickup();
+    const auto counts = [&](const Ref<MasterCard>& card) {
+      return pickup ? shop->PickupCardIDs.Contains(card->ID) : card->Tier >= kGuaranteedTier;
+    };
+    const List<Ref<MasterCard>> kinds = shop->GetGachableList(true).Where(counts);
+    ASSERT_GT(kinds.Count(), 1);
+
+    // The player holds every hero of that kind but the last.
+    UserInfo user;
+    for (int i = 0; i + 1 < kinds.Count(); ++i) user.allCards.Add(CardInfo::CreateMockCardInfo(i, kinds[i]->ID, 1, 0));
+    user.TargetLegendAvoidOverlapCount = kind.target;
+    const int target = pickup ? MasterTable::Const()->MaxPickupAvoidOverlapCount : kind.target;
+    ASSERT_GT(target, 1);
+    int& count = pickup ? user.PickupAvoidOverlapCount : user.LegendAvoidOverlapCount;
+    count = target - 1;
+
+    const int goal = shop->LegendGuaranteeGoal();
+    bool lastCame = false;
+    for (int draw = 0; draw < target + 30; ++draw) {
+      (pickup ? user.LegendGuaranteeCountForPickup : user.LegendGuaranteeCount) = goal - 1;
+      const int before = count;
+      const Ref<MasterCard> card = DrawCards(user, *shop, 1)[0].card;
+      ASSERT_GE(card->Tier, kGuaranteedTier);
+      const bool held = user.allCards.Any([&](const Ref<CardInfo>& one) { return one->MasterCardID == card->ID; });
+      if (before >= target && counts(card) && !lastCame) EXPECT_FALSE(held) << "draw " << draw << ": a new one";
+      ASSERT_EQ(count, counts(card) && !held ? 0 : std::min(before + 1, target)) << "draw " << draw;
+      if (!held) user.allCards.Add(CardInfo::CreateMockCardInfo(100 + draw, card->ID, 1, 0));
+      lastCame = lastCame || card->ID == kinds.Last()->ID;
+    }
+    EXPECT_TRUE(lastCame);
+    EXPECT_EQ(count, target) << "with every one held, the count stays full";
+  }
+
+  // A player without a target has no count.
+  UserInfo user;
+  DrawCards(user, *MasterTable::Instance().CardGachaShop[kHeroes], 10);
+  EXPECT_EQ(user.LegendAvoidOverlapCount, 0);
+}
+
 // Every hero bought with diamonds fills the myth counter, the counter's row in the draw's rewards says by how much, and
 // a free draw fills nothing.
 TEST_F(GachaFunctions, DiamondDrawsFillTheMythCounter) {
@@ -260,15 +310,20 @@ TEST_F(GachaFunctions, ADrawAtMidnightIsTheNewDaysFreeDraw) {
 
 // A draw whose answer was lost is answered again with the same cards, and charges nothing the second time.
 TEST_F(GachaFunctions, ARepeatedPressIsNeitherChargedNorDrawnTwice) {
-  Set([](UserInfo& user) { user.Cash = 10'000; });
+  // A count the draw moves whatever it brings: on, or back to 0 with a new legend.
+  Set([](UserInfo& user) { user.Cash = 10'000, user.LegendAvoidOverlapCount = 3; });
   const Answer first = Draw(kHeroes, "Multi", "press-1");
   ASSERT_EQ(first.error, "");
   const int cash = Cash();
   const int pieces = Read<int>([](UserInfo& user) { return user.allCards.Sum(&CardInfo::HeroPiece); });
+  const int avoid = Read<int>([](UserInfo& user) { return user.LegendAvoidOverlapCount; });
+  EXPECT_GT(Read<int>([](UserInfo& user) { return user.TargetLegendAvoidOverlapCount; }), 0) << "a new player's";
+  EXPECT_EQ(first.result["GameUser"]["LegendAvoidOverlapCount"].To<int>(), avoid) << "the reply brings the count";
   const Answer again = Draw(kHeroes, "Multi", "press-1");
   ASSERT_EQ(again.error, "");
   EXPECT_EQ(ToJson(again.result["Cards"]), ToJson(first.result["Cards"]));
   EXPECT_EQ(Cash(), cash);
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.LegendAvoidOverlapCount; }), avoid) << "counted once";
   EXPECT_EQ(Read<int>([](UserInfo& user) { return user.allCards.Sum(&CardInfo::HeroPiece); }), pieces);
   ASSERT_EQ(Draw(kHeroes, "Multi", "press-2").error, "");
   EXPECT_LT(Cash(), cash);

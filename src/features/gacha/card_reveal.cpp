@@ -97,7 +97,6 @@ List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserI
 void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop) {
   const ConstValue& rules = *MasterTable::Const();
   const auto overlap = [&panel](int count, int goal) {
-    ShowIfBound(panel.avoidRoot, goal > 0);
     panel.avoid->SetText(count < goal ? Format("{0}/{1}", count, goal) : "MAX");
     ShowIfBound(panel.avoidFull, count >= goal);
   };
@@ -361,7 +360,7 @@ Routine CardGachaGetView::EndPanel() {
                             gachaAgainCountNum, gachaAgainBtn},
                            user, msi, gachaType, cards.Count());
     ShowGuarantees({gaurenteeRoot, gachaDesc, pickupGaurantee, legendGaurentee, legendGaurenteeGauge, gaurenteeTooltip,
-                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
+                    legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});

@@ -68,7 +68,6 @@ class CardGachaGetView : public ScenePopupController {
   Handle<Node> pickupGaurantee;
   Handle<ProgressBar> legendGaurenteeGauge;
   Handle<Label> legendAvoidOverlap;
-  Handle<Node> avoidOverlapRoot;  // [optional]
   Handle<TooltipBtn> gaurenteeTooltip;
   Handle<TooltipBtn> avoidOverlapTooltip;  // [optional]
 
@@ -182,7 +181,6 @@ class CardGachaGetListView : public ScenePopupController {
   Handle<Node> pickupGaurantee;
   Handle<ProgressBar> legendGaurenteeGauge;
   Handle<Label> legendAvoidOverlap;
-  Handle<Node> avoidOverlapRoot;  // [optional]
   Handle<TooltipBtn> gaurenteeTooltip;
   Handle<TooltipBtn> avoidOverlapTooltip;
   Handle<Node> synthesisCloseBtn;  // [optional] the way out of a synthesis result, which has no close group

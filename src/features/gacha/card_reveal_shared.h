@@ -47,7 +47,6 @@ struct GuaranteePanel {
   Handle<Label> count;
   Handle<ProgressBar> gauge;
   Handle<TooltipBtn> tooltip;
-  Handle<Node> avoidRoot;  // [optional]
   Handle<Label> avoid;
   Handle<Node> avoidFull;
   Handle<TooltipBtn> avoidTooltip;  // [optional]

@@ -112,7 +112,7 @@ Routine CardGachaGetListView::ShowTime() {
                             gachaAgainCountNum, gachaAgainBtn},
                            user, msi, gachaType, cards.Count());
     ShowGuarantees({gaurenteeRoot, gachaDesc, pickupGaurantee, legendGaurentee, legendGaurenteeGauge, gaurenteeTooltip,
-                    avoidOverlapRoot, legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
+                    legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});

@@ -218,7 +218,6 @@ void GachaDetailMenu::UpdateButton() {
 }
 
 void GachaDetailMenu::SetGuaranteeUI(int avoid, int avoidGoal, int count, int goal) {
-  ShowIfBound(avoidOverlapGroup, avoidGoal > 0);
   ShowIfBound(avoidOverlapFull, avoid >= avoidGoal);
   avoidOverlapCountLabel->SetText(avoid < avoidGoal ? Format("{0}/{1}", avoid, avoidGoal) : "MAX");
   guaranteeCountLabel->SetText(Format("{0} / {1}", count, goal));

@@ -53,6 +53,30 @@ TEST_F(SummonPage, TheDrawButtonsShareTheRow) {
   }
 }
 
+// The count towards a hero new to the player stands beside the guarantee as the server keeps it: its goal, or "MAX"
+// with the full mark once reached (a player with no goal is there at once).
+TEST_F(SummonPage, TheNoOverlapCountShowsWhatTheServerKeeps) {
+  const MasterTable& tables = MasterTable::Instance();
+  const int pickupGoal = MasterTable::Const()->MaxPickupAvoidOverlapCount;
+  struct Case {
+    int shop, count, target;
+    std::string text;
+  };
+  for (const Case& c : {Case{1, 2, 5, "2/5"}, Case{1, 0, 0, "MAX"}, Case{1, 5, 5, "MAX"},
+                        Case{3, 7, 0, Format("7/{0}", pickupGoal)}, Case{3, pickupGoal, 0, "MAX"}}) {
+    SCOPED_TRACE(c.shop * 1000 + c.count * 10 + c.target);
+    (c.shop == 3 ? user->PickupAvoidOverlapCount : user->LegendAvoidOverlapCount) = c.count;
+    user->TargetLegendAvoidOverlapCount = c.target;
+    const Handle<GachaDetailMenu> page = Page(tables.CardGachaShop[c.shop], nullptr);
+    EXPECT_TRUE(page->avoidOverlapGroup->IsActiveInScene());
+    EXPECT_EQ(page->avoidOverlapCountLabel->GetText(), c.text);
+    EXPECT_EQ(page->avoidOverlapFull->IsActive(), c.text == "MAX");
+    if (c.shop == 3 && c.text != "MAX") Shot("summon-page-pickup");
+    page->Close();
+    Settle();
+  }
+}
+
 // The list of what a summon gives wears the icon of its kind: heroes, equipment or runes.
 TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
   const MasterTable& tables = MasterTable::Instance();

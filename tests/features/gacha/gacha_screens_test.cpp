@@ -309,6 +309,8 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
   user->PickupGuaranteeCount = rules.PickupGuarenteeStandard;
   user->LegendAvoidOverlapCount = 2;
   user->TargetLegendAvoidOverlapCount = 5;
+  user->PickupAvoidOverlapCount = 7;
+  ASSERT_GT(rules.MaxPickupAvoidOverlapCount, 7);
   user->Gold = 10'000'000;
   struct Case {
     int shop;
@@ -316,7 +318,8 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
     std::string avoid;
   };
   for (const Case& c :
-       {Case{kHeroes, true, false, "2/5"}, Case{kPickup, true, true, ""}, Case{kGoldSummon, false, false, ""}}) {
+       {Case{kHeroes, true, false, "2/5"}, Case{kPickup, true, true, Format("7/{0}", rules.MaxPickupAvoidOverlapCount)},
+        Case{kGoldSummon, false, false, ""}}) {
     SCOPED_TRACE(c.shop);
     List<Ref<GachaCardInfo>> drawn;
     for (int i = 0; i < 100; ++i) {
@@ -338,7 +341,9 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
       EXPECT_EQ(view->gachaDesc->IsActive(), !c.pickupDue);
       EXPECT_EQ(view->gaurenteeTooltip->TOOLTIP_STRING,
                 c.shop == kPickup ? "LEGEND_GUARANTEE_PICKUP_DESC" : "LEGEND_GUARANTEE_DESC");
-      if (!c.avoid.empty()) EXPECT_EQ(view->legendAvoidOverlap->GetText(), c.avoid);
+      EXPECT_EQ(view->legendAvoidOverlap->GetText(), c.avoid);
+      EXPECT_TRUE(view->legendAvoidOverlap->IsActiveInScene());
+      EXPECT_FALSE(view->legendAvoidOverlapFull->IsActive());
     }
     const List<Ref<GeneralReward>> price = user->GetGachaPrice(Shop(c.shop), GachaType::Multi100);
     const bool priced = !price.Empty();
@@ -353,6 +358,7 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
     EXPECT_FALSE(again.Overlaps(SeenPlace(*frontEnd, view->GetNode()->FindDeep("close"))));
     if (c.shop == kHeroes) Shot("hundred-heroes-end");
     if (c.shop == kGoldSummon) Shot("hundred-gold-end");
+    if (c.shop == kPickup) Shot("hundred-pickup-end");
     view->Close();
     Settle();
   }
