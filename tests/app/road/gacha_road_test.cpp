@@ -1,4 +1,8 @@
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
+#include "app/hub/main_menu.h"
 #include "app/road/summon_road.h"
+#include "app/road/top_screen_whole.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/not_yet.h"
 #include "battle/model/card_info.h"
@@ -18,12 +22,16 @@
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "testing.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 namespace {
 
@@ -299,4 +307,71 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
   ReadsTheOddsAndGoesBackToTheMenu();
   ASSERT_NO_FATAL_FAILURE(RollsTheSelectionTwiceAndKeepsIt());
   FindsEveryHeroAfterARestart();
+}
+
+// A hundred heroes for gold, by a grown player: the list of the heroes it brought makes room for the hub's frame once
+// it ends, at each of the three sizes, the table's masteries stay under its rows, and the hub's back button, clear of
+// the list's buttons, closes it.
+TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Gold", 9'000'000); });
+  Launch();
+  WaitForHub();
+  Tap("summon");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
+  driver->Wait(1);
+  Tap("goldSummon/button");
+  driver->WaitUntil([] { return bool(Detail()); }, "the gold summon's page");
+  driver->Wait(1);
+  Tap("multi100");
+  const auto list = [] { return Scenes::Find<CardGachaGetListView>(); };
+  driver->WaitUntil(
+      [&] {
+        if (driver->IsVisible("RewardPopup/button")) driver->Tap("RewardPopup/button");
+        return list() && list()->canClose && !Scenes::Find<RewardPopUp>();
+      },
+      "the list's end");
+  driver->Wait(1.5f);
+  Shot("hundred-end");
+  const Handle<Node> rows = list()->scrollView->GetNode();
+  const Handle<Node> back = MainMenu::Instance->backBtn;
+  std::optional<Rect> backPlace;
+  const auto painted = [](const SeenWidget& seen) { return seen.node->Get<BasicSprite>() || seen.node->Get<Label>(); };
+  const auto placeOf = [&](const List<SeenWidget>& drawn, const Handle<Node>& root) {
+    std::optional<Rect> place;
+    for (const SeenWidget& seen : drawn) {
+      if (painted(seen) && seen.node->IsInside(root)) place = place ? place->Union(seen.place) : seen.place;
+    }
+    return place;
+  };
+  const auto opaque = [](const SeenWidget& seen) {
+    const Handle<Plate> plate = seen.node->Get<Plate>();
+    return plate && plate->fill.top.a >= 0.95f && plate->fill.bottom.a >= 0.95f;
+  };
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.2f);
+    const std::string where = Format("the hundred's list at {0}x{1}", width, height);
+    ExpectTheTopScreenWholeOver(game->GetFrontEnd(), where);
+    const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+    backPlace = placeOf(drawn, back);
+    const std::optional<Rect> buttons = placeOf(drawn, list()->closeGroup);
+    ASSERT_TRUE(backPlace && buttons) << where;
+    EXPECT_FALSE(backPlace->Overlaps(*buttons)) << where << ": the hub's back button and the list's buttons";
+    // The table's masteries lie under the rows: a row that they would show through hides them.
+    for (const Handle<UIListItemCardTableMastery>& token : MainCardTable::Instance->mastery->masterys) {
+      const Handle<Node> at = token->GetNode();
+      if (!at->IsActiveInScene()) continue;
+      const Vec2 point = Camera::ForLayer(at->Layer())->WorldToScreen(at->WorldPosition()).XY();
+      const List<SeenWidget> over = drawn.Where([&](const SeenWidget& seen) {
+        return painted(seen) && seen.node->IsInside(rows) && seen.place.Contains(point);
+      });
+      EXPECT_TRUE(over.Empty() || over.Any(opaque)) << where << ": the table's " << at->Path() << " through a row";
+    }
+  }
+  TapAt(placeOf(game->GetFrontEnd().VisibleWidgets(), rows)->Center());
+  driver->Wait(0.5f);
+  ASSERT_TRUE(list()) << "a touch on the rows keeps the list";
+  TapAt(backPlace->Center());
+  driver->WaitUntil([&] { return !list() && Detail()->IsActiveInScene(); }, "the back button to close the list");
 }
