@@ -67,7 +67,8 @@ constexpr std::string_view kTextKinds =
     "Gold Cash HardCash Stamina UserExp FriendPoint GuildPoint LabCoffee FireGem WaterGem EarthGem SuperGem SoulStone "
     "Dust Mileage DarkPiece ArenaContentCoin LabContentCoin PvPContentCoin TrialTowerContentCoin GuildContentCoin "
     "CardExp1 CardExp4 HeroEssence MonsterEssence EliteEssence EventToken ExtraSkillPoint TRTicket TREvolveTicket "
-    "TRSkillTicket LegendArenaTicket PvPArenaTicket DiaSummonTicket MythSummonTicket EquipmentTicket RuneTicket "
+    "TRSkillTicket LegendArenaTicket PvPArenaTicket DiaSummonTicket MythSummonTicket MythGachaCounter EquipmentTicket "
+    "RuneTicket "
     "LegendTicket SkipTicket EquipEnchantScroll0 EquipEnchantScroll5 PickupSummonTicket:1:1 DungeonEventTicket:1:2 "
     "TrPiece:8:1 RandomCard:3 SelectMythCard SelectionGacha:7 RandomRune RandomRuneByRange:9 RewardInfoBox:1:0 "
     "CustomEvent:34:36";

@@ -8,6 +8,8 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 
 SummonRoadTest::SummonRoadTest() { TakeNotYetRequests(); }
@@ -46,6 +48,15 @@ void SummonRoadTest::PlayReveal(const std::string& which) {
       Shot(which + "-rewards");
       for (const Handle<Label> label : popup->GetNode()->GetAllInChildren<Label>()) {
         if (label->IsActiveInScene()) rewardWords.Add(label->GetText());
+      }
+      // Every reward that the summon pays is drawn: a tile without a picture tells the player nothing.
+      for (const Handle<RewardPopupItem>& tile : popup->Tiles()) {
+        const Handle<ItemBox> box = tile->itemBox;
+        const auto drawn = [](const auto& picture) {
+          return picture && picture->IsActiveInScene() && picture->GetTexture();
+        };
+        EXPECT_TRUE(!tile->IsActiveInScene() || drawn(box->gemImg) || drawn(box->tex1) || drawn(box->shopIconImg))
+            << which << ": a reward tile without a picture, " << box->type << " " << box->gemNum->GetText();
       }
       Tap("RewardPopup/button");
     } else if (Reveal()->waiting) {
