@@ -34,7 +34,6 @@ constexpr const char* kMode = "Mine";
 void ShowTodayBadge(const Handle<Label>& badge, const MasterMine& mine, DateTime now) {
   const bool today = MineRules::IsTodays(mine, now);
   badge->SetActive(today);
-  if (const Handle<Node> plate = badge->GetNode()->Parent()) plate->SetActive(today);
   if (today) badge->SetText(MineMenu::TodayText(mine));
 }
 
@@ -63,10 +62,7 @@ const bool kResumable = [] {
 
 // ---- The mine ----
 
-void MineMenu::OnCreate() {
-  todayMine->SetActive(false);
-  if (const Handle<Node> plate = todayMine->GetNode()->Parent()) plate->SetActive(false);
-}
+void MineMenu::OnCreate() { todayMine->SetActive(false); }
 
 std::string MineMenu::TodayText(const MasterMine& mine) {
   std::string text = GetLocalStr("LABEL_TODAYS_MINE");
@@ -92,7 +88,9 @@ void MineMenu::Init(const Ref<MasterMine>& info, const List<Ref<MasterMine>>& mi
     for (const int day : mine->DayOfWeekList) lastDay = std::max(lastDay, day);
   }
   maxIndex = std::clamp(lastDay, 0, std::max(mineList.Count() - 1, 0));
-  while (Dots().Count() < mineList.Count()) Instantiate(Dots().First(), dotGrid->GetNode());
+  // One dot a mine: the highlighted one stands for the mine shown, a plain one for each of the others.
+  while (Dots().Count() < mineList.Count() - 1) Instantiate(Dots().First(), dotGrid->GetNode());
+  for (int place = 0; place < Dots().Count(); ++place) Dots()[place]->SetActive(place < mineList.Count() - 1);
   Apply(std::max(mineList.IndexOf(info), 0));
   eventGrid->Apply(kMode);
 }
@@ -116,10 +114,6 @@ void MineMenu::Apply(int index) {
     curFilterType = filter;
     friendSelector->Apply(user, battleSettingSelector, filter);
   }
-  // The highlighted dot takes the place of the mine's own.
-  const List<Handle<Node>> dots = Dots();
-  for (int place = 0; place < dots.Count(); ++place)
-    dots[place]->SetActive(place < mineList.Count() && place != curIndex);
   onDot->GetNode()->SetSiblingIndex(curIndex);
   dotGrid->Reposition();
   UpdateButtons();
