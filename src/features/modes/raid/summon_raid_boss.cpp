@@ -87,16 +87,17 @@ void SummonRaidBoss::Open(const Ref<UserInfo>& player) {
   RestartRoutine(UpdateTimer(), "UpdateTimer");
 }
 
-// A row for each enabled level of the table, made afresh.
+// A row for each level of the table, made afresh. Each new one goes first, so the levels climb upwards.
 void SummonRaidBoss::MakeLevels() {
   for (const Handle<RaidLevelElt>& elt : levelElts) {
     if (elt) Destroy(elt->GetNode());
   }
   levelElts.Clear();
   for (const Ref<MasterRaid>& row : Tables().MasterRaid) {
-    if (!row || !row->Enabled) continue;
+    if (!row) continue;
     const Handle<RaidLevelElt> elt = Instantiate(levelEltTemplate, gridLevel);
     ClientUtil::InitTransform(elt->GetNode());
+    elt->GetNode()->SetSiblingIndex(0);
     elt->GetNode()->SetActive(true);
     elt->Apply(row);
     levelElts.Add(elt);
