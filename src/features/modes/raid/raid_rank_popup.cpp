@@ -133,8 +133,7 @@ void RaidRankPopup::SeasonChanged() {
   period->SetText(ShortDate(showSeason->OpenTime.ToServerTime()) + " ~ " +
                   ShortDate(showSeason->CloseTime.ToServerTime()) + "(UTC)");
   curTypeStr = showSeason->BossMonsters.Empty() ? "" : RankType(showSeason->BossMonsters[0]);
-  prevBtn->SetInteractable(showSeason->ID != lasthideSeason + 1 &&
-                           FindByID(Tables().MasterRaidSeason, showSeason->ID - 1));
+  prevBtn->SetInteractable(showSeason->ID != lasthideSeason + 1);
   nextBtn->SetInteractable(showSeason->ID < curSeason->ID);
   for (const Handle<ToggleBtnBase>& tab : tabs) {
     tab->Idx = -1;
