@@ -43,6 +43,15 @@ TEST_F(CardBackTest, TheFirstOnSaleIsCentredAndACardBackIsBoughtAndSetThroughThe
   driver->Back();
   driver->Wait(2);
 
+  // The deck's own card back wears the in-use mark and offers nothing to apply.
+  OpenSelector(0);
+  EXPECT_TRUE(driver->IsVisible("objUsing"));
+  EXPECT_FALSE(driver->IsVisible("objNotOwned"));
+  EXPECT_FALSE(driver->IsVisible("applyBtn"));
+  Shot("card-back-in-use");
+  driver->Back();
+  driver->Wait(2);
+
   const int gold = user->Gold;
   const auto selector = OpenSelector(2);
   driver->Expect("selectedName", "Tide");

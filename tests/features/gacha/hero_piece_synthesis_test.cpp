@@ -73,6 +73,7 @@ TEST_F(Laboratory, ACountStaysWithinThePiecesHeldAndAHeroWithoutPiecesCannotTake
   EXPECT_TRUE(empty->blocker->IsActive());
   EXPECT_FALSE(empty->addButton->IsInteractable());
   EXPECT_FALSE(row->blocker->IsActive());
+  Shot("synthesis-rows");
 }
 
 // Held, a button waits 0.35 s, then 0.175 s, then 0.1 s a step, and the step grows by a tenth each time: adding goes
