@@ -215,7 +215,7 @@ void MythCardMenu::UpdateBtns(const Ref<CardInfo>& card) {
     startingMemberBtn->GetNode()->SetActive(false);
     ShowIfBound(saveBtn, false);
     for (const auto& box : skillMenu->skillBoxes) {
-      if (box->upgradeBtn) box->upgradeBtn->GetNode()->SetActive(false);
+      for (const auto& button : box->GetAllInChildren<Button>(Search::WithInactive)) button->SetInteractable(false);
     }
     return;
   }
