@@ -73,7 +73,6 @@ void RuneSellArea::UpdateUI() {
   Tween::Scale(grid, Vec3{scale, scale, scale}, 0.15f);
   if (targetRuneInfos.Empty()) {
     ChangeState(EState::Ready);
-    sellBtn->SetInteractable(false);
   } else {
     ChangeState(EState::Use);
     sellDesc->SetText(FormatLocal("CODE_SELL_RUNE_DESC", targetRuneInfos.Count(), TotalPrice()));
@@ -84,7 +83,6 @@ void RuneSellArea::UpdateUI() {
 }
 
 void RuneSellArea::Sell() {
-  if (targetRuneInfos.Empty()) return;
   const List<Ref<MasterRune>> uncollected = NotCollectedRunes(*user, targetRuneInfos);
   const std::string question = FormatLocal("LABEL_RUNE_SELL_MANY_CONFIRM", targetRuneInfos.Count(), TotalPrice());
   if (!uncollected.Empty() && reqUseNonCollectedRune) {

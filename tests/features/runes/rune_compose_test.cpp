@@ -228,7 +228,11 @@ TEST_F(ScreenTest, TheSaleTakesTwentyRunesAndShrinksItsLineToFitTheWidth) {
   ASSERT_EQ(grid->maxPerLine, 10);
   ASSERT_LT(room, cell * 8) << "the fixture needs a line that does not fit";
   EXPECT_EQ(sell(0), 1.0f);
+  EXPECT_FALSE(driver->IsVisible("sell")) << "nothing to sell: the button goes with the sale's own look";
+  Shot("rune-sale-empty");
   EXPECT_EQ(sell(3), 1.0f);
+  EXPECT_TRUE(driver->IsVisible("sell"));
+  EXPECT_TRUE(area->sellBtn->IsInteractable());
   EXPECT_NEAR(sell(8), room / (cell * 8), 1e-4);
   EXPECT_NEAR(sell(20), room / (cell * 10), 1e-4) << "a line holds ten";
 
