@@ -134,6 +134,7 @@ void ComposeEquipmentMenu::UpdateBtn() {
   autoComposeSelectBtn->SetActive(candidates > 0 && selectedCnt < 3);
   composeBtn->SetActive(selectedCnt == 3);
   desc->SetActive(selectedCnt < 3);
+  desc->GetNode()->SetLocalPosition({0, autoComposeSelectBtn->IsActive() ? -89.0f : -118.0f, 0});
   if (selectedCnt == 0) {
     const bool any = Inven().created.Any([&](const auto& row) { return row->btnObj->IsInteractable(); });
     desc->SetText(GetLocalStr(any ? "EQUIP_COMPOSE_DESC" : "EQUIP_COMPOSE_NONE_DESC"));
@@ -329,43 +330,42 @@ void ComposeEquipmentMenu::ComposeAllEquipments() {
   if (composeAllTargetEquips.Empty()) return;
   father->Send(EPopupMsg::WaitBoxOn);
   const List<std::string> ids = composeAllTargetEquips.Select([](const auto& row) { return row->data->objectId; });
-  user->CallCloudFunction(
-      "MultiComposeEquipment", {{"EquipIDs", IdsValue(ids)}, {"TargetMaxTier", maxComposeAllTier}},
-      BindWeak([this](const CloudResult& result) {
-        father->Send(EPopupMsg::WaitBoxOff);
-        if (!result.Succeeded()) return father->Toast(RefusalText(result));
-        const Value* updated = result.reply.Find("UpdatedEquipmentIDs");
-        if (!updated) return;
-        List<Value> rewards;
-        List<Value> made;
-        for (const Value& id : updated->AsList()) {
-          const Ref<EquipmentInfo> piece = user->GetEquips({id.ToString()})[0];
-          if (!piece) continue;
-          rewards.Add(Value(New<GeneralReward>("Equipment", piece->MasterID)));
-          made.Add(Value(piece));
-        }
-        List<std::string> deleted;
-        if (const Value* gone = result.reply.Find("DeletedEquipmentIDs")) {
-          for (const Value& id : gone->AsList()) deleted.Add(id.ToString());
-        }
-        const auto finish = BindWeak([this, deleted, made] {
-          user->DeleteEquipment(deleted);
-          for (const auto& deck : user->BattleSetting) {
-            for (std::string& id : deck->EquippedItems.Items()) {
-              if (deleted.Contains(id)) id.clear();
-            }
-          }
-          for (std::string& id : father->editing.Items()) {
-            if (deleted.Contains(id)) id.clear();
-          }
-          father->Send(EPopupMsg::NewUserInfoReceived);
-          father->Send(EPopupMsg::EquipmentsChanged, {Value(made)});
-          father->Send(EPopupMsg::EquipmentInvenUpdated);
-          HideComposeAllUI();
-        });
-        StartRoutine(ClientUtil::ShowRewardPopup(father.Lock(), rewards, GetLocalStr("LABEL_Result_Equip_ComposeAll"),
-                                                 {}, finish, true));
-      }));
+  user->CallCloudFunction("MultiComposeEquipment", {{"EquipIDs", IdsValue(ids)}, {"TargetMaxTier", maxComposeAllTier}},
+                          BindWeak([this](const CloudResult& result) {
+                            father->Send(EPopupMsg::WaitBoxOff);
+                            if (!result.Succeeded()) return father->Toast(RefusalText(result));
+                            const Value* updated = result.reply.Find("UpdatedEquipmentIDs");
+                            if (!updated) return;
+                            List<Value> rewards;
+                            List<Value> made;
+                            for (const Value& id : updated->AsList()) {
+                              const Ref<EquipmentInfo> piece = user->GetEquips({id.ToString()})[0];
+                              if (!piece) continue;
+                              rewards.Add(Value(New<GeneralReward>("Equipment", piece->MasterID)));
+                              made.Add(Value(piece));
+                            }
+                            List<std::string> deleted;
+                            if (const Value* gone = result.reply.Find("DeletedEquipmentIDs")) {
+                              for (const Value& id : gone->AsList()) deleted.Add(id.ToString());
+                            }
+                            const auto finish = BindWeak([this, deleted, made] {
+                              user->DeleteEquipment(deleted);
+                              for (const auto& deck : user->BattleSetting) {
+                                for (std::string& id : deck->EquippedItems.Items()) {
+                                  if (deleted.Contains(id)) id.clear();
+                                }
+                              }
+                              for (std::string& id : father->editing.Items()) {
+                                if (deleted.Contains(id)) id.clear();
+                              }
+                              father->Send(EPopupMsg::NewUserInfoReceived);
+                              father->Send(EPopupMsg::EquipmentsChanged, {Value(made)});
+                              father->Send(EPopupMsg::EquipmentInvenUpdated);
+                              HideComposeAllUI();
+                            });
+                            StartRoutine(ClientUtil::ShowRewardPopup(
+                                father.Lock(), rewards, GetLocalStr("LABEL_Result_Equip_ComposeAll"), {}, finish));
+                          }));
 }
 
 void ComposeEquipmentMenu::Close() {

@@ -149,6 +149,7 @@ void EquipmentRoad::UpgradesTheStaffTwoLevels() {
 void EquipmentRoad::ComposesTheStaffIntoARowanRod() {
   Tap("compose");
   driver->WaitFor("autoSelect");
+  Shot("compose-empty");
   Tap("autoSelect");
   driver->WaitFor("composeThree");
   Shot("compose");
@@ -163,6 +164,7 @@ void EquipmentRoad::ComposesTheStaffIntoARowanRod() {
   EXPECT_EQ(Piece("seededStaff1"), nullptr);
   EXPECT_EQ(Piece("seededStaff2"), nullptr);
   driver->Wait(0.5f);
+  Shot("compose-again");
 }
 
 // Every three plain pieces of a kind, up to the first tier at once: the straw hats become a woolly hat.
@@ -175,6 +177,8 @@ void EquipmentRoad::ComposesTheStrawHatsAllAtOnce() {
     EXPECT_EQ(toggle->isSelected, toggle->Idx == 1) << "only the chosen top tier is switched on";
   Tap("composeAll");
   driver->WaitFor("RewardPopup/button");
+  driver->Wait(1);
+  Shot("compose-all-rewards");
   Tap("RewardPopup/button");
   driver->WaitUntil([] { return !Piece("seededHat1") && !Piece("seededHat2") && !Piece("seededHat3"); },
                     "the hats composed");
