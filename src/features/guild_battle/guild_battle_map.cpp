@@ -248,26 +248,20 @@ GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, D
 Routine GuildBattle::UpdateByTime() {
   while (!sceneClosed) {
     co_await RealSeconds(1);
-    if (room && initFinished) {
-      UpdateHud();
-      const Ref<GuildBattleState> battle = State();
-      for (const Handle<GuildBattleTile>& view : tileMap) {
-        if (!view->data->EnterableDate.empty()) view->UpdateUI(*battle);
-      }
-    }
+    if (room && initFinished) UpdateHud();
   }
 }
 
 void GuildBattle::OnClick(const Ref<Tile>& tile) {
-  const Ref<GuildBattleState> battle = State();
-  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
-  if (!IsBattleSettingSelected() && !IsGuest()) return;
-  // A second touch of the tile whose panel is open closes it.
+  // A second touch of the tile whose panel is open closes it, whatever the tile has become meanwhile.
   if (!oldTileInfoPopupTileID.empty() && oldTileInfoPopupTileID == tile->objectId) {
     oldTileInfoPopupTileID.clear();
     tileInfoPopup->SetActive(false);
     return;
   }
+  const Ref<GuildBattleState> battle = State();
+  if (!tile->Occupiable || !battle->WinnerGuild.empty() || IsStartArea(*tile)) return;
+  if (!IsBattleSettingSelected() && !IsGuest()) return;
   const int index = tileMap.FindIndex([&](const Handle<GuildBattleTile>& view) { return view->data == tile; });
   if (index >= 0) {
     MoveToTile(tileMap[index], tileInfoOffset);
