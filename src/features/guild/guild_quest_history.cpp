@@ -20,7 +20,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr Color kBehind{0.66f, 0.66f, 0.66f, 1};
-constexpr float kBoardAroundTable = 262;  // the reward pop-up's heading, column titles and close button
+constexpr float kBoardAroundTable = 262;  // the reward pop-up's quest name and guild reward above the table
 
 // The server writes a member's part as decimal text; a missing or unreadable one counts 0.
 double Number(const Dict& values, const std::string& key) {

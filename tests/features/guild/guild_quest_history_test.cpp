@@ -94,13 +94,12 @@ TEST_F(GuildQuestHistoryScreens, TheRewardTableMarksThePlayersPlaceAndItsLastRow
   EXPECT_EQ(rows.Last()->rank->GetText(),
             Format("{0} ~", ClientUtil::GetLocalStr("CODE_RANK", false, table.Last()->MinRank)));
   for (const auto& row : rows) EXPECT_FALSE(row->box->IsActive());
-  // The panel is as tall as the table: every bracket shows, above the close button, without scrolling.
+  // The panel is as tall as the table: every bracket shows inside it without scrolling.
   const Handle<Node> panel = unmarked->GetNode()->FindDeep("dialog");
   EXPECT_EQ(panel->Get<Widget>()->Height(), 56 * table.Count() + 262);
   Settle();
   const Rect lastRow = rows.Last()->GetNode()->Get<Widget>()->BoundsIn(panel);
-  const Rect close = panel->FindDeep("closeReward")->Get<Widget>()->BoundsIn(panel);
-  EXPECT_GE(lastRow.Bottom(), close.Top());
+  EXPECT_GE(lastRow.Bottom(), panel->Get<Widget>()->BoundsIn(panel).Bottom());
   unmarked->Close();
 
   // Second of two by share: the bracket of place 2.
