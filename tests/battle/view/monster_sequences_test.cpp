@@ -130,7 +130,7 @@ TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnoth
   Shot("first-target");
   EXPECT_EQ(view->firstTargetMark->Parent(), shown->GetNode());
   EXPECT_TRUE(view->firstTargetMark->IsActive());
-  EXPECT_TRUE(events->heard.Empty()) << "the mark is the board's own: no quest or lesson counts it";
+  EXPECT_EQ(events->heard, List<std::string>{"SetFirstTarget 0 0"}) << "the listeners hear of the choice";
   EXPECT_TRUE(hub->toasts.Empty()) << "the mark on a monster of the highest order needs no warning";
 
   // On a monster that backs off while the others are plain, the cards still go for those first.
@@ -153,7 +153,7 @@ TEST_F(MonsterSequenceTest, TheFirstTargetMarkFollowsItsMonsterAndWarnsWhenAnoth
   Play(ToMonster(MessageType::SetFirstTarget, GameView::kNoTarget));
   EXPECT_EQ(view->firstTargetMark->Parent(), view->uiRoot);
   EXPECT_FALSE(view->firstTargetMark->IsActive());
-  EXPECT_TRUE(events->heard.Empty());
+  EXPECT_TRUE(events->heard.Empty()) << "a cleared choice is no choice to hear of";
 }
 
 TEST_F(MonsterSequenceTest, ASkillThatStrikesChosenMonstersLocksOnThenFliesAtEach) {

@@ -210,4 +210,5 @@ Routine GameView::SetFirstTarget(Ref<GameMessage> message) {
     const char* key = highest == TargetOrder::Taunt ? "TAUNT_MON_ATK_FIRST" : "NORMAL_MON_ATK_FIRST";
     SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(key), kToastHeight});
   }
+  OnEvent("SetFirstTarget", 0, 0, "");
 }
