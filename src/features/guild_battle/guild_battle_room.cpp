@@ -88,7 +88,6 @@ void GuildBattle::OnConnected(const Ref<JoinedRoom>& joined) {
   room = joined;
   room->Sync().onStateChange = BindWeak([this](bool first) { OnStateChange(first); });
   room->OnMessage("ErrorLog", BindWeak([this](const Value& body) {
-                    Log::Info("The guild battle's room refused: {0}", body.ToString());
                     ++refusalsHeard;
                     Send(EPopupMsg::RequireToastMsg,
                          {"[ERROR] " + ClientUtil::GetLocalStr(body.ToString()), kToastHeight, kErrorToastSeconds});
@@ -146,10 +145,10 @@ Routine GuildBattle::Reconnect() {
     co_await Until([answer] { return answer->done; });
     Log::Info("Try Reconnect GuildBattleRoom ({0})", attempt);
     if (answer->room) {
-      reconnecting = false;
       OnConnected(answer->room);
       Log::Info("Reconnected successfully!");
       Toast(ClientUtil::GetLocalStr("PVP_CONNECTION_STABILIZED"));
+      reconnecting = false;
       co_return;
     }
     const int code = answer->error.code;
