@@ -44,6 +44,7 @@ Ref<CardInfo> CardOfReply(const Value& map) {
 Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
   co_await Seconds(1.8f);
   if (screen && !screen->sceneClosed) co_await screen->ShowFriendGiftPopup();
+  if (screen) screen->friendGiftAsked = true;  // asked, or nothing could be: the way on need not wait
 }
 
 }  // namespace
@@ -144,7 +145,10 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
       if (self) self->SendFriendGift();
     };
     StartRoutine(AskForFriendGiftsSoon(self));
+    // The way on waits for the first question: shown earlier, the question would spring up under the finger on its
+    // way to the map and take the tap.
     co_await Seconds(0.5f);
+    while (!friendGiftAsked && !friendGiftAnswered && !sceneClosed) co_await NextFrame();
   }
   btnGoMenu->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});
@@ -213,8 +217,8 @@ Routine ArenaResult::ShowCardChange(List<Value> oldCards, List<Value> newCards) 
 // The three questions ask again after a no; once the player has said yes, the gift is on its way and asking again
 // would offer what has been sent.
 Routine ArenaResult::ShowFriendGiftPopup() {
+  const Handle<ArenaResult> self = this;
   for (int i = 1; i <= 3 && !friendGiftAnswered; ++i) {
-    const Handle<ArenaResult> self = this;
     const Callback yes = [self] {
       if (!self) return;
       self->friendGiftAnswered = true;
@@ -222,7 +226,8 @@ Routine ArenaResult::ShowFriendGiftPopup() {
     };
     co_await ClientUtil::LoadSceneAndWait<YesNoPopupBox>(
         "YesNoPopupBox",
-        [i, yes](Handle<YesNoPopupBox> box) {
+        [self, i, yes](Handle<YesNoPopupBox> box) {
+          if (self) self->friendGiftAsked = true;
           box->Apply(ClientUtil::GetLocalStr(Format("FRIEND_GIFT_POPUP_TITLE_{0}", i)), yes, {});
         },
         this);

@@ -38,6 +38,7 @@ class ArenaResult : public FastForwardScreen {
   std::string friendGiftFunc;
   int friendGiftChapter = -1;
   bool friendGiftAnswered = false;  // a yes was given: the questions stop
+  bool friendGiftAsked = false;     // the first question is up
   int clearedStage = 0;
   bool OnGetCardPopup = false;  // a hero won is being shown over the result
   Ref<GameMaster> master;

@@ -188,4 +188,24 @@ TEST_F(ArenaResultScreen, FriendGiftsAreAskedForUntilAYesWhichTheServerAnswers) 
   EXPECT_FALSE(Top<YesNoPopupBox>()) << "no question after the yes";
 }
 
+// The question never springs up under a finger on its way to the map: the way on shows with the first question up,
+// and once the questions are answered one tap on the map leaves.
+TEST_F(ArenaResultScreen, TheWayOnComesWithTheGiftQuestionAndLeavesAtTheFirstTap) {
+  const Handle<ArenaResult> screen =
+      Present(R"({"Win": true, "Rewards": [], "FriendGiftFunc": "SendFriendGift", "ChapterID": 12})");
+  for (float waited = 0; !screen->btnGoMenu->IsActive() && waited < 10; waited += 0.05f) engine->StepFor(0.05f);
+  ASSERT_TRUE(screen->btnGoMenu->IsActive());
+  EXPECT_TRUE(Top<YesNoPopupBox>()) << "the map was offered before the question that would cover it";
+  Shot("arena-result-gift-question");
+  for (int i = 1; i <= 3; ++i) {
+    driver->WaitUntil([&] { return bool(Top<YesNoPopupBox>()); }, Format("question {0}", i));
+    Top<YesNoPopupBox>()->OnNoClicked();
+    Settle();
+  }
+  driver->Tap("btnMenu");
+  Settle();
+  EXPECT_EQ(Heard("GoToWorldMap").Count(), 1);
+  EXPECT_TRUE(!screen || screen->sceneClosed) << "the first tap on the map leaves the result";
+}
+
 }  // namespace
