@@ -239,3 +239,25 @@ TEST_F(ArenaDraft, ThePageWaitsForTheRunAndASavedMasteryEndsTheEditorsPreview) {
 }
 
 }  // namespace
+
+// Back on the page with the draft unfinished, its totals are those of the heroes drafted so far, as the draft showed
+// them, not zeros beside a deck of heroes.
+TEST_F(ArenaDraft, AnUnfinishedDraftsPageTotalsTheHeroesDraftedAsTheDraftShowsThem) {
+  const Handle<PvPArenaDeckMaker> maker = Drafting(Heroes(3), 3);
+  const Handle<UserStatViewer> drafted = maker->userstatViewer;
+  const List<std::string> shown{drafted->attack->GetText(), drafted->recover->GetText(), drafted->health->GetText()};
+  ASSERT_NE(shown[0], "0");
+  maker->Close();
+  Settle();
+  const Ref<MasterWorldMapToken> token = MasterTable::Instance().MasterWorldMapToken.Find(
+      [](const Ref<MasterWorldMapToken>& row) { return row->StartScene == "PvPMenu"; });
+  const Handle<PvPMenu> menu = Open<PvPMenu>("PvPMenu", [&](auto screen) { screen->Init(user, token, false); });
+  menu->SelectTab(PvPMenu::PVP_ARENA_PAGE_INDEX);
+  menu->Send(EPopupMsg::NewUserInfoReceived, {user});
+  Settle();
+  const Handle<PvPArenaPage> page = menu->arenaPage;
+  ASSERT_TRUE(page->deckbuildingState->IsActive());
+  const Handle<UserStatViewer> stats = page->userStatViewer;
+  EXPECT_EQ((List<std::string>{stats->attack->GetText(), stats->recover->GetText(), stats->health->GetText()}), shown);
+  Shot("pvp-arena-page-drafting");
+}

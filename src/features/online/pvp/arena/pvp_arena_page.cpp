@@ -145,7 +145,8 @@ void PvPArenaPage::ShowDrafting(const PvPArenaDeckInfo& run) {
   masteryBtn->SetInteractable(false);
   ShowOnly(deckbuildingState);
   HideCards();
-  userStatViewer->ResetStat();
+  // The heroes drafted so far, counted as the draft counts them, so that the page and the draft agree.
+  userStatViewer->Apply(run.Deck.Where([](int hero) { return hero != -1; }));
   masteryViewer->Apply(run.Mastery);
   masteryViewer->ShowMasteryLevel(false);
   ShowRecord(run);
