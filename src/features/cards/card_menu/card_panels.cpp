@@ -131,12 +131,16 @@ void CardInfoViewer::UpdateName() {
   if (heroName) heroName->SetText("[" + colour + "]" + ci->GetName());
 }
 
-void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon) {
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
+                  int levelUp) {
   constexpr float kGainSeconds = 1.5f;
   if (diff < 1 || !prefab || !parent) return;
   const Handle<Node> made = Instantiate(prefab, parent);
   made->SetActive(true);
   ClientUtil::InitTransform(made);
+  // The levels come at least half a second apart and a gain shows for 0.9 s, so never more than two levels' gains
+  // show at once: every other level's stand as far on the other side of the panel's middle.
+  if (levelUp % 2 == 1) made->SetLocalX(-2 * parent->LocalPosition().x);
   if (const auto gain = made->Get<StatUpEff>()) {
     gain->SetIcon(icon);
     gain->SetValue(diff);
@@ -145,7 +149,7 @@ void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int di
 }
 
 void CardInfoViewer::StatEffect(int diff, const std::string& icon) {
-  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon);
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon, levelUps);
 }
 
 Routine CardInfoViewer::ShowLevelUpEffect() {
@@ -158,6 +162,7 @@ Routine CardInfoViewer::ShowLevelUpEffect() {
   StatEffect(GetDiffRP(atLevel, atGrade), "Heal");
   co_await Seconds(0.05f);
   StatEffect(GetDiffHP(atLevel, atGrade), "Health");
+  ++levelUps;
 }
 
 // Each level that the count gains rolls the bar a little faster; once quick enough, a level starts just below full.

@@ -16,7 +16,10 @@ struct CardStat;
 struct UserInfo;
 
 // A stat's gain floating up from `parent`, made from a template that answers SetIcon and SetValue; none below 1.
-void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon);
+// One floating stat gain of a level, under `parent`. The gains of the level after stand mirrored across the panel's
+// middle from those of the level before, which still show when they come; the next level's take the first place.
+void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
+                  int levelUp);
 
 // One stat of a card's panel: the base, what is added and the total; opened, the additions by where they come from.
 class CardDetailStat : public Component {
@@ -62,6 +65,7 @@ class CardInfoViewer : public Component {
   int TrSkillIdx = 0;
   Ref<CardInfo> ci;  // during the experience animation advanced level by level, in place
   bool isFull = false;
+  int levelUps = 0;  // level-up presentations shown, which place their gains in turn
 
   void Apply(const Ref<CardInfo>& card, int trSkillIdx);
   void UpdateCardLevelText(const Ref<CardInfo>& card);

@@ -31,6 +31,7 @@ class CardBTInfoViewer : public Component {
   List<Handle<CardBTStatViewer>> cardDetailStat;  // attack, recovery, health
   Handle<Node> statEffectPrefab;                  // [optional]
   Handle<Node> statEffectPos;                     // [optional]
+  int levelUps = 0;                               // level-up presentations shown, which place their gains in turn
   Handle<Sprite> SPHeroPieceIcon;
   Handle<Label> LBHeroPieceCnt;
   Handle<Label> LBBTAddLevel;

@@ -2,6 +2,7 @@
 // offers for a card that is not the player's, its growth pages and the lessons they offer.
 
 #include "features/cards/card_menu/card_menu.h"
+#include "base/json.h"
 #include "battle/model/card_info.h"
 #include "core/local_text.h"
 #include "core/record_copy.h"
@@ -13,6 +14,7 @@
 #include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
 #include "features/cards/card_menu/card_menu_fixture.h"
+#include "features/cards/card_menu/card_panels.h"
 #include "features/cards/decks/relative_card_popup.h"
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
@@ -163,6 +165,45 @@ TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
   EXPECT_FALSE(across.All([&](float x) { return x == across[0]; })) << "each flies its own way";
   engine->StepFor(0.7f);
   EXPECT_TRUE(from->GetAllInChildren<StatUpEff>().Empty());
+}
+
+// An enchant of several levels: every level's gains pop beside the card, clear of the panel's level, name and
+// experience bar, of the card's own marks and of the gains of the level before.
+TEST_F(CardMenuTest, AnEnchantsGainsPopClearOfThePanelTheCardAndEachOther) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  menu->ShowEnchantMenu();
+  Settle();
+  const Ref<CardInfo> raised = Util::DeepCopy(hero);
+  raised->Level = hero->Level + 6;
+  menu->StartRoutine(
+      menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+  const Handle<Node> root = menu->GetNode();
+  const Handle<CardInfoViewer> info = menu->infoBox;
+  const Rect panel = info->GetNode()->Get<Widget>()->BoundsIn(root);
+  const Rect card = menu->GetSelectedCardViewer()->GetNode()->Get<Widget>()->BoundsIn(root);
+  int popsSeen = 0;
+  bool shot = false;
+  for (int frame = 0; frame < 60 * 12 && menu->enchanting; ++frame) {
+    engine->StepFrames(1);
+    List<Rect> shown;
+    for (const Handle<StatUpEff>& pop : info->statEffectPos->GetAllInChildren<StatUpEff>()) {
+      if (!pop->IsActive()) continue;
+      // The ink, not the line's room above and below the figures.
+      const Rect at = pop->icon->BoundsIn(root).Union(pop->txt->BoundsIn(root)).Grown(0, -3);
+      EXPECT_FALSE(at.Overlaps(panel)) << "a gain over the information panel, frame " << frame;
+      EXPECT_FALSE(at.Overlaps(card)) << "a gain over the card, frame " << frame;
+      for (const Rect& other : shown) EXPECT_FALSE(at.Overlaps(other)) << "gains piled up, frame " << frame;
+      shown.Add(at);
+    }
+    popsSeen = std::max(popsSeen, shown.Count());
+    if (!shot && shown.Count() >= 6) {
+      Shot("card-menu-enchant-gains");
+      shot = true;
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(popsSeen, 2) << "the gains were shown";
 }
 
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
