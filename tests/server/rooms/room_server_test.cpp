@@ -410,10 +410,18 @@ TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
   // A small window of its own, so that what the server owes it lies mostly with the server.
   RawGame game(server.Address(), 64 * 1024);
   asio::ip::tcp::socket& raw = game.Raw();
+  // It says what it came for first, as a game does: a socket that only pings is dropped once its first frame is due,
+  // and writing the flood below takes longer than that on a slow machine.
+  game.game.text(true);
+  game.game.write(
+      asio::buffer(ToJson(Value(Dict{{"join", "Tally"},
+                                     {"how", "joinOrCreate"},
+                                     {"options", Dict{{"objectId", "ann"}, {"ticket", tickets.Issue("ann")}}}}))));
   constexpr int kPings = 400'000;  // 48 MiB of pongs, far more than the sockets' buffers hold
   game.Write(Pings(kPings) + Pings(1, 'z'));
 
-  // The pongs come unmasked, 127 bytes each; the last answers the last ping.
+  // The pongs come unmasked, 127 bytes each; the last answers the last ping. The room's own frames of the join, which
+  // come unmasked and whole too, are stepped over.
   std::string heard;
   int pongs = 0;
   bool last = false;
@@ -424,11 +432,25 @@ TEST_F(RoomServerTest, AGameThatPingsFasterThanItReadsIsOwedOnlyItsLatestPong) {
     ASSERT_FALSE(error) << error.message() << " after " << pongs << " pongs";
     heard.append(chunk, got);
     size_t at = 0;
-    for (; heard.size() - at >= 127; at += 127) {
-      ASSERT_EQ(static_cast<uint8_t>(heard[at]), 0x8A);
-      ASSERT_EQ(heard[at + 1], 125);
-      ++pongs;
-      last = heard[at + 2] == 'z';
+    while (heard.size() - at >= 2) {
+      const auto kind = static_cast<uint8_t>(heard[at]);
+      uint64_t length = static_cast<uint8_t>(heard[at + 1]) & 0x7F;
+      size_t head = 2;
+      if (length >= 126) {
+        const size_t bytes = length == 126 ? 2 : 8;
+        if (heard.size() - at < 2 + bytes) break;
+        length = 0;
+        for (size_t i = 0; i < bytes; ++i) length = length << 8 | static_cast<uint8_t>(heard[at + 2 + i]);
+        head += bytes;
+      }
+      if (heard.size() - at < head + length) break;
+      if (kind != 0x81) {
+        ASSERT_EQ(kind, 0x8A);
+        ASSERT_EQ(length, 125u);
+        ++pongs;
+        last = heard[at + head] == 'z';
+      }
+      at += head + length;
     }
     heard.erase(0, at);
   }

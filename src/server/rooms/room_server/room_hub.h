@@ -88,7 +88,7 @@ struct RoomHub : std::enable_shared_from_this<RoomHub> {  // [no-reflect]
   // Taking and leaving seats, on the room's thread (seats.cpp).
   static void Welcome(Room& room, RoomSeat& seat);
   static void Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Dict& options);
-  static void Refused(Room& room);
+  static void Refused(Room& room, RoomLinkBase& link, int code, const std::string& reason);
   static void Reconnect(Room& room, const std::shared_ptr<RoomLinkBase>& link, const std::string& sessionId);
   static void OnFrame(Room& room, const std::shared_ptr<RoomLinkBase>& link, const Value& frame);
   static void Left(Room& room, const std::shared_ptr<RoomLinkBase>& link);

@@ -45,12 +45,10 @@ void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const 
   try {
     room.OnJoin(*seat, options);
   } catch (const RoomRefusal& refusal) {
-    link->Refuse(refusal.code, refusal.what());
-    return Refused(room);
+    return Refused(room, *link, refusal.code, refusal.what());
   } catch (const std::exception& error) {
     Log::Exception(error);
-    link->Refuse(RoomProtocol::kJoinRefused, "The room could not take the player");
-    return Refused(room);
+    return Refused(room, *link, RoomProtocol::kJoinRefused, "The room could not take the player");
   }
   room.Flush();  // the others hear of the join before the newcomer gets the state that holds it
   room.seats_.Add(seat);
@@ -61,9 +59,14 @@ void RoomHub::Join(Room& room, const std::shared_ptr<RoomLinkBase>& link, const 
   AfterHandler(room);
 }
 
-// A room that a join by name made for a player it then turned down was made for nobody, and is not kept.
-void RoomHub::Refused(Room& room) {
-  if (room.madeForAJoin_ && !room.seatedAnyone_ && room.seats_.Empty()) return room.Dispose();
+// A room that a join by name made for a player it then turned down was made for nobody, and is not kept: it is gone
+// before the game hears the refusal, so that no one who heard it can still find the room.
+void RoomHub::Refused(Room& room, RoomLinkBase& link, int code, const std::string& reason) {
+  if (room.madeForAJoin_ && !room.seatedAnyone_ && room.seats_.Empty()) {
+    room.Dispose();
+    return link.Refuse(code, reason);
+  }
+  link.Refuse(code, reason);
   AfterHandler(room);
 }
 
