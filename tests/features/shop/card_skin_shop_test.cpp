@@ -27,6 +27,7 @@ TEST_F(CardSkinShopTest, TheLooksOfAGroupShowTheirHeroTheirContentsAndGoToTheSto
   hub->storePrices = {{cole->MarketItemID, "$7.99"}};
   const Ref<MasterCardSkin> look = MasterTable::Instance().MasterCardSkin[cole->Rewards[0]->RewardValue];
   user->allCards.RemoveAll([&](const Ref<CardInfo>& card) { return card->MasterCardID == look->CardID; });
+  user->TimeLimitShopHistory.Add(packages[1]->ID);
   const auto popup =
       Open<CardSkinBuyPopup>("CardSkinBuyPopup", [&](Handle<CardSkinBuyPopup> p) { p->Init("WinterLooks", user); });
   const auto rows = popup->itemList->GetAllItems<UIListItemCardSkinShopItem>();
@@ -42,6 +43,7 @@ TEST_F(CardSkinShopTest, TheLooksOfAGroupShowTheirHeroTheirContentsAndGoToTheSto
   EXPECT_NE(row->tooltip->TOOLTIP_STRING.find("You do not have " + row->cardName->GetText()), std::string::npos)
       << row->tooltip->TOOLTIP_STRING;
   EXPECT_FALSE(row->soldOut->IsActive());
+  EXPECT_TRUE(rows[1]->soldOut->IsActive()) << "bought once";
   Settle();
   Shot("look-packages");
 

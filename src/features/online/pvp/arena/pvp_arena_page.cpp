@@ -226,20 +226,19 @@ void PvPArenaPage::MakeDeck() {
                             if (father) father->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) return Toast(RefusalText(result));
                             if (father) father->Send(EPopupMsg::NewUserInfoReceived, {user});
-                            if (const Value data = result.reply.GetOr("Data"); data.IsMap()) {
-                              user->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(data);
-                            }
-                            OpenDeckMaker();
+                            OpenDeckMaker(result.reply.GetOr("Data"));
                           }));
 }
 
-void PvPArenaPage::OpenDeckMaker() {
+// A new run is the player's once the deck maker has loaded, which drafts it.
+void PvPArenaPage::OpenDeckMaker(const Value& newRun) {
   if (!father) return;
   const Ref<UserInfo> player = user;
   const Handle<ScenePopupController> menu = father;
   ClientUtil::LoadScene<PvPArenaDeckMaker>(
       "PvPArenaDeckMaker",
-      [player, menu](Handle<PvPArenaDeckMaker> maker) {
+      [player, menu, newRun](Handle<PvPArenaDeckMaker> maker) {
+        if (newRun.IsMap()) player->PvPArenaDeckInfo = Util::RecordFrom<PvPArenaDeckInfo>(newRun);
         maker->Init(player);
         const Handle<PvPArenaDeckMaker> opened = maker;
         menu->Send(EPopupMsg::MoveWorldMapCamera, {280.f, 800.f, 0.5f, Callback([opened] {

@@ -121,7 +121,7 @@ class PvPArenaPage : public Component {
   void CreateDeck(const Ref<UserInfo>& model);
   void ShowSearching(bool searching);
   void UpdateMatchBtn();
-  void OpenDeckMaker();
+  void OpenDeckMaker(const Value& newRun = {});
   void SaveMastery(const List<int>& levels);
   void ShowCardInfo(bool pressed, const Handle<CardViewerSimple>& view);
   void Toast(const std::string& text, float height = 110, float seconds = 1.5f);
