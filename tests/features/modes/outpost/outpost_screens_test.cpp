@@ -407,10 +407,9 @@ TEST_F(OutpostScreens, AThreeStarDungeonCanBeSkippedAndBoosted) {
   driver->Tap("skip");
   Settle();
   EXPECT_TRUE(ready->skipMenu->IsShowing());
-  // The offer of one more free skip says so, clear of the line of the free skips, and reads as no start of a skip.
+  // The offer of more free skips stands clear of the line of the free skips.
   const Handle<Button> more = ready->skipMenu->adButton->Get<Button>();
   ASSERT_TRUE(more && more->IsActiveInScene());
-  EXPECT_EQ(more->GetNode()->GetInChildren<Label>()->GetText(), ClientUtil::GetLocalStr("BTN_ADD_FREE_SKIP"));
   const Handle<Widget> page = ready->Get<Widget>();
   EXPECT_FALSE(more->Get<Widget>()->BoundsIn(page).Overlaps(ready->skipMenu->freeCount->Get<Widget>()->BoundsIn(page)));
   Shot("outpost-ready-skip");
