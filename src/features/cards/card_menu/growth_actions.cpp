@@ -189,7 +189,7 @@ Routine CardMenu::ShowEvolveEffect(Ref<CardInfo> before, Ref<CardInfo> after, bo
   if (viewer->grade) {
     MenuCardViewer::SetCardGrade(after, viewer->grade);
     const List<Handle<Node>> icons = viewer->grade->GetNode()->Children();
-    const int at = isTr ? icons.Count() - 1 - after->TrGrade : std::min(after->Grade, icons.Count() - 1);
+    const int at = isTr ? icons.Count() - 1 - after->TrGrade : 0;
     if (icons.HasIndex(at)) co_await GradeStarStep(icons[at], isTr, true);
   }
   co_await Seconds(1.1f);
