@@ -191,7 +191,7 @@ void StoryLibrary::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const Lis
 void StoryDungeonToken::UpdateUserData(const Ref<UserInfo>& player) {
   GameContentToken::UpdateUserData(player);
   const bool rewardWaits = MasterTable::Instance().MasterStoryDungeon.Any([&](const Ref<MasterStoryDungeon>& book) {
-    return book && book->Enabled && !book->TrainingBook && book->RemainAllCollectReward(player);
+    return book && !book->TrainingBook && book->RemainAllCollectReward(player);
   });
   const bool newBooks = player->NotiData && !player->NotiData->NewOpenedStoryDungeon.Empty();
   newNoti->SetActive(!IsLocked() && (newBooks || rewardWaits));
