@@ -225,7 +225,7 @@ void AbyssCrackMenu::ShowCardInfos() {
 
 void AbyssCrackMenu::ShowRankRewards() {
   List<Ref<MasterAbyssCrackRankReward>> rows = MasterTable::Instance().MasterAbyssCrackRankReward.Where(
-      [](const Ref<MasterAbyssCrackRankReward>& row) { return row && row->Enabled; });
+      [](const Ref<MasterAbyssCrackRankReward>& row) { return bool(row); });
   rows = rows.Select([](const Ref<MasterAbyssCrackRankReward>& row) { return Util::DeepCopy(row); });
   SortBands(rows);
   Ref<MasterAbyssCrackRankReward> mine;

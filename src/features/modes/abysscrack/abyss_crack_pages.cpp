@@ -45,7 +45,7 @@ constexpr int kLegendTicket = 69;  // the summon ticket of a legendary hero
 Ref<MasterAbyssCrackRankReward> AbyssRankRewardOf(const Ref<AbyssCrackRankRecord>& record) {
   Ref<MasterAbyssCrackRankReward> last;
   for (const auto& row : MasterTable::Instance().MasterAbyssCrackRankReward) {
-    if (row && row->Enabled && row->IsTargetReward(record, AbyssCrackRanks::TotalRecordCnt)) last = row;
+    if (row && row->IsTargetReward(record, AbyssCrackRanks::TotalRecordCnt)) last = row;
   }
   return last;
 }
