@@ -114,7 +114,7 @@ Routine MastersLabMenu::UpdateCooltime() {
       co_return;
     }
     initCooltimePrice->SetText(ToText(ResetPrice(*user, *level, Util::GetServerTime())));
-    co_await RealSeconds(1);
+    co_await Seconds(1);
   }
 }
 
