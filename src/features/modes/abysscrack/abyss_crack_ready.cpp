@@ -49,8 +49,7 @@ void AbyssCrackDungeonReady::Apply(const Ref<UserInfo>& player, const Ref<Master
   dungeonPreview->SetDungeonName(FormatLocal("LABEL_ABYSSCRACK_FLOOR", number),
                                  ClientUtil::GetLocalStr("TITLE_ABYSSCRACK"));
   dungeonPreview->SetBackground(dungeon->Image);
-  dungeonPreview->SetMonsters(dungeon->GetMonsterList(), nullptr, true, true,
-                              dungeon->Element == "Original" ? "" : dungeon->Element, false, "");
+  dungeonPreview->SetMonsters(dungeon->GetMonsterList(), nullptr, true, true, dungeon->Element, false, "");
   if (!dungeon->ClearRewards.Empty()) {
     clearRewards->Apply(dungeon->ClearRewards, user, this);
     if (rewardGrid) rewardGrid->Reposition();
