@@ -145,9 +145,10 @@ void InvasionNormalDungeonToken::Init(const Ref<UserInfo>& player, const Handle<
   const Ref<InvasionInfo> info = player->CurInvasionInfo;
   if (idx < 0 || !info || idx >= info->NormalDungeonIDs.Count()) return;
   user = player;
-  const Ref<MasterOutpostDungeon> dungeon =
-      MasterTable::Instance().MasterOutpostDungeon.GetOr(info->NormalDungeonIDs[idx]);
-  const Ref<MasterMonster> monster = dungeon && dungeon->Enabled ? InvasionFigures::Toughest(dungeon->ID) : nullptr;
+  const int id = info->NormalDungeonIDs[idx];
+  const Ref<MasterOutpostDungeon> dungeon = MasterTable::Instance().MasterOutpostDungeon.Find(
+      [id](const Ref<MasterOutpostDungeon>& row) { return row && row->Enabled && row->ID == id; });
+  const Ref<MasterMonster> monster = dungeon ? InvasionFigures::Toughest(dungeon->ID) : nullptr;
   if (!monster) return SetActive(false);
   spriteAni = InvasionFigures::Show(monsterRoot, *monster, spriteAni);
   // Loaded on the engine's host, so that a picture asked for while the map is hidden still arrives.
