@@ -126,7 +126,6 @@ void GuildBattleRequestMenu::ShowPhase(EGuildBattleState s) {
   stateBattle->SetColor(s == Battle ? kWhite : kGrey);
   const bool phased = s == Request || s == Ready || s == Battle;
   for (const Handle<Sprite>& mark : {stateRequest, stateMatch, stateBattle}) mark->SetActive(phased);
-  if (phasesRoot) phasesRoot->SetActive(phased);
   nextSeason->SetActive(s == Result || s == WaitNext);
   requestRoot->SetActive(s == Request || s == WaitNext);
   readyRoot->SetActive(s == Ready);

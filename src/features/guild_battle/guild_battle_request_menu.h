@@ -53,7 +53,6 @@ class GuildBattleTimeItem_Single : public Component {
 // entered while it runs, and the result, the records, the rewards, the honour ranking and the score boards open here.
 class GuildBattleRequestMenu : public ScenePopupController {
  public:
-  Handle<Node> phasesRoot;  // [optional] the marks' row, shown with them
   Handle<Sprite> stateRequest;
   Handle<Sprite> stateMatch;
   Handle<Sprite> stateBattle;

@@ -106,7 +106,7 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
   // A season's first visit greets it.
   ASSERT_TRUE(Menu()->seasonStartNoticePopup->IsActive());
   Shot("guild-battle-new-season");
-  Tap("GuildBattleRequestMenu/seasonOk");
+  Tap("GuildBattleRequestMenu/seasonDismiss");
   Tap("GuildBattleRequestMenu/rewards");
   driver->WaitFor("GuildBattleRewardPopup/seasonTab");
   Tap("GuildBattleRewardPopup/drawTab");
@@ -227,7 +227,7 @@ TEST_F(GuildBattleOutcomeRoad, AfterTheBattleTheResultTheRecordTheRewardsAndTheM
 TEST_F(GuildBattleOutcomeRoad, AMatchThatNobodyEnteredIsDecidedAndReadAfterItsEnd) {
   FoundGuild("Absent Friends");
   OpenBattleMenu();
-  Tap("GuildBattleRequestMenu/seasonOk");
+  Tap("GuildBattleRequestMenu/seasonDismiss");
   Tap("GuildBattleRequestMenu/request#2");
   driver->WaitUntil([] { return bool(Player()->GuildInfo->GetMatchRecord()); }, "the match");
   const std::string matchId = Player()->GuildInfo->GetMatchRecord()->objectId;

@@ -85,7 +85,7 @@ class GuildBattleRoad : public ModeRoad {
     driver->Wait(0.5f);
     // A season's first visit greets it.
     if (Scenes::Find<GuildBattleRequestMenu>()->seasonStartNoticePopup->IsActive()) {
-      Tap("GuildBattleRequestMenu/seasonOk");
+      Tap("GuildBattleRequestMenu/seasonDismiss");
       driver->Wait(0.2f);
     }
   }
