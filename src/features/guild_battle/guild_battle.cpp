@@ -232,7 +232,6 @@ void GuildBattle::Close() {
     if (child) child->Close();
     if (GetPopups().Count() == before && !GetPopups().Empty()) GetPopups().RemoveAt(0);
   }
-  if (camera) camera->RestoreMusic();
   LowerFromBattle();
   FrameClock::SetScale(1);
   SetNotiData();

@@ -164,15 +164,7 @@ Routine GuildBattleMapCamera::StartAnimation(Handle<GuildBattleTile> start) {
   if (battle) battle->OnOpeningAnimationEnded();
   co_await NextFrame();
   if (battle) battle->OnOpeningShown();
-  if (const Handle<SoundManager> sound = SoundManager::Instance()) {
-    musicBefore_ = sound->GetCurMusicClipName();
-    sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
-  }
-}
-
-void GuildBattleMapCamera::RestoreMusic() {
-  const Handle<SoundManager> sound = SoundManager::Instance();
-  if (sound && !musicBefore_.empty()) sound->PlayMusic(std::exchange(musicBefore_, ""), true);
+  if (const Handle<SoundManager> sound = SoundManager::Instance()) sound->PlayMusic("BGM_EVENT_HALL_OF_FAME", true);
 }
 
 bool GuildBattleMapCamera::OnWheel(float notches) {

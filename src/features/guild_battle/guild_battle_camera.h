@@ -49,7 +49,6 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Vec2 ViewSizeInMap() const;    // how much of the tile layer the view holds
 
   bool OnWheel(float notches) override;
-  void RestoreMusic();  // what played before the battle, once it is left
 
  private:
   void OnCreate() override;
@@ -57,6 +56,4 @@ class GuildBattleMapCamera : public Component, public PointerListener {
   Handle<GuildBattle> Screen() const;
   bool TakesInput() const;
   void Resize();
-
-  std::string musicBefore_;
 };

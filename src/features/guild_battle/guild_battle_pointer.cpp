@@ -28,7 +28,10 @@ void GuildBattleOuterTilePointerArrow::Init(int order) {
 void GuildBattleOuterTilePointerArrow::Apply(const std::string& iconName, Color color, std::optional<DateTime> until) {
   end = until;
   icon->SetActive(!iconName.empty());
-  if (!iconName.empty()) icon->SetSprite(iconName);
+  if (!iconName.empty()) {
+    icon->SetSprite(iconName);
+    icon->MakePixelPerfect();
+  }
   bg->SetColor(color);
   timer->SetActive(false);
   if (timerIcon) timerIcon->SetActive(false);
@@ -50,7 +53,7 @@ Routine GuildBattleOuterTilePointerArrow::UpdateTimer() {
       co_return;
     }
     timer->SetText(Format("{0:D2}:{1:D2}", left.Minutes(), left.Seconds()));
-    co_await RealSeconds(1);
+    co_await Seconds(1);
   }
 }
 
