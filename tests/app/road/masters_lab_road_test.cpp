@@ -2,12 +2,15 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/view/results/reward_list.h"
 #include "battle/view/scene/game_view.h"
 #include "data/master/master_masters_lab.h"
 #include "data/player/user_info.h"
 #include "features/modes/lab/masters_lab_menu.h"
 #include "features/modes/lab/masters_lab_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 
 namespace {
 
@@ -51,6 +54,15 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   driver->WaitUntil([] { return bool(Scenes::Find<MastersLabResult>()); }, "the result");
   ReadOn([&] { return driver->IsVisible("btnNext"); });
   Shot("lab-result");
+  {
+    const Handle<MastersLabResult> result = Scenes::Find<MastersLabResult>();
+    // A level's rewards (gold, the heroes' experience, the first win's diamonds) stand whole in their panel, with as
+    // much room under the last as beside them.
+    const Handle<Node> root = result->GetNode();
+    const Rect list = result->rewardList->grid->BoundsIn(root);
+    const Rect panel = root->GetInChildren<ScrollView>()->GetNode()->Parent()->Get<Widget>()->BoundsIn(root);
+    EXPECT_GE(list.Bottom() - panel.Bottom(), list.Left() - panel.Left()) << "the last reward touches the panel's edge";
+  }
   EXPECT_EQ(Level(), 1);
   Tap("btnNext");
   driver->WaitUntil(MenuIsUp, "the lab again");
