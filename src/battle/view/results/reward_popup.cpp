@@ -7,6 +7,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/scene/tween.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/results/card_reveal.h"
 
 using ClientUtil::GetLocalStr;
+using ClientUtil::GetRewardName;
 
 namespace {
 
@@ -160,6 +162,9 @@ void RewardPopupItem::ShowReward(Dict& entry, const std::string& key, const Valu
     itemBox->SetActive(true);
     itemBox->SetBox(key, *amount, extra);
     ShowTile();
+    // An amount's box shows its picture and count: the name of its kind stands under it, unless the box names it.
+    if (!itemBox->itemLabel || !itemBox->itemLabel->IsActive())
+      itemDesc->SetText(GetRewardName(key, *amount, false, extra));
   }
 }
 

@@ -254,6 +254,31 @@ TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
   Shot("reward-popup-names");
 }
 
+// Every tile names what it gives: an amount by the name of its kind under its box, a hero's pieces by the name the
+// box itself carries, never twice; the names stand whole below the boxes.
+TEST_F(RewardScreens, EveryTileNamesItsReward) {
+  const Ref<MasterCard> hero = MasterTable::Instance().MasterCard.Find(
+      [&](const Ref<MasterCard>& card) { return card->MasterData::GetName() == "Wick"; });
+  ASSERT_TRUE(hero);
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(
+      hub, Json("[{'CardExp1': 14}, {'Gold': 300}, {'HeroPiece': 10, 'Extra': " + ToText(hero->ID) + "}]").AsList()));
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup && popup->Tiles().Count() == 3);
+  const auto tiles = popup->Tiles();
+  EXPECT_EQ(tiles[0]->itemDesc->GetText(), ClientUtil::GetLocalStr("CardExp1"));
+  EXPECT_EQ(tiles[0]->itemDesc->GetText(), "Sip of Wisdom");
+  EXPECT_EQ(tiles[1]->itemDesc->GetText(), "Gold");
+  EXPECT_EQ(tiles[2]->itemDesc->GetText(), "") << "the pieces' box names them itself";
+  EXPECT_THAT(tiles[2]->itemBox->itemLabel->GetText(), testing::HasSubstr("Wick"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(tiles[i]->itemDesc->IsTruncated()) << i;
+    const Rect name = tiles[i]->itemDesc->BoundsIn(popup->GetNode());
+    EXPECT_LT(name.Top(), tiles[i]->itemBox->gemNum->BoundsIn(popup->GetNode()).Bottom()) << i;
+  }
+  Shot("reward-popup-named");
+}
+
 TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   // Up to three lines the title and the button stand where the scene puts them.
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, Json("[{'Gold': 5}]").AsList()));
