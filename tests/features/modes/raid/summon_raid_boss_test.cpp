@@ -49,6 +49,30 @@ TEST_F(SummonRaidBossScreen, TheCentredBossIsChosenAtFullSizeAndItsNeighboursShr
   EXPECT_TRUE(Top<CardMenu>()) << "the heroes whose pieces the bosses drop";
 }
 
+// The level list shows the chosen level between its neighbours, each whole: none stands cut at the window's edge.
+TEST_F(SummonRaidBossScreen, TheLevelListShowsWholeLevelsOnly) {
+  for (const bool firstCleared : {false, true}) {
+    SCOPED_TRACE(firstCleared);
+    user->RaidClearHistory = firstCleared ? Dict{{"801", List<Value>{1}}} : Dict{};
+    const Handle<SummonRaidBoss> screen = OpenSummon();
+    const Handle<Node> root = screen->GetNode();
+    const Rect window = screen->scrollViewLevel->BoundsIn(root);
+    int whole = 0;
+    for (const Handle<RaidLevelElt>& level : screen->levelElts) {
+      if (!level->IsActive()) continue;
+      const Rect at = level->GetNode()->Get<Widget>()->BoundsIn(root);
+      const Rect seen = at.Intersection(window);
+      if (seen.IsEmpty()) continue;
+      EXPECT_EQ(seen.height, at.height) << "a level cut by the window's edge";
+      ++whole;
+    }
+    EXPECT_GE(whole, 2);
+    if (firstCleared) Shot("raid-summon-levels");
+    screen->Close();
+    Settle();
+  }
+}
+
 TEST_F(SummonRaidBossScreen, ALevelWhoseLevelBelowIsClearedIsLockedUntilItsOpeningRewardsShownAsIconsAreClaimed) {
   user->RaidClearHistory = Dict{{"801", List<Value>{1}}};
   const Handle<SummonRaidBoss> screen = OpenSummon();
