@@ -233,6 +233,13 @@ TEST_F(RuneFunctions, MountedRunesAreKeptUnmountedAndCollectedAcrossARestart) {
   EXPECT_EQ(collect(embers), "");  // the first answer was lost
   const std::string collected = "Collection" + ToText(kEmbers);
   EXPECT_EQ(Deck()->RuneSetting[0], collected);  // the board wears the collection rune instead
+  // The collection's rune is no rune of the bag: off the board it is still neither sold nor composed away.
+  ASSERT_EQ(Mount({"", "", ""}), "");
+  EXPECT_EQ(Call("RuneSell", {{"RuneIDs", Ids({collected})}}).error, "RUNE_NOT_FOUND");
+  const List<std::string> two = Give(kEmbers, 2);
+  EXPECT_EQ(Call("ComposeRune", {{"RuneIDs", Ids({collected, two[0], two[1]})}, {"ComposeLevel", 1}}).error,
+            "RUNE_NOT_FOUND");
+  ASSERT_EQ(Mount({collected, "", ""}), "");
 
   Restart();
   const Ref<UserInfo> user = BootedUser();

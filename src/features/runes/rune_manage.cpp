@@ -155,8 +155,6 @@ bool RuneManageMenu::CheckValidTarget(const Ref<RuneInfo>& rune, ManageType type
     reason = "ERR_EXP_RUNE";
   } else if (type == ManageType::Sell && master->SellPrice <= 0) {
     reason = "ERR_INVALID_RUNE_SELL";
-  } else if (rune->IsCollectionRune()) {
-    reason = "ERR_NOT_COLLECTED_RUNE";
   }
   if (reason.empty()) return true;
   SendToFather(EPopupMsg::RequireToastMsg, {GetLocalStr(reason), 220});
