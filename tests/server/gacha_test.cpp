@@ -329,19 +329,30 @@ TEST_F(GachaFunctions, ARepeatedPressIsNeitherChargedNorDrawnTwice) {
   EXPECT_LT(Cash(), cash);
 }
 
-// A card drawn twice in one draw is new the first time and pays its hero pieces the second.
-TEST_F(GachaFunctions, CardsOwnedBeforeComeAsHeroPieces) {
-  Set([](UserInfo& user) { user.Gold = 2'000'000'000; });
-  List<int> met = BootedUser()->allCards.Select(&CardInfo::MasterCardID);
+// A card drawn twice in one draw is new the first time and pays its hero pieces the second. Each copy counts those
+// before it on its "Plus", from the held card's own, as a selection's offer shows them; the held card keeps its own.
+TEST_F(GachaFunctions, CardsOwnedBeforeComeAsHeroPiecesAndCountTheirCopies) {
+  Set([](UserInfo& user) {
+    user.Gold = 2'000'000'000;
+    for (const Ref<CardInfo>& card : user.allCards) card->Plus = 3;
+  });
+  const List<int> held = BootedUser()->allCards.Select(&CardInfo::MasterCardID);
+  List<int> met = held;
   const Answer answer = Draw(kGold, "Multi100");
   ASSERT_EQ(answer.error, "");
   int owned = 0;
+  Map<int, int> earlier;
   for (const Value& card : answer.result["Cards"].AsList()) {
     const int master = card["MasterCardID"].As<int>();
-    EXPECT_EQ(card["Plus"].As<int>(), met.Contains(master) ? 1 : 0) << master;
+    int& copies = earlier.GetOrAdd(master);
+    EXPECT_EQ(card["Plus"].As<int>(), held.Contains(master) ? 3 + copies + 1 : copies) << master;
+    copies += 1;
     owned += met.Contains(master);
     met.Add(master);
   }
+  EXPECT_TRUE(earlier.Values().Any([](int copies) { return copies > 1; })) << "some hero comes more than once";
+  EXPECT_TRUE(BootedUser()->allCards.All([](const Ref<CardInfo>& card) { return card->Plus == 3 || card->Plus == 0; }))
+      << "a copy pays pieces and leaves the held card's own count";
   EXPECT_EQ(answer.result["CardPieces"].AsList().Count(), owned);
   EXPECT_GT(owned, 0) << "a hundred cards from fewer than fifty kinds repeat";
   // Each as a reward of hero pieces that names its card, as the reward pop-up shows it.

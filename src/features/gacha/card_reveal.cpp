@@ -1,6 +1,7 @@
 #include "features/gacha/card_reveal.h"
 #include "battle/model/card_info.h"
 #include "core/math_util.h"
+#include "core/record_copy.h"
 #include "core/services/textures.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
@@ -129,6 +130,16 @@ void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const Car
     ShowIfBound(panel.root, false);
     if (panel.againButton) panel.againButton->SetLocalPosition({0, 0, 0});
   }
+}
+
+Ref<CardInfo> HeldForm(const UserInfo& player, const Ref<CardInfo>& drawn) {
+  const Ref<CardInfo> held = player.GetCardInfo(drawn->ID);
+  if (!held || held->Plus == drawn->Plus) return drawn;
+  const Ref<CardInfo> card = Util::DeepCopy(drawn);
+  card->Plus = held->Plus;
+  card->ResetStat();
+  card->UpdateBasicInfo(0, false);
+  return card;
 }
 
 Value HeroReward(const CardInfo& card) { return Value(Dict{{"Card", card.MasterCardID}}); }
@@ -353,7 +364,7 @@ Routine CardGachaGetView::EndPanel() {
   SendToFather(EPopupMsg::NewUserInfoReceived);
   SendToFather(EPopupMsg::EmersiveOff);
   ShowIfBound(closeGroup, true);
-  for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {card->ci});
+  for (const Ref<GachaCardInfo>& card : cards) SendToFather(EPopupMsg::CardInfoUpdated, {HeldForm(*user, card->ci)});
 
   if (msi) {
     price = ShowAgainOffer({gachaPrice, gachaPriceIcon, gachaAgainSummonText, gachaAgainTitle, gachaAgainCount,

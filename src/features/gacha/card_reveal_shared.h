@@ -59,6 +59,9 @@ Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> p
                         std::optional<List<Value>> eventPieces, List<Ref<CardInfo>> newHeroes = {});
 // A hero as a reward of the pop-ups, which names it.
 Value HeroReward(const CardInfo& card);
+// A drawn copy's "Plus" counts the copies of its hero, for the reveal; the card as the player holds it keeps its own,
+// which the draw's answer brought. The drawn card with the held "Plus" and the stats that go with it.
+Ref<CardInfo> HeldForm(const UserInfo& player, const Ref<CardInfo>& drawn);
 // A reveal takes the screen from its opening: no back button and none of the hub's frame, the table unblurred and
 // lit. A free draw that renews by the day offers no draw again.
 void TakeScreen(ScenePopupController& reveal);

@@ -103,8 +103,9 @@ Routine CardGachaGetListView::ShowTime() {
   for (const Ref<CardGachaResultInfo>& entry : infoList) {
     const Ref<GachaCardInfo> last =
         cards.FindLast([&](const Ref<GachaCardInfo>& one) { return one->ci->MasterCardID == entry->MasterID; });
-    user->ApplyUpdatedCard(last->ci);
-    updated.Add(last->ci);
+    const Ref<CardInfo> card = HeldForm(*user, last->ci);
+    user->ApplyUpdatedCard(card);
+    updated.Add(card);
   }
   SendToFather(EPopupMsg::ManyCardInfoUpdated, {Value(updated)});  // the list is the message's one parameter
   if (msi) {

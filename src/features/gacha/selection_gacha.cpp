@@ -126,11 +126,13 @@ List<Ref<GachaCardInfo>> SelectionGachaMenu::GetGachaCardList(const Ref<UserInfo
       card = Util::DeepCopy(owned);
       card->ID = cardID;
       card->Plus = owned->Plus + earlier + 1;
-      card->UpdateBasicInfo(0, false);
     } else {
       card = MockCard(cardID, master);
       card->Plus = earlier;
     }
+    // Its stats from its own fields and its copies, as the kept card shows them: none of a deck's share.
+    card->ResetStat();
+    card->UpdateBasicInfo(0, false);
     const auto one = New<GachaCardInfo>();
     one->ci = card;
     one->user = player;

@@ -143,9 +143,17 @@ List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count, 
   return drawn;
 }
 
-Value AddDrawnCard(UserInfo& user, int masterCardID) {
-  const bool owned = user.allCards.Any([&](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
-  const Ref<CardInfo> card = Util::DeepCopy(AddCard(user, masterCardID));
-  card->Plus = owned ? 1 : 0;
-  return Value(PlayerRecords::FullForm(*card));
+List<Value> AddDrawnCards(UserInfo& user, const List<int>& masterCardIDs) {
+  std::unordered_set<int> held;
+  for (const Ref<CardInfo>& card : user.allCards) held.insert(card->MasterCardID);
+  Map<int, int> earlier;  // copies of each hero before this one in the draw
+  List<Value> cards;
+  for (const int master : masterCardIDs) {
+    int& copies = earlier.GetOrAdd(master);
+    const Ref<CardInfo> card = Util::DeepCopy(AddCard(user, master));
+    card->Plus = held.contains(master) ? card->Plus + copies + 1 : copies;
+    copies += 1;
+    cards.Add(Value(PlayerRecords::FullForm(*card)));
+  }
+  return cards;
 }

@@ -24,9 +24,11 @@ struct DrawnCard {
 // a tier of which the player holds every card gives up its share. Empty when the gacha holds no card at all.
 List<DrawnCard> DrawCards(UserInfo& user, const CardGachaShop& shop, int count, bool newToPlayer = false);
 
-// Adds a drawn card to the collection, where one owned already pays its hero pieces instead, and gives the card as a
-// reveal reads it: its "Plus" is 0 for a card new to the player and 1 for one they had.
-Value AddDrawnCard(UserInfo& user, int masterCardID);
+// Adds the drawn cards to the collection, where one owned already pays its hero pieces instead, and gives each card as
+// a reveal reads it: its "Plus" counts the copies before it, the one the player held first among them. A card new to
+// the player comes with 0 and its second copy of the draw with 1; a held card with "Plus" p comes with p + 1, p + 2,
+// and so on, as a selection's offer shows its cards before they are kept.
+List<Value> AddDrawnCards(UserInfo& user, const List<int>& masterCardIDs);
 
 // The chance of each tier in one draw of this gacha, without the guarantee: what `DrawCards` draws by.
 List<double> CardTierOdds(const CardGachaShop& shop);

@@ -159,12 +159,13 @@ CLOUD_FUNCTION(BuyGacha) {
   const List<DrawnCard> drawn = DrawCards(user, *shop, DrawsOf(type), lessonSummon);
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
 
-  List<Value> cards;
+  const List<Value> cards =
+      AddDrawnCards(*call.user(), drawn.Select([](const DrawnCard& one) { return one.card->ID; }));
   List<Value> reasons;
   List<Value> pieces;
-  for (const DrawnCard& one : drawn) {
-    const Value card = AddDrawnCard(*call.user(), one.card->ID);
-    cards.Add(card);
+  for (int i = 0; i < drawn.Count(); ++i) {
+    const DrawnCard& one = drawn[i];
+    const Value& card = cards[i];
     reasons.Add(Value(one.guaranteed  ? "GACHA_REASON_LEGEND_GUARANTEE"
                       : one.pickupDue ? "GACHA_REASON_PICKUP_GUARANTEE"
                                       : ""));
@@ -246,9 +247,7 @@ CLOUD_FUNCTION(EventGacha) {
   const List<DrawnCard> drawn = DrawCards(*user, *shop, DrawsOf(GachaType::Multi));
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
   event->UseCount += 1;
-  List<Value> cards;
-  for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
-  call.reply.Set("Cards", cards);
+  call.reply.Set("Cards", AddDrawnCards(*user, drawn.Select([](const DrawnCard& one) { return one.card->ID; })));
   call.reply.Set("Rewards", List<Value>{});
   Announce(call, drawn);
 }
@@ -270,9 +269,7 @@ CLOUD_FUNCTION(PremiumBenefitGacha) {
   call.Require(!drawn.Empty(), "GACHA_NOT_SOLD");
   info->UseCount += 1;
   info->NextGachaDate = ServerDateTime::FromServerTime(call.now.Date().AddDays(1));
-  List<Value> cards;
-  for (const DrawnCard& one : drawn) cards.Add(AddDrawnCard(*user, one.card->ID));
-  call.reply.Set("Cards", cards);
+  call.reply.Set("Cards", AddDrawnCards(*user, drawn.Select([](const DrawnCard& one) { return one.card->ID; })));
   call.reply.Set("Rewards", List<Value>{});
   Announce(call, drawn);
 }

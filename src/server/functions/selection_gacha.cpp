@@ -64,8 +64,7 @@ CLOUD_FUNCTION(SelectionGachaConfirm) {
   call.Require(!IsSettled(*gacha) && gacha->EndDate >= call.now, "Already_End_Gacha");
   call.Require(!gacha->SelectionGachaCards.Empty(), "INVALID_SELECTION_GACHA");
 
-  List<Value> added;
-  for (const int master : gacha->SelectionGachaCards) added.Add(AddDrawnCard(*call.user(), master));
+  const List<Value> added = AddDrawnCards(*call.user(), gacha->SelectionGachaCards);
   gacha->EndDate = DateTime();
   call.reply.Set("AddedCards", added);
 }

@@ -274,11 +274,21 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   ASSERT_FALSE(Scenes::Find<CardMenu>());
   Shot("second-offer");
   ExpectTheOfferInSight();
+  // What each card of the offer shows, its copies counted and its stats, it shows once kept.
+  const auto shown = [] {
+    return Reveal()->Rows().Select([](const Handle<UIListItemGachaCard>& row) {
+      const Ref<CardInfo>& card = row->cardViewer->ci;
+      return Format("{0} +{1} {2}/{3}", card->MasterCardID, card->Plus, card->GetStat(StatType::Atk),
+                    card->GetStat(StatType::Hth));
+    });
+  };
+  const List<std::string> offered = shown();
   Tap("confirm");
   Tap("yes");
   driver->WaitUntil([] { return Player()->SelectionGachaList[0]->EndDate < Util::GetServerTime(); }, "the selection");
   driver->Wait(1);
   Shot("kept");
+  EXPECT_EQ(shown(), offered);
   driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
   for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
 }
@@ -311,7 +321,7 @@ TEST_F(GachaRoad, HeroesAreSummonedOneAndTenAtATimeTheGuaranteeFallsAndASelectio
 
 // A hundred heroes for gold, by a grown player: the list of the heroes it brought makes room for the hub's frame once
 // it ends, at each of the three sizes, the table's masteries stay under its rows, and the hub's back button, clear of
-// the list's buttons, closes it.
+// the list's buttons, closes it. The heroes held before keep their own copies' count.
 TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
   FirstStart();
   SeedPlayer([](Dict& profile) { profile.Set("Gold", 9'000'000); });
@@ -323,6 +333,8 @@ TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
   Tap("goldSummon/button");
   driver->WaitUntil([] { return bool(Detail()); }, "the gold summon's page");
   driver->Wait(1);
+  Map<int, int> plus;  // each held hero's copies, which a summon's copies leave as they are: they pay pieces
+  for (const Ref<CardInfo>& card : Player()->allCards) plus.Set(card->ID, card->Plus);
   Tap("multi100");
   const auto list = [] { return Scenes::Find<CardGachaGetListView>(); };
   driver->WaitUntil(
@@ -333,6 +345,9 @@ TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
       "the list's end");
   driver->Wait(1.5f);
   Shot("hundred-end");
+  for (const Ref<CardInfo>& card : Player()->allCards) {
+    if (plus.Contains(card->ID)) EXPECT_EQ(card->Plus, plus.GetOr(card->ID)) << card->GetMasterCard()->GetName();
+  }
   const Handle<Node> rows = list()->scrollView->GetNode();
   const Handle<Node> back = MainMenu::Instance->backBtn;
   std::optional<Rect> backPlace;

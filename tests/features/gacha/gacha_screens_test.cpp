@@ -4,6 +4,7 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
 #include "core/json_binding.h"
+#include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
@@ -132,6 +133,35 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
     }
   }
   Screen::SetSize(540, 960);
+}
+
+// A copy of a held hero counts its copies on its card, for the reveal; the hub hears of the hero as the player holds
+// it, so that the table shows the hero's own count and stats.
+TEST_F(SummonReveal, TheHubHearsOfAHeldHeroAsItIsHeldAndNotAsItsCopyShowsIt) {
+  const List<Ref<GachaCardInfo>> drawn = Drawn(0);
+  const Ref<CardInfo> held = Util::DeepCopy(drawn[0]->ci);
+  held->Plus = 0;
+  held->UpdateBasicInfo(0, false);
+  user->allCards.Add(held);
+  const auto view = Open(drawn);
+  WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
+  view->FlipAll();
+  for (int touches = 0; touches < 10 && !view->IsFinished(); ++touches) {
+    engine->StepFor(1.5f);
+    if (view->waiting) Touch();  // a hero with a picture, shown alone
+  }
+  WaitUntil([&] { return view->IsFinished(); });
+  EXPECT_EQ(view->Rows()[0]->cardViewer->ci->Plus, 1) << "the reveal shows the copy";
+  bool heard = false;
+  for (int i = 0; i < hub->heard.Count(); ++i) {
+    if (!hub->heard[i].starts_with("CardInfoUpdated")) continue;
+    const Ref<CardInfo> card = hub->heardParams[i][0].As<Ref<CardInfo>>();
+    if (card->ID != held->ID) continue;
+    heard = true;
+    EXPECT_EQ(card->Plus, 0);
+    EXPECT_EQ(card->GetStat(StatType::Atk), held->GetStat(StatType::Atk));
+  }
+  EXPECT_TRUE(heard);
 }
 
 // A new hero without an illustration is shown alone with its name and a box for each of its first two skills, as the
