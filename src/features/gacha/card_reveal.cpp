@@ -36,6 +36,7 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGreen{0, 1, 0, 1};
+constexpr float kSelectionCloseX = -180;  // from the middle: left of the selection's buttons, which stand right of it
 
 // The card layout and the scale of each card, by the number of cards.
 struct Layout {
@@ -354,6 +355,7 @@ Routine CardGachaGetView::EndPanel() {
   const bool selection = msi && msi->ChanceType == "SelectionGacha";
   if (selection) {
     Tween::Scale(rootPanel, 0.9f, 0.5f);
+    CloseBesideTheSelection();
     ShowIfBound(gachaAgainBtn, false);
     blockerWidget->touchable = false;
     SendToFather(EPopupMsg::SelectionGachaFinished);
@@ -465,9 +467,16 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
   ShowIfBound(closeGroup, true);
   for (const auto& node : {pickupGaurantee, gaurenteeRoot, flipAllGroup, gachaAgainBtn}) ShowIfBound(node, false);
   rootPanel->SetLocalScale(Vec3{0.9f, 0.9f, 1});
+  CloseBesideTheSelection();
   blockerWidget->touchable = false;
   SetDimmer(kDimmed);
   SendToFather(EPopupMsg::SelectionGachaFinished);
+}
+
+// A selection's offer closes at the left of the selection's own two buttons, in their row at the foot of the screen.
+void CardGachaGetView::CloseBesideTheSelection() {
+  closeButtons->anchors = Anchors::Parse("bottom 16");
+  if (const Handle<Node> close = closeButtons->GetNode()->Find("close")) close->SetLocalX(kSelectionCloseX);
 }
 
 void CardGachaGetView::DiscardAllCards() {

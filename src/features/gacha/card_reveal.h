@@ -123,6 +123,7 @@ class CardGachaGetView : public ScenePopupController {
   Routine Discard();
   void TurnRow(const Handle<UIListItemGachaCard>& row);
   Handle<Node> LayoutFor(int count) const;
+  void CloseBesideTheSelection();
   void SetDimmer(float alpha);
 
   Map<int, Vec3> cardPosMap;  // by row index

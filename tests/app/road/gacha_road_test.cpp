@@ -25,6 +25,7 @@
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
@@ -234,6 +235,18 @@ void GachaRoad::ExpectTheOfferInSight() {
     }
   }
   driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
+  // The offer's close stands in one row with the selection's two buttons, at their left, clear of the back button.
+  FrontEnd& frontEnd = game->GetFrontEnd();
+  const Handle<Node> menu = Scenes::Find<SelectionGachaMenu>()->GetNode();
+  const Rect close = SeenPlace(frontEnd, view->closeButtons->GetNode()->Find("close"));
+  const Rect back = SeenPlace(frontEnd, MainMenu::Instance->backBtn);
+  for (const char* name : {"reroll", "confirm"}) {
+    const Rect button = SeenPlace(frontEnd, menu->FindDeep(name));
+    EXPECT_NEAR(button.Center().y, close.Center().y, 2) << name;
+    EXPECT_GT(button.Left(), close.Right()) << name;
+    EXPECT_FALSE(button.Overlaps(back)) << name;
+  }
+  EXPECT_FALSE(close.Overlaps(back));
 }
 
 // The selection gacha: ten rolled, rolled again without asking twice, and kept.
