@@ -24,6 +24,7 @@
 #include "features/gacha/gacha_screens.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
@@ -33,6 +34,7 @@
 #include "testing.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 namespace {
 
@@ -177,6 +179,27 @@ TEST_F(FirstMinutes, TheSummonsLessonsLiftWhatTheyPointAtWholeAndTheRevealMakesR
   const std::optional<Rect> buttons = DrawnPlace(Reveal()->closeButtons->GetNode());
   ASSERT_TRUE(buttons);
   EXPECT_GT(buttons->Bottom(), rowTop.y) << "the reveal's buttons over the table's masteries";
+  // The camera on a card drawn alone keeps the masteries clear of the back button below them, at each size.
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    const std::optional<Rect> back = DrawnPlace(MainMenu::Instance->backBtn);
+    ASSERT_TRUE(back);
+    for (const Handle<UIListItemCardTableMastery>& token : table->mastery->masterys) {
+      const Handle<SpriteRenderer> picture = token->background;
+      if (!picture->IsActiveInScene() || !picture->sprite) continue;
+      const Rect local = picture->LocalRect();
+      const Handle<Node> at = picture->GetNode();
+      const Camera& camera = *Camera::ForLayer(at->Layer());
+      const float bottom = std::min(camera.WorldToScreen(at->ToWorld(Vec3{local.Left(), local.Bottom(), 0})).y,
+                                    camera.WorldToScreen(at->ToWorld(Vec3{local.Left(), local.Top(), 0})).y);
+      const float left = camera.WorldToScreen(at->ToWorld(Vec3{local.Left(), local.Bottom(), 0})).x;
+      const float right = camera.WorldToScreen(at->ToWorld(Vec3{local.Right(), local.Bottom(), 0})).x;
+      EXPECT_FALSE(back->Top() > bottom && back->Right() > std::min(left, right) &&
+                   back->Left() < std::max(left, right))
+          << "the back button on a mastery of the table at " << width << "x" << height;
+    }
+  }
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal(); }, "the reveal to close");
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the summon lesson's end");
