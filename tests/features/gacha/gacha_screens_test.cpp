@@ -48,11 +48,11 @@ double Percent(const std::string& text) { return std::stod(text.substr(0, text.s
 
 class SummonReveal : public ScreenTest {
  protected:
-  // Ten heroes as a draw's answer gives them; `legend` of them new legends, which are shown alone.
-  List<Ref<GachaCardInfo>> Drawn(int legends) {
+  // Ten heroes (or `count`) as a draw's answer gives them; `legend` of them new legends, which are shown alone.
+  List<Ref<GachaCardInfo>> Drawn(int legends, int count = 10) {
     List<Ref<GachaCardInfo>> cards;
     const auto& masters = MasterTable::Instance().MasterCard;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < count; ++i) {
       const auto master = i < legends ? masters.Where([](const auto& row) { return row->Tier == 3; })[i] : masters[i];
       const auto one = New<GachaCardInfo>();
       one->ci = CardInfo::CreateMockCardInfo(-1 - i, master->ID, 1, 0);
@@ -133,6 +133,37 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
     }
   }
   Screen::SetSize(540, 960);
+}
+
+// Eleven and twelve heroes lie in rows of four, each card whole in the window and on no other, and clear of the hub's
+// side tabs at the left edge, at every size.
+TEST_F(SummonReveal, ElevenAndTwelveHeroesLieInRowsClearOfTheSideTabs) {
+  constexpr float kTabs = 36;  // the side menus' tabs in their small form, in design units from the left edge
+  for (const int count : {11, 12}) {
+    const auto view = Open(Drawn(0, count));
+    WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == count; });
+    engine->StepFor(1);
+    if (count == 12) Shot("summon-twelve");
+    for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFrames(3);
+      const float unit = std::min(size.x / 540, size.y / 960);
+      const List<Handle<UIListItemGachaCard>> rows = view->Rows();
+      for (int i = 0; i < rows.Count(); ++i) {
+        const Rect card = SeenPlace(*frontEnd, rows[i]->cardViewer->GetNode());
+        const std::string where = Format("{0} of {1} at {2}x{3}", i, count, size.x, size.y);
+        ASSERT_FALSE(card.IsEmpty()) << where;
+        EXPECT_GE(card.Left(), kTabs * unit) << where;
+        EXPECT_LE(card.Right(), frontEnd->Size().x) << where;
+        for (int j = i + 1; j < rows.Count(); ++j) {
+          EXPECT_FALSE(card.Overlaps(SeenPlace(*frontEnd, rows[j]->cardViewer->GetNode()))) << where << " on " << j;
+        }
+      }
+    }
+    Screen::SetSize(540, 960);
+    view->Close();
+    Settle();
+  }
 }
 
 // A copy of a held hero counts its copies on its card, for the reveal; the hub hears of the hero as the player holds
