@@ -172,6 +172,16 @@ class VirtualGridTest : public ListTest {
     std::ranges::sort(indices);
     return indices;
   }
+  void ExpectEveryCellInViewFilled() {
+    const Handle<Node> root = grid->GetNode()->Root();
+    const Rect window = view->BoundsIn(root);
+    const std::vector<int> placed = Placed();
+    for (int index = 0; index < grid->Tiles().Count(); ++index) {
+      const Rect cell = grid->Tiles()[index]->BoundsIn(root);
+      if (cell.Top() <= window.Bottom() || cell.Bottom() >= window.Top()) continue;
+      ASSERT_TRUE(std::ranges::binary_search(placed, index)) << index;
+    }
+  }
   static std::vector<int> Run(int from, int to) {
     std::vector<int> run;
     for (int i = from; i < to; ++i) run.push_back(i);
@@ -218,18 +228,31 @@ TEST_F(VirtualGridTest, EveryCellInViewHasItsObjectAllTheWayDown) {
   ShowGrid();
   Init(100);
   engine->Step();
-  const Handle<Node> root = grid->GetNode()->Root();
-  const Rect window = view->BoundsIn(root);
   for (int scrolled = 0; scrolled <= 2110; scrolled += 10) {
     view->SetScroll({0, -static_cast<float>(scrolled)});
     engine->Step();
-    const std::vector<int> placed = Placed();
-    for (int index = 0; index < 100; ++index) {
-      const Rect cell = grid->Tiles()[index]->BoundsIn(root);
-      if (cell.Top() <= window.Bottom() || cell.Bottom() >= window.Top()) continue;
-      ASSERT_TRUE(std::ranges::binary_search(placed, index)) << index << " at " << scrolled;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCellInViewFilled()) << scrolled;
   }
+}
+
+// The view coasts at the end of each frame: a cell that it brings into sight is filled in the frame that shows it.
+TEST_F(VirtualGridTest, EveryCellInViewHasItsObjectWhileTheViewCoasts) {
+  ShowGrid();
+  Init(100);
+  engine->StepFrames(2);
+  view->OnDragStart();
+  for (int i = 0; i < 4; ++i) {
+    view->OnDrag({0, 40});
+    engine->Step();
+  }
+  view->OnDragEnd();
+  int coasting = 0;
+  for (; coasting < 600 && view->Momentum().Length() > 0; ++coasting) {
+    engine->Step();
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryCellInViewFilled()) << "frame " << coasting;
+  }
+  EXPECT_GT(coasting, 10);
+  EXPECT_LT(view->Scroll().y, -600);
 }
 
 TEST_F(VirtualGridTest, SizesItsPoolFromTheVisibleArea) {
