@@ -43,11 +43,6 @@ void TrackItemVerticalProgressBar::OnLateFrame() {
   if (!progressFG || !scrollview || !cursor) return;
   cursor->Track();
   const Handle<Node> line = progressFG->GetNode();
-  if (cursorMark) {
-    Vec3 mark = cursorMark->WorldPosition();
-    mark.x = line->WorldPosition().x;
-    cursorMark->SetWorldPosition(mark);
-  }
   // A full bar reaches a little past the view's top, so that no gap shows above the top row.
   constexpr float kOvershoot = 3;
   const Vec3 top = fillToTop ? scrollview->GetNode()->ToWorld(Vec3{0, scrollview->LocalRect().Top() + kOvershoot, 0})

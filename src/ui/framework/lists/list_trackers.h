@@ -43,13 +43,12 @@ class TrackListItemHorizontal : public Component {
 };
 
 // A vertical bar filled from its bottom up to such a marker, or to the top of the view once its target is the top
-// one. The marker's visible part, a child of the marker, keeps to the bar's column.
+// one.
 class TrackItemVerticalProgressBar : public Component {
  public:
   Handle<ScrollView> scrollview;
   Handle<Widget> progressFG;  // pivot at its bottom: its height is the fill
   Handle<TrackListItem> cursor;
-  Handle<Node> cursorMark;  // [optional]
 
   // No target leaves the fill empty, the marker at the bottom of the view.
   void Apply(const Handle<Node>& target, bool isTopItem);
