@@ -71,7 +71,7 @@ void SimpleCharAnimator::Init() {
     charName = LookOf(charName, isTr);
     charAni = CharacterManager::Instance()->CreateCharacter(charName);
     if (!charAni) return;
-    if (simpleShadowScale.Length() >= 1e-5f) charAni->SimpleShadowOn({simpleShadowScale.x, simpleShadowScale.y, 1});
+    if (simpleShadowScale.Length() >= 1e-5f) charAni->SimpleShadowOn(simpleShadowScale);
   } else if (charAni->Img != charName) {
     charName = LookOf(charName, isTr);
     charAni->SetActive(false);
