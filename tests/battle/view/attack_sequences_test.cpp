@@ -283,8 +283,9 @@ TEST_F(StrikeTest, APictureStripOfABlowAndASweep) {
   EXPECT_TRUE(PlayOut());
 }
 
-// A blow's damage stands over the monster's body, clear of its leech over the card that struck, from the moment both
-// show until the card is back in its slot; a critical word stands clear of the damage too.
+// A blow's damage stands over the monster's body, clear of its leech over the card that struck and of the monster's own
+// health bar, from the moment both show until the card is back in its slot; a critical word stands clear of the damage
+// too.
 TEST_F(StrikeTest, TheNumbersOfOneBlowStandApart) {
   const Handle<CardViewer> card = FieldCard(1);
   const Handle<MonsterViewer> monster = FirstMonster();
@@ -304,6 +305,7 @@ TEST_F(StrikeTest, TheNumbersOfOneBlowStandApart) {
     const Rect damage = numbers[0]->label->BoundsIn(Handle<Node>());
     const Rect leech = numbers[1]->label->BoundsIn(Handle<Node>());
     EXPECT_FALSE(damage.Overlaps(leech)) << "at step " << step;
+    EXPECT_FALSE(damage.Overlaps(monster->hpBar->Get<Widget>()->BoundsIn(Handle<Node>()))) << "at step " << step;
     if (critical) EXPECT_FALSE(damage.Overlaps(critical->BoundsIn(Handle<Node>()))) << "at step " << step;
     engine->StepFor(FrameClock::kFixedStep);
   }
