@@ -11,7 +11,6 @@
 #include "platform/render/text/text_layout.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/label.h"
-#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
@@ -87,9 +86,6 @@ void MainMenuTopBar::Apply(const Ref<UserInfo>& player, const Handle<ScenePopupC
   main->Apply(user);
   extra->Apply(user);
   userProfileViewer->Apply(user);
-  for (const Handle<Node>& item : extraGrid->GetNode()->Children()) {
-    ItemBox::SetCounterTooltip(item->Get<TooltipBtn>(), item->Name());
-  }
   extraGrid->RepositionLater();
 }
 

@@ -466,9 +466,9 @@ TEST_F(ScreenTest, APlayerWithoutDecksOpensTheDailyGifts) {
   EXPECT_EQ(TakeErrors(), List<std::string>());
 }
 
-// The stars count the heroes' grades, and say so when touched; a counter of the stock names what it counts. A player
-// without heroes sees no stars, and one without transcendence no transcendence stars.
-TEST_F(ScreenTest, TheProfileSaysWhatItsStarsAndCountersCount) {
+// The stars count the heroes' grades, and say so when touched. A player without heroes sees no stars, and one without
+// transcendence no transcendence stars.
+TEST_F(ScreenTest, TheProfileSaysWhatItsStarsCount) {
   const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
   const Handle<UserStarCountViewer> stars = profile->starCountViewer;
   const auto heroes = [&](const List<std::pair<int, int>>& grades) {
@@ -495,12 +495,6 @@ TEST_F(ScreenTest, TheProfileSaysWhatItsStarsAndCountersCount) {
   EXPECT_EQ(stars->starTooltip->TOOLTIP_STRING, "");
   heroes({{1, -1}});
   EXPECT_TRUE(stars->IsActive()) << "back with the first star";
-
-  const Handle<TooltipBtn> soulStones = profile->stock->Find("SoulStone")->Get<TooltipBtn>();
-  ASSERT_TRUE(soulStones);
-  EXPECT_TRUE(soulStones->TOOLTIP_STRING.starts_with(ClientUtil::GetRewardName("SoulStone", 0)))
-      << soulStones->TOOLTIP_STRING;
-  EXPECT_NE(soulStones->TOOLTIP_STRING.find('\n'), std::string::npos) << "and what they are for";
 }
 
 TEST_F(HomeTest, AnotherDeckComesRoundAndDropsOntoTheTable) {

@@ -16,7 +16,6 @@
 #include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
-#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/star_count_viewer.h"
@@ -176,7 +175,6 @@ void UserProfileViewer::UpdateUI() {
     label->SetText(std::to_string(count));
     const bool full = item->Name() == "FriendPoint" && count >= MasterTable::Const()->MaxFriendPoint;
     label->SetColor(full ? Color{1, 0, 0, 1} : Color{});
-    ItemBox::SetCounterTooltip(item->Get<TooltipBtn>(), item->Name());
   }
   if (starCountViewer) {
     starCountViewer->Apply(user->allCards.Sum([](const Ref<CardInfo>& card) { return card->Grade + 1; }),

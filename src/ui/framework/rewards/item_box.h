@@ -45,8 +45,6 @@ class ItemBox : public Component {
   // Both do nothing without a button.
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const std::string& rewardType, int value, int extra);
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<GeneralReward>& reward);
-  // For a counter of the player's stock: the name of what it counts, over what that is for.
-  static void SetCounterTooltip(const Handle<TooltipBtn>& button, const std::string& currency);
   // The names under a row or grid of boxes in one size: a name too long for its lines shrinks, and the others take
   // its letters rather than stand beside it in larger ones.
   static void EvenNames(const List<Handle<ItemBox>>& boxes);

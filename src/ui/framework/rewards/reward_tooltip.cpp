@@ -156,14 +156,6 @@ void ItemBox::SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<Gener
   SetRewardTooltip(button, reward->RewardType, reward->RewardValue, reward->Extra);
 }
 
-void ItemBox::SetCounterTooltip(const Handle<TooltipBtn>& button, const std::string& currency) {
-  if (!button) return;
-  SetRewardTooltip(button, currency, 0, 0);
-  const std::string name = ClientUtil::GetRewardName(currency, 0);
-  button->TOOLTIP_STRING = button->TOOLTIP_STRING.empty() ? name : name + "\n" + button->TOOLTIP_STRING;
-  button->SetEnabled(!button->TOOLTIP_STRING.empty());
-}
-
 std::string ItemBox::GetMembershipTooltip(const std::string& membershipType) {
   const auto item =
       Tables().MembershipShop.Find([&](const auto& row) { return row->Enabled && row->ProductType == membershipType; });
