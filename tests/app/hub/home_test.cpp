@@ -141,19 +141,6 @@ TEST_F(HomeTest, TheMythCardComesAndGoesWithTheDeck) {
   EXPECT_FALSE(table->mythCardIllustration->IsActive());
 }
 
-TEST_F(HomeTest, UnloadingTheTablesSceneLeavesTheOthers) {
-  OpenHome();
-  const auto names = [] { return Scenes::Loaded().Select([](const Ref<Scene>& scene) { return scene->Name(); }); };
-  ASSERT_TRUE(names().Contains("Table"));
-  const int before = names().Count();
-  table->UnloadScene();
-  EXPECT_TRUE(names().Contains("Table"));  // not before the end of the frame
-  engine->Step();
-  EXPECT_FALSE(names().Contains("Table"));
-  EXPECT_EQ(names().Count(), before - 1);
-  EXPECT_TRUE(home);
-}
-
 TEST_F(HomeTest, OnlyAChangedCardIsBakedAgain) {
   OpenHome();
   EXPECT_EQ(CardTextureBakery::GetOffset(27), (Vec2{1021, 1021} / 2048));

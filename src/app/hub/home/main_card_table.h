@@ -95,9 +95,6 @@ class MainCardTable : public Component, public SkinnedTable {
   void UpdateUserInfo(const Ref<UserInfo>& player, const List<int>& editCards);
   void SetCardDrag(float drag, float angularDrag) override;
   List<Handle<CardOnTable>> GetAllCards() const { return createdCards; }
-  void SetCardClickCallback(std::function<void(int, Handle<Node>)> callback) { onCardClick = std::move(callback); }
-  void SetForceClick(bool force) { forceCardClick = force; }
-  void UnloadScene();  // every scene that has the table's root among its roots, at the end of the frame
 
   // Shots
   Routine Shoot(Ray ray, float force, float dirRatio, bool automatic);

@@ -201,10 +201,3 @@ void MainCardTable::SetCardDrag(float drag, float angularDrag) {
     card->r->angularDrag = angularDrag;
   }
 }
-
-void MainCardTable::UnloadScene() {
-  const Handle<Node> root = GetNode()->Root();
-  for (const Ref<Scene>& scene : Scenes::Loaded()) {
-    if (scene->Roots().Contains(root)) Scenes::Unload(scene);
-  }
-}
