@@ -101,7 +101,7 @@ void DungeonEventTicketChargingStationPopup::UpdateUI() {
   eventInfo = curEventDungeon->GetEventInfo(userInfo);
   adBtn->Init(userInfo, curEventDungeon);
   const List<Ref<MasterEventDungeonTicketShop>> offers = MasterTable::Instance().MasterEventDungeonTicketShop.Where(
-      [&](const auto& offer) { return offer && offer->Enabled && offer->DungeonID == curEventDungeon->ID; });
+      [&](const auto& offer) { return offer && offer->DungeonID == curEventDungeon->ID; });
   for (int i = 0; i < chargeItems.Count(); ++i) {
     chargeItems[i]->SetActive(i < offers.Count());
     if (i < offers.Count()) chargeItems[i]->Init(userInfo, curEventDungeon, offers[i]);
