@@ -65,7 +65,7 @@ void EventLabelController::UpdateEvent() {
   eventInfo = nullptr;
   const List<Ref<EnchantEvent>> running = RulesHost::Get().GetCurrEvent();
   for (const std::string& name : Text::Split(eventName, ",")) {
-    eventInfo = running.Find([&](const Ref<EnchantEvent>& event) { return event->Atb == Text::Trim(name); });
+    eventInfo = running.Find([&](const Ref<EnchantEvent>& event) { return event->Atb == name; });
     if (eventInfo) break;
   }
   if (!eventInfo) return label->SetActive(false);

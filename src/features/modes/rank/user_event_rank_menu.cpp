@@ -82,6 +82,6 @@ void UserEventRankMenu::Init(const std::string& titleKey, const std::string& sub
 }
 
 void UserEventRankMenu::ReqClose() {
-  Close();
+  ScenePopupController::ReqClose();
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
 }
