@@ -240,7 +240,6 @@ void UIListItemQuest::ApplyGuideQuest(const Ref<UserInfo>& user) {
   const Ref<MasterGuideQuest> master = guide ? guide->GetMasterQuest() : nullptr;
   if (!master || master->IsFinished(user)) return SetActive(false);
   SetActive(true);
-  title->SetText(GetLocalStr("LABEL_GUIDE_QUEST"));
   desc->SetText(master->GetDesc());
   if (rewardBox) rewardBox->SetBox(FirstReward(master->Rewards));
   const bool claimable = guide->IsRewardable(user);
