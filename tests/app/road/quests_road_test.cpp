@@ -223,6 +223,10 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   Tap("freeRewardBtn");
   ReadOn();
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
+  // The upgraded track offers its claim too, and the server tells a player without the pass why it pays nothing.
+  Tap("diaRewardBtn");
+  driver->WaitFor("\"The upgraded track needs the Lantern Pass.\"");
+  EXPECT_TRUE(Player()->CurSeasonPass->RewardedDiaSteps.Empty());
   const int cashBefore = Player()->Cash;
   Tap("buyStepBtn");
   Tap("YesNoPopupBox/yes");

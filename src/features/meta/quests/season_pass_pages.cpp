@@ -265,9 +265,10 @@ void UIListItemSeasonPassRewards::UpdateUserInfo(const Ref<UserInfo>& player) {
   stepLabel->SetColor(step > cur ? gtCurStepColor : Color{1, 1, 1, 1});
   if (highlightEffect) highlightEffect->SetActive(season && season->HighlightRewardSteps.Contains(step) && !upTaken);
   stepUpPrice->SetText(std::to_string(season ? season->StepUpPrice : 0));
-  buyStepBtn->SetActive(step == cur + 1 && !isOverStepReward && season && cur < season->MaxStep);
+  buyStepBtn->SetActive(step == cur + 1 && !isOverStepReward);
   freeRewardBtn->SetActive(!freeTaken && step <= cur && (!isOverStepReward || freeLeft > 0));
-  diaRewardBtn->SetActive(!upTaken && step <= cur && pass->BuyDiaPass && (!isOverStepReward || upLeft > 0));
+  // The upgraded track's claim shows as the free one does: the server tells a player without the pass why not.
+  diaRewardBtn->SetActive(!upTaken && step <= cur && (!isOverStepReward || upLeft > 0));
   if (freeRewardBG) freeRewardBG->SetActive(!freeRewardBtn->IsActive());
   if (diaRewardBG) diaRewardBG->SetActive(!diaRewardBtn->IsActive());
   // Above the cap a season that does not stop there pays these once for every step climbed beyond it.
