@@ -273,7 +273,7 @@ Routine CardGachaGetView::ShowTime() {
   for (const Ref<GachaCardInfo>& card : cards) {
     if (rows.Count() > 1 && card->ci->Plus == 0) newHeroes.Add(card->ci);
   }
-  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces, newHeroes);
+  co_await ShowDrawRewards(this, rewards, IsSelection() ? OfferedPieces() : cardPieces, eventCardPieces, newHeroes);
   for (const Ref<GachaCardInfo>& card : cards) {
     const Ref<MasterCard> master = card->ci->GetMasterCard();
     if (card->ci->Plus == 0 && BringsTitle(*master)) co_await ShowNewTitle(this, master);
@@ -351,8 +351,23 @@ Routine CardGachaGetView::ShowSameHeroBonus() {
   }
 }
 
+bool CardGachaGetView::IsSelection() const { return msi && msi->ChanceType == "SelectionGacha"; }
+
+// A selection's offer comes without the pieces of its copies, which keeping it brings: its cards mark them, and the
+// offer names them with its new heroes, in the form of those of any other summon.
+List<Value> CardGachaGetView::OfferedPieces() const {
+  List<Value> pieces;
+  for (const Ref<GachaCardInfo>& card : cards) {
+    const Ref<MasterCard> master = card->ci->GetMasterCard();
+    if (card->ci->Plus >= 1 && master->HeroPiece >= 1) {
+      pieces.Add(Value(Dict{{"HeroPiece", master->HeroPiece}, {"Extra", master->ID}}));
+    }
+  }
+  return pieces;
+}
+
 Routine CardGachaGetView::EndPanel() {
-  const bool selection = msi && msi->ChanceType == "SelectionGacha";
+  const bool selection = IsSelection();
   if (selection) {
     Tween::Scale(rootPanel, 0.9f, 0.5f);
     CloseBesideTheSelection();

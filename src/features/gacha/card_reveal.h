@@ -124,6 +124,8 @@ class CardGachaGetView : public ScenePopupController {
   void TurnRow(const Handle<UIListItemGachaCard>& row);
   Handle<Node> LayoutFor(int count) const;
   void CloseBesideTheSelection();
+  bool IsSelection() const;
+  List<Value> OfferedPieces() const;
   void SetDimmer(float alpha);
 
   Map<int, Vec3> cardPosMap;  // by row index

@@ -282,6 +282,14 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->WaitUntil([&] { return !firstView && Reveal(); }, "the first offer to go");
   LaidOut(10);
   PlayReveal("second offer");
+  // The offer names each of its new heroes, and the pieces of each copy of a hero, as its cards mark them.
+  for (const Handle<UIListItemGachaCard>& row : Reveal()->Rows()) {
+    const Ref<CardInfo>& card = row->data->ci;
+    const Ref<MasterCard> master = card->GetMasterCard();
+    const std::string name = card->Plus == 0 ? master->GetName() : master->GetHeroPieceName();
+    EXPECT_TRUE(rewardWords.Any([&](const std::string& words) { return Text::Contains(words, name); }))
+        << name << " is named nowhere in the offer";
+  }
   driver->WaitUntil([] { return Scenes::Find<SelectionGachaMenu>()->IsActiveInScene(); }, "the second offer");
   kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
   ASSERT_FALSE(Scenes::Find<CardMenu>());
