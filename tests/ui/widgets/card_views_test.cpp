@@ -5,7 +5,9 @@
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderers.h"
 #include "platform/widgets/panel.h"
+#include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/counters/count.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
@@ -95,6 +97,25 @@ TEST_F(CardViews, ALayerChangeWithoutAnOrderKeepsTheCardsOrder) {
   EXPECT_EQ(view->panel->DrawnSorting(), (std::pair<std::string, int>("Top", 40)));
   view->SetSort("Default", ScenePopupController::kUnchanged);
   EXPECT_EQ(view->panel->DrawnSorting(), (std::pair<std::string, int>("Default", 40)));
+}
+
+// The count of copies lies where a figure's head may stand: it is drawn in front of every part of the figure, wherever
+// the card is sorted.
+TEST_F(CardViews, TheCopiesCountStandsInFrontOfTheFigure) {
+  const auto view = Show<MenuCardViewer>(R"(<Use template="Cards/MenuCard"/>)");
+  const Ref<CardInfo> card = user->allCards[0];
+  card->Plus = 2;
+  view->Apply(card);
+  for (const int order : {0, 40}) {
+    view->SetSortingOrder(order);
+    engine->StepFrames(2);
+    ASSERT_TRUE(view->charAni && view->plus->IsActiveInScene());
+    const Handle<Panel> over = view->plus->GetInParents<Panel>();
+    for (const Handle<SpriteRenderer>& part : view->charAni->parts) {
+      EXPECT_EQ(over->DrawnSorting().first, part->sortingLayer);
+      EXPECT_GT(over->DrawnSorting().second, part->sortingOrder) << order;
+    }
+  }
 }
 
 TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {

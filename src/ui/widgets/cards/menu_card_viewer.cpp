@@ -119,6 +119,13 @@ void MenuCardViewer::SortFigure() {
   const auto [layer, drawnOrder] = panel->DrawnSorting();
   const int order = drawnOrder + 1;
   if (std::exchange(figureOrder_, order) != order || charAni->sortingLayerName != layer) charAni->SetSort(order, layer);
+  // The marks that lie on the figure's place stand in front of every part of it.
+  if (overFigure) {
+    int front = order;
+    for (const Handle<SpriteRenderer>& part : charAni->parts) front = std::max(front, part->sortingOrder);
+    overFigure->sortingLayer = layer;
+    overFigure->sortingOrder = front + 1;
+  }
 }
 
 void MenuCardViewer::SetSortingOrder(int order) {

@@ -42,6 +42,7 @@ class MenuCardViewer : public Component, public CardFaceParts, public PointerLis
   Handle<Node> frontSide;
   Handle<Node> backSide;        // [optional]
   Handle<Node> charRoot;        // [optional] where on the front side the figure stands; that itself unless set
+  Handle<Panel> overFigure;     // [optional] the marks of the face that lie on the figure's place, drawn over it
   Handle<Label> job;            // [optional]
   Handle<Label> tierText;       // [optional]
   Handle<Label> costText;       // [optional]
