@@ -13,6 +13,7 @@
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/scene/resources.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -31,7 +32,8 @@ class SummonPage : public ScreenTest {
 
 }  // namespace
 
-// Two draw buttons stand wide; three or four share the row at a narrower width.
+// Two draw buttons stand wide; three or four share the row at a narrower width. The guarantees stand in a strip just
+// above the buttons, as wide as their row.
 TEST_F(SummonPage, TheDrawButtonsShareTheRow) {
   const MasterTable& tables = MasterTable::Instance();
   struct Case {
@@ -47,6 +49,14 @@ TEST_F(SummonPage, TheDrawButtonsShareTheRow) {
     const auto shown = page->gachaButtons.Where([](const auto& button) { return button->GetNode()->IsActive(); });
     EXPECT_EQ(shown.Count(), c.shown);
     for (const auto& button : page->gachaButtons) EXPECT_EQ(button->Width(), c.width);
+    engine->StepFrames(2);
+    const Rect strip = SeenPlace(*frontEnd, page->guaranteeRoot->GetNode());
+    const Rect buttons = SeenPlace(*frontEnd, page->btnGrid->GetNode());
+    if (!strip.IsEmpty()) {
+      EXPECT_NEAR(strip.Bottom(), buttons.Top(), 40) << "the strip just above the buttons";
+      EXPECT_GE(strip.Bottom(), buttons.Top());
+      EXPECT_NEAR(strip.width, buttons.width, 2);
+    }
     if (c.free) Shot("summon-page");
     page->Close();
     Settle();
