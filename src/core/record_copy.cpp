@@ -187,6 +187,18 @@ void CopySameNameValues2(const Value& from, Object& to) {
 
 void CopySameNameValues(const Value& from, const Ref<Object>& to) { CopySameNameValues2(from, *to); }
 
+void CopySameNameValues(const StoredObject& from, const Ref<Object>& to) {
+  for (const auto& [key, value] : from.values) {
+    // Here only a plain map is a nested record: a stored object is a value that no record field takes.
+    if (value.RecordIf<StoredObject>()) {
+      const FieldInfo* field = ClassOf(*to).FindField(key);
+      if (field && Unwrapped(*field->type).kind == TypeKind::Record) Refuse(value);
+    }
+    CopyPair(key, value, ClassOf(*to), InstanceOf(*to));
+  }
+  CopyIdentity(from, *to);
+}
+
 void Copy(const Ref<Object>& from, const Ref<Object>& to) {
   const ClassInfo& targetClass = ClassOf(*to);
   for (const FieldInfo& source : ClassOf(*from).Fields()) {

@@ -26,6 +26,8 @@ void CopySameNameValues(const Dict& from, const Ref<Object>& to);
 // The same, from a Value that holds a map or a StoredObject.
 void CopySameNameValues2(const Value& from, Object& to);
 void CopySameNameValues(const Value& from, const Ref<Object>& to);
+// Here the first error ends the copy and reaches the caller.
+void CopySameNameValues(const StoredObject& from, const Ref<Object>& to);
 
 template <class T>
 Ref<T> RecordFrom(const Value& from) {

@@ -97,6 +97,26 @@ TEST_F(BindingTest, EveryFormOfADateGivesTheSameServerTimeInEveryZone) {
   }
 }
 
+TEST_F(BindingTest, AStoredObjectsIdentityWinsAndItsErrorsReachTheCaller) {
+  const auto stored = New<StoredObject>();
+  stored->objectId = "real";
+  stored->createdAt = utcNow;
+  stored->values = {{"objectId", "claimed"}, {"Hp", 2}};
+  const auto beast = New<Beast>();
+  Util::CopySameNameValues(*stored, beast);
+  EXPECT_EQ(beast->objectId, "real");
+  EXPECT_EQ(beast->createdAt.ToServerTime(), utcNow);
+  stored->values.Set("Hp", "many");
+  EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
+
+  // Only a plain map fills a nested record here; what came before the refused key stays.
+  const auto nested = New<StoredObject>();
+  nested->values = {{"Dose", 2}};
+  stored->values = {{"Hp", 3}, {"Main", Value(Ref<Object>(nested))}};
+  EXPECT_THROW(Util::CopySameNameValues(*stored, beast), Error);
+  EXPECT_EQ(beast->Hp, 3);
+}
+
 TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
   const auto beast = New<Beast>();
   Util::Copy2({{"Score", 3}, {"Mood", "Angry"}, {"Unknown", 1}}, beast);

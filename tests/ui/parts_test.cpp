@@ -140,13 +140,18 @@ TEST_F(PartTest, BrightnessJumpsWhenTheBlurHasNoWayToGo) {
   EXPECT_FLOAT_EQ(control->blur->brightness, 0.2f);
 }
 
-TEST_F(PartTest, TokensStandEvenlyAlongACurve) {
+TEST_F(PartTest, TokensStandEvenlyAlongACurveAndABackdropWrapsItsGrid) {
   const auto curve = Show<BezierGrid>(R"(<Node name="a"/><Node name="b" pos="0 100"/><Node name="c" pos="100 100 7"/>
       <Node name="d" pos="100 0"/><BezierGrid curveType="Cubic" pointList="#a #b #c #d"><Node/><Node/><Node/></BezierGrid>)");
   curve->Init();
   curve->RePosition();
   EXPECT_LT(Distance(curve->GetChildList()[1]->LocalPosition(), {50, 75, 0}), 0.3f);
   EXPECT_LT(Distance(curve->GetChildList()[2]->LocalPosition(), {100, 0, 0}), 1);
+
+  const auto back = Show(R"(<Widget component="AutoResizeWithGrid" grid="#cells" padding="10 5"/>
+      <Grid name="cells" pos="30 40"><Widget size="80"/><Widget size="80"/></Grid>)");
+  EXPECT_NEAR(Distance(back->Size(), {200, 90}), 0, 0.01f);
+  EXPECT_NEAR(Distance(back->GetNode()->LocalPosition(), {30, 40, 0}), 0, 0.01f);
 }
 
 TEST_F(PartTest, MasterDataRestylesFieldsByName) {

@@ -297,11 +297,15 @@ TEST_F(SmallBehaviourTest, TheFirstMovementPicksWhichOfTwoViewsScrolls) {
   EXPECT_EQ(swap->GetNode()->WorldPosition().y, before.y);
 }
 
-TEST_F(SmallBehaviourTest, AFillRunsToItsEnd) {
-  const auto root = Show(R"(<Widget><Sprite name="back" sprite="white" size="300 10">
-      <With class="FilledTweener" sprite="#back" from="0" to="0.5" duration="0.2"/></Sprite></Widget>)");
+TEST_F(SmallBehaviourTest, AFillRunsToItsEndAndABackdropKeepsItsWidth) {
+  const auto root =
+      Show(R"(<Widget><Grid name="cells" cell="50 50" maxPerLine="1"><Widget size="50"/><Widget size="50"/></Grid>
+      <Sprite name="back" sprite="white" size="300 10" component="ResizeWithGrid" grid="#cells" onlyHeight="true"
+              paddingY="10 10"><With class="FilledTweener" sprite="#back" from="0" to="0.5" duration="0.2"/></Sprite></Widget>)");
   Settle();
-  EXPECT_EQ(root->GetInChildren<Sprite>()->fillAmount, 0.5f);
+  const auto back = root->GetInChildren<Sprite>();
+  EXPECT_EQ(back->Size(), (Vec2{300, 120}));
+  EXPECT_EQ(back->fillAmount, 0.5f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "data/client/outside/platform_manager.h"
 
 #include "core/services/singleton.h"
+#include "data/client/game_server_client.h"
 #include "platform/net/http_client.h"
 #include "platform/scene/main_queue.h"
 
@@ -123,3 +124,26 @@ void PlatformManager::GetAppleAuthCode(std::function<void(std::string, std::stri
            onSuccess(result.authData.GetOr("id").ToString(), result.authCode);
          }));
 }
+
+void TwitterManager::OnCreate() {
+  if (const auto kit = TwitterKit()) kit->Initialize([](bool) {});
+}
+
+// The kit resumes a session that it still has, and signs in anew otherwise.
+void TwitterManager::StartLogin() {
+  const auto kit = TwitterKit();
+  if (!kit) return;
+  // The kit answers on a thread of its own.
+  kit->SignIn(
+      [answer = BindWeak([this](Dict session) { LoginComplete(std::move(session)); })](SignInProvider::Result result) {
+        // A sign-in that came to nothing leaves the button as it was.
+        if (result.success) MainQueue::Post([answer, session = std::move(result.authData)] { answer(session); });
+      });
+}
+
+// The backend is told of the session, and its answer is not looked at.
+void TwitterManager::LoginComplete(Dict session) {
+  GameServerClient::Instance().LoginWithAuth("twitter", session, {}, {});
+}
+
+std::shared_ptr<SignInProvider> TwitterManager::TwitterKit() { return OutsideServices::Get().signIn.GetOr("twitter"); }

@@ -30,3 +30,16 @@ class PlatformManager : public Component {
   List<std::string> _authenticatedPlatforms;
   Map<std::string, Dict> credentials;  // of each provider's last sign-in
 };
+
+// A button that logs the backend in straight from a "twitter" session.
+class TwitterManager : public Component {
+ public:
+  void StartLogin();
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void LoginComplete(Dict session);
+  static std::shared_ptr<SignInProvider> TwitterKit();
+};

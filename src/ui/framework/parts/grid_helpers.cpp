@@ -3,6 +3,49 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
 
+// It takes the grid's place for a callback: whatever the grid called after a layout before, it calls this now. The
+// grid may have laid out before this was made, so it lays out once more.
+void GridWrapper::OnCreate() {
+  grid->onReposition.Clear();
+  grid->onReposition.Add(BindWeak(&GridWrapper::Resize));
+  grid->RepositionLater();
+}
+
+void GridWrapper::Resize() {
+  const Handle<Node> space = grid->GetNode()->Parent();
+  std::optional<Rect> content;
+  for (const Handle<Node>& child : grid->ArrangedChildren()) {
+    if (const std::optional<Rect> box = Widget::BoundsOf(child, space)) content = content ? content->Union(*box) : box;
+  }
+  const Vec3 origin = grid->GetNode()->LocalPosition();
+  Wrap(*Get<Widget>(), content.value_or(Rect{origin.x, origin.y, 0, 0}));
+}
+
+void GridWrapper::MoveTo(Vec3 positionBesideGrid) {
+  GetNode()->SetWorldPosition(grid->GetNode()->Parent()->ToWorld(positionBesideGrid));
+}
+
+Vec3 GridWrapper::PositionBesideGrid() const { return grid->GetNode()->Parent()->ToLocal(GetNode()->WorldPosition()); }
+
+void AutoResizeWithGrid::Wrap(Widget& widget, const Rect& content) {
+  MoveTo(Vec3::From(content.Center()) + offset);
+  widget.SetSize({std::trunc(content.width + 2 * padding.x), std::trunc(content.height + 2 * padding.y)});
+}
+
+void ResizeWithGrid::Wrap(Widget& widget, const Rect& content) {
+  if (!onlyHeight) widget.SetWidth(std::trunc(content.width + paddingX.x + paddingX.y));
+  widget.SetHeight(std::trunc(content.height + paddingY.x + paddingY.y));
+  if (!repositionCenter) return;
+  const float x = onlyHeight ? PositionBesideGrid().x : content.Center().x + paddingX.y - paddingX.x;
+  MoveTo({x, content.Center().y + paddingY.y - paddingY.x, 0});
+}
+
+void GridColumnCountAuto::OnFirstFrame() {
+  standard->UpdateLayout();
+  target->maxPerLine = Divide(SaturateToInt32(standard->Width()), SaturateToInt32(target->cellWidth));
+  target->Reposition();
+}
+
 void BezierGrid::Init(Callback repositionCallback, bool clearDestination) {
   OnReposition = std::move(repositionCallback);
   if (destinationList.Empty() || clearDestination) SetDestinationList();
