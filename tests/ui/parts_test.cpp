@@ -150,6 +150,7 @@ TEST_F(PartTest, TokensStandEvenlyAlongACurveAndABackdropWrapsItsGrid) {
 
   const auto back = Show(R"(<Widget component="AutoResizeWithGrid" grid="#cells" padding="10 5"/>
       <Grid name="cells" pos="30 40"><Widget size="80"/><Widget size="80"/></Grid>)");
+  back->GetNode()->Parent()->GetInChildren<Grid>()->Reposition();  // the backdrop follows the grid's next layout
   EXPECT_NEAR(Distance(back->Size(), {200, 90}), 0, 0.01f);
   EXPECT_NEAR(Distance(back->GetNode()->LocalPosition(), {30, 40, 0}), 0, 0.01f);
 }

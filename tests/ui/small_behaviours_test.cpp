@@ -302,6 +302,7 @@ TEST_F(SmallBehaviourTest, AFillRunsToItsEndAndABackdropKeepsItsWidth) {
       Show(R"(<Widget><Grid name="cells" cell="50 50" maxPerLine="1"><Widget size="50"/><Widget size="50"/></Grid>
       <Sprite name="back" sprite="white" size="300 10" component="ResizeWithGrid" grid="#cells" onlyHeight="true"
               paddingY="10 10"><With class="FilledTweener" sprite="#back" from="0" to="0.5" duration="0.2"/></Sprite></Widget>)");
+  root->GetInChildren<Grid>()->Reposition();  // the backdrop follows the grid's next layout
   Settle();
   const auto back = root->GetInChildren<Sprite>();
   EXPECT_EQ(back->Size(), (Vec2{300, 120}));

@@ -3,12 +3,11 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
 
-// It takes the grid's place for a callback: whatever the grid called after a layout before, it calls this now. The
-// grid may have laid out before this was made, so it lays out once more.
+// It takes the grid's place for a callback: whatever the grid called after a layout before, it calls this now, from
+// the grid's next layout on.
 void GridWrapper::OnCreate() {
   grid->onReposition.Clear();
   grid->onReposition.Add(BindWeak(&GridWrapper::Resize));
-  grid->RepositionLater();
 }
 
 void GridWrapper::Resize() {
