@@ -6,6 +6,7 @@
 #include "app/startup/application.h"
 #include "base/paths.h"
 #include "battle/model/card_info.h"
+#include "battle/view/results/reward_popup.h"
 #include "data/master/gacha_shop_price.h"
 #include "data/master/master_table.h"
 #include "dev/lessons_by_touch.h"
@@ -16,6 +17,8 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "ui/framework/load_scene.h"
 
@@ -103,6 +106,10 @@ void TenHeroSummonReveal(benchmark::State& state) {
         // A touch ends a card shown alone, a little after it came.
         if (view->waiting && frame % 90 == 0) Input::InjectPointer({270, 480}, true);
         if (frame % 90 == 3) Input::InjectPointer({270, 480}, false);
+      }
+      // The pop-up that names the new heroes is closed once its button stands, as a player taps it away.
+      if (const Handle<RewardPopUp> popup = Scenes::Find<RewardPopUp>(); popup && popup->button->IsActiveInScene()) {
+        popup->ReqClose();
       }
       times.Begin();
       game.Frame();
