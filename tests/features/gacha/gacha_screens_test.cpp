@@ -115,15 +115,19 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   EXPECT_EQ(view->gachaAgainTitle->GetText(), ClientUtil::GetLocalStr("CARD_GACHA_MULTI_NAME"));
   Shot("summon-ten");
 
-  // Each card, with its marks, stands whole on the screen with room at its side, and on no other card, at every size.
+  // Each card, with its marks, stands whole on the screen with room at its side, and on no other card nor under the
+  // guarantee, at every size.
   for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
     Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
     engine->StepFrames(3);
     const float unit = std::min(size.x / 540, size.y / 960);  // pixels to a design unit
     const List<Handle<UIListItemGachaCard>> rows = view->Rows();
+    const Rect guarantee = SeenPlace(*frontEnd, view->gaurenteeRoot->GetNode());
+    ASSERT_FALSE(guarantee.IsEmpty());
     for (int i = 0; i < rows.Count(); ++i) {
       const Rect card = SeenPlace(*frontEnd, rows[i]->cardViewer->GetNode());
       ASSERT_FALSE(card.IsEmpty());
+      EXPECT_FALSE(card.Overlaps(guarantee)) << i << " under the guarantee at " << size.x << "x" << size.y;
       EXPECT_GE(card.Left(), 8 * unit) << i << " at " << size.x << "x" << size.y;
       EXPECT_LE(card.Right(), frontEnd->Size().x - 8 * unit) << i << " at " << size.x << "x" << size.y;
       for (int j = i + 1; j < rows.Count(); ++j) {
