@@ -15,9 +15,9 @@ struct CardInfo;
 struct CardStat;
 struct UserInfo;
 
-// A stat's gain floating up from `parent`, made from a template that answers SetIcon and SetValue; none below 1.
-// One floating stat gain of a level, under `parent`. The gains of the level after stand mirrored across the panel's
-// middle from those of the level before, which still show when they come; the next level's take the first place.
+// A stat's gain of a level floating up from `parent`, made from a template that answers SetIcon and SetValue; none
+// below 1. The gains of the level after stand mirrored across the panel's middle from those of the level before,
+// which still show when they come; the next level's take the first place again.
 void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
                   int levelUp);
 
