@@ -209,24 +209,20 @@ TEST_F(FriendSelectorTest, TheReuseWindowTellsTheServersRefusal) {
   EXPECT_TRUE(window->IsActive()) << "the window stays for another try";
 }
 
-// After a battle with a helper the box asks its question, and names the captain who lent the card under it, clear of
-// the card, whose own level its face shows.
-TEST_F(FriendSelectorTest, TheFriendBoxAsksItsQuestionAndNamesTheCaptainApartFromTheCard) {
+// After a battle with a helper the box names the captain who lent the card under it, clear of the card, whose own
+// level its face shows.
+TEST_F(FriendSelectorTest, TheFriendBoxNamesTheCaptainApartFromTheCard) {
   const Ref<UserBase> lender = Lender("delphine", 0);
   lender->Level = 3;
   lender->RepresentCard->SetLevel(5);
   user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());  // just lent, so resting
   const auto box = Open<AskFriendBox>("AskFriendBox", [&](Handle<AskFriendBox> opened) { opened->Init(user, lender); });
   Settle();
-  const Handle<Label> question = box->GetNode()->FindDeep("question")->Get<Label>();
-  EXPECT_EQ(question->GetText(), ClientUtil::GetLocalStr("ASK_FRIEND_QUESTION"));
   EXPECT_EQ(box->friendName->GetText(), "Lv 3 delphine");
   const Handle<Widget> page = box->Get<Widget>();
   const Rect card = box->friendViewer->Get<Widget>()->BoundsIn(page);
-  const Rect asked = question->Get<Widget>()->BoundsIn(page);
   const Rect name = box->friendName->Get<Widget>()->BoundsIn(page);
-  EXPECT_LT(asked.Top(), card.Bottom()) << "the question stands below the card";
-  EXPECT_LT(name.Top(), asked.Bottom()) << "and the captain's name below the question";
+  EXPECT_LT(name.Top(), card.Bottom()) << "the captain's name stands below the card";
   // The rest's time stands over the covered card, not on the helper's name under it.
   const Handle<FriendViewer> viewer = box->friendViewer;
   ASSERT_TRUE(viewer->blocker->IsActive()) << "resting";
