@@ -404,7 +404,7 @@ void AddUserExp(UserInfo& user, int exp) {
   const auto nextLevel = [&]() -> Ref<MasterUserLevel> {
     if (user.Level >= MasterTable::Const()->MaxUserLevel) return nullptr;
     return FindRow(MasterTable::Instance().MasterUserLevel,
-                   [&](const MasterUserLevel& row) { return row.Level == user.Level + 1; });
+                   [&](const MasterUserLevel& row) { return row.level() == user.Level + 1; });
   };
   user.CurrentExp = Plus(user.CurrentExp, exp);
   while (user.CurrentExp >= user.GetMaxExp()) {

@@ -19,11 +19,11 @@ TEST_F(QueriesTest, TheProfile) {
   EXPECT_EQ(user->GetMembershipBonusIcon("plain"), "button_icon_13");
 }
 
-// The rows are found by their Level, whatever their IDs and order.
+// The row of a level is the one whose ID is one below it, whatever its own Level field says.
 TEST_F(QueriesTest, StaminaRechargesUpToTheHighestLevelsCap) {
   InstallRows(
       "MasterUserLevel",
-      JsonText("[{'ID': 0, 'Level': 2, 'Stamina': 50, 'TotalCost': 40}, {'ID': 1, 'Level': 1, 'Stamina': 10}]"));
+      JsonText("[{'ID': 1, 'Level': 1, 'Stamina': 50, 'TotalCost': 40}, {'ID': 0, 'Level': 2, 'Stamina': 10}]"));
   Tune("'StaminaRechargeTime': 300");
   Fill(user, "'Level': 1");
   EXPECT_EQ(user->GetMaxStamina(), 10);

@@ -2,12 +2,14 @@
 
 namespace {
 
-// A player beyond the table gets its highest level's limits.
+// The row of a level is the one whose place in the table names it (ID + 1); a player beyond the table gets its highest
+// level's limits.
 Ref<MasterUserLevel> LevelRow(int level) {
   const auto& table = Tables().MasterUserLevel;
   int highest = 0;
-  for (const auto& row : table.Items()) highest = std::max(highest, row->Level);
-  return FindBy(table, &MasterUserLevel::Level, std::min(level, highest));
+  for (const auto& row : table.Items()) highest = std::max(highest, row->level());
+  const int wanted = std::min(level, highest);
+  return FindRow(table, [wanted](const MasterUserLevel& row) { return row.level() == wanted; });
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 Ref<MasterUserLevel> LevelRow(int level) {
   return FindRow(MasterTable::Instance().MasterUserLevel,
-                 [level](const MasterUserLevel& row) { return row.Level == level; });
+                 [level](const MasterUserLevel& row) { return row.level() == level; });
 }
 
 int FriendLimit(int level, int extraSlots) {
