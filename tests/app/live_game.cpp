@@ -300,33 +300,16 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   EXPECT_EQ(unswapped, 1.0) << "a first deal that holds a combination already";
   EXPECT_GT(bestAfter(*engine->battleStatus), unswapped)
       << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
-  std::optional<std::pair<int, int>> idle;  // a swap that makes nothing, after which another still would
-  for (int hand = 0; hand < engine->battleStatus->hand.Count() && !idle; ++hand) {
-    for (int field = 0; field < engine->battleStatus->field.Count() && !idle; ++field) {
-      const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
-      if (tried && tried->battleStatus->currentMultiplier() <= unswapped && bestAfter(*tried->battleStatus) > unswapped)
-        idle = {hand, field};
-    }
-  }
-  // A swap that makes no combination is taken, and the lesson asks on for one.
-  if (idle) {
-    driver->Drag(Format("HandPlace{0}", idle->first), Format("field{0}", idle->second));
-    driver->WaitUntil([&] { return played() > before; }, "the swap that makes nothing");
-    driver->Wait(2);
+  // Another swap than the finger's is not taken: the swap the lesson waits for is the one that makes the combination
+  // its next words show, and that swap moves it on.
+  const std::pair<int, int> taught{OutpostRules::kLessonSwapHand, OutpostRules::kLessonSwapField};
+  for (const auto& [hand, field] : {std::pair{1, taught.second}, std::pair{taught.first, 0}}) {
+    driver->Drag(Format("HandPlace{0}", hand), Format("field{0}", field));
+    driver->Wait(1);
+    EXPECT_EQ(played(), before) << "a swap of hand place " << hand << " onto field place " << field;
     EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"));
-    before = played();
   }
-  // The finger's swap, or after a swap of the player's own, one that makes a combination.
-  std::optional<std::pair<int, int>> swap = std::pair{OutpostRules::kLessonSwapHand, OutpostRules::kLessonSwapField};
-  if (idle) swap.reset();
-  for (int hand = 0; hand < engine->battleStatus->hand.Count() && !swap; ++hand) {
-    for (int field = 0; field < engine->battleStatus->field.Count() && !swap; ++field) {
-      const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
-      if (tried && tried->battleStatus->currentMultiplier() > unswapped) swap = {hand, field};
-    }
-  }
-  ASSERT_TRUE(swap);
-  driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
+  driver->Drag(Format("HandPlace{0}", taught.first), Format("field{0}", taught.second));
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
   EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
