@@ -15,6 +15,7 @@
 #include "platform/scene/clip.h"
 #include "platform/scene/main_queue.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/video_player.h"
@@ -323,6 +324,59 @@ Routine TutorialSystem::WaitTypeEff(bool needTouch) {
   next->SetActive(false);
 }
 
+namespace {
+
+// A rectangle of one node's space as it stands, upright, in another's.
+Rect RectIn(const Node& from, const Rect& rect, const Node& space) {
+  std::optional<Rect> bounds;
+  for (const Vec2 corner : {Vec2{rect.Left(), rect.Bottom()}, Vec2{rect.Right(), rect.Bottom()},
+                            Vec2{rect.Left(), rect.Top()}, Vec2{rect.Right(), rect.Top()}}) {
+    const Vec3 point = space.ToLocal(from.ToWorld(Vec3::From(corner)));
+    const Rect dot{point.x, point.y, 0, 0};
+    bounds = bounds ? bounds->Union(dot) : dot;
+  }
+  return *bounds;
+}
+
+// Where the words on a thing stand, in a space; none when it shows no words.
+std::optional<Rect> WordsOf(const Node& target, const Node& space) {
+  std::optional<Rect> words;
+  List<Handle<Label>> labels = target.GetAllInChildren<Label>();
+  for (const Handle<Label>& label : labels) {
+    if (!label->GetNode()->IsActiveInScene() || label->ShownText().empty()) continue;
+    const Rect place = RectIn(*label->GetNode(), label->PrintedRect(), space);
+    words = words ? words->Union(place) : place;
+  }
+  return words;
+}
+
+}  // namespace
+
+// The tap guide's fingertip is on the thing it points at, and its hand keeps off the thing's words: where a caption
+// stands under its picture, as the bottom bar's tabs have it, the hand comes down onto the picture from above;
+// elsewhere it comes up from under the words.
+void TutorialSystem::KeepHandClearOfWords(const Handle<Node>& guide, const Handle<Sprite>& hand,
+                                          const Handle<Node>& target) {
+  constexpr float kGap = 4;
+  const Handle<Node> space = guideRoot;
+  const std::optional<Rect> words = WordsOf(*target, *space);
+  if (!words) return;
+  hand->GetNode()->SetLocalScale({1, 1, 1});  // as large as its beat makes it
+  if (!hand->BoundsIn(space).Grown(kGap, kGap).Overlaps(*words)) return;
+  const Widget* shape = Widget::On(*target);
+  const Rect box = shape ? shape->BoundsIn(space) : *words;
+  if (words->Center().y < box.Center().y) {
+    hand->flip = hand->flip == Flip::Horizontally ? Flip::Both : Flip::Vertically;
+    const Vec3 place = hand->GetNode()->LocalPosition();
+    hand->GetNode()->SetLocalPosition({place.x, -place.y, place.z});
+    const float rise = words->Top() + kGap - hand->BoundsIn(space).Bottom();
+    if (rise > 0) guide->SetLocalPosition(guide->LocalPosition() + Vec3{0, rise, 0});
+  } else {
+    const float fall = hand->BoundsIn(space).Top() - (words->Bottom() - kGap);
+    if (fall > 0) guide->SetLocalPosition(guide->LocalPosition() - Vec3{0, fall, 0});
+  }
+}
+
 Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets) {
   const Handle<Node> node = guideRoot->Find(guide.Type);
   if (!node) {
@@ -341,13 +395,16 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const Gui
   node->SetLocalPosition(node->LocalPosition() + Vec3{guide.X, guide.Y, 0});
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
   node->SetActive(true);
-  KeepBeside(node, guide.Target.empty() ? Handle<Node>() : targets.target[0]);  // the finger goes with what it shows
 
   const Handle<Sprite> hand = node->GetInChildren<Sprite>(Search::WithInactive);
   hand->flip = guide.Flip ? Flip::Horizontally : Flip::Nothing;
   Vec3 place = hand->GetNode()->LocalPosition();
   place.x = std::copysign(place.x, guide.Flip ? -1.f : 1.f);
+  place.y = -std::abs(place.y);  // under its fingertip, unless the words it points at are there
   hand->GetNode()->SetLocalPosition(place);
+  const bool tap = !node->Get<FingerGuide>();
+  if (tap && !guide.Target.empty()) KeepHandClearOfWords(node, hand, targets.target[0]);
+  KeepBeside(node, guide.Target.empty() ? Handle<Node>() : targets.target[0]);  // the finger goes with what it shows
 
   if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
     const Vec3 scale = root->WorldScale();

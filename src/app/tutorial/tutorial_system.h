@@ -249,6 +249,7 @@ class TutorialSystem : public Component, public IEventListener {
     List<Handle<Node>> dragTo;
   };
   Handle<Node> ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets);
+  void KeepHandClearOfWords(const Handle<Node>& guide, const Handle<class Sprite>& hand, const Handle<Node>& target);
   void TweenBlackAlpha(float alpha, float time, float delay);
   void FadeBlackOut();
   bool IsDiaryOpen() const;

@@ -83,6 +83,12 @@ Vec2 Label::TextOrigin() const {
   return {rect.Left() + spare.x * across, rect.Top() - spare.y * (1 - PivotFraction(pivot).y)};
 }
 
+Rect Label::PrintedRect() const {
+  const Vec2 origin = TextOrigin();
+  const Vec2 size = PrintedSize();
+  return {origin.x, origin.y - size.y, size.x, size.y};
+}
+
 Vec2 Label::EndOfText() const { return TextOrigin() + Layout().end * Vec2{1, -1}; }
 
 bool Label::SetAttribute(const SceneAttribute& attribute) {

@@ -33,6 +33,7 @@ class Label : public Widget {
   const std::string& GetText() const;
 
   Vec2 PrintedSize() const;
+  Rect PrintedRect() const;       // where its words stand, in its node's space
   float PrintedFontSize() const;  // after it shrank to fit
   int CharacterCount() const;     // without the markup
   bool IsTruncated() const { return Layout().truncated; }
