@@ -4,6 +4,7 @@
 #include "core/services/textures.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
+#include "data/master/reward_text.h"
 #include "data/player/user_info.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/rewards/record_pictures.h"
@@ -149,12 +150,13 @@ void RewardPainter::CardSkin() {
   const std::string image = ownPicture ? skin->Img : Tables().MasterCard[skin->CardID]->Img;
   PictureInsteadOfIcon();
   PlacePortrait(LoadPortrait(image), IsMonsterImage(image));
-  ShowName(GetLocalStr(skin->Img.empty() ? "CARDSKIN_NAME_ILLUSTRATION" : "CARD_SKIN"));
+  // Named as the reward's text names it, which hero's look it is: a caption of its kind alone names no reward.
+  ShowName(ClientUtil::GetRewardName(box_.type, value_));
 }
 
 void RewardPainter::CardBack() {
   ReserveCardBack(Tables().MasterCardBack[value_]);
-  ShowName(GetLocalStr("LABEL_CARD_BACK"));
+  ShowName(ClientUtil::GetRewardName(box_.type, value_));  // which back, as the reward's text names it
 }
 
 void RewardPainter::RandomCard() {
