@@ -17,6 +17,8 @@
 #include "features/shop/conditional_package.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/scene/front_end.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/show_box.h"
@@ -615,5 +617,45 @@ TEST_F(HubTest, ADoubleTapOnTheShopOrTheSummonsOpensOneScreen) {
     ((*hub).*open)();
     engine->StepFor(0.5f);
     EXPECT_EQ(count(), 2) << scene;
+  }
+}
+
+// The look choosers stand inside the hub's frame at every size: the chosen look's panel centred between the back
+// button and the edges and clear of both the back button and the side menus' tabs, and their close on that panel,
+// away from the hub's settings that looks the same.
+TEST_F(HubTest, TheLookChoosersPanelsStandCentredInsideTheFrame) {
+  driver->Tap("homeBtn");
+  engine->StepFor(1.5f);
+  const auto boxOf = [&](const std::string& name) {
+    return frontEnd->VisibleWidgets().Find(
+        [&](const SeenWidget& seen) { return seen.node && seen.node->Name() == name; });
+  };
+  for (const std::string opener : {"skins", "backs"}) {
+    driver->Tap(opener);
+    engine->StepFor(1.5f);
+    const Handle<Node> close = Scenes::FindNode("close"), name = Scenes::FindNode("selectedName");
+    ASSERT_TRUE(close && name) << opener;
+    const Handle<Node> panel = name->Parent();
+    for (const Vec2 size : {Vec2{768, 1024}, Vec2{540, 1260}, Vec2{540, 960}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFor(0.5f);
+      const std::string where = Format("{0} at {1}x{2}", opener, size.x, size.y);
+      const List<SeenWidget> drawn = frontEnd->VisibleWidgets();
+      const auto placeOf = [&](const Handle<Node>& node) {
+        return drawn.Find([&](const SeenWidget& seen) { return seen.node == node; }).place;
+      };
+      const Rect box = placeOf(panel), shut = placeOf(close);
+      const Rect back = placeOf(hub->backBtn), settings = boxOf("settings").place;
+      EXPECT_NEAR(box.Center().x, size.x / 2, 1) << where;
+      EXPECT_FALSE(box.Overlaps(back)) << where;
+      EXPECT_TRUE(box.Grown(1, 1).Contains(shut.Center())) << where;
+      EXPECT_GT(std::abs(shut.Center().y - settings.Center().y), shut.height * 2) << where;
+      for (const Handle<SlidePanelMenu>& side : hub->SideMenus()) {
+        EXPECT_FALSE(box.Overlaps(placeOf(side->menuBtn->GetNode()))) << where;
+      }
+    }
+    Shot("look-chooser-" + opener);
+    driver->Tap("close");
+    engine->StepFor(1.5f);
   }
 }
