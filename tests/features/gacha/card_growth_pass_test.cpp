@@ -10,6 +10,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_illustration.h"
 
@@ -67,6 +68,14 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
     const bool reached = !step->IsTR && grade >= step->Grade;
     SCOPED_TRACE(step->Step);
     EXPECT_EQ(row->freeRewardBtn->IsActive(), reached);
+    // The claim stands under the reward, clear of its tile and the amount on it.
+    for (const auto& [claim, tile] :
+         {std::pair{row->freeRewardBtn, row->freePassReward}, std::pair{row->diaRewardBtn, row->diaPassReward}}) {
+      const std::optional<Rect> button = Widget::BoundsOf(claim->GetNode(), row->GetNode());
+      const std::optional<Rect> box = Widget::BoundsOf(tile->GetNode(), row->GetNode());
+      ASSERT_TRUE(button && box);
+      EXPECT_LT(button->Top(), box->Bottom());
+    }
     EXPECT_FALSE(row->diaRewardBtn->IsActive()) << "the pass is not upgraded";
     EXPECT_TRUE(row->lockObj->IsActive());
     EXPECT_EQ(row->freeRewardBG->IsActive(), !reached);
