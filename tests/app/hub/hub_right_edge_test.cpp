@@ -1,5 +1,6 @@
 #include "app/hub/hub_fixture.h"
 #include "app/hub/top_bar.h"
+#include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
@@ -185,6 +186,30 @@ TEST_F(HubTest, TheSummonTickerCoversNeitherThePursesNorTheSideButtons) {
     }
   }
   Shot("summon-ticker");
+}
+
+// Over the chapter list too the ticker's words stand clear: the list's levels keep below it, at each size.
+TEST_F(HubTest, TheChapterListsLevelsStandBelowTheSummonTicker) {
+  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  driver->Tap("OutpostList");
+  engine->StepFor(3);
+  const Handle<OutpostList> list = WorldMap::Instance->outpostList;
+  ASSERT_TRUE(list);
+  ticker->GetNode()->SetActive(true);
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Mirela Voss#5824", "MasterCardID": 3}]})").AsMap());
+  engine->StepFor(2);
+  for (const auto [width, height] : {std::pair{540, 960}, {768, 1024}, {540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    const Rect shown = SeenPlace(*frontEnd, ticker->label->GetNode());
+    ASSERT_FALSE(shown.IsEmpty()) << width << "x" << height;
+    for (const std::string level : {"level0", "level1", "level2"}) {
+      const Rect button = SeenPlace(*frontEnd, list->GetNode()->FindDeep(level));
+      EXPECT_FALSE(button.Overlaps(shown)) << level << " on the ticker at " << width << "x" << height;
+    }
+  }
+  Shot("chapter-list-ticker");
 }
 
 // The bar fades with the words of the summon it tells: no empty bar stands after them, and the next brings it back.
