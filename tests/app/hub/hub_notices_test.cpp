@@ -326,3 +326,23 @@ TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
   hub->UpdateLeftTopBtns();
   EXPECT_EQ(hub->activatedAttendceButtons.Count(), 2);
 }
+
+// A finished quest's toast over the map: its claim, tapped, claims that quest, and the server's rewards come in their
+// pop-up though the diary itself stays shut.
+TEST_F(HubTest, AToastsClaimOverTheMapClaimsItsQuestAndShowsItsRewards) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  const Handle<DiaryToast> toast = diary->toast;
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest.First();
+  toast->ShowQuestToast(quest, quest->Repeat - 1, quest->Repeat);
+  engine->StepFor(1);
+  ASSERT_TRUE(toast->IsShowing());
+  offline.calls.Clear();
+  driver->Tap("toast/rewardBtn");
+  const int claim = offline.calls.FindIndex([](const auto& call) { return call.function == "ClaimQuestReward"; });
+  ASSERT_GE(claim, 0) << "the claim reached no server";
+  EXPECT_EQ(offline.calls[claim].parameters["ID"].To<int>(), quest->ID);
+  const CloudCallback answer = offline.calls[claim].finish;
+  answer({.reply = {{"Rewards", List<Value>{Dict{{"RewardType", "Gold"}, {"RewardValue", 1000}}}}}});
+  engine->StepFor(1);
+  EXPECT_TRUE(hub->IsPopupOpen("RewardPopup")) << "the rewards taken are shown";
+}
