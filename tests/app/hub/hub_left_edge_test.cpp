@@ -251,6 +251,32 @@ TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
   EXPECT_TRUE(hub->diaryMenu->menuBtnText->IsActiveInScene()) << "the full form's words";
 }
 
+// A side menu's badge stands on its tab's corner in either form, its small one too: at each size, the badge of the
+// small form and the counted one of the full form each have their middle on the tab's plate.
+TEST_F(HubTest, ASideTabsBadgeStandsOnItsTabInEitherForm) {
+  const Ref<IPopup> editor = hub.Lock();
+  for (const bool simple : {true, false}) {
+    hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {simple});
+    for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) (simple ? menu->miniNoti : menu->noti)->SetActive(true);
+    for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFor(1);
+      for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) {
+        if (!menu->menuBtn->IsActiveInScene()) continue;
+        const std::string where =
+            Format("{0} ({1}) at {2}x{3}", menu->GetNode()->Name(), simple ? "small" : "full", size.x, size.y);
+        const Rect plate = OwnPlace(*frontEnd, menu->menuBtnImage->GetNode());
+        const Rect badge = SeenPlace(*frontEnd, simple ? menu->miniNoti : menu->noti);
+        ASSERT_FALSE(badge.IsEmpty()) << where;
+        EXPECT_TRUE(plate.Grown(2, 2).Contains(badge.Center())) << where;
+      }
+    }
+    Screen::SetSize(540, 960);
+    engine->StepFor(1);
+    Shot(simple ? "hub-side-badges-small" : "hub-side-badges");
+  }
+}
+
 // A veteran's many event buttons stay in one column along the left edge, clear of the table's middle, the right-hand
 // buttons and the chat's tab, at each size; no part of a third column shows, and a newcomer's few need no drag.
 TEST_F(HubTest, TheEventColumnHoldsAnyNumberOfButtonsAlongTheLeftEdge) {
