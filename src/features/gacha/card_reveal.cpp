@@ -257,7 +257,7 @@ Routine CardGachaGetView::ShowTime() {
   }
   Tween::Number(this, 0, 1, 1, [this](float value) { SetDimmer(value * kDimmed); });
   if (rows.Count() == 1) Request(New<CameraRequest>(CamPos::GachaOne, 1));
-  closeButtons->anchors = Anchors::Parse(rows.Count() == 1 ? "center 0 -208" : "bottom 40");
+  closeButtons->anchors = Anchors::Parse(rows.Count() == 1 ? "center 0 -208" : "bottom 24");
   if (flipAllBtn) flipAllBtn->anchors = Anchors::Parse(rows.Count() == 1 ? "center 0 -208" : "bottom 52");
   ShowIfBound(flipAllGroup, true);
   while (waiting || Rows().Any([](const Handle<UIListItemGachaCard>& row) { return !row->flipped; })) {

@@ -175,6 +175,14 @@ void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
   }
   PlayReveal("ten");
   Shot("ten");
+  // Its buttons stand below the hub's back button, which closes it too, at every size.
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    const Rect back = SeenPlace(game->GetFrontEnd(), MainMenu::Instance->backBtn);
+    ASSERT_FALSE(back.IsEmpty());
+    EXPECT_FALSE(SeenPlace(game->GetFrontEnd(), Reveal()->closeButtons->GetNode()).Overlaps(back)) << width;
+  }
   // Each new hero of the ten is named among what the draw gave, as a hero drawn alone is named under its card.
   for (const std::string& name : newHeroes) {
     EXPECT_TRUE(rewardWords.Any([&](const std::string& words) { return words.find(name) != std::string::npos; }))
