@@ -167,6 +167,36 @@ TEST_F(DeckEditorTest, TheCardMenuOfAPlaceKnowsTheEditorThatSavesItsDeck) {
   EXPECT_TRUE(menu->OverDeckEditor());
 }
 
+// A deck place's cards are shown over the table itself, softened by the blur the list asks for as it starts, with no
+// dimmer between: the dimmer is the card list's, faded to 0.7 there.
+TEST_F(DeckEditorTest, ADeckPlacesCardsStandOverTheTableWithNoDimmer) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const int slot = editor->editCardList->FindIndex([](int id) { return id >= 0; });
+  ASSERT_GE(slot, 0);
+  hub->requests.Clear();
+  editor->OnCardClick(slot, MainCardTable::Instance->GetNode());
+  Settle();
+  const auto menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->bgRoot->IsActiveInScene()) << "the table is not dimmed under a deck place's cards";
+  EXPECT_TRUE(hub->requests.Any([](const Ref<RequestData>& req) {
+    const auto blur = req.Cast<CameraBlurRequest>();
+    return blur && blur->on;
+  })) << "the table is blurred instead";
+  Shot("card-menu-deck-place");
+  menu->Close();
+  Settle();
+
+  const Ref<CardInfo> card = user->GetCardInfo((*editor->editCardList)[slot]);
+  const auto list = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> opened) {
+    opened->Open(user, List<Ref<CardInfo>>{card}, MainCardTable::Instance->GetNode(), nullptr);
+  });
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->bgRoot->IsActiveInScene());
+  EXPECT_FLOAT_EQ(list->bgTween->to, 0.7f);
+}
+
 // A new hero that fits several starting heroes' places takes only the first of them.
 TEST_F(DeckEditorTest, FastUseGivesANewHeroOnePlaceOnly) {
   if (!user->NotiData) user->NotiData = New<NotiData>();

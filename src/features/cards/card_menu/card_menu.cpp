@@ -34,7 +34,6 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kBackdropAlpha = 0.7f;
-constexpr float kDeckBackdropAlpha = 0.45f;  // the table stays in sight behind a slot's cards
 
 // Myth heroes have a menu of their own, which whoever opens a card's menu is to choose for them. The report names the
 // screen that chose this one.
@@ -101,10 +100,9 @@ void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& card
   user = player;
   cardList = nullptr;
   const Ref<CardInfo> first = cards.GetOr(0);
-  if (first) {
-    infoBox->Apply(first, GetTrSkillIdx(first->ID));
-    skillMenu->UpdateSelectedCardInfo(first, GetTrSkillIdx(first->ID), IsOwned(first));
-  }
+  if (first) infoBox->Apply(first, GetTrSkillIdx(first->ID));
+  if (bgTween) bgTween->to = kBackdropAlpha;
+  if (first) skillMenu->UpdateSelectedCardInfo(first, GetTrSkillIdx(first->ID), IsOwned(first));
   FillList(cards, 0, targetObj, targetObjCam, overridePopScale);
   if (first) {
     UpdateBtns(first, true);
@@ -157,7 +155,8 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
   UpdateStartingMemberMark();
   UpdateNewMark();
   selectedItem = rows.GetOr(first);
-  ShowIfBound(bgRoot, true);
+  // A deck place's cards stand over the table itself, which the blur asked for at the list's start softens.
+  ShowIfBound(bgRoot, false);
   sortBox->GetNode()->SetActive(true);
   sortBox->Init(sortEnumIndex);  // the chooser's option outside the numbering is the tier order, -1
   blocker->SetActive(false);
@@ -173,7 +172,6 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
 
 void CardMenu::FillList(const List<Ref<CardInfo>>& cards, int first, const NodeLike& targetObj,
                         const Handle<Camera>& targetObjCam, float overridePopScale) {
-  if (bgTween) bgTween->to = cardList ? kDeckBackdropAlpha : kBackdropAlpha;
   const bool deckMode = cardList != nullptr;
   const Callback started =
       deckMode ? Callback(BindWeak([this] { Request(New<CameraBlurRequest>(true)); })) : Callback();
