@@ -55,7 +55,8 @@ const TopicScreen kTopics[] = {
     {"TrialTower", "the trial tower's floors", "tap mapBtn\nwait 3\ntap TrialTower\nwait 3\ndismiss\nwait 1"},
     {"StoryLibrary", "the story library's books", "tap mapBtn\nwait 3\ntap StoryDungeon\nwait 3\ndismiss"},
     {"Raids", "a summoned raid boss's page",
-     "tap mapBtn\nwait 2\ntap Raid\nwait 2\ntap summon\nwait-for SummonRaidBoss/summon\ntap SummonRaidBoss/summon\n"
+     "tap mapBtn\nwait 2\ntap TokenRaid\nwait 2\ntap summon\nwait-for SummonRaidBoss/summon\ntap "
+     "SummonRaidBoss/summon\n"
      "tap YesNoPopupBox/yes\nwait-for raidRow\nwait 1\ntap raidRow\nwait 3"},
     {"PvP", "the duels' arena tab",
      "tap mapBtn\nwait 2\ntap PvP\nwait-for PvPNewSeasonPopup/ok\ntap PvPNewSeasonPopup/ok\ntap arenaTab\n"

@@ -72,7 +72,7 @@ void NewcomerHour::SummonsARaidBossWithFriends() {
   EXPECT_GE(Player()->FriendInfos.Count(), 1) << "friends to fight beside";
   LeavesForTheHub();
 
-  OpensFromTheMap("Raid");
+  OpensFromTheMap("TokenRaid");
   TapOnceStill("summon");
   TapOnceStill("SummonRaidBoss/summon", 1.5f);
   Tap("YesNoPopupBox/yes");

@@ -91,7 +91,7 @@ class RaidRoad : public ModeRoad {
       Tap("btnMenu");
       driver->WaitUntil([] { return !Scenes::Find<RaidResult>() && !Battle(); }, "the map");
       driver->Wait(2);
-      Tap("Raid");
+      Tap("TokenRaid");
       driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
                         "the hub");
       driver->Wait(1);
@@ -163,7 +163,7 @@ void RaidRoad::BefriendsTheServersPlayers() {
 void RaidRoad::OpensTheRaidHub() {
   Tap("mapBtn");
   driver->Wait(2);
-  Tap("Raid");
+  Tap("TokenRaid");
   driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
                     "the hub");
   driver->Wait(1);
@@ -346,7 +346,7 @@ void RaidRoad::ClaimsThePassStep() {
   driver->Wait(1);
   Tap("mapBtn");
   driver->Wait(2);
-  Tap("Raid");
+  Tap("TokenRaid");
   driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
                     "the hub");
   Tap("raidRow");

@@ -98,7 +98,7 @@ Routine SeasonPassViewer::UpdateTimer() {
 
 namespace {
 
-constexpr const char* kRaidToken = "Raid";  // the raid's token on the world map
+constexpr const char* kRaidToken = "TokenRaid";  // the raid's token on the world map
 
 }  // namespace
 

@@ -187,7 +187,7 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
 
   // While the raid is closed on the world map the pass's row hides, and its rewards still count in the menu's number.
   const Ref<MasterWorldMapToken> raidToken = MasterTable::Instance().MasterWorldMapToken.Find(
-      [](const Ref<MasterWorldMapToken>& token) { return token && token->GUID == "Raid"; });
+      [](const Ref<MasterWorldMapToken>& token) { return token && token->GUID == "TokenRaid"; });
   ASSERT_TRUE(raidToken);
   for (const int boss : raid->BossID) user->CurRaidPassInfo->PassPoints.Set(ToText(boss), 1'000'000);
   raidToken->Enabled = false;
