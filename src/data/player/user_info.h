@@ -66,9 +66,10 @@ struct UserInfo : UserBase {
   bool initialized = false;
   List<Ref<UserMail>> mails;
   DateTime lastCheckedMail = DateTime(2000, 1, 1);
-  Ref<LocalUserInfo> localInfo;   // Only the local player has one.
-  Ref<struct NotiData> NotiData;  // Only the local player has one.
-  bool reporting = false;         // A report of local progress is in flight.
+  Ref<LocalUserInfo> localInfo;      // Only the local player has one.
+  Ref<struct NotiData> NotiData;     // Only the local player has one.
+  bool reporting = false;            // A report of local progress is in flight.
+  int achievementProgressStamp = 0;  // Raised each time a reply brings a new list of achievement progress.
 
   // Experience and stamina
   int CurrentExp = 0;  // Within the current level.

@@ -122,6 +122,7 @@ void UserInfo::Apply(const Dict& bootReply) {
 void UserInfo::ApplyUserInfo(const Dict& gameUser) {
   rawData = gameUser;
   CopySameNameValues(gameUser, *this);
+  if (gameUser.Contains("AchievementProgress")) ++achievementProgressStamp;
   dicLastFriendUsedTime.Clear();
   for (const List<Value>& pair : LastFriendUsedTime) {
     if (pair.Count() != 2) continue;
@@ -141,7 +142,11 @@ void UserInfo::ClearFields(const Value& names) {
 void UserInfo::ApplyUserDiff(const Dict& reply) {
   if (const Value gameUser = reply.GetOr("GameUser"); !gameUser.IsNone()) {
     CopySameNameValues(gameUser, this);
-    if (const Value cleared = reply.GetOr("GameUserCleared"); !cleared.IsNone()) ClearFields(cleared);
+    const Value cleared = reply.GetOr("GameUserCleared");
+    if (!cleared.IsNone()) ClearFields(cleared);
+    const bool newFeats = (gameUser.IsMap() && gameUser.AsMap().Contains("AchievementProgress")) ||
+                          (cleared.IsList() && cleared.AsList().Contains(Value("AchievementProgress")));
+    if (newFeats) ++achievementProgressStamp;
     ApplyLocalData();
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(gameUser, membership->Owner);
   }

@@ -267,8 +267,7 @@ class DiaryMenu : public SlidePanelMenu {
   void SendUp(EPopupMsg msg, const List<Value>& param = {});
   void StartRoutines();
 
-  Ref<Object> cachedQuests;
-  Ref<Object> cachedAchieveProgress;
+  int cachedAchieveStamp = 0;  // the player's achievement list last seen: a reply that brings one raises the stamp
   Ref<Object> cachedGuideQuest;
   List<Ref<UserQuestInfo>> cachedQuestList;
   List<Ref<AbyssCrackQuestInfo>> cachedAbyssCrackQuests;

@@ -74,12 +74,12 @@ void DiaryMenu::OnCreate() {
 
 void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
-  cachedQuests = Ref<Object>();
   cachedQuestList = user->CurQuests;
   cachedAbyssCrackQuests = user->CurAbyssCrackQuests;
   cachedSeasonPassQuests = user->CurSeasonPassQuests;
   cachedMythQuestProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
   cachedAchieveList = user->AchievementProgress;
+  cachedAchieveStamp = user->achievementProgressStamp;
   cachedGuideQuest = nullptr;
   prevCardCount = -1;
   if (toast) toast->diaryMenu = this;

@@ -84,7 +84,8 @@ void DiaryMenu::CheckChangedOnce() {
     cachedQuestList = user->CurQuests;
     changed = true;
   }
-  if (cachedAchieveList != user->AchievementProgress) {
+  // A reply's list counts as new, whatever it holds; the counter's own counts change the list where it stands.
+  if (cachedAchieveStamp != user->achievementProgressStamp) {
     UpdateAchieveList();
     const auto& table = MasterTable::Instance().MasterAchievement;
     const List<int64_t>& now = user->AchievementProgress;
@@ -97,6 +98,7 @@ void DiaryMenu::CheckChangedOnce() {
       }
     }
     cachedAchieveList = user->AchievementProgress;
+    cachedAchieveStamp = user->achievementProgressStamp;
     changed = true;
   }
   // The pass's errands and the myth trail's counts are only noted here: their own menus raise their toasts.

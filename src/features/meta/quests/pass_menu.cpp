@@ -110,6 +110,7 @@ void PassMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControll
   SlidePanelMenu::Init(player, screen);
   cachedSeasonPassQuests = user->CurSeasonPassQuests;
   lastMythProgress = user->MythQuest ? user->MythQuest->Progress : Dict();
+  lastMythQuest = user->MythQuest;
   mythProgressSeen = true;
   RefreshCardCountQuest(user);
   UpdateUserInfo(user);
@@ -360,10 +361,11 @@ List<PassMenu::MythToast> PassMenu::MythQuestToasts(const DayProgressEventInfo& 
 // the start, and raise none.
 bool PassMenu::CheckMythQuestProgress() {
   const Ref<DayProgressEventInfo> myth = user->MythQuest;
-  const Dict now = myth ? myth->Progress : Dict();
   const bool seen = std::exchange(mythProgressSeen, true);
-  if (seen && now == lastMythProgress) return false;
-  const Dict before = std::exchange(lastMythProgress, now);
+  // A reply's counts are news even when they hold what the trail held before.
+  if (seen && Ref<Object>(myth) == lastMythQuest) return false;
+  lastMythQuest = myth;
+  const Dict before = std::exchange(lastMythProgress, myth ? myth->Progress : Dict());
   if (!seen || !myth || myth->Done) return false;
   if (father) {
     for (const MythToast& toast : MythQuestToasts(*myth, before)) {

@@ -121,6 +121,7 @@ class PassMenu : public SlidePanelMenu {
   int RaidPassRewards() const;
   int GrowthPassRewards() const;  // what the growth passes the player can open have to take; -1 for none to open
   Dict lastMythProgress;          // [no-reflect] the myth trail's counts as last seen
+  Ref<Object> lastMythQuest;      // [no-reflect] the record that held them: a reply brings a new one
   // [no-reflect] the season pass's quests as last seen: a reply replaces them with new records, while the device's own
   // counting raises the same records in place.
   List<Ref<SeasonPassQuestInfo>> cachedSeasonPassQuests;

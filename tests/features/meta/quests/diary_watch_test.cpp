@@ -49,8 +49,16 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   List<int64_t> counted = user->AchievementProgress;
   while (counted.Count() <= more->ID) counted.Add(0);
   counted[more->ID] = more->Repeat;
-  user->AchievementProgress = counted;
+  user->localInfo->AchievementProgress.Clear();  // reported: the server's counts hold from here on
+  user->ApplyUserDiff(Dict{{"GameUser", Dict{{"AchievementProgress", Value(counted)}}}});
   engine->StepFor(1);
+  EXPECT_EQ(toasts(), 2);
+  // The same list again is news to the watcher too: the tab is drawn anew, and nothing new reached toasts.
+  diary->slider->panel->SetActive(true);
+  diary->achieveList->Apply(List<Ref<MasterAchievement>>());
+  user->ApplyUserDiff(Dict{{"GameUser", Dict{{"AchievementProgress", Value(counted)}}}});
+  engine->StepFor(1);
+  EXPECT_FALSE(diary->achieveList->GetAllItems().Empty());
   EXPECT_EQ(toasts(), 2);
   AchievementManager::Instance().Clear();
 }
