@@ -141,7 +141,7 @@ void DungeonEventRoad::ReadsTheDiceStandings() {
   Shot("dice-guild-rank");
   const Handle<ZuduZoredeEventPopup> dice = Scenes::Find<ZuduZoredeEventPopup>();
   EXPECT_TRUE(dice->guildRankList->IsActive() && !dice->rankList->IsActive());
-  EXPECT_TRUE(driver->IsVisible("myRankEmpty")) << "no guild, no row of its own";
+  EXPECT_TRUE(dice->myRankEmpty->IsActive() && !dice->myGuildRank->IsActive()) << "no guild, no row of its own";
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<ZuduZoredeEventPopup>(); }, "the hub");
 }

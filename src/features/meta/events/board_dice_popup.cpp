@@ -54,7 +54,7 @@ int ZuduZoredeEventPopup::RemainToken() const { return Board(user)->RemainToken(
 void ZuduZoredeEventPopup::Apply(const Ref<UserInfo>& player) {
   user = player;
   const Ref<ZuduZoredeEventInfo>& board = Board(user);
-  if (board->StartDate > Util::GetServerTime()) ReqClose();
+  if (board->StartDate > Util::GetServerTime()) Close();
   Preferences::SetString(kEnterDateKey, TodaysDateText());
   SetSkilAnim(skipAnim);
   rollDiceEff->SetActive(false);

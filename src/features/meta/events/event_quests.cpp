@@ -152,10 +152,8 @@ void DungeonEventQuest::Apply(const Ref<UserInfo>& player, const Ref<MasterQuest
 std::string DungeonEventQuest::GroupChainText(const MasterQuest& quest) {
   const List<Ref<MasterQuest>>& all = MasterTable::Instance().MasterQuest;
   const auto sameGroup = [&](const Ref<MasterQuest>& row) { return row && row->Group == quest.Group; };
-  if (quest.Group.empty() ||
-      !all.Any([&](const Ref<MasterQuest>& row) { return sameGroup(row) && row->StartType == "AllStartSameGroup"; })) {
+  if (!all.Any([&](const Ref<MasterQuest>& row) { return sameGroup(row) && row->StartType == "AllStartSameGroup"; }))
     return "";
-  }
   std::string text = Format("[{0}]{1}[-]", quest.TextColor, GetLocalStr(quest.Group));
   for (const Ref<MasterQuest>& row : all) {
     if (!sameGroup(row)) continue;
