@@ -216,6 +216,11 @@ void CardCollectEventPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, 
   ScenePopupController::OnMessage(sender, msg, param);
   switch (msg) {
     using enum EPopupMsg;
+    // The shop stands alone while it is open: this screen waits hidden beneath it.
+    case Opened:
+    case Closed:
+      if (sender && sender->GetName() == "ShopMenu") SetActive(msg == Closed);
+      break;
     case UserInfoUpdated: UserinfoUpdated(user); break;
     default: break;
   }

@@ -3,6 +3,7 @@
 #include "data/master/enchant_event.h"
 #include "platform/render/texture.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/popup_controller.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -36,4 +37,21 @@ TEST_F(ScreenTest, ACardCollectBackgroundReplacesTheScenesOnlyWithAPictureThatEx
     popup->Close();
     Settle();
   }
+}
+
+// The shop covers the roll-call while it is open; another screen does not.
+TEST_F(ScreenTest, ACardCollectScreenWaitsHiddenWhileTheShopIsOpen) {
+  services.running = {RollCall("Map/meadow")};
+  const Handle<CardCollectEventPopup> popup =
+      Open<CardCollectEventPopup>("CardCollectEventPopup", [&](auto screen) { screen->Apply(user); });
+  const auto other = Show<PopupController>(R"(<Widget name="RuneMenu" component="PopupController" active="false"/>)");
+  const auto shop = Show<PopupController>(R"(<Widget name="ShopMenu" component="PopupController" active="false"/>)");
+  popup->OnMessage(other.Lock(), EPopupMsg::Opened, {});
+  EXPECT_TRUE(popup->IsActive());
+  popup->OnMessage(shop.Lock(), EPopupMsg::Opened, {});
+  EXPECT_FALSE(popup->IsActive());
+  popup->OnMessage(other.Lock(), EPopupMsg::Closed, {});
+  EXPECT_FALSE(popup->IsActive());
+  popup->OnMessage(shop.Lock(), EPopupMsg::Closed, {});
+  EXPECT_TRUE(popup->IsActive());
 }
