@@ -182,5 +182,10 @@ void DungeonEventTicketChargingStationPopup::GoToShop() {
 void DungeonEventTicketChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg,
                                                        const List<Value>& param) {
   if (msg == EPopupMsg::UserInfoUpdated) UpdateUI();
+  // The shop opened from here stands alone: the station waits hidden beneath it, unless it is closing itself.
+  if (sender && sender->GetName() == "ShopMenu") {
+    if (msg == EPopupMsg::Opened) SetActive(false);
+    if (msg == EPopupMsg::Closed && !sceneClosed) SetActive(true);
+  }
   ScenePopupController::OnMessage(sender, msg, param);
 }
