@@ -23,6 +23,7 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/gestures/draggable_target.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/parts/blur_control.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -617,6 +618,59 @@ TEST_F(HubTest, ADoubleTapOnTheShopOrTheSummonsOpensOneScreen) {
     ((*hub).*open)();
     engine->StepFor(0.5f);
     EXPECT_EQ(count(), 2) << scene;
+  }
+}
+
+// The look choosers' rows show every look they show at all whole, the chosen one and its neighbours, none of them cut
+// by the row's edges nor lying on the side menus' tabs, at every size.
+TEST_F(HubTest, TheLookChoosersShowTheirNeighboursWholeAndClearOfTheTabs) {
+  driver->Tap("homeBtn");
+  engine->StepFor(1.5f);
+  for (const auto& [opener, least] : {std::pair{"skins", 1}, std::pair{"backs", 3}}) {
+    driver->Tap(opener);
+    engine->StepFor(1.5f);
+    for (const Vec2 size : {Vec2{768, 1024}, Vec2{540, 1260}, Vec2{540, 960}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFor(0.5f);
+      const std::string where = Format("{0} at {1}x{2}", opener, size.x, size.y);
+      const List<SeenWidget> drawn = frontEnd->VisibleWidgets();
+      const auto shownOf = [&](const Handle<Node>& root) {
+        std::optional<Rect> shown;
+        for (const SeenWidget& one : drawn) {
+          for (Handle<Node> at = one.node; at; at = at->Parent()) {
+            if (at == root) {
+              shown = shown ? shown->Union(one.place) : one.place;
+              break;
+            }
+          }
+        }
+        return shown;
+      };
+      const Handle<Widget> row = Scenes::FindNode("scrollView")->Get<Widget>();
+      const Rect local = row->LocalRect();
+      const Camera& camera = *Camera::Interface();
+      const float clipLeft = camera.WorldToScreen(row->GetNode()->ToWorld(Vec3{local.Left(), 0, 0})).x;
+      const float clipRight = camera.WorldToScreen(row->GetNode()->ToWorld(Vec3{local.Right(), 0, 0})).x;
+      const Rect clip = Rect::FromEdges(std::max(clipLeft, 0.f), 0, std::min(clipRight, size.x), size.y);
+      int seen = 0;
+      const Handle<ScenePopupController> chooser = hub->GetTop().As<ScenePopupController>();
+      ASSERT_TRUE(chooser) << where;
+      for (const Handle<UIListItemBase>& look : chooser->GetNode()->GetAllInChildren<UIListItemBase>()) {
+        const std::optional<Rect> shown = shownOf(look->GetNode());
+        if (!shown) continue;
+        ++seen;
+        EXPECT_TRUE(shown->Left() > clip.Left() + 0.5f && shown->Right() < clip.Right() - 0.5f)
+            << "a look cut by the row's edge, " << where;
+        for (const Handle<SlidePanelMenu>& side : hub->SideMenus()) {
+          const std::optional<Rect> tab = shownOf(side->menuBtn->GetNode());
+          EXPECT_FALSE(tab && shown->Overlaps(*tab)) << "a look on a side menu's tab, " << where;
+        }
+      }
+      EXPECT_GE(seen, least) << where;
+    }
+    Shot("look-row-" + std::string(opener));
+    driver->Tap("close");
+    engine->StepFor(1.5f);
   }
 }
 
