@@ -23,6 +23,8 @@
 #include "features/gacha/gacha_card.h"
 #include "features/gacha/gacha_screens.h"
 #include "features/modes/outpost/outpost_ready.h"
+#include "features/shop/banners.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
@@ -240,6 +242,59 @@ TEST_F(FirstMinutes, TheCardMenuOverTheDeckMakesRoomForTheFrame) {
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the card menu to close");
   driver->Wait(1);
   EXPECT_TRUE(FrameDraws(hub->sideButtons)) << "back over the deck";
+}
+
+// Where a piece of the table is seen: the screen's box around the corners of its picture.
+Rect SeenOnScreen(const Handle<Node>& at, const Rect& local) {
+  const Camera& camera = *Camera::ForLayer(at->Layer());
+  std::optional<Rect> box;
+  for (const Vec2 corner : {Vec2{local.Left(), local.Bottom()}, Vec2{local.Right(), local.Bottom()},
+                            Vec2{local.Left(), local.Top()}, Vec2{local.Right(), local.Top()}}) {
+    const Vec3 seen = camera.WorldToScreen(at->ToWorld(Vec3{corner.x, corner.y, 0}));
+    const Rect point{seen.x, seen.y, 0, 0};
+    box = box ? box->Union(point) : point;
+  }
+  return *box;
+}
+
+// The home's table keeps its deck, runes, masteries and the deck's name clear of the event column, the banners' strip
+// and the event buttons under it, at each size.
+TEST_F(FirstMinutes, TheEventColumnOnTheHomeLiesOnNoneOfTheTablesCardsAndButtons) {
+  FirstStart();
+  Tap("homeBtn");
+  driver->Wait(8);
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  List<Handle<Node>> column;
+  if (hub->banner->bannerList->IsActiveInScene()) column.Add(hub->banner->GetNode());
+  for (const Handle<Node>& button : hub->leftTopBtnGrid->GetNode()->Children()) {
+    if (button->IsActiveInScene()) column.Add(button);
+  }
+  ASSERT_GE(column.Count(), 2) << "a newcomer's banner and welcome gifts at least";
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.5f);
+    const std::string size = Format("{0}x{1}", width, height);
+    List<std::pair<std::string, Rect>> pieces;
+    for (const Handle<Node>& root : {table->runeBoard->GetNode(), table->mastery->GetNode(), table->deckRoot}) {
+      for (const Handle<SpriteRenderer>& picture : root->GetAllInChildren<SpriteRenderer>()) {
+        if (picture->sprite)
+          pieces.Add({picture->GetNode()->Name(), SeenOnScreen(picture->GetNode(), picture->LocalRect())});
+      }
+    }
+    pieces.Add({"deck", SeenOnScreen(table->deckCollider->GetNode(), Rect{-0.375f, -0.495f, 0.75f, 0.99f})});
+    pieces.Add({"deckName", SeenOnScreen(table->deckName->GetNode(), table->deckName->PrintedRect())});
+    ASSERT_GT(pieces.Count(), 12) << size;
+    for (const Handle<Node>& box : column) {
+      const std::optional<Rect> drawn = DrawnPlace(box);
+      if (!drawn) continue;
+      for (const auto& [name, place] : pieces) {
+        EXPECT_FALSE(drawn->Overlaps(place))
+            << box->Name() << " of the event column on the table's " << name << " at " << size;
+      }
+    }
+  }
+  Shot("home-column");
 }
 
 // The first outpost's three stars pay its branch item, the first piece of equipment of the tables, and its pop-up
