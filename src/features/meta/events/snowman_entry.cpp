@@ -137,12 +137,7 @@ void EnterSnowmanPopup::StartSnowManEventDungeon() {
 void EnterSnowmanPopup::StartSnowManEventDungeonWithAd() {
   const Ref<UserInfo> user = Player();
   if (!user || !PassesRequirement()) return;
-  if (user->IsDoubleMember()) {
-    if (const Handle<ScenePopupController> screen = Screen()) {
-      screen->SendToFather(EPopupMsg::ShowAdRemovedToast, {kAdType});
-    }
-    return OnNormalChocoStart();
-  }
+  if (user->IsDoubleMember()) return OnNormalChocoStart();
   const Handle<EnterSnowmanPopup> self = this;
   AdManager::Instance().ShowAd(
       kAdType,
