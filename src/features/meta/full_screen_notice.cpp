@@ -346,6 +346,9 @@ void FullScreenNotice::ScrollToTarget(const Handle<Component>& screen, const std
   screen->After(kScrollDelay, [found] {
     if (!found) return;
     const Handle<ScrollView> view = found->GetInParents<ScrollView>();
-    if (view) view->SpringTo(Vec2{0, 5} - found->LocalPosition().XY(), kScrollStrength);
+    if (!view) return;
+    // The window's middle comes to the target, a little below it, wherever in the content the target lies.
+    const Vec3 at = view->GetNode()->ToLocal(found->WorldPosition());
+    view->SpringTo({at.x, at.y - 5}, kScrollStrength);
   });
 }

@@ -216,6 +216,9 @@ TEST_F(NoticeTest, AScrollTargetIsBroughtIntoItsViewAMomentLater) {
   EXPECT_EQ(view->Scroll(), before) << "it waits a moment";
   engine->StepFor(1.5f);
   EXPECT_GT((view->Scroll() - before).Length(), 100);
+  // The target stands in the window's middle, not somewhere past the content's end.
+  const Vec3 at = view->GetNode()->ToLocal(Scenes::FindNode("TimeLimitPackageGroup")->WorldPosition());
+  EXPECT_NEAR(view->Scroll().y, at.y - 5, 1);
   FullScreenNotice::ScrollToTarget(hub, "NoSuchThing");
   engine->StepFor(1);
 }
