@@ -261,7 +261,10 @@ void MyHomeMenuController::OnNameSaved(int index, const std::string& name, const
 
 void MyHomeMenuController::SpringScroll(const Handle<Node>& target, float strength) {
   const Handle<ScrollView> view = target ? target->GetInParents<ScrollView>() : Handle<ScrollView>();
-  if (view) view->SpringTo(Vec2{0, 5} - target->LocalPosition().XY(), strength);
+  if (!view) return;
+  // The window's middle comes to the target, a little below it, wherever in the content the target lies.
+  const Vec3 at = view->GetNode()->ToLocal(target->WorldPosition());
+  view->SpringTo({at.x, at.y - 5}, strength);
 }
 
 void MyHomeMenuController::ShowGachaReadyEff(int effectIndex, const std::optional<List<Ref<MasterCard>>>& cards) {
