@@ -1,6 +1,5 @@
 #include "features/meta/full_screen_notice.h"
 
-#include "app/hub/home/my_home_menu_controller.h"
 #include "app/world_map/world_map.h"
 #include "core/server_clock.h"
 #include "core/services/cdn.h"
@@ -345,6 +344,11 @@ void FullScreenNotice::ScrollToTarget(const Handle<Component>& screen, const std
   const Handle<Node> found = Scenes::FindNode(target.substr(0, target.find(':')));
   if (!found || !screen) return;
   screen->After(kScrollDelay, [found] {
-    if (found) MyHomeMenuController::SpringScroll(found, kScrollStrength);
+    if (!found) return;
+    const Handle<ScrollView> view = found->GetInParents<ScrollView>();
+    if (!view) return;
+    // The window's middle comes to the target, a little below it, wherever in the content the target lies.
+    const Vec3 at = view->GetNode()->ToLocal(found->WorldPosition());
+    view->SpringTo({at.x, at.y - 5}, kScrollStrength);
   });
 }
