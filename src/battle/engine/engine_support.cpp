@@ -24,11 +24,25 @@ void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBat
   card->ApplyRcvPersist(state, skillsInEffect);
 }
 
-namespace {
-
 bool HoldsLastingRaise(const BattleUser& user) {
   return user.HasBuff(BuffType::IncreaseAtkPersistFixed) || user.HasBuff(BuffType::IncreaseAtkPersistRatio);
 }
+
+bool ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect,
+                       bool raised) {
+  if (!raised && (!skillsInEffect || card->skills->Empty())) {
+    // What the walks would leave: the origin plus the sums of no raises, which make a negative zero positive.
+    card->AtkCurrent = card->AtkOrigin;
+    card->AtkCurrent += 0.0;
+    card->RcvCurrent = card->RcvOrigin;
+    card->RcvCurrent += 0.0;
+    return false;
+  }
+  ResetCurrentStats(state, card, skillsInEffect);
+  return true;
+}
+
+namespace {
 
 bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
@@ -52,7 +66,11 @@ void ResetEveryCardsStats(const Ref<BattleSnapShot>& state, bool skillsInEffect)
     if (SkillIndex::ChecksAgainstWalk()) CheckStatsAtRest(state);
     return;
   }
-  for (const auto& card : user.cardinfos) ResetCurrentStats(state, card, skillsInEffect);
+  bool raisedNow = raised;
+  for (const auto& card : user.cardinfos) {
+    // A skill's number may give the player a buff: the raises are asked again after each card that read one.
+    if (ResetCurrentStats(state, card, skillsInEffect, raisedNow)) raisedNow = HoldsLastingRaise(user);
+  }
   user.StatsReset(!skillsInEffect && !raised);
 }
 

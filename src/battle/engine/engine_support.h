@@ -74,6 +74,13 @@ List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& i
 // Puts the cards' attack and recovery back to what they are at the start of a turn. Without `skillsInEffect`, for a
 // player whose cards hold none, the card's list is left unread.
 void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect = true);
+// Whether the player holds a buff that raises attack lastingly, which every card's reset reads.
+bool HoldsLastingRaise(const BattleUser& user);
+// The same reset, given what HoldsLastingRaise says now: a card that holds no skill in effect, of a player without such
+// a buff, has nothing to walk and is put back at once. True when the reset walked the card's skills and buffs, whose
+// numbers may have changed the player's buffs.
+bool ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect,
+                       bool raised);
 // The same for every card of the player, in their order. While the cards are at rest (BattleUser::StatsAtRest), with
 // no skill in effect and no lasting raise among the buffs, each holds what its reset would write, and they are passed
 // by; where the index of skills is checked against a walk, each card's reset is then checked against what it holds.

@@ -52,10 +52,11 @@ void ResetCardsForNewTurn(const Ref<BattleSnapShot>& state) {
     return;
   }
   bool held = false;
+  bool raised = HoldsLastingRaise(user);
   for (const auto& card : user.cardinfos) {
     DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
     card->AttackedCountInTurn = 0;
-    ResetCurrentStats(state, card, true);
+    if (ResetCurrentStats(state, card, true, raised)) raised = HoldsLastingRaise(user);
     held = held || !card->skills->Empty();
   }
   user.AttackCountsReset();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "battle/engine/engine_fixture.h"
 #include "battle/rules/artifacts/artifact_extensions.h"
 #include "data/master/master_mine.h"
@@ -214,6 +216,24 @@ TEST_F(TurnTest, CardsAtRestArePassedByAndAStatOrACountWrittenPastTheModelStopsT
   card(4)->AtkCurrent = card(4)->AtkOrigin;
   card(5)->AttackedCountInTurn = 1;
   EXPECT_THROW(engine->ProceedTurn(true), Error);
+}
+
+// While one card holds a skill in effect every card is reset at each turn: those without skills as the walk of their
+// skills and the player's buffs would leave them, a negative zero made positive and a lasting raise added.
+TEST_F(TurnTest, WhileOneCardHoldsASkillTheOthersAreResetAsTheWalkWouldLeaveThem) {
+  Attach(1, "Lasting");
+  const auto bare = engine->GetBCB(3);
+  bare->AtkOrigin = bare->RcvOrigin = -0.0;
+  engine->ProceedTurn(true);
+  EXPECT_TRUE(battle->User->MayHoldSkillsInEffect());
+  EXPECT_FALSE(std::signbit(bare->AtkCurrent));
+  EXPECT_FALSE(std::signbit(bare->RcvCurrent));
+
+  GiveBuff(BuffType::IncreaseAtkPersistFixed, 10, 9);
+  engine->ProceedTurn(true);
+  EXPECT_EQ(bare->AtkCurrent, 10);
+  EXPECT_EQ(engine->GetBCB(1)->AtkCurrent, engine->GetBCB(1)->AtkOrigin + 10);
+  EXPECT_EQ(engine->GetBCB(2)->AtkCurrent, engine->GetBCB(2)->AtkOrigin + 10);
 }
 
 TEST_F(TurnTest, AClearedStageLeadsToTheNext) {
