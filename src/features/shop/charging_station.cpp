@@ -43,8 +43,6 @@ void AskOverStation(const std::string& question, const Handle<ChargingStationPop
       station);
 }
 
-constexpr float kBoxMargin = 22;  // of the station's content, from the top of its box
-
 int Discounted(int price, double discount) {
   return static_cast<int>(std::ceil((1 - discount) * static_cast<double>(price)));
 }
@@ -78,7 +76,7 @@ void ChargingStationPopup::ApplyType(ChargingType kind, const Ref<UserInfo>& pla
         });
     if (gaugeItem) gaugeItem->SetActive(product != nullptr);
     if (gaugeItem && product) gaugeItem->Apply(product, Handle<ChargingStationPopup>(this), player, eventInfo);
-    return FitBox();
+    return;
   }
 
   List<Ref<MasterChargeProduct>> products = MasterTable::Instance().MasterChargeProduct.Where(
@@ -93,17 +91,6 @@ void ChargingStationPopup::ApplyType(ChargingType kind, const Ref<UserInfo>& pla
     staminaAdChargeBtn->SetActive(true);
     staminaAdChargeBtn->Apply(player);
   }
-  FitBox();
-}
-
-void ChargingStationPopup::FitBox() {
-  const Handle<Node> box = GetNode()->FindDeep("dialog");
-  const Handle<Node> content = GetNode()->FindDeep("stationContent");
-  if (!box || !content) return;
-  const Handle<Widget> column = content->Get<Widget>();
-  column->UpdateLayout();
-  // The content hangs from the box's top by its margin, and leaves the same below it.
-  box->Get<Widget>()->SetHeight(column->Height() + 2 * kBoxMargin);
 }
 
 void ChargingStationPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

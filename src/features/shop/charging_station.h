@@ -136,8 +136,4 @@ class ChargingStationPopup : public ScenePopupController {
   // The stamina station's link to the news, where friends send stamina: the hub closes what stands above the home
   // and opens the social menu.
   void GoToSocialMenu();
-
- private:
-  // The box is as tall as what the kind shows: two products of gold leave no empty half under them.
-  void FitBox();
 };

@@ -25,9 +25,11 @@ class Tracks {
   // Whether the table decides this child's size, instead of asking it.
   bool Stretches(float grow) const { return align_ == Align::Fill || (room_ && grow > 0); }
 
-  void Ask(size_t track, float size, float grow) {
+  // `least` is what a stretched child takes before the spare room is shared.
+  void Ask(size_t track, float size, float grow, float least = 0) {
     if (room_ && Stretches(grow)) {
       shares_[track] = std::max(shares_[track], grow > 0 ? grow : 1);
+      sizes_[track] = std::max(sizes_[track], least);
     } else {
       sizes_[track] = std::max(sizes_[track], size);
     }
@@ -152,12 +154,16 @@ Vec2 Table::Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::
   const auto grow = [this](const Widget* widget, bool vertical) {
     return widget && vertical == (columns == 1) ? widget->grow : 0;
   };
+  const auto least = [&](const Widget* widget, bool vertical) {
+    return grow(widget, vertical) > 0 ? widget->growFrom : 0;
+  };
 
   // Widths come first, because the height of a text depends on them.
   for (size_t i = 0; i < slots.size(); ++i) {
     const Widget* widget = Widget::On(*slots[i].node);
     const bool follows_us = widget && widget->anchors.StretchesX();
-    across.Ask(i % per_line, follows_us ? 0 : ExtentOf(*slots[i].node).width, grow(widget, false));
+    across.Ask(i % per_line, follows_us ? 0 : ExtentOf(*slots[i].node).width, grow(widget, false),
+               least(widget, false));
   }
   across.Settle();
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -166,7 +172,7 @@ Vec2 Table::Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::
       widget->SetWidth(across.Size(i % per_line));
     }
     const bool follows_us = widget && widget->anchors.StretchesY();
-    down.Ask(i / per_line, follows_us ? 0 : ExtentOf(*slots[i].node).height, grow(widget, true));
+    down.Ask(i / per_line, follows_us ? 0 : ExtentOf(*slots[i].node).height, grow(widget, true), least(widget, true));
   }
   down.Settle();
   for (size_t i = 0; i < slots.size(); ++i) {

@@ -18,6 +18,8 @@ class LayoutContainer : public Widget {
   void Reposition();                       // now
   void RepositionLater() { due_ = true; }  // before the next frame is drawn
   List<Handle<Node>> ArrangedChildren() const;
+  // The room its children take, with its padding: more than its own size where they do not fit in it.
+  Vec2 Extent() const { return content_; }
 
   void CopyFrom(const Component& original, const CopyMap& map) override;
 

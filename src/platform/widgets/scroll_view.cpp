@@ -4,6 +4,7 @@
 #include "platform/render/draw_queue.h"
 #include "platform/render/screen.h"
 #include "platform/scene/spring.h"
+#include "platform/widgets/layouts.h"
 
 namespace {
 
@@ -41,7 +42,18 @@ Vec2 ScrollView::Axes() const {
 Rect ScrollView::ContentBounds() const {
   std::optional<Rect> all;
   for (const Ref<Node>& child : GetNode()->ChildView()) {
-    const std::optional<Rect> bounds = child->IsActive() ? OuterBoundsOf(*child, *GetNode()) : std::nullopt;
+    std::optional<Rect> bounds = child->IsActive() ? OuterBoundsOf(*child, *GetNode()) : std::nullopt;
+    // A row or column whose children run past its own rectangle, from its top left, is scrolled over all of them.
+    const LayoutContainer* row = bounds ? dynamic_cast<const LayoutContainer*>(Widget::On(*child)) : nullptr;
+    if (row) {
+      const Vec2 size = row->Size();
+      const Vec2 beyond{std::max(row->Extent().x - size.x, 0.0f) * child->LocalScale().x,
+                        std::max(row->Extent().y - size.y, 0.0f) * child->LocalScale().y};
+      if (beyond.x > 0 || beyond.y > 0) {
+        bounds =
+            Rect::FromEdges(bounds->Left(), bounds->Bottom() - beyond.y, bounds->Right() + beyond.x, bounds->Top());
+      }
+    }
     if (bounds) all = all ? all->Union(*bounds) : bounds;
   }
   return all.value_or(PivotRect());

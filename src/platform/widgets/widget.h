@@ -38,6 +38,7 @@ class Widget : public Drawable {
   Handle<Widget> anchorTo;  // [optional] the nearest widget above it, or else the screen, unless set
   int depth = 0;            // added to its parent's; higher is in front, and equals are drawn in scene order
   float grow = 0;           // its share of the spare room in a row or column
+  float growFrom = 0;       // the size that its share is added to; where they do not fit, they stand out of the row
   // Whether it catches the pointer. Unless set, it does when its node has a PointerListener.
   std::optional<bool> touchable;
   float touchMargin = 0;  // reaches this far beyond its rectangle

@@ -188,6 +188,46 @@ TEST_F(LimitedOffersTest, APackagesBoxTakesTwoLinesWhenItMustAndTellsItsLimit) {
   Shot("limited-package-box");
 }
 
+// Up to three tabs of the time-limited groups share their bar and stand still; with more the bar scrolls, and on a
+// narrow screen many tabs keep their width and run past its end rather than squeezing their names.
+TEST_F(LimitedOffersTest, ManyGroupsOfPackagesScrollTheirTabs) {
+  OpenSet(Util::GetServerTime().AddDays(2));
+  List<Ref<TimeLimitShopGroup>>& groups = MasterTable::Instance().TimeLimitShopGroup;
+  for (const int count : {1, 6}) {
+    SCOPED_TRACE(count);
+    groups.Clear();
+    for (int i = 0; i < count; ++i) {
+      const auto group = New<TimeLimitShopGroup>();
+      group->ID = i;
+      group->Order = i;
+      group->Enabled = true;
+      group->Name = "SHOP_GROUP_TRAVEL";
+      group->Type = "ListColumn2";
+      group->ShopItems = {4};
+      groups.Add(group);
+    }
+    const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+    shop->OnLink({"Offers", "Limited"});
+    Settle();
+    const Handle<ShopPage_TimeLimit> page = shop->GetInChildren<ShopPage_TimeLimit>();
+    ASSERT_TRUE(page && page->scrollView);
+    const List<Handle<Node>> tabs = page->tabButtons.Where([](const Handle<Node>& tab) { return tab->IsActive(); });
+    EXPECT_EQ(page->scrollView->IsEnabled(), tabs.Count() > 3);
+    const Rect bar = page->scrollView->BoundsIn(page->scrollView->GetNode());
+    const Rect last = tabs.Last()->Get<Widget>()->BoundsIn(page->scrollView->GetNode());
+    if (count == 1) {
+      EXPECT_NEAR(last.Right(), bar.Right(), 10) << "the tabs share the bar";
+    } else {
+      EXPECT_GT(last.Right(), bar.Right()) << "the last tab lies past the bar's end";
+      for (const Handle<Node>& tab : tabs) EXPECT_GE(tab->Get<Widget>()->Width(), 96);
+      EXPECT_TRUE(page->scrollView->CanScroll());
+      Shot("limited-many-tabs");
+    }
+    shop->Close();
+    Settle();
+  }
+}
+
 // A group laid out two to a line shows a package of its own as a box, and each package of a chain as a stack that
 // starts at it and follows the chain, as a group laid out one to a line does.
 TEST_F(LimitedOffersTest, AGroupTwoToALineStacksAChainsPackagesFromEachOfThem) {
