@@ -52,7 +52,9 @@ TEST_F(ShopLayoutPartsTest, APictureTakesTheShopsPictureOfItsName) {
 
 // A station's box holds every row of its kind, the stamina station's ad, products and way to the friends too.
 TEST_F(ShopLayoutPartsTest, AStationsBoxHoldsEveryRowOfItsKind) {
-  for (const auto& [scene, kind] : {std::pair{"ChargingStationPopup", "Gold"}, {"StaminaChargingStation", "Stamina"}}) {
+  for (const auto& [scene, kind] : {std::pair{"ChargingStationPopup", "Gold"},
+                                    {"ChargingStationPopup", "CardExp"},
+                                    {"StaminaChargingStation", "Stamina"}}) {
     const auto station = Open<ChargingStationPopup>(scene, [&](auto popup) { popup->Apply(kind, user); });
     ASSERT_TRUE(station) << kind;
     Settle();
