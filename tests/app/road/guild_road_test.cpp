@@ -1,7 +1,11 @@
 #include "app/hub/main_menu.h"
 #include "app/hub/room_callbacks.h"
 #include "app/road/mode_road.h"
+#include "battle/engine/game_master.h"
+#include "battle/model/battle_user.h"
+#include "battle/model/pre_apply_skill.h"
 #include "battle/view/results/reward_popup.h"
+#include "battle/view/scene/game_view.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
@@ -22,10 +26,12 @@
 #include "features/guild/guild_quest_viewer.h"
 #include "features/guild/guild_rank_menu.h"
 #include "features/meta/quests/diary_menu.h"
+#include "features/modes/lab/masters_lab_menu.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/widgets/decks/user_stat_viewer.h"
 
 // A player who has come far enough founds a guild in the guild hall, gives it a notice, a greeting and another
 // emblem, looks at the ranking from its home, and leaves it; the server keeps each step, and the hall is open again.
@@ -519,4 +525,64 @@ TEST_F(GuildRoad, ABotWhoJoinsSaysALineThatThePlayerReadsInTheChatsGuildTab) {
   driver->WaitFor("\"" + shown + "\"");
   Shot("guild-chat-bot");
   ExpectNoNotYet("the guild's chat");
+}
+
+// A member who learnt skills in a guild of higher levels keeps their own levels in the next, and heroes grown past
+// their plus and breakthrough stay so in the lab, where only level, grade and transcendence are evened out. The lab's
+// page totals the deck as its battle makes it: the heart on the page is the bar that the battle starts with.
+TEST_F(GuildRoad, TheLabPagesHeartIsTheHealthItsBattleStartsWithForAGrownMemberOfHigherSkillsThanTheGuild) {
+  const std::string name = "Low Beams";
+  FoundGuild(name);
+  const std::string player = Player()->objectId;
+  Quit();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("GuildSkillLevels", List<int>{0, 3, 3});
+    List<Value> decks = profile["BattleSetting"].AsList();
+    for (int i = 0; i < decks.Count(); ++i) {
+      Dict deck = decks[i].AsMap();
+      deck.Set("GuildSkills", List<int>{1, 2, -1});
+      decks[i] = Value(deck);
+    }
+    profile.Set("BattleSetting", decks);
+  });
+  SeedGuild(name, [](Dict& guild) {
+    guild.Set("Level", 2);
+    guild.Set("SkillLevels", List<int>{0, 1, 1});
+  });
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    for (const Dict& row :
+         store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", player)) {
+      Dict card = ParseJson(row["record"].AsText()).AsMap();
+      card.Set("Plus", 4);
+      card.Set("BTLevel", 2);
+      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+                ToJson(Value(card)), player, row["key"].AsText());
+    }
+  }
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(Player()->GetGuildSkillLevel(1), 3);
+  ASSERT_EQ(Player()->GuildInfo->GetSkillLevel(1), 1);
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("MastersLab");
+  driver->WaitUntil([] { return Scenes::Find<MastersLabMenu>() && !Scenes::Find<GameView>(); }, "the lab");
+  driver->Wait(0.5f);
+  const Handle<UserStatViewer> page = Scenes::Find<MastersLabMenu>()->GetNode()->GetInChildren<UserStatViewer>();
+  ASSERT_TRUE(page);
+  std::string shown = page->health->GetText();
+  std::erase_if(shown, [](char c) { return c < '0' || c > '9'; });
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->User(); }, "the battle");
+  const Ref<BattleUser> fighter = Battle()->master->User();
+  // Each skill gives the value of the member's own level.
+  for (const int id : {1, 2}) {
+    const Ref<MasterGuildSkill> skill = MasterTable::Instance().MasterGuildSkill[id];
+    const Ref<PreApplySkill> given = fighter->equipAbilities.Find(
+        [&](const Ref<PreApplySkill>& one) { return one->From == ESkillFrom::GuildSkill && one->Name == skill->Name; });
+    ASSERT_TRUE(given) << skill->Name;
+    EXPECT_DOUBLE_EQ(given->GetParam1(), skill->Values[2]) << skill->Name;
+  }
+  EXPECT_EQ(shown, std::to_string(fighter->maxHP)) << "the page's heart against the battle's bar";
 }

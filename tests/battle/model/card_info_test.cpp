@@ -34,9 +34,10 @@ TEST_F(CardInfoTest, ARevisionLendsStatsAndIsUndoneEvenByAnError) {
   const auto card = Own("'Tier': 3, 'STR': [150, 300], 'PlusStat': [2, 0, 0]", "'IsTr': true, 'TrGrade': 0, 'Plus': 5");
   EXPECT_EQ(card->attack(), 200 + 20);  // log10(10 + 18 * 5) * 5 * 2
 
+  // The standard revision evens out level, grade and transcendence; the plus stays, as in the lab's battle.
   card->SetReviseType(CardInfo::StatReviseType::Standard);
   card->UpdateBasicInfo();
-  EXPECT_EQ(card->attack(), 300);
+  EXPECT_EQ(card->attack(), 300 + 20);
 
   card->GetMasterCard()->Job = "Cook";
   EXPECT_THROW(card->UpdateBasicInfo(), FormatError);

@@ -48,15 +48,14 @@ void CardInfo::UpdateBasicInfo(int trSkillIdx, bool isBanned) {
   const ScopeExit restoreGrowth([this, own = std::tuple(Grade, Level, Plus, BTLevel, IsTr)] {
     std::tie(Grade, Level, Plus, BTLevel, IsTr) = own;
   });
+  // The standard revision is the lab's: its battle evens out level, grade and transcendence and keeps what the hero
+  // gained by plus and breakthrough, and its page shows the deck as the battle will have it.
   if (reviseType != StatReviseType::None) {
     Level = STANDARD_LEVEL;
     Grade = STANDARD_GRADE;
-    BTLevel = 0;
   }
-  if (reviseType == StatReviseType::Standard) {
-    IsTr = false;
-    Plus = 0;
-  }
+  if (reviseType == StatReviseType::Normal) BTLevel = 0;
+  if (reviseType == StatReviseType::Standard) IsTr = false;
 
   for (const StatType type : kCardStats) {
     cardStat->baseStat[Index(type)] = GetBaseStat(type);
