@@ -132,15 +132,15 @@ void CardInfoViewer::UpdateName() {
 }
 
 void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
-                  int levelUp) {
+                  int levelUp, float besideStep) {
   constexpr float kGainSeconds = 1.5f;
   if (diff < 1 || !prefab || !parent) return;
   const Handle<Node> made = Instantiate(prefab, parent);
   made->SetActive(true);
   ClientUtil::InitTransform(made);
   // The levels come at least half a second apart and a gain shows for 0.9 s, so never more than two levels' gains
-  // show at once: every other level's stand as far on the other side of the panel's middle.
-  if (levelUp % 2 == 1) made->SetLocalX(-2 * parent->LocalPosition().x);
+  // show at once: every other level's stand as far on the other side of the panel's middle, or that step beside.
+  if (levelUp % 2 == 1) made->SetLocalX(besideStep != 0 ? besideStep : -2 * parent->LocalPosition().x);
   if (const auto gain = made->Get<StatUpEff>()) {
     gain->SetIcon(icon);
     gain->SetValue(diff);

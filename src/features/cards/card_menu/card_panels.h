@@ -17,9 +17,10 @@ struct UserInfo;
 
 // A stat's gain of a level floating up from `parent`, made from a template that answers SetIcon and SetValue; none
 // below 1. The gains of the level after stand mirrored across the panel's middle from those of the level before,
-// which still show when they come; the next level's take the first place again.
+// which still show when they come, or `besideStep` to the side of them when that is not 0; the next level's take the
+// first place again.
 void ShowStatGain(const Handle<Node>& prefab, const Handle<Node>& parent, int diff, const std::string& icon,
-                  int levelUp);
+                  int levelUp, float besideStep = 0);
 
 // One stat of a card's panel: the base, what is added and the total; opened, the additions by where they come from.
 class CardDetailStat : public Component {

@@ -77,7 +77,7 @@ int CardBTInfoViewer::GetDiff(int atLevel, StatType type) const {
 }
 
 void CardBTInfoViewer::StatEffect(int diff, const std::string& icon) {
-  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon, levelUps);
+  ShowStatGain(statEffectPrefab, statEffectPos, diff, icon, levelUps, statEffectStep);
 }
 
 Routine CardBTInfoViewer::ShowLevelUpEffect() {

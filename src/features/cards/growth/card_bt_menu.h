@@ -32,6 +32,7 @@ class CardBTInfoViewer : public Component {
   Handle<Node> statEffectPrefab;                  // [optional]
   Handle<Node> statEffectPos;                     // [optional]
   int levelUps = 0;                               // level-up presentations shown, which place their gains in turn
+  float statEffectStep = 0;                       // how far beside a level's gains the next level's stand
   Handle<Sprite> SPHeroPieceIcon;
   Handle<Label> LBHeroPieceCnt;
   Handle<Label> LBBTAddLevel;

@@ -167,43 +167,93 @@ TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
   EXPECT_TRUE(from->GetAllInChildren<StatUpEff>().Empty());
 }
 
-// An enchant of several levels: every level's gains pop beside the card, clear of the panel's level, name and
-// experience bar, of the card's own marks and of the gains of the level before.
-TEST_F(CardMenuTest, AnEnchantsGainsPopClearOfThePanelTheCardAndEachOther) {
-  const Ref<CardInfo> hero = user->allCards[0];
-  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
-  menu->ShowEnchantMenu();
-  Settle();
-  const Ref<CardInfo> raised = Util::DeepCopy(hero);
-  raised->Level = hero->Level + 6;
-  menu->StartRoutine(
-      menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
-  const Handle<Node> root = menu->GetNode();
-  const Handle<CardInfoViewer> info = menu->infoBox;
-  const Rect panel = info->GetNode()->Get<Widget>()->BoundsIn(root);
-  const Rect card = menu->GetSelectedCardViewer()->GetNode()->Get<Widget>()->BoundsIn(root);
-  int popsSeen = 0;
-  bool shot = false;
-  for (int frame = 0; frame < 60 * 12 && menu->enchanting; ++frame) {
-    engine->StepFrames(1);
-    List<Rect> shown;
-    for (const Handle<StatUpEff>& pop : info->statEffectPos->GetAllInChildren<StatUpEff>()) {
-      if (!pop->IsActive()) continue;
-      // The ink, not the line's room above and below the figures.
-      const Rect at = pop->icon->BoundsIn(root).Union(pop->txt->BoundsIn(root)).Grown(0, -3);
-      EXPECT_FALSE(at.Overlaps(panel)) << "a gain over the information panel, frame " << frame;
-      EXPECT_FALSE(at.Overlaps(card)) << "a gain over the card, frame " << frame;
-      for (const Rect& other : shown) EXPECT_FALSE(at.Overlaps(other)) << "gains piled up, frame " << frame;
-      shown.Add(at);
+// Levels fed in one go, on the card menu and on the breakthrough screen: every level's gains pop beside the card, clear
+// of the panel's level, name and experience bar, of the card and what stands beside it, and of the gains of the level
+// before.
+TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
+  struct Screen {
+    std::string name;
+    Handle<Node> root;
+    Handle<Node> gains;             // where the pops are made
+    List<Handle<Node>> clearOf;     // what they must leave to be seen
+    std::function<bool()> playing;  // while the levels are shown
+  };
+  const auto cardMenu = [&] {
+    const Ref<CardInfo> hero = user->allCards[0];
+    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+    menu->ShowEnchantMenu();
+    Settle();
+    const Ref<CardInfo> raised = Util::DeepCopy(hero);
+    raised->Level = hero->Level + 6;
+    menu->StartRoutine(
+        menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+    return Screen{"card-menu-enchant-gains",
+                  menu->GetNode(),
+                  menu->infoBox->statEffectPos,
+                  {menu->infoBox->GetNode(), menu->GetSelectedCardViewer()->GetNode()},
+                  [menu] { return menu && menu->enchanting; }};
+  };
+  const auto breakthrough = [&] {
+    const Ref<CardInfo> hero = Owned(963, kDameCinder, 99, 5);
+    hero->BTLevel = 6;
+    hero->BTAddLevel = 0;
+    hero->BTCurrentExp = 0;
+    hero->HeroPiece = 40;
+    user->allCards.Add(hero);
+    const auto screen = Open<CardBTMenu>("CardBTMenu", [&](Handle<CardBTMenu> bt) { bt->Open(user, hero, 0, {}); });
+    screen->ShowEnchantMenu();
+    Settle();
+    const Ref<CardInfo> fed = Util::DeepCopy(hero);
+    fed->BTAddLevel = 6;
+    screen->StartRoutine(
+        screen->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(fed)))}}, "Enchant"));
+    const Handle<Node> root = screen->GetNode();
+    return Screen{
+        "breakthrough-gains",
+        root,
+        screen->infoBox->statEffectPos,
+        {screen->infoBox->GetNode(), root->FindDeep("cardViewer"), root->FindDeep("heroPieceTitle"),
+         root->FindDeep("breakthrough"), root->FindDeep("levelUp"), root->FindDeep("title"), root->FindDeep("close")},
+        [screen] { return screen && screen->IsEnchanting(); }};
+  };
+  for (const std::function<Screen()>& open :
+       {std::function<Screen()>(cardMenu), std::function<Screen()>(breakthrough)}) {
+    const Screen screen = open();
+    List<Rect> avoided;
+    for (const Handle<Node>& node : screen.clearOf) {
+      ASSERT_TRUE(node) << screen.name;
+      Rect at = node->Get<Widget>()->BoundsIn(screen.root);
+      // A title's words, where it is printed from the left of a wide line.
+      if (const Handle<Label> words = node->Get<Label>(); words && node->Name() == "title")
+        at.width = words->PrintedSize().x;
+      avoided.Add(at);
     }
-    popsSeen = std::max(popsSeen, shown.Count());
-    if (!shot && shown.Count() >= 6) {
-      Shot("card-menu-enchant-gains");
-      shot = true;
+    int popsSeen = 0;
+    bool shot = false;
+    for (int frame = 0; frame < 60 * 12 && screen.playing(); ++frame) {
+      engine->StepFrames(1);
+      List<Rect> shown;
+      for (const Handle<StatUpEff>& pop : screen.gains->GetAllInChildren<StatUpEff>()) {
+        if (!pop->IsActive()) continue;
+        // The ink, not the line's room above and below the figures.
+        const Rect at = pop->icon->BoundsIn(screen.root).Union(pop->txt->BoundsIn(screen.root)).Grown(0, -3);
+        for (int i = 0; i < avoided.Count(); ++i)
+          EXPECT_FALSE(at.Overlaps(avoided[i]))
+              << screen.name << ": a gain over " << screen.clearOf[i]->Name() << ", frame " << frame;
+        for (const Rect& other : shown)
+          EXPECT_FALSE(at.Overlaps(other)) << screen.name << ": gains piled up, frame " << frame;
+        shown.Add(at);
+      }
+      popsSeen = std::max(popsSeen, shown.Count());
+      if (!shot && (shown.Count() >= 6 || HasFailure())) {
+        Shot(screen.name);
+        shot = true;
+      }
+      if (HasFailure()) break;
     }
+    EXPECT_GE(popsSeen, 2) << screen.name << ": the gains were shown";
     if (HasFailure()) break;
   }
-  EXPECT_GE(popsSeen, 2) << "the gains were shown";
 }
 
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
