@@ -45,6 +45,14 @@ TEST_F(RaidPassScreen, ARepeatingRewardOffersItsClaimWhileRoundsAreDueEvenUnderI
     ASSERT_TRUE(slot) << points;
     EXPECT_TRUE(slot->lockMark->IsActive()) << points;
     EXPECT_EQ(slot->claimBtn->IsActive(), claim) << points;
+    if (claim) {
+      const Handle<Node> root = menu->GetNode();
+      const Rect lock = slot->lockMark->Get<Widget>()->BoundsIn(root);
+      EXPECT_FALSE(lock.Overlaps(slot->claimBtn->GetNode()->Get<Widget>()->BoundsIn(root)))
+          << "the lock over the claim, " << points;
+      EXPECT_TRUE(slot->GetNode()->Get<Widget>()->BoundsIn(root).Grown(1, 1).Contains(lock.Center())) << points;
+      Shot(Format("raid-pass-locked-claim-{0}", points));
+    }
     EXPECT_EQ(slot->overStep->IsActive(), claim) << points;
     if (claim) EXPECT_EQ(slot->overStepNum->GetText(), points == 200 ? "3" : "2");
     menu->Close();
