@@ -1,3 +1,4 @@
+#include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/hub_fixture.h"
 #include "app/hub/resume_battle.h"
 #include "app/hub/top_bar.h"
@@ -671,6 +672,36 @@ TEST_F(HubTest, TheLookChoosersShowTheirNeighboursWholeAndClearOfTheTabs) {
     Shot("look-row-" + std::string(opener));
     driver->Tap("close");
     engine->StepFor(1.5f);
+  }
+}
+
+// At home the bar's shop and summon buttons, lifted onto it, are the home's: the screen they open reports to the home,
+// which hears it before the hub. Away from home they are the hub's.
+TEST_F(HubTest, TheLiftedShopAndSummonButtonsOpenTheirScreensForTheHome) {
+  const auto opened = [&](const std::string& scene) {
+    return hub->GetPopups().Find([&](const Handle<IPopup>& popup) { return popup->GetName() == scene; });
+  };
+  for (const auto& [button, scene] :
+       {std::pair<std::string, std::string>{"shop", "ShopMenu"}, {"summon", "GachaMenu"}}) {
+    driver->Tap("homeBtn");
+    engine->StepFor(2);
+    ASSERT_TRUE(hub->CheckTopPopupName("MyHome")) << button;
+    driver->Tap(button);
+    engine->StepFor(1);
+    const Handle<ScenePopupController> atHome = opened(scene).As<ScenePopupController>();
+    ASSERT_TRUE(atHome) << scene;
+    EXPECT_TRUE(atHome->father.As<MyHomeMenuController>() == hub->myHome.Get()) << scene << " opened from the home";
+    atHome->Close();
+    driver->Tap("mapBtn");
+    engine->StepFor(2);
+    ASSERT_EQ(hub->GetPopupCount(), 0) << button;
+    driver->Tap(button);
+    engine->StepFor(1);
+    const Handle<ScenePopupController> onMap = opened(scene).As<ScenePopupController>();
+    ASSERT_TRUE(onMap) << scene;
+    EXPECT_TRUE(onMap->father.As<MainMenu>() == hub.Get()) << scene << " opened from the map";
+    onMap->Close();
+    engine->StepFor(1);
   }
 }
 

@@ -106,7 +106,12 @@ void MainMenu::ShowStaminaChargingStation() { OpenByName("StaminaChargingStation
 void MainMenu::OpenCashChargingStation(bool hideGoToShop) {
   OpenByName("CashChargingStation", "Init", {user, hideGoToShop});
 }
-void MainMenu::OpenShopMenu() { OpenByName("ShopMenu", "Init", {user}, {}, {}, false); }
+// The bar's shop and summon buttons rise onto the home while it shows, and are then the home's own: the home opens
+// their screens and hears them first.
+void MainMenu::OpenShopMenu() {
+  if (IsHomeOpen() && myHome) return myHome->OpenShopMenu();
+  OpenByName("ShopMenu", "Init", {user}, {}, {}, false);
+}
 
 // The station where `currency` is bought.
 void MainMenu::OpenChargingStationFor(const std::string& currency, bool fromGacha) {
@@ -125,7 +130,10 @@ void MainMenu::OpenFirstPurchaseRewardPopup() { OpenByName("FirstPurchaseEventPo
 void MainMenu::OpenNewUserPresent() { OpenByName("NewUserPresentPopup", "Init", {user}); }
 void MainMenu::OpenCardCollectEventPopup() { OpenByName("CardCollectEventPopup", "Apply", {user}); }
 void MainMenu::OpenEventGachaPopup() { OpenByName("EventGachaMenu", "Init", {user}); }
-void MainMenu::OpenGachaMenu() { OpenByName("GachaMenu", "Init", {user}, {}, {}, false); }
+void MainMenu::OpenGachaMenu() {
+  if (IsHomeOpen() && myHome) return myHome->OpenGachaMenu();
+  OpenByName("GachaMenu", "Init", {user}, {}, {}, false);
+}
 void MainMenu::OpenPremiumBenefitPopup() { OpenByName("PremiumBenefitMenu", "Init", {user}); }
 
 void MainMenu::OpenJumpingQuest() {
