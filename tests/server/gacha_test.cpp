@@ -308,6 +308,18 @@ TEST_F(GachaFunctions, ADrawAtMidnightIsTheNewDaysFreeDraw) {
   EXPECT_EQ(Draw(kDaily, "Single").error, "NOT_ENOUGH_FREE_GACHA");
 }
 
+// A player stored before the count had a target takes a new player's at the next boot.
+TEST_F(GachaFunctions, APlayerStoredWithoutANoOverlapTargetTakesANewPlayersAtBoot) {
+  const int target = Read<int>([](UserInfo& user) { return user.TargetLegendAvoidOverlapCount; });
+  ASSERT_GT(target, 0) << "a new player's";
+  Set([](UserInfo& user) { user.TargetLegendAvoidOverlapCount = 0; });
+  ASSERT_EQ(Call("GameBoot").status, 200);
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.TargetLegendAvoidOverlapCount; }), target);
+  Set([](UserInfo& user) { user.TargetLegendAvoidOverlapCount = 7; });
+  ASSERT_EQ(Call("GameBoot").status, 200);
+  EXPECT_EQ(Read<int>([](UserInfo& user) { return user.TargetLegendAvoidOverlapCount; }), 7) << "a target kept";
+}
+
 // A draw whose answer was lost is answered again with the same cards, and charges nothing the second time.
 TEST_F(GachaFunctions, ARepeatedPressIsNeitherChargedNorDrawnTwice) {
   // A count the draw moves whatever it brings: on, or back to 0 with a new legend.

@@ -36,6 +36,15 @@ void SendWelcomeMails(CloudCall& call) {
   for (const Value& entry : mails.AsList()) box.Deliver(*Util::RecordFrom<UserMail>(entry));
 }
 
+// A player stored before the summons counted towards a new hero has no target to count to: they take a new player's
+// at their next boot, and the count starts from there.
+void KeepNoOverlapTarget(CloudCall& call) {
+  UserInfo& user = *call.user();
+  if (user.TargetLegendAvoidOverlapCount > 0) return;
+  const Value target = call.service.ReadSettings("new_player.json").GetOr("TargetLegendAvoidOverlapCount");
+  if (target.IsNumber()) user.TargetLegendAvoidOverlapCount = target.To<int>();
+}
+
 }  // namespace
 
 CLOUD_FUNCTION_FOR(Caller::Anyone, FetchUpdatedMasterData3) {
@@ -57,6 +66,7 @@ CLOUD_FUNCTION_FOR(Caller::Login, CreateUser) {
 
 CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   CountLoginDay(*call.user(), call.now);
+  KeepNoOverlapTarget(call);
   MoveOnNewUserPresentDay(*call.user(), call.now);
   RenewStaminaAdRecharges(call);
   KeepQuests(call);
