@@ -8,6 +8,7 @@
 #include "features/meta/events/event_buttons.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/modes/arena/enter_arena_popup.h"
+#include "features/modes/rank/rank_reward_popup.h"
 #include "features/shop/banners.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -446,6 +447,8 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
     // Every token of the map shows its name and its time, those of events that are not running and the locked ones
     // too.
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
+      // The challenges' two tokens share one place and the map shows one of them at a time.
+      if (token.As<RankToken>() && !token->GetNode()->IsActive()) continue;
       token->GetNode()->SetActive(true);
       if (const Handle<Node> title = token->GetNode()->Find("title")) {
         title->SetActive(true);
@@ -503,6 +506,25 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
         EXPECT_FALSE(over.Overlaps(place))
             << cover->Name() << " lies over " << mark->GetInParents<GameContentToken>()->GetNode()->Name() << "'s "
             << mark->Name() << " with " << count << " buttons at " << size;
+      }
+    }
+    // Nor do two tokens meet: no name, time or pill lies over another token's, nor over another token's badge.
+    const auto owner_of = [&](const Handle<Node>& words) {
+      const Handle<Node> token = token_of(words);
+      return token->Get<WorldMapNpcUI>() ? token->Parent() : token;
+    };
+    for (const auto& [name, place] : names) {
+      const Handle<Node> owner = owner_of(name);
+      for (const auto& [other, at] : names) {
+        if (other.Get() <= name.Get() || owner_of(other) == owner) continue;
+        EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << name->Name() << " meets "
+                                         << owner_of(other)->Name() << "'s " << other->Name() << " at " << size;
+      }
+      for (const auto& [mark, at] : marks) {
+        const Handle<Node> markOwner = mark->GetInParents<GameContentToken>()->GetNode();
+        if (markOwner == owner || mark->IsInside(owner)) continue;
+        EXPECT_FALSE(place.Overlaps(at)) << owner->Name() << "'s " << name->Name() << " meets " << markOwner->Name()
+                                         << "'s " << mark->Name() << " at " << size;
       }
     }
   };

@@ -578,19 +578,39 @@ TEST_F(WorldMapTest, AClosingMenuLiftsTheBlurOnceAsItGoes) {
 }
 
 // The challenges run from Tuesday to Sunday evening and their rewards wait a day: in the hours between, the map
-// leads to the past challenges in the event's place.
+// leads to the past challenges in the event's place. The two share that place, so only one stands there, also while
+// the challenges are still locked for a newcomer.
 TEST_F(WorldMapTest, ThePastChallengesTakeTheEventsPlaceWhileNoEventIsOpen) {
   const Ref<MasterRank> first = MasterTable::Instance().MasterRank.First();
   const DateTime close = first->CloseTime.ToServerTime();
   const int claimMinutes = MasterTable::Const()->RankClaimRewardEndTimeMinute;
-  for (auto [now, eventShown] : {std::pair{close.AddMinutes(claimMinutes - 1), true},
-                                 {close.AddMinutes(claimMinutes + 1), false},
-                                 {first->OpenTime.ToServerTime(), true}}) {
-    Util::SetServerTime(now);
-    map->UpdateGameModTokens();
-    Settle();
-    EXPECT_EQ(driver->IsVisible("Rank"), eventShown) << now.ToString("yyyy-MM-dd HH:mm");
-    EXPECT_EQ(driver->IsVisible("RankClosed"), !eventShown);
+  const auto lock = [](const char* mode) {
+    const auto condition = New<OpenCondition>();
+    condition->Enabled = true;
+    condition->GameMod = mode;
+    condition->ReqLevel = 99;
+    condition->CloseTime.date = DateTime(2999, 1, 1);
+    condition->RepeatPeriodDay = -1;
+    MasterTable::Instance().OpenCondition.Add(condition);
+  };
+  for (const bool locked : {false, true}) {
+    if (locked) {
+      lock("Rank");
+      lock("RankClosed");
+    }
+    for (auto [now, eventShown] : {std::pair{close.AddMinutes(claimMinutes - 1), true},
+                                   {close.AddMinutes(claimMinutes + 1), false},
+                                   {first->OpenTime.ToServerTime(), true}}) {
+      Util::SetServerTime(now);
+      map->UpdateGameModTokens();
+      Settle();
+      const std::string when = now.ToString("yyyy-MM-dd HH:mm") + (locked ? " locked" : " open");
+      EXPECT_EQ(driver->IsVisible("Rank"), eventShown) << when;
+      EXPECT_EQ(driver->IsVisible("RankClosed"), !eventShown) << when;
+      for (const char* name : {"Rank", "RankClosed"}) {
+        EXPECT_EQ(map->GetNode()->FindDeep(name)->Get<GameContentToken>()->IsLocked(), locked) << name << " " << when;
+      }
+    }
   }
 }
 

@@ -41,10 +41,11 @@ void RankToken::UpdateUserData(const Ref<UserInfo>& user) {
   GameContentToken::UpdateUserData(user);
   if (notiIcon) notiIcon->SetActive(false);
   const Ref<MasterRank> open = MasterRank::FindOpen(Util::GetServerTime());
-  if (isLocked) return;
-  // The event's token stands while an event is open, the past challenges' token while none is.
+  // The event's token stands while an event is open, the past challenges' token while none is, locked or not: the
+  // two share one place on the map, and a newcomer's two locked names would lie over each other.
   const bool closedToken = modType == GameModType::RankClosed;
   SetActive(closedToken != bool(open));
+  if (isLocked) return;
   if (effect) effect->SetActive(bool(open));
   if (closedToken || !open) return;
   const Handle<RankToken> self = this;
