@@ -1,5 +1,6 @@
 #include "platform/driver/driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -89,11 +90,19 @@ void Driver::FailOnLoggedException() {
 }
 
 void Driver::Step() {
-  // While an answer is on its way the clock keeps the pace of the wall, or time-outs would always win the race.
+  // While an answer is on its way the game's clock keeps the pace of the wall, as on a device: a count the player
+  // sees runs out when the server's own time for it does, however long a busy machine takes over each frame, and a
+  // time-out does not win the race by stepping ahead of the answer. A stall counts as one long frame of 100 ms at
+  // most, as a hitch would. Otherwise the frames are the engine's own length, as fast as the machine steps them.
+  using Clock = std::chrono::steady_clock;
   if (engine_.IsAwaitingOutside()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    engine_.Step(0.002f);
+    const Clock::time_point start = Clock::now();
+    const float since = std::chrono::duration<float>(start - lastStep_).count();
+    lastStep_ = start;
+    engine_.Step(std::clamp(since, 0.002f, 0.1f));
   } else {
+    lastStep_ = Clock::now();
     engine_.Step();
   }
   FailOnLoggedException();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/scene/front_end.h"
 
 // A step of a script or test that could not be done, or whose expectation failed.
@@ -92,7 +94,8 @@ class Driver {
     List<SeenWidget> widgets;
   };
   std::optional<SeenScreen> seen_;
-  int waiting_ = 0;  // waits under way, one inside another when a condition taps
+  int waiting_ = 0;                                 // waits under way, one inside another when a condition taps
+  std::chrono::steady_clock::time_point lastStep_;  // when the last frame began, on the wall's clock
   struct AddedCommand {
     int words;
     std::function<void(const List<std::string>&)> run;

@@ -215,6 +215,11 @@ TEST_F(PvPRoad, AMoveRelayedJustBeforeTheServerDiedComesBackFromTheGameAndTheMat
   EXPECT_EQ(Match()->room->Id(), room) << "the very match";
   const List<std::string> again = Wire(Match()->RoomState());
   for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
+  // The room lists the moves again before the game has checked them: one at a time, each once the room has its
+  // viewer events, a round trip apart on the wall's clock.
+  driver->WaitUntil([&] { return Match()->broken || Match()->validatedActionIndex >= shown.Count(); },
+                    "every move played checked against the room's");
+  EXPECT_FALSE(Match()->broken) << "the room placed each move as it was played";
   EXPECT_TRUE(Match()->shownTail.Empty()) << "every move played is the room's again";
   PlayMatch();
   driver->WaitUntil([] { return bool(Scenes::Find<PvPResult>()); }, "the result");
