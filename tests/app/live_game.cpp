@@ -1,6 +1,7 @@
 #include "app/live_game.h"
 
 #include <chrono>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -19,6 +20,9 @@
 #include "core/backend_protocol.h"
 #include "core/local_text.h"
 #include "core/server_clock.h"
+#include "data/client/rankings/abyss_crack_season.h"
+#include "data/client/rankings/pvp_season.h"
+#include "data/client/rankings/trial_tower_season.h"
 #include "data/master/master_table.h"
 #include "data/master/outpost_rules.h"
 #include "data/player/user_info.h"
@@ -45,12 +49,20 @@
 namespace {
 
 // What the game keeps from its start to its end, which a new process of the game would begin without: the social
-// pages' last fetches and requests.
+// pages' last fetches and requests, and the standings with the moment they were fetched. That moment is on the game's
+// clock, which starts again at nought with each run: one kept from a run before stands in the new run's future, and
+// the game would go on showing the old standings until its clock caught up with it, the longer the slower the frames.
 void ForgetTheLastRun() {
   FriendMenu::lastFetch = {};
   MailBoxMenu::lastFetch = {};
   SearchMenu::reqedFriend.Clear();
   NewsFeedMenu::ForgetAll();
+  AbyssCrackRanks::AbyssCrackTopInfos.Clear();
+  AbyssCrackRanks::AbyssCrackTopRankInfoTimeStamp = -1;
+  AbyssCrackRanks::MyAbyssCrackRank = std::numeric_limits<int>::max();
+  AbyssCrackRanks::TotalRecordCnt = 1;
+  TrialTowerRanks::TrialTowerTopRankInfoTimeStamp = -1;
+  PvPPage::PvPTopRankInfoTimeStamp = -1;
 }
 
 // Below the ports that the system hands out at random, for outgoing connections and to servers that ask for any free
