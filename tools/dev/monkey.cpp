@@ -312,6 +312,7 @@ void Monkey::Observe() {
     Grow();
     return;
   }
+  if (hub && !grownLessons_.Empty()) CheckLessonsKept();
   if (hub && !hubShown_) {
     WaitFor(kHubRestSeconds);
     if (HubShown()) hubVisits_.Last().Add(CountLive());

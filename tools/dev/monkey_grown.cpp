@@ -167,13 +167,27 @@ void MarkLessonsPlayed(const std::string& dataDir, const List<std::string>& less
 void Monkey::Grow() {
   grownAt_ = event_;
   const Growth growth = ReadGrowth();
+  // Stopped as a player closes it, with its settings written: a kill loses those of the last second, among them whose
+  // folder this is, and the next start would clear the folder, the lessons marked below too, as another player's.
+  Preferences::Save();
   Kill();
   GrowInStore(StorePath(), growth, 1000 + event_ % 9000);
   MarkLessonsPlayed(dataDir_, growth.lessons);
+  grownLessons_ = growth.lessons;
   // The server seats other players for the modes that need them.
   ++serverRestarts_;
   StartServer();
   Launch();
+}
+
+void Monkey::CheckLessonsKept() {
+  const List<std::string> forgotten =
+      grownLessons_.Where([](const std::string& lesson) { return !Preferences::HasKey("TutorialDone_" + lesson); });
+  if (!forgotten.Empty()) {
+    lostData_.Add(Format("at event {0} the grown player's game no longer counts as played the lessons {1}", event_,
+                         Text::Join(forgotten, ", ")));
+  }
+  grownLessons_.Clear();
 }
 
 }  // namespace MonkeyPlay

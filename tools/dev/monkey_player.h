@@ -100,8 +100,10 @@ class Monkey {
   // The state of a player who has played for months, given through the store as the server's test seeding gives it,
   // once the new player has reached the hub: high level, full purses and passes, tickets of every kind, the campaign
   // cleared and the lessons played, a name if it had none yet, a bundle's free summons, an event's selection summon
-  // and a guild that the player leads. The game is killed first and sees it at its next start.
+  // and a guild that the player leads. The game is stopped first, its settings written, and sees it at its next start.
   void Grow();
+  // At the first hub after the growth: the lessons it marked as played are still marked, or the data is lost.
+  void CheckLessonsKept();
 
   // What the server has logged since the last look, up to its last whole line.
   void HearServer();
@@ -195,7 +197,8 @@ class Monkey {
   Soak::Dice dice_;
   std::string dataDir_, serverDir_;
   bool grown_ = false;
-  int grownAt_ = 0;  // the event at which the player was grown, or 0
+  int grownAt_ = 0;                 // the event at which the player was grown, or 0
+  List<std::string> grownLessons_;  // marked as played by the growth, until the grown game's hub has shown
   List<std::string> lostData_;
   File::TemporaryFolder scratch_;    // for the server's standard error
   File::TemporaryFolder afterKill_;  // where a killed game's shutdown writes, unseen by the next start
