@@ -253,6 +253,8 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
     if (!row && each->GetData()->ID == ci->ID) row = each;
   }
   if (!row) return;
+  // Counted again as the list counts its cards: a count of the deck's stats meanwhile clears every card's share.
+  ci->CalcTeamBonus(user);
   row->Apply(ci);
   if (row == selectedItem) {
     ApplyTrLook(ci);
@@ -264,6 +266,7 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   Send(EPopupMsg::CardInfoUpdated, {ci});
   if (cardList) {
     SendDeckPreview(ci->ID);
+    ci->CalcTeamBonus(user);
     infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
   }
 }

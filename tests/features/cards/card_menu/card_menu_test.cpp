@@ -256,6 +256,45 @@ TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
   }
 }
 
+// A card of the same family shares in each stat: after an enchant the panel still counts that share, whatever counted
+// the deck meanwhile, on the whole list and on the list of a deck's place.
+TEST_F(CardMenuTest, AnEnchantedCardKeepsItsFamilysShareOnThePanel) {
+  for (const bool fromSlot : {false, true}) {
+    const List<Ref<CardInfo>> cards{Owned(700, 27, 10), Owned(701, 27, 5)};
+    for (const Ref<CardInfo>& card : cards) user->allCards.Add(card);
+    if (fromSlot) (*deck)[kFireKnightSlot] = 700;
+    for (const Ref<CardInfo>& card : cards) card->CalcTeamBonus(user);  // as the hub's deck view leaves them
+    const auto menu = fromSlot ? OpenOnSlot(kFireKnightSlot) : Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) {
+      m->Open(user, cards, anchor, std::make_shared<Dict>());
+    });
+    ASSERT_TRUE(menu);
+    Settle();
+    const Ref<CardInfo> shown = menu->SelectedCard();
+    ASSERT_TRUE(shown);
+    const auto added = [&] {
+      List<std::string> texts;
+      for (const auto& row : menu->infoBox->cardDetailStat) texts.Add(row->addStat->GetText());
+      return texts;
+    };
+    const List<std::string> before = added();
+    ASSERT_TRUE(before.Any([](const std::string& text) { return text != "0"; })) << fromSlot;
+    menu->ShowEnchantMenu();
+    Settle();
+    const Ref<CardInfo> raised = Util::DeepCopy(shown);
+    raised->Level = shown->Level + 3;
+    const RoutineHandle run = menu->StartRoutine(
+        menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+    // The hub counts the deck's stats afresh for the updated card, which clears every card's share meanwhile.
+    user->ClearCachedCardInfo();
+    engine->StepFor(20);
+    ASSERT_FALSE(run.IsRunning());
+    EXPECT_EQ(added(), before) << fromSlot;
+    menu->Close();
+    Settle();
+    user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID >= 700; });
+  }
+}
+
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, kDameCinder, 2));
