@@ -553,6 +553,39 @@ int CentredPage(const Handle<MainCardTable>& table, int slot) {
 
 }  // namespace
 
+// Only the page the table is turned to lies in view: a neighbour page's column must not show on the wood beside the
+// mat, where the hub's side tabs stand over it, however wide the window.
+TEST_F(HomeTest, EachLineUpPageShowsOnlyItsOwnCardsAndThoseOnTheMat) {
+  OpenHome();
+  table->SetEditMode(true);
+  const Handle<Node> mat = table->skinCardOnTable->GetNode();
+  const Vec3 matMiddle = mat->LocalPosition();
+  constexpr float kMatHalfWidth = 2.6f, kMatHalfHeight = 3.2f;
+  // A card's face and the count under it, in the card's own room.
+  const Vec3 corners[] = {{-0.415f, 0.555f, 0}, {0.415f, 0.555f, 0}, {-0.415f, -0.7f, 0}, {0.415f, -0.7f, 0}};
+  for (int page = 0; page < table->dragCard->indexes.Count(); ++page) {
+    table->dragCard->selected = page;
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFor(2);
+      for (const Handle<Node>& card : table->cardLineUpRoot->Children()) {
+        if (card == table->throneRoot || !card->IsActiveInScene()) continue;
+        bool seen = false, onMat = true;
+        for (const Vec3 corner : corners) {
+          const Vec3 world = card->ToWorld(corner);
+          const Vec3 screen = table->cam->WorldToScreen(world);
+          seen = seen || (screen.x > 0 && screen.x < width && screen.y > 0 && screen.y < height);
+          const Vec3 onTable = table->GetNode()->ToLocal(world) - matMiddle;
+          onMat = onMat && std::abs(onTable.x) <= kMatHalfWidth && std::abs(onTable.y) <= kMatHalfHeight;
+        }
+        EXPECT_TRUE(!seen || onMat) << card->Name() << " shows off the mat on page " << page << " at " << width << "x"
+                                    << height;
+      }
+    }
+    Shot(Format("home-line-up-page{0}", page));
+  }
+}
+
 // The line-up keeps a page for each kind of job, and the lesson that leads a new hero to its place turns the table to
 // the page of the hero's kind of job.
 TEST_F(HomeTest, TheLineUpHasAPageForEachKindOfJobAndTheLessonTurnsToTheNewHerosOne) {
