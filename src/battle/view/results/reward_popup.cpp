@@ -367,6 +367,20 @@ void RewardPopUp::LayOut(int count) {
 void RewardPopUp::KeepInWindow(float gridHeight) {
   const Handle<Node> top = titleRoot;
   const Handle<Node> bottom = button->GetNode();
+  const Widget* face = Widget::On(*bottom);
+  const auto between = [&] {
+    const float above = top->LocalPosition().y - kTitleBlockDepth;
+    const float below = -bottom->LocalPosition().y - (face ? face->Height() * 0.5f : 0) - kButtonGap;
+    return 2 * std::min(above, below);
+  };
+  // The tiles' lines, and the names under the last of them, stand whole: the title and the button move apart for
+  // them, and the panel grows with them, as far as the window lets it.
+  const float needed = tileView ? std::max(gridHeight, tileView->ContentBounds().height) : 0;
+  if (const float shortfall = needed - between(); shortfall > 0) {
+    top->SetLocalY(top->LocalPosition().y + shortfall * 0.5f);
+    bottom->SetLocalY(bottom->LocalPosition().y - shortfall * 0.5f);
+    if (frame) frame->SetHeight(frame->Height() + shortfall);
+  }
   const float room = Screen::DesignRect().height - 2 * kWindowMargin;
   if (frame && frame->Height() > room) {
     const float excess = frame->Height() - room;
@@ -375,11 +389,8 @@ void RewardPopUp::KeepInWindow(float gridHeight) {
     bottom->SetLocalY(bottom->LocalPosition().y + excess * 0.5f);
   }
   if (!tileView) return;
-  const float above = top->LocalPosition().y - kTitleBlockDepth;
-  const Widget* face = Widget::On(*bottom);
-  const float below = -bottom->LocalPosition().y - (face ? face->Height() * 0.5f : 0) - kButtonGap;
   // The window hugs a grid that fits, so the tiles stand in the middle as they would without it.
-  tileView->SetHeight(std::min(2 * std::min(above, below), gridHeight));
+  tileView->SetHeight(std::min(between(), needed));
   tileView->ResetPosition();
 }
 

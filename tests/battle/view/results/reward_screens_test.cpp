@@ -306,10 +306,13 @@ TEST_F(RewardScreens, ATapHurriesTheTilesAndOnlyTheButtonClosesThePopup) {
   EXPECT_TRUE(popup->button->IsActive());
   EXPECT_FALSE(popup->sceneClosed);
   EXPECT_FLOAT_EQ(popup->grid->GetNode()->LocalScale().x, 0.85f);
-  // Twelve tiles, three a line, are four lines: the title goes up and the button down by half of half a line and 15.
+  // Twelve tiles, three a line, are four lines: the title goes up and the button down by half of half a line and 15,
+  // and further by as much as the fourth line and its names need, which the window has room for.
   const float apart = (popup->grid->cellHeight * 0.5f + 15) * 0.5f;
-  EXPECT_FLOAT_EQ(popup->titleRoot->LocalPosition().y, titleY + apart);
-  EXPECT_FLOAT_EQ(popup->button->GetNode()->LocalPosition().y, buttonY - apart);
+  const float titleUp = popup->titleRoot->LocalPosition().y - titleY;
+  EXPECT_GE(titleUp, apart);
+  EXPECT_FLOAT_EQ(popup->button->GetNode()->LocalPosition().y, buttonY - titleUp);
+  EXPECT_FALSE(popup->tileView->CanScroll());
   Shot("reward-popup-full");
   popup->TapBlocker();
   Settle();
@@ -360,6 +363,59 @@ TEST_F(RewardScreens, APopupOfManyTilesStaysInTheWindowAndScrolls) {
     driver->Tap("RewardPopup/button");
     Settle();
     EXPECT_FALSE(popup) << "the button closes it";
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+}
+
+// A summon of ten gives a pop-up of four lines: two new heroes and eight heroes' pieces. The window has room for
+// them all, so every tile stands whole with its name under it, the last line's too, without a scroll.
+TEST_F(RewardScreens, FourLinesOfTilesStandWholeWithTheirNames) {
+  List<Value> rewards;
+  const auto heroes =
+      MasterTable::Instance()
+          .MasterCard.Where([](const Ref<MasterCard>& card) { return card->ID >= 1 && card->HeroPiece >= 1; })
+          .Take(10);
+  ASSERT_EQ(heroes.Count(), 10);
+  for (int i = 0; i < 10; ++i) {
+    const std::string id = ToText(heroes[i]->ID);
+    rewards.Add(Json(i < 2 ? "{'Card': " + id + "}" : "{'HeroPiece': 10, 'Extra': " + id + "}"));
+  }
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    List<Value> shown;
+    for (const Value& entry : rewards) shown.Add(Dict(entry.AsMap()));
+    hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, shown));
+    engine->StepFor(0.3f);
+    const auto popup = Top<RewardPopUp>();
+    ASSERT_TRUE(popup && popup->tileView);
+    popup->TapBlocker();
+    Settle();
+    ASSERT_EQ(popup->Tiles().Count(), 10);
+    const Rect view = popup->tileView->BoundsIn(popup->GetNode());
+    for (int i = 0; i < 10; ++i) {
+      // Its name: the box's own label, its count's in words, or the words under the box.
+      const Handle<RewardPopupItem> tile = popup->Tiles()[i];
+      Handle<Label> name;
+      for (const Handle<Label>& label : {tile->itemBox->itemLabel, tile->itemBox->gemNum, tile->itemDesc}) {
+        if (!name && label && label->IsActive() && !label->GetText().empty()) name = label;
+      }
+      ASSERT_TRUE(name) << i;
+      const Rect r = name->BoundsIn(popup->GetNode());
+      EXPECT_GE(r.Bottom(), view.Bottom()) << i << ": its name lies below the tiles' window";
+      EXPECT_LE(r.Top(), view.Top()) << i;
+    }
+    EXPECT_FALSE(popup->tileView->CanScroll());
+    const Rect window = Screen::DesignRect();
+    const Rect frame = popup->frame->BoundsIn(popup->GetNode());
+    EXPECT_TRUE(frame.Bottom() >= window.Bottom() && frame.Top() <= window.Top());
+    EXPECT_LT(view.Top(), popup->desc->BoundsIn(popup->GetNode()).Bottom());
+    EXPECT_GT(view.Bottom(), Widget::On(*popup->button->GetNode())->BoundsIn(popup->GetNode()).Top());
+    if (width == 540 && height == 960) Shot("reward-popup-ten");
+    driver->Tap("RewardPopup/button");
+    Settle();
   }
   Screen::SetSize(540, 960);
   engine->StepFrames(3);
