@@ -55,7 +55,7 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   Handle<TooltipBtn> heroPieceTooltip;  // [optional]
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
-  Handle<Label> drawnName;  // [optional] the hero and its tier, under a card drawn alone
+  Handle<Label> drawnName;  // [optional] the hero and its tier, under a card drawn or shown alone
   bool flipped = false;
 
   using UIListItem::Apply;

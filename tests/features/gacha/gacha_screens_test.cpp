@@ -226,11 +226,23 @@ TEST_F(SummonReveal, ANewHeroShownAloneShowsItsTwoSkillsInSkillBoxes) {
     EXPECT_EQ(box->md->ID, skills[i]) << i;
     EXPECT_EQ(box->skillName->GetText().find(ClientUtil::GetLocalStr(box->md->Name)), 0u) << box->skillName->GetText();
   }
+  // Named under its card, above its skills.
+  const auto row =
+      view->Rows().Find([&](const auto& each) { return each->GetNode()->Parent() == view->highlightRoot; });
+  ASSERT_TRUE(row && row->drawnName);
+  EXPECT_TRUE(row->drawnName->IsActiveInScene());
+  EXPECT_THAT(row->drawnName->GetText(), testing::HasSubstr(cards[0]->ci->GetName()));
+  const Rect name = row->drawnName->BoundsIn(view->GetNode());
+  const Rect card = Widget::On(*row->cardViewer->GetNode())->BoundsIn(view->GetNode());
+  const Rect skill = Widget::On(*view->createdSkillBoxes[0]->GetNode())->BoundsIn(view->GetNode());
+  EXPECT_LT(name.Top(), card.Bottom() + 1);
+  EXPECT_GT(name.Bottom(), skill.Top() - 1);
   Shot("summon-new-hero-alone");
   Touch();
   WaitUntil([&] { return !view->waiting; });
   EXPECT_FALSE(view->highlightRoot->IsActive());
   EXPECT_FALSE(view->newCardSkills->IsActive());
+  EXPECT_FALSE(row->drawnName->IsActive()) << "among the others it is named on its card menu";
 }
 
 // A hero with an illustration is shown alone on its picture, with the glow of its tier or element behind it, whether
