@@ -31,7 +31,23 @@
 
 namespace {
 
-using RewardScreens = ScreenTest;
+class RewardScreens : public ScreenTest {
+ protected:
+  // The pop-up of these rewards at one window size, its tiles laid out at once by a tap on its blocker.
+  Handle<RewardPopUp> PopupAt(int width, int height, const List<Value>& rewards) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(3);
+    List<Value> shown;
+    for (const Value& entry : rewards) shown.Add(Dict(entry.AsMap()));
+    hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, shown));
+    engine->StepFor(0.3f);
+    const auto popup = Top<RewardPopUp>();
+    if (!popup || !popup->tileView) return popup;
+    popup->TapBlocker();
+    Settle();
+    return popup;
+  }
+};
 
 Value Json(std::string_view text) { return ParseJson(Text::Replace(text, "'", "\"")); }
 
@@ -329,16 +345,8 @@ TEST_F(RewardScreens, APopupOfManyTilesStaysInTheWindowAndScrolls) {
   ASSERT_EQ(pieces.Count(), 36);
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    List<Value> rewards;
-    for (const Value& entry : pieces) rewards.Add(Dict(entry.AsMap()));
-    hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
-    engine->StepFor(0.3f);
-    const auto popup = Top<RewardPopUp>();
+    const auto popup = PopupAt(width, height, pieces);
     ASSERT_TRUE(popup && popup->tileView);
-    popup->TapBlocker();
-    Settle();
     ASSERT_EQ(popup->Tiles().Count(), 36);
     ASSERT_TRUE(popup->button->IsActive());
 
@@ -383,16 +391,8 @@ TEST_F(RewardScreens, FourLinesOfTilesStandWholeWithTheirNames) {
   }
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
-    Screen::SetSize(width, height);
-    engine->StepFrames(3);
-    List<Value> shown;
-    for (const Value& entry : rewards) shown.Add(Dict(entry.AsMap()));
-    hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, shown));
-    engine->StepFor(0.3f);
-    const auto popup = Top<RewardPopUp>();
+    const auto popup = PopupAt(width, height, rewards);
     ASSERT_TRUE(popup && popup->tileView);
-    popup->TapBlocker();
-    Settle();
     ASSERT_EQ(popup->Tiles().Count(), 10);
     const Rect view = popup->tileView->BoundsIn(popup->GetNode());
     for (int i = 0; i < 10; ++i) {
