@@ -115,7 +115,7 @@ TEST_F(BoxTest, TheGuildBonusIsOneToastFromTheScreenThatStaysLongerThanAPlainOne
   const List<Value> bonus{Dict{{"Name", "Guild Might"}, {"Gold", 1200}, {"Stamina", 5}},
                           Dict{{"Name", "Guild Luck"}, {"Cash", 30}}};
   ClientUtil::ShowGuildSkillRewardToast(Top(), bonus);
-  EXPECT_THAT(hub->toasts.Items(), ElementsAre("[Guild blessing]\n+Gold x1,200\n+Stamina x5\n+Diamonds x30"));
+  EXPECT_THAT(hub->toasts.Items(), ElementsAre("[Guild blessing]\n+Gold x1200\n+Stamina x5\n+Diamonds x30"));
   EXPECT_EQ(hub->heard.Last(), "RequireToastMsg PopupBox " + hub->toasts.Last() + " 110 3.5");
   driver->Wait(2.5f);
   Shot("guild-bonus-toast");

@@ -84,6 +84,16 @@ void AddRow(List<Ref<Row>>& table, const std::string& fields) {
       Util::DeserializeJson<Row>(R"({"Enabled": true, "Name": "Warden of the Northern Marches", )" + fields + "}"));
 }
 
+// A reward's count reads the same on its tile and in the line that names it (a mail, a question, a toast).
+TEST_F(RewardTest, ATilesCountAndTheLineThatNamesItWriteOneNumber) {
+  const auto box = Show<ItemBox>("<RewardIcon/>");
+  for (const auto& [type, value] : {std::pair{"Gold", 30000}, {"Cash", 60}, {"Gold", 1234567}}) {
+    box->SetBox(type, value, -1);
+    const std::string line = ClientUtil::GetRewardName(type, value, true, -1);
+    EXPECT_EQ(line, ClientUtil::GetRewardName(type, value, false, -1) + " x" + Caption(box)) << type << " " << value;
+  }
+}
+
 TEST_F(RewardTest, EveryKindHasAnIconANameAndATooltip) {
   MasterTable& tables = MasterTable::Instance();
   AddRow(tables.UISkinSet, R"("UISkinID": 4)");
