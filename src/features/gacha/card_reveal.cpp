@@ -96,6 +96,14 @@ List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserI
   return price;
 }
 
+void PlaceCloseButton(const Handle<Node>& buttons, float besideX) {
+  const Handle<Node> close = buttons ? buttons->Find("close") : nullptr;
+  if (!close) return;
+  const bool beside =
+      buttons->Children().Any([&](const Handle<Node>& button) { return button != close && button->IsActive(); });
+  close->SetLocalX(beside ? besideX : 0);
+}
+
 void ShowGuarantees(const GuaranteePanel& panel, const UserInfo& user, const CardGachaShop& shop) {
   const ConstValue& rules = *MasterTable::Const();
   const auto overlap = [&panel](int count, int goal) {
@@ -181,6 +189,7 @@ bool BringsTitle(const MasterCard& card) { return card.TitleInfo && card.TitleIn
 }  // namespace CardReveal
 
 void CardGachaGetView::OnCreate() {
+  if (const Handle<Node> close = closeButtons->GetNode()->Find("close")) closeBesideX = close->LocalPosition().x;
   for (const Handle<Node>& root : resultPos) ShowIfBound(root, false);
   ShowIfBound(freeGachaAgainBtn, false);
   ShowIfBound(skillTemplate, false);
@@ -391,6 +400,7 @@ Routine CardGachaGetView::EndPanel() {
                     legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
+  if (!selection) PlaceCloseButton(closeButtons->GetNode(), closeBesideX);
   SendToFather(EPopupMsg::ShowLeftSideButton, {true});
   co_return;
 }

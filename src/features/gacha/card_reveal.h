@@ -134,6 +134,7 @@ class CardGachaGetView : public ScenePopupController {
   bool holdsStage = false;  // the table holds still for this screen
   bool discarding = false;
   bool endShownLastFrame = false;  // the end was shown with no finger down
+  float closeBesideX = 0;          // where the scene stands the close button, beside the again button
 };
 
 // One distinct card of a large draw: its name and copies, a waving "New" for a new one, and the hero pieces that the

@@ -38,6 +38,8 @@ struct AgainOffer {
 };
 List<Ref<GeneralReward>> ShowAgainOffer(const AgainOffer& offer, const Ref<UserInfo>& user,
                                         const Ref<CardGachaShop>& shop, GachaType type, int drawn);
+// The close button of a reveal's end stands at `besideX` beside a shown again button, and alone in the middle.
+void PlaceCloseButton(const Handle<Node>& buttons, float besideX);
 // The guarantee counters at the end of a draw, by the kind of summon; the player's counters as the server last sent
 // them.
 struct GuaranteePanel {

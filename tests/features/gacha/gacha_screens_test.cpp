@@ -296,6 +296,45 @@ TEST_F(SummonReveal, ASingleHeroKeepsItsSizeAndCanBeTurnedSoonAfterItIsLaidOut) 
   EXPECT_FLOAT_EQ(row->heroPieceTooltip->GetNode()->LocalScale().x, 0.55f);
 }
 
+// A single hero's end stands its close button beside the again offer; with no again offer (the day's free summon used)
+// the close button stands alone in the middle of the window, at every size.
+TEST_F(SummonReveal, ASingleHerosCloseButtonStandsInTheMiddleWhenNothingStandsBesideIt) {
+  user->LastFreeGachaDate = Util::GetServerTime();
+  user->CardFreeGachaCount = 1;  // the day's one free summon is used
+  for (const auto& [shop, offered] : {std::pair{kHeroes, true}, {CardGachaShop::FREE_GACHA_ID, false}}) {
+    SCOPED_TRACE(shop);
+    const auto view = ScreenTest::Open<CardGachaGetView>("GachaGetView", [&](Handle<CardGachaGetView> shown) {
+      shown->Init(user, Shop(shop), GachaType::Single);
+      shown->Apply(Drawn(0, 1), false, {}, {}, std::nullopt);
+    });
+    WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 1; });
+    view->FlipAll();
+    WaitUntil([&] {
+      if (view->waiting) Touch();  // a hero shown alone stays until a touch
+      return view->IsFinished();
+    });
+    EXPECT_EQ(view->gachaAgainBtn->IsActive() || view->freeGachaAgainBtn->IsActive(), offered);
+    const Handle<Node> close = view->GetNode()->FindDeep("close");
+    for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFrames(3);
+      const Rect seen = SeenPlace(*frontEnd, close);
+      const std::string where = Format("{0}x{1}", size.x, size.y);
+      ASSERT_FALSE(seen.IsEmpty()) << where;
+      if (offered) {
+        EXPECT_FALSE(seen.Overlaps(SeenPlace(*frontEnd, view->gachaAgainBtn))) << where;
+        EXPECT_LT(seen.Center().x, frontEnd->Size().x / 2) << where;
+      } else {
+        EXPECT_NEAR(seen.Center().x, frontEnd->Size().x / 2, 1) << where;
+      }
+    }
+    Screen::SetSize(540, 960);
+    if (!offered) Shot("summon-one-alone");
+    view->Close();
+    Settle();
+  }
+}
+
 // The cards sort on their own layer, each with its marks; one shown alone rises over the dimmed others and goes back.
 TEST_F(SummonReveal, AHeroShownAloneSortsOverTheOthersWithItsMarksAndGoesBack) {
   const auto view = Open(Drawn(1));
