@@ -72,15 +72,15 @@ TEST_F(WorldMapTest, ATiltTurnsOnlyThePitchAndAFlightTheWholeView) {
   EXPECT_NEAR((map->camAngle->LocalEuler() - Vec3{map->CameraSetting()->camAngle, 0, 0}).Length(), 0, 1e-3);
 }
 
-// The close view of the chapters takes the mode tokens' names away and their taps with them; what else a token shows,
-// a time or a red mark, stays as its owner set it. The overview gives the names and taps back.
-TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesAndTheOverviewShowsThemAgain) {
+// The close view of the chapters takes the mode tokens' names away and their taps with them, and the times written
+// under the names go unseen with them; a time stays running as its owner set it. The overview gives them back.
+TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesWithTheirTimesAndTheOverviewShowsThemAgain) {
   List<Handle<GameContentToken>> named;
   List<Handle<Label>> timers;
   for (const Handle<GameContentToken>& token : map->modTokens) {
     if (!token->IsActiveInScene()) continue;
     if (token->title && token->title->IsActiveInScene()) named.Add(token);
-    const Handle<Node> timer = token->GetNode()->Find("timer");
+    const Handle<Node> timer = token->GetNode()->FindDeep("timer");
     if (!timer || !timer->Get<Label>()) continue;
     timer->SetActive(true);
     timer->Get<Label>()->SetText("7d 14h");
@@ -102,7 +102,11 @@ TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesAndTheOverviewShowsThemAgain
     EXPECT_FALSE(token->title->IsActive()) << token->GetNode()->Name();
     EXPECT_FALSE(tappable(*token)) << token->GetNode()->Name();
   }
-  for (const Handle<Label>& timer : timers) EXPECT_TRUE(timer->IsActive()) << timer->GetNode()->Parent()->Name();
+  // A countdown keeps running, unseen with the name it stands under: no stray time lies on the close view.
+  for (const Handle<Label>& timer : timers) {
+    EXPECT_TRUE(timer->IsActive()) << timer->GetNode()->Parent()->Name();
+    EXPECT_FALSE(timer->IsActiveInScene()) << timer->GetNode()->Parent()->Name();
+  }
 
   driver->Back();
   engine->StepFor(1);
@@ -110,6 +114,7 @@ TEST_F(WorldMapTest, TheCloseViewHidesTheTokensNamesAndTheOverviewShowsThemAgain
     EXPECT_TRUE(token->title->IsActive()) << token->GetNode()->Name();
     EXPECT_TRUE(tappable(*token)) << token->GetNode()->Name();
   }
+  for (const Handle<Label>& timer : timers) EXPECT_TRUE(timer->IsActiveInScene()) << timer->GetNode()->Name();
 }
 
 // A change of language names the shown mode tokens again, and the chapters' tokens too while their root is hidden.
