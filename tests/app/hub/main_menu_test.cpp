@@ -260,6 +260,12 @@ TEST_F(HubTest, ThePauseMenuLeavesQuittingToItsOpener) {
   driver->Tap("quit");
   EXPECT_EQ(ScenePopupController::lastMsg, EPopupMsg::OnQuit);
   EXPECT_TRUE(hub->CheckTopPopupName("ExitOptionPopup"));
+  // Its two buttons and its own close: the close goes back without a word to the opener about quitting.
+  EXPECT_FALSE(driver->IsVisible("ExitOptionPopup/resume"));
+  driver->Tap("ExitOptionPopup/close");
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(hub->CheckTopPopupName("ExitOptionPopup"));
+  EXPECT_EQ(ScenePopupController::lastMsg, EPopupMsg::Closed);
 }
 
 // A player without any deck opens the social menu in the plain skin, where the hub threw for want of a deck.
