@@ -8,6 +8,8 @@
 #include "platform/widgets/sprite.h"
 
 void Count::OnCreate() {
+  // A roll sounds only once SetSound has given it a clip.
+  soundGauge = nullptr;
   if (!text) text = Get<Label>();
   blinks = List<Handle<Tweener>>{Get<AlphaTweener>(), Get<ColorTweener>(), Get<ScaleTweener>()}.Where(
       [](const Handle<Tweener>& tweener) { return static_cast<bool>(tweener); });

@@ -5,8 +5,8 @@
 void ValueController::Init(int start, int maximum, int minimum) {
   max = maximum;
   min = minimum;
-  curValue = std::min(std::max(min, start), max);
-  valueInput->SetText(ToText(start), false);
+  // The value follows through the field's own change notice.
+  valueInput->SetText(ToText(start));
   onChange();
 }
 
