@@ -31,9 +31,11 @@
 #include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "features/shop/random_box.h"
+#include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/widgets/results/reward_bar.h"
@@ -362,8 +364,22 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   driver->WaitUntil([] { return bool(Scenes::Find<DirectDungeonEventMenu>()); }, "the sled runs");
   driver->Wait(1);
   Shot("sprint-menu");
-  // The easy run's box: its strip shows what it may hold, and its button lists it in full.
-  EXPECT_EQ(Scenes::Find<DirectDungeonEventMenu>()->rewardList->GetAllItems<UIListItemRandomBox>().Count(), 6);
+  // The easy run's box: its strip shows what it may hold, each tile whole beside the button that lists it in full.
+  const Handle<DirectDungeonEventMenu> sprint = Scenes::Find<DirectDungeonEventMenu>();
+  const auto tiles = sprint->rewardList->GetAllItems<UIListItemRandomBox>();
+  EXPECT_EQ(tiles.Count(), 6);
+  const Handle<Node> root = sprint->GetNode();
+  for (const auto& [width, height] : {std::pair{768, 1024}, {540, 1260}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    const Rect window = sprint->rewardScrollView->Get<Widget>()->BoundsIn(root);
+    const Rect info = Widget::On(*root->FindDeep("boxInfo"))->BoundsIn(root);
+    for (const auto& tile : tiles) {
+      const Rect box = tile->Get<Widget>()->BoundsIn(root);
+      EXPECT_EQ(box.Intersection(window), box) << width << "x" << height << ": a tile stands whole in its strip";
+      EXPECT_FALSE(box.Overlaps(info)) << width << "x" << height << ": a tile stands clear of the box's button";
+    }
+  }
   Tap("boxInfo");
   driver->WaitUntil([] { return bool(Scenes::Find<RandomBoxInfoPopup>()); }, "the box's contents");
   driver->Wait(0.5f);
