@@ -82,7 +82,8 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
  private:
   void CreateEffect(const List<Handle<Node>>& templates, int tier, int atb, float angle);
   int ElementPick() const;
-  float floatReach = 6;  // how far it drifts, up and down
+  // How far it drifts, up and down: little enough that the hero-piece marks keep clear of the next row of cards.
+  float floatReach = 3;
 };
 
 // A drawn card that lays itself out in a fan or in a grid of three columns, and flies away to a point, face down.

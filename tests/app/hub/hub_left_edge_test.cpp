@@ -4,7 +4,10 @@
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
+#include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "features/gacha/card_reveal.h"
+#include "features/gacha/gacha_card.h"
 #include "features/meta/events/event_buttons.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/modes/arena/enter_arena_popup.h"
@@ -20,6 +23,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/parts/slide_panel.h"
 
 namespace {
@@ -603,4 +607,51 @@ TEST_F(HubTest, TheEventButtonsLieOnNoneOfTheMapsTokens) {
     }
     if (width == 540 && height == 960) Shot("hub-event-column-veteran");
   }
+}
+
+// A hundred heroes' list, over the hub whose side tabs stand beside it with their badges, keeps every row clear of
+// those badges at each size.
+TEST_F(HubTest, AHundredHeroesListStandsClearOfTheSideTabsBadges) {
+  const Ref<IPopup> editor = hub.Lock();
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {true});
+  List<Ref<GachaCardInfo>> drawn;
+  for (int i = 0; i < 100; ++i) {
+    const auto one = New<GachaCardInfo>();
+    one->ci = CardInfo::CreateMockCardInfo(-1 - i, MasterTable::Instance().MasterCard[i % 10]->ID, 1, 0);
+    one->ci->Plus = 1;
+    one->user = user;
+    drawn.Add(one);
+  }
+  const Ref<CardGachaShop> gold = MasterTable::Instance().CardGachaShop.Find([](const auto& row) {
+    return row && row->ID == 2;  // the gold summon, up to a hundred at once
+  });
+  Handle<CardGachaGetListView> view;
+  ClientUtil::LoadScene<CardGachaGetListView>(
+      "GachaGetListView",
+      [&](Handle<CardGachaGetListView> list) {
+        view = list;
+        list->Init(user, gold, GachaType::Multi100);
+        list->Apply(drawn, {}, {}, std::nullopt);
+      },
+      hub);
+  for (int frame = 0; frame < 1200 && !(view && view->closeGroup->IsActive()); ++frame) engine->Step();
+  ASSERT_TRUE(view && view->closeGroup->IsActive());
+  for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) menu->miniNoti->SetActive(true);
+  const auto rows = view->cardList->GetAllItems<UIList_CardSummonResultBar>();
+  ASSERT_EQ(rows.Count(), 10);
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFor(1);
+    for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) {
+      const Rect badge = SeenPlace(*frontEnd, menu->miniNoti);
+      if (badge.IsEmpty()) continue;
+      for (const auto& row : rows) {
+        EXPECT_FALSE(SeenPlace(*frontEnd, row->GetNode()).Overlaps(badge))
+            << menu->GetNode()->Name() << "'s badge on " << row->LBName->GetText() << " at " << size.x << "x" << size.y;
+      }
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFor(1);
+  Shot("hundred-list-side-badges");
 }

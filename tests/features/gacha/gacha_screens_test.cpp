@@ -78,6 +78,24 @@ class SummonReveal : public ScreenTest {
     }
     ASSERT_TRUE(done());
   }
+  // The copies' hero-piece marks hang at their cards' lower edges, on no other card nor its corner marks, through
+  // the cards' whole drift.
+  void ExpectMarksClearOfTheOtherCards(const Handle<CardGachaGetView>& view, int marks) {
+    const List<Handle<UIListItemGachaCard>> rows = view->Rows();
+    ASSERT_EQ(rows.Count([](const auto& row) { return row->getHeroPiece->IsActiveInScene(); }), marks);
+    for (int frame = 0; frame < 60; ++frame) {
+      engine->StepFor(0.05f);
+      for (int i = 0; i < rows.Count(); ++i) {
+        if (!rows[i]->getHeroPiece->IsActiveInScene()) continue;
+        const Rect mark = SeenPlace(*frontEnd, rows[i]->getHeroPiece->GetNode());
+        for (int j = 0; j < rows.Count(); ++j) {
+          if (j == i) continue;
+          EXPECT_FALSE(mark.Overlaps(SeenPlace(*frontEnd, rows[j]->cardViewer->GetNode())))
+              << "the mark of " << i << " of " << rows.Count() << " on " << j << " at frame " << frame;
+        }
+      }
+    }
+  }
   void Touch() {
     Input::InjectPointer({10, 10}, true);
     engine->StepFor(0.1f);
@@ -137,6 +155,9 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
     }
   }
   Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+
+  ExpectMarksClearOfTheOtherCards(view, 8);
 }
 
 // Eleven and twelve heroes lie in rows of four, each card whole in the window and on no other, and clear of the hub's
@@ -148,6 +169,12 @@ TEST_F(SummonReveal, ElevenAndTwelveHeroesLieInRowsClearOfTheSideTabs) {
     WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == count; });
     engine->StepFor(1);
     if (count == 12) Shot("summon-twelve");
+    view->FlipAll();
+    WaitUntil([&] {
+      if (view->waiting) Touch();  // a hero shown alone
+      return view->IsFinished();
+    });
+    ExpectMarksClearOfTheOtherCards(view, count);
     for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
       Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
       engine->StepFrames(3);
