@@ -12,7 +12,9 @@
 #include "features/meta/social/chat/select_chat_channel.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/device/child_process.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/lists/ui_list.h"
@@ -79,6 +81,15 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
   const std::string house = HouseSpeaker();
   driver->Wait(0.5f);
   Shot("chat-channel");
+  // The channel's name stands in from the panel's edge as the tabs above it do, at every size.
+  for (const auto& [width, height] : {std::pair{768, 1024}, {540, 1260}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    const Handle<Node> tab = Scenes::Find<ChatMenu>()->GetNode()->FindDeep("worldTab");
+    EXPECT_GE(SeenPlace(game->GetFrontEnd(), Chat()->channelName->GetNode()).Left(),
+              SeenPlace(game->GetFrontEnd(), tab).Left())
+        << width << "x" << height;
+  }
 
   // The player's own line comes back from the room, stamped with the player's name.
   Say("Hello, everyone!");
