@@ -4,17 +4,39 @@
 #include "battle/model/battle_user.h"
 #include "battle/view/results/reward_list.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/artifact_panel.h"
+#include "core/local_text.h"
 #include "data/master/master_masters_lab.h"
 #include "data/player/user_info.h"
+#include "features/modes/lab/masters_lab_artifact.h"
 #include "features/modes/lab/masters_lab_menu.h"
 #include "features/modes/lab/masters_lab_result.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 
 namespace {
 
 bool MenuIsUp() { return Scenes::Find<MastersLabMenu>() && !Scenes::Find<GameView>(); }
+
+// Every corner of both offers lies on the artifact panel's board, also while the board comes in tilted.
+void ExpectTheOffersOnTheBoard(const std::string& when) {
+  const Handle<ArtifactInfoPanel> panel = Scenes::Find<ArtifactInfoPanel>();
+  const Handle<MastersLabArtifactPopup> popup = Scenes::Find<MastersLabArtifactPopup>();
+  ASSERT_TRUE(panel && popup) << when;
+  const Widget* board = Widget::On(*panel->innerBoard->Children().First());
+  const Vec2 half = board->Size() / 2;
+  for (const Handle<MastersLabArtifactInfo>& offer : popup->artifactInfo) {
+    const Widget* box = Widget::On(*offer->GetNode());
+    const Vec2 reach = box->Size() / 2;
+    for (const Vec2 corner : {Vec2{-reach.x, -reach.y}, Vec2{reach.x, -reach.y}, reach, Vec2{-reach.x, reach.y}}) {
+      const Vec3 on = board->GetNode()->ToLocal(box->GetNode()->ToWorld({corner.x, corner.y, 0}));
+      EXPECT_LE(std::abs(on.x), half.x) << when << ": a corner of " << offer->GetNode()->Name() << " off the board";
+      EXPECT_LE(std::abs(on.y), half.y) << when << ": a corner of " << offer->GetNode()->Name() << " off the board";
+    }
+  }
+}
 
 class MastersLabRoad : public ModeRoad {
  protected:
@@ -29,6 +51,15 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   driver->WaitUntil(MenuIsUp, "the lab");
   driver->Wait(0.5f);
   Shot("lab-menu");
+  {
+    // The lab coffees held: their count, named beside it.
+    const Handle<MastersLabMenu> menu = Scenes::Find<MastersLabMenu>();
+    ASSERT_TRUE(menu->labCoffeeRoot->IsActiveInScene());
+    EXPECT_EQ(menu->labCoffee->GetText(), "0");
+    EXPECT_TRUE(menu->labCoffeeRoot->GetAllInChildren<Label>().Any([](const Handle<Label>& label) {
+      return label->GetText() == ClientUtil::GetLocalStr("LabCoffee");
+    })) << "a bare count";
+  }
   const int stamina = Player()->CurStamina();
   Tap("start");
   // The stages after the first begin with an offer of two artifacts.
@@ -36,7 +67,11 @@ TEST_F(MastersLabRoad, ALevelIsWonWithAnArtifactTheRemodellingCutShortAndTheNext
   PlayBattle(BestCombinationBot);
   pickArtifacts = true;
   ASSERT_TRUE(driver->IsVisible("pick1"));
+  ExpectTheOffersOnTheBoard("as the offer opens");
+  driver->Wait(0.6f);
+  ExpectTheOffersOnTheBoard("as the board turns");
   driver->Wait(0.5f);
+  ExpectTheOffersOnTheBoard("once the board stands");
   Shot("lab-artifacts");
   EXPECT_LT(Player()->CurStamina(), stamina) << "the start is paid";
   // The next offer stands clear of the panel's line of the artifacts already held.
