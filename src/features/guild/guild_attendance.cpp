@@ -4,6 +4,7 @@
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "data/player/guild_info.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
@@ -41,10 +42,14 @@ void GuildAttendance::Attend(const Ref<UserInfo>& user, bool ad, const PopupList
 void GuildAttendanceAdPopup::Init(const Ref<UserInfo>& player) {
   user = player;
   const Ref<ConstValue> rules = MasterTable::Const();
-  guildMoney->SetText(ToText(rules->GuildAttendanceMoney));
-  guildPoint->SetText(ToText(rules->GuildAttendancePoint));
-  guildMoneyAd->SetText(ToText(rules->GuildAttendanceMoney * rules->GuildAttendanceAdRatio));
-  guildPointAd->SetText(ToText(rules->GuildAttendancePoint * rules->GuildAttendanceAdRatio));
+  // Each amount after the name of what it pays, on either side.
+  const auto named = [](const std::string& kind, double amount) {
+    return Format("{0} {1}", ClientUtil::GetRewardName(kind, 0), ToText(amount));
+  };
+  guildMoney->SetText(named("GuildMoney", rules->GuildAttendanceMoney));
+  guildPoint->SetText(named("GuildPoint", rules->GuildAttendancePoint));
+  guildMoneyAd->SetText(named("GuildMoney", rules->GuildAttendanceMoney * rules->GuildAttendanceAdRatio));
+  guildPointAd->SetText(named("GuildPoint", rules->GuildAttendancePoint * rules->GuildAttendanceAdRatio));
 }
 
 void GuildAttendanceAdPopup::GuildAttendance() { Attend(false); }

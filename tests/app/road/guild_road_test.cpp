@@ -13,6 +13,7 @@
 #include "data/master/master_guild.h"
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "data/player/chat_info.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
@@ -80,6 +81,15 @@ class GuildRoad : public ModeRoad {
   void CheckIn() {
     Tap("attend");
     driver->WaitFor("GuildAttendanceAdPopup/plain");
+    Shot("guild-check-in");
+    // Either side names what its amounts pay.
+    const Handle<GuildAttendanceAdPopup> choice = Scenes::Find<GuildAttendanceAdPopup>();
+    for (const auto& [label, kind] : {std::pair{choice->guildPoint, "GuildPoint"},
+                                      {choice->guildPointAd, "GuildPoint"},
+                                      {choice->guildMoney, "GuildMoney"},
+                                      {choice->guildMoneyAd, "GuildMoney"}}) {
+      EXPECT_TRUE(label->GetText().starts_with(ClientUtil::GetRewardName(kind, 0) + " ")) << label->GetText();
+    }
     Tap("GuildAttendanceAdPopup/plain");
     driver->WaitFor("RewardPopup/button");
     ReadOn([] { return !Scenes::Find<GuildAttendanceAdPopup>(); });
