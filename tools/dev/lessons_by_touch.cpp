@@ -198,6 +198,7 @@ void PlayIntroLessonByTouch(Driver& driver, const std::function<void(const std::
   const Handle<GameView> view = Scenes::Find<GameView>();
   if (!view) throw DriveError("the first lesson's battle is gone before its end");
   const Ref<GameMaster> engine = view->master;
+  bool struck = false;  // the player's first strike of the free play
   for (int move = 0; move < kMoves && !engine->battleStatus->IsOver; ++move) {
     driver.WaitUntil(
         [&] {
@@ -219,6 +220,11 @@ void PlayIntroLessonByTouch(Driver& driver, const std::function<void(const std::
     }
     driver.WaitUntil([&] { return engine->battleStatus->userActions.Count() > before; },
                      "the first lesson's battle to take the move");
+    if (act->Action == "Attack" && !struck) {
+      struck = true;
+      driver.Wait(0.5f);  // the strike's numbers rise over the monsters
+      if (shot) shot("lesson-free-strike");
+    }
   }
   if (!engine->battleStatus->IsOver) throw DriveError("the first lesson's battle did not end");
   readWords("TUTORIAL_INTRO_WON");

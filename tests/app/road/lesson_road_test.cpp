@@ -108,6 +108,11 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   Ref<GameMaster> intro;
   PlayIntroLessonByTouch(*driver, [&](const std::string& name) {
     if (name == "lesson-attack") intro = Scenes::Find<GameView>()->master;
+    // The last line of the lesson leaves the monsters to the player's first strike, whose numbers rise where it stood.
+    if (name == "lesson-free-strike") {
+      Shot(name);
+      EXPECT_FALSE(TutorialSystem::Instance->text->IsActiveInScene());
+    }
   });
   ASSERT_TRUE(intro);
   EXPECT_TRUE(intro->battleStatus->IsOver);
