@@ -140,6 +140,23 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
   EXPECT_TRUE(master->battleStatus->Clear) << "won";
 }
 
+// Letting go of the striking card hands the turn to the engine, which plays it out at once, to the next turn's field
+// and its combinations; the screen still shows the strike's start, and its titles stay those of the multiplier it
+// shows until the turn's own messages bring the new ones.
+TEST_F(TouchBattle, ReleasingTheStrikingCardKeepsTheTitlesOfTheFieldItStrikesWith) {
+  int ahead = 0;  // turns whose engine held other combinations than the screen's at the release
+  for (int turn = 0; turn < 10 && !master->battleStatus->IsOver; ++turn) {
+    const std::string titles = view->combinationText->GetText();
+    driver->Drag("field0", "attackArea");
+    if (GameView::MakeComboStr(master->battleStatus->combos) != GameView::MakeComboStr(view->GetCurrentCombo())) {
+      ++ahead;
+      EXPECT_EQ(view->combinationText->GetText(), titles) << "turn " << turn;
+    }
+    ASSERT_TRUE(PlayOut());
+  }
+  EXPECT_GT(ahead, 0) << "no turn showed the engine ahead of the screen";
+}
+
 // The first battle of the campaign as the local server starts it, and which it sells a continue for.
 class TouchDefeat : public TouchPlay {
  protected:

@@ -190,9 +190,12 @@ void GameView::UpdateCombinationStat(double multiplier, const List<int>& field, 
   }
 }
 
+// A released strike has handed its turn to the engine, which may already hold the next turn's combinations while the
+// screen still plays this one: the titles are those the multiplier is counted from, the screen's current ones.
 void GameView::RollbackCombination() {
   currentMultiplier = GameMaster::GetMultiplier(currentCombo);
-  UpdateCombination(CardViewer::StatAniType::None, -1, nullptr);
+  UpdateCombinationText(currentMultiplier, currentCombo, CardViewer::StatAniType::None);
+  UpdateCombinationStat(currentMultiplier, master->battleStatus->field, CardViewer::StatAniType::None);
 }
 
 std::string GameView::MakeComboStr(const List<Ref<CardCombinationInfo>>& combinations) {
