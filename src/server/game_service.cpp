@@ -137,6 +137,13 @@ Dict GameService::ReadSettings(const std::string& fileName) const {
   return settings;
 }
 
+std::optional<List<Value>> GameService::BlockedContents() const {
+  const Value tags = ReadSettings("admin_data.json").GetOr("BlockContents", List<Value>());
+  if (tags.IsList() && tags.AsList().All([](const Value& tag) { return tag.IsText(); })) return tags.AsList();
+  Log::Error("admin_data.json: \"BlockContents\" is not a list of content tags, so the games keep what they block");
+  return std::nullopt;
+}
+
 WebReply GameService::Handle(const WebRequest& request) {
   WebReply reply;
   Answer(request, [&](WebReply answer) { reply = std::move(answer); }, true);

@@ -84,6 +84,9 @@ class GameService {  // [no-reflect]
 
   // A file of content/server, with the keys of the data folder's file of that name laid over it.
   Dict ReadSettings(const std::string& fileName) const;
+  // The content tags of the features that the operators have switched off in the games ("BlockContents" of
+  // admin_data.json), read at every call; none when the switch is not a list of texts, which is logged.
+  std::optional<List<Value>> BlockedContents() const;
 
   StartedBattles& startedBattles() { return *startedBattles_; }
 

@@ -65,8 +65,8 @@ TEST_F(CloudCallTest, EachRoadGetsTheChangesUnderItsOwnKeys) {
   EXPECT_EQ(queued["AddedCards"].AsList().Count(), 1);
 
   const Value blocking = RunAsFunction(change, CallRoad::Blocking).result;
-  EXPECT_EQ(blocking.AsMap().Keys(),
-            (List<std::string>{"ErrNo", "GameUser", "UpdatedCards", "Runes", "Equipments", "ServerTime"}));
+  EXPECT_EQ(blocking.AsMap().Keys(), (List<std::string>{"ErrNo", "GameUser", "UpdatedCards", "Runes", "Equipments",
+                                                        "BlockContents", "ServerTime"}));
   EXPECT_EQ(blocking["GameUser"]["Inventory"][0]["Amount"], 4);
   EXPECT_EQ(blocking["GameUser"]["allEquipItems"].AsList().Count(), 3);  // the fourth comes in "Equipments"
 

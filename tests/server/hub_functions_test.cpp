@@ -102,3 +102,26 @@ TEST_F(ServiceTest, TheMerchantsVisitIsTheStoredOne) {
   Util::CopySameNameValues(visit.AsMap(), copied);
   EXPECT_EQ(copied->EndDate.ToServerTime(), now.AddHours(2));
 }
+
+// The operators switch a feature off in the games without a restart, and every answer on the road whose replies the
+// game reads for it carries the switch, so that a game learns of it, and of its end, at its next such call.
+TEST_F(ServiceTest, EveryAnswerTellsTheGameWhichFeaturesAreSwitchedOff) {
+  const auto blocked = [&](const std::string& function) {
+    return Call(function, {}, CallRoad::Blocking).result.Get("BlockContents").To<List<std::string>>();
+  };
+  EXPECT_EQ(blocked("FetchAdminDataV2"), List<std::string>()) << "nothing is switched off as the game is shipped";
+
+  File::WriteAtomic(data.Path() + "/admin_data.json", R"({"BlockContents": ["Rune", "AllContents"]})");
+  EXPECT_EQ(blocked("FetchMyFriends"), (List<std::string>{"Rune", "AllContents"}));
+  EXPECT_FALSE(Call("FetchMyFriends").result.Contains("BlockContents")) << "the player's queue does not read it";
+  File::WriteAtomic(data.Path() + "/admin_data.json", R"({"BlockContents": []})");
+  EXPECT_EQ(blocked("FetchAdminDataV2"), List<std::string>());
+
+  // A slip in the file leaves the games as they were, and the calls answered.
+  const Log::Capture log;
+  File::WriteAtomic(data.Path() + "/admin_data.json", R"({"BlockContents": "Rune"})");
+  const Answer answer = Call("FetchMyFriends", {}, CallRoad::Blocking);
+  EXPECT_TRUE(answer.result.Contains("FriendList"));
+  EXPECT_FALSE(answer.result.Contains("BlockContents"));
+  EXPECT_EQ(log.entries.Count(), 1);
+}

@@ -95,6 +95,11 @@ Value CloudCall::Finish() {
   }
   if (result_) return *result_;
   for (const auto& [key, value] : reply) result.Set(key, value);
+  // Every answer on the road whose replies the game reads for it tells what is switched off, so that a change reaches
+  // the game with its next such call (its operators' data is fetched that way every five minutes).
+  if (session_ && road == CallRoad::Blocking) {
+    if (auto blocked = service.BlockedContents()) result.Set("BlockContents", std::move(*blocked));
+  }
   result.Set("ServerTime", now);
   return result;
 }

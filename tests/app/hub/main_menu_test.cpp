@@ -27,6 +27,7 @@
 #include "ui/framework/lists/ui_list.h"
 #include "ui/framework/load_scene.h"
 #include "ui/framework/parts/blur_control.h"
+#include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/slide_panel.h"
 
 TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
@@ -305,6 +306,37 @@ TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {
   EXPECT_EQ(SoundManager::Instance()->GetCurMusicClipName(), "BGM_NEW_WORLDMAP");
   EXPECT_TRUE(driver->IsVisible("mapChosen"));
   EXPECT_EQ(hub->homeBtn->LocalScale().x, 1) << "the home's button stands over its lit twin, whole";
+}
+
+// The server switches a feature off by its tag: its entry points leave the hub, the map's tokens, the home's buttons,
+// the bars and the side menus alike, and come back when the switch ends. "AllContents" switches every feature off.
+TEST_F(HubTest, AFeatureTheServerSwitchesOffLeavesTheHubUntilItIsOnAgain) {
+  const ScopeExit switchedOn([] { ContentBlocker::Apply({}); });
+  const List<std::string> onTheMap{"Arena", "PvP", "mail", "summon", "shop", "diaryBtn", "passMenuBtn"};
+  const List<std::string> atHome{"runes", "equipment", "cards", "collection", "pieces", "skins", "backs"};
+  const auto shown = [&](const List<std::string>& names) {
+    return names.Where([&](const std::string& name) { return driver->IsVisible(name); });
+  };
+  EXPECT_EQ(shown(onTheMap), onTheMap);
+
+  ContentBlocker::Apply({"Arena", "Gacha"});
+  engine->StepFor(0.5f);
+  EXPECT_EQ(shown(onTheMap), (List<std::string>{"PvP", "mail", "shop", "diaryBtn", "passMenuBtn"}));
+  ContentBlocker::Apply({"AllContents"});
+  engine->StepFor(0.5f);
+  EXPECT_EQ(shown(onTheMap), List<std::string>());
+
+  ContentBlocker::Apply({"Rune"});
+  driver->Tap("homeBtn");
+  engine->StepFor(2);
+  ASSERT_TRUE(hub->CheckTopPopupName("MyHome"));
+  EXPECT_EQ(shown(atHome), (List<std::string>{"equipment", "cards", "collection", "pieces", "skins", "backs"}));
+  ContentBlocker::Apply({});
+  engine->StepFor(0.5f);
+  EXPECT_EQ(shown(atHome), atHome);
+  driver->Tap("mapBtn");
+  engine->StepFor(2);
+  EXPECT_EQ(shown(onTheMap), onTheMap);
 }
 
 // A wait box is one of the hub's screens: the home button and the shop bar give way to it, on the map and at home,
