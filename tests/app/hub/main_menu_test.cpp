@@ -322,6 +322,7 @@ TEST_F(HubTest, AFeatureTheServerSwitchesOffLeavesTheHubUntilItIsOnAgain) {
   ContentBlocker::Apply({"Arena", "Gacha"});
   engine->StepFor(0.5f);
   EXPECT_EQ(shown(onTheMap), (List<std::string>{"PvP", "mail", "shop", "diaryBtn", "passMenuBtn"}));
+  Shot("hub-arena-and-summon-switched-off");
   ContentBlocker::Apply({"AllContents"});
   engine->StepFor(0.5f);
   EXPECT_EQ(shown(onTheMap), List<std::string>());
