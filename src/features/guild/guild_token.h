@@ -14,7 +14,7 @@ class Widget;
 // is shown.
 class GuildToken : public GameContentToken {
  public:
-  static constexpr float kLongestName = 140;  // design units of the name's label
+  static constexpr float kLongestName = 180;  // design units of the name's label
 
   Handle<DraggableTarget> worldMapDragger;  // [optional] the map's; disabled while a screen covers it
   Handle<Widget> ui;                        // the labels and marks

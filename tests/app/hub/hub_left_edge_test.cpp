@@ -4,8 +4,11 @@
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
+#include "base/json.h"
+#include "core/record_copy.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
+#include "data/player/guild_info.h"
 #include "features/gacha/card_reveal.h"
 #include "features/gacha/gacha_card.h"
 #include "features/meta/events/event_buttons.h"
@@ -409,14 +412,20 @@ TEST_F(HubTest, ATapOnTheEventColumnsEmptyRoomReachesTheMapsTokenBeneath) {
 // or mark of the map lies under them and each caption is read whole: with a newcomer's buttons and a veteran's and
 // every mark lit, at each size, and again after the window changes its height.
 TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBottomBar) {
-  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  // A member, so the guild's own token stands with its name: fourteen of the widest letter, cut at the longest the
+  // token shows.
+  const std::string guild = R"({"objectId": "g1", "Name": "WWWWWWWWWWWWWW", "Mark": 100010001, "Level": 1, "Members": [
+      {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
+  user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  engine->StepFor(5);  // the map's camera glides in on entry and the guild's token flies in: they are read at rest
   const List<Handle<Node>> buttons = EventButtons(*hub);
   const auto show = [&](int count) { ShowEventButtons(*hub, *engine, buttons, count); };
   const auto within = [](const Handle<Node>& node, const Handle<Node>& root) {
     return node == root || node->IsInside(root);
   };
-  // A token's name, its time or its guild's name, also where the words stand in a root of their own (the guild hall's,
-  // the guild's).
+  // A token's name, its time, its notice or its guild's name, also where the words stand in a root of their own (the
+  // guild hall's, the guild's).
   const auto token_of = [](const Handle<Node>& words) -> Handle<Node> {
     Handle<Node> owner = words->Parent();
     for (int up = 0; owner && up < 3; ++up, owner = owner->Parent()) {
@@ -426,7 +435,8 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
   };
   const auto name_of = [&](const Handle<Node>& node) -> Handle<Node> {
     for (Handle<Node> one = node; one; one = one->Parent()) {
-      const bool words = one->Name() == "title" || one->Name() == "timer" || one->Name() == "guildName";
+      const bool words =
+          one->Name() == "title" || one->Name() == "timer" || one->Name() == "guildName" || one->Name() == "notiLabel";
       if (words && one->Parent() && token_of(one)) return one;
     }
     return {};

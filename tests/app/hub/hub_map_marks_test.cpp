@@ -178,7 +178,8 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
   };
   for (const bool member : {false, true}) {
     if (member) {
-      const std::string guild = R"({"objectId": "g1", "Name": "Oakenshield", "Level": 1, "Members": [
+      const std::string guild =
+          R"({"objectId": "g1", "Name": "WWWWWWWWWWWWWW", "Mark": 100010001, "Level": 1, "Members": [
           {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
       user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
       hub->Send(EPopupMsg::NewUserInfoReceived);
