@@ -147,11 +147,12 @@ TEST_F(CardMenuTest, AHeroTakesItsPartnersPlaceButNoPlaceBesideIt) {
 
 // A new order gathers the cards on the centred one, deals them out in that order and keeps the same card centred;
 // the order already chosen moves nothing.
-// A level's three gains pop out of the information panel: launched upwards, each a little askew, and gone after
-// 0.9 s.
+// A level's three gains pop out on the enchant page: launched upwards, each a little askew, and gone after 0.9 s.
 TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
   const auto menu = OpenOnSlot(kFireKnightSlot);
   ASSERT_TRUE(menu);
+  menu->ShowEnchantMenu();
+  Settle();
   const Handle<Node> from = menu->infoBox->statEffectPos;
   for (const char* stat : {"Attack", "Heal", "Health"}) menu->infoBox->StatEffect(5, stat);
   engine->StepFor(0.3f);
@@ -167,9 +168,9 @@ TEST_F(CardMenuTest, ALevelsGainsPopUpAskewAndGo) {
   EXPECT_TRUE(from->GetAllInChildren<StatUpEff>().Empty());
 }
 
-// Levels fed in one go, on the card menu and on the breakthrough screen: every level's gains pop beside the card, clear
-// of the panel's level, name and experience bar, of the card and what stands beside it, and of the gains of the level
-// before.
+// Levels fed in one go, on the card menu and on the breakthrough screen: every level's gains pop clear of the panel's
+// level, name and experience bar, of the card and what stands beside it (the row's other cards, the enchant page's bar
+// and buttons), and of the gains of the level before.
 TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
   struct Screen {
     std::string name;
@@ -179,18 +180,30 @@ TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
     std::function<bool()> playing;  // while the levels are shown
   };
   const auto cardMenu = [&] {
-    const Ref<CardInfo> hero = user->allCards[0];
-    const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+    // A hero in the middle of the row, with cards on either side.
+    const List<Ref<CardInfo>> row{Owned(901, 27, 10), user->allCards[0], Owned(902, 0, 30)};
+    for (const Ref<CardInfo>& card : row)
+      if (!user->allCards.Contains(card)) user->allCards.Add(card);
+    const auto menu =
+        Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, row, anchor, std::make_shared<Dict>()); });
+    const auto rows = menu->cardPopList->GetAllItems<UIListItemCardMenuItem>();
+    EXPECT_GE(rows.Count(), 3);
+    menu->cardPopList->SetCenter(rows[rows.Count() / 2]);
+    Settle();
+    const Ref<CardInfo> hero = menu->SelectedCard();
     menu->ShowEnchantMenu();
     Settle();
     const Ref<CardInfo> raised = Util::DeepCopy(hero);
     raised->Level = hero->Level + 6;
     menu->StartRoutine(
         menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
-    return Screen{"card-menu-enchant-gains",
-                  menu->GetNode(),
-                  menu->infoBox->statEffectPos,
-                  {menu->infoBox->GetNode(), menu->GetSelectedCardViewer()->GetNode()},
+    // The row's other cards, and the enchant page's experience bar and buttons.
+    List<Handle<Node>> clearOf{menu->infoBox->GetNode()};
+    for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>())
+      if (row->IsActiveInScene()) clearOf.Add(row->GetNode());
+    for (const char* name : {"expBar", "enchantNow", "autoSelect", "grid"})
+      clearOf.Add(menu->GetNode()->FindDeep(name));
+    return Screen{"card-menu-enchant-gains", menu->GetNode(), menu->infoBox->statEffectPos, clearOf,
                   [menu] { return menu && menu->enchanting; }};
   };
   const auto breakthrough = [&] {
