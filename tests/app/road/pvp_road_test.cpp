@@ -26,6 +26,7 @@
 #include "features/online/pvp/pvp_result.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
 #include "platform/scene/clock.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
@@ -354,6 +355,19 @@ TEST_F(PvPRoad, ABanIsChosenByTouchStaysChosenWhenTappedAgainAndIsKeptByTheServe
   Tap("SelectCardPopup/choose");
   driver->WaitUntil([&] { return !Player()->BannedCardList.Empty() && Player()->BannedCardList[0] == banned; },
                     "the ban kept");
+  // The banned hero's card stands square in its slot, at every size.
+  const Handle<UIListItemBanCard> slot = Scenes::Find<UIListItemBanCard>();
+  driver->WaitUntil([&] { return slot->bannedCardRoot->IsActiveInScene(); }, "the banned card in its slot");
+  for (const auto& [width, height] : {std::pair{768, 1024}, {540, 1260}, {540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    const Handle<Node> root = slot->GetNode();
+    const Vec2 card = slot->bannedCard->Get<Widget>()->BoundsIn(root).Center();
+    const Vec2 middle = slot->Get<Widget>()->BoundsIn(root).Center();
+    EXPECT_NEAR(card.x, middle.x, 1) << width << "x" << height;
+    EXPECT_NEAR(card.y, middle.y, 1) << width << "x" << height;
+  }
+  Shot("pvp-ban-kept");
   ExpectNoNotYet("the ban picker");
 }
 
