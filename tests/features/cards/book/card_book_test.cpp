@@ -10,6 +10,9 @@
 #include "features/cards/card_menu/card_menu.h"
 #include "features/cards/decks/select_card_popup.h"
 #include "platform/device/preferences.h"
+#include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
@@ -133,4 +136,37 @@ TEST_F(CardBookTest, OnlyASummonsBookTitlesABarOfItsOwn) {
   EXPECT_FALSE(driver->IsVisible("CardBook/ownBar"));
   EXPECT_FALSE(driver->IsVisible("CardBook/title"));
   EXPECT_TRUE(driver->IsVisible("CardBook/back"));
+}
+
+// A hero opened from the book with the buttons a grown player's hero may have (enchant, breakthrough, ticket): its
+// menu's rows of buttons stand on the screen, with room at its edges, at every size.
+TEST_F(CardBookTest, AHerosMenuOverTheBookKeepsItsButtonsOnTheScreen) {
+  GiveManyHeroes(30);
+  user->TRTicket = 99;
+  const auto book = Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, true); });
+  ASSERT_TRUE(book);
+  Settle();
+  book->allItems[0]->ci->BTLevel = 1;
+  book->ShowCardInfo(book->allItems[0]);
+  Settle();
+  const Handle<CardMenu> menu = Top<CardMenu>();
+  ASSERT_TRUE(menu);
+  ASSERT_TRUE(menu->BTBtnRoot->IsActiveInScene() && menu->trTicketBtn->IsActiveInScene());
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    const float margin = 8 * std::min(size.x / 540, size.y / 960);  // design units, in pixels
+    for (const Handle<Node>& grid : {menu->leftButtonGrid->GetNode(), menu->rightButtonGrid->GetNode()}) {
+      for (const Handle<Button>& button : grid->GetAllInChildren<Button>()) {
+        const Rect seen = SeenPlace(*frontEnd, button->GetNode());
+        if (seen.IsEmpty()) continue;
+        EXPECT_GE(seen.Left(), margin) << button->GetNode()->Name() << " at " << size.x << "x" << size.y;
+        EXPECT_LE(seen.Right(), frontEnd->Size().x - margin)
+            << button->GetNode()->Name() << " at " << size.x << "x" << size.y;
+      }
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  Shot("book-card-menu");
 }
