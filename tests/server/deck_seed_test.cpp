@@ -268,3 +268,31 @@ TEST_F(DeckSeed, ModesThatReadMoreGetTheWholeCollection) {
 }
 
 }  // namespace
+
+// The lab's page counts the deck at the standard growth that the lab's battle gives every card of the collection, the
+// team mates left out of the deck too: in a grown collection whose heroes share the starters' jobs and elements, the
+// heart on the page is the health that the battle starts with.
+TEST_F(DeckSeed, TheLabsPageCountsTheTeamBonusAtTheGrowthItsBattleGivesTheCollection) {
+  GrowCollection();
+  int page = 0, withoutTeamBonus = 0;
+  RunAsFunction([&](CloudCall& call) {
+    // As the lab's page lends its copy of the player's cards the standard growth.
+    const Ref<UserInfo> user = Clone(call.user());
+    const Ref<BattleSetting> deck = user->BattleSetting[0];
+    for (const Ref<CardInfo>& card : user->allCards) {
+      card->ResetStat();
+      card->SetReviseType(CardInfo::StatReviseType::Standard);
+      card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID));
+    }
+    deck->CalcTotalUserStat(user);
+    page = deck->totalUserStat->hth;
+    deck->CalcTotalUserStat(user, {.useTeamBonus = false});
+    withoutTeamBonus = deck->totalUserStat->hth;
+  });
+  const Answer started =
+      Call("MastersLabStart", {{"MasterTableStamp", MasterTable::Instance().TimeStamp}, {"BattleSettingIndex", 0}});
+  ASSERT_EQ(started.status, 200) << started.error;
+  const auto seed = Util::RecordFrom<BattleSeed>(started.result["BattleSeed"].AsMap());
+  EXPECT_EQ(page, GameMaster::GenerateBattleStatus(seed)->User->maxHP) << "the page's heart against the battle's bar";
+  EXPECT_NE(page, withoutTeamBonus) << "the collection gives the deck a team bonus";
+}

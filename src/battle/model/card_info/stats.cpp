@@ -132,7 +132,14 @@ void TeamMateStats::Add(const CardInfo& card) {
 
 bool CardInfo::CanBeTeamMate() const { return tier() != MYTH_TIER && GetWildTrSkillIdx() < 0; }
 
-int CardInfo::TeamMateShare(StatType type) const { return std::max(0, GetBaseStat(type) + GetPlusStat(type)); }
+// A page that lends every card even growth counts each team mate at that growth too: the battles that even out growth
+// even out the whole collection, the cards that give the team bonus as well as the deck's.
+int CardInfo::TeamMateShare(StatType type) const {
+  if (reviseType != StatReviseType::None && cardStat && cardStat->init) {
+    return std::max(0, cardStat->baseStat[Index(type)] + cardStat->plusStat[Index(type)]);
+  }
+  return std::max(0, GetBaseStat(type) + GetPlusStat(type));
+}
 
 void CardInfo::CalcTeamBonus(const Ref<UserInfo>& user) {
   const double ratio = MasterTable::Const()->TeamBonusRatio;
