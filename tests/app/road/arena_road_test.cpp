@@ -5,6 +5,7 @@
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/widgets/big_card_selector.h"
+#include "battle/view/widgets/card_selector.h"
 #include "battle/view/widgets/card_viewer.h"
 #include "data/player/user_info.h"
 #include "features/modes/arena/arena_result.h"
@@ -14,6 +15,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
+#include "ui/framework/counters/count.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
 
 namespace {
@@ -24,6 +26,11 @@ std::string DraftTotals() {
   if (!page) return "no draft page";
   const Handle<UserStatViewer> stat = page->userStatViewer;
   return Format("{0} {1} {2}", stat->attack->GetText(), stat->recover->GetText(), stat->health->GetText());
+}
+
+// A card's attack and recovery as its face shows them.
+std::string Face(const Handle<CardViewer>& card) {
+  return card->attack->text->GetText() + " " + card->recover->text->GetText();
 }
 
 bool EntryIsUp() {
@@ -45,6 +52,8 @@ class ArenaRoad : public ModeRoad {
     Tap("ArenaStarter/next");
     int lastOffer = -1;
     std::string withPicks;
+    Map<int, std::string> picked;  // each pick's face on the draft page, by its card
+    int raised = 0;                // picks whose face shows more than the offer dealt
     for (int draft = 0; draft < drafts; ++draft) {
       // The next offer is the engine's open box, once its view stands.
       driver->WaitUntil(
@@ -63,10 +72,24 @@ class ArenaRoad : public ModeRoad {
         driver->Wait(0.3f);
       }
       withPicks = DraftTotals();
+      for (const Handle<ArenaCardSelectArea>& area : Scenes::Find<BigCardSelector>()->areas) {
+        if (!area->selectedCard) continue;
+        const Ref<CardInfoInBattle> offered = area->selectedCard->cib();  // the view's copy, as the offer dealt it
+        picked.Set(offered->ID, Face(area->selectedCard));
+        if (ToInt64(offered->AtkOrigin) != ToInt64(area->selectedCard->currentAttack)) ++raised;
+      }
       if (pictures && draft == 0) Shot("arena-draft");
       Tap("btnConfirm");
     }
     driver->WaitUntil([] { return !Battle()->master->battleStatus->currentPopupBox; }, "the drafts to end");
+    // Each pick's face on the page showed the figures its card has in the deck, from which the battle counts every
+    // turn: a hero's soul raises it as it joins.
+    for (const auto& [id, face] : picked) {
+      const Ref<CardInfoInBattle> card = Battle()->master->GetBCB(id);
+      ASSERT_TRUE(card) << id;
+      EXPECT_EQ(face, Format("{0} {1}", ToInt64(card->AtkOrigin), ToInt64(card->RcvOrigin))) << id;
+    }
+    EXPECT_GT(raised, 0) << "a soul that raises its own hero as it joins";
     driver->Wait(2);  // the picks fly into the deck
     if (pictures) Shot("arena-battle");
     // The drafted cards lie on the deck pile at its size, not at the size of the place where they waited.

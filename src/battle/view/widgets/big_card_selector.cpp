@@ -138,6 +138,7 @@ void BigCardSelector::Apply(const List<Ref<CardInfoInBattle>>& candidates_) {
     }
     slot->SetCard(view->GetNode());
     view->GetNode()->SetLocalScale(1);  // it flies in from where it was made, at the slot's size
+    ShowAsTaken(i);
   }
 }
 
@@ -149,6 +150,7 @@ void BigCardSelector::Changed(const List<Ref<CardInfoInBattle>>& candidates_) {
     const Handle<CardViewer> card = slot->cardddd->Get<CardViewer>();
     card->SetCib(candidates_[i]);
     card->Init();
+    ShowAsTaken(i);
   }
 }
 
@@ -272,6 +274,38 @@ void BigCardSelector::ShowStat(const List<int>& picks) {
   userStatViewer->SetActive(bigCardSelectorData->ApplyUserStat);
 }
 
+// A candidate's face shows the card as it will stand in the deck once taken, the figures its card in the hand will
+// have from the first turn: the taking is played on a copy of the battle with this candidate alone, for each pick meets
+// the deck's cards and their pre-battle skills (and brings its own) but not the other picks. A replay's battle may
+// already be past this box: the candidate as it is on offer.
+void BigCardSelector::ShowAsTaken(int index) {
+  if (!candidates.HasIndex(index) || !candidates[index]->cardddd) return;
+  const Handle<CandidateCardPlace> slot = candidates[index];
+  const Handle<CardViewer> real = slot->cardddd->Get<CardViewer>();
+  if (!real || !real->cib()) return;
+  const auto scratch = New<GameMaster>();
+  scratch->battleStatus = master->battleStatus->PreviewCopy();
+  const auto box = scratch->battleStatus->currentPopupBox.Cast<IGPB_BigCardSelector>();
+  const int id = real->cib()->ID;
+  if (!box || box->ID != data_->ID || !box->data->CurrentCandidates.HasIndex(index) ||
+      box->data->CurrentCandidates[index]->ID != id) {
+    return;
+  }
+  box->data->Selected = {index};
+  bool close = false;
+  box->OnMessage(*scratch, New<UserAction>("Confirm", 0, 0), close);
+  const Ref<CardInfoInBattle> taken =
+      scratch->User()->cardinfos.Find([id](const Ref<CardInfoInBattle>& card) { return card->ID == id; });
+  if (!taken) return;
+  // The raised figures are the card's own from then on: the battle counts every turn from them.
+  for (const Handle<CardViewer>& face : {real, slot->cursorCard}) {
+    if (!face) continue;
+    face->currentAttack = taken->AtkOrigin;
+    face->currentRecover = taken->RcvOrigin;
+    face->UpdateStat();
+  }
+}
+
 void BigCardSelector::PreviewStat() {
   List<int> picks;
   for (const Handle<ArenaCardSelectArea>& area : areas) {
@@ -328,6 +362,7 @@ Routine BigCardSelector::Refreshed(Ref<GameMessage> m) {
   const Handle<CardViewer> real = slot->cardddd->Get<CardViewer>();
   real->SetCib(card);
   real->Init();
+  ShowAsTaken(m->Param1);
   co_await Seconds(0.1f);
 }
 

@@ -82,6 +82,7 @@ class BigCardSelector : public InGamePopupView, public CardSelector {
   void ShowRerollButtons(int freeLeft, int adLeft);
   void UpdateConfirm();
   void ShowStat(const List<int>& picks);
+  void ShowAsTaken(int index);
   void BackToSlot(const Handle<CardViewer>& card);
 
   Handle<BattleBoard> gv;
