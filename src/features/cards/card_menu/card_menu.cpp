@@ -254,7 +254,11 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   }
   if (!row) return;
   // Counted again as the list counts its cards: a count of the deck's stats meanwhile clears every card's share.
-  ci->CalcTeamBonus(user);
+  if (cardList) {
+    CountAsPlaced(ci);
+  } else {
+    ci->CalcTeamBonus(user);
+  }
   row->Apply(ci);
   if (row == selectedItem) {
     ApplyTrLook(ci);
@@ -266,7 +270,7 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   Send(EPopupMsg::CardInfoUpdated, {ci});
   if (cardList) {
     SendDeckPreview(ci->ID);
-    ci->CalcTeamBonus(user);
+    CountAsPlaced(ci);
     infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
   }
 }

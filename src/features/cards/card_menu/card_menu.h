@@ -21,6 +21,7 @@ class Picture;
 class ShootingStar;
 class Sprite;
 struct BattleSetting;
+struct PreApplySkill;
 struct UserInfo;
 class Widget;
 
@@ -186,6 +187,9 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
 
   // Sorting (deck slot mode)
   List<Ref<CardInfo>> SortedCards(const List<Ref<CardInfo>>& cardInfos);
+  // What the others in the deck, the runes and the collections give the deck place's cards (not their own skills).
+  List<Ref<PreApplySkill>> PlacedCardsSkills(const List<Ref<CardInfo>>& cardInfos) const;
+  void CountAsPlaced(const Ref<CardInfo>& card);
   // The order alone: stable, every key ascending, the player's list order among equals.
   static void SortBy(int sortEnumIndex, List<Ref<CardInfo>>& cards);
   void SetSortIndex(int num);

@@ -63,7 +63,15 @@ List<Ref<CardInfo>> CardMenu::SortedCards(const List<Ref<CardInfo>>& cardInfos) 
     card->UpdateBasicInfo(GetTrSkillIdx(card->ID), false);
     card->CalcTeamBonus(user);
   }
-  // Each candidate with the effects of the others in the deck, the runes and the collections, but not its own.
+  UserInfo::ApplyPreApplySkills(PlacedCardsSkills(cardInfos));
+
+  List<Ref<CardInfo>> sorted = cardInfos;
+  SortBy(sortEnumIndex, sorted);
+  return sorted;
+}
+
+// Each candidate with the effects of the others in the deck, the runes and the collections, but not its own.
+List<Ref<PreApplySkill>> CardMenu::PlacedCardsSkills(const List<Ref<CardInfo>>& cardInfos) const {
   const List<Ref<CardInfo>> standing = user->allCards.Where([&](const Ref<CardInfo>& card) {
     return (cardList && cardList->Contains(card->ID)) || cardInfos.Contains(card);
   });
@@ -79,11 +87,25 @@ List<Ref<CardInfo>> CardMenu::SortedCards(const List<Ref<CardInfo>>& cardInfos) 
     skills.AddRange(user->GetPreApplySkillFromRune(runes, AsICardInfos(user->allCards)));
   }
   skills.AddRange(user->GetPreApplySkillsFromCollection(AsICardInfos(user->allCards)));
-  UserInfo::ApplyPreApplySkills(skills);
+  return skills;
+}
 
-  List<Ref<CardInfo>> sorted = cardInfos;
-  SortBy(sortEnumIndex, sorted);
-  return sorted;
+// A card of the place's list counted again as the list counts it, after a growth reply made it a new record: its own
+// stats, its family's share and what the deck, the runes and the collections give it. The skills reach this card
+// alone: the others of the deck keep what they were given.
+void CardMenu::CountAsPlaced(const Ref<CardInfo>& card) {
+  card->Clear();
+  card->SetTempCardIndex(cardIndex);
+  card->UpdateBasicInfo(GetTrSkillIdx(card->ID), false);
+  card->CalcTeamBonus(user);
+  List<Ref<CardInfo>> listed = Rows().Select([](const auto& row) { return row->GetData(); });
+  listed.RemoveAll([&](const Ref<CardInfo>& other) { return !other || other->ID == card->ID; });
+  listed.Add(card);
+  for (const Ref<PreApplySkill>& skill : PlacedCardsSkills(listed)) {
+    const bool reaches =
+        skill->targetCards.Any([&](const Ref<ICardInfo>& target) { return target && target->GetID() == card->ID; });
+    if (reaches) UserInfo::ApplyPreApplySkillToCard(skill, card);
+  }
 }
 
 void CardMenu::SetSortIndex(int num) {

@@ -308,6 +308,45 @@ TEST_F(CardMenuTest, AnEnchantedCardKeepsItsFamilysShareOnThePanel) {
   }
 }
 
+// On a deck's place a card also stands with what the deck's runes, its other heroes and the collections give it before
+// a battle: after an enchant the panel reads the card as the place's list counts it anew, that share with it.
+TEST_F(CardMenuTest, AnEnchantedCardOnADeckPlaceKeepsWhatTheDeckGivesIt) {
+  user->allCards.Add(Owned(700, 27, 10));
+  user->allRunes.Add(Util::RecordFrom<RuneInfo>(
+      Dict{{"objectId", "embers"}, {"MasterID", 0}, {"Count", 1}, {"createdAt", user->createdAt}}));
+  user->BattleSetting[0]->RuneSetting = {"embers", "None", "None"};  // fire heroes strike harder
+  (*deck)[kFireKnightSlot] = 700;
+  const auto panel = [](const Handle<CardMenu>& menu) {
+    List<std::string> texts;
+    for (const auto& row : menu->infoBox->cardDetailStat)
+      texts.Add(row->baseStat->GetText() + " " + row->addStat->GetText());
+    return texts;
+  };
+  Handle<CardMenu> menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+  Settle();
+  const Ref<CardInfo> shown = menu->SelectedCard();
+  ASSERT_TRUE(shown && shown->ID == 700);
+  ASSERT_GT(shown->cardStat->skillStat[0], 0) << "the rune's share";
+  menu->ShowEnchantMenu();
+  Settle();
+  const Ref<CardInfo> raised = Util::DeepCopy(shown);
+  raised->Level = shown->Level + 3;
+  const RoutineHandle run = menu->StartRoutine(
+      menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+  user->ClearCachedCardInfo();  // as the hub's count of the deck's stats leaves every card
+  engine->StepFor(20);
+  ASSERT_FALSE(run.IsRunning());
+  const List<std::string> enchanted = panel(menu);
+  menu->Close();
+  Settle();
+  menu = OpenOnSlot(kFireKnightSlot);
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 700);
+  ASSERT_EQ(menu->SelectedCard()->Level, raised->Level);
+  EXPECT_EQ(enchanted, panel(menu));
+}
+
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, kDameCinder, 2));
