@@ -46,6 +46,21 @@ Ref<CardInfo> SlotCard(const UserInfo& owner, int slot, int masterCardID, int ca
   return card;
 }
 
+List<Ref<CardInfo>> StandingCards(const UserInfo& owner, const List<std::pair<int, int>>& placed) {
+  List<Ref<CardInfo>> team;
+  for (const auto& [slot, hero] : placed) team.Add(SlotCard(owner, slot, hero, slot));
+  UserInfo::ApplyPreApplySkills(UserInfo::GetPreApplySkills(AsICardInfos(team)));
+  return team;
+}
+
+List<std::pair<int, int>> Placed(const PvPArenaDeckInfo& run) {
+  List<std::pair<int, int>> placed;
+  for (int slot = 0; slot < run.Deck.Count(); ++slot) {
+    if (run.Deck[slot] != -1) placed.Add({slot, run.Deck[slot]});
+  }
+  return placed;
+}
+
 Ref<UserInfo> PlayingUser(const UserInfo& owner, const PvPArenaDeckInfo& run) {
   const auto player = New<UserInfo>();
   player->objectId = owner.objectId;

@@ -22,6 +22,11 @@ int Filled(const PvPArenaDeckInfo& run);  // the slots that hold a hero
 
 // A hero of the run as it plays in that slot: at its highest, with the skin of the owner's own card of that hero.
 Ref<CardInfo> SlotCard(const UserInfo& owner, int slot, int masterCardID, int cardID);
+// The heroes of `placed` (slot, master card id) as the run's deck holds them: each in its slot, with the pre-battle
+// skills they give one another counted, as the battle built from the run counts them. In the order given.
+List<Ref<CardInfo>> StandingCards(const UserInfo& owner, const List<std::pair<int, int>>& placed);
+// The run's drafted heroes, by slot.
+List<std::pair<int, int>> Placed(const PvPArenaDeckInfo& run);
 // The stand-in player that plays the run's deck: the run's heroes in their slots, at the arena's level, with the
 // run's mastery and no runes.
 Ref<UserInfo> PlayingUser(const UserInfo& owner, const PvPArenaDeckInfo& run);

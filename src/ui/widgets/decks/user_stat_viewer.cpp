@@ -81,10 +81,7 @@ void UserStatViewer::Apply(const List<Ref<CardInfoInBattle>>& cards, const Ref<B
   ShowTotals(sums->attack, sums->recover, sums->health);
 }
 
-void UserStatViewer::Apply(const List<int>& masterCardIDs) {
-  List<Ref<CardInfo>> team;
-  for (const int masterID : masterCardIDs) team.Add(CardInfo::CreateMockCardInfo(team.Count(), masterID));
-  UserInfo::ApplyPreApplySkills(UserInfo::GetPreApplySkills(AsICardInfos(team)));
+void UserStatViewer::Apply(const List<Ref<CardInfo>>& team) {
   double atk = 0, rcv = 0, hth = 0;
   for (const Ref<CardInfo>& card : team) {
     atk += card->GetATK();

@@ -50,7 +50,7 @@ class UserStatViewer : public Component {
   void Apply(const Ref<BattleSeed>& seed);
   void Apply(const Ref<TotalUserStat>& stat);
   void Apply(const List<Ref<CardInfoInBattle>>& cards, const Ref<BattleUser>& user);
-  void Apply(const List<int>& masterCardIDs);  // fully grown
+  void Apply(const List<Ref<CardInfo>>& team);  // as they stand, what they give each other counted
   void Preview(const Ref<BattleSetting>& oldDeck, const Ref<BattleSetting>& newDeck, const Ref<UserInfo>& user,
                bool overCost);
   void PreviewWithFriendCard(const Ref<BattleSetting>& deck, const Ref<UserInfo>& user,

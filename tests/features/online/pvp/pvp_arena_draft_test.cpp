@@ -261,3 +261,30 @@ TEST_F(ArenaDraft, AnUnfinishedDraftsPageTotalsTheHeroesDraftedAsTheDraftShowsTh
   EXPECT_EQ((List<std::string>{stats->attack->GetText(), stats->recover->GetText(), stats->health->GetText()}), shown);
   Shot("pvp-arena-page-drafting");
 }
+
+// A hero's soul raises it in the deck: the faces of a chosen group and of the heroes drafted show them as the deck
+// would hold them, and the totals, which count the deck so, are their sums.
+TEST_F(ArenaDraft, AGroupsFacesAndTheDraftedHeroesAddUpToTheTotalsTheyPreview) {
+  const Handle<PvPArenaDeckMaker> maker = Drafting(Heroes(3), 3);
+  const Handle<PvPArenaDeckCandidateGroup> group = maker->groups[0];
+  maker->OnSelect(group);
+  const auto faces = [](const List<Handle<CardViewerSimple>>& views) {
+    int64_t attack = 0, recover = 0;
+    for (const Handle<CardViewerSimple>& view : views) {
+      if (!view->GetNode()->IsActive()) continue;
+      attack += std::stoll(view->marks->attack->GetText());
+      recover += std::stoll(view->marks->recover->GetText());
+    }
+    return std::pair{attack, recover};
+  };
+  const auto [groupAttack, groupRecover] = faces(group->created);
+  const auto [deckAttack, deckRecover] = faces(maker->selectedCards);
+  const Handle<UserStatViewer> totals = maker->userstatViewer;
+  EXPECT_EQ(totals->attack->GetText(), std::to_string(groupAttack + deckAttack));
+  EXPECT_EQ(totals->recover->GetText(), std::to_string(groupRecover + deckRecover));
+  const int raised = group->created.Count([](const Handle<CardViewerSimple>& view) {
+    const Ref<CardInfo> offered = CardInfo::CreateMockCardInfo(0, view->ci->MasterCardID);
+    return view->ci->attack() != offered->attack() || view->ci->recover() != offered->recover();
+  });
+  EXPECT_GT(raised, 0) << "a soul that raises its hero";
+}

@@ -45,12 +45,14 @@ void PvPArenaDeckCandidateGroup::Apply(const List<int>& masterCardIDs, const Lis
   selectable = false;
   candidates = masterCardIDs;
   StartBGAlphaTween(0, 0, 0, 0);
+  // Each face shows its hero as the deck would hold it with this group taken.
+  const List<Ref<CardInfo>> standing = mom ? mom->StandingWith(masterCardIDs) : List<Ref<CardInfo>>{};
   for (int j = 0; j < masterCardIDs.Count() && j < CardPos.Count(); ++j) {
     if (j >= created.Count()) created.Add(Instantiate(cardTemplate, CardPos[j]));
     const Handle<CardViewerSimple> view = created[j];
     view->GetNode()->SetActive(true);
-    const int slot = j < slots.Count() ? slots[j] : 0;
-    view->Apply(ArenaDeck::SlotCard(*player, slot, masterCardIDs[j], 0));
+    view->Apply(standing.HasIndex(j) ? standing[j]
+                                     : ArenaDeck::SlotCard(*player, slots.GetOr(j, 0), masterCardIDs[j], 0));
     view->ImmidateFlip(true);
     const Handle<PvPArenaDeckCandidateGroup> self = this;
     view->onDrag = [self](Vec2 step, Handle<Node>) {
@@ -169,10 +171,10 @@ void PvPArenaDeckMaker::SpawnEffect(const Handle<Node>& effect, const Handle<PvP
   DestroyAfter(copy, kEffectSeconds);
 }
 
-Handle<CardViewerSimple> PvPArenaDeckMaker::MakeStackCard(int masterCardID, int slot) {
+Handle<CardViewerSimple> PvPArenaDeckMaker::MakeStackCard(const Ref<CardInfo>& card) {
   const Handle<CardViewerSimple> view = Instantiate(cardTemplate, deckRoot);
   view->GetNode()->SetActive(true);
-  view->Apply(ArenaDeck::SlotCard(*user, slot, masterCardID, 0));
+  view->Apply(card);
   view->GetNode()->SetLocalPosition({0, 0, kDeckCardGap * deckRoot->ChildCount()});
   view->ImmidateFlip(false);
   view->onDrag = BindWeak([this](Vec2 step, Handle<Node>) {
@@ -189,8 +191,8 @@ void PvPArenaDeckMaker::Open() {
   const Ref<PvPArenaDeckInfo> run = user->PvPArenaDeckInfo;
   if (!run) return;
   Apply(run);
-  for (int slot = 0; slot < run->Deck.Count(); ++slot) {
-    if (run->Deck[slot] != -1) selectedCards.Add(MakeStackCard(run->Deck[slot], slot));
+  for (const Ref<CardInfo>& card : ArenaDeck::StandingCards(*user, ArenaDeck::Placed(*run))) {
+    selectedCards.Add(MakeStackCard(card));
   }
   for (int i = 0; i < deckOpenPoss.Count(); ++i) {
     const Handle<EmptyCardPlace> place = Instantiate(emptySlotTemplate, deckOpenPoss[i]);
@@ -201,9 +203,14 @@ void PvPArenaDeckMaker::Open() {
   Tween::Alpha(uiAlphaRoot, 1, 0.5f).Delay(0.5f);
 }
 
-List<int> PvPArenaDeckMaker::Drafted() const {
+List<Ref<CardInfo>> PvPArenaDeckMaker::StandingWith(const List<int>& candidates) const {
   const Ref<PvPArenaDeckInfo>& run = user->PvPArenaDeckInfo;
-  return run ? run->Deck.Where([](int id) { return id != -1; }) : List<int>{};
+  if (!run) return {};
+  List<std::pair<int, int>> placed = ArenaDeck::Placed(*run);
+  const List<int> slots = ArenaDeck::CoveredSlots(*run);
+  const int drafted = placed.Count();
+  for (int j = 0; j < candidates.Count() && j < slots.Count(); ++j) placed.Add({slots[j], candidates[j]});
+  return ArenaDeck::StandingCards(*user, placed).GetRange(drafted, placed.Count() - drafted);
 }
 
 int PvPArenaDeckMaker::GetNoAdRefreshCount(const PvPArenaDeckInfo& run) {
@@ -233,7 +240,15 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
     dotGrid->Reposition();
   }
   ShowSummoning(run, true);
-  userstatViewer->Apply(Drafted());
+  // The drafted heroes as the deck holds them, their faces in the deck's pile with them: a pick's skills may raise
+  // those drafted before it.
+  const List<Ref<CardInfo>> standing = ArenaDeck::StandingCards(*user, ArenaDeck::Placed(*run));
+  userstatViewer->Apply(standing);
+  for (const Handle<CardViewerSimple>& view : selectedCards) {
+    const Ref<CardInfo> card =
+        view && view->ci ? standing.Find([&](const Ref<CardInfo>& one) { return one->ID == view->ci->ID; }) : nullptr;
+    if (card) view->Apply(card);
+  }
 
   refreshBtn->GetNode()->SetActive(run->RemainRefresh > 0);
   refreshBtn->SetInteractable(run->RemainRefresh > 0);
@@ -263,9 +278,11 @@ void PvPArenaDeckMaker::OnSelect(const Handle<PvPArenaDeckCandidateGroup>& group
     if (other != group) other->Unselect();
   }
   selectedIndex = groups.IndexOf(group);
-  List<int> preview = Drafted();
-  preview.AddRange(group->candidates);
-  userstatViewer->Apply(preview);
+  List<std::pair<int, int>> preview = ArenaDeck::Placed(*user->PvPArenaDeckInfo);
+  const List<int> slots = ArenaDeck::CoveredSlots(*user->PvPArenaDeckInfo);
+  for (int j = 0; j < group->candidates.Count() && j < slots.Count(); ++j)
+    preview.Add({slots[j], group->candidates[j]});
+  userstatViewer->Apply(ArenaDeck::StandingCards(*user, preview));
   selectBtn->SetInteractable(true);
 }
 

@@ -14,6 +14,7 @@ class Sprite;
 class UserStatViewer;
 class Widget;
 struct CloudResult;
+struct CardInfo;
 struct PvPArenaDeckInfo;
 struct UserInfo;
 
@@ -101,6 +102,10 @@ class PvPArenaDeckMaker : public ScenePopupController {
   // A copy of one of the effect templates at the middle of a group, gone once played.
   void SpawnEffect(const Handle<Node>& effect, const Handle<PvPArenaDeckCandidateGroup>& group);
 
+  // The heroes drafted and these candidates in the slots that the pick covers, as the deck would hold them all: the
+  // candidates' cards, in their order.
+  List<Ref<CardInfo>> StandingWith(const List<int>& candidates) const;
+
   void ReqClose() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
@@ -112,8 +117,7 @@ class PvPArenaDeckMaker : public ScenePopupController {
   bool TakeRun(const CloudResult& result);
   Routine DealCandidates(Ref<PvPArenaDeckInfo> run);
   Routine ConfirmRoutine();
-  Handle<CardViewerSimple> MakeStackCard(int masterCardID, int slot);
+  Handle<CardViewerSimple> MakeStackCard(const Ref<CardInfo>& card);
   void ShowSummoning(const Ref<PvPArenaDeckInfo>& run, bool dealt);
   void SendInfo(bool show, const Handle<CardViewerSimple>& view);
-  List<int> Drafted() const;
 };

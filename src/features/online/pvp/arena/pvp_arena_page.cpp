@@ -146,7 +146,7 @@ void PvPArenaPage::ShowDrafting(const PvPArenaDeckInfo& run) {
   ShowOnly(deckbuildingState);
   HideCards();
   // The heroes drafted so far, counted as the draft counts them, so that the page and the draft agree.
-  userStatViewer->Apply(run.Deck.Where([](int hero) { return hero != -1; }));
+  userStatViewer->Apply(ArenaDeck::StandingCards(*user, ArenaDeck::Placed(run)));
   masteryViewer->Apply(run.Mastery);
   masteryViewer->ShowMasteryLevel(false);
   ShowRecord(run);
