@@ -294,7 +294,6 @@ Routine TutorialSystem::ShowText(std::string param) {
   text->SetActive(true);
   text->SetText(ClientUtil::GetLocalStr(parts[0]));
   text->GetNode()->SetLocalPosition({0, height, 0});
-  textAskedFor.Clear();  // what an earlier step's words pointed at
   SoundManager::Instance()->PlaySfx(typeSound, false);
   typeEff->ignoreTimeScale = IsGamePaused();
   typeEff->ResetToBeginning();

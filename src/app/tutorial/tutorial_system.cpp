@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kFullScreen = "#FullScreen";  // among the highlights: nothing is dimmed
 constexpr float kFadeSeconds = 0.33f;
 constexpr float kTouchBlockSeconds = 0.1f;  // The touch that ended one text must not skip the next.
-constexpr float kRecheckSeconds = 0.25f;    // between two looks at what the waiting words cover
 
 Ref<TutorialStep> FindTagged(const std::string& tag) {
   return FindRow(MasterTable::Instance().TutorialStep, [&](const TutorialStep& step) { return step.Tag == tag; });
@@ -158,7 +157,6 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   for (const std::string& path : step->HighlightObjects) {
     if (path != kFullScreen) SetHighlight(path);
   }
-  KeepTextClearOf(LiftedObjects().Select([](const auto& lifted) { return lifted.first; }));
   const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide, targets) : Handle<Node>();
   if (!step->Func.empty()) co_await CallStepFunction(step);
 
@@ -193,123 +191,22 @@ Routine TutorialSystem::CallStepFunction(Ref<TutorialStep> step) {
 
 Routine TutorialSystem::ShowText(Ref<TutorialStep> step, bool needTouch) {
   const std::string words = ClientUtil::GetLocalStr(step->Text);
-  const bool carriesOn = text->GetText() == words && textPosY == step->TextPosY && step->Wait <= 0;
+  const bool carriesOn =
+      text->GetText() == words && text->GetNode()->LocalPosition().y == step->TextPosY && step->Wait <= 0;
   text->SetActive(true);
   if (carriesOn) co_return typeEff->Finish();
 
   text->SetText(words);
-  textPosY = step->TextPosY;
   text->GetNode()->SetLocalPosition({0, step->TextPosY, 0});
-  textAskedFor.Clear();
-  for (const std::string& path : step->HighlightObjects) {
-    if (path != kFullScreen) textAskedFor.AddRange(FindObject(path));
-  }
-  KeepTextClearOf(textAskedFor);
   SoundManager::Instance()->PlaySfx(typeSound, false);
   typeEff->ignoreTimeScale = IsGamePaused();
   typeEff->ResetToBeginning();
   co_await WaitTypeEff(needTouch);
 }
 
-List<Rect> TutorialSystem::WordsUnderTheCover(const Handle<Node>& space) const {
-  const Handle<Camera> camera = Camera::ForLayer(space->Layer());
-  DrawQueue queue;
-  queue.Collect();
-  const Rect window = Widget::On(*space)->LocalRect();
-  List<Rect> words;
-  for (const DrawQueue::Item& item : queue.Items()) {
-    if (item.node == black->GetNode().Get()) break;  // what follows is the lesson's own or lifted over it
-    const Widget* widget = item.drawable->AsWidget();
-    if (!widget || widget->color.a <= 0 || Camera::ForLayer(item.node->Layer()) != camera) continue;
-    const std::optional<Rect> bounds = Widget::BoundsOf(widget->GetNode(), space);
-    if (!bounds || !bounds->Overlaps(window)) continue;
-    // A picture drawn whole over words hides them, as a page hides the battle under it.
-    if (dynamic_cast<const BasicSprite*>(widget) && widget->color.a * item.scope.alpha >= 0.99f) {
-      words.RemoveAll([&](const Rect& under) {
-        return under.Left() >= bounds->Left() && under.Right() <= bounds->Right() &&
-               under.Bottom() >= bounds->Bottom() && under.Top() <= bounds->Top();
-      });
-    }
-    if (Text::Trim(widget->ShownText()).empty()) continue;
-    // The hub's own words, its purses and its buttons' names, are the frame around every lesson, not what it speaks
-    // over.
-    const Handle<ScenePopupController> screen = widget->GetNode()->GetInParents<ScenePopupController>();
-    if (screen && !screen.As<MainMenu>()) words.Add(*bounds);
-  }
-  return words;
-}
-
-void TutorialSystem::KeepTextClearOf(const List<Handle<Node>>& targets) {
-  if (!text->IsActive()) return;
-  const Handle<Node> space = text->GetNode()->Parent();
-  text->UpdateLayout();
-  List<Rect> lifted;
-  for (const Handle<Node>& target : targets) {
-    if (!target || !target->IsActiveInScene()) continue;
-    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) lifted.Add(*bounds);
-  }
-  // What the step lifts now is what the words point at, whichever step showed them: a text shown by a step function
-  // stays up through the steps after it.
-  for (const auto& [target, from] : LiftedObjects()) {
-    if (!target || !target->IsActiveInScene()) continue;
-    if (const std::optional<Rect> bounds = Widget::BoundsOf(target, space)) lifted.Add(*bounds);
-  }
-  // The lesson's own film is what its words speak of: they keep clear of it as of what a step lifts.
-  for (const NodeLike& film : std::initializer_list<NodeLike>{videoPlayerRoot, videoPlayer}) {
-    if (!film || !film->IsActiveInScene()) continue;
-    if (const std::optional<Rect> bounds = Widget::BoundsOf(film, space)) lifted.Add(*bounds);
-  }
-  const std::optional<Rect> box = Widget::BoundsOf(text->GetNode(), space);
-  if (!box) return;
-  constexpr float kGap = 12;
-  const Rect screen = Widget::On(*space)->LocalRect();
-  const List<Rect> words = WordsUnderTheCover(space);
-  const auto moved = [&](float shift) { return Rect{box->x, box->y + shift, box->width, box->height}; };
-  const auto clearOf = [&](const Rect& place, const List<Rect>& others) {
-    return !others.Any([&](const Rect& other) { return other.Grown(kGap - 1, kGap - 1).Overlaps(place); });
-  };
-  // The nearest height at which the words cover neither what is asked for nor the screen's own words: the step's,
-  // or just above or below one of them.
-  std::optional<float> best;
-  const auto consider = [&](float shift) {
-    const Rect place = moved(shift);
-    if (place.Top() > screen.Top() || place.Bottom() < screen.Bottom()) return;
-    if (!clearOf(place, lifted) || !clearOf(place, words)) return;
-    if (!best || std::abs(shift) < std::abs(*best)) best = shift;
-  };
-  consider(0);
-  for (const List<Rect>* those : {&std::as_const(lifted), &words}) {
-    for (const Rect& other : *those) {
-      consider(other.Top() + kGap - box->Bottom());
-      consider(other.Bottom() - kGap - box->Top());
-    }
-  }
-  float shift = best.value_or(0);
-  if (!best) {
-    // No such height: clear of what is asked for, just above it, or just below where the screen has no room above.
-    std::optional<Rect> all;
-    for (const Rect& each : lifted) all = all ? all->Union(each) : each;
-    if (!all || !box->Overlaps(*all)) return;
-    shift = all->Top() + kGap - box->Bottom();
-    if (box->Top() + shift > screen.Top()) shift = all->Bottom() - kGap - box->Top();
-  }
-  Vec3 place = text->GetNode()->LocalPosition();
-  place.y += shift;
-  text->GetNode()->SetLocalPosition(place);
-}
-
 Routine TutorialSystem::WaitTypeEff(bool needTouch) {
-  // A screen that comes in under the words, as a result's heroes fly to their places, may come to lie under them:
-  // they move aside again while they wait.
-  float sinceClear = 0;
-  const auto keepClear = [this, &sinceClear] {
-    if ((sinceClear += FrameSeconds()) < kRecheckSeconds) return;
-    sinceClear = 0;
-    KeepTextClearOf(textAskedFor);
-  };
   for (float blocked = kTouchBlockSeconds; typeEff->IsTyping(); blocked -= FrameSeconds()) {
     if (Input::WentDown() && blocked < 0) typeEff->Finish();
-    keepClear();
     co_await NextFrame();
   }
   if (!needTouch) co_return;
@@ -318,7 +215,6 @@ Routine TutorialSystem::WaitTypeEff(bool needTouch) {
   bool touched = false;
   for (float blocked = kTouchBlockSeconds; !touched; blocked -= FrameSeconds()) {
     touched = Input::WentDown() && blocked < 0;
-    keepClear();
     co_await NextFrame();
   }
   next->SetActive(false);

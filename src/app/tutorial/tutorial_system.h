@@ -83,15 +83,6 @@ class TutorialSystem : public Component, public IEventListener {
   static List<Handle<class CardOnTable>> FindCard(const List<std::string>& patterns);
   void SetHighlight(const std::string& path);
   Handle<Node> MakeHolder();  // a holder of the template's name, active, under the highlight root
-  // The words stand where the step puts them unless that is over what the step asks for or over the words of the
-  // screen they speak over (a result's title, a button's name): then at the nearest height clear of both, as the
-  // places of a screen's parts differ with its height. Where no height is clear of both, they keep clear of what is
-  // asked for, just above it or just below where the screen has no room above.
-  void KeepTextClearOf(const List<Handle<Node>>& targets);
-  // The places of the screens' texts drawn under the lesson's cover, in that space.
-  List<Rect> WordsUnderTheCover(const Handle<Node>& space) const;
-  float textPosY = 0;               // where the step put the words shown
-  List<Handle<Node>> textAskedFor;  // what the shown words keep clear of
   void SetBlock(const std::string& path);
   void ReleaseHighlights();
   void ReleaseBlock();

@@ -201,29 +201,3 @@ TEST_F(TutorialVideoTest, AnEndedFilmIsDimmedAndAWrongStepOnlyLogs) {
 }
 
 }  // namespace
-
-// The words of a film step keep clear of the film they speak of, on the home's table as the deck lesson shows them.
-TEST_F(TutorialVideoTest, AFilmsWordsStandClearOfTheFilm) {
-  // The deck editor's buttons stand where the step puts the words: they move up, and not onto the film.
-  Scenes::LoadText(R"(<Scene name="Editor"><UIRoot component="ScenePopupController">
-      <Button style="primary" text="Done" size="240 80" pos="0 -340"/></UIRoot></Scene>)");
-  AddStep(1, "Film", "SetVideoTexture", "0,0.21875,1,0.5625");
-  AddStep(1, "", "ShowVideo", "Tutorial/PlacesByJob,0,-150,0,320,180,loop");
-  const auto words = New<TutorialStep>();
-  words->Enabled = true;
-  words->GroupID = 1;
-  words->Text = "TUTORIAL_USE_CARD_FILM";
-  words->TextPosY = -340;
-  words->HighlightObjects = {"#FullScreen"};
-  MasterTable::Instance().TutorialStep.Add(words);
-  Runner().StartTutorial("Film");
-  engine->StepFor(3);
-  ASSERT_TRUE(Runner().videoPlayer->GetNode()->IsActiveInScene() && Runner().text->IsActiveInScene());
-  const Handle<Node> space = Runner().text->GetNode()->Parent();
-  const std::optional<Rect> text = Widget::BoundsOf(Runner().text->GetNode(), space);
-  const std::optional<Rect> film = Widget::BoundsOf(Runner().videoPlayerRoot->GetNode(), space);
-  ASSERT_TRUE(text && film);
-  EXPECT_FALSE(text->Overlaps(*film));
-  Shot("lesson-film-words");
-  Runner().StopTutorial();
-}
