@@ -36,7 +36,9 @@ void FrameTimes::Stop() {
 }
 
 FrameTimes::Reading FrameTimes::Read() const {
-  Reading reading{.process = Seconds(CLOCK_PROCESS_CPUTIME_ID), .thread = Seconds(CLOCK_THREAD_CPUTIME_ID)};
+  Reading reading{.process = Seconds(CLOCK_PROCESS_CPUTIME_ID),
+                  .thread = Seconds(CLOCK_THREAD_CPUTIME_ID),
+                  .wall = Seconds(CLOCK_MONOTONIC)};
   if (device_) {
     reading.driver = device_->counts.driverSeconds;
     reading.counting = device_->counts.countingSeconds;
@@ -55,6 +57,7 @@ void FrameTimes::End() {
   frame.driver = now.driver - begun_.driver - counting;
   frame.game = thread - frame.driver;
   frame.raster = std::max(frame.process - thread, 0.0);
+  frame.wall = now.wall - begun_.wall - counting;
   frames_.Add(frame);
 }
 
@@ -72,6 +75,9 @@ void FrameTimes::Report(benchmark::State& state, const DeviceCounts& counts) con
   state.counters["process_median_ms"] = At(side(&Frame::process), 0.5);
   state.counters["game_p99_ms"] = At(side(&Frame::game), 0.99);
   state.counters["game_median_ms"] = At(side(&Frame::game), 0.5);
+  // The frame as long as it lasts on the clock, the rasteriser's threads filling in parallel: what the window shows.
+  state.counters["wall_p99_ms"] = At(side(&Frame::wall), 0.99);
+  state.counters["wall_median_ms"] = At(side(&Frame::wall), 0.5);
   // The main thread's whole frame, the game's and the driver's parts together: what a device's processor would spend,
   // its graphics chip taking the rasteriser's part.
   state.counters["main_thread_p99_ms"] =

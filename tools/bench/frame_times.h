@@ -29,18 +29,19 @@ class FrameTimes {
   double ProcessSeconds(double share) const;
 
   // The columns that every screen frame's benchmark gives, per frame: `process_p99_ms`, `process_median_ms`,
-  // `game_p99_ms`, `game_median_ms`, `driver_ms`, `raster_ms`, `draw_calls` and `covered_kpx`. A bench without a
+  // `game_p99_ms`, `game_median_ms`, `wall_p99_ms`, `wall_median_ms`, `driver_ms`, `raster_ms`, `draw_calls` and
+  // `covered_kpx`. A bench without a
   // device gives its own draw calls and covered pixels over all the frames.
   void Report(benchmark::State& state, const DeviceCounts& counts) const;
   void Report(benchmark::State& state) const { Report(state, device_->counts); }
 
  private:
   struct Frame {
-    double process = 0, game = 0, driver = 0, raster = 0;
+    double process = 0, game = 0, driver = 0, raster = 0, wall = 0;
   };
   // The clocks as they stood at a moment: the process's and the main thread's, and the device's counts.
   struct Reading {
-    double process = 0, thread = 0, driver = 0, counting = 0;
+    double process = 0, thread = 0, driver = 0, counting = 0, wall = 0;
   };
   Reading Read() const;
 

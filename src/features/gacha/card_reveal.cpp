@@ -202,7 +202,6 @@ void CardGachaGetView::OnCreate() {
 
 void CardGachaGetView::OnDestroy() {
   SummonStage* stage = SummonStage::Current();
-  if (stage && holdsStage) stage->HoldStill(false);
   if (stage && !endedStage && !discarding) stage->OnEnd();
 }
 
@@ -260,10 +259,6 @@ Routine CardGachaGetView::ShowTime() {
   co_await Seconds(0.33f);
 
   isSummoning = false;
-  if ((stage = useStage ? SummonStage::Current() : nullptr)) {
-    stage->HoldStill(true);  // the table stands still under the cards until the screen goes
-    holdsStage = true;
-  }
   Tween::Number(this, 0, 1, 1, [this](float value) { SetDimmer(value * kDimmed); });
   if (rows.Count() == 1) Request(New<CameraRequest>(CamPos::GachaOne, 1));
   closeButtons->anchors = Anchors::Parse(rows.Count() == 1 ? "center 0 -208" : "bottom 24");
@@ -506,9 +501,6 @@ void CardGachaGetView::CloseBesideTheSelection() {
 
 void CardGachaGetView::DiscardAllCards() {
   discarding = true;
-  // The next summon's screen plays the table's build-up now.
-  if (SummonStage* stage = SummonStage::Current(); stage && holdsStage) stage->HoldStill(false);
-  holdsStage = false;
   StartRoutine(Discard(), "Discard");
 }
 

@@ -131,7 +131,6 @@ class CardGachaGetView : public ScenePopupController {
   Map<int, Vec3> cardPosMap;  // by row index
   List<int> flipCards;
   bool endedStage = false;
-  bool holdsStage = false;  // the table holds still for this screen
   bool discarding = false;
   bool endShownLastFrame = false;  // the end was shown with no finger down
   float closeBesideX = 0;          // where the scene stands the close button, beside the again button

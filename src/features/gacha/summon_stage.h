@@ -14,7 +14,4 @@ class SummonStage {
   virtual void EffectOff() = 0;
   virtual Routine SummonStart(int cardCount, int highestTier) = 0;
   virtual void OnEnd() = 0;  // the summon is over and the table may idle again
-  // While the cards lie over it, the table need not move: it is shown as it stands, and what moves on it shows once
-  // every screen that held it has let it go.
-  virtual void HoldStill(bool still) = 0;
 };

@@ -23,10 +23,6 @@ class Camera : public Component {
   float blur = 0;  // radius in design units
   float brightness = 1;
   float grayscale = 0;
-  // Keeps showing what it drew last while a camera above it draws the rest: a world that a screen lies over then
-  // costs nothing while it stays where it is. What changes in it meanwhile shows once it is let go, or when the
-  // camera itself moves.
-  bool holdStill = false;
 
   // The camera that shows every <UIRoot>. It is made from templates/InterfaceCamera.xml and survives scene loads.
   static Handle<Camera> Interface();

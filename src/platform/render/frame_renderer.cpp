@@ -183,12 +183,6 @@ void FrameRenderer::ChooseWhatIsKept(Frame& frame) {
   frame.top = frame.count - 1;
 }
 
-// One that is told to hold still and stands where it drew last adds nothing while the others below stand still too.
-bool FrameRenderer::IsHeld(const Frame& frame, size_t i) const {
-  return frame.keepsUnder && !frame.whole && underValid_ && i < frame.top && frame.cameras[i]->holdStill &&
-         frame.views[i] == layers_[i]->recorded;
-}
-
 void FrameRenderer::Record(const Frame& frame, size_t i, Damage& into) {
   layers_[i]->record.Update(*frame.lists[i], frame.views[i], into, i == frame.bottom ? frame.firstTriangle : 0);
   layers_[i]->recorded = frame.views[i];
@@ -276,7 +270,6 @@ void FrameRenderer::FindChanges(Frame& frame) {
                                frame.height, kLeastHiddenArea);
   }
   for (size_t i = frame.bottom; i < frame.count; ++i) {
-    if (IsHeld(frame, i)) continue;
     Damage own(frame.width, frame.height);
     Record(frame, i, own);
     if (frame.keepsUnder && i < frame.top) {
@@ -287,16 +280,6 @@ void FrameRenderer::FindChanges(Frame& frame) {
     if (static_cast<int>(i) <= frame.lastBlur) frame.below.Add(own);
   }
   ReviveStale(frame);
-  if (frame.keepsUnder && !frame.below.IsEmpty()) {
-    // A held camera is drawn with the rest where they are drawn again, so the picture stays of one moment.
-    for (size_t i = frame.bottom; i < frame.top; ++i) {
-      if (!IsHeld(frame, i)) continue;
-      Damage own(frame.width, frame.height);
-      Record(frame, i, own);
-      AddBelow(frame, own);
-    }
-    ReviveStale(frame);
-  }
   if (frame.lastBlur >= 0 || !frame.keepsUnder) underValid_ = false;
   if (!underValid_) stale_ = Damage(frame.width, frame.height);
   if (frame.lastBlur < 0) backdropValid_ = false;

@@ -50,9 +50,8 @@ class FrameRenderer : public EngineSystem {
   void FindCover(Frame& frame);
   // Whether a blur keeps a backdrop or the cameras below the top one are kept.
   void ChooseWhatIsKept(Frame& frame);
-  // Where the picture changed since the last frame; a held camera keeps what it drew while it may.
+  // Where the picture changed since the last frame.
   void FindChanges(Frame& frame);
-  bool IsHeld(const Frame& frame, size_t i) const;
   // Adds a lower camera's changes, but for what the top camera paints over whole, which the kept picture then lacks.
   void AddBelow(Frame& frame, const Damage& own);
   // Where the picture is drawn again over a part of the kept picture that it lacks, and the top camera no longer

@@ -174,8 +174,8 @@ TEST_F(RedrawTest, ABlurredBackdropIsKeptWhileWhatIsUnderItStandsStill) {
 }
 
 // What the cameras under the top one drew is kept: while they stand still, a change above them draws the top camera
-// alone over the kept picture. One told to hold still shows what it drew last until it is let go or moves.
-TEST_F(RedrawTest, TheCamerasUnderTheTopOneAreKeptAndAHeldOneWaitsUntilItIsLetGo) {
+// alone over the kept picture.
+TEST_F(RedrawTest, TheCamerasUnderTheTopOneAreKept) {
   Load(R"(<Camera name="world" pos="0 0 -5" background="#000000" layers="Default"/>
           <Camera pos="0 0 -5" depth="1" layers="Front"/>
           <SpriteRenderer name="ground" sprite="flag" scale="1.6"/>
@@ -187,30 +187,6 @@ TEST_F(RedrawTest, TheCamerasUnderTheTopOneAreKeptAndAHeldOneWaitsUntilItIsLetGo
   EXPECT_LT(over_kept, whole / 3);
   Move("ground", 0.1f, 0);
   CheckedFrame("the ground moved under it");
-
-  const Handle<Camera> world = At("world")->Get<Camera>();
-  world->holdStill = true;
-  const auto redraw = [this] {
-    engine.Step();
-    return Renderer().Redraw();
-  };
-  const Image before = redraw();
-  Move("ground", -0.2f, 0);
-  EXPECT_EQ(redraw().pixels, before.pixels) << "the held world shows as it was";
-  Move("popup", -0.3f, 0);
-  Device().counts = {};
-  const Image popupMoved = redraw();
-  EXPECT_LT(Device().counts.passPixels, whole / 3) << "the top camera alone, over the kept picture";
-  EXPECT_NE(popupMoved.pixels, before.pixels);
-  world->holdStill = false;
-  CheckedFrame("let go, the ground's move shows");
-
-  world->holdStill = true;
-  Move("ground", 0, 0);
-  world->GetNode()->SetLocalPosition({0.1f, 0, -5});
-  CheckedFrame("a held camera that moves shows what it sees");
-  world->holdStill = false;
-  CheckedFrame("let go again");
 }
 
 TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {

@@ -4,7 +4,6 @@
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
 #include "features/gacha/summon_stage.h"
-#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/motion/motion_effects.h"
@@ -43,21 +42,6 @@ class TableStage : public SummonStage {
   void OnEnd() override {
     if (table) table->OnEnd();
   }
-  // The table stands still with the whole world around it: every camera under the screens' own.
-  void HoldStill(bool still) override {
-    holds = std::max(holds + (still ? 1 : -1), 0);
-    if (holds > 0 && held.Empty()) {
-      held = Camera::All().Where([](const Handle<Camera>& camera) { return camera != Camera::Interface(); });
-    }
-    for (const Handle<Camera>& camera : held) {
-      if (camera) camera->holdStill = holds > 0;
-    }
-    if (holds == 0) held.Clear();
-  }
-
- private:
-  int holds = 0;
-  List<Handle<Camera>> held;
 };
 TableStage theStage;
 
