@@ -10,8 +10,6 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "platform/render/camera.h"
-#include "platform/render/draw_queue.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/main_queue.h"
 #include "platform/widgets/controls.h"
