@@ -128,8 +128,8 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
 
 // A run drafted by touch, then one duel from its end as play would have left it: the match button warns once of
 // unspent mastery and once of a trade not made, then the duel against the server's bot is played to the room's
-// verdict. The result shows the run's counts and its way back to the map; the run is over, either way, and its reward
-// is claimed, boxes and all.
+// verdict, a hero of the bot's field held on its turn showing its box. The result shows the run's counts and its way
+// back to the map; the run is over, either way, and its reward is claimed, boxes and all.
 TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaimed) {
   // The bot is offered after a second's wait alone, not the eight a player is given to be found by another.
   server.reset();
@@ -187,6 +187,7 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   List<int> expected = drafted;
   expected.Sort();
   EXPECT_EQ(heroes, expected) << "the drafted deck is played";
+  HoldAHeroOfTheOtherBoard();
   PlayMatch();
   driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaResult>()); }, "the arena's result");
   driver->WaitUntil([] { return Scenes::Find<PvPArenaResult>()->btns->IsActive(); }, "the result's buttons");

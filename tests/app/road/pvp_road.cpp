@@ -1,9 +1,17 @@
 #include "app/road/pvp_road.h"
 
+#include "app/hub/main_menu.h"
+#include "base/format.h"
 #include "base/json.h"
+#include "battle/engine/game_master.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/battle_user.h"
 #include "battle/model/card_info.h"
+#include "battle/model/card_info_in_battle.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_control_center.h"
+#include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "core/rooms/room_states.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
@@ -14,6 +22,7 @@
 #include "data/player/pvp_records.h"
 #include "data/player/user_info.h"
 #include "dev/duel_by_touch.h"
+#include "features/online/pvp/arena/pvp_arena_card_holder.h"
 #include "features/online/pvp/arena/pvp_arena_deck_maker.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
@@ -21,11 +30,14 @@
 #include "platform/render/draw_queue.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "server/store/database.h"
 #include "ui/framework/characters/sprite_animation.h"
 #include "ui/framework/rewards/item_box.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/skill_box.h"
 
 PvPRoad::PvPRoad() {
   serverClock = "2026-12-30T12:00:00Z";
@@ -82,6 +94,42 @@ void PvPRoad::PlayMatch(int moves) {
   });
   ExpectNoNotYet("the match");
   if (moves >= 400 && !over) FAIL() << "the match did not end in " << moves << " moves";
+}
+
+void PvPRoad::HoldAHeroOfTheOtherBoard() {
+  const std::string me = Player()->objectId;
+  driver->WaitUntil([] { return Match() && Match()->mapGameViews.Count() == 2; }, "both boards");
+  const Handle<GameView> mine = Match()->mapGameViews.GetOr(me);
+  const Handle<GameView> other = Match()->gv1 == mine ? Match()->gv2 : Match()->gv1;
+  ASSERT_TRUE(mine && other && other != mine);
+  const Handle<PvPArenaCardHolder> holder = other->ccc->fields[0]->GetInChildren<PvPArenaCardHolder>();
+  ASSERT_TRUE(holder);
+  // Their board in view, at rest, with a hero standing on the place.
+  const auto inSight = [&] {
+    return Match()->pvp && !Match()->pvp->currentTurn.empty() && Match()->pvp->currentTurn != me &&
+           other->GetNode()->LocalPosition().x == 0 && bool(holder->GetInChildren<CardViewer>());
+  };
+  for (int wait = 0; wait < 3000 && Match() && !Match()->over && !inSight(); ++wait) {
+    if (Match()->pvp && Match()->pvp->currentTurn == me) {
+      PlayMatch(1);
+    } else {
+      driver->Wait(0.02f);
+    }
+  }
+  ASSERT_TRUE(Match() && !Match()->over && inSight()) << "the other player's turn, its hero in view";
+  const Ref<CardInfoInBattle> hero = holder->GetInChildren<CardViewer>()->cib();
+  driver->Grab("field0");
+  EXPECT_EQ(Input::Pressed(), holder->GetNode()) << "the press is the holder's, not the place's";
+  EXPECT_EQ(holder->GetNode()->LocalScale().x, PvPArenaCardHolder::kPressedScale);
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  EXPECT_TRUE(hub->SkillViewer->GetNode()->IsActive());
+  const Ref<CardInfo> highest = CardInfo::CreateMockCardInfo(0, hero->MasterCardID, -1, -1, true);
+  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(highest->GetBaseATK(), "0"));
+  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(highest->GetBaseHTH(), "0"));
+  Shot("arena-other-held");
+  driver->LetGo();
+  EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the box goes";
+  EXPECT_EQ(holder->GetNode()->LocalScale().x, 1);
 }
 
 Dict PvPRoad::FoughtSeason(int season) {

@@ -65,6 +65,9 @@ class PvPRoad : public ModeRoad {
   // A newcomer's way into the ranked lobby, with a second game on the same server that plays `script` as "Ash". The
   // server holds its bot back long enough that neither game is given it while the other is on the way.
   std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script);
+  // In an arena match, on the other player's turn: holds a hero of its field, whose box shows the hero as the arena
+  // plays it until the finger lets go.
+  void HoldAHeroOfTheOtherBoard();
   // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
   void DraftByTouch(int picks);
 

@@ -192,6 +192,7 @@ class PvPScene : public ScenePopupController, public UserActionHandler, public T
   Routine SendMessageUntil(std::string type, Value body, std::function<bool()> condition);
   Routine Start__();
   void DressSide(GameView& view, int side, const std::string& mod);
+  void OfferHeldCards(const GameView& view);
   void StartLoops();
   void StopLoops();
   Routine GameLoop();

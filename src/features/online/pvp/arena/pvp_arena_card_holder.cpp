@@ -3,9 +3,14 @@
 #include "battle/model/card_info.h"
 #include "battle/model/card_info_in_battle.h"
 #include "battle/view/widgets/card_viewer.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/scene_popup_controller.h"
 
 void PvPArenaCardHolder::OnCreate() { screen_ = GetInParents<ScenePopupController>(); }
+
+void PvPArenaCardHolder::SetHoldable(bool holdable) {
+  if (const Handle<Widget> area = Get<Widget>()) area->touchable = holdable;
+}
 
 void PvPArenaCardHolder::OnPress(bool down) {
   if (!down) return Release();

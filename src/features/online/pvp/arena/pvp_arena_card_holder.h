@@ -11,6 +11,10 @@ class PvPArenaCardHolder : public Component, public PointerListener {
  public:
   static constexpr float kPressedScale = 0.95f;
 
+  // Takes presses or lets them through to what lies under it: the holder stands on every board, held only where the
+  // match offers it.
+  void SetHoldable(bool holdable);
+
   void OnPress(bool down) override;
   void OnDrag(Vec2 delta) override;
 

@@ -6,11 +6,13 @@
 #include "battle/model/battle_user.h"
 #include "battle/model/dungeon_info.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/card_place.h"
 #include "core/json_binding.h"
 #include "core/rooms/room_states.h"
 #include "data/client/rooms/room_client.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "features/online/pvp/arena/pvp_arena_card_holder.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/resources.h"
@@ -183,6 +185,8 @@ Routine PvPScene::Start__() {
       engine->battleStatus->DungeonInfo->Effect.clear();
     }
     DressSide(*view, i, pvpInfo->GameMod);
+    // In the arena the other player's heroes on the field show their box while they are held.
+    if (pvpInfo->GameMod == "PvPArena" && !IsLocalSide(id)) OfferHeldCards(*view);
     mapGameViews.Set(id, view);
   }
   if (RoomActionCount() > 2) {
@@ -200,6 +204,15 @@ Routine PvPScene::Start__() {
   UpdateTurnText(turn2, gv2);
   StartLoops();
   co_await Seconds(0.1f);
+}
+
+void PvPScene::OfferHeldCards(const GameView& view) {
+  if (!view.ccc) return;
+  for (const Handle<FieldCardPlace>& place : view.ccc->fields) {
+    if (const Handle<PvPArenaCardHolder> holder = place ? place->GetInChildren<PvPArenaCardHolder>() : nullptr) {
+      holder->SetHoldable(true);
+    }
+  }
 }
 
 void PvPScene::StartLoops() {
