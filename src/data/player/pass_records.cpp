@@ -21,11 +21,6 @@ bool SeasonPassInfo::IsMaxStep() const {
   return !pass || (pass->LimitStep && SeasonPassStep >= pass->MaxStep);
 }
 
-int SeasonPassInfo::ShownStep() const {
-  const Ref<MasterSeasonPass> pass = GetMasterSeasonPass();
-  return pass && IsMaxStep() ? pass->MaxStep : SeasonPassStep;
-}
-
 bool SeasonPassInfo::IsOverPointInWeek() const {
   const Ref<MasterSeasonPass> pass = GetMasterSeasonPass();
   return !pass || (pass->PointLimitInWeek != -1 && EarnPointInWeek >= pass->PointLimitInWeek);

@@ -28,9 +28,6 @@ struct SeasonPassInfo : Object {
   Ref<MasterSeasonPass> GetMasterSeasonPass() const;
   TimeSpan GetRemainTime() const;
   bool IsMaxStep() const;
-  // The step the pass's screens name as the one reached: the number its row on the track bears, the last step's at
-  // the top.
-  int ShownStep() const;
   bool IsOverPointInWeek() const;
   int GetRemainPoint() const;  // Gathered towards the next step.
   bool IsRemainRewards() const;

@@ -96,7 +96,7 @@ void SeasonPassPopup::ShowHeader() {
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   title->SetText(msp->GetName());
   subTitle->SetText(msp->GetSubTitle());
-  curStep->SetText(std::to_string(pass->ShownStep()));
+  curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep, true);
 }
 
@@ -299,7 +299,7 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
     const int cur = pass->SeasonPassStep;
     const int per = pass->PointPerStep;  // the gauge stays as it is for a pass of no points per step
     if (step >= cur) {
-      curStep->SetText(std::to_string(cur));
+      curStep->SetText(std::to_string(cur + 1));
       if (oldInfo->SeasonPassStep != cur) {
         if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
         co_await RealSeconds(0.1f);
@@ -308,7 +308,7 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
       break;
     }
     if (step != oldInfo->SeasonPassStep) {
-      curStep->SetText(std::to_string(step));
+      curStep->SetText(std::to_string(step + 1));
       if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
       co_await RealSeconds(0.1f);
       curSeasonPassProgress->SetGauge(0, per, true);

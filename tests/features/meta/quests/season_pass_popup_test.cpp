@@ -57,8 +57,8 @@ TEST_F(SeasonPassTrack, TheLastStepStandsAtTheTopAndTheListIsKeptAtTheStepReache
   EXPECT_EQ(page->Tracked()->data->Step, 3);
 }
 
-// The track opens with the row of the step reached in view, the marker at it, the header naming it and the line filled
-// up to it; once the last step is reached the line runs to the top.
+// The track opens with the row of the step reached in view, the marker at it and the line filled up to it, the header
+// naming the step to come; once the last step is reached the line runs to the top.
 TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLineFilledUpToIt) {
   for (const int step : {0, 3, 10}) {
     pass->SeasonPassStep = step;
@@ -68,8 +68,8 @@ TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLin
     const auto page = screen->rewardPage;
     ASSERT_TRUE(page->Tracked());
     ASSERT_EQ(page->Tracked()->data->Step, step);
-    EXPECT_EQ(screen->curStep->GetText(), page->Tracked()->stepLabel->GetText())
-        << "the header names the step of the row its marker stands at";
+    EXPECT_EQ(screen->curStep->GetText(), std::to_string(step == season->MaxStep ? step : step + 1))
+        << "the header names the step its gauge fills towards, the last one once it is reached";
     const Rect view = page->scrollview->LocalRect();
     const Rect row = page->Tracked()->Get<Widget>()->BoundsIn(page->scrollview->GetNode());
     EXPECT_GE(row.Bottom(), view.Bottom() - 1) << "step " << step << " in view";
@@ -238,12 +238,12 @@ TEST_F(SeasonPassTrack, AClimbBegunWhileAnotherRunsTakesOverAndTheBackKeyWaitsFo
     return done();
   };
   boughtTo(3);
-  ASSERT_TRUE(stepUntil([&] { return screen->curStep->GetText() == "3"; })) << "the first climb reaches its step";
+  ASSERT_TRUE(stepUntil([&] { return screen->curStep->GetText() == "4"; })) << "the first climb reaches its step";
   engine->StepFor(0.2f);  // into its last roll of the gauge
   ASSERT_FALSE(screen->CanClose());
   boughtTo(4);
   ASSERT_TRUE(stepUntil([&] { return screen->CanClose(); }));
-  EXPECT_EQ(screen->curStep->GetText(), "4") << "the back key is let through only once the later climb is over";
+  EXPECT_EQ(screen->curStep->GetText(), "5") << "the back key is let through only once the later climb is over";
 }
 
 }  // namespace
