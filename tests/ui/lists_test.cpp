@@ -75,8 +75,7 @@ TEST_F(ListTest, AFactoryMayDeclineAnItem) {
 
 TEST_F(ListTest, AListSetsTheSideOfTheBoardRingAsItSetsAGridsLine) {
   const auto list = Show<UIList>(Format(
-      R"(<Widget component="UIList"><ZuduZoredeGrid tileWidth="10" tileHeight="10">{0}</ZuduZoredeGrid></Widget>)",
-      kRow));
+      R"(<Widget component="UIList"><ZuduZoredeGrid width="10" height="10">{0}</ZuduZoredeGrid></Widget>)", kRow));
   const auto columns = [&] {
     std::set<float> xs;
     for (const auto& row : list->GetAllItems()) xs.insert(row->GetNode()->LocalPosition().x);
@@ -84,6 +83,9 @@ TEST_F(ListTest, AListSetsTheSideOfTheBoardRingAsItSetsAGridsLine) {
   };
   list->Apply(UpTo(12));
   EXPECT_EQ(columns(), 4u);
+  const List<Handle<UIListItemBase>> rows = list->GetAllItems();
+  EXPECT_FLOAT_EQ(rows[1]->GetNode()->LocalPosition().x - rows[0]->GetNode()->LocalPosition().x, 10)
+      << "the ring's width is the distance between neighbouring tiles";
   list->SetMaxPerLine(5);
   list->RePositionGrid();
   EXPECT_EQ(list->maxPerLine(), 5);

@@ -24,7 +24,8 @@ struct MasterZuduZoredeTile;
 struct UserEventRankInfo;
 struct UserEventRankRecord;
 
-// Lays its children out around the edge of a square, from a corner and round one way.
+// Lays its children out around the edge of a square, from a corner and round one way. Its `width` and `height` are the
+// distances between neighbouring tiles; its own size follows from the ring.
 class ZuduZoredeGrid : public LayoutContainer, public LinedLayout {
  public:
   enum class StartPoint { LeftTop, RightTop, LeftBottom, RightBottom };
@@ -32,13 +33,14 @@ class ZuduZoredeGrid : public LayoutContainer, public LinedLayout {
 
   StartPoint startPoint = StartPoint::LeftTop;
   RotationType rotationType = RotationType::Clockwise;
-  float tileWidth = 200;   // between neighbours across
-  float tileHeight = 200;  // and up and down
-  int maxPerLine = 0;      // a side's tiles, both corners counted; below 1 from the count
+  float width = 200;   // between neighbours across
+  float height = 200;  // and up and down
+  int maxPerLine = 0;  // a side's tiles, both corners counted; below 1 from the count
 
   // The places of `count` tiles, from the middle of the square, y up.
   List<Vec2> RingPlaces(int count) const;
   int& ItemsPerLine() override { return maxPerLine; }
+  bool SetAttribute(const SceneAttribute& attribute) override;
 
  protected:
   Vec2 Arrange(std::vector<Slot>& slots, std::optional<float> room_x, std::optional<float> room_y) override;

@@ -22,6 +22,7 @@
 #include "features/modes/rank/user_event_rank_menu.h"
 #include "features/shop/shop_box.h"
 #include "platform/device/preferences.h"
+#include "platform/scene/attribute.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
@@ -39,8 +40,8 @@ List<Vec2> ZuduZoredeGrid::RingPlaces(int count) const {
   List<Vec2> places;
   if (count < 1) return places;
   const int perSide = maxPerLine >= 1 ? maxPerLine : count / 4 + 1;
-  const float hw = tileWidth * static_cast<float>(perSide - 1) / 2;
-  const float hh = tileHeight * static_cast<float>(perSide - 1) / 2;
+  const float hw = width * static_cast<float>(perSide - 1) / 2;
+  const float hh = height * static_cast<float>(perSide - 1) / 2;
   const bool top = startPoint == StartPoint::LeftTop || startPoint == StartPoint::RightTop;
   const bool right = startPoint == StartPoint::RightTop || startPoint == StartPoint::RightBottom;
   Vec2 point{right ? hw : -hw, top ? hh : -hh};
@@ -49,24 +50,36 @@ List<Vec2> ZuduZoredeGrid::RingPlaces(int count) const {
   for (int i = 0; i < count; ++i) {
     places.Add(point);
     if (point.x == -hw && point.y == hh) {
-      step = clockwise ? Vec2{tileWidth, 0} : Vec2{0, -tileHeight};
+      step = clockwise ? Vec2{width, 0} : Vec2{0, -height};
     } else if (point.x == hw && point.y == hh) {
-      step = clockwise ? Vec2{0, -tileHeight} : Vec2{-tileWidth, 0};
+      step = clockwise ? Vec2{0, -height} : Vec2{-width, 0};
     } else if (point.x == hw && point.y == -hh) {
-      step = clockwise ? Vec2{-tileWidth, 0} : Vec2{0, tileHeight};
+      step = clockwise ? Vec2{-width, 0} : Vec2{0, height};
     } else if (point.x == -hw && point.y == -hh) {
-      step = clockwise ? Vec2{0, tileHeight} : Vec2{tileWidth, 0};
+      step = clockwise ? Vec2{0, height} : Vec2{width, 0};
     }
     point = point + step;
   }
   return places;
 }
 
+// The tiles' distances take the names that a widget gives its size.
+bool ZuduZoredeGrid::SetAttribute(const SceneAttribute& attribute) {
+  if (attribute.Is("width")) {
+    width = attribute.AsFloat();
+  } else if (attribute.Is("height")) {
+    height = attribute.AsFloat();
+  } else {
+    return LayoutContainer::SetAttribute(attribute);
+  }
+  return true;
+}
+
 Vec2 ZuduZoredeGrid::Arrange(std::vector<Slot>& slots, std::optional<float>, std::optional<float>) {
   const List<Vec2> places = RingPlaces(static_cast<int>(slots.size()));
   if (places.Empty()) return {};
   const int perSide = maxPerLine >= 1 ? maxPerLine : static_cast<int>(slots.size()) / 4 + 1;
-  const Vec2 used{tileWidth * static_cast<float>(perSide), tileHeight * static_cast<float>(perSide)};
+  const Vec2 used{width * static_cast<float>(perSide), height * static_cast<float>(perSide)};
   for (size_t i = 0; i < slots.size(); ++i) {
     slots[i].position = {places[static_cast<int>(i)].x + used.x / 2, places[static_cast<int>(i)].y - used.y / 2};
   }

@@ -2,7 +2,9 @@
 #include "core/server_clock.h"
 #include "data/master/enchant_event.h"
 #include "platform/render/texture.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/lists/ui_list.h"
 #include "ui/framework/popup_controller.h"
 #include "ui/screen_fixture.h"
 
@@ -54,4 +56,36 @@ TEST_F(ScreenTest, ACardCollectScreenWaitsHiddenWhileTheShopIsOpen) {
   EXPECT_FALSE(popup->IsActive());
   popup->OnMessage(shop.Lock(), EPopupMsg::Closed, {});
   EXPECT_TRUE(popup->IsActive());
+}
+
+// The event restyles every step's take button, its base and its spike, and turns the spike as it names; a turn it does
+// not name leaves the spike as it stands.
+TEST_F(ScreenTest, ACardCollectEventDressesEveryStepsTakeButtonInItsOwnSprites) {
+  const Ref<EnchantEvent> event = RollCall("Map/meadow");
+  event->Param.Set("Rewards", List<Value>{Dict{{"CardCnt", 1}, {"Reward", Dict{{"RewardType", "Gold"}}}},
+                                          Dict{{"CardCnt", 2}, {"Reward", Dict{{"RewardType", "Gold"}}}}});
+  event->Param.Set("RewardBtn", "button_confirm");
+  event->Param.Set("RewardBtnSpike", "talk_arrow");
+  const auto sprites = [](const Handle<UIListItemCardCollectEventReward>& row) {
+    const Handle<Node> button = row->takeBtn->GetNode();
+    return std::pair{button->FindDeep("rewardBtn")->Get<Sprite>(), button->FindDeep("rewardBtnSpike")->Get<Sprite>()};
+  };
+  for (const auto& [flip, turned] : {std::pair{"Vertically", Flip::Vertically}, std::pair{"Upside", Flip::Nothing}}) {
+    event->Param.Set("RewardBtnSpikeFlip", flip);
+    services.running = {event};
+    const Handle<CardCollectEventPopup> popup =
+        Open<CardCollectEventPopup>("CardCollectEventPopup", [&](auto screen) { screen->Apply(user); });
+    const auto rows = popup->rewardList->GetAllItems<UIListItemCardCollectEventReward>();
+    ASSERT_EQ(rows.Count(), 2);
+    for (const auto& row : rows) {
+      const auto [base, spike] = sprites(row);
+      ASSERT_TRUE(base && spike);
+      EXPECT_EQ(base->SpriteName(), "button_confirm");
+      EXPECT_EQ(spike->SpriteName(), "talk_arrow");
+      EXPECT_EQ(spike->flip, turned) << flip;
+    }
+    if (turned == Flip::Nothing) Shot("card-collect-dressed");
+    popup->Close();
+    Settle();
+  }
 }
