@@ -1,13 +1,17 @@
 #include "dev/monkey_player.h"
 
 #include "app/hub/game_manager.h"
+#include "battle/model/card_info.h"
+#include "battle/model/enums.h"
 #include "core/backend_protocol.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
 #include "data/master/gacha_shop_price.h"
+#include "data/master/master_card.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
+#include "data/master/master_user_level.h"
 #include "data/master/tutorial_step.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
@@ -45,6 +49,14 @@ void FoundGuild(Database& store, const std::string& player, const std::string& n
             BackendProtocol::Write(Value(membership)));
 }
 
+// A hero of the game's tables, as a deck's place takes it.
+struct Hero {
+  int id = 0;
+  int tier = 0;
+  int cost = 0;
+  int place = 0;  // of its element and job
+};
+
 // What a grown player is given that the game's tables say, read while the game still runs.
 struct Growth {
   std::string player;
@@ -56,6 +68,8 @@ struct Growth {
   DateTime now;
   int64_t mark = 0;  // of the guild
   int guildLevel = 1;
+  List<Hero> heroes;  // every hero the summons give, below the myths
+  int deckCost = 0;   // what a deck may cost at the veteran's level
 };
 
 // The emblem of the parts that a new guild is offered, one of each layer.
@@ -85,6 +99,20 @@ Growth ReadGrowth() {
   growth.now = Util::GetServerTime();
   growth.mark = NewGuildMark();
   growth.guildLevel = MasterTable::Instance().MasterGuild.Empty() ? 1 : MasterTable::Instance().MasterGuild[0]->Level;
+  constexpr int kMythTier = 4;
+  constexpr int kJobs = 9;
+  for (const Ref<MasterCard>& card : MasterTable::Instance().MasterCard) {
+    if (!card || !card->isEnabled || card->Type != "Hero" || card->Tier >= kMythTier) continue;
+    const int place =
+        static_cast<int>(ParseEnum<CardAttribute>(card->Element)) * kJobs + static_cast<int>(ParseEnum<Job>(card->Job));
+    // As the server makes a new card of it.
+    const int cost = CardInfo::CreateMockCardInfo(0, card->ID, 1, 0, false)->GetCost();
+    growth.heroes.Add({.id = card->ID, .tier = card->Tier, .cost = cost, .place = place});
+  }
+  const int level = growth.tunables->MaxUserLevel;
+  const Ref<MasterUserLevel> row = MasterTable::Instance().MasterUserLevel.Find(
+      [level](const Ref<MasterUserLevel>& one) { return one && one->level() == level; });
+  growth.deckCost = row ? row->TotalCost : 0;
   return growth;
 }
 
@@ -140,6 +168,60 @@ void GiveSummons(Dict& profile, const Growth& growth) {
   }
 }
 
+// A veteran has a hero of every kind that the summons give, and has put the best of them in the first deck, each in a
+// place of its own job and element, within the deck's cost at the veteran's level: a deck that still holds the starting
+// heroes in their order is a newcomer's, whom the hub's deck lesson is for. The heroes are written as the server stores
+// a new card.
+void GiveHeroes(Database& store, Dict& profile, const Growth& growth) {
+  Map<int, int> masterOf;  // by card id
+  for (const Dict& row :
+       store.Query("SELECT record FROM belongings WHERE player_id = ? AND list = 'allCards'", growth.player)) {
+    const Dict card = ParseJson(row["record"].AsText()).AsMap();
+    masterOf.Set(card.GetOr("ID", 0).To<int>(), card.GetOr("MasterCardID", 0).To<int>());
+  }
+  int nextID = 0;
+  for (const auto& [id, master] : masterOf) nextID = std::max(nextID, id + 1);
+  for (const Hero& hero : growth.heroes) {
+    bool owned = false;
+    for (const auto& [id, master] : masterOf) owned = owned || master == hero.id;
+    if (owned) continue;
+    const int id = nextID++;
+    const Dict record{
+        {"MasterCardID", hero.id}, {"ID", id}, {"objectId", Secrets::NewObjectId()}, {"Level", 1}, {"SkillLevel1", 1},
+        {"createdAt", growth.now}};
+    store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", growth.player, ToText(id),
+              BackendProtocol::Write(Value(record)));
+    masterOf.Set(id, hero.id);
+  }
+
+  List<Value> decks = profile.GetOr("BattleSetting").IsList() ? profile["BattleSetting"].AsList() : List<Value>();
+  if (decks.Empty() || !decks[0].IsMap()) return;
+  Dict deck = decks[0].AsMap();
+  List<Value> places = deck.GetOr("CardList").IsList() ? deck["CardList"].AsList() : List<Value>();
+  const auto heroOf = [&](int cardID) {
+    const int master = masterOf.GetOr(cardID, -1);
+    return growth.heroes.Find([master](const Hero& hero) { return hero.id == master; });
+  };
+  const auto costOf = [&](int cardID) { return heroOf(cardID).cost; };
+  const auto tierOf = [&](int cardID) { return heroOf(cardID).tier; };
+  int cost = 0;
+  for (const Value& id : places) cost += costOf(id.To<int>());
+  for (int place = 0; place < places.Count(); ++place) {
+    const int held = places[place].To<int>();
+    int best = held;
+    for (const auto& [id, master] : masterOf) {
+      const Hero hero = heroOf(id);
+      const bool fits = hero.id == master && hero.place == place && hero.tier > tierOf(best);
+      if (fits && cost - costOf(held) + hero.cost <= growth.deckCost) best = id;
+    }
+    cost += costOf(best) - costOf(held);
+    places[place] = Value(best);
+  }
+  deck.Set("CardList", places);
+  decks[0] = Value(deck);
+  profile.Set("BattleSetting", decks);
+}
+
 // The player's stored profile grown, and the guild they lead; `number` names both.
 void GrowInStore(const std::string& storePath, const Growth& growth, int number) {
   Database store(storePath);
@@ -150,6 +232,7 @@ void GrowInStore(const std::string& storePath, const Growth& growth, int number)
   FillPurses(profile, *growth.tunables);
   ClearCampaign(profile, growth.dungeons);
   GiveSummons(profile, growth);
+  GiveHeroes(store, profile, growth);
   store.Run("UPDATE players SET profile = ? WHERE id = ?", ToJson(Value(profile)), players[0]["id"].AsText());
   FoundGuild(store, growth.player, Format("Hall {0}", number), growth.now, growth.mark, growth.guildLevel);
 }
