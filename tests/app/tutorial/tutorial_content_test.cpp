@@ -213,3 +213,21 @@ TEST_F(TutorialContent, TheFirstLessonsBattleOutlivesItsTaughtAttack) {
     EXPECT_FALSE(engine->battleStatus->IsOver) << "an attack of field " << field << " ends the first lesson's battle";
   }
 }
+
+// A lesson's line at the top of a battle, where the strikes' numbers rise over the monsters, goes at the player's
+// first strike at the latest: none stays up through a wait that lasts past strikes.
+TEST_F(TutorialContent, ALessonsLineOverTheMonstersGoesAtTheFirstStrike) {
+  const List<std::string> pastStrikes{"BattleEnd", "OnStageClear"};
+  Ref<TutorialStep> shown;
+  int group = -1;
+  for (const Ref<TutorialStep>& step : MasterTable::Instance().TutorialStep) {
+    if (step->GroupID != group || step->Func == "HideText") shown = nullptr;
+    group = step->GroupID;
+    if (step->Func == "ShowText") {
+      const List<std::string> words = Text::Split(step->FuncParam, ',');
+      shown = words.Count() > 1 && std::stoi(words[1]) > 0 ? step : nullptr;
+    } else if (shown && step->Func == "WaitMessage" && pastStrikes.Contains(step->FuncParam)) {
+      ADD_FAILURE() << "step " << shown->ID << " (" << shown->FuncParam << ") stays up until " << step->FuncParam;
+    }
+  }
+}
