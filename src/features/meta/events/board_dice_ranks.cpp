@@ -117,7 +117,6 @@ void ZuduZoredeEventPopup::UpdateRankPage() {
     rankList->SetActive(!guildPage);
     guildRankList->SetActive(guildPage);
   }
-  if (myGuildRank) (guildPage ? myRank : myGuildRank)->SetActive(false);
   if (trackMyRank && trackMyGuildRank) {
     trackMyRank->SetActive(!guildPage);
     trackMyGuildRank->SetActive(guildPage);
