@@ -192,7 +192,6 @@ int ShopPage_StepUp::FirstScrollIndex(const List<UIListItem_ShopBox::ShopBoxStat
 
 Routine ShopPage_StepUp::FirstScroll() {
   while (shopItems.Empty()) co_await NextFrame();
-  co_await NextFrame();  // the list lays its rows out first
   const int at =
       FirstScrollIndex(shopItems.Select([](const Handle<UIListItem_ShopBox>& row) { return row->GetState(); }));
   MoveToTarget(scrollView, shopItems[at]);
