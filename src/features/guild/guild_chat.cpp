@@ -127,7 +127,7 @@ void GuildChat::OpenNotice() {
 void GuildChat::UpdateAttendanceUI() {
   if (!attendanceBtn || !user || !user->HasGuild()) return;
   const bool attended = GuildAttendance::AttendedToday(*user);
-  chatInput->GetNode()->Parent()->SetActive(attended);
+  chatInput->SetActive(attended);
   attendanceBtn->SetActive(!attended);
   if (doubleMembershipMark) doubleMembershipMark->SetActive(user->IsDoubleMember());
   if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));

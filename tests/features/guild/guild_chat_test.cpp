@@ -13,6 +13,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "platform/widgets/widget.h"
 
 // The guild's tab of the hub's chat drawer.
 namespace {
@@ -74,11 +75,18 @@ TEST_F(GuildChatTab, ALineGoesUntrimmedToTheRoomAndABurstFasterThanThePaceIsHeld
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("GUILD_SERVER_DISCONNECTING"));
 }
 
+// Until the day's check-in its button stands in the input's place; the send button keeps its own.
 TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
   Attended(Util::GetServerTime().Date().AddDays(-1));
   const Handle<GuildChat> chat = OpenTab();
   EXPECT_TRUE(chat->attendanceBtn->IsActive());
   EXPECT_FALSE(chat->chatInput->IsActiveInScene());
+  ASSERT_TRUE(chat->sendChatBtn->IsActiveInScene()) << "only the input gives way";
+  engine->StepFrames(2);
+  EXPECT_FALSE(Widget::On(*chat->sendChatBtn->GetNode())
+                   ->BoundsIn({})
+                   .Overlaps(Widget::On(*chat->attendanceBtn->GetNode())->BoundsIn({})))
+      << "the send button stands clear of the check-in";
   EXPECT_FALSE(chat->doubleMembershipMark->IsActive()) << "one membership or none: no crown";
   Shot("guild-chat-attend");
 
