@@ -266,14 +266,15 @@ void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List
     // The whole counter, its symbol too, on the screen and clear of the screen's back button.
     const Handle<Node> counter = label->Parent();
     const Rect whole{0, 0, Screen::Size().x, Screen::Size().y};
-    const Handle<Node> back = screen->FindDeep("back");
+    // The screen's own back button, or the hub's, which stands at the left end of a page under the bar.
+    const Handle<Node> back = screen->FindDeep("back") ? screen->FindDeep("back") : MainMenu::Instance->backBtn;
     for (const SeenWidget& part : drawn) {
       if (!part.node->IsInside(counter)) continue;
       EXPECT_EQ(part.place.Intersection(whole), part.place)
           << where << ": the bar's " << field << " runs off the screen";
       for (const SeenWidget& other : drawn) {
         EXPECT_FALSE(back && other.node->IsInside(back) && other.place.Overlaps(part.place))
-            << where << ": the bar's " << field << " lies under the screen's back button";
+            << where << ": the bar's " << field << " lies under the back button";
       }
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/hub/room_callbacks.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/battle_loading.h"
 #include "ui/framework/scene_popup_controller.h"
 
@@ -77,6 +78,7 @@ class MainMenu : public ScenePopupController {
   Handle<Node> backBtnUILayer;      // carries the back button above the screens while it is shown
   Handle<Node> backBtnFrameHolder;  // where the button stands in the frame
   Handle<Node> backBtnLayerHolder;  // where it stands on the layer
+  Handle<Node> backBtnBarHolder;    // where it stands on the layer over a page under the bar: the bar's left end
   Handle<Node> backBtnDisc;         // behind the button while it stands on the layer
   bool showBackBtn = true;          // what UpdateBackBtn found last
   Handle<Node> homeBtn;
@@ -216,6 +218,8 @@ class MainMenu : public ScenePopupController {
   void UpdateGachaNoti();
   void UpdateBackBtn();
   void SetBackBtnUILayer(bool shown);
+  void PlaceBackBtn();
+  Handle<ScenePopupController> BackBarPageOnTop();
   void UpdateHomeBtn();
   void UpdateOptionNoti();
   void UpdateUserInfoNoti();
@@ -368,6 +372,8 @@ class MainMenu : public ScenePopupController {
 
   List<Handle<IPopup>> leftPanelSimpleModeScenes;
   List<Handle<IPopup>> showBackBtnUILayerScenes;
+  bool backBtnLayerAsked = false;  // a screen of showBackBtnUILayerScenes asks for the layer
+  Anchors backBtnFrameAnchors;     // the button's place in the frame and on the layer, kept while it stands at a bar
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up
   bool showSocialBtns = false;

@@ -6,11 +6,12 @@
 #include "platform/scene/front_end.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/tooltip.h"
 
 // Over a page that stands under the bar, the extra row shows every purse the page asks for whole, on the screen,
-// clear of the page's back button and of each other, with text at the smallest the game allows: for the
-// longest lists that screens ask for, with a grown player's amounts, at each size.
+// clear of the hub's back button at the bar's left end and of each other, with text at the smallest the game allows:
+// for the longest lists that screens ask for, with a grown player's amounts, at each size.
 TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
   for (int* amount : {&user->FireGem, &user->WaterGem, &user->EarthGem, &user->SuperGem, &user->FriendPoint})
     *amount = 123456;
@@ -23,11 +24,10 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
   hub->Send(EPopupMsg::NewUserInfoReceived);
   const auto page = Scenes::LoadText(
                         "<Scene name='Purses'><UIRoot component='ScenePopupController'>"
-                        "<PageUnderBar onBack='ReqClose'/></UIRoot></Scene>")
+                        "<PageUnderBar/></UIRoot></Scene>")
                         ->Find<ScenePopupController>();
   page->Open(hub);
-  const Handle<Node> back = page->GetNode()->FindDeep("back");
-  ASSERT_TRUE(back);
+  const Handle<Node> back = hub->backBtn;
 
   const List<std::pair<std::string, List<std::string>>> asks = {
       {"the chapters", {"SoulStone", "DarkPiece", "SkipTicket"}},
@@ -82,6 +82,42 @@ TEST_F(HubTest, TheBarsExtraRowShowsEveryPurseWholeBesideThePagesBackButton) {
     hub->Send(EPopupMsg::TopBarExtra, {true, items});
     engine->StepFor(0.6f);
     Shot("bar-purses-" + std::to_string(items.Count()));
+  }
+}
+
+// A page under the bar has no back button of its own: the hub's stands over it at the bar's left end, drawn, free to
+// take a press and clear of everything the page draws, and a press on it closes the page, at each size.
+TEST_F(HubTest, APageUnderTheBarIsClosedByTheHubsBackButtonAtTheBarsLeftEnd) {
+  for (const auto& [button, scene] :
+       {std::pair<std::string, std::string>{"summon", "GachaMenu"}, {"shop", "ShopMenu"}}) {
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string where = scene + " at " + std::to_string(width) + "x" + std::to_string(height);
+      driver->Tap(button);
+      engine->StepFor(1.5f);
+      const Handle<ScenePopupController> page = hub->GetTop().As<ScenePopupController>();
+      ASSERT_TRUE(page && page->GetName() == scene) << where;
+      EXPECT_FALSE(page->GetNode()->FindDeep("back")) << where << ": a back button of its own";
+      ASSERT_TRUE(driver->IsFree("backBtn")) << where << ": the hub's back button is covered";
+      const List<SeenWidget> drawn = frontEnd->VisibleWidgets();
+      const int at = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node == hub->backBtn; });
+      ASSERT_GE(at, 0) << where << ": the hub's back button is not drawn";
+      const Rect place = drawn[at].place;
+      const float unit = Screen::Scale();
+      EXPECT_LT(place.Left(), 30 * unit) << where << ": not at the bar's left end";
+      EXPECT_GT(place.Bottom(), height - 80 * unit) << where << ": not in the bar";
+      for (int i = at + 1; i < drawn.Count(); ++i) {
+        const bool painted = drawn[i].node->Get<Label>() || drawn[i].node->Get<BasicSprite>();
+        EXPECT_FALSE(painted && drawn[i].node->IsInside(page->GetNode()) && drawn[i].place.Overlaps(place))
+            << where << ": the page's " << drawn[i].node->Path() << " over the hub's back button";
+      }
+      if (width == 540 && height == 960) Shot("page-back-" + button);
+      driver->Tap("backBtn");
+      engine->StepFor(1.5f);
+      EXPECT_FALSE(hub->GetPopups().Any([&](const Handle<IPopup>& open) { return open->GetName() == scene; }))
+          << where << ": still open";
+    }
   }
 }
 

@@ -224,7 +224,7 @@ void CollectRoad::OpensTheCardBook() {
                           {"trTicket", me->TRTicket},
                           {"trEvolveTicket", me->TREvolveTicket}},
                          "the hero book");
-  Tap("CardBook/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the card book to close");
 }
 
@@ -298,7 +298,7 @@ void CollectRoad::BatchExtractsAllButTheLockedHero() {
   EXPECT_EQ(Player()->GetCardInfo(kept->ID)->Plus, 3) << "the locked hero keeps its copies";
   EXPECT_EQ(Keel()->Plus, 0) << "the three left after the single extraction";
   essenceAfter = Player()->HeroEssence;
-  Tap("CardBook/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardBook>(); }, "the batch extraction to close");
   Tap("DeckEditor/collection");
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollection>()); }, "the collection");

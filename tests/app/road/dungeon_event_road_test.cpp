@@ -409,7 +409,7 @@ TEST_F(DungeonEventRoad, TheSledRunsAreEnteredFreeOnceADayThenForTicketsChargedA
   // Its way to the shop leads to the time-limited packages, and back.
   Tap("DungeonEventTicketChargingStationPopup/goToShop");
   driver->WaitFor("ShopMenu/limitedPage");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitFor("DungeonEventTicketChargingStationPopup/goToShop");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<DungeonEventTicketChargingStationPopup>(); }, "the station to close");

@@ -162,7 +162,7 @@ TEST_F(LessonRoad, TheFirstBatchExtractionPicksItsFirstRowAndPaysItsMarkOnce) {
   driver->WaitUntil([] { return Shows("BatchExtraction"); }, "the extraction's lesson");
   WaitForLesson("FirstExtractTargetCard");
   Shot("lesson-extraction");
-  ExpectCovered("CardBook/back");
+  ExpectCovered("backBtn");
   Tap("FirstExtractTargetCard");
   ReadLessonText();  // pick as many as you like
   Tap("RewardPopup/button");

@@ -39,7 +39,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   AskTheStore("membership-page-question");
   EXPECT_EQ(Player()->Cash, cash);
   EXPECT_EQ(Player()->GetMembershipCount(), 0);
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
 
   // The offer of memberships from the profile.

@@ -201,7 +201,7 @@ void ShopRoad::BuysTwoGemBundlesWithSummonStars() {
   EXPECT_EQ(Player()->GetCurrency("SuperGem"), superGems + 2 * 3);
   ExpectTheBarsPurseOver(Scenes::Find<ShopMenu>()->GetNode(),
                          {{"mileage", Player()->Mileage}, {"friendPoint", Player()->FriendPoint}}, "after the trade");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
   Tap("mapBtn");
   driver->Wait(2);
@@ -459,7 +459,7 @@ TEST_F(ShopRoad, TheMonthsOffersSellWithinTheMonthsLimitATokenShopIsRestockedFor
       [&] { return Player()->TokenShopInfos.First()->SlotInfos.First()->ID != before->SlotInfos.First()->ID; },
       "the new slots");
   EXPECT_EQ(Player()->Cash, kCash - 300 - resetPrice);
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
 
   // The stamina station's way to the news, where friends send stamina.

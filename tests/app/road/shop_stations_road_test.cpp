@@ -99,7 +99,7 @@ TEST_F(ShopRoad, TheDiamondStationSellsThroughTheStoreAloneAndLeadsASummonShortO
   EXPECT_TRUE(driver->IsVisible("ShopMenu/limitedPage")) << "the time-limited packages";
   driver->Wait(0.5f);
   Shot("packages-from-station");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([&] { return station() && station()->IsActive(); }, "the station again");
   Tap("CashChargingStation/close");
   driver->WaitUntil([&] { return !station(); }, "the station closed");
@@ -143,7 +143,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   Shot("stamina-ad-used-up");
   Tap("ChargingStationPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
 
   // The next day: the count starts afresh at the game's start, and the weekend's merchant unpacks for ads.
@@ -159,7 +159,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/runoutAdRechargeRoot"));
   Tap("ChargingStationPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
 
   Tap("mapBtn");

@@ -113,7 +113,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   EXPECT_EQ(Player()->Cash, kCash - 100) << "the table's price of the look alone";
   EXPECT_TRUE(driver->IsVisible("skinSet1/soldOut"));
   Shot("sold");
-  Tap("ShopMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop to close");
 
   // Worn from the hero's card menu.

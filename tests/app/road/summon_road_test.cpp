@@ -265,7 +265,7 @@ TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndIts
   EXPECT_FALSE(Event()->button->IsInteractable());
   EXPECT_TRUE(Event()->nextTimer->IsActiveInScene()) << "the next pulls come with the next day";
   EXPECT_FALSE(Event()->nextChapter->IsActiveInScene());
-  Tap("EventGachaMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return !Event(); }, "the event summon to close");
   EXPECT_TRUE(driver->IsVisible("eventGacha")) << "the hub keeps the button for the pulls still to come";
 

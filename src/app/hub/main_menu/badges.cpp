@@ -105,25 +105,47 @@ bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= Mast
 void MainMenu::UpdateBackBtn() {
   showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
   backBtn->SetActive(showBackBtn);
+  PlaceBackBtn();
 }
 
 void MainMenu::SetBackBtnUILayer(bool shown) {
+  backBtnLayerAsked = shown;
+  PlaceBackBtn();
+}
+
+// The screen in front when it is a full page whose top bar takes the hub's back button at its left end (its layout's
+// `backBar`) and that leaves its closing to the hub.
+Handle<ScenePopupController> MainMenu::BackBarPageOnTop() {
+  const List<Handle<IPopup>> screens = GetPopups();
+  if (screens.Empty()) return {};
+  const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
+  return top->GetNode()->FindDeep("backBar") ? top : Handle<ScenePopupController>();
+}
+
+void MainMenu::PlaceBackBtn() {
   // The layer carries the button over the last screen that asked for it; a pop-up opened over that screen, as its
   // rewards, stands over the button too, so that the button neither covers it nor closes it from under its text.
+  // Over a page under the bar the button stands at the bar's left end, where the bar's profile gives way to the
+  // purse that the page asks for.
   const Handle<Panel> layer = backBtnUILayer ? backBtnUILayer->Get<Panel>() : Handle<Panel>();
   Handle<ScenePopupController> asker;
   for (const Handle<IPopup>& screen : showBackBtnUILayerScenes) {
     const Handle<ScenePopupController> open = screen.As<ScenePopupController>();
     if (open && !open->sceneClosed) asker = open;
   }
-  if (shown && asker) {
-    ScenePopupController::PullInFrontOf(layer, asker);
+  if (!backBtnLayerAsked) asker = {};
+  const Handle<ScenePopupController> page = BackBarPageOnTop();
+  if (page || asker) {
+    ScenePopupController::PullInFrontOf(layer, page ? page : asker);
   } else {
     ScenePopupController::PushBack(layer);
   }
-  backBtnUILayer->SetActive(shown);
-  backBtnDisc->SetActive(shown);
-  backBtn->SetParent(shown ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
+  const Handle<Widget> button = backBtn->Get<Widget>();
+  backBtnUILayer->SetActive(page || asker);
+  backBtnDisc->SetActive(!page && asker);
+  backBtn->SetParent(page ? backBtnBarHolder : asker ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
+  button->anchors = page ? Anchors::Parse("left 12") : backBtnFrameAnchors;
 }
 
 // A wait box is one of the hub's screens too: while a call waits, the home button and the shop bar give way to it.

@@ -47,6 +47,7 @@ void MainMenu::OnCreate() {
   grayScale = cam->GetOrAdd<Grayscale>();
   grayScale->Stop();
   worldMapDragger->SetEnabled(false);
+  backBtnFrameAnchors = backBtn->Get<Widget>()->anchors;
   SetBackBtnUILayer(false);
   socialBtns->SetAlpha(0);
   LinkWorldMap();

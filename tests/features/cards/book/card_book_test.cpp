@@ -135,7 +135,7 @@ TEST_F(CardBookTest, OnlyASummonsBookTitlesABarOfItsOwn) {
   Settle();
   EXPECT_FALSE(driver->IsVisible("CardBook/ownBar"));
   EXPECT_FALSE(driver->IsVisible("CardBook/title"));
-  EXPECT_TRUE(driver->IsVisible("CardBook/back"));
+  EXPECT_FALSE(book->GetNode()->FindDeep("back")) << "the hub's back button closes either";
 }
 
 // A hero opened from the book with the buttons a grown player's hero may have (enchant, breakthrough, ticket): its
