@@ -1,6 +1,7 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_guild_skill.h"
 #include "data/player/battle_setting.h"
+#include "server/calls/battle_road.h"
 #include "server/calls/guild_routine.h"
 #include "server/calls/wallet.h"
 #include "server/guild_fixture.h"
@@ -350,3 +351,29 @@ TEST_F(GuildLifeTest, AMembersRoomPassVouchesForTheirGuildAndTheRoomHearsOnlyCom
 }
 
 }  // namespace
+
+// A member keeps the levels they learnt in a guild of more, and fights with those that their guild has learnt: a
+// battle's seed, of the deck alone or of the whole collection, carries the lesser, and none out of every guild.
+TEST_F(GuildLifeTest, ABattlesSeedGivesTheGuildSkillsUpToTheLevelsOfTheMembersGuild) {
+  SetFunds(guild, 100);
+  EXPECT_EQ(Call("LearnGuildSkill", {{"SkillID", 0}}).error, "");  // the guild's level 1
+  As(member);
+  RunAsFunction([](CloudCall& call) { call.user()->GuildSkillLevels = {2}; });
+  const auto seeded = [&](bool evensGrowth) {
+    List<int> levels;
+    const Answer started = RunAsFunction([&](CloudCall& call) {
+      BattlePlan plan{.mod = "Outpost", .modID = 0};
+      plan.SetStages({{0}}, 1, 1);
+      if (evensGrowth) plan.seedFields.Set("UseStandardStat", true);
+      StartBattle(call, plan);
+      levels = call.reply["BattleSeed"]["userInfo"].AsMap().GetOr("GuildSkillLevels").As<List<int>>();
+    });
+    EXPECT_EQ(started.error, "");
+    return levels;
+  };
+  EXPECT_EQ(seeded(false), List<int>{1});
+  EXPECT_EQ(seeded(true), List<int>{1});
+  EXPECT_EQ(UserOf(member)->GetGuildSkillLevel(0), 2) << "the member's own level stays";
+  EXPECT_EQ(Call("LeaveGuild", {{"GuildID", guild}}).error, "");
+  EXPECT_EQ(seeded(false), List<int>{0});
+}

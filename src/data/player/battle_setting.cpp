@@ -27,13 +27,13 @@ void TotalUserStat::Apply(const Ref<BattleSetting>& deck, const Ref<UserInfo>& u
   const List<int> ownSkills = cards.Select(&CardInfo::GetCurTrSkillIdx);
   for (const Ref<CardInfo>& card : cards) card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID));
 
-  // The guild skills count at the member's own levels, as the battle counts them: the total is what they fight with.
+  // The guild skills count up to the levels that the player's guild has learnt, as the battles' seeds give them.
   const auto state = New<BattleSnapShot>();
   state->ComfortRatio = user->ComfortLevel;
   state->User = GameMaster::CreateBattleUser(
       user, deck, options.extraCards.Select([](const Ref<CardInfo>& card) { return Ref<CardInfoBase>(card); }), 1.0,
-      options.useRunes, false, options.useTeamBonus, options.useOverCostRatio, std::nullopt, options.useAllGuildSkills,
-      0, {});
+      options.useRunes, false, options.useTeamBonus, options.useOverCostRatio,
+      user->HasGuild() ? user->GuildInfo->SkillLevels : List<int>(), options.useAllGuildSkills, 0, {});
   if (options.guildBattleArtifacts) GuildBattleArtifact::EquipBeforeBattle(state, *options.guildBattleArtifacts);
   FillFromBattleUser(*this, *state->User);
 

@@ -28,6 +28,26 @@ struct ReceivedSeed {
   std::string text;
 };
 
+// A member fights with the guild skills of the levels that their guild has learnt: levels learnt in a guild of more
+// stay the member's and count again in such a guild, and a player out of every guild, or only asking to join one, uses
+// none.
+List<int> UsableGuildSkillLevels(CloudCall& call, const UserInfo& user) {
+  List<int> guild;
+  const auto row = call.database().QueryOne(
+      "SELECT guilds.record FROM guild_members JOIN guilds ON guilds.id = guild_members.guild_id "
+      "WHERE guild_members.player_id = ? AND guild_members.pending = 0",
+      user.objectId);
+  if (row) {
+    const Value record = BackendProtocol::Read((*row)["record"].AsText());
+    if (record.IsMap() && record.AsMap().GetOr("SkillLevels").IsList()) {
+      guild = record.AsMap()["SkillLevels"].As<List<int>>();
+    }
+  }
+  List<int> levels = user.GuildSkillLevels;
+  for (int i = 0; i < levels.Count(); ++i) levels[i] = std::min(levels[i], guild.GetOr(i));
+  return levels;
+}
+
 // Both sides must build the battle from the very same values, so the server builds its engine from what the seed's
 // text reads as. The store keeps that text and the reply carries it. The player's belongings are most of a seed: their
 // forms come ready, text and values, and only the small rest of the seed is written and read again.
@@ -51,6 +71,7 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
             {"battleInfo", battleInfo},
             {"userInfo", Value()}};
 
+  const List<int> usableGuildSkills = UsableGuildSkillLevels(call, *user);
   const Ref<StoredPlayer> stored = call.StoredIfOwn(user);
   if (deckOnly) {
     const Value* banned = plan.seedFields.Find("BannedCardList");
@@ -60,14 +81,17 @@ ReceivedSeed MakeSeed(CloudCall& call, const BattlePlan& plan, const Ref<UserInf
     DeckPlayer::SavedDigest savedDigest;
     // A start changes no card in place (StartBattle), so each is as it was saved.
     if (stored) savedDigest = stored->SavedDigests("allCards");
-    seed.Set("userInfo", (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules, savedDigest));
+    Dict player = (stored ? stored->deckPlayer : standIn).Of(*user, *deck, rules, savedDigest);
+    player.Set("GuildSkillLevels", usableGuildSkills);
+    seed.Set("userInfo", std::move(player));
     for (const auto& [field, value] : plan.seedFields) seed.Set(field, value);
     std::string text = BackendProtocol::Write(seed);
     return {BackendProtocol::Read(text).AsMap(), std::move(text)};
   }
 
   // The player as the seed writes it: the stored fields, then each list of belongings.
-  const Dict profile = PlayerRecords::Profile(*user);
+  Dict profile = PlayerRecords::Profile(*user);
+  profile.Set("GuildSkillLevels", usableGuildSkills);
   std::string playerText = BackendProtocol::Write(profile);
   playerText.pop_back();
   BattleForms standIn;

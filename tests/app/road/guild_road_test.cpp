@@ -537,9 +537,10 @@ TEST_F(GuildRoad, ABotWhoJoinsSaysALineThatThePlayerReadsInTheChatsGuildTab) {
   ExpectNoNotYet("the guild's chat");
 }
 
-// A member who learnt skills in a guild of higher levels keeps their own levels in the next, and heroes grown past
-// their plus and breakthrough stay so in the lab, where only level, grade and transcendence are evened out. The lab's
-// page totals the deck as its battle makes it: the heart on the page is the bar that the battle starts with.
+// A member who learnt skills in a guild of higher levels keeps their own levels in the next, but fights with the levels
+// that this guild has learnt; heroes grown past their plus and breakthrough stay so in the lab, where only level, grade
+// and transcendence are evened out. The lab's page totals the deck as its battle makes it: the heart on the page is the
+// bar that the battle starts with.
 TEST_F(GuildRoad, TheLabPagesHeartIsTheHealthItsBattleStartsWithForAGrownMemberOfHigherSkillsThanTheGuild) {
   const std::string name = "Low Beams";
   FoundGuild(name);
@@ -586,13 +587,13 @@ TEST_F(GuildRoad, TheLabPagesHeartIsTheHealthItsBattleStartsWithForAGrownMemberO
   Tap("start");
   driver->WaitUntil([] { return Battle() && Battle()->master && Battle()->master->User(); }, "the battle");
   const Ref<BattleUser> fighter = Battle()->master->User();
-  // Each skill gives the value of the member's own level.
+  // Each skill gives the value of the guild's level, below the member's own.
   for (const int id : {1, 2}) {
     const Ref<MasterGuildSkill> skill = MasterTable::Instance().MasterGuildSkill[id];
     const Ref<PreApplySkill> given = fighter->equipAbilities.Find(
         [&](const Ref<PreApplySkill>& one) { return one->From == ESkillFrom::GuildSkill && one->Name == skill->Name; });
     ASSERT_TRUE(given) << skill->Name;
-    EXPECT_DOUBLE_EQ(given->GetParam1(), skill->Values[2]) << skill->Name;
+    EXPECT_DOUBLE_EQ(given->GetParam1(), skill->Values[0]) << skill->Name;
   }
   EXPECT_EQ(shown, std::to_string(fighter->maxHP)) << "the page's heart against the battle's bar";
 }
