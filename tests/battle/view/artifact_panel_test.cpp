@@ -169,7 +169,7 @@ TEST_F(ArtifactPanelTest, TheListShowsFoundArtifactsFirstAndHidesTheRest) {
   EXPECT_EQ(rows[1]->artifactName->GetText(), "????? ???");
   EXPECT_EQ(rows[0]->artifactName->GetAlpha(), 1);
   EXPECT_EQ(rows[0]->desc->GetAlpha(), 1);
-  EXPECT_EQ(UIListItemArtifactInfo::Mask("Éclat d'or"), "????? ????");
+  EXPECT_EQ(UIListItemArtifactInfo::ReplaceQuestionMark("Éclat d'or"), "????? ????");
   Shot("artifact-list");
 }
 

@@ -22,7 +22,7 @@ void UIListItemArtifactInfo::Apply(const Ref<MasterLabArtifact>& artifact) {
   desc->SetText(artifact->GetDesc());
 }
 
-std::string UIListItemArtifactInfo::Mask(const std::string& text) {
+std::string UIListItemArtifactInfo::ReplaceQuestionMark(const std::string& text) {
   std::u32string points = Text::ToCodePoints(text);
   for (char32_t& point : points) {
     if (point != U' ') point = U'?';
@@ -34,8 +34,8 @@ void UIListItemArtifactInfo::UpdateKnownList(const List<int>& known) {
   const bool met = known.Contains(data->ID);
   const std::string name = data->GetName();
   const std::string text = data->GetDesc();
-  artifactName->SetText(met ? name : Mask(name));
-  desc->SetText(met ? text : Mask(text));
+  artifactName->SetText(met ? name : ReplaceQuestionMark(name));
+  desc->SetText(met ? text : ReplaceQuestionMark(text));
   icon->SetColor(met ? Color{1, 1, 1, 1} : Color{0, 0, 0, 1});
   artifactName->SetAlpha(met ? 1 : 0.5f);
   desc->SetAlpha(met ? 1 : 0.5f);

@@ -17,7 +17,7 @@ class UIListItemArtifactInfo : public UIListItem<Ref<MasterLabArtifact>> {
   void Apply(const Ref<MasterLabArtifact>& artifact) override;
   void UpdateKnownList(const List<int>& known);
   // Every character but spaces as "?".
-  static std::string Mask(const std::string& text);
+  static std::string ReplaceQuestionMark(const std::string& text);
 };
 
 // Every artifact of the masters lab, those the player has found first: the scene "ArtifactInfoPopup".

@@ -63,7 +63,6 @@ void CardBookFilter::OnValueChanged(FilterType type, bool isSelected) {
   List<FilterType>& chosen = ListOf(type);
   chosen.Remove(type);
   if (isSelected) chosen.Add(type);
-  onFilterChanged();
 }
 
 bool CardBookFilter::Passes(const CardInfo& card) const {

@@ -44,7 +44,6 @@ class CardBookFilter : public SlidePanel {
   Handle<CardBook> cardBook;  // [optional]
   Handle<Node> simpleViewer;  // shown while the drawer is in
   Handle<Sprite> Arrow;
-  Signal<> onFilterChanged;  // after a type is added or removed
 
   void OnOpen();
   void OnClose();
