@@ -15,6 +15,7 @@
 #include "features/meta/social/social_menu.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/online/pvp/pvp_menu.h"
+#include "features/shop/banners.h"
 #include "features/shop/conditional_package.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -338,6 +339,90 @@ TEST_F(HubTest, AFeatureTheServerSwitchesOffLeavesTheHubUntilItIsOnAgain) {
   driver->Tap("mapBtn");
   engine->StepFor(2);
   EXPECT_EQ(shown(onTheMap), onTheMap);
+}
+
+// An entry that its own code shows and hides (the map's shortcuts, the column of offers and events, the shop's
+// banners) keeps its place while its feature is switched off: greyed under a lock, and a tap on it opens nothing.
+TEST_F(HubTest, AnEntryThatShowsItselfIsLockedWhileItsFeatureIsOff) {
+  const ScopeExit switchedOn([] { ContentBlocker::Apply({}); });
+  const Handle<WorldMapShortcut> shortcuts = Scenes::Find<WorldMapShortcut>();
+  ASSERT_TRUE(shortcuts && hub->banner && !hub->banner->bannerItems.Empty());
+  for (const Handle<Node>& entry : shortcuts->grid->GetNode()->Children()) entry->SetActive(true);
+  for (const Handle<Node>& entry : hub->leftTopBtnGrid->GetNode()->Children()) entry->SetActive(true);
+  shortcuts->UpdateScrollView();
+  hub->leftTopBtnGrid->Reposition();
+  engine->StepFrames(2);
+
+  const Handle<Node> side = hub->sideButtons;
+  const Handle<Node> banner = hub->banner->bannerItems[0]->GetNode();
+  const List<std::pair<Handle<Node>, std::string>> entries{
+      {side->FindDeep("packmanShop"), "PackManShop"},
+      {side->FindDeep("tradeShop"), "TradeShop"},
+      {side->FindDeep("dailyReward"), "DailyReward"},
+      {side->FindDeep("shortcutRank"), "Rank"},
+      {side->FindDeep("lastOutpost"), "Outpost"},
+      {side->FindDeep("newUserPresentBtn"), "NewUserPresent"},
+      {side->FindDeep("firstPurchaseRewardBtn"), "FirstPurchasePackBtn"},
+      {side->FindDeep("levelupPackHeader"), "LevelupPackBtn"},
+      {side->FindDeep("tripleMemberBtn"), "TripleMembershipPackBtn"},
+      {side->FindDeep("premiumBenefitBtn"), "PremiumBenefit"},
+      {side->FindDeep("cardCollectEventBtnImg"), "CardCollectEvent"},
+      {side->FindDeep("eventDungeonEventBtnImg"), "EventDungeon"},
+      {side->FindDeep("zuduZoredeEvent"), "ZuduZorede"},
+      {side->FindDeep("jumpingQuest"), "DayProgressEvent"},
+      {side->FindDeep("eventGacha"), "EventGacha"},
+      {side->FindDeep("conditionalPack"), "ConditionalPackage"},
+      {side->FindDeep("seasonPass"), "SeasonPass"},
+      {side->FindDeep("eventAttendance"), "EventAttendance"},
+      {banner, "ShopBanner"},
+  };
+  const auto locked = [](const Handle<Node>& entry) {
+    const Handle<Node> lock = entry->Get<ContentBlocker>()->blocked;
+    return entry->IsActive() && !entry->Get<Button>()->IsInteractable() && lock && lock->IsActive();
+  };
+  const auto open = [](const Handle<Node>& entry) {
+    const Handle<Node> lock = entry->Get<ContentBlocker>()->blocked;
+    return entry->IsActive() && entry->Get<Button>()->IsInteractable() && lock && !lock->IsActive();
+  };
+  for (const auto& [entry, tag] : entries) {
+    ASSERT_TRUE(entry && entry->Get<ContentBlocker>()) << tag;
+    EXPECT_EQ(entry->Get<ContentBlocker>()->UITag, tag) << entry->Name();
+    EXPECT_TRUE(open(entry)) << tag;
+  }
+
+  ContentBlocker::Apply({"Outpost", "NewUserPresent", "ShopBanner", "EventAttendance"});
+  engine->StepFrames(2);
+  for (const auto& [entry, tag] : entries) {
+    const bool off = tag == "Outpost" || tag == "NewUserPresent" || tag == "ShopBanner" || tag == "EventAttendance";
+    EXPECT_TRUE(off ? locked(entry) : open(entry)) << tag;
+  }
+  Shot("hub-entries-locked");
+  // The story's shortcut is the column's fifth, scrolled out of sight below the others.
+  for (const std::string& name : {"packmanShop", "tradeShop", "dailyReward", "shortcutRank"}) {
+    side->FindDeep(name)->SetActive(false);
+  }
+  shortcuts->UpdateScrollView();
+  engine->StepFrames(2);
+  Shot("hub-story-locked");
+  for (const std::string& name : {"lastOutpost", "newUserPresentBtn", "bannerRow"}) {
+    driver->Tap(name);
+    engine->StepFor(1);
+    EXPECT_EQ(hub->GetPopupCount(), 0) << name << " opened a screen";
+  }
+  // Hidden meanwhile (some by their own code) and shown again, an entry is still locked.
+  for (const auto& [entry, tag] : entries) {
+    entry->SetActive(false);
+    entry->SetActive(true);
+  }
+  EXPECT_TRUE(locked(side->FindDeep("eventAttendance")));
+
+  ContentBlocker::Apply({"AllContents"});
+  for (const auto& [entry, tag] : entries) EXPECT_TRUE(locked(entry)) << tag;
+  ContentBlocker::Apply({});
+  for (const auto& [entry, tag] : entries) EXPECT_TRUE(open(entry)) << tag;
+  driver->Tap("lastOutpost");
+  engine->StepFor(1);
+  EXPECT_EQ(hub->GetPopupCount(), 1) << "the story's shortcut opens its outpost again";
 }
 
 // A wait box is one of the hub's screens: the home button and the shop bar give way to it, on the map and at home,
