@@ -210,4 +210,5 @@ class CardGachaGetListView : public ScenePopupController {
  private:
   Routine ShowTime();
   Routine ShowRows(bool synthesis);
+  void FitListToFoot();
 };
