@@ -3,6 +3,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_attendance.h"
 #include "features/guild/guild_donate_popup.h"
@@ -195,8 +196,11 @@ TEST_F(GuildRoutineScreens, TheHomeOffersTheCheckInUntilTheMemberHasCheckedInTod
   const auto choice = Top<GuildAttendanceAdPopup>();
   ASSERT_TRUE(choice) << "the choice of the larger reward";
   const Ref<ConstValue> rules = MasterTable::Const();
-  EXPECT_EQ(choice->guildMoneyAd->GetText(), ToText(Value(rules->GuildAttendanceMoney * 1.25)));
-  EXPECT_EQ(choice->guildPointAd->GetText(), "25") << "20 points times 1.25";
+  // Each amount after the name of what it pays.
+  EXPECT_EQ(choice->guildMoneyAd->GetText(),
+            ClientUtil::GetRewardName("GuildMoney", 0) + " " + ToText(Value(rules->GuildAttendanceMoney * 1.25)));
+  EXPECT_EQ(choice->guildPointAd->GetText(), ClientUtil::GetRewardName("GuildPoint", 0) + " 25")
+      << "20 points times 1.25";
   Shot("guild-attendance");
 
   choice->GuildAttendance();
