@@ -257,18 +257,19 @@ void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevC
   if (finishEff) finishEff->SetActive(false);
   Tween::CancelAll(progressBar);
   const int64_t repeat = quest->Repeat;
-  title->SetText(GetLocalStr(Util::IsNullOrEmptyOrNone(quest->Title) ? "LABEL_QUEST_REWARD" : quest->Title));
   desc->SetText(WithBreaks(quest->GetDesc()));
   desc->SetColor(HexColor(quest->TextColor, Color{1, 1, 1, 1}));
   if (progressBar->foreground) progressBar->foreground->SetColor(HexColor(quest->GaugeColor, Color{1, 1, 1, 1}));
   progress->SetText(ProgressText(prevCount, repeat));
   progressBar->SetValue(QuestCounting::ProgressRatio(prevCount, repeat));
+  // The toast is the errand's row, with the row's claim button: its reward stands beside it, named.
   if (rewardBox) {
     const Ref<GeneralReward> reward = FirstReward(quest->Rewards);
     rewardBox->SetActive(static_cast<bool>(reward));
     if (reward) rewardBox->SetBox(reward);
   }
-  ShowCharacter(quest->CharacterID, 1);
+  // The one toast row is used again and again: the hero a myth errand showed on it goes with that errand.
+  ShowCharacter(-1, 1);
   animating = true;
   const auto step = BindWeak([this, prevCount, count, repeat](float value) {
     const double shown = static_cast<double>(prevCount) + static_cast<double>(count - prevCount) * value;

@@ -112,6 +112,31 @@ TEST_F(ScreenTest, AFeatsToastNamesTheFeatAndSparklesOnItsOwnClock) {
   Shot("feat-toast");
 }
 
+// An errand's toast is its row, with the row's claim button: the errand's reward stands beside the claim, and the toast
+// gives the row no title and no hero of its own; the hero an earlier (myth) errand's toast showed goes with it.
+TEST_F(ScreenTest, AnErrandsToastShowsItsRewardButNoTitleOrHeroOfItsOwn) {
+  const Ref<MasterQuest> errand = MasterTable::Instance().MasterQuest.Find([](const Ref<MasterQuest>& quest) {
+    return quest && !quest->Title.empty() && !quest->Rewards.Empty() && quest->Repeat > 1 &&
+           MasterTable::Instance().Character.GetOr(quest->CharacterID);
+  });
+  ASSERT_TRUE(errand);
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const Handle<UIListItemQuest> row = diary->toast->quest;
+  ASSERT_TRUE(row && row->charImage && row->rewardBox);
+  const std::string made = row->title->GetText();
+  row->charImage->SetActive(true);  // as a myth errand's toast leaves it
+  diary->toast->ShowQuestToast(errand, errand->Repeat - 1, errand->Repeat);
+  engine->StepFor(1.2f);
+  ASSERT_TRUE(row->IsActiveInScene());
+  EXPECT_EQ(row->title->GetText(), made) << "no title, not even a caption";
+  EXPECT_EQ(row->progress->GetText(), Format("{0} / {0}", errand->Repeat));
+  EXPECT_TRUE(row->rewardBox->IsActive());
+  EXPECT_FALSE(row->charImage->IsActive());
+  Shot("errand-toast");
+}
+
 // A claimed feat's row greys its texts and its reward's count and picture, and says so; the same row given an unclaimed
 // feat shows the colours it was made with again, its description as muted as ever. A feat without a title shows no
 // title line, and no medal either.
