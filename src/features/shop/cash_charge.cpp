@@ -148,8 +148,8 @@ void CashChargingStation::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
   ScenePopupController::OnMessage(sender, msg, param);
 }
 
-// The shop opens on its time-limited packages, the offers' "Limited" page of its tree; the station waits hidden below
-// it until it closes.
+// The shop opens on its time-limited packages, its page "TimeLimitPackageGroup"; the station waits hidden below it
+// until it closes.
 void CashChargingStation::GoToShop() {
   if (hideGoToShop) return;
   FullScreenNotice::OnLink({"GoToShop", kTimeLimitPackagesLink}, user, Handle<ScenePopupController>(this));

@@ -20,7 +20,7 @@ struct MasterIAP_Package;
 
 // The link, for `FullScreenNotice::OnLink` after "GoToShop", to the shop's page of time-limited packages: where a
 // station short of diamonds or tickets sends the player.
-inline constexpr const char* kTimeLimitPackagesLink = "Offers-Limited";
+inline constexpr const char* kTimeLimitPackagesLink = "TimeLimitPackageGroup";
 
 // The row that sells one package of the shop's master data, in one of three ways that the package's data decides: for
 // game currency ("BuyShopItemWithCurrency"), through the store (the price text and the purchase go up to the hub), or

@@ -366,7 +366,7 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   EXPECT_EQ(Player()->ActivatedEventSetID.Count(), 2) << "the sets still run and are not opened again";
   Tap("shop");
   driver->WaitFor("ShopMenu/dailyGift/buy");
-  Tap("Limited");
+  Tap("TimeLimitPackageGroup");
   driver->WaitFor("step2/soldoutBlocker");
   driver->Wait(0.5f);
   EXPECT_TRUE(driver->IsVisible("step0/soldoutBlocker")) << "the steps taken stay taken";

@@ -43,6 +43,9 @@ class ShopRoad : public ModeRoad {
   // The shop from the hub, on one of its pages.
   void OpenShopAt(const std::string& tab) {
     Tap("shop");
+    driver->WaitFor("ShopMenu/Offers");
+    // On a narrow screen the last tabs lie past the end of their bar, which the player drags to them.
+    if (!driver->IsVisible("ShopMenu/" + tab)) driver->Drag("ShopMenu/ChargingStation", "ShopMenu/Offers");
     driver->WaitFor("ShopMenu/" + tab);
     Tap(tab);
   }

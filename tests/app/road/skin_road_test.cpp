@@ -94,8 +94,8 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
 
   // The shop's sets: Cole's, first by its order, sells his look alone to a player who has him.
   Tap("shop");
-  driver->WaitFor("ShopMenu/Limited");
-  Tap("ShopMenu/Limited");
+  driver->WaitFor("ShopMenu/TimeLimitPackageGroup");
+  Tap("ShopMenu/TimeLimitPackageGroup");
   Tap("ShopMenu/CARD_SKIN_PACKAGE2");
   driver->WaitFor("skinSet1/buySkinOnly");
   driver->Wait(0.5f);

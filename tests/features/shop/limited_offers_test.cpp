@@ -207,7 +207,7 @@ TEST_F(LimitedOffersTest, ManyGroupsOfPackagesScrollTheirTabs) {
       groups.Add(group);
     }
     const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
-    shop->OnLink({"Offers", "Limited"});
+    shop->OnLink({"TimeLimitPackageGroup"});
     Settle();
     const Handle<ShopPage_TimeLimit> page = shop->GetInChildren<ShopPage_TimeLimit>();
     ASSERT_TRUE(page && page->scrollView);
