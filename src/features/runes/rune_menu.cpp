@@ -125,12 +125,6 @@ void RuneMenu::UpdateUI() {
        {"Preview", user->BattleSetting[battleSettingIndex], Value(), RuneIdsValue(editRuneSetting), Value(), -1});
 }
 
-List<Handle<UIListItemDragRune>> RuneMenu::AllRows() const {
-  List<Handle<UIListItemDragRune>> rows = invenList->GetAllItems<UIListItemDragRune>();
-  rows.AddRange(collectionList->GetAllItems<UIListItemDragRune>());
-  return rows;
-}
-
 void RuneMenu::PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds) {
   row->listener = this;
   row->dragPanel = dragPanel;
@@ -403,7 +397,7 @@ void RuneMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
     case EPopupMsg::Closed: OnChildShown(from, false); break;
     case EPopupMsg::NewUserInfoReceived: {
       const List<int> collected = CollectedRuneIds(*user);
-      for (const auto& row : AllRows()) row->UpdateUserInfo(user, collected);
+      for (const auto& row : invenList->GetAllItems<UIListItemDragRune>()) row->UpdateUserInfo(user, collected);
       if (runeInfoViewer->IsShown()) runeInfoViewer->UpdateBookmark();
       break;
     }

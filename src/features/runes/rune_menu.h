@@ -79,7 +79,6 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   void WarnOverCost(const List<std::string>& setting);
   void PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds);
   void MarkPanelRow();
-  List<Handle<UIListItemDragRune>> AllRows() const;
   void SendPreview(const List<std::string>& setting);
   void OnChildShown(const std::string& from, bool opened);
   void OnRunesDeleted(const List<Value>& param);
