@@ -146,16 +146,10 @@ Routine TutorialSystem::PlayStep(Ref<TutorialStep> step) {
   // The hub's bars slide away as it is entered and come back a moment later. A button of theirs is lifted once they
   // stand in place again, or the lift would hold it where the slide had taken it, off the screen.
   if (highlights) co_await Until([this, step] { return !OnHubBarsAway(step->HighlightObjects); });
-  // The guide's objects are looked up where they stand: a lift takes them out of their screen, not from their place.
-  GuideTargets targets;
-  if (step->Guide) {
-    if (!step->Guide->Target.empty()) targets.target = FindObject(step->Guide->Target);
-    if (!step->Guide->DragTo.empty()) targets.dragTo = FindObject(step->Guide->DragTo);
-  }
   for (const std::string& path : step->HighlightObjects) {
     if (path != kFullScreen) SetHighlight(path);
   }
-  const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide, targets) : Handle<Node>();
+  const Handle<Node> guide = step->Guide ? ShowGuide(*step->Guide) : Handle<Node>();
   if (!step->Func.empty()) co_await CallStepFunction(step);
 
   if (!step->Text.empty()) text->SetActive(false);
@@ -271,20 +265,24 @@ void TutorialSystem::KeepHandClearOfWords(const Handle<Node>& guide, const Handl
   }
 }
 
-Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets) {
+// A lifted object is found from the place it was lifted from (FindObject), so the guide points at it after the lift.
+Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
   const Handle<Node> node = guideRoot->Find(guide.Type);
   if (!node) {
     Log::Error("Can not found GuideObject ({0})", guide.Type);
     return {};
   }
+  Handle<Node> target;
   if (guide.Target.empty()) {
     node->SetLocalPosition({0, 0, 0});
   } else {
-    if (targets.target.Empty() || !targets.target[0]) {
+    const List<Handle<Node>> found = FindObject(guide.Target);
+    if (found.Empty() || !found[0]) {
       Log::Error("Can not found GuideTarget ({0})", guide.Target);
       return {};
     }
-    node->SetWorldPosition(targets.target[0]->WorldPosition());
+    target = found[0];
+    node->SetWorldPosition(target->WorldPosition());
   }
   node->SetLocalPosition(node->LocalPosition() + Vec3{guide.X, guide.Y, 0});
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
@@ -297,15 +295,14 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide, const Gui
   place.y = -std::abs(place.y);  // under its fingertip, unless the words it points at are there
   hand->GetNode()->SetLocalPosition(place);
   const bool tap = !node->Get<FingerGuide>();
-  if (tap && !guide.Target.empty()) KeepHandClearOfWords(node, hand, targets.target[0]);
-  KeepBeside(node, guide.Target.empty() ? Handle<Node>() : targets.target[0]);  // the finger goes with what it shows
+  if (tap && target) KeepHandClearOfWords(node, hand, target);
+  KeepBeside(node, target);  // the finger goes with what it shows
 
   if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
     const Vec3 scale = root->WorldScale();
     Vec3 vector{guide.OffsetX * scale.x, guide.OffsetY * scale.y, 0};
-    if (!targets.dragTo.Empty() && targets.dragTo[0]) {
-      vector = vector + (targets.dragTo[0]->WorldPosition() - node->WorldPosition());
-    }
+    const List<Handle<Node>> dragTo = guide.DragTo.empty() ? List<Handle<Node>>() : FindObject(guide.DragTo);
+    if (!dragTo.Empty() && dragTo[0]) vector = vector + (dragTo[0]->WorldPosition() - node->WorldPosition());
     drag->StartDragGuide(drag->finger->Parent(), vector, "Drag");
   }
   const Handle<ClipPlayer> clips = node->Get<ClipPlayer>();

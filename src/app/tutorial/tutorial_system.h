@@ -235,11 +235,7 @@ class TutorialSystem : public Component, public IEventListener {
   Routine WaitBattleBalloon(Handle<Node> speaker, std::string key, float scale, Vec3 place);
   void PlaceTouchGuide(const Handle<Node>& target, const Handle<class Camera>& targetCamera, Vec3 offset);
   void ClearHighlightCards();
-  struct GuideTargets {
-    List<Handle<Node>> target;
-    List<Handle<Node>> dragTo;
-  };
-  Handle<Node> ShowGuide(const TutorialStepGuide& guide, const GuideTargets& targets);
+  Handle<Node> ShowGuide(const TutorialStepGuide& guide);
   void KeepHandClearOfWords(const Handle<Node>& guide, const Handle<class Sprite>& hand, const Handle<Node>& target);
   void TweenBlackAlpha(float alpha, float time, float delay);
   void FadeBlackOut();
