@@ -106,6 +106,21 @@ TEST_F(ScreenTest, AScreenAskedForWithNoListenerOpensWithoutAFatherAndIsReported
   EXPECT_TRUE(hub->requests.Empty());
 }
 
+// While the loader listens, a scene that came by another road than its own is reported; its own loads are not.
+TEST_F(ScreenTest, TheLoaderReportsScenesThatNobodyAskedItFor) {
+  ClientUtil::InitSceneLoadedFunc();
+  ClientUtil::InitSceneLoadedFunc();  // listens once
+  Scenes::Load("Layered");
+  Settle();
+  Open("Layered");
+  Settle();
+  EXPECT_EQ(TakeErrors(), List<std::string>{"Layered에 해당하는 SceneLoaded 콜백이 없음"});
+  ClientUtil::ClearSceneLoadedFunc();
+  Scenes::Load("Layered");
+  Settle();
+  EXPECT_TRUE(TakeErrors().Empty());
+}
+
 // A screen that asks for another and closes before its scene has loaded: the new screen is not opened unfilled, with
 // no one to answer it. One asked for by a screen that stays opens as ever.
 TEST_F(ScreenTest, AScreenAskedForByOneThatClosedWhileItLoadedIsNotOpened) {

@@ -7,8 +7,10 @@ namespace {
 
 // A system, so that a load that was pending when its engine ended holds up no later engine.
 struct LoadState : EngineSystem {
-  bool sceneLoading = false;  // not a count: the first of several loads to end clears it
-  int pending = 0;            // the loads asked for that have not ended
+  bool sceneLoading = false;      // not a count: the first of several loads to end clears it
+  int pending = 0;                // the loads asked for that have not ended
+  Map<std::string, int> awaited;  // those loads by scene name
+  int loadedListener = -1;        // while the loads of other roads are reported
 };
 
 LoadState& State() { return Engine::Current().Use<LoadState>(); }
@@ -61,7 +63,9 @@ Ref<Outcome> Start(ScreenRequest request) {
   outcome->settled = false;
   SceneLoading() = true;
   ++State().pending;
+  ++State().awaited.GetOrAdd(request.sceneName);
   Scenes::Load(request.sceneName, request.mode, [request, outcome](const Ref<Scene>& scene) {
+    --State().awaited[request.sceneName];
     try {
       if (scene) OpenLoaded(request, scene, *outcome);
     } catch (const std::exception& error) {
@@ -83,6 +87,21 @@ Routine OpenScreenAndWait(ScreenRequest request, Callback onFinish) {
   const Ref<Outcome> outcome = Start(std::move(request));
   co_await Until([&] { return outcome->settled && !(outcome->filled && outcome->screen); });
   if (outcome->filled && onFinish) onFinish();
+}
+
+// The engine tells its listeners of a load before the load's own callback, so a screen asked for here is still awaited.
+void OnSceneLoaded(const Ref<Scene>& scene, LoadSceneMode) {
+  if (State().awaited.GetOr(scene->Name(), 0) == 0) Log::Error("{0}에 해당하는 SceneLoaded 콜백이 없음", scene->Name());
+}
+
+void InitSceneLoadedFunc() {
+  int& key = State().loadedListener;
+  if (key < 0) key = Scenes::AddLoadedListener(&OnSceneLoaded);
+}
+
+void ClearSceneLoadedFunc() {
+  int& key = State().loadedListener;
+  if (key >= 0) Scenes::RemoveLoadedListener(std::exchange(key, -1));
 }
 
 bool IsSceneLoading() { return SceneLoading(); }

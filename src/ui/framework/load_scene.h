@@ -55,6 +55,11 @@ Routine LoadSceneAndWait(std::string strName, std::type_identity_t<ScreenCallbac
   return OpenScreenAndWait(ScreenRequest::For<T>(std::move(strName), std::move(callback), std::move(listener)));
 }
 
+// Scenes loaded by any other road than LoadScene are logged as errors from the first call to the second.
+void OnSceneLoaded(const Ref<Scene>& scene, LoadSceneMode mode);
+void InitSceneLoadedFunc();
+void ClearSceneLoadedFunc();
+
 // From a request until the next screen has been filled.
 bool IsSceneLoading();
 // While any screen asked for has not yet been filled, however many were asked for at once. IsSceneLoading's flag is

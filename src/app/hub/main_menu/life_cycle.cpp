@@ -62,6 +62,7 @@ void MainMenu::OnDestroy() {
     rooms->LeaveAll();
   }
   if (Instance == this) Instance = nullptr;
+  ClientUtil::ClearSceneLoadedFunc();
 }
 
 void MainMenu::OnAppPause(bool paused) {

@@ -73,6 +73,7 @@ void SettleLanguage() {
 void GameStarter::OnCreate() {
   StartAdKit();
   InitPlugins();
+  ClientUtil::InitSceneLoadedFunc();
   std::string serverFailure;
   try {
     GameServerClient::Instance().InitServerClient(
