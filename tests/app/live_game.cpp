@@ -116,11 +116,6 @@ void LiveGameTest::Launch() {
   ForgetTheLastRun();
   game.emplace(LaunchOptions{.serverUrl = address, .headless = true});
   driver.emplace(game->GetEngine(), game->GetFrontEnd());
-  // The start scene comes by the engine's own road, which the screen loader logs as a load that nobody asked it for.
-  driver->Wait(Engine::kFrameSeconds);
-  const std::string startSceneNote = "PreLoader에 해당하는 SceneLoaded 콜백이 없음";
-  EXPECT_EQ(log.entries.Count([&](const LogEntry& entry) { return entry.message == startSceneNote; }), 1);
-  log.entries.RemoveAll([&](const LogEntry& entry) { return entry.message == startSceneNote; });
 }
 
 void LiveGameTest::Quit() {

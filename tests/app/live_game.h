@@ -140,7 +140,22 @@ class LiveGameTest : public testing::Test {
   AppFolders::Temporary install;
   File::TemporaryFolder serverFolder;
   File::TemporaryFolder secondGameFolder;
-  Log::Capture log;
+  // The errors and exceptions that the games log, but for the line with which the screen loader reports the start
+  // scene at each start: that scene comes by the engine's own road, not the loader's.
+  struct GameLog {
+    static constexpr std::string_view kStartSceneNote = "PreLoader에 해당하는 SceneLoaded 콜백이 없음";
+
+    Log::Capture quiet;  // keeps them out of the test's output
+    List<LogEntry> entries;
+    int startSceneNotes = 0;
+    Log::Listener listener{[this](const LogEntry& entry) {
+      if (entry.message == kStartSceneNote) {
+        ++startSceneNotes;
+      } else if (entry.level >= LogLevel::Error) {
+        entries.Add(entry);
+      }
+    }};
+  } log;
   int port = 0;
   int bots = 0;
   int64_t pvpBotAfterMs = 0;  // of the server: 0 for its default

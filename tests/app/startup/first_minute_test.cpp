@@ -72,6 +72,7 @@ TEST_F(FirstMinute, ANewcomerReachesTheHubAndTheSecondStartGoesStraightIn) {
   EXPECT_EQ(Player()->Nickname, nickname);
   EXPECT_FALSE(driver->IsVisible("nameInput"));
   EXPECT_EQ(Preferences::GetInt("TitleSceneInfoIndex"), 0);
+  EXPECT_EQ(log.startSceneNotes, 2) << "the screen loader reports each start's own scene, which it did not load";
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 

@@ -7,9 +7,9 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/sprite.h"
 
+// No scene gives a counter its sound: it comes from SetSound alone, which may come before the counter is first shown
+// (a result's point counter hidden with its badge), so creation leaves it.
 void Count::OnCreate() {
-  // A roll sounds only once SetSound has given it a clip.
-  soundGauge = nullptr;
   if (!text) text = Get<Label>();
   blinks = List<Handle<Tweener>>{Get<AlphaTweener>(), Get<ColorTweener>(), Get<ScaleTweener>()}.Where(
       [](const Handle<Tweener>& tweener) { return static_cast<bool>(tweener); });
