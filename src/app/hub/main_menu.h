@@ -372,8 +372,9 @@ class MainMenu : public ScenePopupController {
 
   List<Handle<IPopup>> leftPanelSimpleModeScenes;
   List<Handle<IPopup>> showBackBtnUILayerScenes;
-  bool backBtnLayerAsked = false;  // a screen of showBackBtnUILayerScenes asks for the layer
-  Anchors backBtnFrameAnchors;     // the button's place in the frame and on the layer, kept while it stands at a bar
+  bool backBtnLayerAsked = false;                 // a screen of showBackBtnUILayerScenes asks for the layer
+  Handle<ScenePopupController> backBtnLayerOver;  // the screen that the layer was last placed over
+  Anchors backBtnFrameAnchors;  // the button's place in the frame and on the layer, kept while it stands at a bar
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up
   bool showSocialBtns = false;

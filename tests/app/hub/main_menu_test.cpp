@@ -540,6 +540,36 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
   EXPECT_FALSE(driver->IsVisible("backBtnDisc"));
 }
 
+// A pop-up opened over the screen that carries the back button stays over every part of that screen: a part hidden
+// for a moment as the pop-up opens, as a board that gives way to its result, comes back under the pop-up.
+TEST_F(HubTest, APopUpOverTheScreenThatCarriesTheBackButtonStaysOverThePartsThatShowAgain) {
+  const Handle<ScenePopupController> board =
+      Scenes::LoadText(
+          "<Scene name='Board'><UIRoot component='ScenePopupController'>"
+          "<Panel name='part' anchor='fill' depth='210'><Plate style='dim' anchor='fill'/></Panel></UIRoot></Scene>")
+          ->Find<ScenePopupController>();
+  board->Open(hub);
+  engine->StepFor(0.5f);
+  hub->Send(EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(board.Lock())});
+  engine->StepFor(0.1f);
+  const Handle<Node> part = board->GetNode()->FindDeep("part");
+  ASSERT_TRUE(part);
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "carried above the screen";
+
+  part->SetActive(false);
+  ClientUtil::LoadScene<IRewardPopup>(
+      "RewardPopup", [](Handle<IRewardPopup> box) { box->SetData(New<GeneralReward>("Gold", 5000), "", "", {}); },
+      board);
+  engine->StepFor(0.5f);
+  ASSERT_TRUE(hub->IsPopupOpen("RewardPopup"));
+  part->SetActive(true);
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(driver->IsFree("RewardPopup/button")) << "the screen's part over the pop-up";
+  hub->GetTop()->Close();
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "over the screen again once the pop-up is gone";
+}
+
 TEST_F(HubTest, AScreenThatIsGoneNoLongerHoldsTheBackButtonLayer) {
   const auto open = [this](const std::string& name) {
     const auto screen = New<Handle<ScenePopupController>>();

@@ -1,5 +1,6 @@
 #include "app/hub/top_bar.h"
 #include "app/hub/hub_fixture.h"
+#include "data/master/general_reward.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
@@ -7,6 +8,8 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/show_box.h"
+#include "ui/framework/load_scene.h"
 #include "ui/framework/rewards/tooltip.h"
 
 // Over a page that stands under the bar, the extra row shows every purse the page asks for whole, on the screen,
@@ -113,6 +116,19 @@ TEST_F(HubTest, APageUnderTheBarIsClosedByTheHubsBackButtonAtTheBarsLeftEnd) {
             << where << ": the page's " << drawn[i].node->Path() << " over the hub's back button";
       }
       if (width == 540 && height == 960) Shot("page-back-" + button);
+      // A pop-up opened over the page, as its rewards, stands over the page and over the button.
+      ClientUtil::LoadScene<IRewardPopup>(
+          "RewardPopup", [](Handle<IRewardPopup> box) { box->SetData(New<GeneralReward>("Gold", 5000), "", "", {}); },
+          page);
+      engine->StepFor(0.5f);
+      ASSERT_TRUE(hub->IsPopupOpen("RewardPopup")) << where;
+      EXPECT_TRUE(driver->IsFree("RewardPopup/button")) << where << ": the pop-up over the page is covered";
+      const Handle<Node> hit = frontEnd->HitTest(drawn[at].place.Center());
+      EXPECT_FALSE(hit && (hit->IsInside(hub->backBtn) || hub->backBtn->IsInside(hit)))
+          << where << ": the hub's back button over the pop-up";
+      hub->GetTop()->Close();
+      engine->StepFor(0.5f);
+      ASSERT_TRUE(driver->IsFree("backBtn")) << where << ": the button not back over the page";
       driver->Tap("backBtn");
       engine->StepFor(1.5f);
       EXPECT_FALSE(hub->GetPopups().Any([&](const Handle<IPopup>& open) { return open->GetName() == scene; }))

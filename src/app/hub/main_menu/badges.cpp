@@ -136,11 +136,19 @@ void MainMenu::PlaceBackBtn() {
   }
   if (!backBtnLayerAsked) asker = {};
   const Handle<ScenePopupController> page = BackBarPageOnTop();
-  if (page || asker) {
-    ScenePopupController::PullInFrontOf(layer, page ? page : asker);
-  } else {
+  const Handle<ScenePopupController> over = page ? page : asker;
+  // The layer takes its place over its screen while that screen is in front. A pop-up opened over the screen has
+  // taken its own place over the layer, so the layer keeps the place it has: placed again over the screen as it
+  // stands then, with a part of it hidden for a moment, it would drop, and the pop-up with it, under that part of the
+  // screen once it shows again.
+  const List<Handle<IPopup>> screens = GetPopups();
+  const bool inFront = over && !screens.Empty() && screens.Last().As<ScenePopupController>() == over;
+  if (!over) {
     ScenePopupController::PushBack(layer);
+  } else if (inFront || over != backBtnLayerOver) {
+    ScenePopupController::PullInFrontOf(layer, over);
   }
+  backBtnLayerOver = over;
   const Handle<Widget> button = backBtn->Get<Widget>();
   backBtnUILayer->SetActive(page || asker);
   backBtnDisc->SetActive(!page && asker);
