@@ -20,8 +20,23 @@ TEST(MonkeyWatchTest, TellsTextKeysFromTexts) {
       {"Start", false},          {"HP", false}, {"VICTORY", false},  {"A_", false}, {"x_y", false},
       {"6,000", false},          {"", false},   {"HUB HOME", false},
   };
-  for (const auto& each : cases) EXPECT_EQ(MonkeyWatch::IsRawTextKey(each.shown), each.raw) << each.shown;
+  for (const auto& each : cases) EXPECT_EQ(MonkeyWatch::IsRawTextKey(each.shown, {}), each.raw) << each.shown;
+  // A key of the table that another key's text is spelt as: shown, it is that text.
+  Localization::Set("Enchant", "Hero enchanted");
+  Localization::Set("LABEL_ENCHANT", "Enchant");
+  EXPECT_FALSE(MonkeyWatch::IsRawTextKey("Enchant", {"Enchant", "Start"}));
+  EXPECT_TRUE(MonkeyWatch::IsRawTextKey("HubStart", {"Enchant", "Start"}));
+  EXPECT_TRUE(MonkeyWatch::IsRawTextKey("LABEL_ENCHANT", {"Enchant", "Start"}));
   Localization::Clear();
+}
+
+// The game's own tables give their texts as a label shows them, line breaks too, and not their keys.
+TEST(MonkeyWatchTest, TheTextsOfTheTablesAreWhatTheKeysStandFor) {
+  const std::unordered_set<std::string> texts = MonkeyWatch::TextsOfTables(Paths::SourceDir() + "/content/text");
+  EXPECT_TRUE(texts.contains("Enchant"));
+  EXPECT_TRUE(texts.contains("Feed these runes to the hero?\n{0}"));
+  EXPECT_FALSE(texts.contains("LABEL_ENCHANT"));
+  EXPECT_FALSE(texts.contains("KEY")) << "the header";
 }
 
 TEST(MonkeyWatchTest, AFewLastingPiecesAreNoGrowthButRiseAfterRiseIs) {

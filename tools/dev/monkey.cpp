@@ -283,7 +283,7 @@ void Monkey::Observe() {
   touchables_ = Touchables(widgets);
   const List<Touchable>& touchables = touchables_;
   for (const SeenWidget& widget : widgets) {
-    if (IsRawTextKey(widget.text) && !rawKeys_.Contains(widget.text))
+    if (IsRawTextKey(widget.text, texts_) && !rawKeys_.Contains(widget.text))
       rawKeys_.Set(widget.text, Format("{0}, in {1}, at event {2}", ScreenName(), widget.node->Path(), event_));
   }
 

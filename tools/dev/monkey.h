@@ -1,13 +1,18 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "base/base.h"
 
 // What the random player looks out for besides exceptions and blocked screens.
 namespace MonkeyWatch {
 
 // A text on screen that is a key of the table of texts, or is spelt like one (CAPITALS_AND_UNDERSCORES), rather
-// than the text that the key stands for.
-bool IsRawTextKey(std::string_view shown);
+// than the text that the key stands for. A text that one of the keys stands for (`texts`) is no key, though a key
+// may be spelt as it is: a button's "Enchant" beside the action log's key "Enchant".
+bool IsRawTextKey(std::string_view shown, const std::unordered_set<std::string>& texts);
+// Every text of the tables of texts below the folder, in every language, as a label shows it.
+std::unordered_set<std::string> TextsOfTables(const std::string& folder);
 
 // The exceptions in what another program of the game printed to its standard error: each log line begins with the
 // time and the level, an exception's level is "critical", and its stack follows on lines of their own.

@@ -225,7 +225,9 @@ class Monkey {
   Map<std::string, int> presses_;          // by the path of the node pressed
   List<Touchable> touchables_;             // what the last event left on screen
   Map<std::string, std::string> rawKeys_;  // the text, and where it was first seen
-  Map<std::string, Thrown> thrown_;        // by the message up to its first number
+  // What the game's keys stand for, so that a text spelt as a key is not taken for one.
+  const std::unordered_set<std::string> texts_ = MonkeyWatch::TextsOfTables(Paths::SourceDir() + "/content/text");
+  Map<std::string, Thrown> thrown_;  // by the message up to its first number
   List<std::string> stuck_;
   List<List<LiveCount>> hubVisits_;  // for each run of the game
 };

@@ -7,13 +7,27 @@
 
 namespace MonkeyWatch {
 
-bool IsRawTextKey(std::string_view shown) {
+bool IsRawTextKey(std::string_view shown, const std::unordered_set<std::string>& texts) {
   const std::string text = Text::Trim(shown);
-  if (text.empty()) return false;
+  if (text.empty() || texts.contains(text)) return false;
   if (Localization::Exists(text) && Localization::Get(text) != text) return true;
   // Spelt like a key: a capital first, then capitals, digits and underscores, with at least one underscore.
   if (text.size() < 3 || text.front() < 'A' || text.front() > 'Z' || !Text::Contains(text, "_")) return false;
   return std::ranges::all_of(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+std::unordered_set<std::string> TextsOfTables(const std::string& folder) {
+  std::unordered_set<std::string> texts;
+  for (const std::string& name : File::ListFilesRecursive(folder)) {
+    if (!name.ends_with(".csv")) continue;
+    const List<List<std::string>> rows = ParseCsv(File::Read(folder + "/" + name));
+    for (int row = 1; row < rows.Count(); ++row) {
+      for (int column = 1; column < rows[row].Count(); ++column) {
+        texts.insert(Text::Trim(Text::Replace(rows[row][column], "\\n", "\n")));
+      }
+    }
+  }
+  return texts;
 }
 
 List<LogEntry> ExceptionsInLog(std::string_view text) {
