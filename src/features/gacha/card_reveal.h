@@ -210,5 +210,4 @@ class CardGachaGetListView : public ScenePopupController {
  private:
   Routine ShowTime();
   Routine ShowRows(bool synthesis);
-  void FitListToFoot();
 };

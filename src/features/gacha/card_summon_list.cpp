@@ -116,7 +116,6 @@ Routine CardGachaGetListView::ShowTime() {
                     legendAvoidOverlap, legendAvoidOverlapFull, avoidOverlapTooltip, gachaAgainBtn},
                    *user, *msi);
   }
-  FitListToFoot();
   // Nothing has moved the close button before: it stands where the scene has it, beside the again button.
   const Handle<Node> buttons = closeGroup->Find("closeButtons");
   if (const Handle<Node> close = buttons ? buttons->Find("close") : nullptr) {
@@ -150,25 +149,9 @@ void CardGachaGetListView::ShowSynthesisResult(List<Ref<CardGachaResultInfo>> re
   ShowIfBound(closeGroup, false);
   for (const auto& node : {titleRoot, topUIRoot, bottomLine}) ShowIfBound(node, true);
   scrollView->SetActive(true);
-  FitListToFoot();
   infoList = std::move(results);
   cardList->Apply(infoList);
   StartRoutine(ShowRows(true));
-}
-
-// The band between the divider and the buttons holds the guarantee; without one the list takes it, the divider coming
-// down to where the guarantee's foot stands.
-void CardGachaGetListView::FitListToFoot() {
-  const Handle<Widget> list = scrollView.As<Widget>();
-  const Handle<Widget> line = bottomLine ? bottomLine->Get<Widget>() : Handle<Widget>();
-  const Handle<Widget> panel = gaurenteeRoot ? gaurenteeRoot->Get<Widget>() : Handle<Widget>();
-  if (!list || !line || !panel) return;
-  constexpr float kAboveTheFoot = 10;  // between the guarantee's foot and the divider
-  const float lowest = panel->anchors.bottom.absolute + kAboveTheFoot;
-  const float drop = gaurenteeRoot->IsActive() ? 0 : line->anchors.bottom.absolute - lowest;
-  if (drop <= 0) return;
-  line->anchors.bottom.absolute -= drop;
-  list->anchors.bottom.absolute -= drop;
 }
 
 void CardGachaGetListView::ReqClose() {

@@ -499,9 +499,6 @@ TEST_F(SummonReveal, AHundredHeroesEndWithTheOfferAndTheCountersOfTheirSummon) {
     EXPECT_EQ(view->gachaAgainBtn->LocalPosition().x == 0, !c.panel);
     const Rect again = SeenPlace(*frontEnd, view->gachaAgainBtn);
     EXPECT_FALSE(again.Overlaps(SeenPlace(*frontEnd, view->GetNode()->FindDeep("close"))));
-    // The band between the divider and the buttons holds the guarantee; without one the list takes it.
-    const float band = SeenPlace(*frontEnd, view->bottomLine).Bottom() - again.Top();
-    EXPECT_EQ(band > 40 * Screen::Scale(), c.panel) << band;
     if (c.shop == kHeroes) Shot("hundred-heroes-end");
     if (c.shop == kGoldSummon) Shot("hundred-gold-end");
     if (c.shop == kPickup) Shot("hundred-pickup-end");
