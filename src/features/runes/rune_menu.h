@@ -14,7 +14,7 @@ struct RuneInfo;
 struct UserInfo;
 
 // The runes of one deck: three slots on the board, filled by dragging runes up from the inventory, and the collection.
-// The edit is a copy that the server keeps when the screen closes; a refused save keeps the screen and the edit.
+// The edit is a copy, sent to the server as the screen closes.
 class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRuneRowOwner {
  public:
   Handle<UIList> invenList;
@@ -37,8 +37,6 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
   bool initRuneInven = false;
   bool initRuneCollection = false;
   bool isPopupOpening = false;
-  bool saving = false;
-  bool closeAfterSave = false;
   Handle<ScenePopupController> childPopup;  // [optional]
 
   void Apply(const Ref<UserInfo>& player, int settingIndex);
@@ -75,7 +73,6 @@ class RuneMenu : public ScenePopupController, public IRuneSlotOwner, public IRun
 
  private:
   void OpenManageMenu(RuneManageType type);
-  void OnSaved(List<std::string> sent, std::string refusal);  // empty when kept
   void WarnOverCost(const List<std::string>& setting);
   void PrepareRow(const Handle<UIListItemDragRune>& row, const List<int>& collectedIds);
   void MarkPanelRow();

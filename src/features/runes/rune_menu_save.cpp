@@ -34,61 +34,33 @@ void RuneMenu::WarnOverCost(const List<std::string>& setting) {
   Send(EPopupMsg::RequireToastMsg, {text, 110, 2.5f});
 }
 
+// Sent as the screen closes, with no wait box: the answer may come when the screen is gone, and it still reaches the
+// player's deck and the screen below. A refused board is lost with the screen, and the player reads why.
 void RuneMenu::Save() {
-  if (saving) return;
   const List<std::string> runeSetting = editRuneSetting;
   WarnOverCost(runeSetting);
-  saving = true;
-  Send(EPopupMsg::WaitBoxOn);
   const Dict params{{"RuneSetting", RuneIdsValue(runeSetting)}, {"BattleSettingIndex", battleSettingIndex}};
-  GameServerClient::Instance().CallCloudFunc<Value>(
-      "SaveRuneSetting", Bind([this, runeSetting](const Value& reply) {
-        // A flag, or a map whose "ErrNo" says why not.
-        const bool kept =
-            reply.IsBool() ? reply.As<bool>() : reply.IsMap() && reply.AsMap().GetOr("ErrNo").ToString() == "0";
-        OnSaved(runeSetting, kept ? "" : reply.IsMap() ? reply.AsMap().GetOr("ErrNo").ToString() : "INVALID_DECK_RUNE");
+  GameServerClient::Instance().CallCloudFunc<bool>(
+      "SaveRuneSetting", Bind([this, runeSetting](bool kept) {
+        // A board the server did not keep reads as not saved, never as saved.
+        if (!kept) return Toast(GetLocalStr("RUNE_SETTING_NOT_SAVED"));
+        user->BattleSetting[battleSettingIndex]->RuneSetting = runeSetting;
+        editRuneSetting = runeSetting;
+        SendPreview(editRuneSetting);
       }),
-      Bind([this, runeSetting](const std::string& message) {
-        OnSaved(runeSetting, message.empty() ? "ERROR" : message);
-      }),
-      params);
-}
-
-// A refused save keeps the screen and the edit: the player reads why and may mend it.
-void RuneMenu::OnSaved(List<std::string> sent, std::string refusal) {
-  saving = false;
-  Send(EPopupMsg::WaitBoxOff);
-  if (!refusal.empty()) {
-    closeAfterSave = false;
-    Toast(GetLocalStr(refusal));  // a screen already gone tells it through the one below
-    return;
-  }
-  user->BattleSetting[battleSettingIndex]->RuneSetting = sent;
-  SendPreview(sent);
-  if (!sceneClosed) UpdateUI();
-  if (closeAfterSave && !sceneClosed) {
-    closeAfterSave = false;
-    Close();
-  }
+      Bind([this](const std::string& message) { Toast(GetLocalStr(message)); }), params);
 }
 
 void RuneMenu::ReqClose() {
   if (runeInfoViewer->IsShown()) return runeInfoViewer->Close();
-  if (saving) return;
-  if (IsChanged()) {
-    closeAfterSave = true;
-    return Save();
-  }
   Close();
 }
 
-// The back button saves first and closes once the server kept the board; a screen closed from elsewhere sends its
-// edit as it goes, and the answer still reaches the player's deck.
 void RuneMenu::Close() {
   if (sceneClosed) return;
   ScenePopupController::Close();
   const Ref<BattleSetting> saved = user->BattleSetting[battleSettingIndex];
-  if (IsChanged() && !saving) {
+  if (IsChanged()) {
     Save();
   } else {
     if (!saved->totalUserStat) {

@@ -108,24 +108,25 @@ TEST_F(ScreenTest, ARuneThatMayNotGoSaysWhyWhenTheFingerLeavesItsWay) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// A rune that the server no longer holds (sold on another device) cannot be saved on the board: the player reads why,
-// and the screen and its edit stay so that it can be mended.
-TEST_F(ScreenTest, ARefusedBoardKeepsTheScreenAndItsEditAndSaysWhy) {
+// The screen closes at once, by its back button or from elsewhere, and the board goes to the server behind it. A rune
+// that the server no longer holds (sold on another device) gets the board refused: the player reads why through the
+// screen below, and the deck keeps its runes.
+TEST_F(ScreenTest, TheScreenClosesAtOnceAndARefusedBoardSaysWhy) {
   Connect();
   const Ref<RuneInfo> gone = Owned(user, "soldElsewhere", kEmbers);
-  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
-  ASSERT_TRUE(menu->Mount(gone, 0));
-  menu->ReqClose();
-  Settle();
-  EXPECT_FALSE(menu->sceneClosed);
-  EXPECT_EQ(menu->editRuneSetting[0], "soldElsewhere");
-  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("INVALID_DECK_RUNE")));
-  EXPECT_TRUE(Util::IsNullOrEmptyOrNone(user->BattleSetting[0]->RuneSetting[0]));
-
-  menu->UnMount(0);
-  menu->ReqClose();
-  Settle();
-  EXPECT_FALSE(menu) << "nothing was left to save";
+  const std::string why = ClientUtil::GetLocalStr("INVALID_DECK_RUNE");
+  for (const bool byBack : {true, false}) {
+    hub->toasts.Clear();
+    hub->heard.Clear();
+    const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+    ASSERT_TRUE(menu->Mount(gone, 1));
+    byBack ? menu->ReqClose() : menu->Close();
+    EXPECT_FALSE(menu) << "closed before the answer, by back " << byBack;
+    EXPECT_FALSE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("WaitBox"); }));
+    WaitFor([&] { return hub->toasts.Contains(why); });
+    EXPECT_TRUE(Util::IsNullOrEmptyOrNone(user->BattleSetting[0]->RuneSetting[1]));
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 // A rune mounted on the board counts among the decks it is on in its details, before the board is saved; one taken off
@@ -382,20 +383,6 @@ TEST_F(ScreenTest, ARuneMarkedNewBeforeARestartLeadsBothInventoriesWithItsBadge)
     Top()->Close();
     Settle();
   }
-  EXPECT_EQ(TakeErrors(), List<std::string>{});
-}
-
-// Closed from elsewhere than its back button, the screen still sends its edit as it goes, and the server's answer
-// reaches the player through the screen below.
-TEST_F(ScreenTest, ABoardClosedFromElsewhereIsSentAsItGoes) {
-  Connect();
-  const Ref<RuneInfo> gone = Owned(user, "soldElsewhere", kEmbers);
-  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
-  ASSERT_TRUE(menu->Mount(gone, 1));
-  menu->Close();
-  Settle();
-  EXPECT_FALSE(menu);
-  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("INVALID_DECK_RUNE")));
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
