@@ -16,6 +16,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/sprite.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
 
@@ -164,6 +165,29 @@ TEST_F(CardBookTest, AHerosMenuOverTheBookKeepsItsButtonsOnTheScreen) {
         EXPECT_LE(seen.Right(), frontEnd->Size().x - margin)
             << button->GetNode()->Name() << " at " << size.x << "x" << size.y;
       }
+    }
+    // Nothing of the book shows through the menu's dim beside the hero's picture: an opaque plate of the menu is
+    // drawn over every part of the book that is drawn.
+    const auto opaque = [](const Handle<Node>& node) {
+      const Handle<Plate> plate = node->Get<Plate>();
+      if (!plate || plate->fill.top.a < 1 || plate->fill.bottom.a < 1) return false;
+      float alpha = 1;  // a widget's alpha fades all that is below it
+      for (Handle<Node> up = node; up; up = up->Parent()) {
+        if (const Handle<Widget> widget = up->Get<Widget>()) alpha *= widget->color.a;
+      }
+      return alpha >= 0.99f;
+    };
+    const List<SeenWidget> drawn = frontEnd->VisibleWidgets();
+    for (int i = 0; i < drawn.Count(); ++i) {
+      if (!drawn[i].node->IsInside(book->GetNode())) continue;
+      const Rect place = drawn[i].place.Intersection(Rect{0, 0, frontEnd->Size().x, frontEnd->Size().y});
+      if (place.IsEmpty()) continue;
+      bool covered = false;
+      for (int j = i + 1; j < drawn.Count() && !covered; ++j) {
+        covered = drawn[j].node->IsInside(menu->GetNode()) && opaque(drawn[j].node) &&
+                  drawn[j].place.Intersection(place) == place;
+      }
+      EXPECT_TRUE(covered) << "the book's " << drawn[i].node->Path() << " seen at " << size.x << "x" << size.y;
     }
   }
   Screen::SetSize(540, 960);
