@@ -130,6 +130,13 @@ void PvPRoad::HoldAHeroOfTheOtherBoard() {
   driver->LetGo();
   EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the box goes";
   EXPECT_EQ(holder->GetNode()->LocalScale().x, 1);
+  // Its hand is not the player's to lift: a press there reaches none of its places.
+  ASSERT_TRUE(driver->IsVisible("HandPlace0"));
+  driver->Grab("HandPlace0");
+  const Handle<Node> pressed = Input::Pressed();
+  EXPECT_FALSE(pressed && pressed->Get<HandCardPlace>()) << "the other player's hand takes no touch";
+  EXPECT_EQ(other->ccc->GetPressState(), PressState::Nothing);
+  driver->LetGo();
 }
 
 Dict PvPRoad::FoughtSeason(int season) {

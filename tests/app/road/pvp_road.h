@@ -66,7 +66,7 @@ class PvPRoad : public ModeRoad {
   // server holds its bot back long enough that neither game is given it while the other is on the way.
   std::unique_ptr<ChildProcess> SeekBesideASecondGame(const std::string& script);
   // In an arena match, on the other player's turn: holds a hero of its field, whose box shows the hero as the arena
-  // plays it until the finger lets go.
+  // plays it until the finger lets go; its hand takes no touch.
   void HoldAHeroOfTheOtherBoard();
   // Takes the first group of each pick that the deck maker offers, until it closes or `picks` are made.
   void DraftByTouch(int picks);

@@ -32,9 +32,13 @@ void CardPlace::OnEnable() {
   if (bind) bind->SetActive(false);
 }
 
+// The other player's board in a live match, and a watched one, take no touches: neither the place's collider nor its
+// area answers a press.
 void CardPlace::Init(const Ref<GameMaster>& engine, const Handle<BattleBoard>& gameView) {
   master = engine;
-  EnableCollider(*this, gameView->IsLocalPlayer());
+  const bool local = gameView->IsLocalPlayer();
+  EnableCollider(*this, local);
+  if (const Handle<Widget> area = Get<Widget>()) area->touchable = local ? std::optional<bool>() : false;
 }
 
 bool CardPlace::IsBound() const { return bind && bind->GetNode()->IsActive(); }
