@@ -19,6 +19,7 @@ class CollectRoad : public LiveGameTest {
   static constexpr int kGrades = 5;
   static constexpr int kTopLevelExp = 999;  // its experience bar full at the top level
   static constexpr int kShieldLine = 0;     // the card group of the three knights every newcomer starts with
+  static constexpr int kEmberBlades = 2;    // the group of three fire heroes, Cole among them
   static constexpr int kAurel = 54;         // myth heroes
   static constexpr int kAurelID = 5001;
   static constexpr int kMaris = 55;
@@ -48,6 +49,7 @@ class CollectRoad : public LiveGameTest {
   void StartsWithASeededCollector();
   void SetsABoughtCardBack();
   void CollectsTheHeroesAndClaimsTheShieldLine();
+  void ClaimsTheEmberBladesFromColesCard();
   void BuysAndPutsOnColesWinterSkin();
   void EvolvesTheKnightIntoTranscendence();
   void NamesAGuaranteeSkillAndDrawsAgain();

@@ -8,6 +8,7 @@
 #include "core/services/sound_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/cards/book/card_book.h"
@@ -22,6 +23,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "testing.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/parts/combo_box.h"
@@ -78,6 +80,38 @@ void CollectRoad::CollectsTheHeroesAndClaimsTheShieldLine() {
   Tap("cardPageTab");
   driver->Wait(0.5f);
   EXPECT_FALSE(driver->IsVisible("RewardPopup/button")) << "nothing is collected twice";
+}
+
+// Cole's card menu lists the groups he belongs to: the one with a step to claim first, the claimed shield line after
+// it. The step is claimed there, once.
+void CollectRoad::ClaimsTheEmberBladesFromColesCard() {
+  Tap("card" + ToText(kCole));
+  driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
+  driver->Wait(1);
+  Tap("CardMenu/groups");
+  driver->WaitUntil([] { return bool(Scenes::Find<CardCollectionPopup>()); }, "the card's groups");
+  driver->Wait(0.5f);
+  const Handle<CardCollectionPopup> popup = Scenes::Find<CardCollectionPopup>();
+  List<int> shown;
+  for (const Handle<Node>& row : popup->groupGrid->GetNode()->Children()) {
+    if (!row->IsActive()) continue;
+    if (const Handle<CardGroupCollectionItem> item = row->Get<CardGroupCollectionItem>())
+      shown.Add(item->GetInfo()->ID);
+  }
+  EXPECT_EQ(shown, (List<int>{kEmberBlades, kShieldLine})) << "the claimable group first, and only Cole's groups";
+  Shot("card-groups");
+  const int goldBefore = Player()->Gold;
+  Tap("CardCollectionPopup/claimGroup");
+  CloseRewards();
+  EXPECT_EQ(Player()->CardGroupCollection.GetOr(kEmberBlades), 1);
+  EXPECT_GT(Player()->Gold, goldBefore);
+  Tap("CardCollectionPopup/claimGroup");
+  driver->Wait(1);
+  EXPECT_EQ(Player()->CardGroupCollection.GetOr(kEmberBlades), 1) << "a step is paid once";
+  Tap("CardCollectionPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<CardCollectionPopup>(); }, "the card's groups to close");
+  Tap("CardMenu/close");
+  driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
 }
 
 // Cole's winter skin is bought and put on.
@@ -423,6 +457,7 @@ TEST_F(
   ASSERT_NO_FATAL_FAILURE(StartsWithASeededCollector());
   SetsABoughtCardBack();
   CollectsTheHeroesAndClaimsTheShieldLine();
+  ClaimsTheEmberBladesFromColesCard();
   BuysAndPutsOnColesWinterSkin();
   ASSERT_NO_FATAL_FAILURE(EvolvesTheKnightIntoTranscendence());
   ASSERT_NO_FATAL_FAILURE(NamesAGuaranteeSkillAndDrawsAgain());
