@@ -24,9 +24,8 @@ namespace {
 
 // A card's effects are drawn as a part of its row, just under the card, wherever the card sorts: they follow it to
 // the top when it is shown alone and back, and need no sorting order of their own.
-// A card's effects are as large as the card. Their templates are made in the card's own screen units, so the scale
-// that puts them on a card row is one: the 35 of effects made in units of a thirty-fifth of a card.
-constexpr float kEffectScale = 1;
+// A card's effects are placed at 35 times their size, under a root that the row's template scales down by as much.
+constexpr float kEffectScale = 35;
 
 }  // namespace
 
