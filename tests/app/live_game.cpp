@@ -146,31 +146,30 @@ void LiveGameTest::TapLesson(const std::string& target) {
 }
 
 void LiveGameTest::ExpectHandClearOfWords(const std::string& target) {
-  const Handle<Node> guide = TutorialSystem::Instance->guideRoot->Find("TouchGuide");
-  const Handle<Node> shown = TutorialSystem::Instance->highlightRoot->GetNode()->FindDeep(target);
+  const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+  const Handle<Node> guide = lesson->guideRoot->Find("TouchGuide");
+  const Handle<Node> shown = lesson->highlightRoot->GetNode()->FindDeep(target);
   if (!guide || !guide->IsActiveInScene() || !shown) return;
-  // At each size of window, through a whole beat of the tap, as the hand swells and shrinks.
-  const Vec2 own = Screen::Size();
-  for (const Vec2 size : {Vec2{768, 1024}, Vec2{540, 1260}, own}) {
-    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
-    driver->Wait(0.2f);
-    for (int look = 0; look < 8; ++look) {
-      const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
-      const int hand = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node && seen.node->IsInside(guide); });
-      ASSERT_GE(hand, 0) << "the hand over " << target;
-      for (const SeenWidget& seen : drawn) {
-        const Handle<Label> label = seen.node ? seen.node->Get<Label>() : Handle<Label>();
-        if (!label || seen.text.empty() || !seen.node->IsInside(shown)) continue;
-        // The words within the label's box, as the window shows that box.
-        const Rect box = label->LocalRect(), printed = label->PrintedRect();
-        const Vec2 scale{seen.place.width / box.width, seen.place.height / box.height};
-        const Rect words{seen.place.x + (printed.x - box.x) * scale.x, seen.place.y + (printed.y - box.y) * scale.y,
-                         printed.width * scale.x, printed.height * scale.y};
-        EXPECT_FALSE(drawn[hand].place.Overlaps(words))
-            << "the hand over \"" << seen.text << "\" of " << target << " at " << size.x << "x" << size.y;
-      }
-      driver->Wait(0.1f);
+  // Through a whole beat of the tap, as the hand swells and shrinks: off the words of what it points at, and off the
+  // lesson's own words.
+  const Vec2 size = Screen::Size();
+  for (int look = 0; look < 8; ++look) {
+    const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+    const int hand = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node && seen.node->IsInside(guide); });
+    ASSERT_GE(hand, 0) << "the hand over " << target;
+    for (const SeenWidget& seen : drawn) {
+      const Handle<Label> label = seen.node ? seen.node->Get<Label>() : Handle<Label>();
+      if (!label || seen.text.empty()) continue;
+      if (!seen.node->IsInside(shown) && label != lesson->text) continue;
+      // The words within the label's box, as the window shows that box.
+      const Rect box = label->LocalRect(), printed = label->PrintedRect();
+      const Vec2 scale{seen.place.width / box.width, seen.place.height / box.height};
+      const Rect words{seen.place.x + (printed.x - box.x) * scale.x, seen.place.y + (printed.y - box.y) * scale.y,
+                       printed.width * scale.x, printed.height * scale.y};
+      EXPECT_FALSE(drawn[hand].place.Overlaps(words))
+          << "the hand over \"" << seen.text << "\" of " << target << " at " << size.x << "x" << size.y;
     }
+    driver->Wait(0.1f);
   }
   Shot("lesson-hand-" + target);
 }

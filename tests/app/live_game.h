@@ -46,7 +46,7 @@ class LiveGameTest : public testing::Test {
   void DragToTheShore();
   // A lesson lifts what it asks for above its cover once its text is read: the touch it waits for.
   void TapLesson(const std::string& target);
-  // The lesson's hand, pointing at that target, keeps off its words.
+  // The lesson's hand, pointing at that target, keeps off its words and off the lesson's own words.
   void ExpectHandClearOfWords(const std::string& target);
   void WaitForLesson(const std::string& target);
   static bool LessonShows(const std::string& tag);

@@ -212,59 +212,6 @@ Routine TutorialSystem::WaitTypeEff(bool needTouch) {
   next->SetActive(false);
 }
 
-namespace {
-
-// A rectangle of one node's space as it stands, upright, in another's.
-Rect RectIn(const Node& from, const Rect& rect, const Node& space) {
-  std::optional<Rect> bounds;
-  for (const Vec2 corner : {Vec2{rect.Left(), rect.Bottom()}, Vec2{rect.Right(), rect.Bottom()},
-                            Vec2{rect.Left(), rect.Top()}, Vec2{rect.Right(), rect.Top()}}) {
-    const Vec3 point = space.ToLocal(from.ToWorld(Vec3::From(corner)));
-    const Rect dot{point.x, point.y, 0, 0};
-    bounds = bounds ? bounds->Union(dot) : dot;
-  }
-  return *bounds;
-}
-
-// Where the words on a thing stand, in a space; none when it shows no words.
-std::optional<Rect> WordsOf(const Node& target, const Node& space) {
-  std::optional<Rect> words;
-  List<Handle<Label>> labels = target.GetAllInChildren<Label>();
-  for (const Handle<Label>& label : labels) {
-    if (!label->GetNode()->IsActiveInScene() || label->ShownText().empty()) continue;
-    const Rect place = RectIn(*label->GetNode(), label->PrintedRect(), space);
-    words = words ? words->Union(place) : place;
-  }
-  return words;
-}
-
-}  // namespace
-
-// The tap guide's fingertip is on the thing it points at, and its hand keeps off the thing's words: where a caption
-// stands under its picture, as the bottom bar's tabs have it, the hand comes down onto the picture from above;
-// elsewhere it comes up from under the words.
-void TutorialSystem::KeepHandClearOfWords(const Handle<Node>& guide, const Handle<Sprite>& hand,
-                                          const Handle<Node>& target) {
-  constexpr float kGap = 4;
-  const Handle<Node> space = guideRoot;
-  const std::optional<Rect> words = WordsOf(*target, *space);
-  if (!words) return;
-  hand->GetNode()->SetLocalScale({1, 1, 1});  // as large as its beat makes it
-  if (!hand->BoundsIn(space).Grown(kGap, kGap).Overlaps(*words)) return;
-  const Widget* shape = Widget::On(*target);
-  const Rect box = shape ? shape->BoundsIn(space) : *words;
-  if (words->Center().y < box.Center().y) {
-    hand->flip = hand->flip == Flip::Horizontally ? Flip::Both : Flip::Vertically;
-    const Vec3 place = hand->GetNode()->LocalPosition();
-    hand->GetNode()->SetLocalPosition({place.x, -place.y, place.z});
-    const float rise = words->Top() + kGap - hand->BoundsIn(space).Bottom();
-    if (rise > 0) guide->SetLocalPosition(guide->LocalPosition() + Vec3{0, rise, 0});
-  } else {
-    const float fall = hand->BoundsIn(space).Top() - (words->Bottom() - kGap);
-    if (fall > 0) guide->SetLocalPosition(guide->LocalPosition() - Vec3{0, fall, 0});
-  }
-}
-
 // A lifted object is found from the place it was lifted from (FindObject), so the guide points at it after the lift.
 Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
   const Handle<Node> node = guideRoot->Find(guide.Type);
@@ -288,15 +235,12 @@ Handle<Node> TutorialSystem::ShowGuide(const TutorialStepGuide& guide) {
   node->SetLocalRotation(Quat::FromEuler({0, 0, guide.Angle}));
   node->SetActive(true);
 
+  // The step's own offsets keep the hand off what it points at and off the step's words.
   const Handle<Sprite> hand = node->GetInChildren<Sprite>(Search::WithInactive);
   hand->flip = guide.Flip ? Flip::Horizontally : Flip::Nothing;
   Vec3 place = hand->GetNode()->LocalPosition();
   place.x = std::copysign(place.x, guide.Flip ? -1.f : 1.f);
-  place.y = -std::abs(place.y);  // under its fingertip, unless the words it points at are there
   hand->GetNode()->SetLocalPosition(place);
-  const bool tap = !node->Get<FingerGuide>();
-  if (tap && target) KeepHandClearOfWords(node, hand, target);
-  KeepBeside(node, target);  // the finger goes with what it shows
 
   if (const Handle<FingerGuide> drag = node->Get<FingerGuide>()) {
     const Vec3 scale = root->WorldScale();

@@ -236,7 +236,6 @@ class TutorialSystem : public Component, public IEventListener {
   void PlaceTouchGuide(const Handle<Node>& target, const Handle<class Camera>& targetCamera, Vec3 offset);
   void ClearHighlightCards();
   Handle<Node> ShowGuide(const TutorialStepGuide& guide);
-  void KeepHandClearOfWords(const Handle<Node>& guide, const Handle<class Sprite>& hand, const Handle<Node>& target);
   void TweenBlackAlpha(float alpha, float time, float delay);
   void FadeBlackOut();
   bool IsDiaryOpen() const;

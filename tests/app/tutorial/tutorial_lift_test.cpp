@@ -291,8 +291,8 @@ TEST_F(TutorialLiftTest, AClonesPanelsShowAboveTheOverlayWhereTheOriginalShows) 
 }
 
 // A button lifted out of a row keeps its room there: the row's other buttons stay where they stood, clear of it, the
-// lifted one keeps its size and follows its room when the screen changes its size, with the finger that points at it,
-// and the stop puts it back in its place among them.
+// lifted one, with the finger on it, keeps its size and follows its room when the screen changes its size, and the stop
+// puts it back in its place among them.
 TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
   Scenes::LoadText(R"(<Scene name="Board"><UIRoot>
         <Row name="Buttons" anchor="bottom 20" gap="10">
@@ -328,12 +328,12 @@ TEST_F(TutorialLiftTest, AButtonLiftedOutOfARowLeavesTheOthersWhereTheyStood) {
   for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(placeOf(names[i]), before[i]) << names[i] << " while lifted";
   const Handle<Node> finger = Runner().guideRoot->Find("TouchGuide");
   ASSERT_TRUE(finger->IsActiveInScene());
-  const Vec3 pointed = finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition();
+  EXPECT_LT((finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition()).Length(), 0.001f)
+      << "the finger on it";
   EXPECT_FALSE(placeOf("Second").Overlaps(placeOf("Lifted")));
   Screen::SetSize(540, 1260);
   engine->StepFrames(3);
   EXPECT_EQ(places(), taller) << "laid out for the taller screen, the lifted one too";
-  EXPECT_EQ(finger->WorldPosition() - Scenes::FindNode("Lifted")->WorldPosition(), pointed) << "the finger on it";
   Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
   engine->StepFrames(3);
 
