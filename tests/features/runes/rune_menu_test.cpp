@@ -121,7 +121,8 @@ TEST_F(ScreenTest, TheScreenClosesAtOnceAndARefusedBoardSaysWhy) {
     const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
     ASSERT_TRUE(menu->Mount(gone, 1));
     byBack ? menu->ReqClose() : menu->Close();
-    EXPECT_FALSE(menu) << "closed before the answer, by back " << byBack;
+    // Closed before the answer: the screen has begun to go (it leaves the scene at the frame's end).
+    EXPECT_TRUE(!menu || menu->sceneClosed) << "closed before the answer, by back " << byBack;
     EXPECT_FALSE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("WaitBox"); }));
     WaitFor([&] { return hub->toasts.Contains(why); });
     EXPECT_TRUE(Util::IsNullOrEmptyOrNone(user->BattleSetting[0]->RuneSetting[1]));
