@@ -35,8 +35,8 @@ TEST_F(RaidRewardScreen, RowsAreDealtOneByOneAndAScreenOverTheRewardsHidesThemAn
   EXPECT_TRUE(screen->btnClose->IsActive()) << "closing opened every box instead";
 }
 
-// A boss that got away shows no place for the player, and no word for one either; a fallen boss shows both.
-TEST_F(RaidRewardScreen, ThePlaceAndItsCaptionShowOnlyWhenTheBossFell) {
+// A boss that got away shows no place for the player; a fallen boss shows it, the bare number.
+TEST_F(RaidRewardScreen, ThePlaceShowsOnlyWhenTheBossFell) {
   for (const bool win : {true, false}) {
     const Handle<RaidReward> screen = Open<RaidReward>(
         "RaidReward", [win](auto reward) { reward->Apply(win, 3, ParseJson(R"([{"Gold": 300}])").AsList()); });
@@ -44,8 +44,7 @@ TEST_F(RaidRewardScreen, ThePlaceAndItsCaptionShowOnlyWhenTheBossFell) {
     const Handle<Node> place = screen->rank->GetNode();
     EXPECT_EQ(place->IsActiveInScene(), win);
     EXPECT_EQ(driver->IsVisible("RaidReward/rank"), win);
-    ASSERT_FALSE(place->Children().Empty()) << "the caption stands with the place";
-    EXPECT_EQ(place->Children().First()->IsActiveInScene(), win);
+    if (win) EXPECT_EQ(screen->rank->GetText(), "3");
     Shot(win ? "raid-reward-fell" : "raid-reward-got-away");
     screen->Close();
     Settle();
