@@ -86,12 +86,11 @@ int64_t GameMaster::GetGasDamage() const {
       return ToInt64(std::ceil(gas->Param1 * User()->initHP));
     });
   };
-  // Before the first stage the dungeon's own gas counts alone; past the last there is no stage, and no gas at all.
+  // Before the first stage, and past the last, there is no stage to add: the dungeon's own gas counts alone.
   const int64_t dungeonGas = damageOf(battleStatus->DungeonInfo->ExtraComponents);
   if (battleStatus->DungeonInfo->currentStage == -1) return dungeonGas;
   const auto stage = CurrentStage();
-  if (!stage) return 0;
-  return dungeonGas + damageOf(stage->ExtraComponents);
+  return stage ? dungeonGas + damageOf(stage->ExtraComponents) : dungeonGas;
 }
 
 double GameMaster::GetRecoverRatio(const List<Ref<UserBuff>>& buffs, const Ref<BattleSnapShot>& state) {

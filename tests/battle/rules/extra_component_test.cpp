@@ -126,13 +126,13 @@ TEST_F(ExtraComponentTest, AFilterHoldsTheGasOffWhileItLasts) {
   Expect("user.currentHP=900");
 }
 
-TEST_F(ExtraComponentTest, BeforeTheFirstStageOnlyTheDungeonsGasCountsAndPastTheLastNone) {
+TEST_F(ExtraComponentTest, OutsideTheStagesOnlyTheDungeonsGasCounts) {
   Add("'Gas','Param1':0.1");
   EXPECT_EQ(engine->GetGasDamage(), 100);
   battle->DungeonInfo->currentStage = -1;
   EXPECT_EQ(engine->GetGasDamage(), 100) << "the dungeon's own gas, before any stage";
   battle->DungeonInfo->currentStage = battle->DungeonInfo->Stages.Count();
-  EXPECT_EQ(engine->GetGasDamage(), 0);
+  EXPECT_EQ(engine->GetGasDamage(), 100) << "and past the last";
 }
 
 TEST_F(ExtraComponentTest, RetreatWinsAndRewardBoxesPay) {
