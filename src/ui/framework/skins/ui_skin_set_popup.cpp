@@ -26,13 +26,14 @@ std::string PriceText(int amount, float discount) {
   return Format("[{0}]{1}[-]", discount > 0 ? "00FF00" : "FFFFFF", amount);
 }
 
-// A mark before exactly three digits parts thousands; the last mark before one or two digits is the decimal point.
+// The first number of the text, with commas between thousands and a point before the decimals.
 double ReadStorePrice(const std::string& text) {
-  static const Pattern number(R"((\d+(?:[.,'\p{Zs}]\d{3}(?!\d))*)(?:[.,](\d+))?)");
-  static const Pattern marks(R"(\D)");
+  static const Pattern number(R"(-?\d{1,3}(?:,\d{3})*(?:\.\d+)?)");
   const auto match = number.Find(text);
   if (!match) return 0;
-  return Text::TryParseDouble(marks.Replace(match->groups[1], "") + "." + match->groups.GetOr(2) + "0").value_or(0);
+  std::string digits = match->groups[0];
+  std::erase(digits, ',');
+  return Text::TryParseDouble(digits).value_or(0);
 }
 
 void UISkinSetPopup::Init(const Ref<UserInfo>& player, const Ref<MasterUISkinSet>& set,

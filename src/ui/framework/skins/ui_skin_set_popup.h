@@ -13,7 +13,7 @@ struct UserInfo;
 
 // "[00FF00]95[-]": green while a discount applies.
 std::string PriceText(int amount, float discount);
-// The number in a store's price text, whichever marks it uses for thousands and decimals; 0 when there is none.
+// The number in a store's price text ("$1,000.00" is 1000); 0 when there is none.
 double ReadStorePrice(const std::string& text);
 
 // Offers a skin and its card back together to a player who asked for one of them.
