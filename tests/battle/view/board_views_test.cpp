@@ -166,6 +166,23 @@ TEST_F(BoardTest, MonsterListsItsDebuffsAndDropsTheirEffects) {
   EXPECT_TRUE(view->animViewer->ani->IsEnabled());
 }
 
+// The scouter's list is held between its rest and its own height, and every monster's text goes along with it.
+TEST_F(BoardTest, ScouterListScrollsWithinItsHeightAndTakesTheMonstersTextsAlong) {
+  const auto skills = Place<MonsterSkillView>("MonsterSkills", 0, 480);
+  skills->gv = board.As<BattleBoard>();
+  skills->Apply(true);
+  Settle();
+  const float height = skills->background->Height();
+  for (const auto& [dragged, held] : {std::pair{-5000.f, -height}, {200.f, MonsterSkillView::DEFAULT_POS_Y}}) {
+    skills->scrollView->SetLocalY(dragged);
+    Settle();
+    EXPECT_FLOAT_EQ(skills->scrollView->LocalPosition().y, held) << dragged;
+    for (const auto& monster : board->monsters) {
+      EXPECT_FLOAT_EQ(monster->moveForMonsterSkillViewer->LocalPosition().y, held - MonsterSkillView::DEFAULT_POS_Y);
+    }
+  }
+}
+
 TEST_F(BoardTest, MonsterIsTargetedByTapAndHealsNoHigherThanItsHealth) {
   const Handle<MonsterViewer> view = board->monsters[0];
   driver->Tap("target");

@@ -45,16 +45,28 @@ void MonsterSkillView::Apply(bool initPos) {
   prevPosY.reset();
 }
 
+// A move of the list is held between its rest and its own height, and pushes the monsters' texts along.
 void MonsterSkillView::OnFrame() {
   if (!gv) return;
-  const float lowest = std::min(-background->Height(), DEFAULT_POS_Y);
-  const float y = Clamp(scrollView->LocalPosition().y, lowest, DEFAULT_POS_Y);
-  scrollView->SetLocalY(y);
+  bool moved = false;
+  if (const float y = scrollView->LocalPosition().y; y != prevPosY) {
+    if (y < -background->Height()) {
+      scrollView->SetLocalY(-background->Height());
+    } else if (y > DEFAULT_POS_Y) {
+      scrollView->SetLocalY(DEFAULT_POS_Y);
+    }
+    if (const float held = scrollView->LocalPosition().y; held != prevPosY) {
+      prevPosY = held;
+      moved = true;
+    }
+  }
   const int count = gv->MonsterViews().Count();
-  if (y == prevPosY && count == prevMonsterViewerCount) return;
-  prevPosY = y;
-  prevMonsterViewerCount = count;
-  UpdateMonsterInfoPos();
+  if (count != prevMonsterViewerCount) {
+    prevMonsterViewerCount = count;
+    UpdateMonsterInfoPos();
+  } else if (moved) {
+    UpdateMonsterInfoPos();
+  }
 }
 
 void MonsterSkillView::UpdateMonsterInfoPos() {
