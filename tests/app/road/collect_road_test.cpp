@@ -82,13 +82,15 @@ void CollectRoad::CollectsTheHeroesAndClaimsTheShieldLine() {
   EXPECT_FALSE(driver->IsVisible("RewardPopup/button")) << "nothing is collected twice";
 }
 
-// Cole's card menu lists the groups he belongs to: the one with a step to claim first, the claimed shield line after
-// it. The step is claimed there, once.
+// The card menu keeps its groups button hidden, whichever hero it shows; its groups pop-up, opened by the menu's own
+// call, lists the groups Cole belongs to: the one with a step to claim first, the claimed shield line after it. The
+// step is claimed there, once.
 void CollectRoad::ClaimsTheEmberBladesFromColesCard() {
   Tap("card" + ToText(kCole));
   driver->WaitUntil([] { return Menu() && !Menu()->cardPopList->IsOpening(); }, "the card menu");
   driver->Wait(1);
-  Tap("CardMenu/groups");
+  EXPECT_FALSE(driver->IsVisible("CardMenu/groups")) << "the groups button stays hidden";
+  Menu()->ShowCollection();
   driver->WaitUntil([] { return bool(Scenes::Find<CardCollectionPopup>()); }, "the card's groups");
   driver->Wait(0.5f);
   const Handle<CardCollectionPopup> popup = Scenes::Find<CardCollectionPopup>();

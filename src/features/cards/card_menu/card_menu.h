@@ -96,6 +96,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   Handle<LayoutContainer> rightButtonGrid;
   Handle<LayoutContainer> leftButtonGrid;
   Handle<Node> relativeCardBtn;
+  Handle<Node> collectionBtn;
   Handle<Node> enchantGroup;
   Handle<Node> evolveGroup;
   Handle<Node> beforeTrGroup;  // [optional]

@@ -36,6 +36,7 @@ void CardMenu::UpdateBtns(const Ref<CardInfo>& ci, bool isOpen) {
   const Ref<MasterCard> mc = ci->GetMasterCard();
   ShowPreviewBtns(ci, isOpen);
   relativeCardBtn->SetActive(!Util::IsNullOrEmptyOrNone(mc->Type));
+  collectionBtn->SetActive(false);
   BTBtnRoot->SetActive(ci->GetHeroPieceCnt(user) > 0 || ci->BTLevel > 0);
   BTBtnLabel->SetText(GetLocalStr("LABEL_BRAKETHROUGH") + Format(" Lv.{0} / {1}", ci->BTAddLevel, ci->BTLevel));
   BTNoti->SetActive(ci->BTLevel < mc->MaxBTLevel && ci->GetHeroPieceCnt(user) >= ci->GetReqHeroPiece() &&
