@@ -337,6 +337,7 @@ class MainMenu : public ScenePopupController {
   using RequestList = List<std::pair<Handle<IPopup>, Ref<Request>>>;
 
   void OnFrame() override;
+  void OnLateFrame() override;
   float eventColumnFittedHeight = -1;  // of the area the event column's lines were last fitted to
   void FetchFriends();
   void LinkWorldMap();
@@ -374,6 +375,8 @@ class MainMenu : public ScenePopupController {
   List<Handle<IPopup>> showBackBtnUILayerScenes;
   bool backBtnLayerAsked = false;                 // a screen of showBackBtnUILayerScenes asks for the layer
   Handle<ScenePopupController> backBtnLayerOver;  // the screen that the layer was last placed over
+  Handle<IPopup> backBtnTopSeen;                  // the screen in front when the button was last placed
+  bool backBtnTopShown = false;                   // and whether it showed then
   Anchors backBtnFrameAnchors;  // the button's place in the frame and on the layer, kept while it stands at a bar
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up

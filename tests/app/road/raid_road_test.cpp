@@ -125,6 +125,7 @@ class RaidRoad : public ModeRoad {
   void ClaimsThePassStep();
   void ReplaysABestBattle();
   void LeavesABattlePartWay();
+  void ExpectTheListsBackButton(const std::string& after);
 
   // Whether the map's camera has come to this height, as the raid's page and its hub set it.
   static bool CameraAt(float y) { return std::abs(WorldMap::Instance->camOffset->LocalPosition().y - y) < 1; }
@@ -415,6 +416,31 @@ void RaidRoad::LeavesABattlePartWay() {
             static_cast<double>(damage) >= raid->MaxHP * MasterTable::Const()->OpenRaidToFriendsRequireRatio)
       << "the offer to open the raid reads the same figure";
   Shot("raid-page-after-leaving");
+}
+
+// The raid list is a page under the top bar: whatever was opened over it and closed again, the hub's back button
+// stands at the bar's left end and leads out of it.
+void RaidRoad::ExpectTheListsBackButton(const std::string& after) {
+  driver->Wait(1);
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "the list's back button " << after;
+}
+
+TEST_F(RaidRoad, TheRaidListKeepsItsBackButtonUnderWhatClosesOverIt) {
+  StartsWithFiveSoulStones();
+  OpensTheRaidHub();
+  ExpectTheListsBackButton("opened from the map");
+  SummonsABoss();
+  ExpectTheListsBackButton("after the summon");
+  Tap("raidRow");
+  WaitForPage();
+  driver->Back();  // the page's own close
+  driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
+                    "the list again");
+  ExpectTheListsBackButton("after a raid's page");
+  Shot("raid-hub-back");
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<EnterRaid>(Search::WithInactive); }, "the list to close");
+  EXPECT_TRUE(driver->IsFree("mapBtn")) << "the map again";
 }
 
 TEST_F(RaidRoad, ABattleLeftPartWayKeepsTheDamageItsBoardShowed) {

@@ -149,6 +149,9 @@ void MainMenu::PlaceBackBtn() {
     ScenePopupController::PullInFrontOf(layer, over);
   }
   backBtnLayerOver = over;
+  backBtnTopSeen = screens.Empty() ? Handle<IPopup>() : screens.Last();
+  const Handle<ScenePopupController> top = backBtnTopSeen.As<ScenePopupController>();
+  backBtnTopShown = top && top->GetNode()->IsActive();
   const Handle<Widget> button = backBtn->Get<Widget>();
   backBtnUILayer->SetActive(page || asker);
   backBtnDisc->SetActive(!page && asker);

@@ -207,6 +207,16 @@ void MainMenu::OnFrame() {
   if (!Input::IsDown() && FrameClock::Scale() > DefaultTimeScale) FrameClock::SetScale(DefaultTimeScale);
 }
 
+// A page that hid itself under a screen it opened shows again only once the hub has heard that screen close: the back
+// button follows the screen in front as it shows or hides, whenever that happens in the frame.
+void MainMenu::OnLateFrame() {
+  const List<Handle<IPopup>> screens = GetPopups();
+  const Handle<IPopup> top = screens.Empty() ? Handle<IPopup>() : screens.Last();
+  const Handle<ScenePopupController> page = top.As<ScenePopupController>();
+  const bool shown = page && page->GetNode()->IsActive();
+  if (top != backBtnTopSeen || shown != backBtnTopShown) PlaceBackBtn();
+}
+
 void MainMenu::OnBack() {
   if (TitleScene::IsOn() || IsBattleLoadingShown()) return;
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
