@@ -44,8 +44,6 @@ class ShopRoad : public ModeRoad {
   void OpenShopAt(const std::string& tab) {
     Tap("shop");
     driver->WaitFor("ShopMenu/Offers");
-    // On a narrow screen the last tabs lie past the end of their bar, which the player drags to them.
-    if (!driver->IsVisible("ShopMenu/" + tab)) driver->Drag("ShopMenu/ChargingStation", "ShopMenu/Offers");
     driver->WaitFor("ShopMenu/" + tab);
     Tap(tab);
   }

@@ -1,6 +1,9 @@
+#include "data/player/shop_records.h"
+#include "data/player/user_info.h"
 #include "features/shop/shop_menu.h"
 #include "features/shop/shop_pages.h"
 #include "platform/render/screen.h"
+#include "platform/scene/front_end.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/screen_fixture.h"
@@ -47,6 +50,57 @@ TEST_F(ShopTabsTest, ALitBadgeLeavesItsTabsNameReadable) {
   }
   Screen::SetSize(540, 960);
   Shot("shop-tab-badges");
+}
+
+// The shop's root tabs all stand whole on the screen, their badges lit, with their names at a readable size, at each
+// size: none waits past the end of the bar for a drag.
+TEST_F(ShopTabsTest, EveryRootTabShowsWholeWithItsBadgeAndAReadableName) {
+  const auto tokens = New<TokenShopInfo>();  // the tokens' page shows with a shop of its own
+  tokens->TokenShopID = 1;
+  user->TokenShopInfos.Add(tokens);
+  const auto shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  ASSERT_TRUE(shop);
+  const Handle<ShopPageBase> root = shop->GetNode()->FindDeep("pageRoot")->Get<ShopPageBase>();
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->tabButtons.Count(), 7);
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    for (const Handle<Node>& tab : root->tabButtons) {
+      for (const Handle<Node>& badge : tab->Children()) {
+        if (badge->Name().ends_with("Noti")) badge->SetActive(true);
+      }
+    }
+    engine->StepFrames(3);
+    const std::string at = " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+    const Rect window{0, 0, frontEnd->Size().x, frontEnd->Size().y};
+    const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+    // Drawn, unclipped and inside the window.
+    const auto whole = [&](const Handle<Node>& node) {
+      const int i = seen.FindIndex([&](const SeenWidget& one) { return one.node == node; });
+      if (i < 0) return false;
+      const Rect place = seen[i].place;
+      const float width = node->Get<Widget>()->Width() * Screen::Scale();
+      return std::abs(place.width - width) < 1.5f && window.Intersection(place) == place;
+    };
+    int badges = 0;
+    for (const Handle<Node>& tab : root->tabButtons) {
+      EXPECT_TRUE(whole(tab)) << tab->Name() << at;
+      for (const Handle<Node>& badge : tab->Children()) {
+        if (!badge->Name().ends_with("Noti")) continue;
+        ++badges;
+        EXPECT_TRUE(whole(badge)) << tab->Name() << "'s badge" << at;
+      }
+      const Handle<Node> chosen = tab->Find("Selected");
+      const Handle<Label> name =
+          chosen->IsActive() ? chosen->GetInChildren<Label>() : tab->Find("OffSelected")->Get<Label>();
+      ASSERT_TRUE(name) << tab->Name();
+      EXPECT_GE(name->PrintedFontSize(), 14) << name->GetText() << at;
+      EXPECT_FALSE(name->IsTruncated()) << name->GetText() << at;
+    }
+    EXPECT_EQ(badges, 4) << "offers, limited, tokens and growth";
+  }
+  Screen::SetSize(540, 960);
+  Shot("shop-root-tabs");
 }
 
 // A page with nothing to sell takes its tab away, and the tabs after it move up a place: each tab still opens its own
