@@ -130,13 +130,42 @@ void PvPRoad::HoldAHeroOfTheOtherBoard() {
   driver->LetGo();
   EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the box goes";
   EXPECT_EQ(holder->GetNode()->LocalScale().x, 1);
-  // Its hand is not the player's to lift: a press there reaches none of its places.
-  ASSERT_TRUE(driver->IsVisible("HandPlace0"));
-  driver->Grab("HandPlace0");
-  const Handle<Node> pressed = Input::Pressed();
-  EXPECT_FALSE(pressed && pressed->Get<HandCardPlace>()) << "the other player's hand takes no touch";
+  // Its hand is not the player's to lift: a press there is the holder's, which shows the hero's box and lifts nothing.
+  // The bot plays its hand out on its turn, so the press waits for a turn's draw.
+  const auto heldInHand = [&] {
+    return other->ccc->hands.FindIndex([](const Handle<HandCardPlace>& place) {
+      const Handle<PvPArenaCardHolder> in = place ? place->GetInChildren<PvPArenaCardHolder>() : nullptr;
+      return in && in->GetInChildren<CardViewer>();
+    });
+  };
+  const auto handInSight = [&] {
+    return Match()->pvp && !Match()->pvp->currentTurn.empty() && Match()->pvp->currentTurn != me &&
+           other->GetNode()->LocalPosition().x == 0 && heldInHand() >= 0;
+  };
+  for (int wait = 0; wait < 3000 && Match() && !Match()->over && !handInSight(); ++wait) {
+    if (Match()->pvp && Match()->pvp->currentTurn == me) {
+      PlayMatch(1);
+    } else {
+      driver->Wait(0.02f);
+    }
+  }
+  ASSERT_TRUE(Match() && !Match()->over && handInSight()) << "the other player's turn, a hero in its hand";
+  const int held = heldInHand();
+  const Handle<Node> place = other->ccc->hands[held]->GetNode();
+  ASSERT_TRUE(driver->IsVisible(place->Name()));
+  const Handle<PvPArenaCardHolder> inHand = place->GetInChildren<PvPArenaCardHolder>();
+  const Ref<CardInfo> drawn =
+      CardInfo::CreateMockCardInfo(0, inHand->GetInChildren<CardViewer>()->cib()->MasterCardID, -1, -1, true);
+  driver->Grab(place->Name());
+  EXPECT_EQ(Input::Pressed(), inHand->GetNode()) << "the press on the other hand is its holder's";
   EXPECT_EQ(other->ccc->GetPressState(), PressState::Nothing);
+  EXPECT_TRUE(hub->SkillViewer->GetNode()->IsActive());
+  EXPECT_EQ(hub->StatViewer->attack->GetText(), FormatValue(drawn->GetBaseATK(), "0"));
+  EXPECT_EQ(hub->StatViewer->health->GetText(), FormatValue(drawn->GetBaseHTH(), "0"));
+  Shot("arena-other-hand-held");
   driver->LetGo();
+  EXPECT_FALSE(hub->SkillViewer->GetNode()->IsActive()) << "let go, the hand's box goes";
+  EXPECT_EQ(inHand->GetNode()->LocalScale().x, 1);
 }
 
 Dict PvPRoad::FoughtSeason(int season) {

@@ -185,7 +185,7 @@ Routine PvPScene::Start__() {
       engine->battleStatus->DungeonInfo->Effect.clear();
     }
     DressSide(*view, i, pvpInfo->GameMod);
-    // In the arena the other player's heroes on the field show their box while they are held.
+    // In the arena the other player's heroes, on the field and in the hand, show their box while they are held.
     if (pvpInfo->GameMod == "PvPArena" && !IsLocalSide(id)) OfferHeldCards(*view);
     mapGameViews.Set(id, view);
   }
@@ -208,11 +208,16 @@ Routine PvPScene::Start__() {
 
 void PvPScene::OfferHeldCards(const GameView& view) {
   if (!view.ccc) return;
-  for (const Handle<FieldCardPlace>& place : view.ccc->fields) {
-    if (const Handle<PvPArenaCardHolder> holder = place ? place->GetInChildren<PvPArenaCardHolder>() : nullptr) {
-      holder->SetHoldable(true);
+  const auto offer = [](const auto& places) {
+    for (const auto& place : places) {
+      if (const Handle<PvPArenaCardHolder> holder =
+              place ? place->template GetInChildren<PvPArenaCardHolder>() : nullptr) {
+        holder->SetHoldable(true);
+      }
     }
-  }
+  };
+  offer(view.ccc->fields);
+  offer(view.ccc->hands);
 }
 
 void PvPScene::StartLoops() {
