@@ -284,6 +284,28 @@ TEST_F(HubTest, AQuestsToastStandsOverAHerosScreenWithItsClaimButton) {
   hero->Close();
 }
 
+// An errand's toast lights its claim only once the errand has reached its count: on the way there a tap claims
+// nothing, and the same errand's next toast, merged into the one on screen as it finishes, lights it.
+TEST_F(HubTest, AToastsClaimIsLitOnlyForAFinishedQuest) {
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  const Ref<MasterQuest> quest =
+      MasterTable::Instance().MasterQuest.Find([](const Ref<MasterQuest>& each) { return each->Repeat >= 3; });
+  ASSERT_TRUE(quest);
+  toast->ShowQuestToast(quest, 1, quest->Repeat - 1);
+  engine->StepFor(1.5f);
+  ASSERT_TRUE(toast->IsShowing());
+  const Handle<Button> claim = toast->quest->rewardBtn;
+  EXPECT_FALSE(claim->IsInteractable()) << "an errand under way has nothing to take";
+  Shot("quest-toast-under-way");
+  offline.calls.Clear();
+  driver->Tap("toast/rewardBtn");
+  EXPECT_FALSE(offline.calls.Any([](const auto& call) { return call.function == "ClaimQuestReward"; }));
+  toast->ShowQuestToast(quest, quest->Repeat - 1, quest->Repeat);
+  engine->StepFor(0.3f);
+  ASSERT_TRUE(toast->IsShowing());
+  EXPECT_TRUE(claim->IsInteractable()) << "the finished errand's toast offers its reward";
+}
+
 // The column of events stands below the banners' strip, and rises into its place within a second of the last banner's
 // going.
 TEST_F(HubTest, TheEventColumnRisesWhenTheLastBannerGoes) {

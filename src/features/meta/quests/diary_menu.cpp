@@ -262,12 +262,16 @@ void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevC
   if (progressBar->foreground) progressBar->foreground->SetColor(HexColor(quest->GaugeColor, Color{1, 1, 1, 1}));
   progress->SetText(ProgressText(prevCount, repeat));
   progressBar->SetValue(QuestCounting::ProgressRatio(prevCount, repeat));
-  // The toast is the errand's row, with the row's claim button: its reward stands beside it, named.
+  // The toast is the errand's row, with the row's claim button: its reward stands beside it, named. The button is lit
+  // as the row lights it, once the errand has reached its count: a toast of an errand still under way claims nothing.
   if (rewardBox) {
     const Ref<GeneralReward> reward = FirstReward(quest->Rewards);
     rewardBox->SetActive(static_cast<bool>(reward));
     if (reward) rewardBox->SetBox(reward);
   }
+  const bool done = count >= repeat;
+  if (rewardBtn) rewardBtn->SetInteractable(done);
+  if (rewardBtnImage) rewardBtnImage->SetActive(done);
   // The one toast row is used again and again: the hero a myth errand showed on it goes with that errand.
   ShowCharacter(-1, 1);
   animating = true;
