@@ -174,6 +174,13 @@ void DungeonEventRoad::FindsTheFairsMapFromTheHub() {
 
 // The first dungeon is won: tokens from its monsters and its first clear's prize.
 void DungeonEventRoad::WinsTheFirstDungeon() {
+  // Looked at and left again, the entry screen gives the fair's map back with the hub's back button over it.
+  Tap("eventDungeon");
+  driver->WaitUntil(ReadyIsUp, "the entry screen");
+  driver->Back();
+  driver->WaitUntil([] { return !ReadyIsUp() && Scenes::Find<DungeonEventDungeonMenu>(); }, "the fair's map again");
+  driver->Wait(1);
+  EXPECT_TRUE(driver->IsFree("backBtn")) << "the fair's map leads out by touch";
   Tap("eventDungeon");
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   driver->Wait(0.5f);
