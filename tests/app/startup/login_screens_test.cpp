@@ -96,6 +96,10 @@ TEST_F(AccountScreens, FirstNameIsFreeAndTheNextCostsGems) {
   const int gems = user->Cash;
   auto window = Open<NicknameWindow>("NicknamePopup", [&](auto screen) { screen->Init(user); });
   EXPECT_TRUE(window->cancelBtn->IsActive() && !window->cancelBtn->IsInteractable()) << "the first name stays";
+  const auto& hint = window->nameInput->hint;
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->IsActiveInScene() && hint->GetText() == GetLocalStr("HINT_NICKNAME"))
+      << "the empty field says what it asks for";
   Shot("nickname-first");
   driver->Back();
   for (const char* unfit : {"A#1", "[red]", "Hi\U0001F600"}) {
