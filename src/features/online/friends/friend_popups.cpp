@@ -10,7 +10,9 @@ void AskFriendBox::Init(const Ref<UserInfo>& player, const Ref<UserBase>& helper
   user = player;
   friendObjId = helper->objectId;
   friendViewer->ApplyUserInfo(user, helper, cardTemplate, false);
-  friendName->SetText(ClientUtil::GetLocalStr("CODE_LV", false, helper->Level) + " " + helper->GetNickname());
+  // The box's one line names the helper by level and name, and asks what Yes will do with them.
+  const std::string helperName = ClientUtil::GetLocalStr("CODE_LV", false, helper->Level) + " " + helper->GetNickname();
+  friendName->SetText(ClientUtil::GetLocalStr("ASK_FRIEND_QUESTION", false, helperName));
 }
 
 void AskFriendBox::OnYes() {

@@ -209,16 +209,16 @@ TEST_F(FriendSelectorTest, TheReuseWindowTellsTheServersRefusal) {
   EXPECT_TRUE(window->IsActive()) << "the window stays for another try";
 }
 
-// After a battle with a helper the box names the captain who lent the card under it, clear of the card, whose own
-// level its face shows.
-TEST_F(FriendSelectorTest, TheFriendBoxNamesTheCaptainApartFromTheCard) {
+// After a battle with a helper the box asks, under the card, whether to send a friend request to the captain who lent
+// it, naming the captain apart from the card, whose own level its face shows.
+TEST_F(FriendSelectorTest, TheFriendBoxAsksToBefriendTheCaptainNamedApartFromTheCard) {
   const Ref<UserBase> lender = Lender("delphine", 0);
   lender->Level = 3;
   lender->RepresentCard->SetLevel(5);
   user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());  // just lent, so resting
   const auto box = Open<AskFriendBox>("AskFriendBox", [&](Handle<AskFriendBox> opened) { opened->Init(user, lender); });
   Settle();
-  EXPECT_EQ(box->friendName->GetText(), "Lv 3 delphine");
+  EXPECT_EQ(box->friendName->GetText(), "Send Lv 3 delphine a friend request?") << "the box asks what Yes does";
   const Handle<Widget> page = box->Get<Widget>();
   const Rect card = box->friendViewer->Get<Widget>()->BoundsIn(page);
   const Rect name = box->friendName->Get<Widget>()->BoundsIn(page);
@@ -230,4 +230,15 @@ TEST_F(FriendSelectorTest, TheFriendBoxNamesTheCaptainApartFromTheCard) {
   EXPECT_FALSE(viewer->friendUseTimeSpan->Get<Widget>()->BoundsIn(page).Overlaps(
       viewer->userNameLabel->Get<Widget>()->BoundsIn(page)));
   Shot("ask-friend-box");
+  // The longest name a captain may take still leaves the question clear of the card and of the answers.
+  const Ref<UserBase> longName = Lender("Wilhelmina Ros", 1);
+  longName->Level = 60;
+  box->Init(user, longName);
+  Settle();
+  EXPECT_EQ(box->friendName->GetText(), "Send Lv 60 Wilhelmina Ros a friend request?");
+  const Rect question = box->friendName->Get<Widget>()->BoundsIn(page);
+  EXPECT_LT(question.Top(), box->friendViewer->Get<Widget>()->BoundsIn(page).Bottom());
+  for (const char* answer : {"yes", "no"})
+    EXPECT_FALSE(question.Overlaps(box->GetNode()->FindDeep(answer)->Get<Widget>()->BoundsIn(page))) << answer;
+  Shot("ask-friend-box-long-name");
 }
