@@ -180,7 +180,7 @@ void LiveGameTest::ReadOn(const std::function<bool()>& done) {
         }
         for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
           if (driver->IsVisible(button)) {
-            driver->Tap(button);
+            driver->TapWhenFree(button);
             return false;
           }
         }

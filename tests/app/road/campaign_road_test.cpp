@@ -87,7 +87,7 @@ class CampaignRoad : public ModeRoad {
           for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
             if (driver->IsVisible(button)) {
               if (std::string(button) == "UserLevelUpPopup/close") ++levelUps;
-              driver->Tap(button);
+              driver->TapWhenFree(button);
               return false;
             }
           }

@@ -42,7 +42,7 @@ void CollectRoad::CloseRewards() {
         }
         for (const char* button : {"GetSingleCardPopup/close", "RewardPopup/button"}) {
           if (driver->IsVisible(button)) {
-            driver->Tap(button);
+            driver->TapWhenFree(button);
             driver->Wait(0.5f);
             return false;
           }

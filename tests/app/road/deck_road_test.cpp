@@ -255,7 +255,7 @@ void DeckRoad::WinsWithItOnTheCampaign() {
       [&] {
         for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
           if (driver->IsVisible(button)) {
-            driver->Tap(button);
+            driver->TapWhenFree(button);
             return false;
           }
         }

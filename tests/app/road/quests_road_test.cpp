@@ -103,7 +103,7 @@ class QuestsRoad : public ModeRoad {
         [&] {
           for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
             if (driver->IsVisible(button)) {
-              driver->Tap(button);
+              driver->TapWhenFree(button);
               return false;
             }
           }
@@ -127,7 +127,7 @@ class QuestsRoad : public ModeRoad {
     driver->WaitUntil(
         [&] {
           for (const char* button : {"RewardPopup/button", "UserLevelUpPopup/close", "GetSingleCardPopup/close"}) {
-            if (driver->IsVisible(button)) driver->Tap(button);
+            if (driver->IsVisible(button)) driver->TapWhenFree(button);
           }
           return driver->IsVisible("btnMenu");
         },
