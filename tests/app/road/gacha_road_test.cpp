@@ -182,6 +182,7 @@ void GachaRoad::SummonsTenForDiamondsDownToTheLegend() {
     const Rect back = SeenPlace(game->GetFrontEnd(), MainMenu::Instance->backBtn);
     ASSERT_FALSE(back.IsEmpty());
     EXPECT_FALSE(SeenPlace(game->GetFrontEnd(), Reveal()->closeButtons->GetNode()).Overlaps(back)) << width;
+    ExpectMarksClearOfTheMasteries(Format("ten at {0}x{1}", width, height));
   }
   // Each new hero of the ten is named among what the draw gave, as a hero drawn alone is named under its card.
   for (const std::string& name : newHeroes) {
@@ -318,6 +319,11 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->Wait(1);
   Shot("kept");
   EXPECT_EQ(shown(), offered);
+  for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
+    Screen::SetSize(width, height);
+    driver->Wait(0.1f);
+    ExpectMarksClearOfTheMasteries(Format("the kept selection at {0}x{1}", width, height));
+  }
   driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
   for (const int master : kept) EXPECT_GE(Count(Player(), master), 1) << master;
 }

@@ -1,16 +1,24 @@
 #include "app/road/summon_road.h"
 
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
+
 #include "base/not_yet.h"
+#include "battle/model/card_info.h"
 #include "battle/view/results/reward_popup.h"
+#include "data/master/master_card.h"
 #include "features/cards/card_menu/card_menu.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 SummonRoadTest::SummonRoadTest() { TakeNotYetRequests(); }
 
@@ -72,4 +80,30 @@ void SummonRoadTest::PlayReveal(const std::string& which) {
   ASSERT_TRUE(Reveal()->IsFinished()) << "the reveal came to its end: " << which;
   driver->Wait(0.6f);
   ASSERT_FALSE(Scenes::Find<CardMenu>()) << "the last touch asked for no card's details: " << which;
+}
+
+void SummonRoadTest::ExpectMarksClearOfTheMasteries(const std::string& where) {
+  List<Rect> masteries;
+  for (const Handle<UIListItemCardTableMastery>& token : MainCardTable::Instance->mastery->masterys) {
+    const Handle<SpriteRenderer> picture = token->background;
+    if (!picture->IsActiveInScene() || !picture->sprite) continue;
+    const Rect local = picture->LocalRect();
+    const Handle<Node> at = picture->GetNode();
+    const Camera& camera = *Camera::ForLayer(at->Layer());
+    const Vec2 a = camera.WorldToScreen(at->ToWorld(Vec3{local.Left(), local.Bottom(), 0})).XY();
+    const Vec2 b = camera.WorldToScreen(at->ToWorld(Vec3{local.Right(), local.Top(), 0})).XY();
+    masteries.Add(Rect::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+  }
+  ASSERT_FALSE(masteries.Empty()) << where << ": the table's masteries";
+  int marks = 0;
+  for (const Handle<UIListItemGachaCard>& row : Reveal()->Rows()) {
+    if (!row->getHeroPiece->IsActiveInScene()) continue;
+    ++marks;
+    const Rect mark = SeenPlace(game->GetFrontEnd(), row->getHeroPiece);
+    for (const Rect& mastery : masteries) {
+      EXPECT_FALSE(mark.Overlaps(mastery))
+          << where << ": the mark of " << row->data->ci->GetMasterCard()->GetName() << " on a mastery of the table";
+    }
+  }
+  EXPECT_GT(marks, 0) << where << ": no copy's mark to see";
 }

@@ -20,6 +20,8 @@ class SummonRoadTest : public LiveGameTest {
   List<Handle<UIListItemGachaCard>> LaidOut(int count);
   // Plays the reveal to its end: every card a touch turns, each card shown alone dismissed, each pop-up closed.
   void PlayReveal(const std::string& which);
+  // The copies' hero-piece marks of the reveal lie on none of the table's masteries below the cards.
+  void ExpectMarksClearOfTheMasteries(const std::string& where);
 
   List<std::string> rewardWords;  // every text of the pop-ups the last reveal showed
 };
