@@ -50,8 +50,11 @@ void ModeResult::OnEndReply(bool success, Dict& reply) {
   } else {
     ClientUtil::ShowPopupBox(ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"), this);
   }
-  // The pick may have claimed by itself: the player needs a way to try again.
-  if (btnClaim) btnClaim->SetActive(true);
+  // Where the pick still offers its claim, the player tries again there. Where it claimed by itself, or dealt no
+  // cards, nothing else on the screen leads on: the screen's own claim sends the last claim again.
+  const Handle<ThreeCardPicker> pick = GetInChildren<ThreeCardPicker>(Search::WithInactive);
+  const bool pickClaims = pick && pick->claimBtn && pick->claimBtn->IsActiveInScene();
+  if (btnClaim) btnClaim->SetActive(!pickClaims);
 }
 
 void ModeResult::GoMenu() {

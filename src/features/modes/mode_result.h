@@ -14,7 +14,7 @@ struct UserInfo;
 // battle offers the claim again, and one that ends it leads to the map.
 class ModeResult : public FastForwardScreen {
  public:
-  Handle<Node> btnClaim;  // [optional] claims again after an end call that failed
+  Handle<Node> btnClaim;  // [optional] claims again after an end call that failed, where the pick no longer can
 
   Ref<GameMaster> master;
   Ref<UserInfo> user;

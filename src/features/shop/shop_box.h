@@ -157,6 +157,7 @@ class ShopCombo : public Component {
   DataType dataType = DataType::OneTime;
   Vec3 foldBtnPos;
   Vec3 unFoldBtnPos;
+  float rowSpring = 13;  // how briskly the boxes glide to their places
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
             const Handle<LayoutContainer>& table, DataType type);

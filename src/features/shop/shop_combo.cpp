@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kGlideSeconds = 0.3f;
 constexpr float kPullBackDelay = 0.3f;
 constexpr float kFoldButtonSpring = 15;
 constexpr float kButtonRoom = 30;  // below the fold button's middle
@@ -173,10 +172,11 @@ Routine ShopCombo::UpdateAnimateGrid() {
   List<std::pair<Handle<Node>, Vec3>> before;
   for (const Handle<Node>& row : shopItemGrid->ArrangedChildren()) before.Add({row, row->LocalPosition()});
   shopItemGrid->Reposition();
+  List<Handle<Spring>> springs;
   for (const auto& [row, from] : before) {
     const Vec3 to = row->LocalPosition();
     row->SetLocalPosition(from);
-    Tween::Move(row, to, kGlideSeconds).Eased(Ease::OutCubic);
+    springs.Add(Spring::Move(row, to, rowSpring));
   }
   FitHeight();
   if (foldBtn->IsActive()) Spring::Move(foldBtn, isFold ? foldBtnPos : unFoldBtnPos, kFoldButtonSpring);
@@ -186,7 +186,8 @@ Routine ShopCombo::UpdateAnimateGrid() {
       if (view) view->RestrictWithinBounds(false);
     });
   }
-  while (before.Any([](const auto& row) { return row.first && Tween::IsAnyRunning(row.first); })) {
+  // A box's spring switches itself off once the box has arrived.
+  while (springs.Any([](const Handle<Spring>& spring) { return spring && spring->IsEnabled(); })) {
     if (parentTable) parentTable->Reposition();
     co_await NextFrame();
   }

@@ -27,7 +27,6 @@ constexpr int kUnknownModeStamina = 99999;
 constexpr Color kShort{1, 0, 0, 1};
 constexpr Color kEnough{1, 1, 1, 1};
 
-// The list that the hub fills with the quests' counters.
 int MostAtOnce() { return std::max(MasterTable::Const()->MaxSkipCountOnce, 1); }
 
 void OpenSkipResult(const Handle<ScenePopupController>& listener, const Ref<UserInfo>& user) {
@@ -246,6 +245,7 @@ void DungeonSkipMenu::OnEventKillMonster() {
       counts[index] += 1;
     }
   }
+  // The list that the hub fills with the quests' counters.
   const auto counters = New<QuestEventListeners>();
   listener->OnMessage(listener.Lock(), EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(counters))});
   const int times = GetSkipCount();
@@ -255,7 +255,8 @@ void DungeonSkipMenu::OnEventKillMonster() {
                      GetMonsterConditionStr(distinct[index]));
     }
   }
-  user->ReportLocalDataToServer();  // after every skip, as after a battle
+  // The quests' progress goes to the server only where a monster was counted.
+  if (!distinct.Empty()) user->ReportLocalDataToServer();
 }
 
 std::string DungeonSkipMenu::GetMonsterConditionStr(const Ref<MasterMonster>& monster) const {

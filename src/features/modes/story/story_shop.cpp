@@ -307,7 +307,7 @@ void StoryShopPage::Apply(const Ref<MasterStoryDungeon>& book, const Ref<UserInf
   user = player;
   SetActive(true);
   cardList = MasterTable::Instance().MasterStoryDungeonShop.Where([&](const Ref<MasterStoryDungeonShopItem>& item) {
-    return item && item->Enabled && item->DungeonID == book->ID && item->ProductType == "Card";
+    return item && item->DungeonID == book->ID && item->ProductType == "Card";
   });
   if (scroll) scroll->SetEnabled(cardList.Count() > kScrollingItems);
   collectionList->Apply(cardList, user);

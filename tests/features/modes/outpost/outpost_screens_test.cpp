@@ -367,14 +367,23 @@ TEST_F(OutpostScreens, ARefusedClaimCanBeMadeAgainAndALossClosesAtOnce) {
   const Handle<OutpostReady> ready = OpenReady(0);
   const Ref<GameMaster> engine = PlayAlone(ready);
   const Handle<OutpostResult> result = OpenResult(ready, engine);
-  driver->WaitUntil([&] { return result->threeCardPicker->claimBtn->IsActive(); }, "the pick");
-  // A free change needs two memberships.
-  result->Send(EPopupMsg::ThreeCardPickerClaim, {List<Value>{0}, true, false});
-  driver->WaitUntil([&] { return result->btnClaim->IsActive(); }, "the claim button");
-  Settle();
-  ASSERT_EQ(Top()->GetName(), "PopupBox");
-  Top()->Close();
-  Settle();
+  const Handle<Node> pickClaim = result->threeCardPicker->claimBtn;
+  driver->WaitUntil([&] { return pickClaim->IsActive(); }, "the pick");
+  // A free change needs two memberships. The pick keeps its claim, and the player tries again there.
+  const auto refuse = [&] {
+    result->Send(EPopupMsg::ThreeCardPickerClaim, {List<Value>{0}, true, false});
+    driver->WaitUntil([&] { return Top() && Top()->GetName() == "PopupBox"; }, "the refusal");
+    Top()->Close();
+    Settle();
+  };
+  refuse();
+  EXPECT_TRUE(pickClaim->IsActiveInScene());
+  EXPECT_FALSE(result->btnClaim->IsActive()) << "no second way to claim beside the pick's";
+
+  // A pick that has claimed by itself offers nothing more: the screen's claim sends the same claim again.
+  pickClaim->SetActive(false);
+  refuse();
+  ASSERT_TRUE(result->btnClaim->IsActive());
   Shot("outpost-result-claim-again");
   const int gold = user->Gold;
   driver->Tap("btnClaim");
