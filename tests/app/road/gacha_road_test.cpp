@@ -214,7 +214,7 @@ void GachaRoad::ReadsTheOddsAndGoesBackToTheMenu() {
   EXPECT_GT(Scenes::Find<GachaChancePopup>()->chanceUIList->GetAllItems<UIListItemBase>().Count(), 40);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
-  Tap("GachaDetailMenu/back");
+  Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
 }
 

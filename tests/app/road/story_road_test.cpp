@@ -183,7 +183,8 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
     ReadOn([] { return true; });
     if (item == 0) {
       Shot("story-bought");
-      driver->Expect("StoryCardMenu", "In your company");
+      EXPECT_TRUE(driver->IsVisible("StoryCardMenu/hasRoot")) << "the owned mark on the bought hero";
+      EXPECT_FALSE(driver->IsVisible("StoryCardMenu/buy"));
       Tap("StoryCardMenu/close");
       driver->WaitUntil([] { return !Scenes::Find<StoryCardMenu>(); }, "the shop again");
     }

@@ -98,7 +98,7 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   driver->Wait(1.5f);
   EXPECT_FALSE(Detail()->freeBtn->IsInteractable()) << "no free piece is left for the day";
   EXPECT_TRUE(Detail()->freeTimer->IsActiveInScene()) << "the time to the next day's free pieces";
-  Tap("GachaDetailMenu/back");
+  Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<GachaMenu>()->IsActiveInScene(); }, "the menu again");
 
   // One rune for diamonds, then one free; its reveal's again button draws one more.
@@ -159,7 +159,7 @@ TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   TakeItems("shop-equipment-one");
   EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 1);
   EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1);
-  Tap("GachaDetailMenu/back");
+  Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
 
   const int freeLeft = tables.EquipGacha[2]->GetRemainFreeGachaCount(Player());
@@ -168,7 +168,7 @@ TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 2);
   EXPECT_EQ(tables.EquipGacha[2]->GetRemainFreeGachaCount(Player()), freeLeft - 1);
   EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1) << "the free piece costs nothing";
-  Tap("GachaDetailMenu/back");
+  Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
   driver->Wait(1.5f);
   EXPECT_TRUE(driver->IsVisible("equipFree/remainCount"));
@@ -181,7 +181,7 @@ TEST_F(SummonRoad, TheShopsSummonBoxesDrawOnTheSummonsOwnPages) {
   EXPECT_EQ(Player()->allRunes.Count(), runes + 1);
   EXPECT_EQ(Player()->RuneTicket, 0);
   EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount1);
-  Tap("GachaDetailMenu/back");
+  Tap("backBtn");  // the hub's, at the end of the summon's bar
   driver->WaitUntil([] { return !Detail() && Scenes::Find<ShopMenu>()->IsActiveInScene(); }, "the shop again");
   driver->Wait(0.5f);
   EXPECT_EQ(amountOf("runeSingle"), Format("{0:#,##0}", tables.RuneGacha[1]->CurrencyAmount1));
