@@ -100,6 +100,37 @@ TEST_F(GachaFunctions, ASelectionGachaIsRolledUntilConfirmedOnce) {
   EXPECT_EQ(roll(1), "Already_End_Gacha");
 }
 
+// A kept offer reads as it was offered, a held hero with the copies before it, while the game that takes the answer
+// keeps each card as the server keeps it: a copy of a held hero pays its pieces and leaves its count as it was.
+TEST_F(GachaFunctions, AKeptOfferLeavesTheGamesCardsAsTheServerKeepsThem) {
+  constexpr int kSelection = 31;
+  RunAsFunction([](CloudCall& call) { Grant(call, GeneralReward("SelectionGacha", 3)); });
+  ASSERT_EQ(Call("SelectionGacha", {{"GachaShopID", kSelection}, {"GachaIdx", 0}}).error, "");
+  const List<int> offer = BootedUser()->SelectionGachaList[0]->SelectionGachaCards;
+  // Every hero of the offer but the last is held already, enchanted twice.
+  Set([&](UserInfo& user) {
+    for (const int master : offer.Take(offer.Count() - 1)) AddCard(user, master)->Plus = 2;
+  });
+  const Ref<UserInfo> game = BootedUser();
+  const Answer kept = Call("SelectionGachaConfirm", {{"GachaIdx", 0}});
+  ASSERT_EQ(kept.error, "");
+  const List<Value>& rows = kept.result["AddedCards"].AsList();
+  ASSERT_GE(rows.Count(), offer.Count());
+  const Ref<CardInfo> first =
+      game->allCards.Find([&](const Ref<CardInfo>& card) { return card->MasterCardID == offer[0]; });
+  EXPECT_EQ(rows[0]["Plus"].As<int>(), first->Plus + 1) << "a held hero's copy as the offer showed it";
+
+  game->ApplyUserDiff(kept.result.AsMap());
+  const Ref<UserInfo> server = BootedUser();
+  ASSERT_EQ(game->allCards.Count(), server->allCards.Count());
+  for (const Ref<CardInfo>& card : server->allCards) {
+    const Ref<CardInfo> held = game->GetCardInfo(card->ID);
+    ASSERT_TRUE(held) << card->ID;
+    EXPECT_EQ(held->Plus, card->Plus) << card->MasterCardID;
+    EXPECT_EQ(held->HeroPiece, card->HeroPiece) << card->MasterCardID;
+  }
+}
+
 // The event gacha's pulls open by day and by chapter; each gives ten cards of its gacha's master row.
 TEST_F(GachaFunctions, TheEventGachaGivesTheOpenedPullsAndNoMore) {
   EXPECT_EQ(Call("EventGacha").error, "Already_End_Gacha") << "a player without one";

@@ -66,5 +66,15 @@ CLOUD_FUNCTION(SelectionGachaConfirm) {
 
   const List<Value> added = AddDrawnCards(*call.user(), gacha->SelectionGachaCards);
   gacha->EndDate = DateTime();
+  // The kept cards as the offer showed them, which the game takes into its collection as they come; a held hero's copy
+  // there counts the copies before it. So the cards as they are kept follow, each hero once, and the game ends with
+  // the count and the pieces that the server keeps.
   call.reply.Set("AddedCards", added);
+  List<Value> kept;
+  for (const int master : gacha->SelectionGachaCards.Distinct()) {
+    const Ref<CardInfo> card =
+        call.user()->allCards.Find([master](const Ref<CardInfo>& owned) { return owned->MasterCardID == master; });
+    if (card) kept.Add(Value(PlayerRecords::FullForm(*card)));
+  }
+  call.reply.Set("DirtyCards", kept);
 }
