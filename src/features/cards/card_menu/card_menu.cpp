@@ -232,7 +232,10 @@ void CardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIListItem
     UpdateBtns(card, false);
     UpdateTrSkillSlot(card);
   }
-  if (cardList) SendDeckPreview(card->ID);
+  if (cardList) {
+    SendDeckPreview(card->ID);
+    CountRowsAsPlaced();  // the top bar counted the deck on the cards' own records
+  }
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, now->cardViewer->GetTrSkillIdx());
   if (cardList) transcendenceMenu->UpdateGuaranteeGauge(card->TRSkillGuaranteeCount);
@@ -253,13 +256,11 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
     if (!row && each->GetData()->ID == ci->ID) row = each;
   }
   if (!row) return;
-  // Counted again as the list counts its cards: a count of the deck's stats meanwhile clears every card's share.
-  if (cardList) {
-    CountAsPlaced(ci);
-  } else {
-    ci->CalcTeamBonus(user);
-  }
+  // Counted again as the list counts its cards: a count of the deck's stats meanwhile clears every card's share, and
+  // the card's growth changes what it gives the others of its family.
+  if (!cardList) ci->CalcTeamBonus(user);
   row->Apply(ci);
+  if (cardList) CountRowsAsPlaced();
   if (row == selectedItem) {
     ApplyTrLook(ci);
     infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
@@ -270,7 +271,7 @@ void CardMenu::UpdateSelectedCard(const Ref<CardInfo>& ci) {
   Send(EPopupMsg::CardInfoUpdated, {ci});
   if (cardList) {
     SendDeckPreview(ci->ID);
-    CountAsPlaced(ci);
+    CountRowsAsPlaced();
     infoBox->Apply(ci, GetTrSkillIdx(ci->ID));
   }
 }

@@ -190,7 +190,7 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   List<Ref<CardInfo>> SortedCards(const List<Ref<CardInfo>>& cardInfos);
   // What the others in the deck, the runes and the collections give the deck place's cards (not their own skills).
   List<Ref<PreApplySkill>> PlacedCardsSkills(const List<Ref<CardInfo>>& cardInfos) const;
-  void CountAsPlaced(const Ref<CardInfo>& card);
+  void CountRowsAsPlaced();
   // The order alone: stable, every key ascending, the player's list order among equals.
   static void SortBy(int sortEnumIndex, List<Ref<CardInfo>>& cards);
   void SetSortIndex(int num);

@@ -90,21 +90,32 @@ List<Ref<PreApplySkill>> CardMenu::PlacedCardsSkills(const List<Ref<CardInfo>>& 
   return skills;
 }
 
-// A card of the place's list counted again as the list counts it, after a growth reply made it a new record: its own
-// stats, its family's share and what the deck, the runes and the collections give it. The skills reach this card
-// alone: the others of the deck keep what they were given.
-void CardMenu::CountAsPlaced(const Ref<CardInfo>& card) {
-  card->Clear();
-  card->SetTempCardIndex(cardIndex);
-  card->UpdateBasicInfo(GetTrSkillIdx(card->ID), false);
-  card->CalcTeamBonus(user);
-  List<Ref<CardInfo>> listed = Rows().Select([](const auto& row) { return row->GetData(); });
-  listed.RemoveAll([&](const Ref<CardInfo>& other) { return !other || other->ID == card->ID; });
-  listed.Add(card);
+// Every card of the place's list counted again as the list counts it, and its face drawn anew: its own stats, its
+// family's share and what the deck, the runes and the collections give it. A growth reply makes a card a new record and
+// changes the share it gives its family, and the top bar's count of the deck rewrites the records it reads; so a face
+// and the panel over it read the same card. The skills reach the listed cards alone: the deck's other cards keep what
+// they were given.
+void CardMenu::CountRowsAsPlaced() {
+  const auto rows = Rows();
+  List<Ref<CardInfo>> listed;
+  for (const auto& row : rows) {
+    if (row->GetData()) listed.Add(row->GetData());
+  }
+  for (const Ref<CardInfo>& card : listed) {
+    card->Clear();
+    card->SetTempCardIndex(cardIndex);
+    card->UpdateBasicInfo(GetTrSkillIdx(card->ID), false);
+    card->CalcTeamBonus(user);
+  }
   for (const Ref<PreApplySkill>& skill : PlacedCardsSkills(listed)) {
-    const bool reaches =
-        skill->targetCards.Any([&](const Ref<ICardInfo>& target) { return target && target->GetID() == card->ID; });
-    if (reaches) UserInfo::ApplyPreApplySkillToCard(skill, card);
+    for (const Ref<CardInfo>& card : listed) {
+      const bool reaches =
+          skill->targetCards.Any([&](const Ref<ICardInfo>& target) { return target && target->GetID() == card->ID; });
+      if (reaches) UserInfo::ApplyPreApplySkillToCard(skill, card);
+    }
+  }
+  for (const auto& row : rows) {
+    if (row->GetData()) row->Apply(row->GetData());
   }
 }
 

@@ -347,6 +347,60 @@ TEST_F(CardMenuTest, AnEnchantedCardOnADeckPlaceKeepsWhatTheDeckGivesIt) {
   EXPECT_EQ(enchanted, panel(menu));
 }
 
+// A hero's growth changes the family's share it gives the other heroes of its place: after the deck's hero is
+// enchanted, every face of the place reads as the place opened anew, and a neighbour centred then reads on the panel
+// what its face reads, also where the top bar's count of the deck has rewritten the cards' records meanwhile.
+TEST_F(CardMenuTest, AfterAGrowthEveryFaceOfThePlaceAndThePanelOverItReadTheSameCard) {
+  user->allCards.Add(Owned(700, kDameCinder, 10));  // of the deck hero's family
+  const auto faces = [](const Handle<CardMenu>& menu) {
+    Map<int, std::string> shown;
+    for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+      shown.Set(row->GetData()->ID,
+                row->cardViewer->marks->attack->GetText() + " " + row->cardViewer->marks->recover->GetText());
+    }
+    return shown;
+  };
+  const auto panelTotals = [](const Handle<CardMenu>& menu) {
+    List<int> totals;
+    for (const auto& row : menu->infoBox->cardDetailStat)
+      totals.Add(std::stoi(row->baseStat->GetText()) + std::stoi(row->addStat->GetText()));
+    return Format("{0} {1}", totals[0], totals[1]);
+  };
+  Handle<CardMenu> menu = OpenOnSlot(kFireKnightSlot);
+  ASSERT_TRUE(menu);
+  Settle();
+  const Ref<CardInfo> hero = menu->SelectedCard();
+  ASSERT_NE(hero->ID, 700);
+  const std::string before = faces(menu)[700];
+  menu->ShowEnchantMenu();
+  Settle();
+  const Ref<CardInfo> raised = Util::DeepCopy(hero);
+  raised->Level = hero->Level + 30;
+  const RoutineHandle run = menu->StartRoutine(
+      menu->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}, "Enchant"));
+  engine->StepFor(20);
+  ASSERT_FALSE(run.IsRunning());
+  menu->CloseUpgradeResult();
+  menu->ShowCardDetail();
+  Settle();
+  const Map<int, std::string> enchanted = faces(menu);
+  EXPECT_NE(enchanted[700], before) << "the enchanted hero's share in its family";
+
+  user->ClearCachedCardInfo();  // as the top bar's count of a deck leaves every card
+  menu->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()
+                      .Find([](const auto& row) { return row->GetData()->ID == 700; })
+                      ->cardViewer);
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 700);
+  EXPECT_EQ(panelTotals(menu), faces(menu)[700]);
+  Shot("card-menu-neighbour-after-growth");
+  menu->Close();
+  Settle();
+  menu = OpenOnSlot(kFireKnightSlot);
+  Settle();
+  EXPECT_EQ(faces(menu), enchanted);
+}
+
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
   user->allCards.Add(Owned(900, kDameCinder, 80, 4));
   user->allCards.Add(Owned(901, kDameCinder, 2));
