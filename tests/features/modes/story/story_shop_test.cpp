@@ -124,6 +124,7 @@ TEST_F(StoryShopTest, TheOfferGivesWayToTheClaimAndTheClaimToTheRewardTaken) {
   engine->StepFor(0.1f);
   EXPECT_TRUE(page->beforeComplete->IsActive()) << "shrinking away rather than gone at once";
   EXPECT_EQ(shown(), (List<bool>{false, true, false})) << "collected";
+  Shot("story-shop-claim");
   user->StoryCollectRewardTakeHistory = Util::MakeBitArray({kBook});
   page->UpdateUserInfo();
   EXPECT_EQ(shown(), (List<bool>{false, false, true})) << "claimed";
