@@ -5,8 +5,12 @@
 #include "data/player/player_fixture.h"
 #include "platform/device/app_folders.h"
 #include "platform/driver/driver.h"
+#include "platform/scene/front_end.h"
 #include "ui/framework/screen.h"
 
+// Where a widget leaves its mark: a built-in picture's place less its margins where it is nearly transparent (a
+// token's glow and the room around its symbol), any other widget's whole place.
+Rect InkOf(const SeenWidget& widget);
 // A map token's red marks, notices and event tag: what waits there for the player.
 bool IsTokenMark(const Node& node);
 // A chapter of the close view, which the overview does not show.

@@ -45,31 +45,6 @@ void ShowEventButtons(MainMenu& hub, Engine& engine, const List<Handle<Node>>& b
   engine.StepFrames(3);
 }
 
-// Where a widget leaves its mark: a built-in picture's place less its margins where it is nearly transparent (a
-// token's glow and the room around its symbol), any other widget's whole place.
-Rect InkOf(const SeenWidget& widget) {
-  const Handle<Plate> plate = widget.node->Get<Plate>();
-  if (plate && plate->SpriteName().empty() && !plate->fill.IsVisible() && !plate->stroke.IsVisible()) return {};
-  const Handle<Sprite> sprite = widget.node->Get<Sprite>();
-  const SpriteEntry* art = nullptr;
-  if (sprite) art = SpriteCatalogue::BuiltIn().Find(sprite->Atlas(), sprite->SpriteName());
-  if (sprite && !art) art = SpriteCatalogue::BuiltIn().Find(sprite->SpriteName());
-  if (!art) return widget.place;
-  const Image image = art->Rasterize(64 / std::max(art->width, art->height));
-  int left = image.width, right = -1, top = image.height, bottom = -1;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.At(x, y)[3] < 128) continue;
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return {};
-  const Rect& place = widget.place;
-  const float across = place.width / image.width, down = place.height / image.height;  // the picture's top row first
-  return Rect::FromEdges(place.Left() + left * across, place.Top() - (bottom + 1) * down,
-                         place.Left() + (right + 1) * across, place.Top() - top * down);
-}
-
 // Where each picture and text under one of the roots leaves its mark, with the root's and the widget's names.
 List<std::pair<std::string, Rect>> DrawnPieces(FrontEnd& frontEnd, const List<Handle<Node>>& roots) {
   List<std::pair<std::string, Rect>> pieces;

@@ -1,4 +1,6 @@
 #include "app/hub/hub_fixture.h"
+#include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/world_map.h"
 #include "base/json.h"
@@ -9,6 +11,7 @@
 #include "features/guild/guild_token.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "features/modes/invasion/invasion_menu.h"
+#include "features/modes/rank/rank_reward_popup.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
@@ -60,6 +63,36 @@ std::string WidestTimeLeft(Label& label) {
   return ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, std::stoi(hours), std::stoi(sixty), std::stoi(sixty));
 }
 
+// Every token of the overview shows every mark that a veteran may have lit, every time and every word at its longest.
+void ShowEveryWordAndMark() {
+  for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
+    if (IsChapterToken(*shown->GetNode())) continue;
+    shown->UpdateEvent();
+    LightTokenMarks(*shown->GetNode());
+    // The longest words that its name, its time and its notice take: the arena's is the legend arena's while the
+    // player holds a ticket.
+    if (const Handle<Node> title = shown->GetNode()->Find("title"); title && shown.As<ArenaToken>()) {
+      title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
+    }
+    // The lab's time while it rebuilds, the expedition's while it runs: each shows at some hour. The invasion counts
+    // down by the second on its last day, at its widest late in the day.
+    if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer")) {
+      timer->SetActive(true);
+      if (shown.As<InvasionToken>()) {
+        shown->StopRoutine("UpdateTimer");
+        timer->Get<Label>()->SetText(WidestTimeLeft(*timer->Get<Label>()));
+      } else {
+        timer->Get<Label>()->SetText("12d 23h");
+      }
+    }
+    const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
+    const bool seasonal = shown->GetNode()->Name() == "PvP" || shown->GetNode()->Name() == "TrialTower";
+    if (notice && notice->IsActiveInScene() && seasonal) {
+      notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
+    }
+  }
+}
+
 }  // namespace
 
 // No token's red mark, quest giver's disc, picture or figure lies on another token's words: its name, its time or its
@@ -70,32 +103,7 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
   engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
   AddEvent({{"Atb", "Outpost"}}, 5);
   const auto expectNoMarkOnOthersWords = [&](const std::string& shot) {
-    for (const Handle<GameContentToken>& shown : Scenes::FindAll<GameContentToken>()) {
-      if (IsChapterToken(*shown->GetNode())) continue;
-      shown->UpdateEvent();
-      LightTokenMarks(*shown->GetNode());
-      // The longest words that its name, its time and its notice take: the arena's is the legend arena's while the
-      // player holds a ticket.
-      if (const Handle<Node> title = shown->GetNode()->Find("title"); title && shown.As<ArenaToken>()) {
-        title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
-      }
-      // The lab's time while it rebuilds, the expedition's while it runs: each shows at some hour. The invasion counts
-      // down by the second on its last day, at its widest late in the day.
-      if (const Handle<Node> timer = shown->GetNode()->FindDeep("timer")) {
-        timer->SetActive(true);
-        if (shown.As<InvasionToken>()) {
-          shown->StopRoutine("UpdateTimer");
-          timer->Get<Label>()->SetText(WidestTimeLeft(*timer->Get<Label>()));
-        } else {
-          timer->Get<Label>()->SetText("12d 23h");
-        }
-      }
-      const Handle<Node> notice = shown->GetNode()->FindDeep("notiLabel");
-      const bool seasonal = shown->GetNode()->Name() == "PvP" || shown->GetNode()->Name() == "TrialTower";
-      if (notice && notice->IsActiveInScene() && seasonal) {
-        notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
-      }
-    }
+    ShowEveryWordAndMark();
     engine->StepFrames(3);
     Shot(shot);
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
@@ -190,6 +198,71 @@ TEST_F(HubTest, NoMarkOrPictureOfAMapTokenLiesOnAnotherTokensWords) {
     EXPECT_EQ(hall->titleRoot->IsActiveInScene(), !member) << "its name is for who has no guild";
     expectNoMarkOnOthersWords(member ? "map-marks" : "map-marks-guildless");
   }
+}
+
+// The folk standing about the map keep clear of the tokens: their words (their name and their time) lie on no token's
+// words (a name's pill, wider than its words, its time, its notice), mark or picture, and their figures on no token's
+// words or mark, with every mark lit and every word at its longest, at each size, for a player without a guild (the
+// hall says its name) and for a member (the guild's own token stands with its name, and the hall is nameless).
+TEST_F(HubTest, TheMapsFolkStandClearOfTheTokensWordsAndMarks) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  const auto expectFolkApart = [&](const std::string& who) {
+    // Every token shows, also those of events that are not running; the challenges' two share one place, and one of
+    // them shows at a time.
+    for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
+      if (!IsChapterToken(*token->GetNode()) && !(token.As<RankToken>() && !token->GetNode()->IsActive())) {
+        token->GetNode()->SetActive(true);
+      }
+    }
+    ShowEveryWordAndMark();
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string size = Format("{0}x{1} ({2})", width, height, who);
+      List<std::pair<std::string, Rect>> words, marks, folksWords;  // marks with the pictures
+      for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+        const Handle<Node> parent = seen.node->Parent();
+        if (seen.node->Get<Label>() && !Text::Trim(seen.text).empty() && parent && parent->Get<WorldMapNpcUI>()) {
+          folksWords.Add({seen.text, seen.place});
+        }
+        const Handle<GameContentToken> token = seen.node->GetInParents<GameContentToken>();
+        if (!token || IsChapterToken(*token->GetNode())) continue;
+        const std::string whose = token->GetNode()->Name();
+        if (seen.node->Get<Label>() && !Text::Trim(seen.text).empty())
+          words.Add({whose + " \"" + seen.text + '"', seen.place});
+        if (seen.node->Get<Plate>() && parent && parent->Get<Label>()) words.Add({whose + "'s name", seen.place});
+        if (IsPicture(seen.node)) marks.Add({whose + "'s picture", InkOf(seen)});
+        if (IsTokenMark(*seen.node)) marks.Add({whose + "'s " + seen.node->Name(), seen.place});
+      }
+      ASSERT_GE(folksWords.Count(), 1) << "the daily gift's keeper at " << size;
+      for (const auto& [text, at] : folksWords) {
+        for (const auto& [what, place] : words) {
+          EXPECT_FALSE(at.Overlaps(place)) << '"' << text << "\" on " << what << " at " << size;
+        }
+        for (const auto& [what, place] : marks) {
+          EXPECT_FALSE(at.Overlaps(place)) << '"' << text << "\" on " << what << " at " << size;
+        }
+      }
+      for (const Handle<WorldMapNPC>& one : Scenes::FindAll<WorldMapNPC>()) {
+        const std::optional<Rect> figure = one->spriteAni ? FigurePlace(*one->spriteAni) : std::nullopt;
+        if (!figure) continue;
+        for (const auto& [what, place] : words) {
+          EXPECT_FALSE(figure->Overlaps(place)) << one->GetNode()->Name() << " on " << what << " at " << size;
+        }
+        for (const auto& [what, place] : marks) {
+          if (what.ends_with("'s picture")) continue;
+          EXPECT_FALSE(figure->Overlaps(place)) << one->GetNode()->Name() << " on " << what << " at " << size;
+        }
+      }
+    }
+  };
+  expectFolkApart("no guild");
+  const std::string guild = R"({"objectId": "g1", "Name": "WWWWWWWWWWWWWW", "Mark": 100010001, "Level": 1, "Members": [
+      {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
+  user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  engine->StepFor(3);  // the guild's token flies in
+  expectFolkApart("a member");
 }
 
 // A press on the middle of a token's touch area opens that token and no neighbour's: the invader's area ends above
