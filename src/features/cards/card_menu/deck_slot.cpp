@@ -90,11 +90,11 @@ List<Ref<PreApplySkill>> CardMenu::PlacedCardsSkills(const List<Ref<CardInfo>>& 
   return skills;
 }
 
-// Every card of the place's list counted again as the list counts it, and its face drawn anew: its own stats, its
-// family's share and what the deck, the runes and the collections give it. A growth reply makes a card a new record and
-// changes the share it gives its family, and the top bar's count of the deck rewrites the records it reads; so a face
-// and the panel over it read the same card. The skills reach the listed cards alone: the deck's other cards keep what
-// they were given.
+// Every card of the place's list counted again as the list counts it, and the numbers on its face with it: its own
+// stats, its family's share and what the deck, the runes and the collections give it. A growth reply makes a card a new
+// record and changes the share it gives its family, and the top bar's count of the deck rewrites the records it reads;
+// so a face and the panel over it read the same card. The skills reach the listed cards alone: the deck's other cards
+// keep what they were given.
 void CardMenu::CountRowsAsPlaced() {
   const auto rows = Rows();
   List<Ref<CardInfo>> listed;
@@ -114,8 +114,9 @@ void CardMenu::CountRowsAsPlaced() {
       if (reaches) UserInfo::ApplyPreApplySkillToCard(skill, card);
     }
   }
+  // Only the numbers: a face in the middle of a presentation keeps its bar and its figure.
   for (const auto& row : rows) {
-    if (row->GetData()) row->Apply(row->GetData());
+    if (row->GetData() && row->cardViewer->marks) row->cardViewer->marks->ShowStats(*row->GetData());
   }
 }
 
