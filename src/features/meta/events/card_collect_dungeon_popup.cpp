@@ -269,7 +269,8 @@ void CardCollectDungeonEventPopup::TurnPicture() {
   });
 }
 
-void CardCollectDungeonEventPopup::OnQuestReward(int questID) { ClaimEventQuest(user, questID, this); }
+// The rewards of a claim answer to the screen's father, not to the screen.
+void CardCollectDungeonEventPopup::OnQuestReward(int questID) { ClaimEventQuest(user, questID, this, {}, father); }
 
 Routine CardCollectDungeonEventPopup::UpdateTimer() {
   while (const std::optional<TimeSpan> left =

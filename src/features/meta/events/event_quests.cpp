@@ -379,7 +379,7 @@ void DungeonEventQuestPage::Claim(const Ref<UserQuestInfo>& data, const Handle<B
 
 // The locally counted progress of the quest leaves with the claim and comes back only when the claim fails.
 void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<ScenePopupController>& father,
-                     std::function<void()> onRefused) {
+                     std::function<void()> onRefused, PopupListener rewardsListener) {
   father->Send(EPopupMsg::WaitBoxOn, {});
   Ref<LocalData> kept;
   if (user->localInfo) {
@@ -387,21 +387,25 @@ void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<SceneP
     const int index = counted.FindIndex([&](const Ref<LocalData>& one) { return one->Key == questID; });
     if (index >= 0) kept = counted.RemoveAt(index);
   }
-  user->CallCloudFunction(
-      "ClaimQuestReward", {{"ID", questID}}, [father, user, kept, onRefused](const CloudResult& result) {
-        // The player's own count comes back on a refusal even when the screen that asked has gone meanwhile.
-        if (!result.Succeeded() && kept && user->localInfo) user->localInfo->QuestProgress.Add(kept);
-        if (!father) return;
-        father->Send(EPopupMsg::WaitBoxOff, {});
-        if (result.Succeeded()) {
-          const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
-          father->StartRoutine(
-              ClientUtil::ShowRewardPopup(father, rewards, GetLocalStr("LABEL_QUEST_REWARD"), {}, [father, user] {
-                if (father) father->Send(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(user))});
-              }));
-          return;
-        }
-        if (onRefused) onRefused();
-        father->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-      });
+  user->CallCloudFunction("ClaimQuestReward", {{"ID", questID}},
+                          [father, user, kept, onRefused, rewardsListener](const CloudResult& result) {
+                            // The player's own count comes back on a refusal even when the screen that asked has gone
+                            // meanwhile.
+                            if (!result.Succeeded() && kept && user->localInfo)
+                              user->localInfo->QuestProgress.Add(kept);
+                            if (!father) return;
+                            father->Send(EPopupMsg::WaitBoxOff, {});
+                            if (result.Succeeded()) {
+                              const List<Value> rewards = result.reply.GetOr("Rewards", List<Value>()).AsList();
+                              const PopupListener listener = rewardsListener ? rewardsListener : PopupListener(father);
+                              father->StartRoutine(ClientUtil::ShowRewardPopup(
+                                  listener, rewards, GetLocalStr("LABEL_QUEST_REWARD"), {}, [father, user] {
+                                    if (father)
+                                      father->Send(EPopupMsg::NewUserInfoReceived, {Value(Ref<Object>(user))});
+                                  }));
+                              return;
+                            }
+                            if (onRefused) onRefused();
+                            father->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                          });
 }

@@ -146,6 +146,7 @@ class DungeonEventQuestPage : public Component {
 };
 
 // Claims an event quest's reward for the player under `father`'s wait box, then shows it and tells the screens; the
-// quest's locally counted progress leaves with the claim and comes back, with `onRefused`, when it is refused.
+// quest's locally counted progress leaves with the claim and comes back, with `onRefused`, when it is refused. The
+// reward pop-up answers to `rewardsListener`, or to `father` when none is given.
 void ClaimEventQuest(const Ref<UserInfo>& user, int questID, const Handle<ScenePopupController>& father,
-                     std::function<void()> onRefused = {});
+                     std::function<void()> onRefused = {}, PopupListener rewardsListener = {});

@@ -1,9 +1,11 @@
 #include "features/meta/events/card_collect_dungeon_popup.h"
+#include "battle/view/results/reward_popup.h"
 #include "core/bit_set.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/mode_records.h"
+#include "data/player/player_fixture.h"
 #include "data/player/quest_records.h"
 #include "platform/device/preferences.h"
 #include "platform/widgets/label.h"
@@ -114,6 +116,31 @@ TEST_F(CardCollectDungeonPopupTest, TheTooltipListsEveryPieceAndTheHeroQuestsPut
   EXPECT_EQ(after[0]->masterQuest->ID, 569);
   EXPECT_EQ(after[1]->GetQuestState(), UIListItemCardCollectDungeonEventQuest::QuestState::Finished);
   EXPECT_FALSE(popup->cardCollectQuestNoti->IsActive());
+}
+
+// A claim's rewards answer to the screen's father, the hub: the event screen holds no child of its own under them.
+TEST_F(CardCollectDungeonPopupTest, AClaimsRewardsAnswerToTheHubNotToTheEventScreen) {
+  const auto info = New<UserQuestInfo>();
+  info->MasterQuestID = 570;
+  info->Count = 5;
+  user->CurQuests = {info};
+  const Handle<CardCollectDungeonEventPopup> popup = OpenMural();
+  popup->OnQuestReward(570);
+  ASSERT_FALSE(offline->calls.Empty());
+  const auto call = offline->calls.RemoveAt(offline->calls.Count() - 1);
+  ASSERT_EQ(call.function, "ClaimQuestReward");
+  Dict reply{{"ErrNo", "0"}};
+  reply.Set("Rewards", List<Value>{Value(Dict{{"RewardType", "Gold"}, {"RewardValue", 100}})});
+  call.finish({.reply = reply});
+  Settle();
+  const Handle<RewardPopUp> rewards = Top<RewardPopUp>();
+  ASSERT_TRUE(rewards);
+  EXPECT_EQ(rewards->father.Get(), hub.Get());
+  EXPECT_TRUE(popup->GetPopups().Empty());
+  rewards->Close();
+  Settle();
+  EXPECT_TRUE(hub->heard.Any([](const std::string& line) { return line.starts_with("NewUserInfoReceived"); }))
+      << "the screen tells the hub once the rewards are seen";
 }
 
 }  // namespace
