@@ -75,6 +75,51 @@ TEST_F(LessonRoad, AFirstEnchantLeadsToTheSkillsThatGrowWithIt) {
   driver->WaitUntil([] { return Preferences::GetInt("TutorialDone_EnchantCardSkill") == 1; }, "the raised skill");
 }
 
+// On a device that has evolved no hero, an early player's hero at the top level of its first grade brings the evolve
+// lesson in the card menu: its finger on the evolve button, clear of its words and of the lesson's, and the button's
+// press goes on to the evolve page.
+TEST_F(LessonRoad, AHeroAtItsGradesTopLevelShowsTheWayToEvolve) {
+  FirstStart();
+  const std::string player = Player()->objectId;
+  constexpr int kPuddle = 9;  // the water knight every newcomer starts with
+  const Ref<CardInfo> knight = Player()->allCards.Find([](const auto& each) { return each->MasterCardID == kPuddle; });
+  ASSERT_TRUE(knight);
+  ASSERT_EQ(knight->Grade, 0);
+  const std::string puddle = ClientUtil::GetLocalStr(knight->GetMasterCard()->Name);
+  const int top = knight->GetMasterCard()->LvLimit[0];
+  const long long full = knight->GetReqExp(top);
+  Quit();
+  ForgetOnTheDevice("TutorialDone_EvolveCard");
+  {
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    const std::string id = ToText(knight->ID);
+    const List<Dict> cards =
+        store.Query("SELECT record FROM belongings WHERE player_id = ? AND list = 'allCards' AND key = ?", player, id);
+    ASSERT_EQ(cards.Count(), 1);
+    Dict grown = ParseJson(cards[0]["record"].AsText()).AsMap();
+    grown.Set("Level", top);
+    grown.Set("CurrentExp", full);
+    store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+              ToJson(Value(grown)), player, id);
+  }
+  Launch();
+  WaitForHub();
+
+  OpenTheDeckEditor();
+  const Handle<CardOnTable> card = MainCardTable::Instance->GetAllCards().Find(
+      [&](const Handle<CardOnTable>& each) { return each->GetNode()->Name() == puddle; });
+  ASSERT_TRUE(card) << puddle;
+  TouchTableCard(*driver, card->GetNode());
+  driver->WaitUntil([] { return Shows("EvolveCard"); }, "the evolve lesson");
+  WaitForLesson("evolve");
+  ExpectCovered("CardMenu/close");
+  ExpectHandClearOfWords("evolve");
+  Tap("evolve");
+  const std::string page = ClientUtil::GetLocalStr("TUTORIAL_EVOLVE_PAGE");
+  driver->WaitUntil([&] { return Shows("EvolveCard") && TutorialSystem::Instance->text->GetText() == page; },
+                    "the evolve page's words");
+}
+
 // On a device that has mounted no rune, a first rune in the bag brings the rune screen's lesson: its text, then the
 // board's other buttons held while a finger shows the drag, which ends the lesson once the rune sits in a socket.
 TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtonsAreHeld) {
