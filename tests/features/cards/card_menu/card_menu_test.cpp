@@ -99,6 +99,19 @@ TEST_F(CardMenuTest, ADeckSlotListsOnlyTheCardsThatFitItAndChangesTheEditedDeckO
   };
   // Until the editor keeps the deck, the replaced card is still the stored one and the chosen one is new.
   EXPECT_EQ(marks(), (Map<int, std::string>{{stored, "stored"}, {900, "new"}}));
+  // Each mark shows what it means in a picture of its own, not as a bare pill told apart by its colour alone.
+  const auto picture = [&](int id, bool fresh) {
+    for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
+      if (row->GetData()->ID != id) continue;
+      const Handle<Node> mark = fresh ? row->newStartingMemberMark : row->startingMemberMark;
+      for (const Handle<Sprite>& drawn : mark->GetAllInChildren<Sprite>())  // the mark's own shape is one of them
+        if (!drawn->SpriteName().empty()) return drawn->SpriteName();
+    }
+    return std::string();
+  };
+  EXPECT_FALSE(picture(stored, false).empty());
+  EXPECT_FALSE(picture(900, true).empty());
+  EXPECT_NE(picture(stored, false), picture(900, true));
   driver->Tap("rollback");
   EXPECT_EQ((*deck)[kFireKnightSlot], stored);
   EXPECT_EQ(marks(), (Map<int, std::string>{{stored, "stored"}, {900, ""}}));
