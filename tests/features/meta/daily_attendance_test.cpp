@@ -1,9 +1,15 @@
 #include "features/meta/daily_attendance.h"
 
 #include "core/server_clock.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_attendance.h"
+#include "data/master/reward_text.h"
 #include "data/player/player_fixture.h"
 #include "features/meta/comfort_level_setting.h"
 #include "features/meta/login_present.h"
+#include "ui/framework/lists/stock_rows.h"
+#include "ui/framework/rewards/item_box.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -131,6 +137,47 @@ TEST_F(ScreenTest, TheComfortLevelGoesToTheServerOnlyWhenTheChoiceDiffers) {
     EXPECT_EQ(hub->heard.Contains("NewUserInfoReceived ComfortLevelSetting"), !refused) << hub->heard.Count();
     EXPECT_EQ(user->ComfortLevel, 1) << "only the server's reply changes the level";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every gift of the board, a day's or a week's, says what it is while held: its tooltip names the reward by the name
+// the rest of the game gives it, with the count left to the tile.
+TEST_F(ScreenTest, TheCalendarsGiftsAreNamedByTheirTooltips) {
+  const auto board = Open<DailyAttendance>("DailyAttendance", [&](auto screen) { screen->Apply(user); });
+  const List<Ref<MasterAttendance>> rows = user->DailyAttendanceInfo->GetMasterAttendances();
+  const auto named = [](const Handle<ItemBox>& tile, const GeneralReward& gift) {
+    const std::string name = ClientUtil::GetRewardName(gift.RewardType, gift.RewardValue, false, gift.Extra);
+    const std::string& tip = tile->tooltip->TOOLTIP_STRING;
+    // A hero's tooltip is its card's, which carries the name within its markup.
+    EXPECT_TRUE(!name.empty() && (gift.RewardType == "Card" ? Text::Contains(tip, name) : tip.starts_with(name + "\n")))
+        << gift.RewardType << ": " << tip;
+  };
+  for (int week = 1; week <= board->tabList.Count(); ++week) {
+    board->OnTabSelected(week);
+    for (int place = 0; place < 7; ++place) {
+      const int day = (week - 1) * 7 + place + 1;
+      if (const Ref<MasterAttendance> row = rows.Find([&](const auto& each) { return each->Day == day; }))
+        named(board->dailyRewards[place]->reward, *row->Reward);
+    }
+  }
+  for (int tab = 0; tab < board->tabHighlightList.Count(); ++tab) {
+    const Ref<MasterAttendance> featured =
+        rows.Find([&](const auto& each) { return each->HighlightTab && (each->Day - 1) / 7 == tab; });
+    if (featured) named(board->tabHighlightList[tab]->itemBox, *featured->Reward);
+  }
+  // The flask of the fourth day, held, shows its name beside it.
+  board->OnTabSelected(1);
+  driver->Grab("reward#4");
+  engine->StepFor(0.3f);
+  const Handle<UserTooltip> shown = Scenes::Find<UserTooltip>();
+  ASSERT_TRUE(shown && shown->desc->IsActiveInScene());
+  EXPECT_THAT(shown->desc->GetText(),
+              testing::HasSubstr(ClientUtil::GetLocalStr(board->dailyRewards[3]->reward->type)));
+  Shot("attendance-gift-named");
+  driver->LetGo();
 }
 
 }  // namespace
