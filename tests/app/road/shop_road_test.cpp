@@ -67,7 +67,7 @@ void ShopRoad::ClaimsTheDailyGift() {
   Buy("dailyGift");
   driver->WaitUntil([] { return Player()->DailyShopHistory.Count() == 1; }, "the gift noted");
   driver->Wait(0.3f);
-  EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker")) << "claimed for today, under its cover";
+  EXPECT_TRUE(driver->IsVisible("dailyGift/soldoutBlocker/soldOutMark")) << "claimed for today, under its marked cover";
   Shot("claimed");
 }
 

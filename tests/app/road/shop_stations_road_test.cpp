@@ -35,7 +35,7 @@ TEST_F(ShopRoad, TheFestivalMarketSellsItsDrawnGoodsForTokensAndNewGoodsComeForT
   driver->WaitUntil([] { return Player()->CurEventShop->SellList.First()->SoldOut; }, "the good sold");
   driver->Wait(0.3f);
   EXPECT_EQ(Player()->EventToken, kTokens - good->CurrencyAmount) << "the price the server drew";
-  EXPECT_TRUE(driver->IsVisible("ShopItem0/soldOut"));
+  EXPECT_TRUE(driver->IsVisible("ShopItem0/soldOut/soldOutMark")) << "the sold good's mark is no empty pill";
   Shot("festival-bought");
 
   // New goods at once: the sold good is for sale again if it is drawn again.
