@@ -102,6 +102,9 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   OpenHome();
   Tap("info");
   driver->WaitFor("GuildInfoPopup/leave");
+  // A new guild's empty fields say what each holds.
+  driver->Expect("noticeInput", ClientUtil::GetLocalStr("HINT_GUILD_NOTICE"));
+  driver->Expect("helloInput", ClientUtil::GetLocalStr("HINT_GUILD_HELLO"));
   Tap("noticeInput");
   driver->Type("Lanterns out at dusk");
   Tap("GuildInfoPopup/save");
@@ -113,6 +116,14 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   driver->Type("Walkers welcome");
   Tap("SetGuildHelloMsgPopup/change");
   driver->WaitUntil([] { return Player()->GuildInfo->Hello == "Walkers welcome"; }, "the greeting");
+
+  // The notice's own pop-up names its choice to tell every member.
+  Tap("editNotice");
+  driver->WaitFor("SetGuildNoticePopup/change");
+  driver->Expect("SetGuildNoticePopup/tellMembers", ClientUtil::GetLocalStr("LABEL_NOTIFY_MEMBERS"));
+  Shot("guild-notice");
+  Tap("SetGuildNoticePopup/close");
+  driver->Wait(0.5f);
 
   const int64_t founded = Player()->GuildInfo->Mark;
   Tap("editMark");

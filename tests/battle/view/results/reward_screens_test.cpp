@@ -91,7 +91,7 @@ TEST_F(RewardScreens, BarsNameEveryKindAndFillTheirRowFromTheLastKey) {
   bar->Apply(Json("{'Gold': 5}").AsMap(), hub, 1);
   EXPECT_EQ(bar->rewardIcon->SpriteName(), "Gold");
   EXPECT_EQ(bar->rewardValue->GetNode()->Name(), "Gold");
-  EXPECT_EQ(bar->toolTip->desc, "Pays for training and for second chances.");
+  EXPECT_EQ(bar->toolTip->desc, "Gold\nPays for training and for second chances.");
   EXPECT_TRUE(bar->toolTip->IsActive());
 
   // Every kind that comes as an amount has its picture, its name and its explanation.
