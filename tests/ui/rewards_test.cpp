@@ -122,6 +122,15 @@ TEST_F(RewardTest, EveryKindHasAnIconANameAndATooltip) {
       const std::string name = ClientUtil::GetRewardName(words[0], value, false, extra);
       EXPECT_TRUE(name != words[0] || Localization::Exists(name)) << kind;
       EXPECT_THAT(name + Caption(box) + box->tooltip->TOOLTIP_STRING, Not(testing::HasSubstr("_"))) << kind;
+      if (sheet == std::string_view("amounts")) {
+        // Held, a tile says what it holds: its tooltip opens on the reward's name, or on the kind that the name is one
+        // of.
+        const std::string tip = Text::ToLower(box->tooltip->TOOLTIP_STRING);
+        const std::string opening = tip.substr(0, tip.find('\n'));
+        const std::string called = Text::ToLower(name);
+        EXPECT_TRUE(!opening.empty() && (Text::Contains(called, opening) || Text::Contains(tip, called)))
+            << kind << ": " << box->tooltip->TOOLTIP_STRING;
+      }
     }
     Shot(Format("reward-{0}", sheet));
     grid->SetActive(false);
