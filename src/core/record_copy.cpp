@@ -216,7 +216,10 @@ void Copy2(const Dict& from, const Ref<Object>& to) {
   for (const auto& [key, value] : from) {
     const FieldInfo* field = ClassOf(*to).FindField(key);
     if (!field) continue;
-    WriteUnconverted(*to, *field, field->type->kind == TypeKind::Enum ? ConvertValue(value, *field->type) : value);
+    // An enumeration is named by the value's text, so 3, 3.0 and "3" name the same member.
+    const bool named = field->type->kind == TypeKind::Enum;
+    WriteUnconverted(*to, *field,
+                     named ? ConvertValue(value.IsText() ? value : Value(value.ToString()), *field->type) : value);
   }
 }
 

@@ -123,6 +123,12 @@ TEST_F(BindingTest, UnconvertedCopiesOnlyWidenAndADeepCopyKeepsSharing) {
   EXPECT_EQ(beast->Score, 3);
   EXPECT_EQ(beast->Mood, Temper::Angry);
   EXPECT_THROW(Util::Copy2({{"Hp", 1.0}}, beast), CastError);
+  for (const Value& angry : {Value(3), Value(3.0), Value("3"), Value(Temper::Angry)}) {
+    beast->Mood = Temper::Calm;
+    Util::Copy2({{"Mood", angry}}, beast);
+    EXPECT_EQ(beast->Mood, Temper::Angry) << angry.ToString();
+  }
+  EXPECT_THROW(Util::Copy2({{"Mood", 2.5}}, beast), Error);
 
   beast->Main = New<Venom>();
   beast->Traits = {beast->Main};
