@@ -41,9 +41,27 @@ Value ConvertRecord(const Value& value, const TypeInfo& type) {
   return value;
 }
 
+// What a number, a flag or an enumeration holds when it is made new, as a map given to one makes it.
+std::optional<Value> FreshScalar(const TypeInfo& type) {
+  switch (type.kind) {
+    case TypeKind::Bool: return Value(false);
+    case TypeKind::Int32: return Value(0);
+    case TypeKind::Int64: return Value(int64_t{0});
+    case TypeKind::UInt32: return Value(uint32_t{0});
+    case TypeKind::Float: return Value(0.0f);
+    case TypeKind::Double: return Value(0.0);
+    case TypeKind::Enum: return Value(type, 0);
+    default: return std::nullopt;
+  }
+}
+
 // Converts before anything is written, so that a failure leaves the field as it was.
 Value ConvertReplyValue(const Value& value, const TypeInfo& declared) {
   const TypeInfo& type = Unwrapped(declared);
+  if (IsCollection(value)) {
+    // A nested map makes the field's value new and fills it, and a plain value has no fields to fill.
+    if (const auto fresh = FreshScalar(type)) return *fresh;
+  }
   switch (type.kind) {
     case TypeKind::Date: return ConvertDate(value);
     case TypeKind::Record: return ConvertRecord(value, type);

@@ -82,6 +82,15 @@ TEST_F(BindingTest, ACopyReplacesNestedRecordsAndEmptiesMapsInLists) {
   EXPECT_EQ(beast->Main->Power, 1);
   EXPECT_EQ(beast->Params.Count(), 1);
   EXPECT_EQ(beast->Tables, List<Dict>::Filled(1));
+
+  // A number or an enumeration is made new by a map just as a record is, and has no fields for its keys.
+  Util::CopySameNameValues(Json("{'Hp': {'a': 1}, 'Scale': {}, 'Score': 5}"), beast);
+  beast->Mood = Temper::Angry;
+  Util::CopySameNameValues(Json("{'Mood': {}}"), beast);
+  EXPECT_EQ(beast->Hp, 0);
+  EXPECT_EQ(beast->Scale, 0);
+  EXPECT_EQ(beast->Mood, Temper::Calm);
+  EXPECT_EQ(beast->Score, 5);
 }
 
 TEST_F(BindingTest, EveryFormOfADateGivesTheSameServerTimeInEveryZone) {
