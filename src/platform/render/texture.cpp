@@ -72,8 +72,9 @@ Ref<Texture> Texture::FromImage(const Image& image, FilterMode filter) {
   return texture;
 }
 
-Ref<Texture> Texture::Blank(int width, int height) {
+Ref<Texture> Texture::Blank(int width, int height, std::string name) {
   Ref<Texture> texture = New<Texture>();
+  texture->name_ = std::move(name);
   texture->surface_ = std::make_shared<Surface>(width, height);
   texture->size_ = {static_cast<float>(texture->surface_->Width()), static_cast<float>(texture->surface_->Height())};
   return texture;

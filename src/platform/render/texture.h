@@ -19,7 +19,7 @@ class Texture final : public Object {
   // Forgets the loaded pictures that nothing else holds; the same path loads them again.
   static void ReleaseUnused();
   // Transparent; for Camera::target.
-  static Ref<Texture> Blank(int width, int height);
+  static Ref<Texture> Blank(int width, int height, std::string name = {});
   // A rectangle of this picture, in its units from the lower left corner.
   Ref<Texture> Cut(const Rect& part) const;
 

@@ -46,7 +46,7 @@ void CardTextureBakery::Init() {
   }
   capturedCardHash = List<std::string>::Filled(kSlots);
 
-  cardTexture = Texture::Blank(CARD_TEXTURE_SIZE, CARD_TEXTURE_SIZE);
+  cardTexture = Texture::Blank(CARD_TEXTURE_SIZE, CARD_TEXTURE_SIZE, "All In One");
   camForCapture->SetEnabled(false);
   camForCapture->target = cardTexture;
 
