@@ -14,6 +14,7 @@ void StandInHub::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<
   words.AddRange(param.Select([](const Value& value) { return value.ToString(); }));
   heard.Add(Text::Join(words, " "));
   heardParams.Add(param);
+  if (onHeard) onHeard(msg, param);
 
   AppServices& services = AppServices::Get();
   if (msg == EPopupMsg::WaitBoxOn) services.WaitBoxOn();

@@ -22,6 +22,8 @@ class StandInHub : public ScenePopupController {
   List<std::string> toasts;
   List<Ref<RequestData>> requests;
   Map<std::string, std::string> storePrices;  // by product id
+  // What a test makes of a message beside noting it, as the game's hub would do with it.
+  std::function<void(EPopupMsg msg, const List<Value>& param)> onHeard;
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override { requests.Add(req); }

@@ -176,7 +176,10 @@ void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIList
   skillMenu->UpdateSelectedCardInfo(card, 0, IsOwned(card));
   if (now->newblink && now->newblink->IsActive() && father) SendToFather(EPopupMsg::NewCardTouched, {card->objectId});
   if (before) UpdateBtns(card);
-  if (battleSettingIndex != -1) SendDeckPreview(card->ID);
+  if (battleSettingIndex != -1) {
+    SendDeckPreview(card->ID);
+    ShowDeckCount(now);
+  }
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, 0);
   if (illustrationFullRoot && illustrationFullRoot->IsActive()) OnReleaseFullIllustration();
@@ -264,8 +267,15 @@ void MythCardMenu::UpdateSelectedCard(const Ref<CardInfo>& card) {
   Send(EPopupMsg::CardInfoUpdated, {card});
   if (startingCardID != -1) {
     SendDeckPreview(card->ID);
+    ShowDeckCount(row);
     infoBox->Apply(card, 0);
   }
+}
+
+// The top bar counts the deck with the hero on the hero's own record, what the deck's runes and collections give it
+// included, and the panel reads that record: the hero's face reads it too.
+void MythCardMenu::ShowDeckCount(const Handle<UIListItemMythCard>& row) {
+  if (row && row->cardViewer->marks && row->GetData()) row->cardViewer->marks->ShowStats(*row->GetData());
 }
 
 void MythCardMenu::SetStartingMember() {

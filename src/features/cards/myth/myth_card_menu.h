@@ -145,6 +145,7 @@ class MythCardMenu : public CardMenuBase, public ISkillBoxMenu {
   // The toast of a growth's limit over an owned hero, save one at its last grade and level, whose growth is over.
   void ToastGrowthLimit(const std::string& key);
   void SendDeckPreview(int cardID);
+  void ShowDeckCount(const Handle<UIListItemMythCard>& row);
 
   Handle<Node> created_eff_enchanting;
   Handle<Node> created_eff_finish;

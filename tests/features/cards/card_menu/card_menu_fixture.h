@@ -5,6 +5,7 @@
 
 #include "battle/model/card_info.h"
 #include "battle/model/tr_skill.h"
+#include "core/record_copy.h"
 #include "core/util.h"
 #include "data/master/master_skill.h"
 #include "data/master/master_table.h"
@@ -72,6 +73,17 @@ class CardMenuTest : public ScreenTest {
     Settle();
     driver->Tap("useTicket");
     return menu;
+  }
+  // The hub's top bar from now on: it counts each deck it is asked to preview on the player's own card records, as
+  // the game's does, which leaves every card's share as that deck gives it.
+  void PreviewDecksOnTheTopBar() {
+    hub->onHeard = [player = user](EPopupMsg msg, const List<Value>& param) {
+      if (msg != EPopupMsg::TopBarUserStat || param.GetOr(0).ToString() != "Preview") return;
+      const Ref<BattleSetting> previewed = Util::DeepCopy(param[1].As<Ref<BattleSetting>>());
+      if (!param[4].IsNone()) previewed->CardList = param[4].As<List<int>>();
+      if (param[5].As<int>() != -1) previewed->MythCard = param[5].As<int>();
+      previewed->CalcTotalUserStat(player);
+    };
   }
   List<int> ListedIDs(const Handle<CardMenu>& menu) {
     return menu->cardPopList->GetAllItems<UIListItemCardMenuItem>().Select(

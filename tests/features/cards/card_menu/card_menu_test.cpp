@@ -19,6 +19,7 @@
 #include "features/cards/growth/card_bt_menu.h"
 #include "features/cards/growth/enchant_menu.h"
 #include "features/cards/growth/evolve_menu.h"
+#include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
@@ -362,9 +363,10 @@ TEST_F(CardMenuTest, AnEnchantedCardOnADeckPlaceKeepsWhatTheDeckGivesIt) {
 
 // A hero's growth changes the family's share it gives the other heroes of its place: after the deck's hero is
 // enchanted, every face of the place reads as the place opened anew, and a neighbour centred then reads on the panel
-// what its face reads, also where the top bar's count of the deck has rewritten the cards' records meanwhile.
+// what its face reads, though the top bar's count of the deck with it has rewritten the cards' records meanwhile.
 TEST_F(CardMenuTest, AfterAGrowthEveryFaceOfThePlaceAndThePanelOverItReadTheSameCard) {
   user->allCards.Add(Owned(700, kDameCinder, 10));  // of the deck hero's family
+  PreviewDecksOnTheTopBar();
   const auto faces = [](const Handle<CardMenu>& menu) {
     Map<int, std::string> shown;
     for (const auto& row : menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()) {
@@ -399,7 +401,6 @@ TEST_F(CardMenuTest, AfterAGrowthEveryFaceOfThePlaceAndThePanelOverItReadTheSame
   const Map<int, std::string> enchanted = faces(menu);
   EXPECT_NE(enchanted[700], before) << "the enchanted hero's share in its family";
 
-  user->ClearCachedCardInfo();  // as the top bar's count of a deck leaves every card
   menu->SetCenter(menu->cardPopList->GetAllItems<UIListItemCardMenuItem>()
                       .Find([](const auto& row) { return row->GetData()->ID == 700; })
                       ->cardViewer);
@@ -412,6 +413,35 @@ TEST_F(CardMenuTest, AfterAGrowthEveryFaceOfThePlaceAndThePanelOverItReadTheSame
   menu = OpenOnSlot(kFireKnightSlot);
   Settle();
   EXPECT_EQ(faces(menu), enchanted);
+}
+
+// A deck's myth heroes: the one centred is counted on the top bar as the deck's, with what the deck's runes give it,
+// and its face reads what its panel reads.
+TEST_F(CardMenuTest, AMythHeroCentredOnADeckReadsOnItsFaceWhatItsPanelReads) {
+  constexpr int kFireMyth = 54, kWaterMyth = 55;
+  user->allCards.Add(Owned(800, kFireMyth, 10));
+  user->allCards.Add(Owned(801, kWaterMyth, 10));
+  user->allRunes.Add(Util::RecordFrom<RuneInfo>(
+      Dict{{"objectId", "embers"}, {"MasterID", 0}, {"Count", 1}, {"createdAt", user->createdAt}}));
+  user->BattleSetting[0]->RuneSetting = {"embers", "None", "None"};  // fire heroes strike harder
+  user->BattleSetting[0]->MythCard = 801;
+  user->BattleSetting[0]->CalcTotalUserStat(user);  // as the home has counted its deck
+  PreviewDecksOnTheTopBar();
+  const auto menu = Open<MythCardMenu>("MythCardMenu", [&](Handle<MythCardMenu> m) { m->Open(user, 0, 801, anchor); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const auto rows = menu->cardPopList->GetAllItems<UIListItemMythCard>();
+  const auto fire = rows.Find([](const auto& row) { return row->GetData()->ID == 800; });
+  ASSERT_TRUE(fire);
+  menu->cardPopList->SetCenter(fire);
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 800);
+  ASSERT_GT(menu->SelectedCard()->cardStat->skillStat[0], 0) << "the rune's share in the deck";
+  const Handle<CardInfoViewer> panel = menu->infoBox;
+  const int attack = std::stoi(panel->cardDetailStat[0]->baseStat->GetText()) +
+                     std::stoi(panel->cardDetailStat[0]->addStat->GetText());
+  EXPECT_EQ(ToText(attack), fire->cardViewer->marks->attack->GetText());
+  Shot("myth-menu-deck-centred");
 }
 
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
