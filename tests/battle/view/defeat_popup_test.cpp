@@ -59,6 +59,7 @@ TEST_F(DefeatPopupTest, ThePriceFollowsAnEventWithinASecond) {
   engine->StepFor(1.05f);
   EXPECT_EQ(view->cashPrice->GetText(), "1");
   EXPECT_TRUE(view->fixCashPrice->IsActive());
+  Shot("defeat-popup-fixed-price");
   rules.runningEvents.Clear();
   engine->StepFor(1.05f);
   EXPECT_EQ(view->cashPrice->GetText(), "5");

@@ -187,8 +187,12 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   EXPECT_EQ(rules->background->Width(), 4 * rules->grid->cellWidth);
   Shot("battle-board");
 
-  Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0)
-      ->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
+  // A banned hero's skills come with the banned mark.
+  cards[0]->cib()->IsBanned = true;
+  const auto held = Place<InBattleLeaderCardViewer>("HeldCardSkills", 0, 0);
+  held->Apply(cards[0]->cib(), *master, {}, cards[0]->GetNode(), false, true);
+  EXPECT_TRUE(held->bannedCardBox->IsActive());
+  held->grid->SetActive(true);  // as the board shows it while a card is pressed
   const Handle<UserBuffIcon> second = status->userBuffTable->GetAllInChildren<UserBuffIcon>()[1];
   const Vec3 pressed = Camera::Interface()->WorldToScreen(second->Get<Widget>()->WorldCenter());
   Input::InjectPointer({pressed.x, pressed.y}, true);
