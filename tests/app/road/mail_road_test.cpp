@@ -1,4 +1,6 @@
 #include "app/road/mode_road.h"
+
+#include "app/hub/main_menu.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
@@ -128,9 +130,15 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   driver->WaitFor("cashPill");  // the top bar slides back in
   driver->Expect("cashPill", std::to_string(Player()->Cash));
   EXPECT_EQ(Player()->Cash, cash + 60);
+  // The requests still waiting were seen in the box: the badge has nothing new to tell, before a restart and after.
+  ASSERT_GE(Player()->mails.Count([](const Ref<UserMail>& mail) { return !mail->Claimed; }), 1);
+  EXPECT_FALSE(MainMenu::Instance->mailNoti->IsActiveInScene()) << "the mail badge over mails already seen";
 
   Launch();
   WaitForHub();
+  driver->Wait(1);  // the hub fetches the mails again
+  EXPECT_FALSE(MainMenu::Instance->mailNoti->IsActiveInScene())
+      << "the mail badge after a restart, with " << MainMenu::Instance->mailNotiNum->GetText() << " mails seen before";
   Tap("mail");
   driver->WaitFor("mailRow/delete");
   EXPECT_FALSE(driver->IsVisible("mailRow/claim")) << "the mails stay claimed";
