@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/show_box.h"
@@ -30,6 +31,8 @@
 #include "ui/framework/parts/blur_control.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/slide_panel.h"
+#include "ui/widgets/cards/card_viewer_simple.h"
+#include "ui/widgets/cards/skill_box.h"
 
 TEST_F(HubTest, TheTopBarFollowsThePlayerAndCountsStamina) {
   user->Gold = 12480;
@@ -288,6 +291,35 @@ TEST_F(HubTest, APreviewOfAnotherDeckLeavesTheRealOneAlone) {
   EXPECT_EQ(deck->EquippedItems, worn);
   EXPECT_TRUE(driver->IsVisible("userStatViewer") && driver->IsVisible("RightStatViewerRoot/StatViewer"));
   Shot("hub-card");
+}
+
+// A card's box of skills and stats stands whole in the window wherever the card is held, at its edges and corners
+// too, with the stats on either side, at each size.
+TEST_F(HubTest, ACardsBoxStandsWholeInTheWindowWhereverTheCardIsHeld) {
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFrames(2);
+    const Rect window{0, 0, Screen::Size().x, Screen::Size().y};
+    for (const Vec2 at : {Vec2{0.02f, 0.5f}, Vec2{0.98f, 0.5f}, Vec2{0.02f, 0.1f}, Vec2{0.98f, 0.9f}, Vec2{0.02f, 0.9f},
+                          Vec2{0.98f, 0.1f}, Vec2{0.5f, 0.05f}}) {
+      for (const bool left : {true, false}) {
+        const Vec3 place = Camera::ForLayer(hub->SkillViewer->GetNode()->Layer())
+                               ->ScreenToWorld({window.width * at.x, window.height * at.y, 0});
+        hub->Send(EPopupMsg::ShowCardInfoBox, {user->allCards[0], place, left});
+        engine->StepFrames(2);
+        const std::string where =
+            Format("a card at ({0}, {1}) of {2}x{3}, stats {4}", at.x, at.y, width, height, left ? "left" : "right");
+        for (const Handle<Node>& box : {hub->SkillViewer->grid->GetNode(), hub->StatViewer->GetNode()}) {
+          const Rect seen = SeenPlace(*frontEnd, box);
+          ASSERT_FALSE(seen.IsEmpty()) << box->Name() << ", " << where;
+          EXPECT_TRUE(window.Grown(1, 1).Intersection(seen) == seen)
+              << box->Name() << " past the window's edge, " << where;
+        }
+        if (width == 540 && height == 960 && at.x < 0.5f && at.y < 0.5f && !left) Shot("hub-card-at-a-corner");
+        hub->Send(EPopupMsg::HideCardInfoBox);
+      }
+    }
+  }
 }
 
 TEST_F(HubTest, TheBottomBarLeadsHomeAndBack) {

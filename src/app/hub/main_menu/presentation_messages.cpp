@@ -24,6 +24,7 @@
 #include "features/meta/social/chat/chat_menu.h"
 #include "platform/render/camera.h"
 #include "platform/scene/tweener.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/gestures/draggable_target.h"
 #include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/parts/slide_panel.h"
@@ -250,7 +251,11 @@ void HubMessages::ExplainCard(const Ref<CardInfo>& card) {
   hub.SkillViewer->GetNode()->SetWorldPosition(param[1].As<Vec3>());
   const Vec3 moved = hub.SkillViewer->ConstrainWithinPanel();
   hub.StatViewer->ConstrainWithinPanel();
-  if (moved.y != 0) stats->SetLocalPosition({0, moved.y, 0});
+  if (moved.y == 0) return;
+  stats->SetLocalPosition({0, moved.y, 0});
+  // Moved up or down with the skills, the stats would lose what kept them inside sideways: a card held at a corner
+  // would push them past the window's edge.
+  stats->GetInParents<Panel>()->KeepInside(stats);
 }
 
 // The way to the map and the feed, a character's function, a deck copied from another player, and the quests'
