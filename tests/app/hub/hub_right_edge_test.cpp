@@ -67,12 +67,11 @@ TEST_F(HubTest, TheShortcutsAtTheRightEdgeLeaveTheMapsTokensInSight) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const List<Rect> shown = entries.Select(seen).Where([](const Rect& one) { return !one.IsEmpty(); });
     ASSERT_GE(shown.Count(), 3) << "the shortcuts in sight at " << size;
-    // Each button seen whole shows its caption whole too.
-    const float whole = seen(entries[0]->GetInChildren<Label>()->GetNode()).height;
+    // A button in sight is in sight whole: the scroll's edge cuts none of them.
     for (const Handle<Node>& entry : entries) {
-      const Rect disc = OwnPlace(*frontEnd, entry);
-      if (disc.IsEmpty() || std::abs(disc.width - disc.height) > 1) continue;
-      EXPECT_NEAR(seen(entry->GetInChildren<Label>()->GetNode()).height, whole, 1) << entry->Name() << " at " << size;
+      const Rect disc = seen(entry);
+      if (disc.IsEmpty()) continue;
+      EXPECT_NEAR(disc.height, OwnPlace(*frontEnd, entry).height, 1) << entry->Name() << " at " << size;
     }
     int pictures = 0;
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>()) {
