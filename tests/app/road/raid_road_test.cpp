@@ -433,7 +433,7 @@ TEST_F(RaidRoad, TheRaidListKeepsItsBackButtonUnderWhatClosesOverIt) {
   ExpectTheListsBackButton("after the summon");
   Tap("raidRow");
   WaitForPage();
-  driver->Back();  // the page's own close
+  Tap("RaidUserList/pageBar/back");  // the page's own close, the "<" of its bar
   driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
                     "the list again");
   ExpectTheListsBackButton("after a raid's page");
