@@ -14,6 +14,8 @@
 #include "platform/physics/physics.h"
 #include "platform/render/image.h"
 #include "platform/render/renderers.h"
+#include "platform/render/screen.h"
+#include "platform/scene/seen_places.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/informal_battle.h"
 #include "ui/framework/skins/card_back_selector.h"
@@ -280,6 +282,24 @@ TEST_F(SkinTest, APurchaseIsAnnouncedAfterItsRewardsAndThenOffersTheSkinsItems) 
   EXPECT_TRUE(hub->heard.Contains("UISkinAdded UISkinSelector 1"));
   driver->Expect("skinItemCount", "0/2");
   Shot("skin-bought");
+  // The chosen look's button for its items hangs under its card, clear of the panel of its name and words, at each
+  // size, with the longest name and words.
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    Settle();
+    const Rect panel = SeenPlace(*frontEnd, Top<UISkinSelector>()->selectedName->GetNode()->Parent());
+    ASSERT_FALSE(panel.IsEmpty());
+    int buttons = 0;
+    for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+      if (seen.node->Name() != "addSkinItem") continue;
+      ++buttons;
+      EXPECT_FALSE(seen.place.Overlaps(panel))
+          << "the items' button on the chosen look's panel at " << width << "x" << height;
+    }
+    EXPECT_EQ(buttons, 1) << width << "x" << height;
+  }
+  Screen::SetSize(540, 960);
+  Settle();
 
   user->SkinItems = {Util::DeserializeJson<SkinItemInfo>(R"({"SkinType": "Skin1", "Items": []})")};
   buy("addSkinItem", {{"ErrNo", "0"}, {"ItemType", "Duck"}});
