@@ -33,7 +33,9 @@ else()
   set(level_optimised -O1)
 endif()
 add_compile_options(${common_flags})
-add_link_options(-fuse-ld=mold -rdynamic)  # exported names make stack traces readable
+# The programs export no names of their own: the table of them would be some 7 MB more of each program read into memory
+# at every start. Stack traces read the names from the program's file (base/errors.cpp).
+add_link_options(-fuse-ld=mold)
 # The static constructors, which every start runs, lie together rather than on pages all over the code: some 3 MB less
 # of the program is read into memory.
 add_link_options(-Wl,-z,keep-text-section-prefix)

@@ -163,6 +163,14 @@ TEST(Numbers, EveryEdgeIsDefined) {
   EXPECT_THROW(Remainder(1, 0), ArithmeticError);
 }
 
+namespace {
+
+[[gnu::noinline]] void ThrowFromAFileLocalFunction() { throw KeyError("no such key"); }
+
+}  // namespace
+
+// The program exports no names, so a trace reads them from its file: file-local functions are named too, innermost
+// first.
 TEST(Log, AnExceptionReachesListenersWithItsStack) {
   Log::Capture capture;
   try {
@@ -170,7 +178,17 @@ TEST(Log, AnExceptionReachesListenersWithItsStack) {
   } catch (const Error& error) {
     Log::Exception(error);
   }
-  ASSERT_EQ(capture.entries.Count(), 1);
+  try {
+    ThrowFromAFileLocalFunction();
+  } catch (const Error& error) {
+    Log::Exception(error);
+  }
+  ASSERT_EQ(capture.entries.Count(), 2);
   EXPECT_EQ(capture.entries[0].level, LogLevel::Exception);
   EXPECT_THAT(capture.entries[0].stackTrace, testing::HasSubstr("AnExceptionReachesListenersWithItsStack"));
+  const std::string& trace = capture.entries[1].stackTrace;
+  const size_t thrower = trace.find("ThrowFromAFileLocalFunction()");
+  ASSERT_NE(thrower, std::string::npos) << trace;
+  EXPECT_LT(thrower, trace.find("AnExceptionReachesListenersWithItsStack")) << trace;
+  EXPECT_THAT(trace, testing::HasSubstr("(+0x"));
 }
