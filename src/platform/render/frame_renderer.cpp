@@ -311,23 +311,25 @@ bool FrameRenderer::DrawOverKept(Frame& frame, GlDevice& device) {
   if (again) frame.damage.AddAll();
   if (frame.damage.IsEmpty()) return false;
   const std::span<const PixelBox> boxes = BoxesOf(frame.damage);
+  // The cameras below are drawn again into the kept picture only where they changed, however much of the top camera
+  // changed over them, and the kept picture is copied back wherever the top camera draws again.
   if (again || !frame.below.IsEmpty()) {
-    if (frame.damage.IsWhole()) stale_ = Damage(frame.width, frame.height);
-    if (!frame.covered) device.Clear(*frame_, kVoid, boxes);
-    for (size_t i = frame.bottom; i < frame.top; ++i) DrawLayer(frame, i, boxes);
+    const bool everywhere = again || frame.below.IsWhole();
+    const std::span<const PixelBox> changed = again ? boxes : BoxesOf(frame.below);
+    if (everywhere) stale_ = Damage(frame.width, frame.height);
     if (!under_) under_ = std::make_unique<Surface>(frame.width, frame.height);
-    device.Copy(*frame_, *under_, boxes);
+    if (!frame.covered) device.Clear(*under_, kVoid, changed);
+    for (size_t i = frame.bottom; i < frame.top; ++i) DrawLayer(frame, i, changed, *under_);
     underValid_ = true;
-  } else {
-    device.Copy(*under_, *frame_, boxes);
   }
-  DrawLayer(frame, frame.top, boxes);
+  device.Copy(*under_, *frame_, boxes);
+  DrawLayer(frame, frame.top, boxes, *frame_);
   return true;
 }
 
 void FrameRenderer::DrawFrom(const Frame& frame, size_t first, std::span<const PixelBox> boxes) {
   for (size_t i = first; i < frame.count; ++i) {
-    DrawLayer(frame, i, boxes);
+    DrawLayer(frame, i, boxes, *frame_);
     if (static_cast<int>(i) != frame.lastBlur) continue;
     // Kept from the second frame in a row whose cameras below stand still.
     backdropValid_ = frame.below.IsEmpty();
@@ -337,9 +339,9 @@ void FrameRenderer::DrawFrom(const Frame& frame, size_t first, std::span<const P
   }
 }
 
-void FrameRenderer::DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes) {
+void FrameRenderer::DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes, Surface& target) {
   const bool hidden = frame.covered && i == frame.bottom;
-  DrawCamera(*frame.cameras[i], *frame.lists[i], *frame_, frame.pixelsPerDesignUnit, boxes,
+  DrawCamera(*frame.cameras[i], *frame.lists[i], target, frame.pixelsPerDesignUnit, boxes,
              hidden ? frame.firstTriangle : 0, hidden);
 }
 

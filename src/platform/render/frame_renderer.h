@@ -63,7 +63,7 @@ class FrameRenderer : public EngineSystem {
   bool DrawOverKept(Frame& frame, GlDevice& device);
   // The cameras from `first` to the top; keeps the picture that the last blurring one leaves.
   void DrawFrom(const Frame& frame, size_t first, std::span<const PixelBox> boxes);
-  void DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes);
+  void DrawLayer(const Frame& frame, size_t i, std::span<const PixelBox> boxes, Surface& target);
   void DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit);
   // With a list painted before, from one of its triangles, within the boxes, or everywhere given none. A camera whose
   // list paints over the whole picture leaves its background uncleared.

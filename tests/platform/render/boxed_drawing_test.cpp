@@ -113,3 +113,48 @@ TEST(BoxedDrawingTest, AListDrawnInBoxesGivesThePictureDrawnWholeInsideThemAndNo
   EXPECT_EQ(cut.drawCalls, 2);
   EXPECT_EQ(cut.drawnCorners, 2 * 6);
 }
+
+// A batch that lies wholly off the picture, as a panel slid out of sight does, is not sent when the picture is drawn
+// whole either; one that reaches into it by a pixel is.
+TEST(BoxedDrawingTest, ABatchWhollyOffThePictureIsNotSent) {
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  Surface glyphs(1, 1, 1);
+  Surface white(1, 1);
+  const uint8_t opaque[] = {255, 255, 255, 255};
+  white.Write(0, 0, 1, 1, opaque);
+  Surface picture(kSide, kSide);
+  const auto draw = [&](const DrawList& list) {
+    device.Clear(picture, Color::Rgb(0x808080));
+    device.counts = {};
+    device.Draw(picture, list, Mat4{}, glyphs, 1, {});
+    return device.Read(picture);
+  };
+  const Brush image{.kind = Brush::kImage, .texture = &white};
+  const auto with = [&](std::optional<PixelBox> between) {
+    DrawList list;
+    list.Add(QuadOver({4, 4, 30, 30}, {200, 40, 40, 160}), {});
+    if (between) list.Add(QuadOver(*between, {40, 200, 40, 200}), image);
+    list.Add(QuadOver({20, 20, 60, 60}, {40, 40, 200, 160}), {});
+    return list;
+  };
+  const Image alone = draw(with(std::nullopt));
+
+  struct Case {
+    const char* what;
+    PixelBox between;
+    int calls;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"left of it", {-40, 10, -2, 30}, 2, false},
+      {"below it", {10, kSide + 2, 30, kSide + 40}, 2, false},
+      {"beyond both corners", {kSide + 2, kSide + 2, kSide + 9, kSide + 9}, 2, false},
+      {"a pixel into it", {-40, 10, 1, 30}, 3, true},
+  };
+  for (const Case& each : cases) {
+    const Image drawn = draw(with(each.between));
+    EXPECT_EQ(device.counts.drawCalls, each.calls) << each.what;
+    EXPECT_EQ(drawn.pixels != alone.pixels, each.changes) << each.what;
+  }
+}

@@ -189,6 +189,36 @@ TEST_F(RedrawTest, TheCamerasUnderTheTopOneAreKept) {
   CheckedFrame("the ground moved under it");
 }
 
+// Under a top camera that changes all over, as a summon's dimmer and cards do, the cameras below are drawn again only
+// where they changed themselves: the rest comes back from the kept picture.
+TEST_F(RedrawTest, UnderATopCameraThatChangesWholeTheCamerasBelowDrawOnlyWhereTheyChanged) {
+  Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <SpriteRenderer sprite="flag" scale="1.6"/>
+          <MeshRenderer name="mover" quad="0.3" color="#ff00ff80"/>
+          <MeshRenderer name="dimmer" layer="Front" quad="2.2" color="#00000060"/>)");
+  CheckedFrame("the first frame");
+  // Pictures of pixels covered in a frame drawn as the window gets it.
+  const auto covered = [this] {
+    engine.Step();
+    Device().counts = {};
+    Device().countPixels = true;
+    Renderer().Redraw();
+    Device().countPixels = false;
+    return Device().counts.coveredPixels / (100 * 100);
+  };
+  for (int step = 0; step < 4; ++step) {
+    Move("mover", -0.6f + 0.3f * static_cast<float>(step), 0.2f);
+    At("dimmer")->Get<MeshRenderer>()->color = Color::Rgb(0x000000, 0.3f + 0.1f * static_cast<float>(step));
+    // The dimmer over all of it, and the flag and the square only where the square was and is.
+    EXPECT_LT(covered(), 1.5) << "step " << step;
+    CheckedFrame(Format("the dimmer changed and the square moved, step {0}", step));
+  }
+  At("dimmer")->Get<MeshRenderer>()->color = Color::Rgb(0x000000, 0.2f);
+  EXPECT_NEAR(covered(), 1, 1e-3) << "the dimmer alone";
+  CheckedFrame("the dimmer alone changed");
+}
+
 TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
           <Camera pos="0 0 -5" depth="1" layers="Front"/>

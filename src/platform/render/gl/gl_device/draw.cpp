@@ -192,6 +192,9 @@ void GlDevice::Plan(const DrawList& list, const Mat4& viewProjection, const Surf
     if (begin >= end || DrawsNothing(list, begin, end)) continue;
     Planned planned{.batch = &batch, .indices = {begin, end}, .firstCut = cuts_.size()};
     if (boxes.empty()) {
+      // One that lies wholly off the picture, as a panel slid away does, is sent no more than one outside every box.
+      const std::optional<PixelBox> bounds = BoundsOf(list, begin, end, viewProjection, target.width_, target.height_);
+      if (bounds && !bounds->Overlaps({0, 0, target.width_, target.height_})) continue;
       cuts_.push_back({.indices = planned.indices});
     } else {
       CutsOf(boxes, BoundsOf(list, begin, end, viewProjection, target.width_, target.height_), parts_);
