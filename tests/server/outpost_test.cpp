@@ -8,6 +8,7 @@
 #include "data/master/master_card_combination.h"
 #include "data/master/outpost_rules.h"
 #include "server/calls/battle_road.h"
+#include "server/calls/social_graph.h"
 #include "server/players/player_store.h"
 #include "server/service_fixture.h"
 
@@ -400,16 +401,24 @@ TEST_F(OutpostTest, StartsAreChecked) {
   EXPECT_EQ(BootedUser()->Stamina, 35);
 }
 
+// Another player's hero lends at every start; a friend's once a cool-down.
 TEST_F(OutpostTest, AHelpersCardJoinsTheBattleOnceACoolDown) {
   const std::string helper = playerId;
   const std::string helperToken = token;
   const std::string card = BootedUser()->GetCardInfo(BootedUser()->RepresentCardID)->objectId;
   playerId = SignUpPlayer("borrower");
   const Dict borrow{{"FriendInfoID", helper}, {"FriendCardID", card}};
-  const Answer first = Start(kEasy, borrow);
-  ASSERT_EQ(first.status, 200) << first.error;
-  EXPECT_EQ(first.result["BattleSeed"]["AdditionalCards"].AsList().Count(), 1);
-  EXPECT_EQ(game->battleOrigin->User->cardinfos.Count(), 28);
+  for (int start = 0; start < 2; ++start) {
+    const Answer first = Start(kEasy, borrow);
+    ASSERT_EQ(first.status, 200) << first.error << " at start " << start;
+    EXPECT_EQ(first.result["BattleSeed"]["AdditionalCards"].AsList().Count(), 1);
+    EXPECT_EQ(game->battleOrigin->User->cardinfos.Count(), 28);
+    Play("Attack");
+    End(EndParams(true));
+  }
+  EXPECT_TRUE(BootedUser()->LastFriendUsedTime.Empty()) << "another player's hero notes no rest";
+  RunAsFunction([&](CloudCall& call) { SocialGraph(call).Befriend(playerId, helper); });
+  ASSERT_EQ(Start(kEasy, borrow).status, 200);
   Play("Attack");
   End(EndParams(true));
   EXPECT_EQ(Start(kEasy, borrow).error, "FRIEND_IN_COOLTIME");

@@ -13,6 +13,7 @@
 #include "server/calls/event_friends.h"
 #include "server/calls/helper_rest.h"
 #include "server/calls/server_day.h"
+#include "server/calls/social_graph.h"
 #include "server/calls/wallet.h"
 #include "server/players/player_records.h"
 
@@ -195,11 +196,14 @@ Dict BorrowFriendCard(CloudCall& call) {
   }
   call.Require(card && card->objectId == call.params.Text("FriendCardID"), "INVALID_FRIEND_CARD");
 
+  // A friend's hero and an event's rest after they lend; another player's lends again at once.
   const Ref<UserInfo> user = call.user();
-  const std::optional<DateTime> resting = HelperRestsUntil(*user, friendId);
-  call.Require(!resting || *resting <= call.now, "FRIEND_IN_COOLTIME");
-  user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
-  user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
+  if (lent || SocialGraph(call).AreFriends(user->objectId, friendId)) {
+    const std::optional<DateTime> resting = HelperRestsUntil(*user, friendId);
+    call.Require(!resting || *resting <= call.now, "FRIEND_IN_COOLTIME");
+    user->LastFriendUsedTime.RemoveAll([&](const List<Value>& use) { return use.GetOr(0) == Value(friendId); });
+    user->LastFriendUsedTime.Add(List<Value>{friendId, call.now});
+  }
   return PlayerRecords::FullForm(*card);
 }
 

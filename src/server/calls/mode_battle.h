@@ -77,8 +77,8 @@ int PayBasics(CloudCall& call, List<Value>& rewards, const ThreeCardPick& pick, 
               double levelMultiplier = 1);
 
 // The card of "FriendInfoID" that joins the deck, "FriendCardID" naming it, in the form that "AdditionalCards" holds.
-// An event friend's hero is the running event's, made by the server. Each lends once in a cool-down: a player's for
-// ConstValue.FriendUseCooltime hours, an event's for FriendCardEventUseCoolTime.
+// An event friend's hero is the running event's, made by the server. A friend's hero lends once in a cool-down of
+// ConstValue.FriendUseCooltime hours, an event's once in FriendCardEventUseCoolTime; another player's at any time.
 Dict BorrowFriendCard(CloudCall& call);
 
 // The combinations that the deck's masteries make stronger, by name: what a pick without a battle multiplies by.

@@ -203,12 +203,12 @@ void FriendViewer::ShowEventLender(const CardInfo& card) {
   userTitle->SetActive(false);
 }
 
-// A player's hero: a friend's, a guild member's or another's, with the lender's title. Every lender's hero rests
-// after use, as the server refuses it until then, not only a friend's.
+// A player's hero: a friend's, a guild member's or another's, with the lender's title. A friend's hero rests after
+// use.
 void FriendViewer::ShowRelation() {
   std::string relation = "CODE_NON_FRIEND";
-  if (Resting()) blocker->SetActive(true);
   if (user->IsFriend(fi->objectId)) {
+    if (Resting()) blocker->SetActive(true);
     relation = "CODE_FRIEND";
   } else if (user->HasGuild() && user->GuildInfo->IsGuildUser(fi->objectId)) {
     relation = "CODE_GUILDUSER";
@@ -410,7 +410,7 @@ Ref<UserBase> FriendSelector::ChosenLender() const {
 void FriendSelector::OnBattleStart() {
   const Ref<UserBase> lender = ChosenLender();
   if (!lender) return;
-  user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());
+  if (user->IsFriend(lender->objectId)) user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());
   FriendManager::Instance().recommendInfos.RemoveAll(
       [&](const Ref<UserBase>& player) { return player->objectId == lender->objectId; });
   filter->Remove(lender->objectId);

@@ -115,16 +115,26 @@ TEST_F(FriendSelectorTest, ATakenFriendRestsForTheCoolDown) {
   EXPECT_EQ(hub->toasts.Last(), "You cannot help yourself.");
 }
 
-// The server rests every lender's hero after use, so a recommended player taken earlier is covered as a friend is,
-// instead of being offered for a start that the server then refuses.
-TEST_F(FriendSelectorTest, ARecommendedPlayerTakenEarlierRestsToo) {
+// Only a friend's hero rests: a recommended player taken leaves the list, notes no rest, and is offered uncovered
+// when the recommendations bring them again.
+TEST_F(FriendSelectorTest, ARecommendedPlayerTakenNeitherRestsNorStaysListed) {
   Give(0, 1);
-  user->dicLastFriendUsedTime.Set("other0", Util::GetServerTime().AddHours(-1));
   const auto picker = Picker();
+  driver->Tap("helper#2");
+  ASSERT_TRUE(picker->ChosenLender());
+  ASSERT_EQ(picker->ChosenLender()->objectId, "other0");
+  picker->OnBattleStart();
+  EXPECT_FALSE(user->dicLastFriendUsedTime.Contains("other0"));
+  EXPECT_EQ(picker->friendList->GetAllItems<UIListItemFriendCard>().Count(), 1) << "the play-alone row alone";
+
+  user->dicLastFriendUsedTime.Set("other0", Util::GetServerTime().AddHours(-1));  // an older note of the server's
+  FriendManager::Instance().recommendInfos.Add(Lender("other0", 0));
+  picker->filter->FetchFriends();
+  Settle();
   const auto rows = picker->friendList->GetAllItems<UIListItemFriendCard>();
-  const auto rested = rows.Find([](const auto& row) { return row->fv->fi && row->fv->fi->objectId == "other0"; });
-  ASSERT_TRUE(rested);
-  EXPECT_TRUE(rested->fv->blocker->IsActive());
+  const auto again = rows.Find([](const auto& row) { return row->fv->fi && row->fv->fi->objectId == "other0"; });
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->fv->blocker->IsActive());
 }
 
 // The heroes that an event lends lead the list under every element and close it once used. The filter reads the
@@ -215,7 +225,7 @@ TEST_F(FriendSelectorTest, TheFriendBoxAsksToBefriendTheCaptainNamedApartFromThe
   const Ref<UserBase> lender = Lender("delphine", 0);
   lender->Level = 3;
   lender->RepresentCard->SetLevel(5);
-  user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());  // just lent, so resting
+  user->dicLastFriendUsedTime.Set(lender->objectId, Util::GetServerTime());  // just lent
   const auto box = Open<AskFriendBox>("AskFriendBox", [&](Handle<AskFriendBox> opened) { opened->Init(user, lender); });
   Settle();
   EXPECT_EQ(box->friendName->GetText(), "Send Lv 3 delphine a friend request?") << "the box asks what Yes does";
@@ -223,12 +233,8 @@ TEST_F(FriendSelectorTest, TheFriendBoxAsksToBefriendTheCaptainNamedApartFromThe
   const Rect card = box->friendViewer->Get<Widget>()->BoundsIn(page);
   const Rect name = box->friendName->Get<Widget>()->BoundsIn(page);
   EXPECT_LT(name.Top(), card.Bottom()) << "the captain's name stands below the card";
-  // The rest's time stands over the covered card, not on the helper's name under it.
-  const Handle<FriendViewer> viewer = box->friendViewer;
-  ASSERT_TRUE(viewer->blocker->IsActive()) << "resting";
-  EXPECT_THAT(viewer->friendUseTimeSpan->GetText(), testing::StartsWith("Resting: "));
-  EXPECT_FALSE(viewer->friendUseTimeSpan->Get<Widget>()->BoundsIn(page).Overlaps(
-      viewer->userNameLabel->Get<Widget>()->BoundsIn(page)));
+  // Another player's hero does not rest after it lent: the card stands uncovered.
+  EXPECT_FALSE(box->friendViewer->blocker->IsActive());
   Shot("ask-friend-box");
   // The longest name a captain may take still leaves the question clear of the card and of the answers.
   const Ref<UserBase> longName = Lender("Wilhelmina Ros", 1);
