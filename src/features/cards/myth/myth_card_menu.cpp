@@ -179,6 +179,8 @@ void MythCardMenu::OnCenterChanged(Handle<UIListItemBase> oldItem, Handle<UIList
   if (battleSettingIndex != -1) {
     SendDeckPreview(card->ID);
     ShowDeckCount(now);
+    // The hero that left the centre is out of the counted deck again, and its face reads its own record once more.
+    if (before && before != now) ShowDeckCount(before);
   }
   infoBox->GetNode()->SetActive(true);
   infoBox->Apply(card, 0);

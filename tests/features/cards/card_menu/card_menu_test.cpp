@@ -433,6 +433,7 @@ TEST_F(CardMenuTest, AMythHeroCentredOnADeckReadsOnItsFaceWhatItsPanelReads) {
   const auto rows = menu->cardPopList->GetAllItems<UIListItemMythCard>();
   const auto fire = rows.Find([](const auto& row) { return row->GetData()->ID == 800; });
   ASSERT_TRUE(fire);
+  const std::string alone = fire->cardViewer->marks->attack->GetText();
   menu->cardPopList->SetCenter(fire);
   Settle();
   ASSERT_EQ(menu->SelectedCard()->ID, 800);
@@ -442,6 +443,12 @@ TEST_F(CardMenuTest, AMythHeroCentredOnADeckReadsOnItsFaceWhatItsPanelReads) {
                      std::stoi(panel->cardDetailStat[0]->addStat->GetText());
   EXPECT_EQ(ToText(attack), fire->cardViewer->marks->attack->GetText());
   Shot("myth-menu-deck-centred");
+
+  menu->cardPopList->SetCenter(rows.Find([](const auto& row) { return row->GetData()->ID == 801; }));
+  Settle();
+  ASSERT_EQ(menu->SelectedCard()->ID, 801);
+  EXPECT_EQ(fire->cardViewer->marks->attack->GetText(), alone) << "out of the deck again, as the list opened";
+  Shot("myth-menu-deck-left");
 }
 
 TEST_F(CardMenuTest, ANewOrderDealsTheCardsAgainAroundTheSameCentredCard) {
