@@ -407,6 +407,7 @@ TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
   Shot("credits");
   EXPECT_EQ(Top()->GetName(), "Credit");
   Tap({"Credit/close", "tab2", "couponCodeBtn"});
+  Shot("coupon-empty");
   panel->inputCouponCode->inputBox->SetText("NOSUCHCODE");
   Shot("coupon");
   Tap({"inputCouponCode/okBtn"});
