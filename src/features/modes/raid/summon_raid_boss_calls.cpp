@@ -46,8 +46,7 @@ void SummonRaidBoss::SummonBoss() {
       [self, bossID, raidID, solo] {
         if (self) self->SendSummonPacket(bossID, raidID, *solo);
       },
-      [solo](bool checked) { *solo = checked; }, {}, 1, {}, TextAlignment::Automatic,
-      GetLocalStr("LABEL_RAID_SOLO_MODE"));
+      [solo](bool checked) { *solo = checked; }, {}, 1, {}, TextAlignment::Automatic, "LABEL_RAID_SOLO_MODE");
 }
 
 void SummonRaidBoss::SendSummonPacket(int monsterID, int raidID, bool soloMode) {
