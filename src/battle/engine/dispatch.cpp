@@ -255,6 +255,8 @@ void GameMaster::CheckStageStateInIdlePostProcess(const Ref<GameMessage>& gm, co
 }
 
 bool GameMaster::ProcessTimeTravel(const Ref<GameMessage>& m) {
+  // No message of the type made since the engine began: the walk of every message would find none.
+  if (GameMessage::TimeTravelsMade() == timeTravelsBefore_) return false;
   if (m->Type == MessageType::TimeTravel) {
     TravelBack(m);
     return true;

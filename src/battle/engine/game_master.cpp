@@ -5,10 +5,13 @@
 
 using namespace EngineSupport;
 
-GameMaster::GameMaster() : Object(OneThread{}) {}
+GameMaster::GameMaster() : Object(OneThread{}), timeTravelsBefore_(GameMessage::TimeTravelsMade()) {}
 
 GameMaster::GameMaster(const Ref<BattleSnapShot>& origin)
-    : Object(OneThread{}), battleOrigin(origin), startOfPlay(origin->PreviewCopy()) {
+    : Object(OneThread{}),
+      battleOrigin(origin),
+      startOfPlay(origin->PreviewCopy()),
+      timeTravelsBefore_(GameMessage::TimeTravelsMade()) {
   battleStatus = Clone(startOfPlay);
 }
 

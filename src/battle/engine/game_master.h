@@ -506,4 +506,7 @@ struct GameMaster : Object {
   bool unwatched_ = false;
   mutable Ref<GameMessage> unwatchedLeaf_;
   mutable Ref<BattleUser> shownUser_;  // the last ShownUser
+  // GameMessage::TimeTravelsMade when the engine was made. Only a message of that type asks for a travel, and it is
+  // made with that type, so while the count stands there the trees hold none: most battles never travel.
+  uint64_t timeTravelsBefore_ = 0;
 };

@@ -27,6 +27,7 @@ bool NamesRuleValue(std::string_view key) {
 
 // Atomic because the server replays battles on several threads.
 std::atomic<int> IDMaker{0};
+std::atomic<uint64_t> TimeTravels{0};
 
 void CollectMessages(GameMessage& message, MessageType type, List<Ref<GameMessage>>& found) {
   if (message.Type == type) found.Add(&message);
@@ -62,7 +63,11 @@ GameMessage::GameMessage(MessageType type, bool shown, int actionIndex)
       // The count is shared by every thread: an engine that no screen watches, as a room's referee, leaves it alone.
       ID(shown ? IDMaker.fetch_add(1, std::memory_order_relaxed) : 0),
       ActionIndex(actionIndex),
-      shown_(shown) {}
+      shown_(shown) {
+  if (type == MessageType::TimeTravel) TimeTravels.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t GameMessage::TimeTravelsMade() { return TimeTravels.load(std::memory_order_relaxed); }
 
 GameMessage::GameMessage(MessageType type) : GameMessage(type, true, 0) {}
 

@@ -106,6 +106,9 @@ struct GameMessage : Object {
   }
   // False in a replay that no screen watches.
   bool Shown() const { return shown_; }
+  // How many messages of the type TimeTravel the process has made so far, on every thread: an engine that has seen
+  // the count stand still since it began need not search its trees for one.
+  static uint64_t TimeTravelsMade();
   Ref<GameMessage> Card(int cardID);
   Ref<GameMessage> Target(int monsterID);
   Ref<GameMessage> Actor(int actorID);

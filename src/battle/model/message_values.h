@@ -70,7 +70,7 @@ class MessageValues {
       return;
     }
     if (entries_.empty()) entries_.reserve(kUsualValues);
-    entries_.push_back({key.Lasting(), std::move(value)});
+    entries_.emplace_back(key.Lasting(), std::move(value));  // made in place: a Value moved once
   }
   void Set(const MessageKey& key, const Value& value) { Set(key, Value(value)); }
   void Clear() { entries_.clear(); }

@@ -9,17 +9,22 @@
 
 namespace {
 
+// A fresh skill's text is empty, and so are most of the row's: those are passed by.
+void CopyText(std::string& to, const std::string& from) {
+  if (!from.empty()) to = from;
+}
+
 // The settings that a skill takes over from its row under the same names.
 void CopySettings(const MasterSkill& row, Skill& skill) {
-  skill.CardMagic = row.CardMagic;
-  skill.MonMagic = row.MonMagic;
-  skill.UserMagic = row.UserMagic;
-  skill.DungeonMagic = row.DungeonMagic;
-  skill.ActivateTiming = row.ActivateTiming;
-  skill.MonTarget = row.MonTarget;
-  skill.CardTarget = row.CardTarget;
-  skill.Param1Mod = row.Param1Mod;
-  skill.Param2Mod = row.Param2Mod;
+  CopyText(skill.CardMagic, row.CardMagic);
+  CopyText(skill.MonMagic, row.MonMagic);
+  CopyText(skill.UserMagic, row.UserMagic);
+  CopyText(skill.DungeonMagic, row.DungeonMagic);
+  CopyText(skill.ActivateTiming, row.ActivateTiming);
+  CopyText(skill.MonTarget, row.MonTarget);
+  CopyText(skill.CardTarget, row.CardTarget);
+  CopyText(skill.Param1Mod, row.Param1Mod);
+  CopyText(skill.Param2Mod, row.Param2Mod);
   skill.Param1ModMax = row.Param1ModMax;
   skill.Param2ModMax = row.Param2ModMax;
   skill.NoAttack = row.NoAttack;
@@ -31,14 +36,14 @@ void CopySettings(const MasterSkill& row, Skill& skill) {
   skill.FixedStat = row.FixedStat;
   skill.Param1IsLifeTime = row.Param1IsLifeTime;
   skill.ActivateOrder = row.ActivateOrder;
-  skill.Particle = row.Particle;
-  skill.ParticlePivot = row.ParticlePivot;
-  skill.AttackParticle = row.AttackParticle;
-  skill.ExtraParticle = row.ExtraParticle;
-  skill.IconFullName = row.IconFullName;
-  skill.Desc = row.Desc;
-  skill.Name = row.Name;
-  skill.Motion = row.Motion;
+  CopyText(skill.Particle, row.Particle);
+  CopyText(skill.ParticlePivot, row.ParticlePivot);
+  CopyText(skill.AttackParticle, row.AttackParticle);
+  CopyText(skill.ExtraParticle, row.ExtraParticle);
+  CopyText(skill.IconFullName, row.IconFullName);
+  CopyText(skill.Desc, row.Desc);
+  CopyText(skill.Name, row.Name);
+  CopyText(skill.Motion, row.Motion);
   skill.MotionStartDelay = row.MotionStartDelay;
   skill.WaitTime = row.WaitTime;
   skill.DelayAfterAttackParticle = row.DelayAfterAttackParticle;

@@ -151,7 +151,9 @@ int ExtraComponent::CasterCardID() const { return Params["CardID"].As<int>(); }
 
 // The walks below read the kinds and change nothing, so they go over the components where they lie, without a count
 // taken on each: the rules ask them several times for every card's attack.
+// Most battles hold no components at all: an empty list is answered before the kind's name is looked up.
 List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  if (components.Empty()) return {};
   const ComponentKindTest isKind(type);
   List<Ref<ExtraComponent>> found;
   for (const Ref<ExtraComponent>& component : components.Items()) {
@@ -161,6 +163,7 @@ List<Ref<ExtraComponent>> ComponentsOfType(const List<Ref<ExtraComponent>>& comp
 }
 
 bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType type) {
+  if (components.Empty()) return false;
   const ComponentKindTest isKind(type);
   return std::ranges::any_of(components.Items(),
                              [&isKind](const Ref<ExtraComponent>& component) { return isKind(*component); });
@@ -168,8 +171,9 @@ bool HasComponent(const List<Ref<ExtraComponent>>& components, ComponentType typ
 
 // In the order of the list, as a sum of the components of that kind would add them.
 double SumParam2(const List<Ref<ExtraComponent>>& components, ComponentType type) {
-  const ComponentKindTest isKind(type);
   double sum = 0;
+  if (components.Empty()) return sum;
+  const ComponentKindTest isKind(type);
   for (const Ref<ExtraComponent>& component : components.Items()) {
     if (isKind(*component)) sum += component->Param2;
   }
