@@ -13,8 +13,10 @@
 #include "features/gacha/gacha_screens.h"
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "platform/device/preferences.h"
+#include "platform/render/texture.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -97,6 +99,25 @@ TEST_F(SummonBoxes, ALimitedGachaCountsDownToItsEventsEndAndThenCloses) {
   EXPECT_TRUE(grouped->reqConditionBlocker->IsActive());
   EXPECT_FALSE(grouped->button->IsInteractable());
   EXPECT_FALSE(grouped->gachaBoxGroup->GetNode()->IsActive()) << "the group is looked at again";
+}
+
+// A summon that an event adds a hero to wears that hero's face as its pick-up tag; without the event it wears none.
+TEST_F(SummonBoxes, AnEventThatAddsAHeroTagsTheSummonWithTheHerosFace) {
+  EXPECT_FALSE(Box(kHeroes, false)->addToGachaEventTag->IsActive());
+  const Ref<CardGachaShop> heroes = MasterTable::Instance().CardGachaShop[kHeroes];
+  const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[3];
+  const auto adding = New<EnchantEvent>();
+  adding->Action = "AddToGachaList";
+  adding->DayOfWeek = -1;
+  adding->BeginDate = event->BeginDate;
+  adding->EndDate = event->EndDate;
+  adding->Param = Dict{{"ChanceType", heroes->ChanceType}, {"MasterCardID", hero->ID}};
+  services.running.Add(adding);
+  const auto box = Box(kHeroes, false);
+  ASSERT_TRUE(box->addToGachaEventTag->IsActive());
+  ASSERT_TRUE(box->addToGachaEventCharacter);
+  EXPECT_EQ(box->addToGachaEventCharacter->GetTexture(), Texture::Load("CharImg/" + hero->Img));
+  Shot("summon-box-added-hero");
 }
 
 // A new gacha's badge goes out for good once it is opened; an info tag takes the badge's place.
