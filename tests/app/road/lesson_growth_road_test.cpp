@@ -76,8 +76,8 @@ TEST_F(LessonRoad, AFirstEnchantLeadsToTheSkillsThatGrowWithIt) {
 }
 
 // On a device that has evolved no hero, an early player's hero at the top level of its first grade brings the evolve
-// lesson in the card menu: its finger on the evolve button, clear of its words and of the lesson's, and the button's
-// press goes on to the evolve page.
+// lesson in the card menu: its finger on the evolve button from its side, clear of its words, of the lesson's and of
+// the buttons around it, and the button's press goes on to the evolve page.
 TEST_F(LessonRoad, AHeroAtItsGradesTopLevelShowsTheWayToEvolve) {
   FirstStart();
   const std::string player = Player()->objectId;
@@ -114,6 +114,24 @@ TEST_F(LessonRoad, AHeroAtItsGradesTopLevelShowsTheWayToEvolve) {
   WaitForLesson("evolve");
   ExpectCovered("CardMenu/close");
   ExpectHandClearOfWords("evolve");
+  // Nor does the hand lie on the words of anything else on the page, as the buttons beside and below the evolve
+  // button, through a whole beat of the tap.
+  const Handle<Node> guide = TutorialSystem::Instance->guideRoot->Find("TouchGuide");
+  for (int look = 0; look < 8; ++look) {
+    const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+    const int hand = drawn.FindIndex([&](const SeenWidget& seen) { return seen.node && seen.node->IsInside(guide); });
+    ASSERT_GE(hand, 0);
+    for (const SeenWidget& seen : drawn) {
+      const Handle<Label> label = seen.node ? seen.node->Get<Label>() : Handle<Label>();
+      if (!label || seen.text.empty()) continue;
+      const Rect box = label->LocalRect(), printed = label->PrintedRect();
+      const Vec2 scale{seen.place.width / box.width, seen.place.height / box.height};
+      const Rect words{seen.place.x + (printed.x - box.x) * scale.x, seen.place.y + (printed.y - box.y) * scale.y,
+                       printed.width * scale.x, printed.height * scale.y};
+      EXPECT_FALSE(drawn[hand].place.Overlaps(words)) << "the hand over \"" << seen.text << "\"";
+    }
+    driver->Wait(0.1f);
+  }
   Tap("evolve");
   const std::string page = ClientUtil::GetLocalStr("TUTORIAL_EVOLVE_PAGE");
   driver->WaitUntil([&] { return Shows("EvolveCard") && TutorialSystem::Instance->text->GetText() == page; },
