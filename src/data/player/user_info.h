@@ -373,7 +373,6 @@ struct UserInfo : UserBase {
   // Local data
   void LoadNotiData();
   void SaveNotiData() const;
-  void SaveLastCheckedMail() const;
   void ClearOldNotiData();
   void InitLocalData();
   void ApplyLocalData();  // Progress that is not reported yet wins over the server's.

@@ -48,21 +48,13 @@ std::string PushMessageKey(PushMessageType type) {
   return type == PushMessageType::All ? "PUSH_MESSAGE" : "PUSH_MESSAGE_" + Text::ToUpper(EnumName(type));
 }
 
-// The last look at the mail box is kept with the badges, so that a restart does not make the mails already seen new.
 void UserInfo::LoadNotiData() {
   NotiData = ReadPreference<Ref<struct NotiData>>("NotiData" + objectId);
   if (!NotiData) NotiData = New<struct NotiData>();
-  const std::optional<int64_t> looked =
-      Text::TryParseInt64(PlayerHost::Get().GetPreferenceText("LastCheckedMail" + objectId, ""));
-  if (looked) lastCheckedMail = DateTime::FromTicks(*looked);
 }
 
 void UserInfo::SaveNotiData() const {
   if (NotiData) PlayerHost::Get().SetPreferenceText("NotiData" + objectId, Util::SerializeJson(NotiData));
-}
-
-void UserInfo::SaveLastCheckedMail() const {
-  PlayerHost::Get().SetPreferenceText("LastCheckedMail" + objectId, std::to_string(lastCheckedMail.ticks));
 }
 
 void UserInfo::ClearOldNotiData() {

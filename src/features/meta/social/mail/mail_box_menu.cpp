@@ -288,7 +288,6 @@ void MailBoxMenu::OnDisable() {
   DateTime latest = user->mails[0]->createdAt;
   for (const Ref<UserMail>& mail : user->mails) latest = std::max(latest, mail->createdAt);
   user->lastCheckedMail = latest;
-  user->SaveLastCheckedMail();
   Send(UpdateMailNoti);
 }
 
