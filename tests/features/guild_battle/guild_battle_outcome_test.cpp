@@ -165,6 +165,7 @@ TEST_F(GuildBattleOutcome, AWinnerJoinedByACommaIsADrawAndAnUndecidedRecordPaysT
   EXPECT_EQ(view->guildReward->gemNum->GetText(), "7") << "the loss's money: 5 of 100 contribution";
   EXPECT_FALSE(view->rewards[0]->GetNode()->IsActive()) << "below the first step";
   EXPECT_TRUE(view->rewardEmpty->IsActive());
+  Shot("guild-battle-result-no-step");
 
   const Ref<GuildBattleMatchRecord> lost = Record("g2", {{"g1", 100, 90, 10}, {"g2", 90, 120, 40}});
   view->Init(user, lost, true, "Default");
