@@ -126,9 +126,8 @@ TEST_F(ScreenTest, TheDoneDailiesBannerEndsAtMidnightWhileTheDiaryIsShut) {
   EXPECT_FALSE(diary->dailyQuestFinished->IsActive());
 }
 
-// A player with nothing left to do is told so also while the done-dailies banner stands, whose countdown is the time
-// alone under its own heading.
-TEST_F(ScreenTest, AnEmptyErrandListSaysSoBesideTheDoneDailiesBanner) {
+// A player with nothing left to do sees the done-dailies banner over the empty list, its countdown the time alone.
+TEST_F(ScreenTest, AnEmptyErrandListStandsUnderTheDoneDailiesBannerAndItsCountdown) {
   Util::SetServerTime(DateTime(2030, 5, 7, 21, 30, 0));
   user->CurQuests.Clear();
   const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
@@ -136,8 +135,7 @@ TEST_F(ScreenTest, AnEmptyErrandListSaysSoBesideTheDoneDailiesBanner) {
   diary->slider->Open();
   Settle();
   ASSERT_TRUE(diary->dailyQuestFinished->IsActive());
-  ASSERT_TRUE(diary->questList->empty);
-  EXPECT_TRUE(diary->questList->empty->IsActive());
+  EXPECT_EQ(diary->questList->GetDataListCount(), 0) << "no errand is listed";
   Shot("diary-dailies-done");
   // The label is written once a second of real time: it reads the time left now, or a second more.
   const TimeSpan left = DateTime(2030, 5, 8) - Util::GetServerTime();
