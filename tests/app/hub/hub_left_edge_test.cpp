@@ -640,3 +640,52 @@ TEST_F(HubTest, AHundredHeroesListStandsClearOfTheSideTabsBadges) {
   engine->StepFor(1);
   Shot("hundred-list-side-badges");
 }
+
+// A side tab is touched where its touch area stands: in the small form, which stands the tabs partly past the screen's
+// edge, a press anywhere from the edge to 44 units in opens its drawer and one just past that does not; in the full
+// form the area stands on the middle of the plate, 44 units wide. At every size, for each tab shown.
+TEST_F(HubTest, ASideTabOpensItsDrawerWhereverItsTouchAreaStandsOnScreen) {
+  const Ref<IPopup> editor = hub.Lock();
+  struct Press {
+    bool simple;
+    float x;  // in units from the screen's left edge
+    bool opens;
+  };
+  const List<Press> presses{{true, 1, true},   {true, 20, true},  {true, 36, true},   {true, 40, true},
+                            {true, 43, true},  {true, 46, false}, {true, 52, false},  {false, 10, true},
+                            {false, 31, true}, {false, 52, true}, {false, 55, false}, {false, 60, false}};
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    for (const Press& press : presses.Items()) {
+      hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {press.simple});
+      engine->StepFor(1);
+      for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) {
+        if (!menu->menuBtn->IsActiveInScene()) continue;
+        const Rect plate = frontEnd->VisibleWidgets()
+                               .Find([&](const SeenWidget& seen) { return seen.node == menu->menuBtnImage->GetNode(); })
+                               .place;
+        ASSERT_GT(plate.height, 0) << menu->GetNode()->Name();
+        const float unit = plate.height / 64;  // the plate is 64 units high
+        const std::string where = Format("{0} at {1} in the {2} form at {3}x{4}", menu->GetNode()->Name(), press.x,
+                                         press.simple ? "small" : "full", size.x, size.y);
+        const Vec2 point{press.x * unit, plate.Center().y};
+        if (!press.opens) {
+          // What takes a press past the area is the map's, which would open a screen of its own: only looked at.
+          const Handle<Node> hit = frontEnd->HitTest(point);
+          EXPECT_FALSE(hit && hit->IsInside(menu->menuBtn->GetNode())) << where << " takes " << hit->Path();
+          continue;
+        }
+        frontEnd->InjectPointer(point, true);
+        engine->StepFrames(1);
+        frontEnd->InjectPointer(point, false);
+        engine->StepFor(0.5f);
+        EXPECT_TRUE(menu->slider->IsOpen()) << where;
+        menu->slider->Close();
+        engine->StepFor(0.5f);
+      }
+    }
+  }
+  Screen::SetSize(540, 960);
+  hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  engine->StepFor(1);
+}

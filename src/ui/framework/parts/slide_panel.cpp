@@ -1,5 +1,7 @@
 #include "ui/framework/parts/slide_panel.h"
 
+#include <algorithm>
+
 #include "core/services/sound_manager.h"
 #include "data/player/user_info.h"
 #include "platform/widgets/controls.h"
@@ -9,6 +11,7 @@ namespace {
 
 constexpr float kHiddenButtonX = -90;
 constexpr float kButtonSeconds = 0.2f;
+constexpr float kSmallestTouch = 44;  // no finger has to find less of a tab than this on screen
 
 }  // namespace
 
@@ -102,6 +105,7 @@ void SlidePanelMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupCo
     });
   }
   miniNoti->SetActive(false);
+  PassTouchesToTheButton();
   UpdateBtnSize(true);
   menuBtn->GetNode()->SetLocalPosition({kHiddenButtonX, 0, 0});
 }
@@ -120,7 +124,8 @@ void SlidePanelMenu::SetMenuMode(bool simple) {
   miniNoti->SetActive(false);
   slider->openPos = simple ? 20 : 0;
   leftWidget->anchors.left.absolute = simple ? -22 : 0;
-  menuBtnCollider->SetWidth(simple ? 60 : 40);
+  colliderWidth = simple ? 60 : 40;
+  PlaceTouchArea();
   PlaceBtnContent(btnRatio);
   if (isActiveNoti) targetNoti()->SetActive(true);
 }
@@ -137,8 +142,53 @@ void SlidePanelMenu::SetBtnSize(float ratio) {
   menuBtnImage->SetWidth(width);
   PlaceBtnContent(ratio);
   noti->SetLocalPosition({6 * ratio, 0, 0});
-  menuBtnCollider->GetNode()->SetLocalX(15 + width / 2);
-  menuBtnCollider->SetWidth(width - 4);
+  colliderWidth = width - 4;
+  PlaceTouchArea();
+}
+
+// The touch area stands over the middle of the tab's plate, which is tied to the right of the button, and where the
+// tab stands partly past the screen's edge it reaches on to the right until a finger finds enough of it.
+void SlidePanelMenu::PlaceTouchArea() {
+  const Handle<Widget> button = menuBtn->GetNode()->Get<Widget>();
+  const float half = button ? button->Width() / 2 : 0;
+  const float plateMiddle = menuBtnImage->anchors.right.used
+                                ? half - menuBtnImage->anchors.right.absolute - menuBtnImage->Width() / 2
+                                : menuBtnImage->GetNode()->LocalPosition().x;
+  float left = plateMiddle - colliderWidth / 2;
+  float right = plateMiddle + colliderWidth / 2;
+  // The tab's root is tied to the screen's left edge; the narrow form moves it further out by leftWidget's offset.
+  // What is missing of the shown part grows on both sides while the edge leaves room, and beyond that to the right.
+  const Handle<Node> root = menuBtn->GetNode()->Parent();
+  const Handle<Widget> rootWidget = root ? root->Get<Widget>() : Handle<Widget>();
+  if (rootWidget && rootWidget->anchors.left.used) {
+    const float screenEdge = -(rootWidget->anchors.left.absolute + leftWidget->anchors.left.absolute);
+    const float missing = kSmallestTouch - (right - std::max(left, screenEdge));
+    if (missing > 0) {
+      const float leftwards = std::clamp(left - screenEdge, 0.0f, missing / 2);
+      left -= leftwards;
+      right += missing - leftwards;
+    }
+  }
+  menuBtnCollider->SetWidth(right - left);
+  menuBtnCollider->GetNode()->SetLocalX((left + right) / 2);
+}
+
+// The touch area takes the presses in the button's place: the button itself still answers them, as shown, sounded
+// and refused while it is put away.
+void SlidePanelMenu::PassTouchesToTheButton() {
+  const Handle<Button> area = menuBtnCollider->GetNode()->Get<Button>();
+  if (!area || std::exchange(touchesPassed, true)) return;
+  area->pressScale = 1;
+  area->sound.clear();
+  area->onPress.Add([weak = Handle<Button>(menuBtn)] {
+    if (weak) weak->OnPress(true);
+  });
+  area->onRelease.Add([weak = Handle<Button>(menuBtn)] {
+    if (weak) weak->OnPress(false);
+  });
+  area->onClick.Add([weak = Handle<Button>(menuBtn)] {
+    if (weak) weak->OnClick();
+  });
 }
 
 // The narrow form moves the side column 22 to the left of the tabs' place, 6 from the screen's edge: of a tab's plate,

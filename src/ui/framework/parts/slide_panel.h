@@ -62,8 +62,9 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   Handle<Button> menuBtn;
   Handle<Widget> menuBtnImage;
   Handle<Label> menuBtnText;
-  Handle<Widget> menuBtnIcon;      // [optional] the tab's picture, above its words; the narrow form shows it alone
-  Handle<Widget> menuBtnCollider;  // the part of the button that is touched
+  Handle<Widget> menuBtnIcon;  // [optional] the tab's picture, above its words; the narrow form shows it alone
+  Handle<Widget>
+      menuBtnCollider;  // the part of the button that is touched: a button of its own that passes its presses on
   Handle<Widget> leftWidget;
   Handle<Label> notiNum;  // [optional]
   Handle<Node> noti;
@@ -84,6 +85,7 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   void UpdateBtnSize(bool immediately);
   void SetBtnSize(float ratio);
   void PlaceBtnContent(float ratio);
+  void PlaceTouchArea();
   Handle<Node> targetNoti() const { return isSimpleMode ? miniNoti : noti; }
   // The screens open over the hub that this menu opened, from the hub's own list of them; a screen opened over one
   // of those is there while that one is.
@@ -99,4 +101,9 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   bool isSimpleMode = false;
   bool drawerFollowsTheScreens = false;  // its drawer's panel is pulled in front of the open screens with it
   float btnRatio = 1;
+  float colliderWidth = 46;  // as the tab's form sizes it, before the screen's edge is taken into account
+
+ private:
+  void PassTouchesToTheButton();
+  bool touchesPassed = false;
 };
