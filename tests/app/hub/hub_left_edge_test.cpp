@@ -685,6 +685,31 @@ TEST_F(HubTest, ASideTabOpensItsDrawerWhereverItsTouchAreaStandsOnScreen) {
       }
     }
   }
+  // Nor does the area, grown to the right in the small form, reach over another button of the frame: the event
+  // column's banners below the tabs, the frame's own. The map's tokens pass under the whole frame as it scrolls.
+  for (const bool simple : {true, false}) {
+    hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {simple});
+    for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+      Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+      engine->StepFor(1);
+      const List<SeenWidget> widgets = frontEnd->VisibleWidgets();
+      const auto onATab = [&](const Handle<Node>& node) {
+        return hub->SideMenus().Any([&](const auto& menu) { return node->IsInside(menu->menuBtn->GetNode()); });
+      };
+      for (const Handle<SlidePanelMenu>& menu : hub->SideMenus()) {
+        const SeenWidget area =
+            widgets.Find([&](const SeenWidget& seen) { return seen.node == menu->menuBtnCollider->GetNode(); });
+        if (!area.node) continue;
+        for (const SeenWidget& other : widgets.Items()) {
+          if (!other.node || onATab(other.node) || !other.node->Get<Button>()) continue;
+          if (other.node->IsInside(WorldMap::Instance->GetNode())) continue;
+          EXPECT_FALSE(area.place.Overlaps(other.place))
+              << menu->GetNode()->Name() << "'s touch area over " << other.node->Path() << " in the "
+              << (simple ? "small" : "full") << " form at " << size.x << "x" << size.y;
+        }
+      }
+    }
+  }
   Screen::SetSize(540, 960);
   hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
   engine->StepFor(1);
