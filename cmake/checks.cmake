@@ -6,6 +6,7 @@ endfunction()
 
 add_check(layers ${PYTHON} tools/scripts/check_layers.py)
 add_check(text_holes ${PYTHON} tools/scripts/check_text_holes.py)  # no text formatted with fewer arguments than holes
+add_check(font_floor ${PYTHON} tools/scripts/check_font_floor.py)  # no scene, template or style sets text under 14
 add_check(format tools/scripts/format.sh --check)
 add_check(recipes ${PYTHON} -B tests/tools/recipes_test.py)
 add_check(content $<TARGET_FILE:vorendal-dev> check-content)

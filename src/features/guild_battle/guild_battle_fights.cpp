@@ -88,7 +88,7 @@ void GuildBattle::ShowFoundArtifact(const Handle<GameView>& view, int artifactId
   const float scale = slot->GetNode()->LocalScale().x;
   const Handle<Label> name = slot->rewardValue;
   name->fontSize = static_cast<int>(std::ceil(kSmallestText / (scale > 0 ? scale : 1)));
-  name->minFontSize = name->fontSize * 0.8f;
+  name->minFontSize = name->fontSize;
   if (const Handle<Widget> frame = slot->GetNode()->Get<Widget>()) {
     name->maxWidth = std::max(name->maxWidth, frame->Width() - kSlotNameLeft - kSlotMargin);
   }

@@ -10,6 +10,8 @@ namespace {
 constexpr float kCapitalHeight = 0.72f;  // ems
 constexpr float kWidestOutline = GlyphCache::kSpread * 0.85f;
 constexpr float kItalicLean = 0.2f;  // across for each unit up from the baseline, about 11 degrees
+// Shrinking to fit stops at the least size any text of the game is drawn at: past it a label ends in an ellipsis.
+constexpr float kLeastFontSize = 14;
 
 // The tint without the label's own colour, for the characters that have a colour of their own.
 Color Inherited(Color tint, Color own) {
@@ -51,9 +53,15 @@ TextAlignment Label::Alignment() const {
 
 const TextLayout& Label::Layout() const {
   const std::string& text = GetText();
-  const TextFormat format{
-      weight,   fontSize,   spacingX, spacingY, Alignment(), FixedWidth().value_or(maxWidth), FixedHeight().value_or(0),
-      maxLines, minFontSize};
+  const TextFormat format{weight,
+                          fontSize,
+                          spacingX,
+                          spacingY,
+                          Alignment(),
+                          FixedWidth().value_or(maxWidth),
+                          FixedHeight().value_or(0),
+                          maxLines,
+                          std::max(minFontSize, kLeastFontSize)};
   if (text_changed_ || format != format_ || markup != laid_out_markup_) {
     layout_ = LayOutText(ParseMarkup(text, markup), format);
     format_ = format;

@@ -55,6 +55,7 @@ TEST(TextLayout, BreaksLinesWhereAReaderExpects) {
       {"mmmmmmm", "mmm", "mmm|mmm|m"},
       {"half-elf", "half-e", "half-|elf"},
       {"loses -50", "loses -5", "loses|-50"},
+      {"piece(Moss)", "(Moss)", "piece|(Moss)"},
       {"火水土。木", "火水土", "火水|土。木"},
   };
   for (auto [text, room, lines] : cases) EXPECT_EQ(Lines(Set(text, {.maxWidth = Set(room).width + 1})), lines);

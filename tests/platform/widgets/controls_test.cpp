@@ -94,6 +94,23 @@ TEST_F(ControlsTest, ALabelFollowsTheLanguageUntilItIsGivenAText) {
   EXPECT_EQ(At<Label>("label")->GetText(), "Bye");
 }
 
+// A label that shrinks to fit stops at the game's least text size, whatever its own least size says, and is then cut;
+// one set smaller on purpose keeps its size.
+TEST_F(ControlsTest, ALabelShrinksNoSmallerThanFourteen) {
+  Show(
+      "<Node><Label name='shrinks' fontSize='20' minFontSize='10' maxWidth='60' maxLines='1'/>"
+      "<Label name='fits' fontSize='20' minFontSize='10' maxWidth='200' maxLines='1'/></Node>");
+  const Handle<Label> shrinks = At<Label>("shrinks");
+  const Handle<Label> fits = At<Label>("fits");
+  for (const Handle<Label>& label : {shrinks, fits}) label->SetText("Embers of the Ninth Vale");
+  EXPECT_FLOAT_EQ(shrinks->PrintedFontSize(), 14);
+  EXPECT_TRUE(shrinks->IsTruncated());
+  EXPECT_LE(shrinks->PrintedSize().x, 60.5f);
+  EXPECT_GT(fits->PrintedFontSize(), 14);
+  EXPECT_LT(fits->PrintedFontSize(), 20);
+  EXPECT_FALSE(fits->IsTruncated());
+}
+
 TEST_F(ControlsTest, ATypewriterCountsCharactersAndFinishesOnce) {
   Show("<Label name='talk' component='Typewriter' charsPerSecond='10'/>");
   const Handle<Typewriter> typewriter = At<Typewriter>("talk");

@@ -34,7 +34,7 @@ float Unscaled() { return static_cast<float>(FrameClock::UnscaledNow()); }
 
 // The rules stand over the hub on the interface's layer, left-aligned in small type.
 constexpr int kRulesDepth = 100;
-constexpr float kRulesFontSize = 12;
+constexpr float kRulesFontSize = 14;
 
 }  // namespace
 

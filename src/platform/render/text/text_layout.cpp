@@ -13,7 +13,8 @@ bool CanBreakBetween(char32_t before, char32_t after) {
   constexpr std::u32string_view kNeverStartsLine = U"、。，！？）」』ー.,!?)";
   if (IsBlank(after)) return false;
   if (IsBlank(before)) return true;
-  if (before == '-') return after > '9';  // Keeps a minus sign with its number.
+  if (before == '-') return after > '9';           // Keeps a minus sign with its number.
+  if (after == '(' && before != '(') return true;  // "Hero piece(Mossback)" may go on with "(Mossback)"
   return (IsIdeograph(before) || IsIdeograph(after)) && kNeverStartsLine.find(after) == std::u32string_view::npos;
 }
 

@@ -243,10 +243,10 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   EXPECT_EQ(again->Tiles()[0]->itemBox->gemNum->GetText(), "");
 }
 
-// A name too long for its two lines shrinks; the tiles beside it take the same letters, so one pop-up reads in one
-// size.
+// The tiles' names read in one size, never under 14: a name too wide for its line goes on at its bracket, whole.
 TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
-  // As a summon of ten showed them: "Hero piece(Wick) x10" fits its lines, "Hero piece(Mossback) x10" does not.
+  // As a summon of ten showed them: "Hero piece(Wick) x10" fits its lines as it stands, "Hero piece(Mossback) x10"
+  // only when "(Mossback)" starts a line.
   const auto named = [](const std::string& name) {
     return MasterTable::Instance().MasterCard.Find(
         [&](const Ref<MasterCard>& card) { return card->MasterData::GetName() == name; });
@@ -264,7 +264,7 @@ TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
   ASSERT_TRUE(popup && popup->Tiles().Count() == 2);
   const auto sizes =
       popup->Tiles().Select([](const auto& tile) { return tile->itemBox->itemLabel->PrintedFontSize(); });
-  EXPECT_LT(sizes[1], 14) << "the fixture's long name shrinks";
+  EXPECT_EQ(sizes[0], 14) << "no name is drawn under 14, however long";
   EXPECT_EQ(sizes[0], sizes[1]);
   for (const auto& tile : popup->Tiles()) EXPECT_FALSE(tile->itemBox->itemLabel->IsTruncated());
   Shot("reward-popup-names");

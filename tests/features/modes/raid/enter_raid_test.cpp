@@ -134,7 +134,7 @@ TEST_F(EnterRaidScreen, TheRulesOpenOnceOnTheInterfaceLayerInFrontLeftAligned) {
   ASSERT_EQ(boxes.Count(), 1);
   const Handle<OkPopupBox> box = boxes[0];
   EXPECT_EQ(box->label->alignment, TextAlignment::Left);
-  EXPECT_EQ(box->label->fontSize, 12);
+  EXPECT_EQ(box->label->fontSize, 14);
   EXPECT_EQ(box->minDepth, 100);
   EXPECT_EQ(box->GetNode()->Layer(), Layers::Find("UI"));
   for (const Handle<Panel>& panel : box->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
