@@ -138,7 +138,7 @@ Routine TutorialSystem::WaitTitleOff(std::string) {
 
 Routine TutorialSystem::WaitFriendSelected(std::string) {
   const Handle<FriendSelector> selector = Scenes::Find<FriendSelector>();
-  if (!selector) co_return Log::Error("WaitFriendSelected has no friend selector");
+  if (!selector) co_return;  // a screen that is not open is not waited on, here and below
   co_await Until([selector] { return !selector || selector->selectedFriend; });
 }
 
@@ -146,7 +146,7 @@ Routine TutorialSystem::WaitRuneEquipped(std::string) {
   FadeBlackOut();
   co_await Until([this] { return !HubWaits(mainMenu); });
   const Handle<RuneMenu> board = Scenes::Find<RuneMenu>();
-  if (!board) co_return Log::Error("WaitRuneEquipped has no rune board");
+  if (!board) co_return;
   const auto mounted = [board] {
     return !board || board->editRuneSetting.Any([](const std::string& rune) {
       return !rune.empty() && !Text::EqualsIgnoreCase(rune, "None");
@@ -164,7 +164,7 @@ Routine TutorialSystem::WaitCardEnchanting(std::string) {
   const Handle<CardMenu> menu = Scenes::Find<CardMenu>();
   if (!menu) {
     blocker->SetActive(true);
-    co_return Log::Error("WaitCardEnchanting has no card menu");
+    co_return;
   }
   co_await Until([menu] { return !menu || !menu->enchanting; });
   blocker->SetActive(true);
