@@ -258,20 +258,22 @@ void GuildMembers::RequestFailed(const Ref<GuildUser>& applicant, const std::str
   FillRequests();
 }
 
+// Once the profile has opened, a member's menu, still shown, goes with its row's choice.
 void GuildMembers::OpenProfile(const Ref<UserBase>& owner, bool ofMember) {
-  if (owner->RepresentCard) owner->RepresentCard->UpdateBasicInfo(owner->RepresentCard->RepresentTRSlotIdx, false);
+  const Handle<GuildMembers> self = this;
   ClientUtil::LoadScene<UserProfilePopup>(
       "UserProfilePopup",
-      [player = user, owner, ofMember](auto popup) {
+      [self, player = user, owner, ofMember](auto popup) {
+        if (owner->RepresentCard)
+          owner->RepresentCard->UpdateBasicInfo(owner->RepresentCard->RepresentTRSlotIdx, false);
         popup->OnInit(player, owner, ofMember ? player->GuildInfo : nullptr);
+        if (ofMember && self && self->context->GetNode()->IsActive()) self->HideContext();
       },
       this);
 }
 
 void GuildMembers::OpenSelectedUserProfilePopup() {
-  if (!selected) return;
-  OpenProfile(selected->GetData()->Owner, true);
-  if (context->GetNode()->IsActive()) HideContext();
+  if (selected) OpenProfile(selected->GetData()->Owner, true);
 }
 
 void GuildMembers::OpenUserProfilePopup(const Handle<UIListItemGuildJoinRequest>& row) {

@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
 #include "features/guild/guild_screen_fixture.h"
+#include "features/meta/social/profile/user_profile_popup.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -154,6 +155,18 @@ TEST_F(GuildMemberScreens, AFullGuildTakesNoOneMore) {
   screen->requestList->GetAllItems<UIListItemGuildJoinRequest>()[0]->OnAccept();
   EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("ERR_MAX_MEMBERS"));
   EXPECT_TRUE(offline->calls.Empty());
+}
+
+TEST_F(GuildMemberScreens, AMembersProfileOpensOverTheListAndTakesTheMenuAway) {
+  const auto screen = OpenMembers();
+  screen->OnClick(RowOf(screen, "other"));
+  ASSERT_TRUE(screen->context->GetNode()->IsActive());
+  screen->OpenSelectedUserProfilePopup();
+  EXPECT_TRUE(screen->context->GetNode()->IsActive()) << "the menu stays until the profile is up";
+  Settle();
+  ASSERT_TRUE(Top<UserProfilePopup>()) << "the profile is up";
+  EXPECT_FALSE(screen->context->GetNode()->IsActive());
+  EXPECT_FALSE(screen->selected);
 }
 
 }  // namespace
