@@ -3,6 +3,7 @@
 #include "core/record_copy.h"
 #include "data/client/backend_client.h"
 #include "data/client/server_settings.h"
+#include "data/player/player_host.h"
 #include "platform/scene/routine.h"
 
 class ClientPlayerHost;
@@ -80,15 +81,16 @@ class GameServerClient : public Object {  // [no-reflect]
 
   // ---- Typed calls ----
 
-  // T is bool or Value. As a bool, a reply that is a map counts as true when its "ErrNo" is "0".
+  // T is bool or Value. As a bool, a reply that is a map counts as true when its "ErrNo" is "0". The call goes by the
+  // player's host, which sends it at once (ClientPlayerHost::DirectCall).
   template <class T>
   void CallCloudFunc(const std::string& funcName, std::type_identity_t<std::function<void(const T&)>> callback,
                      FailCallback failCallback, const Dict& param = {}) {
     if constexpr (std::is_same_v<T, bool>) {
       const auto onResult = [callback](const Value& result) { callback(IsAffirmative(result)); };
-      CallDirect(funcName, param, onResult, std::move(failCallback));
+      PlayerHost::Get().DirectCall(funcName, param, onResult, std::move(failCallback));
     } else {
-      CallDirect(funcName, param, std::move(callback), std::move(failCallback));
+      PlayerHost::Get().DirectCall(funcName, param, std::move(callback), std::move(failCallback));
     }
   }
 

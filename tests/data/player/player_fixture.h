@@ -29,8 +29,11 @@ class TestPlayerHost : public PlayerHost {
   }
   void DirectCall(const std::string& function, const Dict& parameters, std::function<void(const Value&)> onResult,
                   std::function<void(const std::string&)> onFailure) override {
-    calls.Add({function, parameters,
-               [=](const CloudResult& result) { result.failed ? onFailure(result.error) : onResult(true); }});
+    // A reply's "Result" is what the server answered; a reply without one answers true.
+    calls.Add({function, parameters, [=](const CloudResult& result) {
+                 if (result.failed) return onFailure(result.error);
+                 onResult(result.reply.Contains("Result") ? result.reply["Result"] : Value(true));
+               }});
   }
   void QuerySocialGraph(const std::string& query, std::function<void(const std::string&)> onAnswer) override {
     queries.Add(query);

@@ -130,6 +130,29 @@ TEST_F(ScreenTest, TheScreenClosesAtOnceAndARefusedBoardSaysWhy) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// The server keeps the board or answers that it did not. One not kept reads as not saved, never as saved, and the deck
+// keeps the runes it had; a kept one becomes the deck's. The answer comes after the screen is gone.
+TEST_F(ScreenTest, ABoardTheServerDidNotKeepReadsAsNotSaved) {
+  const Ref<RuneInfo> embers = Owned(user, "embers", kEmbers);
+  const std::string notSaved = ClientUtil::GetLocalStr("RUNE_SETTING_NOT_SAVED");
+  for (const bool kept : {false, true}) {
+    hub->toasts.Clear();
+    offline->calls.Clear();
+    const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+    ASSERT_TRUE(menu->Mount(embers, 1));
+    menu->Close();
+    Settle();
+    const int save =
+        offline->calls.FindIndex([](const TestPlayerHost::Call& call) { return call.function == "SaveRuneSetting"; });
+    ASSERT_GE(save, 0) << "kept " << kept;
+    offline->calls[save].finish({.reply = {{"Result", kept}}});
+    Settle();
+    EXPECT_EQ(hub->toasts.Contains(notSaved), !kept) << "kept " << kept;
+    EXPECT_EQ(user->BattleSetting[0]->RuneSetting.GetOr(1, "") == "embers", kept) << "kept " << kept;
+  }
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 // A rune mounted on the board counts among the decks it is on in its details, before the board is saved; one taken off
 // there no longer counts.
 TEST_F(ScreenTest, ARuneMountedOnTheBoardCountsAmongItsDecksBeforeTheBoardIsSaved) {
