@@ -138,6 +138,10 @@ TEST_F(RaidUserListScreen, TheOfferToOpenToFriendsWaitsForTheSummonersShareAndHo
   EXPECT_FALSE(page->openToFriendsBtn->IsInteractable());
   EXPECT_FALSE(page->scrollView->IsEnabled());
   EXPECT_EQ(page->openMenuDesc->GetNode()->LocalPosition().y, RaidUserList::kDescHeightShort);
+  // Raised that high, the offer's first line still stands inside the panel, clear of its border.
+  const Rect panel = page->openToFriendsRoot->Get<Widget>()->LocalRect();
+  const float textTop = RaidUserList::kDescHeightShort + page->openMenuDesc->PrintedRect().Top();
+  EXPECT_LE(textTop, panel.Top() - 10) << "the description's first line on the panel's top border";
   Shot("raid-page-offer-short");
 
   user->RaidOpenConditionRecord.Set("800", 1);
