@@ -42,8 +42,10 @@ void UIListItem_CorridorCard::Apply(const Ref<CardInfo>& card) {
   }
   if (placeholder && gradeLB) {
     const int tier = card ? card->tier() : 0;
-    gradeLB->SetText("[" + GetTierColorHTML(tier) + "]" + ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)) +
-                     "[-]");
+    // The menu's empty places are of no tier yet (-1): they name none.
+    gradeLB->SetText(tier < 0 ? ""
+                              : "[" + GetTierColorHTML(tier) + "]" +
+                                    ClientUtil::GetLocalStr(Format("CARD_TIER_{0}", tier)) + "[-]");
   }
   if (trSkillLockedRoot) trSkillLockedRoot->SetActive(placeholder || !card->IsTr);
   const int index = placeholder || !_userInfo ? 0 : _userInfo->CurCorridorDungeonInfo->GetCardTrSkillIdx(card->ID);
