@@ -389,3 +389,38 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
 }
 
 }  // namespace
+
+// The toast of an errand that a battle finishes takes its reward where it stands, as the diary's row would: the gold
+// comes in its pop-up, and the diary no longer offers it.
+TEST_F(QuestsRoad, AFinishedErrandsToastTakesItsReward) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Level", 5);
+    List<Value>& quests = profile["CurQuests"].AsList();
+    for (int index = 0; index < quests.Count(); ++index) {
+      Dict& quest = quests[index].AsMap();
+      if (quest["MasterQuestID"].To<int>() == kDailyWins) quest.Set("Count", 2);  // one win short
+    }
+  });
+  Launch();
+  WaitForHub();
+  ASSERT_EQ(QuestOf(kDailyWins)->Count, 2);
+  WinABattle();
+  driver->WaitUntil([] { return QuestOf(kDailyWins)->Count == 3; }, "the server's count of the win");
+  driver->WaitUntil(
+      [] {
+        const Handle<DiaryToast> toast = Diary()->toast;
+        const Ref<UserQuestInfo> shown = toast->quest->GetData();
+        return toast->IsShowing() && shown && shown->MasterQuestID == kDailyWins;
+      },
+      "the finished errand's toast");
+  driver->Wait(1.2f);  // its bar has run
+  Shot("toast-done");
+  const int gold = Player()->Gold;
+  const int paid = QuestOf(kDailyWins)->GetMasterQuest()->Rewards[0]->RewardValue;
+  ASSERT_TRUE(Diary()->toast->quest->rewardBtn->IsInteractable());
+  Tap("toast/rewardBtn");
+  ReadOn();
+  EXPECT_EQ(Player()->Gold, gold + paid) << "the toast's Take paid the errand's reward";
+  EXPECT_TRUE(QuestOf(kDailyWins)->Rewarded);
+}

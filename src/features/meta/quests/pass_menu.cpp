@@ -412,6 +412,7 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   if (growthPassBtn) growthPassBtn->SetActive(growth >= 0);
   if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
   if (growthPassNotiNum) growthPassNotiNum->SetText(std::to_string(std::min(growth, 99)));
+  count += std::max(growth, 0);  // what the growth passes hold counts towards the menu's number as its row shows it
   // The level-up packs' rewards that can be taken now, free or paid.
   int levelUp = 0;
   for (const Ref<MasterLevelUpPackShopItem>& pack : MasterTable::Instance().LevelUpPackShop) {

@@ -169,6 +169,18 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   menu->UpdateNoti(user);
   EXPECT_TRUE(menu->growthPassBtn->IsActive());
   EXPECT_TRUE(menu->growthPassNoti->IsActive()) << "Cole's first step is reached";
+  // The menu's number is the sum of the numbers its rows show, the growth passes' among them.
+  int rows = 0;
+  for (const auto& [badge, number] :
+       {std::pair{menu->seasonPassViewer->seasonPassNoti, menu->seasonPassViewer->numNoti},
+        {menu->mythQuestNoti, menu->mythQuestNotiNum},
+        {menu->growthPassNoti, menu->growthPassNotiNum},
+        {menu->userAchievePassNoti, menu->userAchievePassNotiNum},
+        {menu->raidPassNoti, menu->raidPassNotiNum}}) {
+    if (badge && badge->IsActive() && number) rows += Text::TryParseInt(number->GetText()).value_or(0);
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_EQ(Text::TryParseInt(menu->notiNum->GetText()).value_or(0), rows);
   menu->slider->Open();
   Settle();
 
