@@ -183,6 +183,7 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   EXPECT_EQ(Text::TryParseInt(menu->notiNum->GetText()).value_or(0), rows);
   menu->slider->Open();
   Settle();
+  Shot("pass-menu-rows");
 
   driver->Tap("raidPassRow");
   menu->OpenRaidPass();  // a second tap before the first has loaded
