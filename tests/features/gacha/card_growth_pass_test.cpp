@@ -68,13 +68,16 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
     const bool reached = !step->IsTR && grade >= step->Grade;
     SCOPED_TRACE(step->Step);
     EXPECT_EQ(row->freeRewardBtn->IsActive(), reached);
-    // The claim stands under the reward, clear of its tile and the amount on it.
+    // The claim stands under the reward, clear of its tile and the amount on it, and above the row's lower edge,
+    // where the marker of the highest step reached draws its frame.
+    const Rect edge = row->GetNode()->Get<Widget>()->LocalRect();
     for (const auto& [claim, tile] :
          {std::pair{row->freeRewardBtn, row->freePassReward}, std::pair{row->diaRewardBtn, row->diaPassReward}}) {
       const std::optional<Rect> button = Widget::BoundsOf(claim->GetNode(), row->GetNode());
       const std::optional<Rect> box = Widget::BoundsOf(tile->GetNode(), row->GetNode());
       ASSERT_TRUE(button && box);
       EXPECT_LT(button->Top(), box->Bottom());
+      EXPECT_GE(button->Bottom(), edge.Bottom() + 8) << "the claim on the row's lower edge";
     }
     EXPECT_FALSE(row->diaRewardBtn->IsActive()) << "the pass is not upgraded";
     EXPECT_TRUE(row->lockObj->IsActive());
