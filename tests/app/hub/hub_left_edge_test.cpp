@@ -232,6 +232,13 @@ TEST_F(HubTest, TheSideTabsOfTheSmallFormCutNoWordAtTheEdge) {
   hub->OnMessage(editor, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
   engine->StepFor(1);
   EXPECT_TRUE(hub->diaryMenu->menuBtnText->IsActiveInScene()) << "the full form's words";
+  // A tab whose face has no words is its picture, in the middle of its plate, not a small mark over an empty plate.
+  for (const Handle<SlidePanelMenu>& tab : hub->SideMenus()) {
+    if (!tab->menuBtnIcon || !tab->menuBtnText->GetText().empty()) continue;
+    const std::optional<Rect> picture = Widget::BoundsOf(tab->menuBtnIcon->GetNode(), tab->menuBtnImage->GetNode());
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->Center().y, tab->menuBtnImage->LocalRect().Center().y, 2) << tab->GetNode()->Name();
+  }
 }
 
 // A side menu's badge stands on its tab's corner in either form, its small one too: at each size, the badge of the

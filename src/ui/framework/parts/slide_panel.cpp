@@ -193,7 +193,8 @@ void SlidePanelMenu::PassTouchesToTheButton() {
 
 // The narrow form moves the side column 22 to the left of the tabs' place, 6 from the screen's edge: of a tab's plate,
 // whose right edge stood 56 from the edge, only its 34 on the right stay on screen. Its words would lose their first
-// letters, and the picture alone stands in the middle of that part.
+// letters, and the picture alone stands in the middle of that part. A tab with no words is its picture: in the full
+// form it stands in the plate's middle, and the plate is not left empty under it.
 void SlidePanelMenu::PlaceBtnContent(float ratio) {
   constexpr float kNarrowShownWidth = 34;
   btnRatio = ratio;
@@ -201,8 +202,9 @@ void SlidePanelMenu::PlaceBtnContent(float ratio) {
   menuBtnText->GetNode()->SetLocalPosition({3 * ratio, 0, 0});
   menuBtnText->GetNode()->SetActive(!pictureAlone);
   if (!menuBtnIcon) return;
+  const float pictureHeight = menuBtnText->GetText().empty() ? 0 : 19;
   menuBtnIcon->GetNode()->SetLocalPosition(pictureAlone ? Vec3{(menuBtnImage->Width() - kNarrowShownWidth) / 2, 0, 0}
-                                                        : Vec3{3 * ratio, 19, 0});
+                                                        : Vec3{3 * ratio, pictureHeight, 0});
 }
 
 // A panel's depth is read as it is drawn: a hidden one is lowered as well, and drawn lower once it shows.
