@@ -131,7 +131,9 @@ void UIListItem_ShopBox::OnLocalize() {
   const MasterIAP_Package* before = nullptr;
   if (dynamic_cast<const MasterOneTimeShopItem*>(data.Get())) before = FindIn(tables.OneTimeShop, data->PrevItem);
   if (dynamic_cast<const MasterTimeLimitShopItem*>(data.Get())) before = FindIn(tables.TimeLimitShop, data->PrevItem);
-  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", before->GetName()));
+  // The step before is named as its own box names it: the set's second step carries the set's name and shows its own
+  // step name over it, and a step after it that read the set's name would point at the set instead of the step.
+  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", ShownName(*before)));
 }
 
 // A time-limited package may be shown under another name than its own, which names its set.
