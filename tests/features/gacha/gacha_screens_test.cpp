@@ -113,6 +113,17 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   WaitUntil([&] { return !view->IsSummoning() && view->Rows().Count() == 10; });
   EXPECT_TRUE(view->Rows().All([](const auto& row) { return !row->flipped; }));
   EXPECT_FALSE(view->closeGroup->IsActive());
+  // Where "Turn all" stands at each size: a player hurrying the reveal taps there, and the end's buttons come after it.
+  const List<Vec2> sizes = {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}};
+  List<Rect> turnAll;
+  for (const Vec2 size : sizes) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    turnAll.Add(SeenPlace(*frontEnd, view->GetNode()->FindDeep("flipAll")));
+    ASSERT_FALSE(turnAll.Last().IsEmpty());
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
   view->FlipAll();
   engine->StepFor(1.5f);
   EXPECT_EQ(view->Rows().Count([](const auto& row) { return row->flipped; }), 8 + 1)
@@ -134,10 +145,13 @@ TEST_F(SummonReveal, TurningAllShowsEachNewLegendAloneUntilATouch) {
   Shot("summon-ten");
 
   // Each card, with its marks, stands whole on the screen with room at its side, and on no other card nor under the
-  // guarantee, at every size.
-  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+  // guarantee, at every size. The offer to summon again, which buys at once, stands clear of where "Turn all" was.
+  for (int s = 0; s < sizes.Count(); ++s) {
+    const Vec2 size = sizes[s];
     Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
     engine->StepFrames(3);
+    EXPECT_FALSE(SeenPlace(*frontEnd, view->gachaAgainBtn).Overlaps(turnAll[s]))
+        << "summon again where Turn all was at " << size.x << "x" << size.y;
     const float unit = std::min(size.x / 540, size.y / 960);  // pixels to a design unit
     const List<Handle<UIListItemGachaCard>> rows = view->Rows();
     const Rect guarantee = SeenPlace(*frontEnd, view->gaurenteeRoot->GetNode());
