@@ -32,7 +32,7 @@ class RaidRecordBar : public Component {
   Handle<CardViewerSimple> repCardView;  // [optional]
   Handle<Label> accDamage;
   Handle<Label> maxDamage;
-  Handle<Label> maxDamageTitle;  // [optional]
+  Handle<Sprite> maxDamageTitle;  // [optional] the best hit's mark
   Handle<Label> tryCount;
   Handle<ProgressBar> accDamageBar;  // [optional]
   Handle<ProgressBar> maxDamageBar;  // [optional]

@@ -84,6 +84,28 @@ TEST_F(RaidUserListScreen, FightersRankByDamageAndOnlyASingleMostPlayedOneIsMark
   EXPECT_EQ(marked(), 0);
 }
 
+// The two damage lines carry no words: the best hit's line wears a mark of its own, green on the row of the raid's
+// best hit while that hit did damage, grey on every other.
+TEST_F(RaidUserListScreen, TheBestHitsMarkIsGreenOnlyOnTheRaidsBestHit) {
+  const Handle<RaidUserList> page = OpenPage();
+  const auto greens = [&] {
+    List<std::string> green;
+    for (const auto& row : page->created) {
+      if (row->maxDamageTitle->GetColor() == Color{0, 0.8f, 0, 1})
+        green.Add(row->record->GameUserObjectID);
+      else
+        EXPECT_EQ(row->maxDamageTitle->GetColor(), (Color{0.7f, 0.7f, 0.7f, 1}));
+    }
+    return green;
+  };
+  EXPECT_EQ(greens(), List<std::string>{"ally"});
+  for (const auto& row : page->created) EXPECT_TRUE(row->maxDamageTitle->GetNode()->IsActiveInScene());
+
+  for (const auto& record : detail->records) record->MaxDamage = 0;  // nobody hit yet
+  page->Apply(detail->raidInfo);
+  EXPECT_TRUE(greens().Empty());
+}
+
 // A row names the fighter's title beside the name, on the plain plate when the title has no icon of its own.
 TEST_F(RaidUserListScreen, ARowShowsTheFightersTitleAndHero) {
   detail->records[0]->UserTitleID = 1;
