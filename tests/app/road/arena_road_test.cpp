@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/engine/in_game_popup_box.h"
@@ -9,6 +7,10 @@
 #include "battle/view/widgets/big_card_selector.h"
 #include "battle/view/widgets/card_selector.h"
 #include "battle/view/widgets/card_viewer.h"
+#include "core/backend_protocol.h"
+#include "data/master/general_reward.h"
+#include "data/master/master_arena.h"
+#include "data/master/master_table.h"
 #include "data/player/user_info.h"
 #include "features/modes/arena/arena_result.h"
 #include "features/modes/arena/enter_arena_popup.h"
@@ -43,8 +45,8 @@ bool EntryIsUp() {
 class ArenaRoad : public ModeRoad {
  protected:
   // The opening panel, then the drafts (three in the arena, two in the legend arena): the first three candidates of
-  // each offer dragged onto the places.
-  void OpenTheRun(bool pictures, int drafts = 3) {
+  // each offer dragged onto the places. Gives how many picks their face showed raised above the offer's figures.
+  int OpenTheRun(bool pictures, int drafts = 3) {
     driver->WaitFor("ArenaStarter/next");
     if (pictures) Shot("arena-start");
     // The starting cards lie face up over the panel, their frames as well as their heroes.
@@ -88,12 +90,9 @@ class ArenaRoad : public ModeRoad {
     // turn: a hero's soul raises it as it joins.
     for (const auto& [id, face] : picked) {
       const Ref<CardInfoInBattle> card = Battle()->master->GetBCB(id);
-      ASSERT_TRUE(card) << id;
-      EXPECT_EQ(face, Format("{0} {1}", ToInt64(card->AtkOrigin), ToInt64(card->RcvOrigin))) << id;
+      EXPECT_TRUE(card) << id;
+      if (card) EXPECT_EQ(face, Format("{0} {1}", ToInt64(card->AtkOrigin), ToInt64(card->RcvOrigin))) << id;
     }
-    // Whether a drawn pick holds a soul that raises its own hero depends on the draw: the faces above are checked
-    // either way, and a raised one is counted only to show in the log that the raise was met.
-    if (raised == 0) std::printf("[ note ] no pick of this draw was raised as it joined\n");
     driver->Wait(2);  // the picks fly into the deck
     if (pictures) Shot("arena-battle");
     // The drafted cards lie on the deck pile at its size, not at the size of the place where they waited.
@@ -101,7 +100,37 @@ class ArenaRoad : public ModeRoad {
       if (card && card->GetNode()->Parent() == Battle()->deckPos)
         EXPECT_NEAR(card->GetNode()->LocalScale().x, 1, 1e-3f) << id;
     }
+    return raised;
   }
+
+  // The server's test seeding of an arena run that the player started and left unsaved, as "ArenaStart" keeps it: the
+  // run's seed with the reward of each stage, and the day's entry counted. The game offers it at its next start.
+  // Gives the gold of the first stage.
+  int SeedOpenRun(int seedNumber) {
+    const Ref<MasterArenaGrade> grade = MasterTable::Instance().MasterArenaGrade[0];
+    List<Value> rewards;
+    for (int stage = 0; stage < grade->StageCount; ++stage) {
+      rewards.Add(GeneralReward("Gold", kStageGold * (stage + 1)).ToDictionary());
+    }
+    const std::string seedId = "seededarenarun";
+    const Dict seed{{"objectId", seedId},  {"createdAt", DateTime::UtcNow()},
+                    {"seed", seedNumber},  {"Mod", "Arena"},
+                    {"ModID", "0"},        {"GradeID", 0},
+                    {"ComfortRatio", 1.0}, {"rewards", rewards}};
+    const std::string playerId = StoredProfile(kFirstPlayer)["objectId"].AsText();
+    Database store(serverFolder.Path() + "/vorendal.sqlite");
+    store.Run("INSERT OR REPLACE INTO battles VALUES (?, ?, ?, ?)", playerId, BackendProtocol::Write(Value(seed)), "[]",
+              BackendProtocol::Write(Value(Dict())));
+    SeedPlayer([&](Dict& profile) {
+      profile.Set("LastBattleSeed", seedId);
+      profile.Set("ArenaPlayedCount", 1);
+      profile.Set("LastArenaPlayedCount", 1);
+      profile.Set("LastArenaPlayedDate", DateTime::UtcNow());
+    });
+    return kStageGold;
+  }
+
+  static constexpr int kStageGold = 150;  // the server's gold for a grade-0 run's stage, times the stage's number
 };
 
 // The id of one of the server's own players, who never asks anybody to be friends.
@@ -187,6 +216,29 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<EnterArenaPopup>(Search::WithInactive); }, "the map");
   ExpectNoNotYet("the arena");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// A run whose stored seed deals a first offer in which every candidate's soul raises it as it joins: the drafted
+// faces show the raise, and the stage fought is paid as the seed says.
+TEST_F(ArenaRoad, AStoredRunsRaisedPicksShowTheirRaiseAndItsStageIsPaid) {
+  FirstStart();
+  const int stageGold = SeedOpenRun(30);
+  Launch();
+  WaitForHub();
+  Tap("resumeBattle/yes");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the stored run");
+  EXPECT_EQ(Battle()->master->battleStatus->BattleSeedID, "seededarenarun");
+  const int gold = Player()->Gold;
+  EXPECT_GE(OpenTheRun(false), 3) << "the first offer's three picks are raised";
+  PlayBattle(BestCombinationBot);
+  ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
+  Tap("ArenaContinuePopup/stop");
+  Tap("YesNoPopupBox/yes");
+  driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the result");
+  driver->WaitFor("btnMenu");
+  EXPECT_EQ(Player()->Gold, gold + stageGold) << "the first stage's gold, as the stored seed holds it";
+  ExpectNoNotYet("the stored run");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
