@@ -341,10 +341,7 @@ template void ExpFeedPage::FeedChosen(const Handle<CardBTMenu>&, FeedCall, const
 
 void EnchantMenu::Enchant() { FeedChosen(cardMenu, CardGrowthCalls::Enchant, {.listener = cardMenu.Lock()}); }
 
-void EnchantMenu::OnClose() {
-  ExpFeedPage::OnClose();
-  if (ci && cardViewer) cardViewer->UpdateCardLevelText(ci);
-}
+void EnchantMenu::OnClose() { ExpFeedPage::OnClose(); }
 
 Routine EnchantMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {
   const int diffLevel = after->level() - before->level();

@@ -22,6 +22,7 @@
 #include "features/cards/myth/myth_card_menu.h"
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
+#include "platform/render/text/markup.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -929,4 +930,30 @@ TEST_F(CardMenuTest, ASlotOpensTheEvolveLessonToo) {
   ASSERT_TRUE(OpenOnSlot(kFireKnightSlot));
   EXPECT_TRUE(services.events.Contains("tutorial EvolveCard"));
   services.offeredTutorials.Clear();
+}
+
+// While the enchant page previews another level, the card's level blinks with it; leaving the page stops the blink
+// and the card reads its own level again.
+TEST_F(CardMenuTest, LeavingTheEnchantPageStopsTheBlinkAndShowsTheCardsOwnLevel) {
+  user->Gold = 100000;
+  const auto item = New<InventoryItem>();
+  item->ItemType = "CardExp1";
+  item->Amount = 1;
+  user->Inventory.Add(item);
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  const Handle<Label> level = menu->GetSelectedCardViewer()->level;
+  const std::string own = level->GetText();
+  driver->Tap("enchant");
+  Settle();
+  driver->Tap("expItem0/add");
+  Settle();
+  ASSERT_NE(StripMarkup(level->GetText()), StripMarkup(own)) << "the unit previews a higher level";
+  EXPECT_LT(level->GetAlpha(), 1) << "blinking";
+  driver->Back();
+  Settle();
+  EXPECT_EQ(level->GetText(), ClientUtil::GetLocalStr("CODE_LV", false, hero->level()));
+  EXPECT_EQ(level->GetAlpha(), 1);
+  engine->StepFor(0.6f);
+  EXPECT_EQ(level->GetAlpha(), 1) << "the blink is gone";
 }
