@@ -171,7 +171,8 @@ List<Ref<MasterInhibitor>> GameMaster::GetInhibitorList() const {
   return BegunInhibitors(MasterTable::Instance().MasterInhibitor);
 }
 
+// A row keeps its begin date in the device's wall time; the server's clock is universal.
 List<Ref<MasterInhibitor>> GameMaster::BegunInhibitors(const List<Ref<MasterInhibitor>>& table) {
   const DateTime now = Util::GetServerTime();
-  return table.Where([&](const auto& row) { return row->BeginDate.date <= now; });
+  return table.Where([&](const auto& row) { return row->BeginDate.ToServerTime() <= now; });
 }

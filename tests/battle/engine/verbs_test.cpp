@@ -1,5 +1,8 @@
 #include "base/cloning.h"
+#include "base/scope_exit.h"
 #include "battle/engine/engine_fixture.h"
+#include "core/server_clock.h"
+#include "data/master/master_pvp.h"
 
 namespace {
 
@@ -141,6 +144,29 @@ TEST_F(VerbsTest, ABattleEndsOnceAndThenHearsNothing) {
   ExpectRefused("ActBattleEnd", 0);
   ExpectRefused("Attack");
   Expect("m0.CurrentHP=1000 battle.userActions.Count=1 battle.Clear=True");
+}
+
+// A set of inhibitors comes on offer at its begin date by the server's clock, wherever the device is.
+TEST_F(VerbsTest, InhibitorsAreOfferedFromTheirBeginDateOnTheServersClock) {
+  const DateTime now(2024, 6, 1, 12);
+  const ScopeExit restore([] {
+    Clock::SetSource({});
+    Clock::SetZone(std::nullopt);
+    Util::ResetServerClock();
+  });
+  Clock::SetSource([now] { return now; });
+  for (const int hoursEast : {9, -5}) {
+    Clock::SetZone(TimeSpan::FromHours(hoursEast));
+    Util::SetTimeZoneOffset();
+    Util::SetServerTime(now.AddSeconds(-1));
+    const auto begun = New<MasterInhibitor>(), coming = New<MasterInhibitor>();
+    begun->BeginDate = ServerDateTime::FromServerTime(now.AddHours(-2));
+    coming->BeginDate = ServerDateTime::FromServerTime(now.AddHours(2));
+    coming->ID = 1;
+    begun->ID = 2;
+    MasterTable::Instance().MasterInhibitor = {coming, begun};
+    EXPECT_EQ(engine->GetInhibitorList().Select(&MasterInhibitor::ID), List<int>{2}) << hoursEast;
+  }
 }
 
 // Turns back time by Param1 turns when passing with a Param2.
