@@ -125,6 +125,8 @@ TEST_F(FirstMinute, WithTheServerDownThePlayerIsAskedToRetry) {
   server.reset();
   Launch();
   ExpectBox("ERROR_DATA_DOWNLOAD_RETRY");
+  // The kept session's boot fails as well, and asks at once rather than after the game data.
+  driver->WaitFor("\"" + Localization::Get("UNABLE_TO_CONNECT_CHECK_RETRY") + "\"");
   Shot("server-down");
   StartServer();
   driver->WaitUntil(

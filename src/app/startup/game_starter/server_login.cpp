@@ -143,8 +143,6 @@ Routine GameStarter::OnLoginFailed(std::string failure) {
     mainMenu->OnMessage({}, EPopupMsg::ShowCriminalPopup, {});
   } else {
     if (failure != "CreateUserFail" && failure != "GameBootFail") Log::Error("The login failed: {0}", failure);
-    // Without the master data the player is already being asked about the same connection.
-    co_await Until([this] { return masterTableLoaded; });
     co_await ShowRetryBox();
     AfterRealSeconds(1, &GameStarter::OnServerLogin);
   }
