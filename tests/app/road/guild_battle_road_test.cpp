@@ -10,6 +10,7 @@
 #include "core/services/app_util.h"
 #include "data/client/rooms/room_client.h"
 #include "data/master/const_value.h"
+#include "data/master/master_guild_skill.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_records.h"
 #include "data/player/guild_battle_rules.h"
@@ -129,6 +130,11 @@ class GuildBattleRoad : public ModeRoad {
     EXPECT_TRUE(decks->selector->GetNode()->IsActiveInScene() && decks->viewer->GetNode()->IsActiveInScene())
         << "the decks over the deck shown";
     if (shots) Shot("guild-battle-decks");
+    // Every guild skill counts in a guild battle: they stand listed on the deck, each with the player's level.
+    const auto& skills = decks->viewer->guildAllSkillList;
+    EXPECT_TRUE(skills->GetNode()->IsActiveInScene() && !decks->viewer->selectedGuildSkillRoot->IsActiveInScene());
+    EXPECT_EQ(skills->GetDataListCount(),
+              MasterTable::Instance().MasterGuildSkill.Count([](const auto& skill) { return skill->Enabled; }));
     Tap("GuildBattle/select");
     Tap("YesNoPopupBox/yes");
     driver->WaitUntil([] { return Screen()->IsBattleSettingSelected(); }, "the deck registered");

@@ -106,6 +106,27 @@ TEST_F(DeckWidgets, BigSelectorShowsTheWholeDeck) {
   EXPECT_EQ(chosen, 1);
 }
 
+// Where every guild skill counts, they stand listed in the place of the deck's own, with nothing to open first.
+TEST_F(DeckWidgets, AViewerOfEveryGuildSkillListsThemWhereTheDecksOwnStand) {
+  Deck()->GuildSkills = {0};
+  const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
+  viewer->Apply(user, 0, {}, false, true);
+  Settle();
+  Shot("deck-every-guild-skill");
+  EXPECT_FALSE(viewer->selectedGuildSkillRoot->IsActiveInScene());
+  ASSERT_TRUE(viewer->guildAllSkillList->GetNode()->IsActiveInScene());
+  EXPECT_EQ(viewer->guildAllSkillList->GetNode()->Parent(), viewer->allGuildSkillRoot);
+  const int enabled = MasterTable::Instance().MasterGuildSkill.Count([](const auto& skill) { return skill->Enabled; });
+  EXPECT_GT(enabled, 1);
+  EXPECT_EQ(viewer->guildAllSkillList->GetDataListCount(), enabled);
+  EXPECT_FALSE(viewer->allGuildSkillRoot->Get<Button>()) << "a list, not a button to a list";
+
+  viewer->Apply(user, 0);
+  EXPECT_FALSE(viewer->allGuildSkillRoot->IsActiveInScene());
+  EXPECT_TRUE(viewer->guildSkillList->GetNode()->IsActiveInScene());
+  EXPECT_EQ(viewer->guildSkillList->GetDataListCount(), 1);
+}
+
 TEST_F(DeckWidgets, RenamingGoesThroughTheServer) {
   Connect();
   const auto viewer = Show<BattleSettingViewer>(R"(<Use template="Decks/Viewer"/>)");
@@ -332,6 +353,16 @@ TEST_F(DeckWidgets, SkillBoxesShowWhatIsLearntAndWhatItTakes) {
   for (int i = 0; i < boxes.Count(); ++i) boxes[i]->Apply(card, i, false, false);
   Settle();
   Shot("skills");
+  // A leader skill wears the crown; any other skill no mark at all, and neither mark has words.
+  ASSERT_TRUE(boxes[0]->md->LeaderSkill && !boxes[1]->md->LeaderSkill);
+  for (const auto& box : boxes) {
+    const bool leader = box->md->LeaderSkill;
+    EXPECT_EQ(box->leaderTip->IsActiveInScene(), leader) << box->md->ID;
+    EXPECT_EQ(box->passiveTip->IsActiveInScene(), !leader) << box->md->ID;
+    EXPECT_TRUE(box->leaderTip->GetAllInChildren<Sprite>().Any(
+        [](const Handle<Sprite>& mark) { return mark->SpriteName() == "icon_crown"; }));
+    EXPECT_EQ(box->skillIcon->GetNode()->Parent()->GetAllInChildren<Label>(Search::WithInactive).Count(), 0);
+  }
   EXPECT_TRUE(boxes[0]->upgradeBtn->IsActive());
   EXPECT_FALSE(boxes[2]->upgradeBtn->IsActive());
   EXPECT_TRUE(boxes[2]->skillIcon->gray);

@@ -2,6 +2,7 @@
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/colors.h"
+#include "core/rooms/room_states.h"
 #include "core/util.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
@@ -15,6 +16,7 @@
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
 #include "features/online/pvp/pvp_scene.h"
+#include "features/online/pvp/sparring/online_user_viewer.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/spring.h"
@@ -281,6 +283,42 @@ TEST_F(PvPBackgroundTest, ADragSidewaysPansTheWorldCamerasHolderAgainstTheFinger
   EXPECT_LT(after.x, before.x - 300) << "moved left by about the drag";
   EXPECT_EQ(after.y, before.y) << "an upward drag moves nothing";
   EXPECT_EQ(after.z, before.z);
+}
+
+}  // namespace
+
+namespace {
+
+using SparringRows = ScreenTest;
+
+// A row tells what its player is doing by a picture of its own for each word the lobby sends, and by no words.
+TEST_F(SparringRows, EachStatusShowsItsOwnPictureAndNoWords) {
+  const auto row = Show<OnlineUserViewer>(R"(<Use template="PvP/OnlineUserRow"/>)");
+  const auto record = New<OnlineUserInfo>();
+  record->id = "p1";
+  record->json = R"({"Nickname": "Rowan#0001", "Level": 30})";
+  List<std::string> pictures;
+  for (const std::string status : {"idle", "challenging:p2", "challenged:p2", "observe:127.0.0.1,7", "battle:p2"}) {
+    record->status = status;
+    record->opponentJson = status.starts_with("battle") ? R"({"Nickname": "Isolde", "Level": 12})" : "";
+    row->Apply(record);
+    Settle();
+    const std::string word = status.substr(0, status.find(':'));
+    const auto shown = row->statusUI->Children().Where([](const Handle<Node>& child) { return child->IsActive(); });
+    ASSERT_EQ(shown.Count(), 1) << status;
+    EXPECT_EQ(shown[0]->Name(), word);
+    const auto marks = shown[0]->GetAllInChildren<Sprite>().Where(
+        [](const Handle<Sprite>& mark) { return mark->SpriteName().starts_with("pvp_status_"); });
+    ASSERT_EQ(marks.Count(), 1) << status;
+    EXPECT_FALSE(pictures.Contains(marks[0]->SpriteName())) << status << " looks like another status";
+    pictures.Add(marks[0]->SpriteName());
+    for (const auto& words : shown[0]->GetAllInChildren<Label>()) {
+      EXPECT_TRUE(words->GetInParents<Button>() || words->GetInParents<OnlineUserViewer>() != row)
+          << status << " says \"" << words->GetText() << "\"";
+    }
+  }
+  Shot("sparring-row-battle");
+  EXPECT_EQ(row->opponentViewer->nickname->GetText(), "Isolde");
 }
 
 }  // namespace
