@@ -5,6 +5,7 @@
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/tokens/outpost_token.h"
+#include "app/world_map/tokens/world_map_token.h"
 #include "base/localization.h"
 #include "core/local_text.h"
 #include "core/time_text.h"
@@ -32,6 +33,7 @@
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/characters/sprite_animation.h"
+#include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/guide_popup.h"
 
@@ -158,6 +160,37 @@ TEST_F(WorldMapTest, TheAvatarWalksTheRoadsToTheChosenChapter) {
   driver->Tap("chapter#1");
   engine->StepFor(3);
   EXPECT_TRUE(AvatarIsAt(0));
+}
+
+// The server's switch of the chapters takes each chapter off the close view with the road that leads to it, and
+// undoing it brings back what the player's progress shows.
+TEST_F(WorldMapTest, SwitchedOffChaptersLeaveNoRoadDrawn) {
+  const ScopeExit switchedOn([] { ContentBlocker::Apply({}); });
+  ClearChapters(2);
+  map->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {});
+  OpenChapterList();
+  const auto roads = map->GetNode()->GetAllInChildren<RoadTokenGroup>(Search::WithInactive);
+  ASSERT_EQ(roads.Count(), 4);
+  const auto shown = [&] {
+    List<std::string> names;
+    for (const Handle<OutpostToken>& chapter : map->outpostTokens) {
+      if (chapter->IsActiveInScene()) names.Add(chapter->GetNode()->Name());
+    }
+    for (const Handle<RoadTokenGroup>& road : roads) {
+      if (road->GetNode()->IsActiveInScene()) names.Add(road->GetNode()->Name());
+    }
+    return names;
+  };
+  const List<std::string> progress{"Outpost1", "Outpost2", "Outpost3", "road2", "road3"};
+  EXPECT_EQ(shown(), progress);
+
+  ContentBlocker::Apply({std::string("Outpost")});
+  engine->StepFrames(2);
+  Shot("chapters-switched-off");
+  EXPECT_EQ(shown(), List<std::string>());
+  ContentBlocker::Apply({});
+  engine->StepFrames(2);
+  EXPECT_EQ(shown(), progress);
 }
 
 TEST_F(WorldMapTest, TheChosenChaptersEnterButtonAndQuestMarkPopInOnceTheCameraIsHalfWay) {
