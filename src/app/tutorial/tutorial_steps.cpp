@@ -236,7 +236,7 @@ Routine TutorialSystem::WaitCardClick(std::string which) {
   card->interactable = true;
   table->forceCardClick = true;
   table->dragCard->SetEnabled(false);
-  PlaceTouchGuide(card->GetNode(), table->cam, {0, -25, 0});
+  PlaceTouchGuide(card->GetNode(), table->dragCard->cam, {0, -25, 0});
   const Handle<Node> touch = guideRoot->Find("TouchGuide");
   co_await Until([this, screen] { return mainMenu && mainMenu->CheckTopPopupName(screen); });
   if (card) card->interactable = false;

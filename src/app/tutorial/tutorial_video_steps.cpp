@@ -34,7 +34,7 @@ Routine TutorialSystem::ShowVideo(std::string param) {
   const std::optional<float> z = ReadFloat(parts[3]);
   const std::optional<int> width = Text::TryParseInt(Text::Trim(parts[4]));
   const std::optional<int> frameHeight = Text::TryParseInt(Text::Trim(parts[5]));
-  if (!x || !y || !z || !width || !frameHeight || *width <= 0 || *frameHeight <= 0) {
+  if (!x || !y || !z || !width || !frameHeight) {
     co_return Log::Error("Invalid parameter (ShowVideo - {0})", param);
   }
   StopRoutine("CheckVideoFinish");
@@ -85,7 +85,6 @@ Routine TutorialSystem::HideVideo(std::string) {
 }
 
 void TutorialSystem::HideVideoPanel() {
-  videoPlayer->Stop();
   videoPlayer->GetNode()->SetActive(false);
   videoPlayer->ReleaseTarget();
   ClearHighlightCardByVideoTime();
