@@ -320,20 +320,16 @@ Routine MythEnchantMenu::StartEnchant() {
   const int req = std::max(1, card->GetReqExp(card->level()));
   expText->SetText(Format("{0} / {1}", card->currentExp(), req));
   expGauge->SetGauge(card->currentExp(), req, true);
-  // The row of slots lays out whatever it holds, so the slots' own effects stand beside it, at its place, where
-  // neither its layout nor the circle's fade reaches them.
   const Handle<Node> circle = magicCircle->GetNode();
   const Handle<Node> row = slotRoot ? slotRoot : circle;
-  const auto burst = [](const Handle<Node>& templ, const Handle<Node>& parent, Vec3 at) {
+  const auto burst = [](const Handle<Node>& templ, const Handle<Node>& parent) {
     const Handle<Node> made = Instantiate(templ, parent);
     ClientUtil::InitTransform(made);
-    made->SetLocalPosition(at);
     made->SetActive(true);
     DestroyAfter(made, 3);
   };
-  const auto atRow = [burst, row](const Handle<Node>& templ) { burst(templ, row->Parent(), row->LocalPosition()); };
-  atRow(startEnchantEff);
-  burst(startEnchantEff2, circle, {});
+  burst(startEnchantEff, row);
+  burst(startEnchantEff2, circle);
   co_await Seconds(0.33f);
   for (const auto& slot : slots) {
     if (!slot->selectedItem) {
@@ -347,7 +343,7 @@ Routine MythEnchantMenu::StartEnchant() {
     });
   }
   // The flash half a second in, while the panel fades and the card and the bar come forward, each on its own delay.
-  StartRoutine(ClientUtil::DelayAction(0.5f, [atRow, this] { atRow(enchantEff); }));
+  StartRoutine(ClientUtil::DelayAction(0.5f, [burst, row, this] { burst(enchantEff, row); }));
   for (const Handle<Widget>& faded : {buttonUI, magicStar, magicCircle}) {
     Tween::Alpha(faded, 0, 0.5f).Eased(Ease::OutSine).Delay(0.3f);
   }
