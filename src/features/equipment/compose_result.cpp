@@ -4,6 +4,7 @@
 #include "data/player/owned_items.h"
 #include "features/equipment/equipment_screens.h"
 #include "platform/scene/tween.h"
+#include "platform/scene/tweener.h"
 #include "ui/framework/screen.h"
 #include "ui/widgets/equipment/equip_item_viewer.h"
 #include "ui/widgets/equipment/equip_stat_viewer.h"
@@ -13,7 +14,6 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kRowSeconds = 0.075f;
-constexpr float kRevealFadeSeconds = 0.25f;
 
 std::string ColouredTierName(int tier) {
   return Format("[{0}]{1}[-]", MasterEquipment::GetTierColorHTML(tier), MasterEquipment::GetTierName(tier));
@@ -52,7 +52,6 @@ void EquipComposeResultPopup::Apply(const Ref<UserInfo>& user, const Handle<Node
   resultItem->Apply(user, newEquipInfo);
   resultItem->GetNode()->SetActive(false);
   title->SetActive(false);
-  revealed->SetActive(false);
   canCloseMsg->SetActive(false);
   for (int tier = 0; tier < tierEffs.Count(); ++tier) tierEffs[tier]->SetActive(tier == was->Tier);
   oldTier->SetText(ColouredTierName(was->Tier));
@@ -76,6 +75,8 @@ void EquipComposeResultPopup::Apply(const Ref<UserInfo>& user, const Handle<Node
     row->GetNode()->SetActive(true);
     created.Add(row);
   }
+  tierAlphaTweener->Sample(0);
+  lvAlphaTweener->Sample(0);
   StartRoutine(resultViewer->Compose(oldComposeInfos, composeItemsRoot,
                                      BindWeak([this] { StartRoutine(ShowChanged(), "ShowChanged"); })));
   SendToFather(EPopupMsg::UpdateBackBtn);
@@ -86,10 +87,9 @@ Routine EquipComposeResultPopup::ShowChanged() {
   resultItem->GetNode()->SetActive(true);
   SoundManager::Instance()->PlaySfx(showSound);
   co_await Seconds(0.3f);
-  // The tiers and levels fade in before the stat lines follow one by one.
-  revealed->Get<Widget>()->SetAlpha(0);
-  revealed->SetActive(true);
-  Tween::Alpha(revealed, 1, kRevealFadeSeconds);
+  // The tier and the highest level fade in; the stat lines follow one by one.
+  tierAlphaTweener->PlayForward();
+  lvAlphaTweener->PlayForward();
   for (const auto& row : created) {
     row->Show();
     co_await Seconds(kRowSeconds);

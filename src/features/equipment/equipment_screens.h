@@ -222,11 +222,12 @@ class EquipComposeResultPopup : public FastForwardScreen {
   Handle<EquipStatChangeViewer> statTemplate;
   List<Handle<Node>> tierEffs;
   Handle<EquipItemViewer> resultItem;
-  Handle<Node> revealed;  // the tier, level and stat lines, shown by the reveal
   Handle<Label> oldMaxLV;
   Handle<Label> newMaxLV;
   Handle<Label> oldTier;
   Handle<Label> newTier;
+  Handle<Tweener> tierAlphaTweener;
+  Handle<Tweener> lvAlphaTweener;
   Handle<Node> canCloseMsg;
   Ref<AudioClip> showSound;
   std::function<void()> onClose;  // [no-reflect]
