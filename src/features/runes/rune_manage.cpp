@@ -12,6 +12,7 @@
 #include "features/runes/rune_info.h"
 #include "features/runes/rune_rows.h"
 #include "features/runes/rune_sell.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/screen.h"
 #include "ui/framework/stacking_request.h"
 
@@ -54,11 +55,13 @@ void RuneDropArea::Spent(const List<std::string>& ids) {
   runeManageMenu->Send(EPopupMsg::NewUserInfoReceived, {user});
 }
 
+// A blocked area shows its empty look under the blocker and takes neither drops nor taps.
 void RuneDropArea::ChangeState(EState state) {
   curState = state;
   readyState->SetActive(state != EState::Use);
   useState->SetActive(state == EState::Use);
   if (blocker) blocker->SetActive(state == EState::Block);
+  if (const Handle<Widget> box = GetNode()->Get<Widget>()) box->touchable = state != EState::Block;
 }
 
 // The screen.
@@ -131,7 +134,7 @@ void RuneManageMenu::OnInvenItemClicked(const Handle<UIListItemDragRune>& row) {
   if (!row || !row->data) return;
   const Handle<RuneDropArea> area = CurDropArea();
   if (area->GetState() == RuneDropArea::EState::Use) {
-    area->TakeRune(row->data);
+    area->OnRuneDrop(*row);
     return;
   }
   runeInfoViewer->Open(row, user, this);

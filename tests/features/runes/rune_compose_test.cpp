@@ -251,4 +251,37 @@ TEST_F(ScreenTest, TheSaleTakesTwentyRunesAndShrinksItsLineToFitTheWidth) {
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// Once the sale holds a rune, a tap on another puts it in as a drop would: its row comes in from the tapped stone.
+// A blocked area is emptied and takes nothing, until it is ready again.
+TEST_F(ScreenTest, ATappedRuneComesIntoTheSaleFromItsStoneAndABlockedSaleTakesNone) {
+  for (const char* id : {"a", "b"}) {
+    const auto rune = New<RuneInfo>();
+    rune->objectId = id;
+    rune->MasterID = 2;  // sold for 100
+    rune->Count = 1;
+    user->allRunes.Add(rune);
+  }
+  const auto menu =
+      Open<RuneManageMenu>("RuneManageMenu", [&](auto screen) { screen->Apply(user, RuneManageType::Sell); });
+  const Handle<RuneSellArea> area = menu->runeSellArea;
+  ASSERT_TRUE(area->TakeRune(user->allRunes[0]));
+  engine->StepFor(0.3f);
+  const auto tapped = menu->AllRows().Find([](const auto& row) { return row->data && row->data->objectId == "b"; });
+  const Vec3 stone = tapped->stone->GetNode()->WorldPosition();
+  driver->Tap(tapped->GetNode()->Name());
+  engine->StepFrames(1);
+  ASSERT_EQ(area->targetRuneInfos.Count(), 2);
+  const Handle<Node> shown = area->targetRuneList->GetAllItems<UIListItemRune>().Last()->runeInfo;
+  EXPECT_LT((shown->WorldPosition() - stone).Length(), 30.0f) << "it starts where the rune was tapped";
+  engine->StepFor(0.3f);
+  EXPECT_LT(shown->LocalPosition().Length(), 0.01f) << "and settles into its cell";
+
+  area->ChangeState(RuneDropArea::EState::Block);
+  EXPECT_TRUE(area->targetRuneInfos.Empty());
+  EXPECT_FALSE(area->GetNode()->Get<Widget>()->touchable.value_or(true));
+  area->ChangeState(RuneDropArea::EState::Ready);
+  EXPECT_TRUE(area->GetNode()->Get<Widget>()->touchable.value_or(false));
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 }  // namespace
