@@ -159,7 +159,7 @@ void NewcomerHour::TakesTheChaptersClear(int nextChapter) {
   if (Scenes::Find<StoryOpenNotiPopup>()) {
     if (!bookSeen) Shot("new-book");
     bookSeen = true;
-    Tap("\"OK\"");
+    Tap("StoryOpenNotiPopup/close");
     driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
   }
   driver->Back();  // the chapter list, back to the hub

@@ -292,7 +292,7 @@ TEST_F(StoryRoad, ABookThatAChapterOpensIsPresentedAtTheClearAndItsBattleOffersA
   Shot("story-new-book");
   driver->Expect("StoryOpenNotiPopup/mainDesc", "A new book has opened: The Signal Fires of Greywatch");
   EXPECT_TRUE(Player()->NotiData->NewOpenedStoryDungeon.Contains(kSignalBook));
-  Tap("StoryOpenNotiPopup/ok");
+  Tap("StoryOpenNotiPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<StoryOpenNotiPopup>(); }, "the notice to close");
   driver->Back();  // from the chapters to the map
   driver->WaitFor("StoryDungeon");

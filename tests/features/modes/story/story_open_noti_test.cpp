@@ -29,7 +29,7 @@ TEST_F(StoryOpenNoti, NewBooksArePresentedOneAtATimeAndEachClosedNoticeTellsTheH
     EXPECT_EQ(notice->mainDesc->GetText(), "A new book has opened: " + book->GetName());
     if (book == books[1]) Shot("story-open-noti");
     hub->heard.Clear();
-    driver->Tap("StoryOpenNotiPopup/ok");
+    driver->Tap("StoryOpenNotiPopup/close");
     Settle();
     EXPECT_TRUE(hub->heard.Contains("NewStoryDungeonOpened StoryOpenNotiPopup")) << Text::Join(hub->heard, ", ");
   }
