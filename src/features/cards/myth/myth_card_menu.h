@@ -177,6 +177,7 @@ class MythEnchantSlot : public Component, public IRuneDrop, public PointerListen
   void ShowEnchantEff();
 
  protected:
+  void OnCreate() override { ShowEmpty(); }
   void OnDisable() override;
 
  private:
@@ -246,6 +247,9 @@ class MythEnchantMenu : public PopupController, public IRuneRowOwner {
   bool IsLevelBlinking() const { return levelTweener.IsRunning(); }
   void ReqClose() override;
   void Close() override;
+
+ protected:
+  void OnCreate() override;
 
  private:
   Routine UpdateByTime();

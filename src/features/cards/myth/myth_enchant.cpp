@@ -56,6 +56,8 @@ List<Ref<RuneInfo>> MythEnchantMenu::OfferedRunes(const UserInfo& user) {
   return runes;
 }
 
+void MythEnchantMenu::OnCreate() { addExpText->GetNode()->SetActive(false); }
+
 void MythEnchantMenu::Apply(const Handle<MenuCardViewer>& viewer, const Ref<UserInfo>& player) {
   cardViewer = viewer;
   user = player;
