@@ -112,7 +112,7 @@ void RuneManageMenu::UpdateRuneInven() {
     row->GetNode()->SetName(Format("ManageRune{0}", n));
     row->listener = this;
     row->dragPanel = dragPanel;
-    row->tooltip = rowTooltip;
+    row->tooltip = tooltipObj;
     row->manageType = manageType;
     row->UpdateUsingMark(user->BattleSetting);
     row->UpdateUserInfo(user, collected);

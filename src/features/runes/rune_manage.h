@@ -14,6 +14,12 @@ class RuneSellArea;
 struct RuneInfo;
 struct UserInfo;
 
+// A place of a rune that a scene numbers; nothing reads the number.
+class RuneDrop : public Component {
+ public:
+  int position = 0;
+};
+
 // Where runes are dropped on the management screen. It holds the runes chosen in it.
 class RuneDropArea : public Component, public IRuneDrop {
  public:
@@ -58,7 +64,7 @@ class RuneManageMenu : public ScenePopupController, public IRuneRowOwner {
   Handle<UIList> invenList;
   Handle<Label> invenCount;
   Handle<RuneInfoViewer> runeInfoViewer;
-  Handle<RuneInfoViewer> rowTooltip;  // [optional] what a held row shows of its rune
+  Handle<RuneInfoViewer> tooltipObj;  // [optional] what a held row shows of its rune
   Handle<Node> dragPanel;
 
   void Apply(const Ref<UserInfo>& player, ManageType type);
