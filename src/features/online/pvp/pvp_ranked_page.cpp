@@ -317,10 +317,12 @@ void PvPRankedPage::UpdateMatchBtn() {
   }
 }
 
+// The caption turns as the penalty's whole seconds run out, so that it is back the instant Join stops refusing.
 Routine PvPRankedPage::UpdatePenaltyText() {
-  while (user->GetPvPMatchPenaltyEndDate() > Now()) {
-    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(user->GetPvPMatchPenaltyEndDate() - Now(), false, true));
-    co_await RealSeconds(1);
+  for (TimeSpan left = user->GetPvPMatchPenaltyEndDate() - Now(); left > TimeSpan{};
+       left = user->GetPvPMatchPenaltyEndDate() - Now()) {
+    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
+    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
   }
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
 }

@@ -2,6 +2,7 @@
 
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/client/rooms/lobby_connection.h"
 #include "data/master/const_value.h"
@@ -285,9 +286,10 @@ void PvPArenaPage::UpdateMatchBtn() {
 
 Routine PvPArenaPage::UpdatePenaltyText() {
   const DateTime end = user->GetPvPMatchPenaltyEndDate();
-  while (end > Now()) {
-    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(end - Now(), false, true));
-    co_await RealSeconds(1);
+  // The caption turns as the penalty's whole seconds run out, so that it is back the instant ReqBattle stops refusing.
+  for (TimeSpan left = end - Now(); left > TimeSpan{}; left = end - Now()) {
+    LBStartMatchBtn->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
+    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
   }
   LBStartMatchBtn->SetText(ClientUtil::GetLocalStr("LABEL_REQ_PVP"));
 }
