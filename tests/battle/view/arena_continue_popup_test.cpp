@@ -32,15 +32,21 @@ class ArenaContinuePopupTest : public PopupTest {
   Handle<ArenaContinuePopup> view;
 };
 
-// What was taken stands a row each, named by its reward, the coins added up in a last row, and the coming stage by its
-// number from one, as the battle's own bar of it reads.
-TEST_F(ArenaContinuePopupTest, WhatWasTakenStandsARowEachWithTheCoinsLastAndTheComingStageIsNumberedFromOne) {
+// Two stages cleared, each giving its reward and its coins, and the third to come. What was taken stands a row each,
+// named by the stage that gave it, the coins of both added up in a last row named by what they are; the coming
+// stage's reward is named by its own number, so the rows behind and the row ahead read apart as the stage counter
+// numbers them. The list is as high as its rows: the coming reward stands right under it.
+TEST_F(ArenaContinuePopupTest, WhatWasTakenIsNamedByTheStageThatGaveItAndTheComingStageStandsRightUnderIt) {
+  box->data->StageNum = 2;
   Change([&] {
+    for (const int gold : {150, 300, 600}) state->User->reservedRewards.Add(New<GeneralReward>("Gold", gold));
+    for (const int coins : {10, 10, 15}) state->User->coinRewards.Add(New<GeneralReward>("ArenaContentCoin", coins));
     Take("Gold", 150);
     Take("ArenaContentCoin", 10);
     Take("Gold", 300);
     Take("ArenaContentCoin", 10);
   });
+  box->data->reward = New<GeneralReward>("Gold", 600);
   view = OpenBox<ArenaContinuePopup>(box);
   List<std::string> rows;
   for (const Handle<Node>& row : view->rewardGrid->ArrangedChildren()) {
@@ -48,9 +54,18 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenStandsARowEachWithTheCoinsLastAndTheC
     const Handle<RewardBar> bar = row->Get<RewardBar>();
     rows.Add(bar->GetName() + " " + bar->rewardValue->GetText());
   }
-  EXPECT_EQ(rows, (List<std::string>{"Gold 150", "Gold 300", "Arena coin 20"}));
-  EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 5");
+  EXPECT_EQ(rows, (List<std::string>{"Stage 1 150", "Stage 2 300", "Arena coin 20"}));
+  EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 3");
   EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
+  EXPECT_EQ(view->arenaCoinReward->GetName(), "Stage 3");
+
+  // No band: the list is its rows' height, and the coming reward stands a gap under it.
+  const Handle<Node> root = view->GetNode();
+  const Rect list = view->scrollView->BoundsIn(root);
+  const Rect coming = view->arenaStageReward->Get<Widget>()->BoundsIn(root);
+  EXPECT_NEAR(list.height, view->rewardGrid->Extent().y, 1);
+  EXPECT_GT(list.Bottom() - coming.Top(), 0);
+  EXPECT_LT(list.Bottom() - coming.Top(), 30) << "the gap between what was taken and what comes";
   Shot("arena-continue-rows");
 }
 
@@ -73,17 +88,19 @@ TEST_F(ArenaContinuePopupTest, TheComingStagesArenaCoinsStandUnderItsReward) {
   EXPECT_FALSE(view->arenaCoinReward->IsActive());
 }
 
-// The rows stand one under another, so the list scrolls once they pass two lines of one row each.
-TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList) {
-  const List<std::string> kinds = {"Gold", "Cash", "Stamina", "SoulStone", "ArenaContentCoin"};
+// The rows stand one under another, so the list may scroll once they pass two lines of one row each. It is as high
+// as its rows, never with an empty band under them, up to five and a half rows: the half says that more lie below.
+TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesAndShowsFiveAndAHalfRowsAtMost) {
   struct Case {
-    int kinds;
+    int rows;
     bool scrolls;
+    float shown;  // rows in sight
   };
-  for (const Case& c : {Case{2, false}, Case{3, true}, Case{5, true}}) {
+  for (const Case& c : {Case{2, false, 2}, Case{3, true, 3}, Case{5, true, 5}, Case{8, true, 5.5f}}) {
     Change([&] {
       state->takenItems.Clear();
-      for (int kind = 0; kind < c.kinds; ++kind) Take(kinds[kind], 150);
+      for (int row = 0; row < c.rows - 1; ++row) Take("Gold", 100 + row);
+      Take("ArenaContentCoin", 10);
     });
     if (!view) {
       view = OpenBox<ArenaContinuePopup>(box);
@@ -91,10 +108,13 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenScrollsOnceItPassesTwoLinesOfTheList)
       view->Apply(shown);
       Settle();
     }
-    EXPECT_EQ(ShownRows(), c.kinds);
-    EXPECT_EQ(view->scrollView->IsEnabled(), c.scrolls) << c.kinds << " rows";
+    EXPECT_EQ(ShownRows(), c.rows);
+    EXPECT_EQ(view->scrollView->IsEnabled(), c.scrolls) << c.rows << " rows";
+    const float extent = view->rewardGrid->Extent().y;
+    EXPECT_NEAR(view->scrollView->BoundsIn(view->GetNode()).height, extent * c.shown / c.rows, 1) << c.rows << " rows";
+    if (c.rows == 5) Shot("arena-continue-five-rows");
   }
-  Shot("arena-continue-five-rows");
+  Shot("arena-continue-eight-rows");
 }
 
 }  // namespace

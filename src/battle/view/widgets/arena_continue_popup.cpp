@@ -16,22 +16,49 @@
 namespace {
 
 constexpr const char* kCoin = "ArenaContentCoin";
+constexpr float kRowsInSight = 5.5f;  // of a list that scrolls
 
 }  // namespace
 
-List<Ref<GeneralReward>> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken) {
-  List<Ref<GeneralReward>> rows;
+List<ArenaContinuePopup::TakenRow> ArenaContinuePopup::Rows(const List<Ref<GeneralReward>>& taken,
+                                                            const List<int>& stages) {
+  List<TakenRow> rows;
   int coins = 0;
-  for (const Ref<GeneralReward>& reward : taken) {
+  for (int i = 0; i < taken.Count(); ++i) {
+    const Ref<GeneralReward>& reward = taken[i];
     if (!reward) continue;
     if (reward->RewardType == kCoin) {
       coins += reward->RewardValue;
     } else {
-      rows.Add(reward);
+      rows.Add({reward, stages.GetOr(i, -1)});
     }
   }
-  if (coins > 0) rows.Add(New<GeneralReward>(kCoin, coins));
+  if (coins > 0) rows.Add({New<GeneralReward>(kCoin, coins), -1});
   return rows;
+}
+
+List<int> ArenaContinuePopup::TakenAt(const List<Ref<GeneralReward>>& taken,
+                                      const List<List<Ref<GeneralReward>>>& given) {
+  List<List<bool>> used;
+  for (const List<Ref<GeneralReward>>& stage : given) used.Add(List<bool>::Filled(stage.Count(), false));
+  const auto same = [](const Ref<GeneralReward>& a, const Ref<GeneralReward>& b) {
+    return a && b && a->RewardType == b->RewardType && a->RewardValue == b->RewardValue && a->Extra == b->Extra;
+  };
+  List<int> stages;
+  int reached = 0;
+  for (const Ref<GeneralReward>& reward : taken) {
+    bool found = false;
+    for (int s = reached; s < given.Count() && !found; ++s) {
+      for (int k = 0; k < given[s].Count() && !found; ++k) {
+        if (used[s][k] || !same(given[s][k], reward)) continue;
+        used[s][k] = true;
+        reached = s;
+        found = true;
+      }
+    }
+    stages.Add(reached);
+  }
+  return stages;
 }
 
 bool ArenaContinuePopup::Scrolls(int rows, int perLine) { return perLine > 0 && (rows - 1) / perLine > 1; }
@@ -54,27 +81,45 @@ void ArenaContinuePopup::OnOpen(const Ref<GameMaster>& engine, const Handle<Batt
 void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   data = box ? box.As<IGPB_ArenaContinue>() : nullptr;
   InGamePopupView::Apply(box);
-  for (const Handle<RewardBar>& row : rows_) Destroy(row->GetNode());
+  for (const Handle<RewardBar>& row : rows_) {
+    row->GetNode()->SetActive(false);  // gone from the list's layout now; destroyed at the frame's end
+    Destroy(row->GetNode());
+  }
   rows_.Clear();
   if (rowTemplate) rowTemplate->SetActive(false);
   List<Ref<GeneralReward>> taken;
   for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
     if (item && item->Reward) taken.Add(item->Reward);
   }
-  const List<Ref<GeneralReward>> rows = Rows(taken);
-  for (int index = 0; index < rows.Count(); ++index) {
+  // What each stage cleared so far gave, to name each row by its stage as the stage counter numbers it, from one.
+  const int cleared = data && data->data ? data->data->StageNum : 0;
+  const Ref<BattleUser> player = master->User();
+  List<List<Ref<GeneralReward>>> given;
+  for (int stage = 0; stage < cleared; ++stage) {
+    List<Ref<GeneralReward>> gave;
+    if (player && player->reservedRewards.GetOr(stage)) gave.Add(player->reservedRewards[stage]);
+    if (player && player->coinRewards.GetOr(stage)) gave.Add(player->coinRewards[stage]);
+    given.Add(gave);
+  }
+  const List<TakenRow> rows = Rows(taken, TakenAt(taken, given));
+  for (const TakenRow& entry : rows) {
     const Handle<RewardBar> original = rowTemplate ? rowTemplate : arenaStageReward;
     const Handle<Node> copy = Instantiate(original->GetNode(), rewardGrid->GetNode());
     copy->SetActive(true);
     copy->SetLocalPosition({});
     copy->SetLocalScale({1, 1, 1});
     const Handle<RewardBar> row = copy->Get<RewardBar>();
-    row->ApplyReserved(0, rows[index]->ToDictionary());
-    row->SetName(rows[index]->GetName());
+    row->ApplyReserved(entry.stage + 1, entry.reward->ToDictionary());
+    // The coins of every stage together are no one stage's: their row is named by what they are.
+    if (entry.stage < 0) row->SetName(entry.reward->GetName());
     rows_.Add(row);
   }
   rewardGrid->Reposition();
-  if (scrollView) scrollView->SetEnabled(Scrolls(rows.Count(), PerLine(rewardGrid)));
+  const bool scrolls = Scrolls(rows.Count(), PerLine(rewardGrid));
+  if (scrollView) {
+    scrollView->SetEnabled(scrolls);
+    FitList(rows.Count(), scrolls);
+  }
   if (data && data->data && data->data->reward) {
     // Numbered from one, as the battle's own bar of the stage's reward is.
     arenaStageReward->ApplyReserved(data->data->StageNum + 1, data->data->reward->ToDictionary());
@@ -82,7 +127,6 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   // The stage gives its arena coins besides: the battle's bar shows them beside its reward, and so does the offer.
   if (arenaCoinReward) {
     const int stage = data && data->data ? data->data->StageNum : -1;
-    const Ref<BattleUser> player = master->User();
     const bool coins = player && stage >= 0 && stage < player->coinRewards.Count() && player->coinRewards[stage];
     arenaCoinReward->SetActive(coins);
     if (coins) arenaCoinReward->ApplyReserved(stage + 1, player->coinRewards[stage]->ToDictionary());
@@ -93,6 +137,17 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
     scouter->target = status && status->monsterSkillView ? status->monsterSkillView->scrollView : Handle<Node>();
     scouter->SetEnabled(bool(scouter->target));  // without the list, the area would drag itself
   }
+}
+
+// The list is as high as its rows, so that no empty band parts it from the coming stage's reward, up to five and a
+// half rows: a run's longest list of eight scrolls, and the half row says that more lie below.
+void ArenaContinuePopup::FitList(int rows, bool scrolls) {
+  scrollView->GetNode()->SetActive(rows > 0);
+  if (rows == 0) return;
+  const float extent = rewardGrid->Extent().y;
+  const float row = extent / static_cast<float>(rows);  // a row with its share of the gaps
+  scrollView->SetHeight(scrolls ? std::min(extent, row * kRowsInSight) : extent);
+  scrollView->ResetPosition();
 }
 
 void ArenaContinuePopup::Answer(const std::string& action, int param1) {

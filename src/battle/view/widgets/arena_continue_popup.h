@@ -31,9 +31,18 @@ class ArenaContinuePopup : public InGamePopupView {
   void StartScouter();
   void EndScouter();
 
+  // A row of what was taken, and the stage (from 0) that gave it; -1 for the coins of every stage added up.
+  struct TakenRow {
+    Ref<GeneralReward> reward;
+    int stage = -1;
+  };
   // What was taken so far: a row for each reward in the order taken, but the arena's coins, which add up into one
-  // last row. Each row is named by its reward: its place in the list is no stage's number.
-  static List<Ref<GeneralReward>> Rows(const List<Ref<GeneralReward>>& taken);
+  // last row. `stages` holds the stage of each taken reward (TakenAt).
+  static List<TakenRow> Rows(const List<Ref<GeneralReward>>& taken, const List<int>& stages);
+  // The stage (from 0) at which each reward was taken. Each cleared stage gives what `given` lists for it (its
+  // reserved reward, then its arena coins), in stage order; a reward that no stage gives, a monster's drop, was taken
+  // at the stage reached so far. A reward's place in the list is no stage's number: a stage gives one or two.
+  static List<int> TakenAt(const List<Ref<GeneralReward>>& taken, const List<List<Ref<GeneralReward>>>& given);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);
   // The rows that one line of the grid holds: a column's one, a table's columns, a grid's cells.
@@ -44,5 +53,6 @@ class ArenaContinuePopup : public InGamePopupView {
 
  private:
   void Answer(const std::string& action, int param1);
+  void FitList(int rows, bool scrolls);
   List<Handle<RewardBar>> rows_;
 };
