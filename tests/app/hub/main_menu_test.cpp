@@ -478,6 +478,29 @@ TEST_F(HubTest, TheHomeButtonAndTheShopBarGiveWayToAWaitBox) {
   EXPECT_EQ(hub->bottomBtnRoot->LocalPosition().y, lifted);
 }
 
+// A box over the map takes the bar's buttons away, and the bar itself stays under its dim as the rest of the frame
+// does, over the map's bottom edge: what lies below the island there never shows through. Only immersion slides it.
+TEST_F(HubTest, ABoxOverTheMapLeavesTheBottomBarUnderItsDimAndOnlyImmersionSlidesItAway) {
+  const Handle<Node> bar = hub->shopUI->GetNode()->Parent()->Find("bottomBar");
+  ASSERT_TRUE(bar);
+  // Where the bar's top edge stands on screen, from the window's bottom; its plate reaches on below the window.
+  const auto barTop = [&] { return SeenPlace(*frontEnd, bar).Top(); };
+  hub->OnBack();  // "Leave Vorendal?"
+  engine->StepFor(0.5f);
+  ASSERT_EQ(hub->GetPopupCount(), 1);
+  EXPECT_FALSE(hub->shopUI->IsActive()) << "the bar's buttons give way to the box";
+  EXPECT_TRUE(bar->IsActiveInScene());
+  EXPECT_NEAR(barTop(), 96, 1) << "the bar covers the map's bottom edge";
+  Shot("hub-box-over-the-bar");
+
+  hub->SetEmersiveMode(true, 0);
+  engine->Step();
+  EXPECT_LE(barTop(), 0) << "immersion slides the bar out of sight";
+  hub->SetEmersiveMode(false, 0);
+  engine->Step();
+  EXPECT_NEAR(barTop(), 96, 1);
+}
+
 TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   hub->OpenFriendMenu();
   hub->OpenMailMenu();
