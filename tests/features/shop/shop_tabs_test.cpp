@@ -52,8 +52,8 @@ TEST_F(ShopTabsTest, ALitBadgeLeavesItsTabsNameReadable) {
   Shot("shop-tab-badges");
 }
 
-// The shop's root tabs all stand whole on the screen, their badges lit, with their names at a readable size, at each
-// size: none waits past the end of the bar for a drag.
+// The shop's root tabs all stand whole on the screen, their badges lit and clear of the hub's top bar, with their
+// names at a readable size, at each size: none waits past the end of the bar for a drag.
 TEST_F(ShopTabsTest, EveryRootTabShowsWholeWithItsBadgeAndAReadableName) {
   const auto tokens = New<TokenShopInfo>();  // the tokens' page shows with a shop of its own
   tokens->TokenShopID = 1;
@@ -73,6 +73,7 @@ TEST_F(ShopTabsTest, EveryRootTabShowsWholeWithItsBadgeAndAReadableName) {
     engine->StepFrames(3);
     const std::string at = " at " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
     const Rect window{0, 0, frontEnd->Size().x, frontEnd->Size().y};
+    const float barBottom = window.Top() - 72 * Screen::Scale();  // the page stands under the hub's 72-unit bar
     const List<SeenWidget> seen = frontEnd->VisibleWidgets();
     // Drawn, unclipped and inside the window.
     const auto whole = [&](const Handle<Node>& node) {
@@ -89,6 +90,9 @@ TEST_F(ShopTabsTest, EveryRootTabShowsWholeWithItsBadgeAndAReadableName) {
         if (!badge->Name().ends_with("Noti")) continue;
         ++badges;
         EXPECT_TRUE(whole(badge)) << tab->Name() << "'s badge" << at;
+        // On its tab, clear of the hub's top bar over the page.
+        const int i = seen.FindIndex([&](const SeenWidget& one) { return one.node == badge; });
+        if (i >= 0) EXPECT_LE(seen[i].place.Top(), barBottom + 0.5f) << tab->Name() << "'s badge over the bar" << at;
       }
       const Handle<Node> chosen = tab->Find("Selected");
       const Handle<Label> name =
