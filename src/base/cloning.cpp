@@ -113,7 +113,7 @@ class ClonePlan {
         if (IsCloned(field)) {
           cloned_.push_back({&field, ShapeOf(*field.type), {}});
         } else {
-          assigned_.push_back({AssignmentOf(*field.type), field.offset, field.type});
+          assigned_.push_back({AssignmentOf(*field.type), field.offset, field.type, ElementsOf(*field.type)});
         }
       } else if (!spans_.empty() && spans_.back().offset + spans_.back().size == field.offset) {
         spans_.back().size += field.type->size;
@@ -181,14 +181,21 @@ class ClonePlan {
   // shared records, and clones of their own that read alike in turn. A clone that could differ, or a field that this
   // cannot tell, answers no.
   bool ReadsAlike(const char* from, const char* copy) const {
-    uint64_t differ = 0;
-    for (const auto [offset, mask] : words_) {
+    // Nearly every record compared reads alike, so every word is read: four at a time, with one test at the end.
+    const auto differs = [&](const Word& word) {
       uint64_t a;
       uint64_t b;
-      std::memcpy(&a, from + offset, 8);
-      std::memcpy(&b, copy + offset, 8);
-      differ |= (a ^ b) & mask;
+      std::memcpy(&a, from + word.offset, 8);
+      std::memcpy(&b, copy + word.offset, 8);
+      return (a ^ b) & word.mask;
+    };
+    uint64_t differ = 0;
+    const Word* word = words_.data();
+    const Word* const end = word + words_.size();
+    for (; end - word >= 4; word += 4) {
+      differ |= differs(word[0]) | differs(word[1]) | differs(word[2]) | differs(word[3]);
     }
+    for (; word != end; ++word) differ |= differs(*word);
     if (differ) return false;
     for (const Assignment& field : assigned_) {
       if (!field.Same(from + field.offset, copy + field.offset)) return false;
@@ -249,11 +256,15 @@ class ClonePlan {
 
   // Most fields that are copied are texts, shared records and lists, and most of them are empty in the record and in
   // its fresh clone alike: those are told apart here rather than behind the type's own copy.
+  // A list of numbers or of shared references, which keeps its elements side by side, is told apart as the plan is
+  // made, so that a comparison walks it without asking its type again.
   enum class Way : uint8_t { Text, Reference, Container, Other };
+  enum class Elements : uint8_t { Other, Plain, References };
   struct Assignment {
     Way way;
     size_t offset;
     const TypeInfo* type;
+    Elements elements;
 
     void Run(char* to, const char* from) const {
       switch (way) {
@@ -282,14 +293,14 @@ class ClonePlan {
         case Way::Text: return At<std::string>(from) == At<std::string>(copy);
         case Way::Reference: return SameReference(At<RefBase>(from), At<RefBase>(copy));
         case Way::Container:
-          if (type->kind == TypeKind::List && (type->element->trivial || IsReference(*type->element))) {
-            // A list keeps its elements side by side: numbers are compared as their bytes, records by which they are.
+          if (elements != Elements::Other) {
+            // Numbers are compared as their bytes, records by which they are.
             const int count = type->count(from);
             if (count != type->count(copy)) return false;
             if (count == 0) return true;
             const char* a = static_cast<const char*>(type->at(from, 0));
             const char* b = static_cast<const char*>(type->at(copy, 0));
-            if (type->element->trivial) return SameBytes(a, b, count * type->element->size);
+            if (elements == Elements::Plain) return SameBytes(a, b, count * type->element->size);
             for (int i = 0; i < count; ++i, a += sizeof(RefBase), b += sizeof(RefBase)) {
               if (!SameReference(At<RefBase>(a), At<RefBase>(b))) return false;
             }
@@ -303,6 +314,11 @@ class ClonePlan {
   };
   static bool IsReference(const TypeInfo& type) {
     return (type.kind == TypeKind::Record || type.kind == TypeKind::Shared) && type.size == sizeof(RefBase);
+  }
+  static Elements ElementsOf(const TypeInfo& type) {
+    if (type.kind != TypeKind::List || !type.element) return Elements::Other;
+    if (type.element->trivial) return Elements::Plain;
+    return IsReference(*type.element) ? Elements::References : Elements::Other;
   }
   static Way AssignmentOf(const TypeInfo& type) {
     switch (type.kind) {

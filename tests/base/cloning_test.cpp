@@ -185,6 +185,19 @@ TEST(Cloning, ACloneReadsAsItsSourceUntilTheSourceChangesWhatAFreshCloneWouldHol
   EXPECT_FALSE(ReadsAsClone(*keeper, *CloneRecord(*keeper, clonable), clonable));
 }
 
+// Every plain field counts, wherever it lies among the words of the record.
+TEST(Cloning, AChangeOfAnyPlainFieldReadsUnlikeTheClone) {
+  const ClassInfo& clonable = ClassOf<Copyable>();
+  for (const FieldInfo& field : ClassOf<Ledger>().Fields()) {
+    SCOPED_TRACE(field.name);
+    const auto ledger = New<Ledger>();
+    const auto clone = CloneRecord(*ledger, clonable);
+    EXPECT_TRUE(ReadsAsClone(*ledger, *clone, clonable));
+    SetField(*ledger, field.name, 1);
+    EXPECT_FALSE(ReadsAsClone(*ledger, *clone, clonable));
+  }
+}
+
 // A clone after another shares with it each record of a list that still reads alike in its place, and the earlier
 // clone keeps showing what the source was when it was made.
 TEST(Cloning, ACloneAfterAnotherSharesOnlyTheRecordsThatReadAlike) {

@@ -66,6 +66,23 @@ struct Den : Copyable {
   Ref<List<Ref<Pet>>> litter = New<List<Ref<Pet>>>();
 };
 
+// A keeper's day in plain numbers, more words of them than a comparison reads at once, some with padding between.
+struct Ledger : Copyable {
+  using ClonedByCopy = Ledger;
+
+  int64_t fed = 0;
+  bool open = false;
+  int64_t visitors = 0;
+  double takings = 0;
+  int32_t pens = 0;
+  bool rain = false;
+  int64_t staff = 0;
+  int64_t feedStock = 0;
+  uint32_t repairs = 0;
+  int64_t tickets = 0;
+  bool closed = false;
+};
+
 struct Drove : Herd {
   double pace = 1;
 };
