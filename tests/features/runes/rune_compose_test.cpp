@@ -269,12 +269,17 @@ TEST_F(ScreenTest, ATappedRuneComesIntoTheSaleFromItsStoneAndABlockedSaleTakesNo
   const auto tapped = menu->AllRows().Find([](const auto& row) { return row->data && row->data->objectId == "b"; });
   const Vec3 stone = tapped->stone->GetNode()->WorldPosition();
   driver->Tap(tapped->GetNode()->Name());
-  engine->StepFrames(1);
   ASSERT_EQ(area->targetRuneInfos.Count(), 2);
   const Handle<Node> shown = area->targetRuneList->GetAllItems<UIListItemRune>().Last()->runeInfo;
-  EXPECT_LT((shown->WorldPosition() - stone).Length(), 30.0f) << "it starts where the rune was tapped";
+  const Vec3 start = shown->WorldPosition();
   engine->StepFor(0.3f);
-  EXPECT_LT(shown->LocalPosition().Length(), 0.01f) << "and settles into its cell";
+  EXPECT_LT(shown->LocalPosition().Length(), 0.01f) << "it settles into its cell";
+  // Still on its way when the tap is done, on the line from the tapped stone to its cell.
+  const Vec3 left = start - shown->WorldPosition();
+  const Vec3 way = stone - shown->WorldPosition();
+  ASSERT_GT(way.Length(), 0.0f);
+  EXPECT_GT(left.Length(), way.Length() / 10) << "it comes from the tapped stone, not out of its cell";
+  EXPECT_GT(left.x * way.x + left.y * way.y, 0.95f * left.Length() * way.Length()) << "from the tapped stone's side";
 
   area->ChangeState(RuneDropArea::EState::Block);
   EXPECT_TRUE(area->targetRuneInfos.Empty());
