@@ -131,6 +131,22 @@ class ClonePlan {
         words_.back().mask |= uint64_t{0xFF} << (at % 8 * 8);
       }
     }
+    // Read two words at a time: a word and the one after it, whose bytes of other fields its mask leaves out, as long
+    // as that one still lies within the words of the record. A last word alone is read by itself.
+    std::vector<Word> alone;
+    const uint32_t wordsEnd = words_.empty() ? 0 : words_.back().offset + 8;
+    for (size_t i = 0; i < words_.size(); ++i) {
+      const Word& word = words_[i];
+      if (i + 1 < words_.size() && words_[i + 1].offset == word.offset + 8) {
+        pairs_.push_back({word.offset, {word.mask, words_[i + 1].mask}});
+        ++i;
+      } else if (word.offset + 16 <= wordsEnd) {
+        pairs_.push_back({word.offset, {word.mask, 0}});
+      } else {
+        alone.push_back(word);
+      }
+    }
+    words_ = std::move(alone);
   }
 
   const ClassInfo& Clonable() const { return clonable_; }
@@ -181,22 +197,25 @@ class ClonePlan {
   // shared records, and clones of their own that read alike in turn. A clone that could differ, or a field that this
   // cannot tell, answers no.
   bool ReadsAlike(const char* from, const char* copy) const {
-    // Nearly every record compared reads alike, so every word is read: four at a time, with one test at the end.
-    const auto differs = [&](const Word& word) {
+    // Nearly every record compared reads alike, so every word is read, two at a time, with one test at the end.
+    uint64_t first = 0;
+    uint64_t second = 0;
+    for (const Pair& pair : pairs_) {
+      uint64_t a[2];
+      uint64_t b[2];
+      std::memcpy(a, from + pair.offset, 16);
+      std::memcpy(b, copy + pair.offset, 16);
+      first |= (a[0] ^ b[0]) & pair.mask[0];
+      second |= (a[1] ^ b[1]) & pair.mask[1];
+    }
+    for (const auto [offset, mask] : words_) {
       uint64_t a;
       uint64_t b;
-      std::memcpy(&a, from + word.offset, 8);
-      std::memcpy(&b, copy + word.offset, 8);
-      return (a ^ b) & word.mask;
-    };
-    uint64_t differ = 0;
-    const Word* word = words_.data();
-    const Word* const end = word + words_.size();
-    for (; end - word >= 4; word += 4) {
-      differ |= differs(word[0]) | differs(word[1]) | differs(word[2]) | differs(word[3]);
+      std::memcpy(&a, from + offset, 8);
+      std::memcpy(&b, copy + offset, 8);
+      first |= (a ^ b) & mask;
     }
-    for (; word != end; ++word) differ |= differs(*word);
-    if (differ) return false;
+    if (first | second) return false;
     for (const Assignment& field : assigned_) {
       if (!field.Same(from + field.offset, copy + field.offset)) return false;
     }
@@ -468,7 +487,12 @@ class ClonePlan {
     uint32_t offset;  // a multiple of 8, from the start of the record, which is at least as aligned
     uint64_t mask;    // of the bytes that are plain fields'
   };
-  std::vector<Word> words_;
+  struct Pair {
+    uint32_t offset;
+    uint64_t mask[2];  // of the word at the offset and of the one after it
+  };
+  std::vector<Pair> pairs_;
+  std::vector<Word> words_;  // the last word, where it is not read with the one before it
   std::vector<Assignment> assigned_;
   std::vector<ClonedField> cloned_;
   bool byCopy_ = false;

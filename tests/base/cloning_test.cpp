@@ -185,15 +185,15 @@ TEST(Cloning, ACloneReadsAsItsSourceUntilTheSourceChangesWhatAFreshCloneWouldHol
   EXPECT_FALSE(ReadsAsClone(*keeper, *CloneRecord(*keeper, clonable), clonable));
 }
 
-// Every plain field counts, wherever it lies among the words of the record.
-TEST(Cloning, AChangeOfAnyPlainFieldReadsUnlikeTheClone) {
+// Every field counts, wherever it lies among the words of the record.
+TEST(Cloning, AChangeOfAnyFieldReadsUnlikeTheClone) {
   const ClassInfo& clonable = ClassOf<Copyable>();
   for (const FieldInfo& field : ClassOf<Ledger>().Fields()) {
     SCOPED_TRACE(field.name);
     const auto ledger = New<Ledger>();
     const auto clone = CloneRecord(*ledger, clonable);
     EXPECT_TRUE(ReadsAsClone(*ledger, *clone, clonable));
-    SetField(*ledger, field.name, 1);
+    SetField(*ledger, field.name, field.type->kind == TypeKind::Text ? Value("Tom") : Value(1));
     EXPECT_FALSE(ReadsAsClone(*ledger, *clone, clonable));
   }
 }

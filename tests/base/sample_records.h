@@ -66,13 +66,15 @@ struct Den : Copyable {
   Ref<List<Ref<Pet>>> litter = New<List<Ref<Pet>>>();
 };
 
-// A keeper's day in plain numbers, more words of them than a comparison reads at once, some with padding between.
+// A keeper's day in plain numbers over more words than a comparison reads at once, some with padding between, and a
+// text among them.
 struct Ledger : Copyable {
   using ClonedByCopy = Ledger;
 
   int64_t fed = 0;
   bool open = false;
   int64_t visitors = 0;
+  std::string keeper;
   double takings = 0;
   int32_t pens = 0;
   bool rain = false;
