@@ -236,6 +236,7 @@ void ExpFeedPage::ExpItemChanged() {
   const int expected = ExpectedLevel(total);
   const std::string colour = under ? "00FF00" : "FF0000";
   ShowExpectedOnCard(expected, none, colour);
+  previewOnCard = !none;
   Blink(expected != ShownLevel());
   for (const auto& box : createdItems) box->SetInteractable(under);
   expText->SetText(Format("{0} / {1}", total, maxExp));
@@ -269,13 +270,16 @@ float ExpFeedPage::StartFeed(int levels) {
 
 void ExpFeedPage::OnClose() {
   extraUI->SetActive(false);
-  if (levelTweener) {
+  const bool blinked = static_cast<bool>(levelTweener);
+  if (blinked) {
     levelTweener->SetEnabled(false);
     Destroy(levelTweener);
     levelTweener = nullptr;
     if (const auto label = BlinkingLabel()) label->SetAlpha(1);
-    if (cardViewer && ci) cardViewer->UpdateCardLevelText(ci);
   }
+  // A preview that reached no other level never blinked, yet its colour is on the card's level: it goes with the page.
+  if ((blinked || previewOnCard) && cardViewer && ci) cardViewer->UpdateCardLevelText(ci);
+  previewOnCard = false;
   if (lastFeedID >= 0) Preferences::SetInt("LastFeedCardID", lastFeedID);
 }
 

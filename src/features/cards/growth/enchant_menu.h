@@ -124,6 +124,7 @@ class ExpFeedPage : public Component {
   void FeedChosen(const Handle<Menu>& menu, FeedCall feed, const ShortagePrompt& prompt);
 
   Handle<Tweener> levelTweener;
+  bool previewOnCard = false;  // the card's level label shows the coloured preview
 };
 
 // The card menu's enchant page: experience items raise the card's level up to its grade's limit.

@@ -957,3 +957,29 @@ TEST_F(CardMenuTest, LeavingTheEnchantPageStopsTheBlinkAndShowsTheCardsOwnLevel)
   engine->StepFor(0.6f);
   EXPECT_EQ(level->GetAlpha(), 1) << "the blink is gone";
 }
+
+// A unit that reaches no other level still colours the card's level as a preview; leaving the page takes the colour
+// away with the preview, though nothing blinked.
+TEST_F(CardMenuTest, LeavingTheEnchantPageTakesThePreviewsColourOffALevelThatDidNotChange) {
+  user->Gold = 100000;
+  const auto item = New<InventoryItem>();
+  item->ItemType = "CardExp1";
+  item->Amount = 1;
+  user->Inventory.Add(item);
+  const Ref<CardInfo> hero = user->allCards[0];
+  hero->Level = 10;
+  hero->CurrentExp = 0;
+  ASSERT_GT(hero->GetReqExp(hero->Level), 50) << "more than one small unit gives";
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  const Handle<Label> level = menu->GetSelectedCardViewer()->level;
+  const std::string own = ClientUtil::GetLocalStr("CODE_LV", false, hero->level());
+  driver->Tap("enchant");
+  Settle();
+  driver->Tap("expItem0/add");
+  Settle();
+  ASSERT_EQ(StripMarkup(level->GetText()), own) << "the unit is too small for the next level";
+  ASSERT_NE(level->GetText(), own) << "the preview colours the level";
+  driver->Back();
+  Settle();
+  EXPECT_EQ(level->GetText(), own);
+}
