@@ -16,6 +16,8 @@
 
 namespace {
 
+const Ref<CardInfoInBattle> kNoCard;  // made before the program starts: finding a card asks no guard
+
 // A pre-applied skill that changes the player's side once. `amount` is the sum of its two parameters.
 using UserStatChange = void (*)(BattleUser& user, const PreApplySkill& skill, double amount);
 
@@ -90,19 +92,23 @@ const BattleUser::IndexEntry* BattleUser::IndexedPlace(int cardID) const {
   }
 }
 
+// A replay asks for some eighty cards an action: a hit makes no call, and only the walk after a miss holds registers.
 const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
-  static const Ref<CardInfoInBattle> none;
   const auto& cards = cardinfos.Items();
   if (const IndexEntry* entry = IndexedPlace(cardID)) {
     const size_t place = entry->place;
     if (place < cards.size() && cards[place] && cards[place]->ID == cardID) return cards[place];
   }
-  for (const Ref<CardInfoInBattle>& card : cards) {
+  return FindCardByWalk(cardID);
+}
+
+const Ref<CardInfoInBattle>& BattleUser::FindCardByWalk(int cardID) const {
+  for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) {
     if (card->ID != cardID) continue;
     IndexCards();
     return card;
   }
-  return none;
+  return kNoCard;
 }
 
 void BattleUser::WarmCards(const List<int>& ids) const {

@@ -151,6 +151,7 @@ struct BattleUser : CCClonable {
 
   void IndexCards() const;
   const IndexEntry* IndexedPlace(int cardID) const;
+  [[gnu::noinline]] const Ref<CardInfoInBattle>& FindCardByWalk(int cardID) const;
 
   // Open addressing over the ids of `cardinfos` as they were when last indexed: the first place of each id, in a table
   // of a power of two at least twice as long as the list.
