@@ -67,6 +67,25 @@ void SpritePages::ForgetOutgrownLoners() {
   }
 }
 
+void SpritePages::LetGo(const std::unordered_set<const Surface*>& gone) {
+  const auto isGone = [&gone](const Surface* surface) { return gone.contains(surface); };
+  for (auto& [entry, picture] : pictures_) {
+    std::erase_if(picture.levels, [&](const auto& level) {
+      if (!isGone(level.second.surface)) return false;
+      picture.shown.erase(level.first);
+      return true;
+    });
+  }
+  const size_t pageSize = static_cast<size_t>(pageSize_);
+  pixelsHeld_ -=
+      pageSize * pageSize * std::erase_if(pages_, [&](const Page& page) { return isGone(page.surface.get()); });
+  std::erase_if(loners_, [&](const std::unique_ptr<Surface>& loner) {
+    if (!isGone(loner.get())) return false;
+    pixelsHeld_ -= static_cast<size_t>(loner->Width()) * loner->Height();
+    return true;
+  });
+}
+
 TextureRegion SpritePages::Shown(Picture& picture, int level) {
   picture.shown[level] = frame_;
   return picture.levels.at(level);

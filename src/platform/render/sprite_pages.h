@@ -17,8 +17,9 @@ struct TextureRegion {
 
 // The built-in vector pictures, rasterised at about the size they are shown at and packed into shared pages, so that
 // they are sharp in every window and a screen takes few batches. A page's texture holds only the rows that its
-// pictures have reached, doubling them as it fills.
-class SpritePages {
+// pictures have reached, doubling them as it fills. The pages and pictures whose pixels only a closing device holds
+// are let go, and rasterised again when they are next shown.
+class SpritePages final : public PictureKeeper {
  public:
   static SpritePages& Shared();
   explicit SpritePages(int pageSize = 2048, size_t budgetPixels = size_t{24} << 20);
@@ -56,6 +57,7 @@ class SpritePages {
   // Frees the pictures too large for a page at sizes that another size of theirs has replaced a while ago.
   void ForgetOutgrownLoners();
   TextureRegion Store(const Image& image);
+  void LetGo(const std::unordered_set<const Surface*>& gone) override;
 
   int pageSize_;
   size_t budgetPixels_;

@@ -16,6 +16,12 @@ std::atomic<uint64_t> lastVersion = 0;  // art may be made on a worker
 std::mutex heldMutex;
 std::unordered_set<Surface*> heldOnDevice;
 
+// Made before the first keeper, so that it outlasts the keepers that live until the program ends.
+std::vector<PictureKeeper*>& Keepers() {
+  static std::vector<PictureKeeper*> keepers;
+  return keepers;
+}
+
 }  // namespace
 
 uint64_t Surface::NextVersion() { return ++lastVersion; }
@@ -283,4 +289,18 @@ Surface::Cover Surface::CoverBetween(Vec2 leastUv, Vec2 mostUv) const {
   const Cover cover = anyClear && anyOpaque ? Cover::Mixed : anyOpaque ? Cover::Opaque : Cover::Clear;
   covers_.emplace(key, cover);
   return cover;
+}
+
+PictureKeeper::PictureKeeper() { Keepers().push_back(this); }
+
+PictureKeeper::~PictureKeeper() { std::erase(Keepers(), this); }
+
+void PictureKeeper::DeviceClosing(int device) {
+  std::unordered_set<const Surface*> gone;
+  for (Surface* surface : Surface::HeldOnlyBy(device)) gone.insert(surface);
+  if (gone.empty()) return;
+  // A keeper may make or drop others while it lets go.
+  for (PictureKeeper* keeper : std::vector(Keepers())) {
+    if (std::ranges::find(Keepers(), keeper) != Keepers().end()) keeper->LetGo(gone);
+  }
 }

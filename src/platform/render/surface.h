@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/base.h"
 
@@ -82,6 +83,7 @@ class Surface {
 
  private:
   friend class GlDevice;
+  friend class PictureKeeper;
 
   // Written pixels waiting for the device, on a surface that keeps none.
   struct Block {
@@ -131,4 +133,22 @@ class Surface {
   int textureRows_ = 0;  // of the texture, which a grown surface has more of once it is bound again
   unsigned framebuffer_ = 0;
   unsigned depthBuffer_ = 0;
+};
+
+// Keeps pictures that it can make again, as the shared pages of art and of glyphs do. A device that closes asks every
+// keeper to let go of the surfaces whose pixels only that device holds, rather than have them read back into main
+// memory: the next device has them made again as they are drawn. Main thread only, as the devices are.
+class PictureKeeper {
+ public:
+  PictureKeeper();
+  virtual ~PictureKeeper();
+  PictureKeeper(const PictureKeeper&) = delete;
+  PictureKeeper& operator=(const PictureKeeper&) = delete;
+
+  // Has every keeper free what it holds of the surfaces whose pixels are on that device alone.
+  static void DeviceClosing(int device);
+
+ private:
+  // Frees the surfaces among `gone` that it holds, and forgets what lay on them.
+  virtual void LetGo(const std::unordered_set<const Surface*>& gone) = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/render/image.h"
 #include "platform/render/sprite_catalogue.h"
 #include "platform/render/sprite_pages.h"
+#include "platform/render/text/glyph_cache.h"
 #include "platform/render/window.h"
 #include "testing.h"
 
@@ -106,21 +107,51 @@ TEST(SurfaceTest, ADeviceThatClosesGivesBackThePixelsOnlyItHeld) {
   }
 }
 
-// The shared pages of pictures outlive the device they were drawn with, as the game's start and its tests need.
-TEST(SurfaceTest, PicturesRasterisedForOneDeviceAreDrawnByTheNext) {
+// A device that closes takes with it the pages of art and of glyphs whose pixels it alone held, rather than have them
+// read back, and the next device has the same pictures rasterised again and draws them alike. A page still waiting for
+// its first upload holds its own pixels and stays.
+TEST(SurfaceTest, ADeviceThatClosesTakesThePicturesOnlyItHeldAndTheNextMakesThemAgain) {
   SpritePages pages;
+  GlyphCache glyphs(256);
   const SpriteEntry& star = *SpriteCatalogue::BuiltIn().Find("icon_star");
+  const SpriteEntry& heart = *SpriteCatalogue::BuiltIn().Find("icon_heart");
+  const auto glyphField = [&](GlDevice& device) {
+    const GlyphCache::Glyph glyph = glyphs.Get(FontWeight::Bold, U'R');
+    const Image page = device.Read(glyphs.Page());
+    std::vector<uint8_t> field;
+    for (int y = ToInt32(glyph.v0 * 256); y < ToInt32(glyph.v1 * 256); ++y) {
+      for (int x = ToInt32(glyph.u0 * 256); x < ToInt32(glyph.u1 * 256); ++x) field.push_back(page.At(x, y)[0]);
+    }
+    return field;
+  };
   Image drawn;
+  std::vector<uint8_t> field;
+  const int generation = glyphs.Generation();
   {
     const std::unique_ptr<Window> window = Window::OpenOffscreen();
     pages.BeginFrame(true);
     drawn = window->Device().Read(*pages.Get(star, 4).surface);
+    field = glyphField(window->Device());
   }
+  EXPECT_EQ(pages.PixelsHeld(), 0u);
+  EXPECT_EQ(glyphs.Page().BytesHeld(), 0u);
+  EXPECT_NE(glyphs.Generation(), generation);
+
+  // Rasterised while no device had drawn it.
+  SpritePages unsent;
+  unsent.BeginFrame(true);
+  const Surface& waiting = *unsent.Get(heart, 4).surface;
+  const size_t waitingBytes = waiting.BytesHeld();
+  Window::OpenOffscreen().reset();
+  EXPECT_GT(unsent.PixelsHeld(), 0u);
+  EXPECT_EQ(waiting.BytesHeld(), waitingBytes);
+
   const std::unique_ptr<Window> window = Window::OpenOffscreen();
   const size_t rasterised = pages.Rasterised();
   pages.BeginFrame(true);
   EXPECT_EQ(window->Device().Read(*pages.Get(star, 4).surface).pixels, drawn.pixels);
-  EXPECT_EQ(pages.Rasterised(), rasterised);
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+  EXPECT_EQ(glyphField(window->Device()), field);
 }
 
 // A page of pictures starts with few rows and doubles them as it fills. A picture placed before it grew, in the same
@@ -169,13 +200,20 @@ TEST(SurfaceTest, APageThatGrowsKeepsItsPicturesWhereTheyWere) {
   EXPECT_EQ(differ, 0);
   EXPECT_NE(first.At(texel(star.uv.x + star.uv.width / 2), texel(star.uv.y + star.uv.height / 2))[3], 0);
 
-  // Grown again with no device binding it since, the page gives back only the rows that its texture has when the
-  // device closes, and the next device draws the star as before.
-  page.Grow(page.Height() * 2);
+  // Art of its own that grew again with no device binding it since gives back only the rows that its texture has
+  // when the device closes, and the next device draws it as before, the new rows transparent.
+  const std::unique_ptr<Surface> own = Surface::Growing(kSide, 16, 64, Surface::Keep::UntilUploaded);
+  const std::vector<uint8_t> pixels = Pixels(kSide, 16, 200);
+  own->Write(0, 0, kSide, 16, pixels.data());
+  const Image uploaded = device->Read(*own);
+  own->Grow(32);
   window.reset();
   window = Window::OpenOffscreen();
-  device = &window->Device();
-  EXPECT_EQ(draw(), before);
+  const Image given = window->Device().Read(*own);
+  ASSERT_EQ(given.height, 32);
+  EXPECT_TRUE(std::ranges::equal(std::span(given.pixels).first(uploaded.pixels.size()), uploaded.pixels));
+  EXPECT_TRUE(
+      std::ranges::all_of(std::span(given.pixels).subspan(uploaded.pixels.size()), [](uint8_t v) { return v == 0; }));
 }
 
 // A mask on a page that has not yet grown to all its rows cuts what it covers just as the same pixels do on a surface

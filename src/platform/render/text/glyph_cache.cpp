@@ -92,7 +92,10 @@ GlyphCache& GlyphCache::Shared() {
   return cache;
 }
 
-GlyphCache::GlyphCache(int pageSize) : page_(pageSize, pageSize, 1, Surface::Keep::UntilUploaded), packer_(pageSize) {}
+GlyphCache::GlyphCache(int pageSize)
+    : pageSize_(pageSize),
+      page_(std::make_unique<Surface>(pageSize, pageSize, 1, Surface::Keep::UntilUploaded)),
+      packer_(pageSize) {}
 
 GlyphCache::Glyph GlyphCache::Get(FontWeight weight, char32_t character) {
   auto [entry, added] = glyphs_.try_emplace(static_cast<uint32_t>(weight) << 24 | character);
@@ -100,14 +103,23 @@ GlyphCache::Glyph GlyphCache::Get(FontWeight weight, char32_t character) {
   return entry->second;
 }
 
-float GlyphCache::FieldPerUv() const { return static_cast<float>(page_.Width()) / (2 * kPadding); }
+float GlyphCache::FieldPerUv() const { return static_cast<float>(page_->Width()) / (2 * kPadding); }
 
 void GlyphCache::BeginFrame() {
-  if (!full_) return;
+  if (full_) Empty();
+}
+
+void GlyphCache::Empty() {
   glyphs_.clear();
   packer_.Clear();
   ++generation_;
   full_ = false;
+}
+
+void GlyphCache::LetGo(const std::unordered_set<const Surface*>& gone) {
+  if (!gone.contains(page_.get())) return;
+  Empty();
+  page_ = std::make_unique<Surface>(pageSize_, pageSize_, 1, Surface::Keep::UntilUploaded);
 }
 
 GlyphCache::Glyph GlyphCache::Add(FontWeight weight, char32_t character) {
@@ -121,9 +133,9 @@ GlyphCache::Glyph GlyphCache::Add(FontWeight weight, char32_t character) {
     full_ = true;
     return {};
   }
-  page_.Write(spot->x, spot->y, width, height, DistanceField(bitmap, width, height).data());
+  page_->Write(spot->x, spot->y, width, height, DistanceField(bitmap, width, height).data());
 
-  const float page = static_cast<float>(page_.Width());
+  const float page = static_cast<float>(page_->Width());
   Glyph glyph;
   glyph.left = static_cast<float>(bitmap.left) / kFinePixelsPerEm - kSpread;
   glyph.top = static_cast<float>(bitmap.top) / kFinePixelsPerEm + kSpread;

@@ -6,8 +6,9 @@
 #include "platform/render/text/font.h"
 
 // Every glyph drawn so far, as a signed distance field on one texture page. One field serves every size, so text stays
-// sharp while it scales or turns, and an outline is only another threshold.
-class GlyphCache {
+// sharp while it scales or turns, and an outline is only another threshold. A closing device that alone holds the
+// page's pixels takes the glyphs with it, and they are made again as they are next shown.
+class GlyphCache final : public PictureKeeper {
  public:
   static constexpr float kSpread = 0.2f;  // Ems from the edge (value 0.5) to the end of the field (0 or 1).
 
@@ -26,14 +27,17 @@ class GlyphCache {
   void BeginFrame();
   // Changes when the glyphs handed out before are no longer valid.
   int Generation() const { return generation_; }
-  Surface& Page() { return page_; }
+  Surface& Page() { return *page_; }
   // The slope of the field, per width of the page.
   float FieldPerUv() const;
 
  private:
   Glyph Add(FontWeight weight, char32_t character);
+  void LetGo(const std::unordered_set<const Surface*>& gone) override;
+  void Empty();
 
-  Surface page_;
+  int pageSize_;
+  std::unique_ptr<Surface> page_;
   ShelfPacker packer_;
   std::unordered_map<uint32_t, Glyph> glyphs_;
   int generation_ = 0;

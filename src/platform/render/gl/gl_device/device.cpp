@@ -44,8 +44,10 @@ GlDevice::GlDevice() : serial_(++lastSerial) {
   white_->Write(0, 0, 1, 1, white);
 }
 
-// Textures and buffers go with the context, but the pixels of art that is kept nowhere else come back first.
+// Textures and buffers go with the context. The pictures that a keeper can make again go with them; the pixels of
+// other art that is kept nowhere else come back first.
 GlDevice::~GlDevice() {
+  PictureKeeper::DeviceClosing(serial_);
   for (Surface* surface : Surface::HeldOnlyBy(serial_)) GiveBack(*surface);
   currentSerial = 0;
 }
