@@ -36,8 +36,8 @@ Surface::Surface(int width, int height, int channels, Keep keep)
 
 Surface::Surface(const Image& image, Keep keep) : Surface(image.width, image.height, 4, keep) { Write(0, 0, image); }
 
-std::unique_ptr<Surface> Surface::Growing(int width, int rows, int uvRows, Keep keep) {
-  auto surface = std::make_unique<Surface>(width, rows, 4, keep);
+std::unique_ptr<Surface> Surface::Growing(int width, int rows, int uvRows, Keep keep, int channels) {
+  auto surface = std::make_unique<Surface>(width, rows, channels, keep);
   surface->uvRows_ = std::max(uvRows, surface->height_);
   return surface;
 }

@@ -43,7 +43,7 @@ class Surface {
   explicit Surface(const Image& image, Keep keep = Keep::Pixels);
   // One that starts with fewer rows than its texture coordinates stand for and grows up to them, the places on it
   // keeping their coordinates: the device scales them to the rows that it has when it draws.
-  static std::unique_ptr<Surface> Growing(int width, int rows, int uvRows, Keep keep = Keep::Pixels);
+  static std::unique_ptr<Surface> Growing(int width, int rows, int uvRows, Keep keep = Keep::Pixels, int channels = 4);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;

@@ -254,3 +254,57 @@ TEST(SurfaceTest, AMaskOnAPageThatIsStillGrowingCutsAsAWholeSurfaceDoes) {
   EXPECT_LT(white, 48 * 48);       // and only within its points
   EXPECT_EQ(drawMasked(page), cut);
 }
+
+// Text drawn from a glyph page that has not yet grown to all its rows is the very picture drawn from a page that has
+// every row, with the glyphs along the bottom of the rows it has among them.
+TEST(SurfaceTest, TextOnAGlyphPageThatIsStillGrowingIsDrawnAsOnAWholePage) {
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  GlDevice& device = window->Device();
+  GlyphCache glyphs(1024);
+  Surface& page = glyphs.Page();
+  std::vector<GlyphCache::Glyph> placed;
+  // Until a shelf of glyphs lies in the last quarter of the rows that the page has.
+  const auto reachesBottom = [&] {
+    const float lowest = placed.empty() ? 0 : std::ranges::max(placed, {}, &GlyphCache::Glyph::v1).v1;
+    return lowest * static_cast<float>(page.UvRows()) > static_cast<float>(page.Height()) * 0.75f;
+  };
+  for (const FontWeight weight : {FontWeight::Bold, FontWeight::Heavy}) {
+    for (const char32_t character : std::u32string_view(U"AbgQWjy@%&MRcdefhikmnoprstuvxzBCDEFGHIJKLNOPSTUVXYZ")) {
+      if (!reachesBottom()) placed.push_back(glyphs.Get(weight, character));
+    }
+  }
+  ASSERT_TRUE(reachesBottom());
+  ASSERT_LT(page.Height(), page.UvRows());
+
+  // The same texels on a surface with every row.
+  const Image read = device.Read(page);
+  Surface whole(page.Width(), page.UvRows(), 1);
+  std::vector<uint8_t> field(read.pixels.size() / 4);
+  for (size_t i = 0; i < field.size(); ++i) field[i] = read.pixels[i * 4];
+  whole.Write(0, 0, read.width, read.height, field.data());
+
+  DrawList list;
+  const Rgba8 ink{255, 255, 255, 255};
+  const int columns = 10;
+  const int count = static_cast<int>(placed.size());
+  const float rows = static_cast<float>((count + columns - 1) / columns);
+  for (int i = 0; i < count; ++i) {
+    const GlyphCache::Glyph& glyph = placed[i];
+    const float left = -1 + 2.0f * static_cast<float>(i % columns) / columns;
+    const float bottom = 1 - 2.0f * static_cast<float>(i / columns + 1) / rows;
+    list.Add({Rect::FromEdges(left, bottom, left + 2.0f / columns, bottom + 2.0f / rows),
+              Rect::FromEdges(glyph.u0, glyph.v1, glyph.u1, glyph.v0), ink, ink},
+             {.kind = Brush::kGlyph, .shape = {0.5f, 0}});
+  }
+  const auto draw = [&](Surface& from) {
+    Surface target(480, 480);
+    device.Clear(target, Color::Rgb(0x203040));
+    device.Draw(target, list, Mat4{}, from, glyphs.FieldPerUv());
+    return device.Read(target).pixels;
+  };
+  const std::vector<uint8_t> drawn = draw(whole);
+  const auto inked = std::ranges::count_if(std::views::iota(size_t{0}, drawn.size() / 4),
+                                           [&](size_t i) { return drawn[i * 4] == 255; });
+  EXPECT_GT(inked, 480 * 480 / 30);
+  EXPECT_EQ(draw(page), drawn);
+}

@@ -125,6 +125,7 @@ class GlDevice {
     Surface* target = nullptr;
     const Mat4* viewProjection = nullptr;
     float glyphFieldPerUv = 0;
+    float glyphRowScale = 1;  // a power of two while the glyph page is still growing, so the same texels are read
     bool cutting = false;
     const Program* program = nullptr;
     std::optional<bool> blending;

@@ -52,6 +52,7 @@ precision highp float;
 uniform sampler2D picture;
 uniform sampler2D glyphs;
 uniform float glyphFieldPerUv;  // How far the field's value changes over the whole page's width.
+uniform vec2 glyphScale;        // from the page's texture coordinates to those of the rows that it has
 
 in vec2 vUv;
 in vec4 vColor;
@@ -91,7 +92,7 @@ float UvPerPixel() {
 
 float GlyphCoverage(float uvPerPixel) {
   float ramp = max(uvPerPixel * glyphFieldPerUv, vShape.y);
-  return clamp((textureLod(glyphs, vUv, 0.0).r - vShape.x) / ramp + 0.55, 0.0, 1.0);
+  return clamp((textureLod(glyphs, vUv * glyphScale, 0.0).r - vShape.x) / ramp + 0.55, 0.0, 1.0);
 }
 
 float BoxCoverage(float unitsPerPixel) {

@@ -6,6 +6,7 @@ constexpr int kFieldPixelsPerEm = 50;
 constexpr int kOversampling = 2;
 constexpr int kPadding = static_cast<int>(GlyphCache::kSpread * kFieldPixelsPerEm);
 constexpr float kFar = 1e10f;
+constexpr int kFirstRows = 256;  // of the page, which doubles them as it fills
 
 // Turns squared distances to the nearest seed in each cell into squared distances to the nearest seed anywhere, one
 // line at a time, by taking the lower envelope of the parabolas rooted at the cells.
@@ -92,10 +93,11 @@ GlyphCache& GlyphCache::Shared() {
   return cache;
 }
 
-GlyphCache::GlyphCache(int pageSize)
-    : pageSize_(pageSize),
-      page_(std::make_unique<Surface>(pageSize, pageSize, 1, Surface::Keep::UntilUploaded)),
-      packer_(pageSize) {}
+std::unique_ptr<Surface> GlyphCache::NewPage(int pageSize) {
+  return Surface::Growing(pageSize, std::min(kFirstRows, pageSize), pageSize, Surface::Keep::UntilUploaded, 1);
+}
+
+GlyphCache::GlyphCache(int pageSize) : pageSize_(pageSize), page_(NewPage(pageSize)), packer_(pageSize) {}
 
 GlyphCache::Glyph GlyphCache::Get(FontWeight weight, char32_t character) {
   auto [entry, added] = glyphs_.try_emplace(static_cast<uint32_t>(weight) << 24 | character);
@@ -119,7 +121,7 @@ void GlyphCache::Empty() {
 void GlyphCache::LetGo(const std::unordered_set<const Surface*>& gone) {
   if (!gone.contains(page_.get())) return;
   Empty();
-  page_ = std::make_unique<Surface>(pageSize_, pageSize_, 1, Surface::Keep::UntilUploaded);
+  page_ = NewPage(pageSize_);
 }
 
 GlyphCache::Glyph GlyphCache::Add(FontWeight weight, char32_t character) {
@@ -133,6 +135,10 @@ GlyphCache::Glyph GlyphCache::Add(FontWeight weight, char32_t character) {
     full_ = true;
     return {};
   }
+  // With a row to spare below the glyph, which its quad's edge filters in as the whole page would have it.
+  int rows = page_->Height();
+  while (rows < std::min(spot->y + height + 1, pageSize_)) rows *= 2;
+  page_->Grow(std::min(rows, pageSize_));
   page_->Write(spot->x, spot->y, width, height, DistanceField(bitmap, width, height).data());
 
   const float page = static_cast<float>(page_->Width());

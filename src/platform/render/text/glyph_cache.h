@@ -6,7 +6,9 @@
 #include "platform/render/text/font.h"
 
 // Every glyph drawn so far, as a signed distance field on one texture page. One field serves every size, so text stays
-// sharp while it scales or turns, and an outline is only another threshold. A closing device that alone holds the
+// sharp while it scales or turns, and an outline is only another threshold. The page's texture holds only the rows
+// that its glyphs have reached, doubling them as it fills, and a glyph's place is a share of the whole page whatever
+// rows it has yet. A closing device that alone holds the
 // page's pixels takes the glyphs with it, and they are made again as they are next shown.
 class GlyphCache final : public PictureKeeper {
  public:
@@ -35,6 +37,7 @@ class GlyphCache final : public PictureKeeper {
   Glyph Add(FontWeight weight, char32_t character);
   void LetGo(const std::unordered_set<const Surface*>& gone) override;
   void Empty();
+  static std::unique_ptr<Surface> NewPage(int pageSize);
 
   int pageSize_;
   std::unique_ptr<Surface> page_;

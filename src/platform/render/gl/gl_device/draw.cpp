@@ -173,6 +173,7 @@ void GlDevice::Send(Surface& target, const DrawList& list, const Mat4& viewProje
   drawing_ = {.target = &target,
               .viewProjection = &viewProjection,
               .glyphFieldPerUv = glyphFieldPerUv,
+              .glyphRowScale = static_cast<float>(glyphs.UvRows()) / static_cast<float>(glyphs.Height()),
               .cutting = !boxes.empty()};
   if (drawing_.cutting) glEnable(GL_SCISSOR_TEST);
   for (const Planned& planned : plan_) DrawBatch(list, planned);
@@ -313,6 +314,7 @@ void GlDevice::DrawBatch(const DrawList& list, const Planned& planned) {
     program.Use();
     glUniformMatrix4fv(program.Uniform("viewProjection"), 1, GL_FALSE, drawing_.viewProjection->m);
     glUniform1f(program.Uniform("glyphFieldPerUv"), drawing_.glyphFieldPerUv);
+    glUniform2f(program.Uniform("glyphScale"), 1, drawing_.glyphRowScale);
   }
   UseState(list, batch.state, program);
   Surface& picture = batch.texture && batch.texture != &target ? *batch.texture : *white_;
