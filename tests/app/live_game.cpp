@@ -356,6 +356,13 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   driver->WaitUntil([&] { return played() > before; }, "the swap");
   EXPECT_EQ(last(), "SwapCard");
   EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
+  driver->WaitUntil(
+      [] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        return lesson && lesson->IsShowing() && lesson->next->IsActiveInScene();
+      },
+      "the combination's words");
+  Shot("lesson-outpost-combination");
   ReadLessonText();  // the combination, over its multiplier
   ReadLessonText();  // the target
   before = played();
