@@ -68,9 +68,9 @@ class BoardLookTest : public GameViewTest {
   }
 };
 
-// With four monsters the row keeps one spacing, and each monster's turns badge stays clear of its neighbours' bars, a
-// boss's longer bar among them too.
-TEST_F(BoardLookTest, EachTurnsBadgeKeepsClearOfTheNeighboursBars) {
+// With four monsters the row keeps one spacing, and each monster's bars stay clear of its neighbours' bars, a boss's
+// longer bar among them too.
+TEST_F(BoardLookTest, EachMonstersBarsKeepClearOfTheNeighboursBars) {
   const auto& monsters = MasterTable::Instance().MasterMonster;
   const int plain = monsters.First()->ID;
   const Ref<MasterMonster> boss =
@@ -78,12 +78,11 @@ TEST_F(BoardLookTest, EachTurnsBadgeKeepsClearOfTheNeighboursBars) {
   for (const List<int>& kinds : List<List<int>>{{plain, plain, plain, plain}, {plain, boss->ID, plain, plain}}) {
     const List<Handle<MonsterViewer>> row = Row(kinds);
     for (int i = 0; i < row.Count(); ++i) {
-      ASSERT_TRUE(row[i]->turnBadge->IsActiveInScene());
-      const Rect badge = Seen(row[i]->turnBadge);
+      ASSERT_TRUE(row[i]->attackTimeBar->IsActiveInScene());
+      const Rect bars = Seen(row[i]->hpBar->GetNode());
       for (int j = 0; j < row.Count(); ++j) {
         if (j == i) continue;
-        EXPECT_FALSE(badge.Overlaps(Seen(row[j]->hpBar->GetNode()))) << "badge " << i << " on the bar of " << j;
-        EXPECT_FALSE(badge.Overlaps(Seen(row[j]->turnBadge))) << "badges " << i << " and " << j;
+        EXPECT_FALSE(bars.Overlaps(Seen(row[j]->hpBar->GetNode()))) << "the bars of " << i << " and " << j;
       }
     }
     Shot(kinds.Contains(boss->ID) ? "look-four-with-boss" : "look-four-monsters");

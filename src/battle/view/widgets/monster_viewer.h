@@ -42,8 +42,6 @@ class MonsterViewer : public MonsterViewerBase {
   Handle<Label> basicInfo;
   Handle<Label> ExtraInfo;
   Handle<Label> TurnInfo;
-  Handle<Sprite> turnBadge;
-  Handle<Label> turnCount;
   Handle<Node> moveForMonsterSkillViewer;
   Handle<Node> actionRoot;
   Handle<Gauge> hpBar;

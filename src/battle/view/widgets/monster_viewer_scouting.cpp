@@ -106,8 +106,6 @@ void MonsterViewer::UpdateAttackWarning() {
   for (const DebuffType type : {DebuffType::Stun, DebuffType::Freeze, DebuffType::Sleep}) {
     turns += Monster()->HasDebuff(type);
   }
-  turnCount->SetText(turns > 99 ? "-" : std::to_string(turns));
-  turnBadge->color = ClientUtil::ParseColor(turns == 1 ? "#d63f4a" : "#372e5c");
   const Handle<BasicSprite> fill = attackTimeBar->bar->foreground;
   const Handle<ColorTweener> pulse = fill->Get<ColorTweener>();
   if (turns == 1) return pulse->PlayForward();

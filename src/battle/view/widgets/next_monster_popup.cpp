@@ -30,18 +30,13 @@ constexpr Color kWhite{1, 1, 1, 1};
 // The smallest size, in the pop-up's own units, at which a wave's numbers can be read on a phone.
 constexpr float kReadableFontSize = 14;
 
-// A long wave is drawn smaller than the battle's row: its texts grow back to where they can be read, and the turns
-// badge grows with its number so that it still holds it.
+// A long wave is drawn smaller than the battle's row: its texts grow back to where they can be read.
 void KeepReadable(const Handle<MonsterViewer>& viewer, float rowScale) {
   if (!(rowScale > 0)) return;
   const float least = kReadableFontSize / rowScale;
   for (const Handle<Label>& label : viewer->GetAllInChildren<Label>(Search::WithInactive)) {
-    if (label == viewer->turnCount) continue;
     label->fontSize = std::max(label->fontSize, least);
     label->minFontSize = std::max(label->minFontSize, least);
-  }
-  if (viewer->turnBadge && viewer->turnCount && viewer->turnCount->fontSize < least) {
-    viewer->turnBadge->GetNode()->SetLocalScale(least / viewer->turnCount->fontSize);
   }
 }
 
