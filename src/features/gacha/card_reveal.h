@@ -208,6 +208,9 @@ class CardGachaGetListView : public ScenePopupController {
   void ReqClose() override;
 
  private:
+  std::optional<float> sceneFoot_;  // the scene's room below the rows: the buttons' and the guarantee's
+
+  void OnLateFrame() override;
   Routine ShowTime();
   Routine ShowRows(bool synthesis);
 };

@@ -9,6 +9,8 @@
 #include "features/gacha/card_reveal_shared.h"
 #include "features/gacha/gacha_brag_popup.h"
 #include "features/gacha/summon_stage.h"
+#include "platform/render/camera.h"
+#include "platform/widgets/layouts.h"
 #include "ui/framework/display/text_effects.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/cards/card_illustration.h"
@@ -17,6 +19,15 @@
 
 using namespace CardReveal;
 using ClientUtil::GetLocalStr;
+
+namespace {
+
+// The rows that stand in view before the list scrolls: the pinning of the newest rows and the dragging count them.
+constexpr int kRowsInView = 10;
+constexpr float kAboveTheTable = 8;  // between the last row and the table's foot
+constexpr float kLineBelowRows = 6;
+
+}  // namespace
 
 void UIList_CardSummonResultBar::OnCreate() { ActiveRoot->SetActive(false); }
 
@@ -152,6 +163,35 @@ void CardGachaGetListView::ShowSynthesisResult(List<Ref<CardGachaResultInfo>> re
   infoList = std::move(results);
   cardList->Apply(infoList);
   StartRoutine(ShowRows(true));
+}
+
+// The rows stand above what the home's table shows along its foot, wherever the screen's shape puts it, but never so
+// high that fewer than the rows the list pins and drags by stand in view, nor lower than the scene puts them.
+void CardGachaGetListView::OnLateFrame() {
+  Widget* const rows = Widget::On(*scrollView->GetNode());
+  const Handle<Node> area = scrollView->GetNode()->Parent();
+  const Widget* const areaWidget = area ? Widget::On(*area) : nullptr;
+  if (!rows || !areaWidget) return;
+  if (!sceneFoot_) sceneFoot_ = rows->anchors.bottom.absolute;
+  float foot = *sceneFoot_;
+  const SummonStage* const stage = SummonStage::Current();
+  const std::optional<float> tableFoot = stage ? stage->FootTop() : std::nullopt;
+  const List<Handle<UIListItemBase>> shown = cardList->GetAllItems();
+  const Widget* const row = shown.Empty() ? nullptr : Widget::On(*shown[0]->GetNode());
+  const Handle<Column> column = cardList->GetNode()->Get<Column>();
+  if (tableFoot && row && column) {
+    if (const std::optional<Vec2> at = Camera::Interface()->ScreenToLocal({0, *tableFoot}, *area)) {
+      const Rect room = areaWidget->LocalRect();
+      const float inView = kRowsInView * row->Height() + (kRowsInView - 1) * column->gap.y;
+      const float highest = room.height - rows->anchors.top.absolute - inView;
+      foot = std::max(foot, std::min(at->y - room.Bottom() + kAboveTheTable, highest));
+    }
+  }
+  if (rows->anchors.bottom.absolute == foot) return;
+  rows->anchors.bottom.absolute = foot;
+  if (Widget* const line = bottomLine ? Widget::On(*bottomLine) : nullptr) {
+    line->anchors.bottom.absolute = foot - kLineBelowRows;
+  }
 }
 
 void CardGachaGetListView::ReqClose() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/scene/routine.h"
 
 // The home's card table as the summon screens see it: the build-up that it plays before the cards are shown, and its
@@ -14,4 +16,7 @@ class SummonStage {
   virtual void EffectOff() = 0;
   virtual Routine SummonStart(int cardCount, int highestTier) = 0;
   virtual void OnEnd() = 0;  // the summon is over and the table may idle again
+  // The top of what the table shows along its foot (the strip of masteries) on the screen, in pixels from the bottom;
+  // none while it shows nothing there.
+  virtual std::optional<float> FootTop() const = 0;
 };

@@ -22,6 +22,7 @@
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/scene/scene.h"
@@ -394,10 +395,6 @@ TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
     }
     return place;
   };
-  const auto opaque = [](const SeenWidget& seen) {
-    const Handle<Plate> plate = seen.node->Get<Plate>();
-    return plate && plate->fill.top.a >= 0.95f && plate->fill.bottom.a >= 0.95f;
-  };
   for (const auto& [width, height] : {std::pair{768, 1024}, std::pair{540, 1260}, std::pair{540, 960}}) {
     Screen::SetSize(width, height);
     driver->Wait(0.2f);
@@ -408,16 +405,23 @@ TEST_F(GachaRoad, AHundredHeroesListStandsClearOfTheFrameAndOverTheTable) {
     const std::optional<Rect> buttons = placeOf(drawn, list()->closeGroup);
     ASSERT_TRUE(backPlace && buttons) << where;
     EXPECT_FALSE(backPlace->Overlaps(*buttons)) << where << ": the hub's back button and the list's buttons";
-    // The table's masteries lie under the rows: a row that they would show through hides them.
+    // The rows stand above the table's strip of masteries, ten of them in view.
+    const std::optional<Rect> rowsPlace = placeOf(drawn, rows);
+    ASSERT_TRUE(rowsPlace) << where;
     for (const Handle<UIListItemCardTableMastery>& token : MainCardTable::Instance->mastery->masterys) {
-      const Handle<Node> at = token->GetNode();
+      const Handle<Node> at = token->background->GetNode();
       if (!at->IsActiveInScene()) continue;
-      const Vec2 point = Camera::ForLayer(at->Layer())->WorldToScreen(at->WorldPosition()).XY();
-      const List<SeenWidget> over = drawn.Where([&](const SeenWidget& seen) {
-        return painted(seen) && seen.node->IsInside(rows) && seen.place.Contains(point);
-      });
-      EXPECT_TRUE(over.Empty() || over.Any(opaque)) << where << ": the table's " << at->Path() << " through a row";
+      const Rect picture = token->background->LocalRect();
+      const float top = Camera::ForLayer(at->Layer())->WorldToScreen(at->ToWorld({0, picture.Top(), 0})).y;
+      EXPECT_GT(rowsPlace->Bottom(), top) << where << ": the table's " << at->Path() << " under the rows";
     }
+    const List<SeenWidget> plates = drawn.Where([&](const SeenWidget& seen) {
+      const Handle<Node> above = seen.node->Parent();
+      return seen.node->Get<Plate>() && above && above->Get<UIList_CardSummonResultBar>();
+    });
+    float tallest = 0;
+    for (const SeenWidget& plate : plates) tallest = std::max(tallest, plate.place.height);
+    EXPECT_GE(plates.Count([&](const SeenWidget& plate) { return plate.place.height > tallest - 1; }), 10) << where;
   }
   TapAt(placeOf(game->GetFrontEnd().VisibleWidgets(), rows)->Center());
   driver->Wait(0.5f);

@@ -1,13 +1,18 @@
 #include "app/hub/home/table_summon_effects.h"
 
+#include "app/hub/home/main_card_table.h"
+#include "app/hub/home/table_props.h"
 #include "app/hub/home/table_support.h"
 #include "data/master/master_records.h"
 #include "data/master/record_helpers.h"
 #include "features/gacha/summon_stage.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/motion/motion_effects.h"
 #include "ui/framework/screen.h"
+#include "ui/widgets/decks/deck_pictures.h"
 
 namespace {
 
@@ -41,6 +46,24 @@ class TableStage : public SummonStage {
   }
   void OnEnd() override {
     if (table) table->OnEnd();
+  }
+  // The highest corner of the mastery tokens' pictures, as the table's camera shows them.
+  std::optional<float> FootTop() const override {
+    const Handle<MainCardTable> home = MainCardTable::Instance;
+    if (!home || !home->mastery || !home->mastery->GetNode()->IsActiveInScene()) return std::nullopt;
+    std::optional<float> top;
+    for (const Handle<UIListItemCardTableMastery>& token : home->mastery->masterys) {
+      if (!token || !token->background || !token->background->GetNode()->IsActiveInScene()) continue;
+      const Handle<Camera> camera = Camera::ForLayer(token->background->GetNode()->Layer());
+      if (!camera) continue;
+      const Rect picture = token->background->LocalRect();
+      for (const Vec2 corner : {Vec2{picture.Left(), picture.Bottom()}, Vec2{picture.Left(), picture.Top()},
+                                Vec2{picture.Right(), picture.Bottom()}, Vec2{picture.Right(), picture.Top()}}) {
+        const float y = camera->WorldToScreen(token->background->GetNode()->ToWorld(Vec3::From(corner))).y;
+        top = std::max(top.value_or(y), y);
+      }
+    }
+    return top;
   }
 };
 TableStage theStage;
