@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "platform/device/child_process.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 
 ModeRoad::ModeRoad() { TakeNotYetRequests(); }
 
@@ -29,18 +30,46 @@ std::optional<Vec2> ModeRoad::PlaceOnScreen(const Handle<Node>& node) {
 }
 
 void ModeRoad::TapNode(const Handle<Node>& node) {
-  // A player taps what they see once it has come to rest: a screen still sliding in may for a moment lie under
-  // another widget, so the press waits a little for the node to be the one a press there reaches.
+  // A player taps what they see once it has come to rest, and on the part of it that shows: a screen still sliding
+  // in, or a map still gliding under the arrows at its edge, may for a moment lie under another widget, and a thing
+  // half under another is pressed where it is free. The press waits a little for the node to stand still, at the
+  // same place in two looks, and for a point of it that a press reaches in both.
+  constexpr int kSteps = 5;  // points across and up its place, the middle one first
+  const auto freePoints = [&](const Rect& place) {
+    List<Vec2> points;
+    for (int ring = 0; ring <= kSteps / 2; ++ring) {
+      for (int i = -ring; i <= ring; ++i) {
+        for (int j = -ring; j <= ring; ++j) {
+          if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+          const Vec2 point{place.Center().x + i * place.width / kSteps, place.Center().y + j * place.height / kSteps};
+          const Handle<Node> hit = game->GetFrontEnd().HitTest(point);
+          if (hit && hit->IsInside(node)) points.Add(point);
+        }
+      }
+    }
+    return points;
+  };
   std::optional<Vec2> point;
-  Handle<Node> hit;
-  for (int tries = 0; tries < 40; ++tries) {
-    point = PlaceOnScreen(node);
-    hit = point ? game->GetFrontEnd().HitTest(*point) : Handle<Node>();
-    if (hit && hit->IsInside(node)) break;
-    driver->Wait(0.05f);
+  std::optional<Rect> lastPlace;
+  List<Vec2> lastFree;
+  for (int tries = 0; tries < 40 && !point; ++tries) {
+    const Rect seen = node ? SeenPlace(game->GetFrontEnd(), node) : Rect();
+    const std::optional<Rect> place = seen.IsEmpty() ? std::nullopt : std::optional<Rect>(seen);
+    const List<Vec2> free = place ? freePoints(*place) : List<Vec2>();
+    if (place && lastPlace && *place == *lastPlace) {
+      const int both = free.FindIndex([&](Vec2 each) { return lastFree.Contains(each); });
+      if (both >= 0) point = free[both];
+    }
+    lastPlace = place;
+    lastFree = free;
+    if (!point) driver->Wait(0.05f);
   }
-  ASSERT_TRUE(point) << (node ? node->Path() : std::string("a node gone")) << " is not on the screen";
-  ASSERT_TRUE(hit && hit->IsInside(node)) << "a press there reaches " << (hit ? hit->Path() : std::string("nothing"));
+  if (!point) {
+    point = PlaceOnScreen(node);
+    ASSERT_TRUE(point) << (node ? node->Path() : std::string("a node gone")) << " is not on the screen";
+    const Handle<Node> hit = game->GetFrontEnd().HitTest(*point);
+    ASSERT_TRUE(hit && hit->IsInside(node)) << "a press there reaches " << (hit ? hit->Path() : std::string("nothing"));
+  }
   game->GetFrontEnd().InjectPointer(*point, true);
   driver->Wait(0.05f);
   game->GetFrontEnd().InjectPointer(*point, false);
