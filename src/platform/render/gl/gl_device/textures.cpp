@@ -13,6 +13,19 @@ void SetSampling(const Surface& surface) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+// Makes rows of the bound texture transparent a strip at a time, so that no picture's worth of zeros is allocated.
+void ClearRows(int width, int first, int rows, bool gray) {
+  constexpr size_t kStripBytes = size_t{256} << 10;
+  if (rows <= 0) return;
+  const size_t rowBytes = static_cast<size_t>(width) * (gray ? 1 : 4);
+  const int strip = static_cast<int>(std::clamp<size_t>(kStripBytes / rowBytes, 1, static_cast<size_t>(rows)));
+  const std::vector<uint8_t> blank(rowBytes * static_cast<size_t>(strip));
+  for (int row = first; row < first + rows; row += strip) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, width, std::min(strip, first + rows - row), gray ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, blank.data());
+  }
+}
+
 }  // namespace
 
 void GlDevice::Bind(Surface& surface, int unit) {
@@ -35,9 +48,9 @@ void GlDevice::Bind(Surface& surface, int unit) {
   if (grown) Regrow(surface);
   if (fresh) {
     counts.uploadedBytes += static_cast<int64_t>(rowBytes * surface.height_);
-    const std::vector<uint8_t> blank(surface.pixels_.empty() ? rowBytes * surface.height_ : 0);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, surface.width_, surface.height_, 0, format, GL_UNSIGNED_BYTE,
-                 blank.empty() ? surface.pixels_.data() : blank.data());
+                 surface.pixels_.empty() ? nullptr : surface.pixels_.data());
+    if (surface.pixels_.empty()) ClearRows(surface.width_, 0, surface.height_, gray);
     surface.textureRows_ = surface.height_;
     SetSampling(surface);
   } else if (surface.dirtyEnd_ > surface.dirtyBegin_) {
@@ -69,11 +82,11 @@ void GlDevice::Regrow(Surface& surface) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, old, 0);
   glGenTextures(1, &surface.texture_);
   glBindTexture(GL_TEXTURE_2D, surface.texture_);
-  const std::vector<uint8_t> blank(static_cast<size_t>(width) * surface.height_ * surface.channels_);
   glTexImage2D(GL_TEXTURE_2D, 0, gray ? GL_R8 : GL_RGBA8, width, surface.height_, 0, gray ? GL_RED : GL_RGBA,
-               GL_UNSIGNED_BYTE, blank.data());
+               GL_UNSIGNED_BYTE, nullptr);
   SetSampling(surface);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, rows);
+  ClearRows(width, rows, surface.height_ - rows, gray);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
   glDeleteFramebuffers(1, &reader);
   glDeleteTextures(1, &old);
@@ -81,7 +94,7 @@ void GlDevice::Regrow(Surface& surface) {
   if (surface.depthBuffer_) glDeleteRenderbuffers(1, &surface.depthBuffer_);
   surface.framebuffer_ = surface.depthBuffer_ = 0;
   surface.textureRows_ = surface.height_;
-  counts.uploadedBytes += static_cast<int64_t>(blank.size());
+  counts.uploadedBytes += static_cast<int64_t>(width) * surface.height_ * surface.channels_;
 }
 
 void GlDevice::GiveBack(Surface& surface) {
