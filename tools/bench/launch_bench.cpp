@@ -136,8 +136,13 @@ int PlayStartAsked() {
   const char* start = std::getenv(kStartVariable);
   if (!start) return -1;
   const std::string_view kind = start;
+  const char* root = std::getenv(kRootVariable);
+  if (!root || (kind != "drawn" && kind != "headless")) {
+    std::cerr << kStartVariable << " is \"drawn\" or \"headless\", and " << kRootVariable << " names the folder\n";
+    return 1;
+  }
   if (kind == "drawn") setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  AppFolders::SetRoot(std::getenv(kRootVariable));
+  AppFolders::SetRoot(root);
   const Start played = kind == "drawn" ? DrawnStart() : HeadlessStart();
   std::cout << played.seconds << ' ' << played.residentMB << std::endl;
   return 0;
