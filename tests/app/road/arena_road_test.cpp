@@ -17,10 +17,12 @@
 #include "features/modes/arena/other_arena_entries.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/layouts.h"
 #include "platform/widgets/panel.h"
 #include "server/store/database.h"
 #include "ui/framework/counters/count.h"
 #include "ui/widgets/decks/user_stat_viewer.h"
+#include "ui/widgets/results/reward_bar.h"
 
 namespace {
 
@@ -182,6 +184,15 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   Shot("arena-friend-gift-sent");
   Tap("PopupBox/ok");
   EXPECT_EQ(Player()->FriendPoint, friendPoints + 2) << "the gift's thanks";
+  // Each stage's gold and coins are named by the stage that gave them.
+  List<std::string> rows;
+  for (const Handle<Node>& row : Scenes::Find<ArenaResult>()->rewardTableGrid->ArrangedChildren()) {
+    const Handle<RewardBar> bar = row->Get<RewardBar>();
+    if (row->IsActive() && bar) rows.Add(bar->GetName() + " " + bar->rewardValue->GetNode()->Name());
+  }
+  EXPECT_EQ(rows, (List<std::string>{"Stage 1 Gold", "Stage 1 ArenaContentCoin", "Stage 2 Gold",
+                                     "Stage 2 ArenaContentCoin"}));
+  Shot("arena-result-rows");
   EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "no more questions once it is sent";
 
   // Another run: the entry comes back with the day's price.

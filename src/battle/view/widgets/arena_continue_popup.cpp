@@ -61,6 +61,17 @@ List<int> ArenaContinuePopup::TakenAt(const List<Ref<GeneralReward>>& taken,
   return stages;
 }
 
+List<List<Ref<GeneralReward>>> ArenaContinuePopup::GivenBy(const Ref<BattleUser>& player, int stages) {
+  List<List<Ref<GeneralReward>>> given;
+  for (int stage = 0; stage < stages; ++stage) {
+    List<Ref<GeneralReward>> gave;
+    if (player && player->reservedRewards.GetOr(stage)) gave.Add(player->reservedRewards[stage]);
+    if (player && player->coinRewards.GetOr(stage)) gave.Add(player->coinRewards[stage]);
+    given.Add(gave);
+  }
+  return given;
+}
+
 bool ArenaContinuePopup::Scrolls(int rows, int perLine) { return perLine > 0 && (rows - 1) / perLine > 1; }
 
 int ArenaContinuePopup::PerLine(const Handle<LayoutContainer>& grid) {
@@ -94,14 +105,7 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
   // What each stage cleared so far gave, to name each row by its stage as the stage counter numbers it, from one.
   const int cleared = data && data->data ? data->data->StageNum : 0;
   const Ref<BattleUser> player = master->User();
-  List<List<Ref<GeneralReward>>> given;
-  for (int stage = 0; stage < cleared; ++stage) {
-    List<Ref<GeneralReward>> gave;
-    if (player && player->reservedRewards.GetOr(stage)) gave.Add(player->reservedRewards[stage]);
-    if (player && player->coinRewards.GetOr(stage)) gave.Add(player->coinRewards[stage]);
-    given.Add(gave);
-  }
-  const List<TakenRow> rows = Rows(taken, TakenAt(taken, given));
+  const List<TakenRow> rows = Rows(taken, TakenAt(taken, GivenBy(player, cleared)));
   for (const TakenRow& entry : rows) {
     const Handle<RewardBar> original = rowTemplate ? rowTemplate : arenaStageReward;
     const Handle<Node> copy = Instantiate(original->GetNode(), rewardGrid->GetNode());

@@ -6,6 +6,7 @@ class DragObject;
 class LayoutContainer;
 class RewardBar;
 class ScrollView;
+struct BattleUser;
 struct GeneralReward;
 struct IGPB_ArenaContinue;
 
@@ -43,6 +44,8 @@ class ArenaContinuePopup : public InGamePopupView {
   // reserved reward, then its arena coins), in stage order; a reward that no stage gives, a monster's drop, was taken
   // at the stage reached so far. A reward's place in the list is no stage's number: a stage gives one or two.
   static List<int> TakenAt(const List<Ref<GeneralReward>>& taken, const List<List<Ref<GeneralReward>>>& given);
+  // What each of the first `stages` stages gives the player: its reserved reward, then its arena coins.
+  static List<List<Ref<GeneralReward>>> GivenBy(const Ref<BattleUser>& player, int stages);
   // Whether rows in lines of `perLine` need scrolling: more than two lines.
   static bool Scrolls(int rows, int perLine);
   // The rows that one line of the grid holds: a column's one, a table's columns, a grid's cells.

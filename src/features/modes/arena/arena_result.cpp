@@ -3,8 +3,10 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/card_info.h"
+#include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
+#include "battle/view/widgets/arena_continue_popup.h"
 #include "core/record_copy.h"
 #include "data/client/game_server_client.h"
 #include "data/master/general_reward.h"
@@ -49,7 +51,25 @@ Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
 
 }  // namespace
 
-int ArenaResult::StageOfRow(int rowCounter, int perStage) { return rowCounter / std::max(perStage, 1); }
+List<int> ArenaResult::StagesOfEntries(const List<Dict>& entries, const List<Ref<GeneralReward>>& taken,
+                                       const List<int>& takenAt) {
+  List<bool> used = List<bool>::Filled(taken.Count(), false);
+  List<int> stages;
+  int previous = 0;
+  for (const Dict& entry : entries) {
+    for (int i = 0; i < taken.Count(); ++i) {
+      const Ref<GeneralReward>& reward = taken[i];
+      if (used[i] || !reward || !entry.Contains(reward->RewardType)) continue;
+      const Value& amount = entry[reward->RewardType];
+      if (!amount.IsNumber() || amount.To<int>() != reward->RewardValue) continue;
+      used[i] = true;
+      previous = takenAt.GetOr(i, previous);
+      break;
+    }
+    stages.Add(previous);
+  }
+  return stages;
+}
 
 void ArenaResult::OnCreate() {
   for (const Handle<Node>& part : {victory, defeat, chapterName->GetNode(), clearInfo, newRecordEff, btnGoMenu}) {
@@ -158,10 +178,20 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
 // The rewards row by row, a little quicker each, under the stage that earned them; the ticket of an all-clear last,
 // in its own pop-up.
 Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dropped) {
+  // Each row is named by the stage at which the battle took its reward, as the offer to fight on names them.
   const DungeonInfo& run = *master->battleStatus->DungeonInfo;
   const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
-  const int perStage = (earned.Count() + dropped.Count()) / std::max(stagesCounted, 1);
-  int rowCounter = std::max(perStage, 1);
+  List<Ref<GeneralReward>> taken;
+  for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
+    if (item && item->Reward && !item->IsQuestItem) taken.Add(item->Reward);
+  }
+  const List<int> takenAt =
+      ArenaContinuePopup::TakenAt(taken, ArenaContinuePopup::GivenBy(master->User(), stagesCounted));
+  List<Dict> entries;
+  for (const Value& reward : earned) entries.Add(reward.IsMap() ? reward.AsMap() : Dict{});
+  for (const Ref<DroppedReward>& reward : dropped) entries.Add(reward ? reward->Entry : Dict{});
+  const List<int> stages = StagesOfEntries(entries, taken, takenAt);
+  int next = 0;  // the entry whose row comes next
   float pause = 0.5f;
   List<Value> ticket;
   for (const Value& reward : earned) {
@@ -173,14 +203,18 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
       copy->SetActive(true);
       const Handle<RewardBar> row = copy->Get<RewardBar>();
       row->Apply(reward.AsMap(), this, 1);
-      if (row->GetName().starts_with("ArenaReward")) {
-        row->SetName(FormatLocal("ARENA_STAGE_LABEL", StageOfRow(rowCounter, perStage)));
+      // The stage's label is the entry's "Name"; the server writes it before the amount, whose own name the row
+      // then takes, so the entry is asked as well as the row.
+      const bool stageReward = row->GetName().starts_with("ArenaReward") ||
+                               reward.AsMap().GetOr("Name").ToString().starts_with("ArenaReward");
+      if (stageReward) {
+        row->SetName(FormatLocal("ARENA_STAGE_LABEL", stages[next] + 1));
       }
       if (soundComplete) SoundManager::Instance()->PlaySfx(soundComplete);
       rewardTableGrid->Reposition();
     }
     co_await Seconds(pause);
-    ++rowCounter;
+    ++next;
     pause *= 0.9f;
   }
   while (!dropped.Empty()) {
@@ -188,10 +222,10 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
     const Ref<DroppedReward> reward = dropped.RemoveAt(0);
     const Handle<Node> copy = Instantiate(arenaDroppedRewardInfo->GetNode(), rewardTableGrid->GetNode());
     copy->SetActive(true);
-    copy->Get<RewardBar>()->ApplyReserved(StageOfRow(rowCounter, perStage), reward->Entry);
+    copy->Get<RewardBar>()->ApplyReserved(stages[next] + 1, reward->Entry);
     rewardTableGrid->Reposition();
     co_await Seconds(pause);
-    ++rowCounter;
+    ++next;
     pause *= 0.9f;
   }
   if (!ticket.Empty()) {

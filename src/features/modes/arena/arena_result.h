@@ -11,6 +11,7 @@ class RewardBar;
 class UserNameExpBar;
 struct DroppedReward;
 struct GameMaster;
+struct GeneralReward;
 struct UserInfo;
 
 // "ArenaResult": an arena run's outcome and the stages it cleared, then what it earned stage by stage and what it
@@ -57,9 +58,11 @@ class ArenaResult : public FastForwardScreen {
   void GoMenu();
   void Retry();
 
-  // The stage that the row of a given count belongs to, with `perStage` rows a stage; a run that brought back fewer
-  // rows than it cleared stages counts one row a stage.
-  static int StageOfRow(int rowCounter, int perStage);
+  // The stage (from 0) of each reward entry that the end call paid ({"Gold": 150}, with or without a "Name"): the
+  // stage at which the battle took that reward, `taken` and `takenAt` (ArenaContinuePopup::TakenAt), each taken reward
+  // answering one entry. An entry that no taken reward answers (a draw paid as several) stays with the row before.
+  static List<int> StagesOfEntries(const List<Dict>& entries, const List<Ref<GeneralReward>>& taken,
+                                   const List<int>& takenAt);
 
   bool CanClose() override { return false; }
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -49,15 +49,39 @@ TEST(ArenaRows, ATakenRewardBelongsToTheStageThatGivesItWhateverItsPlaceInTheLis
   }
 }
 
-TEST(ArenaRows, ResultRowsAreCountedByStageAndAPerStageCountOfNoneCountsOne) {
+// The result names each paid entry by the stage at which the battle took it. A stage without coins gives one reward,
+// so a count of rows a stage (five rows over three stages: one a stage) would number the rows 1 to 5.
+TEST(ArenaRows, AResultRowIsNamedByTheStageThatTookItsRewardWhateverTheRowsAStage) {
+  const auto r = [](const std::string& type, int value) { return New<GeneralReward>(type, value); };
+  const auto paid = [](const std::string& type, int value) { return Dict{{"Name", "ArenaReward"}, {type, value}}; };
+  const List<List<Ref<GeneralReward>>> given = {
+      {r("Gold", 150), r("ArenaContentCoin", 10)}, {r("Gold", 300)}, {r("Gold", 450), r("ArenaContentCoin", 15)}};
   struct Case {
-    int rowCounter;
-    int perStage;
-    int stage;
+    const char* what;
+    List<Ref<GeneralReward>> taken;  // in the order the battle took them
+    List<Dict> entries;              // the stage rewards as paid, then the drops
+    List<int> stages;
   };
-  // Ten rewards over five stages: two a stage, the counter starting at the per-stage count.
-  for (const Case& c : {Case{2, 2, 1}, Case{3, 2, 1}, Case{4, 2, 2}, Case{5, 2, 2}, Case{1, 0, 1}, Case{3, 0, 3}}) {
-    EXPECT_EQ(ArenaResult::StageOfRow(c.rowCounter, c.perStage), c.stage) << c.rowCounter << " / " << c.perStage;
+  for (const Case& c : {
+           Case{"a stage without coins",
+                {r("Gold", 150), r("ArenaContentCoin", 10), r("Gold", 300), r("Gold", 450), r("ArenaContentCoin", 15)},
+                {paid("Gold", 150), paid("ArenaContentCoin", 10), paid("Gold", 300), paid("Gold", 450),
+                 paid("ArenaContentCoin", 15)},
+                {0, 0, 1, 2, 2}},
+           // Drops are paid after the stage rewards, yet each keeps the stage at which it fell.
+           Case{"drops among the stages",
+                {r("Gold", 150), r("Stamina", 3), r("ArenaContentCoin", 10), r("Gold", 300), r("RandomCard", 1)},
+                {paid("Gold", 150), paid("ArenaContentCoin", 10), paid("Gold", 300), Dict{{"Stamina", 3}},
+                 Dict{{"RandomCard", 1}}},
+                {0, 0, 1, 0, 1}},
+           // A draw paid as several entries, none of them what was taken: each stays with the row before.
+           Case{"a draw paid as several",
+                {r("Gold", 150), r("RuneGacha", 2)},
+                {paid("Gold", 150), Dict{{"Rune", 71}}, Dict{{"Rune", 12}}},
+                {0, 0, 0}},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ArenaResult::StagesOfEntries(c.entries, c.taken, ArenaContinuePopup::TakenAt(c.taken, given)), c.stages);
   }
 }
 
