@@ -5,6 +5,7 @@
 #include "core/services/cdn.h"
 #include "core/services/textures.h"
 #include "core/text_util.h"
+#include "core/time_text.h"
 #include "data/client/game_server_client.h"
 #include "data/client/outside/ad_manager.h"
 #include "data/master/const_value.h"
@@ -308,13 +309,20 @@ Routine GachaDetailMenu::UpdateByTime() {
   ShowIfBound(remainTimer, showEvent != nullptr);
   while (true) {
     const DateTime now = Util::GetServerTime();
+    float wait = 1;
     if (freeBtn->IsActive() && !freeBtn->IsInteractable()) {
-      const TimeSpan left = UserInfo::GetNextFreeGachaTime(LastFreeDate()) - now;
+      // The free timer counts its last part-second as a whole one and wakes on the whole seconds of what is left, so
+      // that it never reads zero over a greyed button and the button lights the instant the draws renew.
+      // The renewal is asked first: it answers with the clock, which must not be read before it.
+      const DateTime next = UserInfo::GetNextFreeGachaTime(LastFreeDate());
+      const TimeSpan left = next - Util::GetServerTime();
       ShowIfBound(freeTimer, left.TotalSeconds() > 0);
-      freeTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
+      freeTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left), false, true));
       if (left.TotalSeconds() <= 0) {
         freeBtn->SetInteractable(true);
         ShowIfBound(freeNoti, true);
+      } else {
+        wait = ClientUtil::UntilNextWholeSecond(left);
       }
     }
     if (showEvent) {
@@ -325,7 +333,7 @@ Routine GachaDetailMenu::UpdateByTime() {
       }
       remainTimer->SetText(ClientUtil::GetRemainTimeStr(left, false, true));
     }
-    co_await Seconds(1);
+    co_await Seconds(wait);
   }
 }
 

@@ -227,8 +227,7 @@ void ShopEquipGachaBoxFree::Refresh() {
   if (left) {
     remainCount->SetText(Format("({0}/{1})", std::max(remaining, 0), info->GetTotalFreeGachaCount(user)));
   } else {
-    cooltime->SetText(ClientUtil::GetRemainTimeStr(
-        UserInfo::GetNextFreeGachaTime(user->EquipFreeGachaDate) - Util::GetServerTime(), false, false));
+    cooltime->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(CooltimeLeft()), false, false));
     remainCount->SetText("");
   }
   membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
@@ -237,11 +236,19 @@ void ShopEquipGachaBoxFree::Refresh() {
   ShowIfBound(doubleMemberIcon, doubleMember);
 }
 
+TimeSpan ShopEquipGachaBoxFree::CooltimeLeft() const {
+  const DateTime renewal = UserInfo::GetNextFreeGachaTime(user->EquipFreeGachaDate);  // asks the clock: first
+  return renewal - Util::GetServerTime();
+}
+
+// Wakes on the whole seconds of the cool-down while it runs, so that the button lights as its count reads its last
+// second out.
 Routine ShopEquipGachaBoxFree::UpdateCooltime() {
   while (!user) co_await NextFrame();
   while (true) {
     if (info) Refresh();
-    co_await Seconds(1);
+    const TimeSpan left = info && !button->IsInteractable() ? CooltimeLeft() : TimeSpan{};
+    co_await Seconds(left > TimeSpan{} ? ClientUtil::UntilNextWholeSecond(left) : 1);
   }
 }
 

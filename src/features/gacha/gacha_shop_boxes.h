@@ -113,6 +113,7 @@ class ShopEquipGachaBoxFree : public ShopEquipGachaBoxBase {
 
  private:
   Routine UpdateCooltime();
+  TimeSpan CooltimeLeft() const;  // until the free draws renew
 };
 
 // The shop's page of summons: the equipment gacha with its free draws of the day and the rune gachas by level range.

@@ -210,9 +210,11 @@ Routine CorridorDungeonMenu::UpdateTimer() {
 
 Routine CorridorDungeonMenu::UpdateEnterTimer() {
   const Ref<CorridorDungeonInfo> state = user->CurCorridorDungeonInfo;
-  while (state->DungeonEnterableDate > Util::GetServerTime()) {
-    enterTimer->SetText(ClientUtil::GetRemainTimeStr(state->DungeonEnterableDate - Util::GetServerTime()));
-    co_await RealSeconds(1);
+  // Counted in whole seconds, a part-second as one, and woken as each runs out: it ends as entering is allowed.
+  for (TimeSpan left = state->DungeonEnterableDate - Util::GetServerTime(); left > TimeSpan{};
+       left = state->DungeonEnterableDate - Util::GetServerTime()) {
+    enterTimer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
+    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(left));
   }
   enterTimer->SetText("");
   UpdateUI();

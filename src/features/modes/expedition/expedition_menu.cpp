@@ -128,16 +128,17 @@ void ExpeditionMenu::UpdateRewards() {
 
 Routine ExpeditionMenu::UpdateTimer() {
   if (finished) {
-    UpdateTimerText();
+    (void)UpdateTimerText();
     co_return;
   }
   for (int seconds = 0;; ++seconds) {
-    UpdateTimerText();
+    const TimeSpan untilClaim = UpdateTimerText();
     if (seconds >= kRefreshSeconds) {
       UpdateRewards();
       seconds = 0;
     }
-    co_await RealSeconds(1);
+    // While the claim waits, the next pass comes as its count turns, so that the claim opens as the count runs out.
+    co_await RealSeconds(untilClaim > TimeSpan{} ? ClientUtil::UntilNextWholeSecond(untilClaim) : 1);
     finished = user->FreeExpeditionInfo->GetAccTime().TotalMinutes() >=
                MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes;
     if (finished) {
@@ -147,7 +148,7 @@ Routine ExpeditionMenu::UpdateTimer() {
   }
 }
 
-void ExpeditionMenu::UpdateTimerText() {
+TimeSpan ExpeditionMenu::UpdateTimerText() {
   const Ref<FreeExpeditionInfo> expedition = user->FreeExpeditionInfo;
   const Ref<FreeExpeditionData> pace = MasterTable::Const()->FreeExpeditionData;
   const TimeSpan gathered = expedition->GetAccTime();
@@ -158,7 +159,8 @@ void ExpeditionMenu::UpdateTimerText() {
       ClientUtil::GetLocalStr("REMAINING_TIME_HOUR", false, hours, gathered.Minutes(), gathered.Seconds()));
   const TimeSpan untilClaim = expedition->StartTime.AddMinutes(pace->MinRewardMinutes) - Util::GetServerTime();
   const bool waiting = untilClaim.ticks > 0;
-  remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(untilClaim));
+  // A part-second left reads as a whole one: the count never reads zero over a greyed claim.
+  remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(untilClaim)));
   remainMinTimeLabel->SetActive(waiting);
   claimRewardBtn->SetInteractable(!waiting);
   if (claimBtnSprite) {
@@ -167,12 +169,13 @@ void ExpeditionMenu::UpdateTimerText() {
   }
   timeProgress->SetValue(static_cast<float>(gathered.TotalMinutes() / pace->MaxRewardMinutes), false);
   rewardableNoti->SetActive(CanOnNoti(*user));
-  if (!remainUpdateTimerRoot->IsActive()) return;
+  if (!remainUpdateTimerRoot->IsActive()) return untilClaim;
   TimeSpan next = lastRewardUpdateTime.AddMinutes(1) - Util::GetServerTime();
   if (next.ticks < 0) next = {};
   remainUpdateRewardTimer->SetText(ClientUtil::GetLocalStr(
       "REMAINING_TIME_HOUR", false, static_cast<int>(next.TotalHours()), next.Minutes(), next.Seconds()));
   if (rewardsWidget->IsActive() && next.TotalSeconds() < 1) UpdateRewards();
+  return untilClaim;
 }
 
 Routine ExpeditionMenu::UpdateBattleUI() {

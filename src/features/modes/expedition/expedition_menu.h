@@ -174,7 +174,7 @@ class ExpeditionMenu : public GameModMenu {
   void UpdateRewards();
   void InitCharacters();
   void DropItemBox(ExpeditionChar& hero);
-  void UpdateTimerText();
+  TimeSpan UpdateTimerText();  // and answers the time until the claim opens
   void ShowRewardedInfo();
   void CloseRewardedInfo();
   void EndExpedition();

@@ -92,9 +92,11 @@ Routine ExpeditionSettingPopup::UpdateTimer() {
     const TimeSpan remaining =
         user->FreeExpeditionInfo->StartTime.AddMinutes(MasterTable::Const()->FreeExpeditionData->MinRewardMinutes) -
         Util::GetServerTime();
-    remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(remaining));
+    // A part-second left reads as a whole one, and the next pass comes as the count turns, so that the count never
+    // reads zero over a greyed button and the button lights as it runs out.
+    remainMinTimeLabel->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(remaining)));
     saveButton->SetInteractable(remaining.ticks <= 0);
     remainMinTimeLabel->SetActive(remaining.ticks > 0);
-    co_await RealSeconds(1);
+    co_await RealSeconds(ClientUtil::UntilNextWholeSecond(remaining));
   }
 }

@@ -160,13 +160,14 @@ Routine ExpeditionMenu_OLD::RunIngScene() {
 Routine ExpeditionMenu_OLD::UpdateTimer() {
   const DateTime end = user->ExpeditionStartedAt.AddMinutes(user->ExpeditionInfo->Duration);
   for (;;) {
+    // Whole seconds, a part-second as one, woken as each runs out: the claim opens as the count reads zero.
     const TimeSpan left = end - Util::GetServerTime();
-    timer->SetText(ClientUtil::GetRemainTimeStr(left));
+    timer->SetText(ClientUtil::GetRemainTimeStr(ClientUtil::WholeSecondsLeft(left)));
     if (left.ticks <= 0) {
       UpdateUI();
       co_return;
     }
-    co_await Seconds(1);
+    co_await Seconds(ClientUtil::UntilNextWholeSecond(left));
   }
 }
 
