@@ -97,6 +97,21 @@ TEST_F(CountdownGate, EachCountReadsItsLastPartSecondAsOneOverALockedButtonAndUn
          return std::pair{menu->remainMinTimeLabel,
                           std::function<bool()>([menu] { return menu->claimRewardBtn->IsInteractable(); })};
        }},
+      {"expedition's party change",
+       [&](DateTime end) {
+         const auto expedition = New<FreeExpeditionInfo>();
+         expedition->StartTime = end.AddMinutes(-MasterTable::Const()->FreeExpeditionData->MinRewardMinutes);
+         expedition->BattleSetting = user->BattleSetting[0];
+         user->FreeExpeditionInfo = expedition;
+         const Handle<ExpeditionMenu> menu =
+             Open<ExpeditionMenu>("ExpeditionMenu", [&](auto screen) { screen->Init(user, nullptr, false); });
+         menu->ShowExpeditionSettingPopup();
+         Settle();
+         const Handle<ExpeditionSettingPopup> popup = Top<ExpeditionSettingPopup>();
+         if (!popup) return std::pair{Handle<Label>(), std::function<bool()>()};
+         return std::pair{popup->remainMinTimeLabel,
+                          std::function<bool()>([popup] { return popup->saveButton->IsInteractable(); })};
+       }},
       {"guild donation of the day",
        [&](DateTime end) {
          user->GuildInfo = GuildOf(user->objectId, "");
