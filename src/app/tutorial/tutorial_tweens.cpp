@@ -1,15 +1,19 @@
 #include "app/tutorial/tutorial_tweens.h"
 
 #include "base/numbers.h"
+#include "battle/view/widgets/card_place.h"
 #include "core/local_text.h"
 #include "core/services/sound_manager.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/clip.h"
 #include "platform/scene/tweener.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/widget.h"
 
 namespace {
 
@@ -205,25 +209,84 @@ Routine TutorialTweenLabel::ShowQueuedLines() {
 
 // ---- The highlighter ----
 
+TutorialTweenHighlight::HighlightHelper::HighlightHelper(const Handle<Node>& lifted, const Handle<Node>& parent,
+                                                         const Handle<Node>& effectTemplate, Vec3 effectOffset)
+    : target(lifted),
+      oriParent(lifted->Parent()),
+      oriLayer(lifted->Layer()),
+      widget(lifted->Get<Widget>()),
+      panel(lifted->Get<Panel>()),
+      cardPlace(lifted->Get<CardPlace>()) {
+  target->SetParent(parent, Keep::WorldPose);
+  // Those below it that share its layer move with it to the panel's.
+  MoveLayer(target, oriLayer, parent->Layer());
+  oriActive = target->IsActive();
+  if (oriActive) {
+    target->SetActive(false);
+    target->SetActive(true);
+  }
+  if (effectTemplate) {
+    eff = Instantiate(effectTemplate, target);
+    eff->SetLocalPosition({});
+    eff->SetLocalScale({1, 1, 1});
+    eff->SetLocalRotation(target->LocalRotation().Inverse());
+    if (eff->Name() == "TouchGuide") {
+      if (const Handle<ClipPlayer> clips = eff->Get<ClipPlayer>()) clips->Play("Touch");
+    }
+    // The offset is taken from the widget's middle, wherever its pivot stands.
+    if (widget) {
+      const Vec2 pivot = PivotFraction(widget->pivot);
+      effectOffset += Vec3{(pivot.x - 0.5f) * widget->Width(), (pivot.y - 0.5f) * -widget->Height(), 0};
+    }
+    eff->SetLocalPosition(effectOffset);
+    if (cardPlace && cardPlace->superDiscardPreEff) {
+      oriEffLayer = cardPlace->superDiscardPreEff->Layer();
+      cardPlace->superDiscardPreEff->SetLayerWithChildren(parent->Layer());
+    }
+    eff->SetLayerWithChildren(parent->Layer());
+  }
+  // A sprite that plays its own clip holds its pose while it is shown up here.
+  if (target->Get<SpriteRenderer>()) {
+    if (const Handle<ClipPlayer> player = target->Get<ClipPlayer>()) player->SetEnabled(false);
+  }
+}
+
+void TutorialTweenHighlight::HighlightHelper::Rollback() {
+  if (!target) return;
+  if (oriParent) {
+    const int now = target->Layer();
+    target->SetParent(oriParent, Keep::WorldPose);
+    // Under a parent that is hidden by its layer, it takes that layer.
+    const int back = Layers::NameOf(oriParent->Layer()) == "Invisible" ? oriParent->Layer() : oriLayer;
+    MoveLayer(target, now, back);
+  }
+  if (eff && cardPlace && cardPlace->superDiscardPreEff)
+    cardPlace->superDiscardPreEff->SetLayerWithChildren(oriEffLayer);
+  if (eff) Destroy(eff);
+  AfterRollback();
+  if (!oriParent) Destroy(target);
+}
+
+void TutorialTweenHighlight::HighlightHelper::AfterRollback() {
+  target->SetActive(false);
+  if (oriActive) target->SetActive(true);
+}
+
+Routine TutorialTweenHighlight::HighlightHelper::SetEffLifeTime(float seconds) {
+  co_await Seconds(seconds);
+  if (!eff) co_return;
+  const List<Handle<ParticleSystem>> particles = eff->GetAllInChildren<ParticleSystem>();
+  if (particles.Empty()) co_return eff->SetActive(false);
+  for (const Handle<ParticleSystem>& particle : particles) particle->Stop();
+}
+
 void TutorialTweenHighlight::AddObject(const List<Handle<Node>>& objects) {
   for (const Handle<Node>& target : objects) {
     if (!target) {
       Log::Error("target object is null");
       continue;
     }
-    Lifted lifted{target, target->Parent(), target->Layer(), target->IsActive()};
-    target->SetParent(panelRoot, Keep::WorldPose);
-    // Those below it that share its layer move with it to the panel's.
-    MoveLayer(target, target->Layer(), panelRoot->Layer());
-    if (lifted.oriActive) {
-      target->SetActive(false);
-      target->SetActive(true);
-    }
-    // A sprite that plays its own clip holds its pose while it is shown up here.
-    if (target->Get<SpriteRenderer>()) {
-      if (const Handle<ClipPlayer> player = target->Get<ClipPlayer>()) player->SetEnabled(false);
-    }
-    highlights_.Add(lifted);
+    highlights_.Add(New<HighlightHelper>(target, panelRoot, Handle<Node>(), Vec3{}));
   }
 }
 
@@ -243,21 +306,7 @@ void TutorialTweenHighlight::CopyObject(const List<Handle<Node>>& objects) {
 }
 
 void TutorialTweenHighlight::RemoveObject() {
-  for (const Lifted& lifted : highlights_) {
-    if (!lifted.target) continue;
-    if (!lifted.oriParent) {
-      DestroyNow(lifted.target);
-      continue;
-    }
-    const int now = lifted.target->Layer();
-    lifted.target->SetParent(lifted.oriParent, Keep::WorldPose);
-    // Under a parent that is hidden by its layer, it takes that layer.
-    const int back =
-        Layers::NameOf(lifted.oriParent->Layer()) == "Invisible" ? lifted.oriParent->Layer() : lifted.oriLayer;
-    MoveLayer(lifted.target, now, back);
-    lifted.target->SetActive(false);
-    if (lifted.oriActive) lifted.target->SetActive(true);
-  }
+  for (const Ref<HighlightHelper>& lifted : highlights_) lifted->Rollback();
   highlights_.Clear();
   for (const Handle<Node>& copy : copiedObjects_) {
     if (copy) DestroyNow(copy);

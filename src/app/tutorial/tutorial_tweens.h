@@ -5,11 +5,14 @@
 
 class AlphaTweener;
 class AudioClip;
+class CardPlace;
 class ColorTweener;
 class Label;
+class Panel;
 class PositionTweener;
 class ScaleTweener;
 class Typewriter;
+class Widget;
 
 // A panel of a lesson's own screen that fades in and out by its two tweens. The tweens stay off until asked, so that a
 // scene can hold the panel ready; the scene that holds it drives it.
@@ -100,6 +103,30 @@ class TutorialTweenLabel : public TutorialTweenAdvise {
 // Lifts objects into its own panel, or shows copies of them there, and gives them back.
 class TutorialTweenHighlight : public TutorialTweenAdvise {
  public:
+  // One lifted object, with what it had before: its parent and layer, and whether it was shown. An effect made for it
+  // hangs below it while it is lifted.
+  class HighlightHelper : public Object {
+   public:
+    HighlightHelper(const Handle<Node>& target, const Handle<Node>& parent, const Handle<Node>& effectTemplate,
+                    Vec3 effectOffset);
+
+    // Back where it was; a target that had no parent is destroyed.
+    virtual void Rollback();
+    virtual void AfterRollback();
+    // The effect stops after that many seconds of game time.
+    Routine SetEffLifeTime(float seconds);
+
+    Handle<Node> target;
+    Handle<Node> oriParent;
+    int oriLayer = 0;
+    int oriEffLayer = 0;  // of the card place's discard-trick effect, while that is lifted too
+    Handle<Widget> widget;
+    Handle<Panel> panel;
+    Handle<CardPlace> cardPlace;
+    Handle<Node> eff;
+    bool oriActive = false;
+  };
+
   Handle<Node> panelRoot;
 
   void AddObject(const List<Handle<Node>>& objects);
@@ -107,12 +134,6 @@ class TutorialTweenHighlight : public TutorialTweenAdvise {
   void RemoveObject();
 
  private:
-  struct Lifted {
-    Handle<Node> target;
-    Handle<Node> oriParent;
-    int oriLayer = 0;
-    bool oriActive = false;
-  };
-  List<Lifted> highlights_;
+  List<Ref<HighlightHelper>> highlights_;
   List<Handle<Node>> copiedObjects_;
 };

@@ -122,14 +122,15 @@ int RuneBagExpansionPrice(int bagSize) {
 
 namespace RuneGachaOdds {
 
-List<Group> Groups(const RuneGacha& gacha) {
+List<Group> Groups(const RuneGacha& gacha, bool withDisabled) {
   const List<double> tierChances = gacha.GetChances(true);
   const double sum = tierChances.Sum();
   const double experienceShare = std::clamp(gacha.ExpRuneChance, 0.0, 1.0);
   List<List<Group>> byTier = List<List<Group>>::Filled(tierChances.Count());
   List<Group> experience;
   for (const Ref<MasterRune>& rune : Tables().MasterRune) {
-    if (!rune->Enabled || !rune->Gachable || rune->ReqLv > gacha.MaxLevel || !tierChances.HasIndex(rune->Tier))
+    if ((!rune->Enabled && !withDisabled) || !rune->Gachable || rune->ReqLv > gacha.MaxLevel ||
+        !tierChances.HasIndex(rune->Tier))
       continue;
     if (rune->IsExpRune()) {
       experience.Add({rune->Tier, rune->ReqLv, tierChances[rune->Tier] * experienceShare, true, {rune}});

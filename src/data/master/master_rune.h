@@ -90,7 +90,8 @@ struct Group {
 // whatever the number of runes at each; every experience rune has its tier's chance times the experience share. The
 // summon gives enabled, gachable runes up to its highest level, ordinary groups tier by tier and in the order their
 // levels first occur, the experience runes after them. A tier beyond the summon's odds gives nothing. The chances are
-// shares of what is listed, so that they add up to a whole even where a tier has no experience rune.
-List<Group> Groups(const RuneGacha& gacha);
+// shares of what is listed, so that they add up to a whole even where a tier has no experience rune. The server draws
+// from enabled runes only; the odds pop-up lists the disabled ones too, as its rows stand.
+List<Group> Groups(const RuneGacha& gacha, bool withDisabled = false);
 
 }  // namespace RuneGachaOdds

@@ -25,6 +25,10 @@ std::string ColouredTier(const MasterEquipment& row) {
 
 // The information pop-up.
 
+void EquipmentInfoPopup::OnCreate() {
+  if (enchantSuccessEff) enchantSuccessEff->GetNode()->SetActive(false);
+}
+
 void EquipmentInfoPopup::Apply(const Ref<UserInfo>& player, const Ref<EquipmentInfo>& item,
                                const List<std::string>& equipped, Vec3 position, float blockerAlpha) {
   data = item;

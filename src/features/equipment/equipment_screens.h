@@ -250,7 +250,8 @@ class EquipComposeResultPopup : public FastForwardScreen {
 // upgrade it and mark it.
 class EquipmentInfoPopup : public ScenePopupController {
  public:
-  Handle<Node> root;  // stands where the opener's inventory is
+  Handle<Node> root;                         // stands where the opener's inventory is
+  Handle<ParticleSystem> enchantSuccessEff;  // [optional] held ready, hidden
   Handle<Row> priceGrid;
   Handle<Label> desc;
   Handle<Label> tierName;
@@ -289,6 +290,9 @@ class EquipmentInfoPopup : public ScenePopupController {
 
   void Close() override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+
+ protected:
+  void OnCreate() override;
 };
 
 // Raises one piece by as many levels as the player picks and can pay for.
@@ -321,6 +325,10 @@ class EquipmentUpgradePopup : public ScenePopupController {
   void OnValueChanged();
   void ReqUpgrade();
   bool CanClose() override { return canClose; }
+  // The close button, like the back key, waits out the effect of a won upgrade.
+  void ReqClose() override {
+    if (canClose) Close();
+  }
 
  private:
   Routine UpgradeEnd();

@@ -33,7 +33,7 @@ void CardGachaGetView::OnFrame() {
   // that turned the last card is not taken for one that asks for them.
   const bool shownBefore = endShownLastFrame;
   endShownLastFrame = closeGroup->IsActive() && !Input::IsDown();
-  if (isSummoning || discarding || !(Input::IsDown() || Input::WentDown())) return;
+  if (discarding || !(Input::IsDown() || Input::WentDown())) return;
   // A touch that a box or a screen over the reveal takes is not a touch on its cards.
   const Handle<Node> pressed = Input::Pressed();
   if (pressed && pressed->GetScene() != GetNode()->GetScene()) return;

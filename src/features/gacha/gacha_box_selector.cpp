@@ -23,13 +23,9 @@ using ClientUtil::GetLocalStr;
 
 namespace {
 
-// "#" and six or eight hexadecimal digits, or nothing.
+// "#" and the value read as an HTML colour (three, four, six or eight hexadecimal digits), or nothing.
 std::optional<Color> HtmlColour(const Value& value) {
-  const std::string digits = value.IsNone() ? "" : value.ToString();
-  if (digits.size() != 6 && digits.size() != 8) return std::nullopt;
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
-    return std::nullopt;
-  return ClientUtil::ParseColor("#" + digits);
+  return value.IsNone() ? std::nullopt : Color::TryParse("#" + value.ToString());
 }
 
 }  // namespace

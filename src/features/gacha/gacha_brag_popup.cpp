@@ -13,7 +13,6 @@ namespace {
 constexpr float kOneCardDepth = -240;  // a single hero stands nearer
 constexpr float kFlight = 0.2f;
 constexpr float kFlightDelay = 0.1f;
-constexpr Vec2 kCardSize{128, 168};
 
 }  // namespace
 
@@ -27,17 +26,14 @@ void GachaBragPopup::Apply(const List<Handle<MenuCardViewer>>& views) {
   }
   homes.Clear();
   for (int i = 0; i < cards.Count(); ++i) {
-    // A card is drawn with the screen it belongs to: it joins this one for as long as it is shown here, at the size of
-    // its place, and goes home as it came.
+    // A card is drawn with the screen it belongs to: it joins this one for as long as it is shown here, and goes home
+    // as it came.
     const Handle<Node> card = cards[i]->GetNode();
-    homes.Add({card->Parent(), card->LocalScale(), cards[i]->panel ? cards[i]->panel->sortingLayer : "Default",
+    homes.Add({card->Parent(), cards[i]->panel ? cards[i]->panel->sortingLayer : "Default",
                cards[i]->panel ? cards[i]->panel->sortingOrder : 0});
     card->SetParent(gridSpacer[i], Keep::WorldPose);
     cards[i]->SetSort("Default", maxSortOrder + 1);
-    const Handle<Widget> place = gridSpacer[i]->Get<Widget>();
-    const float fit = place ? std::min(place->Width() / kCardSize.x, place->Height() / kCardSize.y) : 1;
     Tween::MoveWorld(cards[i], gridSpacer[i]->WorldPosition(), kFlight).Eased(Ease::InQuad).Delay(kFlightDelay);
-    Tween::Scale(cards[i], fit, kFlight).Eased(Ease::InQuad).Delay(kFlightDelay);
   }
 }
 
@@ -65,7 +61,6 @@ void GachaBragPopup::Close() {
     card->GetNode()->SetParent(homes[i].parent, Keep::WorldPose);
     card->SetSort(homes[i].sortingLayer, homes[i].sortingOrder);
     Tween::Move(card, {0, 0, 0}, kFlight).Eased(Ease::InCubic);
-    Tween::Scale(card, homes[i].scale.x, kFlight).Eased(Ease::InCubic);
   }
   homes.Clear();
   After(kFlight, [this] { ScenePopupController::Close(); });

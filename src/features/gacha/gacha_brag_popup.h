@@ -20,7 +20,6 @@ class GachaBragPopup : public ScenePopupController {
   // Where each card came from, to go back to when the offer closes.
   struct Home {
     Handle<Node> parent;
-    Vec3 scale;
     std::string sortingLayer;
     int sortingOrder = 0;
   };

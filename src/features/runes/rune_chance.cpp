@@ -81,7 +81,7 @@ void RuneChancePopup::ApplyRuneChance(const Ref<RuneGacha>& gacha) {
                 FormatLocal("DESC_RUNE_GACHA_CHANCE", gacha->ExpRuneChance));
 
   List<Ref<RuneChanceGroupData>> groups;
-  for (const RuneGachaOdds::Group& odds : RuneGachaOdds::Groups(*gacha)) {
+  for (const RuneGachaOdds::Group& odds : RuneGachaOdds::Groups(*gacha, true)) {
     const auto group = New<RuneChanceGroupData>();
     group->tier = odds.tier;
     group->level = odds.level;

@@ -144,8 +144,6 @@ void UIListItemDragRune::UpdateUsingMark(const List<std::string>& edited, const 
 
 void UIListItemDragRune::UpdateUsingMark(const List<Ref<BattleSetting>>& decks) {
   usingMark->SetActive(data && decks.Any([&](const auto& deck) { return deck->RuneSetting.Contains(data->objectId); }));
-  unusingMark->SetActive(false);
-  preUsingMark->SetActive(false);
   UpdateDraggable();
 }
 

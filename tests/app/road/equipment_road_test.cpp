@@ -139,8 +139,8 @@ void EquipmentRoad::UpgradesTheStaffTwoLevels() {
   driver->WaitUntil([&] { return Piece(staff)->Level == 3; }, "the staff's new level");
   driver->Wait(1.5f);
   Shot("upgraded");
-  driver->Back();
-  driver->Wait(0.5f);
+  Tap("EquipmentUpgradePopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<EquipmentUpgradePopup>(); }, "the upgrade to close");
   driver->Back();
   driver->Wait(0.5f);
 }

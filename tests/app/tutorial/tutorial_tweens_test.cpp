@@ -151,4 +151,36 @@ TEST_F(TutorialTweensTest, LiftedObjectsComeBackAndCopiesGo) {
   EXPECT_EQ(row->Parent()->Children().Count([](const Handle<Node>& child) { return child->Name() == "row"; }), 1);
 }
 
+// A lifted object may carry an effect: it hangs below the object, placed from the widget's middle, on the panel's
+// layer; it is switched off at the end of its life when it has no particles, and goes with the rollback.
+TEST_F(TutorialTweensTest, ALiftsEffectHangsFromTheWidgetsMiddleAndGoesWithTheRollback) {
+  Scenes::LoadText(R"(<Scene name="Lesson"><UIRoot>
+      <Widget name="row" size="300 100"><Widget name="button" size="80 40" pivot="Left"/></Widget>
+      <Node name="TouchGuide"><Node name="spark"/></Node>
+      <Widget name="top" size="540 960"/>
+      </UIRoot></Scene>)");
+  engine->Step();
+  const Handle<Node> top = Scenes::FindNode("top");
+  top->SetLayerWithChildren(Layers::Find("Effect"));
+  const Handle<Node> row = Scenes::FindNode("row");
+  const Handle<Node> button = Scenes::FindNode("button");
+  const auto lift =
+      New<TutorialTweenHighlight::HighlightHelper>(button, top, Scenes::FindNode("TouchGuide"), Vec3{0, 10, 0});
+  ASSERT_TRUE(lift->eff);
+  EXPECT_EQ(lift->eff->Parent(), button);
+  EXPECT_LT(Distance(lift->eff->LocalPosition(), Vec3{-40, 10, 0}), 0.01f) << "the widget's pivot is its left edge";
+  EXPECT_EQ(lift->eff->Find("spark")->Layer(), Layers::Find("Effect"));
+
+  Run(*button->Get<Widget>(), lift->SetEffLifeTime(0.5f));
+  engine->StepFor(0.3f);
+  EXPECT_TRUE(lift->eff->IsActive());
+  engine->StepFor(0.3f);
+  EXPECT_FALSE(lift->eff->IsActive());
+
+  lift->Rollback();
+  engine->Step();
+  EXPECT_EQ(button->Parent(), row);
+  EXPECT_FALSE(lift->eff) << "the effect goes with the rollback";
+}
+
 }  // namespace

@@ -103,15 +103,21 @@ TEST_F(ItemRecordsTest, ARuneSummonSharesATierAmongItsLevelsAndGivesEachExperien
       {"ID": 11, "Tier": 1, "ReqLv": 1, "Gachable": true, "Enabled": false}])");
   const auto gacha = ReadRow<RuneGacha>(R"({"ChanceType": "Runes", "ExpRuneChance": 0.1, "MinLevel": 10,
       "MaxLevel": 20})");
-  List<std::string> shown;
-  for (const RuneGachaOdds::Group& group : RuneGachaOdds::Groups(*gacha)) {
-    shown.Add(Format("{0}/{1}{2} {3:0.###%}: {4}", group.tier, group.level, group.experience ? " exp" : "",
-                     group.chance,
-                     Text::Join(group.runes.Select([](const auto& rune) { return std::to_string(rune->ID); }), " ")));
-  }
+  const auto shown = [&](bool withDisabled) {
+    List<std::string> groups;
+    for (const RuneGachaOdds::Group& group : RuneGachaOdds::Groups(*gacha, withDisabled)) {
+      groups.Add(
+          Format("{0}/{1}{2} {3:0.###%}: {4}", group.tier, group.level, group.experience ? " exp" : "", group.chance,
+                 Text::Join(group.runes.Select([](const auto& rune) { return std::to_string(rune->ID); }), " ")));
+    }
+    return groups;
+  };
   // Tier 1 has no experience rune and tier 2 no ordinary one, so what is listed holds 88% and each chance is a share
   // of that: 13.5%, 27%, 6% and 1% of 88%.
-  EXPECT_EQ(shown, (List<std::string>{"0/5 15.341%: 0 2", "0/10 15.341%: 1", "0/15 15.341%: 3", "0/20 15.341%: 4",
-                                      "1/1 30.682%: 7", "0/1 exp 6.818%: 8", "2/1 exp 1.136%: 9"}))
+  EXPECT_EQ(shown(false),
+            (List<std::string>{"0/5 15.341%: 0 2", "0/10 15.341%: 1", "0/15 15.341%: 3", "0/20 15.341%: 4",
+                               "1/1 30.682%: 7", "0/1 exp 6.818%: 8", "2/1 exp 1.136%: 9"}))
       << "below the summon's lowest level is listed too; the highest, gachable and a tier the odds end before hold";
+  // The odds pop-up lists a disabled rune with the others of its group.
+  EXPECT_EQ(shown(true)[4], "1/1 30.682%: 7 11");
 }

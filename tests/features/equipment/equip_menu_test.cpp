@@ -463,4 +463,28 @@ TEST_F(ScreenTest, TheUpgradeOffersOnlyTheLevelsThatArePaidForAndThePieceCanTake
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
+// The upgrade closes by its own button, but not while the effect of a won upgrade plays.
+TEST_F(ScreenTest, TheUpgradesCloseButtonWaitsOutTheEffectOfAWonUpgrade) {
+  Own(user, "staff", kHazelStaff);
+  user->EquipEnchantScroll0 = 99;
+  user->Gold = 999'999;
+  const auto popup = Open<EquipmentUpgradePopup>(
+      "EquipmentUpgradePopup", [&](auto screen) { screen->Init(user, user->allEquipItems.Last(), {}); });
+  Settle();
+  driver->Tap("EquipmentUpgradePopup/upgrade");
+  ASSERT_EQ(offline->calls.Last().function, "EnchantEquipment");
+  user->allEquipItems.Last()->Level = 2;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+  engine->StepFor(0.2f);
+  EXPECT_FALSE(popup->canClose);
+  driver->Tap("EquipmentUpgradePopup/close");
+  engine->StepFor(0.2f);
+  EXPECT_TRUE(popup && !popup->sceneClosed) << "closed during the effect";
+  engine->StepFor(0.6f);
+  driver->Tap("EquipmentUpgradePopup/close");
+  Settle();
+  EXPECT_TRUE(!popup || popup->sceneClosed);
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 }  // namespace

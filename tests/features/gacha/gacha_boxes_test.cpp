@@ -175,14 +175,19 @@ TEST_F(SummonBoxes, ASelectorTakesTheLookAndWordsOfTheEventThatAddsAHero) {
   adding->BeginDate = event->BeginDate;
   adding->EndDate = event->EndDate;
   const Ref<MasterCard> hero = MasterTable::Instance().MasterCard[3];
-  adding->Param =
-      Dict{{"ChanceType", "Cash"},          {"MasterCardID", hero->ID}, {"Background", "Gacha/banner_pickup"},
-           {"Desc", "LABEL_GACHABLE_CARD"}, {"BtnColor1", "ff0000"},    {"BtnColor9", "nonsense"}};
+  adding->Param = Dict{{"ChanceType", "Cash"},
+                       {"MasterCardID", hero->ID},
+                       {"Background", "Gacha/banner_pickup"},
+                       {"Desc", "LABEL_GACHABLE_CARD"},
+                       {"BtnColor1", "ff0000"},
+                       {"BtnColor9", "nonsense"},
+                       {"BtnColorQ", "0f0"}};
   services.running.Add(adding);
   const auto selector = Show<GachaBoxSelector>(R"(
     <Widget component="GachaBoxSelector" chanceType="Cash" size="100 100">
       <Node id="normalObj"/> <Node id="eventObj" active="false"/> <Picture id="eventBackground" size="10 10"/>
       <Label id="eventDesc"/> <Label id="title"/> <Sprite id="btn1" size="10"/> <Sprite id="btn9" size="10" color="good"/>
+      <Sprite id="btnQ" size="10"/>
     </Widget>)");
   engine->StepFor(0.2f);
   EXPECT_EQ(selector->eventInfo, adding);
@@ -191,6 +196,7 @@ TEST_F(SummonBoxes, ASelectorTakesTheLookAndWordsOfTheEventThatAddsAHero) {
   EXPECT_EQ(selector->eventDesc->GetText(), FormatLocal("LABEL_GACHABLE_CARD", ClientUtil::GetLocalStr(hero->Name)));
   EXPECT_EQ(selector->btn1->color, (Color{1, 0, 0, 1}));
   EXPECT_NE(selector->btn9->color, (Color{1, 1, 1, 1})) << "unchanged";
+  EXPECT_EQ(selector->btnQ->color, (Color{0, 1, 0, 1})) << "the short form of an HTML colour";
 }
 
 }  // namespace
