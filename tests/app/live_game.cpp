@@ -343,19 +343,32 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   EXPECT_EQ(unswapped, 1.0) << "a first deal that holds a combination already";
   EXPECT_GT(bestAfter(*engine->battleStatus), unswapped)
       << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
-  // Another swap than the finger's is not taken: the swap the lesson waits for is the one that makes the combination
-  // its next words show, and that swap moves it on.
-  const std::pair<int, int> taught{OutpostRules::kLessonSwapHand, OutpostRules::kLessonSwapField};
-  for (const auto& [hand, field] : {std::pair{1, taught.second}, std::pair{taught.first, 0}}) {
-    driver->Drag(Format("HandPlace{0}", hand), Format("field{0}", field));
-    driver->Wait(1);
-    EXPECT_EQ(played(), before) << "a swap of hand place " << hand << " onto field place " << field;
-    EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"));
-  }
-  driver->Drag(Format("HandPlace{0}", taught.first), Format("field{0}", taught.second));
-  driver->WaitUntil([&] { return played() > before; }, "the swap");
+  // The words ask for any hero of the hand onto any of the field: another swap than the finger's, the neighbour of its
+  // hero onto its place, is taken. One that makes no combination leaves the words asking on, until a swap makes one.
+  const std::pair<int, int> own{OutpostRules::kLessonSwapHand + 1, OutpostRules::kLessonSwapField};
+  const Ref<GameMaster> ownTried = tryOn(*engine->battleStatus, own.first, own.second);
+  ASSERT_TRUE(ownTried) << "a deal with a second hero in the hand";
+  driver->Drag(Format("HandPlace{0}", own.first), Format("field{0}", own.second));
+  driver->WaitUntil([&] { return played() > before; }, "the player's own swap");
   EXPECT_EQ(last(), "SwapCard");
-  EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the taught swap";
+  if (ownTried->battleStatus->currentMultiplier() <= unswapped) {
+    driver->Wait(2);
+    EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"))
+        << "a swap that makes nothing";
+    std::optional<std::pair<int, int>> swap;
+    for (int hand = 0; hand < engine->battleStatus->hand.Count() && !swap; ++hand) {
+      for (int field = 0; field < engine->battleStatus->field.Count() && !swap; ++field) {
+        const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
+        if (tried && tried->battleStatus->currentMultiplier() > unswapped) swap = {hand, field};
+      }
+    }
+    ASSERT_TRUE(swap) << "a swap that makes a combination after the player's own";
+    before = played();
+    driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
+    driver->WaitUntil([&] { return played() > before; }, "the swap");
+    EXPECT_EQ(last(), "SwapCard");
+  }
+  EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the swap the lesson moves on with";
   driver->WaitUntil(
       [] {
         const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
