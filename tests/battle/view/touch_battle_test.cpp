@@ -122,16 +122,31 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
   const std::string targeted = Touch([&] { driver->Tap("target"); });
   EXPECT_TRUE(targeted.starts_with("SetFirstTarget ")) << targeted;
 
+  // The errand of spent swap chances hears the screen's "UseSwapChance": once for each trick, never for a plain swap or
+  // discard, which cost none.
+  struct SpentChances : Object, IEventListener {
+    int heard = 0;
+    void OnEvent(const std::string& evt, int64_t, int64_t, const std::string&) override {
+      if (evt == "UseSwapChance") ++heard;
+    }
+  };
+  const auto spent = New<SpentChances>();
+  view->eventListeners.Add(spent);
   EXPECT_EQ(Drag("HandPlace0", "field0"), "SwapCard 0 0");
   EXPECT_EQ(Drag("field2", "discardArea"), "Discard 2 0");
+  EXPECT_EQ(spent->heard, 0) << "a swap and a discard";
   GainASwapChance();
   EXPECT_EQ(Hold("deck"), "FlipTop 0 0");
+  EXPECT_EQ(spent->heard, 1);
   GainASwapChance();
   EXPECT_EQ(Hold("used"), "ThreeDiscardTrick 0 0");
+  EXPECT_EQ(spent->heard, 2);
   GainASwapChance();
   EXPECT_EQ(HoldOver("field1", "HandPlace0"), "SuperSwap 0 1");
+  EXPECT_EQ(spent->heard, 3);
   GainASwapChance();
   EXPECT_EQ(HoldOver("field2", "discardArea"), "SuperDiscard 2 0");
+  EXPECT_EQ(spent->heard, 4);
   ASSERT_NE(master->battleStatus->myth, EMPTY_ID) << "the myth card waits in its place";
   EXPECT_EQ(Drag("mythPlace", "field1"), "DropMythCardInField 1 0");
 
