@@ -18,6 +18,7 @@
 #include "features/gacha/card_get_view.h"
 #include "features/gacha/card_reveal_shared.h"
 #include "features/gacha/summon_stage.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -272,12 +273,14 @@ Routine CardGachaGetView::ShowTime() {
 
   co_await ShowSameHeroBonus();
   for (const Handle<UIListItemGachaCard>& row : Rows()) row->ShowHeroPiece();
-  // A card drawn alone is named under it; the new heroes of several are named with the pieces.
+  // A card drawn alone is named under it; the new heroes of several are named with the pieces. A selection's offer is
+  // no gain yet: it comes with no pieces and names nothing as received, since it may still be thrown away; its cards
+  // mark the pieces of their copies, and a card's tap names its hero.
   List<Ref<CardInfo>> newHeroes;
   for (const Ref<GachaCardInfo>& card : cards) {
-    if (rows.Count() > 1 && card->ci->Plus == 0) newHeroes.Add(card->ci);
+    if (!IsSelection() && rows.Count() > 1 && card->ci->Plus == 0) newHeroes.Add(card->ci);
   }
-  co_await ShowDrawRewards(this, rewards, IsSelection() ? OfferedPieces() : cardPieces, eventCardPieces, newHeroes);
+  co_await ShowDrawRewards(this, rewards, cardPieces, eventCardPieces, newHeroes);
   for (const Ref<GachaCardInfo>& card : cards) {
     const Ref<MasterCard> master = card->ci->GetMasterCard();
     if (card->ci->Plus == 0 && BringsTitle(*master)) co_await ShowNewTitle(this, master);
@@ -356,19 +359,6 @@ Routine CardGachaGetView::ShowSameHeroBonus() {
 }
 
 bool CardGachaGetView::IsSelection() const { return msi && msi->ChanceType == "SelectionGacha"; }
-
-// A selection's offer comes without the pieces of its copies, which keeping it brings: its cards mark them, and the
-// offer names them with its new heroes, in the form of those of any other summon.
-List<Value> CardGachaGetView::OfferedPieces() const {
-  List<Value> pieces;
-  for (const Ref<GachaCardInfo>& card : cards) {
-    const Ref<MasterCard> master = card->ci->GetMasterCard();
-    if (card->ci->Plus >= 1 && master->HeroPiece >= 1) {
-      pieces.Add(Value(Dict{{"HeroPiece", master->HeroPiece}, {"Extra", master->ID}}));
-    }
-  }
-  return pieces;
-}
 
 Routine CardGachaGetView::EndPanel() {
   const bool selection = IsSelection();
@@ -494,9 +484,19 @@ void CardGachaGetView::ShowSelectionGachaResult(const Ref<UserInfo>& player, Lis
 }
 
 // A selection's offer closes at the left of the selection's own two buttons, in their row at the foot of the screen.
+// Beside "Summon again" and "Keep these" its face says that the offer waits for the player's next visit.
 void CardGachaGetView::CloseBesideTheSelection() {
   closeButtons->anchors = Anchors::Parse("bottom 16");
   if (const Handle<Node> close = closeButtons->GetNode()->Find("close")) close->SetLocalX(kSelectionCloseX);
+  SetCloseFace("SELECTION_GACHA_LATER");
+}
+
+// Kept, the offer is the player's: the close only closes.
+void CardGachaGetView::ShowSelectionKept() { SetCloseFace("CODE_OK"); }
+
+void CardGachaGetView::SetCloseFace(const std::string& key) {
+  const Handle<Node> close = closeButtons->GetNode()->Find("close");
+  if (const Handle<Button> button = close ? close->Get<Button>() : nullptr) button->SetText(GetLocalStr(key));
 }
 
 void CardGachaGetView::DiscardAllCards() {

@@ -88,6 +88,7 @@ class CardGachaGetView : public ScenePopupController {
   void Apply(List<Ref<GachaCardInfo>> drawn, bool bonus, List<Value> pieces, List<Value> extra,
              std::optional<List<Value>> eventPieces);
   void ShowSelectionGachaResult(const Ref<UserInfo>& player, List<Ref<GachaCardInfo>> offered);
+  void ShowSelectionKept();  // the offer kept: the close goes back to its plain face
   void DiscardAllCards();
   static void PlayAnimation(const Handle<MenuCardViewer>& viewer);
   bool IsSummoning() const { return isSummoning; }
@@ -124,8 +125,8 @@ class CardGachaGetView : public ScenePopupController {
   void TurnRow(const Handle<UIListItemGachaCard>& row);
   Handle<Node> LayoutFor(int count) const;
   void CloseBesideTheSelection();
+  void SetCloseFace(const std::string& key);
   bool IsSelection() const;
-  List<Value> OfferedPieces() const;
   void SetDimmer(float alpha);
 
   Map<int, Vec3> cardPosMap;  // by row index

@@ -32,6 +32,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/decks/deck_pictures.h"
 
@@ -244,7 +245,8 @@ void GachaRoad::ExpectTheOfferInSight() {
           << seen[above].node->Path() << " over the hero-piece mark " << seen[i].text;
     }
   }
-  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("CODE_OK"));
+  // Beside "Summon again" and "Keep these" the close says that the offer waits.
+  driver->Expect("closeButtons/close", ClientUtil::GetLocalStr("SELECTION_GACHA_LATER"));
   // The offer's close stands in one row with the selection's two buttons, at their left, clear of the back button.
   FrontEnd& frontEnd = game->GetFrontEnd();
   const Handle<Node> menu = Scenes::Find<SelectionGachaMenu>()->GetNode();
@@ -292,13 +294,17 @@ void GachaRoad::RollsTheSelectionTwiceAndKeepsIt() {
   driver->WaitUntil([&] { return !firstView && Reveal(); }, "the first offer to go");
   LaidOut(10);
   PlayReveal("second offer");
-  // The offer names each of its new heroes, and the pieces of each copy of a hero, as its cards mark them.
+  // An offer that may still be thrown away is named as nothing received; the pieces of each copy of a hero are named
+  // by the mark on its card, whose hero a tap on the card names.
+  EXPECT_TRUE(rewardWords.Empty()) << "a rewards box for an offer: " << Text::Join(rewardWords, " / ");
   for (const Handle<UIListItemGachaCard>& row : Reveal()->Rows()) {
     const Ref<CardInfo>& card = row->data->ci;
     const Ref<MasterCard> master = card->GetMasterCard();
-    const std::string name = card->Plus == 0 ? master->GetName() : master->GetHeroPieceName();
-    EXPECT_TRUE(rewardWords.Any([&](const std::string& words) { return Text::Contains(words, name); }))
-        << name << " is named nowhere in the offer";
+    if (card->Plus == 0 || master->HeroPiece < 1) continue;
+    ASSERT_TRUE(row->heroPieceTooltip);
+    EXPECT_TRUE(row->getHeroPiece->IsActiveInScene()) << master->GetName();
+    EXPECT_TRUE(Text::Contains(row->heroPieceTooltip->desc, ClientUtil::GetLocalStr(master->Name)))
+        << row->heroPieceTooltip->desc;
   }
   driver->WaitUntil([] { return Scenes::Find<SelectionGachaMenu>()->IsActiveInScene(); }, "the second offer");
   kept = Player()->SelectionGachaList[0]->SelectionGachaCards;
