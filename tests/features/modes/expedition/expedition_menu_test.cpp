@@ -145,13 +145,13 @@ TEST_F(ExpeditionScreens, TheFoundRewardsPanelHoldsItsLinesAndKeepsClearOfTheBut
     float height;
   };
   std::optional<float> line;  // where a one-line panel stands
-  for (const Case& each : List<Case>{{"[]", 102},
+  for (const Case& each : List<Case>{{"[]", 78},
                                      {R"([{"RewardType": "FireGem", "RewardValue": 1},
                                           {"RewardType": "WaterGem", "RewardValue": 2},
                                           {"RewardType": "EarthGem", "RewardValue": 3},
                                           {"RewardType": "FriendPoint", "RewardValue": 40},
                                           {"RewardType": "SuperGem", "RewardValue": 5}])",
-                                      188}}) {
+                                      164}}) {
     user->FreeExpeditionInfo->RewardsByTime.Set("60", ParseJson(each.extra));
     user->FreeExpeditionInfo->StartTime = user->FreeExpeditionInfo->StartTime.AddSeconds(-1);  // as a new expedition
     menu->UpdateRewards();
