@@ -83,13 +83,7 @@ Ref<RewardData> DungeonEventDungeonResultBase::TakeReply(Dict& reply, List<Value
 Routine DungeonEventDungeonResultBase::ShowPopups(List<Value> popups) {
   if (popups.Empty()) co_return;
   co_await Seconds(kPopupDelay);
-  for (const Value& entry : popups) {
-    // The server marks a dungeon's first clear as a chapter's clear, so that it comes in a pop-up of its own; one
-    // dungeon of the event is no chapter, and the pop-up says which clear it was.
-    const bool firstClear = entry.AsMap().GetOr("Name") == Value("ChapterClearReward");
-    co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry}, firstClear ? "LABEL_EVENT_FIRST_CLEAR" : "", "", {},
-                                         firstClear);
-  }
+  for (const Value& entry : popups) co_await ClientUtil::ShowRewardPopup(this, List<Value>{entry});
 }
 
 void DungeonEventDungeonResultBase::Finish() {
