@@ -291,7 +291,16 @@ void CardMenu::ShowCardDetail() {
   // The cover is the enchanting state's: a presentation that plays on behind the details keeps it until it ends.
   enchantingBlocker->SetActive(enchanting);
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Default", ScenePopupController::kUnchanged);
-  if (const auto card = SelectedCard()) infoBox->Apply(card, GetTrSkillIdx(card->ID));
+  if (const auto card = SelectedCard()) {
+    // The fresh player data a growth asks for is counted meanwhile, which clears every card's share: the details read
+    // the card as its face does, counted again as the list counts it.
+    if (cardList) {
+      CountRowsAsPlaced();
+    } else {
+      card->CalcTeamBonus(user);
+    }
+    infoBox->Apply(card, GetTrSkillIdx(card->ID));
+  }
   cardManageBox->MovePage(CardManageBoxSpinner::PageType::CardDetail);
   if (const auto card = SelectedCard()) {
     UpdateBtns(card, false);

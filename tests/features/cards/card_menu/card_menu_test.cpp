@@ -317,6 +317,14 @@ TEST_F(CardMenuTest, AnEnchantedCardKeepsItsFamilysShareOnThePanel) {
     engine->StepFor(20);
     ASSERT_FALSE(run.IsRunning());
     EXPECT_EQ(added(), before) << fromSlot;
+    // The fresh player data the enchant asks for is counted once more behind the result's box; its OK goes back to
+    // the details, which read the share as the card's face does.
+    user->ClearCachedCardInfo();
+    menu->CloseUpgradeResult();
+    menu->ShowCardDetail();
+    Settle();
+    EXPECT_EQ(added(), before) << fromSlot << ", back on the details";
+    if (!fromSlot) Shot("card-menu-details-after-enchant");
     menu->Close();
     Settle();
     user->allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID >= 700; });
