@@ -400,6 +400,21 @@ TEST_F(AccountScreens, TheSecondSupportMailIsLaidOutWhenNoLayoutIsTranslated) {
   EXPECT_TRUE(body.ends_with("\n" + rule));
 }
 
+TEST_F(AccountScreens, TheCouponBoardDropsAsSoonAsTheKeyboardGoes) {
+  Connect();
+  const auto panel = OpenOptions();
+  Tap({"tab2", "couponCodeBtn", "inputCouponCode/inputBox"});
+  panel->inputCouponCode->inputBox->SetText("NOSUCHCODE");
+  const Handle<Node> board = panel->inputCouponCode->board->GetNode();
+  EXPECT_EQ(board->LocalPosition().y, 202);
+  driver->Grab("inputCouponCode/okBtn");
+  engine->StepFor(0.3f);
+  EXPECT_EQ(board->LocalPosition().y, 0) << "while the finger is still on OK";
+  driver->LetGo();
+  Settle();
+  EXPECT_THAT(services.hub->toasts, testing::Contains(GetLocalStr("COUPON_UNKNOWN"))) << "the press still counts";
+}
+
 TEST_F(AccountScreens, TheCreditsTheCouponBoxAndTheEditionsEnd) {
   Connect();
   const auto panel = OpenOptions();

@@ -20,8 +20,7 @@ bool IsKorean() { return Localization::Language() == "Korean"; }
 std::string TypingPopup::TrimmedInput() const { return Text::Trim(inputBox->GetText()); }
 
 void TypingPopup::OnFrame() {
-  // Pressing a button takes the selection: the board must not slide away under the finger.
-  if (inputBox->IsFocused() == isSelected || Input::IsDown()) return;
+  if (inputBox->IsFocused() == isSelected) return;
   isSelected = !isSelected;
   Tween::MoveY(board, isSelected ? kLiftedHeight : 0, kLiftSeconds);
 }
@@ -41,7 +40,7 @@ void InputAuthCode::OnCreate() {
 
 void InputAuthCode::OnEnable() {
   PopupController::OnEnable();
-  AfterFrames(1, &InputAuthCode::SelectInput);
+  SelectInput();
 }
 
 void InputAuthCode::Open(const PopupListener& listener, std::function<void(const std::string&)> onCode) {
