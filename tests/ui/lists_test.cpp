@@ -47,7 +47,7 @@ TEST_F(ListTest, RowsAreReusedInsertedAndRemoved) {
   EXPECT_EQ(list->GetCreated().Count(), 5);
 
   list->Insert(6, 0);
-  list->RemoveData(8);
+  list->Remove(Value(8));
   EXPECT_THAT(Shown(list), ElementsAre(6, 7, 9));
   list->Renew(List{1, 9, 6});
   EXPECT_THAT(Shown(list), ElementsAre(6, 9, 1));

@@ -176,7 +176,7 @@ void GuildChat::AddChatMsg(const List<Ref<ChatInfo>>& lines, bool append) {
   }
   if (GuildRoomView::MarkSeen(lines)) Send(EPopupMsg::UpdateGuildNoti);
   const int most = MasterTable::Const()->MaxCachedChatCount;
-  for (int extra = chatList->GetAllItems().Count() - most; extra > 0; --extra) chatList->RemoveAt(most);
+  for (int extra = chatList->GetAllItems().Count() - most; extra > 0; --extra) chatList->Remove(most);
   chatList->RePositionGrid();
 }
 

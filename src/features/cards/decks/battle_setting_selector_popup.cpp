@@ -258,7 +258,7 @@ void BattleSettingSelectorPopup::OnBought(const CloudResult& result) {
   for (const auto& row : popList->GetAllItems<BattleSettingListItem>()) row->father = this;
   if (!MaySellMore()) {
     rawData.Remove(addPageData);
-    popList->RemoveData(addPageData);
+    popList->Remove(Value(addPageData));
   }
   SendToFather(EPopupMsg::NewUserInfoReceived);
 }

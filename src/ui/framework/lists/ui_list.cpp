@@ -179,12 +179,12 @@ void UIList::RemoveAll(const RowTest& matches) {
   RePositionGrid();
 }
 
-void UIList::RemoveData(const Value& data) {
+void UIList::Remove(const Value& data) {
   const int index = created.FindIndex([&](const Handle<UIListItemBase>& row) { return row->Data() == data; });
-  if (index >= 0) RemoveAt(index);
+  if (index >= 0) Remove(index);
 }
 
-void UIList::RemoveAt(int index) {
+void UIList::Remove(int index) {
   if (index >= created.Count()) return;
   DestroyRow(created.RemoveAt(index));
   --dataListCount;

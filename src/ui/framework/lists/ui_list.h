@@ -99,9 +99,9 @@ class UIList : public Component {
   // These two hide shown rows, for reuse.
   void Remove(const RowTest& matches);
   void RemoveAll(const RowTest& matches);
-  // These three destroy rows.
-  void RemoveData(const Value& data);
-  void RemoveAt(int index);
+  // These three destroy rows. A number given as the item goes as Value(n): a bare int is an index.
+  void Remove(const Value& data);
+  void Remove(int idx);
   void DestroyAllItems();
 
   // The shown rows, as they are now. Throws CastError when one is no Row.

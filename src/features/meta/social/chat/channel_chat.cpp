@@ -163,7 +163,7 @@ void ChannelChat::AddChatMsg(const List<Ref<ChatInfo>>& lines) {
   }
   const int most = MasterTable::Const()->MaxCachedChatCount;
   const int count = chatList->GetAllItems().Count();
-  for (int extra = count - most; extra > 0; --extra) chatList->RemoveAt(most);
+  for (int extra = count - most; extra > 0; --extra) chatList->Remove(most);
   chatList->RePositionGrid();
 }
 

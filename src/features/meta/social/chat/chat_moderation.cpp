@@ -34,7 +34,7 @@ void ChatBanUsers::RemoveBanUser(const Handle<UIListItemBanUser>& row) {
                                   user->CallCloudFunction("RemoveBanUser", {{"BanUserID", ban->UserID}},
                                                           BindWeak([this, ban](const CloudResult& result) {
                                                             if (!result.Succeeded()) return Toast(RefusalText(result));
-                                                            banList->RemoveData(Value(ban));
+                                                            banList->Remove(Value(ban));
                                                             banList->RePositionGrid();
                                                             if (channelChat) channelChat->UpdateChatList();
                                                           }));

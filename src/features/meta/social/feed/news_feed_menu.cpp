@@ -336,7 +336,7 @@ void NewsFeedMenu::AddPost(const Ref<SocialPost>& post) {
 void NewsFeedMenu::RemovePost(const Ref<SocialPost>& post) {
   const bool stamina = post->Type == "StaminaReq";
   auto& cache = stamina ? staminaReqs : news;
-  (stamina ? reqStaminaList : socialActionList)->RemoveData(Value(post));
+  (stamina ? reqStaminaList : socialActionList)->Remove(Value(post));
   if (cache) cache->RemoveAll([&](const Ref<SocialPostWrapper>& entry) { return entry->node == post; });
   UpdateNoti();
 }

@@ -54,7 +54,7 @@ void UIListItemSocialActionReqStamina::OnSend() {
           sendBtn->SetInteractable(true);
           if (!page) return;
           page->OnMessage(nullptr, RequireToastMsg, {GetLocalStr("SEND_FAIL_MAYBE_FINISHED")});
-          page->reqStaminaList->RemoveData(Value(post));
+          page->reqStaminaList->Remove(Value(post));
           return;
         }
         post->AddLike(user);
