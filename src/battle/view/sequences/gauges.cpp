@@ -117,10 +117,6 @@ Routine ItemDrop(GameView& screen, Ref<GameMessage> message) {
       copy->SetParent(layer);
       copy->SetWorldPosition(from->WorldPosition());
       const Handle<DropItem> drop = copy->Get<DropItem>();
-      if (!drop) {  // a template without its behaviour only shows where the drop fell
-        copy->SetActive(true);
-        continue;
-      }
       drop->Drop(item->Reward);
       objects.Add(drop);
     }
