@@ -66,9 +66,11 @@ struct UserInfo : UserBase {
   bool initialized = false;
   List<Ref<UserMail>> mails;
   DateTime lastCheckedMail = DateTime(2000, 1, 1);
-  Ref<LocalUserInfo> localInfo;      // Only the local player has one.
-  Ref<struct NotiData> NotiData;     // Only the local player has one.
-  bool reporting = false;            // A report of local progress is in flight.
+  Ref<LocalUserInfo> localInfo;   // Only the local player has one.
+  Ref<struct NotiData> NotiData;  // Only the local player has one.
+  bool reporting = false;         // A report of local progress is in flight.
+  // Told after the player's own record from a reply has been laid over these fields; none by default.
+  std::function<void(const Ref<UserInfo>&)> UserInfoUpdatedCallback;
   int achievementProgressStamp = 0;  // Raised each time a reply brings a new list of achievement progress.
 
   // Experience and stamina

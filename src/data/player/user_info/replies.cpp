@@ -148,6 +148,7 @@ void UserInfo::ApplyUserDiff(const Dict& reply) {
                           (cleared.IsList() && cleared.AsList().Contains(Value("AchievementProgress")));
     if (newFeats) ++achievementProgressStamp;
     ApplyLocalData();
+    if (UserInfoUpdatedCallback) UserInfoUpdatedCallback(this);
     if (const Ref<GuildUser> membership = OwnMembership(*this)) CopySameNameValues(gameUser, membership->Owner);
   }
 
