@@ -162,9 +162,8 @@ void RankMenu::FetchAllTopRankInfo() {
         if (winners && winners->IsList()) {
           self->pageSelected =
               ReadWinners(winners->AsList(), Util::GetServerTime(), self->topRankInfos, self->rankType);
-          // Before any event has finished there is no page to show, only the word that there are no winners yet.
+          // Before any event has finished there is no page to show.
           if (!self->rankType.Empty()) self->ShowPage(self->pageSelected);
-          if (self->noWinners) self->noWinners->SetActive(self->rankType.Empty());
         }
         self->SendToFather(EPopupMsg::WaitBoxOff, {});
       },

@@ -58,7 +58,6 @@ class RankMenu : public GameModMenu {
   Ref<AudioClip> soundMovePage;
   std::string bgmRankClipName;  // the menu's music; none keeps what plays
   std::string bgmOriginClipName;
-  Handle<Node> noWinners;  // [optional] shown while no event has finished
 
   List<Ref<FiddleRankUserInfo>> topRankInfos;
   int pageSelected = 0;
