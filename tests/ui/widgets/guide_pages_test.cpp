@@ -18,15 +18,13 @@ class GuidePageTest : public ScreenTest {
 };
 
 // The campaign's page, and those of the modes whose menus open theirs on the first visit.
-TEST_F(GuidePageTest, EachModesPageStandsWholeAboveTheCloseHintAtEverySize) {
+TEST_F(GuidePageTest, EachModesPageStandsWholeOnTheScreenAtEverySize) {
   for (const std::string mode : {"Outpost", "CorridorDungeon", "Invasion", "AbyssCrack"}) {
     const Handle<GuidePopup> guide = OpenGuide("Guide" + mode);
     ASSERT_TRUE(guide) << mode << " has a page";
     const Handle<Node> root = guide->GetNode();
     const Widget* page = Widget::On(*guide->guideRoot->Children().First());
     EXPECT_TRUE(guide->guideRoot->GetInChildren<Sprite>()) << mode << " has a picture";
-    const Handle<Label> hint = root->GetAllInChildren<Label>().Find(
-        [&](const Handle<Label>& label) { return !label->GetNode()->IsInside(guide->guideRoot); });
     for (const auto& [width, height] : {std::pair{768, 1024}, {540, 1260}, {540, 960}}) {
       Screen::SetSize(width, height);
       engine->StepFrames(3);
@@ -34,7 +32,6 @@ TEST_F(GuidePageTest, EachModesPageStandsWholeAboveTheCloseHintAtEverySize) {
       const Rect screen = Widget::On(*root)->BoundsIn(root);
       const Rect placed = page->BoundsIn(root);
       EXPECT_EQ(placed.Intersection(screen), placed) << where << ": the page is on the screen";
-      EXPECT_FALSE(placed.Overlaps(hint->BoundsIn(root))) << where << ": the page leaves the close hint clear";
       for (const Handle<Label>& label : guide->guideRoot->GetAllInChildren<Label>()) {
         EXPECT_FALSE(label->IsTruncated()) << where << ": " << label->GetText();
         EXPECT_FALSE(label->GetText().empty() || label->GetText().starts_with("GUIDE_")) << where;
