@@ -178,6 +178,8 @@ TEST_F(ScreenTest, AnInnerPopupOpensOnceAndLeavesTheListsWithItsScreen) {
   screen->Close();
   Settle();
   EXPECT_THAT(hub->heard.Items(), ElementsAre("Closed Layered", "Closed languages"));
+  // Unloaded with its screen while open, the language list says so in the log.
+  EXPECT_THAT(TakeErrors(), ElementsAre("PopupContorller를 닫을 떄 Close 함수를 사용하시오\nlanguages"));
 }
 
 // A screen hides under the screens that it names as covering it, and under no other; it comes out when the cover

@@ -34,19 +34,15 @@ void PopupController::StackingRequest(const Ref<IPopup>& popup, const Ref<Reques
   if (father) father->StackingRequest(popup, req);  // one that was never opened has nobody to ask
 }
 
-// An open pop-up may come and go with the screen around it: only its own node counts in these two.
+// Shown or hidden other than by Open and Close, the screen around it included: said in the log, and nothing else.
 void PopupController::OnEnable() {
-  if (!opening && !isOpen) Log::Error("PopupContorller를 열 떄 Open 함수를 사용하시오\n" + GetNode()->Name());
+  if (!opening) Log::Error("PopupContorller를 열 떄 Open 함수를 사용하시오\n" + GetNode()->Name());
 }
 
-void PopupController::HideOpen() {
-  const bool was = std::exchange(closing, true);
-  GetNode()->SetActive(false);
-  closing = was;
-}
+void PopupController::HideOpen() { GetNode()->SetActive(false); }
 
 void PopupController::OnDisable() {
-  if (closing || quitting || IsActive()) return;
+  if (closing || quitting) return;
   Log::Error("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n" + GetNode()->Name());
 }
 

@@ -156,6 +156,8 @@ TEST_F(ArenaCardsSelectorTest, ABoardBuiltAgainFromTheBattleOpensTheOfferThatWas
   engine->StepFor(1.5f);
   EXPECT_EQ(view->arenaCardSelector, selector) << "one offer, however often the board is built";
   EXPECT_EQ(Shown(), offered);
+  // The first board went with its offer still open, which the log notes.
+  EXPECT_THAT(TakeErrors(), testing::Each(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")));
 }
 
 TEST_F(ArenaCardsSelectorTest, OnlyAHeldCopyOfACandidateIsTakenByThePlaceAndItGrowsOnceWhileOver) {

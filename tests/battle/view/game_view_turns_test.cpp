@@ -268,6 +268,8 @@ TEST_F(GameViewTest, ALiveMatchsDeadlinesBecomeTheTurnTimerAndThePopUpsCountdown
   engine->Step();
   view->OnPlayerStateUpdate(player, nullptr, 47'000);
   EXPECT_FLOAT_EQ(view->ccc->remainTime, 15) << "a new turn's deadline restarts it; a vanished pop-up is passed over";
+  // A pop-up still open when its screen goes says so in the log.
+  EXPECT_THAT(TakeErrors(), testing::Each(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")));
 }
 
 TEST_F(GameViewTest, TheEngineBlocksTheBoardsInputAndTheDeckListsItsCards) {
@@ -313,6 +315,8 @@ TEST_F(GameViewTest, AnOpenPopUpPlaysTheMessagesAddressedToItUntilItCloses) {
   engine->StepFor(0.3f);
   EXPECT_TRUE(view->waitingForProcess) << "the screen plays what a vanished pop-up was sent";
   EXPECT_TRUE(PlayOut(1));
+  // A pop-up still open when its screen goes says so in the log.
+  EXPECT_THAT(TakeErrors(), testing::Each(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")));
 }
 
 // Other dungeons of the campaign, played by the same bot, each tree held to the replay.

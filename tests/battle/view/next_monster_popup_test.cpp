@@ -67,12 +67,14 @@ TEST_F(NextMonsterPopupTest, OpensWithAGroupForEachWaveAtItsFieldScale) {
 // However small a wave is drawn, its numbers can be read on a phone: 14 of the pop-up's units at the least. A wave of
 // seven is drawn at half the size of one of three.
 // The end of a match takes the open choice from sight without closing it; that is no mistake of the screen's.
-TEST_F(NextMonsterPopupTest, TheEndOfAMatchHidesTheOpenChoiceQuietly) {
+TEST_F(NextMonsterPopupTest, TheEndOfAMatchHidesTheOpenChoiceAndTheLogSaysSo) {
   Open();
   ViewLinks::HidePopupView(view);
   EXPECT_FALSE(view->IsActive());
   EXPECT_TRUE(view->IsOpen());
-  EXPECT_TRUE(TakeErrors().Empty()) << "nothing logged";
+  EXPECT_THAT(TakeErrors(),
+              testing::ElementsAre(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")))
+      << "hidden other than by Close";
 }
 
 TEST_F(NextMonsterPopupTest, AWavesNumbersStayReadableAtEveryFieldScale) {

@@ -101,6 +101,8 @@ TEST_F(CardMenuTest, APresentationCutShortStillLiftsTheCoverAndEndsTheFastForwar
     opened.screen->Close();
     Settle();
   }
+  // A pop-up still open when its screen goes says so in the log.
+  EXPECT_THAT(TakeErrors(), testing::Each(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")));
 }
 
 // Holds nest in any order: the state ends with the last of them, the fast-forward with the last that asked for it, and

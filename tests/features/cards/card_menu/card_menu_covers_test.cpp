@@ -98,6 +98,8 @@ TEST_F(CardMenuTest, TheResultsOkBeforeThePresentationEndsLeavesTheCoverUpUntilI
     growing.screen->Close();
     Settle();
   }
+  // A pop-up still open when its screen goes says so in the log.
+  EXPECT_THAT(TakeErrors(), testing::Each(testing::StartsWith("PopupContorller를 닫을 떄 Close 함수를 사용하시오\n")));
 }
 
 // A ticket's rewards come in a pop-up over the menu, at the end of its presentation. The pop-up takes the player's
