@@ -22,6 +22,7 @@
 #include "core/server_clock.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/client/rankings/pvp_season.h"
+#include "data/client/rankings/rank_event_cache.h"
 #include "data/client/rankings/trial_tower_season.h"
 #include "data/master/master_table.h"
 #include "data/master/outpost_rules.h"
@@ -31,6 +32,7 @@
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "features/modes/outpost/outpost_result.h"
+#include "features/modes/rank/rank_ready.h"
 #include "platform/device/child_process.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
@@ -63,6 +65,10 @@ void ForgetTheLastRun() {
   AbyssCrackRanks::TotalRecordCnt = 1;
   TrialTowerRanks::TrialTowerTopRankInfoTimeStamp = -1;
   PvPPage::PvPTopRankInfoTimeStamp = -1;
+  RankReady::rankInfo = nullptr;
+  RankReady::rankViewState = ERankViewState::Ready;
+  RankMenuCache::myRankInfo = nullptr;
+  RankMenuCache::myRankInfoTimeStamp = -1;
 }
 
 // Below the ports that the system hands out at random, for outgoing connections and to servers that ask for any free
