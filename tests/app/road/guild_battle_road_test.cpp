@@ -348,7 +348,7 @@ TEST_F(GuildBattleRoad, ATimeIsChosenTheBattleIsEnteredATileTakenAPingSentAndThe
   // A word to the guild comes back from the room as the log's newest line, under the player's name.
   Tap("GuildBattle/chatInput");
   driver->Type("Hold the middle row tonight, and everyone to the lanterns once the boss has risen!");
-  Tap("GuildBattle/send");
+  driver->Enter();
   driver->WaitUntil(
       [] { return Battle()->textLogs.Any([](const Ref<TextLog>& line) { return line->type == "UserChat"; }); },
       "the line in the log");
