@@ -1,5 +1,6 @@
 #include "features/shop/first_purchase.h"
 
+#include "base/localization.h"
 #include "core/math_util.h"
 #include "core/server_clock.h"
 #include "data/master/const_value.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/record_pictures.h"
+#include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 
 void FirstPurchaseEventPopup::OnCreate() {
@@ -31,8 +33,19 @@ void FirstPurchaseEventPopup::Apply(const Ref<UserInfo>& player) {
     const Handle<ItemBox> box = Instantiate(rewardTemplate, grid);
     box->SetActive(true);
     box->SetBox(reward);
+    NameTheGift(box);
   }
   UpdateBtnState();
+}
+
+// Nothing else on the screen says what its rewards are for: a tile's tooltip says it before it explains the reward.
+void FirstPurchaseEventPopup::NameTheGift(const Handle<ItemBox>& box) {
+  if (!box->tooltip) return;
+  std::string reward = box->tooltip->descTextOverride ? box->tooltip->desc : box->tooltip->TOOLTIP_STRING;
+  if (Localization::Exists(reward)) reward = ClientUtil::GetLocalStr(reward);
+  const std::string gift = ClientUtil::GetLocalStr("FIRST_PURCHASE_GIFT");
+  box->tooltip->SetDesc(reward.empty() ? gift : gift + "\n" + reward);
+  box->tooltip->SetEnabled(true);
 }
 
 // Nothing to claim before the first purchase, the claim once it is made, and a spent claim after.

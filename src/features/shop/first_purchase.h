@@ -29,6 +29,9 @@ class FirstPurchaseEventPopup : public ScenePopupController {
 
  protected:
   void OnCreate() override;
+
+ private:
+  void NameTheGift(const Handle<ItemBox>& box);
 };
 
 // One day's tile of the welcome gifts: its day, gift and note, its picture (one of several at random), and whether it

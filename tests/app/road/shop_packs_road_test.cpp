@@ -3,6 +3,7 @@
 
 #include "app/hub/main_menu.h"
 #include "app/road/shop_road.h"
+#include "core/local_text.h"
 #include "data/master/master_iap_package.h"
 #include "data/player/user_info.h"
 #include "features/shop/banners.h"
@@ -216,6 +217,12 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   driver->Wait(0.5f);
   EXPECT_FALSE(driver->IsVisible("FirstPurchaseEventPopup/closeFirstPurchase"));
   Shot("first-purchase");
+  // Nothing else on the screen says what its rewards are for: a tile held says it, and then what it gives.
+  driver->Grab("FirstPurchaseEventPopup/rewardTemplate");
+  driver->Wait(0.2f);
+  driver->Expect("FirstPurchaseEventPopup/rewardTemplate", ClientUtil::GetLocalStr("FIRST_PURCHASE_GIFT") + "\n");
+  Shot("first-purchase-tooltip");
+  driver->LetGo();
   Tap("takeFirstPurchase");
   TakeRewards();
   driver->WaitUntil([] { return !Scenes::Find<FirstPurchaseEventPopup>(); }, "the offer to close");
