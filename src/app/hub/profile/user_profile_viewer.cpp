@@ -150,6 +150,7 @@ void ProfileMenu::OnCreate() {
     row->SetActive(true);
   }
   grid->Reposition();
+  closeBtn->GetNode()->SetLocalScale(0);
   SlidePanel::OnCreate();
 }
 

@@ -60,7 +60,8 @@ class ProfileMenu : public SlidePanel {
   Handle<Sprite> blocker;
   Handle<ProfileInfoViewer> rowTemplate;
   Handle<Grid> grid;
-  float prevRatio = -1;  // how far it was out at the last frame: the blocker changes only with it
+  Handle<Widget> closeBtn;  // made nothing when the drawer is made: the arrow under it closes the drawer
+  float prevRatio = -1;     // how far it was out at the last frame: the blocker changes only with it
 
  protected:
   void OnCreate() override;
