@@ -111,8 +111,19 @@ TEST_F(QuestsTest, TheServerCountsItsQuestsFromWhatItAnswersAndPaysEachOnce) {
   EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 0}}).error, "");
   EXPECT_EQ(BootedUser()->Gold, gold + 100);
 
+  // A card that comes in is raised by nothing, nor does one fed away to another's level count against it.
+  RunAsFunction([](CloudCall& call) {
+    UserInfo& user = *call.user();
+    user.allCards.Add(CardInfo::CreateMockCardInfo(901, user.allCards[0]->MasterCardID, 30, 3));
+  });
+  EXPECT_EQ(CountOf(2), 0) << "a new card of level 30 raised no level";
+
   // Raising a card's level counts wherever it happens; the main quest then makes way for the next.
-  RunAsFunction([](CloudCall& call) { call.user()->allCards[0]->Level += 2; });
+  RunAsFunction([](CloudCall& call) {
+    UserInfo& user = *call.user();
+    user.allCards[0]->Level += 2;
+    user.allCards.RemoveAll([](const Ref<CardInfo>& card) { return card->ID == 901; });
+  });
   EXPECT_EQ(CountOf(2), 1);
   EXPECT_EQ(Call("ClaimQuestReward", {{"ID", 2}}).error, "");
   EXPECT_EQ(CountOf(2), -1);

@@ -270,7 +270,37 @@ void KeepQuests(CloudCall& call) {
   KeepDayProgress(user, call.now);
 }
 
-QuestWitness::QuestWitness(CloudCall& call) : call_(call) { before_ = MeasureOf(call, true); }
+namespace {
+
+int64_t GradesOf(const CardInfo& card) { return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1; }
+
+}  // namespace
+
+QuestWitness::QuestWitness(CloudCall& call) : call_(call) {
+  before_ = MeasureOf(call, true);
+  const Ref<UserInfo> user = call.user();
+  if (call.StoredIfOwn(user)) return;
+  heldCards_.emplace();
+  for (const Ref<CardInfo>& card : user->allCards.Items()) {
+    heldCards_->Set(card->ID, {int64_t{card->Level}, GradesOf(*card)});
+  }
+}
+
+std::pair<int64_t, int64_t> QuestWitness::RisesOfHeldCards() const {
+  const Ref<UserInfo> user = call_.user();
+  if (!heldCards_) {
+    const StoredPlayer::CardTotals rises = call_.StoredIfOwn(user)->RisesSinceSave();
+    return {rises.levels, rises.grades};
+  }
+  std::pair<int64_t, int64_t> rises;
+  for (const Ref<CardInfo>& card : user->allCards.Items()) {
+    const std::pair<int64_t, int64_t>* was = heldCards_->Find(card->ID);
+    if (!was) continue;
+    rises.first += std::max<int64_t>(0, card->Level - was->first);
+    rises.second += std::max<int64_t>(0, GradesOf(*card) - was->second);
+  }
+  return rises;
+}
 
 QuestWitness::Measure QuestWitness::MeasureOf(CloudCall& call, bool asFound) {
   const Ref<UserInfo> user = call.user();
@@ -281,8 +311,7 @@ QuestWitness::Measure QuestWitness::MeasureOf(CloudCall& call, bool asFound) {
     cards = asFound ? stored->SavedCardTotals() : stored->CardTotalsNow();
   } else {
     cards.levels = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.Level}; });
-    cards.grades = SumOf(user->allCards,
-                         [](const CardInfo& card) { return int64_t{card.Grade} + std::max(card.TrGrade, -1) + 1; });
+    cards.grades = SumOf(user->allCards, GradesOf);
     cards.heroPieces = SumOf(user->allCards, [](const CardInfo& card) { return int64_t{card.HeroPiece}; });
   }
   return {.cards = user->allCards.Count(),
@@ -302,8 +331,10 @@ void QuestWitness::Count(std::string_view function) {
   const auto rise = [&](const char* checkType, int64_t from, int64_t to) {
     if (to > from) deeds.Add({.checkType = checkType, .amount = to - from});
   };
-  rise("CardLevelUp", before_->levels, after.levels);
-  rise("CardGradeUp", before_->grades, after.grades);
+  // A card that came in the call is no level raised, nor is a card fed away a level lost.
+  const auto [levels, grades] = RisesOfHeldCards();
+  rise("CardLevelUp", 0, levels);
+  rise("CardGradeUp", 0, grades);
   rise("GainCard", before_->cards, after.cards);
   rise("UseGold", after.gold, before_->gold);
   rise("UseCash", after.cash, before_->cash);

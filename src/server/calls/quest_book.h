@@ -31,9 +31,13 @@ class QuestWitness {
   };
   // As the call found the player, or as they stand now.
   static Measure MeasureOf(CloudCall& call, bool asFound);
+  // The levels and grades the cards held as the call began have gained, each card by itself.
+  std::pair<int64_t, int64_t> RisesOfHeldCards() const;
 
   CloudCall& call_;
   std::optional<Measure> before_;
+  // Of a player that the call holds outside the store: each card's level and grades as the call began, by its id.
+  std::optional<Map<int, std::pair<int64_t, int64_t>>> heldCards_;
 };
 
 // Adds `amount` to every running quest of the player that the server checks, of that kind and condition, up to its

@@ -141,6 +141,41 @@ StoredPlayer::CardTotals StoredPlayer::CardTotalsNow() const {
   return totals;
 }
 
+StoredPlayer::CardTotals StoredPlayer::RisesSinceSave() const {
+  const BelongingList& cards = PlayerRecords::BelongingLists()[0];
+  const SavedOrder* order = savedOrders_.Find("allCards");
+  CardTotals rises;
+  if (!order) return rises;
+  SavedOrder::Entry now;
+  const auto add = [&](const CardTotals& was, int place) {
+    Tally(now, place);
+    rises.levels += std::max<int64_t>(0, now.counted.levels - was.levels);
+    rises.grades += std::max<int64_t>(0, now.counted.grades - was.grades);
+    rises.stars += std::max<int64_t>(0, now.counted.stars - was.stars);
+    rises.trStars += std::max<int64_t>(0, now.counted.trStars - was.trStars);
+    rises.heroPieces += std::max<int64_t>(0, now.counted.heroPieces - was.heroPieces);
+  };
+  if (HoldsInOrder(cards)) {
+    if (IsNaming(cards) && !checksUnnamed_) {
+      for (const size_t place : NamedPlaces(cards)) add(order->entries[place].counted, static_cast<int>(place));
+    } else {
+      for (size_t place = 0; place < order->entries.size(); ++place) {
+        add(order->entries[place].counted, static_cast<int>(place));
+      }
+    }
+    return rises;
+  }
+  // The collection changed its shape: each card is found again by its key.
+  std::unordered_map<std::string_view, const CardTotals*> saved;
+  saved.reserve(order->entries.size());
+  for (const SavedOrder::Entry& entry : order->entries) saved.emplace(entry.key, &entry.counted);
+  for (int place = 0; place < user->allCards.Count(); ++place) {
+    const auto found = saved.find(cards.KeyOf(*user->allCards[place]));
+    if (found != saved.end()) add(*found->second, place);
+  }
+  return rises;
+}
+
 List<Ref<CardInfo>> StoredPlayer::CardsComeSinceSave() const {
   const BelongingList& cards = PlayerRecords::BelongingLists()[0];
   List<Ref<CardInfo>> come;

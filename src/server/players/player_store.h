@@ -68,6 +68,9 @@ class StoredPlayer : public Object {  // [no-reflect]
   // the collection while it holds the same cards in order and the call names its changes of them.
   CardTotals SavedCardTotals() const;
   CardTotals CardTotalsNow() const;
+  // What the cards held at the save have gained since, each card by itself: a card that came since adds nothing, one
+  // that went takes nothing away, and one that fell counts as none.
+  CardTotals RisesSinceSave() const;
   // The cards that came into the collection since it was last saved, under ids that it did not hold then: none, at no
   // cost of the collection, while it holds the same cards in order.
   List<Ref<CardInfo>> CardsComeSinceSave() const;
