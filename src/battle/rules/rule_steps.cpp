@@ -82,13 +82,13 @@ Ref<GameMessage> StowCard(GameMaster& master, const Ref<CardInfoInBattle>& card,
 }
 
 void DiscardFromDeck(GameMaster& master, double count, int sourceID, const Ref<GameMessage>& parent) {
-  if (master.battleStatus->deck.Empty() && master.battleStatus->used.Empty()) return;
-
   const Ref<GameMessage> ready = master.NewMessage(MessageType::DiscardDeckReady)->Numbers(sourceID);
   int shuffles = 0;
   int indexSinceShuffle = 0;
   for (int discarded = 0; discarded < count; ++discarded) {
-    if (master.battleStatus->deck.Empty() && !master.battleStatus->used.Empty()) {
+    // A deck that has run out is shuffled even when the trash gives it nothing: the shuffle still grants its swap
+    // chances and wakes the monsters. Only the discards stop when no card came.
+    if (master.battleStatus->deck.Empty()) {
       ready->Add(master.Shuffle(false));
       ++shuffles;
       indexSinceShuffle = 0;

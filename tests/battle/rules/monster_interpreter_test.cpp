@@ -210,7 +210,9 @@ TEST_F(MonsterInterpreterTest, EffectsOnCards) {
       {"'Discard','Param1':-4", "", "battle.field=[8,7,6] battle.hand=[4,5]"},
       {"'Discard','Param1':-1", "battle.hand=[4,5,6] battle.deck=[7,8]", "battle.field=[1,2,3] battle.deck=[7]"},
       {"'DiscardDeck','Param1':3", "battle.deck=[6]", "out.1.0=DiscardDeck,General,DiscardDeck,DiscardDeck"},
-      {"'DiscardDeck','Param1':3", "battle.deck=[] battle.used=[]", "out.1= out.1.UserHP=1000 draws=1"},
+      // With nothing to discard the empty deck is still shuffled once.
+      {"'DiscardDeck','Param1':3", "battle.deck=[] battle.used=[]",
+       "out.1=DiscardDeckReady out.1.0=General out.1.0.0=Shuffle draws=1"},
       {"'DeckToTrash','Param1':2", "", "battle.deck=[6]"},
       {"'AllDeckToTrash'", "", "battle.deck=[]"},
       {"'KillClones'", "", "out.1="},
