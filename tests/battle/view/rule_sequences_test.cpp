@@ -468,8 +468,9 @@ TEST_F(RuleSequenceTest, AMineStoneStandsInTheRowAndAChargeOrAWeightShowsAtOnce)
   followed->Add(Message(MessageType::General));
   EXPECT_NEAR(Play(followed), 1, kTimeSlack);
 
-  // A boss's charge gauge fills at once.
+  // A boss's charge gauge fills at once, also when an earlier one was broken, and a hit counts down from it.
   const Handle<MonsterViewer> boss = AnyMonster();
+  boss->currentDamageGaugeValue = 0;
   EXPECT_NEAR(Play(Message(MessageType::StartDamageGauge)
                        ->Set(RuleValue::MonID, boss->Monster()->ID)
                        ->Set("CurValue", int64_t{40})
@@ -477,6 +478,8 @@ TEST_F(RuleSequenceTest, AMineStoneStandsInTheRowAndAChargeOrAWeightShowsAtOnce)
               0, kTimeSlack);
   EXPECT_TRUE(boss->damageGauge->IsActive());
   EXPECT_EQ(boss->currentDamageGaugeValue, 40);
+  boss->StartRoutine(boss->OnDamaged(10, -1, "damage", false, true));
+  EXPECT_EQ(boss->currentDamageGaugeValue, 30);
 
   // A snowman's gain floats over it and its name takes the new weight.
   const Ref<CardInfoInBattle> snowman = master->User()->cardinfos[0];

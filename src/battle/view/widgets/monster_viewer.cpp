@@ -96,6 +96,9 @@ void MonsterViewer::LayOutBars() {
   damageGauge->SetActive(gauged);
   if (gauged && monster->MasterMonsterID == kChargingBossID) {
     StartBossChargeGauge(monster->damageGaugeValue, monster->oriDamageGaugeValue);
+  } else if (gauged) {
+    damageGauge->SetGauge(monster->damageGaugeValue, monster->oriDamageGaugeValue, true);
+    UpdateBarPos(0.2f);
   }
   UpdateBarPos(0);
 }
