@@ -14,6 +14,7 @@
 #include "data/master/dungeon_name.h"
 #include "data/master/general_reward.h"
 #include "features/cards/book/card_book.h"
+#include "features/meta/events/event_buttons.h"
 #include "features/online/friends/friend_manager.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -133,7 +134,7 @@ void HubHosts::ShowFullScreenNotice(const Handle<ScenePopupController>& father) 
 // The home's own badge buttons are where the selector grows from.
 void HubHosts::HideBoardDiceBadge() {
   const Handle<MainMenu> hub = MainMenu::Instance;
-  if (hub && hub->zuduZoredeEventNoti) hub->zuduZoredeEventNoti->SetActive(false);
+  if (hub && hub->zuduZoredeEvent && hub->zuduZoredeEvent->noti) hub->zuduZoredeEvent->noti->SetActive(false);
 }
 
 void HubHosts::HideSearchButton(bool arena) {

@@ -283,7 +283,6 @@ class MainMenu : public ScenePopupController {
   void PlaceEventColumn();  // below the banners' strip while it shows
   void UpdateEventButtonTimers();
   bool socialMenuIsOpening = false;
-  Handle<Node> zuduZoredeEventNoti;  // [optional] the board-dice button's badge
 
   // Follow-up tutorials
   void StartFollowUpTutorial();  // the first of the four that is due

@@ -10,6 +10,7 @@
 #include "data/player/battle_setting.h"
 #include "data/player/shop_records.h"
 #include "features/gacha/broadcaster.h"
+#include "features/meta/events/event_buttons.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/guide_quest.h"
 #include "features/meta/social/social_menu.h"
@@ -525,6 +526,15 @@ TEST_F(HubTest, FeatureScreensOpenByNameAndADoubleTapOpensOneMenu) {
   ASSERT_EQ(lists.Count(), 1);
   EXPECT_EQ(lists[0]->user, user);
   EXPECT_TRUE(TakeNotYetRequests().Empty());
+}
+
+// A notice's link to the board-dice event puts out the red dot of the hub's board-dice button, as the button does.
+TEST_F(HubTest, ANoticesLinkToTheBoardDicePutsOutTheButtonsDot) {
+  const Handle<Node> dot = hub->zuduZoredeEvent->noti;
+  ASSERT_TRUE(dot);
+  dot->SetActive(true);
+  AppServices::Get().HideBoardDiceBadge();
+  EXPECT_FALSE(dot->IsActive());
 }
 
 // The back button belongs to the frame: a screen's own controls and its boxes stand over it, unless the screen asks

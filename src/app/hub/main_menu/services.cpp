@@ -144,7 +144,6 @@ void MainMenu::OpenJumpingQuest() {
 
 void MainMenu::OpenZuduZorede() {
   OpenByName("ZuduZoredeEventPopup", "Apply", {user}, [this](const Handle<ScenePopupController>&) {
-    if (zuduZoredeEventNoti) zuduZoredeEventNoti->SetActive(false);
     if (zuduZoredeEvent->noti) zuduZoredeEvent->noti->SetActive(false);
   });
 }
