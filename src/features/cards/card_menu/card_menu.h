@@ -288,7 +288,8 @@ class CardMenu : public CardMenuBase, public ISkillBoxMenu {
   void LendTrPiecesToEvolvePage();
   void ReturnTrPieces();
   List<Handle<UIListItemCardMenuItem>> Rows() const;
-  // waitForLanding: the routine lands the icon itself and ends then; else it ends when the star has gone.
+  // waitForLanding: the routine lands the icon itself and ends then, a transcended grade's icon taking the star's art;
+  // else it ends when the star has gone, and the icon keeps its own art.
   Routine GradeStarStep(Handle<Node> target, bool trGrade, bool waitForLanding);
   // What a ticket's pop-up does once confirmed: `function` about the card, sent with the wait box up and the card kept
   // as the player saw it, its answer played by `presentation` or its refusal shown in words.

@@ -113,7 +113,8 @@ Routine CardMenu::GradeStarStep(Handle<Node> target, bool trGrade, bool waitForL
     }
     star->GetNode()->SetActive(true);
   }
-  if (trGrade) {
+  // Only the transcendence star that lands on its own icon paints it; the grade stars leave each icon its look.
+  if (trGrade && waitForLanding) {
     if (const Handle<Sprite> sprite = target->Get<Sprite>()) sprite->SetSprite("grade_icon3");
   }
   target->SetLocalScale(0.f);

@@ -22,10 +22,12 @@
 #include "features/cards/growth/evolve_menu.h"
 #include "features/cards/growth/transcendence_menu.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
+#include "ui/widgets/cards/shooting_star.h"
 
 // Turning a wild hero back asks first, naming only the decks whose slot it would no longer fit; a no keeps it wild.
 TEST_F(CardMenuTest, ALostWildSkillAsksForTheDecksItWouldNoLongerFit) {
@@ -340,6 +342,47 @@ TEST_F(CardMenuTest, ATicketRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) {
   driver->Tap("useTicket");
   ASSERT_EQ(offline->calls.Last().function, "UseTREvolveTicket");
   EXPECT_EQ(offline->calls.Last().parameters["TrGrade"], 1) << "the press names the grade the hero has";
+}
+
+// A transcendence evolve whose hero already stands at its grade's level cap lights the next grade with a star in the
+// grade loop; the star is drawn in the transcended grade's art and the icon it lands on keeps its own. Before, the
+// first icon was painted with the star's art until the card was drawn again.
+TEST_F(CardMenuTest, AnEvolveTicketsGradeStarLeavesTheIconItLandsOnItsOwnArt) {
+  const Ref<CardInfo> hero = Owned(901, kDameCinder, 35, 5);
+  hero->IsTr = true;
+  hero->TrGrade = 0;
+  hero->TrLevel = hero->GetMasterCard()->LvLimit[0];
+  hero->UpdateBasicInfo();
+  user->allCards.Add(hero);
+  user->TREvolveTicket = 5;
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  ASSERT_TRUE(menu);
+  menu->UseTREvolveTicket();
+  Settle();
+  driver->Tap("useTicket");
+  ASSERT_FALSE(offline->calls.Empty());
+  ASSERT_EQ(offline->calls.Last().function, "UseTREvolveTicket");
+  const Ref<CardInfo> raised = Util::DeepCopy(hero);
+  raised->TrGrade = 1;
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(raised)))}}});
+  const Handle<MenuCardViewer> viewer = menu->GetSelectedCardViewer();
+  ASSERT_TRUE(viewer && viewer->grade);
+  const Handle<Sprite> firstIcon = viewer->grade->GetNode()->Children().First()->Get<Sprite>();
+  ASSERT_TRUE(firstIcon);
+  bool starFlew = false;
+  List<std::string> iconArt;
+  for (int i = 0; i < 80; ++i) {
+    engine->StepFor(0.05f);
+    if (!iconArt.Contains(firstIcon->SpriteName())) iconArt.Add(firstIcon->SpriteName());
+    const bool flying = viewer->grade->GetNode()->GetAllInChildren<ShootingStar>().Any([](const auto& star) {
+      const Handle<Sprite> art = star->star ? star->star->template GetInChildren<Sprite>() : Handle<Sprite>();
+      return art && art->SpriteName() == "grade_icon3";
+    });
+    if (flying && !starFlew) Shot("card-menu-evolve-ticket-star");
+    starFlew = starFlew || flying;
+  }
+  EXPECT_TRUE(starFlew) << "the grade loop's star flies in the transcended grade's art";
+  EXPECT_FALSE(iconArt.Contains("grade_icon3")) << "the icon it lands on keeps its own art";
 }
 
 // A re-draw of the candidates refused because the hero moved on without the game (the answer of an earlier re-draw lost
