@@ -48,11 +48,17 @@ class SummonRoad : public SummonRoadTest {
     driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summon menu");
     driver->Wait(1);
   }
-  // Waits for an item summon's box to open and its items to land, and closes it.
-  void TakeItems(const std::string& shot) {
+  // Waits for an item summon's box to open and its items to land, and closes it with its own button; a tap beside
+  // the items, when asked for, closes nothing.
+  void TakeItems(const std::string& shot, bool tapBeside = false) {
     driver->WaitUntil([] { return Items() && Items()->IsFinished(); }, "the items to land");
     driver->Wait(0.5f);
     Shot(shot);
+    if (tapBeside) {
+      Tap(Items()->GetName() + "/dim");
+      driver->Wait(0.5f);
+      EXPECT_TRUE(Items() && Items()->IsFinished()) << "the reveal stays until its close button";
+    }
     Tap(Items()->GetName() + "/close");
     driver->WaitUntil([] { return !Items() && Detail()->IsActiveInScene(); }, "the summon's page again");
   }
@@ -91,7 +97,7 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   const int freeLimit = tables.EquipGacha[2]->DayLimit;
   for (int i = 0; i < freeLimit; ++i) {
     Tap("free");
-    TakeItems(Format("equipment-free{0}", i));
+    TakeItems(Format("equipment-free{0}", i), i == 0);
   }
   EXPECT_EQ(Player()->allEquipItems.Count(), pieces + 10 + freeLimit);
   EXPECT_EQ(Player()->Cash, cash - tables.EquipGacha[1]->CurrencyAmount10) << "free pieces cost nothing";
