@@ -2,6 +2,8 @@
 
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_seed.h"
+#include "battle/model/card_info.h"
+#include "battle/model/card_interface.h"
 #include "data/player/user_info.h"
 #include "platform/scene/tweener.h"
 #include "ui/framework/rewards/tooltip.h"
@@ -89,6 +91,16 @@ void UserStatViewer::Apply(const List<Ref<CardInfo>>& team) {
     hth += card->GetHTH();
   }
   ShowTotals(atk, rcv, hth);
+}
+
+void UserStatViewer::Apply(const List<int>& masterCardIds, const Ref<UserInfo>& user) {
+  (void)user;  // the team's pre-battle skills are the team's own, whoever looks at it
+  List<Ref<CardInfo>> team;
+  for (int n = 0; n < masterCardIds.Count(); ++n) {
+    team.Add(CardInfo::CreateMockCardInfo(n, masterCardIds[n], -1, -1, /*maxSkill=*/true, false, 0, -1, true));
+  }
+  UserInfo::ApplyPreApplySkills(UserInfo::GetPreApplySkills(AsICardInfos(team)));
+  Apply(team);
 }
 
 void UserStatViewer::Preview(const Ref<BattleSetting>& oldDeck, const Ref<BattleSetting>& newDeck,

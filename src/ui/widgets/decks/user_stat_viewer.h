@@ -51,6 +51,8 @@ class UserStatViewer : public Component {
   void Apply(const Ref<TotalUserStat>& stat);
   void Apply(const List<Ref<CardInfoInBattle>>& cards, const Ref<BattleUser>& user);
   void Apply(const List<Ref<CardInfo>>& team);  // as they stand, what they give each other counted
+  // A team of master cards, each at its highest level, grade and skill levels, with what they give each other.
+  void Apply(const List<int>& masterCardIds, const Ref<UserInfo>& user);
   void Preview(const Ref<BattleSetting>& oldDeck, const Ref<BattleSetting>& newDeck, const Ref<UserInfo>& user,
                bool overCost);
   void PreviewWithFriendCard(const Ref<BattleSetting>& deck, const Ref<UserInfo>& user,
