@@ -22,10 +22,13 @@ bool IsUp() {
 
 // The house's players fight the running invasion's boss as the server starts, so that the player is ranked among them
 // and may borrow their cards; the road waits for them, or the lenders and the ranking would be those of the moment.
+// The server's clock stands on a Wednesday, in the middle of a week's invasion: its camps close on Sunday evening,
+// and from then to the next week's start the menu shows only the ranking.
 class InvasionRoad : public ModeRoad {
  protected:
   InvasionRoad() {
     bots = 4;
+    serverClock = "2027-01-06T12:00:00Z";
     StartServer();
     stopWhen = [this] { return driver->IsVisible("retryBtn"); };
   }
