@@ -57,12 +57,11 @@ void CardMenu::TranscendenceOff() {
                                   }));
         });
         if (!hasWild) return off(Callback{});
-        // A hero that loses its wild skill may no longer fit its place: the edited deck is saved first. Opened from
-        // anywhere else there is no deck in hand to save, and the decks are checked at once.
+        // A hero that loses its wild skill may no longer fit its place: the screen that keeps an edited deck saves it
+        // and then has the decks checked. No other screen answers, and then nothing follows.
         const int cardId = card->ID;
         const Callback checkDecks = BindWeak(
             [this, off, cardId] { CheckInvalidDeck(user->GetCardInfo(cardId), off, "LABEL_TR_OFF_WILD_CARD3"); });
-        if (!OverDeckEditor()) return checkDecks();
         Send(EPopupMsg::SaveDeckList, {Value(checkDecks)});
       }));
 }
