@@ -3,6 +3,9 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/startup/application.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
+#include "app/world_map/shortcuts.h"
+#include "app/world_map/tokens/game_content_token.h"
 #include "app/world_map/tokens/outpost_token.h"
 #include "app/world_map/world_map.h"
 #include "data/master/enchant_event.h"
@@ -13,6 +16,7 @@
 #include "platform/driver/shot_fixture.h"
 #include "platform/render/sprite_catalogue.h"
 #include "platform/scene/resources.h"
+#include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/sprite.h"
 #include "ui/game_data_fixture.h"
@@ -139,4 +143,55 @@ Ref<SkipInfo> HubTest::CutOffSkip() {
   skip->PreDefinedThreeCards = {2, 11, 20};
   user->SkipInfo = skip;
   return skip;
+}
+
+namespace {
+
+Handle<Node> PlaceWordsOf(const Handle<Node>& node) {
+  for (Handle<Node> one = node; one; one = one->Parent()) {
+    const std::string& name = one->Name();
+    if (name != "title" && name != "timer" && name != "notiLabel" && name != "guildName") continue;
+    Handle<Node> owner = one->Parent();
+    for (int up = 0; owner && up < 3; ++up, owner = owner->Parent()) {
+      if (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>()) return one;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu& hub) {
+  const Handle<Node> shortcuts = hub.worldMapShortcut ? hub.worldMapShortcut->grid->GetNode() : Handle<Node>();
+  const Handle<Node> settings = hub.sideButtons->Find("settings");
+  const auto in_column = [&](const Handle<Node>& node) {
+    if (node->IsInside(hub.socialBtns->GetNode()) || node->IsInside(hub.leftTopBtnGrid->GetNode()) ||
+        (shortcuts && node->IsInside(shortcuts)) || (settings && node->IsInside(settings)))
+      return true;
+    for (Handle<Node> one = node; one && one != hub.leftSlidePanelRoot; one = one->Parent()) {
+      if (one->Name().ends_with("Btn") && one->IsInside(hub.leftSlidePanelRoot)) return true;
+    }
+    return false;
+  };
+  Map<Handle<Node>, Rect> words;
+  List<std::pair<std::string, Rect>> buttons;
+  const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
+  for (const SeenWidget& widget : widgets.Items()) {
+    if (const Handle<Node> place = PlaceWordsOf(widget.node); place && widget.node->Get<Label>()) {
+      words.Set(place, words.Contains(place) ? words[place].Union(widget.place) : widget.place);
+    } else if (in_column(widget.node) && (widget.node->Get<Label>() || widget.node->Get<BasicSprite>())) {
+      if (const Rect ink = InkOf(widget); !ink.IsEmpty()) buttons.Add({widget.node->Name(), ink});
+    }
+  }
+  WordsUnderTheColumns seen{.buttons = buttons.Count()};
+  const Vec2 screen = frontEnd.Size();
+  for (const auto& [place, at] : words) {
+    if (at.Top() < 0 || at.Bottom() > screen.y) continue;
+    ++seen.words;
+    for (const auto& [button, over] : buttons) {
+      if (over.Overlaps(at))
+        seen.covered.Add(button + " over \"" + place->Get<Label>()->GetText() + "\" of " + place->Parent()->Name());
+    }
+  }
+  return seen;
 }
