@@ -99,6 +99,11 @@ void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& card
   if (ReportedMyth(cards, father)) Close();
   user = player;
   cardList = nullptr;
+  // The player's own heroes read what they bring to a battle, their family's share with them, from the start as after
+  // a growth: the lists that open this form (the card book's) keep their records without it.
+  for (const Ref<CardInfo>& card : cards) {
+    if (IsOwned(card)) card->CalcTeamBonus(user);
+  }
   const Ref<CardInfo> first = cards.GetOr(0);
   if (first) infoBox->Apply(first, GetTrSkillIdx(first->ID));
   if (bgTween) bgTween->to = kBackdropAlpha;

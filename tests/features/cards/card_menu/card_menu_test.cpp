@@ -991,3 +991,30 @@ TEST_F(CardMenuTest, LeavingTheEnchantPageTakesThePreviewsColourOffALevelThatDid
   Settle();
   EXPECT_EQ(level->GetText(), own);
 }
+
+// A hero opened from the card book, whose records carry no family's share, reads on the panel what it brings to a
+// battle from the start: the share of its family counted, as it reads once a growth page has been left.
+TEST_F(CardMenuTest, AHeroOpenedFromTheCardBookCountsItsFamilysShareFromTheStart) {
+  const List<Ref<CardInfo>> cards{Owned(700, 27, 10), Owned(701, 27, 5)};
+  for (const Ref<CardInfo>& card : cards) user->allCards.Add(card);
+  user->ClearCachedCardInfo();  // as the card book leaves its records
+  const auto menu =
+      Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, cards, anchor, std::make_shared<Dict>()); });
+  ASSERT_TRUE(menu);
+  Settle();
+  const auto panel = [&] {
+    List<std::string> texts;
+    for (const auto& row : menu->infoBox->cardDetailStat)
+      texts.Add(row->baseStat->GetText() + " " + row->addStat->GetText());
+    return texts;
+  };
+  const List<std::string> opened = panel();
+  EXPECT_TRUE(menu->infoBox->cardDetailStat.Any([](const auto& row) { return row->addStat->GetText() != "0"; }))
+      << "the share of the hero's family";
+  Shot("card-menu-from-the-card-book");
+  menu->ShowEnchantMenu();
+  Settle();
+  menu->ShowCardDetail();
+  Settle();
+  EXPECT_EQ(panel(), opened);
+}
