@@ -222,7 +222,11 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
     const Ref<DroppedReward> reward = dropped.RemoveAt(0);
     const Handle<Node> copy = Instantiate(arenaDroppedRewardInfo->GetNode(), rewardTableGrid->GetNode());
     copy->SetActive(true);
-    copy->Get<RewardBar>()->ApplyReserved(stages[next] + 1, reward->Entry);
+    // The server pays these as it pays any reward, {"Stamina": 3}; the row reads the kind and amount of a stage's
+    // reward, "RewardType" and "RewardValue", which it would otherwise leave empty.
+    const Dict& entry = reward->Entry;
+    const bool typed = entry.Contains("RewardType") && entry.Contains("RewardValue");
+    copy->Get<RewardBar>()->ApplyReserved(stages[next] + 1, typed ? entry : GeneralReward(entry).ToDictionary());
     rewardTableGrid->Reposition();
     co_await Seconds(pause);
     ++next;

@@ -209,3 +209,29 @@ TEST_F(ArenaResultScreen, TheWayOnComesWithTheGiftQuestionAndLeavesAtTheFirstTap
 }
 
 }  // namespace
+
+namespace {
+
+// What a run took besides its stages' rewards comes back as the server pays any reward, {"Stamina": 3}: its row names
+// the stage it fell at and shows what it is and how much, as the stage's own row beside it does.
+TEST_F(ArenaResultScreen, ATakenRewardThatNoStageGivesIsNamedByItsStageWithItsPictureAndAmount) {
+  const auto took = [&](const char* type, int value) {
+    return New<DroppedItem>(state, New<GeneralReward>(type, value), false);
+  };
+  state->DungeonInfo->Stages = {New<StageInfo>(), New<StageInfo>()};
+  const Handle<ArenaResult> screen = Present(
+      R"({"Win": false, "Rewards": [{"Name": "ArenaReward", "Gold": 150}], "DroppedRewards": [{"Stamina": 3}]})",
+      {took("Gold", 150), took("Stamina", 3)});
+  engine->StepFor(10);
+  ASSERT_TRUE(screen->btnGoMenu->IsActive());
+  List<std::string> rows;
+  for (const Handle<Node>& node : screen->rewardTableGrid->ArrangedChildren()) {
+    const Handle<RewardBar> row = node->Get<RewardBar>();
+    const bool pictured = row->rewardIcon && row->rewardIcon->IsActiveInScene();
+    rows.Add(row->rewardName->GetText() + " " + row->rewardValue->GetText() + (pictured ? " pictured" : ""));
+  }
+  EXPECT_EQ(rows, (List<std::string>{"Stage 1 150 pictured", "Stage 1 3 pictured"}));
+  Shot("arena-result-taken-beside-the-stages");
+}
+
+}  // namespace
