@@ -1,6 +1,7 @@
 #include "app/hub/home/deck_editor.h"
 #include "features/cards/card_menu/card_menu.h"
 
+#include "app/hub/home/card_on_table.h"
 #include "app/hub/home/main_card_table.h"
 #include "app/hub/home/my_home_menu_controller.h"
 #include "battle/model/card_info.h"
@@ -9,7 +10,11 @@
 #include "data/player/battle_setting.h"
 #include "data/player/noti_data.h"
 #include "data/player/player_fixture.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_base.h"
@@ -245,4 +250,26 @@ TEST_F(DeckEditorTest, TheCardPutOutOfTheDeckKeepsTheTeamBonusTheListShowed) {
   old->Clear();
   old->UpdateBasicInfo(0, false);
   EXPECT_GT(Text::TryParseInt(listed).value_or(0), old->attack()) << "the mate's share is in the figure";
+}
+
+// A quick tap on a card of the line-up, the finger down and up again before the next frame, opens its place's card
+// menu as a longer press does.
+TEST_F(DeckEditorTest, AQuickTapOnACardOfTheLineUpOpensItsPlace) {
+  const auto editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  const Handle<MainCardTable> table = MainCardTable::Instance;
+  table->GoToLineUp(true);  // as the home's deck button lays the cards out for the editor
+  Settle();
+  ASSERT_TRUE(table->lineUpTouchArea->IsActiveInScene());
+  const Vec2 screen = Screen::Size();
+  const Handle<CardOnTable> card = table->GetAllCards().Find([&](const Handle<CardOnTable>& each) {
+    const Vec2 at = table->cam->WorldToScreen(each->GetNode()->WorldPosition()).XY();
+    return each->interactable && at.x > 0 && at.y > 0 && at.x < screen.x && at.y < screen.y;
+  });
+  ASSERT_TRUE(card);
+  const Vec2 at = table->cam->WorldToScreen(card->GetNode()->WorldPosition()).XY();
+  Input::InjectPointer(at, true);
+  Input::InjectPointer(at, false);
+  Settle();
+  EXPECT_TRUE(Top<CardMenu>()) << "the place of " << card->GetNode()->Name();
 }

@@ -45,7 +45,10 @@ void MainCardTable::TouchLineUp() {
   for (RayHit hit : Physics::CastRayAll(cam->ScreenRay(Input::Position()), 100, Layers::Mask({"CardOnTable"}))) {
     const Handle<CardOnTable> card = hit.collider->Get<CardOnTable>();
     if (!card || !card->interactable) continue;
-    if (Input::WentDown()) {
+    if (Input::WentDown() && Input::WentUp() && !Input::IsDown()) {
+      // A quick tap, down and up within one frame: the press and its release at once.
+      if (onCardClick) onCardClick(card->cardIndex, card->GetNode());
+    } else if (Input::WentDown()) {
       ReleasePressedCard();
       Tween::Scale(card, kPressedScale, kPressSeconds);
       pressedPos = Input::Position();
