@@ -330,7 +330,7 @@ void RewardPopUp::AddTile(const Value& entry) {
     if (same->itemBox->itemLabel && same->itemBox->itemLabel->IsActive()) {
       same->itemBox->SetBox(sum->RewardType, sum->RewardValue, sum->Extra);
     } else {
-      same->itemBox->gemNum->SetText(Format("{0:#,##0}", sum->RewardValue));
+      same->itemBox->gemNum->SetText(ToText(sum->RewardValue));
     }
     return;
   }

@@ -301,7 +301,7 @@ void MineResultPopup::OpenContinuePopup() {
 
 void MineResultPopup::UpdateEvent() {
   cashPrice->SetText(ToText(user->GetContinuePrice("Cash", "Mine", modID, -1)));
-  goldPrice->SetText(Format("{0:#,##0}", user->GetContinuePrice("Gold", "Mine", modID, -1)));
+  goldPrice->SetText(ToText(user->GetContinuePrice("Gold", "Mine", modID, -1)));
   fixCashPrice->SetActive(FixedContinuePrice());
   UpdateDoubleMemberBtn(user->IsDoubleMember());
 }

@@ -211,7 +211,7 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   bool finished = false;
   const List<Value> rewards =
       Json(
-          "[{'Gold': 100}, {'Gold': 100}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
+          "[{'Gold': 10000}, {'Gold': 5000}, {'Rune': 1}, {'Rune': 1}, {'UserExp': 50},"
           " {'FriendPoint': 0}, {'SkinItem_Nickname': 1}, null, {'RewardType': 'Cash', 'RewardValue': 7}]")
           .AsList();
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards, "", "", [&] { finished = true; }));
@@ -221,7 +221,7 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   EXPECT_EQ(popup->title->GetText(), "Rewards");
   const auto counts = popup->Tiles().Select([](const auto& tile) { return tile->itemBox->gemNum->GetText(); });
   EXPECT_EQ(counts.Count(), 5);  // gold, rune, experience, the empty gold's place and gems
-  EXPECT_EQ(counts[0], "200");
+  EXPECT_EQ(counts[0], "15000") << "a sum is written as a single amount is, as the box's own count";
   EXPECT_EQ(counts[1], "2");
   EXPECT_FALSE(popup->Tiles()[3]->itemBox->IsActive());
   engine->StepFor(0.5f);
