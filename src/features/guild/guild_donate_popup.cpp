@@ -5,6 +5,7 @@
 #include "core/time_text.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
+#include "data/master/reward_text.h"
 #include "data/player/guild_info.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
@@ -13,8 +14,12 @@
 
 void UIListItemGuildDonate::Apply(const Ref<GuildDonate>& option) {
   UIListItem::Apply(option);
-  guildMoney->SetText(ToText(option->GuildMoney));
-  guildPoint->SetText(ToText(option->GuildPoint));
+  // What the option gives, each amount after the name of what it pays.
+  const auto named = [](const std::string& kind, int amount) {
+    return Format("{0} {1}", ClientUtil::GetRewardName(kind, 0), amount);
+  };
+  guildMoney->SetText(named("GuildMoney", option->GuildMoney));
+  guildPoint->SetText(named("GuildPoint", option->GuildPoint));
   const bool gold = option->CurrencyType == "Gold";
   goldBtn->SetActive(gold);
   cashBtn->SetActive(!gold);

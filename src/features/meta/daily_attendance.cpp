@@ -145,9 +145,11 @@ Routine DailyAttendance::UpdateEnterTime() {
   informText->SetActive(true);
   takeBtn->SetActive(false);
   SendToFather(EPopupMsg::ShowBackBtnUILayer, {this});
-  while (IsTakenToday(*userInfo)) {
-    const DateTime now = Util::GetServerTime();
-    const TimeSpan left = now.Date().AddDays(1) - now;
+  // The day is compared with the time sampled a step before, so the board turns one step after midnight.
+  DateTime sampled = Util::GetServerTime();
+  while (userInfo->LoginGiftTakenTime.Date() == sampled.Date()) {
+    sampled = Util::GetServerTime();
+    const TimeSpan left = sampled.Date().AddDays(1) - sampled;
     const std::string clock =
         Format("{0:D2}:{1:D2}:{2:D2}", ToInt32(left.TotalHours()), left.Minutes(), left.Seconds());
     informText->SetText(ClientUtil::GetLocalStr("LABEL_LEFT_TIME", false, clock));

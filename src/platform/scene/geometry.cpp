@@ -64,6 +64,21 @@ Quat Quat::Slerp(Quat from, Quat to, float t) {
   return Quat{a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w}.Normalized();
 }
 
+Quat Quat::Lerp(Quat from, Quat to, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float cosine = from.x * to.x + from.y * to.y + from.z * to.z + from.w * to.w;
+  const float b = cosine < 0 ? -t : t;
+  const float a = 1 - t;
+  return Quat{a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w}.Normalized();
+}
+
+float Quat::Angle(Quat a, Quat b) {
+  // From the turn between them, which keeps small angles exact where the cosine of their product would round to 1.
+  const Quat turn = a.Normalized().Inverse() * b.Normalized();
+  const double sine = std::hypot(double{turn.x}, double{turn.y}, double{turn.z});
+  return static_cast<float>(2 * std::atan2(sine, std::abs(double{turn.w})) * 180 / std::numbers::pi);
+}
+
 Vec3 Quat::ToEuler() const {
   const double qx = x, qy = y, qz = z, qw = w;
   const double sine_x = std::clamp(2 * (qw * qx - qy * qz), -1.0, 1.0);

@@ -14,6 +14,11 @@ struct Quat {
   static Quat LookAlong(Vec3 forward, Vec3 up = {0, 1, 0});
   // Along the shorter arc; `t` may leave 0..1.
   static Quat Slerp(Quat from, Quat to, float t);
+  // Blended component by component towards the nearer sign of `to`, then made whole again: a cheaper Slerp whose
+  // pace along the arc is not even. `t` is held to 0..1.
+  static Quat Lerp(Quat from, Quat to, float t);
+  // The smallest turn that takes one rotation to the other, in degrees (0..180).
+  static float Angle(Quat a, Quat b);
 
   Vec3 ToEuler() const;  // each angle in [0, 360)
   Quat Inverse() const { return {-x, -y, -z, w}; }

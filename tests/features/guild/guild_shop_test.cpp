@@ -58,6 +58,7 @@ TEST_F(GuildShopScreens, TheUpgradeShowsTheNextLevelsPriceOrTheHighestAndIsOnlyF
   EXPECT_EQ(upgrade->nowLevel->GetText(), "Lv.1");
   EXPECT_EQ(upgrade->nextLevel->GetText(), "Lv.2");
   EXPECT_EQ(upgrade->price->GetText(), ToText(levels[1]->UpgradePrice));
+  Shot("guild-shop-upgrade");
   upgrade->UpgradeGuildShop();
   EXPECT_EQ(hub->toasts.Last(), GuildPermissionChecker::NeedPermissionText("UpgradeGuildShop"));
   EXPECT_TRUE(offline->calls.Empty());

@@ -68,9 +68,29 @@ TEST_F(ScreenTest, TheCalendarStaysUntilItsGiftIsTakenAndPaysOnceADay) {
   EXPECT_EQ(user->DailyAttendanceInfo->RewardedDays, 1);
 
   Util::SetServerTime(Util::GetServerTime().AddDays(1));
-  engine->StepFor(1.5f);
+  engine->StepFor(2.5f);
   EXPECT_TRUE(board->takeBtn->IsActive());
   EXPECT_TRUE(board->dailyRewards[1]->rewardable->IsActive());
+}
+
+// The countdown compares the day of the gift with the time it read a step before: for one step after midnight it
+// counts down the new day, and the board turns at the next.
+TEST_F(ScreenTest, TheBoardTurnsOneStepAfterMidnight) {
+  const DateTime today = Util::GetServerTime().Date();
+  user->LoginGiftTakenTime = today.AddHours(8);
+  Util::SetServerTime(today.AddDays(1).AddSeconds(-1.5));  // the clock reads half a second before midnight
+  const auto board = Open<DailyAttendance>("DailyAttendance", [&](auto screen) { screen->Apply(user); });
+  EXPECT_FALSE(board->takeBtn->IsActive());
+  EXPECT_NE(board->informText->GetText().find("00:00:00"), std::string::npos) << board->informText->GetText();
+
+  Util::SetServerTime(today.AddDays(1).AddSeconds(-0.5));  // and now half a second after it
+  engine->StepFor(1.05f);
+  EXPECT_FALSE(board->takeBtn->IsActive()) << "still counting, now the day after";
+  EXPECT_NE(board->informText->GetText().find("23:59:59"), std::string::npos) << board->informText->GetText();
+
+  engine->StepFor(1);
+  EXPECT_TRUE(board->takeBtn->IsActive());
+  EXPECT_FALSE(board->informText->IsActive());
 }
 
 TEST_F(ScreenTest, TheLoginPresentsAnswerLiftsTheWaitBoxAlsoAfterTheScreenClosed) {

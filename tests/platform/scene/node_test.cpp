@@ -19,6 +19,9 @@ TEST(GeometryTest, RotationsAgreeWithEachOther) {
     EXPECT_THAT(matrix.Inverse().Point(matrix.Point(probe)), IsNear(probe));
   }
   EXPECT_THAT(Quat::Slerp({}, Quat::FromEuler({0, 0, 300}), 0.5f).ToEuler(), IsNear(Vec3{0, 0, 330}));
+  EXPECT_THAT(Quat::Lerp({}, Quat::FromEuler({-270, 0, 0}), 0.5f).ToEuler(), IsNear(Vec3{45, 0, 0}));
+  EXPECT_NEAR(Quat::Angle(Quat::FromEuler({-270, 0, 0}), {}), 90, 1e-3);
+  EXPECT_NEAR(Quat::Angle(Quat::FromEuler({0.005f, 0, 0}), {}), 0.005f, 1e-4) << "a small turn is not rounded away";
   EXPECT_THAT(Mat4::Perspective(90, 2, 1, 10).Project({20, 10, 10}), IsNear(Vec3{1, 1, 1}));
 }
 

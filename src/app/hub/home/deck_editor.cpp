@@ -237,7 +237,7 @@ void DeckEditor::Close() {
   } else {
     const Ref<BattleSetting> deck = Deck();
     for (const Ref<CardInfo>& card : user->allCards) card->UpdateBasicInfo(deck->GetCardTrSkillIdx(card->ID), false);
-    if (!deck->totalUserStat) deck->CalcTotalUserStat(user, {});
+    if (!deck->totalUserStat) SendToFather(EPopupMsg::TopBarUserStat, PreviewParams());  // the hub works it out
     SendCostWarning(deck);
   }
   if (cardTable) {

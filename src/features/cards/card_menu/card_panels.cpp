@@ -329,7 +329,6 @@ void CardManageBoxSpinner::OnCreate() {
 
 void CardManageBoxSpinner::OnEnable() {
   if (buttonOffed.Count() < boxList.Count()) OnCreate();
-  angle = 0;
   targetTransform->SetLocalEuler({});
   for (int page = 1; page < boxList.Count(); ++page) DisableButtons(page);
 }
@@ -420,10 +419,13 @@ void CardManageBoxSpinner::FitPagesToTheBox() {
 void CardManageBoxSpinner::OnFrame() {
   FitPagesToTheBox();
   if (!target) return;
-  angle += (*target - angle) * std::min(1.f, rotSpeed * FrameClock::Delta());
-  if (std::abs(*target - angle) >= 0.01f) return targetTransform->SetLocalEuler({angle, 0, 0});
-  angle = *target;
-  targetTransform->SetLocalEuler({angle, 0, 0});
+  // Blended as rotations, so the wheel takes the shorter way round: from the first page to the last it turns one
+  // face back, not three forward.
+  const Quat goal = Quat::FromEuler({*target, 0, 0});
+  const Quat turned = Quat::Lerp(targetTransform->LocalRotation(), goal, rotSpeed * FrameClock::Delta());
+  targetTransform->SetLocalRotation(turned);
+  if (Quat::Angle(turned, goal) >= 0.01f) return;
+  targetTransform->SetLocalEuler({*target, 0, 0});
   target.reset();
   for (int i = 0; i < boxList.Count(); ++i) boxList[i]->SetActive(i == static_cast<int>(curPage));
 }

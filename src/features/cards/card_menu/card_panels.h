@@ -165,7 +165,6 @@ class CardManageBoxSpinner : public Component {
   };
   List<std::optional<PageDesign>> pageDesigns;  // by page; none for a page that follows anchors
   std::optional<float> target;                  // degrees about x, while a turn runs
-  float angle = 0;
   PageType curPage = PageType::CardDetail;
   List<List<Handle<Button>>> buttonOffed;  // by page, what the wheel switched off
 };

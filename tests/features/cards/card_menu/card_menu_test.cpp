@@ -647,6 +647,28 @@ TEST_F(CardMenuTest, ThePagesOfTheWheelReachItsBottomOnATallerScreen) {
   EXPECT_NEAR(edges().height, usual.height, 0.5f) << "back to its size on the usual screen";
 }
 
+// The wheel turns the shorter way round: from the card's page to the evolve page it goes one face back, not three
+// forward, and at rest only the evolve face is shown.
+TEST_F(CardMenuTest, TheWheelTurnsTheShorterWayToAPage) {
+  const Ref<CardInfo> hero = user->allCards[0];
+  const auto menu = Open<CardMenu>("CardMenu", [&](Handle<CardMenu> m) { m->Open(user, hero, anchor, 0); });
+  const Handle<CardManageBoxSpinner> wheel = menu->cardManageBox;
+  ASSERT_EQ(wheel->GetCurPage(), CardManageBoxSpinner::PageType::CardDetail);
+  wheel->MovePage(CardManageBoxSpinner::PageType::Evolve);
+  float widest = 0;
+  for (int frame = 0; frame < 600 && wheel->IsTurning(); ++frame) {
+    engine->StepFrames(1);
+    widest = std::max(widest, Quat::Angle(wheel->targetTransform->LocalRotation(), Quat{}));
+  }
+  EXPECT_FALSE(wheel->IsTurning());
+  EXPECT_LT(widest, 90.5f) << "one face, not three";
+  EXPECT_LT(Quat::Angle(wheel->targetTransform->LocalRotation(), Quat::FromEuler({-270, 0, 0})), 0.01f);
+  for (int face = 0; face < wheel->boxList.Count(); ++face) {
+    EXPECT_EQ(wheel->boxList[face]->IsActive(), face == static_cast<int>(CardManageBoxSpinner::PageType::Evolve))
+        << face;
+  }
+}
+
 TEST_F(CardMenuTest, ACardIsFullOnlyOnePointShortOfWhatItsBreakthroughAllows) {
   const Ref<CardInfo> card = Owned(950, kDameCinder);
   card->BTLevel = 2;

@@ -39,6 +39,12 @@ TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysT
   EXPECT_FALSE(menu->myRankEmpty->IsActive());
   EXPECT_EQ(menu->myRank->rank->rankNumber, 5);
   EXPECT_EQ(menu->eventDuration->GetText().find("2031.02.03") != std::string::npos, true);
+  // The own row stands level with its place in the list while that is in sight.
+  engine->StepFrames(2);
+  const List<Handle<UIListItem_UserEventRank>> rows =
+      menu->rankList->GetNode()->GetAllInChildren<UIListItem_UserEventRank>();
+  ASSERT_GT(rows.Count(), 4);
+  EXPECT_NEAR(menu->myRank->GetNode()->WorldPosition().y, rows[4]->GetNode()->WorldPosition().y, 0.5f);
   Shot("event-ranking");
   // A guild's row shows its mark beside its name.
   {
