@@ -112,15 +112,17 @@ void GuildMarkPopup::Save(int64_t chosen) {
       Bind([this](const CloudResult& result) {
         Send(EPopupMsg::WaitBoxOff);
         if (!result.Succeeded()) return Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-        if (sceneClosed) return;
-        Refresh();
-        for (const Handle<UIList>& list : Lists()) {
-          for (const Handle<UIListItemGuildMarkElt>& row : list->GetAllItems<UIListItemGuildMarkElt>()) {
-            row->SetOriSelected(false);
+        // An editor closed meanwhile has no rows left to mark, but the guild and the player still hear of the save.
+        if (!sceneClosed) {
+          Refresh();
+          for (const Handle<UIList>& list : Lists()) {
+            for (const Handle<UIListItemGuildMarkElt>& row : list->GetAllItems<UIListItemGuildMarkElt>()) {
+              row->SetOriSelected(false);
+            }
           }
-        }
-        for (const auto& [type, row] : prevSelected) {
-          if (row) row->SetOriSelected(true);
+          for (const auto& [type, row] : prevSelected) {
+            if (row) row->SetOriSelected(true);
+          }
         }
         Send(EPopupMsg::GuildInfoUpdated);
         Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("TOAST_CHANGE_NICKNAME")});

@@ -191,6 +191,5 @@ Routine DailyAttendance::ShowRewards(List<Value> rewards) {
   };
   co_await ClientUtil::LoadSceneAndWait<IRewardPopup>("RewardPopup", fill, this);
   Send(EPopupMsg::NewUserInfoReceived);
-  UpdateUI();
   RestartCountdown();
 }
