@@ -67,6 +67,7 @@ void UserEventRankMenu::Init(const std::string& titleKey, const std::string& sub
   const bool ranked = mine && mine->MasterID == eventID;
   myRank->SetActive(ranked);
   myRankEmpty->SetActive(!ranked);
+  if (trackMyRank) trackMyRank->targetObj = {};  // until a row of the list holds the player's entry
   if (ranked) {
     myRank->Apply(mine);
     for (const Handle<UIListItem_UserEventRank>& row :

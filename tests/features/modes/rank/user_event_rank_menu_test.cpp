@@ -4,6 +4,7 @@
 #include "data/player/user_event_rank_info.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
@@ -53,6 +54,19 @@ TEST_F(ScreenTest, AnEventsRankingShowsItsLeadersAndKeepsThePlayersOwnRowOrSaysT
     EXPECT_TRUE(leader->guildName->IsActiveInScene());
     EXPECT_TRUE(leader->guildMark->icon->GetTexture()) << "the mark's icon is drawn";
   }
+
+  // Ranked below the leaders: the own row waits under the list.
+  ranking->myRecord = Entry("me", 12);
+  ranking->myRecord->Rank = 480;
+  menu->Init("TITLE_RANK_EVENT", "Season 3", DateTime(2031, 2, 3), 7, ranking);
+  engine->StepFrames(2);
+  ASSERT_TRUE(menu->myRank->IsActive());
+  const Handle<Node> view = menu->rankList->GetNode()->GetInParents<ScrollView>()->GetNode();
+  const Widget* frame = Widget::On(*view);
+  const float listBottom = view->ToWorld(Vec3{0, frame->LocalRect().Bottom(), 0}).y;
+  const Widget* own = Widget::On(*menu->myRank->GetNode());
+  EXPECT_LE(menu->myRank->GetNode()->ToWorld(Vec3{0, own->LocalRect().Top(), 0}).y, listBottom + 0.01f);
+  Shot("event-ranking-below");
 
   ranking->myRecord = New<UserEventRankRecord>();
   hub->heard.Clear();
