@@ -289,23 +289,24 @@ TEST_F(BattleRoadTest, AWinWithAnActionThatTheBattleRefusesIsRefused) {
       {New<UserAction>("Dance")},
       {New<UserAction>("PvpAddMonster", 1)},
       {New<UserAction>("NextMonsterSelect", 0)},
-      List<Ref<UserAction>>::Filled(100, New<UserAction>("Attack")),
   };
   for (const auto& added : additions) {
     SCOPED_TRACE(added[0]->Action);
     Start(kWeakMonster);
     Play("Attack");
     ASSERT_TRUE(game->battleStatus->Clear);
-    auto& log = game->battleStatus->userActions;
-    log.InsertRange(added[0]->Action == "Attack" ? log.Count() : 1, added);
+    game->battleStatus->userActions.InsertRange(1, added);
     EXPECT_EQ(End(), "INVALID_BATTLE_INFO");
   }
   EXPECT_EQ(BootedUser()->Gold, 1000);
 
-  // The screen's own end after the win, when the same blow felled the player, is what an honest game sends.
+  // After the win the battle only records what a screen still lets through, as the game's engine does: a tap on the
+  // board, then the screen's own end, as it sends it when the same blow felled the player, and the win pays.
   Start(kWeakMonster);
   Play("Attack");
-  game->battleStatus->userActions.Add(New<UserAction>("ActBattleEnd"));
+  Play("Attack");
+  Play("ActBattleEnd");
+  ASSERT_EQ(game->battleStatus->userActions.Count(), 4);
   EXPECT_EQ(End(), "0");
   EXPECT_EQ(BootedUser()->Gold, 1050);
 }

@@ -81,9 +81,6 @@ bool ComesBeforeTurn(const Ref<UserAction>& action, int turn) {
 Ref<GameMessage> GameMaster::Action(const Ref<UserAction>& act) {
   const auto endsBattle = [](const Ref<UserAction>& action) { return action->Action == kBattleEndVerb; };
   if (endsBattle(act) && battleStatus->userActions.Any(endsBattle)) return nullptr;
-  // A battle that is over hears only its own end, as the server's check of the log does: anything else that a screen
-  // sends then, a box's button tapped again after a failed end call say, is refused instead of logged.
-  if (battleStatus->IsOver && !endsBattle(act)) return nullptr;
 
   const auto root = DispatchAndRecord(act);
   if (!root) return nullptr;

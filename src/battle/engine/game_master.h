@@ -161,8 +161,8 @@ struct GameMaster : Object {
   // ---- Actions ----
 
   // Applies and records one input. None means that it was refused and nothing changed. While the player is down it
-  // takes only a continue, the end, or an answer to a box that waits for the fallen player (InGamePopupBox); once the
-  // battle is over, only its end.
+  // takes only a continue, the end, or an answer to a box that waits for the fallen player (InGamePopupBox). Once the
+  // battle is over every action it takes is answered with an empty message and recorded.
   virtual Ref<GameMessage> Action(const Ref<UserAction>& act);
   // Replays a saved log, dropping the messages, whose trees leave out what only a screen reads. Gives how many of its
   // actions were taken: one that the battle refuses is passed over, as it was refused in play. A relay from the other

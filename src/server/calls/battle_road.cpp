@@ -319,13 +319,9 @@ std::optional<std::string> ReplayChecked(GameMaster& engine, const List<Ref<User
   for (int index = 0; index < log.Count(); ++index) {
     std::optional<std::string> fault;
     try {
-      fault = FindForgery(engine, *log[index], continues);
-      // One at a time through the saved battle's road. After the end the engine hears only the end, as the game's
-      // does, which the screen sends when the player falls in the same blow that ends the battle; anything else there
-      // is named for what it is.
-      if (!fault && engine.battleStatus->IsOver && log[index]->Action != "ActBattleEnd") {
-        fault = "an action after the end";
-      }
+      // One at a time through the saved battle's road. After the end the battle answers whatever comes with nothing
+      // and only records it, as the game's does: a tap that a screen let through then changes no result.
+      if (!engine.battleStatus->IsOver) fault = FindForgery(engine, *log[index], continues);
       if (!fault && engine.HandleActions({log[index]}) != 1) fault = "an action that the battle refuses";
     } catch (const Error& error) {
       fault = error.what();

@@ -126,10 +126,9 @@ TEST_F(PopupBoxesTest, AFallenPlayerWhoEndedTheBattleIsHeardNoMore) {
   ExpectReplayAgrees(start);
 }
 
-// A battle that is over hears nothing but its end, as the server's check of the log hears it: a tap that a screen lets
-// through then, on the mine's buttons again after an end call that failed say, was logged, and the server refused the
-// whole battle for it.
-TEST_F(PopupBoxesTest, ABattleThatIsOverHearsOnlyItsEnd) {
+// A battle that is over answers whatever a screen still lets through, a tap on the mine's buttons again after an end
+// call that failed say, with an empty message and records it; the result stays as it was, and the replay agrees.
+TEST_F(PopupBoxesTest, ABattleThatIsOverOnlyRecords) {
   struct Row {
     const char* what;
     const char* given;
@@ -154,7 +153,11 @@ TEST_F(PopupBoxesTest, ABattleThatIsOverHearsOnlyItsEnd) {
                  ASSERT_TRUE(Act("PassMyTurn"));
                }
                ASSERT_TRUE(battle->IsOver);
-               ExpectRefused(row.verb, row.param1, battle->currentPopupBox ? BoxID() : 0);
+               const int logged = battle->userActions.Count();
+               ASSERT_TRUE(Act(row.verb, row.param1, battle->currentPopupBox ? BoxID() : 0));
+               EXPECT_EQ(out->Type, MessageType::General);
+               EXPECT_TRUE(out->children.Empty());
+               EXPECT_EQ(battle->userActions.Count(), logged + 1);
                ASSERT_TRUE(Act("ActBattleEnd")) << "the screen's own end";
                ExpectReplayAgrees(start);
              });

@@ -139,11 +139,11 @@ TEST_F(VerbsTest, AnOfferOfCardsCanBeRedrawnAndPicked) {
   Expect("battle.deck.3=8 out.0.DroppedCardIDs.Count=2 dungeon.ExtraComponents.Count=0 draws=1");
 }
 
-TEST_F(VerbsTest, ABattleEndsOnceAndThenHearsNothing) {
+TEST_F(VerbsTest, ABattleEndsOnceAndThenOnlyRecords) {
   ASSERT_TRUE(Act("ActBattleEnd", 1));
   ExpectRefused("ActBattleEnd", 0);
-  ExpectRefused("Attack");
-  Expect("m0.CurrentHP=1000 battle.userActions.Count=1 battle.Clear=True");
+  ASSERT_TRUE(Act("Attack"));
+  Expect("out= m0.CurrentHP=1000 battle.userActions.Count=2 battle.Clear=True");
 }
 
 // A set of inhibitors comes on offer at its begin date by the server's clock, wherever the device is.
