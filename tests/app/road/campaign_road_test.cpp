@@ -254,8 +254,8 @@ void CampaignRoad::LosesAndRetriesFromTheDefeatBox() {
   EXPECT_LT(Player()->CurStamina(), paid) << "and it is paid again";
 }
 
-// The player pauses, asks to quit and thinks better of it: the pause menu gives way to the question, and a no goes
-// back to the battle.
+// The player pauses, asks to quit and thinks better of it: a no goes back to the pause menu, which the player closes
+// to play on.
 void CampaignRoad::ThinksBetterOfQuittingAndWins() {
   WaitForTheCover();
   Tap("quitBtn");
@@ -263,10 +263,11 @@ void CampaignRoad::ThinksBetterOfQuittingAndWins() {
   Shot("pause-menu");
   Tap("ExitOptionPopup/quit");
   driver->WaitFor("YesNoPopupBox/no");
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the menu gave way to the question";
   Tap("YesNoPopupBox/no");
   driver->WaitUntil([&] { return !driver->IsVisible("YesNoPopupBox/no"); }, "the question to close");
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the battle";
+  EXPECT_TRUE(driver->IsVisible("ExitOptionPopup/quit")) << "the menu stays until it is closed";
+  Tap("ExitOptionPopup/close");
+  driver->WaitUntil([] { return !Scenes::Find<ExitOptionPopup>(); }, "the pause menu to close");
   ASSERT_TRUE(Battle() && Battle()->master);
   EXPECT_FALSE(Battle()->master->battleStatus->IsOver) << "a no does not end the battle";
   PlayBattle(BestCombinationBot);

@@ -87,19 +87,19 @@ TEST_F(GameViewTest, TheExitQuestionWarnsOfItemsThatWouldBeLost) {
   master->battleStatus->takenItems.Clear();
 }
 
-// The pause menu's quit leaves the question alone over the battle, and a no goes back to the battle.
-TEST_F(GameViewTest, ThePauseMenuGivesWayToTheExitQuestion) {
+// The pause menu's quit asks over the menu, which stays open: a no goes back to it.
+TEST_F(GameViewTest, ThePauseMenuStaysUnderTheExitQuestion) {
   view->OnOption();
   Settle();
   ASSERT_TRUE(Scenes::Find<ExitOptionPopup>());
   driver->Tap("ExitOptionPopup/quit");
   Settle();
   ASSERT_TRUE(Top<YesNoPopupBox>());
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "the menu gave way to the question";
+  EXPECT_TRUE(Scenes::Find<ExitOptionPopup>()) << "the menu does not close itself";
   driver->Tap("YesNoPopupBox/no");
   Settle();
   EXPECT_FALSE(Top<YesNoPopupBox>());
-  EXPECT_FALSE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the battle";
+  EXPECT_TRUE(Scenes::Find<ExitOptionPopup>()) << "a no goes back to the menu";
   EXPECT_FALSE(master->battleStatus->IsOver);
 }
 

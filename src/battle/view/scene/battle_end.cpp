@@ -15,10 +15,8 @@
 #include "data/master/general_reward.h"
 #include "data/master/master_table.h"
 #include "data/player/user_info.h"
-#include "platform/scene/main_queue.h"
 #include "ui/framework/app_services.h"
 #include "ui/framework/boxes/popup_boxes.h"
-#include "ui/framework/boxes/show_box.h"
 #include "ui/framework/load_scene.h"
 
 namespace {
@@ -79,7 +77,6 @@ void GameView::SendBattleEnd(bool win, int clearedStageCnt, std::optional<List<i
                                                SendToFather(EPopupMsg::WaitBoxOff, {});
                                                Send(EPopupMsg::OnBattleEndResult, {});
                                                if (judgedAsLoss) {
-                                                 ShowRewardsOfALoss(reply);
                                                  OnBattleEndLose(success, quit, reply);
                                                } else {
                                                  OnBattleEnd(success, reply);
@@ -129,12 +126,6 @@ void GameView::OnBattleEndLose(bool success, bool, const Dict& data) {
   }
 }
 
-void GameView::ShowRewardsOfALoss(Dict& reply) {
-  const List<Value> rewards = reply.GetOr("Rewards", List<Value>()).AsList();
-  reply.Remove("Rewards");
-  if (!rewards.Empty()) Engine::Current().Host().StartRoutine(ClientUtil::ShowRewardPopup(father, rewards));
-}
-
 void GameView::Quit() {
   CloseChildScreens();
   if (overrideBattleEnd) {
@@ -157,12 +148,6 @@ void GameView::Quit() {
 }
 
 void GameView::OnQuit() {
-  // The pause menu's quit is answered by the yes-or-no box alone: the menu gives way to it, and a no goes back to the
-  // battle.
-  for (const Handle<IPopup>& popup :
-       GetPopups().Where([](const Handle<IPopup>& popup) { return popup && popup->GetName() == "ExitOptionPopup"; })) {
-    popup->Close();
-  }
   if (overridOnQuit) {
     overridOnQuit();
     return;
@@ -200,14 +185,8 @@ void GameView::ApplicationOnlogMessageReceived(const std::string&, const std::st
     params.Set("battleSeedId", state->BattleSeedID);
     params.Set("stackTrace", stackTrace);
     params.Set("UserActions", Util::SerializeJson(state->userActions));
-    // Queued after the log entry has been written, outside the log's own listeners.
-    MainQueue::Post([player = user, params = std::move(params)] {
-      try {
-        if (player) player->CallCloudFunction("BattleCrashed", params);
-      } catch (const std::exception&) {
-        // The report is a courtesy: the battle goes on without it.
-      }
-    });
+    if (user) user->CallCloudFunction("BattleCrashed", params);
   } catch (const std::exception&) {
+    // The report is a courtesy: the battle goes on without it.
   }
 }

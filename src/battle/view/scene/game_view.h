@@ -140,7 +140,6 @@ class GameView : public ScenePopupController,
   void OnBattleEnd(bool success, const Dict& data);
   void OnBattleEndLose(bool success, bool giveUp, const Dict& data);
   // What a lost or left battle still earned, which no result screen shows, shown over the screen under the battle.
-  void ShowRewardsOfALoss(Dict& reply);
   static bool CheckValidateFail(const Dict& data);
   void Quit();
   void OnQuit();  // the exit question
