@@ -153,16 +153,20 @@ TEST_F(StatusTest, SkillIconsAreKeptByIconAndCaster) {
 
 TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   status->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 150.7, 2), Buff(2, BuffType::IncreaseAttack, 0.125, 99),
-                               Buff(3, BuffType::RecoverDisturbed, 0.3, 1), Buff(4, BuffType::Silence, 1, 3)});
+                               Buff(3, BuffType::RecoverDisturbed, 0.3, 1), Buff(4, BuffType::Silence, 1, 3),
+                               Buff(5, BuffType::Weaken, 0.2, 2)});
   List<std::string> shown;
   for (const auto icon : status->userBuffTable->GetAllInChildren<UserBuffIcon>()) {
     shown.Add(icon->valueLabel->GetText() + "/" + icon->turnLabel->GetText());
   }
-  EXPECT_EQ(shown, (List<std::string>{"150/2", "12.5%/", "-30%/1", "/3"}));
+  EXPECT_EQ(shown, (List<std::string>{"150/2", "12.5%/", "-30%/1", "/3", "-20%/2"}));
   EXPECT_EQ(status->userBuffTable->GetAllInChildren<UserBuffIcon>()[2]->GetDesc(),
             "Rally: recovery falls by 30%. Turns left: 1");
   EXPECT_EQ(status->userBuffTable->GetAllInChildren<UserBuffIcon>()[3]->GetDesc(),
             "Rally: your heroes' skills are silenced. Turns left: 3");
+  // A weakening that takes a fifth of the attack reads as a loss, as its red figure does.
+  EXPECT_EQ(status->userBuffTable->GetAllInChildren<UserBuffIcon>()[4]->GetDesc(),
+            "Rally: attack falls by 20%. Turns left: 2");
   status->UpdateHealthShieldBar(status->maxHP * 2 / 3, 150, status->maxHP, true);
 
   const auto swaps = Place<SwapChanceView>("SwapChances", -220, -451);
@@ -184,6 +188,7 @@ TEST_F(StatusTest, WholeBoardWithBuffsRulesAndSwapChances) {
   List<int> visible;
   for (const auto icon : rules->grid->GetAllInChildren<ExtraComponentIcon>()) visible.Add(icon->ID);
   EXPECT_EQ(visible, (List<int>{5, 2, 10}));
+  EXPECT_EQ(rules->grid->GetNode()->Child(0), rules->dummyChild);  // the cell telling of more comes first
   EXPECT_EQ(rules->background->Width(), 4 * rules->grid->cellWidth);
   Shot("battle-board");
 

@@ -44,8 +44,8 @@ void ExtraComponentIconController::AddIcon(int id, const std::string& icon, int 
   if (isDebuff) added->LB_Value->color = ViewColor::kWorse;
   added->LB_Lifetime->SetActive(!isEternal);
   iconList.Add(added);
-  SortIcon();
   Expand(showAll);
+  SortIcon();
 }
 
 Handle<ExtraComponentIcon> ExtraComponentIconController::FindIcon(int id) const {
@@ -90,7 +90,6 @@ void ExtraComponentIconController::PlaceMoreCell(bool expanded) {
   const bool more = iconList.Count() > SHOW_ICON_COUNT;
   dummyChild->SetActive(more);
   dummyChild->SetParent(more ? grid->GetNode() : GetNode());
-  dummyChild->MoveToLast();
   moreInfoON->SetActive(!expanded);
   moreInfoOFF->SetActive(expanded);
 }

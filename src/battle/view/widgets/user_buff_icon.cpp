@@ -68,10 +68,7 @@ void UserBuffIcon::SetDesc(const UserBuff& buff) {
   const std::string key = (raises ? "USER_BUFF_" : "USER_DEBUFF_") + Text::ToUpper(EnumName(named));
   const std::string turns =
       ShowsTurns(buff) ? ClientUtil::GetLocalStr("USER_BUFF_DESC_TURN", false, buff.lifeTime) : "";
-  // A kind without a text of its own is explained by its name.
-  std::string format = ClientUtil::GetLocalSkillStr(key, true);
-  if (format.empty()) format = ClientUtil::GetLocalStr("USER_BUFF_DESC_PLAIN");
-  desc = Format(format, buff.name, turns, std::abs(buff.value));
+  desc = Format(ClientUtil::GetLocalSkillStr(key), buff.name, turns, std::abs(buff.value));
 }
 
 void UserBuffIcon::UpdateIcon(const UserBuff& buff) {
@@ -87,6 +84,5 @@ void UserbuffTooltip::Apply(const Handle<UserBuffIcon>& icon) {
   desc->SetText(icon->GetDesc());
   const Handle<Node> box = desc->GetNode();
   box->SetWorldPosition(icon->GetNode()->WorldPosition());
-  // Beside the icon, to its right: the icons stand in a column at the screen's left edge.
-  box->SetLocalPosition(box->LocalPosition() + Vec3{186, -18, 0});
+  box->SetLocalPosition(box->LocalPosition() + Vec3{145, 40, 0});
 }
