@@ -142,7 +142,9 @@ WordResult DamageThoseJustHit(const CardMagicStep& step) {
 
 // The field slots, other than the caster's, whose card is of the type that follows the word's colon.
 List<int> ShadowSlots(const CardMagicStep& step) {
-  const std::string type = Text::Split(step.skill->CardMagic, ':')[1];
+  const std::string& word = step.skill->CardMagic;
+  const size_t colon = word.find(':');
+  const std::string type = colon == std::string::npos ? "" : word.substr(colon + 1);
   List<int> slots;
   for (int slot = 0; slot < FIELD_SIZE; ++slot) {
     const auto card = step.master.GetBCB(step.State()->field[slot]);
