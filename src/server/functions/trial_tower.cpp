@@ -116,7 +116,9 @@ CLOUD_FUNCTION(TrialTowerEnd) {
   call.reply.Set("Score", score.total);
   call.reply.Set("OldScore", oldScore);
   call.reply.Set("RewardInfos", earned);
-  call.reply.Set("Rewards", given);
+  // A climb left on the way earns nothing, since it is not clear, and has no result screen to show rewards.
+  const bool left = call.params.Has("Quit") && call.params.Bool("Quit");
+  if (!left || !given.Empty()) call.reply.Set("Rewards", given);
   call.reply.Set("NewTrialTowerRecord", Util::ObjectToDic(user->LastTrialTowerSeasonRecord));
   call.reply.Set("NewRank", user->LastTrialTowerSeasonRecord->Rank);
 }
