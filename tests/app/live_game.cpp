@@ -315,7 +315,7 @@ void LiveGameTest::PlayBattleLessons() {
   }
 }
 
-void LiveGameTest::PlayFirstOutpostLesson() {
+void LiveGameTest::PlayFirstOutpostLesson(LessonSwap swap) {
   const Ref<GameMaster> engine = Scenes::Find<GameView>()->master;
   const auto played = [engine] { return engine->battleStatus->userActions.Count(); };
   const auto last = [engine] { return engine->battleStatus->userActions.Last()->Action; };
@@ -349,30 +349,56 @@ void LiveGameTest::PlayFirstOutpostLesson() {
   EXPECT_EQ(unswapped, 1.0) << "a first deal that holds a combination already";
   EXPECT_GT(bestAfter(*engine->battleStatus), unswapped)
       << "a first deal of the lesson's battle at " << unswapped << " that no swap raises";
-  // The words ask for any hero of the hand onto any of the field: another swap than the finger's, the neighbour of its
-  // hero onto its place, is taken. One that makes no combination leaves the words asking on, until a swap makes one.
-  const std::pair<int, int> own{OutpostRules::kLessonSwapHand + 1, OutpostRules::kLessonSwapField};
-  const Ref<GameMaster> ownTried = tryOn(*engine->battleStatus, own.first, own.second);
-  ASSERT_TRUE(ownTried) << "a deal with a second hero in the hand";
-  driver->Drag(Format("HandPlace{0}", own.first), Format("field{0}", own.second));
-  driver->WaitUntil([&] { return played() > before; }, "the player's own swap");
-  EXPECT_EQ(last(), "SwapCard");
-  if (ownTried->battleStatus->currentMultiplier() <= unswapped) {
-    driver->Wait(2);
-    EXPECT_EQ(TutorialSystem::Instance->text->GetText(), ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_DRAG"))
-        << "a swap that makes nothing";
-    std::optional<std::pair<int, int>> swap;
-    for (int hand = 0; hand < engine->battleStatus->hand.Count() && !swap; ++hand) {
-      for (int field = 0; field < engine->battleStatus->field.Count() && !swap; ++field) {
+  const auto asksAgain = [] {
+    const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+    return lesson && lesson->text->IsActiveInScene() &&
+           lesson->text->GetText() == ClientUtil::GetLocalStr("TUTORIAL_OUTPOST_SWAP_AGAIN");
+  };
+  // The words ask for any hero of the hand onto any of the field. A swap that makes no combination is taken, and the
+  // words then say that a combination is what is wanted, until a swap makes one.
+  if (swap == LessonSwap::Barren) {
+    std::optional<std::pair<int, int>> barren;
+    for (int hand = 0; hand < engine->battleStatus->hand.Count() && !barren; ++hand) {
+      for (int field = 0; field < engine->battleStatus->field.Count() && !barren; ++field) {
         const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
-        if (tried && tried->battleStatus->currentMultiplier() > unswapped) swap = {hand, field};
+        if (tried && tried->battleStatus->currentMultiplier() <= unswapped && bestAfter(*tried->battleStatus) > 1)
+          barren = {hand, field};
       }
     }
-    ASSERT_TRUE(swap) << "a swap that makes a combination after the player's own";
+    ASSERT_TRUE(barren) << "a deal with a swap that makes nothing and leaves one that does";
+    driver->Drag(Format("HandPlace{0}", barren->first), Format("field{0}", barren->second));
+    driver->WaitUntil([&] { return played() > before; }, "the player's own swap");
+    EXPECT_EQ(last(), "SwapCard");
+    driver->WaitUntil(asksAgain, "the words that ask for a swap again");
+    driver->Wait(2);
+    EXPECT_TRUE(asksAgain()) << "a swap that makes nothing";
+    Shot("lesson-outpost-swap-again");
+    std::optional<std::pair<int, int>> good;
+    for (int hand = 0; hand < engine->battleStatus->hand.Count() && !good; ++hand) {
+      for (int field = 0; field < engine->battleStatus->field.Count() && !good; ++field) {
+        const Ref<GameMaster> tried = tryOn(*engine->battleStatus, hand, field);
+        if (tried && tried->battleStatus->currentMultiplier() > unswapped) good = {hand, field};
+      }
+    }
+    ASSERT_TRUE(good) << "a swap that makes a combination after the player's own";
     before = played();
-    driver->Drag(Format("HandPlace{0}", swap->first), Format("field{0}", swap->second));
+    driver->Drag(Format("HandPlace{0}", good->first), Format("field{0}", good->second));
     driver->WaitUntil([&] { return played() > before; }, "the swap");
     EXPECT_EQ(last(), "SwapCard");
+  } else {
+    // The finger's swap makes a combination: the words that ask again are never drawn on the way to its words.
+    driver->Drag(Format("HandPlace{0}", OutpostRules::kLessonSwapHand),
+                 Format("field{0}", OutpostRules::kLessonSwapField));
+    bool askedAgain = false;
+    driver->WaitUntil(
+        [&] {
+          askedAgain = askedAgain || asksAgain();
+          const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+          return lesson && lesson->IsShowing() && lesson->next->IsActiveInScene();
+        },
+        "the combination's words after the finger's swap");
+    EXPECT_EQ(last(), "SwapCard");
+    EXPECT_FALSE(askedAgain) << "a swap that makes a combination, asked again";
   }
   EXPECT_GT(engine->battleStatus->currentMultiplier(), unswapped) << "the swap the lesson moves on with";
   driver->WaitUntil(

@@ -55,7 +55,9 @@ class LiveGameTest : public testing::Test {
   // The lessons an outpost battle may start, played as they ask: the first battle's swap, combination, target and
   // attack, and the speed switch.
   void PlayBattleLessons();
-  void PlayFirstOutpostLesson();
+  // The first battle's swap: the finger's, or first one that makes no combination.
+  enum class LessonSwap { Finger, Barren };
+  void PlayFirstOutpostLesson(LessonSwap swap = LessonSwap::Finger);
   // Claims the pick of a won battle as it was dealt. The first win of the campaign's first battle brings the pick's
   // lesson instead, which is played as it asks: one hero marked, and changed for free.
   void ClaimThePick();

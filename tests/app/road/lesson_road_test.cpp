@@ -166,7 +166,7 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   WaitForTheCover();
   driver->WaitUntil([] { return Shows("FirstOutpost0"); }, "the first battle's lesson");
   EXPECT_FALSE(Shows("BattleSpeed")) << "one lesson at a time";
-  PlayFirstOutpostLesson();
+  PlayFirstOutpostLesson(LessonSwap::Barren);
   EXPECT_EQ(Preferences::GetInt("TutorialDone_FirstOutpost0"), 1);
   const std::string seed = Battle()->master->battleStatus->BattleSeedID;
   Quit();

@@ -185,7 +185,7 @@ TEST_F(TutorialContent, TheFirstBattlesFingerShowsTheSwapThatItsDealServes) {
       steps.Find([](const Ref<TutorialStep>& step) { return step->Tag == "FirstOutpost0"; });
   ASSERT_TRUE(first);
   const List<Ref<TutorialStep>> drags = steps.Where([&](const Ref<TutorialStep>& step) {
-    return step->GroupID == first->GroupID && step->Guide && step->FuncParam == "SwapCard";
+    return step->GroupID == first->GroupID && step->Guide && step->Guide->Target.starts_with("HandPlace");
   });
   ASSERT_FALSE(drags.Empty());
   for (const Ref<TutorialStep>& step : drags) {
