@@ -7,6 +7,7 @@
 #include "battle/model/card_info.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/results/three_card_picker.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_records.h"
 #include "data/master/shop_banner.h"
@@ -17,6 +18,7 @@
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/feed/social_post.h"
 #include "features/shop/banners.h"
+#include "platform/render/screen.h"
 #include "platform/scene/front_end.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
@@ -367,4 +369,46 @@ TEST_F(HubTest, AToastsClaimOverTheMapClaimsItsQuestAndShowsItsRewards) {
   answer({.reply = {{"Rewards", List<Value>{Dict{{"RewardType", "Gold"}, {"RewardValue", 1000}}}}}});
   engine->StepFor(1);
   EXPECT_TRUE(hub->IsPopupOpen("RewardPopup")) << "the rewards taken are shown";
+}
+
+// An errand's toast and a feat's, at rest, lie whole on the screen at each size, with the side tabs in either form:
+// the small form moves the side menus, and the strip with them, 22 units to the left.
+TEST_F(HubTest, TheDiarysToastsRestWholeOnTheScreen) {
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  ASSERT_TRUE(diary && diary->toast);
+  const Handle<DiaryToast> toast = diary->toast;
+  const Ref<MasterQuest> quest = MasterTable::Instance().MasterQuest.First();
+  const Ref<MasterAchievement> feat = MasterTable::Instance().MasterAchievement.First();
+  ASSERT_TRUE(quest && feat);
+  const Ref<IPopup> screen = hub.Lock();
+  for (const bool small : {false, true}) {
+    hub->OnMessage(screen, EPopupMsg::SetLeftSideButtonSimpleMode, {small});
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFor(1);
+      const std::string where = Format("{0}x{1}{2}", width, height, small ? " beside the small side tabs" : "");
+      for (const bool ofFeat : {false, true}) {
+        if (ofFeat) {
+          toast->ShowAchieveToast(feat, 0, 1);
+        } else {
+          toast->ShowQuestToast(quest, 0, 1);
+        }
+        engine->StepFor(1);
+        ASSERT_TRUE(toast->IsShowing()) << where;
+        const Handle<Node> shown = ofFeat ? toast->achieve->GetNode() : toast->quest->GetNode();
+        int pieces = 0;
+        for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+          if (!seen.node->IsInside(shown)) continue;
+          ++pieces;
+          const std::string what = seen.node->Name() + (ofFeat ? " of the feat's toast at " : " of the errand's at ");
+          EXPECT_GE(seen.place.Left(), 0) << what << where;
+          EXPECT_LE(seen.place.Right(), width) << what << where;
+        }
+        EXPECT_GT(pieces, 2) << where;
+        engine->StepFor(4);
+      }
+    }
+  }
+  hub->OnMessage(screen, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
+  Screen::SetSize(540, 960);
 }
