@@ -412,3 +412,19 @@ TEST_F(HubTest, TheDiarysToastsRestWholeOnTheScreen) {
   hub->OnMessage(screen, EPopupMsg::SetLeftSideButtonSimpleMode, {false});
   Screen::SetSize(540, 960);
 }
+
+// An errand's toast comes up with the count before the change and rolls on to the new one while it stands: a
+// picture taken as it slides in reads one short.
+TEST_F(HubTest, AnErrandsToastRollsFromTheCountBeforeToTheNewOne) {
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  const auto quest = New<MasterQuest>();
+  quest->ID = 7;
+  quest->Repeat = 20;
+  toast->ShowQuestToast(quest, 4, 5);
+  engine->StepFor(0.3f);
+  ASSERT_TRUE(toast->IsShowing());
+  EXPECT_EQ(toast->quest->progress->GetText(), "4 / 20") << "as it slides in";
+  engine->StepFor(1);
+  EXPECT_EQ(toast->quest->progress->GetText(), "5 / 20") << "a second later";
+  EXPECT_TRUE(toast->IsShowing());
+}
