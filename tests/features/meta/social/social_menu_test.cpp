@@ -1,9 +1,16 @@
 #include "features/meta/social/social_menu.h"
+#include "core/local_text.h"
+#include "data/master/const_value.h"
+#include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "features/meta/social/feed/news_feed_menu.h"
 #include "features/meta/social/friends/friend_menu.h"
 #include "features/meta/social/mail/mail_box_menu.h"
+#include "platform/render/screen.h"
+#include "platform/scene/front_end.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
+#include "platform/widgets/widget.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -47,4 +54,44 @@ TEST_F(SocialMenuTest, TheChosenTabShowsItsFormAndCarriesItsBadge) {
 
   menu->SelectTab(7);
   EXPECT_EQ(Shown(menu), "--B:button --B:button --B:button ");
+}
+
+// The count of friends, the largest too, rides on the friends' tab, chosen or not, clear of the tab's own word: it
+// reads as the friends' count, not as a count of the mail beside it.
+TEST_F(SocialMenuTest, TheFriendCountStandsOnTheFriendsTab) {
+  // The most a player may have: every extra slot bought, at a high level.
+  user->ExtraFriendSlot = MasterTable::Const()->MaxExtraFriendSlot;
+  user->Level = 99;
+  while (user->FriendInfos.Count() < user->GetMaxFriendCount()) user->FriendInfos.Add(New<UserBase>());
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->friendCnt->GetText(), Format("{0}/{0}", user->GetMaxFriendCount()));
+  for (const int tab : {2, 1}) {
+    menu->SelectTab(tab);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string where = Format("{0}x{1} with tab {2} chosen", width, height, tab);
+      const Handle<Node> friends = menu->tabNotiRoot[1]->Parent()->Parent();
+      Rect count;
+      Rect tabPlace;
+      Handle<Label> word;
+      for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
+        if (seen.node == menu->friendCnt->GetNode()) count = seen.place;
+        if (seen.node == friends) tabPlace = seen.place;
+        if (seen.node->IsInside(friends) && seen.text == ClientUtil::GetLocalStr("TAB_FRIENDS"))
+          word = seen.node->Get<Label>();
+      }
+      ASSERT_FALSE(count.IsEmpty()) << where;
+      ASSERT_TRUE(word) << where;
+      EXPECT_EQ(count.Intersection(tabPlace), count) << "the count off the friends' tab at " << where;
+      const std::optional<Rect> countByWord = Widget::BoundsOf(menu->friendCnt->GetNode(), word->GetNode());
+      ASSERT_TRUE(countByWord) << where;
+      EXPECT_FALSE(countByWord->Overlaps(word->PrintedRect())) << "the count over the tab's word at " << where;
+      EXPECT_FALSE(menu->friendCnt->IsTruncated()) << where;
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  Shot("social-tabs-friend-count");
 }
