@@ -173,6 +173,9 @@ bool CardMenu::BeginTicketPresentation(const Dict& data, bool evolveTicket, Ref<
   // An answer for another card, or with no view of the card to play on, is taken in without a show: the list stays
   // free, with no page over it.
   if (!before || before->ID != after->ID || !GetSelectedCardViewer()) return false;
+  // The panel still holds the player's own card, which the answer has just changed: it counts from the card as it
+  // was, and the grade follows each level cap the count reaches.
+  infoBox->Apply(before, GetTrSkillIdx(before->ID));
   if (const auto viewer = GetSelectedCardViewer()) viewer->SetSort("Top", ScenePopupController::kUnchanged);
   blocker->SetActive(true);
   cardManageBox->DisableButtons(0);

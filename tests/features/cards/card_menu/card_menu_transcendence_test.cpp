@@ -709,3 +709,46 @@ TEST_F(CardMenuTest, TheRollOfCandidatesAfterAnEvolveHoldsTheScreenUntilItEndsOr
     driver->WaitUntil([&] { return !menu; }, "the menu to close");
   }
 }
+
+// A level-1 hero of the first grade transcended by ticket: the panel counts from level 1 to the top level, its grade
+// rising at each level cap, so the level it shows never passes the cap beside it; the show ends with the panel and the
+// card on the transcended hero. Before, the panel counted the player's card that the answer had already transcended:
+// "Lv 55 / 20" in red, no grade rising, and at the end the level-1 figures beside a card of the transcended ones.
+TEST_F(CardMenuTest, ATicketOnALevelOneHeroCountsItsGradesUpToTheTopAndEndsOnTheTranscendedHero) {
+  const Ref<CardInfo> hero = Owned(902, kDameCinder, 1, 0);
+  user->allCards.Add(hero);
+  const auto menu = ConfirmTicket(hero);
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(offline->calls.Last().function, "TranscendenceByTRTicket");
+  const List<int>& caps = hero->GetMasterCard()->LvLimit;
+  const Ref<CardInfo> transcended = Owned(902, kDameCinder, hero->GetMasterCard()->MaxLv, caps.Count());
+  transcended->IsTr = true;
+  transcended->TrLevel = 1;
+  transcended->TrGrade = 0;
+  const Dict reply = {{"ErrNo", "0"},
+                      {"AddedCards", Value(List<Value>{ParseJson(ToJson(Value(transcended)))})},
+                      {"UserCardInfo", ParseJson(ToJson(Value(transcended)))}};
+  user->ApplyUserDiff(reply);
+  offline->calls.Last().finish({.reply = reply});
+  List<int> grades;
+  int topLevel = 0;
+  for (int i = 0; i < 600 && !Top<TranscendenceMenu>(); ++i) {
+    engine->StepFor(0.1f);
+    const Ref<CardInfo> counted = menu->infoBox->ci;
+    if (counted->IsTr) continue;
+    ASSERT_LE(counted->level(), counted->GetMasterCard()->GetMaxLv(counted->grade()))
+        << "shown: " << menu->infoBox->level->GetText();
+    topLevel = std::max(topLevel, counted->level());
+    if (!grades.Contains(counted->grade())) grades.Add(counted->grade());
+  }
+  EXPECT_EQ(topLevel, hero->GetMasterCard()->MaxLv);
+  List<int> every;
+  for (int g = 0; g <= caps.Count(); ++g) every.Add(g);
+  EXPECT_EQ(grades, every) << "each cap the count reaches raises the grade";
+  driver->WaitUntil([&] { return menu->infoBox->ci->IsTr; }, "the panel to hold the transcended hero");
+  const Ref<CardInfo> shownAtEnd = menu->infoBox->ci;
+  EXPECT_EQ(shownAtEnd->TrLevel, 1);
+  EXPECT_EQ(menu->infoBox->cardDetailStat[0]->baseStat->GetText(),
+            ToText(user->GetCardInfo(902)->cardStat->baseStat[0]))
+      << "the panel's attack is the transcended hero's, as on its card";
+}
