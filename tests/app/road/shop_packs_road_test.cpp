@@ -282,6 +282,10 @@ TEST_F(ShopRoad, ANewPlayersWelcomeGiftIsTakenOnceADayFromTheHub) {
 // their order, the free one first and the store's last, which grants nothing; the winter market's gift is free once
 // and its bundle is sold for gold within its limit. A restart finds the steps and the purchases.
 TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileTheirSetsRunLastingARestart) {
+  // In the middle of a month within the winter market's season (its travel goods end with January), so that the
+  // month's combo sets run and every good of the road is on sale whatever the day.
+  serverClock = "2027-01-13T12:00:00Z";
+  StartServer();
   FirstStart();
   SeedPlayer([](Dict& profile) {
     profile.Set("Gold", kGold);

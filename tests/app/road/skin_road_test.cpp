@@ -35,7 +35,12 @@ constexpr int kCash = 1'000;
 // card back bought and set on the deck, and the next battle shows both.
 class SkinRoad : public ModeRoad {
  protected:
-  SkinRoad() { serverClock = "2026-12-20T12:00:00Z"; }  // within the winter sets' sale
+  // The server's clock stands within the winter sets' sale and the ember back's yearly discount (December and January),
+  // so that the road buys at the same prices on every day of the year.
+  SkinRoad() {
+    serverClock = "2026-12-20T12:00:00Z";
+    StartServer();
+  }
   void Shot(const std::string& name) override { ModeRoad::Shot("skin-" + name); }
   static Handle<CardMenu> Menu() { return Scenes::Find<CardMenu>(); }
   static Ref<CardInfo> Cole() {
