@@ -45,11 +45,14 @@ Dict SeasonRecord(const MasterAbyssCrack& season, int cleared) {
           {"RemainBossLV", -1}};
 }
 
-// Twelve bots have gone down the first floor of the running season when the server starts.
+// Twelve bots have gone down the first floor of the running season when the server starts. The server's clock stands
+// on the Wednesday of a season's first week: a season's floors close on its second Friday, and until the next season
+// begins on the Monday only its ranking is left.
 class AbyssCrackRoad : public ModeRoad {
  protected:
   AbyssCrackRoad() {
     bots = 12;
+    serverClock = "2027-01-13T12:00:00Z";
     StartServer();
   }
 

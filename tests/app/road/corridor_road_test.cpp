@@ -29,11 +29,14 @@ Ref<MasterCorridor> RunningSeason() {
 }
 
 // Twelve bots walk the first distance of the running season when the server starts; the road waits for their day, so
-// that the season's ranking holds them before the player first opens the corridor.
+// that the season's ranking holds them before the player first opens the corridor. The server's clock stands on the
+// Wednesday of a season's first week: a season's walk closes on its second Friday, and until the next season begins on
+// the Monday only its ranking is left.
 class CorridorRoad : public ModeRoad {
  protected:
   CorridorRoad() {
     bots = 12;
+    serverClock = "2027-01-13T12:00:00Z";
     StartServer();
   }
 
