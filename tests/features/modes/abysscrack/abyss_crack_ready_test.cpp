@@ -1,6 +1,7 @@
 #include "features/modes/abysscrack/abyss_crack_ready.h"
 
 #include "core/local_text.h"
+#include "core/server_clock.h"
 #include "data/client/rankings/abyss_crack_season.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_table.h"
@@ -14,6 +15,8 @@ namespace {
 
 // A floor's start that the server refuses says why in passing: the ready screen stays as it was, with no box to close.
 TEST_F(ScreenTest, ARefusedFloorStartIsToastedAndAsksWithTheFloorAndDeckOnly) {
+  // On the Wednesday of a season's first week: from its second Friday the floors are closed, and nothing is sent.
+  Util::SetServerTime(DateTime::ParseUtc("2027-01-13T12:00:00Z"));
   const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
   ASSERT_TRUE(season);
   const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
