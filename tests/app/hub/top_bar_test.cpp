@@ -4,6 +4,7 @@
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
+#include "platform/render/text/markup.h"
 #include "platform/scene/front_end.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -157,6 +158,7 @@ TEST_F(HubTest, TheCardExpTooltipListsEachItemHeldWithItsWorth) {
 // A grown player's amounts stand whole in the bar's own counters, at each size: stamina far above its maximum, as
 // the shop's gifts leave it, seven-figure gold and diamonds, each counter clear of the level and of the others.
 TEST_F(HubTest, TheBarsCountersShowAGrownPlayersAmountsWhole) {
+  user->Nickname = "Tamsin#1208";
   user->Level = 60;
   user->Stamina = 10023;
   user->Gold = 9'003'000;
@@ -171,8 +173,18 @@ TEST_F(HubTest, TheBarsCountersShowAGrownPlayersAmountsWhole) {
     const auto seenOf = [&](const Handle<Node>& node) {
       return seen.Find([&](const SeenWidget& one) { return one.node == node; });
     };
-    List<Rect> taken = {seenOf(hub->topbar->main->level->GetNode()).place,
+    // The player's name stands over the level, whole and at the floor's size at least.
+    const Handle<Label> name = hub->topbar->main->nickname;
+    ASSERT_TRUE(name) << "the bar names the player";
+    EXPECT_EQ(StripMarkup(seenOf(name->GetNode()).text), "Tamsin#1208") << where;
+    EXPECT_FALSE(name->IsTruncated()) << where;
+    EXPECT_GE(name->PrintedFontSize(), 14) << where;
+    EXPECT_LE(seenOf(name->GetNode()).place.Top(), static_cast<float>(height)) << "on the screen at " << where;
+    List<Rect> taken = {seenOf(name->GetNode()).place, seenOf(hub->topbar->main->level->GetNode()).place,
                         seenOf(hub->topbar->main->expGauge->GetNode()).place};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(taken[i].Overlaps(taken[j])) << i << " and " << j << " at " << where;
+    }
     for (const auto& [pill, shows] :
          List<std::pair<std::string, std::string>>{{"staminaPill", "10023 / " + std::to_string(user->CurMaxStamina())},
                                                    {"goldPill", "9003000"},
