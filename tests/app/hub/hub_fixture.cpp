@@ -177,7 +177,9 @@ WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu
   List<std::pair<std::string, Rect>> buttons;
   const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
   for (const SeenWidget& widget : widgets.Items()) {
-    if (const Handle<Node> place = PlaceWordsOf(widget.node); place && widget.node->Get<Label>()) {
+    // The words with the pill they stand on.
+    const bool drawn = widget.node->Get<Label>() || widget.node->Get<Plate>();
+    if (const Handle<Node> place = PlaceWordsOf(widget.node); place && drawn) {
       words.Set(place, words.Contains(place) ? words[place].Union(widget.place) : widget.place);
     } else if (in_column(widget.node) && (widget.node->Get<Label>() || widget.node->Get<BasicSprite>())) {
       if (const Rect ink = InkOf(widget); !ink.IsEmpty()) buttons.Add({widget.node->Name(), ink});

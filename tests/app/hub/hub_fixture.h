@@ -17,7 +17,8 @@ bool IsTokenMark(const Node& node);
 bool IsChapterToken(const Node& node);
 // Shows every mark of a map token at once, as a veteran may have them all lit; its lock goes, as it would then.
 void LightTokenMarks(Node& token);
-// The words of the map's places (a token's or a character's name, the time, notice or guild name under it) that lie
+// The words of the map's places (a token's or a character's name, the time, notice or guild name under it, with the
+// pill under the name) that lie
 // under a button of the hub's side columns as the screen shows them now: the side tabs, the mail, the event buttons
 // and the chat's tab at the left, the settings and the shortcuts at the right. `words` and `buttons` count what was
 // looked at.
