@@ -17,6 +17,7 @@
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/shop/banners.h"
+#include "features/shop/card_skin_set_page.h"
 #include "features/shop/conditional_package.h"
 #include "platform/device/preferences.h"
 #include "platform/render/camera.h"
@@ -788,6 +789,9 @@ TEST_F(HubTest, TheShopAndTheSummonShowTheFirstBadgeThatHolds) {
     return badges.Select([](const Handle<Node>& badge) { return badge->IsActive(); });
   };
   const List<Handle<Node>> shop{hub->newShopNoti, hub->freeItemNoti, hub->shopNoti};
+  // The login finds the looks' sets new within their sale, the last of which ends on the first of June.
+  Util::SetServerTime(DateTime::ParseUtc("2027-01-13T12:00:00Z"));
+  ShopPage_CardSkinSet::InitNewNotiData(user);
   Preferences::SetString("LastWeeklyNotiDate", "2000/01/03");  // a week's offers not seen yet
   hub->UpdateShopNoti();
   EXPECT_EQ(lit(shop), (List<bool>{true, false, false})) << "a new player has the heroes' sets still to see";

@@ -1,6 +1,7 @@
 #include "features/meta/events/card_collect_dungeon_popup.h"
 #include "battle/view/results/reward_popup.h"
 #include "core/bit_set.h"
+#include "core/server_clock.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
@@ -19,6 +20,9 @@ const Color kGrey{0.5f, 0.5f, 0.5f, 1};
 
 class CardCollectDungeonPopupTest : public ScreenTest {
  protected:
+  // Within the mural's event, which ends in February: an ended event's screen closes itself.
+  CardCollectDungeonPopupTest() { Util::SetServerTime(DateTime::ParseUtc("2027-02-03T12:00:00Z")); }
+
   // The player has gained these pieces, in this order.
   void Holds(const List<int>& pieces) {
     const auto record = New<DungeonEventInfo>();

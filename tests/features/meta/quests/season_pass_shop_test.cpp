@@ -1,6 +1,7 @@
 #include "features/meta/quests/season_pass_shop.h"
 
 #include "battle/model/card_info.h"
+#include "core/server_clock.h"
 #include "data/master/master_table.h"
 #include "data/master/shop_banner.h"
 #include "data/player/player_fixture.h"
@@ -13,7 +14,11 @@
 
 namespace {
 
-using SeasonPassShopTest = ScreenTest;
+// Within the season pass, which ends on the first of March.
+class SeasonPassShopTest : public ScreenTest {
+ protected:
+  SeasonPassShopTest() { Util::SetServerTime(DateTime::ParseUtc("2027-01-13T12:00:00Z")); }
+};
 
 // Each line shows its heroes with the store's prices; a hero the player owns is marked and not sold, a line whose
 // heroes are all the player's says so, and a buy goes to the store with the hero's product.
