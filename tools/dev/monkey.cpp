@@ -179,7 +179,9 @@ void Monkey::Launch() {
   Kill();
   AppFolders::SetRoot(dataDir_);
   Preferences::Reload();
-  game_.emplace(LaunchOptions{.dataDir = dataDir_, .serverUrl = server_->Address(), .headless = true});
+  // The server plays the one on the game's folder, so the player found there later is still signed in.
+  game_.emplace(
+      LaunchOptions{.dataDir = dataDir_, .serverUrl = server_->Address(), .ownServerRunApart = true, .headless = true});
   hubVisits_.Add({});
   hubShown_ = false;
   touchables_.Clear();

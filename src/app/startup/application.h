@@ -6,6 +6,9 @@
 struct LaunchOptions {
   std::string dataDir;    // empty: the user's data and cache folders
   std::string serverUrl;  // empty: a local server of the game's own
+  // The server at `serverUrl` keeps its data in the game's folder (`dataDir`'s "server"), run apart so that it can be
+  // stopped and started: the game's logins there are those of its own local server.
+  bool ownServerRunApart = false;
   int width = 540;
   int height = 960;
   bool headless = false;

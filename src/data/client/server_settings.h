@@ -11,9 +11,12 @@ struct ServerSettings {
   std::string secondLiveAddress;  // takes the versions with an even minor number; empty for one live server
   std::string appVersion;         // empty for this build's
   int localBots = 40;             // the other players that a Local server seats, so that one alone meets others
+  // The server at `address` is the game's own, run apart on the game's folder: a login made there is kept as the
+  // Local server's, for the next start of the game on that folder.
+  bool ownServerRunApart = false;
 
   // For the argument of --server, which is empty when none was given.
-  static ServerSettings ForAddress(const std::string& address);
+  static ServerSettings ForAddress(const std::string& address, bool ownServerRunApart = false);
 
   std::string AppVersion() const;
 };

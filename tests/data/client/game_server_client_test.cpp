@@ -4,6 +4,7 @@
 #include "battle/model/card_info.h"
 #include "core/server_clock.h"
 #include "data/client/connected_game.h"
+#include "data/client/local_server.h"
 #include "data/master/master_table.h"
 #include "data/master/master_user_level.h"
 #include "data/player/user_info.h"
@@ -459,6 +460,43 @@ TEST(LocalServer, IsTheDefaultAndKeepsTheLoginAlthoughItsPortChanges) {
   EXPECT_EQ(run({}, true), std::pair(true, true));
   EXPECT_EQ(run(ServerSettings::ForAddress("no address"), false), std::pair(false, false));  // never sees the token
   EXPECT_EQ(run({}, false), std::pair(true, true));
+}
+
+// The game's own server run apart on its folder, as the tools that grow a player run it to stop and start it: the
+// login made there is the folder's, and the game started alone on the folder later is still signed in. Before, it was
+// kept for that server's address, and the next start asked how to play.
+TEST(LocalServer, AServerRunApartOnTheGamesFolderKeepsItsLoginForTheGamesNextStart) {
+  // Answers come from another process here, in their own time.
+  const auto run = [](const ServerSettings& settings, bool signUp) {
+    Engine engine;
+    GameServerClient& client = GameServerClient::Instance();
+    client.InitServerClient(settings);
+    bool answered = !signUp;
+    if (signUp) client.Register([&](bool, const std::string&) { answered = true; });
+    const auto settle = [&](const bool& done) {
+      for (int i = 0; i < 500 && !done; ++i) {
+        engine.StepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    };
+    settle(answered);
+    bool known = false, refreshed = false;
+    client.backendClient->RefreshUser([&](const BackendAnswer& answer) {
+      known = !answer.failed;
+      refreshed = true;
+    });
+    settle(refreshed);
+    return std::pair(client.GetCurrentUser() != nullptr, known);
+  };
+  for (const bool ownServer : {false, true}) {
+    const AppFolders::Temporary install;  // a device of its own
+    {
+      LocalServer apart({.dataFolder = AppFolders::Data() + "/server"});
+      ASSERT_EQ(run(ServerSettings::ForAddress(apart.Address(), ownServer), true), std::pair(true, true));
+    }
+    EXPECT_EQ(run({}, false), std::pair(ownServer, ownServer))
+        << (ownServer ? "named as the folder's own" : "named by its address");
+  }
 }
 
 TEST(LocalServer, EndsWhenItsParentIsKilled) {

@@ -76,8 +76,9 @@ void GameStarter::OnCreate() {
   ClientUtil::InitSceneLoadedFunc();
   std::string serverFailure;
   try {
+    const LaunchOptions& launch = Application::Current().Options();
     GameServerClient::Instance().InitServerClient(
-        ServerSettings::ForAddress(Application::Current().Options().serverUrl));
+        ServerSettings::ForAddress(launch.serverUrl, launch.ownServerRunApart));
   } catch (const IoError& error) {
     serverFailure = error.what();
   }

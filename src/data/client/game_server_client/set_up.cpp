@@ -55,7 +55,8 @@ void GameServerClient::InitServerClient(const ServerSettings& settings) {
   appID = GetAppID(settings_.type);
   serverURL = GetServerURL(settings_.type);
   // The child has another port at every start, and is the same server all the same.
-  backendClient = New<BackendClient>(appID, serverURL, isLocal ? "local" : settings_.address);
+  backendClient =
+      New<BackendClient>(appID, serverURL, isLocal || settings_.ownServerRunApart ? "local" : settings_.address);
   ClientUtil::SetCdnUrl(CDN_URL());
   playerHost_ = std::make_unique<ClientPlayerHost>(*this);
 }
