@@ -76,6 +76,17 @@ TEST(TextLayout, ShrinksBeforeItCuts) {
   EXPECT_THAT(Lines(cut), testing::AllOf(testing::StartsWith("Rune"), testing::EndsWith("…")));
 }
 
+// A cut line shows the beginning of a word too long for the room left before the ellipsis, not only the words before.
+TEST(TextLayout, ACutLineKeepsTheBeginningOfTheWordItCuts) {
+  const TextLayout cut =
+      Set("1. Lanternbearer#0272", {.maxWidth = Set("1. Lanternbe").width + 1, .maxLines = 1, .minSize = 18});
+  EXPECT_TRUE(cut.truncated);
+  EXPECT_THAT(Lines(cut), testing::AllOf(testing::StartsWith("1.Lantern"), testing::EndsWith("…")));
+  EXPECT_LE(cut.width, Set("1. Lanternbe").width + 1);
+  // A line that its own line break ended takes nothing of the next.
+  EXPECT_EQ(Lines(Set("ab\ncdefgh", {.maxWidth = Set("abcd").width, .maxLines = 1, .minSize = 18})), "ab…");
+}
+
 TEST(TextLayout, AlignsLinesWithinTheLongest) {
   const float slack = Set("mmmm").width - Set("i").width;
   for (auto [alignment, x] :

@@ -120,11 +120,19 @@ class Typesetter {
     AddLine(begin, text_.size(), false);
   }
 
-  // Drops the lines beyond the limit and makes room for an ellipsis on the last one.
+  // Drops the lines beyond the limit and makes room for an ellipsis on the last one. A last line that the width ended
+  // goes on with as much of what follows as leaves room for the ellipsis: a word too long for the room left, a name
+  // after a place's number say, shows its beginning rather than nothing.
   void Truncate() {
     lines_.resize(LineLimit());
     Line& last = lines_.back();
     const float ellipsis = font_.Advance(kEllipsis) * size_;
+    if (last.wrapped && format_.maxWidth > 0) {
+      while (last.end < text_.size() && text_[last.end].character != '\n' &&
+             Measure(last.begin, last.end + 1) + ellipsis <= format_.maxWidth + kTolerance) {
+        ++last.end;
+      }
+    }
     while (last.end > last.begin && format_.maxWidth > 0 &&
            (Measure(last.begin, last.end) + ellipsis > format_.maxWidth || IsBlank(text_[last.end - 1].character))) {
       --last.end;
