@@ -91,6 +91,11 @@ TEST_F(MailRoad, AMailIsClaimedAndAFriendRequestAcceptedByTouchAndBothLastAResta
   driver->Back();
   driver->Wait(1);
   EXPECT_FALSE(driver->IsVisible("mailRow/choose")) << "the box is taken";
+  // The badges count it no more while the box is open: the hub's count is the mails left, the request.
+  const auto unclaimed = [&] {
+    return Player()->mails.Count([](const Ref<UserMail>& mail) { return !mail->Claimed; });
+  };
+  EXPECT_EQ(MainMenu::Instance->mailNotiNum->GetText(), std::to_string(unclaimed())) << "the hub's count after the box";
 
   Tap("requests");
   driver->WaitFor("request/accept");

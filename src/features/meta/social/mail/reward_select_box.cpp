@@ -206,6 +206,8 @@ void RewardSelectBoxPopup::ClaimSelectRewards() {
             user->mails.Find([&](const Ref<UserMail>& entry) { return entry->objectId == mail->objectId; });
         if (held) held->Claimed = true;
         mail->Claimed = true;
+        // A claim as the mail box's own: the social menu's and the hub's mail badges count the box no more.
+        SendToFather(MailRewardClaimed);
         const Handle<RewardSelectBoxPopup> self = this;
         Engine::Current().Host().StartRoutine(ShowRewardPopup(
             this, result.reply.GetOr("Rewards", List<Value>()).AsList(), masterBox->GetName(), {}, [self] {
