@@ -109,6 +109,8 @@ function(add_suite name)
   use_level(${name} tests)
   link_modules(${name} "${arg_MODULES}" "${arg_NEEDS}")
   target_link_libraries(${name} PRIVATE GTest::gmock_main)
+  # The suites run at universal time whatever the machine's zone: the server's day turns at its local midnight, and the
+  # roads that stand its clock near a day's end name universal moments. A test of zones sets its own.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES TIMEOUT 900)
+                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES TIMEOUT 900 ENVIRONMENT TZ=UTC)
 endfunction()
