@@ -81,8 +81,9 @@ struct FrameRenderer::Frame {
   List<Handle<Camera>> cameras;
   size_t count = 0;
   float pixelsPerDesignUnit = 1;
-  std::vector<const DrawList*> lists;  // one for each camera
+  std::vector<const DrawList*> lists;  // one for each camera, but for those below the cover that were not painted
   std::vector<CameraView> views;
+  size_t painted = 0;  // the first camera painted
   // The camera that draws the last opaque quad over the whole picture, and that quad's first triangle, before which
   // nothing shows.
   size_t bottom = 0;
@@ -142,32 +143,47 @@ void FrameRenderer::PaintCameras(Frame& frame) {
   frame.pixelsPerDesignUnit = Screen::Scale() * Screen::RenderScale();
   frame.whole = frame.whole || frame.count != layers_.size();
   layers_.resize(frame.count);
-  GlyphCache& glyphs = GlyphCache::Shared();
-  for (size_t i = 0; i < frame.count; ++i) {
-    if (!layers_[i]) layers_[i] = std::make_unique<Layer>();
-    const Camera& camera = *frame.cameras[i];
-    frame.lists.push_back(&layers_[i]->painter.Paint(queue_, camera, static_cast<float>(frame.height)));
-    frame.views.push_back({.viewProjection = camera.ViewProjection(),
-                           .width = frame.width,
-                           .height = frame.height,
-                           .background = camera.background,
-                           .effects = EffectsOf(camera, frame.pixelsPerDesignUnit),
-                           .glyphFieldPerUv = glyphs.FieldPerUv(),
-                           .glyphGeneration = glyphs.Generation()});
-  }
+  frame.lists.assign(frame.count, nullptr);
+  frame.views.assign(frame.count, {});
+  // The cameras that the last frame's cover hid wait until it is known that nothing above them covers the picture
+  // now: their art is rasterised only once it may show.
+  frame.painted = std::min(bottom_, frame.count);
+  for (size_t i = frame.painted; i < frame.count; ++i) Paint(frame, i);
+}
+
+void FrameRenderer::Paint(Frame& frame, size_t i) {
+  if (!layers_[i]) layers_[i] = std::make_unique<Layer>();
+  const Camera& camera = *frame.cameras[i];
+  const GlyphCache& glyphs = GlyphCache::Shared();
+  frame.lists[i] = &layers_[i]->painter.Paint(queue_, camera, static_cast<float>(frame.height));
+  frame.views[i] = {.viewProjection = camera.ViewProjection(),
+                    .width = frame.width,
+                    .height = frame.height,
+                    .background = camera.background,
+                    .effects = EffectsOf(camera, frame.pixelsPerDesignUnit),
+                    .glyphFieldPerUv = glyphs.FieldPerUv(),
+                    .glyphGeneration = glyphs.Generation()};
 }
 
 // Nothing under the last opaque quad over the whole picture shows, so it is neither drawn nor compared.
 // Where it is there, what lay in the picture before is painted over whole, so it needs no clearing either.
 void FrameRenderer::FindCover(Frame& frame) {
-  for (size_t i = frame.count; i-- > 0;) {
-    if (const std::optional<size_t> cover =
-            LastCover(*frame.lists[i], frame.views[i].viewProjection, frame.width, frame.height)) {
-      frame.bottom = i;
-      frame.firstTriangle = *cover;
-      frame.covered = true;
-      break;
+  const auto find = [&frame](size_t from, size_t to) {
+    for (size_t i = to; i-- > from;) {
+      if (const std::optional<size_t> cover =
+              LastCover(*frame.lists[i], frame.views[i].viewProjection, frame.width, frame.height)) {
+        frame.bottom = i;
+        frame.firstTriangle = *cover;
+        frame.covered = true;
+        return;
+      }
     }
+  };
+  find(frame.painted, frame.count);
+  if (!frame.covered && frame.painted > 0) {
+    for (size_t i = 0; i < frame.painted; ++i) Paint(frame, i);
+    find(0, frame.painted);
+    frame.painted = 0;
   }
   frame.whole = frame.whole || frame.bottom != bottom_;
   bottom_ = frame.bottom;

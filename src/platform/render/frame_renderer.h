@@ -46,6 +46,7 @@ class FrameRenderer : public EngineSystem {
   Frame StartFrame(bool exact);
   // Each screen camera's list and what else decides its pixels.
   void PaintCameras(Frame& frame);
+  void Paint(Frame& frame, size_t i);
   // The last camera whose list covers the whole picture; those below it are not drawn.
   void FindCover(Frame& frame);
   // Whether a blur keeps a backdrop or the cameras below the top one are kept.

@@ -10,8 +10,9 @@ constexpr int kFramesToRecover = 600;  // before an overfull screen tries one st
 constexpr int kMostCoarser = 8;        // steps, each half the pixels
 constexpr float kSmallestSide = 16;    // Pixels, of a picture's longer side.
 constexpr float kLargestSide = 3000;
-constexpr int kFramesToOutgrow = 120;  // before a large picture's size that another has replaced is let go
-constexpr int kFirstRows = 256;        // of a page, which doubles them as it fills
+constexpr int kFramesToOutgrow = 120;           // before a large picture's size that another has replaced is let go
+constexpr int kFramesUnsent = kFramesToSettle;  // before a large picture never drawn and no longer asked for is let go
+constexpr int kFirstRows = 256;                 // of a page, which doubles them as it fills
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
@@ -33,6 +34,7 @@ void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
   if (frame_ % (kFramesToOutgrow / 4) == 0) ForgetOutgrownLoners();
+  if (!unsent_.empty()) ForgetUnsentLoners();
   if (pixelsHeld_ <= budgetPixels_) {
     if (coarser_ > 0 && frame_ - cleared_ > kFramesToRecover) --coarser_, cleared_ = frame_;
     return;
@@ -44,6 +46,7 @@ void SpritePages::BeginFrame(bool exact) {
   pictures_.clear();
   pages_.clear();
   loners_.clear();
+  unsent_.clear();
   pixelsHeld_ = 0;
 }
 
@@ -59,12 +62,33 @@ void SpritePages::ForgetOutgrownLoners() {
         ++level;
         continue;
       }
-      pixelsHeld_ -= static_cast<size_t>((*loner)->Width()) * (*loner)->Height();
-      loners_.erase(loner);
-      picture.shown.erase(level->first);
-      level = picture.levels.erase(level);
+      const int gone = level->first;
+      ++level;
+      ForgetLoner(picture, gone);
     }
   }
+}
+
+void SpritePages::ForgetUnsentLoners() {
+  std::erase_if(unsent_, [this](const std::pair<const SpriteEntry*, int>& unsent) {
+    const auto found = pictures_.find(unsent.first);
+    if (found == pictures_.end()) return true;
+    Picture& picture = found->second;
+    const auto level = picture.levels.find(unsent.second);
+    if (level == picture.levels.end() || !level->second.surface->AwaitsUpload()) return true;
+    if (picture.shown[unsent.second] > frame_ - kFramesUnsent) return false;
+    ForgetLoner(picture, unsent.second);
+    return true;
+  });
+}
+
+void SpritePages::ForgetLoner(Picture& picture, int level) {
+  const Surface* surface = picture.levels.at(level).surface;
+  const auto loner = std::ranges::find(loners_, surface, &std::unique_ptr<Surface>::get);
+  pixelsHeld_ -= static_cast<size_t>((*loner)->Width()) * (*loner)->Height();
+  loners_.erase(loner);
+  picture.shown.erase(level);
+  picture.levels.erase(level);
 }
 
 void SpritePages::LetGo(const std::unordered_set<const Surface*>& gone) {
@@ -114,7 +138,9 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
   }
   try {
     ++rasterised_;
-    picture.levels[level] = Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+    const TextureRegion stored = picture.levels[level] =
+        Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+    if (!loners_.empty() && stored.surface == loners_.back().get()) unsent_.emplace_back(&entry, level);
     return Shown(picture, level);
   } catch (const std::exception& error) {
     picture.broken = true;

@@ -30,7 +30,9 @@ class SpritePages final : public PictureKeeper {
 
   // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
   // they are rasterised coarser until they fit. A picture too large for a page, once shown at another size for a
-  // while, lets the size it outgrew go. With `exact`, nothing makes do this frame.
+  // while, lets the size it outgrew go; one that no device has drawn and that has not been asked for for a few frames,
+  // such as one of a screen that a cover then hid, lets its pixels go at once. With `exact`, nothing makes do this
+  // frame.
   void BeginFrame(bool exact = false);
   size_t PixelsHeld() const { return pixelsHeld_; }
   size_t Rasterised() const { return rasterised_; }  // pictures, since the pages were made
@@ -56,6 +58,9 @@ class SpritePages final : public PictureKeeper {
   TextureRegion Shown(Picture& picture, int level);
   // Frees the pictures too large for a page at sizes that another size of theirs has replaced a while ago.
   void ForgetOutgrownLoners();
+  // Frees those too large for a page that wait for their first upload and have not been asked for for a while.
+  void ForgetUnsentLoners();
+  void ForgetLoner(Picture& picture, int level);
   TextureRegion Store(const Image& image);
   void LetGo(const std::unordered_set<const Surface*>& gone) override;
 
@@ -69,5 +74,7 @@ class SpritePages final : public PictureKeeper {
   bool exact_ = true;
   std::vector<Page> pages_;
   std::vector<std::unique_ptr<Surface>> loners_;  // Too large to share a page.
+  // The loners that may still wait for their first upload, by picture and level.
+  std::vector<std::pair<const SpriteEntry*, int>> unsent_;
   std::unordered_map<const SpriteEntry*, Picture> pictures_;
 };

@@ -64,6 +64,8 @@ class Surface {
 
   // Bytes held in main memory for the pixels, the blocks waiting for the device and the masks.
   size_t BytesHeld() const;
+  // Whether art that lets its pixels go once the device has them still holds them, no device having drawn it yet.
+  bool AwaitsUpload() const { return keep_ == Keep::UntilUploaded && uploadedTo_ == 0 && !pixels_.empty(); }
 
   // Whether every pixel of the block is opaque, with rows in the order in which they are kept; false for a surface
   // that OpenGL draws, whose pixels are not here. Remembered for every block asked about until the pixels change.

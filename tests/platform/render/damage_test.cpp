@@ -5,6 +5,7 @@
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_pages.h"
 #include "platform/scene/scene_fixture.h"
 #include "platform/scene/tween.h"
 #include "platform/widgets/sprite.h"
@@ -242,6 +243,30 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   Move("hidden", 0.2f, 0);
   CheckedFrame("under the cover");
   EXPECT_EQ(CheckedFrame("moved under the cover"), 0);
+}
+
+// The cameras under an opaque cover are painted again only once the cover may no longer hide them: art that appears
+// under it meanwhile is rasterised when it first may show, and is then drawn as in a picture drawn whole.
+TEST_F(RedrawTest, ArtThatAppearsUnderAnOpaqueCoverIsRasterisedOnlyOnceItMayShow) {
+  Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
+          <Camera pos="0 0 -5" depth="1" layers="Front"/>
+          <Panel name="under" size="220" scale="0.01"><Sprite sprite="icon_star" size="120"/></Panel>
+          <Panel layer="Front" size="220" scale="0.01"><Picture name="cover" texture="flag" size="220"/></Panel>)");
+  const Handle<Node> under = At("under");
+  under->SetActive(false);
+  CheckedFrame("the first frame");
+  const size_t rasterised = SpritePages::Shared().Rasterised();
+  under->SetActive(true);
+  for (int frame = 0; frame < 3; ++frame) CheckedFrame(Format("under the cover, frame {0}", frame));
+  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised);
+
+  At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff, 0.99f);
+  const Image uncovered = Renderer().Screenshot();
+  CheckedFrame("the cover shows through");
+  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised + 1);
+  under->SetActive(false);
+  engine.Step();
+  EXPECT_NE(Renderer().Screenshot().pixels, uncovered.pixels) << "the star showed through the cover";
 }
 
 // Changes of the cameras below that lie under an opaque part of the top camera do not show and are not drawn; once

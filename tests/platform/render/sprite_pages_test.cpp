@@ -1,6 +1,8 @@
 #include "platform/render/sprite_pages.h"
 
+#include "platform/render/gl/gl_device.h"
 #include "platform/render/sprite_catalogue.h"
+#include "platform/render/window.h"
 #include "testing.h"
 
 namespace {
@@ -93,4 +95,40 @@ TEST(SpritePages, APictureTooLargeForAPageLetsGoOfTheSizesItOutgrewButKeepsThose
   EXPECT_EQ(pages.PixelsHeld(), both - small);
   EXPECT_EQ(pages.Rasterised(), rasterised);
   EXPECT_EQ(PixelsPerUnit(pages, star, 16), 16);
+}
+
+// A large picture rasterised for a screen that is then hidden before it is drawn (a cover over it from the next frame)
+// holds its pixels for nothing: once it has not been asked for for a few frames it lets them go, and is rasterised
+// again when it is. One that a device has drawn stays, as the pages do.
+TEST(SpritePages, APictureTooLargeForAPageThatNoDeviceDrewLetsItsPixelsGoOnceNoLongerAskedFor) {
+  SpritePages pages(256, 10'000'000);
+  const SpriteEntry& star = Art("icon_star");
+  const SpriteEntry& heart = Art("icon_heart");
+  const auto frames = [&](int count, List<const SpriteEntry*> asked) {
+    for (int i = 0; i < count; ++i) {
+      pages.BeginFrame(true);
+      for (const SpriteEntry* art : asked) pages.Get(*art, 16);
+    }
+  };
+  frames(1, {&star});
+  const size_t star_pixels = pages.PixelsHeld();
+  ASSERT_GT(star_pixels, 256u * 256u / 16);  // a picture of its own
+  frames(20, {&star});
+  EXPECT_EQ(pages.PixelsHeld(), star_pixels) << "asked for in every frame";
+  frames(4, {});
+  EXPECT_EQ(pages.PixelsHeld(), star_pixels) << "missed for a few frames, as in a short blink";
+  frames(8, {});
+  EXPECT_EQ(pages.PixelsHeld(), 0u);
+  const size_t rasterised = pages.Rasterised();
+  frames(1, {&star});
+  EXPECT_EQ(pages.Rasterised(), rasterised + 1);
+
+  const std::unique_ptr<Window> window = Window::OpenOffscreen();
+  const Image drawn = window->Device().Read(*pages.Get(heart, 16).surface);
+  const size_t both = pages.PixelsHeld();
+  ASSERT_GT(both, star_pixels);
+  frames(30, {&star});
+  EXPECT_EQ(pages.PixelsHeld(), both) << "the heart, drawn, is kept";
+  EXPECT_EQ(window->Device().Read(*pages.Get(heart, 16).surface).pixels, drawn.pixels);
+  EXPECT_EQ(pages.Rasterised(), rasterised + 2);
 }
