@@ -141,12 +141,23 @@ void FrameRenderer::PaintCameras(Frame& frame) {
   frame.cameras = Camera::All();
   frame.count = static_cast<size_t>(frame.cameras.Count());
   frame.pixelsPerDesignUnit = Screen::Scale() * Screen::RenderScale();
+  const bool first = layers_.empty();
   frame.whole = frame.whole || frame.count != layers_.size();
   layers_.resize(frame.count);
   frame.lists.assign(frame.count, nullptr);
   frame.views.assign(frame.count, {});
   // The cameras that the last frame's cover hid wait until it is known that nothing above them covers the picture
-  // now: their art is rasterised only once it may show.
+  // now: their art is rasterised only once it may show. In the first frame there is no last cover, and the cameras
+  // are painted from the top down to the first that covers.
+  if (first) {
+    frame.painted = frame.count;
+    while (frame.painted > 0) {
+      const size_t i = --frame.painted;
+      Paint(frame, i);
+      if (LastCover(*frame.lists[i], frame.views[i].viewProjection, frame.width, frame.height)) break;
+    }
+    return;
+  }
   frame.painted = std::min(bottom_, frame.count);
   for (size_t i = frame.painted; i < frame.count; ++i) Paint(frame, i);
 }
@@ -187,7 +198,9 @@ void FrameRenderer::FindCover(Frame& frame) {
   }
   frame.whole = frame.whole || frame.bottom != bottom_;
   bottom_ = frame.bottom;
-  for (size_t i = 0; i < frame.bottom; ++i) layers_[i]->record.Forget();
+  for (size_t i = 0; i < frame.bottom; ++i) {
+    if (layers_[i]) layers_[i]->record.Forget();  // none for a camera never painted
+  }
 }
 
 // Without a blur, the cameras below the top one are kept as a still picture.

@@ -245,28 +245,34 @@ TEST_F(RedrawTest, NothingUnderAnOpaqueCoverIsDrawn) {
   EXPECT_EQ(CheckedFrame("moved under the cover"), 0);
 }
 
-// The cameras under an opaque cover are painted again only once the cover may no longer hide them: art that appears
-// under it meanwhile is rasterised when it first may show, and is then drawn as in a picture drawn whole.
-TEST_F(RedrawTest, ArtThatAppearsUnderAnOpaqueCoverIsRasterisedOnlyOnceItMayShow) {
+// The cameras under an opaque cover are painted only once the cover may no longer hide them: art under it from the
+// first frame, or that appears under it later, is rasterised when it first may show, and is then drawn as in a picture
+// drawn whole.
+TEST_F(RedrawTest, ArtUnderAnOpaqueCoverIsRasterisedOnlyOnceItMayShow) {
   Load(R"(<Camera pos="0 0 -5" background="#000000" layers="Default"/>
           <Camera pos="0 0 -5" depth="1" layers="Front"/>
-          <Panel name="under" size="220" scale="0.01"><Sprite sprite="icon_star" size="120"/></Panel>
+          <Panel name="first" size="220" scale="0.01"><Sprite sprite="icon_star" size="120"/></Panel>
+          <Panel name="later" size="220" scale="0.01"><Sprite sprite="icon_heart" size="60"/></Panel>
           <Panel layer="Front" size="220" scale="0.01"><Picture name="cover" texture="flag" size="220"/></Panel>)");
-  const Handle<Node> under = At("under");
-  under->SetActive(false);
-  CheckedFrame("the first frame");
+  const Handle<Node> first = At("first"), later = At("later");
+  later->SetActive(false);
   const size_t rasterised = SpritePages::Shared().Rasterised();
-  under->SetActive(true);
+  CheckedFrame("the first frame");
+  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised) << "under the cover from the first frame";
+  later->SetActive(true);
   for (int frame = 0; frame < 3; ++frame) CheckedFrame(Format("under the cover, frame {0}", frame));
-  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised);
+  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised) << "appeared under the cover";
 
   At("cover")->Get<Picture>()->color = Color::Rgb(0xffffff, 0.99f);
   const Image uncovered = Renderer().Screenshot();
   CheckedFrame("the cover shows through");
-  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised + 1);
-  under->SetActive(false);
-  engine.Step();
-  EXPECT_NE(Renderer().Screenshot().pixels, uncovered.pixels) << "the star showed through the cover";
+  EXPECT_EQ(SpritePages::Shared().Rasterised(), rasterised + 2);
+  for (const Handle<Node>& art : {first, later}) {
+    art->SetActive(false);
+    engine.Step();
+    EXPECT_NE(Renderer().Screenshot().pixels, uncovered.pixels) << art->Name() << " showed through the cover";
+    art->SetActive(true);
+  }
 }
 
 // Changes of the cameras below that lie under an opaque part of the top camera do not show and are not drawn; once
