@@ -71,6 +71,18 @@ void ReadFilmByTouch(Driver& driver) {
 void TouchWorldMapButton(Driver& driver, const std::string& name) {
   driver.WaitUntil([&] { return WorldMap::Instance && WorldMap::Instance->cam && Scenes::FindNode(name); },
                    "the map's " + name);
+  // The player reads the lesson's words through and touches the token once the lesson's finger points at it.
+  driver.WaitUntil(
+      [&] {
+        const Handle<TutorialSystem> lesson = TutorialSystem::Instance;
+        if (!lesson || !lesson->IsShowing()) return true;
+        const Handle<Node> guide = lesson->guideRoot->Find("TouchGuide");
+        if (guide && guide->IsActiveInScene()) return true;
+        if (lesson->next->IsActiveInScene()) driver.Tap("blocker");
+        driver.Wait(0.2f);
+        return false;
+      },
+      "the lesson's finger over the map's " + name);
   const Handle<Node> button = Scenes::FindNode(name);
   TouchAt(driver, WorldMap::Instance->cam->WorldToScreen(button->WorldPosition()).XY());
 }

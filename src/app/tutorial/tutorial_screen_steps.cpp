@@ -241,10 +241,11 @@ Routine TutorialSystem::WaitWorldMapButtonClick(std::string param) {
       WorldMap::Instance->cam ? WorldMap::Instance->cam : Camera::ForLayer(button->GetNode()->Layer());
   PlaceTouchGuide(button->GetNode(), camera, offset);
   bool pressedOn = false;
+  // A quick finger goes down and up between two frames: the press and the release are read apart, so that such a tap
+  // on the token is taken whole rather than left pressed.
   while (true) {
-    if (Input::WentDown()) {
-      pressedOn = PointerHits(camera, collider);
-    } else if (Input::WentUp() && pressedOn) {
+    if (Input::WentDown()) pressedOn = PointerHits(camera, collider);
+    if (Input::WentUp() && !Input::IsDown() && pressedOn) {
       pressedOn = false;
       if (PointerHits(camera, collider)) break;
     }

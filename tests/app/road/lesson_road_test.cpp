@@ -134,15 +134,18 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   driver->Wait(2);
   TouchWorldMapButton(*driver, "OutpostList");
   driver->WaitUntil([] { return !Shows("GoFirstTrainingDungeon"); }, "the lesson to take the map's touch");
+  // The touch on the token opens the outposts, as the token's own touch does; the newcomer leaves them for now.
+  driver->WaitUntil(
+      [] { return MainMenu::Instance->GetPopupCount() > 0 && MainMenu::Instance->CheckTopPopupName("OutpostList"); },
+      "the outposts the lesson's touch opens");
   driver->WaitUntil(
       [&] {
-        if (driver->IsVisible("nameInput")) return true;
-        if (!TutorialSystem::IsAnyShowing() && MainMenu::Instance->GetPopupCount() > 0) driver->Back();
+        if (TutorialSystem::IsAnyShowing()) return true;
+        if (MainMenu::Instance->GetPopupCount() > 0) driver->Back();
         driver->Wait(0.5f);
         return false;
       },
-      "the name, once the screens the map opened are closed");
-  NameTheNewcomer();
+      "the next lesson, once the screens the map opened are closed");
 
   // The first summon: only the summon circle takes a touch, then the hero summon, then its free draw.
   WaitForLesson("summon");
@@ -155,6 +158,9 @@ TEST_F(LessonRoad, ANewcomerIsLedThroughTheIntroTheFirstSummonAndTheFirstOutpost
   EXPECT_EQ(Player()->allCards.Count(), cards + 1);
   EXPECT_EQ(Preferences::GetInt("TutorialDone_UseCard"), 1);
   EXPECT_FALSE(TutorialSystem::IsAnyShowing());
+  // The name is asked once the lessons that follow one another are through.
+  driver->WaitFor("nameInput");
+  NameTheNewcomer();
   TakeTheDaysGift();
 
   // The first outpost battle: a swap, then the combination, a target and the attack, each alone.

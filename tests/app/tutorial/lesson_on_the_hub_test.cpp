@@ -1,8 +1,11 @@
 #include "app/hub/hub_fixture.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
 #include "data/master/master_table.h"
 #include "data/master/tutorial_step.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/input.h"
 
 namespace {
 
@@ -41,6 +44,33 @@ TEST_F(LessonOnTheHub, AButtonOfTheBarsIsLiftedWhereTheBarStandsOnceItIsBack) {
   driver->Tap("mapBtn");
   engine->StepFor(0.5f);
   EXPECT_FALSE(TutorialSystem::Instance->IsShowing()) << "the lifted button is on the screen and takes the tap";
+}
+
+// The way to the training grounds waits on the map for a touch on the outposts' token, and a quick finger that goes
+// down and up between two frames is such a touch; a touch beside the token is not.
+TEST_F(HubTest, TheLessonOnTheMapWaitsForTheOutpostsTokenAndTakesAQuickTapOnIt) {
+  const Ref<TutorialStep> step = New<TutorialStep>();
+  step->Enabled = true;
+  step->GroupID = 9002;
+  step->Tag = "TapTheOutposts";
+  step->Func = "WaitWorldMapButtonClick";
+  step->FuncParam = "OutpostList,0,20,0,ignoreevent";
+  MasterTable::Instance().TutorialStep.Add(step);
+  hub->OnEnterGame();
+  engine->StepFor(1.5f);
+  TutorialSystem::Instance->StartTutorial("TapTheOutposts");
+  engine->StepFor(1);
+  ASSERT_TRUE(TutorialSystem::Instance->IsShowing()) << "the lesson waits for the token";
+
+  const Handle<Camera> cam = WorldMap::Instance->cam;
+  const Vec2 token = cam->WorldToScreen(Scenes::FindNode("OutpostList")->WorldPosition()).XY();
+  for (const Vec2 at : {Vec2{token.x, token.y + 200}, token}) {
+    Input::InjectPointer(at, true);
+    Input::InjectPointer(at, false);
+    engine->StepFor(0.3f);
+    EXPECT_EQ(TutorialSystem::Instance->IsShowing(), at != token) << "a quick tap at " << at.x << ", " << at.y;
+  }
+  MasterTable::Instance().TutorialStep.Remove(step);
 }
 
 }  // namespace
