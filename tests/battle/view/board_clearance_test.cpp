@@ -3,10 +3,14 @@
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/card_viewer.h"
+#include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/monster_viewer.h"
+#include "battle/view/widgets/raid_damage_meter.h"
 #include "battle/view/widgets/user_buff_icon.h"
 #include "battle/view/widgets/user_info_viewer.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/framework/counters/count.h"
@@ -126,22 +130,66 @@ TEST_F(BoardClearance, TwoCombinationsTitlesStandBesideTheMultiplierInLettersNea
   Shot("board-two-combinations");
 }
 
-TEST_F(BoardClearance, ThePlayersBuffsStandClearOfTheDeckTheHandAndTheField) {
+// The buffs stand in one row, clear of the board, the rules in force and what a raid or a ban shows under them; a
+// pressed buff's description opens over none of them and within the screen.
+TEST_F(BoardClearance, ThePlayersBuffsStandInARowClearOfTheBoardAndTheRules) {
   view->userInfo->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 62), Buff(2, BuffType::IncreaseAttack, 0.125),
-                                       Buff(3, BuffType::RecoverDisturbed, 0.3), Buff(4, BuffType::Silence, 1)});
-  engine->Step();
-  const List<Handle<UserBuffIcon>> icons = view->userInfo->userBuffTable->GetAllInChildren<UserBuffIcon>();
-  ASSERT_EQ(icons.Count(), 4);
-  List<std::pair<std::string, Rect>> others{{"deck", Bounds(view->deckArea)}};
-  for (const Handle<HandCardPlace>& place : view->handPlaces) others.Add({place->GetNode()->Name(), Bounds(place)});
-  for (const Handle<FieldCardPlace>& place : view->fieldPlaces) others.Add({place->GetNode()->Name(), Bounds(place)});
-  const float screenLeft = Screen::DesignRect().Left();
-  for (const Handle<UserBuffIcon>& icon : icons) {
-    const Rect shown = icon->Get<Widget>()->BoundsIn(view);
-    EXPECT_GE(shown.Left(), screenLeft);
-    for (const auto& [name, other] : others)
-      EXPECT_FALSE(shown.Overlaps(other)) << "buff " << icon->ID << " and " << name;
+                                       Buff(3, BuffType::RecoverDisturbed, 0.3), Buff(4, BuffType::Silence, 1),
+                                       Buff(5, BuffType::Weaken, 0.2)});
+  for (const int turns : {10, 2, 5, 9}) {
+    view->extraComponentIconController->AddIcon(turns, "SkillMeteor", turns, "20%", false, false);
   }
+  view->DamageMeter->SetActive(true);
+  view->BannedCardsList->GetNode()->SetActive(true);
+  const List<Handle<UserBuffIcon>> icons = view->userInfo->userBuffTable->GetAllInChildren<UserBuffIcon>();
+  ASSERT_EQ(icons.Count(), 5);
+  for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+    Screen::SetSize(width, height);
+    engine->StepFor(1);
+    const std::string size = Format("{0}x{1}", width, height);
+    List<std::pair<std::string, Rect>> others{{"deck", Bounds(view->deckArea)},
+                                              {"rules", Bounds(view->extraComponentIconController->background)},
+                                              {"raid board", Bounds(view->DamageMeter)},
+                                              {"banned list", Bounds(view->BannedCardsList)}};
+    for (const Handle<HandCardPlace>& place : view->handPlaces) others.Add({place->GetNode()->Name(), Bounds(place)});
+    for (const Handle<FieldCardPlace>& place : view->fieldPlaces) {
+      others.Add({place->GetNode()->Name(), Bounds(place)});
+    }
+    const Rect screen = Screen::DesignRect();
+    const auto onScreen = [&](const Rect& r) {
+      return r.Left() >= screen.Left() && r.Right() <= screen.Right() && r.Bottom() >= screen.Bottom() &&
+             r.Top() <= screen.Top();
+    };
+    List<Rect> row;
+    for (const Handle<UserBuffIcon>& icon : icons) {
+      const Rect shown = icon->Get<Widget>()->BoundsIn(view);
+      if (!row.Empty()) {
+        EXPECT_NEAR(shown.Center().y, row.Last().Center().y, 0.5f) << "one row at " << size;
+        EXPECT_GE(shown.Left(), row.Last().Right()) << "buff " << icon->ID << " beside the one before at " << size;
+      }
+      row.Add(shown);
+      EXPECT_TRUE(onScreen(shown)) << "buff " << icon->ID << " at " << size;
+      for (const auto& [name, other] : others) {
+        EXPECT_FALSE(shown.Overlaps(other)) << "buff " << icon->ID << " and " << name << " at " << size;
+      }
+    }
+    for (int pressed = 0; pressed < icons.Count(); ++pressed) {
+      const Vec3 at = Camera::Interface()->WorldToScreen(icons[pressed]->Get<Widget>()->WorldCenter());
+      Input::InjectPointer({at.x, at.y}, true);
+      engine->StepFor(0.1f);
+      ASSERT_TRUE(view->userInfo->userBuffTooltip->IsActiveInScene()) << "buff " << icons[pressed]->ID;
+      const Rect tooltip = Bounds(view->userInfo->userBuffTooltip);
+      EXPECT_TRUE(onScreen(tooltip)) << "buff " << icons[pressed]->ID << "'s description at " << size;
+      for (const Handle<UserBuffIcon>& icon : icons) {
+        EXPECT_FALSE(tooltip.Overlaps(icon->Get<Widget>()->BoundsIn(view)))
+            << "buff " << icons[pressed]->ID << "'s description over buff " << icon->ID << " at " << size;
+      }
+      if (pressed == 1 && width == 540 && height == 960) Shot("board-buff-pressed");
+      Input::InjectPointer({at.x, at.y}, false);
+      engine->StepFor(0.1f);
+    }
+  }
+  Screen::SetSize(540, 960);
   Shot("board-buffs");
 }
 
