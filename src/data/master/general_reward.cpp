@@ -55,7 +55,7 @@ GeneralReward::GeneralReward(const Dict& data) {
       Extra = Util::ConvertToInt(value);
     } else if (key == "EventCardPieceID") {
       ArrayValues.Add(Util::ConvertToInt(value));
-    } else if (IsOneOfKinds(key, {"Card", "UpdatedCard", "NewCard"}) && value.IsMap()) {
+    } else if (IsOneOfKinds(key, {"Card", "UpdatedCard", "NewCard"})) {
       const auto card = New<CardInfo>();
       Util::CopySameNameValues(value.AsMap(), card);
       card->UpdateBasicInfo(0, false);

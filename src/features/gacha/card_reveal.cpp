@@ -152,7 +152,7 @@ Ref<CardInfo> HeldForm(const UserInfo& player, const Ref<CardInfo>& drawn) {
   return card;
 }
 
-Value HeroReward(const CardInfo& card) { return Value(Dict{{"Card", card.MasterCardID}}); }
+Value HeroReward(const CardInfo& card) { return Value(New<GeneralReward>("Card", card.MasterCardID)); }
 
 Routine ShowDrawRewards(PopupListener father, List<Value> rewards, List<Value> pieces,
                         std::optional<List<Value>> eventPieces, List<Ref<CardInfo>> newHeroes) {

@@ -37,6 +37,13 @@ TEST_F(RewardTest, AReplyNamesTheKindByItsLastOrdinaryKey) {
   EXPECT_EQ(reward.ArrayValues, List<int>{9});
 }
 
+// A reply's card comes as its fields: a bare number under a card's key is no card, and fails as any value of the
+// wrong shape does.
+TEST_F(RewardTest, AReplysCardIsNeverABareNumber) {
+  for (const std::string key : {"Card", "NewCard", "UpdatedCard"})
+    EXPECT_ANY_THROW(GeneralReward(Dict{{key, 1}})) << key;
+}
+
 TEST_F(RewardTest, NamesSpritesAndTooltipsByKind) {
   const struct {
     GeneralReward reward;

@@ -230,32 +230,40 @@ void RewardPopUp::SetData(const List<Value>& rewards, const std::string& titleKe
   List<Ref<CardInfo>> cards;
   List<int> copies;
   List<Value> items;
+  const auto takeNotice = [this](const std::string& key, const Value& value) {
+    if (key == "CustomEvent") {
+      const int setID = value.To<int>();
+      const bool gacha = MasterTable::Instance().EnchantEvent.Any(
+          [setID](const Ref<EnchantEvent>& row) { return row->SetID == setID && row->Action == "ShowGacha"; });
+      if (gacha) {
+        ClientUtil::AddNotiData("NewCardGachaItems", {setID});
+        ClientUtil::AddNotiData("LastCardGachaItems", {setID});
+        SendToFather(EPopupMsg::UpdateShopAndGachaNoti);
+      }
+    } else if (key == "UserExp") {
+      totalRewardedUserExp += value.To<int>();
+    }
+  };
   for (const Value& reward : rewards) {
     if (reward.IsNone()) continue;
-    Value entry = reward;
+    // A reward's record lies on a tile, a card among them (one the player has already seen revealed, as a summon's
+    // new heroes) with its name.
     if (const Ref<GeneralReward> general = reward.RecordIf<GeneralReward>()) {
-      entry = Dict{{general->RewardType, general->RewardValue}};
+      takeNotice(general->RewardType, general->RewardValue);
+      items.Add(reward);
+      continue;
     }
+    Value entry = reward;
     Dict& pairs = entry.AsMap();
     bool isCard = false;
     for (const auto& [key, value] : pairs) {
-      // A card's record is revealed; a card named by its master id only (one the player has already seen
-      // revealed, as a summon's new heroes) lies on a tile with its name.
-      if (IsCardKey(key) && value.IsMap()) {
+      // A card's record from a reply is revealed.
+      if (IsCardKey(key)) {
         cards.Add(OwnedCard(value));
         copies.Add(pairs.Contains("OverlapCnt") ? pairs["OverlapCnt"].To<int>() : 1);
         isCard = true;
-      } else if (key == "CustomEvent") {
-        const int setID = value.To<int>();
-        const bool gacha = MasterTable::Instance().EnchantEvent.Any(
-            [setID](const Ref<EnchantEvent>& row) { return row->SetID == setID && row->Action == "ShowGacha"; });
-        if (gacha) {
-          ClientUtil::AddNotiData("NewCardGachaItems", {setID});
-          ClientUtil::AddNotiData("LastCardGachaItems", {setID});
-          SendToFather(EPopupMsg::UpdateShopAndGachaNoti);
-        }
-      } else if (key == "UserExp") {
-        totalRewardedUserExp += value.To<int>();
+      } else {
+        takeNotice(key, value);
       }
     }
     if (isCard) continue;
@@ -309,7 +317,11 @@ Routine RewardPopUp::ShowItems(List<Ref<CardInfo>> cards, List<int> copies, List
 }
 
 void RewardPopUp::AddTile(const Value& entry) {
-  const Ref<GeneralReward> reward = New<GeneralReward>(entry.AsMap());
+  // A record shows its kind and amount, as a reply's entry of that kind does.
+  const Ref<GeneralReward> given = entry.RecordIf<GeneralReward>();
+  const Dict pairs = given ? Dict{{given->RewardType, given->RewardValue}} : entry.AsMap();
+  const Ref<GeneralReward> reward =
+      given ? New<GeneralReward>(given->RewardType, given->RewardValue) : New<GeneralReward>(pairs);
   if (reward->RewardType == "Rune") {
     const auto same = tiles.Find([&](const Handle<RewardPopupItem>& tile) {
       return tile->generalReward->RewardType == "Rune" && tile->generalReward->RewardValue == reward->RewardValue;
@@ -337,7 +349,7 @@ void RewardPopUp::AddTile(const Value& entry) {
   const Handle<RewardPopupItem> tile = Instantiate(tileTemplate, grid);
   tile->popup = this;
   tile->SetActive(true);
-  tile->Apply(entry.AsMap());
+  tile->Apply(pairs);
   tile->generalReward = reward;
   tiles.Add(tile);
 }

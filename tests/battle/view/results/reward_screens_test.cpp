@@ -38,7 +38,7 @@ class RewardScreens : public ScreenTest {
     Screen::SetSize(width, height);
     engine->StepFrames(3);
     List<Value> shown;
-    for (const Value& entry : rewards) shown.Add(Dict(entry.AsMap()));
+    for (const Value& entry : rewards) shown.Add(entry.IsMap() ? Value(Dict(entry.AsMap())) : entry);
     hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, shown));
     engine->StepFor(0.3f);
     const auto popup = Top<RewardPopUp>();
@@ -386,8 +386,10 @@ TEST_F(RewardScreens, FourLinesOfTilesStandWholeWithTheirNames) {
           .Take(10);
   ASSERT_EQ(heroes.Count(), 10);
   for (int i = 0; i < 10; ++i) {
+    // Heroes the player has already seen revealed come as records, as a summon's new heroes do.
     const std::string id = ToText(heroes[i]->ID);
-    rewards.Add(Json(i < 2 ? "{'Card': " + id + "}" : "{'HeroPiece': 10, 'Extra': " + id + "}"));
+    rewards.Add(i < 2 ? Value(New<GeneralReward>("Card", heroes[i]->ID))
+                      : Json("{'HeroPiece': 10, 'Extra': " + id + "}"));
   }
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
