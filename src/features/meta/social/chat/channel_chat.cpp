@@ -209,8 +209,7 @@ void ChannelChat::OnSummitChat() {
   RestartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
-// Only the field's touch goes: it keeps its look, and a line already being typed can still be written.
-void ChannelChat::SetInputOpen(bool open) { chatInput->Face()->touchable = open ? std::optional<bool>() : false; }
+void ChannelChat::SetInputOpen(bool open) { chatInput->SetInteractable(open); }
 
 Routine ChannelChat::UpdateTimeChatSilence() {
   while (!user) co_await NextFrame();
