@@ -11,6 +11,7 @@
 #include "data/master/enchant_event.h"
 #include "data/player/expedition_records.h"
 #include "features/gacha/gacha_menu.h"
+#include "features/shop/banners.h"
 #include "features/shop/card_skin_set_page.h"
 #include "platform/device/preferences.h"
 #include "platform/driver/shot_fixture.h"
@@ -166,7 +167,8 @@ WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu
   const Handle<Node> settings = hub.sideButtons->Find("settings");
   const auto in_column = [&](const Handle<Node>& node) {
     if (node->IsInside(hub.socialBtns->GetNode()) || node->IsInside(hub.leftTopBtnGrid->GetNode()) ||
-        (shortcuts && node->IsInside(shortcuts)) || (settings && node->IsInside(settings)))
+        (shortcuts && node->IsInside(shortcuts)) || (settings && node->IsInside(settings)) ||
+        (hub.banner && node->IsInside(hub.banner->GetNode())))
       return true;
     for (Handle<Node> one = node; one && one != hub.leftSlidePanelRoot; one = one->Parent()) {
       if (one->Name().ends_with("Btn") && one->IsInside(hub.leftSlidePanelRoot)) return true;
