@@ -1,6 +1,7 @@
 #include "base/cloning.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,12 @@
 using reflection::At;
 
 namespace {
+
+#ifdef NDEBUG
+bool checkMarks = false;
+#else
+bool checkMarks = true;
+#endif
 
 void Assign(const TypeInfo& type, void* to, const void* from) {
   if (type.trivial) {
@@ -197,6 +204,11 @@ class ClonePlan {
   // shared records, and clones of their own that read alike in turn. A clone that could differ, or a field that this
   // cannot tell, answers no.
   bool ReadsAlike(const char* from, const char* copy) const {
+    return FieldsReadAlike(from, copy) && HeldReadAlike(from, copy);
+  }
+
+  // The plain fields and those copied, of the same bytes, texts and shared records: what a mark of writes vouches for.
+  bool FieldsReadAlike(const char* from, const char* copy) const {
     // Nearly every record compared reads alike, so every word is read, two at a time, with one test at the end.
     uint64_t first = 0;
     uint64_t second = 0;
@@ -219,6 +231,11 @@ class ClonePlan {
     for (const Assignment& field : assigned_) {
       if (!field.Same(from + field.offset, copy + field.offset)) return false;
     }
+    return true;
+  }
+
+  // The records that the clone holds clones of, which read alike in turn.
+  bool HeldReadAlike(const char* from, const char* copy) const {
     for (const auto& [field, shape, held] : cloned_) {
       const TypeInfo& type = *field->type;
       const char* source = from + field->offset;
@@ -419,8 +436,23 @@ class ClonePlan {
       return false;
     }
     if (held.type != &type) held = {&type, &PlanFor(type, clonable_)};
-    return held.plan->ReadsAlike(static_cast<const char*>(InstanceOf(source)),
-                                 static_cast<const char*>(InstanceOf(copy)));
+    const ClonePlan& plan = *held.plan;
+    const char* from = static_cast<const char*>(InstanceOf(source));
+    const char* to = static_cast<const char*>(InstanceOf(copy));
+    // A record that keeps a mark of its writes and holds the clone's mark has written nothing since: only the records
+    // that it holds clones of are left to compare.
+    const uint64_t mark = source.FieldsMark();
+    if (mark != 0 && mark == copy.FieldsMark()) {
+      if (checkMarks && !plan.FieldsReadAlike(from, to)) {
+        throw Error(Format("A {0} was written past its mark of writes: {1}", ClassOf(source).name,
+                           FirstDifference(source, copy).value_or("a field outside the digest")));
+      }
+      return plan.HeldReadAlike(from, to);
+    }
+    if (!plan.ReadsAlike(from, to)) return false;
+    // Written back to what the clone holds: the next comparison goes by the mark again.
+    if (mark != 0) copy.TakeFieldsMark(source);
+    return true;
   }
 
   bool ListsReadAlike(const TypeInfo& list, const void* from, const void* copy, HeldPlan& held) const {
@@ -618,6 +650,20 @@ const ClonePlan& PlanFor(const std::type_info& type, const ClassInfo& clonable) 
 }
 
 }  // namespace
+
+uint64_t NewFieldsMark() {
+  // Each thread hands out marks of its own, under a number of its own in the high bits: no two records that were
+  // written apart share a mark, whichever threads wrote them, and a mark costs no locked instruction.
+  constexpr uint64_t kOwnBits = 40;
+  static std::atomic<uint64_t> threads{0};
+  thread_local uint64_t next = 0;
+  if ((next & ((uint64_t{1} << kOwnBits) - 1)) == 0)
+    next = (threads.fetch_add(1, std::memory_order_relaxed) + 1) << kOwnBits;
+  return next++;
+}
+
+void CheckFieldsMarks(bool on) { checkMarks = on; }
+bool ChecksFieldsMarks() { return checkMarks; }
 
 Ref<Object> CloneRecord(const Object& source, const ClassInfo& clonable) {
   return PlanFor(typeid(source), clonable).Run(source);

@@ -21,6 +21,13 @@ Ref<Object> CloneRecordAfter(const Object& source, const Object* earlier, const 
 // of a kind it cannot tell answers no.
 bool ReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable);
 
+// A mark for a record's writes (Object::FieldsMark), never given before in the process. Never 0.
+uint64_t NewFieldsMark();
+// Where on, a record compared by its mark is compared field for field as well, and one that reads otherwise stops the
+// battle: a write that went past the mark. On in the tests and the soak.
+void CheckFieldsMarks(bool on);
+bool ChecksFieldsMarks();
+
 // A copy of everything reachable through public fields and Values, with sharing and cycles kept. Non-public fields
 // are copied as they are. Records that derive from `shared` (rows of static data, say) are not copied.
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared = nullptr);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -18,6 +19,16 @@ struct Object {
   virtual ~Object();
 
   static int64_t LiveCount();  // objects alive in the process, for leak checks
+
+  // A record that keeps a mark of its writes gives, to two records of its class, the same mark only while their fields
+  // read alike, but for the records they clone (base/cloning.h): a clone is then compared with its source by the mark.
+  // Most records keep none and say 0.
+  virtual uint64_t FieldsMark() const { return 0; }
+  // For a record that reads as `other` does, field for field: it may take over other's mark.
+  virtual void TakeFieldsMark(const Object& /*other*/) const {}
+  // Told after fields were written by their names (SetField, a copy by name): a record that keeps a mark takes a new
+  // one.
+  virtual void FieldsWrittenByName() {}
 
  protected:
   // For the classes whose records live and die on the thread that made them, such as a battle's: counting their

@@ -121,6 +121,7 @@ Value FieldInfo::Read(const Object& record) const { return ReadValue(*type, In(I
 
 void FieldInfo::Write(Object& record, const Value& value, Conversion conversion) const {
   WriteValue(*type, In(InstanceOf(record)), value, conversion);
+  record.FieldsWrittenByName();
 }
 
 Value MethodInfo::Call(Object& record, std::span<const Value> arguments) const {

@@ -58,6 +58,7 @@ void FillField(Object& record, const FieldInfo& field, const Value& value) {
   } else {
     WriteValue(type, storage, Util::ConvertValue(value, type));
   }
+  record.FieldsWrittenByName();
 }
 
 // A text, bool, float64, int32 or int64 as it is; a float32 gives nothing.

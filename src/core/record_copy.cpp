@@ -193,6 +193,7 @@ void CopySameNameValues(const Dict& from, Object& to) {
       Log::Error("{0} : {1}", key, value);
     }
   }
+  to.FieldsWrittenByName();
 }
 
 void CopySameNameValues(const Dict& from, const Ref<Object>& to) { CopySameNameValues(from, *to); }
@@ -215,6 +216,7 @@ void CopySameNameValues(const StoredObject& from, const Ref<Object>& to) {
     CopyPair(key, value, ClassOf(*to), InstanceOf(*to));
   }
   CopyIdentity(from, *to);
+  to->FieldsWrittenByName();
 }
 
 void Copy(const Ref<Object>& from, const Ref<Object>& to) {
@@ -228,6 +230,7 @@ void Copy(const Ref<Object>& from, const Ref<Object>& to) {
       WriteUnconverted(*to, *target, source.Read(*from));
     }
   }
+  to->FieldsWrittenByName();
 }
 
 void Copy2(const Dict& from, const Ref<Object>& to) {

@@ -38,9 +38,11 @@ Ref<CardInfoInBattle> MakeCandidate(GameMaster& master, const BigCardSelectorDat
 
   const auto card = New<CardInfoInBattle>(info);
   card->ApplyComfortRatio(state->ComfortRatio);
-  card->CardBackID = state->User->CardBackID;
-  card->job = DrawJob(master, card->job);
-  if (card->attribute == CardAttribute::Wild) card->attribute = static_cast<CardAttribute>(master.RandomRange(0, 3));
+  card->Set(&CardInfoInBattle::CardBackID, state->User->CardBackID);
+  card->Set(&CardInfoInBattle::job, DrawJob(master, card->job));
+  if (card->attribute == CardAttribute::Wild) {
+    card->Set(&CardInfoInBattle::attribute, static_cast<CardAttribute>(master.RandomRange(0, 3)));
+  }
   return card;
 }
 

@@ -84,7 +84,7 @@ Ref<GameMessage> GameMaster::CardAttack(int cardID, bool useMultiplier, bool ign
   const auto card = GetBCB(cardID);
   if (!card || card->Destroyed) return root;
 
-  card->AttackedCountInTurn = 0;
+  card->Set(&CardInfoInBattle::AttackedCountInTurn, 0);
   CardSkillActivate(cardID, "BeforeCardAttack", root);
   const bool skips = card->HasSkill("SkipAttack");
   Ref<GameMessage> parent = root;

@@ -18,10 +18,7 @@ List<Ref<CardInfoInBattle>> CardsOf(const GameMaster& engine, const List<int>& i
 }
 
 void ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBattle>& card, bool skillsInEffect) {
-  card->AtkCurrent = card->AtkOrigin;
-  card->RcvCurrent = card->RcvOrigin;
-  card->ApplyAtkPersist(state, skillsInEffect);
-  card->ApplyRcvPersist(state, skillsInEffect);
+  card->ResetCurrentStats(state, skillsInEffect);
 }
 
 bool HoldsLastingRaise(const BattleUser& user) {
@@ -32,10 +29,8 @@ bool ResetCurrentStats(const Ref<BattleSnapShot>& state, const Ref<CardInfoInBat
                        bool raised) {
   if (!raised && (!skillsInEffect || card->skills->Empty())) {
     // What the walks would leave: the origin plus the sums of no raises, which make a negative zero positive.
-    card->AtkCurrent = card->AtkOrigin;
-    card->AtkCurrent += 0.0;
-    card->RcvCurrent = card->RcvOrigin;
-    card->RcvCurrent += 0.0;
+    card->Set(&CardInfoInBattle::AtkCurrent, card->AtkOrigin + 0.0);
+    card->Set(&CardInfoInBattle::RcvCurrent, card->RcvOrigin + 0.0);
     return false;
   }
   ResetCurrentStats(state, card, skillsInEffect);

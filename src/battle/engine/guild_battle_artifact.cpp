@@ -18,14 +18,24 @@ bool PassesFilters(const GBAE_IncCardStat& raise, const CardInfoInBattle& card, 
 void RaiseStat(CardInfoInBattle& card, StatType stat, double addend, double factor) {
   const auto raised = [&](double value) { return addend + factor * value; };
   switch (stat) {
-    case StatType::Atk: card.AtkCurrent = card.AtkOrigin = raised(card.AtkOrigin); break;
-    case StatType::Rcv: card.RcvCurrent = card.RcvOrigin = raised(card.RcvOrigin); break;
-    case StatType::Hth: card.HthOrigin = SaturateToInt32(raised(card.HthOrigin)); break;
-    case StatType::AtkCnt: card.AtkCntOrigin = SaturateToInt32(raised(card.AtkCntOrigin)); break;
-    case StatType::RcvCnt: card.RcvCntOrigin = SaturateToInt32(raised(card.RcvCntOrigin)); break;
-    case StatType::CriticalChance: card.BaseCriticalChance = raised(card.BaseCriticalChance); break;
-    case StatType::CriticalDamage: card.BaseCriticalRatio = raised(card.BaseCriticalRatio); break;
-    case StatType::Leech: card.BaseLeech = raised(card.BaseLeech); break;
+    case StatType::Atk:
+      card.Set(&CardInfoInBattle::AtkOrigin, raised(card.AtkOrigin));
+      card.Set(&CardInfoInBattle::AtkCurrent, card.AtkOrigin);
+      break;
+    case StatType::Rcv:
+      card.Set(&CardInfoInBattle::RcvOrigin, raised(card.RcvOrigin));
+      card.Set(&CardInfoInBattle::RcvCurrent, card.RcvOrigin);
+      break;
+    case StatType::Hth: card.Set(&CardInfoInBattle::HthOrigin, SaturateToInt32(raised(card.HthOrigin))); break;
+    case StatType::AtkCnt: card.Set(&CardInfoInBattle::AtkCntOrigin, SaturateToInt32(raised(card.AtkCntOrigin))); break;
+    case StatType::RcvCnt: card.Set(&CardInfoInBattle::RcvCntOrigin, SaturateToInt32(raised(card.RcvCntOrigin))); break;
+    case StatType::CriticalChance:
+      card.Set(&CardInfoInBattle::BaseCriticalChance, raised(card.BaseCriticalChance));
+      break;
+    case StatType::CriticalDamage:
+      card.Set(&CardInfoInBattle::BaseCriticalRatio, raised(card.BaseCriticalRatio));
+      break;
+    case StatType::Leech: card.Set(&CardInfoInBattle::BaseLeech, raised(card.BaseLeech)); break;
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 Ref<CardInfoInBattle> AddCopyOfCard(BattleSnapShot& state, const Ref<CardInfoInBattle>& source) {
   const auto copy = Clone(source);
-  copy->ID = state.cardIndexToClone++;
+  copy->Set(&CardInfoInBattle::ID, state.cardIndexToClone++);
   for (const auto& skill : copy->skills) skill->OwnerCardID = copy->ID;
   state.User->AddCard(copy);
   return copy;
@@ -31,8 +31,8 @@ Ref<CardInfoInBattle> GameMaster::CreateCardDuringBattle(int masterCardID, int l
     if (extra->ToAll || extra->TargetCards.Contains(card->MasterCardID)) card->GiveSKill(extra->MasterSkillID, 1);
   }
   card->ApplyComfortRatio(battleStatus->ComfortRatio);
-  card->CardBackID = user->CardBackID;
-  card->ID = cardID;
+  card->Set(&CardInfoInBattle::CardBackID, user->CardBackID);
+  card->Set(&CardInfoInBattle::ID, cardID);
   user->AddCard(card);
   return card;
 }
@@ -49,9 +49,9 @@ void GameMaster::ApplyPreApplySkillsInBattle(const List<Ref<CardInfoInBattle>>& 
   User()->CardStatsChanged();
   const double comfort = battleStatus->ComfortRatio;
   for (const auto& card : all) {
-    card->AtkOrigin *= comfort;
-    card->RcvOrigin *= comfort;
-    card->HthOrigin = ToInt32(RoundHalfAway(comfort * card->HthOrigin));
+    card->Set(&CardInfoInBattle::AtkOrigin, card->AtkOrigin * comfort);
+    card->Set(&CardInfoInBattle::RcvOrigin, card->RcvOrigin * comfort);
+    card->Set(&CardInfoInBattle::HthOrigin, ToInt32(RoundHalfAway(comfort * card->HthOrigin)));
   }
   for (const auto& skill : newSkills) {
     const auto applied = oldSkills.Find([&](const auto& old) {
@@ -67,9 +67,9 @@ void GameMaster::ApplyPreApplySkillsInBattle(const List<Ref<CardInfoInBattle>>& 
     CardSkillActivate(id, "OnFirstShuffle", parent);
   }
   for (const auto& card : all) {
-    card->AtkOrigin = RoundHalfAway(card->AtkOrigin / comfort);
-    card->RcvOrigin = RoundHalfAway(card->RcvOrigin / comfort);
-    card->HthOrigin = ToInt32(RoundHalfAway(card->HthOrigin / comfort));
+    card->Set(&CardInfoInBattle::AtkOrigin, RoundHalfAway(card->AtkOrigin / comfort));
+    card->Set(&CardInfoInBattle::RcvOrigin, RoundHalfAway(card->RcvOrigin / comfort));
+    card->Set(&CardInfoInBattle::HthOrigin, ToInt32(RoundHalfAway(card->HthOrigin / comfort)));
   }
 }
 
@@ -101,11 +101,11 @@ Ref<GameMessage> GameMaster::CloneCard(const Ref<CardInfoInBattle>& source, Ref<
 
 Ref<CardInfoInBattle> GameMaster::CloneCard2(const Ref<CardInfoInBattle>& source, const Ref<Skill>& skill) {
   const auto clone = AddCopyOfCard(*battleStatus, source);
-  clone->ClonedBy = skill->masterSkillID;
-  clone->ClonedIn = battleStatus->turn;
-  clone->AdditionalSkillWhenCloned = 0;
+  clone->Set(&CardInfoInBattle::ClonedBy, skill->masterSkillID);
+  clone->Set(&CardInfoInBattle::ClonedIn, battleStatus->turn);
+  clone->Set(&CardInfoInBattle::AdditionalSkillWhenCloned, 0);
   if (const Value* given = skill->ExtraParams.Find("GiveSkillID")) {
-    clone->AdditionalSkillWhenCloned = given->To<int>();
+    clone->Set(&CardInfoInBattle::AdditionalSkillWhenCloned, given->To<int>());
     clone->RemoveSkill(clone->AdditionalSkillWhenCloned);  // the caller gives it, and it must not be there twice
   }
   return clone;

@@ -55,7 +55,7 @@ void ResetCardsForNewTurn(const Ref<BattleSnapShot>& state) {
   bool raised = HoldsLastingRaise(user);
   for (const auto& card : user.cardinfos) {
     DropSkills(card, [](const auto& skill) { return !skill->permanent || skill->untilNextTurn; });
-    card->AttackedCountInTurn = 0;
+    card->Set(&CardInfoInBattle::AttackedCountInTurn, 0);
     if (ResetCurrentStats(state, card, true, raised)) raised = HoldsLastingRaise(user);
     held = held || !card->skills->Empty();
   }

@@ -66,7 +66,9 @@ void RaiseCurrentAttack(const GameMaster& engine, const UserBuff& buff) {
   const auto state = engine.battleStatus;
   state->User->CardStatsChanged();
   for (const auto& card : CardsOf(engine, buff.extraParam == "InHand" ? state->hand : state->field)) {
-    card->AtkCurrent += buff.buffType == BuffType::IncreaseAtkPersistFixed ? buff.value : card->AtkCurrent * buff.value;
+    const double raise =
+        buff.buffType == BuffType::IncreaseAtkPersistFixed ? buff.value : card->AtkCurrent * buff.value;
+    card->Set(&CardInfoInBattle::AtkCurrent, card->AtkCurrent + raise);
   }
 }
 

@@ -139,19 +139,19 @@ void BattleUser::GiveSkillInEffect(CardInfoInBattle& card, const Ref<Skill>& ski
 }
 
 void BattleUser::CountAttack(CardInfoInBattle& card) {
-  card.AttackedCountInTurn += 1;
+  card.Set(&CardInfoInBattle::AttackedCountInTurn, card.AttackedCountInTurn + 1);
   if (attackersKnown_ && std::ranges::find(attackers_, card.ID) == attackers_.end()) attackers_.push_back(card.ID);
 }
 
 void BattleUser::ResetAttackCounts() {
   const auto& cards = cardinfos.Items();
   if (!attackersKnown_) {
-    for (const Ref<CardInfoInBattle>& card : cards) card->AttackedCountInTurn = 0;
+    for (const Ref<CardInfoInBattle>& card : cards) card->Set(&CardInfoInBattle::AttackedCountInTurn, 0);
     AttackCountsReset();
     return;
   }
   for (const int id : attackers_) {
-    if (const auto& card = FindCard(id)) card->AttackedCountInTurn = 0;
+    if (const auto& card = FindCard(id)) card->Set(&CardInfoInBattle::AttackedCountInTurn, 0);
   }
   attackers_.clear();
   if (SkillIndex::ChecksAgainstWalk()) {
@@ -176,7 +176,7 @@ bool BattleUser::MayHoldSkillsInEffect() const {
 }
 
 void BattleUser::DestroyCard(CardInfoInBattle& card) {
-  card.Destroyed = true;
+  card.Set(&CardInfoInBattle::Destroyed, true);
   cardsDestroyed_ = true;
 }
 

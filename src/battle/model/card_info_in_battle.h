@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstring>
+#include <type_traits>
+
+#include "base/cloning.h"
+
 #include "battle/model/card_interface.h"
 #include "battle/model/card_records.h"
 #include "battle/model/skill_index.h"
@@ -72,13 +77,45 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   bool IsBanned = false;
 
   CardInfoInBattle() = default;
+
+  // Writes. The battle writes the fields above through Set and Edit, or the card's own methods, which keep the card's
+  // mark of writes: a card that holds the mark of a clone shown before reads as that clone does, and is shown by it
+  // without its fields compared. A write that leaves a field as it was keeps the mark. A copy keeps the mark, a card
+  // assigned over or written by name (SetField, a copy by name) takes a new one. Where the index of skills is checked
+  // against a walk, a card compared by its mark is compared field for field as well, and a card written past the mark
+  // stops the battle.
+  template <class T, class V>
+  void Set(T CardInfoInBattle::* field, V&& value) {
+    T& held = this->*field;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      const T next = value;
+      if (std::memcmp(&held, &next, sizeof(T)) != 0) {
+        held = next;
+        Written();
+      }
+    } else if (held != value) {
+      held = std::forward<V>(value);
+      Written();
+    }
+  }
+  // For a change in place, a list's say: the card is taken as written.
+  template <class T>
+  T& Edit(T CardInfoInBattle::* field) {
+    Written();
+    return this->*field;
+  }
+  void Written() { written_.mark = NewFieldsMark(); }
+  uint64_t FieldsMark() const override { return written_.mark; }
+  void TakeFieldsMark(const Object& other) const override;
+  void FieldsWrittenByName() override { Written(); }
+
   // A card that stands in the setting's deck takes its element and job from its slot.
   explicit CardInfoInBattle(const Ref<CardInfo>& cii, const Ref<BattleSetting>& setting = {});
 
   // Turning into another card; the id stays.
   void Apply(const Ref<CardInfo>& card);
   void Apply(const Ref<MasterCard>& masterCard);
-  void SetJob(Job value) { job = value; }
+  void SetJob(Job value) { Set(&CardInfoInBattle::job, value); }
 
   // Scaling at set-up.
   void ApplyAtkRatio(double ratio);
@@ -168,6 +205,9 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // (BattleUser::MayHoldSkillsInEffect).
   void ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect = true);
   void ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect = true);
+  // The current attack and recovery put back to their origins, then raised by the lasting changes (ApplyAtkPersist,
+  // ApplyRcvPersist).
+  void ResetCurrentStats(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect = true);
   double GetAtkWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
   double GetRcvWithoutTempMagic(const Ref<BattleSnapShot>& battleStatus) const;
   double GetIncreaseStatFromEC(const Ref<BattleSnapShot>& battleStatus, const std::string& statType,
@@ -183,7 +223,7 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // ICardInfo.
   int GetID() const override { return ID; }
   int GetMasterCardID() const override { return MasterCardID; }
-  void SetMasterCardID(int masterCardID) override { MasterCardID = masterCardID; }
+  void SetMasterCardID(int masterCardID) override { Set(&CardInfoInBattle::MasterCardID, masterCardID); }
   bool GetIsTr() const override { return IsTr; }
   int GetTier() const override;  // the master card's, which may differ from `Tier`
   int GetSubTier() const override;
@@ -196,26 +236,26 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   int GetBTSkillLevel(int index) const override;
   void GiveSkill(const ExtraSkill& skill) override;
   int GetCost() const override { return Cost; }
-  void SetCost(int cost) override { Cost = cost; }
+  void SetCost(int cost) override { Set(&CardInfoInBattle::Cost, cost); }
   int GetOriginalCost() const override;
   double GetATK() const override { return AtkOrigin; }
-  void SetATK(double value) override { AtkOrigin = value; }
+  void SetATK(double value) override { Set(&CardInfoInBattle::AtkOrigin, value); }
   double GetRCV() const override { return RcvOrigin; }
-  void SetRCV(double value) override { RcvOrigin = value; }
+  void SetRCV(double value) override { Set(&CardInfoInBattle::RcvOrigin, value); }
   int GetHTH() const override { return HthOrigin; }
-  void SetHTH(int value) override { HthOrigin = value; }
+  void SetHTH(int value) override { Set(&CardInfoInBattle::HthOrigin, value); }
   double GetBaseATK() const override { return AtkOrigin; }
   double GetBaseRCV() const override { return RcvOrigin; }
   int GetBaseHTH() const override { return Hlh; }
   double GetCriticalRatio() const override { return BaseCriticalRatio; }
-  void SetCriticalRatio(double value) override { BaseCriticalRatio = value; }
+  void SetCriticalRatio(double value) override { Set(&CardInfoInBattle::BaseCriticalRatio, value); }
   double GetCriticalChance() const override { return BaseCriticalChance; }
-  void SetCriticalChance(double value) override { BaseCriticalChance = value; }
+  void SetCriticalChance(double value) override { Set(&CardInfoInBattle::BaseCriticalChance, value); }
   double GetBaseLeech() const override { return BaseLeech; }
-  void SetBaseLeech(double value) override { BaseLeech = value; }
-  void SetOkayToBeInHand(bool value) override { OkayToBeInHand = value; }
+  void SetBaseLeech(double value) override { Set(&CardInfoInBattle::BaseLeech, value); }
+  void SetOkayToBeInHand(bool value) override { Set(&CardInfoInBattle::OkayToBeInHand, value); }
   double GetCharImgScale() const override { return CharImgScale; }
-  void SetCharImgScale(double value) override { CharImgScale = value; }
+  void SetCharImgScale(double value) override { Set(&CardInfoInBattle::CharImgScale, value); }
   int SnowManWeight() const override { return Extra1; }
 
  private:
@@ -253,6 +293,17 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   };
 
   Timings GatherTimings() const;
+
+  // The lasting changes raise the current stats in place, through steps that the card's mark need not see: a card
+  // whose stats end where they began keeps its mark.
+  struct StatsBefore {
+    explicit StatsBefore(const CardInfoInBattle& card) : attack(card.AtkCurrent), recovery(card.RcvCurrent) {}
+    double attack;
+    double recovery;
+  };
+  void WrittenIfMoved(const StatsBefore& before);
+  void RaiseAtkLastingly(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect);
+  void RaiseRcvLastingly(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect);
   bool ReadsNoSkills() const;  // HoldsNoSkills from the list, or checked against it
 
   // A copy is a card of its own, which no index has seen; a card assigned over has new slots, so it takes a new mark.
@@ -264,6 +315,19 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
     ChangeMark& operator=(const ChangeMark&);
   };
 
+  // Of the card's fields (Set): a copy keeps it, a card assigned over takes a new one.
+  struct WriteMark {
+    uint64_t mark = NewFieldsMark();
+
+    WriteMark() = default;
+    WriteMark(const WriteMark&) = default;
+    WriteMark& operator=(const WriteMark&) {
+      mark = NewFieldsMark();
+      return *this;
+    }
+  };
+
   mutable GatheredTimings timings_;
   ChangeMark slotsChangedAt_;
+  mutable WriteMark written_;
 };

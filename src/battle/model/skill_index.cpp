@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/cloning.h"
 #include "base/errors.h"
 #include "base/format.h"
 #include "battle/model/battle_user.h"
@@ -43,6 +44,11 @@ const TimingKey* FindKey(std::string_view timing, uint64_t hash, size_t& at) {
 }
 
 }  // namespace
+
+void SkillIndex::CheckAgainstWalk(bool on) {
+  checkAgainstWalk_ = on;
+  CheckFieldsMarks(on);
+}
 
 uint32_t SkillIndex::KeyOf(std::string_view timing) { return KeyOf(timing, Hash(timing)); }
 

@@ -28,8 +28,9 @@ class SkillIndex {
   static uint64_t Epoch() { return epoch_.load(std::memory_order_relaxed); }
 
   // Where on, every answer is compared with a walk over every card's slots, so that a change that went past the model
-  // stops the battle instead of turning its replay quietly. On in the tests and the soak.
-  static void CheckAgainstWalk(bool on) { checkAgainstWalk_ = on; }
+  // stops the battle instead of turning its replay quietly. On in the tests and the soak. So are the marks of writes
+  // of the records that a battle shows (CheckFieldsMarks).
+  static void CheckAgainstWalk(bool on);
   static bool ChecksAgainstWalk() { return checkAgainstWalk_; }
 
   // The ids stay where they are until the next change.

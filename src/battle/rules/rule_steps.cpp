@@ -58,10 +58,11 @@ Ref<CardInfoInBattle> CreateFullyGrownCard(GameMaster& master, const Ref<MasterC
 }
 
 void ImprintCard(GameMaster& master, const Ref<CardInfoInBattle>& card, const Ref<MonsterInfo>& maker) {
-  card->attribute = maker->atb;
-  card->job = static_cast<Job>(master.RandomRange(static_cast<int>(Job::Knight), static_cast<int>(Job::Priest) + 1));
-  card->madeByMonster = true;
-  card->MadeBy = maker->MasterMonsterID;
+  card->Set(&CardInfoInBattle::attribute, maker->atb);
+  card->Set(&CardInfoInBattle::job,
+            static_cast<Job>(master.RandomRange(static_cast<int>(Job::Knight), static_cast<int>(Job::Priest) + 1)));
+  card->Set(&CardInfoInBattle::madeByMonster, true);
+  card->Set(&CardInfoInBattle::MadeBy, maker->MasterMonsterID);
 }
 
 void AnnounceNewCard(const Ref<GameMessage>& message, const Ref<CardInfoInBattle>& card, int index, int count) {

@@ -91,7 +91,8 @@ TEST_F(VerbsTest, EachMessageShowsThePlayerAsTheyWereThen) {
   EXPECT_EQ(FirstDifference(*first, *Clone(user)), std::nullopt);
   const uint64_t firstSeen = DigestOf(*first);
 
-  engine->GetBCB(1)->AtkOrigin += 7;
+  const auto raised = engine->GetBCB(1);
+  raised->Set(&CardInfoInBattle::AtkOrigin, raised->AtkOrigin + 7);
   Attach(2, "Stay");
   user->currentHP -= 10;
   const auto second = engine->ShownUser();

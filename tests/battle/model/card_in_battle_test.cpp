@@ -1,6 +1,8 @@
 #include "battle/model/laid_out_battle.h"
 #include "battle/rules/artifacts/artifact_extensions.h"
 #include "battle/rules/artifacts/artifact_family.h"
+#include "core/json_binding.h"
+#include "core/record_copy.h"
 
 namespace {
 
@@ -202,3 +204,72 @@ TEST_F(CardInBattleTest, AClonesSlotsStayAsTheyWereWhicheverOfTheTwoChanges) {
 }
 
 }  // namespace
+
+// Each way of writing a card gives it a new mark of writes, and a clone made before no longer shares it; a write that
+// leaves the card as it was keeps the mark.
+TEST_F(CardInBattleTest, EveryWayOfWritingACardMarksItAndAWriteOfTheSameKeepsTheMark) {
+  using Cib = CardInfoInBattle;
+  const std::pair<std::string_view, std::function<void(const Ref<Cib>&)>> writes[] = {
+      {"a rule's write", [](const Ref<Cib>& card) { card->Set(&Cib::AtkCurrent, card->AtkCurrent + 1); }},
+      {"a text", [](const Ref<Cib>& card) { card->Set(&Cib::nameOverride, std::string("Ash")); }},
+      {"a list in place", [](const Ref<Cib>& card) { card->Edit(&Cib::alreadyIncECIDs).Add(3); }},
+      {"a setter", [](const Ref<Cib>& card) { card->SetCost(card->Cost + 1); }},
+      {"the slots cleared", [](const Ref<Cib>& card) { card->RemoveAllSkills(); }},
+      {"the stats put back", [this](const Ref<Cib>& card) { card->ResetCurrentStats(state); }},
+      {"by name", [](const Ref<Cib>& card) { SetField(*card, "Level", 9); }},
+      {"copied by name", [](const Ref<Cib>& card) { Util::CopySameNameValues(Dict{{"Grade", 4}}, card); }},
+      {"assigned over", [this](const Ref<Cib>& card) { *card = *Card(2); }},
+  };
+  for (const auto& [way, write] : writes) {
+    const auto card = Clone(Card(1));
+    card->AtkCurrent = card->AtkOrigin + 5;  // so that putting the stats back moves them
+    card->Written();
+    const auto shown = Clone(card);
+    ASSERT_EQ(shown->FieldsMark(), card->FieldsMark()) << "a clone keeps the mark";
+    write(card);
+    EXPECT_NE(card->FieldsMark(), shown->FieldsMark()) << way;
+  }
+
+  const auto card = Card(1);
+  const uint64_t mark = card->FieldsMark();
+  card->Set(&CardInfoInBattle::AtkCurrent, card->AtkCurrent);
+  card->Set(&CardInfoInBattle::nameOverride, card->nameOverride);
+  card->ResetCurrentStats(state);
+  EXPECT_EQ(card->FieldsMark(), mark) << "writes that leave the card as it was";
+  card->Set(&CardInfoInBattle::AtkCurrent, -card->AtkCurrent * 0.0);  // a negative zero reads otherwise
+  EXPECT_NE(card->FieldsMark(), mark);
+
+  // A card loaded is a card of its own, whose clones share its mark.
+  const std::string saved = Util::SerializeJson(card);
+  const auto loaded = Util::DeserializeJson<CardInfoInBattle>(saved);
+  const auto again = Util::DeserializeJson<CardInfoInBattle>(saved);
+  EXPECT_NE(loaded->FieldsMark(), again->FieldsMark());
+  EXPECT_NE(loaded->FieldsMark(), card->FieldsMark());
+  EXPECT_EQ(Clone(loaded)->FieldsMark(), loaded->FieldsMark());
+}
+
+// The player shown takes over the clones of the cards written since by none of the ways above; a card written past
+// them is caught where the marks are checked.
+TEST_F(CardInBattleTest, ThePlayerShownKeepsTheUnwrittenCardsAndACardWrittenPastItsMarkStopsTheBattle) {
+  const bool checked = ChecksFieldsMarks();
+  const ScopeExit restore([checked] { CheckFieldsMarks(checked); });
+  CheckFieldsMarks(true);
+  const auto user = state->User;
+  const auto first = CloneAfter(user, Ref<BattleUser>());
+  Card(1)->Set(&CardInfoInBattle::AtkOrigin, Card(1)->AtkOrigin + 7);
+  SetField(*Card(3), "Level", Card(3)->Level);  // the same number, but a write by name all the same
+  const auto second = CloneAfter(user, first);
+  EXPECT_EQ(FirstDifference(*second, *Clone(user)), std::nullopt);
+  EXPECT_NE(second->FindCard(1), first->FindCard(1));
+  EXPECT_EQ(second->FindCard(1)->AtkOrigin, Card(1)->AtkOrigin);
+  EXPECT_EQ(second->FindCard(2), first->FindCard(2));
+  EXPECT_EQ(second->FindCard(3), first->FindCard(3)) << "read alike, and shown by the clone before";
+
+  Card(2)->Level += 1;
+  try {
+    CloneAfter(user, second);
+    ADD_FAILURE() << "a card written past its mark was shown as it was";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("Level"));
+  }
+}

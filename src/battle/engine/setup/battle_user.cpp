@@ -122,9 +122,11 @@ void ScaleCards(BattleUser& player, double comfortRatio, double increaseCardStat
     card->ApplyAtkRatio(player.AtkRatio);
     card->ApplyRcvRatio(player.RcvRatio);
     card->ApplyComfortRatio(comfortRatio);
-    card->AtkCurrent = card->AtkOrigin = FloorToInt(scale * card->AtkOrigin);
-    card->RcvCurrent = card->RcvOrigin = FloorToInt(scale * card->RcvOrigin);
-    card->HthOrigin = FloorToInt(scale * card->HthOrigin);
+    card->Set(&CardInfoInBattle::AtkOrigin, FloorToInt(scale * card->AtkOrigin));
+    card->Set(&CardInfoInBattle::AtkCurrent, card->AtkOrigin);
+    card->Set(&CardInfoInBattle::RcvOrigin, FloorToInt(scale * card->RcvOrigin));
+    card->Set(&CardInfoInBattle::RcvCurrent, card->RcvOrigin);
+    card->Set(&CardInfoInBattle::HthOrigin, FloorToInt(scale * card->HthOrigin));
   }
 }
 
@@ -187,7 +189,7 @@ Ref<BattleUser> GameMaster::_CreateBattleUser(const Ref<UserInfo>& user, const L
 
   for (const auto& source : usingCardInfos) {
     auto card = New<CardInfoInBattle>(source, setting);
-    card->CardBackID = player->CardBackID;
+    card->Set(&CardInfoInBattle::CardBackID, player->CardBackID);
     player->AddCard(card);
     if (source->ID >= 0) player->CurCost += card->Cost;  // borrowed cards are free
   }

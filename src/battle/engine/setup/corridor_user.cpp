@@ -61,14 +61,18 @@ void SettleWildCards(const List<Ref<CardInfo>>& deck, const List<Ref<CardInfoInB
   for (int i = 0; i < deck.Count(); ++i) {
     CardInfoInBattle& card = *cards[i];
     const Ref<MasterCard> row = card.GetMasterCard();
-    if (deck[i]->IsWildCard() && !row->IsJobWildCard()) card.job = ParseEnum<Job>(row->Job);
-    if (deck[i]->IsWildCard() && !row->IsAtbWildCard()) card.attribute = ParseEnum<CardAttribute>(row->Element);
+    if (deck[i]->IsWildCard() && !row->IsJobWildCard()) card.Set(&CardInfoInBattle::job, ParseEnum<Job>(row->Job));
+    if (deck[i]->IsWildCard() && !row->IsAtbWildCard()) {
+      card.Set(&CardInfoInBattle::attribute, ParseEnum<CardAttribute>(row->Element));
+    }
     jobs.Count(card.job);
     elements.Count(card.attribute);
   }
   for (const auto& card : cards) {
     const Ref<MasterCard> row = card->GetMasterCard();
-    if (row->IsAtbWildCard()) card->attribute = elements.TakeRarest([](CardAttribute) { return true; });
+    if (row->IsAtbWildCard()) {
+      card->Set(&CardInfoInBattle::attribute, elements.TakeRarest([](CardAttribute) { return true; }));
+    }
     if (!row->IsJobWildCard()) continue;
     const JobCategory category = CardInfo::GetJobCategory(row->Job);
     card->job = jobs.TakeRarest(
@@ -83,7 +87,7 @@ void AddCopiesOfTargets(const MasterCorridor& corridor, BattleUser& player, int&
     if (!original) throw KeyError(Format("the deck lacks the corridor's target card {0}", masterCardID));
     for (int i = 0; i < corridor.TargetCardCopyCnt; ++i) {
       const auto copy = Clone(original);
-      copy->ID = nextCardID++;
+      copy->Set(&CardInfoInBattle::ID, nextCardID++);
       for (const auto& skill : copy->skills) skill->OwnerCardID = copy->ID;
       player.AddCard(copy);
     }

@@ -34,7 +34,7 @@ void DealPresetDeck(BattleSnapShot& state, const List<Ref<CardInfo>>& deck) {
   for (const auto& source : deck) {
     auto card = New<CardInfoInBattle>(source);
     card->ApplyComfortRatio(state.ComfortRatio);
-    card->CardBackID = player.CardBackID;
+    card->Set(&CardInfoInBattle::CardBackID, player.CardBackID);
     player.AddCard(card);
     state.AddUsed(card->ID);
   }

@@ -51,7 +51,7 @@ class SeededSetup {
       const auto card = state->User->cardinfos.Find(
           [masterCardID](const Ref<CardInfoInBattle>& candidate) { return candidate->MasterCardID == masterCardID; });
       if (!card) continue;
-      card->IsBanned = true;
+      card->Set(&CardInfoInBattle::IsBanned, true);
       card->ResetBaseStat();
       card->RemoveAllSkills();
     }
@@ -95,7 +95,8 @@ class SeededSetup {
 
   // The evened-out grade was only for the stats. A card that the player does not own has none to go back to.
   void RestoreGrade(CardInfoInBattle& card) const {
-    if (!(seed->UseReviseStat && card.IsTr)) card.Grade = ownGrades_.GetOr(card.CardInfoID, card.Grade);
+    if (!(seed->UseReviseStat && card.IsTr))
+      card.Set(&CardInfoInBattle::Grade, ownGrades_.GetOr(card.CardInfoID, card.Grade));
   }
 
   Map<int, int> ownGrades_;  // by card id; empty unless growth was evened out

@@ -70,16 +70,28 @@ void CardInfoInBattle::Apply(const Ref<MasterCard>& masterCard) {
     SlotsChanged();
   }
   if (!masterCard->IsJobWildCard()) job = ParseEnum<Job>(masterCard->Job);
+  Written();
 }
 
-void CardInfoInBattle::ApplyAtkRatio(double ratio) { AtkCurrent = AtkOrigin = (ratio + 1) * AtkOrigin; }
+void CardInfoInBattle::ApplyAtkRatio(double ratio) {
+  AtkCurrent = AtkOrigin = (ratio + 1) * AtkOrigin;
+  Written();
+}
 
-void CardInfoInBattle::ApplyRcvRatio(double ratio) { RcvCurrent = RcvOrigin = (ratio + 1) * RcvOrigin; }
+void CardInfoInBattle::ApplyRcvRatio(double ratio) {
+  RcvCurrent = RcvOrigin = (ratio + 1) * RcvOrigin;
+  Written();
+}
 
 void CardInfoInBattle::ApplyComfortRatio(double comfortRatio) {
   AtkOrigin = AtkCurrent = RoundHalfAway(AtkCurrent / comfortRatio);
   RcvOrigin = RcvCurrent = RoundHalfAway(RcvCurrent / comfortRatio);
   HthOrigin = ToInt32(RoundHalfAway(HthOrigin / comfortRatio));
+  Written();
+}
+
+void CardInfoInBattle::TakeFieldsMark(const Object& other) const {
+  written_.mark = static_cast<const CardInfoInBattle&>(other).written_.mark;
 }
 
 CardAttribute CardInfoInBattle::GetAtb(const Ref<BattleSnapShot>& battleStatus) const {

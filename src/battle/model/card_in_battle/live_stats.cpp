@@ -310,7 +310,35 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
   SortByActivation(*this);
 }
 
+void CardInfoInBattle::ResetCurrentStats(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+  const StatsBefore before(*this);
+  AtkCurrent = AtkOrigin;
+  RcvCurrent = RcvOrigin;
+  RaiseAtkLastingly(battleStatus, skillsInEffect);
+  RaiseRcvLastingly(battleStatus, skillsInEffect);
+  WrittenIfMoved(before);
+}
+
 void CardInfoInBattle::ApplyAtkPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+  const StatsBefore before(*this);
+  RaiseAtkLastingly(battleStatus, skillsInEffect);
+  WrittenIfMoved(before);
+}
+
+void CardInfoInBattle::ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+  const StatsBefore before(*this);
+  RaiseRcvLastingly(battleStatus, skillsInEffect);
+  WrittenIfMoved(before);
+}
+
+void CardInfoInBattle::WrittenIfMoved(const StatsBefore& before) {
+  if (std::memcmp(&before.attack, &AtkCurrent, sizeof(double)) != 0 ||
+      std::memcmp(&before.recovery, &RcvCurrent, sizeof(double)) != 0) {
+    Written();
+  }
+}
+
+void CardInfoInBattle::RaiseAtkLastingly(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
   if (skillsInEffect) {
     AtkCurrent += SumOfPersisting(*this, battleStatus, "IncreaseAtk");
     ForEachSkill(*this, [&](const Ref<Skill>& skill) {
@@ -372,7 +400,7 @@ double CardInfoInBattle::GetRcv(const Ref<BattleSnapShot>& battleStatus, List<in
   return recovery;
 }
 
-void CardInfoInBattle::ApplyRcvPersist(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
+void CardInfoInBattle::RaiseRcvLastingly(const Ref<BattleSnapShot>& battleStatus, bool skillsInEffect) {
   RcvCurrent += skillsInEffect ? SumOfPersisting(*this, battleStatus, "IncreaseRcv") : 0.0;
 }
 

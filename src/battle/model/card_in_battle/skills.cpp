@@ -60,6 +60,7 @@ void CardInfoInBattle::RemoveSkillsRemovedWhenUsed() {
 }
 
 void CardInfoInBattle::SlotsChanged() {
+  Written();
   timings_.gathered = false;
   slotsChangedAt_.mark = SkillIndex::Changed();
 }

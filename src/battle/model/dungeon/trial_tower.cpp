@@ -57,9 +57,10 @@ void AddNightmareCard(BattleSnapShot& state) {
   state.User->ApplyEquipAbilities(mock);
   auto card = New<CardInfoInBattle>(mock);
   card->ApplyComfortRatio(state.ComfortRatio);
-  card->CardBackID = state.User->CardBackID;
-  card->attribute = static_cast<CardAttribute>(state.RandomRange(0, 2));  // never earth: replays count on this range
-  card->job = static_cast<Job>(state.RandomRange(0, JOB_COUNT));
+  card->Set(&CardInfoInBattle::CardBackID, state.User->CardBackID);
+  // Never earth: replays count on this range.
+  card->Set(&CardInfoInBattle::attribute, static_cast<CardAttribute>(state.RandomRange(0, 2)));
+  card->Set(&CardInfoInBattle::job, static_cast<Job>(state.RandomRange(0, JOB_COUNT)));
   state.User->AddCard(card);
 }
 

@@ -47,7 +47,7 @@ Ref<GameMessage> Neuralyzer::OnStart(GameMaster& master) {
   const int tier = ToInt32(Value);
   for (const auto& card : master.User()->cardinfos) {
     if (card->Tier == tier) continue;
-    card->Tier = tier;
+    card->Set(&CardInfoInBattle::Tier, tier);
     message->Add(master, MessageType::ChangeTier)->Card(card->ID)->Set("CardInfo", ::Clone(card));
   }
   return message;
@@ -99,7 +99,7 @@ Ref<GameMessage> ChangeJobArtifact::OnStart(GameMaster& master) {
   const Ref<GameMessage> message = Artifact::OnStart(master);
   for (const auto& card : master.User()->cardinfos) {
     if (card->GetJobCategory() != targetClass) continue;
-    card->job = destJob;
+    card->Set(&CardInfoInBattle::job, destJob);
     message->Add(master, MessageType::ChangeJob)->Card(card->ID)->Set("Job", card->GetJob());
   }
   return message;

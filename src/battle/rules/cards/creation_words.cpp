@@ -78,12 +78,19 @@ int OverriddenCardID(const CardMagicStep& step, int masterCardID) {
 
 Card MakeCard(const CardMagicStep& step, int masterCardID) {
   const Card card = CreateLike(step, OverriddenCardID(step, masterCardID));
-  if (const auto attack = step.Extra("SetAtk")) card->AtkOrigin = card->AtkCurrent = ToInt32(GetValue(step, *attack));
-  if (const auto recovery = step.Extra("SetRcv"))
-    card->RcvOrigin = card->RcvCurrent = ToInt32(GetValue(step, *recovery));
-  if (const auto extra = step.Extra("SetSkillExtraValue")) card->SkillExtraValue = GetValue(step, *extra);
-  if (step.Flag("CopyAtb")) card->attribute = step.target->GetAtb(step.State());
-  if (step.Flag("CopyJob")) card->job = step.target->job;
+  if (const auto attack = step.Extra("SetAtk")) {
+    card->Set(&CardInfoInBattle::AtkCurrent, ToInt32(GetValue(step, *attack)));
+    card->Set(&CardInfoInBattle::AtkOrigin, card->AtkCurrent);
+  }
+  if (const auto recovery = step.Extra("SetRcv")) {
+    card->Set(&CardInfoInBattle::RcvCurrent, ToInt32(GetValue(step, *recovery)));
+    card->Set(&CardInfoInBattle::RcvOrigin, card->RcvCurrent);
+  }
+  if (const auto extra = step.Extra("SetSkillExtraValue")) {
+    card->Set(&CardInfoInBattle::SkillExtraValue, GetValue(step, *extra));
+  }
+  if (step.Flag("CopyAtb")) card->Set(&CardInfoInBattle::attribute, step.target->GetAtb(step.State()));
+  if (step.Flag("CopyJob")) card->Set(&CardInfoInBattle::job, step.target->job);
   step.master.ApplyCreateInBattleCardStat(card);
   return card;
 }
@@ -126,11 +133,11 @@ Card MakeClone(const CardMagicStep& step) {
   const Card& source = step.target;
   const Card clone = step.master.CloneCard2(source, step.skill);
   const auto scaled = [&](double stat) { return ToInt32(stat * step.P2()); };
-  clone->AtkOrigin = scaled(source->AtkOrigin);
-  clone->RcvOrigin = scaled(source->RcvOrigin);
-  clone->AtkCurrent = scaled(source->GetAtk(step.State()));
-  clone->RcvCurrent = scaled(source->GetRcv(step.State()));
-  clone->HthOrigin = scaled(source->HthOrigin);
+  clone->Set(&CardInfoInBattle::AtkOrigin, scaled(source->AtkOrigin));
+  clone->Set(&CardInfoInBattle::RcvOrigin, scaled(source->RcvOrigin));
+  clone->Set(&CardInfoInBattle::AtkCurrent, scaled(source->GetAtk(step.State())));
+  clone->Set(&CardInfoInBattle::RcvCurrent, scaled(source->GetRcv(step.State())));
+  clone->Set(&CardInfoInBattle::HthOrigin, scaled(source->HthOrigin));
   if (step.Flag("NoSkill")) clone->RemoveAllSkills();
   step.master.ApplyCreateInBattleCardStat(clone);
   return clone;
@@ -171,10 +178,12 @@ void DivideCard(const CardMagicStep& step) {
   List<Card> halves;
   for (int count = ToInt32(step.P1()); halves.Count() < count; CheckRound(halves.Count())) {
     const Card half = CreateLike(step, step.OwnExtra("DivideCardID").To<int>());
-    half->AtkOrigin = half->AtkCurrent = std::floor(whole->AtkOrigin * 0.5);
-    half->RcvOrigin = half->RcvCurrent = std::floor(whole->RcvOrigin * 0.5);
-    half->attribute = whole->attribute;
-    half->job = whole->job;
+    half->Set(&CardInfoInBattle::AtkCurrent, std::floor(whole->AtkOrigin * 0.5));
+    half->Set(&CardInfoInBattle::AtkOrigin, half->AtkCurrent);
+    half->Set(&CardInfoInBattle::RcvCurrent, std::floor(whole->RcvOrigin * 0.5));
+    half->Set(&CardInfoInBattle::RcvOrigin, half->RcvCurrent);
+    half->Set(&CardInfoInBattle::attribute, whole->attribute);
+    half->Set(&CardInfoInBattle::job, whole->job);
     step.master.ApplyCreateInBattleCardStat(half);
     halves.Add(half);
   }
@@ -189,7 +198,7 @@ void DivideCard(const CardMagicStep& step) {
 // Gives the card the skill slots of its new master card, keeping those that both have and those it gained elsewhere.
 void SwapMasterCard(const Card& card, int masterCardID) {
   const auto oldSkills = card->GetMasterCard()->GetSkills().Select(&MasterSkill::ID);
-  card->MasterCardID = masterCardID;
+  card->Set(&CardInfoInBattle::MasterCardID, masterCardID);
   const auto newSkills = card->GetMasterCard()->GetSkills().Select(&MasterSkill::ID);
   for (int slot = card->SkillMetaDatas.Count() - 1; slot >= 0; --slot) {
     const int skillID = card->SkillMetaDatas[slot]->MasterSkillID;
@@ -209,10 +218,12 @@ void MergeInto(const CardMagicStep& step, const Card& partner, const Value& reci
   const double oldRecovery = partner->RcvOrigin;
   SwapMasterCard(partner, recipe["MergedCardID"].To<int>());
   const bool sums = step.WordHas("SumStat");
-  partner->AtkOrigin = partner->AtkCurrent =
-      sums ? oldAttack + step.target->AtkOrigin : std::ceil(oldAttack * step.P1());
-  partner->RcvOrigin = partner->RcvCurrent =
-      sums ? oldRecovery + step.target->RcvOrigin : std::ceil(oldRecovery * step.P2());
+  partner->Set(&CardInfoInBattle::AtkCurrent,
+               sums ? oldAttack + step.target->AtkOrigin : std::ceil(oldAttack * step.P1()));
+  partner->Set(&CardInfoInBattle::AtkOrigin, partner->AtkCurrent);
+  partner->Set(&CardInfoInBattle::RcvCurrent,
+               sums ? oldRecovery + step.target->RcvOrigin : std::ceil(oldRecovery * step.P2()));
+  partner->Set(&CardInfoInBattle::RcvOrigin, partner->RcvCurrent);
   if (recipe.Contains("GiveSkillID")) partner->GiveSKill(recipe["GiveSkillID"].To<int>(), 1);
 
   const auto message = step.master.NewMessage(MessageType::MergeCard)->Card(step.target->ID);
@@ -254,7 +265,7 @@ void Transform(const CardMagicStep& step) {
   if (!step.Flag("BlockAddHidden")) step.State()->hidden.Add(former);
   step.target->Apply(MasterCardOf(PickTransformation(step)));
   RemoveCopiedSlots(step.target);
-  if (step.WordHas("CopyJob")) step.target->job = former->job;
+  if (step.WordHas("CopyJob")) step.target->Set(&CardInfoInBattle::job, former->job);
   ReportChange(step);
 }
 
@@ -262,7 +273,7 @@ void Untransform(const CardMagicStep& step) {
   step.target->Apply(MasterCardOf(step.OwnExtra("UntransformCardID")));
   List<Card>& hidden = step.State()->hidden;
   const int index = hidden.FindIndex([&](const Card& former) { return former->ID == step.target->ID; });
-  if (index >= 0) step.target->job = hidden.RemoveAt(index)->job;
+  if (index >= 0) step.target->Set(&CardInfoInBattle::job, hidden.RemoveAt(index)->job);
   ReportChange(step);
 }
 

@@ -26,7 +26,7 @@ std::optional<CardAttribute> BestElement(const CardMagicStep& step) {
   CardAttribute choice = step.target->GetAtb(step.State());
   double best = std::numeric_limits<double>::lowest();
   for (CardAttribute element : {CardAttribute::Fire, CardAttribute::Water, CardAttribute::Earth}) {
-    trial->attribute = element;
+    trial->Set(&CardInfoInBattle::attribute, element);
     const double multiplier = GameMaster::GetMultiplier(step.master.CalcCombination(AsICardInfos(field), false));
     if (multiplier > best) {
       best = multiplier;
@@ -62,7 +62,8 @@ WordResult ChangeElement(const CardMagicStep& step) {
 
 // A negative step can leave the element below Fire, as it does on the server.
 void RotateElement(const CardMagicStep& step) {
-  step.target->attribute = CardAttribute{(static_cast<int>(step.target->attribute) + ToInt32(step.P1())) % 3};
+  step.target->Set(&CardInfoInBattle::attribute,
+                   CardAttribute{(static_cast<int>(step.target->attribute) + ToInt32(step.P1())) % 3});
   ReportElement(step);
 }
 

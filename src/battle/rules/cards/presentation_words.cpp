@@ -53,7 +53,7 @@ void Rapunzel(const CardMagicStep& step) {
 }
 
 void ScaleFigure(const CardMagicStep& step) {
-  step.target->CharImgScale = std::max(1.0, std::log(step.P1()));
+  step.target->Set(&CardInfoInBattle::CharImgScale, std::max(1.0, std::log(step.P1())));
   step.Report(MessageType::ScaleCharImg)->Set("Param1", step.target->CharImgScale);
 }
 

@@ -144,7 +144,8 @@ WordResult RemoveUserBuff(const CardMagicStep& step) {
   }
   drawn.SortBy(&Drawn::first);
   const auto chosen = drawn.Take(ToInt32(step.P1())).Select(&Drawn::second);
-  if (step.Extra("SetSkillExtraValue") == Value("RemoveCount")) step.target->SkillExtraValue = chosen.Count();
+  if (step.Extra("SetSkillExtraValue") == Value("RemoveCount"))
+    step.target->Set(&CardInfoInBattle::SkillExtraValue, chosen.Count());
   if (chosen.Empty()) return WordResult::Failed;
   RemoveBuffs(step, chosen);
   step.parent->Add(step.master.MakeUserBuffPacket());

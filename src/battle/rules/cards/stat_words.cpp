@@ -10,41 +10,44 @@ template <Stat stat>
 void Increase(const CardMagicStep& step) {
   const double ratio = step.P1();
   const double flat = step.P2();
-  double& value = *step.target.*stat;
-  value = value + (flat + value * ratio);
+  const double value = (*step.target).*stat;
+  step.target->Set(stat, value + (flat + value * ratio));
 }
 
 // The end of each turn adds the amount again from the attached copy, for as long as that lasts.
 template <Stat stat>
 void IncreaseLastingly(const CardMagicStep& step) {
-  *step.target.*stat += step.P2();
+  step.target->Set(stat, (*step.target).*stat + step.P2());
 }
 
 template <Stat stat>
 void Scale(const CardMagicStep& step) {
-  *step.target.*stat *= step.P1();
+  step.target->Set(stat, (*step.target).*stat * step.P1());
 }
 
 template <Stat from, Stat to>
 void Convert(const CardMagicStep& step) {
-  *step.target.*to += *step.target.*from * step.P1();
-  *step.target.*from = 0;
+  step.target->Set(to, (*step.target).*to + (*step.target).*from * step.P1());
+  step.target->Set(from, 0.0);
 }
 
 void AbsorbAttack(const CardMagicStep& step) {
-  step.Caster()->AtkCurrent += step.target->AtkCurrent * step.P1();
-  step.target->AtkCurrent = 0;
+  const Ref<CardInfoInBattle> caster = step.Caster();
+  caster->Set(&CardInfoInBattle::AtkCurrent, caster->AtkCurrent + step.target->AtkCurrent * step.P1());
+  step.target->Set(&CardInfoInBattle::AtkCurrent, 0.0);
 }
 
 // Wraps around past the largest count, as a 32-bit sum does.
 void IncreaseAttackCount(const CardMagicStep& step) {
-  step.target->AtkCntOrigin = WrapToInt32(int64_t{step.target->AtkCntOrigin} + ToInt32(step.P1()));
+  step.target->Set(&CardInfoInBattle::AtkCntOrigin,
+                   WrapToInt32(int64_t{step.target->AtkCntOrigin} + ToInt32(step.P1())));
 }
 
 void IncreaseCounter(const CardMagicStep& step) {
   // Overflow in either direction gives the largest value: saved counters rely on it.
   const int64_t sum = int64_t{step.target->Extra1} + ToInt32(step.P1());
-  step.target->Extra1 = std::in_range<int>(sum) ? static_cast<int>(sum) : std::numeric_limits<int>::max();
+  step.target->Set(&CardInfoInBattle::Extra1,
+                   std::in_range<int>(sum) ? static_cast<int>(sum) : std::numeric_limits<int>::max());
   step.State()->cardInfoChanges.Set(Format("{0}:Extra1", step.target->ID), step.target->Extra1);
 }
 

@@ -117,10 +117,12 @@ Ref<CardInfoInBattle> ECRaiseDead::RaiseCard(GameMaster& master, const Ref<CardI
   const auto card = CreateFullyGrownCard(master, FindByID(MasterTable::Instance().MasterCard, CreateCardID));
   master.User()->CardStatsChanged();
   if (Text::Contains(SetStat, "Atk")) {
-    card->AtkCurrent = card->AtkOrigin = ToInt32(caster->GetAtkWithoutTempMagic(master.battleStatus) * Param2);
+    card->Set(&CardInfoInBattle::AtkOrigin, ToInt32(caster->GetAtkWithoutTempMagic(master.battleStatus) * Param2));
+    card->Set(&CardInfoInBattle::AtkCurrent, card->AtkOrigin);
   }
   if (Text::Contains(SetStat, "Rcv")) {
-    card->RcvCurrent = card->RcvOrigin = ToInt32(caster->GetRcvWithoutTempMagic(master.battleStatus) * Param2);
+    card->Set(&CardInfoInBattle::RcvOrigin, ToInt32(caster->GetRcvWithoutTempMagic(master.battleStatus) * Param2));
+    card->Set(&CardInfoInBattle::RcvCurrent, card->RcvOrigin);
   }
   master.ApplyCreateInBattleCardStat(card);
   return card;
@@ -170,7 +172,7 @@ void ECCounterAtk::OnEvent(GameMaster& master, const Ref<GameMessage>& parent, s
   const int playersTarget = std::exchange(master.battleStatus->firstTargetID, attackerID);
   master.RemoveCard(card->ID);
   master.AddForceAttackCardId(card->ID);
-  card->AtkCurrent = Param2;
+  card->Set(&CardInfoInBattle::AtkCurrent, Param2);
   master.User()->CardStatsChanged();
   parent->Add(master.CardAttack(card->ID, false, false));
   master.battleStatus->firstTargetID = playersTarget;

@@ -115,9 +115,9 @@ List<Ref<CardInfoInBattle>> ExtraComponent::GetCardCandidate(GameMaster& master,
   for (int i = first; i < IntParams.Count() && cards.Count() < count; ++i) {
     const int cardID = battle->GetNextID();
     const auto card = New<CardInfoInBattle>(CardInfo::CreateMockCardInfo(cardID, IntParams[i]));
-    card->ID = cardID;
+    card->Set(&CardInfoInBattle::ID, cardID);
     card->ApplyComfortRatio(battle->ComfortRatio);
-    card->CardBackID = battle->User->CardBackID;
+    card->Set(&CardInfoInBattle::CardBackID, battle->User->CardBackID);
     cards.Add(card);
   }
   return cards;

@@ -44,9 +44,15 @@ void ECIncreaseStatCreateInBattle::ReadParams() {
 
 void ECIncreaseStatCreateInBattle::ApplyIncreaseStat(const Ref<CardInfoInBattle>& card) const {
   if (card->alreadyIncECIDs.Contains(IDInBattle)) return;
-  if (Text::Contains(IncreaseStat, "Atk")) card->AtkCurrent = card->AtkOrigin = GetIncreaseStat(card->AtkOrigin);
-  if (Text::Contains(IncreaseStat, "Rcv")) card->RcvCurrent = card->RcvOrigin = GetIncreaseStat(card->RcvOrigin);
-  card->alreadyIncECIDs.Add(IDInBattle);
+  if (Text::Contains(IncreaseStat, "Atk")) {
+    card->Set(&CardInfoInBattle::AtkOrigin, GetIncreaseStat(card->AtkOrigin));
+    card->Set(&CardInfoInBattle::AtkCurrent, card->AtkOrigin);
+  }
+  if (Text::Contains(IncreaseStat, "Rcv")) {
+    card->Set(&CardInfoInBattle::RcvOrigin, GetIncreaseStat(card->RcvOrigin));
+    card->Set(&CardInfoInBattle::RcvCurrent, card->RcvOrigin);
+  }
+  card->Edit(&CardInfoInBattle::alreadyIncECIDs).Add(IDInBattle);
 }
 
 double ECIncreaseStatCreateInBattle::GetIncreaseStat(double base) const {

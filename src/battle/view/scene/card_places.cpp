@@ -98,7 +98,7 @@ Handle<CardViewer> GameView::CreateCard(Ref<CardInfoInBattle> cib, bool register
   if (!renderer || cib->CardBackID == -1) return card;
   // A back id of 0 is the default of the moment. It is resolved in the view's own copy: the battle's card stays as
   // the replay has it, for looking never changes the battle.
-  if (cib->CardBackID == 0) card->cib()->CardBackID = GetDefaultCardBackID();
+  if (cib->CardBackID == 0) card->cib()->Set(&CardInfoInBattle::CardBackID, GetDefaultCardBackID());
   const int backID = card->cib()->CardBackID;
   const auto& backs = MasterTable::Instance().MasterCardBack;
   if (backID < 0 || backID >= backs.Count() || !backs[backID]) return card;

@@ -217,7 +217,7 @@ void ArenaCardsSelector::ToggleLeaderCardView(bool show) { skillViewer->SetActiv
 void ArenaCardsSelector::UpdateLeaderCardView(const Handle<CardViewer>& card) {
   const Ref<CardInfoInBattle> shown = card->cib();
   const auto mock = New<CardInfoInBattle>(CardInfo::CreateMockCardInfo(shown->ID, shown->MasterCardID));
-  mock->ID = shown->ID;
+  mock->Set(&CardInfoInBattle::ID, shown->ID);
   // A look at the skills of a card not yet in the deck: on a copy of the battle, never the live one.
   const auto scratch = New<GameMaster>();
   scratch->battleStatus = master->battleStatus->PreviewCopy();

@@ -25,10 +25,7 @@ void ShowLastingStats(const CardViewer& card, const Ref<BattleSnapShot>& state) 
   const Ref<CardInfoInBattle> shown = Clone(card.cib());
   *shown->skills =
       shown->skills->Where([](const Ref<Skill>& skill) { return skill->permanent && !skill->untilNextTurn; });
-  shown->AtkCurrent = shown->AtkOrigin;
-  shown->RcvCurrent = shown->RcvOrigin;
-  shown->ApplyAtkPersist(state);
-  shown->ApplyRcvPersist(state);
+  shown->ResetCurrentStats(state);
   CardViewer::UpdateStat(card.attack, shown->AtkCurrent);
   CardViewer::UpdateStat(card.recover, shown->RcvCurrent);
 }

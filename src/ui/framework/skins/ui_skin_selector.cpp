@@ -74,7 +74,7 @@ Ref<BattleSnapShot> PreviewBattleState(const UserInfo& user, const std::string& 
   for (const Ref<CardInfo>& source : mock->allCards) {
     auto card = New<CardInfoInBattle>(source);
     card->ApplyComfortRatio(state->ComfortRatio);
-    card->CardBackID = player->CardBackID;
+    card->Set(&CardInfoInBattle::CardBackID, player->CardBackID);
     player->AddCard(card);
     state->AddUsed(card->ID);
   }

@@ -124,7 +124,7 @@ void GainWeight(const RowCast& cast, const Ref<CardInfoInBattle>& snowman) {
   const int64_t gain = ToInt64(cast.row->Param1 * (cast.mi->CurrentHP + cast.damageMsg->Get(RuleValue::Damage)));
   if (!std::in_range<int>(gain) || !std::in_range<int>(snowman->Extra1 + gain)) return;
 
-  snowman->Extra1 += WrapToInt32(gain);
+  snowman->Set(&CardInfoInBattle::Extra1, snowman->Extra1 + WrapToInt32(gain));
   cast.Battle()->cardInfoChanges.Set(Format("{0}:Extra1", snowman->CardInfoID), snowman->Extra1);
   const Ref<GameMessage> message = cast.parent->Add(cast.master, MessageType::GainSnowmanWeight)->Card(snowman->ID);
   message->Numbers(snowman->Extra1, WrapToInt32(gain))->Show("CardInfoInBattle", snowman);
@@ -147,7 +147,7 @@ void SealCard(RowCast& cast) {
   const List<int> sealed = Occupied(targets);
   for (const int cardID : sealed) {
     const Ref<CardInfoInBattle> card = cast.master.GetBCB(cardID);
-    card->SealedBy = cast.mi->ID;
+    card->Set(&CardInfoInBattle::SealedBy, cast.mi->ID);
     cast.Battle()->seal.Add(Clone(card));
     cast.master.RemoveCard(cardID);
   }
@@ -186,10 +186,13 @@ void Polymorph(RowCast& cast) {
     const Ref<CardInfo> shape =
         CardInfo::CreateMockCardInfo(cast.Battle()->cardIndexToClone++, ToInt32(cast.row->Param1), -1, 0);
     const Ref<CardInfoInBattle> card = cast.master.GetBCB(cardID);
-    card->CardBackID = cast.master.User()->CardBackID;
+    card->Set(&CardInfoInBattle::CardBackID, cast.master.User()->CardBackID);
     card->Apply(shape);
     cast.master.User()->CardStatsChanged();
-    card->ClonedBy = card->ClonedIn = card->AdditionalSkillWhenCloned = 0;
+    for (const auto field :
+         {&CardInfoInBattle::ClonedBy, &CardInfoInBattle::ClonedIn, &CardInfoInBattle::AdditionalSkillWhenCloned}) {
+      card->Set(field, 0);
+    }
     cast.Emit(MessageType::CardChange)->Card(cardID)->Show("CardInfo", card);
   }
 }
@@ -210,7 +213,7 @@ void CreateCards(RowCast& cast) {
         card->GiveSKill(skillID, tables.MasterSkill[skillID]->MaxLv);
     }
     if (row.StringParam.starts_with("NameOverride")) {
-      card->nameOverride = Text::Replace(row.StringParam, "NameOverride:", "");
+      card->Set(&CardInfoInBattle::nameOverride, Text::Replace(row.StringParam, "NameOverride:", ""));
     }
     const Ref<GameMessage> made = cast.Emit(MessageType::MakeCardByMonster)->Set("MonsterID", cast.mi->ID);
     AnnounceNewCard(made, card, i, ToInt32(row.Param1));
