@@ -18,6 +18,7 @@
 #include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/arena/pvp_arena_reward_popup.h"
 #include "features/online/pvp/pvp_arena_result.h"
+#include "features/online/pvp/pvp_match_popups.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/scene/scene.h"
@@ -311,3 +312,35 @@ TEST_F(PvPRoad, TwoGamesOnOneServerDraftTheirRunsAndMeetInTheArena) {
 }
 
 }  // namespace
+
+// An offer taken with six of its fifteen seconds left is still the server's to take: the duel starts, and no refusal
+// is counted against the player. The first press of a run with points to spend only says so.
+TEST_F(PvPRoad, AnArenaOfferTakenWithSecondsLeftStartsTheDuel) {
+  server.reset();
+  pvpBotAfterMs = 1'000;
+  StartServer();
+  FirstStart();
+  OpenPvPMenu();
+  Tap("arenaStartFree");
+  driver->WaitUntil([] { return bool(Scenes::Find<PvPArenaDeckMaker>()); }, "the deck maker");
+  DraftByTouch(ArenaDeck::kDeckSize / 3);
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck whole");
+  const int refusals = Player()->PvPMatchIgnoreCnt;
+  Tap("arenaMatch");
+  driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
+  EXPECT_FALSE(LobbyConnection::Searching());
+  Tap("arenaMatch");
+  driver->WaitFor("PvPMatchedPopup/accept");
+  driver->WaitUntil(
+      [] {
+        const Handle<PvPMatchedPopup> offer = Scenes::Find<PvPMatchedPopup>();
+        return offer && offer->remainTime < 6;
+      },
+      "six seconds left");
+  Shot("arena-offer-late");
+  Tap("PvPMatchedPopup/accept");
+  driver->WaitUntil([] { return Match() && Match()->seeds.Count() == 2; }, "the duel");
+  EXPECT_EQ(Player()->PvPMatchIgnoreCnt, refusals);
+  ExpectNoNotYet("the arena's late accept");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}

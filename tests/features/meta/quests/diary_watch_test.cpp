@@ -9,7 +9,9 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/quests/season_pass_quest_toast.h"
+#include "platform/render/screen.h"
 #include "platform/scene/clock.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/rewards/item_box.h"
@@ -135,6 +137,36 @@ TEST_F(ScreenTest, AnErrandsToastShowsItsRewardButNoTitleOrHeroOfItsOwn) {
   EXPECT_TRUE(row->rewardBox->IsActive());
   EXPECT_FALSE(row->charImage->IsActive());
   Shot("errand-toast");
+}
+
+// An errand's toast comes in showing the count before the change and rolls to the count it was raised for; at rest it
+// stands whole on the screen, at each of the sizes.
+TEST_F(ScreenTest, AnErrandsToastRollsToItsNewCountAndRestsWholeOnTheScreen) {
+  const Ref<MasterQuest> kills = MasterTable::Instance().MasterQuest.Find([](const Ref<MasterQuest>& quest) {
+    return quest && quest->CheckType == "KillMonster" && quest->Repeat == 20 && quest->Toast == "Every25%";
+  });
+  ASSERT_TRUE(kills);
+  ASSERT_TRUE(kills->CheckShowToast(4, 5));
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const Handle<UIListItemQuest> row = diary->toast->quest;
+  ASSERT_TRUE(row);
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    diary->toast->ShowQuestToast(kills, 4, 5);
+    engine->StepFor(0.3f);
+    EXPECT_EQ(row->progress->GetText(), "4 / 20") << "before the roll, at " << size.x << "x" << size.y;
+    engine->StepFor(1);
+    EXPECT_EQ(row->progress->GetText(), "5 / 20") << "after the roll, at " << size.x << "x" << size.y;
+    const Rect seen = SeenPlace(*frontEnd, row->moveRoot);
+    EXPECT_GE(seen.Left(), 0) << size.x << "x" << size.y;
+    EXPECT_LE(seen.Right(), frontEnd->Size().x) << size.x << "x" << size.y;
+    Shot(Format("errand-toast-rest-{0}x{1}", size.x, size.y));
+    engine->StepFor(3);  // gone, before the next size's
+    EXPECT_FALSE(diary->toast->IsShowing());
+  }
 }
 
 // A claimed feat's row greys its texts and its reward's count and picture, and says so; the same row given an unclaimed
