@@ -1,7 +1,9 @@
 #include "core/radio_station.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/panel.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/counters/num_effect.h"
 #include "ui/framework/display/empty_components.h"
 #include "ui/framework/display/switches.h"
@@ -307,6 +309,37 @@ TEST_F(SmallBehaviourTest, AFillRunsToItsEndAndABackdropKeepsItsWidth) {
   const auto back = root->GetInChildren<Sprite>();
   EXPECT_EQ(back->Size(), (Vec2{300, 120}));
   EXPECT_EQ(back->fillAmount, 0.5f);
+}
+
+// A result's frame on a tall screen: as rows come into its list it grows by what the list runs past its view, never
+// past the room it stands in, and gives the height back as rows go; a list that fits leaves it as it was given.
+TEST_F(SmallBehaviourTest, AFrameGrowsWithItsScrolledListUpToItsRoom) {
+  const auto room = Show<Widget>(R"(<Widget size="540 1260">
+      <Widget name="frame" anchor="center" size="540 960" component="GrowWithScroll" scroll="#list">
+        <ScrollView name="list" anchor="fill 30 392 30 122" movement="Vertical">
+          <Column name="rows" anchor="top" gap="8"/>
+        </ScrollView>
+      </Widget></Widget>)");
+  const Handle<Node> frame = room->GetNode()->Find("frame");
+  const Handle<Node> rows = room->GetNode()->Find("frame/list/rows");
+  ASSERT_TRUE(frame && rows);
+  const auto height = [&] { return frame->Get<Widget>()->Height(); };
+  const auto addRows = [&](int count) {
+    for (int i = 0; i < count; ++i) Node::Create("row", rows)->Add<Widget>()->SetSize({440, 80});
+    engine->StepFrames(3);
+  };
+  addRows(4);  // 4 x 80 + 3 x 8 = 344 of the 446 the view has
+  EXPECT_EQ(height(), 960);
+  addRows(2);  // 520: 74 past the view
+  EXPECT_EQ(height(), 960 + 74);
+  const Handle<ScrollView> list = room->GetNode()->Find("frame/list")->Get<ScrollView>();
+  EXPECT_FALSE(list->CanScroll()) << "every row stands whole";
+  addRows(6);  // 1,048: the room's 1,260 is the most
+  EXPECT_EQ(height(), 1260);
+  EXPECT_TRUE(list->CanScroll());
+  for (int i = 0; i < 7; ++i) Destroy(rows->Children()[i]);
+  engine->StepFrames(3);
+  EXPECT_EQ(height(), 960) << "back to the given height";
 }
 
 }  // namespace

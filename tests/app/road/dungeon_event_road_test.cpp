@@ -38,6 +38,7 @@
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/lists/list_trackers.h"
+#include "ui/framework/parts/small_controls.h"
 #include "ui/widgets/results/reward_bar.h"
 
 void DungeonEventRoad::StartsWithFortyDice() {
@@ -194,6 +195,29 @@ void DungeonEventRoad::WinsTheFirstDungeon() {
   Tap("btnJustClaim");
   ReadOn([&] { return driver->IsVisible("btnRetry"); });
   Shot("event-result");
+  // Every row of the result is reached: whole within the list on a tall screen, by scrolling to it on the others.
+  {
+    const Handle<GrowWithScroll> frame =
+        Scenes::Find<DungeonEventDungeonResult>()->GetNode()->GetInChildren<GrowWithScroll>();
+    ASSERT_TRUE(frame && frame->scroll);
+    const Handle<ScrollView> list = frame->scroll;
+    const List<Handle<RewardBar>> bars = Scenes::FindAll<RewardBar>().Where(
+        [](const Handle<RewardBar>& bar) { return bar->GetNode()->IsActiveInScene(); });
+    ASSERT_GE(bars.Count(), 3);
+    Screen::SetSize(540, 1260);
+    driver->Wait(0.2f);
+    for (const Handle<RewardBar>& bar : bars) {
+      const Rect row = bar->Get<Widget>()->BoundsIn(list);
+      const Rect view = list->LocalRect();
+      EXPECT_TRUE(row.Bottom() >= view.Bottom() - 0.5f && row.Top() <= view.Top() + 0.5f)
+          << bar->GetNode()->Path() << " at 540x1260";
+    }
+    Screen::SetSize(540, 960);
+    driver->Wait(0.2f);
+    float lowest = std::numeric_limits<float>::max();
+    for (const Handle<RewardBar>& bar : bars) lowest = std::min(lowest, bar->Get<Widget>()->BoundsIn(list).Bottom());
+    EXPECT_LE(list->ContentBounds().Bottom(), lowest + 0.5f) << "the list scrolls down to its last row";
+  }
   EXPECT_TRUE(Scenes::FindAll<RewardBar>().Any([](const Handle<RewardBar>& bar) {
     return bar->rewardValue->GetNode()->Name() == "DungeonEventToken0" && !bar->rewardValue->GetText().empty();
   })) << "the fair's tokens stand in a row of their own";

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/controls.h"
 #include "platform/widgets/layouts.h"
+#include "platform/widgets/scroll_view.h"
 
 void SliderState::OnFrame() {
   if (value == slider->GetValue()) return;
@@ -54,4 +55,18 @@ void ShowPageDot::SetPageDot(int page) {
 
 void ShowPageDot::SetDotAlpha(float a) {
   for (int i = 0; createdDots.GetOr(i); ++i) createdDots[i]->SetAlpha(a);
+}
+
+void GrowWithScroll::OnCreate() { baseHeight = Get<Widget>()->Height(); }
+
+// The view grows and shrinks with the widget, so the height wanted is the widget's less what the view has spare.
+void GrowWithScroll::OnLateFrame() {
+  if (!scroll) return;
+  const Handle<Widget> widget = Get<Widget>();
+  const Handle<Node> parent = GetNode()->Parent();
+  const Handle<Widget> room = parent ? parent->Get<Widget>() : nullptr;
+  const float most = room ? std::max(room->Height(), baseHeight) : baseHeight;
+  const float wanted = widget->Height() + scroll->ContentBounds().height - scroll->Height();
+  const float next = std::clamp(std::ceil(wanted), baseHeight, most);
+  if (std::abs(next - widget->Height()) >= 0.5f) widget->SetHeight(next);
 }

@@ -87,3 +87,20 @@ class ShowPageDot : public Component {
  private:
   List<Handle<Sprite>> createdDots;
 };
+
+class ScrollView;
+
+// Makes its widget taller, from the height it was given up to that of its parent, by as much as the scroll view's
+// content runs past the view: on a tall screen a list that would scroll stands whole, and a short one keeps the size.
+class GrowWithScroll : public Component {
+ public:
+  Handle<ScrollView> scroll;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void OnLateFrame() override;
+
+  float baseHeight = 0;
+};
