@@ -215,7 +215,7 @@ TEST_F(WorldMapTest, TheChosenChaptersEnterButtonAndQuestMarkPopInOnceTheCameraI
 }
 
 // The panel of a hard level holds every one of its effects, one a line, at every shape of screen, below the level
-// buttons it speaks of and clear of the chapters' names.
+// buttons it speaks of and clear of the chapters' rows.
 TEST_F(WorldMapTest, AHardLevelsPanelHoldsAllItsEffects) {
   ClearChapters(5);
   user->ModStarRecord->HardOutpost1 = List<int>::Filled(30, 3);
@@ -235,15 +235,15 @@ TEST_F(WorldMapTest, AHardLevelsPanelHoldsAllItsEffects) {
       engine->StepFrames(2);
       EXPECT_FALSE(list->hardModeDesc->IsTruncated()) << "level " << level << " at " << width << "x" << height;
       Rect panel;
-      // Nor over the chapters' names beside them.
+      // Nor over the chapters' rows beside them, their plates or their names.
       const Handle<Node> chapters = list->GetNode()->FindDeep("scrollView");
       ASSERT_TRUE(chapters);
       List<std::pair<std::string, Rect>> buttons;
       for (const SeenWidget& seen : frontEnd->VisibleWidgets()) {
         const std::string& name = seen.node->Name();
         if (seen.node == list->hardModeDescRoot) panel = seen.place;
-        const bool chapterWords = seen.node->IsInside(chapters) && !seen.text.empty();
-        if (name == "level0" || name == "level1" || name == "level2" || chapterWords) buttons.Add({name, seen.place});
+        const bool chapterRow = seen.node->IsInside(chapters) && (name == "chapter" || !seen.text.empty());
+        if (name == "level0" || name == "level1" || name == "level2" || chapterRow) buttons.Add({name, seen.place});
       }
       ASSERT_FALSE(panel.IsEmpty()) << width << "x" << height;
       ASSERT_GT(buttons.Count(), 3) << width << "x" << height;
