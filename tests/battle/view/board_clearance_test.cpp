@@ -131,18 +131,20 @@ TEST_F(BoardClearance, TwoCombinationsTitlesStandBesideTheMultiplierInLettersNea
 }
 
 // The buffs stand in one row, clear of the board, the rules in force and what a raid or a ban shows under them; a
-// pressed buff's description opens over none of them and within the screen.
+// pressed buff's description opens over none of them and within the screen, also for the last of seven on a narrow
+// screen.
 TEST_F(BoardClearance, ThePlayersBuffsStandInARowClearOfTheBoardAndTheRules) {
   view->userInfo->UpdateUserMagicIcon({Buff(1, BuffType::Shield, 62), Buff(2, BuffType::IncreaseAttack, 0.125),
                                        Buff(3, BuffType::RecoverDisturbed, 0.3), Buff(4, BuffType::Silence, 1),
-                                       Buff(5, BuffType::Weaken, 0.2)});
+                                       Buff(5, BuffType::Weaken, 0.2), Buff(6, BuffType::ReflectAll, 0.5),
+                                       Buff(7, BuffType::IncreaseRecover, 0.25)});
   for (const int turns : {10, 2, 5, 9}) {
     view->extraComponentIconController->AddIcon(turns, "SkillMeteor", turns, "20%", false, false);
   }
   view->DamageMeter->SetActive(true);
   view->BannedCardsList->GetNode()->SetActive(true);
   const List<Handle<UserBuffIcon>> icons = view->userInfo->userBuffTable->GetAllInChildren<UserBuffIcon>();
-  ASSERT_EQ(icons.Count(), 5);
+  ASSERT_EQ(icons.Count(), 7);
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
     engine->StepFor(1);
@@ -184,7 +186,8 @@ TEST_F(BoardClearance, ThePlayersBuffsStandInARowClearOfTheBoardAndTheRules) {
         EXPECT_FALSE(tooltip.Overlaps(icon->Get<Widget>()->BoundsIn(view)))
             << "buff " << icons[pressed]->ID << "'s description over buff " << icon->ID << " at " << size;
       }
-      if (pressed == 1 && width == 540 && height == 960) Shot("board-buff-pressed");
+      if ((pressed == 1 || pressed == 6) && width == 540 && height == 960)
+        Shot(Format("board-buff-pressed-{0}", pressed + 1));
       Input::InjectPointer({at.x, at.y}, false);
       engine->StepFor(0.1f);
     }

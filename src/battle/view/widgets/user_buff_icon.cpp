@@ -1,8 +1,11 @@
 #include "battle/view/widgets/user_buff_icon.h"
 
 #include "battle/view/widgets/widget_support.h"
+#include "platform/widgets/panel.h"
 
 namespace {
+
+constexpr float kScreenMargin = 8;  // the least a description keeps from the screen's edge
 
 using enum BuffType;
 
@@ -85,4 +88,10 @@ void UserbuffTooltip::Apply(const Handle<UserBuffIcon>& icon) {
   const Handle<Node> box = desc->GetNode();
   box->SetWorldPosition(icon->GetNode()->WorldPosition());
   box->SetLocalPosition(box->LocalPosition() + Vec3{145, 40, 0});
+  // The description of a buff far along the row would run past the screen's edge there: it is moved back just inside,
+  // as the kit's tooltips are, and stays where it was put wherever it fits.
+  if (const Handle<UIRoot> screen = GetInParents<UIRoot>()) {
+    desc->UpdateLayout();
+    screen->KeepInside(box, kScreenMargin);
+  }
 }
