@@ -29,7 +29,7 @@ Ref<MasterTrialTower> TrialTowerRanks::ShownSeason() {
   const DateTime now = Util::GetServerTime();
   Ref<MasterTrialTower> last;
   for (const auto& season : MasterTable::Instance().MasterTrialTower) {
-    if (season->Enabled && DateTime(season->EndDate) <= now && (!last || season->EndDate > last->EndDate)) {
+    if (DateTime(season->EndDate) <= now && (!last || season->EndDate > last->EndDate)) {
       last = season;
     }
   }

@@ -147,6 +147,8 @@ TEST_F(RaidUserListScreen, TheRaidsBarPaintsTheHealthByTheBossAndDrawsItAtItsOwn
   bar->Apply(detail->raidInfo);
   ASSERT_TRUE(bar->rewardIcon->IsActive());
   EXPECT_EQ(bar->img->GetColor(), (Color{1, 1, 1, 1}));
+  EXPECT_TRUE(bar->successFlag->IsActive());
+  Shot("raid-bar-defeated");
 }
 
 // Until the summoner's best hit took the share that the rules ask, the offer lists what is missing, the button greys

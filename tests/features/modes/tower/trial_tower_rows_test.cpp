@@ -1,6 +1,8 @@
+#include "data/client/rankings/trial_tower_season.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_table.h"
+#include "data/master/master_trial_tower.h"
 #include "data/master/rank_reward_data.h"
 #include "data/player/rank_records.h"
 #include "features/guild/guild_mark_viewer.h"
@@ -8,6 +10,7 @@
 #include "features/modes/tower/trial_tower_ranks.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -78,6 +81,55 @@ TEST_F(TrialTowerRows, ARankersTitleIconStandsForTheLevelsPlateAndTheGuildBrings
   EXPECT_EQ(row->levelBG->SpriteName(), plate);
   EXPECT_FALSE(row->guildMark->IsActive());
   EXPECT_EQ(row->middleUIRoot->LocalPosition().y, 0);
+}
+
+// The player's own row stands over its place among the leaders while that is in view, and waits at the bottom of the
+// view while it is further down.
+TEST_F(TrialTowerRows, TheOwnRowStandsOverItsPlaceOrWaitsAtTheBottomOfTheView) {
+  const Ref<MasterTrialTower> season = TrialTowerRanks::ShownSeason();
+  ASSERT_TRUE(season);
+  const auto Record = [&](const std::string& owner, int score) {
+    const auto record = New<TrialTowerRankRecord>();
+    record->OwnerID = owner;
+    record->Nickname = owner + "#0001";
+    record->Season = season->ID;
+    record->HighestScore = score;
+    return record;
+  };
+  const ScopeExit forget([] { TrialTowerRanks::TrialTowerTopInfos->Clear(); });  // the cache outlives the test
+  const Ref<TrialTowerRankRecord> mine = Record(user->objectId, 5000);
+  user->LastTrialTowerSeasonRecord = mine;
+  for (int i = 0; i < 12; ++i) TrialTowerRanks::TrialTowerTopInfos->Add(Record("other" + ToText(i), 1000 - i));
+  const auto open = [&] {
+    const auto board = Open<TrialTowerRankMenu>("TrialTowerRankMenu", [&](auto shown) { shown->Init(user); });
+    Settle();
+    return board;
+  };
+  const auto rowOf = [](const Handle<TrialTowerRankMenu>& board, const std::string& owner) {
+    return board->rankList->GetAllItems<UIListItemTrialTowerRanker>().Find(
+        [&](const auto& row) { return row->data->OwnerID == owner; });
+  };
+
+  const Handle<TrialTowerRankMenu> first = open();
+  ASSERT_TRUE(first->trackMyRank);
+  EXPECT_TRUE(first->myRank->GetNode()->IsActive());
+  const auto listed = rowOf(first, user->objectId);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(mine->Rank, 1);
+  EXPECT_NEAR(first->myRank->GetNode()->WorldPosition().y, listed->GetNode()->WorldPosition().y, 0.5f);
+  Shot("tower-board-own");
+  first->Close();
+  Settle();
+
+  mine->HighestScore = 500;  // the thirteenth, out of sight
+  const Handle<TrialTowerRankMenu> later = open();
+  const auto below = rowOf(later, user->objectId);
+  ASSERT_TRUE(below);
+  EXPECT_EQ(mine->Rank, 13);
+  const float pinned = later->myRank->GetNode()->WorldPosition().y;
+  EXPECT_GT(pinned, below->GetNode()->WorldPosition().y + 1) << "it waits inside the view";
+  EXPECT_LT(pinned, rowOf(later, "other5")->GetNode()->WorldPosition().y) << "below the rows in sight";
+  Shot("tower-board-own-below");
 }
 
 }  // namespace
