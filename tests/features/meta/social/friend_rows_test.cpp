@@ -234,6 +234,59 @@ TEST_F(FriendRowsTest, ADeleteTakesAwayOneRowAndAFailedOneNothing) {
   EXPECT_FALSE(page->selected);
 }
 
+// A memo and the own status message are kept by the server: a refusal says nothing and leaves the text that was
+// kept in place, an answer keeps what was typed.
+TEST_F(FriendRowsTest, ARefusedMemoOrStatusSaysNothingAndKeepsTheOldText) {
+  user->FriendInfos = List<Shape>{{"Ash", 20, 1, false, 10, 40, 0}}.Select(Friend);
+  user->Memo.Set("Ash", "from the market");
+  user->StatusMsg = "away";
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
+  const Handle<FriendMenu> page = menu->GetPage<FriendMenu>();
+  const auto rows = page->friendList->GetAllItems<UIListItemFriend>();
+  ASSERT_EQ(rows.Count(), 1);
+  const Handle<UIListItemFriend> row = rows[0];
+  const Handle<UIListItemFriendSelf> own = page->myInfo;
+  const struct {
+    const char* function;
+    std::function<void(const std::string&)> submit;
+    std::function<std::string()> shown;
+    std::function<std::string()> kept;
+  } cases[] = {
+      {"AddFriendMemo",
+       [&](const std::string& text) {
+         row->memoInput->SetText(text, false);
+         row->OnMemoSubmit(text);
+       },
+       [&] { return row->memoInput->GetText(); }, [&] { return user->Memo.GetOr("Ash").ToString(); }},
+      {"SetStatusMsg",
+       [&](const std::string& text) {
+         own->statusInput->SetText(text, false);
+         own->OnMsgSubmit(text);
+       },
+       [&] { return own->statusInput->GetText(); }, [&] { return user->StatusMsg; }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.function);
+    const std::string before = each.kept();
+    hub->toasts.Clear();
+    each.submit("a [bad] line");
+    ASSERT_FALSE(offline->calls.Empty());
+    EXPECT_EQ(offline->calls.Last().function, each.function);
+    offline->calls.Last().finish({.reply = {{"ErrNo", "TOAST_INVALID_TEXT"}}});
+    Settle();
+    EXPECT_EQ(hub->toasts, List<std::string>{});
+    EXPECT_EQ(each.kept(), before);
+    EXPECT_EQ(each.shown(), before) << "the kept text is back in place";
+
+    each.submit("back at six");
+    offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
+    Settle();
+    EXPECT_EQ(hub->toasts, List<std::string>{});
+    EXPECT_EQ(each.kept(), "back at six");
+    EXPECT_EQ(each.shown(), "back at six");
+  }
+}
+
 // The slot is paid at the price of the slot that is next when the player says yes.
 TEST_F(FriendRowsTest, AFriendSlotIsPricedWhenThePlayerSaysYes) {
   const Ref<ConstValue> tunables = MasterTable::Const();

@@ -132,11 +132,8 @@ void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
 void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
   const Ref<UserInfo> player = user;
   player->CallCloudFunction("SetStatusMsg", {{"msgText", text}}, Bind([this, player, text](const CloudResult& result) {
-                              if (!result.Succeeded()) {
-                                statusInput->SetText(player->StatusMsg, false);
-                                return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
-                                                                             {RefusalText(result)});
-                              }
+                              // A refusal says nothing: the message in place is the one kept.
+                              if (!result.Succeeded()) return statusInput->SetText(player->StatusMsg, false);
                               statusInput->SetFocused(false);
                               player->StatusMsg = Text::Trim(text);
                               statusInput->SetText(player->StatusMsg, false);
@@ -171,9 +168,9 @@ void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
   const std::string friendId = relation->Friend->objectId;
   relation->me->CallCloudFunction("AddFriendMemo", {{"memoText", memo}, {"friObjId", friendId}},
                                   Bind([this, relation, friendId, memo](const CloudResult& result) {
+                                    // A refusal says nothing: the memo in place is the one kept.
                                     if (!result.Succeeded()) {
-                                      return GetInParents<FriendMenu>()->OnMessage(nullptr, RequireToastMsg,
-                                                                                   {RefusalText(result)});
+                                      return memoInput->SetText(relation->me->Memo.GetOr(friendId).ToString(), false);
                                     }
                                     memoInput->SetFocused(false);
                                     if (memo.empty()) {
