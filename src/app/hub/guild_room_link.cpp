@@ -50,7 +50,10 @@ void LiveHubRooms::JoinGuildLobby(const Ref<UserInfo>& user, const std::string& 
                                   const std::string& ticket) {
   const Handle<MainMenu> hub = Hub();
   if (!hub) return;
-  if (!user->GuildInfo) return hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+  if (!user->GuildInfo) {
+    hub->SetGuildRoomConnectionState(ChatRoomConnection::Failed);
+    return Log::Warning("The guild lobby takes no player without a guild");
+  }
   Log::Info("GuildLobby " + address);
   LeaveGuildLobbyRoom();  // a lobby joined or being joined before is of no more use
   guildLobbyClient_ = New<RoomClient>(ClientUtil::GetEndPoint(address, scheme));

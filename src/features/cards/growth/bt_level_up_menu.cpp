@@ -47,8 +47,15 @@ void BTLevelUpMenu::ShowPreview(int expected) {
   enchantPreview->Show_BTAddLevel("LABEL_BRAKETHROUGH_STAT", ci, newCi);
 }
 
+// A shortage of gold is told over the screen: on the "Top" layer, ten above its highest order and depth.
 void BTLevelUpMenu::Enchant() {
-  FeedChosen(cardMenu, CardGrowthCalls::FeedBreakthrough, {.listener = cardMenu.Lock(), .sortingLayer = "Top"});
+  constexpr int kAbove = 10;
+  FeedChosen(cardMenu, CardGrowthCalls::FeedBreakthrough,
+             {.listener = cardMenu.Lock(),
+              .sortingLayer = "Top",
+              .sortingOrder = cardMenu->maxSortOrder + kAbove,
+              .depth = cardMenu->maxDepth + kAbove,
+              .layer = GetNode()->Layer()});
 }
 
 Routine BTLevelUpMenu::FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp) {

@@ -494,7 +494,7 @@ Routine CardBTMenu::OnUpgradeComplete(Dict data, std::string type) {
     hold.Release();
   }
   Send(EPopupMsg::NewUserInfoReceived, {user});
-  GrowthShow::ReturnedExpItems(*this, data);
+  GrowthShow::ReturnedExpItems(*this, data, true);
 }
 
 // The fed levels come in on the card; then the result, and the card comes to life.

@@ -114,6 +114,7 @@ class BTLevelUpMenu : public ExpFeedPage {
   void Enchant() override;
   Routine FeedExp(Ref<CardInfo> before, Ref<CardInfo> after, std::function<void()> onLevelUp);
   Handle<ScenePopupController> Screen() const override;
+  bool StationOverScreen() const override { return true; }
 
  protected:
   double PriceRatio() const override;

@@ -30,6 +30,7 @@ constexpr float kBlinkPeriod = 0.5f;
 constexpr float kBlinkAlpha = 0.33f;
 constexpr Color kUnderColor{0.85f, 0.75f, 0.16f, 1};
 constexpr Color kFullColor{0.85f, 0, 0, 1};
+constexpr int kAboveScreen = 10;  // what the breakthrough page opens stands this far above its screen
 
 const char* UseColour(int useCount, int maxCount) {
   if (useCount < 1) return "FFFFFF";
@@ -285,9 +286,16 @@ void ExpFeedPage::OnClose() {
 
 void ExpFeedPage::OpenChargingStation() {
   const Ref<UserInfo> player = user;
+  const Handle<ScenePopupController> screen = Screen();
   ClientUtil::ScreenRequest request =
-      ClientUtil::ScreenRequest::For<ScenePopupController>("ChargingStationPopup", {}, Screen());
-  request.fill = [player](Handle<ScenePopupController> station) {
+      ClientUtil::ScreenRequest::For<ScenePopupController>("ChargingStationPopup", {}, screen);
+  const bool over = StationOverScreen();
+  const int layer = GetNode()->Layer();
+  request.fill = [player, screen, over, layer](Handle<ScenePopupController> station) {
+    if (over && screen) {
+      station->ApplySceneSortAndDepth("Top", screen->maxSortOrder + kAboveScreen, screen->maxDepth + kAboveScreen,
+                                      layer);
+    }
     station->GetNode()->CallByName("Apply", {"CardExp", player});
   };
   ClientUtil::OpenScreen(std::move(request));

@@ -98,6 +98,9 @@ class ExpFeedPage : public Component {
   virtual void OnClose();
   void OpenChargingStation();
   virtual Handle<ScenePopupController> Screen() const = 0;  // the screen it belongs to
+  // Whether the charging station stands over the screen: on the page's layer and the "Top" sorting layer, ten orders
+  // and depths above the screen's highest.
+  virtual bool StationOverScreen() const { return false; }
 
  protected:
   void OnCreate() override;

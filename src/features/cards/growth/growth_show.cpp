@@ -20,13 +20,18 @@ void Burst(const Handle<Node>& effect, const NodeLike& parent, float seconds) {
   DestroyAfter(burst, seconds);
 }
 
-void ReturnedExpItems(ScenePopupController& screen, const Dict& reply) {
+void ReturnedExpItems(ScenePopupController& screen, const Dict& reply, bool overScreen) {
   if (!reply.Contains("ReturnCardExpItems")) return;
   const Handle<ScenePopupController> self = &screen;
-  screen.StartRoutine(
-      ClientUtil::ShowRewardPopup(&screen, reply["ReturnCardExpItems"].As<List<Value>>(), {}, {}, [self] {
+  constexpr int kAbove = 10;
+  const int order = overScreen ? screen.maxSortOrder + kAbove : ScenePopupController::kUnchanged;
+  const int depth = overScreen ? screen.maxDepth + kAbove : ScenePopupController::kUnchanged;
+  screen.StartRoutine(ClientUtil::ShowRewardPopup(
+      &screen, reply["ReturnCardExpItems"].As<List<Value>>(), {}, {},
+      [self] {
         if (self) self->Send(EPopupMsg::NewUserInfoReceived);
-      }));
+      },
+      false, overScreen ? "Top" : "", order, depth));
 }
 
 }  // namespace GrowthShow

@@ -14,7 +14,8 @@ namespace GrowthShow {
 Ref<CardInfo> CardBefore(Ref<CardInfo>& kept, const Ref<CardInfo>& shown);
 // A burst made from `effect` under `parent`, gone after `seconds`.
 void Burst(const Handle<Node>& effect, const NodeLike& parent, float seconds);
-// The experience items that the answer gave back, as rewards; the player is read again once they are taken.
-void ReturnedExpItems(ScenePopupController& screen, const Dict& reply);
+// The experience items that the answer gave back, as rewards; the player is read again once they are taken. Over the
+// screen, the pop-up stands on the "Top" layer ten orders and depths above the screen's highest.
+void ReturnedExpItems(ScenePopupController& screen, const Dict& reply, bool overScreen = false);
 
 }  // namespace GrowthShow

@@ -25,6 +25,7 @@
 #include "platform/render/text/markup.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/parts/combo_box.h"
 #include "ui/screen_fixture.h"
@@ -580,6 +581,12 @@ TEST_F(CardMenuTest, AFeedPagesBuyButtonOpensTheItemStationOverItsOwnScreen) {
   ASSERT_TRUE(overScreen);
   EXPECT_EQ(overScreen->GetName(), "ChargingStationPopup");
   EXPECT_TRUE(overScreen->father.As<CardBTMenu>() == screen.Get());
+  // The breakthrough screen's station stands on the top layer, ten above the screen's highest order and depth.
+  const auto station = overScreen.As<ScenePopupController>();
+  ASSERT_FALSE(station->GetPanels().Empty());
+  for (const auto& panel : station->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
+  EXPECT_GE(station->minSortOrder, screen->maxSortOrder + 10);
+  EXPECT_GE(station->minDepth, screen->maxDepth + 10);
 }
 
 // A hero's family seen from a deck slot tells which of them the deck holds; seen from a plain card, only which of them
