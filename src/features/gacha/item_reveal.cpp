@@ -126,9 +126,9 @@ Routine ItemGachaGetView::ShowTime() {
   for (int i = 0; i < rows.Count() && i < n; ++i) {
     const Handle<Node> place = places->Children().GetOr(i);
     rows[i]->GetNode()->SetWorldPosition(place ? place->WorldPosition() : places->WorldPosition());
-    // Each item flies from the box to its place.
+    // Each item flies from the box to its place: a rune's box itself, a piece of equipment's icon root.
     const Handle<Node> icon =
-        runes ? rows[i].As<UIListItemGachaRune>()->iconRoot : rows[i].As<UIListItemGachaEquip>()->iconRoot;
+        runes ? rows[i].As<UIListItemGachaRune>()->itemBox->GetNode() : rows[i].As<UIListItemGachaEquip>()->iconRoot;
     icon->SetWorldPosition(box);
     Tween::Move(icon, Vec3{}, 0.22f).Eased(Ease::OutSine).Delay(static_cast<float>(Util::RandomUnit() * 0.08));
   }

@@ -33,7 +33,6 @@ class UIListItemGachaEquip : public UIListItem<Dict> {
 class UIListItemGachaRune : public UIListItem<Dict> {
  public:
   Handle<ItemBox> itemBox;
-  Handle<Node> iconRoot;
   List<Handle<Node>> tierEff;  // [optional] by tier
 
   using UIListItem::Apply;

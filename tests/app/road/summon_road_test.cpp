@@ -119,7 +119,7 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   driver->WaitUntil([] { return Items() && Items()->IsFinished(); }, "the rune to land");
   Shot("rune-one");
   Tap("RuneGachaGetView/again");  // asks no question: the price was agreed to
-  TakeItems("rune-again");
+  TakeItems("rune-again", true);
   EXPECT_EQ(Player()->allRunes.Count(), runes + 2);
   EXPECT_EQ(Player()->Cash, beforeRunes - 2 * tables.RuneGacha[1]->CurrencyAmount1);
   Tap("free");
