@@ -259,7 +259,8 @@ void PvPRankerPopup::Apply(const Ref<PvPRankRecord>& mine, const List<Ref<PvPRan
   if (ofSeason) myRankItem->Apply(mine);
   myRankItem->GetNode()->SetActive(ofSeason);
   if (empty) empty->SetActive(inTop && top.Count() == 1);
-  if (scrollView) scrollView->ResetPosition();
+  // The list keeps where the player left it, held within the rows it now has.
+  if (scrollView) scrollView->RestrictWithinBounds();
   Handle<Node> pinnedOver;
   if (inTop) {
     for (const Handle<UIListITemPvPRanker>& row : topRankList->GetAllItems<UIListITemPvPRanker>()) {

@@ -264,6 +264,19 @@ TEST_F(PvPRankers, ThePlayersOwnRowFollowsTheirPlaceOrWaitsUnderTheList) {
     EXPECT_EQ(view->myRankItem->GetNode()->IsActive(), each.mineShown);
   }
   EXPECT_EQ(view->bottomOffset->SiblingIndex(), 2) << "the room under the list stays under it";
+
+  // Shown again, a long list stays where the player had scrolled it.
+  List<Ref<PvPRankRecord>> many;
+  for (int i = 0; i < 20; ++i) many.Add(record(Format("p{0}", i), 1000 - i));
+  view->Apply(me, many);
+  Settle();
+  view->scrollView->SetScrollFraction({0, 0.5f});
+  Settle();
+  const float scrolled = view->scrollView->Scroll().y;
+  ASSERT_GT(std::abs(scrolled), 50) << "the list is long enough to scroll";
+  view->Apply(me, many);
+  Settle();
+  EXPECT_NEAR(view->scrollView->Scroll().y, scrolled, 0.5f);
 }
 
 using PvPBackgroundTest = ScreenTest;
