@@ -10,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/wait_boxes.h"
+#include "ui/framework/popup_controller.h"
 #include "ui/screen_fixture.h"
 
 namespace {
@@ -58,6 +59,26 @@ TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsIsToldInWords) {
   EXPECT_NE(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
   EXPECT_EQ(user->mails.Count(), 1) << "the request stays";
   user->mails.Clear();  // the request names the player who holds it
+}
+
+// A battle or the shop opened from the mail box covers it while it is open; another screen does not.
+TEST_F(MailBoxTest, TheMailBoxWaitsHiddenUnderABattleOrTheShopItOpened) {
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  const Handle<MailBoxMenu> page = menu->GetPage<MailBoxMenu>();
+  ASSERT_TRUE(page->IsActive());
+  const auto other =
+      Show<PopupController>(R"(<Widget name="RewardPopup" component="PopupController" active="false"/>)");
+  page->OnMessage(other.Lock(), EPopupMsg::Opened, {});
+  EXPECT_TRUE(page->IsActive());
+  page->OnMessage(other.Lock(), EPopupMsg::Closed, {});
+  for (const char* covering : {"Battle2", "ShopMenu"}) {
+    const auto screen =
+        Show<PopupController>(Format(R"(<Widget name="{0}" component="PopupController" active="false"/>)", covering));
+    page->OnMessage(screen.Lock(), EPopupMsg::Opened, {});
+    EXPECT_FALSE(page->IsActive()) << covering;
+    page->OnMessage(screen.Lock(), EPopupMsg::Closed, {});
+    EXPECT_TRUE(page->IsActive()) << covering;
+  }
 }
 
 // The places' view moves only as far as brings the chosen place within 130 of its middle, and never past its limit.

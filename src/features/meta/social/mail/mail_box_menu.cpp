@@ -96,6 +96,8 @@ void UIListItemMail::Apply(const Ref<UserMail>& mail) {
   } else if (mail->Rewards.Count() == 1) {
     rewardBox->SetBox(mail->Rewards[0]);
   }
+  if (useBtn) useBtn->SetActive(false);
+  if (cardViewer) cardViewer->SetActive(false);
   if (mail->Type == "LegendArenaDirectTicket") {
     for (const Handle<Button>& hidden : {deleteBtn, claimBtn, selectBoxButton}) hidden->SetActive(false);
     claimed->SetActive(false);
@@ -143,6 +145,7 @@ void UIListItemMail::UpdateRemainTime() {
   remain->SetColor(Color{1, 0, 0, 1});
   deleteBtn->SetActive(true);
   claimBtn->SetActive(false);
+  if (useBtn) useBtn->SetActive(false);
   rewardBox->Acquired(true);
   background->SetColor(kSpentGray);
 }
@@ -280,6 +283,9 @@ void MailBoxMenu::UpdateMailList() {
 void MailBoxMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
   SocialMenuPage::OnMessage(sender, msg, param);
   if (msg == UserMailFetched) UpdateMailList();
+  if ((msg == Opened || msg == Closed) && sender && hideScenePopNames.Contains(sender->GetName())) {
+    GetNode()->SetActive(msg == Closed);
+  }
 }
 
 // Leaving the page is looking at every mail there is.

@@ -30,10 +30,12 @@ class UIListItemMail : public UIListItem<Ref<UserMail>> {
   Handle<Label> remain;
   Handle<Button> deleteBtn;
   Handle<Button> claimBtn;
+  Handle<Button> useBtn;  // [optional] never shown
   Handle<Button> enterBtn;
   Handle<Button> selectBoxButton;
   Handle<ItemBox> rewardBox;
   Handle<Node> claimed;
+  Handle<CardViewerSimple> cardViewer;  // [optional] never shown
 
   void Apply(const Ref<UserMail>& mail) override;
   void UpdateRemainTime();
@@ -41,6 +43,7 @@ class UIListItemMail : public UIListItem<Ref<UserMail>> {
   void OnDelete();
   void ClaimSelectReward();
   void EnterBattle();
+  void OnUse() {}  // a mail is not used: it is claimed
 
  protected:
   void OnEnable() override;
@@ -88,6 +91,7 @@ class MailBoxMenu : public SocialMenuPage {
   Handle<Button> deleteAllFriendRequestBtn;
   List<Handle<ToggleBtnBase>> toggleBtnList;  // each shows its own list; the first is the mails'
   Handle<PullToRefresh> pull;                 // [optional] a list pulled beyond its ends fetches again
+  List<std::string> hideScenePopNames = {"Battle2", "ShopMenu"};  // screens opened from here that cover the page
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& menu) override;
   void OnOpen() override;
