@@ -38,6 +38,18 @@ List<Ref<TimeLimitShopGroup>> ShopPage_TimeLimit::ShowableGroups(const Ref<UserI
   return groups;
 }
 
+List<Ref<MasterCardSkin>> ShopPage_TimeLimit::SetsInWindow(DateTime now) {
+  const ServerDateTime unset;
+  const MasterTable& tables = MasterTable::Instance();
+  List<Ref<MasterCardSkin>> sets = tables.MasterCardSkin.Where([&](const Ref<MasterCardSkin>& skin) {
+    // A set of a hero that the tables lack has no card to show.
+    return skin && skin->SetBeginDate != unset && skin->SetEndDate != unset && DateTime(skin->SetBeginDate) <= now &&
+           now < DateTime(skin->SetEndDate) && tables.MasterCard.HasIndex(skin->CardID);
+  });
+  sets.SortBy([](const Ref<MasterCardSkin>& skin) { return skin->ShopOrder; });
+  return sets;
+}
+
 Handle<Node> ShopPage_TimeLimit::MakeTab(const std::string& text, const std::string& name,
                                          const Handle<ShopPageBase>& page) {
   const Handle<Node> tab = Instantiate(tabBtnTemplate, tabBtnTemplate->Parent());
@@ -66,7 +78,7 @@ void ShopPage_TimeLimit::Init(const Ref<UserInfo>& player, const Handle<ScenePop
     MakeTab(group->GetName(), Format("{0}{1}", group->Name, group->ID), page);
     page->Init(player, screen, group);
   }
-  const List<Ref<MasterCardSkin>> skins = MasterCardSkin::SetsOnSale(now);
+  const List<Ref<MasterCardSkin>> skins = SetsInWindow(now);
   if (!skins.Empty()) {
     const Handle<ShopPage_CardSkinSet> page = Instantiate(cardSkinSetPageTemplate, pages);
     MakeTab(ClientUtil::GetLocalStr("CARD_SKIN_PACKAGE2"), "CARD_SKIN_PACKAGE2", page);

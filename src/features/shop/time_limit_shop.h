@@ -12,6 +12,7 @@ class Picture;
 class Texture;
 class UIListItem_ShopBox;
 class UIList;
+struct MasterCardSkin;
 struct MasterTimeLimitShopItem;
 struct TimeLimitShopGroup;
 
@@ -106,6 +107,8 @@ class ShopPage_TimeLimit : public ShopPageBase {
   bool IsEmpty() override;
   // The groups on show for the player now, by their order; equal orders keep the table's.
   static List<Ref<TimeLimitShopGroup>> ShowableGroups(const Ref<UserInfo>& player, DateTime now);
+  // The heroes' sets whose window holds `now`, the lowest `ShopOrder` first. Whether one sells is the server's to say.
+  static List<Ref<MasterCardSkin>> SetsInWindow(DateTime now);
 
  private:
   Handle<Node> MakeTab(const std::string& text, const std::string& name, const Handle<ShopPageBase>& page);

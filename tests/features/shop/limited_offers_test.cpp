@@ -1,5 +1,6 @@
 #include "core/server_clock.h"
 #include "data/master/enchant_event.h"
+#include "data/master/master_card_skin.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
 #include "data/master/purchase_cooltime.h"
@@ -388,6 +389,39 @@ TEST_F(LimitedOffersTest, TheNextSetOfStepsIsTheOneThatNamesTheLastSetAsItsValue
   services.running.Remove(asText);
   follow(Value(7));
   EXPECT_EQ(ShopPage_StepUp::GetNextStepUpPackStartDate(user), std::optional<DateTime>(end.AddDays(2)));
+}
+
+}  // namespace
+
+namespace {
+
+// The heroes' sets tab lists every set whose window holds the moment, the lowest shop order first; whether one sells
+// is the server's to say, so a set that is disabled, has no set price or is sold by the store is listed all the same.
+// A set without both dates, outside its window or of a hero the tables lack is not.
+TEST_F(ScreenTest, TheSetsTabListsEverySetWhoseWindowHoldsTheMoment) {
+  const DateTime now = Util::GetServerTime();
+  const auto at = [](DateTime when) { return ServerDateTime::FromServerTime(when); };
+  List<Ref<MasterCardSkin>>& skins = MasterTable::Instance().MasterCardSkin;
+  skins.Clear();
+  const auto set = [&](int order, std::optional<DateTime> begin, std::optional<DateTime> end, int card = 0) {
+    const auto skin = New<MasterCardSkin>();
+    skin->ID = skins.Count();
+    skin->CardID = card;
+    skin->ShopOrder = order;
+    if (begin) skin->SetBeginDate = at(*begin);
+    if (end) skin->SetEndDate = at(*end);
+    skins.Add(skin);
+    return skin;
+  };
+  set(5, now, now.AddDays(1))->Enabled = false;                     // 0: opens this moment
+  set(1, now.AddDays(-1), now.AddDays(1))->MarketItemID = "store";  // 1
+  set(3, now.AddDays(-2), now.AddDays(1))->SetPrice = nullptr;      // 2
+  set(0, now.AddDays(-2), now);                                     // ends this moment
+  set(0, now.AddDays(1), now.AddDays(2));                           // to come
+  set(0, std::nullopt, now.AddDays(1));                             // no start
+  set(0, now.AddDays(-1), now.AddDays(1), 99999);                   // no such hero
+  EXPECT_EQ(ShopPage_TimeLimit::SetsInWindow(now).Select([](const Ref<MasterCardSkin>& skin) { return skin->ID; }),
+            (List<int>{1, 2, 0}));
 }
 
 }  // namespace
