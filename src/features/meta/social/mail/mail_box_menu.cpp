@@ -386,7 +386,7 @@ void MailBoxMenu::DeleteAllRequestsNow() {
         Send(WaitBoxOff);
         if (!result.Succeeded()) {
           if (GetNode()) deleteAllFriendRequestBtn->SetInteractable(true);
-          return Toast(RefusalText(result));
+          return Toast(result.ErrNo());  // the server's message as it stands
         }
         user->mails.RemoveAll([&](const Ref<UserMail>& mail) { return ids.Contains(mail->objectId); });
         Send(EPopupMsg::MailDeleted);

@@ -132,7 +132,8 @@ void UserProfilePopup::Show(const Ref<UserInfo>& player, const std::string& play
   player->CallCloudFunction("GetUserProfileInfo", {{"gameUserObjID", playerId}},
                             [cache, player, playerId, listener, send, opened, waitBox](const CloudResult& result) {
                               if (waitBox) send(WaitBoxOff, {});
-                              if (!result.Succeeded()) return send(RequireToastMsg, {RefusalText(result)});
+                              // The server's message is shown as it stands, not looked up.
+                              if (!result.Succeeded()) return send(RequireToastMsg, {result.ErrNo()});
                               const Ref<UserBase> shown = FriendManager::ReadPlayer(result.reply.GetOr("UserInfo"));
                               const auto entry = New<UserProfileCache>();
                               entry->timeStamp = FrameClock::RealNow();
