@@ -132,6 +132,45 @@ TEST_F(CharacterTest, AFigureOnARaisedScreenStaysInFrontOfItsOutline) {
   EXPECT_EQ(figure->minSortOrder, 1015);
 }
 
+// A pop-up brought in front of a screen on a higher layer goes to that layer with everything it stands on: the figure
+// on its backdrop and the pages it copied from its own template once it was open, after a first raise. Left behind,
+// either is drawn under the pop-up's own backdrop: an outline with nothing inside, a table with no rows.
+TEST_F(CharacterTest, APopUpBroughtToTheFrontTakesItsFiguresAndItsCopiedPagesAlong) {
+  const Ref<Scene> below = Scenes::LoadText(R"(<Scene name="Below"><UIRoot component="ScenePopupController">
+      <Panel sortingLayer="Top" sortingOrder="3"><Plate name="cover" size="100 100"/></Panel></UIRoot></Scene>)");
+  below->Find<ScenePopupController>()->Open(hub);
+  const Ref<Scene> stage = Scenes::LoadText(R"(<Scene name="Stage"><UIRoot component="ScenePopupController">
+      <Plate name="backdrop" size="400 400"><Node name="ground"/></Plate>
+      <Node name="pages"><Panel name="page" clip="true" size="300 300"><Plate name="row" size="200 40"/></Panel></Node>
+      </UIRoot></Scene>)");
+  const Handle<ScenePopupController> screen = stage->Find<ScenePopupController>();
+  screen->Open(hub);
+  const auto figure = Make();
+  figure->SetSort(ScenePopupController::SortRaiseAt(*screen->GetNode()), "Default");
+  figure->ShowOutline(Color::Rgb(0x3fa34d));
+  figure->GetNode()->SetParent(screen->GetNode()->Find("backdrop/ground"));
+  screen->SetSort(10);
+  const Handle<Node> page = screen->GetNode()->Find("pages/page");
+  const Handle<Node> copy = Instantiate(page, page->Parent());
+  page->SetActive(false);
+  screen->BringToFront();
+
+  DrawQueue queue;
+  queue.Collect();
+  const auto drawnAt = [&](const Drawable* drawable) {
+    const auto items = queue.Items();
+    const auto at = std::ranges::find_if(items, [&](const auto& item) { return item.drawable == drawable; });
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+  };
+  const int backdrop = drawnAt(screen->GetNode()->Find("backdrop")->Get<Plate>().Get());
+  ASSERT_GE(backdrop, 0);
+  EXPECT_GT(backdrop, drawnAt(below->Find<ScenePopupController>()->GetNode()->Find("Panel/cover")->Get<Plate>().Get()));
+  EXPECT_GT(drawnAt(copy->Find("row")->Get<Plate>().Get()), backdrop) << "the copied page's row";
+  for (const Handle<SpriteRenderer>& part : figure->parts) {
+    if (part->IsActiveInScene() && part->sprite) EXPECT_GT(drawnAt(part.Get()), backdrop) << part->GetNode()->Path();
+  }
+}
+
 TEST_F(CharacterTest, AnAnimatorKeepsItsFigureUntilTheNameChanges) {
   const auto animator = Show<SimpleCharAnimator>(R"(<SimpleCharAnimator/>)");
   const auto figure = animator->charAni;

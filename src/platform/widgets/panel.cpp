@@ -70,9 +70,12 @@ void Panel::CopyFrom(const Component& original, const CopyMap& map) {
   borrowed_ = static_cast<const Panel&>(original).borrowed_;
 }
 
+bool Panel::Borrows() const {
+  return given_ == 0 && sortingOrder == borrowed_.order && depth == borrowed_.depth && sortingLayer == borrowed_.layer;
+}
+
 bool Panel::Joins(int layerRank, int order, int aroundDepth) const {
-  const bool untouched =
-      given_ == 0 && sortingOrder == borrowed_.order && depth == borrowed_.depth && sortingLayer == borrowed_.layer;
+  const bool untouched = Borrows();
   const bool ties = SortingLayerRank(sortingLayer) == layerRank && sortingOrder == order && depth == aroundDepth;
   return untouched || ties;
 }

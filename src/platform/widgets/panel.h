@@ -25,6 +25,9 @@ class Panel : public Widget {
   std::pair<std::string, int> DrawnSorting() const;
   // Whether its widgets are drawn among those of the panel around it, in their place in the tree.
   bool IsPartOfOuter() const;
+  // Whether it still holds the layer, order and depth it took from the panel around it when it was loaded, and so is a
+  // part of that panel wherever that one goes.
+  bool Borrows() const;
 
   bool SetAttribute(const SceneAttribute& attribute) override;
   void OnLoaded() override;

@@ -45,6 +45,19 @@ List<Handle<Panel>> CurrentPanels(ScenePopupController& screen) {
   return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<Panel>(Search::WithInactive);
 }
 
+// The figures that stand on an open screen: they sort themselves among its panels, so they go where the panels go.
+List<Handle<SpriteAnimation>> FiguresOn(ScenePopupController& screen) {
+  const Handle<UIRoot> root = screen.GetInParents<UIRoot>();
+  return (root ? root->GetNode() : screen.GetNode())->GetAllInChildren<SpriteAnimation>(Search::WithInactive);
+}
+
+// Moves to `layerName` the figures of the screen whose layer ranks below `rank`, as the screen's panels were moved.
+void LiftFigures(ScenePopupController& screen, int rank, const std::string& layerName) {
+  for (const Handle<SpriteAnimation>& figure : FiguresOn(screen)) {
+    if (SortingLayerRank(figure->sortingLayerName) < rank) figure->SetSort(figure->minSortOrder, layerName);
+  }
+}
+
 // A drawer pulled in front of the open screens, with the place in the drawing order that it is pushed back to. One
 // placed over a screen stands over that screen alone: the screens opened after it come in front of it.
 struct PulledDrawer {
@@ -193,7 +206,19 @@ List<Handle<IPopup>>& ScenePopupController::GetPopups() {
 
 Ref<IPopup> ScenePopupController::GetTop() { return GetPopups().Empty() ? Ref<IPopup>(this) : popups.Last().Lock(); }
 
+// Copies of its own parts made since it gathered its panels, such as the pages and rows that a pop-up fills in after it
+// opened: they were copied at the orders its panels had then, and move with them from now on. A copy that still
+// borrows its order from the panel around it is a part of that one and needs no shift.
+void ScenePopupController::TakeInCopies() {
+  const Handle<UIRoot> root = GetInParents<UIRoot>();
+  for (const Handle<Panel>& panel :
+       (root ? root->GetNode() : GetNode())->GetAllInChildren<Panel>(Search::WithInactive)) {
+    if (!panel->Borrows() && !panels.Contains(panel)) panels.Add(panel);
+  }
+}
+
 void ScenePopupController::SetSort(int sortOrder) {
+  TakeInCopies();
   const int delta = sortOrder - minSortOrder;
   for (const Handle<Panel>& panel : Living(panels)) panel->sortingOrder += delta;
   minSortOrder += delta;
@@ -202,11 +227,7 @@ void ScenePopupController::SetSort(int sortOrder) {
   // A figure's parts sort themselves among the panels, while its outline and shadow at order 0 are drawn as a part of
   // their panel: left where they were, the parts would fall behind the screen they stand on, under their own outline.
   if (delta == 0) return;
-  const Handle<UIRoot> root = GetInParents<UIRoot>();
-  for (const Handle<SpriteAnimation>& figure :
-       (root ? root->GetNode() : GetNode())->GetAllInChildren<SpriteAnimation>(Search::WithInactive)) {
-    figure->SetSort(figure->minSortOrder + delta);
-  }
+  for (const Handle<SpriteAnimation>& figure : FiguresOn(*this)) figure->SetSort(figure->minSortOrder + delta);
 }
 
 int ScenePopupController::SortRaiseAt(const Node& node) {
@@ -224,6 +245,7 @@ void ScenePopupController::TakeIn(const Handle<Node>& made) {
 }
 
 void ScenePopupController::SetDepth(int depth) {
+  TakeInCopies();
   const int delta = depth - minDepth;
   for (const Handle<Panel>& panel : Living(panels)) panel->depth += delta;
   minDepth += delta;
@@ -231,7 +253,9 @@ void ScenePopupController::SetDepth(int depth) {
 }
 
 void ScenePopupController::SetSortingLayer(const std::string& layerName) {
+  TakeInCopies();
   for (const Handle<Panel>& panel : Living(panels)) panel->sortingLayer = layerName;
+  for (const Handle<SpriteAnimation>& figure : FiguresOn(*this)) figure->SetSort(figure->minSortOrder, layerName);
 }
 
 void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, int sortOrder, int depth, int layer) {
@@ -242,6 +266,7 @@ void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, 
 }
 
 void ScenePopupController::BringToFront() {
+  TakeInCopies();
   const ScopeExit follow([this] { KeepDrawersOver(); });
   const Handle<Panel> front = FrontPanelBehind(this);
   const List<Handle<Panel>> own = Living(panels);
@@ -255,6 +280,7 @@ void ScenePopupController::BringToFront() {
   for (const Handle<Panel>& panel : own) {
     if (OrderOf(*panel).layer < toBeat.layer) panel->sortingLayer = front->sortingLayer;
   }
+  LiftFigures(*this, toBeat.layer, front->sortingLayer);
   if (isBehind() && minSortOrder < toBeat.sort) SetSort(toBeat.sort);
   if (isBehind()) SetDepth(toBeat.depth + 1);
   KeepDrawersOver();
@@ -270,6 +296,7 @@ void ScenePopupController::KeepDrawersOver() {
 // A figure on a card of a screen behind stands above every panel of its layer and order, whatever their depth: this
 // screen goes to the next order, so that a pop-up over a summon's cards hides their figures as it hides the cards.
 void ScenePopupController::RaiseOverDrawersBehind() {
+  TakeInCopies();
   const std::optional<DrawerOrder> drawer = FrontRendererBehind(this);
   if (!drawer) return;
   const int layer = drawer->layer;
@@ -283,6 +310,7 @@ void ScenePopupController::RaiseOverDrawersBehind() {
   for (const Handle<Panel>& panel : own) {
     if (SortingLayerRank(panel->sortingLayer) < layer) panel->sortingLayer = drawer->layerName;
   }
+  LiftFigures(*this, layer, drawer->layerName);
   if (own.Any(behind) && minSortOrder <= order) SetSort(order + 1);
 }
 

@@ -94,6 +94,7 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
 
  private:
   void GatherPanels();
+  void TakeInCopies();
 
   List<Handle<IPopup>> popups;
   std::string sceneName;

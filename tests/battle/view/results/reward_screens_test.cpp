@@ -16,6 +16,7 @@
 #include "data/player/player_fixture.h"
 #include "data/player/reward_data.h"
 #include "platform/render/screen.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/counters/count.h"
@@ -666,6 +667,23 @@ TEST_F(RewardScreens, TheTabbedTableFitsItsLongestPageAndMarksThePlayersRow) {
   });
   EXPECT_EQ(shorter->innerBG->Height(), 290);
   EXPECT_TRUE(shorter->createdPages[1]->empty->IsActive());
+}
+
+// The table has no button of its own: a tap beside it, on the dimmed screen, puts it away; one on it does not.
+TEST_F(RewardScreens, ATapBesideTheTableClosesIt) {
+  const auto popup = Open<RewardListTabPopup>("RewardListTabPopup", [](Handle<RewardListTabPopup> screen) {
+    screen->Init("DefaultRewardTitle", {Tab("Weekly", 3), Tab("Season", 2)}, 0);
+  });
+  const auto tapAt = [&](Vec2 point) {
+    Input::InjectPointer(point, true);
+    driver->Wait(0.05f);
+    Input::InjectPointer(point, false);
+    driver->Wait(0.3f);
+  };
+  tapAt(Screen::Size() * 0.5f);
+  ASSERT_TRUE(popup && !popup->sceneClosed) << "a tap on the table";
+  tapAt({Screen::Size().x * 0.5f, Screen::Size().y * 0.05f});
+  EXPECT_TRUE(!popup || popup->sceneClosed);
 }
 
 TEST_F(RewardScreens, ArenaBoxesOfOneTierAddUpInATable) {
