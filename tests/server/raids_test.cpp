@@ -24,6 +24,7 @@ TEST_F(RaidTest, ABattleTakesWhatItsReplayDealtOnceAndTheSummonersFirstBattleIsF
   ASSERT_EQ(end.status, 200) << end.error;
   EXPECT_EQ(end.result["TotalDamage"].To<int64_t>(), dealt);
   EXPECT_EQ(end.result["PlayCount"].To<int>(), 1);
+  EXPECT_FALSE(end.result.Contains("Rewards")) << "the end pays nothing, and says so by no list";
   EXPECT_EQ(ToJson(SendEnd("RaidEnd", params).result["RaidInfo"]), ToJson(end.result["RaidInfo"])) << "a lost answer";
   EXPECT_EQ(Raid(raidId)->CurrentHP, 30000 - dealt);
 

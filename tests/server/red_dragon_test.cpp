@@ -58,6 +58,7 @@ TEST_F(RedDragonTest, TheDragonKeepsItsWoundsAndPaysItsShareOfGoldOnceWithinTheW
   const int gold = std::min<int>(static_cast<int>(dealt * 1000 / 2000), 600);
   EXPECT_EQ(first.result["Damage"].As<int64_t>(), std::min<int64_t>(dealt, 2000));
   EXPECT_EQ(BootedUser()->Gold, 1000 + gold);
+  EXPECT_EQ(first.result["Rewards"].AsList().Count(), gold > 0 ? 1 : 0);
   EXPECT_EQ(ToJson(End(params).result["Rewards"]), ToJson(first.result["Rewards"])) << "the lost answer, repeated";
   EXPECT_EQ(BootedUser()->Gold, 1000 + gold);
   const Ref<UserInfo> user = BootedUser();
@@ -82,8 +83,10 @@ TEST_F(RedDragonTest, ForgedBlowsAndChangedLogsAreRefusedAndTheWeeksGoldStopsAtI
   EXPECT_EQ(BootedUser()->RedDragonHP, -1);
 
   RunAsFunction([](CloudCall& call) { call.user()->TakenRedDragonWeekGold = 600; });
-  ASSERT_EQ(End(EndParams()).status, 200);
+  const Answer unpaid = End(EndParams());
+  ASSERT_EQ(unpaid.status, 200);
   EXPECT_EQ(BootedUser()->Gold, 1000) << "the week's gold is taken";
+  EXPECT_FALSE(unpaid.result.Contains("Rewards")) << "no list of nothing";
   EXPECT_LT(BootedUser()->RedDragonHP, 2000) << "but the wounds count";
   now = now.AddDays(7);
   ASSERT_EQ(Start().status, 200);

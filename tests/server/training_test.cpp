@@ -84,7 +84,7 @@ TEST_F(TrainingTest, TheFirstClearPaysOnceThoughItsAnswersAreLost) {
   const Answer replayed = End(EndParams(true, kEasy));
   ASSERT_EQ(replayed.status, 200) << replayed.error;
   EXPECT_FALSE(replayed.result["FirstClear"].As<bool>());
-  EXPECT_TRUE(replayed.result["Rewards"].AsList().Empty());
+  EXPECT_FALSE(replayed.result.Contains("Rewards")) << "nothing to show";
   EXPECT_EQ(Paid(), paid);
   EXPECT_EQ(BootedUser()->LastBattleSeed, "");
 }
@@ -110,7 +110,7 @@ TEST_F(TrainingTest, ForgedWinsChangedLogsAndLossesPayNothing) {
   Play("ActBattleEnd");
   const Answer lost = End(EndParams(false, kDeadly));
   ASSERT_EQ(lost.status, 200) << lost.error;
-  EXPECT_TRUE(lost.result["Rewards"].AsList().Empty());
+  EXPECT_FALSE(lost.result.Contains("Rewards"));
   EXPECT_EQ(BootedUser()->GetModClearRecord("TrainingDungeon", kDeadly), -1);
   EXPECT_EQ(BootedUser()->LastBattleSeed, "");
 }

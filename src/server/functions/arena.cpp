@@ -107,7 +107,7 @@ void PayRun(CloudCall& call, const FinishedBattle& battle) {
     (stageReward ? earned : dropped).AddRange(GrantEach(call, *item->Reward, stageReward ? "ArenaReward" : ""));
   }
   call.reply.Set("Win", battle.won);
-  call.reply.Set("Rewards", earned);
+  if (!earned.Empty()) call.reply.Set("Rewards", earned);
   call.reply.Set("DroppedRewards", dropped);
 }
 
@@ -213,7 +213,7 @@ CLOUD_FUNCTION(ArenaEnd) {
       call.reply.Set("ClearMsg", "ARENA_GRADE_OPENED");
     }
     if (grade->LegendArenaTicketGainable && user->LegendArenaTicket < MasterTable::Const()->MaxLegendArenaTicket) {
-      List<Value> rewards = call.reply["Rewards"].AsList();
+      List<Value> rewards = call.reply.GetOr("Rewards", List<Value>()).AsList();
       rewards.Add(Grant(call, GeneralReward("LegendArenaTicket", 1)));
       call.reply.Set("Rewards", rewards);
     }

@@ -91,7 +91,7 @@ CLOUD_FUNCTION(MineEnd) {
   }
   const int before = MineRules::Record(*user, mineID);
   SetRecord(*user, mineID, taken.Count());
-  call.reply.Set("Rewards", PayTaken(call, taken));
+  if (const List<Value> paid = PayTaken(call, taken); !paid.Empty()) call.reply.Set("Rewards", paid);
   call.reply.Set("TakenCount", taken.Count());
   call.reply.Set("BestRecord", before);
   call.reply.Set("MineRecord", user->MineRecord);

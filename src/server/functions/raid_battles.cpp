@@ -262,7 +262,7 @@ CLOUD_FUNCTION(RaidEnd) {
 
   call.reply.Set("RaidObjectID", raidId);
   call.reply.Set("TotalDamage", damage);
-  call.reply.Set("Rewards", List<Value>());
+  // The end pays nothing: the raid's prizes are claimed from its page. So its answer carries no list of rewards.
   if (!raid->IsRunning(call.now)) {
     AddCurrency(*user, "Stamina", paid);
     call.reply.Set("UsedStamina", 0);

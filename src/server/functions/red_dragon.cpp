@@ -80,5 +80,5 @@ CLOUD_FUNCTION(RedDragonEnd) {
   }
   call.reply.Set("Damage", damage);
   call.reply.Set("RedDragonKilled", killed);
-  call.reply.Set("Rewards", rewards);
+  if (!rewards.Empty()) call.reply.Set("Rewards", rewards);  // a battle that earned nothing has no list to show
 }

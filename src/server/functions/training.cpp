@@ -59,5 +59,5 @@ CLOUD_FUNCTION(TrainingDungeonEnd) {
               "FirstClearReward");
   }
   call.reply.Set("FirstClear", firstClear);
-  call.reply.Set("Rewards", rewards);
+  if (!rewards.Empty()) call.reply.Set("Rewards", rewards);
 }
