@@ -1,7 +1,9 @@
 #include "app/road/mode_road.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_snapshot.h"
+#include "battle/view/results/reward_list_tab_popup.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/monster_viewer_base.h"
 #include "data/player/mode_records.h"
 #include "data/player/user_event_rank_info.h"
 #include "data/player/user_info.h"
@@ -9,8 +11,12 @@
 #include "features/modes/invasion/invasion_menu.h"
 #include "features/modes/invasion/invasion_normal.h"
 #include "features/modes/rank/user_event_rank_menu.h"
+#include "platform/render/draw_queue.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/sprite.h"
+#include "ui/framework/characters/sprite_animation.h"
+#include "ui/widgets/results/rank_reward_list_item.h"
 
 namespace {
 
@@ -141,6 +147,76 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   EXPECT_TRUE(InvasionMenu::InvasionRankInfos()->TopInfos.Any(
       [&](const Ref<UserEventRankRecord>& row) { return row->OwnerID == Player()->objectId; }));
   ExpectNoNotYet("the invasion");
+  for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
+}
+
+// Sunday evening, after the ranks of the week's invasion were counted: its battles are over, the invasion itself ends
+// on Monday evening. A player's first visit then opens the rules' guide and, over it, the boss's page.
+class InvasionOverRoad : public ModeRoad {
+ protected:
+  InvasionOverRoad() {
+    serverClock = "2027-01-10T21:48:00Z";
+    StartServer();
+  }
+
+  // Where in the drawing order that drawable stands now; -1 when it is not drawn.
+  static int DrawnAt(const Drawable* drawable) {
+    DrawQueue queue;
+    queue.Collect();
+    const auto items = queue.Items();
+    const auto at = std::ranges::find_if(items, [&](const auto& item) { return item.drawable == drawable; });
+    return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+  }
+};
+
+TEST_F(InvasionOverRoad, TheBossPageOverTheGuideShowsTheBossAndItsPrizesWhichATapBesideThemPutsAway) {
+  FirstStart();
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Invasion");
+  driver->WaitUntil(IsUp<InvasionBossBattleReady>, "the boss, at once");
+  driver->Wait(1);
+  Shot("invasion-over-boss");
+  const Handle<InvasionBossBattleReady> page = Scenes::Find<InvasionBossBattleReady>();
+  EXPECT_TRUE(page->endBtn->IsActiveInScene());
+  EXPECT_FALSE(page->enterBtn->IsActiveInScene());
+  EXPECT_TRUE(page->timer->GetText().starts_with("Invasion ends in 22:1")) << page->timer->GetText();
+  // The boss is drawn whole, each part in front of the page's picture, and not only the ring around it.
+  const int ground = DrawnAt(page->dungeonBG.Get());
+  ASSERT_GE(ground, 0);
+  const Handle<SpriteAnimation> boss = page->bossViewer->animViewer;
+  ASSERT_TRUE(boss);
+  for (const Handle<SpriteRenderer>& part : boss->parts) {
+    if (part->IsActiveInScene() && part->sprite) EXPECT_GT(DrawnAt(part.Get()), ground) << part->GetNode()->Path();
+  }
+
+  // Both tables list their prizes, drawn over the table's own backdrop.
+  Tap("rewards");
+  driver->WaitUntil([] { return bool(Scenes::Find<RewardListTabPopup>()); }, "the prizes");
+  driver->Wait(1);
+  Shot("invasion-over-prizes");
+  const Handle<RewardListTabPopup> prizes = Scenes::Find<RewardListTabPopup>();
+  const int backdrop = DrawnAt(prizes->innerBG.Get());
+  ASSERT_GE(backdrop, 0);
+  const auto expectRowsDrawn = [&](const Handle<RewardListPage>& table) {
+    const List<Handle<RankRewardListItem>> rows = table->GetAllInChildren<RankRewardListItem>();
+    ASSERT_FALSE(rows.Empty()) << table->condition->GetText();
+    EXPECT_GT(DrawnAt(rows[0]->rankDesc.Get()), backdrop) << rows[0]->rankDesc->GetText();
+  };
+  ASSERT_EQ(prizes->createdPages.Count(), 2);
+  expectRowsDrawn(prizes->createdPages[1]);  // the ranks first
+  Tap("\"Score\"");
+  driver->Wait(0.5f);
+  expectRowsDrawn(prizes->createdPages[0]);
+  const Vec2 beside{game->GetFrontEnd().Size().x * 0.5f, game->GetFrontEnd().Size().y * 0.04f};
+  game->GetFrontEnd().InjectPointer(beside, true);
+  driver->Wait(0.05f);
+  game->GetFrontEnd().InjectPointer(beside, false);
+  driver->WaitUntil([] { return !Scenes::Find<RewardListTabPopup>(); }, "the prizes put away");
+  EXPECT_TRUE(IsUp<InvasionBossBattleReady>());
+  ExpectNoNotYet("the invasion's end");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
 
