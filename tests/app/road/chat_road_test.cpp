@@ -156,12 +156,20 @@ TEST_F(ChatRoad, ALineIsSaidAForbiddenWordRefusedAHousePlayerReportedOnceAndBann
 
   // Lines in a quick row: the one that lifts the speaker over the room's limit is the last before the silence, which
   // the room imposes and the game shows. Four do it on a quick machine; a slow one drains the points between them.
-  for (int line = 1; line <= 10 && Chat()->chatInput->IsInteractable() && !driver->IsVisible("chatSilence"); ++line)
-    Say(Format("Line {0}", line));
+  // The silence can come in any frame, also while the player reaches for the field: the player stops once the field
+  // takes no touch, as the look before each press shows.
+  for (int line = 1; line <= 10; ++line) {
+    driver->WaitFor("chatInput");
+    if (!driver->IsFree("chatInput") || driver->IsVisible("chatSilence")) break;
+    driver->TapWhenFree("chatInput");
+    driver->Type(Format("Line {0}", line));
+    Tap("chatSend");
+  }
   // The silence reaches the game once the store has kept it, in the wall's time.
   driver->WaitForOutside("chatSilence", 30);
   EXPECT_GT(Player()->ChatSilence, Util::GetServerTime()) << "the room's silence, kept in the store";
-  EXPECT_FALSE(Chat()->chatInput->IsInteractable());
+  EXPECT_EQ(Chat()->chatInput->Face()->touchable, false) << "the field takes no touch";
+  EXPECT_TRUE(Chat()->chatInput->IsInteractable()) << "and keeps its look";
   Shot("chat-silenced");
 
   // The channel's choice: the player's own is marked and cannot be taken; a tap on another enters it.

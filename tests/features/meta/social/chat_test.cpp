@@ -139,6 +139,27 @@ TEST_F(ChatRows, TheChannelIsNamedAgainInANewLanguage) {
 
 }  // namespace
 
+// While the menu over a line is open the field takes no touch, and keeps its look; closing the menu gives it back.
+TEST_F(ChatRows, TheMenuOverALineTakesTheFieldsTouchButNotItsLook) {
+  const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
+  menu->Init(user, hub);
+  menu->Toggle();
+  Settle();
+  const Handle<ChannelChat> chat = menu->channelChat;
+  chat->chatList->Apply(List<Ref<ChatInfo>>{Line("a", 1)});
+  const Handle<UIListItemChatMsg> row = chat->chatList->GetAllItems<UIListItemChatMsg>()[0];
+  const Handle<Widget> field = chat->chatInput->Face();
+  chat->OnChatItemClick(row);
+  Settle();
+  ASSERT_TRUE(chat->context->GetNode()->IsActive());
+  EXPECT_EQ(field->touchable, false);
+  EXPECT_FALSE(field->gray) << "not drawn as a switched-off control";
+  chat->OnChatItemClick(row);
+  Settle();
+  EXPECT_FALSE(chat->context->GetNode()->IsActive());
+  EXPECT_NE(field->touchable, false);
+}
+
 // Rows are used again for other lines: the rules' help mark stays with the rules' line and never shows on a player's.
 TEST_F(ChatRows, TheRulesHelpMarkDoesNotStayOnAPlayersLine) {
   const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");

@@ -209,7 +209,8 @@ void ChannelChat::OnSummitChat() {
   RestartRoutine(pace->Drain(), "DecFastChatPoint");
 }
 
-void ChannelChat::SetInputOpen(bool open) { chatInput->SetInteractable(open); }
+// Only the field's touch goes: it keeps its look, and a line already being typed can still be written.
+void ChannelChat::SetInputOpen(bool open) { chatInput->Face()->touchable = open ? std::optional<bool>() : false; }
 
 Routine ChannelChat::UpdateTimeChatSilence() {
   while (!user) co_await NextFrame();
