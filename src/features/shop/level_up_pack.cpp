@@ -209,7 +209,6 @@ Routine ShopPage_LevelUp::FirstScroll() {
   const int k = createdItems.FindIndex([](const Handle<LevelUpPackItem>& row) {
     return row->IsActive() && !row->takenBtn->IsActive() && row->takeBtn->IsActive();
   });
-  co_await NextFrame();
   if (!createdItems.Empty()) MoveToTarget(scrollView, createdItems[std::max(k - 1, 0)]);
 }
 
