@@ -3,6 +3,7 @@
 #include "app/startup/my_version.h"
 #include "core/record_copy.h"
 #include "core/services/scene_settings.h"
+#include "core/services/textures.h"
 #include "data/master/illustration_info.h"
 #include "platform/device/preferences.h"
 #include "platform/render/particle_system.h"
@@ -26,9 +27,9 @@ Ref<TitleSceneInfo> StoredLayout() {
   }
 }
 
-void ShowInSlot(const Handle<Node>& slot, const std::string& imgName, int width, int height) {
-  const Ref<Texture> texture = Texture::Load("CharImg/" + imgName);
-  if (!texture) return;
+void ShowInSlot(const Handle<Node>& slot, const Ref<Texture>& texture, const std::string& imgName, int width,
+                int height) {
+  if (!slot || !texture) return;
   for (const Handle<Picture>& picture : slot->GetAllInChildren<Picture>()) {
     picture->SetTexture(texture);
     if (width > 0) picture->SetWidth(width);
@@ -82,10 +83,14 @@ void TitleScene::ShowCardSet(const List<Ref<TitleCardInfo>>& cards) {
   for (int i = 0; i < std::min(cardImages.Count(), cards.Count()); ++i) {
     const Ref<TitleCardInfo> card = cards[i];
     if (!card || card->Img.empty()) continue;
+    const Handle<Node> slot = cardImages[i];
     if (card->Img != "RepCard") {
-      ShowInSlot(cardImages[i], card->Img, card->Width, card->Height);
+      ShowInSlot(slot, Texture::Load("CharImg/" + card->Img), card->Img, card->Width, card->Height);
     } else if (const std::string own = Preferences::GetString("TitleRepCard"); !own.empty()) {
-      ShowInSlot(cardImages[i], own, 0, 0);
+      // The player's own card comes when its picture has loaded; one that fails leaves the slot's art.
+      StartRoutine(ClientUtil::LoadTexture(
+          "CharImg/" + own, [slot, own](const Ref<Texture>& texture) { ShowInSlot(slot, texture, own, 0, 0); },
+          FilterMode::Point));
     }
   }
 }
@@ -99,7 +104,7 @@ void TitleScene::ShowIllustration(const Ref<IllustrationInfo>& info) {
 
 void TitleScene::Off() {
   for (int i = 0; i < fakeCards.Count(); ++i) {
-    Tween::Move(fakeCards[i], movePos, moveTime).Eased(Ease::OutBack).Delay(i * delayGap);
+    Tween::Move(fakeCards[i], movePos, moveTime).Eased(Ease::Spring).Delay(i * delayGap);
     Tween::Rotate(fakeCards[i], rot, rotTime).Delay(i * rotDelayGap);
   }
   loadingEff->SetActive(false);

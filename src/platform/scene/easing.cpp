@@ -42,6 +42,8 @@ float ApplyEase(Ease ease, float t) {
   if (t <= 0) return 0;
   if (ease == Ease::Shake) return t >= 1 ? 0 : std::sin(2 * kPi * t);
   if (t >= 1) return 1;
+  // Damped so that the last swing has died away by the end, where the cosine is 0.
+  if (ease == Ease::Spring) return 1 - std::exp(-6 * t) * std::cos(3.5f * kPi * t);
   const size_t index = static_cast<size_t>(ease) - 1;
   if (index >= std::size(kFamilies) * 3) return t;
   const auto in = kFamilies[index / 3].in;
@@ -56,6 +58,7 @@ std::optional<Ease> EaseByName(std::string_view name) {
   if (name.starts_with("ease")) name.remove_prefix(4);
   if (SameLetters(name, "Linear")) return Ease::Linear;
   if (SameLetters(name, "Shake")) return Ease::Shake;
+  if (SameLetters(name, "Spring")) return Ease::Spring;
   int value = 0;
   for (const Family& family : kFamilies) {
     for (std::string_view form : kForms) {

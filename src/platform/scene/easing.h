@@ -34,7 +34,8 @@ enum class Ease {
   InBounce,
   OutBounce,
   InOutBounce,
-  Shake,  // swings to 1, to -1 and back to 0, so the target ends where it began
+  Shake,   // swings to 1, to -1 and back to 0, so the target ends where it began
+  Spring,  // runs past the end, swings back and rings down onto it
 };
 
 // Maps progress in 0..1 to the share of the way covered.

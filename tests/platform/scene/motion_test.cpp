@@ -27,6 +27,9 @@ TEST(EasingTest, EveryEaseHasItsNameAndShape) {
   EXPECT_FLOAT_EQ(ApplyEase(Ease::OutQuad, 0.5f), 0.75f);
   EXPECT_FLOAT_EQ(ApplyEase(Ease::InOutCubic, 0.25f), 0.0625f);
   EXPECT_GT(ApplyEase(Ease::OutBack, 0.7f), 1);
+  // A spring overshoots, swings back short of the end and settles on it.
+  EXPECT_GT(ApplyEase(Ease::Spring, 0.29f), 1.1f);
+  EXPECT_LT(ApplyEase(Ease::Spring, 0.57f), 0.98f);
   EXPECT_FALSE(EaseByName("In"));
   const Curve curve = Curve::Parse("1: 10; 2: 20 InQuad; 2: 0");
   EXPECT_EQ((std::array{curve.Evaluate(0), curve.Evaluate(1.5f), curve.Evaluate(2)}), (std::array{10.0f, 12.5f, 0.0f}));
