@@ -28,7 +28,7 @@ constexpr float kGoalInterval = 0.5f;
 const bool kResultScreen = [] {
   BattleResults::SetUp("TrainingDungeonResult", [](GameView& view, Handle<ScenePopupController> screen, bool win) {
     if (const Handle<TrainingDungeonResult> result = screen.As<TrainingDungeonResult>()) {
-      result->Init(win, view.master, view.user);
+      result->Init(win, Handle<GameView>(&view), view.user);
     }
   });
   return true;
@@ -45,8 +45,8 @@ Ref<MasterTrainingDungeon> TrainingDungeonResult::Dungeon() const {
   return MasterTable::Instance().MasterTrainingDungeon[master->battleOrigin->GetIntModID()];
 }
 
-void TrainingDungeonResult::Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player) {
-  master = engine;
+void TrainingDungeonResult::Init(bool win, const Handle<GameView>& view, const Ref<UserInfo>& player) {
+  master = view->master;
   user = player;
   const Ref<MasterTrainingDungeon> dungeon = Dungeon();
   preCleared = user->GetModStarRecord(kMode, dungeon->ID) > 0;

@@ -5,6 +5,7 @@
 class Label;
 class LayoutContainer;
 class TrainingDungeonGoal;
+class GameView;
 class WinLose;
 struct GameMaster;
 struct MasterTrainingDungeon;
@@ -30,7 +31,8 @@ class TrainingDungeonResult : public FastForwardScreen {
   bool firstClear = false;
   float showBtnTime = 0;  // seconds of the frame clock
 
-  void Init(bool win, const Ref<GameMaster>& engine, const Ref<UserInfo>& player);
+  // By the battle screen as the lesson ends; the screen's engine is the battle's.
+  void Init(bool win, const Handle<GameView>& view, const Ref<UserInfo>& player);
 
   bool CanClose() override { return false; }
 
