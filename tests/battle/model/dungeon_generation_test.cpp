@@ -232,4 +232,22 @@ TEST_F(DungeonGenerationTest, AnEventDungeonPlacesQuestMonstersAndSharesOutPiece
   EXPECT_EQ(Draws(), 4 + 1 + 2);
 }
 
+// The bag lists what fell by kind, a kind with a sub-kind by both: an event dungeon's drops carry none but the event's
+// own tokens, so a rune reads "Rune" and a token the token of this dungeon's event (with a sub-kind of 0 they would
+// read "Rune0", which has no text, and the token of event 0).
+TEST_F(DungeonGenerationTest, AnEventDungeonsDropsAreNamedByTheirKindAndItsEventsToken) {
+  AddRow(Tables().MasterDungeonEventStage, "'Monsters': [0], 'MonsterLookDirection': [true]");
+  AddRow(Tables().MasterDungeonEventDungeon, R"('EventID': 2, 'Stages': [0], 'DropInfos': [
+      {'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'DungeonEventToken', 'RewardValue': 3},
+      {'MonsterIDs': [0], 'EventType': 'Die', 'RewardType': 'Rune', 'RewardValue': 12, 'Extra': 1}])");
+  GenerateMode("DungeonEventDungeon");
+
+  for (const auto& drop : Monsters()[0]->DropInfos) {
+    state->takenItems.Add(
+        New<DroppedItem>(state, New<GeneralReward>(drop->RewardType, drop->RewardValue, drop->Extra), false));
+  }
+  EXPECT_EQ(state->GetTakenItemDictionary(false).Keys(), (Texts{"DungeonEventToken2", "Rune"}));
+  EXPECT_EQ(Monsters()[0]->DropInfos.Select(&MonsterDropInfo::MineHardCode), (List{0, 1}));
+}
+
 }  // namespace
