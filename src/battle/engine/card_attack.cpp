@@ -11,7 +11,8 @@ bool HasKillerSense(const CardInfoInBattle& card) {
   return card.GetSkillsRecursive().Any([](const auto& row) { return row->CardMagic == "KillerSense"; });
 }
 
-// Tries the hit on each monster that could be targeted and picks the kill with the least overkill.
+// Tries the hit on each monster that could be targeted and picks the kill with the least overkill. A trial counts as a
+// kill whenever its hit fells a monster, the aimed one or one that the splash reaches.
 Ref<MonsterInfo> SeekKill(GameMaster& engine, int cardID) {
   Ref<MonsterInfo> best;
   int64_t bestHP = 0;
@@ -19,9 +20,9 @@ Ref<MonsterInfo> SeekKill(GameMaster& engine, int cardID) {
     if (engine.CurrentStage()->GetTargetMonster(candidate->ID) != candidate) continue;
     const GameMaster::Trial trial(engine);
     const auto victim = engine.battleStatus->DungeonInfo->GetMonsterInfo(candidate->ID);
-    bool killed = false;  // also true for a splash kill, which makes no candidate of the monster aimed at
+    bool killed = false;
     engine.SingleAttack(victim, cardID, killed, true);
-    if (victim->treated && (!best || victim->CurrentHP > bestHP)) {
+    if (killed && (!best || victim->CurrentHP > bestHP)) {
       best = candidate;
       bestHP = victim->CurrentHP;
     }

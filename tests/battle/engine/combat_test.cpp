@@ -93,15 +93,16 @@ TEST_F(CombatTest, KillerSenseTakesTheKillWithTheLeastOverkill) {
   EXPECT_EQ(engine->curAttackedMonIDs, (List<int>{20, 21, 22}));
 }
 
-// Aimed at m0, the splash would kill m1; that makes no kill of m0, so the only true kill, m2, is taken.
-TEST_F(CombatTest, KillerSenseCountsOnlyTheMonsterItAims) {
+// Aimed at m0, the splash kills m1: that trial is a kill too, and m0 is left with the most hit points of the three
+// trials, so the real hit goes to m0 and m2 is spared.
+TEST_F(CombatTest, KillerSenseCountsASplashKillAsAKill) {
   const auto sense = AddSkillRow("Never");
   sense->CardMagic = "KillerSense";
   engine->GetBCB(1)->GiveSKill(sense->ID, 1);
   Attach(1, "Splash", 0.5);
   Arrange("m0.CurrentHP=500 m1.CurrentHP=40 m2.CurrentHP=95");
   engine->CardAttack(1, true, false);
-  Expect("m0.CurrentHP=500 m1.treated=True m2.treated=True");
+  Expect("m0.CurrentHP=400 m1.treated=True m2.CurrentHP=95");
 }
 
 TEST_F(CombatTest, ASkillHitsItsListRoundByRound) {
