@@ -311,3 +311,27 @@ TEST_F(StrikeTest, TheNumbersOfOneBlowStandApart) {
   }
   EXPECT_TRUE(PlayOut());
 }
+
+// The number over a struck monster starts at the blow before the elements' relation and ends, while it still shows, on
+// what the monster's bar lost: both ways, a blow cut down by the relation and one raised by it.
+TEST_F(StrikeTest, ABlowsNumberEndsOnWhatTheMonsterLost) {
+  const Handle<CardViewer> card = FieldCard(0);
+  const Handle<MonsterViewer> monster = FirstMonster();
+  for (const auto [attack, damage] : {std::pair<int64_t, int64_t>{129, 64}, {216, 378}}) {
+    const int64_t hp = monster->currentHP;
+    view->StartRoutine(view->HandleMessage(Blow(card, monster->Monster()->ID, damage)->Set("Attack", attack)));
+    Handle<NumEffect> number;
+    for (int step = 0; step < 200 && !number; ++step) {
+      engine->StepFor(FrameClock::kFixedStep);
+      for (const Handle<NumEffect>& shown : view->overlayLayer->GetAllInChildren<NumEffect>()) number = shown;
+    }
+    ASSERT_TRUE(number) << attack;
+    EXPECT_EQ(number->label->GetText(), std::to_string(attack));
+    engine->StepFor(1.5f);
+    ASSERT_TRUE(number) << "still showing";
+    EXPECT_EQ(number->label->GetText(), std::to_string(damage));
+    EXPECT_EQ(hp - monster->currentHP, damage);
+    EXPECT_TRUE(PlayOut());
+    engine->StepFor(2);
+  }
+}
