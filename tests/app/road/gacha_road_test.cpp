@@ -213,6 +213,7 @@ void GachaRoad::ReadsTheOddsAndGoesBackToTheMenu() {
   driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
   driver->Wait(1);
   Shot("odds");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<GachaChancePopup>()->GetNode(), "the odds");
   EXPECT_GT(Scenes::Find<GachaChancePopup>()->chanceUIList->GetAllItems<UIListItemBase>().Count(), 40);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");

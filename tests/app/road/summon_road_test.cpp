@@ -83,6 +83,7 @@ TEST_F(SummonRoad, EquipmentAndRunesAreSummonedPaidAndFreeAndCappedByTheServersD
   driver->WaitUntil([] { return bool(Scenes::Find<GachaChancePopup>()); }, "the odds");
   driver->Wait(1);
   Shot("equipment-odds");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<GachaChancePopup>()->GetNode(), "the equipment odds");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<GachaChancePopup>(); }, "the odds to close");
   const int cash = Player()->Cash;
