@@ -148,4 +148,34 @@ TEST_F(BoardLookTest, TheFlippedTopCardsLieOnTheScreen) {
   Shot("look-flipped-top");
 }
 
+// A monster's attack stands whole beside its defences' marks, whatever its figure runs to, in a row of four.
+TEST_F(BoardLookTest, AMonstersAttackStandsClearOfItsDefencesMarks) {
+  const int plain = MasterTable::Instance().MasterMonster.First()->ID;
+  for (const int64_t attack : {2800, 28000, 280000}) {
+    SCOPED_TRACE(attack);
+    const List<Handle<MonsterViewer>> row = Row({plain, plain, plain, plain});
+    for (const Handle<MonsterViewer>& monster : row) {
+      monster->Monster()->attack = attack;
+      monster->Monster()->defence = 100;
+      monster->Monster()->maxDamage = 5000;
+      monster->UpdateShieldIcon();
+      monster->UpdateExtraInfo();
+      monster->ShowAction(true);
+    }
+    engine->StepFrames(2);
+    for (const Handle<MonsterViewer>& monster : row) {
+      ASSERT_TRUE(monster->actionText->IsActiveInScene() && monster->shieldIcon->IsActiveInScene());
+      const Rect text = Seen(monster->actionText);
+      for (const Handle<Node>& mark : {monster->shieldIcon->GetNode(), monster->shieldLabel->GetNode(),
+                                       monster->maxDamageIcon->GetNode(), monster->maxDamageLabel->GetNode()}) {
+        EXPECT_FALSE(text.Overlaps(Seen(mark))) << mark->Name() << " over " << monster->actionText->GetText();
+      }
+      for (const Handle<MonsterViewer>& other : row) {
+        if (other != monster) EXPECT_FALSE(text.Overlaps(Seen(other->IconGrid))) << "a neighbour's marks";
+      }
+    }
+    if (attack == 28000) Shot("look-monster-marks");
+  }
+}
+
 }  // namespace
