@@ -1,9 +1,11 @@
 #include "features/meta/quests/season_pass_popup.h"
 
+#include "core/json_binding.h"
 #include "core/server_clock.h"
 #include "data/master/master_season_pass.h"
 #include "data/player/pass_records.h"
 #include "data/player/player_fixture.h"
+#include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "platform/render/screen.h"
 #include "platform/widgets/label.h"
@@ -244,6 +246,41 @@ TEST_F(SeasonPassTrack, AClimbBegunWhileAnotherRunsTakesOverAndTheBackKeyWaitsFo
   boughtTo(4);
   ASSERT_TRUE(stepUntil([&] { return screen->CanClose(); }));
   EXPECT_EQ(screen->curStep->GetText(), "5") << "the back key is let through only once the later climb is over";
+}
+
+// Each errand page's "take all" asks the server for that page's errands, with a done errand on every page.
+TEST_F(SeasonPassTrack, EachErrandPagesTakeAllAsksForItsOwnPage) {
+  for (const int id : {0, 10, 20}) {  // a daily, a weekly and a season's errand, each done
+    const auto quest = New<SeasonPassQuestInfo>();
+    quest->MasterSeasonPassQuestID = id;
+    quest->StartedAt = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+    quest->Count = quest->GetMasterSeasonPassQuest()->Repeat;
+    user->CurSeasonPassQuests.Add(quest);
+  }
+  OpenTrack();
+  const auto screen = Top<SeasonPassPopup>();
+  ASSERT_TRUE(screen);
+  const struct {
+    void (SeasonPassPopup::*open)();
+    Handle<SeasonPassQuestPage> SeasonPassPopup::* page;
+    std::string name, type;
+  } pages[] = {
+      {&SeasonPassPopup::ChangeToDailyQuestPage, &SeasonPassPopup::dailyQuestPage, "dailyQuestPage", "Daily"},
+      {&SeasonPassPopup::ChangeToWeeklyQuestPage, &SeasonPassPopup::weeklyQuestPage, "weeklyQuestPage", "Weekly"},
+      {&SeasonPassPopup::ChangeToSeasonQuestPage, &SeasonPassPopup::seasonQuestPage, "seasonQuestPage", "Etc"}};
+  for (const auto& each : pages) {
+    ((*screen).*each.open)();
+    Settle();
+    const Handle<Button> takeAll = ((*screen).*each.page)->allTakeBtn;
+    ASSERT_TRUE(takeAll && takeAll->IsActiveInScene()) << each.type;
+    const int before = offline->calls.Count();
+    driver->Tap(each.name + "/allTakeBtn");
+    ASSERT_EQ(offline->calls.Count(), before + 1) << each.type;
+    EXPECT_EQ(offline->calls.Last().function, "ReqSeasonPassQuestReward");
+    EXPECT_EQ(ToJson(offline->calls.Last().parameters), Format(R"({{"QuestType":"{0}"}})", each.type));
+    offline->calls.Last().finish({.failed = true, .error = "Not_Finished_Quest"});
+    Settle();
+  }
 }
 
 }  // namespace
