@@ -87,3 +87,7 @@ void FrameTimes::Report(benchmark::State& state, const DeviceCounts& counts) con
   state.counters["draw_calls"] = static_cast<double>(counts.drawCalls) / static_cast<double>(frames_.Count());
   state.counters["covered_kpx"] = counts.coveredPixels / 1e3 / static_cast<double>(frames_.Count());
 }
+
+double FrameTimes::MeanProcessSeconds() const {
+  return frames_.Empty() ? 0 : frames_.Select([](const Frame& frame) { return frame.process; }).Sum() / frames_.Count();
+}

@@ -27,6 +27,7 @@ class FrameTimes {
   int Frames() const { return static_cast<int>(frames_.Count()); }
   // Of the process's time, at that share of the frames in order of their time (0.99 is the 99th percentile).
   double ProcessSeconds(double share) const;
+  double MeanProcessSeconds() const;
 
   // The columns that every screen frame's benchmark gives, per frame: `process_p99_ms`, `process_median_ms`,
   // `game_p99_ms`, `game_median_ms`, `wall_p99_ms`, `wall_median_ms`, `driver_ms`, `raster_ms`, `draw_calls` and

@@ -12,6 +12,7 @@
 #include "platform/render/frame_renderer.h"
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/screen.h"
+#include "platform/scene/rest.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   GlDevice& device = game.Device();
   state.SetLabel(device.Renderer());
   for (auto _ : state) game.Frame();
+  // The counted frames are those of a screen left alone, whose idle motions hold still or go on at their resting pace.
+  while (!ScreenRest::AtRest()) game.Frame();
 
   constexpr int kCounted = 60;
   FrameTimes times(&device);
@@ -81,6 +84,8 @@ void StillScreenFrame(benchmark::State& state, Still screen) {
   times.Stop();
   const DeviceCounts counts = device.counts;
   times.Report(state, counts);
+  // What the screen at rest costs a player who leaves it there: the share of a core at 60 frames a second.
+  state.counters["cores_at_60fps"] = times.MeanProcessSeconds() * 60;
   // A frame drawn again only where it changed must be the frame drawn whole.
   const Image redrawn = game.Renderer().Redraw();
   if (redrawn.pixels != game.Renderer().Screenshot().pixels)

@@ -2,6 +2,7 @@
 
 #include "platform/scene/attribute.h"
 #include "platform/scene/life_cycle.h"
+#include "platform/scene/rest.h"
 #include "platform/scene/scene_library.h"
 #include "platform/scene/tween.h"
 #include "platform/scene/words.h"
@@ -115,6 +116,8 @@ std::optional<Accessor> Access(Node& node, std::string_view property, Handle<Sce
   return path ? AccessField(node, *path, subject) : std::nullopt;
 }
 
+int64_t ClockStep(float step) { return static_cast<int64_t>(std::floor(FrameClock::Now() / step)); }
+
 void RequireOnly(const XmlElement& element, std::initializer_list<std::string_view> known) {
   for (const XmlAttribute& attribute : element.attributes) {
     if (std::ranges::find(known, attribute.name) != known.end()) continue;
@@ -162,9 +165,10 @@ Ref<Clip> Clip::Read(const XmlElement& element) {
   const XmlElement* reading = &element;
   try {
     if (element.tag != "Clip" || !element.Find("name")) throw FormatError("expected <Clip name=...>");
-    RequireOnly(element, {"name", "length", "wrap"});
+    RequireOnly(element, {"name", "length", "wrap", "restStep"});
     clip->name = element.ValueOf("name");
     if (element.Find("length")) clip->length = ReadNumber(element.ValueOf("length"));
+    if (element.Find("restStep")) clip->restStep = ReadNumber(element.ValueOf("restStep"));
     if (element.Find("wrap")) clip->wrap = ParseEnum<ClipWrap>(element.ValueOf("wrap"), true);
     for (const XmlElement& child : element.children) ReadClipEntry(*(reading = &child), *clip);
   } catch (const FormatError& error) {
@@ -256,6 +260,7 @@ void ClipPlayer::Stop() {
 void ClipPlayer::SetTime(float seconds) {
   time_ = seconds > 0 ? seconds : 0;
   at_start_ = true;
+  shown_step_ = -1;
   ++run_;
 }
 
@@ -282,6 +287,7 @@ void ClipPlayer::Sample() {
   if (current_ < 0) return;
   const Clip& clip = *entries_[current_].clip;
   const float time = clip.wrap == ClipWrap::PingPong && time_ > clip.length ? 2 * clip.length - time_ : time_;
+  shown_step_ = clip.restStep > 0 ? ClockStep(clip.restStep) : -1;
   const uint32_t run = run_;
   for (size_t i = 0; i < channels_.size(); ++i) {
     const Channel& channel = channels_[i];
@@ -320,7 +326,9 @@ void ClipPlayer::Advance(float seconds) {
     time_ = reaches_end ? round : wanted;
     const bool include_from = std::exchange(at_start_, false);
     const uint32_t run = run_;
-    Sample();
+    const float step = entry.clip->restStep;
+    const bool held = step > 0 && !reaches_end && shown_step_ == ClockStep(step) && ScreenRest::AtRest();
+    if (!held) Sample();
     if (run != run_ || IsDestroyed() || !FireEvents(from, time_, include_from) || !reaches_end) return;
 
     seconds = entry.speed > 0 ? std::clamp((wanted - round) / entry.speed, 0.0f, seconds) : 0;

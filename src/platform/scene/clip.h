@@ -28,6 +28,11 @@ struct Clip : Object {
   std::string name;
   float length = 0;
   ClipWrap wrap = ClipWrap::Once;
+  // Above 0, while the screen is at rest (ScreenRest) the pose is shown anew only in the frames where the game's clock
+  // passes a whole step of this many seconds, the same frames for every such clip: the figures' slow breath then
+  // changes the picture a few times a second, each time by less than a pixel, instead of every frame by a sliver of
+  // one. Time, the queue and events go on as ever.
+  float restStep = 0;
 
   void AddTrack(Track track);  // both extend the length to fit
   void AddEvent(Event event);
@@ -97,8 +102,9 @@ class ClipPlayer : public Component {
   int current_ = -1;
   float time_ = 0;
   bool playing_ = false;
-  bool at_start_ = false;  // events at the present time are still to fire
-  uint32_t run_ = 0;       // counts changes of what plays
+  bool at_start_ = false;    // events at the present time are still to fire
+  int64_t shown_step_ = -1;  // the step of the clock whose pose was shown last, -1 for none since the time was set
+  uint32_t run_ = 0;         // counts changes of what plays
 };
 
 // Chooses the clip of its node's ClipPlayer from boolean parameters. In a scene file:

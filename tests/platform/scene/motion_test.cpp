@@ -201,6 +201,8 @@ class ClipTest : public SceneTest {
       <Clip name="stand" wrap="Loop"><Track node="arm" property="y" relative="true" keys="0: 0; 1: 10"/>
         <Track node="absent" property="x" keys="0: 1"/><Event time="0.5" call="OnOk"/></Clip>
       <Clip name="attack"><Track property="ScreenProbe.progress" keys="0: 0; 1: 1"/><Event time="0.5" call="OnHit" with="2"/></Clip>
+      <Clip name="breathe" wrap="Loop" restStep="0.1"><Track node="arm" property="y" relative="true" keys="0: 0; 1: 60"/>
+        <Event time="0.5" call="OnOk"/></Clip>
     </Clips>)");
     Load(
         R"(<ScreenProbe name="hero" component="ClipPlayer" clips="hero"><Node><Node name="arm" pos="0 100"/></Node></ScreenProbe>)");
@@ -233,6 +235,53 @@ TEST_F(ClipTest, DrivesFieldsCallsMethodsAndQueues) {
   EXPECT_EQ(ArmY(), 108);
   player->Play("attack");
   EXPECT_EQ(ArmY(), 100);
+}
+
+// A slow loop left playing while the screen rests shows its pose only in the frames where the clock passes a step,
+// the same frames for every such loop whatever its phase, each time at the pose of that frame, while its time and
+// events go on frame by frame; awake, and from the first frame after a touch, it shows every frame's pose.
+TEST_F(ClipTest, LoopsWithARestStepShowTheirPosesOnlyAtTheClocksStepsWhileTheScreenRests) {
+  Load(R"(<ScreenProbe name="other" component="ClipPlayer" clips="hero"><Node name="arm" pos="0 100"/></ScreenProbe>)");
+  const Handle<ClipPlayer> other = At("other")->Get<ClipPlayer>();
+  const auto otherY = [] { return std::round(At("other/arm")->LocalPosition().y); };
+  const auto pose = [](const ClipPlayer& of) { return 100 + std::round(60 * of.Time()); };
+  Input::InjectPointer({10, 10}, false);
+  player->Play("breathe");
+  engine.StepFor(0.25f);
+  other->Play("breathe");
+  // The frames in which either pose changed, and those in which only one did.
+  const auto play = [&](int frames) {
+    std::pair<int, int> changes;
+    for (int frame = 0; frame < frames; ++frame) {
+      const float time = player->Time();
+      const float y = ArmY();
+      const float other_y = otherY();
+      engine.Step();
+      EXPECT_NE(player->Time(), time);
+      const bool moved = ArmY() != y, other_moved = otherY() != other_y;
+      changes.first += moved || other_moved;
+      changes.second += moved != other_moved;
+      if (moved) EXPECT_EQ(ArmY(), pose(*player));
+      if (other_moved) EXPECT_EQ(otherY(), pose(*other));
+    }
+    return changes;
+  };
+  EXPECT_EQ(play(30), std::pair(30, 0));
+  engine.StepFor(static_cast<float>(ScreenRest::kSeconds));
+  ASSERT_TRUE(ScreenRest::AtRest());
+  const int calls = hero->calls.Count();
+  const auto [shown, apart] = play(120);
+  EXPECT_GE(shown, 19);
+  EXPECT_LE(shown, 22);
+  EXPECT_LE(apart, 2);  // a round's end is shown as it is reached
+  EXPECT_EQ(hero->calls.Count(), calls + 2);
+
+  Input::InjectPointer({20, 10}, false);
+  engine.Step();
+  EXPECT_FALSE(ScreenRest::AtRest());
+  EXPECT_EQ(ArmY(), pose(*player));
+  EXPECT_EQ(otherY(), pose(*other));
+  EXPECT_EQ(play(30), std::pair(30, 0));
 }
 
 TEST_F(ClipTest, AControllerFollowsItsRules) {
