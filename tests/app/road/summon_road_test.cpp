@@ -20,6 +20,7 @@
 #include "features/shop/premium_benefit.h"
 #include "features/shop/shop_menu.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
@@ -263,6 +264,19 @@ TEST_F(SummonRoad, TheServersEventSummonPaysTheReachedDayOfAClearedChapterAndIts
   PlayReveal("the second pull");
   for (const auto& row : Reveal()->Rows()) drawn.Add(row->data->ci->MasterCardID);
   EXPECT_FALSE(Reveal()->gachaAgainBtn->IsActive()) << "no pull is left";
+  // A tap on the dimmer beside the heroes closes nothing: the reveal ends by its own close button.
+  const Handle<Node> dimmer = Reveal()->blockerWidget->GetNode();
+  const Vec2 window = Screen::Size();
+  std::optional<Vec2> beside;
+  for (float y = 0.1f; y < 0.95f && !beside; y += 0.05f) {
+    for (const float x : {8.0f, window.x - 8}) {
+      if (!beside && game->GetFrontEnd().HitTest({x, window.y * y}) == dimmer) beside = Vec2{x, window.y * y};
+    }
+  }
+  ASSERT_TRUE(beside) << "the dimmer shows beside the heroes";
+  TapAt(*beside);
+  driver->Wait(0.5f);
+  EXPECT_TRUE(Reveal() && Reveal()->IsFinished()) << "the reveal stays until its close button";
   Tap("GachaGetView/close");
   driver->WaitUntil([] { return !Reveal() && Event() && Event()->IsActiveInScene(); }, "the event summon again");
   driver->Wait(0.5f);
