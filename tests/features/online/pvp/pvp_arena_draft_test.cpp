@@ -240,9 +240,9 @@ TEST_F(ArenaDraft, ThePageWaitsForTheRunAndASavedMasteryEndsTheEditorsPreview) {
 
 }  // namespace
 
-// Back on the page with the draft unfinished, its totals are those of the heroes drafted so far, as the draft showed
-// them, not zeros beside a deck of heroes.
-TEST_F(ArenaDraft, AnUnfinishedDraftsPageTotalsTheHeroesDraftedAsTheDraftShowsThem) {
+// Back on the page with the draft unfinished, the page's totals stand at nothing, its heroes hidden, however much the
+// draft has totalled so far: they wait for the whole deck.
+TEST_F(ArenaDraft, AnUnfinishedDraftsPageHoldsItsTotalsAtNothing) {
   const Handle<PvPArenaDeckMaker> maker = Drafting(Heroes(3), 3);
   const Handle<UserStatViewer> drafted = maker->userstatViewer;
   const List<std::string> shown{drafted->attack->GetText(), drafted->recover->GetText(), drafted->health->GetText()};
@@ -258,7 +258,9 @@ TEST_F(ArenaDraft, AnUnfinishedDraftsPageTotalsTheHeroesDraftedAsTheDraftShowsTh
   const Handle<PvPArenaPage> page = menu->arenaPage;
   ASSERT_TRUE(page->deckbuildingState->IsActive());
   const Handle<UserStatViewer> stats = page->userStatViewer;
-  EXPECT_EQ((List<std::string>{stats->attack->GetText(), stats->recover->GetText(), stats->health->GetText()}), shown);
+  EXPECT_EQ((List<std::string>{stats->attack->GetText(), stats->recover->GetText(), stats->health->GetText()}),
+            (List<std::string>{"0", "0", "0"}));
+  EXPECT_FALSE(page->cardInstances.Any([](const auto& view) { return view->GetNode()->IsActive(); }));
   Shot("pvp-arena-page-drafting");
 }
 

@@ -146,8 +146,8 @@ void PvPArenaPage::ShowDrafting(const PvPArenaDeckInfo& run) {
   masteryBtn->SetInteractable(false);
   ShowOnly(deckbuildingState);
   HideCards();
-  // The heroes drafted so far, counted as the draft counts them, so that the page and the draft agree.
-  userStatViewer->Apply(ArenaDeck::StandingCards(*user, ArenaDeck::Placed(run)));
+  // The totals wait for the whole deck; the draft itself shows those of the heroes drafted so far.
+  userStatViewer->ResetStat();
   masteryViewer->Apply(run.Mastery);
   masteryViewer->ShowMasteryLevel(false);
   ShowRecord(run);
