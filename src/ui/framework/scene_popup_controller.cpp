@@ -206,9 +206,10 @@ List<Handle<IPopup>>& ScenePopupController::GetPopups() {
 
 Ref<IPopup> ScenePopupController::GetTop() { return GetPopups().Empty() ? Ref<IPopup>(this) : popups.Last().Lock(); }
 
-// Copies of its own parts made since it gathered its panels, such as the pages and rows that a pop-up fills in after it
-// opened: they were copied at the orders its panels had then, and move with them from now on. A copy that still
-// borrows its order from the panel around it is a part of that one and needs no shift.
+// Copies of its own parts made since it gathered its panels, such as the pages and rows that a pop-up fills in once it
+// is open: they were copied at the orders its panels had then. Raised in front of the screens behind it, it takes them
+// along, and they move with its panels from then on. A copy that still borrows its order from the panel around it is a
+// part of that one and needs no shift.
 void ScenePopupController::TakeInCopies() {
   const Handle<UIRoot> root = GetInParents<UIRoot>();
   for (const Handle<Panel>& panel :
@@ -218,7 +219,6 @@ void ScenePopupController::TakeInCopies() {
 }
 
 void ScenePopupController::SetSort(int sortOrder) {
-  TakeInCopies();
   const int delta = sortOrder - minSortOrder;
   for (const Handle<Panel>& panel : Living(panels)) panel->sortingOrder += delta;
   minSortOrder += delta;
@@ -245,7 +245,6 @@ void ScenePopupController::TakeIn(const Handle<Node>& made) {
 }
 
 void ScenePopupController::SetDepth(int depth) {
-  TakeInCopies();
   const int delta = depth - minDepth;
   for (const Handle<Panel>& panel : Living(panels)) panel->depth += delta;
   minDepth += delta;
@@ -253,9 +252,7 @@ void ScenePopupController::SetDepth(int depth) {
 }
 
 void ScenePopupController::SetSortingLayer(const std::string& layerName) {
-  TakeInCopies();
   for (const Handle<Panel>& panel : Living(panels)) panel->sortingLayer = layerName;
-  for (const Handle<SpriteAnimation>& figure : FiguresOn(*this)) figure->SetSort(figure->minSortOrder, layerName);
 }
 
 void ScenePopupController::ApplySceneSortAndDepth(const std::string& layerName, int sortOrder, int depth, int layer) {
