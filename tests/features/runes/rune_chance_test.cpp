@@ -29,6 +29,10 @@ TEST_F(ScreenTest, TheRuneSummonsOddsAddUpAndNarrowByTierLevelAndName) {
   for (const auto& row : popup->allItems) {
     EXPECT_LE(row->data->level, gacha->MaxLevel);
     EXPECT_EQ(row->allItems.Count(), row->data->runeIDs.Count());
+    // Every rune it lists is one of the table's own, named; the places that no rune holds are not listed.
+    for (const int id : row->data->runeIDs) {
+      EXPECT_FALSE(FindByID(MasterTable::Instance().MasterRune, id)->Name.empty()) << id;
+    }
   }
   Shot("rune-summon-odds");
 
