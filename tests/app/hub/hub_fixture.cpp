@@ -175,13 +175,21 @@ WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu
     }
     return false;
   };
-  Map<Handle<Node>, Rect> words;
+  // A place's red badge: its notice marks are named so.
+  const auto badge_of = [](const Handle<Node>& node) {
+    const std::string& name = node->Name();
+    const bool badge = node->Get<Plate>() && (name.ends_with("Noti") || name == "notiIcon");
+    return badge && node->GetInParents<GameContentToken>() ? node : Handle<Node>();
+  };
+  Map<Handle<Node>, Rect> words, badges;
   List<std::pair<std::string, Rect>> buttons;
   const List<SeenWidget> widgets = frontEnd.VisibleWidgets();
   for (const SeenWidget& widget : widgets.Items()) {
     // The words with the pill they stand on.
     const bool drawn = widget.node->Get<Label>() || widget.node->Get<Plate>();
-    if (const Handle<Node> place = PlaceWordsOf(widget.node); place && drawn) {
+    if (const Handle<Node> badge = badge_of(widget.node)) {
+      badges.Set(badge, widget.place);
+    } else if (const Handle<Node> place = PlaceWordsOf(widget.node); place && drawn) {
       words.Set(place, words.Contains(place) ? words[place].Union(widget.place) : widget.place);
     } else if (in_column(widget.node) && (widget.node->Get<Label>() || widget.node->Get<BasicSprite>())) {
       if (const Rect ink = InkOf(widget); !ink.IsEmpty()) buttons.Add({widget.node->Name(), ink});
@@ -195,6 +203,15 @@ WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu
     for (const auto& [button, over] : buttons) {
       if (over.Overlaps(at))
         seen.covered.Add(button + " over \"" + place->Get<Label>()->GetText() + "\" of " + place->Parent()->Name());
+    }
+  }
+  for (const auto& [badge, at] : badges) {
+    if (at.Top() < 0 || at.Bottom() > screen.y) continue;
+    ++seen.badges;
+    for (const auto& [button, over] : buttons) {
+      if (over.Overlaps(at))
+        seen.covered.Add(button + " over the badge " + badge->Name() + " of " +
+                         badge->GetInParents<GameContentToken>()->GetNode()->Name());
     }
   }
   return seen;

@@ -24,8 +24,9 @@ void LightTokenMarks(Node& token);
 // looked at.
 struct WordsUnderTheColumns {
   int words = 0;
+  int badges = 0;  // the places' red badges on the screen
   int buttons = 0;
-  List<std::string> covered;  // "BUTTON over "WORDS" of PLACE"
+  List<std::string> covered;  // "BUTTON over "WORDS" of PLACE", "BUTTON over the badge NAME of PLACE"
 };
 WordsUnderTheColumns WordsUnderTheSideColumns(FrontEnd& frontEnd, const MainMenu& hub);
 

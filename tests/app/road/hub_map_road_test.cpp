@@ -33,8 +33,8 @@ class HubMapRoad : public ModeRoad {
 
 }  // namespace
 
-// Dragged by touch to its north and to its south end at each size, the map keeps every place's name, time and
-// notice clear of the hub's side buttons, with all that a grown player's hub shows.
+// Dragged by touch to its north and to its south end at each size, the map keeps every place's name, time, notice
+// and red badge clear of the hub's side buttons, with all that a grown player's hub shows.
 TEST_F(HubMapRoad, AVeteransMapDraggedToEitherEndLeavesEveryPlacesWordsClearOfTheSideButtons) {
   FirstStart();
   SeedPlayer([](Dict& profile) {
@@ -55,6 +55,7 @@ TEST_F(HubMapRoad, AVeteransMapDraggedToEitherEndLeavesEveryPlacesWordsClearOfTh
       const WordsUnderTheColumns seen = WordsUnderTheSideColumns(game->GetFrontEnd(), *MainMenu::Instance);
       EXPECT_GE(seen.buttons, 8) << where;
       EXPECT_GE(seen.words, 8) << where;
+      EXPECT_GE(seen.badges, 3) << where;
       EXPECT_EQ(seen.covered, List<std::string>{}) << where;
     }
   }
