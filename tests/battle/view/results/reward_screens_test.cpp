@@ -254,20 +254,30 @@ TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
   };
   const Ref<MasterCard> shortest = named("Wick");
   const Ref<MasterCard> longest = named("Mossback");
-  ASSERT_TRUE(shortest && longest);
+  // A summon of a hundred: "Hero piece(Deacon Waddle) x30", whose count would be cut from two lines.
+  const Ref<MasterCard> longer = named("Deacon Waddle");
+  ASSERT_TRUE(shortest && longest && longer);
   List<Value> rewards;
   for (const Ref<MasterCard>& hero : {shortest, longest}) {
     rewards.Add(Json("{'HeroPiece': 10, 'Extra': " + ToText(hero->ID) + "}"));
   }
+  rewards.Add(Json("{'HeroPiece': 30, 'Extra': " + ToText(longer->ID) + "}"));
+  rewards.Add(Json("{'Gold': 300}"));  // a second line of tiles
   hub->StartRoutine(ClientUtil::ShowRewardPopup(hub, rewards));
   Settle();
   const auto popup = Top<RewardPopUp>();
-  ASSERT_TRUE(popup && popup->Tiles().Count() == 2);
+  ASSERT_TRUE(popup && popup->Tiles().Count() == 4);
   const auto sizes =
       popup->Tiles().Select([](const auto& tile) { return tile->itemBox->itemLabel->PrintedFontSize(); });
   EXPECT_EQ(sizes[0], 14) << "no name is drawn under 14, however long";
   EXPECT_EQ(sizes[0], sizes[1]);
-  for (const auto& tile : popup->Tiles()) EXPECT_FALSE(tile->itemBox->itemLabel->IsTruncated());
+  // Whole, and clear of the boxes of the next line.
+  const Rect next = Widget::On(*popup->Tiles()[3]->itemBox->GetNode())->BoundsIn(popup->GetNode());
+  for (int i = 0; i < 3; ++i) {
+    const Handle<Label> name = popup->Tiles()[i]->itemBox->itemLabel;
+    EXPECT_FALSE(name->IsTruncated()) << name->GetText();
+    EXPECT_GT(name->BoundsIn(popup->GetNode()).Bottom(), next.Top()) << name->GetText();
+  }
   Shot("reward-popup-names");
 }
 
