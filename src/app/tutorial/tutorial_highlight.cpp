@@ -25,12 +25,10 @@
 
 namespace {
 
-// The distance between a figure's lowest part and its panel: a lifted figure stands just above what it was lifted with.
-constexpr int kFigureAbovePanel = 1;
-// The deck's card backs stand above the lifted panels and figures, in their own order among themselves, and below the
-// runner's words and guides, which begin this far above the highlight root.
-constexpr int kCardBacksAbovePanel = 2;
-constexpr int kWordsAbovePanel = 201;
+// A menu card and its figure stand above the overlay and below the lifted panels; the deck's card backs above all that
+// a step lifts, below the runner's words.
+constexpr int kMenuCardOrder = 10000;
+constexpr int kCardBackLift = 40000;
 
 // Where a figure's parts were sorted.
 struct FigureSort {
@@ -70,26 +68,16 @@ int TutorialSystem::PanelHelper::DepthByLayer(std::string_view sortingLayer) {
   return 0;
 }
 
-int TutorialSystem::PanelHelper::LiftedDepth(const std::string& sortingLayer, int sortingOrder, int depth, int floor) {
-  // A lifted panel's sorting layer and order come first, its depth after: each order holds this many depths. The base
-  // keeps a panel of any order the screens use above the floor.
-  constexpr int64_t kDepthsPerOrder = 20000;
-  constexpr int64_t kBase = 11000;
-  constexpr int kDepthReach = kDepthsPerOrder / 2 - 1;
-  const int64_t order = kBase + DepthByLayer(sortingLayer) + static_cast<int64_t>(sortingOrder);
-  const int64_t lifted = order * kDepthsPerOrder + std::clamp(depth, -kDepthReach, kDepthReach);
-  return static_cast<int>(std::clamp<int64_t>(lifted, int64_t{floor} + 1, std::numeric_limits<int>::max()));
-}
-
-TutorialSystem::PanelHelper::PanelHelper(const Handle<Panel>& panel, const Panel& around, int layer)
+TutorialSystem::PanelHelper::PanelHelper(const Handle<Panel>& panel, int layer)
     : target(panel),
       oriSortingLayerName(panel->sortingLayer),
       oriSortingOrder(panel->sortingOrder),
       oriDepth(panel->depth),
       oriLayer(panel->GetNode()->Layer()) {
-  panel->sortingLayer = around.sortingLayer;
-  panel->sortingOrder = around.sortingOrder;
-  panel->depth = LiftedDepth(oriSortingLayerName, oriSortingOrder, oriDepth, around.depth);
+  const int offset = DepthByLayer(oriSortingLayerName);
+  panel->sortingLayer = "Top";
+  panel->sortingOrder = oriSortingOrder + offset + kLift;
+  panel->depth = oriDepth + offset + kLift;
   if (layer >= 0) panel->GetNode()->SetLayerWithChildren(layer);
 }
 
@@ -102,23 +90,24 @@ void TutorialSystem::PanelHelper::Release() const {
 }
 
 // A battle slot lifts the front of the card that stands on it and of the copy that follows the finger, with their
-// figures; the copy is drawn by the runner's camera while it is lifted.
+// figures just above their fronts; the copy is drawn by the runner's camera while it is lifted. A figure goes back to
+// the sorting it had.
 struct TutorialSystem::CardPlaceHelper : Object {
   std::optional<PanelHelper> realCard;
   std::optional<PanelHelper> cursorCard;
-  FigureSort realFigure;
+  FigureSort realFigure;  // the figure with the sorting it had
   FigureSort cursorFigure;
   Handle<Node> cursorNode;
   int oriLayer_cursor = 0;
 
-  CardPlaceHelper(const CardPlace& place, const Panel& around, int runnerLayer) {
+  CardPlaceHelper(const CardPlace& place, int runnerLayer) {
     if (!place.realCard) return;
     const int ui = Layers::Find("UI");
     const auto lift = [&](const Handle<CardViewer>& card, std::optional<PanelHelper>& panel, FigureSort& figure) {
-      if (!card) return;
-      if (card->frontSidePanel) panel.emplace(card->frontSidePanel, around, ui);
+      if (!card || !card->frontSidePanel) return;
+      panel.emplace(card->frontSidePanel, ui);
       figure = FigureSort::Of(card->charAni);
-      if (card->charAni) card->charAni->SetSort(around.sortingOrder + kFigureAbovePanel, around.sortingLayer);
+      if (card->charAni) card->charAni->SetSort(PanelHelper::DepthByLayer(panel->oriSortingLayerName) + 11001, "Top");
     };
     lift(place.realCard, realCard, realFigure);
     lift(place.cursorCard, cursorCard, cursorFigure);
@@ -130,14 +119,15 @@ struct TutorialSystem::CardPlaceHelper : Object {
   }
 
   void Release() {
-    for (const std::optional<PanelHelper>& panel : {realCard, cursorCard}) {
-      if (panel) panel->Release();
-    }
-    realFigure.Restore();
-    cursorFigure.Restore();
+    const auto release = [](std::optional<PanelHelper>& panel, const FigureSort& figure) {
+      if (!panel) return;
+      panel->Release();
+      figure.Restore();
+      panel.reset();
+    };
+    release(realCard, realFigure);
+    release(cursorCard, cursorFigure);
     if (cursorNode) cursorNode->SetLayer(oriLayer_cursor);
-    realCard.reset();
-    cursorCard.reset();
     cursorNode = {};
   }
 };
@@ -149,14 +139,13 @@ struct TutorialSystem::CardBackHelper : Object {
   int oriSortingOrder = 0;
   int oriPanelLayer = 0;
 
-  CardBackHelper(const Handle<SpriteRenderer>& sprite, const Panel& around, int runnerLayer)
+  CardBackHelper(const Handle<SpriteRenderer>& sprite, int runnerLayer)
       : cardBack(sprite),
         oriSortingLayerName(sprite->sortingLayer),
         oriSortingOrder(sprite->sortingOrder),
         oriPanelLayer(sprite->GetNode()->Layer()) {
-    sprite->sortingLayer = around.sortingLayer;
-    sprite->sortingOrder = around.sortingOrder + std::clamp(kCardBacksAbovePanel + oriSortingOrder,
-                                                            kCardBacksAbovePanel, kWordsAbovePanel - 1);
+    sprite->sortingLayer = "Top";
+    sprite->sortingOrder = oriSortingOrder + kCardBackLift;
     if (runnerLayer >= 0) sprite->GetNode()->SetLayerWithChildren(runnerLayer);
   }
 
@@ -174,22 +163,17 @@ struct TutorialSystem::MenuCardViewerHelper : Object {
   Handle<MenuCardViewer> cardViewer;
   std::string oriSortingLayerName;
   int oriSortingOrder = 0;
-  int oriDepth = 0;
   int oriLayer = 0;
   bool byPanel = false;
   bool byFigure = false;
 
-  MenuCardViewerHelper(const Handle<MenuCardViewer>& viewer, const Panel& around, int runnerLayer)
-      : cardViewer(viewer) {
+  MenuCardViewerHelper(const Handle<MenuCardViewer>& viewer, int runnerLayer) : cardViewer(viewer) {
     if (const Handle<Panel>& panel = viewer->panel) {
       byPanel = true;
       oriSortingLayerName = panel->sortingLayer;
       oriSortingOrder = panel->sortingOrder;
-      oriDepth = panel->depth;
       oriLayer = panel->GetNode()->Layer();
-      // Under the panels that a step lifts, whatever order the card held.
-      viewer->SetSort(around.sortingLayer, around.sortingOrder);
-      panel->depth = around.depth + 1;
+      viewer->SetSort("Top", kMenuCardOrder);
       if (runnerLayer >= 0) panel->GetNode()->SetLayerWithChildren(runnerLayer);
     } else if (const Handle<SpriteAnimation>& figure = viewer->charAni) {
       byFigure = true;
@@ -197,7 +181,7 @@ struct TutorialSystem::MenuCardViewerHelper : Object {
       oriSortingLayerName = was.sortingLayer;
       oriSortingOrder = was.sortingOrder;
       oriLayer = figure->GetNode()->Layer();
-      figure->SetSort(around.sortingOrder + kFigureAbovePanel, around.sortingLayer);
+      figure->SetSort(kMenuCardOrder, "Top");
       if (runnerLayer >= 0) figure->GetNode()->SetLayerWithChildren(runnerLayer);
     }
   }
@@ -208,7 +192,6 @@ struct TutorialSystem::MenuCardViewerHelper : Object {
     if (!cardViewer) return;
     if (byPanel && cardViewer->panel) {
       cardViewer->SetSort(oriSortingLayerName, oriSortingOrder);
-      cardViewer->panel->depth = oriDepth;
       cardViewer->panel->GetNode()->SetLayerWithChildren(oriLayer);
     } else if (byFigure && cardViewer->charAni) {
       cardViewer->charAni->SetSort(oriSortingOrder, oriSortingLayerName);
@@ -356,24 +339,23 @@ void TutorialSystem::SetHighlight(const std::string& path) {
       lift->dragRune = target->GetInChildren<UIListItemDragRune>(Search::WithInactive);
       if (lift->dragRune) lift->dragRune->SetHighlight(true);
     }
-    const Panel& around = *highlightRoot;
     const int runnerLayer = GetNode()->Layer();
-    const Handle<MenuCardViewer> menuCard = target->GetInChildren<MenuCardViewer>();
     if (const Handle<CardPlace> place = target->GetInChildren<CardPlace>(Search::WithInactive)) {
-      lift->cardPlaceHelpers.Add(New<CardPlaceHelper>(*place, around, runnerLayer));
+      lift->cardPlaceHelpers.Add(New<CardPlaceHelper>(*place, runnerLayer));
     } else if (target->Get<DeckArea>()) {
       for (const Handle<SpriteRenderer>& back : target->GetAllInChildren<SpriteRenderer>()) {
-        lift->cardBackHelpers.Add(New<CardBackHelper>(back, around, runnerLayer));
+        lift->cardBackHelpers.Add(New<CardBackHelper>(back, runnerLayer));
       }
     } else if (target->Name().starts_with("CardMenuCard") || target->Name().starts_with("ThreeCardPicker_Card")) {
-      if (menuCard) lift->menuCardViewerHelper = New<MenuCardViewerHelper>(menuCard, around, runnerLayer);
+      if (const Handle<MenuCardViewer> menuCard = target->Get<MenuCardViewer>())
+        lift->menuCardViewerHelper = New<MenuCardViewerHelper>(menuCard, runnerLayer);
     } else {
       const int ui = Layers::Find("UI");
       for (const Handle<Panel>& panel : target->GetAllInChildren<Panel>(Search::WithInactive)) {
         // A panel drawn as a part of the one around it, as a banner's mask is, stays a part of it under the cover, in
         // its place among the lifted widgets: lifted on its own, it would come over the titles drawn after it.
         if (panel->IsPartOfOuter()) continue;
-        lift->panelHelpers.emplace_back(panel, around, ui);
+        lift->panelHelpers.emplace_back(panel, ui);
       }
     }
     highlightObjs.Add(lift);

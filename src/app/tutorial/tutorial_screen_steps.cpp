@@ -404,11 +404,7 @@ Routine TutorialSystem::HighlightClone(std::string paths) {
       // Drawn with the lesson, above its overlay, in the order its panels held among themselves.
       copy->SetLayerWithChildren(highlightRoot->GetNode()->Layer());
       for (const Handle<Panel>& panel : copy->GetAllInChildren<Panel>(Search::WithInactive)) {
-        const int depth =
-            PanelHelper::LiftedDepth(panel->sortingLayer, panel->sortingOrder, panel->depth, highlightRoot->depth);
-        panel->sortingLayer = highlightRoot->sortingLayer;
-        panel->sortingOrder = highlightRoot->sortingOrder;
-        panel->depth = depth;
+        PanelHelper(panel, -1);  // lifted as a highlight's panels are; the copy goes with its step
       }
       // Where the original shows on the screen, though another camera shows it.
       const Handle<Camera> seenBy = Camera::ForLayer(original->Layer());

@@ -91,9 +91,9 @@ class TutorialSystem : public Component, public IEventListener {
   static StepFunction FindStepFunction(const std::string& name);
   void SkipIntroBattle();
 
-  // A panel of a lifted object, drawn above the overlay and below the lesson's words until its step ends. Everything
-  // lifted shares the highlight root's sorting layer and order; among itself it keeps the order it was drawn in, which
-  // rides on its depth: its former layer's offset and sorting order first, then its former depth.
+  // A panel of a lifted object, drawn above the overlay and below the lesson's words until its step ends: on "Top",
+  // its order and depth raised by its former layer's offset and 11000, so that the lifted panels keep the order they
+  // were drawn in among themselves.
   struct PanelHelper {
     Handle<Panel> target;
     std::string oriSortingLayerName;
@@ -101,10 +101,10 @@ class TutorialSystem : public Component, public IEventListener {
     int oriDepth = 0;
     int oriLayer = 0;
 
+    static constexpr int kLift = 11000;
     static int DepthByLayer(std::string_view sortingLayer);
-    // The depth that a panel of that former sorting takes above the overlay; never at or below `floor`.
-    static int LiftedDepth(const std::string& sortingLayer, int sortingOrder, int depth, int floor);
-    PanelHelper(const Handle<Panel>& panel, const Panel& around, int layer);
+    // Lifts the panel; a layer below 0 leaves its object's layer as it is.
+    PanelHelper(const Handle<Panel>& panel, int layer);
     void Release() const;
   };
 

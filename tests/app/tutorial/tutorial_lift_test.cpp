@@ -123,26 +123,31 @@ TEST_F(TutorialLiftTest, LiftedPanelsKeepTheirOrderBetweenTheOverlayAndTheWords)
   EXPECT_EQ(Scenes::FindNode("BackPlate")->Layer(), Layers::Find("Effect")) << "children too";
 }
 
-// The depth of a lift: past the floor, and ordered by layer, then order, then depth, across the whole range the screens
-// use; what would overflow stays at the top.
-TEST(TutorialLiftDepth, OrdersByLayerThenOrderThenDepth) {
-  const auto lifted = [](const std::string& layer, int order, int depth) {
-    return TutorialSystem::PanelHelper::LiftedDepth(layer, order, depth, 1);
-  };
-  const List<std::tuple<std::string, int, int>> backToFront{
-      {"Default", -200, 0}, {"Default", 0, -20}, {"Default", 0, 6001}, {"Default", 1, -6001},
-      {"Card", 0, 0},       {"Effect", 0, 0},    {"Top", 0, 0},        {"Top", 30000, 0}};
-  for (int i = 1; i < backToFront.Count(); ++i) {
-    const auto& [layerA, orderA, depthA] = backToFront[i - 1];
-    const auto& [layerB, orderB, depthB] = backToFront[i];
-    EXPECT_LT(lifted(layerA, orderA, depthA), lifted(layerB, orderB, depthB)) << i;
+// A lifted panel goes to "Top", its order and its depth each raised by its former layer's offset and 11000; the
+// release gives back all four.
+TEST_F(TutorialLiftTest, APanelIsLiftedByItsLayersOffset) {
+  Scenes::LoadText(R"(<Scene name="Board"><UIRoot><Panel name="Face"/></UIRoot></Scene>)");
+  engine->Step();
+  const Handle<Panel> panel = Scenes::FindNode("Face")->Get<Panel>();
+  const struct {
+    std::string layer;
+    int order, depth, liftedOrder, liftedDepth;
+  } cases[] = {{"Default", 5, -1, 11005, 10999},
+               {"Card", 2, 3, 14002, 14003},
+               {"Effect", 0, 0, 17000, 17000},
+               {"Top", 200, 4, 20200, 20004},
+               {"Background", 7, 0, 11007, 11000}};
+  for (const auto& each : cases) {
+    panel->sortingLayer = each.layer;
+    panel->sortingOrder = each.order;
+    panel->depth = each.depth;
+    const PanelSorting before = PanelSorting::Of(*panel);
+    const TutorialSystem::PanelHelper lift(panel, Layers::Find("UI"));
+    EXPECT_EQ(PanelSorting::Of(*panel), (PanelSorting{"Top", each.liftedOrder, each.liftedDepth, Layers::Find("UI")}))
+        << each.layer;
+    lift.Release();
+    EXPECT_EQ(PanelSorting::Of(*panel), before) << each.layer;
   }
-  EXPECT_GT(lifted("Default", -20000, 0), 1) << "never down to the floor";
-  EXPECT_EQ(lifted("Top", std::numeric_limits<int>::max() / 2, 0), std::numeric_limits<int>::max());
-  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Card"), 3000);
-  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Effect"), 6000);
-  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Top"), 9000);
-  EXPECT_EQ(TutorialSystem::PanelHelper::DepthByLayer("Background"), 0);
 }
 
 // A card of a card screen is lifted through its view: its panel and its figure, which follows the panel, stand above
