@@ -52,7 +52,8 @@ HubTest::HubTest() {
   map->UpdateGameModTokens();
   hub->ready = true;
   engine->StepFor(1.5f);
-  // The mailbox answers empty, as a new player's does: the social buttons come in once it has.
+  // The mailbox and the players' mails answer empty, as a new player's do: the social buttons come in once they have.
+  offline.graphAnswer = R"({"data": {"userMails": {"edges": []}}})";
   const int mailFetch = offline.calls.FindIndex([](const auto& call) { return call.function == "FetchUserMail"; });
   if (mailFetch >= 0) {
     const CloudCallback answer = offline.calls[mailFetch].finish;

@@ -105,9 +105,11 @@ TEST_F(RemindersTest, ActionPointsCountFromTheRunningPeriodAndStopWithTheRecover
   quietMinutes->Value = 50;
   ExpectScheduled({});
 
+  // Only the shop's, the packages', the expedition's, the raid's and the event gacha's failures are skipped.
   Preferences::SetString("GuildBattleAC_-1_-1", "{}");
-  ExpectScheduled({});
-  EXPECT_EQ(TakeErrors().Count(), 2);
+  GameManager::Instance()->ClearAllLocalPush();
+  EXPECT_ANY_THROW(GameManager::Instance()->ReserveLocalPushs()) << "an unreadable note ends the reservations";
+  EXPECT_TRUE(notifier->seconds.Empty());
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ TEST_F(QueriesTest, TheGuildBattleWeek) {
 }
 
 TEST_F(QueriesTest, PassesCountTheRewardsNotYetTaken) {
+  const Ref<SeasonPassInfo> season = std::exchange(user->CurSeasonPass, nullptr);
+  EXPECT_EQ(user->GetFinishedSeasonPassQuestCnt(), 0) << "a player without a pass has no pass quest to claim";
+  user->CurSeasonPass = season;
   Fill(user->CurSeasonPass, "'SeasonPassStep': 4, 'RewardedSteps': [0, 1, 2], 'BuyDiaPass': true");
   EXPECT_EQ(user->CurSeasonPass->GetRemainRewardCnt(), 7);
   AddRow(Tables().MasterRaidPass, "'BossID': [5]");

@@ -138,7 +138,7 @@ TEST_F(RepliesTest, MailsComeFromTheCloudAndThenFromOtherPlayers) {
   EXPECT_TRUE(NotiData::IsMailNoti(user));
 }
 
-TEST_F(RepliesTest, AMailIsListedOnceHoweverOftenItComesAndAFailedQueryStillCallsBack) {
+TEST_F(RepliesTest, PlayersMailsAreAppendedAsTheyComeAndOnlyAnAnswerCallsBack) {
   Tune("'FetchMyMailGraphQL': 'mails'");
   const auto fetch = [&](const std::string& graphAnswer, bool cloudFails) {
     device.graphAnswer = graphAnswer.empty() ? "" : JsonText(graphAnswer);
@@ -151,12 +151,14 @@ TEST_F(RepliesTest, AMailIsListedOnceHoweverOftenItComesAndAFailedQueryStillCall
   const std::string request = "{'node': {'objectId': 'ask', 'From': {'objectId': 'friend'}}}";
   const std::string other = "{'node': {'objectId': 'ask2', 'From': {'objectId': 'friend2'}}}";
   const std::string both = "{'data': {'userMails': {'edges': [" + request + ", " + other + "]}}}";
-  EXPECT_EQ(fetch(both, false), (List<std::string>{"game", "ask", "ask2"}));
-  EXPECT_EQ(fetch(both, true), (List<std::string>{"game", "ask", "ask2"})) << "the old list holds them already";
+  using Ids = std::optional<List<std::string>>;
+  EXPECT_EQ(fetch(both, false), (Ids{{"game", "ask", "ask2"}}));
+  EXPECT_EQ(fetch(both, true), (Ids{{"game", "ask", "ask2", "ask", "ask2"}})) << "the old list keeps the last answer";
+  EXPECT_EQ(fetch("", false), std::nullopt) << "a failed query never calls back";
+  EXPECT_EQ(user->mails.Select(&UserMail::objectId), (List<std::string>{"game"})) << "but the cloud's list is taken";
+  EXPECT_EQ(fetch("{'data': {'userMails': {}}}", false), std::nullopt);
   const std::string one = "{'data': {'userMails': {'edges': [" + other + "]}}}";
-  EXPECT_EQ(fetch(one, true), (List<std::string>{"game", "ask2"})) << "an answered request is gone";
-  EXPECT_EQ(fetch("", false), (List<std::string>{"game", "ask2"})) << "a failed query keeps the players' mails";
-  EXPECT_EQ(fetch("{'data': {}}", false), (List<std::string>{"game", "ask2"}));
+  EXPECT_EQ(fetch(one, false), (Ids{{"game", "ask2"}}));
 }
 
 }  // namespace

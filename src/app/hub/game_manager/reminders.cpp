@@ -141,9 +141,17 @@ void ReservePush(int id, const Reminder& reminder) {
 
 void GameManager::ReserveLocalPushs() {
   if (!user_deprecated) return;
+  // The shop's, the combo packages', the expedition's, the raid's and the event gacha's reminders are skipped when
+  // they fail; a failure of the others ends the reservations.
+  constexpr int kFirstSkippable = 2;
+  constexpr int kLastSkippable = 11;
   int id = 0;
   for (const auto compute : reservePushList) {
     ++id;
+    if (id < kFirstSkippable || id > kLastSkippable) {
+      if (const MaybeReminder reminder = compute(user_deprecated)) ReservePush(id, *reminder);
+      continue;
+    }
     try {
       if (const MaybeReminder reminder = compute(user_deprecated)) ReservePush(id, *reminder);
     } catch (const std::exception& error) {

@@ -120,23 +120,23 @@ void GameStarter::StartFirstTutorials(const Ref<UserInfo>& user) {
 }
 
 bool GameStarter::ResumeLiveMatch(const Ref<UserInfo>& user) {
-  const auto isMe = [me = user->objectId](const Ref<PvPUserInfo>& player) { return player->objectId == me; };
-  if (!user->PvPInfo || !user->PvPInfo->players.Any(isMe)) return false;
+  const Ref<PvPUserInfo> mine =
+      user->PvPInfo
+          ? user->PvPInfo->players.Find([&](const auto& player) { return player->objectId == user->objectId; })
+          : nullptr;
+  if (!mine) return false;
   mainMenu->WaitBoxOn();
-  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this, user, isMe](const CloudResult& result) {
+  user->CallCloudFunction("GetPvPBattleAddress", {}, BindWeak([this, user, mine](const CloudResult& result) {
                             mainMenu->WaitBoxOff();
-                            if (!result.Succeeded()) return Log::Warning("No seat to take back: {0}", result.ErrNo());
-                            // The seat is the one the start-up heard of; the reply says where its room runs.
+                            // A reply that took the match away leaves no room to go back to.
                             const Ref<PvPInfo> seat = user->PvPInfo;
-                            const Ref<PvPUserInfo> mine = seat ? seat->players.Find(isMe) : nullptr;
-                            if (!mine) return Log::Warning("The seat to take back was given up meanwhile");
+                            if (!result.Succeeded() || !seat) return;
                             const auto room = New<PvPRoomInfo>();
                             room->address = result.reply.GetOr("address").ToString();
                             room->scheme = result.reply.GetOr("scheme", "wss").ToString();
                             room->roomId = seat->roomId;
                             room->sessionId = mine->sessionId;
                             const bool arena = seat->mod == "PvPArena";
-                            // The match went on while the game was away: its seat is taken back as it stands.
                             ClientUtil::LoadScene<PvPScene>(
                                 "PvPScene",
                                 [hub = mainMenu, user, room, arena](Handle<PvPScene> scene) {

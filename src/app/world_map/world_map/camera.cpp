@@ -70,7 +70,6 @@ void WorldMap::MoveCamera(Vec3 lookAt, float offsetY, float angle, float dist, f
     }
     if (onFinish) onFinish();
   });
-  cameraDraggableTarget->StopSpring();
   *flight = Tween::MoveWorld(camHolder, lookAt, time).Eased(kFlight);
 }
 

@@ -23,30 +23,6 @@ std::optional<List<Ref<UserMail>>> ReadPlayerMails(const std::string& answer) {
   }
 }
 
-// The game's own mails have no sender.
-bool IsFromPlayer(const Ref<UserMail>& mail) { return mail->From && !mail->From->objectId.empty(); }
-
-// The players' mails of the answer take the place of those held before, which they all came from; a mail that both
-// sources give is listed once, where it stood.
-List<Ref<UserMail>> MergedMails(const List<Ref<UserMail>>& held, const List<Ref<UserMail>>& fromPlayers) {
-  const auto inAnswer = [&](const Ref<UserMail>& mail) {
-    if (mail->objectId.empty()) return Ref<UserMail>();
-    return fromPlayers.Find([&](const Ref<UserMail>& given) { return given->objectId == mail->objectId; });
-  };
-  List<Ref<UserMail>> merged;
-  for (const Ref<UserMail>& mail : held) {
-    if (const Ref<UserMail> fresh = inAnswer(mail)) {
-      if (!merged.Contains(fresh)) merged.Add(fresh);
-    } else if (!IsFromPlayer(mail)) {
-      merged.Add(mail);
-    }
-  }
-  for (const Ref<UserMail>& mail : fromPlayers) {
-    if (!merged.Contains(mail)) merged.Add(mail);
-  }
-  return merged;
-}
-
 // East of Greenwich, without daylight saving: the smaller of the winter's and the summer's offset.
 double StandardZoneOffsetMinutes() {
   const int year = DateTime::UtcNow().Year();
@@ -90,18 +66,17 @@ void UserInfo::GuildBattleSeasonEnd() {
 
 void UserInfo::FetchMails(std::function<void(const List<Ref<UserMail>>&)> callback) {
   const Ref<UserInfo> self = this;
-  // A failed query leaves the players' mails as they were, and the mail box still stops waiting.
+  // The players' mails follow the game's in the order of the answer. Without an answer there is no callback.
   const auto addPlayerMails = [self, callback](const std::string& answer) {
-    if (const auto playerMails = ReadPlayerMails(answer)) self->mails = MergedMails(self->mails, *playerMails);
+    const auto playerMails = ReadPlayerMails(answer);
+    if (!playerMails) return;
+    self->mails.AddRange(*playerMails);
     if (callback) callback(self->mails);
   };
   const Dict parameters = {{"TimeZoneOffset", StandardZoneOffsetMinutes()}};
   CallCloudFunction("FetchUserMail", parameters, [self, addPlayerMails](const CloudResult& result) {
     if (const Value received = result.reply.GetOr("Mails"); !result.failed && received.IsList()) {
-      // The players' mails stay until the query answers for them.
-      List<Ref<UserMail>> mails = received.AsList().Select(Util::RecordFrom<UserMail>);
-      mails.AddRange(self->mails.Where(IsFromPlayer));
-      self->mails = std::move(mails);
+      self->mails = received.AsList().Select(Util::RecordFrom<UserMail>);
     }
     const std::string query = MasterTable::Const()->FetchMyMailGraphQL;
     PlayerHost::Get().QuerySocialGraph(Text::Replace(query, "GAMEUSER_OBJECT_ID", self->objectId), addPlayerMails);

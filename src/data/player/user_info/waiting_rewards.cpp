@@ -35,6 +35,7 @@ int UserInfo::RewardableQuestCountInDiary() const {
 }
 
 int UserInfo::GetFinishedSeasonPassQuestCnt() const {
+  if (CurSeasonPassQuests.Empty() || !CurSeasonPass) return 0;
   if (CurSeasonPass->EndDate <= GetServerTime() || CurSeasonPass->IsMaxStep()) return 0;
   const bool weekIsFull = CurSeasonPass->IsOverPointInWeek();
   return CurSeasonPassQuests.Count([&](const Ref<SeasonPassQuestInfo>& quest) {
