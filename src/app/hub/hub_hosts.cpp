@@ -191,9 +191,17 @@ void HubHosts::ShowShortage(const std::string& message, const ShortagePrompt& pr
 
 void HubHosts::OfferCharging(const Ref<UserInfo>&, const std::string& currency, const std::string& question,
                              const ShortagePrompt& prompt) {
-  ClientUtil::ShowYesNoPopupBox(question, ListenerOrHub(prompt.listener), [currency, fromGacha = prompt.fromGacha] {
-    MainMenu::Instance->OpenChargingStationFor(currency, fromGacha);
-  });
+  constexpr int kBoxSortOrder = 1;
+  const int sortOrder = prompt.sortingOrder == ShortagePrompt::kUnset ? kBoxSortOrder : prompt.sortingOrder;
+  const auto arrange = [prompt](const Handle<ScenePopupController>& station) {
+    station->ApplySceneSortAndDepth(prompt.sortingLayer, prompt.sortingOrder, prompt.depth, prompt.layer);
+  };
+  ClientUtil::ShowYesNoPopupBox(
+      question, ListenerOrHub(prompt.listener),
+      [currency, fromGacha = prompt.fromGacha, arrange] {
+        MainMenu::Instance->OpenChargingStationFor(currency, fromGacha, arrange);
+      },
+      {}, sortOrder, TextAlignment::Automatic, prompt.sortingLayer);
 }
 
 void HubHosts::QuitApp() { ClientUtil::AppQuit(); }

@@ -261,7 +261,9 @@ class MainMenu : public ScenePopupController {
   // The diamonds' station hides its way to the shop's packages, but for a player short of diamonds at a summon.
   void OpenCashChargingStation(bool hideGoToShop = true);
   void OpenShopMenu();
-  void OpenChargingStationFor(const std::string& currency, bool fromGacha = false);
+  // `arrange` places the station before it is filled.
+  void OpenChargingStationFor(const std::string& currency, bool fromGacha = false,
+                              std::function<void(const Handle<ScenePopupController>&)> arrange = {});
   void OnPvPBtn();
   void OnPvPArenaBtn();
   void OpenSeasonPass();

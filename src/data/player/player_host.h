@@ -21,10 +21,12 @@ using CloudCallback = std::function<void(const CloudResult&)>;
 struct ShortagePrompt {
   Ref<Object> listener;  // The screen that the box opens over.
   bool offerCharging = true;
+  // The box's and the charging station's sorting layer, order, depth and layer; empty or kUnset leaves their own.
+  static constexpr int kUnset = std::numeric_limits<int>::min();
   std::string sortingLayer;
-  int sortingOrder = 0;
-  int depth = 0;
-  int layer = 0;
+  int sortingOrder = kUnset;
+  int depth = kUnset;
+  int layer = kUnset;
   bool fromGacha = false;
 };
 

@@ -114,10 +114,23 @@ void MainMenu::OpenShopMenu() {
 }
 
 // The station where `currency` is bought.
-void MainMenu::OpenChargingStationFor(const std::string& currency, bool fromGacha) {
-  if (currency == "Stamina") return ShowStaminaChargingStation();
-  if (currency == "Cash") return OpenCashChargingStation(!fromGacha);
-  ShowChargingStation(currency);
+void MainMenu::OpenChargingStationFor(const std::string& currency, bool fromGacha,
+                                      std::function<void(const Handle<ScenePopupController>&)> arrange) {
+  const bool cash = currency == "Cash";
+  const std::string scene = cash                    ? "CashChargingStation"
+                            : currency == "Stamina" ? "StaminaChargingStation"
+                                                    : "ChargingStationPopup";
+  const List<Value> arguments = cash ? List<Value>{user, !fromGacha} : List<Value>{currency, user};
+  ClientUtil::ScreenRequest request =
+      ClientUtil::ScreenRequest::For<ScenePopupController>(scene, {}, Handle<MainMenu>(this));
+  request.fill = [scene, cash, arguments, arrange](Handle<ScenePopupController> station) {
+    if (arrange) arrange(station);
+    if (!station->GetNode()->CallByName(cash ? "Init" : "Apply", arguments)) {
+      Log::Error("The screen {0} has no {1} for what the hub gives it", scene, cash ? "Init" : "Apply");
+    }
+  };
+  request.multiOpen = true;
+  ClientUtil::OpenScreen(std::move(request));
 }
 void MainMenu::OnPvPBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpBtn, "PvP"}); }
 void MainMenu::OnPvPArenaBtn() { OpenByName("PvPMatchingPopup", "Init", {pvpArenaBtn, "PvPArena"}); }
