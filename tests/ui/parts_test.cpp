@@ -116,6 +116,26 @@ TEST_F(PartTest, ASwipeIsFastOrLongAndLeavesTheOtherAxisToTheScrollView) {
   EXPECT_LT(swipe->scrollViews[0]->Scroll().y, -100);
 }
 
+TEST_F(PartTest, ASwipeCountsPixelsUntilAHelperHasMeasuredTheScreen) {
+  SwipeChecker::screenSize = {};
+  const ScopeExit forget([] { SwipeChecker::screenSize = {}; });  // every checker shares it
+  // Two pixels to a design unit.
+  Screen::SetSize(1080, 1920);
+  const auto swipe = Show<SwipeChecker>(R"(<Widget component="SwipeChecker" anchor="fill"/>)");
+  std::string events;
+  swipe->onRight.Add([&] { events += "right"; });
+  swipe->onDragEnd.Add([&] { events += "end"; });
+  DragBy({300, 0}, 8, 1);
+  EXPECT_EQ(std::exchange(events, ""), "right") << "300 pixels, beyond 200";
+
+  Show(R"(<Widget component="SwipeCheckerHelper" anchor="fill" fullScreenWidget="#whole">
+      <Widget id="whole" anchor="fill"/></Widget>)");
+  Settle();
+  EXPECT_EQ(SwipeChecker::screenSize, (Vec2{540, 960}));
+  DragBy({300, 0}, 8, 1);
+  EXPECT_EQ(events, "end") << "150 design units";
+}
+
 TEST_F(PartTest, ALongScreenPushesCamerasBackAndEdgesIn) {
   const auto top = Show(R"(<Widget component="AdjustTopAnchor" anchor="fill"/>)");
   const auto safe = Show(R"(<Widget component="SafeScreenArea" anchor="fill"/>)");

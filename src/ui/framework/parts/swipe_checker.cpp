@@ -2,12 +2,18 @@
 
 #include "platform/render/screen.h"
 #include "platform/widgets/scroll_view.h"
+#include "platform/widgets/widget.h"
 
 namespace {
 
-Vec2 MovedSincePress() { return (Input::Position() - Input::PressPosition()) / Screen::Scale(); }
+Vec2 MovedSincePress() { return Input::Position() - Input::PressPosition(); }  // in pixels
 
 }  // namespace
+
+void SwipeCheckerHelper::OnFirstFrame() {
+  if (fullScreenWidget) SwipeChecker::screenSize = fullScreenWidget->Size();
+  SetEnabled(false);
+}
 
 void SwipeChecker::OnDestroy() {
   for (Signal<>* signal : {&onPress, &onLeft, &onRight, &onDragEnd}) signal->Clear();
@@ -33,10 +39,10 @@ bool SwipeChecker::YieldsToScrollView() {
   if (!view) return false;
 
   const Vec2 moved = MovedSincePress();
-  if (std::abs(Along(moved)) >= Input::kDragThreshold) {
+  if (std::abs(Along(moved)) >= GetThreshold()) {
     view->SetEnabled(false);  // which ends its drag
     view->SetEnabled(true);
-  } else if (std::abs(Across(moved)) >= Input::kDragThreshold) {
+  } else if (std::abs(Across(moved)) >= GetThreshold()) {
     waitDragEnd = view;
     onDragEnd();
     return true;
@@ -46,8 +52,10 @@ bool SwipeChecker::YieldsToScrollView() {
 
 void SwipeChecker::OnDrag(Vec2 delta) {
   if (!IsEnabled() || YieldsToScrollView()) return;
-  onDrag(Along(delta));
-  AddDelta(Along(delta));
+  const Vec2 pixels = delta * Screen::Scale();  // the input's steps come in design units
+  const float step = ConvertDelta(pixels.x, pixels.y);
+  onDrag(step);
+  AddDelta(step);
 }
 
 void SwipeChecker::OnDragEnd() {
@@ -55,12 +63,13 @@ void SwipeChecker::OnDragEnd() {
   AddDelta(0);  // a finger that rested before it let go has no speed
 
   if (CheckSpeed() && std::abs(recentSpeed) > TRIGGER_SPEED) return recentSpeed > 0 ? onRight() : onLeft();
-  const float distance = Along(MovedSincePress());
+  const Vec2 moved = MovedSincePress();
+  const float distance = ConvertDelta(moved.x, moved.y);
   if (std::abs(distance) > TRIGGER_DIST) return distance > 0 ? onRight() : onLeft();
   onDragEnd();
 }
 
-float SwipeChecker::GetThreshold() { return Input::kDragThreshold; }
+float SwipeChecker::GetThreshold() { return Input::kDragThreshold * Screen::Scale(); }
 
 float SwipeChecker::GetTotalMoveLength(bool vertical) {
   const Vec2 moved = MovedSincePress();
@@ -68,6 +77,12 @@ float SwipeChecker::GetTotalMoveLength(bool vertical) {
 }
 
 bool SwipeChecker::CheckSpeed() const { return GetTotalMoveLength(isVertical) > GetThreshold(); }
+
+float SwipeChecker::ConvertDelta(float dx, float dy) const {
+  const float size = isVertical ? screenSize.y : screenSize.x;
+  if (size <= 0) return isVertical ? dy : dx;
+  return isVertical ? dy / Screen::Height() * size : dx / Screen::Width() * size;
+}
 
 void SwipeChecker::AddDelta(float delta) {
   const double now = FrameClock::RealNow();

@@ -3,6 +3,7 @@
 #include "platform/widgets/input.h"
 
 class ScrollView;
+class Widget;
 
 // Turns drags on its widget into swipes, by distance or by speed, in design units. It shares the area with scroll
 // views: a drag along its axis is its own, one across is theirs. On the vertical axis "right" is up.
@@ -19,15 +20,18 @@ class SwipeChecker : public Component, public PointerListener {
   Signal<float> onDrag;
   List<Handle<ScrollView>> scrollViews;
   float CHECK_TIME = 0.2f;  // the speed is measured over so many seconds
+  // The whole screen in design units, which the first SwipeCheckerHelper measures; until then swipes count pixels.
+  static inline Vec2 screenSize;
 
   void OnPress(bool down) override;
   bool TakesDrag(Vec2 direction) override;
   void OnDrag(Vec2 delta) override;
   void OnDragEnd() override;
 
-  static float GetThreshold();                     // how far a touch goes before it is a drag, in design units
-  static float GetTotalMoveLength(bool vertical);  // of the present touch since it went down, along one axis
+  static float GetThreshold();                     // how far a touch goes before it is a drag, in pixels
+  static float GetTotalMoveLength(bool vertical);  // of the present touch since it went down, in pixels
   bool CheckSpeed() const;                         // the touch went past the threshold along the axis
+  float ConvertDelta(float dx, float dy) const;    // pixels along the axis, in design units
 
  protected:
   void OnEnable() override { waitDragEnd = nullptr; }
@@ -49,6 +53,15 @@ class SwipeChecker : public Component, public PointerListener {
   List<Step> recentDelta;          // the steps of the last CHECK_TIME seconds
   float totalRecentDelta = 0;
   float recentSpeed = 0;
+};
+
+// Tells the swipe checkers how large the screen is in design units, once, from a widget that covers all of it.
+class SwipeCheckerHelper : public Component {
+ public:
+  Handle<Widget> fullScreenWidget;
+
+ protected:
+  void OnFirstFrame() override;
 };
 
 // Lets a swipe also start on a widget that lies in front of the checker.
