@@ -90,7 +90,6 @@ Routine GameStarter::OnEnterGame(Ref<UserInfo> user) {
 
 void GameStarter::SetUpHub(const Ref<UserInfo>& user) {
   worldMap->Init(user, mainMenu);
-  MainCardTable::Instance->SetActive(true);
   mainMenu->myHome->Init(user);
   TutorialSystem::Instance->Init(user, mainMenu);
   mainMenu->Init(user);
