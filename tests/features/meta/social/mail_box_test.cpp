@@ -35,6 +35,31 @@ TEST_F(MailBoxTest, ALessonThatMailsItsGiftHoldsTheFetchBack) {
   }
 }
 
+// A fetch whose players' mails never answer keeps the page waiting until it is left; shown again, it fetches anew.
+TEST_F(MailBoxTest, AFetchThatNeverAnswersEndsItsWaitWhenThePageIsLeft) {
+  MailBoxMenu::lastFetch = {};
+  offline->graphAnswer = "";
+  const int before = MailFetches(*offline);
+  const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 2, hub); });
+  const auto finishFetch = [&] {
+    const int call = offline->calls.FindIndex([](const auto& each) { return each.function == "FetchUserMail"; });
+    ASSERT_GE(call, 0);
+    const CloudCallback finish = offline->calls[call].finish;
+    offline->calls.RemoveRange(call, 1);
+    finish({.reply = {{"Mails", List<Value>()}}});
+    Settle();
+  };
+  finishFetch();
+  menu->SelectTab(1);
+  Settle();
+  menu->SelectTab(2);
+  Settle();
+  EXPECT_EQ(MailFetches(*offline) - before, 1) << "the second fetch was asked for";
+  finishFetch();
+  menu->Close();
+  Settle();
+}
+
 // The delete of every friend request that the server did not take shows the server's message as it stands, without
 // looking it up, and keeps the requests.
 TEST_F(MailBoxTest, ARefusedDeleteOfTheRequestsShowsTheServersMessage) {

@@ -288,8 +288,11 @@ void MailBoxMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List
   }
 }
 
-// Leaving the page is looking at every mail there is.
+// Leaving the page is looking at every mail there is. It also ends the wait for a fetch, whose players' mails may
+// never answer.
 void MailBoxMenu::OnDisable() {
+  fetching = false;
+  if (pull) pull->Done();
   if (!user || user->mails.Empty()) return;
   DateTime latest = user->mails[0]->createdAt;
   for (const Ref<UserMail>& mail : user->mails) latest = std::max(latest, mail->createdAt);
