@@ -9,6 +9,7 @@
 #include "features/shop/charging_station.h"
 #include "features/shop/pack_man_shop.h"
 #include "features/shop/shop_menu.h"
+#include "platform/widgets/panel.h"
 #include "ui/framework/boxes/popup_boxes.h"
 
 // The festival market sells the goods the server drew for lantern tokens: a good is bought through its box and stays
@@ -209,4 +210,40 @@ TEST_F(ShopRoad, ADoubleMemberRechargesTheRestOfTheDaysStaminaAdsAtOnceWithoutAn
   TakeRewards();
   EXPECT_EQ(Player()->CurStamina(), stamina + all);
   driver->WaitFor("staminaAdChargeBtn/runoutAdRechargeRoot");
+}
+
+// A stamina product the player cannot pay asks over the station, in its "Top" sorting layer above it, whether to buy
+// diamonds; the diamonds' station that the yes opens stands there too, drawn over the stamina station.
+TEST_F(ShopRoad, AStationsPriceShortOfDiamondsAsksOverItAndOpensTheDiamondsStationAboveIt) {
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Cash", 10); });
+  Launch();
+  WaitForHub();
+  OpenTheStaminaStation();
+  const Handle<ChargingStationPopup> stamina = Scenes::Find<ChargingStationPopup>();
+  ASSERT_TRUE(stamina);
+  const int stationOrder = stamina->maxSortOrder;
+  const int stationDepth = stamina->maxDepth;
+
+  Tap("product2/charge");
+  driver->WaitFor("YesNoPopupBox/yes");
+  const Handle<YesNoPopupBox> question = Scenes::Find<YesNoPopupBox>();
+  ASSERT_TRUE(question);
+  for (const Handle<Panel>& panel : question->GetPanels()) {
+    EXPECT_EQ(panel->sortingLayer, "Top") << "the question in the layer the station asked for";
+  }
+  EXPECT_GE(question->minSortOrder, stationOrder + 10);
+
+  Tap("YesNoPopupBox/yes");
+  driver->WaitFor("CashChargingStation/diamonds0/buyDiamonds");
+  const Handle<CashChargingStation> diamonds = Scenes::Find<CashChargingStation>();
+  ASSERT_TRUE(diamonds);
+  for (const Handle<Panel>& panel : diamonds->GetPanels()) EXPECT_EQ(panel->sortingLayer, "Top");
+  EXPECT_GE(diamonds->minSortOrder, stationOrder + 10);
+  EXPECT_GE(diamonds->minDepth, stationDepth + 10) << "above the stamina station's depth";
+  EXPECT_EQ(diamonds->GetNode()->Layer(), stamina->GetNode()->Layer());
+  Tap("CashChargingStation/close");
+  driver->WaitUntil([] { return !Scenes::Find<CashChargingStation>(); }, "the diamonds' station closed");
+  EXPECT_TRUE(driver->IsVisible("ChargingStationPopup/product2/charge")) << "the stamina station again";
+  EXPECT_EQ(Player()->Cash, 10);
 }

@@ -13,6 +13,7 @@
 #include "features/guild_battle/guild_battle_reward_popup.h"
 #include "features/guild_battle/guild_battle_viewers.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/ranks/rank_widgets.h"
 
@@ -327,6 +328,27 @@ TEST_F(GuildBattleOutcome, TheRewardTablesOrderTheirRowsAndMarkThePlayersStep) {
   Shot("guild-battle-rewards-season");
   popup->ShowBattleReward();
   EXPECT_TRUE(popup->tabButtons[2]->IsActive()) << "the result chosen stays";
+}
+
+// A step table longer than its page scrolls down to its last step: the page is as tall as its column of rows.
+TEST_F(GuildBattleOutcome, ALongStepTableScrollsDownToItsLastStep) {
+  for (int step = 3; step <= 14; ++step) {
+    MasterTable::Instance().MasterGuildPvPReward.Add(RewardRow("ContributionPoint_Lose", step * 20, 0, step, 100));
+  }
+  const Handle<GuildBattleRewardPopup> popup =
+      Open<GuildBattleRewardPopup>("GuildBattleRewardPopup", [](auto shown) { shown->Init(0, -1); });
+  popup->ShowLoseReward();
+  Settle();
+  const List<Handle<UIListItem_GuildBattleContributionReward>> steps =
+      popup->rewardList->GetAllItems<UIListItem_GuildBattleContributionReward>();
+  ASSERT_EQ(steps.Count(), 14);
+  const Handle<ScrollView> view = popup->rewardList->GetNode()->GetInParents<ScrollView>();
+  ASSERT_TRUE(view);
+  float lowest = std::numeric_limits<float>::max();
+  for (const auto& row : steps) lowest = std::min(lowest, row->Get<Widget>()->BoundsIn(view).Bottom());
+  ASSERT_LT(lowest, view->LocalRect().Bottom()) << "the fixture runs past the view";
+  EXPECT_LE(view->ContentBounds().Bottom(), lowest + 0.5f) << "the view scrolls down to the last step";
+  Shot("guild-battle-rewards-long");
 }
 
 TEST_F(GuildBattleOutcome, BetweenSeasonsTheLastSeasonsRewardsShowAndThreeGuildTabsAreRanks) {
