@@ -12,11 +12,13 @@
 #include "data/player/user_info.h"
 #include "features/gacha/gacha_event.h"
 #include "features/gacha/gacha_screens.h"
+#include "features/gacha/item_reveal.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 
@@ -183,6 +185,38 @@ TEST_F(SummonPage, ARevealTakesTheScreenAndARefusedDrawClosesItAndSaysWhy) {
     EXPECT_TRUE(hub->heard.Contains("EmersiveOff GachaDetailMenu"));
   }
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// Ten runes stand in two rows of five, 100 apart: every name, the longest of the runes, stays whole and clear of its
+// neighbours' names.
+TEST_F(SummonPage, TenRunesNamesStandWholeAndClearOfEachOther) {
+  const Ref<RuneGacha> runes =
+      MasterTable::Instance().RuneGacha.Find([](const auto& row) { return row && row->ID == 1; });
+  ASSERT_TRUE(runes);
+  user->Cash = 1'000'000;
+  const Handle<GachaDetailMenu> page = Page(runes, nullptr);
+  page->Gacha(runes, GachaType::Multi);
+  Settle();
+  ASSERT_FALSE(offline->calls.Empty());
+  List<Value> drawn;
+  for (const int id : {20, 19, 22, 21, 9, 7, 3, 16, 11, 10}) drawn.Add(Dict{{"Rune", id}});
+  offline->calls.Last().finish({.reply = Dict{{"ErrNo", "0"}, {"Rewards", drawn}}});
+  const Handle<ItemGachaGetView> view = Scenes::Find<ItemGachaGetView>();
+  ASSERT_TRUE(view);
+  for (int i = 0; i < 12 && !view->IsFinished(); ++i) Settle();
+  ASSERT_TRUE(view->IsFinished());
+  const List<Handle<UIListItemGachaRune>> rows = view->itemList->GetAllItems<UIListItemGachaRune>();
+  ASSERT_EQ(rows.Count(), 10);
+  for (int i = 0; i < rows.Count(); ++i) {
+    const Handle<Label> name = rows[i]->itemBox->itemLabel;
+    ASSERT_TRUE(name && name->IsActiveInScene());
+    EXPECT_FALSE(name->IsTruncated()) << name->GetText();
+    if (i % 5 == 4) continue;
+    const Handle<Label> next = rows[i + 1]->itemBox->itemLabel;
+    EXPECT_LT(name->BoundsIn(view->itemList).Right(), next->BoundsIn(view->itemList).Left())
+        << name->GetText() << " runs into " << next->GetText();
+  }
+  Shot("summon-ten-runes");
 }
 
 // A draw is refused on the page when the runes it brings would not fit the bag: a hundred counts as a hundred.

@@ -6,9 +6,11 @@
 #include "data/master/master_table.h"
 #include "data/player/player_fixture.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/modes/story/story_library.h"
 #include "features/modes/story/story_menu.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
@@ -267,3 +269,26 @@ TEST_F(StoryShopTest, AGoodIsBoughtOnceWithinTheBooksPurchases) {
 }
 
 }  // namespace
+
+// A library of twenty books, five shelves, is taller than its view: the view scrolls down to the last shelf's books.
+TEST_F(StoryShopTest, AFullLibraryScrollsDownToItsLastShelf) {
+  List<Ref<MasterStoryDungeon>>& books = MasterTable::Instance().MasterStoryDungeon;
+  const Ref<MasterStoryDungeon> first = books[kBook];
+  books.Clear();
+  for (int i = 0; i < 20; ++i) {
+    const auto book = New<MasterStoryDungeon>(*first);
+    book->ID = i;
+    book->Order = i;
+    books.Add(book);
+  }
+  const Handle<StoryLibrary> library =
+      Open<StoryLibrary>("StoryLibrary", [this](Handle<StoryLibrary> shown) { shown->Init(user, nullptr, false); });
+  Settle();
+  const List<Handle<UIListItemStoryDungeon>> rows = library->storyList->GetAllItems<UIListItemStoryDungeon>();
+  ASSERT_EQ(rows.Count(), 20);
+  float lowest = std::numeric_limits<float>::max();
+  for (const auto& row : rows) lowest = std::min(lowest, row->Get<Widget>()->BoundsIn(library->scroll).Bottom());
+  ASSERT_LT(lowest, library->scroll->LocalRect().Bottom()) << "the fixture runs past the view";
+  EXPECT_LE(library->scroll->ContentBounds().Bottom(), lowest + 0.5f) << "the view scrolls down to the last books";
+  Shot("story-library-full");
+}
