@@ -1,5 +1,7 @@
+#include "battle/engine/gm_pvp.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/model/battle_user.h"
+#include "battle/rules/monsters/monster_info.h"
 #include "core/bit_set.h"
 #include "data/master/const_value.h"
 #include "data/master/expedition_rules.h"
@@ -9,6 +11,7 @@
 #include "data/master/master_equipment.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_outpost.h"
+#include "data/master/master_pvp.h"
 #include "data/master/master_rune.h"
 #include "data/player/user_info.h"
 #include "data/player/user_title.h"
@@ -41,6 +44,40 @@ TEST_F(ShippedContentTest, ANewPlayerMeetsNoWarningAndCanBeDealtTheFirstBattle) 
   });
   EXPECT_EQ(started.error, "");
   EXPECT_TRUE(log.entries.Empty());
+}
+
+// A duel's monster gains levels as it comes back and as it crowds in: every level makes it stronger, and it comes
+// whole. Factors under 1 once left a levelled monster at 1 health of its full bar, with the attack it had before.
+TEST_F(ShippedContentTest, ADuelsMonstersGrowWithEveryLevelAndComeWhole) {
+  Ref<BattleSnapShot> battle;
+  RunAsFunction([&](CloudCall& call) {
+    const auto dungeon = MasterTable::Instance().MasterOutpostDungeon[0];
+    BattlePlan plan{.mod = "Outpost"};
+    plan.SetStages(dungeon->Stage, dungeon->HealthDelta, dungeon->AttackDelta);
+    battle = StartBattle(call, plan);
+  });
+  ASSERT_TRUE(battle);
+  const Ref<GMPvP> duel = New<GMPvP>(battle);
+  const Ref<GMPvP> guildBattle = New<GMGuildPvP>(battle);
+  const MasterTable& tables = MasterTable::Instance();
+  for (const auto& [engine, waves] :
+       {std::pair{duel, &tables.MasterInhibitor}, std::pair{guildBattle, &tables.MasterGBInhibitor}}) {
+    engine->Init(1, true, 0);
+    ASSERT_FALSE(waves->Empty());
+    for (const auto& wave : *waves) {
+      for (const int id : wave->Monsters) {
+        SCOPED_TRACE(Format("monster {0}", id));
+        const auto monster = New<MonsterInfo>();
+        monster->Generate(battle, id, 1, 1);
+        const int64_t health = monster->health, attack = monster->attack;
+        monster->PvpLevelUp(*engine, 2);
+        EXPECT_EQ(monster->CurrentHP, monster->health);
+        EXPECT_GT(monster->attack, attack);
+        EXPECT_GE(monster->health, health);
+        if (!monster->HasSkill(SkillType::MaxHP)) EXPECT_GT(monster->health, health);
+      }
+    }
+  }
 }
 
 // A timed expedition pays the chapter's base at its shortest and less than six times the base at its longest, so a
