@@ -64,16 +64,23 @@ class MessageValues {
   const Value& operator[](const MessageKey& key) const;  // throws KeyError when absent
 
   void Set(const MessageKey& key, Value&& value) {  // inserts, or replaces in place
-    const int index = IndexOf(key);
-    if (index >= 0) {
-      entries_[index].value = std::move(value);
-      return;
+    // Nearly every value set is a message's first under its name: those pass the search by.
+    if (MayHold(key)) {
+      const int index = IndexOf(key);
+      if (index >= 0) {
+        entries_[index].value = std::move(value);
+        return;
+      }
     }
     if (entries_.empty()) entries_.reserve(kUsualValues);
     entries_.emplace_back(key.Lasting(), std::move(value));  // made in place: a Value moved once
+    held_ |= BitOf(key);
   }
   void Set(const MessageKey& key, const Value& value) { Set(key, Value(value)); }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    held_ = 0;
+  }
   void Reserve(int count) { entries_.reserve(count); }
 
   // `for (const auto& [key, value] : message->Params)`, key being a MessageKey.
@@ -87,6 +94,7 @@ class MessageValues {
   Dict ToDict() const;
 
   int IndexOf(const MessageKey& key) const {
+    if (!MayHold(key)) return -1;
     for (int index = 0; index < Count(); ++index) {
       if (entries_[index].key == key) return index;
     }
@@ -114,5 +122,10 @@ class MessageValues {
     friend bool operator==(const Room&, const Room&) { return true; }
   };
 
+  // One bit for each name held, chosen by its hash: a name whose bit is clear is not held, without a look at the list.
+  static uint64_t BitOf(const MessageKey& key) { return uint64_t{1} << (key.Hash() & 63); }
+  bool MayHold(const MessageKey& key) const { return (held_ & BitOf(key)) != 0; }
+
   std::vector<Entry, Room<Entry>> entries_;
+  uint64_t held_ = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "battle/model/game_message.h"
 
 namespace {
@@ -34,6 +36,38 @@ TEST(MessageValuesTest, KeepsTheOrderOfFirstSettingAndReplacesInPlace) {
   EXPECT_EQ(names, (List<std::string>{"Atk=5", "Def=4", "Atk2=3"}));
   EXPECT_THROW(static_cast<void>(values["Hp"]), KeyError);
   EXPECT_EQ(values.Find("Hp"), nullptr);
+}
+
+// Two names that fall on the same one of the 64 bits of names held are still told apart, and a cleared list holds
+// none of its old names.
+TEST(MessageValuesTest, NamesSharingABitOfTheHeldStayApartAndAClearForgetsThem) {
+  std::optional<std::string> first;
+  std::optional<std::string> second;
+  Map<uint32_t, std::string> byBit;
+  for (int n = 0; !second; ++n) {  // 65 names: two of them share a bit
+    const std::string name = Format("Value{0}", n);
+    const uint32_t bit = MessageKey::HashOf(name) & 63;
+    if (const std::string* met = byBit.Find(bit)) {
+      first = *met;
+      second = name;
+    } else {
+      byBit.Set(bit, name);
+    }
+  }
+  MessageValues values;
+  values.Set(MessageKey(*first), Value(1));
+  EXPECT_EQ(values.Find(MessageKey(*second)), nullptr);
+  values.Set(MessageKey(*second), Value(2));
+  values.Set(MessageKey(*first), Value(3));
+  ASSERT_EQ(values.Count(), 2);
+  EXPECT_EQ(values[MessageKey(*first)].As<int>(), 3);
+  EXPECT_EQ(values[MessageKey(*second)].As<int>(), 2);
+
+  values.Clear();
+  EXPECT_EQ(values.Find(MessageKey(*first)), nullptr);
+  values.Set(MessageKey(*second), Value(4));
+  ASSERT_EQ(values.Count(), 1);
+  EXPECT_EQ(values[MessageKey(*second)].As<int>(), 4);
 }
 
 // Reflection, logs and the tests' paths see the values as a map of texts, in their order.
