@@ -129,9 +129,6 @@ void FriendViewer::ApplyUserInfo(const Ref<UserInfo>& player, const Ref<UserBase
   // The lender's own choice of transcendence skill, as their card shows it to them.
   const int trSlot = card->RepresentTRSlotIdx;
   card->UpdateBasicInfo(trSlot, false);
-  // A borrowed card fights with the team bonus that the player's own heroes of its job and element give it, as the
-  // battle and the deck's totals count it: the card shows what it will add.
-  if (user) card->CalcTeamBonus(user);
   cardViewer->Apply(card);
   cardViewer->GetNode()->SetLayerWithChildren(GetNode()->Layer());
   cardViewer->GetNode()->SetParent(cardViewerPivot, Keep::LocalPose);

@@ -1,7 +1,4 @@
 #include "battle/engine/game_master.h"
-#include "battle/model/battle_snapshot.h"
-#include "battle/model/battle_user.h"
-#include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
 #include "battle/view/results/three_card_picker.h"
 #include "battle/view/scene/game_view.h"
@@ -14,7 +11,6 @@
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
-#include "data/player/battle_setting.h"
 #include "data/player/player_fixture.h"
 #include "data/player/quest_records.h"
 #include "dev/bots.h"
@@ -27,6 +23,7 @@
 #include "features/modes/stages/dungeon_preview_panel.h"
 #include "features/modes/stages/dungeon_skip_menu.h"
 #include "features/online/friends/friend_manager.h"
+#include "features/online/friends/friend_popups.h"
 #include "features/online/friends/friend_selector.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/preferences.h"
@@ -41,9 +38,7 @@
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
-#include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/ui_list_item_deck.h"
-#include "ui/widgets/decks/user_stat_viewer.h"
 #include "ui/widgets/event_strip.h"
 #include "ui/widgets/results/card_exp_reward_bar.h"
 
@@ -153,14 +148,10 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   EXPECT_TRUE(view.Contains({mark.Left(), mark.Bottom()}) && view.Contains({mark.Right(), mark.Top()}));
 }
 
-// A helper adds to the deck's totals just what its card shows, the team bonus that the player's own heroes of its job
-// and element give it included (on a deck without the runes, equipment and masteries that raise every card alike).
-TEST_F(OutpostScreens, AChosenHelperAddsToTheDeckWhatItsCardShows) {
-  for (const Ref<BattleSetting>& deck : user->BattleSetting) {
-    deck->Mastery = List<int>::Filled(deck->Mastery.Count(), 0);
-    deck->RuneSetting = List<std::string>::Filled(deck->RuneSetting.Count());
-    deck->EquippedItems = List<std::string>::Filled(deck->EquippedItems.Count());
-  }
+// A helper's face is the lender's card alone: nothing of the player's own collection enters it, so the same lender
+// shows the same figures on the picker's row and in the friend-request box after the player's own heroes of its job
+// and element have gained levels in the battle between.
+TEST_F(OutpostScreens, AChosenHelperShowsTheLendersCardAloneWhereverItIsShown) {
   const Ref<CardInfo> mine = user->allCards.Find([](const Ref<CardInfo>& card) { return card->tier() < 3; });
   ASSERT_TRUE(mine);
   const auto lender = New<UserBase>();
@@ -181,17 +172,30 @@ TEST_F(OutpostScreens, AChosenHelperAddsToTheDeckWhatItsCardShows) {
     (filter.Get()->*element)();
     Settle();
   }
-  const Handle<UserStatViewer> deck = ready->battleSettingSelector->currentStatViewer()->userStat;
-  const auto number = [](const Handle<Label>& label) { return std::stoi(Text::Replace(label->GetText(), ",", "")); };
-  const int attack = number(deck->attack), recover = number(deck->recover);
   driver->Tap("helper#2");
   Settle();
   const Handle<FriendViewer> chosen = ready->friendSelector->selectedFriend;
   ASSERT_TRUE(chosen && chosen->fi == lender);
   const Ref<CardInfo> lent = chosen->cardViewer->ci;
-  EXPECT_GT(lent->cardStat->teamBonus[0], 0) << "the player's heroes of its kind give it a bonus";
-  EXPECT_EQ(number(deck->attack) - attack, number(chosen->cardViewer->marks->attack));
-  EXPECT_EQ(number(deck->recover) - recover, number(chosen->cardViewer->marks->recover));
+  EXPECT_EQ(lent->cardStat->teamBonus, (List{0, 0, 0})) << "no bonus of the player's heroes on a borrowed card";
+  const auto face = [](const Handle<FriendViewer>& row) {
+    return std::pair{row->cardViewer->marks->attack->GetText(), row->cardViewer->marks->recover->GetText()};
+  };
+  const auto onTheList = face(chosen);
+  EXPECT_EQ(onTheList.first, ToText(lender->RepresentCard->attack())) << "the lender's own card";
+  EXPECT_EQ(onTheList.second, ToText(lender->RepresentCard->recover()));
+
+  int mates = 0;
+  for (const Ref<CardInfo>& card : user->allCards) {
+    if (card->GetJob() != mine->GetJob() || card->GetAtb() != mine->GetAtb() || !card->CanBeTeamMate()) continue;
+    ++mates;
+    card->SetLevel(card->level() + 2);
+    card->UpdateBasicInfo(0, false);
+  }
+  ASSERT_GT(mates, 0) << "the fixture holds a team mate whose levels a bonus would follow";
+  const auto box = Open<AskFriendBox>("AskFriendBox", [&](Handle<AskFriendBox> opened) { opened->Init(user, lender); });
+  Settle();
+  EXPECT_EQ(face(box->friendViewer), onTheList) << "the box shows the helper the list showed";
   FriendManager::Instance().recommendInfos.Clear();
 }
 
