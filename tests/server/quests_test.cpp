@@ -2,6 +2,7 @@
 #include "core/record_copy.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
+#include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
 #include "data/player/event_records.h"
@@ -432,6 +433,56 @@ TEST_F(QuestsTest, AStepBoughtInAnEarlierSeasonIsNotTakenForAPurchaseSentAgain) 
   EXPECT_EQ(BootedUser()->Cash, 96);
   EXPECT_EQ(Call("PurchaseSeasonPassStepUp").error, "SEASONPASS_MAX_STEP");
   EXPECT_EQ(BootedUser()->Cash, 96);
+}
+
+// On the shipped content: a transcendence ticket lifts a held hero to its top level in one call, and every running
+// errand to raise heroes' levels counts the levels it climbed, up to its goal, as any other rise of a held hero does.
+class ShippedQuestsTest : public ServiceTest {
+ protected:
+  ShippedQuestsTest() : ServiceTest(Paths::SourceDir() + "/content") {}
+
+  // Each running errand counted by the heroes' levels, with its goal and its count.
+  List<std::tuple<std::string, int, int64_t>> LevelErrands() {
+    const Ref<UserInfo> user = BootedUser();
+    List<std::tuple<std::string, int, int64_t>> errands;
+    for (const Ref<UserQuestInfo>& quest : user->CurQuests) {
+      const Ref<MasterQuest> master = quest->GetMasterQuest();
+      if (master && master->CheckType == "CardLevelUp")
+        errands.Add({"quest " + std::to_string(master->ID), master->Repeat, quest->Count});
+    }
+    for (const Ref<SeasonPassQuestInfo>& quest : user->CurSeasonPassQuests) {
+      const Ref<MasterSeasonPassQuest> master = quest->GetMasterSeasonPassQuest();
+      if (master && master->CheckType == "CardLevelUp")
+        errands.Add({"season quest " + std::to_string(master->ID), master->Repeat, quest->Count});
+    }
+    return errands;
+  }
+};
+
+TEST_F(ShippedQuestsTest, AHeldHerosClimbByATranscendenceTicketCountsTheLevelsItClimbed) {
+  for (const int climb : {5, 98}) {
+    RunAsFunction([&](CloudCall& call) {
+      UserInfo& user = *call.user();
+      CardInfo& card = *user.allCards[0];
+      card.IsTr = false;
+      card.TrGrade = -1;
+      card.Grade = 0;
+      card.Level = card.GetMasterCard()->MaxLv - climb;
+      user.TRTicket = card.GetMasterCard()->TRTicketRatio;
+    });
+    RunAsFunction([](CloudCall& call) {  // apart, as the seeded level is a rise of its own
+      UserInfo& user = *call.user();
+      for (const Ref<UserQuestInfo>& quest : user.CurQuests) quest->Count = 0;
+      for (const Ref<SeasonPassQuestInfo>& quest : user.CurSeasonPassQuests) quest->Count = 0;
+    });
+    const List<std::tuple<std::string, int, int64_t>> before = LevelErrands();
+    ASSERT_GE(before.Count(), 2) << "a daily and a season errand raise heroes' levels";
+    const Ref<CardInfo> card = BootedUser()->allCards[0];
+    ASSERT_EQ(Call("TranscendenceByTRTicket", {{"CardObjectID", card->objectId}}).error, "");
+    ASSERT_EQ(BootedUser()->GetCardInfo(card->ID)->Level, card->GetMasterCard()->MaxLv);
+    for (const auto& [errand, goal, count] : LevelErrands())
+      EXPECT_EQ(count, std::min(climb, goal)) << errand << " after a climb of " << climb << " levels";
+  }
 }
 
 }  // namespace
