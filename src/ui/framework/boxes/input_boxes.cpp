@@ -24,7 +24,7 @@ void InputStringPopup::OnSubmit() {
 }
 
 void SelectLanguage::OnCreate() {
-  constexpr float kHeightAroundRows = 102;  // the room above the rows and the close button below them
+  constexpr float kHeightAroundRows = 144;  // the room above the rows and the close button below them
 
   rowTemplate->SetActive(false);
   for (const std::string& language : Localization::KnownLanguages()) {
