@@ -322,8 +322,8 @@ TEST_F(HubTest, TheEventColumnRisesWhenTheLastBannerGoes) {
   Shot("hub-no-banner");
 }
 
-// Each attendance event keeps the button it was given, whatever its place in the list; one whose rewards are all taken
-// hides its button, and a button stays for the run once made.
+// Each attendance event keeps the button it was given, whatever its place in the list; one that is over keeps its
+// button as it stood and is applied no more, and a button stays for the run once made.
 TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
   const auto attendance = [&](int masterId) {
     const auto info = New<EventAttendanceInfo>();
@@ -345,10 +345,15 @@ TEST_F(HubTest, AnAttendanceKeepsItsOwnButton) {
   EXPECT_EQ(shown(), (List<int>{0, 1})) << "a button does not change its event with the list's order";
   for (int day = 0; day < first->GetMasterEvent()->Rewards.Count(); ++day) first->RewardedDays.Add(day);
   hub->UpdateLeftTopBtns();
-  EXPECT_EQ(shown(), (List<int>{-1, 1})) << "every reward of the first is taken";
+  EXPECT_EQ(shown(), (List<int>{0, 1})) << "the first is over: its button stays as it was, applied no more";
+  const Ref<EventAttendanceInfo> over = attendance(2);
+  over->EndDate = InHours(-1);
+  user->CurEventAttendanceList = {first, second, over};
+  hub->UpdateLeftTopBtns();
+  EXPECT_EQ(shown(), (List<int>{0, 1, -1})) << "one over before it had a button gets one, applied once";
   user->CurEventAttendanceList.Clear();
   hub->UpdateLeftTopBtns();
-  EXPECT_EQ(hub->activatedAttendceButtons.Count(), 2);
+  EXPECT_EQ(hub->activatedAttendceButtons.Count(), 3);
 }
 
 // A finished quest's toast over the map: its claim, tapped, claims that quest, and the server's rewards come in their

@@ -187,7 +187,8 @@ void MainMenu::UpdateEventButtons() {
     Handle<EventAttendceButtonInfo> button = activatedAttendceButtons.Find([&](const auto& one) {
       return one->eventAttendanceData && one->eventAttendanceData->MasterID == attendance->MasterID;
     });
-    // One that has ended is applied too, which hides its button: left as it was, it would still offer a reward taken.
+    // One that has ended keeps its button as it stands; it is applied no more.
+    if (button && !attendance->IsActive()) continue;
     if (!button) {
       button = Instantiate(eventAttendance, leftTopBtnGrid->GetNode());
       button->GetNode()->SetActive(true);
