@@ -172,8 +172,7 @@ void UIPopList::SendBack(const Handle<UIPopupListItemBase>& row, int order) cons
 
 Routine UIPopList::ReturnCards(Handle<UIPopupListItemBase> lastReturnItem, Callback onFinish) {
   closing = true;
-  opening = false;
-  StopRoutine("PopCards");
+  StopRoutine("PopCards");  // `opening` stays as the stopped opening left it
   if (onClose) onClose();
   if (scrollView) scrollView->SetEnabled(false);
 
