@@ -47,7 +47,6 @@ void DraggableTarget::OnCreate() { heightScale = AdjustCameraZ::GetHeightScale(f
 void DraggableTarget::OnDisable() {
   StopSpring();
   momentum_ = {};
-  pressed_ = false;  // the release would be ignored
 }
 
 void DraggableTarget::ChangeSetting(ESettingType type) {
