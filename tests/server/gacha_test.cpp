@@ -324,7 +324,9 @@ TEST_F(GachaFunctions, APlayerStoredWithoutANoOverlapTargetTakesANewPlayersAtBoo
 TEST_F(GachaFunctions, ARepeatedPressIsNeitherChargedNorDrawnTwice) {
   // A count the draw moves whatever it brings: on by the draws, or back below them with a new legend. Started as far
   // from 0 as from the target, it cannot end where it began, so the reply always carries it.
-  Set([](UserInfo& user) { user.Cash = 10'000, user.LegendAvoidOverlapCount = user.TargetLegendAvoidOverlapCount / 2; });
+  Set([](UserInfo& user) {
+    user.Cash = 10'000, user.LegendAvoidOverlapCount = user.TargetLegendAvoidOverlapCount / 2;
+  });
   const Answer first = Draw(kHeroes, "Multi", "press-1");
   ASSERT_EQ(first.error, "");
   const int cash = Cash();
