@@ -441,7 +441,7 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
       }
     }
     // Every token of the map shows its name and its time, those of events that are not running and the locked ones
-    // too.
+    // too; a time may stand inside its name (the corridor's), where the bar at rest would cut it.
     for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
       // The challenges' two tokens share one place and the map shows one of them at a time.
       if (token.As<RankToken>() && !token->GetNode()->IsActive()) continue;
@@ -451,8 +451,9 @@ TEST_F(HubTest, NoNameOrMarkOfTheMapLiesUnderTheEventColumnTheChatsTabOrTheBotto
         // The arena's token is the legend arena's while the player holds a ticket: its longest name.
         if (token.As<ArenaToken>()) title->Get<Label>()->SetText(ClientUtil::GetLocalStr("TITLE_LEGEND_ARENA"));
       }
-      if (const Handle<Label> timer =
-              token->GetNode()->Find("timer") ? token->GetNode()->Find("timer")->Get<Label>() : Handle<Label>()) {
+      if (const Handle<Label> timer = token->GetNode()->FindDeep("timer")
+                                          ? token->GetNode()->FindDeep("timer")->Get<Label>()
+                                          : Handle<Label>()) {
         timer->SetActive(true);
         timer->SetText("12d 23h");
       }

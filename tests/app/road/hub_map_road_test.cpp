@@ -46,6 +46,7 @@ TEST_F(HubMapRoad, AVeteransMapDraggedToEitherEndLeavesEveryPlacesWordsClearOfTh
   WaitForHub();
   Tap("mapBtn");
   driver->Wait(2);
+  Shot("hub-map-rest");
   for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
     Screen::SetSize(width, height);
     driver->Wait(0.5f);
