@@ -18,6 +18,7 @@
 #include "platform/widgets/layouts.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/boxes/show_box.h"
 #include "ui/framework/counters/count.h"
 #include "ui/framework/motion/motion_effects.h"
@@ -380,10 +381,24 @@ void HeroPieceSynthesisMenu::ShowSynthesisChancePopup() {
                                           this);
 }
 
+// The questions of leaving and of synthesising stand at the menu's own top order and depth.
+void HeroPieceSynthesisMenu::Ask(const std::string& question, Callback yes) {
+  const int sortOrder = maxSortOrder;
+  const int depth = maxDepth;
+  ClientUtil::LoadScene<YesNoPopupBox>(
+      "YesNoPopupBox",
+      [question, yes, sortOrder, depth](Handle<YesNoPopupBox> box) {
+        box->SetSort(sortOrder);
+        box->SetDepth(depth);
+        box->Apply(question, yes, {});
+        box->SetAlignment(TextAlignment::Automatic);
+      },
+      this);
+}
+
 void HeroPieceSynthesisMenu::ReqClose() {
   if (!AnyInput()) return ScenePopupController::ReqClose();
-  ClientUtil::ShowYesNoPopupBox(GetLocalStr("CONFIRM_SYNTHESIS_CLOSE_POPUP"), this, BindWeak([this] { Close(); }), {},
-                                maxSortOrder);
+  Ask(GetLocalStr("CONFIRM_SYNTHESIS_CLOSE_POPUP"), BindWeak([this] { Close(); }));
 }
 
 void HeroPieceSynthesisMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -421,8 +436,8 @@ void HeroPieceSynthesisMenu::ReqSynthesis() {
   // The price of one result: a player short of the rest learns it from the server's refusal.
   if (!user->OnUsing(PriceCurrency(), synthesisPrice, prompt)) return;
   const int outputs = total / required;
-  ClientUtil::ShowYesNoPopupBox(FormatLocal("CONFIRM_HERO_PIECE_SYNTHESIS", outputs * required, outputs), this,
-                                BindWeak([this, targets] { Synthesise(targets); }), {}, maxSortOrder);
+  Ask(FormatLocal("CONFIRM_HERO_PIECE_SYNTHESIS", outputs * required, outputs),
+      BindWeak([this, targets] { Synthesise(targets); }));
 }
 
 void HeroPieceSynthesisMenu::Synthesise(List<Handle<UIListItemHeroPieceSynthesis>> targets) {

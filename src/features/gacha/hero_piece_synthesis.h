@@ -184,6 +184,7 @@ class HeroPieceSynthesisMenu : public ScenePopupController {
   void SetGaugeLabel(int pieces);
   bool AnyInput() const;
   void Synthesise(List<Handle<UIListItemHeroPieceSynthesis>> targets);
+  void Ask(const std::string& question, Callback yes);
   Routine ShowResult(List<Value> rewards);
 
   int gaugeShown = 0;  // C: the total that the gauge stands for

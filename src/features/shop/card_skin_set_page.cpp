@@ -129,7 +129,8 @@ void ShopPage_CardSkinSet::RefreshNotiData() {
   Preferences::DeleteKey(kNewKey);
 }
 
-void ShopPage_CardSkinSet::InitNewNotiData(const Ref<UserInfo>& player) {
+// A static of the page tree, kept here beside the set page's two keys that it writes.
+void ShopPageBase::InitNewNotiData(const Ref<UserInfo>& player) {
   const DateTime now = Util::GetServerTime();
   const List<int> owned = Util::ConvertBitArray(player->CardSkinList);
   const Ref<MasterCardSkin> first = MasterTable::Instance().MasterCardSkin.Find([&](const Ref<MasterCardSkin>& skin) {

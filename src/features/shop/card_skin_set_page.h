@@ -33,8 +33,6 @@ class ShopPage_CardSkinSet : public ShopPageBase {
   void RefreshNotiData() override;
   bool CanOnNoti() override { return IsShowNoti(); }
   static bool IsShowNoti();
-  // At each start: the first unowned set on sale raises the badge, unless its end date is the one last seen.
-  static void InitNewNotiData(const Ref<UserInfo>& player);
 
  protected:
   void OnCreate() override;

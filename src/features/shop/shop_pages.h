@@ -52,6 +52,9 @@ class ShopPageBase : public Component {
   static bool HasNotiData(const std::string& key, int id);
   static void AddNotiData(const std::string& key, const List<int>& ids);
   static void MoveNewToLastNotiData(const std::string& key, int id);
+  // At each start: the first unowned card skin set on sale raises the set page's badge, unless its end date is the
+  // one last seen there.
+  static void InitNewNotiData(const Ref<UserInfo>& player);
 
  protected:
   void OnEnable() override;

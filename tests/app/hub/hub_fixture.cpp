@@ -36,7 +36,7 @@ HubTest::HubTest() {
   user->EasterEggRewardHistory.Add("Tutorial_Gacha9");  // past the newcomer's hint at the summon circle
   manager->user_deprecated = user;
   // The login works out the badges of new goods before the game is entered.
-  ShopPage_CardSkinSet::InitNewNotiData(user);
+  ShopPageBase::InitNewNotiData(user);
   GachaMenu::InitNewNotiData();
 
   const Handle<WorldMap> map = WorldMap::Instance;

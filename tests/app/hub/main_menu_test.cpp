@@ -791,7 +791,7 @@ TEST_F(HubTest, TheShopAndTheSummonShowTheFirstBadgeThatHolds) {
   const List<Handle<Node>> shop{hub->newShopNoti, hub->freeItemNoti, hub->shopNoti};
   // The login finds the looks' sets new within their sale, the last of which ends on the first of June.
   Util::SetServerTime(DateTime::ParseUtc("2027-01-13T12:00:00Z"));
-  ShopPage_CardSkinSet::InitNewNotiData(user);
+  ShopPageBase::InitNewNotiData(user);
   Preferences::SetString("LastWeeklyNotiDate", "2000/01/03");  // a week's offers not seen yet
   hub->UpdateShopNoti();
   EXPECT_EQ(lit(shop), (List<bool>{true, false, false})) << "a new player has the heroes' sets still to see";

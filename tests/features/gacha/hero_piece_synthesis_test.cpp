@@ -126,6 +126,7 @@ TEST_F(Laboratory, TheTotalsGaugeAndPriceFollowTheCountsAndASynthesisSendsTheTri
   menu->ReqSynthesis();
   Settle();
   ASSERT_EQ(Top()->GetName(), "YesNoPopupBox");
+  Shot("synthesis-question");
   driver->Tap("yes");
   Settle();
   ASSERT_EQ(offline->calls.Count(), 1);
@@ -242,6 +243,10 @@ TEST_F(Laboratory, TheOddsGiveEachHeroOfTheGroupAnEqualShareAndAnEmptyGroupSaysS
   menu->OnSelectTabBtn(menu->tabBtnList[4]);  // no hero of tier 3's second rank
   Settle();
   EXPECT_TRUE(menu->emptyCard->IsActive());
+  const Handle<Label> empty = menu->emptyCard->Get<Label>();
+  ASSERT_TRUE(empty) << "the empty group says so in words";
+  EXPECT_EQ(empty->GetText(), ClientUtil::GetLocalStr("LABEL_SYNTHESIS_NO_HERO"));
+  Shot("synthesis-empty");
   menu->ShowSynthesisChancePopup();
   Settle();
   EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("EMPTY_CARD_BOOK")));

@@ -66,7 +66,7 @@ Routine GameStarter::OnServerLogin() {
   });
   if (needUpdateApp) co_return;
   // The badges of new goods are worked out once for each login, before any screen asks for them.
-  ShopPage_CardSkinSet::InitNewNotiData(user);
+  ShopPageBase::InitNewNotiData(user);
   GachaMenu::InitNewNotiData();
   UpdateTitleSceneInfo(user);
   StartRoutine(OnEnterGame(user));

@@ -10,6 +10,7 @@
 #include "data/master/outpost_rules.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/chapter_panels.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -79,7 +80,7 @@ void ExpeditionMenu_OLD::UpdateUI() {
 
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[chapterID];
   chapterInfo->Apply(chapter);
-  UpdateOutpostDifficulty(outpostDifficulty, hardLevel);
+  OutpostMenu::UpdateOutpostDifficulty(outpostDifficulty, hardLevel);
   minStamina = ExpeditionRules::BaseStamina(*chapter, hardLevel);
   maxStamina = ExpeditionRules::kStaminaSteps * minStamina;
   slider->numberOfSteps = maxStamina + 1;
@@ -95,7 +96,7 @@ void ExpeditionMenu_OLD::ShowIng() {
   const Ref<ExpeditionInfo> away = user->ExpeditionInfo;
   const Ref<MasterOutpost> chapter = MasterTable::Instance().MasterOutpost[away->ChapterID];
   chapterInfoIng->Apply(chapter);
-  UpdateOutpostDifficulty(outpostDifficultyIng, away->HardLevel);
+  OutpostMenu::UpdateOutpostDifficulty(outpostDifficultyIng, away->HardLevel);
   RestartRoutine(UpdateTimer(), "UpdateTimer");
   if (!createdIngChars.Empty()) return;
   monsterPool = ExpeditionScene::MonsterPool(*chapter);
@@ -109,7 +110,7 @@ void ExpeditionMenu_OLD::ShowIng() {
 void ExpeditionMenu_OLD::ShowResult() {
   const Ref<ExpeditionInfo> away = user->ExpeditionInfo;
   chapterInfoResult->Apply(MasterTable::Instance().MasterOutpost[away->ChapterID]);
-  UpdateOutpostDifficulty(outpostDifficultyResult, away->HardLevel);
+  OutpostMenu::UpdateOutpostDifficulty(outpostDifficultyResult, away->HardLevel);
   resultCharPos->SetActive(false);
   if (!createdResultChars.Empty()) return;
   if (const Handle<Node> box = resultCharPos->Find("Box")) {

@@ -19,6 +19,9 @@ struct MasterTrainingDungeon;
 // which it turns into the next dungeon, a retry, the clear of a dungeon or of the chapter.
 class OutpostMenu : public GameModMenu {
  public:
+  // The badge of a level, for every outpost screen: the children of `root` named "0" to "3".
+  static void UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel);
+
   Handle<ChapterInfoPanel> chapterReady;
   Handle<BezierGrid> tokenGrid;
   Handle<OutpostDungeonToken> dungeonTokenTemplate;

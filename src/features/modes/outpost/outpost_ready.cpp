@@ -13,6 +13,7 @@
 #include "data/player/user_info.h"
 #include "features/modes/mode_battle.h"
 #include "features/modes/mode_entry.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/dungeon_detail_info.h"
 #include "features/modes/stages/dungeon_preview_panel.h"
@@ -101,7 +102,7 @@ void OutpostReady::UpdateUI() {
   }
   const double multiplier = OutpostRules::RewardMultiplier(*dungeon, hard);
 
-  UpdateOutpostDifficulty(outpostDifficulty, hard);
+  OutpostMenu::UpdateOutpostDifficulty(outpostDifficulty, hard);
   buffViewer->Apply(outpost, hard);
   if (eventGrid && buffViewer->IsActive())
     eventGrid->GetNode()->SetLocalPosition(oriEventGridPosition - Vec3{0, kEventGridDrop, 0});

@@ -13,7 +13,7 @@
 
 int SelectedHardLevel() { return Preferences::GetInt("OutpostHardLevel", 0); }
 
-void UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel) {
+void OutpostMenu::UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel) {
   const std::string shown = std::to_string(hardLevel);
   for (const Handle<Node>& child : root->Children()) child->SetActive(child->Name() == shown);
 }

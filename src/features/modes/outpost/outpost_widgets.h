@@ -57,9 +57,6 @@ class OutpostBuffViewer : public Component {
   void Apply(const Ref<MasterOutpost>& outpost, int hardLevel);
 };
 
-// The badge of a level: the children of `root` named "0" to "3".
-void UpdateOutpostDifficulty(const Handle<Node>& root, int hardLevel);
-
 // The level the campaign is played at, as the chapter list chose it.
 int SelectedHardLevel();
 

@@ -172,17 +172,26 @@ Routine RaidResult::ShowFight(Dict reply, List<Value> extraRewards) {
   }
 }
 
-// The level-up pop-up when the battle's experience raised the player's level, waited for until it closes.
+// The level-up pop-up when the battle's experience raised the player's level: once it is up, the buttons wait until
+// no pop-up is open over the result, the level-up's or any other.
 Routine RaidResult::ShowLevelUp() {
   if (clonedUser->Level >= user->Level) co_return;
-  const auto open = New<bool>(true);
+  const auto loading = New<bool>(true);
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
       "UserLevelUpPopup",
-      [before = clonedUser, player = user](Handle<UserLevelupPopup> box) { box->Init(before, player); }, this);
-  request.closeCallback = [open] { *open = false; };
-  request.failCallback = [open] { *open = false; };
+      [before = clonedUser, player = user, loading](Handle<UserLevelupPopup> box) {
+        *loading = false;
+        box->Init(before, player);
+      },
+      this);
+  request.failCallback = [loading] { *loading = false; };
   ClientUtil::OpenScreen(std::move(request));
-  while (*open) co_await NextFrame();
+  while (*loading) co_await NextFrame();
+  while (AnyPopupOpen()) co_await NextFrame();
+}
+
+bool RaidResult::AnyPopupOpen() {
+  return GetPopups().Any([](const Handle<IPopup>& popup) { return bool(popup); });
 }
 
 RaidResult::WonPieces RaidResult::PiecesWon(const List<Value>& extraRewards) {

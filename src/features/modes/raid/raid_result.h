@@ -49,5 +49,6 @@ class RaidResult : public FastForwardScreen {
  private:
   Routine ShowFight(Dict reply, List<Value> extraRewards);
   Routine ShowLevelUp();
+  bool AnyPopupOpen();
   void ShowPieceLine(const Handle<Node>& root, const Handle<Label>& text, const std::string& line);
 };

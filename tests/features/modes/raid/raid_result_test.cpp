@@ -2,20 +2,24 @@
 #include "core/record_copy.h"
 #include "data/master/master_card.h"
 #include "data/master/master_table.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/boxes/popup_boxes.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/results/user_level_up.h"
 
 namespace {
 
 class RaidResultScreen : public ScreenTest {
  protected:
   // The result as a reply presents it, without the battle that would send the end call.
-  Handle<RaidResult> Present(const std::string& replyJson) {
+  Handle<RaidResult> Present(const std::string& replyJson, int levelsGained = 0) {
     const Handle<RaidResult> screen = Open<RaidResult>("RaidResult");
     for (const Handle<Node>& part : {screen->totalResult, screen->btns, screen->cardPieceRoot, screen->trPieceRoot})
       part->SetActive(false);
     screen->user = user;
     screen->clonedUser = Util::DeepCopy(user);
+    user->Level += levelsGained;
     top = screen->totalResult->LocalPosition().y;
     screen->StartRoutine(screen->ShowResultAll(ParseJson(replyJson).AsMap()));
     engine->StepFor(8);
@@ -72,6 +76,23 @@ TEST_F(RaidResultScreen, ABattleThatCameAfterTheEndShowsNoSummaryNoPiecesAndNoRe
   EXPECT_FALSE(screen->retryBtn->IsActive());
   EXPECT_TRUE(screen->btns->IsActive());
   EXPECT_FLOAT_EQ(screen->totalResult->LocalPosition().y, top);
+}
+
+// The buttons come once nothing is open over the result: the level-up and the box saying the raid had ended alike.
+TEST_F(RaidResultScreen, AfterALevelUpTheButtonsWaitForEveryPopUpOverTheResult) {
+  const Handle<RaidResult> screen =
+      Present(R"({"RaidObjectID": "r1", "TotalDamage": 500, "UsedStamina": 3, "Rewards": []})", 1);
+  const Handle<UserLevelupPopup> levelUp = Scenes::Find<UserLevelupPopup>();
+  const Handle<OkPopupBox> ended = Scenes::Find<OkPopupBox>();
+  ASSERT_TRUE(levelUp);
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(screen->btns->IsActive());
+  levelUp->Close();
+  engine->StepFor(1);
+  EXPECT_FALSE(screen->btns->IsActive()) << "the ended raid's box is still open";
+  ended->Close();
+  engine->StepFor(1);
+  EXPECT_TRUE(screen->btns->IsActive());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data/master/master_rune.h"
 #include "data/master/master_table.h"
 #include "features/cards/book/card_book.h"
+#include "features/modes/outpost/outpost_menu.h"
 #include "features/modes/outpost/outpost_widgets.h"
 #include "features/modes/stages/confirm_dungeon_enter.h"
 #include "features/modes/stages/dungeon_detail_info.h"
@@ -112,7 +113,7 @@ TEST_F(StageWidgets, ChaptersShowUpToTheOneInProgress) {
 
   const auto root =
       Show(R"(<Widget name="badge"><Widget name="0"/><Widget name="1"/><Widget name="2"/></Widget>)")->GetNode();
-  UpdateOutpostDifficulty(root, 2);
+  OutpostMenu::UpdateOutpostDifficulty(root, 2);
   EXPECT_EQ(root->Children().Select([](const Handle<Node>& child) { return child->IsActive(); }),
             (List<bool>{false, false, true}));
 }
