@@ -3,6 +3,7 @@
 #include "battle/view/widgets/battle_loading.h"
 #include "battle/view/widgets/extra_component_icon.h"
 #include "battle/view/widgets/leader_card_viewer.h"
+#include "battle/view/widgets/monster_skill_view.h"
 #include "battle/view/widgets/speed_changer.h"
 #include "battle/view/widgets/swap_chance_view.h"
 #include "battle/view/widgets/user_buff_icon.h"
@@ -12,6 +13,9 @@
 #include "data/master/master_table.h"
 #include "data/master/presentation_records.h"
 #include "platform/render/camera.h"
+#include "platform/scene/front_end.h"
+#include "platform/widgets/input.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/rewards/tooltip.h"
 
 namespace {
@@ -86,6 +90,55 @@ TEST_F(StatusTest, AShieldStandsBesideTheHitPointsUnderTheirMaximum) {
   Shot("battle-status-shield");
   status->UpdateHealthShieldBar(1561, 0, 1609, true);
   EXPECT_EQ(status->hpText->GetText(), "1,561 / 1,609");
+}
+
+// The scouter's list of the monsters' skills is always there, seen only through the scouter's camera: it shows, in
+// its own colours over the scouter's grey, and takes a drag while the scouter is on, and neither shows nor catches a
+// press on the board while it is off.
+TEST_F(StatusTest, TheScoutersListIsSeenThroughTheScoutersCameraAloneAndInColour) {
+  const Handle<Camera> scouter = Scenes::LoadText(R"(<Scene name="Scouter"><Use template="ScouterCamera"/></Scene>)")
+                                     ->Find<Camera>(Search::WithInactive);
+  ASSERT_TRUE(scouter);
+  const Handle<Camera> screen = Camera::Interface();
+  const Handle<MonsterSkillView> skills = status->monsterSkillView;
+  const Handle<Node> list = skills->background->GetNode();
+  const auto seen = [&]() -> std::optional<Rect> {
+    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items())
+      if (widget.node == list) return widget.place;
+    return std::nullopt;
+  };
+  const auto caught = [&](Vec2 point) {
+    const Handle<Node> hit = Input::HitTest(point);
+    return hit && (hit == skills->GetNode() || hit->IsInside(skills->GetNode()));
+  };
+  Settle();
+  EXPECT_TRUE(skills->IsActiveInScene()) << "the list is always there";
+  EXPECT_FALSE(seen()) << "and unseen without the scouter";
+
+  // As the hub answers the scouter's message: the interface camera greys what it draws, the scouter's comes on.
+  screen->grayscale = 1;
+  scouter->SetActive(true);
+  status->StartScouter();
+  Settle();
+  const std::optional<Rect> place = seen();
+  ASSERT_TRUE(place);
+  EXPECT_FALSE(skills->info->GetText().empty()) << "the monsters' skills are listed";
+  EXPECT_TRUE(Camera::ForLayer(list->Layer()) == scouter) << "drawn by the scouter's camera";
+  EXPECT_FALSE(screen->Sees(list->Layer())) << "the grey of the interface camera does not reach it";
+  EXPECT_EQ(scouter->grayscale, 0);
+  const Vec2 middle{place->x + place->width / 2, place->y + place->height / 2};
+  EXPECT_TRUE(caught(middle)) << "a drag on it scrolls the list";
+  EXPECT_TRUE(status->hpTextForScouter->IsActive());
+  Shot("battle-scouter-status");
+
+  status->EndScouter();
+  screen->grayscale = 0;
+  scouter->SetActive(false);
+  Settle();
+  EXPECT_TRUE(skills->IsActiveInScene());
+  EXPECT_FALSE(seen());
+  EXPECT_FALSE(caught(middle)) << "a press there reaches the board";
+  EXPECT_TRUE(status->hpText->IsActive());
 }
 
 TEST_F(StatusTest, ManaOfOneMessageArrivesOnce) {

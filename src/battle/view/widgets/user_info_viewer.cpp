@@ -218,7 +218,6 @@ void UserInfoViewer::OnManaballFin(const Ref<GameMessage>& m) {
 void UserInfoViewer::OnManaballFinFull() { manaBar->SetGauge(userInfo->maxMP, userInfo->maxMP); }
 
 void UserInfoViewer::StartScouter() {
-  monsterSkillView->SetActive(true);
   monsterSkillView->Apply(true);
   monsterSkillView->ShowMaxHp(true);
   SetScouter(true);
@@ -226,7 +225,6 @@ void UserInfoViewer::StartScouter() {
 
 void UserInfoViewer::EndScouter() {
   monsterSkillView->ShowMaxHp(false);
-  monsterSkillView->SetActive(false);
   SetScouter(false);
 }
 
