@@ -91,23 +91,24 @@ void TutorialSystem::PanelHelper::Release() const {
 
 // A battle slot lifts the front of the card that stands on it and of the copy that follows the finger, with their
 // figures just above their fronts; the copy is drawn by the runner's camera while it is lifted. A figure goes back to
-// the sorting it had.
+// the sorting that its card's front had.
 struct TutorialSystem::CardPlaceHelper : Object {
   std::optional<PanelHelper> realCard;
   std::optional<PanelHelper> cursorCard;
-  FigureSort realFigure;  // the figure with the sorting it had
-  FigureSort cursorFigure;
+  Handle<SpriteAnimation> realFigure;
+  Handle<SpriteAnimation> cursorFigure;
   Handle<Node> cursorNode;
   int oriLayer_cursor = 0;
 
   CardPlaceHelper(const CardPlace& place, int runnerLayer) {
     if (!place.realCard) return;
     const int ui = Layers::Find("UI");
-    const auto lift = [&](const Handle<CardViewer>& card, std::optional<PanelHelper>& panel, FigureSort& figure) {
+    const auto lift = [&](const Handle<CardViewer>& card, std::optional<PanelHelper>& panel,
+                          Handle<SpriteAnimation>& figure) {
       if (!card || !card->frontSidePanel) return;
       panel.emplace(card->frontSidePanel, ui);
-      figure = FigureSort::Of(card->charAni);
-      if (card->charAni) card->charAni->SetSort(PanelHelper::DepthByLayer(panel->oriSortingLayerName) + 11001, "Top");
+      figure = card->charAni;
+      if (figure) figure->SetSort(PanelHelper::DepthByLayer(panel->oriSortingLayerName) + 11001, "Top");
     };
     lift(place.realCard, realCard, realFigure);
     lift(place.cursorCard, cursorCard, cursorFigure);
@@ -119,10 +120,10 @@ struct TutorialSystem::CardPlaceHelper : Object {
   }
 
   void Release() {
-    const auto release = [](std::optional<PanelHelper>& panel, const FigureSort& figure) {
+    const auto release = [](std::optional<PanelHelper>& panel, const Handle<SpriteAnimation>& figure) {
       if (!panel) return;
       panel->Release();
-      figure.Restore();
+      if (figure) figure->SetSort(panel->oriSortingOrder, panel->oriSortingLayerName);
       panel.reset();
     };
     release(realCard, realFigure);

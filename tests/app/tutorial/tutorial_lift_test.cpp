@@ -201,8 +201,6 @@ TEST_F(TutorialBattleLiftTest, AFieldSlotAndTheDeckLiftTheirCardsAndTheirBacks) 
   const Handle<CardViewer> card = place->realCard;
   ASSERT_TRUE(card && card->frontSidePanel && card->charAni && place->cursorCard);
   const PanelSorting faceBefore = PanelSorting::Of(*card->frontSidePanel);
-  const int figureOrder = card->charAni->minSortOrder;
-  const std::string figureLayer = card->charAni->sortingLayerName;
   const int cursorLayer = place->cursorCard->GetNode()->Layer();
   // A card back lying on the pile.
   const Handle<Node> deck = Scenes::FindNode("deck");
@@ -234,9 +232,10 @@ TEST_F(TutorialBattleLiftTest, AFieldSlotAndTheDeckLiftTheirCardsAndTheirBacks) 
   Runner().StopTutorial();
   engine->Step();
   EXPECT_EQ(PanelSorting::Of(*card->frontSidePanel), faceBefore);
-  EXPECT_EQ(card->charAni->minSortOrder, figureOrder);
-  EXPECT_EQ(card->charAni->sortingLayerName, figureLayer);
+  EXPECT_EQ(card->charAni->minSortOrder, faceBefore.order) << "the figure takes its card front's order";
+  EXPECT_EQ(card->charAni->sortingLayerName, faceBefore.layer);
   EXPECT_EQ(place->cursorCard->GetNode()->Layer(), cursorLayer);
+  Shot("lesson-lift-field-released");
   EXPECT_EQ(back->sortingLayer, "Card");
   EXPECT_EQ(back->sortingOrder, 7);
   EXPECT_EQ(backNode->Layer(), Layers::Find("Effect"));
