@@ -13,6 +13,7 @@ struct ServerDateTime {
 
   DateTime ToServerTime() const;
   operator DateTime() const { return ToServerTime(); }
+  operator std::string() const { return date.ToString(); }  // the stored wall time, in the default form
 
   // From a date on the server's clock, a date text, or the backend's {"__type": "Date", "iso": text}.
   // Anything else gives the default.

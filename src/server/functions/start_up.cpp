@@ -86,13 +86,15 @@ CLOUD_FUNCTION_FOR(Caller::Login, GameBoot) {
   AddWholeState(call.reply, *call.user());
   if (const Ref<GuildInfo> guild = GuildStore(call).OfPlayer(call.user()->objectId))
     call.reply.Set("GuildInfo", GuildStore::Shown(*guild));
-  // A live match that the player is seated in, which the game takes back.
+  // A live match that the player is seated in, which the game takes back: part of the player, as the room keeps it.
   const ServiceOptions& options = call.service.options;
   if (const Dict seat = options.liveSeatOf ? options.liveSeatOf(call.user()->objectId) : Dict{}; !seat.Empty()) {
     // The seat's session goes to the player alone: with it the seat could be taken.
-    call.reply.Set("PvPInfo", Dict{{"roomId", seat.GetOr("roomId")},
-                                   {"mod", seat.GetOr("mod")},
-                                   {"players", List<Value>{Value(Dict{{"objectId", call.user()->objectId},
-                                                                      {"sessionId", seat.GetOr("sessionId")}})}}});
+    Dict player = call.reply["GameUser"].AsMap();
+    player.Set("PvPInfo", Dict{{"roomId", seat.GetOr("roomId")},
+                               {"mod", seat.GetOr("mod")},
+                               {"players", List<Value>{Value(Dict{{"objectId", call.user()->objectId},
+                                                                  {"sessionId", seat.GetOr("sessionId")}})}}});
+    call.reply.Set("GameUser", std::move(player));
   }
 }

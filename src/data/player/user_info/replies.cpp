@@ -1,6 +1,5 @@
 #include "core/radio_station.h"
 #include "data/player/player_support.h"
-#include "data/player/pvp_records.h"
 
 using Util::CopySameNameValues;
 using Util::RecordFrom;
@@ -113,7 +112,6 @@ void UserInfo::Apply(const Dict& bootReply) {
   CopySameNameValues(bootReply["MyInventory"].AsList(), Inventory);
   if (const Value guild = bootReply.GetOr("GuildInfo"); !guild.IsNone())
     GuildInfo = RecordFrom<struct GuildInfo>(guild);
-  if (const Value seat = bootReply.GetOr("PvPInfo"); !seat.IsNone()) PvPInfo = RecordFrom<struct PvPInfo>(seat);
   if (const Value cards = bootReply.GetOr("InvalidIndexCardInfo"); !cards.IsNone()) {
     CopySameNameValues(cards.AsList(), invalidIndexCardInfos);
   }
