@@ -106,11 +106,6 @@ void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserI
   if (rune) {
     // The stone flies from the list into the panel.
     target->stone->GetNode()->SetActive(false);
-    if (rune->draggableTween) {  // the panel's copy is never dragged, so it gives no hint of it
-      rune->draggableTween->SetEnabled(false);
-      rune->draggableTween->GetNode()->SetLocalPosition({});
-      rune->draggableTween = nullptr;
-    }
     rune->drag_Lock_or_Using = target->drag_Lock_or_Using;
     rune->Apply(shown);
     rune->listener = owner;
@@ -142,11 +137,7 @@ void RuneInfoViewer::Open(const Handle<UIListItemDragRune>& row, const Ref<UserI
   }
   ShowInfoLine(shown->Count);
   ShowRelatedCombinations(master);
-  SetActiveIfBound(rechargeBtn, master->IsArtificialRune() && !shown->IsCollectionRune());
-  SetActiveIfBound(unmountAllBtn, true);
-  SetActiveIfBound(relatedCombinationBtn, true);
-  // A rune of the collection is no record of its own: it cannot be sold or taken off alone.
-  SetActiveIfBound(sellBtn, !shown->IsCollectionRune());
+  SetActiveIfBound(rechargeBtn, master->IsArtificialRune());
   UpdateBookmark();
   UpdateButton();
 }
@@ -158,12 +149,7 @@ void RuneInfoViewer::Open(int masterId, const Ref<UserInfo>& player) {
   user = player;
   owner = nullptr;
   target = nullptr;
-  // Only the rune itself is told: the player need not own it.
-  for (const Handle<Button>& action : {unmountAllBtn, sellBtn, collectBtn, rechargeBtn, relatedCombinationBtn}) {
-    SetActiveIfBound(action, false);
-  }
-  if (usingCount) usingCount->SetText("");
-  if (price) price->SetText(Format("{0}", master->SellPrice));
+  // Only the rune itself is told, the player need not own it: the row, the buttons and the board stay as they are.
   shown = New<RuneInfo>();
   shown->MasterID = masterId;
   shown->Count = master->UseCount;
@@ -202,7 +188,7 @@ void RuneInfoViewer::UpdateButton() {
   if (usingCount) usingCount->SetText(Format("({0})", u));
   if (price) price->SetText(Format("{0}", shown->GetMasterRune()->SellPrice));
   EnableIfBound(unmountAllBtn, u > 0);
-  EnableIfBound(sellBtn, u == 0 && shown->GetMasterRune()->SellPrice > 0);
+  EnableIfBound(sellBtn, u == 0);
 }
 
 void RuneInfoViewer::UpdateCount() {

@@ -163,8 +163,15 @@ void UIListItemTokenShopSlot::BuyItem() {
       const Callback refresh = [screen, player] {
         if (screen) screen->Send(EPopupMsg::NewUserInfoReceived, {player});
       };
-      screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, result.reply.GetOr("Rewards", List<Value>()).AsList(),
-                                                       caption, {}, refresh));
+      // The row plays the rewards out; one gone meanwhile leaves them to its screen.
+      const Handle<ScenePopupController> father = screen;
+      auto popup = ClientUtil::ShowRewardPopup(father, result.reply.GetOr("Rewards", List<Value>()).AsList(), caption,
+                                               {}, refresh);
+      if (row) {
+        row->StartRoutine(std::move(popup));
+      } else {
+        screen->StartRoutine(std::move(popup));
+      }
     });
   };
   ClientUtil::ShowYesNoPopupBox(FormatLocal("BUY_CONFIRM", name), screen, yes);

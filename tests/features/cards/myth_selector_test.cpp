@@ -1,5 +1,5 @@
-// The myth card selector: the heroes that may be chosen first, each shown large while it is in the middle, the one in
-// the middle opened on the myth card screen, and one that cannot be chosen kept still and grey.
+// The myth card selector: the heroes that may be chosen first, each shown large while it is in the middle, a tapped
+// one opened on the myth card screen, and one that cannot be chosen kept still and grey.
 
 #include "battle/model/card_info.h"
 #include "data/master/master_card.h"
@@ -20,7 +20,7 @@ constexpr int kOakheart = 56;
 
 class MythSelectorScreen : public ScreenTest {};
 
-TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeOpensOnTapAndOneThatCannotBeChosenStaysGreyAndLast) {
+TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeATappedOneOpensAndOneThatCannotBeChosenStaysGreyAndLast) {
   List<Ref<MasterCard>> candidates;
   for (const int id : {kAurel, kMaris, kOakheart}) candidates.Add(MasterTable::Instance().MasterCard[id]);
   List<int> taken;
@@ -41,23 +41,25 @@ TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeOpensOnTapAndOneThatCannotBeCh
   };
   EXPECT_EQ(shownLarge().Items(), (std::vector{kAurel})) << "the hero in the middle is shown large";
 
-  // Oakheart, to the side, comes to the middle; in the middle, a tap opens it on the myth card screen.
-  driver->Tap("myth" + ToText(kOakheart));
-  engine->StepFor(1.5f);
-  ASSERT_TRUE(selector->curSelected);
-  EXPECT_EQ(selector->curSelected->ID, kOakheart);
-  EXPECT_EQ(shownLarge().Items(), (std::vector{kOakheart}));
-  EXPECT_FALSE(Scenes::Find<MythCardMenu>()) << "a tap on a hero to the side only brings it to the middle";
   Shot("myth-selector");
+  // Oakheart, to the side, opens on the myth card screen at the first tap; the middle stays where it was.
   driver->Tap("myth" + ToText(kOakheart));
   Settle();
   const auto preview = Scenes::Find<MythCardMenu>();
-  ASSERT_TRUE(preview);
+  ASSERT_TRUE(preview) << "a tap on a hero to the side opens it";
   ASSERT_TRUE(preview->SelectedCard());
   EXPECT_EQ(preview->SelectedCard()->MasterCardID, kOakheart);
   EXPECT_EQ(preview->SelectedCard()->ID, -1) << "a new copy to look at, not the player's";
+  ASSERT_TRUE(selector->curSelected);
+  EXPECT_EQ(selector->curSelected->ID, kAurel);
   preview->Close();
   Settle();
+
+  // A hero brought to the middle by the list is the one shown large.
+  selector->cardList->SetCenter(rows[2]->GetNode(), true);
+  engine->StepFor(0.5f);
+  EXPECT_EQ(selector->curSelected->ID, kOakheart);
+  EXPECT_EQ(shownLarge().Items(), (std::vector{kOakheart}));
 
   // Maris in the middle cannot be taken.
   selector->cardList->SetCenter(rows[3]->GetNode(), true);

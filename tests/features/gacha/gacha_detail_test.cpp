@@ -89,6 +89,24 @@ TEST_F(SummonPage, TheNoOverlapCountShowsWhatTheServerKeeps) {
   }
 }
 
+// While an event brings the legend sooner, the gauge counts to the lowered goal, the one the server's draws guarantee
+// the legend at (TheLegendGuaranteeFallsExactlyOnItsGoal): the standard would promise draws that never come.
+TEST_F(SummonPage, AnEventThatBringsTheLegendSoonerLowersTheGoalTheGaugeCountsTo) {
+  const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[1];
+  ASSERT_TRUE(shop->LegendGuarentee);
+  const int standard = MasterTable::Const()->LegendGuarenteeStandard;
+  const auto sooner = New<EnchantEvent>();
+  sooner->Action = "CashGacha3";
+  sooner->Param1 = "Count";
+  sooner->Param2 = 15;
+  services.running.Add(sooner);
+  user->LegendGuaranteeCount = 20;
+  const Handle<GachaDetailMenu> page = Page(shop, nullptr);
+  ASSERT_EQ(shop->LegendGuaranteeGoal(), standard - 15);
+  EXPECT_EQ(page->guaranteeCountLabel->GetText(), Format("20 / {0}", standard - 15));
+  EXPECT_FLOAT_EQ(page->guaranteeGauge->GetValue(), 20.f / static_cast<float>(standard - 15));
+}
+
 // The list of what a summon gives wears the icon of its kind: heroes, equipment or runes.
 TEST_F(SummonPage, TheItemListButtonShowsWhatKindOfThingsTheSummonGives) {
   const MasterTable& tables = MasterTable::Instance();

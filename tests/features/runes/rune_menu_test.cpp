@@ -215,6 +215,8 @@ TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectBut
   EXPECT_TRUE(panel->collectBtn->IsActive());
   EXPECT_FALSE(panel->collectBtn->IsInteractable()) << "two of three";
   EXPECT_EQ(panel->collectCount->GetText(), "(2/3)");
+  EXPECT_TRUE(panel->sellBtn->IsActiveInScene() && panel->sellBtn->IsInteractable())
+      << "a rune on no deck is offered for sale, the collection's too; the server says whether it sells";
   Shot("rune-details-collect");
   panel->Close();
   EXPECT_TRUE(acorns->stone->GetNode()->IsActive());

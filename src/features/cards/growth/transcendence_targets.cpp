@@ -141,7 +141,7 @@ void TranscendenceMenu::ToggleSkillChangeMode() {
 }
 
 void TranscendenceMenu::UpdateAutoChangeModeUI() {
-  mulliganBtn->GetNode()->SetActive(!isSkillAutoChangeMode && skillRoot->IsActive());
+  mulliganBtn->GetNode()->SetActive(!isSkillAutoChangeMode);
   trSkillAutoChangeBtn->SetActive(isSkillAutoChangeMode && !isChangingSkillByAuto);
   autoChangeCheckObj->SetActive(isSkillAutoChangeMode);
   pauseAutoChangeObj->SetActive(isSkillAutoChangeMode && isChangingSkillByAuto);

@@ -1,5 +1,5 @@
-// The selector of the myth hero to claim: a hero to the side turns to the middle, the one in the middle opens in the
-// myth menu, and the one taken goes to the opener.
+// The selector of the myth hero to claim: the hero in the middle is shown large, a hero tapped opens in the myth
+// menu, and the one taken goes to the opener.
 
 #include "battle/model/card_info.h"
 #include "data/master/illustration_info.h"
@@ -53,12 +53,9 @@ void UIListItem_MythCardSelector::OnCenter(bool centred) {
   }
 }
 
-// A hero to the side comes to the middle first; the one in the middle opens.
+// A hero tapped opens on the myth card screen, wherever it stands in the row.
 void UIListItem_MythCardSelector::OnTap() {
-  const auto selector = GetInParents<MythCardSelector>();
-  if (!selector) return;
-  if (selector->cardList->selectedItem != Handle<UIListItemBase>(this)) return selector->cardList->SetCenter(GetNode());
-  selector->ShowCardMenu(this);
+  if (const auto selector = GetInParents<MythCardSelector>()) selector->ShowCardMenu(this);
 }
 
 void MythCardSelectorItem::Apply(const Ref<MasterCard>& card) {
