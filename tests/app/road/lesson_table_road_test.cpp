@@ -6,6 +6,7 @@
 #include "app/tutorial/tutorial_system.h"
 #include "battle/model/card_info.h"
 #include "core/bit_set.h"
+#include "data/master/master_card.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_table.h"
 #include "data/player/battle_setting.h"
@@ -140,8 +141,10 @@ TEST_F(LessonRoad, AMythHeroFromTheTrailFinishesItsOrderAndIsLedToItsPlaceOnTheT
   Tap("DayProgressQuestPopup/selectMythReward/button");
   driver->WaitUntil([] { return bool(Scenes::Find<MythCardSelector>()); }, "the myth hero's pick");
   driver->Wait(1.5f);
-  Tap("myth54");  // the trail's own, to the middle
+  driver->Drag("myth54", "candidate");  // the trail's own, swiped to the middle
   driver->Wait(1);
+  ASSERT_TRUE(Scenes::Find<MythCardSelector>()->curSelected);
+  ASSERT_EQ(Scenes::Find<MythCardSelector>()->curSelected->ID, 54);
   Shot("lesson-myth-pick");
   Tap("take");
   Tap("\"Yes\"");

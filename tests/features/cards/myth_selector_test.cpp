@@ -55,11 +55,12 @@ TEST_F(MythSelectorScreen, TheMiddleHeroShowsLargeATappedOneOpensAndOneThatCanno
   preview->Close();
   Settle();
 
-  // A hero brought to the middle by the list is the one shown large.
-  selector->cardList->SetCenter(rows[2]->GetNode(), true);
-  engine->StepFor(0.5f);
+  // A hero swiped to the middle is the one shown large; the swipe opens nothing.
+  driver->Drag("myth" + ToText(kOakheart), "myth" + ToText(kAurel));
+  engine->StepFor(1);
   EXPECT_EQ(selector->curSelected->ID, kOakheart);
   EXPECT_EQ(shownLarge().Items(), (std::vector{kOakheart}));
+  EXPECT_FALSE(Scenes::Find<MythCardMenu>());
 
   // Maris in the middle cannot be taken.
   selector->cardList->SetCenter(rows[3]->GetNode(), true);
