@@ -133,7 +133,7 @@ void PvPUserViewer::Apply(const Ref<BattleSeed>& seed) {
     levelBG->color = icon.empty() ? oriLevelBGColor : Color{1, 1, 1, 1};
     levelBG->SetSprite(icon.empty() ? oriSpriteName : icon);
   }
-  wins->GetNode()->Parent()->SetActive(seed->Mod != "PvP");
+  wins->GetNode()->SetActive(seed->Mod != "PvP");
   rankInfo->GetNode()->SetActive(seed->Mod == "PvP");
 }
 

@@ -1,16 +1,20 @@
 #include "app/hub/exit_option_popup.h"
+#include "battle/model/battle_seed.h"
 #include "battle/rules/monsters/monster_info.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "core/colors.h"
 #include "core/rooms/room_states.h"
+#include "core/server_clock.h"
 #include "core/util.h"
 #include "data/client/rankings/pvp_season.h"
 #include "data/master/const_value.h"
+#include "data/master/master_achievement.h"
 #include "data/master/master_monster.h"
 #include "data/master/master_pvp.h"
 #include "data/master/master_table.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
+#include "data/player/user_title.h"
 #include "features/modes/rank/rank_rows.h"
 #include "features/online/pvp/pvp_loading.h"
 #include "features/online/pvp/pvp_menu.h"
@@ -30,6 +34,7 @@
 #include "ui/framework/counters/count.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/screen_fixture.h"
+#include "ui/widgets/ranks/rank_widgets.h"
 
 namespace {
 
@@ -332,6 +337,56 @@ TEST_F(SparringRows, EachStatusShowsItsOwnPictureAndNoWords) {
   }
   Shot("sparring-row-battle");
   EXPECT_EQ(row->opponentViewer->nickname->GetText(), "Isolde");
+}
+
+}  // namespace
+
+namespace {
+
+using VersusCard = ScreenTest;
+
+// A player's card on the versus screen: the level badge wears the title's icon in white, or its own look without one;
+// outside the ranked match the wins stand bare where the ranked match shows the rank badge.
+TEST_F(VersusCard, TheLevelBadgeWearsTheTitleIconAndTheWinsStandBareOutsideTheRankedMatch) {
+  constexpr int kCrowned = 25;  // a title with an icon
+  const auto card = Show<PvPUserViewer>(R"(<Use template="PvP/UserViewer"/>)");
+  ASSERT_TRUE(card && card->levelBG);
+  const Color designed = card->levelBG->color;
+  const std::string badge = card->levelBG->SpriteName();
+  card->userStat = nullptr;  // the deck's totals are the stat viewer's own
+  const auto seed = New<BattleSeed>();
+  seed->userInfo = user;
+  user->PvPWin = 1234567;
+  ASSERT_FALSE(user->allCards.Empty());
+  user->RepresentCard = user->allCards[0];
+  const auto crown = New<TemporaryUserTitle>();
+  crown->MasterTitleID = kCrowned;
+  crown->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(10));
+
+  seed->Mod = "PvPArena";
+  user->CurrentTitle = crown;
+  card->Apply(seed);
+  Settle();
+  EXPECT_EQ(
+      card->levelBG->SpriteName(),
+      MasterTable::Instance().MasterUserTitle.Find([](const auto& title) { return title->ID == kCrowned; })->TitleIcon);
+  EXPECT_EQ(card->levelBG->color, (Color{1, 1, 1, 1}));
+  EXPECT_TRUE(card->wins->IsActiveInScene());
+  EXPECT_EQ(card->wins->GetText(), "1234567");
+  EXPECT_FALSE(card->rankInfo->IsActiveInScene());
+  for (const auto& picture : card->wins->GetNode()->Parent()->GetAllInChildren<Sprite>()) {
+    EXPECT_TRUE(picture->GetInParents<PvPRankItem>()) << "no picture beside the wins: " << picture->SpriteName();
+  }
+  Shot("versus-card-arena");
+
+  seed->Mod = "PvP";
+  user->CurrentTitle = nullptr;
+  card->Apply(seed);
+  Settle();
+  EXPECT_EQ(card->levelBG->SpriteName(), badge);
+  EXPECT_EQ(card->levelBG->color, designed);
+  EXPECT_FALSE(card->wins->IsActiveInScene());
+  EXPECT_TRUE(card->rankInfo->IsActiveInScene());
 }
 
 }  // namespace
