@@ -173,6 +173,25 @@ TEST_F(ScreenTest, ARuneMountedOnTheBoardCountsAmongItsDecksBeforeTheBoardIsSave
   EXPECT_EQ(menu->runeInfoViewer->usingCount->GetText(), "(1)");
 }
 
+// The details cover no more than their board: the bag stays in reach, and a tap on another of its runes shows that
+// one's details in their place.
+TEST_F(ScreenTest, WhileARunesDetailsShowAnotherRuneOfTheBagIsTappedForItsOwn) {
+  Owned(user, "embers", kEmbers);
+  Owned(user, "acorn1", 2);
+  const auto menu = Open<RuneMenu>("RuneMenu", [&](auto screen) { screen->Apply(user, 0); });
+  for (const auto& row : menu->invenList->GetAllItems<UIListItemDragRune>()) {
+    if (row->data) row->GetNode()->SetName("bag-" + row->data->objectId);
+  }
+  driver->Tap("bag-embers");
+  Settle();
+  ASSERT_TRUE(menu->runeInfoViewer->IsShown());
+  EXPECT_EQ(menu->runeInfoViewer->shown->objectId, "embers");
+  driver->Tap("bag-acorn1");
+  Settle();
+  ASSERT_TRUE(menu->runeInfoViewer->IsShown());
+  EXPECT_EQ(menu->runeInfoViewer->shown->objectId, "acorn1");
+}
+
 // The details of a tapped rune fly its stone up from the list into the panel's own row, and give the stone back when
 // they close; a rune of the collection not yet collected makes room on the board for the collect button.
 TEST_F(ScreenTest, TheRunesDetailsTakeItsStoneFromTheListAndGrowForTheCollectButton) {
