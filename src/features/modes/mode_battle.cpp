@@ -125,7 +125,16 @@ void GoNext(ScenePopupController& result, const GameMaster& engine, bool cleared
   result.Close();
 }
 
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed,
+// What the battle's opening says upwards, the listener says as its own: a screen with a father passes it on to that
+// father as it would send it, a page through its own forwarding, the hub, which has no father, hears it itself.
+static void SayThroughListener(const PopupListener& listener, EPopupMsg msg, const List<Value>& param) {
+  if (!listener) return;
+  const Ref<ScenePopupController> screen = listener.As<ScenePopupController>();
+  if (screen && screen->father) return screen->SendToFather(msg, param);
+  listener->OnMessage(screen, msg, param);
+}
+
+void OpenBattle(const Ref<GameMaster>& engine, const PopupListener& listener, bool resumed,
                 std::function<void(const Handle<GameView>&)> prepare) {
   const auto start = [engine, listener, resumed, prepare](Handle<GameView> view) {
     view->Init(engine, true, false, resumed, false);
@@ -138,12 +147,7 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
     if (counted && mod != "Arena" && mod != "LegendArena" && mod != "MastersLab") {
       view->eventListeners.Add(New<AchievementListener>());
     }
-    // A screen passes the counters' request on to the hub; the hub, which has no father, hears it itself.
-    if (counted && listener && listener->father) {
-      listener->SendToFather(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
-    } else if (counted && listener) {
-      listener->Send(EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
-    }
+    if (counted) SayThroughListener(listener, EPopupMsg::AddQuestEventListener, {Value(Ref<Object>(view.Lock()))});
     if (resumed) {
       view->OnGameLoaded();
     } else {
@@ -153,7 +157,12 @@ void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController
   ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<GameView>("Battle2", start, listener);
   request.failCallback = [listener] {
     // The loader has reported why; the cover comes down so that the entry screen answers again.
-    if (listener) listener->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    const Ref<ScenePopupController> screen = listener.As<ScenePopupController>();
+    if (screen) {
+      screen->SendToFather(EPopupMsg::ShowBattleLoading, {false});
+    } else if (listener) {
+      listener->OnMessage(nullptr, EPopupMsg::ShowBattleLoading, {false});
+    }
     Log::Error("The battle screen did not open");
   };
   ClientUtil::OpenScreen(std::move(request));

@@ -39,10 +39,10 @@ void Start(const Ref<UserInfo>& user, const std::string& mod, const Dict& params
            const Handle<ScenePopupController>& screen, Started onStarted, Refusal refusal = Refusal::Box,
            Callback afterRefusal = {});
 
-// The one way onto the battle screen: it opens over `listener`, which hears its messages. A resumed battle has played
-// its saved actions already: it is redrawn as it stands and does not start again.
+// The one way onto the battle screen: it opens over `listener`, which hears its messages, a screen or a page of one. A
+// resumed battle has played its saved actions already: it is redrawn as it stands and does not start again.
 // `prepare`, when given, sees the battle screen before the battle starts, as a mode with an end of its own needs.
-void OpenBattle(const Ref<GameMaster>& engine, const Handle<ScenePopupController>& listener, bool resumed = false,
+void OpenBattle(const Ref<GameMaster>& engine, const PopupListener& listener, bool resumed = false,
                 std::function<void(const Handle<GameView>&)> prepare = {});
 
 // The start state of the battle that stands open over `screen`, as its result's messages reach it; none when no

@@ -170,7 +170,14 @@ TEST_F(MailRoad, AnInvitationMailOpensALegendArenaRunAndIsUsedUpByIt) {
   Shot("mail-ticket-ask");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<GameView>()); }, "the legend run");
-  EXPECT_EQ(Scenes::Find<GameView>()->master->battleOrigin->Mod, "LegendArena");
+  const Handle<GameView> battle = Scenes::Find<GameView>();
+  EXPECT_EQ(battle->master->battleOrigin->Mod, "LegendArena");
+  // The page opened it and hears it, hidden beneath it with its menu; the hub's quest counters reached it that way.
+  const Handle<MailBoxMenu> page = Scenes::Find<MailBoxMenu>(Search::WithInactive);
+  EXPECT_TRUE(battle->father.Is<MailBoxMenu>());
+  EXPECT_FALSE(page->IsActive());
+  EXPECT_FALSE(page->father->IsActive());
+  EXPECT_FALSE(battle->eventListeners.Empty());
   EXPECT_EQ(Player()->LegendArenaPlayedCount, 1);
   EXPECT_EQ(Player()->LegendArenaTicket, 0) << "the purse's tickets are not touched";
   EXPECT_FALSE(Player()->mails.Any([](const Ref<UserMail>& mail) { return mail->objectId == "ticket"; }));

@@ -441,7 +441,7 @@ void MailBoxMenu::SendArenaStartPacket(const std::string& ticketId) {
                             const auto engine = New<GMArena>();
                             engine->battleOrigin = start;
                             engine->battleStatus = Util::DeepCopy(start);
-                            ModeBattle::OpenBattle(engine, father);
+                            ModeBattle::OpenBattle(engine, this);
                             MailDeleted(ticketId);
                           }));
 }
