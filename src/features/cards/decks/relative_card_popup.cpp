@@ -20,6 +20,7 @@ const Color kHave{0, 1, 0, 1};
 constexpr float kChosenScale = 1.2f;
 constexpr float kSettleSeconds = 0.4f;
 constexpr float kSettleDelay = 0.1f;
+const Vec3 kScrollViewPlace{0, 101, 0};  // its top, under the box's top edge
 
 std::string HowToUse(const MasterCard& card) {
   const char* key = card.IsAtbWildCard() && card.IsJobWildCard() ? "HOW_TO_USE_WILD_CARD"
@@ -115,7 +116,6 @@ void RelativeCardPopup::Apply(const Ref<UserInfo>& player, int presetIndex, std:
 
   if (oriBoardHeight < 0) oriBoardHeight = ToInt32(board->Height());
   if (oriInnerBoxHeight < 0) oriInnerBoxHeight = ToInt32(innerBox->Height());
-  if (oriScrollHeight_ < 0) oriScrollHeight_ = ToInt32(scrollView->Height());
   const int perLine = std::max(grid->maxPerLine, 1);
   const int rows = std::max(1, (cards.Count() + perLine - 1) / perLine);
   int extra = static_cast<int>(grid->cellHeight) * (rows - 1);
@@ -123,9 +123,10 @@ void RelativeCardPopup::Apply(const Ref<UserInfo>& player, int presetIndex, std:
   extra = std::min(extra, MAX_EXPAND_HEIGHT);
   board->SetHeight(static_cast<float>(oriBoardHeight + extra));
   innerBox->SetHeight(static_cast<float>(oriInnerBoxHeight + extra));
-  // The three hang from their tops, so that the board stays centred as it grows.
-  scrollView->SetHeight(static_cast<float>(oriScrollHeight_ + extra));
+  // The board and its box hang from their tops, so that the board stays centred as it grows. The view keeps its size,
+  // which is the tallest box's, and its place under them.
   pos->SetLocalPosition({0, extra * 0.5f - 30, 0});
+  scrollView->GetNode()->SetLocalPosition(kScrollViewPlace);
 }
 
 void RelativeCardPopup::SetStartingMember(const Handle<RelativeCardElt>& element) {

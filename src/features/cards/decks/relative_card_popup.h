@@ -62,8 +62,6 @@ class RelativeCardPopup : public ScenePopupController {
 
  private:
   void ApplyShown();
-
-  int oriScrollHeight_ = -1;
 };
 
 // Shows its blocker exactly while it is enabled.

@@ -289,6 +289,47 @@ TEST_F(DeckScreens, AFamilyShowsWhoIsOwnedAndInTheDeckAndPutsAnOwnedOneInItsPlac
   })) << Text::Join(hub->heard, "; ");
 }
 
+// The board grows by a row's height for each row past the first, by 430 at most, and scrolls only beyond that; the view
+// keeps its size and place, so that every hero of a board that does not scroll stands inside it and on the board.
+TEST_F(DeckScreens, AFamilysBoardGrowsWithItsRowsAndScrollsOnlyPastItsTallest) {
+  const auto popup = Open<RelativeCardPopup>("RelativeCardPopup", [&](Handle<RelativeCardPopup> opened) {
+    opened->Apply(user, 0, nullptr, user->allCards[0]->GetMasterCard());
+  });
+  const List<Ref<MasterCard>> heroes =
+      MasterTable::Instance().MasterCard.Where([](const Ref<MasterCard>& row) { return row->isEnabled; });
+  ASSERT_GE(heroes.Count(), 12);
+  const float boardHeight = popup->oriBoardHeight, boxHeight = popup->oriInnerBoxHeight;
+  const float viewHeight = popup->scrollView->Height();
+  const struct {
+    int heroes;
+    float grown;
+    bool scrolls;
+  } cases[] = {{1, 0, false},  {3, 0, false},   {4, 226, false}, {6, 226, false},
+               {7, 430, true}, {12, 430, true}, {2, 0, false}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.heroes);
+    popup->Apply(user, 0, nullptr, heroes.Take(test.heroes), "Family");
+    Settle();
+    if (test.heroes == 4 || test.heroes == 12) Shot(Format("family-of-{0}", test.heroes));
+    EXPECT_FLOAT_EQ(popup->board->Height(), boardHeight + test.grown);
+    EXPECT_FLOAT_EQ(popup->innerBox->Height(), boxHeight + test.grown);
+    EXPECT_EQ(popup->scrollView->IsEnabled(), test.scrolls);
+    EXPECT_FLOAT_EQ(popup->pos->LocalPosition().y, test.grown * 0.5f - 30);
+    EXPECT_FLOAT_EQ(popup->scrollView->Height(), viewHeight);
+    EXPECT_EQ(popup->scrollView->GetNode()->LocalPosition(), Vec3(0, 101, 0));
+    const Rect view = popup->scrollView->BoundsIn(popup->pos);
+    const Rect box = popup->innerBox->BoundsIn(popup->pos);
+    const auto shown = popup->created.Where([](const Handle<RelativeCardElt>& hero) { return hero->IsActive(); });
+    ASSERT_EQ(shown.Count(), test.heroes);
+    if (test.scrolls) continue;
+    for (const Handle<RelativeCardElt>& hero : shown) {
+      const Rect place = Widget::On(*hero->GetNode())->BoundsIn(popup->pos);
+      EXPECT_LE(place.Top(), std::min(view.Top(), box.Top()) + 1);
+      EXPECT_GE(place.Bottom(), std::max(view.Bottom(), box.Bottom()) - 1);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
