@@ -27,10 +27,3 @@ bool MasterCardSkin::IsSetOnSale(DateTime now) const {
          SetEndDate != unset && DateTime(SetBeginDate) <= now && now < DateTime(SetEndDate) &&
          Tables().MasterCard.HasIndex(CardID);
 }
-
-List<Ref<MasterCardSkin>> MasterCardSkin::SetsOnSale(DateTime now) {
-  List<Ref<MasterCardSkin>> sets =
-      Tables().MasterCardSkin.Where([&](const Ref<MasterCardSkin>& skin) { return skin && skin->IsSetOnSale(now); });
-  sets.SortBy([](const Ref<MasterCardSkin>& skin) { return skin->ShopOrder; });
-  return sets;
-}

@@ -25,8 +25,6 @@ struct MasterCardSkin : MasterIAPItemEx {
   // A set (the hero and this look) sells for `SetPrice` from `SetBeginDate` until `SetEndDate`; a skin without
   // both dates is no set.
   bool IsSetOnSale(DateTime now) const;
-  // The sets on sale, the lowest `ShopOrder` first.
-  static List<Ref<MasterCardSkin>> SetsOnSale(DateTime now);
 };
 
 // Cards that give a bonus when collected together.

@@ -31,11 +31,6 @@ void ShopPage_CardSkinSet::OnCreate() {
   itemTemplate->SetActive(false);
 }
 
-void ShopPage_CardSkinSet::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
-  Init(player, screen, MasterCardSkin::SetsOnSale(Util::GetServerTime()));
-  if (IsEmpty()) RemoveThisPage();
-}
-
 void ShopPage_CardSkinSet::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
                                 const List<Ref<MasterCardSkin>>& skins) {
   ShopPageBase::Init(player, screen);

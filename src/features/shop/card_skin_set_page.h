@@ -7,9 +7,9 @@ class LayoutContainer;
 struct GeneralReward;
 struct MasterCardSkin;
 
-// The shop's page of the heroes' sets on sale now, one row each, with a countdown to the end of the first. It leaves
-// the shop when no set is on sale. Its badge shows from a start at which an unowned set with an unseen end date is on
-// sale, until the page has been seen and left.
+// The shop's page of the heroes' sets on sale now, one row each, with a countdown to the end of the first: a tab of the
+// time-limited page, which makes it with the sets it lists. Its badge shows from a start at which an unowned set with
+// an unseen end date is on sale, until the page has been seen and left.
 class ShopPage_CardSkinSet : public ShopPageBase {
  public:
   static constexpr std::string_view NOTI_DATA_KEY = "CardSkinSet";
@@ -20,11 +20,10 @@ class ShopPage_CardSkinSet : public ShopPageBase {
   List<Handle<CardSkinSetItem>> createdItems;
   Ref<MasterCardSkin> firstItemInfo;
 
-  void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
+  using ShopPageBase::Init;
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen,
             const List<Ref<MasterCardSkin>>& skins);
   void UpdateUserInfo(const Ref<UserInfo>& player) override;
-  bool IsEmpty() override { return createdItems.Empty(); }
 
   void ShowCard(const Handle<CardSkinSetItem>& row);
   void BuyCardSkin(const Handle<CardSkinSetItem>& row);
