@@ -170,6 +170,8 @@ void InvasionBossBattleReady::RankInfoUpdated() {
   myRank->SetActive(true);
   myRankEmpty->SetActive(false);
   myRank->Apply(ranking->myRecord);
+  // Rows are reused by the next fetch: the one that held the player may hold another player now.
+  if (trackMyRank) trackMyRank->targetObj = {};
   for (const Handle<UIListItem_UserEventRank>& row : rankList->GetAllItems<UIListItem_UserEventRank>()) {
     if (!row->data || row->data->OwnerID != ranking->myRecord->OwnerID) continue;
     if (trackMyRank) trackMyRank->targetObj = row->GetNode();
