@@ -1,5 +1,6 @@
 #include "core/server_date_time.h"
 
+#include "base/json.h"
 #include "core/server_clock.h"
 
 ServerDateTime ServerDateTime::FromServerTime(DateTime time) { return ServerDateTime(time - Util::TimeZoneOffset()); }
@@ -10,7 +11,8 @@ ServerDateTime ServerDateTime::FromValue(const Value& value) {
   if (value.IsDate()) return FromServerTime(value.As<DateTime>());
   if (value.IsText()) return ServerDateTime(DateTime::Parse(value.AsText()));
   if (const auto iso = BackendDateText(value)) return ServerDateTime(DateTime::Parse(*iso));
-  return {};
+  if (value.IsNone()) return {};
+  throw FormatError("a date is written as a text, not as " + ToJson(value));
 }
 
 std::string ServerDateTime::ToString() const { return date.ToUniversalTime().ToString("o"); }

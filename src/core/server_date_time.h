@@ -15,8 +15,8 @@ struct ServerDateTime {
   operator DateTime() const { return ToServerTime(); }
   operator std::string() const { return date.ToString(); }  // the stored wall time, in the default form
 
-  // From a date on the server's clock, a date text, or the backend's {"__type": "Date", "iso": text}.
-  // Anything else gives the default.
+  // From a date on the server's clock, a date text, or the backend's {"__type": "Date", "iso": text}; nothing gives
+  // the default. Throws FormatError for any other value.
   static ServerDateTime FromValue(const Value& value);
   Value ToValue() const { return ToString(); }
 

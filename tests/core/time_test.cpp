@@ -1,5 +1,7 @@
 #include "core_fixture.h"
 
+#include "core/server_date_time.h"
+
 namespace {
 
 using TimeTest = CoreTest;
@@ -26,6 +28,19 @@ TEST_F(TimeTest, ZonesAndWeeks) {
   EXPECT_EQ(Util::GetStartOfWeek(sunday), DateTime(2024, 3, 4, 23));
   EXPECT_TRUE(Util::IsSameWeek(sunday, DateTime(2024, 3, 4)));
   EXPECT_FALSE(Util::IsSameWeek(sunday, sunday.AddHours(1)));
+}
+
+TEST_F(TimeTest, AMasterDateIsATextReadAsTheDevicesWallTime) {
+  // Nine hours east, as the fixture sets the device.
+  const ServerDateTime date = ServerDateTime::FromValue(Value("2024-03-01T00:00:00Z"));
+  EXPECT_EQ(date.date, DateTime(2024, 3, 1, 9));
+  EXPECT_EQ(date.ToServerTime(), DateTime(2024, 3, 1));
+  EXPECT_EQ(date.ToShortDateTimeString(), "2024.03.01 00:00:00");
+  EXPECT_EQ(static_cast<std::string>(date), "03/01/2024 09:00:00");
+  EXPECT_EQ(ServerDateTime::FromValue(Value()).date, DateTime(2000, 1, 1));
+  for (const Value& other : {Value(20240301), Value(true), Json("['2024-03-01']"), Json("{'date': '2024-03-01'}")}) {
+    EXPECT_THROW(ServerDateTime::FromValue(other), FormatError) << ToJson(other);
+  }
 }
 
 TEST_F(TimeTest, AClosedWindowMovesOnByWholePeriods) {
