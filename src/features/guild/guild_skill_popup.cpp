@@ -300,7 +300,7 @@ void GuildSkillPopup::OnSave() {
   const List<int> slots = editGuildSkills;
   user->CallCloudFunction("SaveGuildSkill", {{"BattleSettingIndex", battleSettingIndex}, {"GuildSkills", Value(slots)}},
                           Bind([this](const CloudResult& result) {
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
+                            if (result.failed) return Toast(result.error);
                             SendToFather(EPopupMsg::NewUserInfoReceived);
                             if (!sceneClosed) OnReset();
                             SendToFather(EPopupMsg::AppliedGuildSkillChanged);
@@ -319,7 +319,7 @@ void GuildSkillPopup::LearnSkill(const Handle<UIListItemGuildSkillInven>& row,
   user->CallCloudFunction("LearnGuildSkill", {{"SkillID", skill->ID}},
                           Bind([this, context, id = skill->ID](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
+                            if (result.failed) return Toast(RefusalText(result));
                             if (sceneClosed) return;
                             for (const Handle<UIGuildSkillGroup>& group : invenList->GetAllItems<UIGuildSkillGroup>()) {
                               group->Apply(user->GuildInfo, user, battleSettingIndex, editGuildSkills);
@@ -340,13 +340,12 @@ void GuildSkillPopup::EnchantSkill(const Handle<UIListItemGuildSkillInven>& row,
   if (!guild || guild->Level < skill->ReqGuildLv) return;
   const int level = user->GetGuildSkillLevel(skill->ID);
   if (level >= guild->GetSkillLevel(skill->ID)) return;
-  if (user->GuildPoint < skill->GetUserPrice(level))
-    return Toast(GetLocalStr("SHORTAGE_GUILDPOINT", false, skill->GetUserPrice(level) - user->GuildPoint));
+  if (user->GuildPoint < skill->GetUserPrice(level)) return Toast(GetLocalStr("SHORTAGE_GUILDPOINT"));
   SendToFather(EPopupMsg::WaitBoxOn);
   user->CallCloudFunction("EnchantGuildSkill", {{"SkillId", skill->ID}},
                           Bind([this, row, context, id = skill->ID](const CloudResult& result) {
                             SendToFather(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return Toast(RefusalText(result));
+                            if (result.failed) return Toast(result.error);
                             if (sceneClosed) return;
                             if (context) context->LevelUp();
                             SendToFather(EPopupMsg::NewUserInfoReceived);

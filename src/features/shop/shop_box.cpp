@@ -131,23 +131,17 @@ void UIListItem_ShopBox::OnLocalize() {
   const MasterIAP_Package* before = nullptr;
   if (dynamic_cast<const MasterOneTimeShopItem*>(data.Get())) before = FindIn(tables.OneTimeShop, data->PrevItem);
   if (dynamic_cast<const MasterTimeLimitShopItem*>(data.Get())) before = FindIn(tables.TimeLimitShop, data->PrevItem);
-  // The step before is named as its own box names it: the set's second step carries the set's name and shows its own
-  // step name over it, and a step after it that read the set's name would point at the set instead of the step.
-  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", ShownName(*before)));
+  if (before) reqDesc->SetText(FormatLocal("BUY_CONDITION", before->GetName()));
 }
 
-// A time-limited package may be shown under another name than its own, which names its set.
-std::string UIListItem_ShopBox::ShownName(const MasterIAP_Package& package) {
-  const auto* limited = dynamic_cast<const MasterTimeLimitShopItem*>(&package);
-  if (limited && limited->ExtraInfos.Contains("TitleOverride")) {
-    return ClientUtil::GetLocalStr(limited->ExtraInfos["TitleOverride"].ToString());
-  }
-  return package.GetName();
-}
-
+// A time-limited package may carry a title of its own over its name, whatever the row's kind of title.
 void UIListItem_ShopBox::SetTitle() {
+  const auto* limited = dynamic_cast<const MasterTimeLimitShopItem*>(data.Get());
+  if (limited && limited->ExtraInfos.Contains("TitleOverride")) {
+    return title->SetText(ClientUtil::GetLocalStr(limited->ExtraInfos["TitleOverride"].ToString()));
+  }
   if (titleLabelType == TitleLabelType::Number) return title->SetText(Format("{0:D2}", idx + 1));
-  title->SetText(ShownName(*data));
+  title->SetText(data->GetName());
 }
 
 void UIListItem_ShopBox::UpdateTooltip() {

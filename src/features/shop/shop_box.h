@@ -61,7 +61,6 @@ class UIListItem_ShopBox : public UIListItem<Ref<MasterIAP_Package>, LocalizedLi
   ShopBoxState GetState() const { return shopBoxState; }
   void SetBoxState(ShopBoxState state);
   void SetTitle();
-  static std::string ShownName(const MasterIAP_Package& package);
   void UpdateTooltip();
   void SetItemBoxList();
   void SetTexture(const Handle<Picture>& target, const std::string& name);

@@ -309,9 +309,10 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->WaitFor("step0/buy");
   driver->Wait(0.5f);
   EXPECT_TRUE(driver->IsVisible("step1/reqBlocker")) << "the second step waits for the first";
-  // Each locked step names the step right above it, by the name the player reads on that step.
+  // Each locked step names the package right above it by that package's name: the second step carries the set's name
+  // under the title it shows.
   driver->Expect("step1/reqBlocker", "Unlocks after Dawn step I");
-  driver->Expect("step2/reqBlocker", "Unlocks after Dawn step II");
+  driver->Expect("step2/reqBlocker", "Unlocks after Dawn step-up");
   driver->Expect("step3/reqBlocker", "Unlocks after Dawn step III");
   Shot("step-up");
   Buy("step0");

@@ -188,7 +188,7 @@ TEST_F(GuildSkillScreens, LevelsAreRaisedOnlyWithinTheirLimitsAndPricesAndMaxedS
   user->GuildSkillLevels = {2, 4, 0};
   user->GuildPoint = banner->GetUserPrice(2) - 1;
   screen->EnchantSkill(row, screen->usingContextPopup);
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_GUILDPOINT", false, 1));
+  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("SHORTAGE_GUILDPOINT"));
   user->GuildPoint = banner->GetUserPrice(2);
   screen->EnchantSkill(row, screen->usingContextPopup);
   EXPECT_EQ(TakeCall("EnchantGuildSkill").parameters["SkillId"].As<int>(), 0);
@@ -224,6 +224,39 @@ TEST_F(GuildSkillScreens, LevelsAreRaisedOnlyWithinTheirLimitsAndPricesAndMaxedS
   screen->ReqClose();
   EXPECT_FALSE(screen->skillManagePanel->IsActive()) << "back leaves the management mode first";
   EXPECT_FALSE(screen->sceneClosed);
+}
+
+// A refused raise of the guild's level reads as its key's text; a refused raise of the member's own level and a refused
+// save show the server's message as it comes.
+TEST_F(GuildSkillScreens, RefusalsAreToldAsEachCallTellsThem) {
+  const auto screen = OpenSkills();
+  user->GuildSkillLevels = {2, 4, 0};
+  user->GuildPoint = 1'000'000;
+  user->GuildInfo->Money = 1'000'000;
+  const CloudResult refused{.failed = true, .error = "LABEL_GUILD_LIMIT_LEVEL"};
+  struct Case {
+    std::string function;
+    std::function<void()> press;
+    std::string toast;
+  };
+  for (const Case& c : {
+           Case{"LearnGuildSkill", [&] { screen->LearnSkill(RowOf(screen, 0), screen->manageContextPopup); },
+                ClientUtil::GetLocalStr("LABEL_GUILD_LIMIT_LEVEL")},
+           Case{"EnchantGuildSkill", [&] { screen->EnchantSkill(RowOf(screen, 0), screen->usingContextPopup); },
+                "LABEL_GUILD_LIMIT_LEVEL"},
+           Case{"SaveGuildSkill",
+                [&] {
+                  screen->AddSkill(screen->Slots()[2], RowOf(screen, 0));
+                  screen->OnSave();
+                },
+                "LABEL_GUILD_LIMIT_LEVEL"},
+       }) {
+    c.press();
+    TakeCall(c.function).finish(refused);
+    Settle();
+    EXPECT_EQ(hub->toasts.Last(), c.toast) << c.function;
+  }
+  EXPECT_EQ(Shown(screen), (List<int>{1, -1, 0})) << "a failed save leaves the edits in place";
 }
 
 TEST_F(GuildSkillScreens, AnotherGuildsPopUpShowsItsSkillsByTheLevelTheyNeed) {

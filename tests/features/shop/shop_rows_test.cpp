@@ -3,6 +3,7 @@
 #include "data/master/master_iap_item.h"
 #include "data/master/master_iap_package.h"
 #include "data/master/master_table.h"
+#include "data/master/record_helpers.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/shop/cash_charge.h"
@@ -41,6 +42,25 @@ TEST_F(ShopRowsTest, ABoxAndADiamondRowWriteTheirNamesAgainWhenTheLanguageChange
   Settle();
   EXPECT_EQ(box->title->GetText(), "Pack of the start");
   EXPECT_EQ(row->itemName->GetText(), "Small pouch");
+}
+
+// A time-limited package's own title stands over any row's kind of title; the step after it names it by its name.
+TEST_F(ShopRowsTest, ATitleOverrideTitlesItsOwnBoxAndTheNextStepNamesThePackage) {
+  const List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+  const Ref<MasterTimeLimitShopItem> second = table[1];
+  const Ref<MasterTimeLimitShopItem> third = table[2];
+  ASSERT_EQ(third->PrevItem, second->ID) << "the shipped steps";
+  second->Name = "TEST_PACK";
+  second->ExtraInfos.Set("TitleOverride", "TEST_POUCH");
+  const auto box = Show<UIListItem_ShopIDBox>(R"(<Column><Use template="Shop/ProductBox" ID="1"/></Column>)");
+  box->titleLabelType = UIListItem_ShopBox::TitleLabelType::Number;
+  box->Apply(Value(Ref<MasterIAP_Package>(second)), {}, 0, user, hub);
+  const auto next = Show<UIListItem_ShopIDBox>(R"(<Column><Use template="Shop/ProductBox" ID="2"/></Column>)");
+  next->Apply(Value(Ref<MasterIAP_Package>(third)), {}, 1, user, hub);
+  Settle();
+  EXPECT_EQ(box->title->GetText(), "Pouch") << "not the row's number 01";
+  ASSERT_EQ(next->GetState(), UIListItem_ShopBox::ShopBoxState::NotBuyPrevItem);
+  EXPECT_EQ(next->reqDesc->GetText(), FormatLocal("BUY_CONDITION", "Starter pack"));
 }
 
 // A free gift's rewards are shown under the package's name, as a purchase's are; without rewards it says nothing, where
