@@ -64,6 +64,7 @@ class ShopBuyAdSuggestPopup : public ScenePopupController {
   Handle<Label> desc;
   Handle<ItemBox> defaultReward;
   Handle<ItemBox> AdReward;
+  Handle<Sprite> adIcon;  // [optional] the advert's mark, which only the scene places
   Ref<UserInfo> user;
   Callback afterShowAd;
   Callback noAdAct;
