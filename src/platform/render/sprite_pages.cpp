@@ -1,5 +1,7 @@
 #include "platform/render/sprite_pages.h"
 
+#include <cstring>
+
 #include "platform/render/sprite_catalogue.h"
 
 namespace {
@@ -13,12 +15,27 @@ constexpr float kLargestSide = 3000;
 constexpr int kFramesToOutgrow = 120;           // before a large picture's size that another has replaced is let go
 constexpr int kFramesUnsent = kFramesToSettle;  // before a large picture never drawn and no longer asked for is let go
 constexpr int kFirstRows = 256;                 // of a page, which doubles them as it fills
+constexpr int kFlatSide = 4;                    // Pixels kept of a picture of one colour.
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
   const float wanted = scale > kSmallestSide / side ? std::min(scale, kLargestSide / side) : kSmallestSide / side;
   const int level = CeilToInt(2 * std::log2(wanted) - 0.1f);               // A hair of magnification does not show.
   return std::min(level, FloorToInt(2 * std::log2(kLargestSide / side)));  // rounding up never passes the largest side
+}
+
+// A picture whose pixels are all alike reads the same at every point and under any filtering, so a few of them stand
+// for all: a plain square stretched over a table would otherwise keep as many pixels as it covers.
+Image Condensed(Image image) {
+  const size_t count = image.pixels.size() / 4;
+  if (count <= static_cast<size_t>(kFlatSide) * kFlatSide) return image;
+  const uint8_t* first = image.pixels.data();
+  for (size_t i = 1; i < count; ++i) {
+    if (std::memcmp(first, first + 4 * i, 4) != 0) return image;
+  }
+  Image flat(kFlatSide, kFlatSide);
+  for (size_t i = 0; i < flat.pixels.size(); i += 4) std::memcpy(&flat.pixels[i], first, 4);
+  return flat;
 }
 
 }  // namespace
@@ -139,7 +156,7 @@ TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
   try {
     ++rasterised_;
     const TextureRegion stored = picture.levels[level] =
-        Store(entry.Rasterize(std::exp2(static_cast<float>(level) / 2)));
+        Store(Condensed(entry.Rasterize(std::exp2(static_cast<float>(level) / 2))));
     if (!loners_.empty() && stored.surface == loners_.back().get()) unsent_.emplace_back(&entry, level);
     return Shown(picture, level);
   } catch (const std::exception& error) {

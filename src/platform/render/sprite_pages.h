@@ -17,7 +17,8 @@ struct TextureRegion {
 
 // The built-in vector pictures, rasterised at about the size they are shown at and packed into shared pages, so that
 // they are sharp in every window and a screen takes few batches. A page's texture holds only the rows that its
-// pictures have reached, doubling them as it fills. The pages and pictures whose pixels only a closing device holds
+// pictures have reached, doubling them as it fills. A picture that comes out all of one colour keeps only a few
+// pixels of it, since it reads the same at any size. The pages and pictures whose pixels only a closing device holds
 // are let go, and rasterised again when they are next shown.
 class SpritePages final : public PictureKeeper {
  public:

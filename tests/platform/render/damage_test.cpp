@@ -350,4 +350,33 @@ TEST_F(RedrawTest, AWidgetScaledToNothingIsDrawnAgainWhenItGrowsBack) {
   }
 }
 
+// A picture all of one colour keeps a few of its pixels (SpritePages): drawn over a square of some fifty pixels it
+// still gives every pixel of the square that colour over the background, none of them bleeding from the page.
+TEST_F(RedrawTest, APictureOfOneColourDrawnLargeIsThatColourEverywhere) {
+  Load(R"(<Camera pos="0 0 -5" background="#102030" layers="Default"/>
+          <Panel size="220" scale="0.01"><Picture texture="white" size="120" color="#ff00ff80"/></Panel>)");
+  const Image picture = Renderer().Screenshot();
+  const auto pixel = [&](int x, int y) {
+    const uint8_t* at = picture.pixels.data() + 4 * (static_cast<size_t>(y) * picture.width + x);
+    return std::array{at[0], at[1], at[2], at[3]};
+  };
+  const auto background = pixel(0, 0);
+  int left = picture.width, right = -1, top = picture.height, bottom = -1;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (pixel(x, y) == background) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(right - left, 40);
+  ASSERT_GT(bottom - top, 40);
+  const auto tinted = pixel((left + right) / 2, (top + bottom) / 2);
+  EXPECT_GT(tinted[0], background[0] + 50);
+  int unlike = 0;
+  for (int y = top + 1; y < bottom; ++y) {
+    for (int x = left + 1; x < right; ++x) unlike += pixel(x, y) != tinted;
+  }
+  EXPECT_EQ(unlike, 0);
+}
+
 }  // namespace

@@ -59,6 +59,42 @@ TEST(SpritePages, NoPictureIsRasterisedBeyondTheLargestSide) {
   for (float scale : {74.0f, 75.0f, 1000.0f}) EXPECT_LE(PixelsPerUnit(pages, art, scale) * art.width, 3000) << scale;
 }
 
+// A plain square stretched over a table is asked for at hundreds of pixels a unit: one that comes out all of one colour
+// keeps a few pixels on a page, while one with a single other pixel, or any other art, keeps every pixel of its size.
+TEST(SpritePages, APictureAllOfOneColourKeepsAFewPixelsAtAnySize) {
+  const File::TemporaryFolder folder;
+  const auto square = [&](const char* name, const char* more) {
+    const std::string path = folder.Path() + "/" + name + ".svg";
+    File::WriteAtomic(path, Format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+                                   R"(<rect x="0" y="0" width="8" height="8" fill="#ffffff"/>{0}</svg>)",
+                                   more));
+    return SpriteEntry{"UI", name, path, 8, 8};
+  };
+  struct Case {
+    SpriteEntry art;
+    bool condensed;
+  };
+  const Case cases[] = {
+      {Art("white"), true},
+      {square("plain", ""), true},
+      {square("dotted", R"(<rect x="7" y="7" width="1" height="1" fill="#000000"/>)"), false},
+      {Art("icon_star"), false},
+  };
+  for (const Case& each : cases) {
+    SpritePages pages(256, 100'000'000);
+    const TextureRegion region = pages.Get(each.art, 338);  // level 17: 2,896 pixels a side for 8 units
+    ASSERT_NE(region.surface, nullptr) << each.art.name;
+    const float wide = region.uv.width * static_cast<float>(region.surface->Width());
+    if (each.condensed) {
+      EXPECT_EQ(wide, 4) << each.art.name;
+      EXPECT_EQ(region.surface->Width(), 256) << each.art.name << " shares a page";
+      EXPECT_EQ(pages.PixelsHeld(), 256u * 256u) << each.art.name;
+    } else {
+      EXPECT_GT(wide, 2000) << each.art.name;
+    }
+  }
+}
+
 TEST(SpritePages, AScreenThatOverfillsThePagesGrowsCoarserInsteadOfRasterisingEveryFrame) {
   SpritePages pages(256, 500'000);
   const List<const char*> shown{"icon_star", "icon_heart", "icon_book"};
