@@ -56,6 +56,7 @@ TEST_F(RankWidgets, ATierBadgeShowsTheGradeTheRankOrTheChampion) {
 
   item->Apply(Record(99999, 1));
   EXPECT_TRUE(item->championLabel->IsActive());
+  EXPECT_EQ(item->championLabel->GetText(), ClientUtil::GetLocalStr("PVP_CHAMPION_LABEL")) << "the layout's words";
   EXPECT_FALSE(item->rankLabel->IsActive());
   Shot("tier-champion");
 
