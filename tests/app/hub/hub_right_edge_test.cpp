@@ -1,4 +1,5 @@
 #include "app/hub/hub_fixture.h"
+#include "app/hub/profile/user_profile_viewer.h"
 #include "app/hub/top_bar.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/shortcuts.h"
@@ -185,6 +186,31 @@ TEST_F(HubTest, TheSummonTickerCoversNeitherThePursesNorTheSideButtons) {
     }
   }
   Shot("summon-ticker");
+}
+
+// The profile drawer comes down over the ticker as over the rest of the hub: the ticker's words stay behind the drawer
+// and its dimming, never across the purse counts of its first rows.
+TEST_F(HubTest, TheProfileDrawerCoversTheSummonTicker) {
+  const Handle<GachaBroadcaster> ticker = hub->gachaBroadcaster;
+  ASSERT_TRUE(ticker);
+  ticker->GetNode()->SetActive(true);
+  ticker->OnFetched(ParseJson(R"({"List": [{"Nickname": "Linnea#9388", "MasterCardID": 3}]})").AsMap());
+  driver->Tap("profile");
+  engine->StepFor(2);
+  ASSERT_TRUE(hub->topbar->userProfileViewer->slidePanel->IsOpen());
+  const List<SeenWidget> seen = frontEnd->VisibleWidgets();  // back to front
+  const auto first = [&](const std::string& name) {
+    for (int i = 0; i < seen.Count(); ++i)
+      if (seen[i].node->IsInside(hub->topbar->userProfileViewer->GetNode()->FindDeep(name))) return i;
+    return seen.Count();
+  };
+  int words = seen.Count();
+  for (int i = 0; i < seen.Count(); ++i)
+    if (seen[i].node == ticker->label->GetNode()) words = i;
+  ASSERT_LT(words, seen.Count()) << "the ticker tells a summon";
+  EXPECT_LT(words, first("blocker")) << "the ticker stands over the drawer's dimming";
+  EXPECT_LT(words, first("stock")) << "the ticker runs over the drawer's purse counts";
+  Shot("profile-over-ticker");
 }
 
 // Over the chapter list too the ticker's words stand clear: the list's levels keep below it, at each size.
