@@ -15,6 +15,7 @@
 #include "features/shop/step_up_shop.h"
 #include "features/shop/time_limit_shop.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/seen_places.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
@@ -260,6 +261,53 @@ TEST_F(LimitedOffersTest, AGroupTwoToALineStacksAChainsPackagesFromEachOfThem) {
   ASSERT_GE(rows.Count(), 2);
   EXPECT_EQ(rows[0]->GetState(), State::Buyable);
   EXPECT_EQ(rows[1]->GetState(), State::NotBuyPrevItem) << "2 waits for 1";
+}
+
+// A box that waits for the one before it names that one on its cover clear of the counts of what it sells: the words
+// stand over no tile, with the most tiles that a box shows in a line.
+TEST_F(LimitedOffersTest, ALockedBoxNamesWhatItWaitsForClearOfItsTiles) {
+  OpenSet(Util::GetServerTime().AddDays(2));
+  List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+  table[1]->Name = "Frost chest of the long winter";
+  for (const int count : {20, 150000, 3, 45000}) {
+    const auto reward = New<PackageInnerItem>();
+    reward->RewardType = "Gold";
+    reward->RewardValue = count;
+    table[2]->Rewards.Add(reward);
+  }
+  List<Ref<TimeLimitShopGroup>>& groups = MasterTable::Instance().TimeLimitShopGroup;
+  groups.Clear();
+  const auto group = New<TimeLimitShopGroup>();
+  group->Enabled = true;
+  group->Name = "SHOP_GROUP_WINTER";
+  group->Type = "ListColumn1";
+  group->ShopItems = {1, 2};
+  groups.Add(group);
+  const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  const Handle<ShopPage_Event> page =
+      shop->GetAllInChildren<ShopPage_Event>(Search::WithInactive).Find([](const auto& each) {
+        return each->groupInfo != nullptr;
+      });
+  ASSERT_TRUE(page && page->groupItem && !page->groupItem->shopCombos.Empty());
+  driver->Tap("\"Limited\"");
+  Settle();
+  driver->Tap("\"Winter market\"");
+  Settle();
+  const Handle<ShopCombo> combo = page->groupItem->shopCombos[0];
+  combo->SetFold(false);
+  Settle();
+  const Handle<UIListItem_ShopComboBox> locked = combo->shopItemList->GetAllItems<UIListItem_ShopComboBox>().Find(
+      [](const auto& row) { return row->GetState() == State::NotBuyPrevItem; });
+  ASSERT_TRUE(locked);
+  ASSERT_TRUE(locked->reqBlocker->IsActiveInScene());
+  const Rect words = SeenPlace(*frontEnd, locked->reqDesc->GetNode());
+  ASSERT_FALSE(words.IsEmpty());
+  const auto tiles = locked->GetAllInChildren<UIListItemShopReward>();
+  ASSERT_EQ(tiles.Count(), 4);
+  for (const Handle<UIListItemShopReward>& tile : tiles) {
+    EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, tile->iBox->GetNode()))) << "the lock's words over a tile";
+  }
+  Shot("locked-box");
 }
 
 // A set's first step may say where the list of steps begins below the page's top; without it the layout's place holds.
