@@ -48,21 +48,52 @@ TEST_F(CombinationsTest, BuffsAndRulesMultiplyBeforeTheyAdd) {
 }
 
 TEST_F(CombinationsTest, AStatMapNoScreenReadsLeavesTheSkillsInTheOrderAReadOneDoes) {
-  for (const int id : {1, 2, 3, 4, 5, 6}) {
-    Attach(id, "Plain")->ActivateOrder = 3;
-    Attach(id, "Plain")->ActivateOrder = 1;
-  }
-  // Asking for the first card's attack asks the hand's too, and so sorts their skills; the deck's stay as they are.
-  Attach(1, "ChangeAtkToTopAtkInHand")->ActivateOrder = 2;
-  const auto before = battle->PreviewCopy();
-  engine->AttachStatMap(engine->NewMessage(), battle->field);
-  ASSERT_EQ(battle->GetBCB(4)->skills->Select(&Skill::ActivateOrder), (List<int>{1, 3}));
-  ASSERT_EQ(battle->GetBCB(6)->skills->Select(&Skill::ActivateOrder), (List<int>{3, 1}));
+  // The first card's skill asks the hand for its attack, and so sorts the hand's skills, or it reads only itself.
+  struct Reach {
+    const char* what;
+    const char* magic;
+    const char* word;            // of its first number
+    bool raisedByAWord = false;  // by a skill of its caster, card 2, whose number reads the hand
+    bool sortsTheHand = true;
+    const char* given = "";
+    const char* then = "";
+  };
+  Cases<Reach>(
+      {
+          {"asks the hand", "ChangeAtkToTopAtkInHand", "Done"},
+          {"a raise by a number that reads the hand", "IncreaseAtkBuff", "HAND_CARDS_ATK"},
+          {"an element by a number that reads the hand", "ChangeAtbToWater", "HAND_CARDS_ATK"},
+          {"a raise raised by its caster's number", "IncreaseAtkBuff", "", true},
+          {"a plain raise", "IncreaseAtkBuff", "Done", false, false},
+          {"a plain ratio", "ChangeAtkRatioPersist", "", false, false},
+      },
+      [&](const Reach& reach) {
+        for (const int id : {1, 2, 3, 4, 5, 6}) {
+          Attach(id, "Plain")->ActivateOrder = 3;
+          Attach(id, "Plain")->ActivateOrder = 1;
+        }
+        const auto skill = Attach(1, reach.magic, 0.5);
+        skill->ActivateOrder = 2;
+        skill->Param1Mod = reach.word;
+        if (reach.raisedByAWord) {
+          skill->masterSkillID = 9001;
+          skill->CasterCardID = 2;
+          const auto raiser = Attach(2, "IncreaseParamRatio", 1);
+          raiser->Param1Mod = "HAND_CARDS_ATK";
+          raiser->ExtraParams.Set("IncreaseParamSkillIDs", List{9001});
+        }
+        const auto before = battle->PreviewCopy();
+        engine->AttachStatMap(engine->NewMessage(), battle->field);
+        const List<int> sorted{1, 3};
+        EXPECT_EQ(battle->GetBCB(4)->skills->Select(&Skill::ActivateOrder) == sorted, reach.sortsTheHand);
+        EXPECT_EQ(battle->GetBCB(6)->skills->Select(&Skill::ActivateOrder), (List<int>{3, 1}));
 
-  const auto read = std::exchange(engine->battleStatus, before);
-  const auto quiet = engine->Unwatch();
-  engine->AttachStatMap(engine->NewMessage(), before->field);
-  EXPECT_EQ(before->FirstDifference(read), "");
+        const auto read = std::exchange(engine->battleStatus, before);
+        const auto quiet = engine->Unwatch();
+        engine->AttachStatMap(engine->NewMessage(), before->field);
+        EXPECT_EQ(before->FirstDifference(read), "");
+        engine->battleStatus = read;
+      });
 }
 
 TEST_F(CombinationsTest, AnAttackShowsTheCombinationsOfEveryAttackSoFar) {

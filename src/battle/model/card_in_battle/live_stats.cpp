@@ -291,15 +291,32 @@ double CardInfoInBattle::GetAtk(const Ref<BattleSnapShot>& battleStatus, List<in
   return AttackFormula(*this, battleStatus, std::move(processed)).Run();
 }
 
+namespace {
+
+// Whether reading a skill's numbers only reads the battle. A modifier word can read any card's attack, which sorts that
+// card's skills, and so can a raise by the caster's skills, whose own numbers may have a word; a number without
+// either is its own field, scaled by fields of the battle and of master rows.
+bool NumbersOnlyRead(const Skill& skill, const Ref<BattleSnapShot>& battleStatus) {
+  const auto plain = [](std::string_view word) { return word.empty() || word == "None" || word == "Done"; };
+  if (!plain(skill.Param1Mod) || !plain(skill.Param2Mod)) return false;
+  const auto caster = skill.getCaster(battleStatus);
+  return !caster ||
+         !caster->skills->Any([](const Ref<Skill>& held) { return held->CardMagic.starts_with("IncreaseParam"); });
+}
+
+}  // namespace
+
 void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) {
-  // The skills that ask other cards for their stats, or whose numbers the formulas read (a number can depend on
-  // anything). Every other step of both formulas only reads.
-  static constexpr std::string_view kReaching[] = {
-      "IncreaseAtkBuff",      "ChangeAtkRatioPersist", "ChangeAtkToTopAtkInHand", "AtkCompetive", "SpiritBomb",
-      "RaiseAtkAsMuchAsMine", "RcvCompetive"};
-  const bool reaches = skills->Any([](const Ref<Skill>& skill) {
-    return Text::Contains(skill->CardMagic, "ChangeAtb") ||
-           std::ranges::find(kReaching, skill->CardMagic) != std::end(kReaching);
+  // The skills that ask other cards for their stats, and the skills whose numbers the formulas read, where a number
+  // may read anything. Every other step of both formulas only reads.
+  static constexpr std::string_view kAsking[] = {"ChangeAtkToTopAtkInHand", "AtkCompetive", "SpiritBomb",
+                                                 "RaiseAtkAsMuchAsMine", "RcvCompetive"};
+  static constexpr std::string_view kNumbered[] = {"IncreaseAtkBuff", "ChangeAtkRatioPersist"};
+  const bool reaches = skills->Any([&](const Ref<Skill>& skill) {
+    if (std::ranges::find(kAsking, skill->CardMagic) != std::end(kAsking)) return true;
+    const bool numbered = Text::Contains(skill->CardMagic, "ChangeAtb") ||
+                          std::ranges::find(kNumbered, skill->CardMagic) != std::end(kNumbered);
+    return numbered && !NumbersOnlyRead(*skill, battleStatus);
   });
   if (reaches) {
     GetAtk(battleStatus);
