@@ -207,6 +207,26 @@ class ClonePlan {
     return FieldsReadAlike(from, copy) && HeldReadAlike(from, copy);
   }
 
+  // Whether `copy`, a record of this plan's class, reads as a clone of `source` made now would.
+  [[gnu::always_inline]] bool RecordReadsAlike(const Object& source, const Object& copy) const {
+    const char* from = static_cast<const char*>(InstanceOf(source));
+    const char* to = static_cast<const char*>(InstanceOf(copy));
+    // A record that keeps a mark of its writes and holds the clone's mark has written nothing since: only the records
+    // that it holds clones of are left to compare.
+    const uint64_t mark = source.FieldsMark();
+    if (mark != 0 && mark == copy.FieldsMark()) {
+      if (checkMarks && !FieldsReadAlike(from, to)) {
+        throw Error(Format("A {0} was written past its mark of writes: {1}", ClassOf(source).name,
+                           FirstDifference(source, copy).value_or("a field outside the digest")));
+      }
+      return HeldReadAlike(from, to);
+    }
+    if (!ReadsAlike(from, to)) return false;
+    // Written back to what the clone holds: the next comparison goes by the mark again.
+    if (mark != 0) copy.TakeFieldsMark(source);
+    return true;
+  }
+
   // The plain fields and those copied, of the same bytes, texts and shared records: what a mark of writes vouches for.
   bool FieldsReadAlike(const char* from, const char* copy) const {
     // Nearly every record compared reads alike, so every word is read, two at a time, with one test at the end.
@@ -436,23 +456,7 @@ class ClonePlan {
       return false;
     }
     if (held.type != &type) held = {&type, &PlanFor(type, clonable_)};
-    const ClonePlan& plan = *held.plan;
-    const char* from = static_cast<const char*>(InstanceOf(source));
-    const char* to = static_cast<const char*>(InstanceOf(copy));
-    // A record that keeps a mark of its writes and holds the clone's mark has written nothing since: only the records
-    // that it holds clones of are left to compare.
-    const uint64_t mark = source.FieldsMark();
-    if (mark != 0 && mark == copy.FieldsMark()) {
-      if (checkMarks && !plan.FieldsReadAlike(from, to)) {
-        throw Error(Format("A {0} was written past its mark of writes: {1}", ClassOf(source).name,
-                           FirstDifference(source, copy).value_or("a field outside the digest")));
-      }
-      return plan.HeldReadAlike(from, to);
-    }
-    if (!plan.ReadsAlike(from, to)) return false;
-    // Written back to what the clone holds: the next comparison goes by the mark again.
-    if (mark != 0) copy.TakeFieldsMark(source);
-    return true;
+    return held.plan->RecordReadsAlike(source, copy);
   }
 
   bool ListsReadAlike(const TypeInfo& list, const void* from, const void* copy, HeldPlan& held) const {
@@ -680,6 +684,12 @@ bool ReadsAsClone(const Object& source, const Object& clone, const ClassInfo& cl
   if (&source == &clone || typeid(clone) != type) return false;
   return PlanFor(type, clonable)
       .ReadsAlike(static_cast<const char*>(InstanceOf(source)), static_cast<const char*>(InstanceOf(clone)));
+}
+
+bool StillReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable) {
+  const std::type_info& type = typeid(source);
+  if (&source == &clone || typeid(clone) != type) return false;
+  return PlanFor(type, clonable).RecordReadsAlike(source, clone);
 }
 
 Ref<Object> CopyGraph(const Object& source, const ClassInfo* shared) {

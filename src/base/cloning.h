@@ -20,6 +20,10 @@ Ref<Object> CloneRecordAfter(const Object& source, const Object* earlier, const 
 // their bytes), the same records shared, and clones of its own of the records cloned that read alike in turn. A field
 // of a kind it cannot tell answers no.
 bool ReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable);
+// The same answer, as CloneRecordAfter asks it: by the mark of writes where the source keeps one and the clone holds
+// it, so that only the records it holds clones of are compared; a clone that reads alike otherwise takes the source's
+// mark over, and the next question goes by the mark.
+bool StillReadsAsClone(const Object& source, const Object& clone, const ClassInfo& clonable);
 
 // A mark for a record's writes (Object::FieldsMark), never given before in the process. Never 0.
 uint64_t NewFieldsMark();

@@ -97,7 +97,7 @@ Ref<GameMessage> GameMaster::PickOne(int slot, int cardID) {
   battleStatus->field[slot] = cardID;
   EndSkillsAwaitingAppearance(card);
   const auto message = NewMessage(MessageType::PickOne)->Numbers(slot, cardID)->Card(cardID);
-  message->Show("CardInfo", card);
+  message->SetShown("CardInfo", [&] { return ShownCard(card); });
   battleStatus->RemoveDeck(cardID);
   FromDeckProcess(message, card);
   if (IsFieldEmpty(slot)) OnGiveField(slot, message);
@@ -125,7 +125,9 @@ Ref<GameMessage> GameMaster::PickHandCard(int slot) {
 
   battleStatus->hand[slot] = card->ID;
   EndSkillsAwaitingAppearance(card);
-  const auto message = NewMessage(MessageType::PickHand)->Numbers(slot)->Card(card->ID)->Show("CardInfo", card);
+  const auto message = NewMessage(MessageType::PickHand)->Numbers(slot)->Card(card->ID)->SetShown("CardInfo", [&] {
+    return ShownCard(card);
+  });
   FromDeckProcess(message, card);
 
   const auto held = GetBCB(battleStatus->hand[slot]);
@@ -138,7 +140,8 @@ Ref<GameMessage> GameMaster::PickHandCard(int slot) {
 Ref<GameMessage> GameMaster::PickMythCard(const Ref<CardInfoInBattle>& cib, std::string_view originTarget,
                                           int targetIndex) {
   battleStatus->AppearedMyth = true;
-  const auto message = NewMessage(MessageType::PickMyth)->Card(cib->ID)->Show("CardInfo", cib);
+  const auto message =
+      NewMessage(MessageType::PickMyth)->Card(cib->ID)->SetShown("CardInfo", [&] { return ShownCard(cib); });
   battleStatus->myth = cib->ID;
   battleStatus->RemoveDeck(cib->ID);
   FromDeckProcess(message, cib);

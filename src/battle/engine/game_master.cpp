@@ -46,6 +46,17 @@ Ref<BattleUser> GameMaster::ShownUser() const {
   return shownUser_;
 }
 
+Ref<CardInfoInBattle> GameMaster::ShownCard(const Ref<CardInfoInBattle>& card) const {
+  // A card that moves is mostly as it was when the player was last shown. One whose mark of writes moved since is
+  // cloned anew without a comparison, even where the write was undone: a clone made now reads as that one would.
+  static const ClassInfo& clonable = ClassOf<CCClonable>();
+  if (shownUser_) {
+    const Ref<CardInfoInBattle>& shown = User()->FindCardIn(*shownUser_, card->ID);
+    if (shown && shown->FieldsMark() == card->FieldsMark() && StillReadsAsClone(*card, *shown, clonable)) return shown;
+  }
+  return Clone(card);
+}
+
 bool GameMaster::IsUserAlive() const { return battleStatus->User->currentHP > 0; }
 
 Ref<CardInfoInBattle> GameMaster::GetBCB(int cardID) const {

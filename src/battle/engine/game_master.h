@@ -139,6 +139,9 @@ struct GameMaster : Object {
   // The player as a screen is shown them now, for a message to carry: a clone, which shares with the last one shown
   // each card, buff and other record of its lists that reads as it did then. Nothing may write what it holds.
   Ref<BattleUser> ShownUser() const;
+  // A card as a screen is shown it now, for a message to carry: the clone that the player last shown holds, where the
+  // card still reads as it did then, else a new clone. Nothing may write it.
+  Ref<CardInfoInBattle> ShownCard(const Ref<CardInfoInBattle>& card) const;
   bool IsUserAlive() const;
   Ref<CardInfoInBattle> GetBCB(int cardID) const;  // none for an unknown id
   Ref<StageInfo> CurrentStage() const;             // none before the first stage is entered

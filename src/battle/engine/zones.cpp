@@ -30,7 +30,9 @@ void AfterTrash(GameMaster& engine, int cardID, bool skillExecutable, const Ref<
 
 void PutOnField(GameMaster& engine, int slot, const Ref<CardInfoInBattle>& card, const Ref<GameMessage>& parent) {
   engine.battleStatus->field[slot] = card->ID;
-  parent->Add(engine, MessageType::PickOne)->Numbers(slot)->Card(card->ID)->Show("CardInfo", card);
+  parent->Add(engine, MessageType::PickOne)->Numbers(slot)->Card(card->ID)->SetShown("CardInfo", [&] {
+    return engine.ShownCard(card);
+  });
 }
 
 }  // namespace
@@ -44,7 +46,9 @@ Ref<GameMessage> GameMaster::UseCard(const Ref<CardInfoInBattle>& ci, bool skill
     if (!attackedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutAttack", root);
     if (!healedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutHeal", root);
   }
-  root->Add(*this, MessageType::UseCard)->Card(id)->Numbers(battleStatus->used.Count())->Show("CardInfo", ci);
+  root->Add(*this, MessageType::UseCard)->Card(id)->Numbers(battleStatus->used.Count())->SetShown("CardInfo", [&] {
+    return ShownCard(ci);
+  });
   battleStatus->RemoveDeck(id);
   if (!battleStatus->used.Contains(id)) battleStatus->AddUsed(id);
   AfterTrash(*this, id, skillExecutable, root);
@@ -90,7 +94,9 @@ Ref<GameMessage> GameMaster::KillCard(int cardID, const Ref<Skill>& skill) {
 }
 
 Ref<GameMessage> GameMaster::StayField(const Ref<CardInfoInBattle>& ci, int slot) {
-  return NewMessage(MessageType::Stay)->Numbers(slot)->Card(ci->ID)->Show("CardInfo", ci);
+  return NewMessage(MessageType::Stay)->Numbers(slot)->Card(ci->ID)->SetShown("CardInfo", [&] {
+    return ShownCard(ci);
+  });
 }
 
 Ref<GameMessage> GameMaster::AllDeckToTrash() { return DeckToTrash(battleStatus->deck.Count()); }
@@ -177,7 +183,9 @@ Ref<GameMessage> GameMaster::InsertIntoDeck(const Ref<CardInfoInBattle>& ci, boo
   const int count = battleStatus->deck.Count();
   const int position = toTop ? count : RandomRange(0, count - battleStatus->deckFlipped.Count() - 1);
   battleStatus->InsertDeck(position, ci->ID);
-  return NewMessage(MessageType::Recycle)->Numbers(position)->Card(ci->ID)->Show("CardInfo", ci);
+  return NewMessage(MessageType::Recycle)->Numbers(position)->Card(ci->ID)->SetShown("CardInfo", [&] {
+    return ShownCard(ci);
+  });
 }
 
 bool GameMaster::PickOneFromUsed(int fieldSlot, int fromTop, const Ref<GameMessage>& parent) {

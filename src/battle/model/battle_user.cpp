@@ -102,6 +102,16 @@ const Ref<CardInfoInBattle>& BattleUser::FindCard(int cardID) const {
   return FindCardByWalk(cardID);
 }
 
+const Ref<CardInfoInBattle>& BattleUser::FindCardIn(const BattleUser& clone, int cardID) const {
+  // A clone's index is built at its first question: this player's, which is built already, spares it.
+  const auto& cards = clone.cardinfos.Items();
+  if (const IndexEntry* entry = IndexedPlace(cardID)) {
+    const size_t place = entry->place;
+    if (place < cards.size() && cards[place] && cards[place]->ID == cardID) return cards[place];
+  }
+  return clone.FindCard(cardID);
+}
+
 const Ref<CardInfoInBattle>& BattleUser::FindCardByWalk(int cardID) const {
   for (const Ref<CardInfoInBattle>& card : cardinfos.Items()) {
     if (card->ID != cardID) continue;

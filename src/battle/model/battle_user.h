@@ -72,6 +72,9 @@ struct BattleUser : CCClonable {
   // where each card was, and is built again whenever the card found there is not the one asked for. A miss walks the
   // list, since a card may have joined since the index was built.
   const Ref<CardInfoInBattle>& FindCard(int cardID) const;
+  // The card of that id in `clone`, a clone of this player made before: where this player's index places it, when
+  // the clone holds a card of that id there, else as FindCard finds it in the clone.
+  const Ref<CardInfoInBattle>& FindCardIn(const BattleUser& clone, int cardID) const;
   void AddCard(const Ref<CardInfoInBattle>& card);
   // Every card is destroyed so: the cards are walked for the destroyed only after one was, or after a copy or a load.
   // Where the index of skills is checked against a walk, a walk passed by is checked too, and a card destroyed past

@@ -120,6 +120,31 @@ TEST_F(DealingTest, ADestroyedCardLeavesTheListAndOneDestroyedPastTheModelStopsT
   EXPECT_THROW(user->RemoveDestroyedCards(), Error);
 }
 
+TEST_F(DealingTest, AMovedCardIsShownByTheClonedPlayersCardWhileItReadsAsThatDoes) {
+  const bool checked = ChecksFieldsMarks();
+  const ScopeExit restore([checked] { CheckFieldsMarks(checked); });
+  CheckFieldsMarks(true);
+  const auto card = engine->GetBCB(1);
+  const auto shownAtStay = [&] { return engine->StayField(card, 0)->Get<Ref<CardInfoInBattle>>("CardInfo"); };
+  const auto player = engine->ShownUser();
+  EXPECT_EQ(shownAtStay(), player->FindCard(1)) << "unwritten since the player was shown";
+
+  Attach(1, "Plain");  // a skill in effect, which the card's mark leaves out
+  const auto holding = shownAtStay();
+  EXPECT_NE(holding, player->FindCard(1));
+  EXPECT_EQ(holding->skills->Count(), 1);
+
+  card->Set(&CardInfoInBattle::AtkOrigin, card->AtkOrigin + 7);
+  const auto raised = shownAtStay();
+  EXPECT_EQ(FirstDifference(*raised, *Clone(card)), std::nullopt);
+  EXPECT_NE(raised->AtkOrigin, player->FindCard(1)->AtkOrigin);
+
+  const auto next = engine->ShownUser();
+  EXPECT_EQ(shownAtStay(), next->FindCard(1));
+  card->Level += 1;
+  EXPECT_THROW(shownAtStay(), Error) << "a card written past its mark";
+}
+
 TEST_F(DealingTest, ClonesTakeIdsInOrderAndOnlySelfDestroyingOnesAreKilled) {
   const auto fading = AddSkillRow("Never");
   fading->CardMagic = "DestroyCard";
