@@ -246,17 +246,19 @@ Ref<GameMessage> GameMaster::UpdateCombination() {
 void GameMaster::AttachStatMap(const Ref<GameMessage>& m, const List<int>& cards) {
   // Built as the Value that the screen reads back as a Map<int, Map<std::string, int>>, without the walk of a typed
   // map that would make it.
+  if (!m->Shown()) {
+    // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
+    // that no screen watches sorts them all the same. Reading them changes no card of an id.
+    for (const int id : cards) {
+      if (const auto card = GetBCB(id)) card->ReadStatsUnread(battleStatus);
+    }
+    return;
+  }
   Dict stats;
   const List<Ref<CardInfoInBattle>> shown = CardsOf(*this, cards);
-  if (m->Shown()) stats.Reserve(shown.Count());
+  stats.Reserve(shown.Count());
   std::optional<double> fieldMultiplier;
   for (const auto& card : shown) {
-    // Only the screen reads the map, but reading the stats sorts the card's skills, which the battle keeps: a replay
-    // that no screen watches sorts them all the same.
-    if (!m->Shown()) {
-      card->ReadStatsUnread(battleStatus);
-      continue;
-    }
     const bool attacks = battleStatus->field.Contains(card->ID) || forceAttackCardId.Contains(card->ID);
     // Reading stats leaves the combination as it is: its multiplier is worked out once for the map.
     if (attacks && !fieldMultiplier) fieldMultiplier = battleStatus->currentMultiplier();
