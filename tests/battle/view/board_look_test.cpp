@@ -3,6 +3,7 @@
 #include "battle/view/game_view_fixture.h"
 #include "battle/view/widgets/card_control_center.h"
 #include "battle/view/widgets/card_place.h"
+#include "battle/view/widgets/card_viewer.h"
 #include "battle/view/widgets/leader_card_viewer.h"
 #include "battle/view/widgets/monster_viewer.h"
 #include "data/master/master_monster.h"
@@ -176,6 +177,26 @@ TEST_F(BoardLookTest, AMonstersAttackStandsClearOfItsDefencesMarks) {
     }
     if (attack == 28000) Shot("look-monster-marks");
   }
+}
+
+// A battle card's attack and recovery stand whole on its face up to the figures of a grown deck: five places of attack
+// beside four of recovery, none cut short by an ellipsis.
+TEST_F(BoardLookTest, ACardsFiguresStandWholeOnItsFace) {
+  ASSERT_FALSE(view->cardMap.Empty());
+  Handle<CardViewer> card;
+  for (const auto& [id, shown] : view->cardMap) {  // a card of the field: the highest in sight
+    if (shown->GetNode()->IsActiveInScene() && (!card || Seen(shown).Top() > Seen(card).Top())) card = shown;
+  }
+  ASSERT_TRUE(card && card->attack && card->recover);
+  for (const auto [attack, recover] : {std::pair{1152, 1234}, {19740, 1890}, {99999, 9999}}) {
+    card->attack->SetGauge(attack, attack, true);
+    card->recover->SetGauge(recover, recover, true);
+    engine->StepFrames(3);
+    EXPECT_FALSE(card->attack->text->IsTruncated()) << card->attack->text->GetText();
+    EXPECT_FALSE(card->recover->text->IsTruncated()) << card->recover->text->GetText();
+    EXPECT_LT(Seen(card->attack->text).Right(), Seen(card->recover->text).Left()) << attack << " runs into " << recover;
+  }
+  Shot("card-figures");
 }
 
 }  // namespace
