@@ -308,6 +308,21 @@ TEST_F(LimitedOffersTest, ALockedBoxNamesWhatItWaitsForClearOfItsTiles) {
     EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, tile->iBox->GetNode()))) << "the lock's words over a tile";
   }
   Shot("locked-box");
+
+  // The steps of a step-up set wait alike, their words clear of the tiles and of the price on the button.
+  driver->Tap("\"Step-up\"");
+  Settle();
+  const auto steps = shop->GetAllInChildren<UIListItem_StepUpShopBox>().Where(
+      [](const auto& row) { return row->reqBlocker && row->reqBlocker->IsActiveInScene(); });
+  ASSERT_FALSE(steps.Empty());
+  for (const Handle<UIListItem_StepUpShopBox>& step : steps) {
+    const Rect said = SeenPlace(*frontEnd, step->reqDesc->GetNode());
+    ASSERT_FALSE(said.IsEmpty());
+    for (const Handle<UIListItemShopReward>& tile : step->GetAllInChildren<UIListItemShopReward>())
+      EXPECT_FALSE(said.Overlaps(SeenPlace(*frontEnd, tile->iBox->GetNode()))) << "a step's words over a tile";
+    EXPECT_FALSE(said.Overlaps(SeenPlace(*frontEnd, step->buyButton->GetNode()))) << "a step's words over its price";
+  }
+  Shot("locked-steps");
 }
 
 // A set's first step may say where the list of steps begins below the page's top; without it the layout's place holds.
