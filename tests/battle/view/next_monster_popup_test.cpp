@@ -120,6 +120,11 @@ TEST_F(NextMonsterPopupTest, TheScouterNamesEachKindOnceAndGreysTheBoard) {
   EXPECT_EQ(Said(),
             "NonGrayscaleCameraOn NextMonsterPopup, GrayscaleFadeIn NextMonsterPopup 0, "
             "NonGrayscaleCameraOff NextMonsterPopup, GrayscaleFadeOut NextMonsterPopup 0");
+  // Hiding the pop-up gives the board its colours back even with the scouter shut.
+  view->Close();
+  Settle();
+  EXPECT_EQ(Said(),
+            "NonGrayscaleCameraOff NextMonsterPopup, GrayscaleFadeOut NextMonsterPopup 0, Closed NextMonsterPopup");
 }
 
 TEST_F(NextMonsterPopupTest, ALongScouterTextScrollsEndlesslyWhileShown) {

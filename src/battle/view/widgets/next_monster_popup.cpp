@@ -186,8 +186,9 @@ void NextMonsterPopup::OnCreate() {
   remainTimeText->SetText("");
 }
 
+// Hiding the pop-up always hides the scouter, which gives the board its colours back.
 void NextMonsterPopup::OnDisable() {
-  if (scouterIsShowing) HideScouter();
+  HideScouter();
   InGamePopupView::OnDisable();
 }
 

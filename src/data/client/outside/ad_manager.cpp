@@ -70,7 +70,8 @@ Callback RewardedAdService::OnMainThread(void (RewardedAdService::*handler)()) {
   };
 }
 
-void RewardedAdService::ShowAd(const std::string&, Callback onReward, Callback onClose) {
+void RewardedAdService::ShowAd(const std::string& type, Callback onReward, Callback onClose) {
+  adType = type;
   rewardCallback = std::move(onReward);
   adCloseCallback = std::move(onClose);
   showing = true;

@@ -39,6 +39,7 @@ class RewardedAdService : public Object, public IAdService {  // [no-reflect]
   bool showing = false;
   List<std::string> adUnitIds;
   List<std::shared_ptr<RewardedAd>> rewardedAds;  // by unit; null until loaded
+  std::string adType;                             // the offer of the ad on screen
   Callback rewardCallback;
   Callback adCloseCallback;
   bool testMode = false;
