@@ -512,6 +512,22 @@ TEST_F(RankedMatchTest, InTheSparringLobbyOnlyTheRoomChangesWhoChallengesWhomAnd
   }
   ASSERT_FALSE(one->state.AsList()[kResult].AsText().empty());
   EXPECT_TRUE(ParseJson(one->state.AsList()[kResult].AsText())["ResultUserInfos"].AsList().Empty());
+  // The partner comes to the match as the lobby shows it, with the player's deck but nothing of the player's profile.
+  const auto listed = Util::DeserializeJson<UserBase>(me->state.AsList()[1].Get(partner).AsList()[3].AsText());
+  const auto packet = Util::DeserializeJson<PvPInfoPacket>(one->state.AsList()[kSeeds].AsText());
+  const auto seedOf = [&packet](const std::string& id) {
+    return packet->BattleSeeds.Find([&id](const auto& seed) { return seed->userInfo->objectId == id; });
+  };
+  const Ref<UserInfo> theirs = seedOf(partner)->userInfo;
+  const Ref<UserInfo> mine = seedOf(playerId)->userInfo;
+  EXPECT_EQ(theirs->Nickname, "Bramble");
+  EXPECT_EQ(theirs->Level, listed->Level);
+  EXPECT_NE(theirs->Level, mine->Level) << "the fixture's player is not at the partner's level";
+  ASSERT_TRUE(theirs->RepresentCard && listed->RepresentCard);
+  EXPECT_EQ(Util::SerializeJson(theirs->RepresentCard), Util::SerializeJson(listed->RepresentCard));
+  EXPECT_EQ(theirs->PvPWin, 0);
+  EXPECT_EQ(Util::SerializeJson(theirs->LastPvPSeasonRecord), Util::SerializeJson(New<PvPRankRecord>()));
+  EXPECT_EQ(theirs->allCards.Count(), mine->allCards.Count()) << "an even match: the player's own deck";
   me->Send("ToIdle");
   ASSERT_TRUE(until(*me, playerId, "idle"));
   EXPECT_EQ(StatusIn(*me, partner), "idle") << "free again with its opponent";

@@ -2,6 +2,7 @@
 // arena's seeds, and the verdicts.
 #include "base/json.h"
 #include "battle/model/card_info.h"
+#include "core/backend_protocol.h"
 #include "core/json_binding.h"
 #include "data/player/user_info.h"
 #include "server/calls/arena_runs.h"
@@ -23,13 +24,30 @@ namespace {
 std::string PartnerName(const std::string& id) { return id.substr(std::string(TrainingLobbyRoom::kBotPrefix).size()); }
 
 // What the lobby shows of a house partner: a name, a level and a hero.
-std::string PartnerProfile(const std::string& id) {
+Ref<UserBase> PartnerShown(const std::string& id) {
   const auto shown = New<UserBase>();
   shown->objectId = id;
   shown->Nickname = PartnerName(id);
   shown->Level = 30;
   shown->RepresentCard = CardInfo::CreateMockCardInfo(0, 0, 30, 2);
-  return Util::SerializeJson(shown);
+  return shown;
+}
+
+std::string PartnerProfile(const std::string& id) { return Util::SerializeJson(PartnerShown(id)); }
+
+// A house partner fights with its opponent's deck, for an even match, but comes to it as the lobby shows it: its own
+// level and hero, and no duel record of its own. Nothing of the challenger's profile is passed off as the partner's.
+Dict PartnerSeed(const Value& human, const std::string& id) {
+  Dict seed = BotSeed(human.AsMap(), id, PartnerName(id));
+  const Ref<UserBase> shown = PartnerShown(id);
+  Dict& user = seed["userInfo"].AsMap();
+  user.Set("Level", shown->Level);
+  user.Set("RepresentCard", BackendProtocol::Read(BackendProtocol::Write(Value(shown->RepresentCard.Get()))));
+  user.Set("PvPWin", 0);
+  user.Set("LastPvPSeasonRecord", Value());
+  user.Set("CurrentTitle", Value());
+  user.Set("EventTitle", "");
+  return seed;
 }
 
 }  // namespace
@@ -72,9 +90,8 @@ PvPBattleRoom::Dealer FriendlyDealer(RoomServer& rooms, GameService& service) {
         const bool firstIsPartner = first.starts_with(TrainingLobbyRoom::kBotPrefix);
         const Value human = firstIsPartner ? seedOf(second, secondDeck) : seedOf(first, firstDeck);
         const std::string partner = firstIsPartner ? first : second;
-        const Value other = partner.starts_with(TrainingLobbyRoom::kBotPrefix)
-                                ? Value(BotSeed(human.AsMap(), partner, PartnerName(partner)))
-                                : seedOf(second, secondDeck);
+        const Value other = partner.starts_with(TrainingLobbyRoom::kBotPrefix) ? Value(PartnerSeed(human, partner))
+                                                                               : seedOf(second, secondDeck);
         const List<Value> seeds = firstIsPartner ? List<Value>{other, human} : List<Value>{human, other};
         deal.seeds = SeedsPacket(*backend, seeds, mod);
       } catch (const Refusal& refusal) {
