@@ -1,3 +1,4 @@
+#include "core/record_copy.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_guild_skill.h"
 #include "data/player/battle_setting.h"
@@ -127,6 +128,18 @@ TEST_F(GuildLifeTest, AttendanceAndEachDonationCountOnceAServerDayAndPayByTheMas
   EXPECT_EQ(MemberEntry(member)->DonateGold, 100);
   EXPECT_EQ(MemberEntry(member)->AttendanceCnt, 1);
   EXPECT_EQ(Stored(guild)->Logs[0]->Type, "DonateGuildPoint");
+  // Each line carries the guild's figures after it, which the other members' copies of the guild take.
+  const auto copied = [this](const std::string& type) {
+    const Ref<GuildInfo> copy = New<GuildInfo>();
+    const Ref<ChatInfo> line = Stored(guild)->Logs.Find([&type](const auto& log) { return log->Type == type; });
+    if (line && line->Changes.Contains("Guild")) Util::CopySameNameValues(line->Changes["Guild"].AsMap(), *copy);
+    return copy;
+  };
+  EXPECT_EQ(copied("GuildAttendance")->Money, 20);
+  const Ref<GuildInfo> donated = copied("DonateGuildPoint");  // the newest donation
+  EXPECT_EQ(donated->Money, Stored(guild)->Money);
+  EXPECT_EQ(donated->Exp, Stored(guild)->Exp);
+  EXPECT_EQ(donated->Level, Stored(guild)->Level);
 
   // The next server day opens them again; an advertisement's check-in pays the ratio, and only once that day.
   now = now.Date().AddDays(1).AddMinutes(1);

@@ -37,6 +37,12 @@ List<Value> PointsAndMoney(CloudCall& call, int points, int money) {
 
 Ref<GuildUser> Mine(CloudCall& call, const GuildInfo& guild) { return guild.GetGuildUser(Me(call)); }
 
+// What a line of the log changes in every member's copy of the guild: its money and its growth, so that the other
+// members' headers move with a check-in or a donation as the giver's own does.
+Dict FundsChanged(const GuildInfo& guild) {
+  return {{"Guild", Dict{{"Money", guild.Money}, {"Exp", guild.Exp}, {"Level", guild.Level}}}};
+}
+
 }  // namespace
 
 // Once a server day, and the guild's log tells the others. The reward is the plain one times the master data's ratio
@@ -58,7 +64,8 @@ CLOUD_FUNCTION(GuildAttendance) {
   store.SaveMember(*guild, *member);
   GuildFunds::Add(*guild, money, money);
   store.Save(*guild);
-  store.AppendLog(*guild, "GuildAttendance", {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}});
+  store.AppendLog(*guild, "GuildAttendance", {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}},
+                  FundsChanged(*guild));
   call.reply.Set("Rewards", PointsAndMoney(call, points, money));
   ReplyGuild(call, *guild);
 }
@@ -83,7 +90,8 @@ CLOUD_FUNCTION(DonateGuildPoint) {
   store.Save(*guild);
   store.AppendLog(
       *guild, "DonateGuildPoint",
-      {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}, {option->CurrencyType, option->CurrencyValue}});
+      {{"UserId", Me(call)}, {"Nick", member->Owner->Nickname}, {option->CurrencyType, option->CurrencyValue}},
+      FundsChanged(*guild));
   call.reply.Set("Rewards", PointsAndMoney(call, option->GuildPoint, option->GuildMoney));
   ReplyGuild(call, *guild);
 }
