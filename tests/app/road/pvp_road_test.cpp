@@ -281,6 +281,9 @@ TEST_F(PvPRoad, ABotsMoveRelayedJustBeforeTheServerDiedIsMadeAgainByTheBotMadeAg
   RestartUntilTheSeatIsTakenBack(connections, shown.Count(), "the seat taken back, and the moves made again");
   const List<std::string> again = Wire(Match()->RoomState());
   for (int i = 0; i < shown.Count(); ++i) EXPECT_EQ(again[i], shown[i]) << "action " << i;
+  // The game checks the moves it had shown one at a time, a round trip to the room apart, after the room lists them.
+  driver->WaitUntil([&] { return Match()->broken || Match()->validatedActionIndex >= shown.Count(); },
+                    "every move played checked against the room's");
   EXPECT_FALSE(Match()->broken) << "the game found the match it had shown";
   EXPECT_TRUE(Match()->shownTail.Empty());
   PlayMatch();
