@@ -3,13 +3,11 @@
 #include "app/hub/home/my_home_menu_controller.h"
 #include "app/hub/main_menu/messages.h"
 #include "app/hub/top_bar.h"
-#include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
 #include "battle/model/card_info.h"
 #include "core/util.h"
 #include "data/master/master_records.h"
 #include "data/player/user_info.h"
-#include "features/guild/guild_chat.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/guide_quest.h"
 #include "features/meta/quests/pass_menu.h"
@@ -48,11 +46,6 @@ bool HubMessages::OnPlayerState() {
       hub.UpdateShopNoti();
       break;
     case GuildChanged:
-      if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) {
-        chat->guildChat->UpdateGuildInfo();
-        chat->UpdateNoti();
-      }
-      [[fallthrough]];
     case AppliedGuildSkillChanged: hub.myHome->UpdateUserStat(); break;
     case UpdateGuildNoti:
       if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateNoti();
@@ -137,7 +130,6 @@ void HubMessages::SpreadUserInfo() {
   if (hub.guideQuestViewer) hub.guideQuestViewer->UserinfoUpdated(user);
   hub.topbar->Apply(user, &hub);
   hub.UpdateLeftTopBtns();
-  if (hub.worldMapShortcut) hub.worldMapShortcut->UpdateNpcShortcut(user);
   if (!hub.IsHomeOpen()) hub.myHome->UpdateUserInfo(user);  // an open one has just been told
   if (const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>()) diary->UpdateUserInfo(user);
   if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>()) chat->UpdateUserInfo(user);

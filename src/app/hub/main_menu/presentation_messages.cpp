@@ -349,10 +349,6 @@ bool HubMessages::OnRooms() {
       break;
     case GoToGuildHome:
     case ExitGuildHome:
-      // The guild's token and the guild hall's follow the player into a guild and out of it.
-      if (WorldMap::Instance) WorldMap::Instance->UpdateGameModTokens();
-      if (msg == ExitGuildHome) hub.myHome->UpdateUserStat();
-      [[fallthrough]];
     case GuildInfoUpdated:
       if (const Handle<ChatMenu> chat = hub.chatMenu.As<ChatMenu>(); chat && chat->guildChat) {
         chat->guildChat->UpdateGuildInfo();

@@ -75,7 +75,6 @@ void CardPlace::UpdateBindMark(int turnsToUnlock) {
 void CardPlace::SetCardVibrate(bool on) {
   if (!vibMotor) return;
   vibMotor->SetEnabled(on);
-  if (!on && vibrator) vibrator->SetLocalPosition({0, 0, 0});  // a card that stops trembling rests on its place
 }
 
 void CardPlace::Block() {
