@@ -1,5 +1,6 @@
 #include "app/hub/main_menu.h"
 #include "app/tutorial/tutorial_system.h"
+#include "app/world_map/world_map.h"
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "battle/model/user_action.h"
@@ -59,7 +60,10 @@ Routine TutorialSystem::StartIntroBattle(std::string) {
     }
     if (self) self->gameView = view;
   };
-  ClientUtil::OpenScreen(ClientUtil::ScreenRequest::For<GameView>("Battle2", opened, AppServices::Get().Hub().Lock()));
+  // The world map hears the battle's screen messages and passes them on to the hub.
+  const PopupListener listener =
+      WorldMap::Instance ? PopupListener(WorldMap::Instance) : PopupListener(AppServices::Get().Hub());
+  ClientUtil::OpenScreen(ClientUtil::ScreenRequest::For<GameView>("Battle2", opened, listener));
   co_await Until([this] { return static_cast<bool>(Battle()); });
 }
 

@@ -122,14 +122,17 @@ void GuildMenu::SelectTab_RankHonor() {
   ShowRankHonor();
 }
 
+// The rows alone: a redraw for a request sent or a guild gone leaves a fetch on its way waiting.
 void GuildMenu::ShowRecommended() {
-  waiting->SetActive(false);
   guildList->Apply(recommendGuilds, user, this);
   for (const Handle<UIListItemGuild>& row : guildList->GetAllItems<UIListItemGuild>()) row->UpdateUserInfo(user);
 }
 
 void GuildMenu::GetRecommendGuildList() {
-  if (Now() <= lastRecommendGuildList + kRecommendedKept) return ShowRecommended();
+  if (Now() <= lastRecommendGuildList + kRecommendedKept) {
+    waiting->SetActive(false);
+    return ShowRecommended();
+  }
   waiting->SetActive(true);
   if (guildList->empty) guildList->empty->SetActive(false);
   user->CallCloudFunction("FetchRecommendedGuildList", {}, Bind([this](const CloudResult& result) {

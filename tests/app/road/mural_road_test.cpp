@@ -81,13 +81,13 @@ TEST_F(MuralRoad, TheMuralsHallsPayItsTilesWhichItsQuestsAddToAndThePictureShows
   Tap("eventDungeons");
   driver->WaitFor("eventDungeon");
   Shot("mural-map");
-  // Without skip tickets the map asks the hub's bar for no purse, and titles a bar of its own over it.
-  EXPECT_TRUE(driver->IsVisible("DungeonEventDungeonList/ownBar"));
+  // Without skip tickets the map asks the hub's bar for no purse, and stands under that bar as it is.
   const SeenWidget profile =
       game->GetFrontEnd().VisibleWidgets().Find([](const SeenWidget& one) { return one.node->Name() == "profile"; });
+  ASSERT_TRUE(profile.node) << "the hub's bar shows over the map";
   const Handle<Node> hit = game->GetFrontEnd().HitTest(profile.place.Center());
-  EXPECT_TRUE(hit && hit->IsInside(Scenes::Find<DungeonEventDungeonMenu>()->GetNode()))
-      << "a touch on the bar is the map's: " << (hit ? hit->Path() : std::string("nothing"));
+  EXPECT_TRUE(hit && !hit->IsInside(Scenes::Find<DungeonEventDungeonMenu>()->GetNode()))
+      << "a touch on the bar is the hub's: " << (hit ? hit->Path() : std::string("nothing"));
 
   // The first two halls are won, the first twice through its result's retry, the second by the result's way on and
   // cut off after its first move; each pays its tile once, and a hall won again shows its tile as taken.

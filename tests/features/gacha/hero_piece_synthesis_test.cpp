@@ -71,7 +71,13 @@ TEST_F(Laboratory, ACountStaysWithinThePiecesHeldAndAHeroWithoutPiecesCannotTake
 
   const auto empty = Row(1);
   EXPECT_TRUE(empty->blocker->IsActive());
-  EXPECT_FALSE(empty->addButton->IsInteractable());
+  for (const Handle<Button>& button : {empty->addButton, empty->removeButton}) {
+    const std::optional<Vec2> point = frontEnd->PointOf(*button->GetNode());
+    ASSERT_TRUE(point);
+    const Handle<Node> hit = frontEnd->HitTest(*point);
+    EXPECT_FALSE(hit && hit->IsInside(button->GetNode())) << "a hero without pieces takes no press";
+    EXPECT_TRUE(button->IsInteractable()) << "its buttons keep their face";
+  }
   EXPECT_FALSE(row->blocker->IsActive());
   Shot("synthesis-rows");
 }

@@ -163,9 +163,8 @@ void DungeonEventDungeonMenu::Init(const Ref<MasterDungeonEvent>& event, const R
     cardImg->SetActive(true);
     tokenImg->SetActive(false);
   }
-  const bool skips = eventInfo->CanUseSkipTicket && father;
-  if (ownBar) ownBar->SetActive(!skips);
-  if (skips) SendToFather(EPopupMsg::TopBarExtra, {true, List<std::string>{"SkipTicket"}});
+  if (eventInfo->CanUseSkipTicket && father)
+    SendToFather(EPopupMsg::TopBarExtra, {true, List<std::string>{"SkipTicket"}});
 }
 
 // The picture of the dungeon after the last one cleared.

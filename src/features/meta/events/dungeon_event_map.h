@@ -50,9 +50,6 @@ class DungeonEventDungeonMenu : public NpcFuncPopup {
   Handle<DungeonEventDungeonToken> dungeonTokenTemplate;
   Handle<Node> dungeonPath;
   Handle<Label> dungeonDesc;
-  // The map's own bar with its title, over the hub's, for an event without skip tickets; the map of one that takes
-  // them stands under the hub's bar, which shows the tickets held.
-  Handle<Node> ownBar;                                   // [optional]
   List<Handle<DungeonEventDungeonToken>> dungeonTokens;  // [optional] grown on demand, reused by place
 
   Ref<MasterDungeonEvent> eventInfo;

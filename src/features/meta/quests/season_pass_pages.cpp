@@ -195,7 +195,7 @@ void SeasonPassQuestPage::UpdateQuestList() {
   bool anyClaim = false;
   for (const Handle<UIListItemSeasonPassQuests>& row : questList->GetAllItems<UIListItemSeasonPassQuests>()) {
     row->UserInfoUpdated(user);
-    anyClaim |= row->reqRewardBtn->IsActive() && row->reqRewardBtn->IsInteractable();
+    anyClaim |= row->reqRewardBtn->IsActive();
   }
   allTakeBtn->SetActive(anyClaim);
   if (bottomSpacer) bottomSpacer->MoveToLast();

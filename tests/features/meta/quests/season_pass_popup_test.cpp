@@ -283,4 +283,30 @@ TEST_F(SeasonPassTrack, EachErrandPagesTakeAllAsksForItsOwnPage) {
   }
 }
 
+// Over the week's point limit a done daily errand's claim stands greyed, and its page still offers "take all", which
+// leaves the server to say which errands it pays.
+TEST_F(SeasonPassTrack, OverTheWeeksLimitADoneDailyErrandsPageStillOffersTakeAll) {
+  const auto quest = New<SeasonPassQuestInfo>();
+  quest->MasterSeasonPassQuestID = 0;  // a daily errand
+  quest->StartedAt = ServerDateTime::FromServerTime(Util::GetServerTime().AddDays(-1));
+  quest->Count = quest->GetMasterSeasonPassQuest()->Repeat;
+  user->CurSeasonPassQuests.Add(quest);
+  const int limit = season->PointLimitInWeek;
+  season->PointLimitInWeek = 600;
+  pass->EarnPointInWeek = 600;
+  ASSERT_TRUE(pass->IsOverPointInWeek());
+  OpenTrack();
+  const auto screen = Top<SeasonPassPopup>();
+  ASSERT_TRUE(screen);
+  screen->ChangeToTimeQuestPage();
+  screen->ChangeToDailyQuestPage();
+  Settle();
+  const auto rows = screen->dailyQuestPage->questList->GetAllItems<UIListItemSeasonPassQuests>();
+  ASSERT_EQ(rows.Count(), 1);
+  EXPECT_TRUE(rows[0]->reqRewardBtn->IsActiveInScene());
+  EXPECT_FALSE(rows[0]->reqRewardBtn->IsInteractable());
+  EXPECT_TRUE(screen->dailyQuestPage->allTakeBtn->IsActiveInScene());
+  season->PointLimitInWeek = limit;
+}
+
 }  // namespace

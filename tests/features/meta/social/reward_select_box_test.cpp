@@ -92,8 +92,8 @@ TEST_F(ScreenTest, AChosenGiftsCountStandsInsideItsTile) {
   user->mails.Clear();
 }
 
-// A claim that the server refuses is told in words, and the choice stays for another try.
-TEST_F(ScreenTest, ARefusedClaimOfAChoiceBoxIsToldInWordsAndTheChoiceStays) {
+// A claim that the server refuses shows its message as it came, and the choice stays for another try.
+TEST_F(ScreenTest, ARefusedClaimOfAChoiceBoxShowsItsMessageAsItCameAndTheChoiceStays) {
   const Ref<MasterRewardSelectBox> master = MasterTable::Instance().MasterRewardSelectBox.First();
   const auto mail = New<UserMail>();
   mail->objectId = "box-1";
@@ -111,8 +111,7 @@ TEST_F(ScreenTest, ARefusedClaimOfAChoiceBoxIsToldInWordsAndTheChoiceStays) {
   offline->calls[call].finish({.failed = true, .error = "UNABLE_TO_CONNECT_CHECK_NETWORK"});
   Settle();
   ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
-  EXPECT_NE(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
+  EXPECT_EQ(hub->toasts.Last(), "UNABLE_TO_CONNECT_CHECK_NETWORK");
   EXPECT_FALSE(popup->sceneClosed);
   EXPECT_FALSE(mail->Claimed);
   user->mails.Clear();

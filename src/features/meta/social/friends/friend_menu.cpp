@@ -372,12 +372,17 @@ void FriendMenu::Delete(const Ref<UserBase>& friendInfo) {
                       // The friend leaves the player's list even when the page has gone before the answer came.
                       const Ref<UserInfo> player = user;
                       const Handle<FriendMenu> page = this;
+                      const Handle<ScenePopupController> menu = father;
                       player->CallCloudFunction("DeleteFriend", {{"objectId", friendInfo->objectId}},
-                                                [page, player, friendInfo](const CloudResult& result) {
+                                                [page, menu, player, friendInfo](const CloudResult& result) {
                                                   if (!result.Succeeded()) return;
                                                   player->FriendInfos.RemoveAll(
                                                       [&](const Ref<UserBase>& held) { return held == friendInfo; });
-                                                  if (!page) return;
+                                                  // The menu hears of it also when the page has gone.
+                                                  if (!page) {
+                                                    if (menu) menu->OnMessage(nullptr, FriendDeleted, {friendInfo});
+                                                    return;
+                                                  }
                                                   page->Send(FriendDeleted, {friendInfo});
                                                   page->friendList->Remove([&](const Handle<UIListItemBase>& row) {
                                                     const auto shown = row.As<UIListItemFriend>();

@@ -8,7 +8,6 @@
 #include "data/master/record_helpers.h"
 #include "data/master/reward_text.h"
 #include "data/master/tier_color.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 #include "platform/widgets/controls.h"
@@ -201,7 +200,8 @@ void RewardSelectBoxPopup::ClaimSelectRewards() {
       "ClaimRewardSelectBox", {{"BoxID", masterBox->ID}, {"MailID", mail->objectId}, {"SelectList", choice}},
       Bind([this](const CloudResult& result) {
         SendToFather(WaitBoxOff);
-        if (!result.Succeeded()) return SendToFather(RequireToastMsg, {RefusalText(result)});
+        // The refusal's message goes to the player as the server gave it.
+        if (!result.Succeeded()) return SendToFather(RequireToastMsg, {result.ErrNo()});
         const Ref<UserMail> held =
             user->mails.Find([&](const Ref<UserMail>& entry) { return entry->objectId == mail->objectId; });
         if (held) held->Claimed = true;
