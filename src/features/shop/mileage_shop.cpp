@@ -207,9 +207,10 @@ void ShopPage_Mileage::Buy(const Handle<MileageBuyBox>& box) {
         screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, rewards.AsList(), {}, {}, refresh));
         return;
       }
-      // One reward shows on its own, and the player's state follows at once.
+      // One reward shows on its own, and the player's state follows at once. A reply without it still opens the box,
+      // which, given nothing, closes.
       const Value reward = result.reply.GetOr("Reward");
-      if (reward.IsMap()) screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, List<Value>{reward}));
+      screen->StartRoutine(ClientUtil::ShowRewardPopup(screen, reward.IsMap() ? List<Value>{reward} : List<Value>{}));
       screen->Send(EPopupMsg::NewUserInfoReceived, {player});
     });
   };
