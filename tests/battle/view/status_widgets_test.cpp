@@ -103,7 +103,8 @@ TEST_F(StatusTest, TheScoutersListIsSeenThroughTheScoutersCameraAloneAndInColour
   const Handle<MonsterSkillView> skills = status->monsterSkillView;
   const Handle<Node> list = skills->background->GetNode();
   const auto seen = [&]() -> std::optional<Rect> {
-    for (const SeenWidget& widget : frontEnd->VisibleWidgets().Items())
+    const auto widgets = frontEnd->VisibleWidgets();
+    for (const SeenWidget& widget : widgets.Items())
       if (widget.node == list) return widget.place;
     return std::nullopt;
   };
