@@ -61,6 +61,20 @@ TEST_F(ScreenTest, AScreenOpenedOverAFigureIsDrawnInFrontOfIt) {
   }
 }
 
+// A figure behind on a lower layer than the screen's panels end on is behind them already: its order, raised over,
+// would be carried up to their layer and over what stands there, such as a lesson's cover.
+TEST_F(ScreenTest, AScreenOpenedOverAFigureOfALowerLayerKeepsItsOrdersOnTheLayerItEndsOn) {
+  const Ref<Scene> behind = Scenes::LoadText(R"(<Scene name="Battle"><UIRoot component="ScenePopupController">
+      <Panel sortingLayer="Top" sortingOrder="0"/><Panel sortingLayer="Card" sortingOrder="140"><SpriteRenderer
+      sprite="Gold" pixelsPerUnit="1" sortingLayer="Card" sortingOrder="14002"/></Panel></UIRoot></Scene>)");
+  behind->Find<ScenePopupController>()->Open(hub);
+  const auto over = Open<ScenePopupController>("Layered");
+  for (const Handle<Panel>& panel : over->GetPanels()) {
+    EXPECT_EQ(SortingLayerRank(panel->sortingLayer), SortingLayerRank("Top"));
+    EXPECT_LT(panel->sortingOrder, 9000) << "under a cover on the layer it ends on";
+  }
+}
+
 TEST_F(ScreenTest, ADoubleTapOpensOneScreenAndNoFailureLeavesTheLoaderStuck) {
   for (int tap = 0; tap < 2; ++tap) ClientUtil::LoadScene("Layered", {}, hub, {}, false);
   Settle();

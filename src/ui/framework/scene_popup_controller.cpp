@@ -268,7 +268,11 @@ void ScenePopupController::BringToFront() {
   const Handle<Panel> front = FrontPanelBehind(this);
   const List<Handle<Panel>> own = Living(panels);
   if (own.Empty()) return;
-  RaiseOverDrawersBehind();
+  // The panels end at least on the front panel's layer: a figure on a lower one is behind them already, whatever its
+  // order, and an order raised over it would be carried up to that layer, over what stands there.
+  int endLayer = std::ranges::min(own.Select([](const Handle<Panel>& panel) { return OrderOf(*panel).layer; }).Items());
+  if (front) endLayer = std::max(endLayer, OrderOf(*front).layer);
+  RaiseOverDrawersBehind(endLayer);
   if (!front) return;
 
   const PanelOrder toBeat = OrderOf(*front);
@@ -292,10 +296,10 @@ void ScenePopupController::KeepDrawersOver() {
 
 // A figure on a card of a screen behind stands above every panel of its layer and order, whatever their depth: this
 // screen goes to the next order, so that a pop-up over a summon's cards hides their figures as it hides the cards.
-void ScenePopupController::RaiseOverDrawersBehind() {
+void ScenePopupController::RaiseOverDrawersBehind(int endLayer) {
   TakeInCopies();
   const std::optional<DrawerOrder> drawer = FrontRendererBehind(this);
-  if (!drawer) return;
+  if (!drawer || drawer->layer < endLayer) return;
   const int layer = drawer->layer;
   const int order = drawer->sort;
   const List<Handle<Panel>> own = Living(panels);

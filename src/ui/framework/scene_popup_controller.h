@@ -60,7 +60,9 @@ class ScenePopupController : public Component, public IPopup, public IPopupMsgLi
   void ApplySceneSortAndDepth(const std::string& layerName, int sortOrder, int depth, int layer);
   // Raises it, if need be, above all screens that were opened before it. The loader does so last.
   void BringToFront();
-  void RaiseOverDrawersBehind();
+  // Above the front figure of the screens behind, unless that figure stands on a layer below `endLayer`, the least
+  // layer its panels are to end on.
+  void RaiseOverDrawersBehind(int endLayer = -1);
   void KeepDrawersOver();
   int GetMaxDepth() const;
   // How far SetSort has moved its orders since it was loaded, and that of the screen the node is on (0 off screens).
