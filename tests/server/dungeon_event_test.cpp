@@ -126,6 +126,8 @@ TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTh
   EXPECT_TRUE(Text::Contains(ToJson(reply["Rewards"]),
                              R"({"Name":"DungeonEventToken0","DungeonEventToken":3,"Extra":0,"DungeonEventID":0})"))
       << ToJson(reply);
+  EXPECT_TRUE(Text::Contains(ToJson(reply["Rewards"]), R"("Name":"FirstClearReward")")) << "a stage's first clear";
+  EXPECT_FALSE(Text::Contains(ToJson(reply["Rewards"]), "ChapterClearReward")) << "no chapter was cleared";
   EXPECT_EQ(Record(0)->Token, 3);
   EXPECT_EQ(Record(0)->ClearHistory, List<int>{0});
   EXPECT_EQ(BootedUser()->Cash, cash + 7);
@@ -138,7 +140,7 @@ TEST_F(DungeonEventTest, DungeonsOpenInOrderInsideTheWindowAndAWinPaysDropsAndTh
   const Value again = End();
   EXPECT_EQ(Record(0)->Token, 6);
   EXPECT_EQ(BootedUser()->Cash, cash + 7) << "the first clear pays once";
-  EXPECT_FALSE(Text::Contains(ToJson(again["Rewards"]), "ChapterClearReward"));
+  EXPECT_FALSE(Text::Contains(ToJson(again["Rewards"]), "FirstClearReward"));
   EXPECT_EQ(Start(1).status, 200) << "now the second opens";
 }
 

@@ -122,9 +122,10 @@ CLOUD_FUNCTION(DungeonEventDungeonEnd) {
     if (token) reward.Extra = event->ID;
     rewards.AddRange(GrantEach(call, reward, token ? event->GetTokenNameKey() : ""));
   }
+  // A dungeon's first clear is one stage's, not its chapter's: its row is named so in the list of what the win paid.
   if (!record->ClearHistory.Contains(dungeon->ID)) {
     record->ClearHistory.Add(dungeon->ID);
-    if (dungeon->FirstClearReward) rewards.AddRange(GrantEach(call, *dungeon->FirstClearReward, "ChapterClearReward"));
+    if (dungeon->FirstClearReward) rewards.AddRange(GrantEach(call, *dungeon->FirstClearReward, "FirstClearReward"));
   }
 
   AnswerPickedWin(call, cardExp, pick.multiplier, rewards);

@@ -195,7 +195,8 @@ void DungeonEventRoad::WinsTheFirstDungeon() {
   Tap("btnJustClaim");
   ReadOn([&] { return driver->IsVisible("btnRetry"); });
   Shot("event-result");
-  // Every row of the result is reached: whole within the list on a tall screen, by scrolling to it on the others.
+  // Every row of the result is reached: the frame grows on a tall screen, and the list scrolls down to its last row at
+  // either size. The first clear's prize is a row of the list, named as a first clear: no chapter was cleared.
   {
     const Handle<GrowWithScroll> frame =
         Scenes::Find<DungeonEventDungeonResult>()->GetNode()->GetInChildren<GrowWithScroll>();
@@ -204,19 +205,17 @@ void DungeonEventRoad::WinsTheFirstDungeon() {
     const List<Handle<RewardBar>> bars = Scenes::FindAll<RewardBar>().Where(
         [](const Handle<RewardBar>& bar) { return bar->GetNode()->IsActiveInScene(); });
     ASSERT_GE(bars.Count(), 3);
-    Screen::SetSize(540, 1260);
-    driver->Wait(0.2f);
-    for (const Handle<RewardBar>& bar : bars) {
-      const Rect row = bar->Get<Widget>()->BoundsIn(list);
-      const Rect view = list->LocalRect();
-      EXPECT_TRUE(row.Bottom() >= view.Bottom() - 0.5f && row.Top() <= view.Top() + 0.5f)
-          << bar->GetNode()->Path() << " at 540x1260";
+    EXPECT_TRUE(bars.Any([](const Handle<RewardBar>& bar) { return bar->rewardValue->GetNode()->Name() == "Cash"; }))
+        << "the first clear's diamonds in a row of the list, not in a chapter's box";
+    const float shortHeight = frame->Get<Widget>()->Size().y;
+    for (const auto& [width, height] : {std::pair{540, 1260}, std::pair{540, 960}}) {
+      Screen::SetSize(width, height);
+      driver->Wait(0.2f);
+      float lowest = std::numeric_limits<float>::max();
+      for (const Handle<RewardBar>& bar : bars) lowest = std::min(lowest, bar->Get<Widget>()->BoundsIn(list).Bottom());
+      EXPECT_LE(list->ContentBounds().Bottom(), lowest + 0.5f) << "the list scrolls to its last row at " << height;
+      if (height == 1260) EXPECT_GT(frame->Get<Widget>()->Size().y, shortHeight + 200) << "the frame grows";
     }
-    Screen::SetSize(540, 960);
-    driver->Wait(0.2f);
-    float lowest = std::numeric_limits<float>::max();
-    for (const Handle<RewardBar>& bar : bars) lowest = std::min(lowest, bar->Get<Widget>()->BoundsIn(list).Bottom());
-    EXPECT_LE(list->ContentBounds().Bottom(), lowest + 0.5f) << "the list scrolls down to its last row";
   }
   EXPECT_TRUE(Scenes::FindAll<RewardBar>().Any([](const Handle<RewardBar>& bar) {
     return bar->rewardValue->GetNode()->Name() == "DungeonEventToken0" && !bar->rewardValue->GetText().empty();
