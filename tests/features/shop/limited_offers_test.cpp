@@ -325,6 +325,70 @@ TEST_F(LimitedOffersTest, ALockedBoxNamesWhatItWaitsForClearOfItsTiles) {
   Shot("locked-steps");
 }
 
+// Two and three to a line, a tile of a chain's stack that waits for the one before it names that one on its cover, under
+// its tiles and over its button: whole, and clear of every tile and of the price.
+TEST_F(LimitedOffersTest, ALockedTileNamesWhatItWaitsForClearOfItsTilesAndItsPrice) {
+  for (const char* type : {"ListColumn2", "ListColumn3"}) {
+    SCOPED_TRACE(type);
+    OpenSet(Util::GetServerTime().AddDays(2));
+    List<Ref<MasterTimeLimitShopItem>>& table = MasterTable::Instance().TimeLimitShop;
+    table[0]->Name = "Surveyor's map";
+    table[1]->Name = "Trail satchel";
+    table[2]->Name = "Road lantern";
+    for (const Ref<MasterTimeLimitShopItem>& package : table) {
+      package->Rewards.Clear();
+      for (const int count : {150000, 45000}) {
+        const auto reward = New<PackageInnerItem>();
+        reward->RewardType = "Gold";
+        reward->RewardValue = count;
+        package->Rewards.Add(reward);
+      }
+    }
+    List<Ref<TimeLimitShopGroup>>& groups = MasterTable::Instance().TimeLimitShopGroup;
+    groups.Clear();
+    const auto group = New<TimeLimitShopGroup>();
+    group->Enabled = true;
+    group->Name = "SHOP_GROUP_TRAVEL";
+    group->Type = type;
+    group->ShopItems = {4, 1};  // 4 on its own; in the stack from 1, each waits for the one above it
+    groups.Add(group);
+    const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+    const Handle<ShopPage_Event> page =
+        shop->GetAllInChildren<ShopPage_Event>(Search::WithInactive).Find([](const auto& each) {
+          return each->groupInfo != nullptr;
+        });
+    ASSERT_TRUE(page && page->groupItem && !page->groupItem->shopCombos.Empty());
+    driver->Tap("\"Limited\"");
+    Settle();
+    driver->Tap("\"Travel\"");
+    Settle();
+    for (const Handle<ShopCombo>& combo : page->groupItem->shopCombos) combo->SetFold(false);
+    Settle();
+    List<Handle<UIListItem_ShopBox>> locked;
+    for (const Handle<UIListItem_ShopBox>& row : shop->GetAllInChildren<UIListItem_ShopBox>()) {
+      if (row->GetState() == State::NotBuyPrevItem && !SeenPlace(*frontEnd, row->buyButton->GetNode()).IsEmpty()) {
+        locked.Add(row);
+      }
+    }
+    ASSERT_FALSE(locked.Empty()) << "the stack's second tile waits for its first";
+    for (const Handle<UIListItem_ShopBox>& row : locked) {
+      ASSERT_TRUE(row->reqBlocker->IsActiveInScene());
+      EXPECT_TRUE(row->reqDesc->GetText().starts_with("Unlocks after ")) << row->reqDesc->GetText();
+      EXPECT_FALSE(row->reqDesc->IsTruncated()) << "the words stand whole";
+      const Rect words = SeenPlace(*frontEnd, row->reqDesc->GetNode());
+      ASSERT_FALSE(words.IsEmpty());
+      EXPECT_EQ(words.Intersection(SeenPlace(*frontEnd, row->GetNode())), words) << "the words inside their tile";
+      const auto tiles = row->GetAllInChildren<UIListItemShopReward>();
+      ASSERT_FALSE(tiles.Empty());
+      for (const Handle<UIListItemShopReward>& tile : tiles) {
+        EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, tile->iBox->GetNode()))) << "the lock's words over a tile";
+      }
+      EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, row->buyButton->GetNode()))) << "the lock's words over the price";
+    }
+    Shot(std::string("locked-tiles-") + type);
+  }
+}
+
 // A set's first step may say where the list of steps begins below the page's top; without it the layout's place holds.
 TEST_F(LimitedOffersTest, ASetsFirstStepPlacesItsList) {
   OpenSet(Util::GetServerTime().AddDays(2));
