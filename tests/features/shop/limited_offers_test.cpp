@@ -325,8 +325,8 @@ TEST_F(LimitedOffersTest, ALockedBoxNamesWhatItWaitsForClearOfItsTiles) {
   Shot("locked-steps");
 }
 
-// Two and three to a line, a tile of a chain's stack that waits for the one before it names that one on its cover, under
-// its tiles and over its button: whole, and clear of every tile and of the price.
+// Two and three to a line, a tile of a chain's stack that waits for the one before it names that one on its cover,
+// under its tiles and over its button: whole, and clear of every tile and of the price.
 TEST_F(LimitedOffersTest, ALockedTileNamesWhatItWaitsForClearOfItsTilesAndItsPrice) {
   for (const char* type : {"ListColumn2", "ListColumn3"}) {
     SCOPED_TRACE(type);
@@ -383,7 +383,8 @@ TEST_F(LimitedOffersTest, ALockedTileNamesWhatItWaitsForClearOfItsTilesAndItsPri
       for (const Handle<UIListItemShopReward>& tile : tiles) {
         EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, tile->iBox->GetNode()))) << "the lock's words over a tile";
       }
-      EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, row->buyButton->GetNode()))) << "the lock's words over the price";
+      EXPECT_FALSE(words.Overlaps(SeenPlace(*frontEnd, row->buyButton->GetNode())))
+          << "the lock's words over the price";
     }
     Shot(std::string("locked-tiles-") + type);
   }
