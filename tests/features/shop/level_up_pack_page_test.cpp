@@ -40,4 +40,24 @@ TEST_F(ScreenTest, TheLevelUpPackOpensWithTheFirstRowToTakeSecondFromTheTop) {
   Shot("level-up-pack-first-scroll");
 }
 
+// Below a row's level, the row names that level as the goal to reach and never as complete; the line is the same
+// on every row, reached or not.
+TEST_F(ScreenTest, ALevelUpPacksRowsNameTheirLevelAsAGoalNotAsDone) {
+  Connect();
+  user->Level = 2;
+  const Handle<ShopMenu> shop = Open<ShopMenu>("ShopMenu", [&](Handle<ShopMenu> menu) { menu->Init(user); });
+  shop->OnLink({"Growth"});
+  Settle();
+  const Handle<ShopPage_LevelUp> page =
+      shop->GetAllInChildren<ShopPage_LevelUp>().Find([](const auto& each) { return !each->isChapter; });
+  ASSERT_TRUE(page);
+  const auto shown = page->createdItems.Where([](const auto& row) { return row->GetNode()->IsActive(); });
+  ASSERT_GE(shown.Count(), 2);
+  for (const Handle<LevelUpPackItem>& row : shown) {
+    EXPECT_EQ(row->conditionDesc->GetText(), "Level to reach") << row->conditionLabel->GetText();
+    EXPECT_NE(row->conditionDesc->GetText(), ClientUtil::GetLocalStr("LABEL_COMPLETE"));
+  }
+  Shot("level-up-pack-goals");
+}
+
 }  // namespace
