@@ -63,10 +63,9 @@ void FirstPurchaseEventPopup::ReqReward() {
   user->CallCloudFunction("ReqFirstPurchaseReward", {}, BindWeak([this](const CloudResult& result) {
                             Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
-                              // The refusal's message goes to the toast as the server gave it. Our server speaks
-                              // its refusals as text keys, so the message it gave is the key's own text.
+                              // The refusal's message goes to the toast as the server gave it, not looked up.
                               const std::string reason = result.failed ? result.error : result.ErrNo();
-                              Send(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr(reason)});
+                              Send(EPopupMsg::RequireToastMsg, {reason});
                               reqRewardBtn->SetInteractable(reason != "ALREADY_TAKEN_REWARD");
                               return;
                             }

@@ -231,8 +231,9 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   driver->WaitUntil([&] { return !driver->IsVisible("firstPurchaseRewardBtn"); }, "the hub's button to go");
 }
 
-// A claim whose answer was lost is refused when it is sent again: the player reads why, and is paid nothing twice.
-TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefusedInWords) {
+// A claim whose answer was lost is refused when it is sent again: the player reads the server's refusal as it came, and
+// is paid nothing twice.
+TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerShowsTheServersRefusal) {
   FirstStart();
   SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 1); });
   Launch();
@@ -243,7 +244,7 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerIsRefusedInW
   SeedPlayer([](Dict& profile) { profile.Set("FirstPurchaseRewardState", 2); });  // the first claim's, unanswered
   Tap("takeFirstPurchase");
   driver->WaitUntil([] { return !ToastText().empty(); }, "the refusal");
-  EXPECT_EQ(ToastText(), "This reward has been taken already.");
+  EXPECT_EQ(ToastText(), "ALREADY_TAKEN_REWARD");
   EXPECT_FALSE(Scenes::Find<FirstPurchaseEventPopup>()->reqRewardBtn->IsInteractable());
   EXPECT_EQ(Player()->Cash, cash);
 }
@@ -309,10 +310,9 @@ TEST_F(ShopRoad, TheLimitedOffersSellTheStepUpSetInOrderAndTheWinterMarketWhileT
   driver->WaitFor("step0/buy");
   driver->Wait(0.5f);
   EXPECT_TRUE(driver->IsVisible("step1/reqBlocker")) << "the second step waits for the first";
-  // Each locked step names the package right above it by that package's name: the second step carries the set's name
-  // under the title it shows.
+  // Each locked step names the package right above it by that package's name.
   driver->Expect("step1/reqBlocker", "Unlocks after Dawn step I");
-  driver->Expect("step2/reqBlocker", "Unlocks after Dawn step-up");
+  driver->Expect("step2/reqBlocker", "Unlocks after Dawn step II");
   driver->Expect("step3/reqBlocker", "Unlocks after Dawn step III");
   Shot("step-up");
   Buy("step0");

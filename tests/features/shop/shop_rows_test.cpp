@@ -94,9 +94,8 @@ TEST_F(ShopRowsTest, AFreeGiftShowsItsRewardsUnderThePackagesName) {
   EXPECT_FALSE(Top<OkPopupBox>()) << "no word of the mailbox for a gift";
 }
 
-// A diamond row's bonus stands while the product brings more than its base: green before its first purchase; bought
-// once, with no diamonds of its own added and the over-charge not at its height, it goes. The row has no caption of
-// its own beside it.
+// A diamond row's bonus stands, with its caption, while the product brings more than its base: green before its first
+// purchase; bought once, with no diamonds of its own added and the over-charge not at its height, the whole line goes.
 TEST_F(ShopRowsTest, ADiamondRowsBonusGoesWhenNoBonusIsLeft) {
   const Ref<CashChargeShop> diamonds = MasterTable::Instance().CashChargeShop[0];
   diamonds->Extra = 0;
@@ -109,12 +108,14 @@ TEST_F(ShopRowsTest, ADiamondRowsBonusGoesWhenNoBonusIsLeft) {
   ASSERT_GT(firstBonus, 0) << "the shipped first-purchase bonus";
   EXPECT_TRUE(row->bonusValue->IsActiveInScene());
   EXPECT_EQ(row->bonusValue->GetText(), Format("+{0}", firstBonus));
-  EXPECT_EQ(row->bonusName->GetText(), "");
+  EXPECT_EQ(row->bonusName->GetText(), "Bonus");
+  EXPECT_TRUE(row->bonusName->IsActiveInScene());
 
   user->CashChargeHistory.Add(diamonds->ID);
   row->UpdateUserInfo(user);
   Settle();
   EXPECT_FALSE(row->bonusValue->IsActiveInScene());
+  EXPECT_FALSE(row->bonusName->IsActiveInScene()) << "no caption left standing without its figure";
 }
 
 }  // namespace
