@@ -353,15 +353,14 @@ TEST_F(DeckWidgets, SkillBoxesShowWhatIsLearntAndWhatItTakes) {
   for (int i = 0; i < boxes.Count(); ++i) boxes[i]->Apply(card, i, false, false);
   Settle();
   Shot("skills");
-  // A leader skill wears the crown; any other skill no mark at all, and neither mark has words.
+  // Exactly one of the two marks under the icon says what the skill is: leader, or not.
   ASSERT_TRUE(boxes[0]->md->LeaderSkill && !boxes[1]->md->LeaderSkill);
   for (const auto& box : boxes) {
     const bool leader = box->md->LeaderSkill;
     EXPECT_EQ(box->leaderTip->IsActiveInScene(), leader) << box->md->ID;
     EXPECT_EQ(box->passiveTip->IsActiveInScene(), !leader) << box->md->ID;
-    EXPECT_TRUE(box->leaderTip->GetAllInChildren<Sprite>().Any(
-        [](const Handle<Sprite>& mark) { return mark->SpriteName() == "icon_crown"; }));
-    EXPECT_EQ(box->skillIcon->GetNode()->Parent()->GetAllInChildren<Label>(Search::WithInactive).Count(), 0);
+    EXPECT_EQ(box->leaderTip->Get<Label>()->GetText(), ClientUtil::GetLocalStr("LABEL_SKILL_LEADER"));
+    EXPECT_EQ(box->passiveTip->Get<Label>()->GetText(), ClientUtil::GetLocalStr("LABEL_SKILL_PASSIVE"));
   }
   EXPECT_TRUE(boxes[0]->upgradeBtn->IsActive());
   EXPECT_FALSE(boxes[2]->upgradeBtn->IsActive());

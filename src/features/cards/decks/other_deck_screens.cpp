@@ -37,14 +37,13 @@ void DeckNameWindow::OnSummit() {
     if (name.find(invalid) != std::string::npos) return Toast(GetLocalStr("TOAST_INVALID_NICKNAME"));
   }
   const int index = battleSettingIndex;
-  // Whatever the server answers, an answer means the name is kept; a refusal leaves the window open to try again. This
-  // server refuses with a text key, which the player reads in their language.
-  GameServerClient::Instance().CallCloudFunc<bool>(
-      "SaveCardDeckName", BindWeak([this, index, name](bool) {
-        user->BattleSetting[index]->CardDeckName = name;
-        Send(EPopupMsg::DeckName, {index, name});
-        Close();
-      }),
-      BindWeak([this](const std::string& error) { Toast(GetLocalStr(error)); }),
-      {{"CardDeckName", name}, {"BattleSettingIndex", index}});
+  // Whatever the server answers, an answer means the name is kept; a refusal leaves the window open to try again and
+  // shows the call's failure text as it came.
+  GameServerClient::Instance().CallCloudFunc<bool>("SaveCardDeckName", BindWeak([this, index, name](bool) {
+                                                     user->BattleSetting[index]->CardDeckName = name;
+                                                     Send(EPopupMsg::DeckName, {index, name});
+                                                     Close();
+                                                   }),
+                                                   BindWeak([this](const std::string& error) { Toast(error); }),
+                                                   {{"CardDeckName", name}, {"BattleSettingIndex", index}});
 }

@@ -342,7 +342,7 @@ void ExpFeedPage::FeedChosen(const Handle<Menu>& menu, FeedCall feed, const Shor
   feed(user, ci, choice.UseCounts(),
        Bind([this, menu, cardID](const CloudResult& result, const Ref<CardInfo>& updated) {
          menu->Send(EPopupMsg::WaitBoxOff);
-         if (!updated) return menu->Toast(CardGrowthCalls::RefusalText(result));
+         if (!updated) return menu->Toast(result.ErrNo());
          if (menu->sceneClosed) return;
          menu->StartRoutine(menu->OnUpgradeComplete(result.reply, "Enchant"));
          lastFeedID = cardID;

@@ -180,7 +180,7 @@ void EvolveMenu::Evolve() {
                                       menu->UpdateSelectedCard(now);
                                     }
                                     if (self && now) self->Apply(now, player);
-                                    owner->Toast(RefusalText(result));
+                                    owner->Toast(result.ErrNo());
                                   });
                             }
                             if (const Handle<MythCardMenu> myth = owner.As<MythCardMenu>()) {

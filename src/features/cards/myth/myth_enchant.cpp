@@ -304,7 +304,7 @@ void MythEnchantMenu::SendEnchant() {
                             cardMenu->Send(EPopupMsg::WaitBoxOff);
                             if (!result.Succeeded()) {
                               clock = StartRoutine(UpdateByTime());
-                              return cardMenu->Send(EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                              return cardMenu->Send(EPopupMsg::RequireToastMsg, {result.ErrNo()});
                             }
                             // A refused enchant is a failed call, so a reply here is the server's enchant.
                             user->DeleteRune(ids);

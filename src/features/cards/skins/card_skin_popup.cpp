@@ -136,8 +136,7 @@ void CardSkinPopup::ChangeCardSkin() {
                           BindWeak([this, objectId, trSlot](const CloudResult& result) {
                             if (cardMenu) cardMenu->OnMessage(this, EPopupMsg::WaitBoxOff, {});
                             if (!result.Succeeded()) {
-                              if (cardMenu)
-                                cardMenu->OnMessage(this, EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                              if (cardMenu) cardMenu->OnMessage(this, EPopupMsg::RequireToastMsg, {result.ErrNo()});
                               return;
                             }
                             const Ref<CardInfo> own =
@@ -173,7 +172,7 @@ void CardSkinPopup::BuyCardSkin() {
               if (cardMenu) cardMenu->OnMessage(this, EPopupMsg::WaitBoxOff, {});
               if (!result.Succeeded()) {
                 if (cardMenu) {
-                  cardMenu->OnMessage(this, EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                  cardMenu->OnMessage(this, EPopupMsg::RequireToastMsg, {result.ErrNo()});
                 }
                 return;
               }

@@ -269,7 +269,7 @@ void SkillBox::OnUpgrade() {
                           {{"UserCardID", ci->ID}, {"SkillIndex", index_ + 1}, {"SkillLevel", seen}},
                           Bind([this, menu, screen = screen.Lock()](const CloudResult& result) {
                             screen->Send(EPopupMsg::WaitBoxOff);
-                            if (!result.Succeeded()) return screen->Toast(RefusalText(result));
+                            if (!result.Succeeded()) return screen->Toast(result.ErrNo());
                             if (menu) OnUpgraded(menu, result);
                           }));
 }

@@ -446,7 +446,7 @@ TEST_F(CardMenuTest, AnEvolveRefusedForAHeroThatMovedOnCatchesUpBeforeItSaysSo) 
   graded->Grade = 2;
   offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"MyCards", List<Value>{ParseJson(ToJson(Value(graded)))}}}});
   Settle();
-  EXPECT_TRUE(hub->toasts.Contains(ClientUtil::GetLocalStr("CARD_CHANGED")));
+  EXPECT_TRUE(hub->toasts.Contains("CARD_CHANGED")) << "the refusal as it came";
   EXPECT_EQ(menu->evolveMenu->ci->Grade, 2);
   EXPECT_EQ(menu->SelectedCard()->Grade, 2);
 

@@ -39,8 +39,8 @@ namespace {
 
 using DeckScreens = ScreenTest;
 
-// The name window refuses the text code's own marks before anything is sent, keeps a name that the server refuses off
-// the deck with the refusal in the player's words, and keeps an accepted one, an empty name too.
+// The name window refuses the text code's own marks before anything is sent (in the player's words), keeps a name that
+// the server refuses off the deck with the server's text as it came, and keeps an accepted one, an empty name too.
 TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
   Connect();
   user->BattleSetting[0]->CardDeckName = "Meadow";
@@ -49,10 +49,11 @@ TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
     std::string typed;
     bool enabled;
     std::string refusal;  // empty when the name is kept
+    bool looked = true;   // the window's own refusal is in the player's words, the server's comes as it is
   };
   for (const Case& test : {Case{"  Meadow ", false, "-"}, Case{"Me#dow", true, "TOAST_INVALID_NICKNAME"},
                            Case{"[ff0000]Meadow", true, "TOAST_INVALID_NICKNAME"},
-                           Case{"gamemaster", true, "DECK_NAME_FORBIDDEN"}, Case{"", true, ""}}) {
+                           Case{"gamemaster", true, "DECK_NAME_FORBIDDEN", false}, Case{"", true, ""}}) {
     SCOPED_TRACE(test.typed);
     hub->toasts.Clear();
     window->inputBox->SetText(test.typed);
@@ -62,7 +63,7 @@ TEST_F(DeckScreens, TheNameWindowSendsOnlyANewNameWithoutTheCodesOwnMarks) {
     if (test.refusal == "-") continue;
     if (!test.refusal.empty()) {
       WaitFor([&] { return !hub->toasts.Empty(); });
-      EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr(test.refusal));
+      EXPECT_EQ(hub->toasts.Last(), test.looked ? ClientUtil::GetLocalStr(test.refusal) : test.refusal);
       EXPECT_EQ(user->BattleSetting[0]->CardDeckName, "Meadow");
       EXPECT_FALSE(window->sceneClosed);
       continue;
