@@ -3,6 +3,7 @@
 #include "battle/model/card_info_in_battle.h"
 #include "battle/model/user_action.h"
 #include "battle/view/game_view_fixture.h"
+#include "battle/view/widgets/card_place.h"
 #include "battle/view/widgets/deck_card_list.h"
 #include "battle/view/widgets/user_info_viewer.h"
 #include "core/json_binding.h"
@@ -153,6 +154,28 @@ TEST_F(TouchBattle, ABattleIsWonByTouchAlone) {
   AttackUntilOver(60);
   EXPECT_TRUE(master->battleStatus->IsOver);
   EXPECT_TRUE(master->battleStatus->Clear) << "won";
+}
+
+// The board rebuilt from its engine while the myth place still fades closed behind the card that left it (a live match
+// catching up with an engine in which the next myth card already waits) shows the place open: the fade on its way would
+// otherwise close it over the waiting card.
+TEST_F(TouchBattle, ARebuildDuringTheMythPlacesFadeShowsThePlaceAsTheEngineHasIt) {
+  for (int turn = 0; turn < 10 && master->battleStatus->myth == EMPTY_ID; ++turn) {
+    EXPECT_EQ(Drag("field0", "attackArea"), "Attack 0 0");
+  }
+  ASSERT_NE(master->battleStatus->myth, EMPTY_ID) << "the myth card waits in its place";
+  const Handle<MythCardPlace> place = view->mythPlace;
+  ASSERT_EQ(place->closedImg->GetAlpha(), 0);
+  driver->Drag("mythPlace", "field1");
+  for (int frame = 0; frame < 120 && place->cardddd; ++frame) engine->Step();
+  ASSERT_FALSE(place->cardddd) << "the myth card left for the field";
+  const int left = master->battleStatus->myth;
+  master->battleStatus->myth = master->battleStatus->deck.Last();
+  view->ForceUpdateBattleScene();
+  engine->StepFor(1);
+  EXPECT_EQ(place->closedImg->GetAlpha(), 0) << "the place is open over the card that waits in it";
+  master->battleStatus->myth = left;  // the engine as the battle has it, for the replay's check
+  view->ForceUpdateBattleScene();
 }
 
 // Letting go of the striking card hands the turn to the engine, which plays it out at once, to the next turn's field

@@ -20,7 +20,7 @@ const Color kHave{0, 1, 0, 1};
 constexpr float kChosenScale = 1.2f;
 constexpr float kSettleSeconds = 0.4f;
 constexpr float kSettleDelay = 0.1f;
-const Vec3 kScrollViewPlace{0, 101, 0};  // its top, under the box's top edge
+const Vec3 kScrollViewPlace{0, -81, 0};  // in its frame, which puts its top under the box's top edge
 
 std::string HowToUse(const MasterCard& card) {
   const char* key = card.IsAtbWildCard() && card.IsJobWildCard() ? "HOW_TO_USE_WILD_CARD"

@@ -317,7 +317,7 @@ TEST_F(DeckScreens, AFamilysBoardGrowsWithItsRowsAndScrollsOnlyPastItsTallest) {
     EXPECT_EQ(popup->scrollView->IsEnabled(), test.scrolls);
     EXPECT_FLOAT_EQ(popup->pos->LocalPosition().y, test.grown * 0.5f - 30);
     EXPECT_FLOAT_EQ(popup->scrollView->Height(), viewHeight);
-    EXPECT_EQ(popup->scrollView->GetNode()->LocalPosition(), Vec3(0, 101, 0));
+    EXPECT_EQ(popup->scrollView->GetNode()->LocalPosition(), Vec3(0, -81, 0));
     const Rect view = popup->scrollView->BoundsIn(popup->pos);
     const Rect box = popup->innerBox->BoundsIn(popup->pos);
     const auto shown = popup->created.Where([](const Handle<RelativeCardElt>& hero) { return hero->IsActive(); });
