@@ -14,7 +14,6 @@
 #include "data/master/master_world_map_token.h"
 #include "data/master/rank_reward_data.h"
 #include "data/master/record_helpers.h"
-#include "data/master/reward_text.h"
 #include "data/player/mode_records.h"
 #include "data/player/rank_records.h"
 #include "data/player/user_info.h"
@@ -57,11 +56,8 @@ void UIListItemTrialTowerReward::Apply(const Ref<MasterTrialTowerReward>& reward
     const Ref<MasterRandomBox> box =
         FindRow(boxes, [&](const MasterRandomBox& row) { return row.BoxID == given->RewardValue; });
     valueLB->SetText(box ? box->GetBoxName() : "");
-  } else if (given) {
-    // The amount under the reward's name: a grade's coin is told from another by its name, not only its colour.
-    valueLB->SetText(Format("{0}\n{1}", ClientUtil::GetRewardName(given), ToText(given->RewardValue)));
   } else {
-    valueLB->SetText("");
+    valueLB->SetText(given ? ToText(given->RewardValue) : "");
   }
   SetRewardIcon(*reward, reward_sprite, reward_tex);
   if (tooltip && reward->Reward) ItemBox::SetRewardTooltip(tooltip, reward->Reward);

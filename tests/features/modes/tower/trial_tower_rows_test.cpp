@@ -32,18 +32,18 @@ Ref<MasterTrialTowerReward> GradeReward(const std::string& type, int value, cons
   return row;
 }
 
-TEST_F(TrialTowerRows, AGradeRewardNamesItsRewardOrBoxAndShowsAShopPictureForAnIconTheAtlasesLack) {
+TEST_F(TrialTowerRows, AGradeRewardShowsItsAmountOrNamesItsBoxAndShowsAShopPictureForAnIconTheAtlasesLack) {
   const auto row = Show<UIListItemTrialTowerReward>(kRewardRow);
   const struct {
     std::string type;
     int value;
     std::string icon, shown;
     bool sprite;
-  } cases[] = {{"Gold", 3000, "Gold", "Gold\n3000", true},
-               {"TrialTowerContentCoin", 50, "TrialTowerContentCoin", "Tower coin\n50", true},
+  } cases[] = {{"Gold", 3000, "Gold", "3000", true},
+               {"TrialTowerContentCoin", 50, "TrialTowerContentCoin", "50", true},
                {"RandomBox", 2, "Gold", "Wayfarer's satchel", true},
                {"RandomBox", 99, "Gold", "", true},
-               {"Cash", 50, "no_such_icon", "Diamonds\n50", false}};
+               {"Cash", 50, "no_such_icon", "50", false}};
   for (const auto& c : cases) {
     row->Apply(GradeReward(c.type, c.value, c.icon));
     EXPECT_EQ(row->valueLB->GetText(), c.shown) << c.type << " " << c.value;
