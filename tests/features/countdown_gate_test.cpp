@@ -2,6 +2,8 @@
 // stays locked while it does, and it unlocks the instant the count has run out.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 
 #include "core/bit_set.h"
 #include "core/server_clock.h"
@@ -164,6 +166,48 @@ TEST_F(CountdownGate, EachCountReadsItsLastPartSecondAsOneOverALockedButtonAndUn
     if (const Handle<ScenePopupController> top = Top()) top->Close();
     Settle();
   }
+}
+
+// The expedition's claim, frame by frame over its last seconds: its count reads the seconds left with a part-second
+// as a whole one, so that it never reads zero over the greyed claim, and the claim opens within a frame of its end.
+// Read to the second as it is cut, the count would sit at zero for up to a second while the claim stays shut.
+TEST_F(CountdownGate, TheExpeditionsClaimCountNeverReadsZeroOverTheShutClaim) {
+  const DateTime end = kMidnight;
+  const auto expedition = New<FreeExpeditionInfo>();
+  expedition->StartTime = end.AddMinutes(-MasterTable::Const()->FreeExpeditionData->MinRewardMinutes);
+  expedition->BattleSetting = user->BattleSetting[0];
+  user->FreeExpeditionInfo = expedition;
+  ClockAt(end.AddSeconds(-3.3));
+  const Handle<ExpeditionMenu> menu =
+      Open<ExpeditionMenu>("ExpeditionMenu", [&](auto screen) { screen->Init(user, nullptr, false); });
+  ClockAt(end.AddSeconds(-3.3));
+  const auto shows = [](int seconds) { return ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(seconds)); };
+  int shutFrames = 0;
+  std::optional<double> zeroOverShut, wrongCount, openEarly, shutLate;
+  while (Util::GetServerTime() < end.AddSeconds(0.1)) {
+    Pass(0.02);
+    const double left = (end - Util::GetServerTime()).TotalSeconds();
+    const bool shut = !menu->claimRewardBtn->IsInteractable();
+    const bool counting = menu->remainMinTimeLabel->IsActive();
+    const std::string count = menu->remainMinTimeLabel->GetText();
+    if (left > 0) {
+      ++shutFrames;
+      if (!shut && !openEarly) openEarly = left;
+      if (shut && (!counting || count == shows(0)) && !zeroOverShut) zeroOverShut = left;
+      // Away from the turns of the seconds, where the count wakes, it reads the whole seconds left rounded up.
+      const double part = left - std::floor(left);
+      if (part > 0.05 && part < 0.95 && count != shows(static_cast<int>(std::ceil(left))) && !wrongCount) {
+        wrongCount = left;
+      }
+    } else if (left < -0.03 && (shut || counting) && !shutLate) {
+      shutLate = left;
+    }
+  }
+  EXPECT_GT(shutFrames, 100);
+  EXPECT_FALSE(zeroOverShut) << "the count read zero over the shut claim " << *zeroOverShut << " s before its end";
+  EXPECT_FALSE(wrongCount) << "the count missed the seconds left " << *wrongCount << " s before the end";
+  EXPECT_FALSE(openEarly) << "the claim opened " << *openEarly << " s early";
+  EXPECT_FALSE(shutLate) << "the claim was still shut " << -*shutLate << " s after its end";
 }
 
 }  // namespace
