@@ -1,5 +1,7 @@
 #include "core/enum_util.h"
 
+#include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 enum class CardAttribute;
@@ -29,7 +31,17 @@ int64_t StringToEnum(const EnumInfo& type, std::string_view name) {
 
 int GetAtb(std::string_view element) {
   const EnumInfo& attributes = TypeOf<CardAttribute>().Enum();
-  return element == "Random" ? static_cast<int>(attributes.entries.size()) : WrapToInt32(attributes.Parse(element));
+  if (element == "Random") return static_cast<int>(attributes.entries.size());
+  for (const EnumInfo::Entry& entry : attributes.entries) {
+    if (entry.name == element) return WrapToInt32(entry.value);
+  }
+  int number = 0;
+  const char* end = element.data() + element.size();
+  if (!element.empty() && std::ranges::all_of(element, [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto [stop, problem] = std::from_chars(element.data(), end, number);
+    if (problem == std::errc() && stop == end) return number;
+  }
+  throw FormatError(Format("\"{0}\" is not a {1}", element, attributes.name));
 }
 
 }  // namespace Util

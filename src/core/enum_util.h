@@ -4,11 +4,17 @@
 
 namespace Util {
 
+// Ascending by value. A type that is no enumeration is logged and gives nothing.
 template <class E>
-List<E> EnumToList() {  // Ascending by value.
-  List<E> values = EnumValues<E>();
-  values.Sort();
-  return values;
+List<E> EnumToList() {
+  if constexpr (!std::is_enum_v<E>) {
+    Log::Error("'{0}' is not enum type", TypeOf<E>().name);
+    return {};
+  } else {
+    List<E> values = EnumValues<E>();
+    values.Sort();
+    return values;
+  }
 }
 
 int64_t StringToEnum(const EnumInfo& type, std::string_view name);
@@ -19,7 +25,8 @@ E StringToEnum(std::string_view name) {
   return static_cast<E>(StringToEnum(TypeOf<E>().Enum(), name));
 }
 
-// The CardAttribute of an element's name; "Random" is one past the last. Throws for an unknown name.
+// The CardAttribute of an element's name, exactly as written, or of its number in digits; "Random" is one past the
+// last. Throws for anything else.
 int GetAtb(std::string_view element);
 
 }  // namespace Util

@@ -50,6 +50,9 @@ TEST_F(HelpersTest, SequencesAndEnumerations) {
   EXPECT_EQ(Util::StringToEnum<Temper>("Angry"), Temper::Angry);
   EXPECT_EQ(Util::StringToEnum<Temper>("3"), Temper::Calm);
   EXPECT_EQ(log.entries.Count(), 1);
+  EXPECT_TRUE(Util::EnumToList<Object>().Empty());
+  ASSERT_EQ(log.entries.Count(), 2);
+  EXPECT_EQ(log.entries[1].message, "'Object' is not enum type");
 }
 
 // A long enumeration is read through an index: the same members as reading in order, the first of a repeated name.

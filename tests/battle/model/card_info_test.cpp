@@ -1,5 +1,6 @@
 #include "battle/battle_fixture.h"
 #include "battle/model/tr_skill.h"
+#include "core/enum_util.h"
 
 namespace {
 
@@ -71,6 +72,17 @@ TEST_F(CardInfoTest, TranscendenceSlots) {
   EXPECT_EQ(card->GetTrSkillIdx(wild), 2);
   EXPECT_EQ(card->GetWildTrSkillIdx(), -1);  // it looks at slots 0 and 1 only
   EXPECT_EQ((List{0, 1, 2, 3}.Where([&](int slot) { return card->TrSlotIsLocked(slot); })), (List{2, 3}));
+}
+
+// An element's name as master data writes it, or its number; anything else is the data's mistake.
+TEST_F(CardInfoTest, AnElementIsReadByItsExactNameOrItsDigits) {
+  EXPECT_EQ(Util::GetAtb("Random"), 5);
+  EXPECT_EQ(Util::GetAtb("Wild"), 3);
+  EXPECT_EQ(Util::GetAtb("3"), 3);
+  EXPECT_EQ(Util::GetAtb("7"), 7);
+  for (const char* wrong : {"wild", " Wild", "Wild ", "-1", "+3", "", "Original", "99999999999"}) {
+    EXPECT_THROW(Util::GetAtb(wrong), FormatError) << wrong;
+  }
 }
 
 TEST_F(CardInfoTest, ADeckSlotLendsItsElementAndJobButNotToAClone) {
