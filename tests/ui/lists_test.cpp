@@ -149,7 +149,9 @@ TEST_F(ListTest, RowsFlyOutOfTheButtonAndBackWithTheChosenOneOnTop) {
 // tiles do.
 class VirtualGridTest : public ListTest {
  protected:
-  Handle<ScrollGridOnScreen> ShowGrid(const std::string& settings = "", const std::string& size = "400 390") {
+  // Cells of 100 units unless the settings give their size.
+  Handle<ScrollGridOnScreen> ShowGrid(std::string settings = "", const std::string& size = "400 390") {
+    if (!Text::Contains(settings, "cellWidth")) settings += R"( cellWidth="100" cellHeight="100")";
     grid = Show<ScrollGridOnScreen>(Format(R"(<ScrollView id="view" size="{0}">
         <ScrollGridOnScreen gridBound="#view" pos="0 195" {1}><Label id="objTemplate" pivot="Top"/></ScrollGridOnScreen>
         </ScrollView>)",

@@ -23,8 +23,8 @@ class ScrollGridOnScreen : public Component {
   Handle<Widget> gridBound;   // the visible area
   EArrangement arrangement = EArrangement::Vertical;
   Pivot pivotOnTile = Pivot::Top;
-  int cellWidth = 100;
-  int cellHeight = 100;
+  int cellWidth = 0;  // the scene gives the cell's size
+  int cellHeight = 0;
   int maxPerLine = 0;  // 0 or less: as many as the area holds
 
   // Does nothing without a binder, for which BindWeak is right, or before the node has first been shown.
