@@ -16,6 +16,7 @@
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
 #include "data/master/reward_text.h"
+#include "features/cards/book/card_book.h"
 #include "features/meta/achievement_manager.h"
 #include "platform/device/preferences.h"
 #include "platform/physics/physics.h"
@@ -174,6 +175,22 @@ TEST_F(HomeTest, ASecondTapOnTheShopOrTheSummonsOpensNothingMoreWhileTheFirstLoa
     for (const Handle<IPopup>& screen : hub->GetPopups().Where(named)) screen->Close();
     Settle();
   }
+}
+
+TEST_F(HomeTest, TheCardBooksMaterialsComeToTheTopBarOnceTheBookStands) {
+  OpenHome();
+  const auto topBar = [](const std::string& line) { return line.starts_with("TopBarExtra "); };
+  home->OpenCardBook();
+  EXPECT_FALSE(hub->heard.Any(topBar)) << "the materials wait for the book";
+  Settle();
+  ASSERT_TRUE(Top<CardBook>());
+  const int shown = hub->heard.FindIndex(topBar);
+  ASSERT_GE(shown, 0) << Text::Join(hub->heard, ", ");
+  EXPECT_EQ(hub->heardParams[shown][0], Value(true));
+  EXPECT_EQ(hub->heardParams[shown][1].AsList().Count(), 6);
+  Top<CardBook>()->Close();
+  Settle();
+  EXPECT_EQ(hub->heard.Where(topBar).Last(), "TopBarExtra - False") << Text::Join(hub->heard, ", ");
 }
 
 TEST_F(HomeTest, ASkinPreviewGathersTheCards) {

@@ -21,11 +21,13 @@ void MyHomeMenuController::OpenCardPieceBook() {
   ClientUtil::LoadScene<CardPieceBook>("CardPieceBook",
                                        BindWeak([this](Handle<CardPieceBook> book) { book->Init(user, {}); }), this);
 }
+// The top bar takes the materials of growth once the book stands, and gives them back as it closes.
 void MyHomeMenuController::OpenCardBook() {
-  const Handle<ScenePopupController> hub = father;
-  hub->OnMessage(this, EPopupMsg::TopBarExtra,
-                 {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem", "TRTicket", "TREvolveTicket"}});
-  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this, hub](Handle<CardBook> book) {
+  ClientUtil::LoadScene<CardBook>("CardBook", BindWeak([this](Handle<CardBook> book) {
+                                    const Handle<ScenePopupController> hub = father;
+                                    hub->OnMessage(this, EPopupMsg::TopBarExtra,
+                                                   {true, List<Value>{"FireGem", "WaterGem", "EarthGem", "SuperGem",
+                                                                      "TRTicket", "TREvolveTicket"}});
                                     book->Init(
                                         user,
                                         [hub] {
