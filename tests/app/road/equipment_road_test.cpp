@@ -206,6 +206,7 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   driver->WaitFor("EquipAdditionalAbilityPopup/attach");
   Tap("InvenEquip6");
   Shot("ability");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<EquipAdditionalAbilityPopup>()->GetNode(), "the extra abilities");
   Tap("odds");
   driver->WaitFor("EquipAbilityChancePopup/spendTier");
   Shot("odds");
