@@ -36,6 +36,11 @@ struct Query {
     const auto parts = NameParts();
     return parts.Count() > 1 && Compare(parts[1], count);
   }
+  // The code is all that follows the first "_" of `text`: a second "_" makes it no code, and the word fails.
+  bool CompareByRest(std::string_view text, int64_t count) const {
+    const size_t underscore = text.find('_');
+    return underscore != text.npos && Compare(text.substr(underscore + 1), count);
+  }
 
   Cards In(const List<int>& zone) const { return CardsOf(engine, zone); }
   Cards Field() const { return In(state->field); }
@@ -214,8 +219,9 @@ std::optional<DebuffType> DebuffNamed(std::string_view name) {
 bool HasDebuffedMonsters(Q q) {
   const auto type = DebuffNamed(q.Pieces().GetOr(1));
   if (!type || !q.engine.CurrentStage()) return false;
-  return q.CompareByCode(q.engine.UntreatedMonsters().Count(
-      [&](const auto& monster) { return !monster->HpBelowZero() && monster->HasDebuff(*type) > 0; }));
+  return q.CompareByRest(q.Pieces()[0], q.engine.UntreatedMonsters().Count([&](const auto& monster) {
+    return !monster->HpBelowZero() && monster->HasDebuff(*type) > 0;
+  }));
 }
 
 bool HasMoon(const List<Ref<ExtraComponent>>& rules, bool red) {
@@ -376,7 +382,8 @@ constexpr Word kPrefixedWords[] = {
      [](Q q) {
        return q.CompareByCode(q.engine.activatedSkillInTurnCount.GetOr(Skill::MakeUID(q.skill->ID, q.card->ID)));
      }},
-    {"AttackedCount", [](Q q) { return q.CompareByCode(q.engine.attackedCardId.Contains(q.card->ID) ? 1 : 0); }},
+    {"AttackedCount",
+     [](Q q) { return q.CompareByRest(q.word, q.engine.attackedCardId.Contains(q.card->ID) ? 1 : 0); }},
     {"AttackCnt", [](Q q) { return q.CompareByCode(q.card->GetAtkCnt(q.state)); }},
     {"DebuffedMonCnt", HasDebuffedMonsters},
     {"PassedTurnLeaderType",

@@ -72,9 +72,10 @@ TEST_F(ConditionsTest, WordsWithAnArgumentReadSkillsMonstersAndCounters) {
                            "AttackedCount_L", "Fire", "SameElement"}) {
     EXPECT_TRUE(Holds(word, {1})) << word;
   }
-  for (const char* word : {"NoMagic:Stay", "TargetPoisoned", "DebuffedMonCnt:Poison", "DebuffedMonCnt_E:Sneeze",
-                           "DebuffedMonCnt_E:6", "DebuffedMonCnt_E: Poison", "LEADER_CARDTYPE_PASSEDTURN_COUNT:Hero_G",
-                           "PassedTurnLeaderType:Hero", "UsedCardCnt_X", "Water", "NoCombination", "Unheard", ""}) {
+  for (const char* word :
+       {"NoMagic:Stay", "TargetPoisoned", "DebuffedMonCnt:Poison", "DebuffedMonCnt_E:Sneeze", "DebuffedMonCnt_E:6",
+        "DebuffedMonCnt_E: Poison", "LEADER_CARDTYPE_PASSEDTURN_COUNT:Hero_G", "PassedTurnLeaderType:Hero",
+        "UsedCardCnt_X", "AttackedCount_L_X", "DebuffedMonCnt_E_X:Poison", "Water", "NoCombination", "Unheard", ""}) {
     EXPECT_FALSE(Holds(word, {1})) << word;
   }
   EXPECT_THROW(Holds("MultipleTurn", {0}), Error);
