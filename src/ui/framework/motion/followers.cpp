@@ -84,7 +84,8 @@ void PositionFollow::OnLateFrame() {
 void PositionFollowLocal::OnLateFrame() { GetNode()->SetLocalPosition(target->LocalPosition() * ratio); }
 
 void AlphaByPos::FadeFor(float coordinate) {
-  Get<Widget>()->SetAlpha(Clamp01(1 - std::abs((standard - coordinate) * ratio)));
+  // Far away the alpha goes below 0, which draws as nothing.
+  Get<Widget>()->SetAlpha(1 - std::abs((standard - coordinate) * ratio));
 }
 
 void CameraFacing::OnLateFrame() {

@@ -13,11 +13,13 @@ void InteractObject::Interact(Vec3 hitPoint, Vec3 force) {
 
 void InteractObject::Shoot(Vec3 hitPoint, Vec3 force) { Get<RigidBody>()->AddForceAt(force, hitPoint); }
 
-void InteractCandle::Light(bool lit) {
-  isCandleOn = lit;
-  candleOnEff->SetActive(lit);
-  candleOffEff->SetActive(!lit);
-  count = 1 + Util::RandomInt() % 9;
+void InteractCandle::DrawCount() { count = 1 + Util::RandomInt() % 9; }
+
+// The flame starts lit whatever `isCandleOn` says; each change then toggles the flame and flips the flag.
+void InteractCandle::OnFirstFrame() {
+  DrawCount();
+  candleOnEff->SetActive(true);
+  candleOffEff->SetActive(false);
 }
 
 void InteractCandle::Interact(Vec3 hitPoint, Vec3 force) {
@@ -29,6 +31,9 @@ void InteractCandle::Interact(Vec3 hitPoint, Vec3 force) {
   splash->SetActive(true);
   SoundManager::Instance()->PlaySfx(isCandleOn ? candleTouchSound_TurnOff : candleTouchSound_TurnOn);
   if (count-- >= 1) return;
+  candleOnEff->SetActive(!candleOnEff->IsActive());
+  candleOffEff->SetActive(!candleOnEff->IsActive());
   SoundManager::Instance()->PlaySfx(isCandleOn ? candleOffSound : candleOnSound);
-  Light(!isCandleOn);
+  isCandleOn = !isCandleOn;
+  DrawCount();
 }

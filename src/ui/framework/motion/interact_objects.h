@@ -31,8 +31,8 @@ class InteractCandle : public InteractObject {
   void Interact(Vec3 hitPoint, Vec3 force) override;
 
  protected:
-  void OnFirstFrame() override { Light(true); }
+  void OnFirstFrame() override;
 
  private:
-  void Light(bool lit);
+  void DrawCount();
 };

@@ -31,7 +31,7 @@ void Sinus::OnFixedStep() {
 }
 
 void Shaker::OnFirstFrame() {
-  Shaking = ShakeIntensity > 0;
+  Shaking = false;
   UpdateOriginalData();
 }
 
