@@ -215,7 +215,7 @@ void GameView::GoToHand(int cardID, int handIndex, bool playSound) {
 }
 
 void GameView::GoToUsed(int cardID, int depth, float delay, float strength, float flipDelay) {
-  StartRoutine(GoToUsedRoutine(cardID, depth, delay, strength, flipDelay));
+  StartRoutine(GoToUsedCoroutine(cardID, depth, delay, strength, flipDelay));
 }
 
 void GameView::Swap(int handIndex, int fieldIndex, int handCardID, int fieldCardID) {

@@ -327,7 +327,7 @@ class GameView : public ScenePopupController,
   Routine OnSuperDiscard(Ref<GameMessage> message);
   Routine AddHand(Ref<GameMessage> message);
   Routine SwapTriedButFail(Ref<GameMessage> message);
-  Routine GoToUsedRoutine(int cardID, int depth, float delay = 0, float str = 10, float flipDelay = 0.075f);
+  Routine GoToUsedCoroutine(int cardID, int depth, float delay = 0, float str = 10, float flipDelay = 0.075f);
   Routine GoToInsert(int cardID, int depth, bool wait = true) override;
   Routine InsertToDeck() override;
 

@@ -46,7 +46,7 @@ void HideLeaderMark(const Handle<CardViewer>& card) {
 
 Routine GameView::UseCard(Ref<GameMessage> message) {
   const auto card = message->Get<Ref<CardInfoInBattle>>("CardInfo");
-  co_await GoToUsedRoutine(message->CardID, message->Param1, 0, 10, 0.075f);
+  co_await GoToUsedCoroutine(message->CardID, message->Param1, 0, 10, 0.075f);
   SequenceLinks::CardOf(*this, message->CardID)->SetCib(Clone(card));
 }
 
@@ -60,7 +60,7 @@ Routine GameView::DeckToTrash(Ref<GameMessage> message) {
   co_await Seconds(0.15f);
   co_await Act(message);
   message->children.Clear();
-  StartRoutine(GoToUsedRoutine(message->CardID, message->Param1, 0, 10, 0.075f));
+  StartRoutine(GoToUsedCoroutine(message->CardID, message->Param1, 0, 10, 0.075f));
 }
 
 Routine GameView::TrashToDeck(Ref<GameMessage> message) {
@@ -190,7 +190,7 @@ Routine GameView::DropSelectableCards(Ref<GameMessage> message) {
 
 Routine GameView::OnPickExtraCard(Ref<GameMessage> message) { co_await SequenceLinks::ChooseExtraCard(*this, message); }
 
-Routine GameView::GoToUsedRoutine(int cardID, int depth, float delay, float str, float flipDelay) {
+Routine GameView::GoToUsedCoroutine(int cardID, int depth, float delay, float str, float flipDelay) {
   const Handle<CardViewer> card = SequenceLinks::CardOf(*this, cardID);
   if (!card->showFrontSide) {
     card->FrontFlip(false, 0.3f, 0.1f);
