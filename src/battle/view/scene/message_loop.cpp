@@ -17,7 +17,6 @@
 #include "core/services/sound_manager.h"
 #include "data/client/outside/user_action_analyzer.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/scene/clock.h"
 #include "platform/scene/resources.h"
 #include "ui/framework/app_services.h"
 
@@ -153,16 +152,12 @@ Routine PlayShuffle(GameView& view, Ref<GameMessage> m) {
   const int oldMyth = m->GetInt("OldMythCardID", GameView::kNoCard);
   co_await Seconds(0.5f);
   PlaySound(view.soundShuffle);
-  // A card every 0.01 s of the clock, so several in one frame: a wait of its own for each would stretch the
-  // deal of a full deck to a frame a card.
-  const double begun = FrameClock::Now();
   int depth = 0;
   for (const int id : deck) {
     if (!view.cardMap.Contains(id)) continue;
     view.GoToDeck(id, depth++, false);
     if (id == oldMyth) ViewLinks::CloseMythPlace(view.mythPlace, 0.23f);
-    const double due = begun + 0.01 * depth;
-    if (FrameClock::Now() + FrameClock::kTolerance < due) co_await Seconds(static_cast<float>(due - FrameClock::Now()));
+    co_await Seconds(0.01f);
   }
   if (m->Has("Delay")) co_await Seconds(m->GetFloat("Delay"));
   co_await Seconds(0.75f);
