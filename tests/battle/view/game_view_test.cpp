@@ -129,6 +129,26 @@ TEST_F(GameViewTest, ABlockedTypeStallsTheLoopUntilEachBlockIsLifted) {
   EXPECT_TRUE(PlayOut());
 }
 
+TEST_F(GameViewTest, AfterATreeThatFailedTheBoardShowsTheBattleAsTheEngineHasIt) {
+  const Ref<BattleSnapShot> state = master->battleStatus;
+  const int left = state->field[0];
+  const int middle = state->field[1];
+  // The engine has exchanged the two (no action of its replay did); the message that shows it lies behind one that
+  // fails.
+  std::swap(state->field[0], state->field[1]);
+  afterTree = nullptr;
+  const Ref<GameMessage> tree = Message(MessageType::General);
+  tree->Add(Message(MessageType::Wait));  // without its "Time"
+  tree->Add(Message(MessageType::SwapCardInField)->Numbers(1, 0)->Set("FieldCardID", left)->Set("HandCardID", middle));
+  view->singlePlayMsgQueue.Add(tree);
+  ASSERT_TRUE(PlayOut(5));
+  EXPECT_EQ(TakeErrors().Count(), 1);
+  engine->StepFor(1);
+  EXPECT_EQ(view->fieldPlaces[0]->realCard, view->cardMap[middle]);
+  EXPECT_EQ(view->fieldPlaces[1]->realCard, view->cardMap[left]);
+  std::swap(state->field[0], state->field[1]);
+}
+
 // A pick of cards with no offer cannot be shown, so the rebuild after a broken tree fails as well.
 TEST_F(GameViewTest, ABoardThatCannotBeRebuiltAfterAFailureStillLetsTheNextTreePlay) {
   const auto box = New<IGPB_BigCardSelector>();
