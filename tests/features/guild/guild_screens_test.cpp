@@ -2,6 +2,7 @@
 #include "base/scope_exit.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
+#include "core/time_text.h"
 #include "data/master/const_value.h"
 #include "data/master/master_guild.h"
 #include "data/master/master_table.h"
@@ -232,6 +233,42 @@ TEST_F(GuildScreens, ALongGuildNameIsCutToItsWidthWithDots) {
   EXPECT_LE(label->PrintedSize().x, GuildToken::kLongestName);
   label->SetText(cut.substr(0, cut.size() - 3) + "G...");
   EXPECT_GT(label->PrintedSize().x, GuildToken::kLongestName) << "the longest that fits";
+}
+
+// The rejoin wait beside the founding button never reads zero while the button still refuses, and the button opens as
+// the wait runs out, not up to a second later.
+TEST_F(GuildScreens, TheRejoinWaitReadsZeroOnlyOnceFoundingIsOpen) {
+  const Ref<ConstValue> rules = MasterTable::Const();
+  user->Level = rules->CreateGuildReqLv;
+  // The server's clock reads `at` (it runs a second ahead of what it is given).
+  const auto clockAt = [](DateTime at) { Util::SetServerTime(at.AddSeconds(-1)); };
+  const ScopeExit restore([] { Util::ResetServerClock(); });
+  const DateTime start = DateTime::ParseUtc("2027-02-10T12:00:00Z");
+  clockAt(start);
+  user->GuildLeaveTime = start.AddSeconds(2.5 - rules->GuildJoinCooltimeSec);
+  const auto menu = Open<GuildMenu>("GuildMenu", [&](auto opened) { opened->Init(user); });
+  EXPECT_FALSE(menu->createBtn->IsInteractable());
+
+  const std::string zero = ClientUtil::GetRemainTimeStr(TimeSpan());
+  List<std::string> read;
+  double openedAt = -1;
+  for (double gone = 0; gone < 3.5 && openedAt < 0;) {
+    gone += 0.02;
+    clockAt(start + TimeSpan::FromSeconds(gone));
+    engine->Step(0.02f);
+    if (menu->createBtn->IsInteractable()) {
+      openedAt = gone;
+    } else if (menu->timer->IsActive()) {
+      const std::string text = menu->timer->GetText();
+      EXPECT_NE(text, zero) << "after " << gone << " s, founding still refused";
+      if (read.Empty() || read.Last() != text) read.Add(text);
+    }
+  }
+  EXPECT_NEAR(openedAt, 2.5, 0.05) << "the wait's end opens founding";
+  EXPECT_FALSE(menu->timer->IsActive());
+  EXPECT_EQ(read, (List<std::string>{ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(3)),
+                                     ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(2)),
+                                     ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(1))}));
 }
 
 }  // namespace
