@@ -23,6 +23,14 @@ std::string ReadResource(const std::string& name) {
   return std::move(*bytes);
 }
 
+// On the caller, before the worker starts: a folder that cannot be made is the caller's failure. A path that leaves
+// its folder is left for the worker to refuse.
+void MakeFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  if (File::StaysInside(std::string_view(path).substr(path.starts_with('/')))) File::MakeFolder(path.substr(0, slash));
+}
+
 Value NoneOnFailure(const std::function<Value()>& work) {
   try {
     return work();
@@ -43,6 +51,7 @@ void Deliver(const FileSaver::Done& callback, const Value& result) {
 }  // namespace
 
 void FileSaver::WriteBytesToFileAsync(std::string data, const std::string& filePath, Done callback) {
+  MakeFolderOf(filePath);
   auto write = [data = std::move(data), filePath] {
     File::WriteAtomic(Confined(filePath), data);
     return Value();
@@ -55,6 +64,7 @@ void FileSaver::ReadBytesToFileAsync(const std::string& filePath, Done callback)
 }
 
 void FileSaver::SaveFileAsync(Value data, const std::string& filePath, Done callback) {
+  MakeFolderOf(filePath);
   auto save = [data = std::move(data), filePath] {
     File::WriteAtomic(Confined(filePath), SavedObject::Encode(data));
     return Value();

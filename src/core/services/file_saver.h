@@ -4,7 +4,8 @@
 #include "platform/scene/main_queue.h"
 
 // Keeps file work off the main thread. Each operation has a worker of its own; those on one path run one after the
-// other. A failure is logged and its callback still comes, with none. A write leaves the old file or the new one.
+// other. A failure is logged and its callback still comes, with none. A write leaves the old file or the new one, and
+// makes its folder at once, on the caller.
 // Paths hold names that servers gave, so one that climbs with ".." fails. The component is made on first use.
 class FileSaver : public Component {
  public:
