@@ -152,7 +152,9 @@ namespace {
 Handle<Node> PlaceWordsOf(const Handle<Node>& node) {
   for (Handle<Node> one = node; one; one = one->Parent()) {
     const std::string& name = one->Name();
-    if (name != "title" && name != "timer" && name != "notiLabel" && name != "guildName") continue;
+    if (name != "title" && name != "timer" && name != "notiLabel" && name != "guildName" && name != "battleBalloon") {
+      continue;
+    }
     Handle<Node> owner = one->Parent();
     for (int up = 0; owner && up < 3; ++up, owner = owner->Parent()) {
       if (owner->Get<GameContentToken>() || owner->Get<WorldMapNpcUI>()) return one;

@@ -8,6 +8,7 @@
 #include "core/record_copy.h"
 #include "data/player/guild_info.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_token.h"
 #include "features/meta/events/event_buttons.h"
 #include "features/modes/arena/enter_arena_popup.h"
 #include "features/modes/rank/rank_reward_popup.h"
@@ -43,6 +44,11 @@ TEST_F(HubTest, ThePlacesWordsStayBetweenTheSideColumnsWhereverTheMapIsDragged) 
       notice->Get<Label>()->SetText(ClientUtil::GetLocalStr("PVP_PORTAL_NOTI_DESC") + "\n12d 23h");
     }
   }
+  // A guild battle runs: the guild's balloon, with its widest time, stands between the columns too.
+  const Handle<GuildToken> own = Scenes::Find<GuildToken>();
+  ASSERT_TRUE(own);
+  own->guildBattleInfoLabel->GetNode()->SetActive(true);
+  own->guildBattleInfoLabel->SetText(ClientUtil::GetLocalStr("Label_GuildBattle_Playing", false, "23:58:58"));
   // Every event's character on the shore; the winter's two that share a place show one at a time.
   for (const Handle<WorldMapNPC>& npc : Scenes::FindAll<WorldMapNPC>(Search::WithInactive)) {
     if (npc->GetNode()->Name() != "WinterMural") npc->GetNode()->SetActive(true);

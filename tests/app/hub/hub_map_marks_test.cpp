@@ -364,3 +364,76 @@ TEST_F(HubTest, TheNewcomersPointerStandsBesideTheChaptersBeaconClearOfTheMapsWo
     for (const auto& [text, at] : words) EXPECT_FALSE(swept->Overlaps(at)) << "on \"" << text << "\" at " << size;
   }
 }
+
+// A member's guild, during a guild battle, shows its balloon over its mark: the balloon lies on no other token's
+// words, marks or pictures and on none of the map's folk, with every token of the map shown (events that are not
+// running too), every mark lit and every word at its longest, for the longest text of either phase, at each size.
+TEST_F(HubTest, TheGuildBattlesBalloonStandsClearOfTheOtherTokensAndTheFolk) {
+  engine->StepFor(5);  // the map's camera glides in on entry: it is read at rest
+  const std::string guild = R"({"objectId": "g1", "Name": "WWWWWWWWWWWWWW", "Mark": 100010001, "Level": 1, "Members": [
+      {"objectId": "m1", "Role": "Master", "Owner": {"objectId": "ME", "Nickname": "Rowan#0001"}}]})";
+  user->GuildInfo = Util::RecordFrom<GuildInfo>(ParseJson(Text::Replace(guild, "ME", user->objectId)));
+  hub->Send(EPopupMsg::NewUserInfoReceived);
+  engine->StepFor(3);  // the guild's token flies in
+  const Handle<GuildToken> own = Scenes::Find<GuildToken>();
+  ASSERT_TRUE(own && own->IsActiveInScene());
+  for (const Handle<GameContentToken>& token : Scenes::FindAll<GameContentToken>(Search::WithInactive)) {
+    if (!IsChapterToken(*token->GetNode()) && !(token.As<RankToken>() && !token->GetNode()->IsActive())) {
+      token->GetNode()->SetActive(true);
+    }
+  }
+  ShowEveryWordAndMark();
+  const Handle<Label> balloon = own->guildBattleInfoLabel;
+  balloon->GetNode()->SetActive(true);
+  const Handle<Node> plate = own->guildBattleInfoBackground->GetNode();
+  const List<std::string> texts = {
+      ClientUtil::GetLocalStr("Label_GuildBattle_Playing", false, WidestTimeLeft(*balloon)),
+      ClientUtil::GetLocalStr("Label_GuildBattle_Start_RemainTime", false, "13d 23h")};
+  for (const std::string& text : texts) {
+    balloon->SetText(text);
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{540, 1260}}) {
+      Screen::SetSize(width, height);
+      engine->StepFrames(3);
+      const std::string where = Format("\"{0}\" at {1}x{2}", text, width, height);
+      const List<SeenWidget> seen = frontEnd->VisibleWidgets();
+      std::optional<Rect> shown;
+      for (const SeenWidget& one : seen.Items()) {
+        if (one.node == plate) shown = one.place;
+      }
+      ASSERT_TRUE(shown) << where;
+      const Rect at = *shown;
+      EXPECT_FALSE(balloon->IsTruncated()) << where;
+      int others = 0;
+      for (const SeenWidget& one : seen.Items()) {
+        const Handle<GameContentToken> token = one.node->GetInParents<GameContentToken>();
+        if (!token || token->GetNode() == own->GetNode() || IsChapterToken(*token->GetNode())) continue;
+        const Handle<Node> parent = one.node->Parent();
+        std::string what;
+        if (one.node->Get<Label>() && !Text::Trim(one.text).empty()) what = '"' + one.text + '"';
+        if (one.node->Get<Plate>() && parent && parent->Get<Label>()) what = "name";
+        if (IsTokenMark(*one.node)) what = one.node->Name();
+        if (what.empty() && !IsPicture(one.node)) continue;
+        ++others;
+        const Rect place = IsPicture(one.node) ? InkOf(one) : one.place;
+        EXPECT_FALSE(at.Overlaps(place)) << "the balloon " << where << " lies on " << token->GetNode()->Name() << "'s "
+                                         << (what.empty() ? "picture" : what);
+      }
+      EXPECT_GE(others, 40) << where;
+      for (const Handle<WorldMapNPC>& one : Scenes::FindAll<WorldMapNPC>()) {
+        const std::optional<Rect> figure = one->spriteAni ? FigurePlace(*one->spriteAni) : std::nullopt;
+        EXPECT_FALSE(figure && figure->Overlaps(at))
+            << "the balloon " << where << " lies on " << one->GetNode()->Name();
+      }
+      for (const SeenWidget& one : seen.Items()) {
+        const Handle<Node> parent = one.node->Parent();
+        if (!one.node->Get<Label>() || Text::Trim(one.text).empty() || !parent || !parent->Get<WorldMapNpcUI>())
+          continue;
+        EXPECT_FALSE(one.place.Overlaps(at)) << "the balloon " << where << " lies on \"" << one.text << '"';
+      }
+    }
+  }
+  Screen::SetSize(540, 960);
+  engine->StepFrames(3);
+  balloon->SetText(texts[0]);
+  Shot("map-guild-battle-balloon");
+}
