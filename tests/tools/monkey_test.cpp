@@ -53,6 +53,21 @@ TEST(MonkeyWatchTest, AFewLastingPiecesAreNoGrowthButRiseAfterRiseIs) {
                           HasSubstr("visit 5 holds 130 nodes and 120 components, before at most 120 and 110")));
 }
 
+// The grown player's game that no longer counts a marked lesson as played names it; a game that came up with another
+// player (a deleted account, another login: start-up cleared the last one's data) names none.
+TEST(MonkeyWatchTest, OnlyTheGrownPlayersGameCanForgetTheLessonsOfItsGrowth) {
+  const List<std::string> marked = {"Summon", "Deck", "Outpost"};
+  const auto playedBut = [](std::string missing) {
+    return [missing](const std::string& lesson) { return lesson != missing; };
+  };
+  const auto none = [](const std::string&) { return false; };
+  EXPECT_THAT(MonkeyWatch::ForgottenLessons("p1", "p1", marked, playedBut("Deck")), ElementsAre("Deck"));
+  EXPECT_THAT(MonkeyWatch::ForgottenLessons("p1", "p1", marked, none), ElementsAre("Summon", "Deck", "Outpost"));
+  EXPECT_TRUE(MonkeyWatch::ForgottenLessons("p1", "p1", marked, playedBut("")).Empty());
+  EXPECT_TRUE(MonkeyWatch::ForgottenLessons("p1", "p2", marked, none).Empty()) << "another player";
+  EXPECT_TRUE(MonkeyWatch::ForgottenLessons("p1", "", marked, none).Empty()) << "no player yet";
+}
+
 TEST(MonkeyWatchTest, FindsTheExceptionsInAnotherProgramsLog) {
   // As this build prints them, so that the pattern and the reading cannot part.
   testing::internal::CaptureStderr();

@@ -309,18 +309,23 @@ void Monkey::Observe() {
     return;
   }
 
+  if (!grownLessons_.Empty() && HubReady()) CheckLessonsKept();
   const bool hub = HubShown();
   if (hub && grown_ && grownAt_ == 0 && Known()) {
     Grow();
     return;
   }
-  if (hub && !grownLessons_.Empty()) CheckLessonsKept();
   if (hub && !hubShown_) {
     WaitFor(kHubRestSeconds);
     if (HubShown()) hubVisits_.Last().Add(CountLive());
     touchables_ = Touchables(Front().VisibleWidgets());
   }
   hubShown_ = hub;
+}
+
+bool Monkey::HubReady() {
+  const Handle<MainMenu> hub = MainMenu::Instance;
+  return hub && hub->ready && !TitleScene::IsOn() && Known();
 }
 
 bool Monkey::IsWaitBoxUp() { return !Scenes::FindAll<PacketWaitBox>().Empty() || !Scenes::FindAll<WaitBox>().Empty(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_set>
 
 #include "base/base.h"
@@ -33,5 +34,12 @@ LiveCount CountLive();
 // it is a rise. The first openings of some screens leave a piece or two in the hub for good, so up to `lastingPieces`
 // rises are allowed; with more, the rises are the growth, a line each.
 List<std::string> GrowthAcrossVisits(const List<LiveCount>& visits, int lastingPieces);
+
+// The lessons that a growth marked as played for `grownPlayer` and that the game no longer counts as played
+// (`played`). A game that came up with another player forgets none: start-up clears the last player's local data by
+// its own rule, and a new player has played no lessons.
+List<std::string> ForgottenLessons(std::string_view grownPlayer, std::string_view playerNow,
+                                   const List<std::string>& marked,
+                                   const std::function<bool(const std::string&)>& played);
 
 }  // namespace MonkeyWatch

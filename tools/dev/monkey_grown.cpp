@@ -257,6 +257,7 @@ void Monkey::Grow() {
   GrowInStore(StorePath(), growth, 1000 + event_ % 9000);
   MarkLessonsPlayed(dataDir_, growth.lessons);
   grownLessons_ = growth.lessons;
+  grownPlayer_ = growth.player;
   // The server seats other players for the modes that need them.
   ++serverRestarts_;
   StartServer();
@@ -264,8 +265,10 @@ void Monkey::Grow() {
 }
 
 void Monkey::CheckLessonsKept() {
+  const Ref<UserInfo> player = GameManager::Instance()->user_deprecated;
   const List<std::string> forgotten =
-      grownLessons_.Where([](const std::string& lesson) { return !Preferences::HasKey("TutorialDone_" + lesson); });
+      ForgottenLessons(grownPlayer_, player ? player->objectId : "", grownLessons_,
+                       [](const std::string& lesson) { return Preferences::HasKey("TutorialDone_" + lesson); });
   if (!forgotten.Empty()) {
     lostData_.Add(Format("at event {0} the grown player's game no longer counts as played the lessons {1}", event_,
                          Text::Join(forgotten, ", ")));

@@ -102,7 +102,9 @@ class Monkey {
   // cleared and the lessons played, a name if it had none yet, a bundle's free summons, an event's selection summon
   // and a guild that the player leads. The game is stopped first, its settings written, and sees it at its next start.
   void Grow();
-  // At the first hub after the growth: the lessons it marked as played are still marked, or the data is lost.
+  // As soon as the grown game's hub is ready, before a press can reach the settings' clean-up or the account's
+  // deletion: the lessons that the growth marked as played are still marked, or the data is lost. A game that came up
+  // with another player is no verdict: start-up clears the last player's local data by its own rule.
   void CheckLessonsKept();
 
   // What the server has logged since the last look, up to its last whole line.
@@ -180,6 +182,8 @@ class Monkey {
 
   // The hub with nothing over it.
   static bool HubShown();
+  // The hub has taken over from the title, whatever stands over it.
+  static bool HubReady();
   static bool IsWaitBoxUp();
 
   bool CoversScreen(const Rect& place);
@@ -198,7 +202,8 @@ class Monkey {
   std::string dataDir_, serverDir_;
   bool grown_ = false;
   int grownAt_ = 0;                 // the event at which the player was grown, or 0
-  List<std::string> grownLessons_;  // marked as played by the growth, until the grown game's hub has shown
+  std::string grownPlayer_;         // whom the growth was given
+  List<std::string> grownLessons_;  // marked as played by the growth, until the grown game's hub is ready
   List<std::string> lostData_;
   File::TemporaryFolder scratch_;    // for the server's standard error
   File::TemporaryFolder afterKill_;  // where a killed game's shutdown writes, unseen by the next start

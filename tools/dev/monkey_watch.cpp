@@ -82,4 +82,11 @@ List<std::string> GrowthAcrossVisits(const List<LiveCount>& visits, int lastingP
   return rises.Count() > lastingPieces ? rises : List<std::string>();
 }
 
+List<std::string> ForgottenLessons(std::string_view grownPlayer, std::string_view playerNow,
+                                   const List<std::string>& marked,
+                                   const std::function<bool(const std::string&)>& played) {
+  if (grownPlayer.empty() || playerNow != grownPlayer) return {};
+  return marked.Where([&](const std::string& lesson) { return !played(lesson); });
+}
+
 }  // namespace MonkeyWatch
