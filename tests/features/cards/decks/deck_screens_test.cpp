@@ -482,6 +482,29 @@ TEST_F(DeckScreens, ASelectableCardCanBeTouchedOnceItIsSetUp) {
 
 namespace {
 
+// The deck last copied from another player stands under the player's own, named for that player and numbered as none
+// of the player's places: it is none of them, and "1" there would read as the player's first deck.
+TEST_F(DeckScreens, TheCopiedDeckStandsUnderTheOwnWithoutANumberOfTheirs) {
+  const Ref<BattleSettingPacket> copied = BattleSettingPacket::FromDeck(*user, *user->BattleSetting[0]);
+  copied->Nickname = "Bob";
+  hub->onHeard = [copied](EPopupMsg msg, const List<Value>& param) {
+    if (msg == EPopupMsg::ReqGetCopiedBattleSettingOther)
+      param[0].As<CallbackObject<Ref<Object>>>()(Ref<Object>(copied));
+  };
+  const auto picker = Open<SimpleBattleSettingSelector>("SimpleBattleSettingSelectPop", [&](auto opened) {
+    opened->Apply(user, {}, 0, "TITLE_SELECT_LOAD_BATTLESETTING");
+  });
+  ASSERT_TRUE(picker);
+  Settle();
+  ASSERT_TRUE(picker->copiedSetting->IsActiveInScene());
+  EXPECT_EQ(picker->copiedSetting->deckName->GetText(), ClientUtil::GetLocalStr("Format_Deck_Name", false, "Bob"));
+  const auto own = picker->battleSettingList->GetAllItems<UIListItemBattleSettingSimple>();
+  ASSERT_EQ(own.Count(), user->BattleSetting.Count());
+  for (int i = 0; i < own.Count(); ++i) EXPECT_EQ(own[i]->number->GetText(), ToText(i + 1));
+  EXPECT_EQ(picker->copiedSetting->number->GetText(), "");
+  Shot("picker-copied-deck");
+}
+
 // While a deck is being saved into the current one the picker steps away for the wait box; a refusal brings it back
 // as it was, with the refusal said, and a saved deck closes it.
 TEST_F(DeckScreens, ThePickerStepsAwayWhileADeckIsSavedAndComesBackWhenTheServerRefusesIt) {
