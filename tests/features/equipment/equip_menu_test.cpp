@@ -411,7 +411,8 @@ TEST_F(ScreenTest, TheEquipmentScreenHidesBehindItsBookAndGivesUpTheBackButtonTo
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
-// The set filter keeps only the pieces of that set, across tiers and kinds; every piece without a set goes.
+// The set filter keeps only the pieces of that set, across tiers and kinds; every piece without a set goes. A filter
+// that leaves no piece says so, of pieces.
 TEST_F(ScreenTest, TheBooksSetFilterKeepsOnlyThatSetsPieces) {
   const auto book = Open<EquipBook>("EquipBook", [&](auto screen) { screen->Apply(user); });
   const auto shown = [&] { return book->allItems.Where([](const auto& row) { return row->GetNode()->IsActive(); }); };
@@ -431,6 +432,14 @@ TEST_F(ScreenTest, TheBooksSetFilterKeepsOnlyThatSetsPieces) {
   book->setFilter->Init(ComboBox::kAll);
   book->OnChangeFilter();
   EXPECT_EQ(shown().Count(), all);
+  EXPECT_FALSE(book->empty->IsActive());
+
+  book->searchName->SetText("no such piece");
+  book->OnChangeFilter();
+  EXPECT_TRUE(shown().Empty());
+  EXPECT_TRUE(book->empty->IsActive());
+  EXPECT_EQ(book->empty->Get<Label>()->GetText(), "No piece matches.");
+  Shot("equip-book-nothing");
   EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
