@@ -239,6 +239,12 @@ void ExpeditionMenu::OnFixedStep() {
 // in other than the map's token): until it has, the expedition's buttons do nothing, and the answer fills the menu.
 bool ExpeditionMenu::HasExpedition() const { return user && user->FreeExpeditionInfo; }
 
+TimeSpan ExpeditionMenu::GetAccumulateTime() const {
+  const TimeSpan gathered = Util::GetServerTime() - user->FreeExpeditionInfo->StartTime;
+  const TimeSpan cap = TimeSpan::FromMinutes(MasterTable::Const()->FreeExpeditionData->MaxRewardMinutes);
+  return gathered >= cap ? cap : gathered;
+}
+
 void ExpeditionMenu::ShowRewardedInfo() {
   if (!HasExpedition()) return;
   rewardsWidget->SetActive(true);

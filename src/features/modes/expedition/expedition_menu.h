@@ -65,8 +65,6 @@ void Clear(Heroes& heroes);
 // it: its parts keep the order of their own tree, and the figures among themselves the order of their parent's
 // children.
 void DrawWithScreen(const Handle<SpriteAnimation>& figure);
-// The amount of a preview item: a whole number, or a chance as a percentage with as many decimals as it needs.
-std::string AmountText(double amount);
 // How long a party that is home waits before it cheers.
 inline constexpr float kCheerDelay = 0.7f;
 
@@ -180,6 +178,8 @@ class ExpeditionMenu : public GameModMenu {
   void EndExpedition();
   void ShowExpeditionSettingPopup();
   void OnSaveExpeditionSetting(int settingIndex);
+  // The time gathered since the start, no more than the cap: exactly the cap once it is reached.
+  TimeSpan GetAccumulateTime() const;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
   void Close() override;
 
@@ -263,6 +263,8 @@ class ExpeditionSettingPopup : public ScenePopupController {
   void SaveExpeditionSetting();
   void UpdateShowTargetChapter();
   void UpdateRewards();
+  // The amount of a preview item: a whole number, or a chance as a percentage with as many decimals as it needs.
+  static std::string GetItemAmountText(double amount);
 
  private:
   void SetItemGrid(const Handle<LayoutContainer>& grid, List<Handle<ItemBox>>& boxes, const List<Dict>& items);

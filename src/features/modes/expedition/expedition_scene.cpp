@@ -205,20 +205,6 @@ void Clear(Heroes& heroes) {
   heroes.Clear();
 }
 
-std::string AmountText(double amount) {
-  if (amount >= 1) return ToText(static_cast<int64_t>(amount));
-  int digits = 1;
-  double scaled = amount;
-  for (int step = 0; step < 9; ++step) {
-    scaled *= 10;
-    if (scaled >= 1) {
-      digits = std::max(step, 1);
-      break;
-    }
-  }
-  return Format("{0:0." + std::string(digits, '#') + "%}", amount);
-}
-
 }  // namespace ExpeditionScene
 
 // ---- A dropped item ----

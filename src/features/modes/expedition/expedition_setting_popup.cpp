@@ -72,13 +72,27 @@ void ExpeditionSettingPopup::SetItemGrid(const Handle<LayoutContainer>& grid, Li
 void ExpeditionSettingPopup::SetItemBox(const Handle<ItemBox>& box, const Dict& item) {
   const std::string type = item.GetOr("ItemType").ToString();
   box->SetBox(type, 0, -1);
-  box->gemNum->SetText(ExpeditionScene::AmountText(item.GetOr("ItemAmount", 0).To<double>()));
+  box->gemNum->SetText(GetItemAmountText(item.GetOr("ItemAmount", 0).To<double>()));
   if (type == "RandomRune" && box->tooltip) {
     box->tooltip->SetDesc(
         ClientUtil::GetLocalStr("LABEL_ACQUIRABLE_RUNE_LEVEL", false,
                                 std::min(targetRewardInfo->LevelStandard + 3, targetRewardInfo->MaxRuneLevel)));
     box->tooltip->SetEnabled(true);
   }
+}
+
+std::string ExpeditionSettingPopup::GetItemAmountText(double amount) {
+  if (amount >= 1) return ToText(static_cast<int64_t>(amount));
+  int digits = 1;
+  double scaled = amount;
+  for (int step = 0; step < 9; ++step) {
+    scaled *= 10;
+    if (scaled >= 1) {
+      digits = std::max(step, 1);
+      break;
+    }
+  }
+  return Format("{0:0." + std::string(digits, '#') + "%}", amount);
 }
 
 void ExpeditionSettingPopup::SaveExpeditionSetting() {

@@ -119,13 +119,13 @@ TEST_F(InvasionRulesTest, TheRewardTablesMarkTheReachedStepAndTheRankBracket) {
 }
 
 TEST_F(InvasionRulesTest, AnExpeditionsChancesReadAsPercentagesWithTheDecimalsTheyNeed) {
-  EXPECT_EQ(ExpeditionScene::AmountText(1), "1");
-  EXPECT_EQ(ExpeditionScene::AmountText(40), "40");
-  EXPECT_EQ(ExpeditionScene::AmountText(0.25), "25%");
-  EXPECT_EQ(ExpeditionScene::AmountText(0.5), "50%");
-  EXPECT_EQ(ExpeditionScene::AmountText(0.05), "5%");
-  EXPECT_EQ(ExpeditionScene::AmountText(0.005), "0.5%");
-  EXPECT_EQ(ExpeditionScene::AmountText(0.0005), "0.05%");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(1), "1");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(40), "40");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(0.25), "25%");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(0.5), "50%");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(0.05), "5%");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(0.005), "0.5%");
+  EXPECT_EQ(ExpeditionSettingPopup::GetItemAmountText(0.0005), "0.05%");
 }
 
 TEST_F(InvasionRulesTest, ADropFliesOnACurveBentAwayFromTheSideItHeadsFor) {
