@@ -201,7 +201,11 @@ void EnterArenaPopup::OnEnter() {
   SendArenaStartPacket();
 }
 
-void EnterArenaPopup::OnEnterLegendArena() { EnterLegendArena(this, *user); }
+void EnterArenaPopup::OnEnterLegendArena() { StartLegendArena(); }
+
+void EnterArenaPopup::StartLegendArena() {
+  if (UseLegendArenaTicket(this, *user)) SendLegendArenaStartPacket();
+}
 
 void EnterArenaPopup::SendArenaStartPacket() {
   const int count = std::max(1, MasterTable::Instance().MasterArena.Count());
@@ -221,9 +225,8 @@ void StartLegendArenaRun(const Handle<GameModMenu>& entry, const UserInfo& user)
                 {{"LegendArenaID", arenaID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}}, arenaID);
 }
 
-void EnterLegendArena(const Handle<GameModMenu>& entry, UserInfo& user) {
-  if (!user.OnUsing("LegendArenaTicket", 1, {.listener = Ref<Object>(entry.Lock()), .offerCharging = false})) return;
-  StartLegendArenaRun(entry, user);
+bool UseLegendArenaTicket(const Handle<GameModMenu>& entry, UserInfo& user) {
+  return user.OnUsing("LegendArenaTicket", 1, {.listener = Ref<Object>(entry.Lock()), .offerCharging = false});
 }
 
 // The run's seed comes under its own key; a reply without one is refused here rather than read as an empty run.

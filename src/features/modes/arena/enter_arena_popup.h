@@ -67,6 +67,8 @@ class EnterArenaPopup : public GameModMenu {
   void UpdateBtns();
   void OnEnter();
   void OnEnterLegendArena();
+  // A legend run for a ticket: none is spent, and no run is asked for, when the player holds none.
+  void StartLegendArena();
   void SendArenaStartPacket();
   void SendLegendArenaStartPacket();
   void NextGrade();
@@ -91,10 +93,10 @@ class EnterArenaPopup : public GameModMenu {
 // Starts a run of "Arena" or "LegendArena" from an entry: the start call with `params`, the battle from the reply's
 // seed, or the error shown over the entry.
 void StartArenaRun(const Handle<GameModMenu>& entry, const std::string& mod, const Dict& params, int arenaID);
-// The legend arena's next run in turn from an entry; EnterLegendArena spends its ticket first, or offers no run when
-// the player has none.
+// The legend arena's next run in turn from an entry, its ticket spent.
 void StartLegendArenaRun(const Handle<GameModMenu>& entry, const UserInfo& user);
-void EnterLegendArena(const Handle<GameModMenu>& entry, UserInfo& user);
+// Spends a legend ticket from an entry: false, with the shortage shown and nothing spent, when the player holds none.
+bool UseLegendArenaTicket(const Handle<GameModMenu>& entry, UserInfo& user);
 
 // The arena on the map: its legend title and picture while the player holds a ticket, and a badge for the day's free
 // run.

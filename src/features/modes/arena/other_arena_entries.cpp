@@ -34,7 +34,11 @@ void EnterLegendArenaPopup::UpdateUI() {
   legendTicketCount->SetText(Format("{0} / {1}", user->LegendArenaTicket, MasterTable::Const()->MaxLegendArenaTicket));
 }
 
-void EnterLegendArenaPopup::OnEnterLegendArena() { EnterLegendArena(this, *user); }
+void EnterLegendArenaPopup::OnEnterLegendArena() { StartLegendArena(); }
+
+void EnterLegendArenaPopup::StartLegendArena() {
+  if (UseLegendArenaTicket(this, *user)) SendLegendArenaStartPacket();
+}
 
 void EnterLegendArenaPopup::SendLegendArenaStartPacket() { StartLegendArenaRun(this, *user); }
 

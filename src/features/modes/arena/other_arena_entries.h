@@ -14,6 +14,7 @@ class EnterLegendArenaPopup : public GameModMenu {
   void Init(const Ref<UserInfo>& player, const Ref<MasterWorldMapToken>& record, bool locked) override;
   void UpdateUI();
   void OnEnterLegendArena();  // its enter button
+  void StartLegendArena();
   void SendLegendArenaStartPacket();
 
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
