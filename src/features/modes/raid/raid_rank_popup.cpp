@@ -164,36 +164,58 @@ void RaidRankPopup::SeasonChanged() {
   }
   LayOutStrip(tabGrid, tabScroll, bosses >= kScrollingTabs);
   LayOutStrip(firstGrid, firstScroll, bosses >= kScrollingFirsts);
-  Fetch(showSeason->ID == curSeason->ID);
+  GetTargetSeasonRankData();
 }
 
-void RaidRankPopup::Fetch(bool current) {
+void RaidRankPopup::GetTargetSeasonRankData() {
+  if (showSeason->ID == curSeason->ID) return FetchRankRecord();
+  if (raidRankInfos.Contains(showSeason->ID)) return ShowTarget(showSeason->ID);
+  FetchOldRankRecord();
+}
+
+void RaidRankPopup::FetchRankRecord() {
+  if (showSeason->ID != curSeason->ID) return;
   const int season = showSeason->ID;
-  const bool cached = raidRankInfos.Contains(season);
-  if (!cached) {
+  if (!raidRankInfos.Contains(season)) {
     Map<std::string, Ref<UserEventRankInfo>> entry;
     for (const int boss : showSeason->BossMonsters) entry.Set(RankType(boss), New<UserEventRankInfo>());
     raidRankInfos.Set(season, entry);
-    if (current) raidTopRankInfoTimeStamp = -1;
+    raidTopRankInfoTimeStamp = -1;
   }
-  // A current season's lists that hold a record of another season are stale: they are emptied and fetched again.
+  // Lists that hold a record of another season are stale: they are emptied and fetched again.
   const auto ofAnotherSeason = [season](const Ref<UserEventRankRecord>& record) { return record->MasterID != season; };
-  if (current && raidRankInfos[season].Values().Any(
-                     [&](const Ref<UserEventRankInfo>& ranking) { return ranking->TopInfos.Any(ofAnotherSeason); })) {
+  if (raidRankInfos[season].Values().Any(
+          [&](const Ref<UserEventRankInfo>& ranking) { return ranking->TopInfos.Any(ofAnotherSeason); })) {
     raidTopRankInfoTimeStamp = -1;
     for (const auto& [type, ranking] : raidRankInfos[season]) ranking->TopInfos.Clear();
   }
   const DateTime now = Util::GetServerTime();
-  const bool fresh = current
-                         ? raidTopRankInfoTimeStamp != -1 && (showSeason->OpenTime.ToServerTime() > now ||
-                                                              showSeason->CloseTime.ToServerTime() <= now ||
-                                                              raidTopRankInfoTimeStamp + kFreshSeconds >= Unscaled())
-                         : cached;
-  if (fresh) {
-    targetRankData = raidRankInfos[season];
-    UpdateFirstRecords();
-    return UpdateUI();
+  if (raidTopRankInfoTimeStamp != -1 &&
+      (showSeason->OpenTime.ToServerTime() > now || showSeason->CloseTime.ToServerTime() <= now ||
+       raidTopRankInfoTimeStamp + kFreshSeconds >= Unscaled())) {
+    return ShowTarget(season);
   }
+  AskRankInfo(true);
+}
+
+void RaidRankPopup::FetchOldRankRecord() {
+  const int season = showSeason->ID;
+  if (season == curSeason->ID) return;
+  if (raidRankInfos.Contains(season)) return ShowTarget(season);
+  Map<std::string, Ref<UserEventRankInfo>> entry;
+  for (const int boss : showSeason->BossMonsters) entry.Set(RankType(boss), New<UserEventRankInfo>());
+  raidRankInfos.Set(season, entry);
+  AskRankInfo(false);
+}
+
+void RaidRankPopup::ShowTarget(int season) {
+  targetRankData = raidRankInfos[season];
+  UpdateFirstRecords();
+  UpdateUI();
+}
+
+void RaidRankPopup::AskRankInfo(bool current) {
+  const int season = showSeason->ID;
   Send(EPopupMsg::WaitBoxOn);
   const Handle<RaidRankPopup> self = this;
   userInfo->CallCloudFunction("GetRaidRankInfo", {{"Season", season}},
@@ -207,9 +229,7 @@ void RaidRankPopup::Fetch(bool current) {
                                 }
                                 if (current) raidTopRankInfoTimeStamp = Unscaled();
                                 if (!self || self->sceneClosed || self->showSeason->ID != season) return;
-                                self->targetRankData = entry;
-                                self->UpdateFirstRecords();
-                                self->UpdateUI();
+                                self->ShowTarget(season);
                               });
 }
 

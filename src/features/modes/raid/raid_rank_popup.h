@@ -113,7 +113,14 @@ class RaidRankPopup : public ScenePopupController {
 
  private:
   void SeasonChanged();
-  void Fetch(bool current);
+  // The shown season's rankings: the current season's by FetchRankRecord, a past one's from what the screens hold or
+  // by FetchOldRankRecord.
+  void GetTargetSeasonRankData();
+  void FetchRankRecord();
+  void FetchOldRankRecord();
+  // Asks for the shown season's rankings and fills its entry; `current` stamps the current season's fetch.
+  void AskRankInfo(bool current);
+  void ShowTarget(int season);
   void ShowSeed(const Ref<BattleSeed>& seed);
   int FrontSortOrder() const;
   // Each pop-up opens once at a time: while its scene loads, and while it stands.

@@ -81,6 +81,32 @@ TEST_F(RaidRankScreen, ACurrentSeasonsListHoldingAnotherSeasonsRecordIsEmptiedAn
   EXPECT_TRUE(ranking->TopInfos.Empty());
 }
 
+// A past season's ranking that answers after the player has gone back to the current season is kept for that season
+// and not shown under the current one.
+TEST_F(RaidRankScreen, ARankingThatAnswersForASeasonLeftMeanwhileStaysWithThatSeason) {
+  const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  screen->Prev();
+  Settle();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].parameters.GetOr("Season").To<int>(), season->ID - 1);
+  screen->Next();
+  Settle();
+  ASSERT_EQ(screen->showSeason->ID, season->ID);
+
+  Dict past;
+  past.Set("TopRankUserInfos", List<Value>{Dict{{"objectId", "old1"}, {"MasterID", season->ID - 1}, {"Rank", 1},
+                                                 {"Nickname", "Old Fighter"}, {"Score", 5.0}}});
+  CloudResult answer;
+  answer.reply = Dict{{"ErrNo", "0"}, {RaidRankPopup::RankType(season->BossMonsters[0]), past}};
+  offline->calls[0].finish(answer);
+  Settle();
+  EXPECT_EQ(screen->targetRankData.GetOr(RaidRankPopup::RankType(season->BossMonsters[0])), ranking)
+      << "the current season's ranking stays on show";
+  ASSERT_FALSE(screen->rows.Empty());
+  EXPECT_EQ(screen->rows[0]->data->Nickname, "Fighter 1");
+  EXPECT_TRUE(RaidRankPopup::raidRankInfos.Contains(season->ID - 1)) << "the past season keeps what it was told";
+}
+
 TEST_F(RaidRankScreen, ARecordsRowShowsTheBossesFaceByDifficultyAndMovesDownForItsGuild) {
   const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
   const Handle<UIListItem_RaidRankRecord> row = screen->rows[0];
