@@ -32,7 +32,7 @@ class RaidRecordBar : public Component {
   Handle<CardViewerSimple> repCardView;  // [optional]
   Handle<Label> accDamage;
   Handle<Label> maxDamage;
-  Handle<Sprite> maxDamageTitle;  // [optional] the best hit's mark
+  Handle<Label> maxDamageTitle;  // [optional] the best hit's line's title
   Handle<Label> tryCount;
   Handle<ProgressBar> accDamageBar;  // [optional]
   Handle<ProgressBar> maxDamageBar;  // [optional]

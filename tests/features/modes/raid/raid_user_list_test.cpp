@@ -84,9 +84,9 @@ TEST_F(RaidUserListScreen, FightersRankByDamageAndOnlyASingleMostPlayedOneIsMark
   EXPECT_EQ(marked(), 0);
 }
 
-// The two damage lines carry no words: the best hit's line wears a mark of its own, green on the row of the raid's
-// best hit while that hit did damage, grey on every other.
-TEST_F(RaidUserListScreen, TheBestHitsMarkIsGreenOnlyOnTheRaidsBestHit) {
+// The best hit's line is titled, green on the row of the raid's best hit while that hit did damage, grey on every
+// other.
+TEST_F(RaidUserListScreen, TheBestHitsTitleIsGreenOnlyOnTheRaidsBestHit) {
   const Handle<RaidUserList> page = OpenPage();
   const auto greens = [&] {
     List<std::string> green;
