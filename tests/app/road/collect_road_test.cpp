@@ -174,7 +174,9 @@ void CollectRoad::NamesAGuaranteeSkillAndDrawsAgain() {
   wanted = offered.Last();
   Tap("trSkill" + ToText(wanted));
   Shot("guarantee");
-  Tap("TRSkillSelectPopup/close");
+  ExpectTheHubsBackButtonAlone(popup->GetNode(), "the guarantee skill's list");
+  EXPECT_FALSE(popup->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
+  Tap("backBtn");
   Answered([&] { return Keel()->GuaranteeSkillID == wanted; }, "the guarantee skill");
   Tap("redraw");
   Answered([] { return Keel()->TrMulliganCnt == 1; }, "the re-draw");
@@ -198,7 +200,9 @@ void CollectRoad::ReadsWhatEachGradeMayDraw() {
   driver->WaitUntil([] { return bool(Scenes::Find<TRSkillChancePopup>()); }, "the chances");
   driver->Wait(1);
   Shot("tr-chances");
-  Tap("TRSkillChancePopup/close");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<TRSkillChancePopup>()->GetNode(), "the skill chances");
+  EXPECT_FALSE(Scenes::Find<TRSkillChancePopup>()->GetNode()->FindDeep("close")) << "a close besides the hub's back";
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<TRSkillChancePopup>(); }, "the chances to close");
 }
 

@@ -188,7 +188,9 @@ TEST_F(GrowthRoad, AHeroIsPutInTheDeckShownEnchantedBrokenThroughAndFedByTouchAn
   Shot("fed");
   Tap("CardBTMenu/resultOk");
   driver->WaitUntil([] { return !Scenes::Find<CardBTMenu>()->IsEnchanting(); }, "the card to come to life");
-  Tap("CardBTMenu/close");
+  ExpectTheHubsBackButtonAlone(BTMenu()->GetNode(), "the breakthrough screen");
+  EXPECT_FALSE(BTMenu()->GetNode()->FindDeep("close")) << "a close of its own besides the hub's back button";
+  Tap("backBtn");
   driver->WaitUntil([] { return !BTMenu(); }, "the breakthrough screen to close");
   CloseMenu();
   Tap("done");

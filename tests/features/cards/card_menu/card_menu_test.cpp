@@ -237,13 +237,12 @@ TEST_F(CardMenuTest, LevelsGainsPopClearOfThePanelTheCardAndEachOther) {
     screen->StartRoutine(
         screen->OnUpgradeComplete({{"ErrNo", "0"}, {"UserCardInfo", ParseJson(ToJson(Value(fed)))}}, "Enchant"));
     const Handle<Node> root = screen->GetNode();
-    return Screen{
-        "breakthrough-gains",
-        root,
-        screen->infoBox->statEffectPos,
-        {screen->infoBox->GetNode(), root->FindDeep("cardViewer"), root->FindDeep("heroPieceTitle"),
-         root->FindDeep("breakthrough"), root->FindDeep("levelUp"), root->FindDeep("title"), root->FindDeep("close")},
-        [screen] { return screen && screen->IsEnchanting(); }};
+    return Screen{"breakthrough-gains",
+                  root,
+                  screen->infoBox->statEffectPos,
+                  {screen->infoBox->GetNode(), root->FindDeep("cardViewer"), root->FindDeep("heroPieceTitle"),
+                   root->FindDeep("breakthrough"), root->FindDeep("levelUp"), root->FindDeep("title")},
+                  [screen] { return screen && screen->IsEnchanting(); }};
   };
   for (const std::function<Screen()>& open :
        {std::function<Screen()>(cardMenu), std::function<Screen()>(breakthrough)}) {
