@@ -94,8 +94,11 @@ TEST_F(RaidRankScreen, ARankingThatAnswersForASeasonLeftMeanwhileStaysWithThatSe
   ASSERT_EQ(screen->showSeason->ID, season->ID);
 
   Dict past;
-  past.Set("TopRankUserInfos", List<Value>{Dict{{"objectId", "old1"}, {"MasterID", season->ID - 1}, {"Rank", 1},
-                                                 {"Nickname", "Old Fighter"}, {"Score", 5.0}}});
+  past.Set("TopRankUserInfos", List<Value>{Dict{{"objectId", "old1"},
+                                                {"MasterID", season->ID - 1},
+                                                {"Rank", 1},
+                                                {"Nickname", "Old Fighter"},
+                                                {"Score", 5.0}}});
   CloudResult answer;
   answer.reply = Dict{{"ErrNo", "0"}, {RaidRankPopup::RankType(season->BossMonsters[0]), past}};
   offline->calls[0].finish(answer);
