@@ -27,8 +27,8 @@ int ScreenSoak(int battles, uint64_t firstSeed);
 // Plays the real game at random against the real local server on a stepped clock, with lost answers and restarts of
 // either program, and reports exceptions, blocked screens, raw text keys, the screens reached and the hub's live
 // objects. Without a data folder it plays a new player in a scratch one. A grown player is given a veteran's state
-// once the hub is first reached.
-int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown);
+// once the hub is first reached. Drawn, it plays in a window and draws every frame as a player's screen does.
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown, bool drawn = false);
 
 // Plays a stretch of purchases, summons, the day's gift and outpost battles against the real local server, killing the
 // server or the game at a random point of a call that many times. After each restart the store must pass its integrity
@@ -46,5 +46,7 @@ int RunDoorAttacks(int refusedJoins, const std::string& only = {});  // `only`: 
 // Plays the real game at random as RunMonkey does, a grown player against the real local server, in parts of a
 // thousand events until that many seconds of the wall clock have passed, and samples the resident memory of this
 // process at each interval. The last line gives the first, the highest and the last sample and whether the growth
-// looks like a leak; it fails on a leak or on a fault that the random player found.
-int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed);
+// looks like a leak; it fails on a leak or on a fault that the random player found. Drawn, the game plays in a window
+// on the off-screen video driver (unless SDL_VIDEODRIVER names another) and every frame is drawn, so that what the
+// graphics driver keeps for the screens shown is counted too.
+int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed, bool drawn = false);

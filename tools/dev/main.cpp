@@ -125,6 +125,7 @@ void AddResident(CLI::App& commandLine, int& exitCode) {
   struct Options {
     double seconds = 3600, sampleEvery = 60;
     uint64_t seed = 1;
+    bool drawn = false;
   };
   auto options = std::make_shared<Options>();
   CLI::App* resident = commandLine.add_subcommand(
@@ -133,13 +134,15 @@ void AddResident(CLI::App& commandLine, int& exitCode) {
   resident->add_option("--sample-every", options->sampleEvery, "Seconds between samples (60)")
       ->check(CLI::PositiveNumber);
   resident->add_option("--seed", options->seed, "Of the first part; each further part takes the next (1)");
+  resident->add_flag("--drawn", options->drawn,
+                     "In a window on the off-screen video driver (or SDL_VIDEODRIVER's), every frame drawn");
   resident->footer(
       "A grown player plays on one folder throughout, in parts of 1000 events. A line for each sample, then the\n"
       "verdict: it fails when the samples after the warm-up (the first quarter, or five minutes if longer) climb by\n"
       "more than 32 MB or a tenth; a shorter play is not judged. The last line is\n"
       "  resident start N MB peak N MB end N MB growth N MB leak yes|no|unjudged parts N faulty N");
   resident->callback([options, &exitCode] {
-    exitCode = PlayForResidentMemory(options->seconds, options->sampleEvery, options->seed);
+    exitCode = PlayForResidentMemory(options->seconds, options->sampleEvery, options->seed, options->drawn);
   });
 }
 

@@ -23,8 +23,8 @@
 
 namespace MonkeyPlay {
 
-Monkey::Monkey(uint64_t seed, std::string dataDir, bool grown)
-    : dice_(seed * 0x9E3779B97F4A7C15ull + 1), dataDir_(std::move(dataDir)), grown_(grown) {
+Monkey::Monkey(uint64_t seed, std::string dataDir, bool grown, bool drawn)
+    : dice_(seed * 0x9E3779B97F4A7C15ull + 1), dataDir_(std::move(dataDir)), grown_(grown), drawn_(drawn) {
   serverDir_ = dataDir_ + "/server";
   File::MakeFolder(serverDir_);
   Http::SetAnswerLoss([this](const HttpRequest&) {
@@ -180,8 +180,8 @@ void Monkey::Launch() {
   AppFolders::SetRoot(dataDir_);
   Preferences::Reload();
   // The server plays the one on the game's folder, so the player found there later is still signed in.
-  game_.emplace(
-      LaunchOptions{.dataDir = dataDir_, .serverUrl = server_->Address(), .ownServerRunApart = true, .headless = true});
+  game_.emplace(LaunchOptions{
+      .dataDir = dataDir_, .serverUrl = server_->Address(), .ownServerRunApart = true, .headless = !drawn_});
   hubVisits_.Add({});
   hubShown_ = false;
   touchables_.Clear();
@@ -201,10 +201,10 @@ void Monkey::Quit() {
 void Monkey::Frame() {
   if (GetEngine().IsAwaitingOutside()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    GetEngine().Step(0.002f);
+    GetEngine().Step(0.002f, drawn_);
     gameSeconds_ += 0.002f;
   } else {
-    GetEngine().Step();
+    GetEngine().Step(Engine::kFrameSeconds, drawn_);
     gameSeconds_ += Engine::kFrameSeconds;
   }
   Notice();
@@ -332,11 +332,11 @@ bool Monkey::IsWaitBoxUp() { return !Scenes::FindAll<PacketWaitBox>().Empty() ||
 
 }  // namespace MonkeyPlay
 
-int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown) {
+int RunMonkey(uint64_t seed, int events, const std::string& dataDir, bool grown, bool drawn) {
   const File::TemporaryFolder scratch;
   int result = 0;
   {
-    MonkeyPlay::Monkey monkey(seed, dataDir.empty() ? scratch.Path() : dataDir, grown);
+    MonkeyPlay::Monkey monkey(seed, dataDir.empty() ? scratch.Path() : dataDir, grown, drawn);
     try {
       monkey.Play(events);
     } catch (const std::exception& error) {

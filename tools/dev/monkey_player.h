@@ -77,7 +77,8 @@ struct Hearing {
 
 class Monkey {
  public:
-  Monkey(uint64_t seed, std::string dataDir, bool grown);
+  // Drawn: in a window, every frame drawn; else without a display, as tests play.
+  Monkey(uint64_t seed, std::string dataDir, bool grown, bool drawn = false);
   ~Monkey();
 
   void Play(int events);
@@ -201,6 +202,7 @@ class Monkey {
   Soak::Dice dice_;
   std::string dataDir_, serverDir_;
   bool grown_ = false;
+  bool drawn_ = false;
   int grownAt_ = 0;                 // the event at which the player was grown, or 0
   std::string grownPlayer_;         // whom the growth was given
   List<std::string> grownLessons_;  // marked as played by the growth, until the grown game's hub is ready

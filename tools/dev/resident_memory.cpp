@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -129,7 +130,8 @@ class Sampler {
 
 }  // namespace
 
-int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed) {
+int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed, bool drawn) {
+  if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   // The random player's own reports go to a text of their own, and are shown only when they found a fault.
   std::ostream out(std::cout.rdbuf());
   std::ostringstream report;
@@ -143,7 +145,7 @@ int PlayForResidentMemory(double seconds, double sampleEvery, uint64_t seed) {
     // One player on one device and server folder throughout: each part starts the game and the server again on them.
     while (Clock::MonotonicSeconds() < end) {
       report.str("");
-      const int result = RunMonkey(seed + parts, kEventsAPart, folder.Path(), true);
+      const int result = RunMonkey(seed + parts, kEventsAPart, folder.Path(), true, drawn);
       ++parts;
       if (result != 0) {
         ++faulty;
