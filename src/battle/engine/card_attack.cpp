@@ -74,7 +74,7 @@ Ref<GameMessage> GameMaster::AttackReady() {
     if (!CheckBoundSlot(slot) && !IsFieldEmpty(slot)) attackers.Add(battleStatus->field[slot]);
   }
   battleStatus->comboHistory.Add(battleStatus->combos);
-  return NewMessage(MessageType::AttackReady)
+  return ScreenMessage(MessageType::AttackReady)
       ->Numbers(currentLeaderCardID, battleStatus->firstTargetID)
       ->Set("AttackerIDs", attackers);
 }

@@ -254,7 +254,7 @@ void GameMaster::CheckStageStateInIdlePostProcess(const Ref<GameMessage>& gm, co
 bool GameMaster::ProcessTimeTravel(const Ref<GameMessage>& m) {
   // No message of the type made since the engine began: the walk of every message would find none.
   if (GameMessage::TimeTravelsMade() == timeTravelsBefore_) return false;
-  if (m->Type == MessageType::TimeTravel) {
+  if (m->Is(MessageType::TimeTravel)) {
     TravelBack(m);
     return true;
   }
@@ -262,7 +262,7 @@ bool GameMaster::ProcessTimeTravel(const Ref<GameMessage>& m) {
     if (!ProcessTimeTravel(m->children[i])) continue;
     // What came after the travel never happened.
     m->children = m->children.Take(i + 1);
-    if (m->Type == MessageType::TurnPassed) m->Param1 = battleStatus->turn;
+    if (m->Is(MessageType::TurnPassed)) m->Param1 = battleStatus->turn;
     return true;
   }
   return false;

@@ -10,7 +10,7 @@ namespace {
 
 template <class Test>
 Ref<GameMessage> FindSelfOrChild(const Ref<GameMessage>& parent, int monsterID, Test hasType) {
-  const auto matches = [&](const Ref<GameMessage>& m) { return m->TargetMonID == monsterID && hasType(m->Type); };
+  const auto matches = [&](const Ref<GameMessage>& m) { return m->TargetMonID == monsterID && hasType(*m); };
   return matches(parent) ? parent : parent->children.Find(matches);
 }
 
@@ -116,13 +116,14 @@ void GameMaster::OnUserEvent(const Ref<GameMessage>& parent, std::string_view ac
 }
 
 Ref<GameMessage> GameMaster::GetDamageMsg(const Ref<GameMessage>& parent, int monsterID) {
-  return FindSelfOrChild(parent, monsterID, [](MessageType type) {
-    return type == MessageType::ForceDamage || type == MessageType::SingleAttack;
+  return FindSelfOrChild(parent, monsterID, [](const GameMessage& message) {
+    return message.Is(MessageType::ForceDamage) || message.Is(MessageType::SingleAttack);
   });
 }
 
 Ref<GameMessage> GameMaster::GetMonsterRecoverHPMsg(const Ref<GameMessage>& parent, int monsterID) {
-  return FindSelfOrChild(parent, monsterID, [](MessageType type) { return type == MessageType::MonsterRecoverHP; });
+  return FindSelfOrChild(parent, monsterID,
+                         [](const GameMessage& message) { return message.Is(MessageType::MonsterRecoverHP); });
 }
 
 Ref<GameMessage> GameMaster::GetUpdateMonActionMsg(const Ref<MonsterInfo>& mi) {

@@ -95,6 +95,11 @@ List<Ref<UserBuff>> GameMaster::BuffsOfType(BuffType type) const {
 Ref<GameMessage> GameMaster::NewMessage(MessageType type) const { return New<GameMessage>(*this, type); }
 
 Ref<GameMessage> GameMaster::ScreenMessage(MessageType type) const {
+  // Left out of a replay, a type that some rule finds again would be missed there and the battle would part.
+  if (RulesReadBack(type)) {
+    throw ArgumentError(
+        Format("{0} is read back by the rules: it cannot be a leaf that only the screen reads", EnumName(type)));
+  }
   if (!unwatched_) {
     Ref<GameMessage> leaf = NewMessage(type);
     leaf->leaf_ = true;

@@ -190,7 +190,7 @@ void GMPvP::updateLifeTime(const Ref<MonsterInfo>& mi, const Ref<GameMessage>& g
 void GMPvP::OnMonsterEvent(const Ref<MonsterInfo>& mi, MonsterEvent cndt, const Ref<GameMessage>& parent) {
   GameMaster::OnMonsterEvent(mi, cndt, parent);
   if (cndt != MonsterEvent::Die || mi->pvpShadow || mi->SummonByCard) return;
-  if (parent->Type == MessageType::PvPMonArriveTooMany) return;
+  if (parent->Is(MessageType::PvPMonArriveTooMany)) return;
   const bool overkill = MasterTable::Const()->PvPOverKill && -mi->CurrentHP > mi->health;
   parent->Add(*this, MessageType::PvPMonPass)->Numbers(overkill ? 1 : 0)->Keep("MonsterInfo", mi);
 }

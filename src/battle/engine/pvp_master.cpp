@@ -52,7 +52,7 @@ PvPNode AddNode(const PvPNode& parent, Code code, const std::string& target) {
 }
 
 Ref<GameMessage> ChildOfType(const Ref<GameMessage>& message, MessageType type) {
-  return message->children.Find([type](const auto& child) { return child->Type == type; });
+  return message->children.Find([type](const auto& child) { return child->Is(type); });
 }
 
 std::string DescribeWave(const Ref<GameMessage>& summon) {
@@ -187,12 +187,13 @@ void PvPMaster::GatherRelays(const PvPNode& node, const Ref<GameMessage>& messag
     relays.Add(RelayTo(currentTurn, verb));
   };
 
-  switch (message->Type) {
-    case MessageType::General:
-      if (message->Shown() && ChildOfType(message, MessageType::OnSelectNextMonster)) {
-        selectedMonsters.Add(DescribeWave(ChildOfType(message, MessageType::Summon)));
-      }
-      break;
+  // The waves chosen are only told where a screen watches the match.
+  if (message->Type == MessageType::General && message->Shown() &&
+      ChildOfType(message, MessageType::OnSelectNextMonster)) {
+    selectedMonsters.Add(DescribeWave(ChildOfType(message, MessageType::Summon)));
+  }
+  // What the referee passes on is of the types that the rules read back; any other may not have been made.
+  switch (message->ReadBack() ? message->Type : MessageType::General) {
     case MessageType::BattleEnd:
       winner = message->Param1 == 1 ? node->target : OpponentOf(node->target);
       loser = OpponentOf(winner);

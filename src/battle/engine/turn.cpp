@@ -11,8 +11,8 @@ void CountDownDebuffs(GameMaster& engine, const Ref<MonsterInfo>& monster, const
     if (--debuff->lifeTime == 0) debuff->Deactivate(monster, engine, root);
   }
   monster->debuffs.RemoveAll([](const auto& debuff) { return debuff->lifeTime <= 0; });
-  root->Add(engine, MessageType::UpdateMonsterDebuffs)
-      ->Set(RuleValue::MonID, monster->ID)
+  root->Add(engine.ScreenMessage(MessageType::UpdateMonsterDebuffs))
+      ->Show(RuleValue::MonID, monster->ID)
       ->Show("MonsterInfo", monster);
 }
 

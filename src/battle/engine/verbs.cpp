@@ -145,7 +145,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   currentLeaderCardID = attackers[act->Param1];
   const auto root = NewMessage();
   BlockUserInput(root);
-  root->Add(*this, MessageType::UpdateUserInfo)->SetShown("user", [&] { return ShownUser(); });
+  root->Add(ScreenMessage(MessageType::UpdateUserInfo))->SetShown("user", [&] { return ShownUser(); });
   const auto ready = root->Add(AttackReady());
   const auto leader = GetBCB(currentLeaderCardID);
   root->Add(ApplyCardBaseSkill());
@@ -166,7 +166,7 @@ Ref<GameMessage> GameMaster::Attack(const Ref<UserAction>& act) {
   ActivateEach(*this, List<int>(battleStatus->used), "AfterAttackFinished", root);
   ActivateEach(*this, battleStatus->field, "AfterAttackFinished", root);
   CardSkillActivate(battleStatus->myth, "AfterAttackFinished", root);
-  root->Add(*this, MessageType::Wait)->Set("Time", 0.5f);
+  root->Add(ScreenMessage(MessageType::Wait))->Set("Time", 0.5f);
   ClearFieldAfterAttack(*this, root);
   battleStatus->combos.Clear();
   root->Add(ProceedTurn(false));

@@ -30,7 +30,7 @@ void AfterTrash(GameMaster& engine, int cardID, bool skillExecutable, const Ref<
 
 void PutOnField(GameMaster& engine, int slot, const Ref<CardInfoInBattle>& card, const Ref<GameMessage>& parent) {
   engine.battleStatus->field[slot] = card->ID;
-  parent->Add(engine, MessageType::PickOne)->Numbers(slot)->Card(card->ID)->SetShown("CardInfo", [&] {
+  parent->Add(engine.ScreenMessage(MessageType::PickOne))->Numbers(slot)->Card(card->ID)->SetShown("CardInfo", [&] {
     return engine.ShownCard(card);
   });
 }
@@ -46,9 +46,10 @@ Ref<GameMessage> GameMaster::UseCard(const Ref<CardInfoInBattle>& ci, bool skill
     if (!attackedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutAttack", root);
     if (!healedCardId.Contains(id)) CardSkillActivateWithEC(id, "GoTrashWithoutHeal", root);
   }
-  root->Add(*this, MessageType::UseCard)->Card(id)->Numbers(battleStatus->used.Count())->SetShown("CardInfo", [&] {
-    return ShownCard(ci);
-  });
+  root->Add(ScreenMessage(MessageType::UseCard))
+      ->Card(id)
+      ->Numbers(battleStatus->used.Count())
+      ->SetShown("CardInfo", [&] { return ShownCard(ci); });
   battleStatus->RemoveDeck(id);
   if (!battleStatus->used.Contains(id)) battleStatus->AddUsed(id);
   AfterTrash(*this, id, skillExecutable, root);

@@ -93,6 +93,13 @@ void GameMessage::ThrowReadLeaf() const {
   throw ArgumentError(Format("{0} only shows: a value that the rules read has no place on it", EnumName(Type)));
 }
 
+void GameMessage::ThrowNotReadBack(MessageType type) {
+  throw ArgumentError(
+      Format("{0} is only the screen's: a rule that finds it by its type must be listed in "
+             "RulesReadBack, where no screen watches it may not have been made",
+             EnumName(type)));
+}
+
 Ref<GameMessage> GameMessage::Add(const GameMaster& master, MessageType type) {
   return Add(New<GameMessage>(master, type));
 }

@@ -82,6 +82,14 @@ struct GameMessage : Object {
     if (shown_) Put(KeyOf(key), value);
     return this;
   }
+  // A number under a rule's name that only the screen reads from this message, as a leaf's: shown where a screen
+  // watches and kept for no rule, so that a rule asking for it finds it missing whether a screen watches or not.
+  template <class T>
+    requires std::integral<T> || std::is_enum_v<T>
+  Ref<GameMessage> Show(RuleValue key, T value) {
+    if (shown_) Put(KeyOf(key), value);
+    return this;
+  }
   // For what only the screen reads: a replay that no screen watches neither makes nor keeps it. The engine may read
   // nothing that these set, and making the value may draw no number and take no id.
   template <class F>
@@ -97,6 +105,7 @@ struct GameMessage : Object {
   // side: kept whether a screen watches or not.
   template <class T>
   Ref<GameMessage> Keep(const MessageKey& key, const Ref<T>& record) {
+    if (leaf_) ThrowReadLeaf();
     Put(key, Value(Clone(record)));
     return this;
   }
@@ -145,6 +154,17 @@ struct GameMessage : Object {
   std::string GetString(const MessageKey& key, const std::string& fallback) const;
   bool GetBool(const MessageKey& key) const;  // a missing flag is false
 
+  // The rules' one way of asking a message's type, in a tree they walk or in a message they are handed: only a type
+  // that `RulesReadBack` lists may be asked (any other throws ArgumentError), since where no screen watches the
+  // others may not have been made.
+  bool Is(MessageType type) const {
+    if (!RulesReadBack(type)) ThrowNotReadBack(type);
+    return Type == type;
+  }
+  // For a walk that asks every message for several types at once: false for a type that no rule reads back, which
+  // the walk then passes by as if it were not there.
+  bool ReadBack() const { return RulesReadBack(Type); }
+
   // Searching the tree below and including this message, in the order of play.
   Ref<GameMessage> Find(MessageType type);  // empty when there is none
   List<Ref<GameMessage>> FindAll(MessageType type);
@@ -161,6 +181,7 @@ struct GameMessage : Object {
   void RequireShown(const MessageKey& key) const;
   void Put(const MessageKey& key, Value value);
   [[noreturn]] void ThrowReadLeaf() const;
+  [[noreturn]] static void ThrowNotReadBack(MessageType type);
 
   // A message's own constructor, which takes an id only where a screen may watch.
   GameMessage(MessageType type, bool shown, int actionIndex);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 // What a GameMessage reports. The battle view plays each message by the name of its type.
 enum class MessageType {
   General,
@@ -191,3 +194,48 @@ enum class MessageType {
   ChangeCardImage,
   ShowCardParts,
 };
+
+// The types that the rules find again by their type, in a tree they walk or in a message they are handed: a hit, a
+// monster's recovery, death or attack, a travel back in time and the turn that holds it, and what a match's referee
+// passes to the other side. A message of any other type is only the screen's: where no screen watches, one that takes
+// nothing under it is not made at all (`GameMaster::ScreenMessage`). Searching a tree for a type goes through
+// `GameMessage::Is`, which takes only these.
+namespace message_types {
+constexpr MessageType kReadBack[] = {
+    // what the monsters', components' and artifacts' events look for in the step they are handed
+    MessageType::ForceDamage,
+    MessageType::SingleAttack,
+    MessageType::MonsterRecoverHP,
+    MessageType::MonsterDead,
+    MessageType::MonsterAttack,
+    // a travel back in time, which cuts the tree after it, and the turn that held it
+    MessageType::TimeTravel,
+    MessageType::TurnPassed,
+    // what a live match's referee passes to the other side
+    MessageType::BattleEnd,
+    MessageType::UseSwapChance,
+    MessageType::OpenPopup,
+    MessageType::OnSelectNextMonster,
+    MessageType::OnMulliganNextMonster,
+    MessageType::PvPMonPass,
+    MessageType::PvPMonArriveTooMany,
+    MessageType::UserDie,
+    MessageType::PvPTurnPassed,
+    MessageType::Summon,
+};
+static_assert(static_cast<unsigned>(MessageType::ShowCardParts) < 256, "the table below holds 256 types");
+// One bit for each type, asked at every step of a rule's search.
+constexpr std::array<uint64_t, 4> kReadBackBits = [] {
+  std::array<uint64_t, 4> bits{};
+  for (const MessageType type : kReadBack) {
+    const auto at = static_cast<unsigned>(type);
+    bits[at / 64] |= uint64_t{1} << (at % 64);
+  }
+  return bits;
+}();
+}  // namespace message_types
+
+constexpr bool RulesReadBack(MessageType type) {
+  const auto at = static_cast<unsigned>(type);
+  return at < 256 && ((message_types::kReadBackBits[at / 64] >> (at % 64)) & 1) != 0;
+}

@@ -5,8 +5,8 @@
 #include "data/master/master_card.h"
 
 Ref<GameMessage> SelfOrChild(const Ref<GameMessage>& parent, MessageType type) {
-  if (parent->Type == type) return parent;
-  return parent->children.Find([type](const Ref<GameMessage>& child) { return child->Type == type; });
+  if (parent->Is(type)) return parent;
+  return parent->children.Find([type](const Ref<GameMessage>& child) { return child->Is(type); });
 }
 
 List<Ref<MonsterInfo>> LivingMonsters(const GameMaster& master) {
@@ -33,7 +33,9 @@ Neighbours NeighboursOf(const GameMaster& master, const Ref<MonsterInfo>& mi) {
 }
 
 Ref<GameMessage> MakeDebuffsMessage(const GameMaster& master, const Ref<MonsterInfo>& mi) {
-  return master.NewMessage(MessageType::UpdateMonsterDebuffs)->Set(RuleValue::MonID, mi->ID)->Show("MonsterInfo", mi);
+  return master.ScreenMessage(MessageType::UpdateMonsterDebuffs)
+      ->Show(RuleValue::MonID, mi->ID)
+      ->Show("MonsterInfo", mi);
 }
 
 Ref<GameMessage> MakeRetreatMessage(const GameMaster& master, const Ref<MonsterInfo>& mi,

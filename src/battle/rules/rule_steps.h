@@ -20,6 +20,7 @@ struct Neighbours {
 };
 Neighbours NeighboursOf(const GameMaster& master, const Ref<MonsterInfo>& mi);
 
+// The screen's update of a monster's debuffs: a leaf that no rule reads back.
 Ref<GameMessage> MakeDebuffsMessage(const GameMaster& master, const Ref<MonsterInfo>& mi);
 // `remaining` are the monsters that the view lines up afterwards.
 Ref<GameMessage> MakeRetreatMessage(const GameMaster& master, const Ref<MonsterInfo>& mi,

@@ -4,6 +4,7 @@
 #include "battle/rules/artifacts/artifact_extensions.h"
 #include "battle/rules/artifacts/artifact_family.h"
 #include "battle/rules/artifacts/event_artifacts.h"
+#include "battle/rules/rule_steps.h"
 
 namespace {
 
@@ -187,6 +188,37 @@ TEST_F(BattleSnapShotTest, AScreenLeafIsLeftOutOfAnUnwatchedTree) {
     EXPECT_THROW(leaf->Add(*engine, MessageType::TimeTravel), ArgumentError);
     EXPECT_THROW(leaf->Set(RuleValue::Damage, 1), ArgumentError);
   }
+}
+
+// A type that some rule finds again by its type is never left out of a replay, and a rule may ask only for those: a
+// type asked for that a replay may not have made throws, rather than finding nothing there and parting the battle.
+TEST_F(BattleSnapShotTest, OnlyTheTypesTheRulesReadBackAreAskedForAndNoneIsAScreenLeaf) {
+  const auto engine = EngineOnState();
+  const auto message = engine->NewMessage(MessageType::ForceDamage);
+  for (const MessageType type : EnumValues<MessageType>()) {
+    const bool read = RulesReadBack(type);
+    if (read) {
+      EXPECT_THROW(engine->ScreenMessage(type), ArgumentError) << EnumName(type);
+      EXPECT_EQ(message->Is(type), type == MessageType::ForceDamage) << EnumName(type);
+    } else {
+      EXPECT_THROW(message->Is(type), ArgumentError) << EnumName(type);
+    }
+  }
+
+  // Where no screen watches, the leaves beside it are not made, and what a rule looks for is found all the same.
+  const auto childrenWhereTheHitIsFound = [&] {
+    const auto root = engine->NewMessage();
+    root->Add(engine->ScreenMessage(MessageType::PickOne));
+    const auto hit = root->Add(*engine, MessageType::ForceDamage)->Target(7)->Set(RuleValue::Damage, 5);
+    root->Add(engine->ScreenMessage(MessageType::Wait));
+    EXPECT_EQ(SelfOrChild(root, MessageType::ForceDamage), hit);
+    EXPECT_EQ(GameMaster::GetDamageMsg(root, 7), hit);
+    EXPECT_THROW(SelfOrChild(root, MessageType::PickOne), ArgumentError);
+    return root->children.Count();
+  };
+  EXPECT_EQ(childrenWhereTheHitIsFound(), 3);
+  const auto quiet = engine->Unwatch();
+  EXPECT_EQ(childrenWhereTheHitIsFound(), 1);
 }
 
 TEST(UserActionTest, TheLogLeavesOutTheTurnAndTheHashIsStable) {

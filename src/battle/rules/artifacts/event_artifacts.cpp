@@ -90,5 +90,5 @@ void ShieldGenerator::Do(GameMaster& master, const Ref<GameMessage>& parent) {
   const double boost =
       SumParam2(master.battleStatus->DungeonInfo->ExtraComponents, ComponentType::IncreaseShieldAmount);
   ShieldAmount += ToInt64((boost + 1) * Value * attack->Get(RuleValue::DamageOnHealth));
-  parent->Add(master, MessageType::UpdateUserInfo)->SetShown("user", [&] { return master.ShownUser(); });
+  parent->Add(master.ScreenMessage(MessageType::UpdateUserInfo))->SetShown("user", [&] { return master.ShownUser(); });
 }

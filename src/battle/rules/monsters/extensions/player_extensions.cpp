@@ -94,7 +94,9 @@ void MSRemoveUserBuff::Do(const SkillCast& cast) {
     RemoveRandomBuffs(cast, RemoveCnt);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return cast.master.ShownUser(); });
+  cast.Append(cast.master.ScreenMessage(MessageType::UpdateUserInfo)->SetShown("user", [&] {
+    return cast.master.ShownUser();
+  }));
 }
 
 void MSAddSwapChance::Do(const SkillCast& cast) {

@@ -36,7 +36,9 @@ void RemoveAllUserBuffs(RowCast& cast) {
     user->userBuffList.RemoveAt(i);
   }
   cast.Append(cast.master.MakeUserBuffPacket());
-  cast.Emit(MessageType::UpdateUserInfo)->SetShown("user", [&] { return cast.master.ShownUser(); });
+  cast.Append(cast.master.ScreenMessage(MessageType::UpdateUserInfo)->SetShown("user", [&] {
+    return cast.master.ShownUser();
+  }));
 }
 
 void RemoveAllUserExtraComponents(RowCast& cast) {
