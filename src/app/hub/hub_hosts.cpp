@@ -181,8 +181,9 @@ void HubHosts::ShowMessage(const std::string& text, Callback onOk, const Ref<Obj
 void HubHosts::ShowCriminalPopup() { MainMenu::Instance->Send(EPopupMsg::ShowCriminalPopup); }
 
 void HubHosts::ShowSpecialEventReward(const Dict& reward, const std::string& titleKey) {
-  MainMenu::Instance->StartRoutine(ClientUtil::ShowRewardPopup(
-      MainMenu::Instance, Util::RecordFrom<GeneralReward>(reward), ClientUtil::GetLocalStr(titleKey)));
+  // The entry goes as it came, with its reward keys, and the pop-up looks its title up.
+  MainMenu::Instance->StartRoutine(
+      ClientUtil::ShowRewardPopup(MainMenu::Instance, List<Value>{Value(reward)}, titleKey));
 }
 
 void HubHosts::ShowShortage(const std::string& message, const ShortagePrompt& prompt) {

@@ -4,6 +4,9 @@
 #include "app/hub/top_bar.h"
 #include "app/world_map/shortcuts.h"
 #include "app/world_map/world_map.h"
+#include "base/localization.h"
+#include "battle/view/results/reward_popup.h"
+#include "data/client/game_server_client.h"
 #include "core/services/crash_notes.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
@@ -33,6 +36,7 @@
 #include "ui/framework/parts/blur_control.h"
 #include "ui/framework/parts/content_blocker.h"
 #include "ui/framework/parts/slide_panel.h"
+#include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/card_viewer_simple.h"
 #include "ui/widgets/cards/skill_box.h"
 
@@ -966,4 +970,16 @@ TEST_F(HubTest, TheLookChoosersPanelsStandCentredInsideTheFrame) {
     driver->Tap("close");
     engine->StepFor(1.5f);
   }
+}
+
+// A reply's special reward is a reward entry: its pop-up shows the entry's reward under the title its "Name" keys.
+TEST_F(HubTest, ASpecialRewardOfAReplyShowsItsEntryUnderItsName) {
+  Localization::Set("FEAST_GIFT", "A feast");
+  GameServerClient::DefaultRecvFunc({{"SpecialEventReward", Dict{{"Name", "FEAST_GIFT"}, {"Gold", 300}}}});
+  engine->StepFor(0.5f);
+  const Handle<RewardPopUp> popup = hub->GetTop().As<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->title->GetText(), "A feast");
+  ASSERT_EQ(popup->Tiles().Count(), 1);
+  EXPECT_EQ(popup->Tiles()[0]->itemBox->gemNum->GetText(), "300");
 }
