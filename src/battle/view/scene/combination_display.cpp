@@ -288,9 +288,7 @@ void GameView::ShowCombinationInfo() {
   ClientUtil::LoadScene<HelpWindow>(
       "CombinationInfo",
       [engine](Handle<HelpWindow> help) {
-        if (!help) return;
-        help->SetSort(100);  // above the battle's figures
-        help->SetMaster(engine);
+        if (help) help->SetMaster(engine);
       },
       this);
 }

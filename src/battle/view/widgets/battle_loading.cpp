@@ -1,7 +1,6 @@
 #include "battle/view/widgets/battle_loading.h"
 
 #include "battle/view/widgets/widget_support.h"
-#include "core/services/object_pool.h"
 #include "core/services/textures.h"
 #include "data/player/user_info.h"
 #include "ui/framework/boxes/noti_popup_view.h"
@@ -216,12 +215,8 @@ void BattleLoading::Close() {
 void BattleLoading::OnEnable() {
   SoundManager::Instance()->BGMPlayer->Stop();
   RadioStation::OnServerCommFail.Subscribe(this, &BattleLoading::OnServerCommFail);
-  // Nobody sees the pause that freeing the menus' spare figures, effects and pictures may cause.
-  After(0.3f, [] {
-    CharacterManager::Instance()->ClearCreatedObjects();
-    PoolManager::Instance()->ClearPool();
-    ClientUtil::ReleaseUnusedPictures();
-  });
+  // Nobody sees the pause that letting go of the pictures nothing shows any more may cause.
+  After(0.3f, [] { ClientUtil::ReleaseUnusedPictures(); });
 }
 
 void BattleLoading::OnDisable() { RadioStation::OnServerCommFail.Unsubscribe(this, &BattleLoading::OnServerCommFail); }
