@@ -72,9 +72,10 @@ class FlatWorld : public PhysicsWorld, b2ContactFilter {
   void Step(float seconds, std::vector<Touch>& touches) override {
     Reconcile();
     world_.SetGravity(ToMetres(system_.gravity.XY()));
+    TouchPairs found;  // a pair that touches in both substeps is told once
     for (int i = 0; i < kSubsteps; ++i) {
       world_.Step(seconds / kSubsteps, 8, 3);
-      FindContacts(touches);
+      FindContacts(touches, found);
     }
     world_.ClearForces();
     for (FlatObject& object : objects_) WriteBack(object);
@@ -184,7 +185,7 @@ class FlatWorld : public PhysicsWorld, b2ContactFilter {
     object.pose_version = node.PoseVersion();
   }
 
-  void FindContacts(std::vector<Touch>& touches) {
+  void FindContacts(std::vector<Touch>& touches, TouchPairs& found) {
     for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
       Touch touch{ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())};
@@ -195,7 +196,7 @@ class FlatWorld : public PhysicsWorld, b2ContactFilter {
         touch.point = ToUnits(manifold.points[0], touch.a->GetNode()->WorldPosition().z);
         touch.normal = {-manifold.normal.x, -manifold.normal.y, 0};
       }
-      touches.push_back(touch);
+      if (found.Add(touch)) touches.push_back(touch);
     }
   }
 

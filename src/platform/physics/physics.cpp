@@ -46,10 +46,6 @@ void TellBoth(const Touch& touch, void (ContactListener::*hook)(const Handle<Col
   Tell(touch.b, [&](ContactListener& listener) { (listener.*hook)(touch.a); });
 }
 
-bool Holds(const std::vector<Touch>& touches, const Touch& wanted) {
-  return std::ranges::any_of(touches, [&](const Touch& each) { return each.IsSamePair(wanted); });
-}
-
 }  // namespace
 
 List<Handle<ContactListener>> ListenersOf(const Handle<Collider>& collider) {
@@ -72,16 +68,29 @@ void PhysicsSystem::FixedStep() {
   step(flat_, !flatBodies.Members().empty(), MakeFlatWorld);
 
   const std::vector<Touch> before = std::exchange(touching_, {});
+  // Each pair as first found, if anyone listens to it: the listeners cannot change before the news goes out.
+  TouchPairs now, unheard;
   for (const Touch& touch : found) {
+    if (now.Contains(touch) || unheard.Contains(touch)) continue;
     const bool heard = !ListenersOf(touch.a).Empty() || !ListenersOf(touch.b).Empty();
-    if (heard && !Holds(touching_, touch)) touching_.push_back(touch);
+    (heard ? now : unheard).Add(touch);
+    if (heard) touching_.push_back(touch);
   }
+  // What ended and what began, settled before any listener hears of it and perhaps destroys a collider.
+  TouchPairs was;
+  std::vector<const Touch*> ended;
   for (const Touch& touch : before) {
-    if (Holds(touching_, touch)) continue;
-    TellBoth(touch, touch.trigger ? &ContactListener::OnTriggerEnd : &ContactListener::OnContactEnd);
+    was.Add(touch);
+    if (!now.Contains(touch)) ended.push_back(&touch);
   }
-  for (const Touch& touch : touching_) {
-    const bool is_new = !Holds(before, touch);
+  std::vector<bool> began(touching_.size());
+  for (size_t i = 0; i < touching_.size(); ++i) began[i] = !was.Contains(touching_[i]);
+  for (const Touch* touch : ended) {
+    TellBoth(*touch, touch->trigger ? &ContactListener::OnTriggerEnd : &ContactListener::OnContactEnd);
+  }
+  for (size_t i = 0; i < touching_.size(); ++i) {
+    const Touch& touch = touching_[i];
+    const bool is_new = began[i];
     if (touch.trigger) {
       if (is_new) TellBoth(touch, &ContactListener::OnTriggerBegin);
       TellBoth(touch, &ContactListener::OnTriggerStay);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 
@@ -9,10 +11,33 @@ struct Touch {
   bool trigger = false;
   Vec3 point;
   Vec3 normal;  // from b toward a
+};
 
-  bool IsSamePair(const Touch& other) const {
-    return trigger == other.trigger && ((a == other.a && b == other.b) || (a == other.b && b == other.a));
-  }
+// The touches of one step, each pair once, whichever collider is named first, a trigger's apart from a contact's. A
+// heap of pieces dropped at one spot touches in as many pairs as the square of their number, so a pair is looked up by
+// its hash rather than among all the others. Nothing may be destroyed between adding a pair and looking it up: the hash
+// goes by the colliders' records, which a destroyed collider no longer has.
+class TouchPairs {
+ public:
+  // False when the same pair was added before.
+  bool Add(const Touch& touch) { return touches_.insert(touch).second; }
+  bool Contains(const Touch& touch) const { return touches_.contains(touch); }
+
+ private:
+  struct Hash {
+    size_t operator()(const Touch& touch) const {
+      const std::hash<const void*> hash;
+      return hash(touch.a.Owner()) + hash(touch.b.Owner()) + static_cast<size_t>(touch.trigger);
+    }
+  };
+  struct SamePair {
+    bool operator()(const Touch& one, const Touch& other) const {
+      return one.trigger == other.trigger &&
+             ((one.a == other.a && one.b == other.b) || (one.a == other.b && one.b == other.a));
+    }
+  };
+
+  std::unordered_set<Touch, Hash, SamePair> touches_;
 };
 
 // The running components of one class, in the order in which they first ran.

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "platform/scene/scene_fixture.h"
 
 namespace {
@@ -63,6 +65,26 @@ TEST_F(PhysicsTest, ThinCardsPileUpOnATable) {
   for (const Handle<RigidBody>& card : Scenes::FindAll<RigidBody>()) {
     EXPECT_THAT(card->GetNode()->WorldPosition().y, testing::AllOf(testing::Gt(-0.005f), testing::Lt(0.5f)));
     EXPECT_TRUE(card->IsResting()) << card->velocity.Length();
+  }
+}
+
+TEST_F(PhysicsTest, AHeapDroppedOnOneSpotHearsEachPairOnceAsItBegins) {
+  // As a fallen monster's coins drop: all from one point, every piece on every other, in both substeps.
+  constexpr int kPieces = 300;
+  std::string pieces;
+  for (int i = 0; i < kPieces; ++i) {
+    pieces += Format("<CircleCollider2D name='p{0}' component='RigidBody2D ContactProbe' radius='0.04' pos='0 1'/>", i);
+  }
+  Load("<BoxCollider2D name='floor' size='10 1' pos='0 -0.5'/>" + pieces);
+  engine.Step(FrameClock::kFixedStep);  // one fixed step
+  const List<Handle<ContactProbe>> probes = Scenes::FindAll<ContactProbe>();
+  ASSERT_EQ(probes.Count(), kPieces);
+  for (const Handle<ContactProbe>& probe : probes) {
+    std::set<std::string> others;
+    for (const std::string& heard : probe->heard) others.insert(heard);
+    EXPECT_EQ(probe->heard.Count(), kPieces - 1) << probe->GetNode()->Name();
+    EXPECT_EQ(others.size(), size_t{kPieces - 1}) << probe->GetNode()->Name();
+    EXPECT_FALSE(others.contains("hit " + probe->GetNode()->Name()));
   }
 }
 
