@@ -6,7 +6,6 @@
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/sequences/result_screens.h"
-#include "battle/view/widgets/arena_continue_popup.h"
 #include "core/record_copy.h"
 #include "data/client/game_server_client.h"
 #include "data/master/general_reward.h"
@@ -51,24 +50,9 @@ Routine AskForFriendGiftsSoon(Handle<ArenaResult> screen) {
 
 }  // namespace
 
-List<int> ArenaResult::StagesOfEntries(const List<Dict>& entries, const List<Ref<GeneralReward>>& taken,
-                                       const List<int>& takenAt) {
-  List<bool> used = List<bool>::Filled(taken.Count(), false);
-  List<int> stages;
-  int previous = 0;
-  for (const Dict& entry : entries) {
-    for (int i = 0; i < taken.Count(); ++i) {
-      const Ref<GeneralReward>& reward = taken[i];
-      if (used[i] || !reward || !entry.Contains(reward->RewardType)) continue;
-      const Value& amount = entry[reward->RewardType];
-      if (!amount.IsNumber() || amount.To<int>() != reward->RewardValue) continue;
-      used[i] = true;
-      previous = takenAt.GetOr(i, previous);
-      break;
-    }
-    stages.Add(previous);
-  }
-  return stages;
+int ArenaResult::StageOfRow(int row, int rewards, int stagesCounted) {
+  const int perStage = std::max(rewards / std::max(stagesCounted, 1), 1);
+  return (perStage + row) / perStage;
 }
 
 void ArenaResult::OnCreate() {
@@ -85,13 +69,9 @@ void ArenaResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& playe
   master = engine;
   user = player;
   userNameExpBar->Init(user, this);
-  // Each arena is named by its own settings: a legend arena has names of its own, which the arena's settings at the
-  // same number are not. A run whose row is gone shows no name.
+  // Both arenas' runs are named by the arena's settings at the run's number; a run whose row is gone shows no name.
   const BattleSnapShot& state = *engine->battleStatus;
-  const MasterTable& tables = MasterTable::Instance();
-  const Ref<MasterArenaRules> arena = state.Mod == "LegendArena"
-                                          ? Ref<MasterArenaRules>(tables.MasterLegendArena.GetOr(state.GetIntModID()))
-                                          : Ref<MasterArenaRules>(tables.MasterArena.GetOr(state.GetIntModID()));
+  const Ref<MasterArena> arena = MasterTable::Instance().MasterArena.GetOr(state.GetIntModID());
   chapterName->SetText(arena ? arena->GetName() : "");
   const DungeonInfo& run = *state.DungeonInfo;
   clearedStage = run.IsClear() ? run.Stages.Count() : run.currentStage;
@@ -178,19 +158,9 @@ Routine ArenaResult::OnBattleEndComplete(Dict reply) {
 // The rewards row by row, a little quicker each, under the stage that earned them; the ticket of an all-clear last,
 // in its own pop-up.
 Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dropped) {
-  // Each row is named by the stage at which the battle took its reward, as the offer to fight on names them.
   const DungeonInfo& run = *master->battleStatus->DungeonInfo;
   const int stagesCounted = run.IsClear() ? run.Stages.Count() : std::max(run.currentStage, 0);
-  List<Ref<GeneralReward>> taken;
-  for (const Ref<DroppedItem>& item : master->battleStatus->takenItems) {
-    if (item && item->Reward && !item->IsQuestItem) taken.Add(item->Reward);
-  }
-  const List<int> takenAt =
-      ArenaContinuePopup::TakenAt(taken, ArenaContinuePopup::GivenBy(master->User(), stagesCounted));
-  List<Dict> entries;
-  for (const Value& reward : earned) entries.Add(reward.IsMap() ? reward.AsMap() : Dict{});
-  for (const Ref<DroppedReward>& reward : dropped) entries.Add(reward ? reward->Entry : Dict{});
-  const List<int> stages = StagesOfEntries(entries, taken, takenAt);
+  const int rows = earned.Count() + dropped.Count();
   int next = 0;  // the entry whose row comes next
   float pause = 0.5f;
   List<Value> ticket;
@@ -208,7 +178,7 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
       const bool stageReward = row->GetName().starts_with("ArenaReward") ||
                                reward.AsMap().GetOr("Name").ToString().starts_with("ArenaReward");
       if (stageReward) {
-        row->SetName(FormatLocal("ARENA_STAGE_LABEL", stages[next] + 1));
+        row->SetName(FormatLocal("ARENA_STAGE_LABEL", StageOfRow(next, rows, stagesCounted)));
       }
       if (soundComplete) SoundManager::Instance()->PlaySfx(soundComplete);
       rewardTableGrid->Reposition();
@@ -226,7 +196,8 @@ Routine ArenaResult::DealRewards(List<Value> earned, List<Ref<DroppedReward>> dr
     // reward, "RewardType" and "RewardValue", which it would otherwise leave empty.
     const Dict& entry = reward->Entry;
     const bool typed = entry.Contains("RewardType") && entry.Contains("RewardValue");
-    copy->Get<RewardBar>()->ApplyReserved(stages[next] + 1, typed ? entry : GeneralReward(entry).ToDictionary());
+    copy->Get<RewardBar>()->ApplyReserved(StageOfRow(next, rows, stagesCounted),
+                                          typed ? entry : GeneralReward(entry).ToDictionary());
     rewardTableGrid->Reposition();
     co_await Seconds(pause);
     ++next;

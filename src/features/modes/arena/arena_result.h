@@ -58,11 +58,10 @@ class ArenaResult : public FastForwardScreen {
   void GoMenu();
   void Retry();
 
-  // The stage (from 0) of each reward entry that the end call paid ({"Gold": 150}, with or without a "Name"): the
-  // stage at which the battle took that reward, `taken` and `takenAt` (ArenaContinuePopup::TakenAt), each taken reward
-  // answering one entry. An entry that no taken reward answers (a draw paid as several) stays with the row before.
-  static List<int> StagesOfEntries(const List<Dict>& entries, const List<Ref<GeneralReward>>& taken,
-                                   const List<int>& takenAt);
+  // The stage that names the reward row at `row` (from 0) of `rewards` rows, earned and dropped, over `stagesCounted`
+  // stages: the rows are shared out evenly, whole rows a stage, the first stage being 1. Fewer rows than stages share
+  // one row a stage.
+  static int StageOfRow(int row, int rewards, int stagesCounted);
 
   bool CanClose() override { return false; }
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;

@@ -135,8 +135,8 @@ TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterAndStaysClearOfTheRew
   Screen::SetSize(540, 960);
 }
 
-// Each arena's run is named by its own table; an arena's run whose row is gone borrows no legend arena's name.
-TEST_F(ArenaResultScreen, TheRunIsNamedByItsOwnArena) {
+// Both arenas' runs are named by the arena's settings at the run's number; a run whose row is gone shows no name.
+TEST_F(ArenaResultScreen, TheRunIsNamedByTheArenasSettings) {
   struct Case {
     const char* mod;
     int id;
@@ -145,7 +145,7 @@ TEST_F(ArenaResultScreen, TheRunIsNamedByItsOwnArena) {
   const MasterTable& tables = MasterTable::Instance();
   ASSERT_NE(tables.MasterArena[0]->GetName(), tables.MasterLegendArena[0]->GetName());
   for (const Case& c : {Case{"Arena", 0, tables.MasterArena[0]->GetName()},
-                        Case{"LegendArena", 0, tables.MasterLegendArena[0]->GetName()}, Case{"Arena", 99, ""}}) {
+                        Case{"LegendArena", 0, tables.MasterArena[0]->GetName()}, Case{"Arena", 99, ""}}) {
     const Handle<ArenaResult> screen = Open<ArenaResult>("ArenaResult");
     const auto engine = New<GameMaster>();
     engine->battleStatus = New<BattleSnapShot>();

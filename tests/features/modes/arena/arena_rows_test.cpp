@@ -49,39 +49,18 @@ TEST(ArenaRows, ATakenRewardBelongsToTheStageThatGivesItWhateverItsPlaceInTheLis
   }
 }
 
-// The result names each paid entry by the stage at which the battle took it. A stage without coins gives one reward,
-// so a count of rows a stage (five rows over three stages: one a stage) would number the rows 1 to 5.
-TEST(ArenaRows, AResultRowIsNamedByTheStageThatTookItsRewardWhateverTheRowsAStage) {
-  const auto r = [](const std::string& type, int value) { return New<GeneralReward>(type, value); };
-  const auto paid = [](const std::string& type, int value) { return Dict{{"Name", "ArenaReward"}, {type, value}}; };
-  const List<List<Ref<GeneralReward>>> given = {
-      {r("Gold", 150), r("ArenaContentCoin", 10)}, {r("Gold", 300)}, {r("Gold", 450), r("ArenaContentCoin", 15)}};
+// The result shares its reward rows out evenly over the stages counted (at least one), whole rows a stage; fewer rows
+// than stages give one row a stage rather than a stage of none.
+TEST(ArenaRows, AResultsRowsAreSharedOutEvenlyOverTheStagesCounted) {
   struct Case {
-    const char* what;
-    List<Ref<GeneralReward>> taken;  // in the order the battle took them
-    List<Dict> entries;              // the stage rewards as paid, then the drops
-    List<int> stages;
+    int rewards, stages;
+    List<int> labels;
   };
-  for (const Case& c : {
-           Case{"a stage without coins",
-                {r("Gold", 150), r("ArenaContentCoin", 10), r("Gold", 300), r("Gold", 450), r("ArenaContentCoin", 15)},
-                {paid("Gold", 150), paid("ArenaContentCoin", 10), paid("Gold", 300), paid("Gold", 450),
-                 paid("ArenaContentCoin", 15)},
-                {0, 0, 1, 2, 2}},
-           // Drops are paid after the stage rewards, yet each keeps the stage at which it fell.
-           Case{"drops among the stages",
-                {r("Gold", 150), r("Stamina", 3), r("ArenaContentCoin", 10), r("Gold", 300), r("RandomCard", 1)},
-                {paid("Gold", 150), paid("ArenaContentCoin", 10), paid("Gold", 300), Dict{{"Stamina", 3}},
-                 Dict{{"RandomCard", 1}}},
-                {0, 0, 1, 0, 1}},
-           // A draw paid as several entries, none of them what was taken: each stays with the row before.
-           Case{"a draw paid as several",
-                {r("Gold", 150), r("RuneGacha", 2)},
-                {paid("Gold", 150), Dict{{"Rune", 71}}, Dict{{"Rune", 12}}},
-                {0, 0, 0}},
-       }) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(ArenaResult::StagesOfEntries(c.entries, c.taken, ArenaContinuePopup::TakenAt(c.taken, given)), c.stages);
+  for (const Case& c : {Case{10, 5, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5}}, Case{5, 3, {1, 2, 3, 4, 5}},
+                        Case{7, 3, {1, 1, 2, 2, 3, 3, 4}}, Case{2, 5, {1, 2}}, Case{3, 0, {1, 1, 1}}}) {
+    List<int> labels;
+    for (int row = 0; row < c.rewards; ++row) labels.Add(ArenaResult::StageOfRow(row, c.rewards, c.stages));
+    EXPECT_EQ(labels, c.labels) << c.rewards << " rows over " << c.stages << " stages";
   }
 }
 
