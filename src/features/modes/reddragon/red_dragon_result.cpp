@@ -129,15 +129,20 @@ Routine RedDragonResult::ShowReward(Ref<RewardData> rewards, Ref<UserInfo> playe
     });
     co_await Seconds(0.5f);
   }
+  // The level-up pop-up, once loaded, and whatever else stands over the screen, closes before the buttons show.
   if (clonedUser->Level < player->Level) {
-    const auto open = New<bool>(true);
+    const auto loading = New<bool>(true);
     ClientUtil::ScreenRequest request = ClientUtil::ScreenRequest::For<UserLevelupPopup>(
-        "UserLevelUpPopup", [before = clonedUser, player](Handle<UserLevelupPopup> box) { box->Init(before, player); },
+        "UserLevelUpPopup",
+        [before = clonedUser, player, loading](Handle<UserLevelupPopup> box) {
+          *loading = false;
+          box->Init(before, player);
+        },
         this);
-    request.closeCallback = [open] { *open = false; };
-    request.failCallback = [open] { *open = false; };
+    request.failCallback = [loading] { *loading = false; };
     ClientUtil::OpenScreen(std::move(request));
-    while (*open) co_await NextFrame();
+    while (*loading) co_await NextFrame();
+    while (!GetPopups().Empty() && !sceneClosed) co_await NextFrame();
   }
   btns->SetActive(true);
   SendToFather(EPopupMsg::FFMode, {false});

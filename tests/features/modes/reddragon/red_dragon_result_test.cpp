@@ -7,6 +7,7 @@
 #include "data/master/general_reward.h"
 #include "data/player/reward_data.h"
 #include "platform/widgets/layouts.h"
+#include "ui/framework/boxes/show_box.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/results/reward_bar.h"
 
@@ -38,6 +39,34 @@ TEST_F(RedDragonResultScreen, TheQuestItemsTakenAreShownAfterThePaidRewardsAndCo
       hub->heard.Where([](const std::string& line) { return line.starts_with("AddQuestCount"); });
   EXPECT_EQ(counted, (List<std::string>{"AddQuestCount RedDragonResult TakeQuestItem RandomCard2 2",
                                         "AddQuestCount RedDragonResult TakeQuestItem CardPiece 1"}));
+  EXPECT_TRUE(screen->btns->IsActive());
+}
+
+// A risen level opens its pop-up; the buttons show only once it and whatever else stands over the screen have closed.
+TEST_F(RedDragonResultScreen, TheButtonsWaitForEveryPopUpOverTheScreen) {
+  const Handle<RedDragonResult> screen = Open<RedDragonResult>("RedDragonResult");
+  screen->master = New<GameMaster>();
+  screen->master->battleStatus = New<BattleSnapShot>();
+  user->Level = 2;
+  screen->clonedUser = Util::DeepCopy(user);
+  screen->clonedUser->Level = 1;
+  screen->battleResultShowing = false;
+  screen->btns->SetActive(false);
+  ClientUtil::ShowPopupBox("A word over the result", screen);
+  engine->StepFor(0.5f);
+  ASSERT_EQ(screen->GetPopups().Count(), 1);
+  const Handle<ScenePopupController> box = screen->GetPopups()[0].As<ScenePopupController>();
+  ASSERT_TRUE(box);
+  screen->StartRoutine(screen->ShowReward(New<RewardData>(), user, 1));
+  engine->StepFor(3);
+  ASSERT_EQ(screen->GetPopups().Count(), 2) << "the level-up pop-up over the screen";
+  for (const Handle<IPopup>& popup : List(screen->GetPopups())) {
+    if (popup->GetName() == "UserLevelUpPopup") popup.As<ScenePopupController>()->Close();
+  }
+  engine->StepFor(1);
+  EXPECT_FALSE(screen->btns->IsActive()) << "the box still stands over the screen";
+  box->Close();
+  engine->StepFor(1);
   EXPECT_TRUE(screen->btns->IsActive());
 }
 
