@@ -175,7 +175,8 @@ Routine CorridorDungeonResult::ShowRank(bool moved) {
 }
 
 // The reward list's rows, dealt one by one and each a little quicker. Rewards that fit stand in the middle; more run
-// from the left, held still while they are dealt, and each that would stand past the right edge moves them a cell on.
+// from the left, held still while they are dealt, and each that would stand past the right edge moves them a cell on
+// at once.
 Routine CorridorDungeonResult::DealRewards() {
   rewardRoot->SetActive(true);
   const List<Handle<UIListItemBase>> rows = rewardList->GetAllItems();
@@ -200,7 +201,7 @@ Routine CorridorDungeonResult::DealRewards() {
       const float x = row->GetNode()->LocalPosition().x - grid->LocalRect().Left();  // from the line's left end
       if (x + cell / 2 > viewWidth) {
         scroll.x += cell;
-        scrollView->SpringTo(scroll);
+        scrollView->SetScroll(scroll);
       }
     }
     co_await Seconds(delay);

@@ -33,6 +33,7 @@ class CorridorResultScreen : public ScreenTest {
     float first = 0;     // the scroll of the prizes' view as the first was dealt
     float last = 0;      // and once all have settled
     int stillWhile = 0;  // the most prizes dealt with the view still where it stood at the first
+    bool wholeCells = true;  // while they were dealt, the view stood only whole cells from where it started
   };
 
   // Plays the answer to its end.
@@ -47,6 +48,11 @@ class CorridorResultScreen : public ScreenTest {
           [](const Handle<UIListItemBase>& row) { return row->GetNode()->IsActive(); });
       if (shown > 0 && !first) first = screen->scrollView->Scroll().x;
       moved = moved || (first && std::abs(screen->scrollView->Scroll().x - *first) > 0.5f);
+      const Handle<Grid> grid = screen->rewardGrid.As<Grid>();
+      if (first && grid && grid->cellWidth > 0) {
+        const float cells = (screen->scrollView->Scroll().x - *first) / grid->cellWidth;
+        dealt.wholeCells = dealt.wholeCells && std::abs(cells - std::round(cells)) < 0.01f;
+      }
       if (!moved) dealt.stillWhile = shown;
     }
     engine.StepFor(1);
@@ -69,7 +75,8 @@ class CorridorResultScreen : public ScreenTest {
 };
 
 // A few distance prizes stand in the middle of their line and nothing moves; more than fit start at the left, and each
-// prize that would stand past the right edge moves the line on by one cell, out of the player's hands until the last.
+// prize that would stand past the right edge moves the line on by one cell at once, out of the player's hands until the
+// last.
 TEST_F(CorridorResultScreen, PrizesThatDoNotFitMoveTheLineACellForEachPastTheEdge) {
   for (const int count : {3, 8}) {
     SCOPED_TRACE(count);
@@ -86,9 +93,9 @@ TEST_F(CorridorResultScreen, PrizesThatDoNotFitMoveTheLineACellForEachPastTheEdg
     // Prize i's right edge stands (i + 1) cells from the line's left end.
     int passed = 0;
     for (int i = 0; wide && i < count; ++i) passed += (i + 1) * cell > view ? 1 : 0;
-    EXPECT_NEAR(dealt.last - dealt.first, std::min(passed * cell, std::max(count * cell - view, 0.0f)), 1)
-        << "not past the end";
+    EXPECT_NEAR(dealt.last - dealt.first, passed * cell, 1) << "a cell for each prize past the edge";
     EXPECT_EQ(dealt.stillWhile, wide ? static_cast<int>(view / cell) : count) << "the line waits for the edge";
+    EXPECT_TRUE(dealt.wholeCells) << "the line steps a cell at once, never gliding";
     EXPECT_TRUE(screen->scrollView->draggable);
     Shot(Format("corridor-prizes-{0}", count));
     screen->Close();
