@@ -202,6 +202,26 @@ TEST_F(TutorialStepsTest, ViewStepsReadTheirParametersAndACloneIsOnlyAPicture) {
   OutpostList::SetLastSelectedOutpostID(-1);
 }
 
+// A spring to a row brings the list's window to the row's own place under its parent, a little below it, also for a
+// row that stands inside another.
+TEST_F(TutorialStepsTest, ASpringToARowReadsTheRowsOwnPlaceUnderItsParent) {
+  Scenes::LoadText(R"(<Scene name="Rows"><UIRoot>
+        <ScrollView name="List" size="300 200"><Column><Widget name="Box" size="300 600">
+          <Widget name="Deep" size="40 40" pos="0 -200"/>
+        </Widget><Widget size="300 300"/></Column></ScrollView>
+      </UIRoot></Scene>)");
+  engine->Step();
+  const Handle<ScrollView> list = Scenes::FindNode("List")->Get<ScrollView>();
+  const Vec3 deep = Scenes::FindNode("Deep")->LocalPosition();
+  ASSERT_NE(Scenes::FindNode("Box")->LocalPosition().y, 0) << "the row's parent stands away from the list's top";
+  AddStep(1, "Spring", "SpringScroll", "Deep");
+  AddStep(1, "", "WaitTouch");
+  Runner().StartTutorial("Spring");
+  engine->StepFor(3);
+  EXPECT_NEAR(list->Scroll().y, deep.y - 5, 1);
+  Runner().StopTutorial();
+}
+
 // A press held on the cover types fast; letting go gives the text the speed it had when the cover was made, also when
 // a lesson started at another speed.
 TEST_F(TutorialStepsTest, APressHeldOnTheCoverTypesFastUntilLetGo) {

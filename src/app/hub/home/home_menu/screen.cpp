@@ -262,8 +262,8 @@ void MyHomeMenuController::OnNameSaved(int index, const std::string& name, const
 void MyHomeMenuController::SpringScroll(const Handle<Node>& target, float strength) {
   const Handle<ScrollView> view = target ? target->GetInParents<ScrollView>() : Handle<ScrollView>();
   if (!view) return;
-  // The window's middle comes to the target, a little below it, wherever in the content the target lies.
-  const Vec3 at = view->GetNode()->ToLocal(target->WorldPosition());
+  // The window goes to the target's own place under its parent, a little below it.
+  const Vec3 at = target->LocalPosition();
   view->SpringTo({at.x, at.y - 5}, strength);
 }
 
