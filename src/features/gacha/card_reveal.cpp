@@ -269,7 +269,7 @@ Routine CardGachaGetView::ShowTime() {
     co_await NextFrame();
   }
   ShowIfBound(flipAllGroup, false);
-  if (rows.Count() == 1) rows[0]->ShowName();
+  if (rows.Count() == 1) rows[0]->ShowName(true);
 
   co_await ShowSameHeroBonus();
   for (const Handle<UIListItemGachaCard>& row : Rows()) row->ShowHeroPiece();

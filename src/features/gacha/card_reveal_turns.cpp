@@ -105,7 +105,7 @@ void CardGachaGetView::PutBack(const Handle<UIListItemGachaCard>& row, const Han
   for (const auto& node : {highlightRoot, newCardRoot}) ShowIfBound(node, false);
   ShowIfBound(newCardSkills, false);
   ShowIfBound(cardIllustration, false);
-  ShowIfBound(row->drawnName, false);  // among the others a card is named on its card menu
+  row->ShowName(false);  // among the others a card is named on its card menu
 }
 
 // The effect that an illustrated card raises beside its picture once it has turned: its tier's, else its element's.
@@ -161,7 +161,7 @@ Routine CardGachaGetView::Highlight(Handle<UIListItemGachaCard> row) {
     if (voice) SoundManager::Instance()->PlaySfx(voice);
   } else if (card->Plus == 0) {
     ShowIfBound(row->newCardObj, true);
-    row->ShowName();  // as a card drawn alone is named; an illustration names its hero itself
+    row->ShowName(true);  // as a card drawn alone is named; an illustration names its hero itself
     ShowIfBound(newCardSkills, true);
     Tween::MoveY(row, row->GetNode()->LocalPosition().y + 30, 0.4f).Eased(Ease::OutSine).Delay(0.9f);
   }

@@ -69,7 +69,7 @@ void UIListItemGachaCard::Apply(const Ref<GachaCardInfo>& info) {
   ShowIfBound(reasonRoot, !info->reason.empty());
   if (!info->reason.empty()) reason->SetText(GetLocalStr(info->reason));
   ShowIfBound(sameCount, false);
-  ShowIfBound(drawnName, false);
+  ShowName(false);
   const Ref<MasterCard> master = info->ci->GetMasterCard();
   heroPieceIcon->SetSprite(info->ci->GetHeroPieceSpriteName());
   heroPieceCnt->SetText(master->HeroPiece >= 1 ? Format("x{0}", master->HeroPiece) : "");
@@ -156,13 +156,8 @@ void UIListItemGachaCard::ShowSameCount(const Ref<GachaBonus>& bonus) {
   cardViewer->PlayAnimation("win");
 }
 
-// A card drawn alone says who came: a draw of many names each card on its card menu.
-void UIListItemGachaCard::ShowName() {
-  if (!drawnName) return;
-  const Ref<CardInfo> card = data->ci;
-  drawnName->SetText("[" + GetTierColorHTML(card->tier()) + "]" + card->GetName() + "\n" + card->GetTierString());
-  drawnName->SetActive(true);
-}
+// A card drawn alone says who came on its face's name line: a draw of many names each card on its card menu.
+void UIListItemGachaCard::ShowName(bool shown) { ShowIfBound(cardViewer->cardName, shown); }
 
 void UIListItemGachaCard::ShowHeroPiece() {
   getHeroPiece->SetActive(data->ci->Plus >= 1 && !heroPieceCnt->GetText().empty());

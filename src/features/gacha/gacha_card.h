@@ -55,7 +55,6 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   Handle<TooltipBtn> heroPieceTooltip;  // [optional]
   Handle<Sprite> heroPieceIcon;
   Handle<Label> heroPieceCnt;
-  Handle<Label> drawnName;  // [optional] the hero and its tier, under a card drawn or shown alone
   bool flipped = false;
 
   using UIListItem::Apply;
@@ -67,7 +66,7 @@ class UIListItemGachaCard : public UIListItem<Ref<GachaCardInfo>> {
   void CreateAfterFlipEffect();
   void ShowSameCount(const Ref<GachaBonus>& bonus);
   void ShowHeroPiece();
-  void ShowName();
+  void ShowName(bool shown);  // a card drawn or shown alone is named by its face
   void RemoveEffect();
   void StopFloating();
   void OnTap();  // the card's details, once the reveal is over

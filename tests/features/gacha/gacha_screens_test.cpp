@@ -270,10 +270,11 @@ TEST_F(SummonReveal, ANewHeroShownAloneShowsItsTwoSkillsInSkillBoxes) {
   // Named under its card, above its skills.
   const auto row =
       view->Rows().Find([&](const auto& each) { return each->GetNode()->Parent() == view->highlightRoot; });
-  ASSERT_TRUE(row && row->drawnName);
-  EXPECT_TRUE(row->drawnName->IsActiveInScene());
-  EXPECT_THAT(row->drawnName->GetText(), testing::HasSubstr(cards[0]->ci->GetName()));
-  const Rect name = row->drawnName->BoundsIn(view->GetNode());
+  ASSERT_TRUE(row && row->cardViewer->cardName);
+  const Handle<Label> named = row->cardViewer->cardName;
+  EXPECT_TRUE(named->IsActiveInScene());
+  EXPECT_EQ(named->GetText(), cards[0]->ci->GetName()) << "the face's own name line";
+  const Rect name = named->BoundsIn(view->GetNode());
   const Rect card = Widget::On(*row->cardViewer->GetNode())->BoundsIn(view->GetNode());
   const Rect skill = Widget::On(*view->createdSkillBoxes[0]->GetNode())->BoundsIn(view->GetNode());
   EXPECT_LT(name.Top(), card.Bottom() + 1);
@@ -283,7 +284,7 @@ TEST_F(SummonReveal, ANewHeroShownAloneShowsItsTwoSkillsInSkillBoxes) {
   WaitUntil([&] { return !view->waiting; });
   EXPECT_FALSE(view->highlightRoot->IsActive());
   EXPECT_FALSE(view->newCardSkills->IsActive());
-  EXPECT_FALSE(row->drawnName->IsActive()) << "among the others it is named on its card menu";
+  EXPECT_FALSE(named->IsActive()) << "among the others it is named on its card menu";
 }
 
 // A hero with an illustration is shown alone on its picture, with the glow of its tier or element behind it, whether
@@ -356,12 +357,19 @@ TEST_F(SummonReveal, ASingleHerosCloseButtonStandsInTheMiddleWhenNothingStandsBe
     });
     EXPECT_EQ(view->gachaAgainBtn->IsActive() || view->freeGachaAgainBtn->IsActive(), offered);
     const Handle<Node> close = view->GetNode()->FindDeep("close");
+    // The hero drawn alone is named by its card's own name line, clear of the buttons under it.
+    const Handle<Label> name = view->Rows()[0]->cardViewer->cardName;
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->GetText(), view->Rows()[0]->data->ci->GetName());
     for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
       Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
       engine->StepFrames(3);
       const Rect seen = SeenPlace(*frontEnd, close);
       const std::string where = Format("{0}x{1}", size.x, size.y);
       ASSERT_FALSE(seen.IsEmpty()) << where;
+      const Rect named = SeenPlace(*frontEnd, name->GetNode());
+      ASSERT_FALSE(named.IsEmpty()) << where;
+      EXPECT_FALSE(named.Overlaps(seen)) << where;
       if (offered) {
         EXPECT_FALSE(seen.Overlaps(SeenPlace(*frontEnd, view->gachaAgainBtn))) << where;
         EXPECT_LT(seen.Center().x, frontEnd->Size().x / 2) << where;
