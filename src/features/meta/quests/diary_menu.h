@@ -174,6 +174,7 @@ class DiaryToast : public Component {
   bool GroupWaits(const Handle<Component>& item, const MasterQuest& quest) const;
   void OnFrame() override;
   void Fill(const ToastInfo& toast, bool append);
+  int64_t CountOnShow(const ToastInfo& toast) const;
   void SlideInAndOut(const Handle<Component>& item);
   void Finish(Handle<Component> item);
 

@@ -141,6 +141,18 @@ void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, i
   toastQueue.Add(toastInfo);
 }
 
+// A pass errand's toast is queued when its count passes a mark, and may come up only after the battle that counted
+// it: the counts after the mark add no toast of their own, so the strip shows the count the errand has by then, as the
+// pass's page does.
+int64_t DiaryToast::CountOnShow(const ToastInfo& toastInfo) const {
+  const Ref<MasterQuest> errand = toastInfo.info.As<MasterQuest>();
+  const Ref<UserInfo> player = diaryMenu ? diaryMenu->User() : nullptr;
+  if (toastInfo.item != seasonPassQuest || !errand || !player) return toastInfo.count;
+  const Ref<SeasonPassQuestInfo> record = player->CurSeasonPassQuests.Find(
+      [&](const Ref<SeasonPassQuestInfo>& each) { return each && each->MasterSeasonPassQuestID == errand->ID; });
+  return record ? std::max(toastInfo.count, record->Count) : toastInfo.count;
+}
+
 void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
     row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
@@ -150,7 +162,7 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   } else if (const Handle<RaidPassAddScoreToast> pass = toastInfo.item.As<RaidPassAddScoreToast>()) {
     pass->Apply(toastInfo.info.As<MasterRaidPass>(), toastInfo.prevCount, toastInfo.count);
   } else if (const Handle<QuestCountToast> task = toastInfo.item.As<QuestCountToast>()) {
-    task->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+    task->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, CountOnShow(toastInfo), append);
   } else if (const Handle<GuideQuestToast> guide = toastInfo.item.As<GuideQuestToast>()) {
     guide->Apply(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
   } else if (const Handle<GuildQuestToast> guild = toastInfo.item.As<GuildQuestToast>()) {

@@ -236,6 +236,26 @@ TEST_F(ScreenTest, APassErrandsToastHasItsOwnStripAndDropsAnotherThatCountsTheSa
   EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "5 / 10");
 }
 
+// A pass errand's toast is queued as its count passes a mark and comes up only once the battle is over: the strikes
+// counted after the mark raise no toast of their own, and the strip reads the count that the pass's page reads then.
+TEST_F(ScreenTest, APassErrandsToastShowsTheErrandsCountWhenItComesUp) {
+  const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
+  diary->Init(user, hub);
+  Settle();
+  const Handle<DiaryToast> toast = diary->toast;
+  const Ref<MasterSeasonPassQuest> strikes = PassErrand(903, "AtkCount");
+  strikes->Repeat = 150;
+  const auto record = New<SeasonPassQuestInfo>();
+  record->MasterSeasonPassQuestID = strikes->ID;
+  record->Count = 39;
+  user->CurSeasonPassQuests.Add(record);
+  toast->ShowSeasonPassQuestToast(strikes, 37, 38);
+  engine->StepFor(1.7f);
+  ASSERT_TRUE(toast->IsShowing());
+  EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "39 / 150");
+  user->CurSeasonPassQuests.Remove(record);
+}
+
 // A quest's toast waits behind a waiting quest of its group whatever its kind; the raid pass's toast is dropped while
 // the side menu of passes is open, as the pass's errands are.
 TEST_F(ScreenTest, AQuestsToastIsDroppedBehindAnyQuestOfItsGroupAndTheRaidPassesWhileThePassesAreOpen) {
