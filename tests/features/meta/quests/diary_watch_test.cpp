@@ -253,6 +253,7 @@ TEST_F(ScreenTest, APassErrandsToastShowsTheErrandsCountWhenItComesUp) {
   engine->StepFor(1.7f);
   ASSERT_TRUE(toast->IsShowing());
   EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "39 / 150");
+  Shot("pass-errand-strip");
   user->CurSeasonPassQuests.Remove(record);
 }
 
