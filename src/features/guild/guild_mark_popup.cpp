@@ -3,9 +3,12 @@
 #include "data/master/master_guild.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_home.h"
+#include "features/guild/guild_row.h"
 #include "features/guild/guild_mark_viewer.h"
 #include "features/guild/guild_permission.h"
 #include "platform/scene/spring.h"
+#include "platform/widgets/widget.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/screen.h"
 
@@ -29,7 +32,29 @@ void GuildMarkPopup::OnGuildMarkReceived(const Handle<GuildMarkViewer>& viewer) 
   mark = viewer;
   const Handle<Spring> spring = viewer->GetNode()->Get<Spring>();
   markOriPos = spring && spring->IsEnabled() ? spring->target : viewer->GetNode()->LocalPosition();
-  Spring::Move(viewer, kPreviewPlace, kSpringStrength);
+  Spring::Move(viewer, PreviewPlace(*viewer), kSpringStrength);
+}
+
+// The preview goes a hundred units down from the header's middle, which in the home's layout is where the notice line
+// stands over it: it stands instead in the middle of the room left between the home's header, or its notice line when
+// shown, and the editor's dialog, at the header's middle.
+Vec3 GuildMarkPopup::PreviewPlace(const GuildMarkViewer& viewer) const {
+  const Handle<Node> space = viewer.GetNode()->Parent();
+  const Handle<GuildHome> home = viewer.GetInParents<GuildHome>();
+  const Widget* header = home && home->guildInfoViewer ? Widget::On(*home->guildInfoViewer->GetNode()) : nullptr;
+  const Widget* shown = Widget::On(*viewer.GetNode());
+  if (!space || !header || !shown || !dialog) return kPreviewPlace;
+  dialog->UpdateLayout();
+  const Rect above = header->BoundsIn(space);
+  float upper = above.Bottom();
+  if (home->noticeRoot && home->noticeRoot->IsActiveInScene()) {
+    if (const Widget* notice = Widget::On(*home->noticeRoot)) upper = std::min(upper, notice->BoundsIn(space).Bottom());
+  }
+  const float lower = dialog->BoundsIn(space).Top();
+  const Vec2 centre{above.Center().x, (upper + lower) / 2};
+  const Vec2 now = shown->BoundsIn(space).Center();
+  const Vec3 at = viewer.GetNode()->LocalPosition();
+  return {at.x + centre.x - now.x, at.y + centre.y - now.y, kPreviewPlace.z};
 }
 
 void GuildMarkPopup::Init(const Ref<UserInfo>& player) {

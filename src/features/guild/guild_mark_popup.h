@@ -6,6 +6,7 @@
 class Button;
 class GuildMarkViewer;
 class Label;
+class Widget;
 class UIList;
 struct UserInfo;
 
@@ -15,6 +16,7 @@ struct UserInfo;
 class GuildMarkPopup : public ScenePopupController, public GuildMarkPicker {
  public:
   Handle<GuildMarkViewer> mark;  // [optional] the home's, once it has answered
+  Handle<Widget> dialog;         // [optional] the lists and buttons, which the preview stands above
   Handle<Label> bgTitle;
   Handle<Label> frameTitle;
   Handle<Label> iconTitle;
@@ -40,6 +42,7 @@ class GuildMarkPopup : public ScenePopupController, public GuildMarkPicker {
 
  private:
   int64_t SavedMark() const;
+  Vec3 PreviewPlace(const GuildMarkViewer& viewer) const;
   List<Handle<UIList>> Lists() const { return {bgList, frameList, iconList}; }
   void Refresh();
   void Save(int64_t chosen);

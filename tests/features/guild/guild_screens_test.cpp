@@ -21,6 +21,7 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/guild/guild_token.h"
 #include "features/guild/join_guild_popup.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -399,6 +400,40 @@ TEST_F(GuildSettingsScreens, TheEmblemEditorPricesThePartsThatChangeAndSavesWhat
   editor->Close();
   engine->StepFor(3);
   EXPECT_LT((home->guildInfoViewer->guildMark->GetNode()->LocalPosition() - before).Length(), 0.5f) << "given back";
+}
+
+// The home's emblem, lent to the editor, stands clear of the home's notice line and of the editor's lists at every
+// screen size, and goes back to the header when the editor closes.
+TEST_F(GuildSettingsScreens, TheLentEmblemStandsBetweenTheNoticeAndTheLists) {
+  user->GuildInfo->Notice = "Lanterns out at dusk";
+  home->UpdateGuildInfo();
+  ASSERT_TRUE(home->noticeRoot->IsActive());
+  const Handle<Node> emblem = home->guildInfoViewer->guildMark->GetNode();
+  const auto placeOf = [&](const Node& node) { return Widget::On(node)->BoundsIn(home->GetNode()); };
+  for (const Vec2 size : {Vec2{540, 960}, Vec2{768, 1024}, Vec2{540, 1260}}) {
+    const std::string where = Format("{0}x{1}", size.x, size.y);
+    Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    engine->StepFrames(3);
+    const Rect atHome = placeOf(*emblem);
+    driver->Tap("info");
+    Settle();
+    driver->Tap("editMark");
+    Settle();
+    const auto editor = Top<GuildMarkPopup>();
+    ASSERT_TRUE(editor && editor->dialog) << where;
+    engine->StepFor(2);
+    const Rect preview = placeOf(*emblem).Grown(-0.5f, -0.5f);  // it may stand flush against either
+    EXPECT_FALSE(preview.Overlaps(placeOf(*home->noticeRoot))) << where;
+    EXPECT_FALSE(preview.Overlaps(editor->dialog->BoundsIn(home->GetNode()))) << where;
+    EXPECT_FALSE(preview.Overlaps(placeOf(*home->guildInfoViewer->GetNode()))) << where;
+    EXPECT_NEAR(preview.Center().x, placeOf(*home->guildInfoViewer->GetNode()).Center().x, 1) << where;
+    editor->Close();
+    engine->StepFor(3);
+    EXPECT_LT((placeOf(*emblem).Center() - atHome.Center()).Length(), 0.5f) << where << ": given back";
+    Top<GuildInfoPopup>()->Close();
+    Settle();
+  }
+  Screen::SetSize(540, 960);
 }
 
 TEST_F(GuildSettingsScreens, UndoAndCloseBringTheSavedEmblemBack) {

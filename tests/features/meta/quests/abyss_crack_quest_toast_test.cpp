@@ -49,6 +49,7 @@ TEST_F(AbyssCrackQuestToastStrip, ACountPastTheGoalStopsAtTheGoalWhileTheBarFill
   ASSERT_TRUE(toast->finishEff);
   EXPECT_TRUE(toast->finishEff->IsActive());
   EXPECT_FALSE(toast->IsAnimating());
+  Shot("abyss-task-toast");
 
   // Going on with the same task rolls almost at once, and hides the sparkle until the bar fills again.
   toast->Apply(Task(1, "AbyssCrackClear", 10), 7, 8, true);
