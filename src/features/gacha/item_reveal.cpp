@@ -111,7 +111,6 @@ Routine ItemGachaGetView::ShowTime() {
     effect->SetWorldPosition(boxRoot->WorldPosition());
     effect->SetActive(true);
   }
-  if (soundOpen) SoundManager::Instance()->PlaySfx(soundOpen);
   co_await Seconds(1.2f);
 
   ShowIfBound(boxRoot, false);

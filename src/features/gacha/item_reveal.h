@@ -60,7 +60,6 @@ class ItemGachaGetView : public ScenePopupController {
   Handle<Label> legendGuaranteeLabel;
   Handle<ProgressBar> legendGuaranteeGauge;
   Handle<TooltipBtn> guaranteeTooltip;  // [optional]
-  Ref<AudioClip> soundOpen;             // [optional]
   bool runes = false;                   // a rune draw, else equipment
 
   Ref<UserInfo> user;
