@@ -25,13 +25,17 @@ void BasePoseData::Load(const Handle<Node>& node) const {
 
 Ref<Texture> CharAnimationPart::GetSprite(const std::string& fullName) { return Texture::Load(kAtlas, fullName); }
 
-void CharAnimationPart::Init(const Ref<CharHierarchyNode>& node) {
+void CharAnimationPart::Init(const Ref<CharHierarchyNode>& node, bool /*isMonster*/) {
   info = node;
   partType = node->partType;
   hideWhenFirst = node->hideWhenFirst;
-  main->material = node->effMaterial ? CharEffect : CharDefault;
-  shadow->material = CharDefault;
-  outline->material = CharOutline;
+  matDefault = CharDefault;
+  matEffect = CharEffect;
+  outlineEffect = CharOutline;
+  main->material = CharDefault;
+  shadow->material = matDefault;
+  outline->material = outlineEffect;
+  main->material = node->effMaterial ? matEffect : matDefault;
   main->sortingOrder = node->order;
   main->SetAlpha(node->alpha);
   for (const auto& renderer : {main, outline, shadow}) {
@@ -46,7 +50,6 @@ void CharAnimationPart::Apply(const CharPartData& choice, int baseOrder) {
   const auto sprite = GetSprite(Format("{0}.{1}.{2}.{3}", choice.charType, segments[0], choice.name, segments[1]));
   for (const auto& renderer : {main, outline, shadow}) renderer->sprite = sprite;
   SetActive(sprite && !info->hideWhenFirst);
-  main->sortingOrder = info->order;
   outline->sortingOrder = shadow->sortingOrder = 1;
   AddSortingOrder(baseOrder);
   if (!sprite) return;
@@ -84,7 +87,7 @@ void CharAnimationPart::ShowOutline(bool show) {
 }
 
 void CharAnimationPart::SetMaterial(const std::string& type) {
-  if (main->sprite && !IsEffect()) main->material = type == "Effect" ? CharEffect : CharDefault;
+  if (main->sprite && !IsEffect()) main->material = type == "Effect" ? matEffect : matDefault;
 }
 
 void CharAnimationPart::SetFreeze(bool on, float duration, float from, float to) {

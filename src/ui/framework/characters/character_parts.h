@@ -58,15 +58,23 @@ class CharAnimationPart : public Component {
   Handle<SpriteRenderer> main;     // [optional]
   Handle<SpriteRenderer> outline;  // [optional]
   Handle<SpriteRenderer> shadow;   // [optional]
+  // The materials in use, chosen from the sets below.
+  Ref<Material> matDefault;
+  Ref<Material> matEffect;
+  Ref<Material> matEventScene;
+  Ref<Material> outlineEffect;
   Ref<Material> CharDefault = New<Material>();
   Ref<Material> CharEffect = New<Material>("Additive");
+  Ref<Material> CharEventScene = New<Material>();
+  Ref<Material> MonOutline = New<Material>();
   Ref<Material> CharOutline = New<Material>();
   Color oriColor;
   Ref<CharHierarchyNode> info;  // [optional]
 
   static Ref<Texture> GetSprite(const std::string& fullName);
 
-  void Init(const Ref<CharHierarchyNode>& node);
+  // A monster's part takes the heroes' materials too.
+  void Init(const Ref<CharHierarchyNode>& node, bool isMonster = false);
   void Apply(const CharPartData& choice, int baseOrder);
   void SetColor(Color color);
   void SetAlpha(float alpha);
@@ -78,7 +86,7 @@ class CharAnimationPart : public Component {
   void SetFreeze(bool on, float duration, float from, float to);
 
  private:
-  bool IsEffect() const { return main->material == CharEffect; }
+  bool IsEffect() const { return main->material == matEffect; }
   bool HasCopies() const { return main->sprite && !IsEffect() && oriColor.a >= 1; }
   Routine Freeze(float duration, float from, float to);
 
@@ -117,6 +125,8 @@ class CharParts : public Component {
 // The sprites of all parts, grouped by their names up to the last dot.
 class CharAnimAtlas : public Component {
  public:
+  Handle<CharParts> charParts;  // [optional] the template of a part
+
   void Init();
   List<Ref<Texture>> GetSprites(const std::string& group) const { return sprites.GetOr(group); }
 
