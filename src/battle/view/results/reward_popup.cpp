@@ -299,7 +299,6 @@ Routine RewardPopUp::ShowItems(List<Ref<CardInfo>> cards, List<int> copies, List
     root->SetActive(true);
   }
   for (const Value& entry : items) AddTile(entry);
-  ItemBox::EvenNames(tiles.Select([](const Handle<RewardPopupItem>& tile) { return tile->itemBox; }));
   LayOut(tiles.Count());
 
   co_await RealSeconds(0.075f);

@@ -91,19 +91,6 @@ void ItemBox::NarrowIcon(float widthToHeight, bool truncate) {
   gemImg->SetWidth(truncate ? std::trunc(width) : static_cast<float>(RoundHalfEven(width)));
 }
 
-void ItemBox::EvenNames(const List<Handle<ItemBox>>& boxes) {
-  List<Handle<Label>> names;
-  for (const Handle<ItemBox>& box : boxes) {
-    if (box && box->itemLabel && box->itemLabel->IsActive() && !box->itemLabel->GetText().empty()) {
-      names.Add(box->itemLabel);
-    }
-  }
-  if (names.Empty()) return;
-  float smallest = names[0]->PrintedFontSize();
-  for (const Handle<Label>& name : names) smallest = std::min(smallest, name->PrintedFontSize());
-  for (const Handle<Label>& name : names) name->fontSize = smallest;
-}
-
 void ItemBox::TextMode(int fontSize) {
   if (itemLabel) {
     itemLabel->SetActive(true);

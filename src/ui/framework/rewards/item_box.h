@@ -45,9 +45,6 @@ class ItemBox : public Component {
   // Both do nothing without a button.
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const std::string& rewardType, int value, int extra);
   static void SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<GeneralReward>& reward);
-  // The names under a row or grid of boxes in one size: a name too long for its lines shrinks, and the others take
-  // its letters rather than stand beside it in larger ones.
-  static void EvenNames(const List<Handle<ItemBox>>& boxes);
   static std::string GetMembershipTooltip(const std::string& membershipType);
   static int GetSummonMembershipFreeSummonCount();
 

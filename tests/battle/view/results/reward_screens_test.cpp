@@ -244,8 +244,8 @@ TEST_F(RewardScreens, ThePopupMergesAlikeRewardsAndTellsItsOpenerOfExperience) {
   EXPECT_EQ(again->Tiles()[0]->itemBox->gemNum->GetText(), "");
 }
 
-// The tiles' names read in one size, never under 14: a name too wide for its line goes on at its bracket, whole.
-TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
+// The tiles' names read never under 14: a name too wide for its line goes on at its bracket, whole.
+TEST_F(RewardScreens, TheTilesNamesReadWholeAndNeverUnder14) {
   // As a summon of ten showed them: "Hero piece(Wick) x10" fits its lines as it stands, "Hero piece(Mossback) x10"
   // only when "(Mossback)" starts a line.
   const auto named = [](const std::string& name) {
@@ -267,10 +267,9 @@ TEST_F(RewardScreens, TheTilesNamesReadInOneSize) {
   Settle();
   const auto popup = Top<RewardPopUp>();
   ASSERT_TRUE(popup && popup->Tiles().Count() == 4);
-  const auto sizes =
-      popup->Tiles().Select([](const auto& tile) { return tile->itemBox->itemLabel->PrintedFontSize(); });
-  EXPECT_EQ(sizes[0], 14) << "no name is drawn under 14, however long";
-  EXPECT_EQ(sizes[0], sizes[1]);
+  for (const auto& tile : popup->Tiles().Take(3)) {
+    EXPECT_GE(tile->itemBox->itemLabel->PrintedFontSize(), 14) << "no name is drawn under 14, however long";
+  }
   // Whole, and clear of the boxes of the next line.
   const Rect next = Widget::On(*popup->Tiles()[3]->itemBox->GetNode())->BoundsIn(popup->GetNode());
   for (int i = 0; i < 3; ++i) {
