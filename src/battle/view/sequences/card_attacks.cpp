@@ -218,7 +218,6 @@ Routine GameView::SingleAttack(Ref<GameMessage> message) {
       monster->Monster()->debuffs = message->Get<List<Ref<MonsterDebuff>>>("MonsterDebuffs");
     }
     co_await Seconds(clips->Length(clip));
-    if (animator) animator->EndAttack();
   }
 
   RaiseBlowEvents(*this, blow, monster);
