@@ -19,6 +19,9 @@ void SelectChatChannel::Init(const List<std::string>& channels, const std::strin
     const Handle<Button> button = copy->Get<Button>();
     const bool here = channel == current;
     button->SetInteractable(!here);
+    // The current channel's button does not answer, but its name keeps the green it is written in: only the shade
+    // says that it is off.
+    if (here) button->Face()->gray = false;
     const std::string shown = ChatText::ChannelName(channel);
     if (const Handle<Label> label = copy->GetInChildren<Label>())
       label->SetText(here ? "[2AF023]" + shown + "[-]" : shown);
