@@ -433,3 +433,38 @@ TEST_F(HubTest, AnErrandsToastRollsFromTheCountBeforeToTheNewOne) {
   EXPECT_EQ(toast->quest->progress->GetText(), "5 / 20") << "a second later";
   EXPECT_TRUE(toast->IsShowing());
 }
+
+// The event summon's and an attendance's numbers are read on their dots: the summon counts its pulls by tens, so seven
+// left show a 0 on the dot; an attendance counts its rewards left, uncapped.
+TEST_F(HubTest, TheEventSummonAndAnAttendanceShowTheirNumbersOnTheirDots) {
+  const auto gacha = New<UserEventGacha>();
+  gacha->Enabled = true;
+  gacha->GachaCount = {2000};
+  gacha->EndDate = InHours(48);
+  const auto shown = [](const EventButtonInfo& button) {
+    return button.noti->IsActiveInScene() && button.notiNum->IsActiveInScene() ? button.notiNum->GetText() : "";
+  };
+  for (const auto& [left, number] : {std::pair{7, "0"}, std::pair{1200, "99"}}) {
+    hub->eventGacha->Apply(gacha, left);
+    engine->StepFrames(2);
+    EXPECT_EQ(shown(*hub->eventGacha), number) << left << " pulls left";
+  }
+
+  const auto attendance = New<EventAttendanceInfo>();
+  attendance->MasterID = 0;
+  attendance->AttendanceCnt = 3;
+  attendance->EndDate = InHours(48);
+  user->CurEventAttendanceList = {attendance};
+  hub->UpdateLeftTopBtns();
+  engine->StepFrames(2);
+  ASSERT_EQ(hub->activatedAttendceButtons.Count(), 1);
+  EXPECT_EQ(shown(*hub->activatedAttendceButtons[0]), std::to_string(attendance->RemainRewardCount()));
+  EXPECT_GT(attendance->RemainRewardCount(), 0);
+  // The two alone in the column, to be looked at.
+  hub->eventGacha->Apply(gacha, 7);
+  for (const Handle<Node>& button : hub->leftTopBtnGrid->GetNode()->Children()) {
+    button->SetActive(button == hub->eventGacha->GetNode() || button == hub->activatedAttendceButtons[0]->GetNode());
+  }
+  hub->leftTopBtnGrid->Reposition();
+  Shot("hub-event-numbers");
+}
