@@ -137,7 +137,6 @@ void TRSlotItem::Apply(const Ref<CardInfo>& card, std::function<void(int, int)> 
   ci = card;
   onClicked = std::move(clicked);
   getTrSkillIdx = std::move(slotInUse);
-  GetNode()->SetActive(slotIdx < std::max(1, MasterTable::Const()->TRSkillSlotPrice.Count()));
   UpdateUI();
 }
 

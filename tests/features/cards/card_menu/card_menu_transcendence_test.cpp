@@ -560,21 +560,22 @@ TEST_F(CardMenuTest, TheSlotsSellTheFirstLockedPlaceAndRefuseASwitchThatNoLonger
     EXPECT_LT(row.Top(), lastSkill.Bottom());
     EXPECT_GE(row.Bottom(), Widget::On(*list)->BoundsIn(list).Bottom());
   }
-  const Handle<TRSlotItem> third = menu->trSkillSlotItems[2];
-  EXPECT_TRUE(third->icon->GetNode()->IsActive() && !third->emptyMark->IsActive());
-  const Ref<TrSkill> held = card->TRSkills[1];
-  card->TRSkills[1] = New<TrSkill>();
-  card->TRSkills[1]->ID = -1;
-  third->Apply(card, {}, [](int) { return 1; });
-  EXPECT_TRUE(third->emptyMark->IsActive() && !third->icon->GetNode()->IsActive() && !third->usedMark->IsActive());
-  card->TRSkills[1] = held;
-  card->TRSkillSlotStates[2] = CardInfoBase::LOCKED_TR_SLOT;
-  third->Apply(card, {}, [](int) { return 2; });
-  EXPECT_TRUE(third->lockedIcon->IsActive());
-  EXPECT_FALSE(third->usedMark->IsActive() || third->emptyMark->IsActive()) << "a locked slot is never the one in use";
-  card->TRSkillSlotStates[2] = 6;
-  third->Apply(card, {}, [](int) { return 2; });
-  EXPECT_TRUE(third->usedMark->IsActive());
+  const Handle<TRSlotItem> second = menu->trSkillSlotItems[1];
+  EXPECT_TRUE(second->icon->GetNode()->IsActive() && !second->emptyMark->IsActive());
+  const Ref<TrSkill> held = card->TRSkills[0];
+  card->TRSkills[0] = New<TrSkill>();
+  card->TRSkills[0]->ID = -1;
+  second->Apply(card, {}, [](int) { return 0; });
+  EXPECT_TRUE(second->emptyMark->IsActive() && !second->icon->GetNode()->IsActive() && !second->usedMark->IsActive());
+  card->TRSkills[0] = held;
+  card->TRSkillSlotStates[1] = CardInfoBase::LOCKED_TR_SLOT;
+  second->Apply(card, {}, [](int) { return 1; });
+  EXPECT_TRUE(second->lockedIcon->IsActive());
+  EXPECT_FALSE(second->usedMark->IsActive() || second->emptyMark->IsActive())
+      << "a locked slot is never the one in use";
+  card->TRSkillSlotStates[1] = 5;
+  second->Apply(card, {}, [](int) { return 1; });
+  EXPECT_TRUE(second->usedMark->IsActive());
 
   menu->TrSlotClicked(card->ID, 3);
   driver->WaitFor("yes");
