@@ -209,7 +209,6 @@ void OutpostList::Close() {
     DisableDragScrollView(worldMap->cameraDragTarget);
     for (const auto& [id, token] : outpostTokenMap) DisableDragScrollView(token);
   }
-  if (selectedToken) selectedToken->selectedUI->SetActive(false);
   SendToFather(EPopupMsg::ShowWorldMapUI, {true});
   SendToFather(EPopupMsg::TopBarExtra, {false});
 }
