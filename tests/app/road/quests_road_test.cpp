@@ -349,7 +349,7 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassListPopup>()->GetNode(), "the growth passes over the map");
   Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close on the map");
-  Tap("passMenuClose");
+  driver->Back();  // the drawer closes by the back key
   driver->Wait(1);
 
   // The side menu of passes holds the season pass's card, which opens the pass. Its tab leaves the home's buttons free.

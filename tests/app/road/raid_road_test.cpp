@@ -343,7 +343,7 @@ void RaidRoad::ClaimsThePassStep() {
   Shot("raid-pass-claimed");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<RaidPassMenu>(); }, "the passes");
-  Tap("passMenuClose");
+  driver->Back();  // the drawer closes by the back key
   driver->Wait(1);
   Tap("mapBtn");
   driver->Wait(2);

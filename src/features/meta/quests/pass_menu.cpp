@@ -137,7 +137,7 @@ Routine PassMenu::UpdateTimer() {
         UpdateNoti(user);
         UpdateRaidPass();
       }
-    } else if (raidPassBtn && raidPassBtn->IsActive()) {
+    } else if (raidPass && raidPass->IsActive()) {
       UpdateNoti(user);
       UpdateRaidPass();
     }
@@ -248,7 +248,7 @@ void PassMenu::OnOpen() {
   LowerOtherPanels();
   user->FinishGuildQuest();
   user->GuildBattleSeasonEnd();
-  if (raidPassBtn && raidPassBtn->IsActive()) UpdateRaidPass();
+  if (raidPass && raidPass->IsActive()) UpdateRaidPass();
 }
 
 void PassMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
@@ -274,16 +274,16 @@ Ref<MasterRaidPass> PassMenu::RunningRaidPass() {
 bool PassMenu::RaidPassRuns() const { return user && RunningRaidPass(); }
 
 void PassMenu::OpenRaidPass() {
-  if (raidPassOpening || raidPassPopup) return;  // one at a time
-  raidPassOpening = true;
+  if (raidPassLoading || raidPassMenu) return;  // one at a time
+  raidPassLoading = true;
   const Ref<UserInfo> player = user;
   const Handle<PassMenu> self = this;
   ClientUtil::LoadScene<RaidPassMenu>(
       "RaidPassPopup",
       [self, player](Handle<RaidPassMenu> pass) {
         if (!self) return;
-        self->raidPassOpening = false;
-        self->raidPassPopup = pass;
+        self->raidPassLoading = false;
+        self->raidPassMenu = pass;
         self->OnMessage(pass.Lock(), EPopupMsg::ShowBackBtnUILayer, {Ref<IPopup>(pass.Lock())});
         pass->Init(player);
       },
@@ -305,8 +305,8 @@ bool PassMenu::RaidIsLocked() const {
 
 void PassMenu::UpdateRaidPass() {
   const Ref<MasterRaidPass> pass = user ? RunningRaidPass() : nullptr;
-  for (int index = 0; index < raidPassBosses.Count(); ++index) {
-    const Handle<RaidPassBossViewer>& boss = raidPassBosses[index];
+  for (int index = 0; index < raidPassBoss.Count(); ++index) {
+    const Handle<RaidPassBossViewer>& boss = raidPassBoss[index];
     if (!boss) continue;
     const bool shown = pass && index < pass->BossID.Count();
     boss->GetNode()->SetActive(shown);
@@ -328,7 +328,7 @@ int PassMenu::GrowthPassRewards() const {
   return rewards;
 }
 
-void PassMenu::OpenCardGrowthPass() {
+void PassMenu::OpenCardGrowthPassList() {
   const Ref<UserInfo> player = user;
   ClientUtil::LoadScene<CardGrowthPassListPopup>(
       "CardGrowthPassListPopup", [player](Handle<CardGrowthPassListPopup> list) { list->Init(player); }, this);
@@ -377,10 +377,10 @@ bool PassMenu::CheckMythQuestProgress() {
 
 void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
   user = player;
-  seasonPassViewer->Apply(user);
-  if (mythQuestBtn) {
+  seasonPass->Apply(user);
+  if (mythQuest) {
     const Ref<DayProgressEventInfo>& myth = user->MythQuest;
-    mythQuestBtn->SetActive(myth && !myth->Done && myth->GetMasterEvent());
+    mythQuest->SetActive(myth && !myth->Done && myth->GetMasterEvent());
   }
   UpdateNoti(user);
   UpdateGrid();
@@ -389,16 +389,16 @@ void PassMenu::UpdateUserInfo(const Ref<UserInfo>& player) {
 void PassMenu::UpdateGrid() {
   if (grid) grid->Reposition();
   if (!empty) return;
-  const bool any = List<Handle<Node>>{mythQuestBtn, seasonPassViewer ? seasonPassViewer->GetNode() : Handle<Node>(),
-                                      growthPassBtn, userAchievePass, raidPassBtn}
+  const bool any = List<Handle<Node>>{mythQuest, seasonPass ? seasonPass->GetNode() : Handle<Node>(), cardGrowthPass,
+                                      userAchievePass, raidPass}
                        .Any([](const Handle<Node>& entry) { return entry && entry->IsActive(); });
   empty->SetActive(!any);
 }
 
 void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
-  seasonPassViewer->UpdateNoti(player);
+  seasonPass->UpdateNoti(player);
   int count = 0;
-  if (seasonPassViewer->GetNotiActiveSelf()) {
+  if (seasonPass->GetNotiActiveSelf()) {
     count += player->GetFinishedSeasonPassQuestCnt() + player->CurSeasonPass->GetRemainRewardCnt();
   }
   const Ref<DayProgressEventInfo>& myth = player->MythQuest;
@@ -409,9 +409,9 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
     count += finished;
   }
   const int growth = GrowthPassRewards();  // -1 while no growth pass can be used
-  if (growthPassBtn) growthPassBtn->SetActive(growth >= 0);
-  if (growthPassNoti) growthPassNoti->SetActive(growth > 0);
-  if (growthPassNotiNum) growthPassNotiNum->SetText(std::to_string(std::min(growth, 99)));
+  if (cardGrowthPass) cardGrowthPass->SetActive(growth >= 0);
+  if (cardGrowthPassNoti) cardGrowthPassNoti->SetActive(growth > 0);
+  if (cardGrowthPassNotiNum) cardGrowthPassNotiNum->SetText(std::to_string(std::min(growth, 99)));
   count += std::max(growth, 0);  // what the growth passes hold counts towards the menu's number as its row shows it
   // The level-up packs' rewards that can be taken now, free or paid.
   int levelUp = 0;
@@ -423,7 +423,7 @@ void PassMenu::UpdateNoti(const Ref<UserInfo>& player) {
   count += levelUp;
   // The raid pass counts towards the menu's number even while the raid is not open on the map.
   const int raid = RaidPassRewards();
-  if (raidPassBtn) raidPassBtn->SetActive(RaidPassRuns() && !RaidIsLocked());
+  if (raidPass) raidPass->SetActive(RaidPassRuns() && !RaidIsLocked());
   if (raidPassNoti) raidPassNoti->SetActive(raid > 0);
   if (raidPassNotiNum) raidPassNotiNum->SetText(std::to_string(std::min(raid, 99)));
   count += raid;

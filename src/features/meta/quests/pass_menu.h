@@ -51,23 +51,23 @@ class SeasonPassViewer : public Component {
 // the way to the myth trail.
 class PassMenu : public SlidePanelMenu {
  public:
-  Handle<SeasonPassViewer> seasonPassViewer;
-  Handle<Node> mythQuestBtn;                        // [optional] while the myth trail runs
-  Handle<Node> mythQuestNoti;                       // [optional]
-  Handle<Label> mythQuestNotiNum;                   // [optional]
-  Handle<Node> raidPassBtn;                         // [optional] while a raid pass runs
-  List<Handle<RaidPassBossViewer>> raidPassBosses;  // [optional] one a boss of the pass, in its order
-  Handle<Label> raidPassTimer;                      // [optional]
-  Handle<Node> raidPassNoti;                        // [optional] the raid pass's rewards to take
-  Handle<Label> raidPassNotiNum;                    // [optional]
-  Handle<Node> growthPassBtn;                       // [optional] while the player holds a card that has a growth pass
-  Handle<Node> growthPassNoti;                      // [optional]
-  Handle<Label> growthPassNotiNum;                  // [optional]
-  Handle<Node> userAchievePass;                     // [optional] the level-up packs' row
-  Handle<Node> userAchievePassNoti;                 // [optional]
-  Handle<LayoutContainer> grid;                     // [optional] the entries
-  Handle<Node> empty;                               // [optional] while no entry shows
-  Handle<Label> userAchievePassNotiNum;             // [optional]
+  Handle<SeasonPassViewer> seasonPass;
+  Handle<Node> mythQuest;                         // [optional] while the myth trail runs
+  Handle<Node> mythQuestNoti;                     // [optional]
+  Handle<Label> mythQuestNotiNum;                 // [optional]
+  Handle<Node> raidPass;                          // [optional] while a raid pass runs
+  List<Handle<RaidPassBossViewer>> raidPassBoss;  // [optional] one a boss of the pass, in its order
+  Handle<Label> raidPassTimer;                    // [optional]
+  Handle<Node> raidPassNoti;                      // [optional] the raid pass's rewards to take
+  Handle<Label> raidPassNotiNum;                  // [optional]
+  Handle<Node> cardGrowthPass;                    // [optional] while the player holds a card that has a growth pass
+  Handle<Node> cardGrowthPassNoti;                // [optional]
+  Handle<Label> cardGrowthPassNotiNum;            // [optional]
+  Handle<Node> userAchievePass;                   // [optional] the level-up packs' row
+  Handle<Node> userAchievePassNoti;               // [optional]
+  Handle<LayoutContainer> grid;                   // [optional] the entries
+  Handle<Node> empty;                             // [optional] while no entry shows
+  Handle<Label> userAchievePassNotiNum;           // [optional]
 
   void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) override;
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
@@ -77,7 +77,7 @@ class PassMenu : public SlidePanelMenu {
   void OpenMythQuest();
   void OpenRaidPass();
   void UpdateRaidPass();
-  void OpenCardGrowthPass();
+  void OpenCardGrowthPassList();
   void OpenLVUpPackageList();
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti(const Ref<UserInfo>& player);
@@ -127,8 +127,8 @@ class PassMenu : public SlidePanelMenu {
   List<Ref<SeasonPassQuestInfo>> cachedSeasonPassQuests;
   int prevCardCount = -1;
   bool RaidIsLocked() const;
-  Handle<RaidPassMenu> raidPassPopup;
-  bool raidPassOpening = false;
+  Handle<RaidPassMenu> raidPassMenu;
+  bool raidPassLoading = false;
   bool mythProgressSeen = false;
   bool reqUpdateSeasonPass = false;
   double lastReqSeasonPassTime = std::numeric_limits<double>::lowest();

@@ -150,10 +150,10 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   menu->Init(user, hub);
   ASSERT_TRUE(user->CurRaidPassInfo && user->CurRaidPassInfo->GetMasterRaidPass());
   const Ref<MasterRaidPass> raid = user->CurRaidPassInfo->GetMasterRaidPass();
-  EXPECT_TRUE(menu->raidPassBtn->IsActive());
-  ASSERT_EQ(menu->raidPassBosses.Count(), 3);
+  EXPECT_TRUE(menu->raidPass->IsActive());
+  ASSERT_EQ(menu->raidPassBoss.Count(), 3);
   for (int index = 0; index < raid->BossID.Count(); ++index) {
-    EXPECT_TRUE(menu->raidPassBosses[index]->IsActive());
+    EXPECT_TRUE(menu->raidPassBoss[index]->IsActive());
   }
   EXPECT_FALSE(menu->raidPassTimer->GetText().empty());
   // Points enough for every step of every boss: the raid pass's row and the menu's number count what is due.
@@ -167,16 +167,15 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
             std::min(99, before + due + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1)));
   user->CurRaidPassInfo->PassPoints = {};
   menu->UpdateNoti(user);
-  EXPECT_TRUE(menu->growthPassBtn->IsActive());
-  EXPECT_TRUE(menu->growthPassNoti->IsActive()) << "Cole's first step is reached";
+  EXPECT_TRUE(menu->cardGrowthPass->IsActive());
+  EXPECT_TRUE(menu->cardGrowthPassNoti->IsActive()) << "Cole's first step is reached";
   // The menu's number is the sum of the numbers its rows show, the growth passes' among them.
   int rows = 0;
-  for (const auto& [badge, number] :
-       {std::pair{menu->seasonPassViewer->seasonPassNoti, menu->seasonPassViewer->numNoti},
-        {menu->mythQuestNoti, menu->mythQuestNotiNum},
-        {menu->growthPassNoti, menu->growthPassNotiNum},
-        {menu->userAchievePassNoti, menu->userAchievePassNotiNum},
-        {menu->raidPassNoti, menu->raidPassNotiNum}}) {
+  for (const auto& [badge, number] : {std::pair{menu->seasonPass->seasonPassNoti, menu->seasonPass->numNoti},
+                                      {menu->mythQuestNoti, menu->mythQuestNotiNum},
+                                      {menu->cardGrowthPassNoti, menu->cardGrowthPassNotiNum},
+                                      {menu->userAchievePassNoti, menu->userAchievePassNotiNum},
+                                      {menu->raidPassNoti, menu->raidPassNotiNum}}) {
     if (badge && badge->IsActive() && number) rows += Text::TryParseInt(number->GetText()).value_or(0);
   }
   EXPECT_GT(rows, 0);
@@ -205,22 +204,22 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
   for (const int boss : raid->BossID) user->CurRaidPassInfo->PassPoints.Set(ToText(boss), 1'000'000);
   raidToken->Enabled = false;
   menu->UpdateUserInfo(user);
-  EXPECT_FALSE(menu->raidPassBtn->IsActive());
+  EXPECT_FALSE(menu->raidPass->IsActive());
   EXPECT_EQ(Text::TryParseInt(menu->notiNum->GetText()).value_or(0),
             std::min(99, before + due + user->CurRaidPassInfo->GetOverStepRewardCnt(user, -1)));
   raidToken->Enabled = true;
   user->CurRaidPassInfo->PassPoints = {};
   menu->UpdateUserInfo(user);
-  EXPECT_TRUE(menu->raidPassBtn->IsActive());
+  EXPECT_TRUE(menu->raidPass->IsActive());
 
   // The row follows the pass that the table runs: the next one as soon as the player's ends, and none after the last.
   Util::SetServerTime(raid->EndDate.ToServerTime().AddSeconds(1));
   engine->StepFor(1.5f);
-  EXPECT_TRUE(menu->raidPassBtn->IsActive()) << "the next pass runs";
+  EXPECT_TRUE(menu->raidPass->IsActive()) << "the next pass runs";
   EXPECT_EQ(PassMenu::RunningRaidPass()->BeginDate, raid->EndDate);
   Util::SetServerTime(MasterTable::Instance().MasterRaidPass.Last()->EndDate.ToServerTime().AddSeconds(1));
   engine->StepFor(1.5f);
-  EXPECT_FALSE(menu->raidPassBtn->IsActive()) << "the last pass has ended";
+  EXPECT_FALSE(menu->raidPass->IsActive()) << "the last pass has ended";
   Util::ResetServerClock();
 
   // Without a raid pass, or without a card that has a growth pass, the rows hide.
@@ -230,11 +229,11 @@ TEST_F(ScreenTest, ThePassMenuLeadsToTheRaidPassWithItsBossesAndToTheGrowthPasse
         [&](const Ref<MasterCardGrowthPass>& pass) { return pass && pass->TargetCardID == card->MasterCardID; });
   });
   menu->UpdateNoti(user);  // the hub's word that the counts changed is enough
-  EXPECT_FALSE(menu->raidPassBtn->IsActive());
-  EXPECT_FALSE(menu->growthPassBtn->IsActive());
+  EXPECT_FALSE(menu->raidPass->IsActive());
+  EXPECT_FALSE(menu->cardGrowthPass->IsActive());
   menu->UpdateUserInfo(user);
   EXPECT_FALSE(menu->empty->IsActive()) << "the season pass's card and the level packs' row still show";
-  for (const Handle<Node>& entry : {menu->seasonPassViewer->GetNode(), menu->userAchievePass, menu->mythQuestBtn}) {
+  for (const Handle<Node>& entry : {menu->seasonPass->GetNode(), menu->userAchievePass, menu->mythQuest}) {
     entry->SetActive(false);
   }
   menu->UpdateGrid();
