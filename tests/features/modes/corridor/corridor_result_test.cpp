@@ -30,9 +30,9 @@ class CorridorResultScreen : public ScreenTest {
   }
 
   struct Dealt {
-    float first = 0;     // the scroll of the prizes' view as the first was dealt
-    float last = 0;      // and once all have settled
-    int stillWhile = 0;  // the most prizes dealt with the view still where it stood at the first
+    float first = 0;         // the scroll of the prizes' view as the first was dealt
+    float last = 0;          // and once all have settled
+    int stillWhile = 0;      // the most prizes dealt with the view still where it stood at the first
     bool wholeCells = true;  // while they were dealt, the view stood only whole cells from where it started
   };
 
