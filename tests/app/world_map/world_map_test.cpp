@@ -1,5 +1,6 @@
 #include "app/world_map/map_fixture.h"
 #include "app/world_map/npcs/world_map_npc.h"
+#include "app/world_map/npcs/world_map_npc_ui.h"
 #include "app/world_map/outpost_list.h"
 #include "app/world_map/road_graph.h"
 #include "app/world_map/shortcuts.h"
@@ -30,6 +31,7 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/pointer_hit.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
 #include "ui/framework/characters/sprite_animation.h"
@@ -499,6 +501,25 @@ TEST_F(WorldMapNpcTest, StepsInFrontForItsScreenAndLeavesWhenItsTimeIsUp) {
   user->PackManShop->EndDate = ServerDateTime::FromServerTime(Util::GetServerTime().AddHours(-1));
   npc->UpdateFuncBox();
   EXPECT_FALSE(npc->IsActive());
+}
+
+// While its timer runs, the box takes taps on the box and down over the timer's line, and none above it or beside it.
+TEST_F(WorldMapNpcTest, ItsTapAreaReachesDownOverTheTimerAndNoWhereElse) {
+  const Handle<Node> box = npc->ui->GetNode();
+  const Handle<Node> area = npc->ui->col->GetNode();
+  const Handle<Camera> camera = Camera::ForLayer(area->Layer());
+  ASSERT_TRUE(camera && npc->ui->timer->IsActiveInScene() && !npc->ui->eventUIRoot->IsActive());
+  // In the box's own units: the template's tap area stands 72 wide and 92 high over the box's foot.
+  const auto takes = [&](Vec2 place) {
+    const Vec3 point = camera->WorldToScreen(box->ToWorld(Vec3::From(place)));
+    return FindPointerHit({point.x, point.y}).node == area;
+  };
+  EXPECT_TRUE(takes({0, 46}));
+  EXPECT_TRUE(takes({0, -12}));
+  EXPECT_FALSE(takes({0, -30}));
+  EXPECT_FALSE(takes({0, 104}));
+  EXPECT_FALSE(takes({46, 46}));
+  EXPECT_FALSE(takes({-46, 46}));
 }
 
 // The map's folk and the lair's boss go on standing about, breathing and swaying, over a map left alone.

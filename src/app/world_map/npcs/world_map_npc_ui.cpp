@@ -45,6 +45,11 @@ void WorldMapNpcUI::Init(const Handle<WorldMapNPC>& npc, const Ref<MasterNpcToke
     balloon->Hide();
   }
   dragTarget->target = camera;
+  if (const Handle<Widget> area = col->Face()) {
+    tapSize_ = area->Size();
+    tapTop_ = area->LocalRect().Top();
+    tapY_ = area->GetNode()->LocalPosition().y;
+  }
   uiHeight->SetLocalPosition({0, record->UIHeight, 0});
   if (!touchSound.empty()) col->sound = touchSound;
 }
@@ -167,7 +172,11 @@ Routine WorldMapNpcUI::RunTimer() {
   const std::string type = npcToken->UIInfo->TimerType;
   if (type == "SeasonPassPopup" && *end == DateTime()) co_return SetActive(false);
 
-  col->Face()->touchMargin = eventUIRoot->IsActive() ? 50 : 20;  // takes in the timer and the mark below the figure
+  // The tap area reaches down over the timer, and further with the event mark, and no further up or aside.
+  if (const Handle<Widget> area = col->Face()) {
+    area->SetSize({tapSize_.x, tapSize_.y + (eventUIRoot->IsActive() ? 50 : 20)});
+    area->GetNode()->SetLocalY(tapY_ + tapTop_ - area->LocalRect().Top());
+  }
   while (*end >= Util::GetServerTime()) {
     timer->SetText(ClientUtil::GetRemainTimeStr(*end - Util::GetServerTime()));
     co_await Seconds(1);

@@ -60,6 +60,10 @@ class WorldMapNpcUI : public Component {
   Handle<WorldMapNPC> owner;
   Ref<MasterNpcToken> npcToken;
   Ref<UserInfo> user;
+  // The tap area as the template gives it, before the timer reaches it down.
+  Vec2 tapSize_{0, 0};
+  float tapTop_ = 0;
+  float tapY_ = 0;
 };
 
 // Whether the trade shop still has something to give away.
