@@ -162,15 +162,15 @@ void DirectDungeonEventMenu::SendBattleStartPacket() {
       ModeBattle::Refusal::Box, [self] { self->UpdateUI(); });
 }
 
-// A win ends on the direct result; a loss is reported as any loss, after the battle's own defeat box; a quit only
-// closes the battle.
+// A win ends on the direct result; a quit only closes the battle. A loss is the battle's own: its defeat box offers to
+// go on, and its ways out report the loss.
 void DirectDungeonEventMenu::SetBattleEnd(const Handle<GameView>& view) {
   view->overrideBattleEnd = [weak = view](bool win, bool quit) {
     const Handle<GameView> battle = weak;
     if (!battle) return;
     if (quit) return battle->Close();
+    if (!win) return;
     const Ref<BattleSnapShot> state = battle->master->battleStatus;
-    if (!win) return battle->SendBattleEnd(false, state->DungeonInfo->currentStage);
     battle->OnEvent("WinHP", state->User->currentHP, 0, "");
     UserActionAnalyzer::Instance().OnDungeonEvent(state, "Clear", battle->user);
     ClientUtil::LoadScene<DirectDungeonEventResult>(
@@ -263,10 +263,7 @@ void DirectDungeonEventResult::AddToTotal(const Dict& entry) {
     dicTotal.Set(key, TotalRewardData{.box = box, .ItemCnt = amount});
     totalGrid->Reposition();
   }
-  if (box->gemNum) {
-    box->gemNum->GetNode()->SetLocalScale(0.6f);
-    Tween::Scale(box->gemNum, 1, 0.15f).Eased(Ease::OutBack);
-  }
+  if (box->gemNum) Tween::Scale(box->gemNum, 1, 0.15f).Eased(Ease::OutBack);
   totalGrid->Reposition();
 }
 

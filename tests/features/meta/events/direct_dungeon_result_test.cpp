@@ -1,3 +1,4 @@
+#include "battle/view/sequence_fixture.h"
 #include "data/master/master_dungeon_event.h"
 #include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
@@ -56,6 +57,27 @@ TEST_F(ScreenTest, ARefusedDirectStartShowsTheTicketsAsTheyNowStand) {
   Settle();
   EXPECT_EQ(menu->tokenCount->GetText(), "2");
   TakeErrors();
+}
+
+}  // namespace
+
+namespace {
+
+// A lost run is the battle's own: its defeat box offers to go on and reports the loss from its own ways out, so the
+// run's hook makes no end call and no wait cover of its own. A quit closes the battle, unreported.
+TEST_F(SequenceTest, ADirectRunLostOrQuitSendsNoEndOfItsOwn) {
+  DirectDungeonEventMenu::SetBattleEnd(view);
+  const auto ends = [&] {
+    return offline->calls.Where([](const auto& each) { return each.function.ends_with("End"); }).Count();
+  };
+  Play(Message(MessageType::BattleEnd, 0, 1));
+  EXPECT_EQ(ends(), 0);
+  EXPECT_FALSE(hub->heard.Any([](const std::string& each) { return each.starts_with("WaitBoxOn"); }));
+  EXPECT_TRUE(view->IsActive()) << "the battle stays for its defeat box";
+  view->Quit();
+  Settle();
+  EXPECT_EQ(ends(), 0);
+  EXPECT_FALSE(view) << "a quit closes the battle";
 }
 
 }  // namespace
