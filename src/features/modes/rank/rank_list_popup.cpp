@@ -40,9 +40,10 @@ void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRa
   labelShowRank->SetText(GetLocalStr("LABEL_SHOW_MY_RANK"));
   const bool hasOwn = rankInfo->MyRank && rankInfo->MyRank->HasRecord();
   myRank->SetActive(hasOwn);
+  // Only the leaders' list says that it has no rows: the player's own stretch is shown from the leaders.
+  empty->SetActive(rankInfo->TopRanks.Empty());
   if (hasOwn) myRank->Apply(rankInfo->MyRank);
-  // Room under the leaders only for an own row that is shown and stands far below them.
-  const bool spacer = hasOwn && rankInfo->MyRank->Rank >= kSpacerFromRank;
+  const bool spacer = FarBelowTheLeaders();
   rankListSpacer->SetActive(spacer);
   if (spacer) rankListSpacer->MoveToLast();
   rankList->RePositionGrid();
@@ -58,6 +59,9 @@ void RankListPopup::Apply(const Ref<FiddleRankInfo>& ranking, const Ref<MasterRa
   }
 }
 
+// Room under the leaders for a rank far below them, as the rank stands.
+bool RankListPopup::FarBelowTheLeaders() const { return rankInfo->MyRank && rankInfo->MyRank->Rank >= kSpacerFromRank; }
+
 void RankListPopup::FillRows(const List<Ref<FiddleRankUserInfo>>& entries, bool spacer) {
   rankList->Apply(entries, user, this);
   for (const Handle<UIListItemRank>& row : rankList->GetNode()->GetAllInChildren<UIListItemRank>()) {
@@ -65,14 +69,13 @@ void RankListPopup::FillRows(const List<Ref<FiddleRankUserInfo>>& entries, bool 
     row->mom = this;
     if (row->data) row->Apply(row->data);
   }
-  empty->SetActive(entries.Empty());
   rankListSpacer->SetActive(spacer);
   if (spacer) rankListSpacer->MoveToLast();
   rankList->RePositionGrid();  // the spacer takes its place, and a row about to be revealed stands where it will be
 }
 
 void RankListPopup::ShowTopRank() {
-  FillRows(rankInfo->TopRanks, rankInfo->MyRank && rankInfo->MyRank->Rank >= kSpacerFromRank);
+  FillRows(rankInfo->TopRanks, FarBelowTheLeaders());
   scrollView->SpringTo({0, 0});  // the leaders spring back into view from wherever the list stood
   showTopRank = true;
 }

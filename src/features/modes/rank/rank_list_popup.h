@@ -45,6 +45,7 @@ class RankListPopup : public ScenePopupController {
 
  private:
   void FillRows(const List<Ref<struct FiddleRankUserInfo>>& entries, bool spacer);
+  bool FarBelowTheLeaders() const;
   Color TimerColor(int index) const;
   Routine UpdateTimer();
 };

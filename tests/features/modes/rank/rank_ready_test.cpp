@@ -268,8 +268,8 @@ TEST_F(RankReadyBoxes, EveryOtherLeaderCanBeScrolledClearOfThePlayersPinnedRow) 
   Screen::SetSize(540, 960);
 }
 
-// Room below the leaders is made only for an own row that shows and stands at 101 or further down; the timer takes
-// the screen's colour of a running event and then that of a closed one.
+// Room below the leaders is made for a rank of 101 or further down, as the rank stands, whether or not the own row
+// shows; the timer takes the screen's colour of a running event and then that of a closed one.
 TEST_F(RankReadyBoxes, TheRankingMakesRoomForAFarOwnRowAndColoursItsTimerByThePhase) {
   const auto ranking = New<FiddleRankInfo>();
   ranking->RankID = event->ID;
@@ -281,13 +281,18 @@ TEST_F(RankReadyBoxes, TheRankingMakesRoomForAFarOwnRowAndColoursItsTimerByThePh
   };
   for (const Case& each : {Case{"the hundredth", Record("m", user->objectId, 10, 100), false},
                            {"the hundred and first", Record("m", user->objectId, 10, 101), true},
-                           {"far down without a record", Record("", user->objectId, -1, 5000), false}}) {
+                           {"far down without a record", Record("", user->objectId, -1, 5000), true}}) {
     SCOPED_TRACE(each.what);
     ranking->MyRank = each.mine;
     const Handle<RankListPopup> popup =
         Open<RankListPopup>("RankListPopup", [&](Handle<RankListPopup> shown) { shown->Apply(ranking, event, user); });
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->rankListSpacer->IsActive(), each.spacer);
+    EXPECT_FALSE(popup->empty->IsActive()) << "the leaders are there";
+    // The player's own stretch has no rows yet: only the leaders' list says it is empty.
+    popup->OnChangeRankView();
+    EXPECT_FALSE(popup->empty->IsActive());
+    popup->OnChangeRankView();
     ASSERT_GE(popup->colorRankViewLabel.Count(), 3);
     EXPECT_EQ(popup->timer->GetColor(),
               popup->colorRankViewLabel[Util::GetServerTime() < event->CloseTime.ToServerTime() ? 1 : 2]);
