@@ -16,6 +16,7 @@
 #include "data/player/mode_records.h"
 #include "data/player/user_info.h"
 #include "features/cards/card_menu/card_menu.h"
+#include "features/gacha/gacha_menu.h"
 #include "features/meta/events/board_dice_popup.h"
 #include "features/meta/events/card_collect_dungeon_popup.h"
 #include "features/meta/events/card_collect_popup.h"
@@ -163,6 +164,13 @@ void DungeonEventRoad::FindsTheFairsMapFromTheHub() {
   EXPECT_EQ(Scenes::Find<CardMenu>()->minDepth, Scenes::Find<DungeonEventInfoPopup>()->maxDepth + 1);
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "the event's pop-up again");
+  // The way to the summons hides the pop-up while they are open, and gives it back after.
+  Tap("goToGacha");
+  driver->WaitUntil([] { return bool(Scenes::Find<GachaMenu>()); }, "the summons");
+  driver->Wait(1);
+  EXPECT_FALSE(Scenes::Find<DungeonEventInfoPopup>()) << "hidden under the summons";
+  driver->Back();
+  driver->WaitUntil([] { return bool(Scenes::Find<DungeonEventInfoPopup>()); }, "the event's pop-up after the summons");
   Tap("enterEvent");
   driver->WaitFor("eventDungeon");
   EXPECT_FALSE(Scenes::Find<DungeonEventPopup>(Search::WithInactive)) << "the character's box on the way";
