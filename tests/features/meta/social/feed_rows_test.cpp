@@ -1,5 +1,6 @@
 #include "core/local_text.h"
 #include "core/services/textures.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/meta/social/feed/social_action_rows.h"
 #include "platform/render/texture.h"
@@ -157,5 +158,64 @@ TEST_F(FeedRowsTest, AStrangersRequestButtonStandsClearOfTheRowsOtherButtons) {
       EXPECT_FALSE(ask.Overlaps(other->GetNode()->Get<Widget>()->BoundsIn(row->GetNode())))
           << kind << ": " << other->GetNode()->Name();
     }
+  }
+}
+
+// A friend request counts as sent when the server takes it, also when the feed closed before the reply: a row of that
+// author made later offers no second request. A refusal other than "already sent" leaves the author askable.
+TEST_F(FeedRowsTest, ARequestAnsweredAfterItsRowIsGoneStillCounts) {
+  SocialActionBase::reqedFriend.Clear();
+  const auto showRow = [&](const std::string& author) {
+    const auto row = Show<SocialActionBase>(
+        R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedArenaRow"/></Column>)");
+    row->user = user;
+    const Ref<SocialPost> post = Post("ArenaClear", author + "#1200", 9);
+    post->Author->objectId = author;
+    post->Param = "{}";
+    row->Apply(post);
+    return row;
+  };
+  const auto askable = [](const Handle<SocialActionBase>& row) {
+    return row->friendAddBtn->Get<Button>()->IsInteractable();
+  };
+  for (const auto& [author, error, counts] :
+       {std::tuple{"ash", "0", true}, {"birch", "ALREADY_SENT", true}, {"cedar", "FRIEND_LIMIT", false}}) {
+    const auto first = showRow(author);
+    ASSERT_TRUE(askable(first)) << author;
+    first->ReqFriend();
+    EXPECT_FALSE(askable(first)) << author;
+    ASSERT_EQ(offline->calls.Last().function, "FriendRequest");
+    EXPECT_EQ(offline->calls.Last().parameters["ObjId"].ToString(), author);
+    Destroy(first->GetNode());
+    Settle();
+    offline->calls.Last().finish({.reply = {{"ErrNo", error}}});
+    EXPECT_EQ(SocialActionBase::reqedFriend.Contains(author), counts) << author;
+    EXPECT_EQ(askable(showRow(author)), !counts) << author;
+  }
+  SocialActionBase::reqedFriend.Clear();
+}
+
+// A stored post whose Param is damaged (not JSON, or JSON that is no object) is read as an empty one: its row shows
+// what the post names besides, and its replay starts nothing.
+TEST_F(FeedRowsTest, ADamagedPostIsReadAsAnEmptyOne) {
+  for (const char* damaged : {"not json", "[1,2]", "{\"Rank\":"}) {
+    const auto rank = Show<UIListItemSocialActionRankGift>(
+        R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedRankRow"/></Column>)");
+    rank->user = user;
+    const Ref<SocialPost> post = Post("RankGift", "Wren#7731", 31);
+    post->Param = damaged;
+    rank->Apply(post);
+    EXPECT_EQ(rank->nickname->GetText(), Format(GetLocalStr("CODE_SOCIAL_ACTION_NICKNAME"), 31, "Wren#7731", ""));
+    EXPECT_EQ(rank->rank->GetText(), "") << damaged;
+    rank->OnReplay();
+    EXPECT_TRUE(services.events.Empty()) << damaged;
+
+    const auto raid = Show<UIListItemSocialActionRaidRankResult>(
+        R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedRaidRankRow"/></Column>)");
+    raid->user = user;
+    post->Type = "RaidRankResultPost";
+    raid->Apply(post);
+    EXPECT_TRUE(raid->rankList->GetAllItems().Empty()) << damaged;
+    EXPECT_FALSE(TakeErrors().Empty()) << damaged << ": the fault is logged";
   }
 }

@@ -76,7 +76,7 @@ void UIListItemSocialActionArenaClear::OnReplay() {
 }
 
 void UIListItemSocialActionRankGift::OnReplay() {
-  const Ref<RankRecord> record = Util::DeserializeJson<RankRecord>(data->Param);
+  const Ref<RankRecord> record = ReadPostParam<RankRecord>(data->Param);
   if (!record || !record->Seed) return;
   ReplayFromFeed(GameMaster::GenerateBattleStatus(record->Seed), New<GameMaster>(), record->Actions, data->Nickname(),
                  Reporter(), Reporter(), nullptr, replayBtn);

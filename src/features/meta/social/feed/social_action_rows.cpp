@@ -137,14 +137,16 @@ void SocialActionBase::ReqFriend() {
   const Handle<Button> button = friendAddBtn ? friendAddBtn->Get<Button>() : Handle<Button>();
   if (button) button->SetInteractable(false);
   const std::string author = data->Author->objectId;
-  user->CallCloudFunction("FriendRequest", {{"ObjId", author}}, BindWeak([this, author](const CloudResult& result) {
-                            if (!result.Succeeded() && result.ErrNo() != "ALREADY_SENT") {
-                              return ToastKey(result.ErrNo());
-                            }
-                            if (!reqedFriend.Contains(author)) reqedFriend.Add(author);
-                            ToastKey("FRIEND_REQ_SUCCESS");
-                            Report(FriendRequestSent, {Value(author)});
-                          }));
+  // The request counts as sent also when the feed closed before the reply: its rows are gone, the list stays.
+  const Handle<SocialActionBase> self = this;
+  user->CallCloudFunction("FriendRequest", {{"ObjId", author}}, [self, author](const CloudResult& result) {
+    const bool sent = result.Succeeded() || result.ErrNo() == "ALREADY_SENT";
+    if (sent && !reqedFriend.Contains(author)) reqedFriend.Add(author);
+    if (!self) return;
+    if (!sent) return self->ToastKey(result.ErrNo());
+    self->ToastKey("FRIEND_REQ_SUCCESS");
+    self->Report(FriendRequestSent, {Value(author)});
+  });
 }
 
 void SocialActionBase::OutlineNickname() {
@@ -242,6 +244,8 @@ void UIListItemSocialAction::Apply(const Ref<SocialPost>& post) {
 }
 
 void UIListItemSocialAction::OnHelp() { ClientUtil::ReleaseUnusedPictures(); }
+void UIListItemSocialAction::OnReplay() {}
+void UIListItemSocialAction::OnCongrat() {}
 
 void UIListItemSocialActionHelp::Apply(const Ref<SocialPost>& post) {
   UIListItem::Apply(post);
@@ -256,7 +260,7 @@ void UIListItemSocialActionHelp::Apply(const Ref<SocialPost>& post) {
 
 void UIListItemSocialActionRaidRankResult::Apply(const Ref<SocialPost>& post) {
   UIListItem::Apply(post);
-  const Value param = ParseJson(post->Param.empty() ? "{}" : post->Param);
+  const Value param = ReadPostObject(post->Param);
   List<Ref<UserEventRankRecord>> records;
   const Value firsts = param.Get("FirstRankDatas");
   if (firsts.IsList()) {

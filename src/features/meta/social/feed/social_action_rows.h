@@ -91,6 +91,9 @@ class UIListItemSocialAction : public SocialActionBase {
 
   void Apply(const Ref<SocialPost>& post) override;
   void OnHelp();  // lets go of the pictures that nothing shows any more
+  // The layout's battle and congratulation buttons: a post is watched and congratulated in its kind's own row.
+  void OnReplay();
+  void OnCongrat();
 };
 
 // A call for help in a mode, told like a new level: the author and a line, without the common row's parts.

@@ -27,6 +27,11 @@ namespace {
 constexpr const char* kOwnTextColor = "654B29";
 constexpr const char* kOtherTextColor = "7F7466";
 
+// A whole number of a post's Param; the fallback where the post holds none.
+int IntIn(const Value& param, std::string_view key, int fallback = -1) {
+  return Text::TryParseInt(param.Get(key).ToString()).value_or(fallback);
+}
+
 }  // namespace
 
 // Arena
@@ -200,9 +205,9 @@ void UIListItemSocialActionGift::OnCongrat() { CongratulateForReward({}); }
 
 void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
   SocialActionBase::Apply(post);
-  const Value param = ParseJson(post->Param.empty() ? "{}" : post->Param);
+  const Value param = ReadPostObject(post->Param);
   const MasterTable& master = MasterTable::Instance();
-  const Ref<MasterRank> mode = master.MasterRank.GetOr(param.Get("RankID").To<int>());
+  const Ref<MasterRank> mode = master.MasterRank.GetOr(IntIn(param, "RankID"));
   int ordinal = 0;
   if (mode) {
     List<Ref<MasterRank>> same =
@@ -222,28 +227,25 @@ void UIListItemSocialActionRankGift::Apply(const Ref<SocialPost>& post) {
   if (fullName) fullName->SetText(Text::Replace(param.Get("Nickname").ToString(), "#", "[99]#") + "[-]");
   if (title) {
     title->SetActive(false);
-    const Value titleId = param.Get("UserTitleID");
-    const Ref<MasterUserTitle> shown = titleId.IsNone() ? nullptr : FindByID(master.MasterUserTitle, titleId.To<int>());
+    const std::optional<int> titleId = Text::TryParseInt(param.Get("UserTitleID").ToString());
+    const Ref<MasterUserTitle> shown = titleId ? FindByID(master.MasterUserTitle, *titleId) : nullptr;
     title->SetActive(shown && shown->Enabled);
     title->SetText(shown && shown->Enabled ? shown->GetNameWithTierColor() : "");
   }
-  const int rankNumber = param.Get("Rank").To<int>();
+  const int rankNumber = IntIn(param, "Rank", 0);
   if (rank) rank->SetText(param.Get("Rank").ToString());
   if (desc) {
     desc->SetText(Format(GetLocalStr("SOCIAL_ACTION_DESC_RANK_GIFT"), modeName,
                          Format("{0}{1}", rankNumber, OrdinalSuffix(rankNumber))));
   }
   if (cardViewer) {
-    const Ref<MasterCard> card = master.MasterCard.GetOr(param.Get("RepresentCardID").To<int>());
-    const Value skin = param.Get("RepresentCardSkinID");
+    const Ref<MasterCard> card = master.MasterCard.GetOr(IntIn(param, "RepresentCardID"));
     if (card) {
       // The holder's card as it was when posted; a post written before it was kept shows the card at its highest.
-      const Value level = param.Get("RepresentCardLevel");
-      const Value grade = param.Get("RepresentCardGrade");
       cardViewer->Apply(CardInfo::CreateMockCardInfo(
-          0, card->ID, level.IsNone() ? -1 : level.To<int>(), grade.IsNone() ? -1 : grade.To<int>(), false,
+          0, card->ID, IntIn(param, "RepresentCardLevel"), IntIn(param, "RepresentCardGrade"), false,
           param.Get("RepresentCardIsTr").IsBool() && param["RepresentCardIsTr"].To<bool>(),
-          skin.IsNone() ? 0 : skin.To<int>(), -1, true));
+          IntIn(param, "RepresentCardSkinID", 0), -1, true));
     }
   }
 }

@@ -33,3 +33,15 @@ std::optional<List<Ref<SocialPostWrapper>>> ReadSocialPosts(const std::string& a
     return std::nullopt;
   }
 }
+
+Value ReadPostObject(const std::string& param) {
+  if (param.empty()) return Dict{};
+  try {
+    const Value read = ParseJson(param);
+    if (read.IsMap()) return read;
+    Log::Error("A post's Param is no object: {0}", param);
+  } catch (const Error& error) {
+    Log::Exception(error);
+  }
+  return Dict{};
+}

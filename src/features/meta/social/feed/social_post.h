@@ -49,3 +49,7 @@ Ref<Record> ReadPostParam(const std::string& param) {
   }
   return New<Record>();
 }
+
+// A post's Param read as a JSON object, for the kinds that read it key by key; an empty object when it is none, the
+// fault logged.
+Value ReadPostObject(const std::string& param);
