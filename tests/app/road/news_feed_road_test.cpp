@@ -32,14 +32,14 @@ class NewsFeedRoad : public ModeRoad {
     WaitForHub();
   }
 
-  // A post of the friend's that the server would have made at the friend's last level-up.
-  void SeedLevelUp(const std::string& author, int level) {
+  // A post of the friend's that the server would have made at the friend's last level-up or purchase.
+  void SeedPost(const std::string& id, const std::string& author, const std::string& type, const std::string& param) {
     Database store(serverFolder.Path() + "/vorendal.sqlite");
     const DateTime made = Util::GetServerTime();
     store.Run(
         "INSERT INTO social_posts (id, author_id, type, param, global, created_at, expire_at) "
-        "VALUES ('levelPost', ?, 'LevelUp', ?, 0, ?, ?)",
-        author, std::to_string(level), made, made.AddDays(3));
+        "VALUES (?, ?, ?, ?, 0, ?, ?)",
+        id, author, type, param, made, made.AddDays(3));
   }
   int Likes(const std::string& postId) {
     Database store(serverFolder.Path() + "/vorendal.sqlite");
@@ -93,7 +93,8 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   Tap("request/accept");
   driver->WaitUntil([&] { return Player()->FriendInfos.Count() == 1; }, "the new friend");
   const std::string pal = Player()->FriendInfos[0]->objectId;
-  SeedLevelUp(pal, 12);
+  SeedPost("levelPost", pal, "LevelUp", "12");
+  SeedPost("giftPost", pal, "Gift", "0");
   CloseAll();
 
   OpenFeed();
@@ -112,6 +113,19 @@ TEST_F(NewsFeedRoad, APostIsCongratulatedStaminaIsAskedForAndTakenABattleReplaye
   EXPECT_FALSE(Scenes::Find<NewsFeedMenu>()->socialActionList->GetAllItems<SocialActionBase>().Any(
       [](const Handle<SocialActionBase>& row) { return row->data->objectId == "levelPost" && row->CanCongrat(); }))
       << "congratulated once";
+
+  // The friend's purchase, shared: the gold it gives is in the purse at once, as the server keeps it.
+  ScrollFeedTo("gift/gift");
+  const int goldBefore = Player()->Gold;
+  Tap("gift/gift");
+  driver->WaitUntil([&] { return Likes("giftPost") == 1; }, "the gift");
+  driver->Wait(2);
+  Shot("feed-gift-taken");
+  driver->Back();
+  driver->Wait(1);
+  const int gold = StoredProfile(kFirstPlayer)["Gold"].To<int>();
+  EXPECT_EQ(gold, goldBefore + 1000) << "a friend's purchase shares 1000 gold";
+  EXPECT_EQ(Player()->Gold, gold) << "the purse that the top bar shows";
 
   // A bot's first place of the rank event, watched again.
   ScrollFeedTo("firstRank/replay");

@@ -219,3 +219,23 @@ TEST_F(FeedRowsTest, ADamagedPostIsReadAsAnEmptyOne) {
     EXPECT_FALSE(TakeErrors().Empty()) << damaged << ": the fault is logged";
   }
 }
+
+// A gift the server turns down is told by the hub's own toast, also for a row that stands outside a feed, and its
+// button takes a press again.
+TEST_F(FeedRowsTest, ARefusedGiftIsToldByTheHub) {
+  const auto row = Show<UIListItemSocialActionGift>(
+      R"(<Column component="UIList" width="508" alignX="Fill"><Use template="Social/FeedGiftRow"/></Column>)");
+  row->user = user;
+  const Ref<SocialPost> post = Post("Gift", "Ash#1200", 9);
+  post->Param = "0";
+  user->FriendInfos.Add(post->Author);
+  row->Apply(post);
+  ASSERT_TRUE(row->giftBtn->IsActive());
+  row->OnReceiveGift();
+  EXPECT_FALSE(row->giftBtn->IsInteractable());
+  ASSERT_EQ(offline->calls.Last().function, "SocialAction_Gift");
+  offline->calls.Last().finish({.reply = {{"ErrNo", "ALREADY_RECEIVED"}}});
+  EXPECT_EQ(hub->toasts, List<std::string>{GetLocalStr("ALREADY_RECEIVED")});
+  EXPECT_TRUE(row->giftBtn->IsInteractable());
+  EXPECT_EQ(post->GetLikeUsers().Count(), 0);
+}

@@ -197,7 +197,8 @@ void SocialActionBase::CongratulateForReward(const Handle<Button>& button) {
                           }));
 }
 
-// The gift roads apply nothing to the player by themselves: the hub's refresh does.
+// A gift goes by the player's queue, which puts what it gave in the purse as the server keeps it, and the hub then
+// shows it. A refusal is the hub's own toast, also for a row outside a feed.
 void SocialActionBase::ReceiveGift(const Handle<Button>& button, const std::string& function) {
   if (button) button->SetInteractable(false);
   const Ref<SocialPost> post = data;
@@ -206,7 +207,7 @@ void SocialActionBase::ReceiveGift(const Handle<Button>& button, const std::stri
                           BindWeak([this, button, post, levelUp](const CloudResult& result) {
                             if (!result.Succeeded()) {
                               if (button) button->SetInteractable(true);
-                              return ToastKey(result.ErrNo());
+                              return AppServices::Get().Toast(GetLocalStr(result.ErrNo()));
                             }
                             ShowReward(levelUp ? Value(result.reply) : result.reply.GetOr("Reward"));
                             if (levelUp) {

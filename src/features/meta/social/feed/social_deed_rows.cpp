@@ -111,7 +111,7 @@ void UIListItemSocialActionGacha::Apply(const Ref<SocialPost>& post) {
 }
 
 bool UIListItemSocialActionGacha::CanCongrat() const {
-  return GetNode()->IsActive() && gachaCongratBtn->GetNode()->IsActive() && gachaCongratBtn->IsInteractable();
+  return gachaCongratBtn->GetNode()->IsActive() && gachaCongratBtn->IsInteractable();
 }
 
 Handle<NewsFeedMenu> UIListItemSocialActionGacha::Reporter() const {
