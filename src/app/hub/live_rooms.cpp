@@ -282,8 +282,8 @@ void LiveHubRooms::FailLobby(const std::string& message, bool box) {
 
 void LiveHubRooms::LeaveLobbyRoom(const Ref<IPopupMsgListener>& listener) {
   if (const Ref<JoinedRoom> room = std::exchange(LobbyConnection::lobbyRoom, nullptr)) {
+    // Its messages go unheard from now on; its leave still comes, with the normal close, and ends the battle flag.
     room->RemoveAllListeners();
-    room->onLeave = nullptr;  // left on purpose: nothing to take back
     room->Leave(true);
   }
   LobbyConnection::lobbyClient = nullptr;

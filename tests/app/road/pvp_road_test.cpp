@@ -20,6 +20,7 @@
 #include "data/player/user_info.h"
 #include "dev/duel_by_touch.h"
 #include "features/cards/decks/select_card_popup.h"
+#include "features/online/pvp/arena/pvp_arena_page.h"
 #include "features/online/pvp/pvp_match_popups.h"
 #include "features/online/pvp/pvp_menu.h"
 #include "features/online/pvp/pvp_popups.h"
@@ -104,6 +105,9 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Shot("pvp-matched");
   Tap("PvPMatchedPopup/accept");
   driver->WaitUntil([] { return bool(Match()); }, "the match screen");
+  // The match begun, the lobby is left, and its leave ends the hub's mark of a duel under way.
+  driver->WaitUntil([] { return !LobbyConnection::Searching(); }, "the lobby left");
+  EXPECT_FALSE(MainMenu::Instance->pvpBattling);
   Shot("pvp-loading");
   // The cards each board has yet to deal wait off its own outer edge: the first board's on the left, the second's
   // mirrored to the right.
@@ -185,6 +189,14 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   Tap("btnRetry");
   driver->WaitUntil([] { return bool(Scenes::Find<PvPMenu>()); }, "the duels' menu again");
   EXPECT_EQ(Preferences::GetInt("SelectedPvPTab", -1), PvPMenu::PVP_ARENA_PAGE_INDEX);
+  {
+    // The arena tab's badge counts the free starts.
+    const Handle<PvPMenu> menu = Scenes::Find<PvPMenu>();
+    ASSERT_TRUE(menu->pvpArenaNoti->IsActiveInScene());
+    ASSERT_TRUE(menu->pvpArenaNotiNum);
+    EXPECT_EQ(menu->pvpArenaNotiNum->GetText(), ToText(PvPArenaPage::GetFreeStartCount(*Player())));
+    EXPECT_TRUE(menu->pvpArenaNotiNum->GetNode()->IsActiveInScene());
+  }
   Tap("rankedTab");
   driver->WaitFor("enter");
   ExpectNoNotYet("the result");

@@ -280,7 +280,6 @@ bool HubMessages::OnDuels() {
       }));
       break;
     case PvPBattleEnd:
-      hub.pvpBattling = false;
       if (!hub.resumeBattle->IsOpen() && !user->LastBattleSeed.empty()) hub.resumeBattle->Open(user, &hub);
       break;
     case ReqJoinLobby: {
