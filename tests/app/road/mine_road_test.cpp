@@ -56,21 +56,26 @@ TEST_F(MineRoad, AMineIsDugWithAContinueLeftWithItsHaulAndResumedAfterARestart) 
   driver->WaitFor("mineRow");
   driver->Wait(0.5f);
   Shot("mine-list");
+  const auto gems = [] {
+    const Ref<UserInfo> player = Player();
+    return List<std::pair<std::string, int>>{{"fireGem", player->FireGem},
+                                             {"waterGem", player->WaterGem},
+                                             {"earthGem", player->EarthGem},
+                                             {"superGem", player->SuperGem}};
+  };
+  ExpectTheBarsPurseOver(Scenes::Find<MineListMenu>()->GetNode(), gems(), "the mine list");
   const List<Ref<MasterMine>> mines = MineListMenu::OrderedMines(Util::GetServerTime());
   Tap("mineRow");
   driver->WaitUntil(MenuIsUp, "the mine's menu");
   driver->Wait(0.5f);
   Shot("mine-menu");
   const Handle<MineMenu> menu = Scenes::Find<MineMenu>();
-  ExpectTheBarsPurseOver(menu->GetNode(),
-                         {{"fireGem", Player()->FireGem},
-                          {"waterGem", Player()->WaterGem},
-                          {"earthGem", Player()->EarthGem},
-                          {"superGem", Player()->SuperGem}},
-                         "the mine");
+  ExpectTheBarsPurseOver(menu->GetNode(), gems(), "the mine");
   ASSERT_TRUE(menu->enterBtn->IsInteractable()) << "today's first mine in the list is open";
   Tap("nextMine");
   EXPECT_EQ(menu->curIndex, std::min(1, menu->maxIndex));
+  driver->Wait(0.2f);
+  Shot("mine-menu-next");
   Tap("prevMine");
   EXPECT_EQ(menu->curIndex, 0);
   const int mineID = menu->mm->ID;
