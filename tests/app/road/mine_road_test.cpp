@@ -6,6 +6,7 @@
 #include "battle/model/user_action.h"
 #include "battle/view/results/skip_result.h"
 #include "battle/view/scene/game_view.h"
+#include "core/local_text.h"
 #include "core/server_clock.h"
 #include "data/master/master_mine.h"
 #include "data/master/master_table.h"
@@ -214,6 +215,33 @@ TEST_F(MineRoad, ABattleOfAMineGoneFromTheListIsToldOfAndTheOfferStays) {
   driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle again");
   EXPECT_EQ(Scenes::Find<MineMenu>(Search::WithInactive)->mm->ID, mine->ID);
   ExpectNoNotYet("the closed mine");
+}
+
+// While the mine week runs, its words stand over the list of mines and on each mine, and every mine lets the player in,
+// whatever the day.
+TEST_F(MineRoad, TheMineWeekIsToldOnTheMinesAndOpensEveryOne) {
+  serverClock = "2027-01-06T12:00:00Z";  // a Wednesday of the week
+  StartServer();
+  FirstStart();
+  SeedPlayer([](Dict& profile) { profile.Set("Stamina", 200); });
+  Launch();
+  WaitForHub();
+  Tap("mapBtn");
+  driver->Wait(2);
+  Tap("Mine");
+  driver->WaitFor("mineRow");
+  const std::string told = "\"" + ClientUtil::GetLocalStr("EVENT_MINE_WEEK_DESC") + "\"";
+  driver->WaitFor(told);
+  Tap("mineRow");
+  driver->WaitUntil(MenuIsUp, "the mine's menu");
+  const Handle<MineMenu> menu = Scenes::Find<MineMenu>();
+  for (int shown = 0; shown <= menu->maxIndex; ++shown) {
+    driver->Wait(0.5f);
+    EXPECT_TRUE(driver->IsVisible(told)) << menu->mm->GetName();
+    EXPECT_TRUE(menu->enterBtn->IsInteractable()) << menu->mm->GetName() << " is open in the mine week";
+    if (shown < menu->maxIndex) Tap("nextMine");
+  }
+  ExpectNoNotYet("the mine week");
 }
 
 }  // namespace
