@@ -23,6 +23,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/widgets/event_strip.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
 
 namespace {
@@ -402,6 +403,13 @@ void RaidRoad::LeavesABattlePartWay() {
       "the card selection again");
   driver->Wait(1);
   Shot("raid-select-after-leaving");
+  // The raid's three screens each carry the strip of the raids' running events.
+  for (const auto& [screen, strip] : {std::pair{"hub", Scenes::Find<EnterRaid>(Search::WithInactive)->eventGrid},
+                                      {"page", Scenes::Find<RaidUserList>(Search::WithInactive)->eventGrid},
+                                      {"selection", Scenes::Find<RaidSelectCard>()->eventGrid}}) {
+    ASSERT_TRUE(strip) << screen;
+    EXPECT_EQ(strip->gameMod, "Raid") << screen;
+  }
   driver->Back();
   WaitForPage();
   const Ref<UserRaid> raid = TheRaid();
