@@ -121,7 +121,7 @@ class GuildBattle : public ScenePopupController {
   static constexpr float kSlotNameLeft = 78;
   static constexpr float kSlotMargin = 16;
 
-  // The guild's members in the battle, guests left out: how many, and the member list's tooltip.
+  // The battle's fighters of both guilds, guests left out: how many, and the member list's tooltip.
   struct MemberList {
     int count = 0;
     std::string tooltip;

@@ -22,7 +22,6 @@
 #include "features/guild_battle/guild_battle_tile_info.h"
 #include "features/online/pvp/pvp_scene.h"
 #include "platform/device/preferences.h"
-#include "platform/render/text/markup.h"
 #include "ui/framework/rewards/tooltip.h"
 #include "ui/framework/screen.h"
 
@@ -225,9 +224,8 @@ GuildBattle::MemberList GuildBattle::MembersOf(const GuildBattleState& battle, D
   List<std::string> online;
   List<std::string> offline;
   for (const Ref<GuildPlayerState>& player : battle.players.Values()) {
-    if (!player || player->IsGuest || player->guildId != battle.guildId) continue;
-    // The list is read for colours: a name is put in as plain text.
-    const std::string name = StripMarkup(player->nickname);
+    if (!player || player->IsGuest) continue;
+    const std::string& name = player->nickname;
     if (!player->online) {
       offline.Add("[999999] - " + name + "[-]");
     } else if (player->status.starts_with("playing")) {

@@ -80,8 +80,9 @@ TEST_F(GuildBattleScreenTest, ATilesChangeRedrawsOnlyTheTilesUpToTwoStepsAway) {
   EXPECT_TRUE(GuildBattle::TilesNear(battle, 9).Empty());
 }
 
-// The member list counts the guild's own fighters, online ones first, and says who fights or is down.
-TEST_F(GuildBattleScreenTest, TheMemberListShowsTheGuildsFightersOnlineFirst) {
+// The member list counts the battle's fighters of both guilds, guests left out, online ones first, and says who fights
+// or is down.
+TEST_F(GuildBattleScreenTest, TheMemberListShowsTheBattlesFightersOnlineFirst) {
   battle.guildId = "lanterns";
   const DateTime now = DateTime::ParseUtc("2027-01-09T20:30:00Z");
   const auto member = [&](const std::string& id, const std::string& guild, bool online, const std::string& status,
@@ -104,14 +105,15 @@ TEST_F(GuildBattleScreenTest, TheMemberListShowsTheGuildsFightersOnlineFirst) {
   member("guest", "lanterns", true, "idle", true);
   member("eve", "embers", true, "idle");
   const GuildBattle::MemberList list = GuildBattle::MembersOf(battle, now);
-  EXPECT_EQ(list.count, 4) << "the guest and the other guild's fighter are left out";
+  EXPECT_EQ(list.count, 5) << "the guest is left out";
   const List<std::string> lines = Text::Split(list.tooltip, '\n');
-  ASSERT_EQ(lines.Count(), 5) << list.tooltip;
+  ASSERT_EQ(lines.Count(), 6) << list.tooltip;
   EXPECT_TRUE(lines[0].starts_with("[80FF40]")) << lines[0];
   EXPECT_EQ(lines[1], "[FFCC77] - ann (Label_InBattle)[-]");
   EXPECT_EQ(lines[2], "[FFCC77] - bob (GBPlayerState_Die)[-]");
   EXPECT_EQ(lines[3], "[FFCC77] - cid[-]");
-  EXPECT_EQ(lines[4], "[999999] - gone[-]");
+  EXPECT_EQ(lines[4], "[FFCC77] - eve[-]") << "the other guild's fighter in the room's order";
+  EXPECT_EQ(lines[5], "[999999] - gone[-]");
 }
 
 TEST_F(GuildBattleScreenTest, TheDeckCacheStaysInItsFolderWhateverTheIds) {
