@@ -101,13 +101,10 @@ Routine GuildBattle::SendUserAction() {
   while (singleBattleView && room) {
     const List<Ref<UserAction>>& actions = singleBattleView->master->battleStatus->userActions;
     if (actions.Count() > buffer.Count()) {
+      for (int i = 0; i < actions.Count(); ++i) actions[i]->Index = i;
       for (int i = buffer.Count(); i < actions.Count(); ++i) buffer.Add(actions[i]);
       List<Value> sent;
-      for (int i = 0; i < buffer.Count(); ++i) {
-        Dict action = Util::ObjectToDic(buffer[i]);  // numbered on the copy: the battle's own log stays as it is
-        action.Set("Index", i);
-        sent.Add(Value(std::move(action)));
-      }
+      for (const Ref<UserAction>& action : buffer) sent.Add(Value(Util::ObjectToDic(action)));
       int64_t ticket = 0;
       try {
         ticket = room->Send("ReportTileBattleUserActions", Value(std::move(sent)));
