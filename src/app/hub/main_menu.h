@@ -220,6 +220,7 @@ class MainMenu : public ScenePopupController {
   void SetBackBtnUILayer(bool shown);
   void PlaceBackBtn();
   Handle<ScenePopupController> BackBarPageOnTop();
+  Handle<ScenePopupController> BarePageOnTop();
   void UpdateHomeBtn();
   void UpdateOptionNoti();
   void UpdateUserInfoNoti();

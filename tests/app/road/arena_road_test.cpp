@@ -154,6 +154,13 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   driver->WaitUntil(EntryIsUp, "the arena");
   driver->Wait(0.5f);
   Shot("arena-entry");
+  // The entry has no bar of its own: the hub's back button stands over it, and closes it.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<EnterArenaPopup>()->GetNode(), "the arena's entry");
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<EnterArenaPopup>(); }, "the entry closed");
+  Tap("Arena");
+  driver->WaitUntil(EntryIsUp, "the arena again");
+  driver->Wait(0.5f);
   const int cash = Player()->Cash;
   const int gold = Player()->Gold;
   Tap("enter");
@@ -274,6 +281,7 @@ TEST_F(SeasonalArenaRoad, TheLegendsOwnTokenEntersALegendRunForATicketAndTheFair
                     "the legend arena's entry");
   driver->Wait(0.5f);
   Shot("legend-arena-entry");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<EnterLegendArenaPopup>()->GetNode(), "the legend arena's entry");
   Tap("legendEnter");
   OpenTheRun(false, 2);
   EXPECT_EQ(Battle()->master->battleStatus->Mod, "LegendArena");

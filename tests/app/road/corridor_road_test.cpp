@@ -78,6 +78,7 @@ TEST_F(
   driver->WaitUntil(MenuIsUp, "the corridor");
   ReadTheGuide("CorridorDungeon");
   Shot("corridor-menu");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CorridorDungeonMenu>()->GetNode(), "the corridor");
   Tap("rule");
   driver->WaitFor("PopupBox/ok");
   Shot("corridor-rules");

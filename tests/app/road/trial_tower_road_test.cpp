@@ -108,6 +108,7 @@ TEST_F(TrialTowerRoad, LastSeasonPaysItsRankAClimbIsScoredThoughItsAnswerIsLostA
   Tap("TrialTowerSeasonEndRewardPopup/closeBtn");
   driver->Wait(0.5f);
   Shot("tower-menu");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<TrialTowerMenu>()->GetNode(), "the tower");
   // The grade rewards run on past the panel's edge, where a satchel waits at grade 7.
   driver->Drag("\"Grade 4\"", "\"Grade 1\"");
   driver->Wait(0.5f);

@@ -123,6 +123,16 @@ Handle<ScenePopupController> MainMenu::BackBarPageOnTop() {
   return top->GetNode()->FindDeep("backBar") ? top : Handle<ScenePopupController>();
 }
 
+// The screen in front when it is a full page without a bar of its own (its layout's `bareBack`) that leaves its
+// closing to the hub: the hub's back button stands over it in its own place.
+Handle<ScenePopupController> MainMenu::BarePageOnTop() {
+  const List<Handle<IPopup>> screens = GetPopups();
+  if (screens.Empty()) return {};
+  const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
+  return top->GetNode()->FindDeep("bareBack") ? top : Handle<ScenePopupController>();
+}
+
 void MainMenu::PlaceBackBtn() {
   // The layer carries the button over the last screen that asked for it; a pop-up opened over that screen, as its
   // rewards, stands over the button too, so that the button neither covers it nor closes it from under its text.
@@ -135,6 +145,7 @@ void MainMenu::PlaceBackBtn() {
     if (open && !open->sceneClosed) asker = open;
   }
   if (!backBtnLayerAsked) asker = {};
+  if (const Handle<ScenePopupController> bare = BarePageOnTop()) asker = bare;
   const Handle<ScenePopupController> page = BackBarPageOnTop();
   const Handle<ScenePopupController> over = page ? page : asker;
   // The layer takes its place over its screen while that screen is in front. A pop-up opened over the screen has
