@@ -12,8 +12,6 @@
 #include "data/player/owned_items.h"
 #include "data/player/user_info.h"
 #include "features/modes/outpost/outpost_ready.h"
-#include "features/modes/story/story_menu.h"
-#include "features/modes/story/story_shop.h"
 #include "features/runes/rune_book.h"
 #include "features/runes/rune_compose.h"
 #include "features/runes/rune_info.h"
@@ -343,90 +341,4 @@ TEST_F(RuneRoad, RunesAreMountedCombinedSoldCollectedAndWoundUpByTouchAndAllOfIt
   LeavesAndSavesTheBoard();
   FindsTheBoardAfterARestart();
   ASSERT_NO_FATAL_FAILURE(FightsWithTheSetOfTheSeasons());
-}
-
-// The signal fires' book sells a rune summon of levels 1 to 10 and a rune about level 6 beside its hero. Bought by
-// touch once the book is read, each pays the rune the server drew, which the rune menu then shows in the bag, and after
-// a restart.
-TEST_F(RuneRoad, TheBooksRuneSummonAndRuneByLevelAreBoughtByTouchAndTheirRunesShowInTheBag) {
-  FirstStart();
-  SeedPlayer([](Dict& profile) {
-    profile.Set("Gold", 20'000);
-    // Greywatch cleared, which opens the book, and the book read to its end.
-    profile["ModStarRecord"].AsMap().Set("Outpost", List<int>::Filled(12, 3));
-    profile["ModClearRecord"].AsMap().Set("Outpost", List<int>::Filled(12, 6));
-    profile.Set("StoryDungeonHistory", Util::MakeBitArray({5}));
-  });
-  Launch();
-  WaitForHub();
-  Tap("mapBtn");
-  driver->Wait(2);
-  Tap("StoryDungeon");
-  driver->WaitFor("StoryDungeon2/open");
-  Tap("StoryDungeon2/open");
-  driver->WaitUntil(
-      [this] {
-        const Handle<StoryDungeonMenu> book = Scenes::Find<StoryDungeonMenu>();
-        return book && book->curDungeonIdx == -1 && driver->IsVisible("buyGood#2");
-      },
-      "the book's shop");
-  driver->Wait(1);
-  Shot("story-goods");
-  // Held, the summon shows the odds of its tiers.
-  for (const int good : {1, 2}) {
-    driver->Grab(Format("goodTooltip#{0}", good));
-    driver->Wait(0.3f);
-    Shot(Format("odds-{0}", good));
-    driver->LetGo();
-    driver->Wait(0.2f);
-  }
-
-  // Each good once, at its price; the reward shows the rune that came.
-  List<std::string> bought;
-  const struct {
-    const char* button;
-    int price, lowest, highest;
-    const char* shot;
-  } goods[] = {{"buyGood#1", 1200, 1, 10, "summon-bought"}, {"buyGood#2", 800, 1, 11, "by-level-bought"}};
-  for (const auto& good : goods) {
-    const List<std::string> before = Player()->allRunes.Select(&RuneInfo::objectId);
-    const int gold = Player()->Gold;
-    Tap(good.button);
-    Tap("YesNoPopupBox/yes");
-    driver->WaitFor("RewardPopup/button");
-    driver->Wait(0.5f);
-    Shot(good.shot);
-    Tap("RewardPopup/button");
-    driver->WaitUntil([&] { return Player()->allRunes.Count() == before.Count() + 1; }, "the rune");
-    const Ref<RuneInfo> rune =
-        Player()->allRunes.Find([&](const Ref<RuneInfo>& one) { return !before.Contains(one->objectId); });
-    ASSERT_TRUE(rune);
-    const Ref<MasterRune> master = MasterTable::Instance().MasterRune[rune->MasterID];
-    EXPECT_GE(master->ReqLv, good.lowest) << good.button;
-    EXPECT_LE(master->ReqLv, good.highest) << good.button;
-    EXPECT_FALSE(master->IsExpRune());
-    EXPECT_EQ(Player()->Gold, gold - good.price);
-    bought.Add(rune->objectId);
-  }
-  driver->Wait(0.5f);
-  Shot("story-goods-sold");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the library");
-  driver->Back();
-  driver->Wait(1);
-
-  Tap("homeBtn");
-  driver->Wait(10);
-  Tap("runes");
-  driver->WaitFor("RuneMenu/slot0");
-  driver->Wait(0.5f);
-  for (const std::string& id : bought) EXPECT_TRUE(driver->IsVisible(RowOf(id))) << id;
-  Shot("menu-bought");
-  driver->Back();
-  driver->WaitUntil([] { return !Menu(); }, "the screen to close");
-
-  Launch();
-  WaitForHub();
-  for (const std::string& id : bought) EXPECT_TRUE(Rune(id)) << id;
-  EXPECT_EQ(Player()->StoryShopPurchaseHistory.Count([](int id) { return id == 7 || id == 8; }), 2);
 }

@@ -196,32 +196,19 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   EXPECT_EQ(Player()->Cash, cash + 100);
   Shot("story-collected");
 
-  // Beside the heroes the book sells goods, each once: the free gold is taken and shows sold.
-  const int goldBefore = Player()->Gold;
-  Tap("buyGood#3");
-  Tap("YesNoPopupBox/yes");
-  driver->WaitFor("RewardPopup/button");
-  ReadOn([&] { return !driver->IsVisible("RewardPopup/button"); });
-  EXPECT_EQ(Player()->Gold, goldBefore + 1000);
-  EXPECT_TRUE(Player()->StoryShopPurchaseHistory.Contains(6));
-  driver->WaitUntil(
-      [] {
-        return !Scenes::Find<StoryDungeonMenu>()
-                    ->shopPage->goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()[2]
-                    ->buyBtn->IsInteractable();
-      },
-      "the good to show sold");
-  Shot("story-good-bought");
-
-  // A page won before, fought again and cut off: its book opens at the shop once more, and the lost battle's retry
-  // still stands at the page fought.
+  // A page won before, fought again and cut off: a story battle keeps no moves on the device, so it starts over from
+  // the server's deal, its book opens at the shop once more, and the lost battle's retry still stands at the page
+  // fought.
   Tap("prev");
   Tap("prev");
   driver->WaitUntil([] { return Pages()->curDungeonIdx == 1; }, "the second page");
   Tap("start");
   PlayBattle(DiscardBot, 1);
   ASSERT_FALSE(Battle()->master->battleStatus->IsOver);
+  EXPECT_TRUE(Battle()->master->InformalBattle);
+  const int played = Battle()->master->battleStatus->userActions.Count();
   RestartAndResume();
+  EXPECT_LT(Battle()->master->battleStatus->userActions.Count(), played) << "started over";
   ASSERT_TRUE(Battle()->father.Is<StoryDungeonMenu>());
   EXPECT_EQ(Pages()->curDungeonIdx, -1) << "a book read to its end opens at its shop";
   PlayBattle(DiscardBot);
@@ -313,11 +300,15 @@ TEST_F(StoryRoad, ABookThatAChapterOpensIsPresentedAtTheClearAndItsBattleOffersA
   PlayBattle(BestCombinationBot);
   ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
   stopWhen = nullptr;
-  // Cut off while the hero waits, and taken up again: the same three stand on offer.
+  // Cut off while the hero waits, and taken up again: the battle starts over from the server's deal, and the same
+  // three stand on offer once it comes to them again.
   const List<int> offered = Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID);
   RestartAndResume();
-  driver->WaitUntil([this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); },
-                    "the offer again");
+  EXPECT_FALSE(Battle()->arenaCardSelector) << "started over";
+  stopWhen = [this] { return Battle()->arenaCardSelector && driver->IsVisible("candidates#3"); };
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->arenaCardSelector) << PlayedBattle();
+  stopWhen = nullptr;
   EXPECT_EQ(Battle()->arenaCardSelector->candidateList().Select(&CardInfoInBattle::ID), offered);
   driver->WaitUntil([] { return Battle()->arenaCardSelector->btnMulligan->IsInteractable(); }, "the redraw button");
   Shot("story-card-offer");

@@ -270,6 +270,7 @@ void StoryDungeonMenu::StartDungeon() {
   const Dict params{{"StoryDungeonID", stage->ID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}};
   const Handle<StoryDungeonMenu> self = this;
   ModeBattle::Start(user, kMode, params, this, [self, stage](const Ref<GameMaster>& engine, const Dict&) {
+    engine->InformalBattle = true;  // a story battle's actions are not kept for going on after a restart
     ModeBattle::OpenBattle(engine, self);
     // A training book's stage says what it asks, over its battle.
     if (self->msd->TrainingBook) {

@@ -178,53 +178,6 @@ void UIListItemStoryDungeonShopBox::ShowAppearAnim(Vec3 startPos) {
   }).Delay(seconds);
 }
 
-Handle<ScenePopupController> UIListItemStoryDungeonShopBox::Book() const {
-  return GetInParents<ScenePopupController>();
-}
-
-bool UIListItemStoryDungeonShopBox::CanBuy() const {
-  const Ref<MasterStoryDungeon> book = data ? data->GetStoryDungeon() : nullptr;
-  return book && user && !user->StoryShopPurchaseHistory.Contains(data->ID) && book->CanPurchase(user);
-}
-
-void UIListItemStoryDungeonShopBox::BuyItem() {
-  if (!data || !user) return;
-  const Handle<ScenePopupController> book = Book();
-  if (!CanBuy()) {
-    if (book && !user->StoryShopPurchaseHistory.Contains(data->ID)) {
-      book->SendToFather(EPopupMsg::RequireToastMsg, {ClientUtil::GetLocalStr("STORY_PURCHASE_LIMIT")});
-    }
-    return;
-  }
-  const Ref<MasterStoryDungeon> msd = data->GetStoryDungeon();
-  const std::string question =
-      FormatLocal("FORM_STORY_SHOP_GOOD", title->GetText(), msd->GetName(), msd->GetRemainPurchaseCnt(user));
-  const Handle<UIListItemStoryDungeonShopBox> self = this;
-  ClientUtil::ShowYesNoPopupBox(Text::Replace(question, "\n", " "), book, [self] {
-    if (self) self->Buy();
-  });
-}
-
-void UIListItemStoryDungeonShopBox::Buy() {
-  const Handle<ScenePopupController> screen = Book();
-  if (!screen || !user->OnUsing(data->CurrencyType, data->CurrencyAmount, {.listener = Ref<Object>(screen.Lock())})) {
-    return;
-  }
-  screen->SendToFather(EPopupMsg::WaitBoxOn, {});
-  const Handle<UIListItemStoryDungeonShopBox> self = this;
-  user->CallCloudFunction("BuyStoryShopItem", {{"ShopItemID", data->ID}}, [self, screen](const CloudResult& result) {
-    if (!screen || screen->sceneClosed) return AppServices::Get().WaitBoxOff();
-    screen->SendToFather(EPopupMsg::WaitBoxOff, {});
-    if (!result.Succeeded()) {
-      screen->SendToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
-      if (result.ErrNo() == "ALREADY_PURCHASED" && self) self->SoldOut();
-      return;
-    }
-    if (self) self->SoldOut();
-    screen->StartRoutine(ShowBought(screen, result.reply.GetOr("Rewards"), {}));
-  });
-}
-
 // ---- The card detail screen ----
 
 void UIListItemStoryCardMenuItem::Apply(const Ref<CardInfo>& card) {
@@ -311,22 +264,7 @@ void StoryShopPage::Apply(const Ref<MasterStoryDungeon>& book, const Ref<UserInf
   });
   if (scroll) scroll->SetEnabled(cardList.Count() > kScrollingItems);
   collectionList->Apply(cardList, user);
-  if (goodsList) {
-    goods = MasterTable::Instance().MasterStoryDungeonShop.Where([&](const Ref<MasterStoryDungeonShopItem>& item) {
-      return item && item->Enabled && item->DungeonID == book->ID && item->ProductType != "Card";
-    });
-    goods.Sort([](const auto& a, const auto& b) { return a->Slot < b->Slot; });
-    goodsList->Apply(goods, user);
-    goodsList->SetActive(!goods.Empty());
-  }
   UpdateUserInfo();
-  // The goods slide out from the middle of their shelf, the later slots after the earlier.
-  if (goodsList && goodsList->IsActiveInScene()) {
-    for (const auto& row : goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()) {
-      if (!user->StoryShopPurchaseHistory.Contains(row->data->ID))
-        row->ShowAppearAnim(goodsList->GetNode()->WorldPosition());
-    }
-  }
 }
 
 void StoryShopPage::UpdateUserInfo() {
@@ -350,11 +288,4 @@ void StoryShopPage::UpdateUserInfo() {
     beforeComplete->SetActive(beforeComplete->IsActive() && !collected);
   }
   for (const auto& row : collectionList->GetAllItems<UIListItemStoryCardCollection>()) row->UpdateUserInfo(user);
-  if (goodsList) {
-    for (const auto& row : goodsList->GetAllItems<UIListItemStoryDungeonShopBox>()) {
-      row->UpdateUserInfo(user);
-      // A good with a caption of its own keeps its look through UpdateUserInfo; the page marks it bought.
-      if (user->StoryShopPurchaseHistory.Contains(row->data->ID)) row->SoldOut();
-    }
-  }
 }

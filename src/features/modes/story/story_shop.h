@@ -91,14 +91,8 @@ class UIListItemStoryDungeonShopBox : public UIListItem<Ref<MasterStoryDungeonSh
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void SoldOut();
   void ShowAppearAnim(Vec3 startPos);
-  void BuyItem();       // the buy button: asks, then buys
-  bool CanBuy() const;  // not bought, and a purchase left in the book
   // When the entry of the good in `slot` has it in place.
   static float AppearSeconds(int slot) { return kAppearSeconds + static_cast<float>(slot + 1) * kAppearPerSlot; }
-
- private:
-  void Buy();
-  Handle<ScenePopupController> Book() const;
 };
 
 // A card of the detail screen's pop list.
@@ -146,7 +140,6 @@ class StoryCardMenu : public ScenePopupController {
 class StoryShopPage : public Component {
  public:
   Handle<UIList> collectionList;
-  Handle<UIList> goodsList;  // [optional] the goods that are not heroes
   Handle<StoryCollectionRewardBox> beforeComplete;
   Handle<StoryCollectionRewardBox> afterComplete;
   Handle<StoryCollectionRewardBox> afterRewarded;
@@ -155,7 +148,6 @@ class StoryShopPage : public Component {
   Handle<ScrollView> scroll;           // [optional]
   Handle<Label> purchaseLimitDesc;
   List<Ref<MasterStoryDungeonShopItem>> cardList;
-  List<Ref<MasterStoryDungeonShopItem>> goods;
   Ref<MasterStoryDungeon> msd;
   Ref<UserInfo> user;
 

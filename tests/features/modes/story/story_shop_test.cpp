@@ -17,8 +17,8 @@
 
 namespace {
 
-// The first book, whose shop sells three heroes for gold and three goods (a rune, trail rations under a name of their
-// own, and free gold), six purchases in all.
+// The first book, whose shop sells three heroes for gold, six purchases in all; its content also holds three goods
+// that are not heroes (a rune, trail rations under a name of their own, and free gold), which its page does not sell.
 constexpr int kBook = 0;
 constexpr int kRuneGood = 4;
 constexpr int kRations = 5;
@@ -39,11 +39,22 @@ class StoryShopTest : public ScreenTest {
   static List<Handle<UIListItemStoryCardCollection>> Rows(const Handle<StoryDungeonMenu>& menu) {
     return menu->shopPage->collectionList->GetAllItems<UIListItemStoryCardCollection>();
   }
-  static List<Handle<UIListItemStoryDungeonShopBox>> Goods(const Handle<StoryDungeonMenu>& menu) {
-    return menu->shopPage->goodsList->GetAllItems<UIListItemStoryDungeonShopBox>();
+  // The book's goods that are not heroes, in their own list of three to a line, by slot.
+  Handle<UIList> ShowGoods() {
+    const Handle<UIList> list = Show<UIList>(R"(<Grid component="UIList" cell="150 196" maxPerLine="3">
+        <Use template="Shop/StoryGood"/></Grid>)");
+    auto goods = MasterTable::Instance().MasterStoryDungeonShop.Where(
+        [](const auto& item) { return item->DungeonID == kBook && item->ProductType != "Card"; });
+    goods.Sort([](const auto& a, const auto& b) { return a->Slot < b->Slot; });
+    list->Apply(goods, user);
+    for (const auto& row : Goods(list)) row->UpdateUserInfo(user);
+    return list;
   }
-  static Handle<UIListItemStoryDungeonShopBox> Good(const Handle<StoryDungeonMenu>& menu, int id) {
-    return Goods(menu).Find([&](const auto& row) { return row->data->ID == id; });
+  static List<Handle<UIListItemStoryDungeonShopBox>> Goods(const Handle<UIList>& list) {
+    return list->GetAllItems<UIListItemStoryDungeonShopBox>();
+  }
+  static Handle<UIListItemStoryDungeonShopBox> Good(const Handle<UIList>& list, int id) {
+    return Goods(list).Find([&](const auto& row) { return row->data->ID == id; });
   }
   static List<Handle<UIListItemStoryCardCollection>> Cards(const Handle<StoryDungeonMenu>& menu) { return Rows(menu); }
   static List<bool> Shown(const Handle<StoryCardMenu>& detail) {
@@ -173,61 +184,74 @@ TEST_F(StoryShopTest, TheBookSpeaksTheLanguageOfTheMoment) {
   EXPECT_TRUE(drills->trainingPage->goalLabel->GetText().starts_with("GOAL"));
 }
 
-// The goods that are not heroes: captions by kind, tooltips opening inwards, and what was bought shown sold and in
-// place.
-TEST_F(StoryShopTest, TheGoodsShowTheirCaptionsAndWhatWasBought) {
+// The shop page sells the book's heroes alone: the goods of its content that are not heroes stand on no shelf of the
+// page, and a purchase of one made before still counts against the book's purchases.
+TEST_F(StoryShopTest, TheShopPageSellsTheHeroesAloneAndCountsEveryPurchase) {
+  user->StoryShopPurchaseHistory = {kRuneGood, kRations, kFreeGold, 0, 1};
+  const Handle<StoryDungeonMenu> menu = OpenShop();
+  EXPECT_EQ(Rows(menu).Select([](const auto& row) { return row->data->ProductType; }),
+            (List<std::string>{"Card", "Card", "Card"}));
+  EXPECT_TRUE(menu->shopPage->GetAllInChildren<UIListItemStoryDungeonShopBox>(Search::WithInactive).Empty());
+  EXPECT_FALSE(driver->IsVisible("buyGood"));
+  const auto unowned = Rows(menu)[2];
+  EXPECT_TRUE(unowned->buyBtn->IsActive()) << "one purchase is left";
+  user->StoryShopPurchaseHistory.Add(kRuneGood);
+  menu->shopPage->UpdateUserInfo();
+  EXPECT_FALSE(unowned->buyBtn->IsActive());
+  EXPECT_TRUE(unowned->notHasRoot->IsActive());
+  EXPECT_EQ(menu->shopPage->purchaseLimitDesc->GetText(), "");
+}
+
+// A good that is not a hero, laid out by its own row: captions by kind, tooltips opening inwards, and what was bought
+// shown sold and in place.
+TEST_F(StoryShopTest, AGoodShowsItsCaptionAndWhetherItWasBought) {
   user->StoryShopPurchaseHistory = {kRuneGood, kRations};
   user->DiamondMemberDate = DateTime(2099, 1, 1);
   user->GoldMemberDate = DateTime(2099, 1, 1);
-  const Handle<StoryDungeonMenu> menu = OpenShop();
-  Shot("story-shop-goods");
-  const auto goods = Goods(menu);
+  const Handle<UIList> list = ShowGoods();
+  const auto goods = Goods(list);
   ASSERT_EQ(goods.Count(), 3);
-  EXPECT_EQ(Rows(menu).Count(), 3) << "the heroes keep their own list";
   using H = TooltipBtn::horizon;
   EXPECT_EQ(goods.Select([](const auto& row) { return row->tooltip->x; }), (List<H>{H::right, H::center, H::left}));
 
-  const auto rune = Good(menu, kRuneGood);
+  const auto rune = Good(list, kRuneGood);
   EXPECT_NE(rune->title->GetText().find(ClientUtil::GetLocalStr("RUNE_OF_EMBERS")), std::string::npos);
   EXPECT_TRUE(rune->tooltip->IsActive()) << "a rune tells what it does";
-  EXPECT_NE(rune->tooltip->desc.find(ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE")), std::string::npos);
-  const auto free = Good(menu, kFreeGold);
+  const auto free = Good(list, kFreeGold);
   EXPECT_EQ(free->title->GetText(), "Gold\n([00ff00]2000[-])") << "two memberships take the multiple, in green";
   EXPECT_FALSE(free->tooltip->IsActive());
 
-  // Bought: out of sale and in place at once, the named one too, which the page marks.
-  for (const int id : {kRuneGood, kRations}) {
-    const auto row = Good(menu, id);
-    EXPECT_FALSE(row->buyBtn->IsInteractable()) << id;
-    EXPECT_TRUE(row->soldOut->IsActive()) << id;
-    EXPECT_EQ(row->itemWidget->LocalPosition(), Vec3()) << id;
-  }
-  EXPECT_EQ(Good(menu, kRations)->title->GetText(), ClientUtil::GetLocalStr("STORY_GOOD_RATIONS"));
+  // Bought: out of sale and in place at once.
+  EXPECT_FALSE(rune->buyBtn->IsInteractable());
+  EXPECT_TRUE(rune->soldOut->IsActive());
+  EXPECT_EQ(rune->itemWidget->LocalPosition(), Vec3());
+  rune->SoldOut();
+  EXPECT_NE(rune->tooltip->desc.find(ClientUtil::GetLocalStr("KINGDOMSHOP_TOOLTIP_HAVE")), std::string::npos)
+      << "a rune sold tells it is owned";
   EXPECT_TRUE(free->buyBtn->IsInteractable());
   EXPECT_FALSE(free->soldOut->IsActive());
 
-  // A named good keeps what it showed through the row's own refresh.
-  const auto rations = Good(menu, kRations);
+  // A named good shows its own caption and keeps the rest as it was, until it is told it is sold.
+  const auto rations = Good(list, kRations);
+  EXPECT_EQ(rations->title->GetText(), ClientUtil::GetLocalStr("STORY_GOOD_RATIONS"));
+  EXPECT_TRUE(rations->buyBtn->IsInteractable());
+  EXPECT_FALSE(rations->soldOut->IsActive());
+  rations->SoldOut();
+  EXPECT_FALSE(rations->buyBtn->IsInteractable());
+  EXPECT_TRUE(rations->soldOut->IsActive());
   user->StoryShopPurchaseHistory = {};
   rations->UpdateUserInfo(user);
   EXPECT_TRUE(rations->soldOut->IsActive());
-  user->StoryShopPurchaseHistory = {kRations};
-  rations->buyBtn->SetInteractable(true);
-  rations->soldOut->SetActive(false);
-  rations->UpdateUserInfo(user);
-  EXPECT_TRUE(rations->buyBtn->IsInteractable()) << "until it is told it is sold";
-  rations->SoldOut();
-  EXPECT_FALSE(rations->buyBtn->IsInteractable());
 }
 
-// The goods slide in from the middle of their shelf, slot after slot, each caption fading in once its good is in place.
+// The goods slide in from where their entry starts, slot after slot, each caption fading in once its good is in place.
 TEST_F(StoryShopTest, TheGoodsSlideInSlotAfterSlot) {
   EXPECT_FLOAT_EQ(UIListItemStoryDungeonShopBox::AppearSeconds(0), 0.45f);
   EXPECT_FLOAT_EQ(UIListItemStoryDungeonShopBox::AppearSeconds(5), 0.7f);
-  const Handle<StoryDungeonMenu> menu = OpenBook(0);
-  menu->UpdateUI(-1);
-  const auto first = Good(menu, kRuneGood);
-  const auto last = Good(menu, kFreeGold);
+  const Handle<UIList> list = ShowGoods();
+  const auto first = Good(list, kRuneGood);
+  const auto last = Good(list, kFreeGold);
+  for (const auto& row : Goods(list)) row->ShowAppearAnim(list->GetNode()->WorldPosition());
   engine->StepFor(0.2f);
   EXPECT_NE(first->itemWidget->LocalPosition(), Vec3()) << "on its way";
   EXPECT_FLOAT_EQ(first->descWidget->color.a, 0);
@@ -238,34 +262,6 @@ TEST_F(StoryShopTest, TheGoodsSlideInSlotAfterSlot) {
   engine->StepFor(0.2f);
   EXPECT_EQ(last->itemWidget->LocalPosition(), Vec3());
   EXPECT_FLOAT_EQ(first->descWidget->color.a, 1);
-}
-
-// A good is asked for, bought once, and shown sold; with the book's purchases spent it is not asked for.
-TEST_F(StoryShopTest, AGoodIsBoughtOnceWithinTheBooksPurchases) {
-  user->Gold = 100000;
-  const Handle<StoryDungeonMenu> menu = OpenShop();
-  const auto rune = Good(menu, kRuneGood);
-  rune->BuyItem();
-  Settle();
-  const Handle<YesNoPopupBox> question = Top<YesNoPopupBox>();
-  ASSERT_TRUE(question);
-  EXPECT_NE(question->desc->GetText().find(ClientUtil::GetLocalStr("RUNE_OF_EMBERS")), std::string::npos);
-  question->OnYesClicked();
-  Settle();
-  ASSERT_FALSE(offline->calls.Empty());
-  EXPECT_EQ(offline->calls.Last().parameters, (Dict{{"ShopItemID", kRuneGood}}));
-  user->StoryShopPurchaseHistory.Add(kRuneGood);  // as the server's answer brings it
-  Answer({{"Rewards", List<Value>{}}});
-  Settle();
-  EXPECT_TRUE(rune->soldOut->IsActive());
-  EXPECT_FALSE(rune->buyBtn->IsInteractable());
-
-  user->StoryShopPurchaseHistory = {0, 1, 2, kRations, 0, kRuneGood};
-  const int calls = offline->calls.Count();
-  Good(menu, kFreeGold)->BuyItem();
-  Settle();
-  EXPECT_FALSE(Top<YesNoPopupBox>()) << "nothing to ask";
-  EXPECT_EQ(offline->calls.Count(), calls);
 }
 
 }  // namespace
