@@ -228,4 +228,61 @@ TEST_F(ArenaCardsSelectorTest, LeavingAnArenaBattleTakesTheOfferWithIt) {
   EXPECT_EQ(won, false) << "the quit is the engine's loss";
 }
 
+// A battle whose dungeon offers a hero twice after the first monster turn: the second offer waits behind the first.
+class TwoOffersTest : public GameViewTest {
+ protected:
+  TwoOffersTest()
+      : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          for (const List<int>& pool : {List<int>{3, 12, 21}, List<int>{4, 13, 22}}) {
+            const auto rule = ExtraComponent::CreateExtraComponent(dealt, ComponentType::CardCandidate, 0, 0, 99999);
+            rule->IntParams = pool;
+            rule->customExpire = true;
+            dealt->DungeonInfo->ExtraComponents.Add(rule);
+          }
+        }) {
+    for (int moves = 0; moves < 6 && master->battleStatus->turn == 0; ++moves) {
+      const Ref<UserAction> move = BestCombinationBot(*master->battleStatus);
+      Act(move->Action, move->Param1, move->Param2);
+    }
+    selector = view->arenaCardSelector;
+  }
+  List<int> Shown() const {
+    List<int> ids;
+    for (const Handle<CandidateCardPlace>& slot : selector->candidates) {
+      if (slot->cardddd) ids.Add(slot->cardddd->Get<CardViewer>()->cib()->MasterCardID);
+    }
+    return ids;
+  }
+  double DeckHealth() const {
+    double health = 0;
+    for (const Ref<CardInfoInBattle> card : master->User()->cardinfos) health += card->Hlh;
+    return health;
+  }
+
+  Handle<ArenaCardsSelector> selector;
+};
+
+// The second offer is dealt into slots that the first one's cards have left, the picked hero staying in the deck, and
+// the totals count the hero that the first pick added.
+TEST_F(TwoOffersTest, TheSecondOfferFollowsThePickWithTheTotalsOfTheGrownDeck) {
+  ASSERT_TRUE(selector);
+  ASSERT_EQ(Shown(), (List<int>{3, 12, 21}));
+  const double before = DeckHealth();
+  selector->areas[0]->GetNode()->SetName("PickArea");
+  selector->candidates[1]->GetNode()->SetName("Candidate1");
+  const int picked = selector->candidateList()[1]->ID;
+  driver->Drag("Candidate1", "PickArea");
+  EXPECT_TRUE(PlayOut());
+  engine->StepFor(1.5f);
+
+  ASSERT_EQ(view->arenaCardSelector, selector) << "the second offer stands in the same selector";
+  EXPECT_EQ(Shown(), (List<int>{4, 13, 22})) << "the second offer's heroes alone stand in the slots";
+  EXPECT_TRUE(master->battleStatus->deck.Contains(picked));
+  ASSERT_TRUE(view->cardMap.Contains(picked)) << "the picked hero stays on the board";
+  EXPECT_EQ(view->cardMap[picked]->GetNode()->Parent(), view->deckPos);
+  EXPECT_GT(DeckHealth(), before);
+  EXPECT_EQ(selector->totalHlh->getTargetValue(), DeckHealth()) << "the totals count the picked hero";
+  Shot("arena-cards-selector-second-offer");
+}
+
 }  // namespace

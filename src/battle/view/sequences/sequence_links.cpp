@@ -173,8 +173,8 @@ Routine OfferCardCandidates(GameView& view, Ref<GameMessage> message) {
     selector = copy->Get<ArenaCardsSelector>();
     view.arenaCardSelector = selector;
     selector->Open(&view);
-    selector->Bind(view.master, Handle<GameView>(&view).As<BattleBoard>(),
-                   view.GetBGMClipName(view.GetBGMType(view.master->battleStatus), false));
+    // The offer closes on the arena's battle music, whichever battle it stands in.
+    selector->Bind(view.master, Handle<GameView>(&view).As<BattleBoard>(), view.GetBGMClipName("Arena", false));
     selector->Reserve(rule);
     co_await selector->OnStart();
   } else if (selector->Holds(rule->IDInBattle)) {

@@ -103,14 +103,6 @@ Routine ArenaCardsSelector::Apply(Ref<ExtraComponent> component) {
 }
 
 Routine ArenaCardsSelector::OnCandidates(List<Ref<CardInfoInBattle>> offer) {
-  // Cards of an earlier page that no drop took away would otherwise stay in their slots under the new ones.
-  for (const Handle<CandidateCardPlace>& slot : candidates) {
-    const Handle<CardViewer> old = slot->cardddd ? slot->cardddd->Get<CardViewer>() : Handle<CardViewer>();
-    if (!old || offer.Any([&](const Ref<CardInfoInBattle>& card) { return card->ID == old->cib()->ID; })) continue;
-    gv->CardMap().Remove(old->cib()->ID);
-    Destroy(old->GetNode());
-    slot->cardddd = nullptr;
-  }
   candidateList_ = offer;
   for (int i = 0; i < offer.Count() && i < candidates.Count(); ++i) {
     const Handle<CardViewer> card = gv->CreateCard(offer[i], true);
