@@ -57,7 +57,7 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenIsNamedByTheStageThatGaveItAndTheComi
   EXPECT_EQ(rows, (List<std::string>{"Stage 1 150", "Stage 2 300", "Arena coin 20"}));
   EXPECT_EQ(view->arenaStageReward->GetName(), "Stage 3");
   EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
-  EXPECT_EQ(view->arenaCoinReward->GetName(), "Stage 3");
+  EXPECT_EQ(view->GetAllInChildren<RewardBar>().Count(), ShownRows() + 1) << "the coming stage shows its reward alone";
 
   // No band: the list is its rows' height, and the coming reward stands a gap under it.
   const Handle<Node> root = view->GetNode();
@@ -67,25 +67,6 @@ TEST_F(ArenaContinuePopupTest, WhatWasTakenIsNamedByTheStageThatGaveItAndTheComi
   EXPECT_GT(list.Bottom() - coming.Top(), 0);
   EXPECT_LT(list.Bottom() - coming.Top(), 30) << "the gap between what was taken and what comes";
   Shot("arena-continue-rows");
-}
-
-// The coming stage gives its arena coins besides its reward, as the battle's bar of the stage shows them; a stage past
-// the arena's coin list gives none and shows no coin row.
-TEST_F(ArenaContinuePopupTest, TheComingStagesArenaCoinsStandUnderItsReward) {
-  Change([&] {
-    for (const int coins : {10, 10, 15, 15, 20})
-      state->User->coinRewards.Add(New<GeneralReward>("ArenaContentCoin", coins));
-  });
-  view = OpenBox<ArenaContinuePopup>(box);
-  ASSERT_TRUE(view->arenaCoinReward->IsActive());
-  EXPECT_EQ(view->arenaCoinReward->GetName(), "Stage 5");
-  EXPECT_EQ(view->arenaCoinReward->rewardValue->GetText(), "20");
-  EXPECT_EQ(view->arenaStageReward->rewardValue->GetText(), "600");
-  Shot("arena-continue-coins");
-
-  shown.Cast<IGPB_ArenaContinue>()->data->StageNum = 5;
-  view->Apply(shown);
-  EXPECT_FALSE(view->arenaCoinReward->IsActive());
 }
 
 // The rows stand one under another, so the list may scroll once they pass two lines of one row each. It is as high

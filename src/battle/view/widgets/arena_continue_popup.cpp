@@ -128,13 +128,6 @@ void ArenaContinuePopup::Apply(const Ref<InGamePopupBox>& box) {
     // Numbered from one, as the battle's own bar of the stage's reward is.
     arenaStageReward->ApplyReserved(data->data->StageNum + 1, data->data->reward->ToDictionary());
   }
-  // The stage gives its arena coins besides: the battle's bar shows them beside its reward, and so does the offer.
-  if (arenaCoinReward) {
-    const int stage = data && data->data ? data->data->StageNum : -1;
-    const bool coins = player && stage >= 0 && stage < player->coinRewards.Count() && player->coinRewards[stage];
-    arenaCoinReward->SetActive(coins);
-    if (coins) arenaCoinReward->ApplyReserved(stage + 1, player->coinRewards[stage]->ToDictionary());
-  }
   // Dragging over the offer scrolls the scouter's list of the skills of the monsters ahead.
   if (scouter) {
     const Handle<UserInfoViewer> status = gv ? gv->GetUserInfo() : Handle<UserInfoViewer>();

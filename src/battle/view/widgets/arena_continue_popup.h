@@ -15,7 +15,6 @@ struct IGPB_ArenaContinue;
 class ArenaContinuePopup : public InGamePopupView {
  public:
   Handle<RewardBar> arenaStageReward;  // the coming stage's reward
-  Handle<RewardBar> arenaCoinReward;   // [optional] the coming stage's arena coins, when it gives any
   Handle<RewardBar> rowTemplate;       // [optional] a row of the list, inside the grid; else a copy of the above
   Handle<LayoutContainer> rewardGrid;
   Handle<ScrollView> scrollView;
