@@ -354,11 +354,11 @@ void AbyssCrackBossReady::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, co
   if (msg == EPopupMsg::Closed && senderName == "Battle2" && !sceneClosed) SelectTargetLevel();
   if (msg != EPopupMsg::UserInfoUpdated) return AbyssCrackDungeonReady::OnMessage(sender, msg, param);
   ScenePopupController::OnMessage(sender, msg, param);
+  // Kept to the entries left: after a battle that spent the last one the price is no longer payable.
   price->SetColor(user->CurAbyssCrack->GetRemainAbyssEnterCnt() < 1 ? kRed : kWhite);
-  const bool judging = judgeMenu->IsActive();
   RefreshLevel();
   RefreshRecord();
-  if (judging && mac) judgeMenu->BuffValueChanged(mac->GetMaxBuffValue(user));
+  if (judgeMenu->IsActive() && mac) judgeMenu->BuffValueChanged(mac->GetMaxBuffValue(user));
 }
 
 void AbyssCrackBossReady::ReqClose() {

@@ -45,4 +45,29 @@ TEST_F(ScreenTest, ARefusedFloorStartIsToastedAndAsksWithTheFloorAndDeckOnly) {
   EXPECT_TRUE(Top() == ready.Get()) << "the ready screen stays";
 }
 
+// The warden's entry price says whether an entry is left: white while one is, red once a battle has spent the last,
+// when the screen hears of the player again.
+TEST_F(ScreenTest, TheWardensPriceTurnsRedWhenTheLastEntryIsSpent) {
+  Util::SetServerTime(DateTime::ParseUtc("2027-01-13T12:00:00Z"));
+  const Ref<MasterAbyssCrack> season = AbyssCrackRanks::RunningSeason();
+  ASSERT_TRUE(season);
+  const Ref<AbyssCrackInfo> record = user->CurAbyssCrack;
+  record->MasterID = season->ID;
+  record->DungeonEndDate = season->DungeonEndDate.ToServerTime();
+  record->EndDate = season->EndDate.ToServerTime();
+  record->IsOpen = true;
+  record->EnterTicket = 1;
+  const Ref<MasterAbyssCrackDungeon> warden = MasterTable::Instance().MasterAbyssCrackDungeon.Find(
+      [&](const Ref<MasterAbyssCrackDungeon>& row) { return row->IsBoss && season->DungeonIDs.Contains(row->ID); });
+  ASSERT_TRUE(warden);
+  const Handle<AbyssCrackBossReady> ready = Open<AbyssCrackBossReady>(
+      "AbyssCrackBossReady", [&](Handle<AbyssCrackBossReady> screen) { screen->Apply(user, warden); });
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->price->color, (Color{1, 1, 1, 1}));
+  record->EnterTicket = 0;  // as the battle's end brings it
+  ready->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
+  EXPECT_EQ(ready->price->color, (Color{1, 0, 0, 1})) << "no entry is left to pay with";
+  Shot("abyss-warden-no-entry");
+}
+
 }  // namespace
