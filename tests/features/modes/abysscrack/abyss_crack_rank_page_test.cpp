@@ -9,6 +9,7 @@
 #include "features/modes/abysscrack/abyss_crack_menu.h"
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
+#include "platform/widgets/label.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/widgets/results/rank_reward_list_item.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
@@ -97,6 +98,31 @@ TEST_F(AbyssCrackRankPage, TheFloorsCountdownGivesTheHoursTooOnceTwoWholeDaysOrF
   engine->StepFor(1.5f);
   EXPECT_EQ(menu->timer->GetText(), "Battles close in 2d 12h");
   Shot("abyss-floors-countdown");
+}
+
+// A record that the server has not ranked (its rank still the "no rank" mark) reads "-" on the page, not the mark's
+// number; a record of the podium shows its place among the coloured labels, any other place the plain one.
+TEST_F(AbyssCrackRankPage, AnUnrankedRecordReadsADashAndThePodiumItsColouredPlace) {
+  user->CurAbyssCrack->DungeonEndDate = kNow.AddHours(10);  // the floors are still open: no count to wait for
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
+  menu->ShowRankPage();
+  Settle();
+  const Handle<UIListItem_AbyssCrackRecord> mine = menu->rankMenu->myRank;
+  const auto shownPlaces = [&](int rank) {
+    user->LastAbyssCrackRecord->Rank = rank;
+    mine->Apply(user->LastAbyssCrackRecord);
+    List<std::string> shown;
+    if (mine->rankNum->IsActive()) shown.Add(mine->rankNum->GetText());
+    for (const Handle<Label>& label : mine->colorRankNum) {
+      if (label->IsActive()) shown.Add("podium " + label->GetText());
+    }
+    return shown;
+  };
+  ASSERT_TRUE(mine->main->IsActive());
+  EXPECT_EQ(shownPlaces(2), (List<std::string>{"podium 2"}));
+  EXPECT_EQ(shownPlaces(4), (List<std::string>{"4"}));
+  EXPECT_EQ(shownPlaces(kUnranked), (List<std::string>{"-"}));
+  Shot("abyss-rank-unranked");
 }
 
 }  // namespace
