@@ -12,9 +12,8 @@
 
 Ref<MasterAbyssCrack> AbyssCrackRanks::RunningSeason() {
   const DateTime now = Util::GetServerTime();
-  return FindRow(MasterTable::Instance().MasterAbyssCrack, [&](const MasterAbyssCrack& season) {
-    return season.Enabled && IsWithinWindow(season.BeginDate, season.EndDate, now);
-  });
+  return FindRow(MasterTable::Instance().MasterAbyssCrack,
+                 [&](const MasterAbyssCrack& season) { return IsWithinWindow(season.BeginDate, season.EndDate, now); });
 }
 
 void AbyssCrackRanks::FetchAbyssCrackRankInfo(const Ref<UserInfo>& user) {
