@@ -43,11 +43,8 @@ void TalkBalloon::Show(const std::string& text, float time, bool destroy) {
   // A timed close of an earlier showing would cut this one short; its tap check and reading time run on.
   StopRoutine(kCloseRoutine);
   SetActive(true);
-  // A shout's label keeps the width of its fixed balloon, which nothing refits.
-  if (type != Type::Shout) {
-    ResizeFreely(label);
-    ResizeFreely(labelForCalcWidth);
-  }
+  ResizeFreely(label);
+  ResizeFreely(labelForCalcWidth);
   if (emotion) {
     const int number = EmoticonOf(text);
     label->SetActive(number == 0);
