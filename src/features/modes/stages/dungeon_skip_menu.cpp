@@ -226,7 +226,6 @@ void DungeonSkipMenu::OnSkipped(const Dict& reply, bool mine) {
   } else {
     OpenSkipResult(listener, user);
   }
-  OnSliderValueChanged();
 }
 
 void DungeonSkipMenu::OnEventKillMonster() {
