@@ -444,6 +444,11 @@ TEST_F(ScreenTest, TheQuestionOfAFullRuneBagOpensTheCompositionAndTheSale) {
     ASSERT_TRUE(manage) << button;
     EXPECT_EQ(manage->manageType, type);
     EXPECT_TRUE(manage->AllRows().Any([](const auto& row) { return row->data && row->data->objectId == "embers"; }));
+    // The closed question passes the menu's messages on to the screen that asked it.
+    hub->heard.Clear();
+    manage->SendToFather(EPopupMsg::NewUserInfoReceived, {user});
+    EXPECT_TRUE(hub->heard.Any([](const std::string& heard) { return heard.starts_with("NewUserInfoReceived"); }))
+        << button;
     manage->Close();
     Settle();
   }

@@ -81,7 +81,8 @@ void ConfirmDungeonEnter::OpenCardBook() {
 
 namespace {
 
-// Over whatever opened the question, in the layer above the hub, when the rune bag is full.
+// Over whatever opened the question, in the layer above the hub, when the rune bag is full. The question itself is
+// closed by then, and a closed screen opens nothing: the menu speaks straight to the screen it would have passed to.
 void OpenRuneManagement(const Ref<UserInfo>& user, const PopupListener& opener, RuneManageType type) {
   constexpr int kDefaultSkin = 4;
   ClientUtil::LoadScene<RuneManageMenu>(
