@@ -64,7 +64,7 @@ void ConfirmDungeonEnter::OpenCardBook() {
             true, lastFed);
         book->bottomMenu->SetActive(false);
         for (const auto& row : book->allItems) {
-          if (row->ci && row->ci->tier() >= 4) {
+          if (row->ci && row->ci->tier() == 4) {  // the myth tier
             row->hide = true;
             row->GetNode()->SetActive(false);
           }
