@@ -121,7 +121,6 @@ void AbyssCrackRankMenu::Fill() {
       if (!mine.empty() && row->data && row->data->objectId == mine) target = row->GetNode();
     }
     myRankItem->targetObj = target;
-    myRankItem->SetActive(bool(target));
   }
   mac = AbyssSeasonOf(user);
   calcRankEndDate = user->CurAbyssCrack->GetCalcEndDate();

@@ -1,5 +1,7 @@
+#include "base/scope_exit.h"
 #include "core/server_clock.h"
 #include "data/client/rankings/abyss_crack_season.h"
+#include "data/master/const_value.h"
 #include "data/master/master_abyss_crack.h"
 #include "data/master/master_table.h"
 #include "data/master/master_world_map_token.h"
@@ -10,6 +12,7 @@
 #include "features/modes/abysscrack/abyss_crack_pages.h"
 #include "features/modes/abysscrack/abyss_crack_screen_fixture.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/lists/ui_list.h"
 #include "ui/widgets/results/rank_reward_list_item.h"
 #include "ui/widgets/results/rank_reward_list_popup.h"
@@ -123,6 +126,39 @@ TEST_F(AbyssCrackRankPage, AnUnrankedRecordReadsADashAndThePodiumItsColouredPlac
   EXPECT_EQ(shownPlaces(4), (List<std::string>{"4"}));
   EXPECT_EQ(shownPlaces(kUnranked), (List<std::string>{"-"}));
   Shot("abyss-rank-unranked");
+}
+
+// The frame that marks the player's own row follows that row in the standings; a player who is not among them has no
+// row for it to follow, and it waits out of sight with no row of another's framed.
+TEST_F(AbyssCrackRankPage, TheOwnRowsFrameStandsOnlyWhereThePlayerIsRanked) {
+  user->CurAbyssCrack->DungeonEndDate = kNow.AddHours(10);
+  user->LastAbyssCrackRecord->objectId = "mine";
+  user->LastAbyssCrackRecord->HighestScore = 10;
+  ConstValue& constants = *MasterTable::Const();
+  const ScopeExit restore(
+      [&constants, kept = constants.TrialTowerTopRankerCount] { constants.TrialTowerTopRankerCount = kept; });
+  constants.TrialTowerTopRankerCount = 3;
+  for (const int score : {9000, 8000, 7000}) {
+    const auto other = New<AbyssCrackRankRecord>();
+    other->objectId = Format("other{0}", score);
+    other->OwnerID = other->objectId;
+    other->Nickname = Format("Rival {0}", score);
+    other->MasterID = user->CurAbyssCrack->MasterID;
+    other->HighestScore = score;
+    AbyssCrackRanks::AbyssCrackTopInfos.Add(other);
+  }
+  const Handle<AbyssCrackMenu> menu = OpenMenu();
+  menu->ShowRankPage();
+  Settle();
+  const Handle<AbyssCrackRankMenu> page = menu->rankMenu;
+  ASSERT_EQ(page->topRank->GetAllItems<UIListItem_AbyssCrackRecord>().Count(), 3) << "the player is not among them";
+  EXPECT_FALSE(page->myRankItem->targetObj);
+  Shot("abyss-rank-not-among");
+
+  user->LastAbyssCrackRecord->objectId = "other8000";
+  page->Apply(user, menu);
+  Settle();
+  EXPECT_EQ(page->myRankItem->targetObj, page->topRank->GetAllItems<UIListItem_AbyssCrackRecord>()[1]->GetNode());
 }
 
 }  // namespace
