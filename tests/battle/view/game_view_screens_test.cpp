@@ -17,6 +17,7 @@
 #include "battle/view/widgets/speed_changer.h"
 #include "core/services/game_settings.h"
 #include "data/master/general_reward.h"
+#include "data/player/owned_items.h"
 #include "data/player/player_fixture.h"
 #include "data/player/pvp_records.h"
 #include "dev/bots.h"
@@ -24,6 +25,7 @@
 #include "platform/widgets/label.h"
 #include "ui/framework/boxes/popup_boxes.h"
 #include "ui/framework/display/small_widgets.h"
+#include "ui/widgets/equipment/user_equip_viewer.h"
 
 namespace {
 
@@ -291,6 +293,30 @@ TEST_F(LeftAfterACriticalHit, WithoutASpeedSwitch) { EXPECT_EQ(Leave(false), 1);
 TEST_F(GameViewTest, ANewPlayerIsOfferedTheFastSpeedInTheirFirstBattles) {
   EXPECT_TRUE(services.events.Contains("battle tutorial BattleSpeed"));
 }
+
+namespace {
+
+// The first campaign battle, dealt to a deck with this many equipment slots, none of them worn.
+class UnwornSlots : public GameViewTest, public testing::WithParamInterface<int> {
+ protected:
+  UnwornSlots()
+      : GameViewTest(7, 5, [](const Ref<BattleSnapShot>& dealt) {
+          dealt->User->EquipInfos = List<Ref<EquipmentInfo>>::Filled(GetParam());
+        }) {}
+};
+
+}  // namespace
+
+// The equipment row stands for the deck's slots: it shows them also where nothing is worn, and goes only with no slots.
+TEST_P(UnwornSlots, TheEquipmentRowShowsWhereTheDeckHasSlots) {
+  ASSERT_TRUE(view->equipViewer);
+  const Handle<Node> row = view->equipViewer->GetNode()->Parent();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->IsActive(), GetParam() > 0);
+  if (GetParam() > 0) Shot("battle-unworn-slots");
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, UnwornSlots, testing::Values(7, 0));
 
 namespace {
 

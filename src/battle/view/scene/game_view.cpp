@@ -117,10 +117,9 @@ void ShowEquipment(GameView& view, const Ref<BattleSnapShot>& origin) {
   if (!view.equipViewer) return;
   const Ref<BattleUser> originUser = origin->User;
   view.equipViewer->Apply(originUser, originUser->EquipInfos, {}, true);
+  // The list holds a place for every slot of the deck, worn or not: its row shows wherever the deck has slots.
   if (const Handle<Node> parent = view.equipViewer->GetNode()->Parent()) {
-    // The list holds a place for every slot; an empty place is no equipment.
-    const bool equipped = originUser->EquipInfos.Any([](const Ref<EquipmentInfo>& item) { return item != nullptr; });
-    parent->SetActive(origin->Mod != "PvPArena" && equipped);
+    parent->SetActive(origin->Mod != "PvPArena" && !originUser->EquipInfos.Empty());
   }
 }
 
