@@ -112,7 +112,9 @@ void ClientUtil::ApplyUIInfos(const Handle<Component>& obj, const List<Ref<ShopU
     if (const auto image = field.As<BasicSprite>()) StyleImage(image, *info);
     changed |= Place(*target->GetNode(), *info);
   }
+  // Only grids and tables are laid out again; any other container in the list is left as it is.
+  if (!changed) return;
   for (const Handle<LayoutContainer>& container : parentTables) {
-    if (changed && container) container->RepositionLater();
+    if (container.As<Grid>() || container.As<Table>()) container->RepositionLater();
   }
 }
