@@ -222,6 +222,10 @@ void SlidePanelMenu::OnClose() {
   }
 }
 
+void SlidePanelMenu::OnWillSaveScene() {
+  if (slider) slider->SetActive(false);
+}
+
 void SlidePanelMenu::StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) {
   father->StackingRequest(popup, req);
 }

@@ -76,6 +76,7 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   // An opening menu lowers the other panels once, however often it opens before it closes; closing raises them again.
   void LowerOtherPanels();
   virtual void OnClose();
+  virtual void OnWillSaveScene();      // a scene is stored with its drawer put away
   virtual void ShowButton(bool show);  // never for a player without a name
   virtual void SetInBattleScene(bool isIn) {}
   void StackingRequest(const Ref<IPopup>& popup, const Ref<RequestData>& req) override;
