@@ -41,7 +41,7 @@ struct BattleSeedBase : ParameterBase {
   Ref<BattleSnapShot> battleInfo;  // the template of the starting state
   List<Ref<CardInfoBase>> AdditionalCards;
   int64_t AdditionalUserHP = 0;
-  List<int> BannedCardList;
+  std::optional<List<int>> BannedCardList;  // none when the seed brings no list
   List<Ref<AdditionalSkillInfo>> AdditionalSkillInfos;
   double IncreaseCardStatRatio = 0;
   bool NoRune = false;

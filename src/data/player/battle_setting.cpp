@@ -48,7 +48,7 @@ void TotalUserStat::Apply(const Ref<BattleSeed>& seed) {
   state->User =
       GameMaster::CreateBattleUser(seed->userInfo, seed->battleSetting, seed->AdditionalCards, 1.0, useRunes, false,
                                    seed->UseTeamBonus, seed->UseOverCostRatio, std::nullopt, seed->UseAllGuildSkills,
-                                   seed->IncreaseCardStatRatio, seed->BannedCardList.Distinct());
+                                   seed->IncreaseCardStatRatio, seed->BannedCardList.value_or(List<int>()).Distinct());
   GuildBattleArtifact::EquipBeforeBattle(state, seed->GuildBattleArtifacts);
   FillFromBattleUser(*this, *state->User);
 }

@@ -153,6 +153,17 @@ TEST_F(BattleSetupTest, TheCorridorLendsCopiesAndSettlesWildCards) {
   EXPECT_EQ(user->allCards.Count(), 28);
 }
 
+// The template's bans hold in the corridor only when the seed brings a list of its own, even an empty one.
+TEST_F(BattleSetupTest, TheCorridorBansByTheWholeListOnlyWhenTheSeedBringsOne) {
+  AddRow(Tables().MasterCorridor, "'StartSwapChance': 1");
+  seed->ModID = "0";
+  const int first = deck->CardList[0];
+  seed->battleInfo->BannedCardList = {user->GetCardInfo(first)->MasterCardID};
+  EXPECT_FALSE(GameMaster::GenerateCorridorDungeonBattleStatus(seed)->GetBCB(first)->IsBanned) << "no list";
+  Fill(seed, "'BannedCardList': []");
+  EXPECT_TRUE(GameMaster::GenerateCorridorDungeonBattleStatus(seed)->GetBCB(first)->IsBanned) << "an empty list";
+}
+
 TEST_F(BattleSetupTest, AnArenaRunHasItsRewardsAndSelectors) {
   const char* rules = R"('PresetDeck': [3, 4], 'CardLevel': 1, 'HandCount': 2, 'MaxHPRatio': 0.5, 'StageCount': 2,
       'CoinRewards': [{'RewardType': 'Gold'}, {'RewardType': 'Gold'}, {'RewardType': 'Gold'}])";

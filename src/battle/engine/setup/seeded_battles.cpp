@@ -31,7 +31,7 @@ class SeededSetup {
     state->BattleSeedID = seed->objectId;
     state->isRedMoonDay = IsRedMoonDay(seed->createdAt);
     state->redDragonID = seed->userInfo->RedDragonID;
-    state->BannedCardList.AddRange(seed->BannedCardList.Distinct());
+    if (seed->BannedCardList) state->BannedCardList.AddRange(seed->BannedCardList->Distinct());
     state->LimitSkillInTurnGroups = MasterTable::Const()->DefaultLimitSkillGroupInTurnInfos.Select(
         [](const Ref<LimitSkillGroupInfoBase>& group) { return New<LimitSkillGroupInfo>(group); });
     if (seed->UseStandardStat || seed->UseReviseStat) EvenOutGrowth();
@@ -118,9 +118,10 @@ Ref<BattleSnapShot> GameMaster::GenerateBattleStatus(const Ref<BattleSeed>& bs, 
   BattleSnapShot& state = *setup.state;
   const Ref<ConstValue> tunables = MasterTable::Const();
   state.AddLimitSkillGroups(tunables->DefaultLimitSkillGroupList, tunables->DefaultLimitSkillCnts);
-  state.User = CreateBattleUser(seed.userInfo, seed.battleSetting, seed.AdditionalCards, state.ComfortRatio,
-                                setup.useRune, /*initCardBasicInfo=*/true, seed.UseTeamBonus, seed.UseOverCostRatio,
-                                std::nullopt, seed.UseAllGuildSkills, seed.IncreaseCardStatRatio, seed.BannedCardList);
+  state.User =
+      CreateBattleUser(seed.userInfo, seed.battleSetting, seed.AdditionalCards, state.ComfortRatio, setup.useRune,
+                       /*initCardBasicInfo=*/true, seed.UseTeamBonus, seed.UseOverCostRatio, std::nullopt,
+                       seed.UseAllGuildSkills, seed.IncreaseCardStatRatio, seed.BannedCardList.value_or(List<int>()));
   setup.GenerateDungeon();
   setup.BanCards();
   // The battle keeps copies of its own, also of an empty list: a later change to the seed must not reach into it.
@@ -159,7 +160,8 @@ Ref<BattleSnapShot> GameMaster::GenerateCorridorDungeonBattleStatus(const Ref<Ba
                                         /*initCardBasicInfo=*/true, seed.UseTeamBonus, seed.UseOverCostRatio,
                                         std::nullopt, seed.UseAllGuildSkills, seed.IncreaseCardStatRatio);
   setup.GenerateDungeon();
-  if (!seed.BannedCardList.Empty()) setup.BanCards();
+  // A seed that brings a list, even an empty one, bans by the whole list, the template's bans included.
+  if (seed.BannedCardList) setup.BanCards();
   setup.PileUpCards(/*giveSkillsToAll=*/false);
   return setup.Finish(/*extraHP=*/0);
 }

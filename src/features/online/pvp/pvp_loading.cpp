@@ -197,8 +197,9 @@ Routine PvPLoading::Versus() {
   VSEff->SetActive(true);
   co_await Seconds(kAfterAnimSeconds);
   const Ref<BattleSeed> first = packet->BattleSeeds.Empty() ? nullptr : packet->BattleSeeds[0];
-  if (first && first->BannedCardList.Any([](int id) { return id != -1; })) {
-    bannedCardList->Apply(first->BannedCardList, user);
+  const List<int> banned = first ? first->BannedCardList.value_or(List<int>()) : List<int>();
+  if (banned.Any([](int id) { return id != -1; })) {
+    bannedCardList->Apply(banned, user);
     bannedCardList->GetNode()->SetActive(true);
     co_await Seconds(kBannedShownSeconds);
   }
