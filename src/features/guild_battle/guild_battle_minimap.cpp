@@ -1,11 +1,15 @@
 #include "features/guild_battle/guild_battle_minimap.h"
 
 #include "core/rooms/room_states.h"
+#include "core/server_clock.h"
+#include "data/master/master_guild_battle.h"
+#include "data/master/master_table.h"
 #include "features/guild_battle/guild_battle.h"
 #include "features/guild_battle/guild_battle_camera.h"
 #include "features/guild_battle/guild_battle_tile.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/screen.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "platform/widgets/widget.h"
@@ -14,6 +18,10 @@ namespace {
 
 constexpr float kOwnCutOff = 0.66f;  // an own tile cut off from the start is drawn darker
 constexpr int kCellDepth = 2000;
+// The season's offset is a length of the world at the map's zoom, over the zoom that the minimap's measure is taken
+// at (its zoom ratio times the map's zoom is always this): the same length of the tile layer at any zoom.
+constexpr float kRatioTimesZoom = 0.5f;
+constexpr float kOffsetToLayer = Screen::kDesignUnitsPerWorldUnit / kRatioTimesZoom;
 
 Color Opaque(Color color) { return {color.r, color.g, color.b, 1}; }
 
@@ -95,8 +103,13 @@ void GuildBattleMinimap::OnFirstFrame() {
 void GuildBattleMinimap::Init(const Handle<GuildBattle>& screen, const GuildBattleState& battle,
                               const List<Handle<GuildBattleTile>>& tiles) {
   guildBattle = screen;
+  const DateTime now = Util::GetServerTime();
+  const Ref<MasterGuildBattleSeason> season =
+      MasterTable::Instance().MasterGuildBattleSeason.Find([&](const Ref<MasterGuildBattleSeason>& row) {
+        return row && row->BeginDate.ToServerTime() <= now && now < row->EndDate.ToServerTime();
+      });
+  if (season) offset = season->MinimapSizeOffset;
   minimapTileTemplate->SetActive(false);
-  bool first = true;
   for (const Handle<GuildBattleTile>& view : tiles) {
     if (!view->data->Occupiable) continue;
     const Handle<GuildBattleMinimapTile> cell = Instantiate(minimapTileTemplate, minimapTileParent);
@@ -109,9 +122,6 @@ void GuildBattleMinimap::Init(const Handle<GuildBattle>& screen, const GuildBatt
     cell->UpdateUI(view, battle);
     miniTileMap.Add(cell);
     if (!topTile || place.y > topTile->GetNode()->LocalPosition().y) topTile = cell;
-    const Rect at{place.x, place.y, 0, 0};
-    bounds_ = first ? at : bounds_.Union(at);
-    first = false;
   }
   UpdateMinimapScrollValue();
 }
@@ -121,17 +131,19 @@ void GuildBattleMinimap::OnZoom(float zoomScale) {
   UpdateMinimapScrollValue();
 }
 
-// The cells fill the minimap, and the frame shows what the view holds of the map.
+// The minimap shows the tile layer round its middle: from the top cell and the season's offset above it to as far
+// below, as wide as the minimap's own shape allows. The frame shows what the view holds of the map.
 void GuildBattleMinimap::UpdateMinimapScrollValue() {
   minimapBackground->UpdateLayout();
   const Vec2 room = minimapBackground->Size() - Vec2{2 * padding, 2 * padding};
-  if (!(room.x > 0 && room.y > 0) || miniTileMap.Empty()) return;  // measured once it is laid out
-  const float width = bounds_.width + GuildBattleTile::kColumn * 4 / 3;
-  const float height = bounds_.height + GuildBattleTile::kHalfRow * 2;
-  scale_ = std::min(room.x / width, room.y / height);
+  if (!(room.x > 0 && room.y > 0) || miniTileMap.Empty() || !topTile) return;  // measured once it is laid out
+  const float halfHeight = topTile->GetNode()->LocalPosition().y + offset * kOffsetToLayer;
+  if (!(halfHeight > 0)) return;
+  scale_ = room.y / (2 * halfHeight);
+  const Vec2 half{room.x / (2 * scale_), halfHeight};
+  picture_ = Rect{-half.x, -half.y, 2 * half.x, 2 * half.y};
   minimapTileParent->SetLocalScale({scale_, scale_, 1});
-  minimapTileParent->SetLocalPosition(
-      {-bounds_.Center().x * scale_, -bounds_.Center().y * scale_, minimapTileParent->LocalPosition().z});
+  minimapTileParent->SetLocalPosition({0, 0, minimapTileParent->LocalPosition().z});
   if (!guildBattle || !guildBattle->camera) return;
   focusFrame->SetSize(guildBattle->camera->ViewSizeInMap() * scale_);
 }
@@ -166,8 +178,8 @@ void GuildBattleMinimap::MoveMapTo(Vec2 local) {
   if (!guildBattle || !guildBattle->camera) return;
   const Handle<GuildBattleMapCamera> camera = guildBattle->camera;
   camera->StopMoveToTile();
-  // The frame stays within the cells: its middle keeps half the view from the map's edges, or sits in the map's
-  // middle along a side that the view holds whole.
+  // The frame stays within the minimap's picture: its middle keeps half the view from the picture's edges, or sits in
+  // the picture's middle along a side that the view holds whole.
   const Vec3 layer = minimapTileParent->LocalPosition();
   const Vec2 point{(local.x - layer.x) / scale_, (local.y - layer.y) / scale_};
   const Vec2 half = camera->ViewSizeInMap() / 2;
@@ -175,8 +187,8 @@ void GuildBattleMinimap::MoveMapTo(Vec2 local) {
     if (high - low <= 2 * halfView) return (low + high) / 2;
     return std::clamp(value, low + halfView, high - halfView);
   };
-  const Vec2 clamped{clampAxis(point.x, bounds_.Left(), bounds_.Right(), half.x),
-                     clampAxis(point.y, bounds_.Bottom(), bounds_.Top(), half.y)};
+  const Vec2 clamped{clampAxis(point.x, picture_.Left(), picture_.Right(), half.x),
+                     clampAxis(point.y, picture_.Bottom(), picture_.Top(), half.y)};
   camera->CentreOn(clamped);
 }
 

@@ -37,7 +37,7 @@ class GuildBattleMinimapTile : public Component {
 };
 
 // The whole map in small: every occupiable tile as a cell, a frame around what the view shows, and a press or drag on
-// it that brings the map there. The cells stand as the tiles do, in a layer scaled to fit the minimap.
+// it that brings the map there. The cells stand as the tiles do, in a layer scaled by the season's measure.
 class GuildBattleMinimap : public Component, public PointerListener {
  public:
   Handle<GuildBattleMinimapTile> minimapTileTemplate;
@@ -49,7 +49,8 @@ class GuildBattleMinimap : public Component, public PointerListener {
   Handle<GuildBattle> guildBattle;                   // [optional] set by Init
   Handle<GuildBattleMinimapTile> topTile;            // [optional] the cell that stands highest
   List<Handle<GuildBattleMinimapTile>> miniTileMap;  // [no-reflect] in the tiles' order
-  float padding = 8;                                 // between the cells and the minimap's edge
+  float padding = 8;                                 // between the picture and the minimap's edge
+  float offset = 0.3f;                               // the running season's room above the top cell, set by Init
   float zoomRatio = 1;                               // 0.5 over the map's zoom
   bool canMove = true;
 
@@ -66,8 +67,9 @@ class GuildBattleMinimap : public Component, public PointerListener {
   void ShowFocusFrame();
   void ShowPingEffOnTile(const std::string& tileId, int pingType);
 
-  // The minimap's units per unit of the tile layer.
+  // The minimap's units per unit of the tile layer, and what it shows of the layer.
   float Scale() const { return scale_; }
+  const Rect& Picture() const { return picture_; }
 
  private:
   void OnCreate() override;
@@ -75,5 +77,5 @@ class GuildBattleMinimap : public Component, public PointerListener {
   void OnFrame() override;
 
   float scale_ = 0.1f;
-  Rect bounds_;  // of the tiles' places in the tile layer
+  Rect picture_;  // what the minimap shows of the tile layer, in its units
 };

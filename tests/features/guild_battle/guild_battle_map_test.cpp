@@ -9,6 +9,7 @@
 #include "data/master/const_value.h"
 #include "data/master/master_artifact.h"
 #include "data/master/master_card.h"
+#include "data/master/master_guild_battle.h"
 #include "data/master/master_table.h"
 #include "data/player/guild_battle_rules.h"
 #include "features/guild_battle/guild_battle_camera.h"
@@ -290,19 +291,54 @@ TEST_F(GuildBattleMap, TheMinimapHoldsTheWholeMapAndADragThereMovesTheView) {
         << cell->tileID << " stands outside the minimap";
   }
 
-  // A drag beyond the minimap's corner brings the view only as far as the map's edge allows.
+  // A drag beyond the minimap's corner brings the view only as far as the minimap's picture allows, at either zoom.
   GuildBattleMapCamera& camera = *screen->camera;
-  camera.mapBounds = Rect{-356, -408, 712, 1224};
-  camera.Zoom(0.2f, false);
-  minimap.MoveMapTo({1000, 1000});
-  Settle();
-  const Vec2 half = camera.ViewSizeInMap() / 2;
-  const Vec2 centre = camera.MapPointAtCentre();
-  for (const auto& [at, low, high, halfView] :
-       {std::tuple{centre.x, -356.0f, 356.0f, half.x}, {centre.y, -408.0f, 816.0f, half.y}}) {
-    const float expected = high - low <= 2 * halfView ? (low + high) / 2 : high - halfView;
-    EXPECT_NEAR(at, expected, 1);
+  camera.mapBounds = Rect{-1500, -1500, 3000, 3000};
+  const Rect& picture = minimap.Picture();
+  for (const float zoom : {0.2f, 0.5f}) {
+    camera.Zoom(zoom, false);
+    minimap.MoveMapTo({1000, 1000});
+    Settle();
+    const Vec2 half = camera.ViewSizeInMap() / 2;
+    const Vec2 centre = camera.MapPointAtCentre();
+    for (const auto& [at, low, high, halfView] : {std::tuple{centre.x, picture.Left(), picture.Right(), half.x},
+                                                  {centre.y, picture.Bottom(), picture.Top(), half.y}}) {
+      const float expected = high - low <= 2 * halfView ? (low + high) / 2 : high - halfView;
+      EXPECT_NEAR(at, expected, 1) << zoom;
+    }
   }
+}
+
+// The minimap shows the layer from the top cell and the running season's offset above it to as far below: a season
+// with more room draws the same cells smaller, round the layer's middle.
+TEST_F(GuildBattleMap, TheMinimapsRoomRoundTheMapIsTheSeasons) {
+  for (int x = -2; x <= 2; ++x) AddTile("NormalBattle", x, -1, 1, "");
+  List<Handle<GuildBattleTile>> views;
+  for (const Ref<Tile>& tile : battle.tileMap) views.Add(View(tile));
+  const DateTime now = Util::GetServerTime();
+  const Ref<MasterGuildBattleSeason> season =
+      MasterTable::Instance().MasterGuildBattleSeason.Find([&](const Ref<MasterGuildBattleSeason>& row) {
+        return row->BeginDate.ToServerTime() <= now && now < row->EndDate.ToServerTime();
+      });
+  ASSERT_TRUE(season);
+  const float kept = season->MinimapSizeOffset;
+  GuildBattleMinimap& minimap = *screen->minimap;
+  minimap.GetNode()->SetActive(true);
+  List<float> scales;
+  for (const float offset : {0.3f, 0.6f}) {
+    season->MinimapSizeOffset = offset;
+    minimap.miniTileMap.Clear();  // the first cells stay in the layer, unmeasured
+    minimap.topTile = {};
+    minimap.Init(screen, battle, views);
+    Settle();
+    EXPECT_EQ(minimap.offset, offset);
+    // The top cell stands at 204 in the layer; the offset adds 960 layer units for each world unit.
+    EXPECT_NEAR(minimap.Picture().Top(), 204 + offset * 960, 0.5f);
+    EXPECT_NEAR(minimap.Picture().Center().y, 0, 0.5f);
+    scales.Add(minimap.Scale());
+  }
+  season->MinimapSizeOffset = kept;
+  EXPECT_LT(scales[1], scales[0]);
 }
 
 TEST_F(GuildBattleMap, TheViewCentresOnTheMapPointAskedAtAnyZoom) {
