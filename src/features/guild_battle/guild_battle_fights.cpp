@@ -160,7 +160,7 @@ void GuildBattle::OnBattleStart() {
   if (minimap) {
     minimap->HideFocusFrame();
     // The minimap stands on a sheet of its own, which a duel's boards, opened behind the duel's own sheet, would not
-    // cover.
+    // cover: it would take the presses meant for the duel's monsters. So would the arrows.
     minimap->GetNode()->SetActive(false);
   }
   pingUIRoot->SetActive(false);

@@ -190,6 +190,7 @@ class GuildBattleRoad : public ModeRoad {
             << "the artifact is the stage's prize";
       }
       Shot(shot + "-battle");
+      EXPECT_FALSE(driver->IsFree("GuildBattle/minimap")) << "the battle stands over the map's minimap";
       // The map's controls come over the battle and go again; the battle takes no touch meanwhile.
       Tap("GuildBattle/showControls");
       driver->Wait(0.5f);
@@ -400,9 +401,14 @@ TEST_F(GuildBattleRoad, AHouseMembersBattleOnTheGuildsTileIsWatchedAndItsFighter
   const int target = DuelTheHouseMemberOnTheMiddleRow(true);
   ASSERT_GE(target, 0);
   const bool over = PlayDuelByTouch(*driver, 400, [this](int move) {
-    if (move != 2) return;
-    EXPECT_FALSE(Screen()->minimap->GetNode()->IsActive()) << "nothing of the map shows through the duel's boards";
-    Shot("guild-battle-duel");
+    // The map's minimap and arrows stand on a sheet of their own, over the duel's boards: shown, they would take the
+    // presses meant for the duel's monsters and fly the map about under it.
+    EXPECT_FALSE(driver->IsFree("GuildBattle/minimap")) << "move " << move;
+    for (const Handle<GuildBattleTile>& tile : Screen()->outerTilePointer->Targets()) {
+      const auto* info = Screen()->outerTilePointer->InfoOf(tile);
+      EXPECT_FALSE(info && driver->IsFree("GuildBattle/" + info->arrow->GetNode()->Name())) << "move " << move;
+    }
+    if (move == 2) Shot("guild-battle-duel");
   });
   ASSERT_TRUE(over) << "the duel did not end in 400 moves";
   List<std::string> toasts;
