@@ -184,6 +184,7 @@ class GuildBattle : public ScenePopupController {
   void ShowExit();
   void ShowRewards();     // onClick: the battle's reward tables, at the player's step
   void ShowScoreBoard();  // onClick: the guild's players and their parts
+  void SetBossTimerTooltip(const GuildBattleState& battle);  // when each boss rises and what it may drop
   void ReqClose() override;
   void Open(const PopupListener& listener) override;
   void Close() override;
@@ -221,7 +222,6 @@ class GuildBattle : public ScenePopupController {
   void OnArtifactAdded(int artifactId);
   void UpdateRemainArtifact(const GuildBattleState& battle);
   Routine UpdateBossAppearTimer();
-  void SetBossTimerTooltip(const GuildBattleState& battle);
   void BuildGuildInfos(const GuildBattleState& battle);
   Routine UpdateByTime();
   Routine Reconnect();

@@ -125,8 +125,8 @@ void GuildBattle::SetBossTimerTooltip(const GuildBattleState& battle) {
   for (int i = 1; i <= times.Count(); ++i) {
     // Those that came in grey, the next in gold, the later ones in white.
     const char* colour = i <= battle.BossAppearCnt ? "999999" : i == battle.BossAppearCnt + 1 ? "FFCC77" : "FFFFFF";
-    // The room's date text read as a date is the device's wall time.
-    const DateTime at = Util::ToLocalTime(start.AddMinutes(times[i - 1]));
+    // The room's date text read as a date is the device's wall time, whenever the server's clock was last heard.
+    const DateTime at = start.AddMinutes(times[i - 1]) - Util::TimeZoneOffset();
     bosses.Add(Format("[{0}]{1} - {2}[-]", colour, Format(ClientUtil::GetLocalStr("GB_BOSS_TIME_TOOLTIP"), i),
                       at.ToString("G")));
   }

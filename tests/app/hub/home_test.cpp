@@ -9,9 +9,11 @@
 #include "app/hub/top_bar.h"
 #include "app/tutorial/tutorial_system.h"
 #include "base/cloning.h"
+#include "base/scope_exit.h"
 #include "battle/model/card_info.h"
 #include "battle/view/scene/game_view.h"
 #include "battle/view/scene/informal_start.h"
+#include "core/server_clock.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_records.h"
 #include "data/master/master_table.h"
@@ -456,6 +458,39 @@ TEST_F(ScreenTest, TheProfileShowsTheAttacksDamageAndHealingThatBattlesCounted) 
   EXPECT_EQ(shown.GetOr(TotalAttackCount), "3");
   EXPECT_EQ(shown.GetOr(TotalDamage), "1,545");
   EXPECT_EQ(shown.GetOr(TotalHeal), "25");
+}
+
+// The day and time of joining are the stored moment in the device's own zone, and read the same however long ago the
+// server's clock was last heard: three minutes without a reply moved it three minutes back.
+TEST_F(ScreenTest, TheProfileShowsTheSameJoiningTimeAtEveryLook) {
+  DateTime now = DateTime(2027, 1, 4, 6, 2, 0);
+  Clock::SetSource([&now] { return now; });
+  Clock::SetZone(TimeSpan::FromHours(1));
+  Util::SetTimeZoneOffset();
+  const ScopeExit restore([] {
+    Clock::SetZone(std::nullopt);
+    Clock::SetSource({});
+    Util::SetTimeZoneOffset();
+  });
+  user->createdAt = DateTime(2027, 1, 4, 5, 49, 30);
+  const auto profile = Show<UserProfileViewer>(R"(<Use template="Hub/Profile"/>)");
+  const auto joined = [&] {
+    profile->Apply(user);
+    Settle();
+    for (const Handle<ProfileInfoViewer>& row : profile->GetAllInChildren<ProfileInfoViewer>(Search::WithInactive)) {
+      if (row->type == ProfileInfoViewer::Type::CreateDate) return row->value->GetText();
+    }
+    return std::string("no row");
+  };
+  Util::SetServerTime(now);
+  const std::string justHeard = joined();
+  profile->slidePanel->Open();
+  Settle();
+  Shot("profile-joined");
+  now = now.AddMinutes(3);
+  const std::string heardLongAgo = joined();
+  EXPECT_EQ(justHeard, "01/04/2027 06:49");
+  EXPECT_EQ(heardLongAgo, justHeard);
 }
 
 // A player without any deck has the daily gifts shown in the plain skin, where the profile threw for want of a deck.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/scope_exit.h"
 #include "core/local_text.h"
 #include "core/rooms/room_states.h"
 #include "core/server_clock.h"
@@ -15,6 +16,7 @@
 #include "features/guild_battle/guild_battle_tile.h"
 #include "platform/widgets/label.h"
 #include "ui/framework/counters/count.h"
+#include "ui/framework/rewards/tooltip.h"
 
 namespace {
 
@@ -172,6 +174,33 @@ TEST_F(GuildBattleMap, TheMemberListAddsPlayersAsTheyComeAndGreysThoseWhoLeave) 
   EXPECT_EQ(list->dic["ann"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_TRUE(list->dic["ann"]->IsActive()) << "who left stays in the list";
   EXPECT_NE(list->dic["bo"]->userName->GetColor(), (Color{0.5f, 0.5f, 0.5f, 1})) << "who stays keeps the colour";
+}
+
+// The bosses rise at the room's start plus their minutes, shown in the device's own zone, and the times read the same
+// however long ago the server's clock was last heard.
+TEST_F(GuildBattleMap, TheBossTimesReadInTheDevicesZoneAtEveryLook) {
+  DateTime now = kNow;
+  Clock::SetSource([&now] { return now; });
+  Clock::SetZone(TimeSpan::FromHours(1));
+  Util::SetTimeZoneOffset();
+  const ScopeExit restore([] {
+    Clock::SetZone(std::nullopt);
+    Clock::SetSource({});
+    Util::SetTimeZoneOffset();
+  });
+  Util::SetServerTime(kNow);
+  battle.StartDate = GuildBattleRules::DateText(DateTime(2027, 1, 9, 20, 0, 0));
+  const auto bossLines = [&] {
+    screen->SetBossTimerTooltip(battle);
+    return Text::Split(screen->bossAppearTooltip->desc, '\n').Where([](const std::string& line) {
+      return Text::Contains(line, " - ");
+    });
+  };
+  const List<std::string> justHeard = bossLines();
+  now = now.AddMinutes(3);
+  EXPECT_EQ(justHeard,
+            (List<std::string>{"[FFCC77]Boss 1 - 01/09/2027 21:20:00[-]", "[FFFFFF]Boss 2 - 01/09/2027 21:40:00[-]"}));
+  EXPECT_EQ(bossLines(), justHeard);
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ std::string ProfileInfoViewer::Describe() const {
     case Type::TotalDamage: return Grouped(GetValueFromAchievement("AtkDamage"));
     case Type::TotalHeal: return Grouped(GetValueFromAchievement("Heal"));
     case Type::GainMileage: return Grouped(user->GainMileage);
-    case Type::CreateDate: return ShortDateAndTime(Util::ToLocalTime(user->createdAt));
+    // The device's wall time of the stored moment: the server clock's drift since its last reading is no part of it,
+    // or the same day of joining would read later after every reply and earlier between them.
+    case Type::CreateDate: return ShortDateAndTime(user->createdAt - Util::TimeZoneOffset());
     case Type::UserTitle: return user->GetTitle(true).empty() ? "-" : user->GetTitle(true);
     case Type::Nickname: return user->GetFullname("33BBFF");
     case Type::Level: return std::to_string(user->Level);

@@ -1,6 +1,5 @@
 #include "features/meta/social/titles/user_title_book.h"
 
-#include "core/server_clock.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_table.h"
 #include "data/master/record_helpers.h"
@@ -116,7 +115,8 @@ void UIListItemUserTitle::UpdateUI() {
         EntriesOf(user, data->ID).Where([](const Ref<TemporaryUserTitle>& entry) { return entry->IsUsable(); });
     std::string note;
     if (!entries.Empty()) {
-      const DateTime end = Util::ToLocalTime(entries[0]->EndDate);
+      // The end as the entry holds it, in the device's own wall time.
+      const DateTime end = entries[0]->EndDate.date;
       note =
           FormatLocal("UNTILE_DATE_FORM", end.Year(), end.Month(), end.Day(), end.Hour(), end.Minute(), end.Second());
     } else {

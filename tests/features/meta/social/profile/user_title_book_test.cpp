@@ -1,9 +1,13 @@
 #include "features/meta/social/titles/user_title_book.h"
 
+#include "base/scope_exit.h"
 #include "core/bit_set.h"
+#include "core/server_clock.h"
 #include "data/master/master_achievement.h"
+#include "data/master/master_table.h"
 #include "data/player/noti_data.h"
 #include "data/player/user_info.h"
+#include "data/player/user_title.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/layouts.h"
 #include "ui/screen_fixture.h"
@@ -40,6 +44,39 @@ TEST_F(ScreenTest, ANewTitlesMarkStandsAfterItsNameAndOnlyAnEarnedOneSendsItsTou
   EXPECT_EQ(touched(), 1);
   ASSERT_TRUE(book->curTitle);
   EXPECT_EQ(book->curTitle->ID, 3);
+}
+
+// A timed title's end is the one its entry holds, in the device's own zone, and reads the same however long ago the
+// server's clock was last heard: three minutes without a reply moved it three minutes back.
+TEST_F(ScreenTest, ATimedTitlesEndReadsTheSameAtEveryLook) {
+  DateTime now = DateTime(2027, 1, 4, 6, 2, 0);
+  Clock::SetSource([&now] { return now; });
+  Clock::SetZone(TimeSpan::FromHours(1));
+  Util::SetTimeZoneOffset();
+  const ScopeExit restore([] {
+    Clock::SetZone(std::nullopt);
+    Clock::SetSource({});
+    Util::SetTimeZoneOffset();
+  });
+  Util::SetServerTime(now);
+  const Ref<MasterUserTitle> timed = MasterTable::Instance().MasterUserTitle.Find(
+      [](const Ref<MasterUserTitle>& row) { return row->Enabled && !row->Legacy && row->Duration > 0; });
+  ASSERT_TRUE(timed);
+  user->GainedTitleHistory = Util::MakeBitArray({timed->ID});
+  const auto entry = New<TemporaryUserTitle>();
+  entry->MasterTitleID = timed->ID;
+  entry->EndDate = ServerDateTime::FromServerTime(DateTime(2027, 1, 18, 5, 49, 30));
+  user->TemporaryTitleList.Add(entry);
+  const auto book = Open<UserTitleBookPopup>("UserTitleBookPopup", [&](auto screen) { screen->Apply(user); });
+  const Handle<UIListItemUserTitle> row = book->userTitleList->GetAllItems<UIListItemUserTitle>().Find(
+      [&](const Handle<UIListItemUserTitle>& item) { return item->data->ID == timed->ID; });
+  ASSERT_TRUE(row);
+  Shot("title-book-timed");
+  const std::string justHeard = row->extraInfo->GetText();
+  now = now.AddMinutes(3);
+  row->UpdateUI();
+  EXPECT_EQ(justHeard, "Until 01/18/2027 06:49");
+  EXPECT_EQ(row->extraInfo->GetText(), justHeard);
 }
 
 }  // namespace
