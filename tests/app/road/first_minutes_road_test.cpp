@@ -34,6 +34,7 @@
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "testing.h"
+#include "ui/framework/boxes/noti_popup_view.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/widgets/cards/menu_card_viewer.h"
 #include "ui/widgets/decks/deck_pictures.h"
@@ -343,6 +344,43 @@ TEST_F(FirstMinutes, TheFirstThreeStarWinShowsTheItemItPays) {
   ASSERT_EQ(popup->Tiles().Count(), 1);
   EXPECT_TRUE(popup->Tiles()[0]->itemBox->IsActiveInScene()) << "the piece's box";
   driver->Expect("RewardPopup/grid", piece->GetName());
+}
+
+// "Fight" with no helper chosen says why, drawn in front of the entry: on the first outpost's entry after the first
+// lessons, and on the second's, where the helper lesson points at "Fight" and ends with that press.
+TEST_F(FirstMinutes, AFightWithNoHelperSaysSoInFrontOfTheEntryAfterTheLessons) {
+  FirstStart();
+  const Handle<Node> toast = MainMenu::Instance->toast->GetNode();
+  const auto expectTheToastInFront = [&](const std::string& where) {
+    SCOPED_TRACE(where);
+    driver->Wait(0.3f);  // inside its 1.5 s, past its fade-in
+    const List<SeenWidget> drawn = game->GetFrontEnd().VisibleWidgets();
+    ASSERT_FALSE(drawn.Empty());
+    const int at = DrawnAt("label", toast);
+    ASSERT_GE(at, 0) << "the toast is not drawn";
+    EXPECT_EQ(MainMenu::Instance->toast->label->GetText(), ClientUtil::GetLocalStr("SELECT_FRIEND_FIRST"));
+    EXPECT_GT(at, DrawnAt("start", Scenes::Find<OutpostReady>()->GetNode())) << "behind the entry's Fight";
+  };
+  OpenChapter(1);
+  Tap("OutpostDungeonToken0/btn");
+  driver->WaitUntil([] { return bool(Scenes::Find<OutpostReady>()) && Scenes::Find<OutpostReady>()->IsActive(); },
+                    "the first entry");
+  Tap("start");
+  expectTheToastInFront("the first outpost");
+  Tap("helper#1");
+  Tap("start");
+  driver->WaitUntil([] { return Battle() && Battle()->master; }, "the battle");
+  PlayBattle(BestCombinationBot);
+  ASSERT_TRUE(Battle()->master->battleStatus->Clear) << PlayedBattle();
+  driver->WaitFor("btnJustClaim");
+  ClaimThePick();
+  ReadOn([&] { return driver->IsVisible("btnNext"); });
+  Tap("btnNext");
+  driver->WaitUntil([] { return Shows("FirstOutpostReady1"); }, "the helper lesson");
+  driver->Wait(2);  // its words typed out
+  Tap("start");
+  expectTheToastInFront("the second outpost, under the helper lesson");
+  Shot("outpost-helper-lesson-toast");
 }
 
 // The day's errand of the diary and the pass's errand that count felled monsters both count every monster of the first
