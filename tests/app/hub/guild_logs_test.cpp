@@ -13,6 +13,7 @@
 #include "data/player/guild_info.h"
 #include "data/player/user_base.h"
 #include "data/player/user_info.h"
+#include "features/guild/guild_quest_toast.h"
 #include "features/guild/guild_quest_viewer.h"
 #include "features/guild/guild_token.h"
 #include "features/meta/quests/diary_menu.h"
@@ -188,6 +189,26 @@ TEST_F(GuildLogsTest, AQuestChangeMergesTheMembersPartAndToastsOnlyThePlayersOwn
   EXPECT_EQ(ToJson(record->Contribution["wren"]), R"({"P0":"5"})");
   EXPECT_EQ(toast->QueuedCount() + (toast->IsShowing() ? 1 : 0), 2) << "the last change moved nothing shown";
   EXPECT_EQ(heard, (List<std::string>{"quest", "quest", "quest", "quest"}));
+}
+
+// The player's deed raises the strip, and another member's deed moves the quest on before it comes up: the strip shows
+// the guild's progress as the quest then stands, the figure of the guild's page, and not the one its deed left.
+TEST_F(GuildLogsTest, AGuildQuestsStripShowsTheGuildsProgressAsItStandsWhenItComesUp) {
+  const Ref<MasterGuildQuest> quest = MasterTable::Instance().MasterGuildQuest.Find(
+      [](const Ref<MasterGuildQuest>& row) { return !row->IsByElement() && row->Repeat > 12; });
+  ASSERT_TRUE(quest);
+  const Handle<DiaryToast> toast = hub->diaryMenu.As<DiaryMenu>()->toast;
+  for (const auto& [who, progress] : {std::pair<std::string, int64_t>{user->objectId, 8}, {"wren", 12}}) {
+    const Ref<GuildQuestInfoChange> told = New<GuildQuestInfoChange>();
+    told->QuestID = quest->ID;
+    told->Progress0 = progress;
+    told->Contributor = who;
+    told->ContributorValue = {{"P0", "4"}};
+    hub->OnGuildQuestInfo(told);
+  }
+  engine->StepFor(1.7f);
+  ASSERT_TRUE(toast->IsShowing());
+  EXPECT_EQ(toast->guildQuest->progress->GetText(), Format("12 / {0}", quest->Repeat));
 }
 
 // The toast of a guild quest waits for no open diary: a deed while it is open is dropped, and one after it has shut

@@ -16,12 +16,14 @@
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/event_attendance_popup.h"
 #include "features/meta/quests/season_pass_popup.h"
+#include "features/meta/quests/season_pass_quest_toast.h"
 #include "features/meta/quests/season_pass_shop.h"
 #include "features/modes/outpost/outpost_ready.h"
 #include "features/modes/outpost/outpost_result.h"
 #include "features/modes/raid/raid_pass.h"
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/label.h"
 
 namespace {
 
@@ -63,6 +65,48 @@ void AttendedYesterday(Dict& notes) {
   }
   notes.Set("EventAttendanceDays", days);
 }
+
+// Looks at the hub's progress strip once a frame. Once an errand's strip has rolled its count, its figure is noted
+// beside the one the errand's page shows, from the same record; a lit Take beside a count short of the goal is noted
+// as wrong whenever it shows.
+class StripWatch : public Component {
+ public:
+  List<std::string> seen;   // "pass 2: 5 / 15", once each
+  List<std::string> wrong;  // what disagreed, once each
+
+ protected:
+  void OnFrame() override {
+    const Handle<DiaryToast> toast = Diary()->toast;
+    if (!toast->IsShowing()) return;
+    const Ref<Object> shown = toast->ShownRecord();
+    if (const Ref<MasterSeasonPassQuest> errand = shown.As<MasterSeasonPassQuest>()) {
+      const Ref<SeasonPassQuestInfo> record = Diary()->User()->CurSeasonPassQuests.Find(
+          [&](const Ref<SeasonPassQuestInfo>& each) { return each->MasterSeasonPassQuestID == errand->ID; });
+      const QuestCountToast& strip = *toast->seasonPassQuest;
+      if (!strip.IsAnimating()) Compare("pass", errand->ID, strip.progress->GetText(), record->Count, errand->Repeat);
+    } else if (const Ref<MasterQuest> errand = shown.As<MasterQuest>()) {
+      const Ref<UserQuestInfo> record = Diary()->User()->CurQuests.Find(
+          [&](const Ref<UserQuestInfo>& each) { return each->MasterQuestID == errand->ID; });
+      const UIListItemQuest& strip = *toast->quest;
+      const std::string figure = strip.progress->GetText();
+      if (strip.rewardBtn->IsInteractable() && figure != Format("{0} / {0}", errand->Repeat)) {
+        Note(wrong, Format("diary {0}: Take lit beside {1}", errand->ID, figure));
+      }
+      if (!strip.IsAnimating()) Compare("diary", errand->ID, figure, record->Count, errand->Repeat);
+    }
+  }
+
+ private:
+  void Compare(const char* kind, int id, const std::string& figure, int64_t count, int64_t repeat) {
+    const std::string page = Format("{0} / {1}", std::min(count, repeat), repeat);
+    const std::string note = Format("{0} {1}: {2}", kind, id, figure);
+    if (figure != page) Note(wrong, note + ", its page " + page);
+    Note(seen, note);
+  }
+  static void Note(List<std::string>& notes, const std::string& note) {
+    if (!notes.Contains(note)) notes.Add(note);
+  }
+};
 
 class QuestsRoad : public ModeRoad {
  protected:
@@ -254,7 +298,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_TRUE(Player()->RewardedAchievement.Contains(kLevelFeat));
   EXPECT_EQ(Player()->CurSeasonPass->SeasonPassStep, 1);
   EXPECT_TRUE(Player()->CurSeasonPass->RewardedSteps.Contains(0));
-  const Ref<SeasonPassQuestInfo> passCheckIn = Player()->CurSeasonPassQuests.Find(
+  const Ref<SeasonPassQuestInfo> passCheckIn = Diary()->User()->CurSeasonPassQuests.Find(
       [](const Ref<SeasonPassQuestInfo>& quest) { return quest->MasterSeasonPassQuestID == kPassCheckIn; });
   ASSERT_TRUE(passCheckIn);
   EXPECT_FALSE(passCheckIn->IsRewarded);
@@ -423,4 +467,41 @@ TEST_F(QuestsRoad, AFinishedErrandsToastTakesItsReward) {
   ReadOn();
   EXPECT_EQ(Player()->Gold, gold + paid) << "the toast's Take paid the errand's reward";
   EXPECT_TRUE(QuestOf(kDailyWins)->Rewarded);
+}
+
+// A won battle counts the day's win on the server, and the strikes and the felled monsters here; the strips it raises
+// come up after it, one after another. Each shows, once its count has rolled, the figure of the errand's page then,
+// though the counts after a mark raised no strip of their own; and its Take lights only beside a finished count.
+TEST_F(QuestsRoad, EveryStripAWonBattleRaisesShowsTheFigureOfItsErrandsPage) {
+  constexpr int kWeeklyStrikes = 11;      // the diary's: 200, a strip at every 50
+  constexpr int kPassDailyKills = 2;      // the pass's: 15, a strip at every 3
+  constexpr int kPassWeeklyStrikes = 11;  // the pass's: 150, a strip at every 37.5
+  FirstStart();
+  SeedPlayer([](Dict& profile) {
+    profile.Set("Level", 5);
+    const auto set = [&](const char* list, const char* key, int id, int count) {
+      List<Value>& records = profile[list].AsList();
+      for (int index = 0; index < records.Count(); ++index) {
+        if (records[index].AsMap()[key].To<int>() == id) records[index].AsMap().Set("Count", count);
+      }
+    };
+    set("CurQuests", "MasterQuestID", kDailyWins, 2);       // one win short
+    set("CurQuests", "MasterQuestID", kWeeklyStrikes, 48);  // two strikes short of a mark
+    set("CurSeasonPassQuests", "MasterSeasonPassQuestID", kPassWeeklyStrikes, 36);
+    set("CurSeasonPassQuests", "MasterSeasonPassQuestID", kPassDailyKills, 0);
+  });
+  Launch();
+  WaitForHub();
+  const Handle<StripWatch> watch = MainMenu::Instance->GetNode()->Add<StripWatch>();
+  WinABattle();
+  driver->WaitUntil([] { return QuestOf(kDailyWins)->Count == 3; }, "the server's count of the win");
+  driver->WaitUntil([] { return !Diary()->toast->IsShowing() && Diary()->toast->QueuedCount() == 0; },
+                    "the strips to have come and gone");
+  // The finished wins, the strikes past their marks and the felled monsters each came up on the strip.
+  for (const std::string& note : {"diary 1: 3 / 3", "diary 11: ", "pass 2: ", "pass 11: "}) {
+    EXPECT_TRUE(watch->seen.Any([&](const std::string& one) { return one.starts_with(note); }))
+        << note << " among " << Text::Join(watch->seen, "; ");
+  }
+  EXPECT_TRUE(watch->wrong.Empty()) << Text::Join(watch->wrong, "\n");
+  EXPECT_GT(QuestOf(kWeeklyStrikes)->Count, 50) << "strikes counted past the mark, with no strip of their own";
 }

@@ -263,23 +263,27 @@ void UIListItemQuest::ApplyForToast(const Ref<MasterQuest>& quest, int64_t prevC
   progress->SetText(ProgressText(prevCount, repeat));
   progressBar->SetValue(QuestCounting::ProgressRatio(prevCount, repeat));
   // The toast is the errand's row, with the row's claim button: its reward stands beside it, named. The button is lit
-  // as the row lights it, once the errand has reached its count: a toast of an errand still under way claims nothing.
+  // as the row lights it, once the errand has reached its count, and here once the rolling count has reached it: a
+  // toast of an errand still under way claims nothing, and none offers its reward beside a count short of the goal.
   if (rewardBox) {
     const Ref<GeneralReward> reward = FirstReward(quest->Rewards);
     rewardBox->SetActive(static_cast<bool>(reward));
     if (reward) rewardBox->SetBox(reward);
   }
-  const bool done = count >= repeat;
-  if (rewardBtn) rewardBtn->SetInteractable(done);
-  if (rewardBtnImage) rewardBtnImage->SetActive(done);
+  const auto light = [this](bool done) {
+    if (rewardBtn) rewardBtn->SetInteractable(done);
+    if (rewardBtnImage) rewardBtnImage->SetActive(done);
+  };
+  light(prevCount >= repeat);
   // The one toast row is used again and again: the hero a myth errand showed on it goes with that errand.
   ShowCharacter(-1, 1);
   animating = true;
-  const auto step = BindWeak([this, prevCount, count, repeat](float value) {
+  const auto step = BindWeak([this, prevCount, count, repeat, light](float value) {
     const double shown = static_cast<double>(prevCount) + static_cast<double>(count - prevCount) * value;
     const int64_t whole = std::min<int64_t>(static_cast<int64_t>(std::ceil(shown)), repeat);
     const float before = progressBar->GetValue();
     progress->SetText(Format("{0} / {1}", whole, repeat));
+    if (whole >= repeat) light(true);
     const float bar = repeat <= 0 ? 1 : static_cast<float>(shown / static_cast<double>(repeat));
     progressBar->SetValue(std::min(bar, 1.0f));
     if (finishEff && before < 1 && bar >= 1) finishEff->SetActive(true);

@@ -159,6 +159,7 @@ class DiaryToast : public Component {
     return {toastQueue[index]->prevCount, toastQueue[index]->count};
   }
   bool IsShowing() const { return static_cast<bool>(curToastInfo); }
+  Ref<Object> ShownRecord() const { return curToastInfo ? curToastInfo->info : nullptr; }  // the master record on show
   void CancelToastTween();
 
  private:

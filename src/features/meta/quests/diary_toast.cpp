@@ -141,21 +141,39 @@ void DiaryToast::Queue(const Handle<Component>& item, const Ref<Object>& info, i
   toastQueue.Add(toastInfo);
 }
 
-// A pass errand's toast is queued when its count passes a mark, and may come up only after the battle that counted
-// it: the counts after the mark add no toast of their own, so the strip shows the count the errand has by then, as the
-// pass's page does.
+// A toast is queued with the count that raised it and may come up only later: after the battle that counted it, or
+// behind other toasts. The counts made meanwhile may raise no toast of their own (an errand that tells only its marks,
+// a guild quest moved by another member's deed), so the strip shows the count the record holds when it comes up: the
+// figure the errand's page shows then.
 int64_t DiaryToast::CountOnShow(const ToastInfo& toastInfo) const {
-  const Ref<MasterQuest> errand = toastInfo.info.As<MasterQuest>();
   const Ref<UserInfo> player = diaryMenu ? diaryMenu->User() : nullptr;
-  if (toastInfo.item != seasonPassQuest || !errand || !player) return toastInfo.count;
-  const Ref<SeasonPassQuestInfo> record = player->CurSeasonPassQuests.Find(
-      [&](const Ref<SeasonPassQuestInfo>& each) { return each && each->MasterSeasonPassQuestID == errand->ID; });
-  return record ? std::max(toastInfo.count, record->Count) : toastInfo.count;
+  const Ref<MasterData> shown = toastInfo.info.As<MasterData>();
+  if (!player || !shown) return toastInfo.count;
+  std::optional<int64_t> held;
+  if (toastInfo.item == seasonPassQuest) {
+    const Ref<SeasonPassQuestInfo> record = player->CurSeasonPassQuests.Find(
+        [&](const Ref<SeasonPassQuestInfo>& each) { return each && each->MasterSeasonPassQuestID == shown->ID; });
+    if (record) held = record->Count;
+  } else if (toastInfo.item == quest) {
+    const Ref<UserQuestInfo> record = player->CurQuests.Find(
+        [&](const Ref<UserQuestInfo>& each) { return each && each->MasterQuestID == shown->ID; });
+    if (record) held = record->Count;
+  } else if (toastInfo.item == abyssCrackQuest) {
+    const Ref<AbyssCrackQuestInfo> record = player->CurAbyssCrackQuests.Find(
+        [&](const Ref<AbyssCrackQuestInfo>& each) { return each && each->MasterAbyssCrackQuestID == shown->ID; });
+    if (record) held = record->Count;
+  } else if (toastInfo.item == guildQuest) {
+    // The guild's record itself, which every member's deed moves where it stands.
+    const Ref<GuildQuestInfo> record = toastInfo.after.As<GuildQuestInfo>();
+    const Ref<MasterGuildQuest> master = toastInfo.info.As<MasterGuildQuest>();
+    if (record && master) held = GuildQuestRules::Score(*master, *record);
+  }
+  return held ? std::max(toastInfo.count, *held) : toastInfo.count;
 }
 
 void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
   if (const Handle<UIListItemQuest> row = toastInfo.item.As<UIListItemQuest>()) {
-    row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, toastInfo.count, append);
+    row->ApplyForToast(toastInfo.info.As<MasterQuest>(), toastInfo.prevCount, CountOnShow(toastInfo), append);
     if (diaryMenu) row->UpdateUserInfo(diaryMenu->User());
   } else if (const Handle<UIListItemAchieve> row = toastInfo.item.As<UIListItemAchieve>()) {
     row->ApplyForToast(toastInfo.info.As<MasterAchievement>(), toastInfo.prevCount, toastInfo.count);
@@ -175,7 +193,7 @@ void DiaryToast::Fill(const ToastInfo& toastInfo, bool append) {
     guild->gaugeMax = GuildQuestRules::GaugeMax(*questInfo, toastInfo.prevCount);
     guild->oldColor = colorOf(toastInfo.before);
     guild->newColor = colorOf(toastInfo.after);
-    guild->Apply(questInfo, toastInfo.prevCount, toastInfo.count, append);
+    guild->Apply(questInfo, toastInfo.prevCount, CountOnShow(toastInfo), append);
   } else if (const Handle<DayProgressQuestToast> myth = toastInfo.item.As<DayProgressQuestToast>()) {
     myth->Apply(toastInfo.info.As<MasterDayProgressQuest>(), toastInfo.prevCount, toastInfo.count, append);
   }

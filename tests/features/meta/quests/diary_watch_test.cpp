@@ -1,4 +1,6 @@
+#include "base/scope_exit.h"
 #include "core/local_text.h"
+#include "data/master/master_abyss_crack.h"
 #include "data/master/master_achievement.h"
 #include "data/master/master_quest.h"
 #include "data/master/master_raid_pass.h"
@@ -6,6 +8,7 @@
 #include "data/player/quest_records.h"
 #include "data/player/user_info.h"
 #include "features/meta/achievement_manager.h"
+#include "features/meta/quests/abyss_crack_quest_toast.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/pass_menu.h"
 #include "features/meta/quests/season_pass_quest_toast.h"
@@ -236,25 +239,60 @@ TEST_F(ScreenTest, APassErrandsToastHasItsOwnStripAndDropsAnotherThatCountsTheSa
   EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "5 / 10");
 }
 
-// A pass errand's toast is queued as its count passes a mark and comes up only once the battle is over: the strikes
-// counted after the mark raise no toast of their own, and the strip reads the count that the pass's page reads then.
-TEST_F(ScreenTest, APassErrandsToastShowsTheErrandsCountWhenItComesUp) {
+// An errand's toast is queued as its count passes a mark and comes up only once the battle is over: the strikes
+// counted after the mark raise no toast of their own, and the strip reads the count that the errand's page reads then,
+// on the pass's errands, the diary's and the abyss crack's tasks alike.
+TEST_F(ScreenTest, AnErrandsToastShowsTheErrandsCountWhenItComesUp) {
   const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
   diary->Init(user, hub);
   Settle();
   const Handle<DiaryToast> toast = diary->toast;
-  const Ref<MasterSeasonPassQuest> strikes = PassErrand(903, "AtkCount");
-  strikes->Repeat = 150;
-  const auto record = New<SeasonPassQuestInfo>();
-  record->MasterSeasonPassQuestID = strikes->ID;
-  record->Count = 39;
-  user->CurSeasonPassQuests.Add(record);
-  toast->ShowSeasonPassQuestToast(strikes, 37, 38);
-  engine->StepFor(1.7f);
-  ASSERT_TRUE(toast->IsShowing());
-  EXPECT_EQ(toast->seasonPassQuest->progress->GetText(), "39 / 150");
-  Shot("pass-errand-strip");
-  user->CurSeasonPassQuests.Remove(record);
+  const Ref<MasterSeasonPassQuest> passStrikes = PassErrand(903, "AtkCount");
+  passStrikes->Repeat = 150;
+  const auto passRecord = New<SeasonPassQuestInfo>();
+  passRecord->MasterSeasonPassQuestID = passStrikes->ID;
+  passRecord->Count = 39;
+  user->CurSeasonPassQuests.Add(passRecord);
+  const auto diaryStrikes = New<MasterQuest>();
+  diaryStrikes->ID = 904;
+  diaryStrikes->CheckType = "AtkCount";
+  diaryStrikes->Desc = "QUEST_ATTACK_TIMES";
+  diaryStrikes->Repeat = 150;
+  const auto diaryRecord = New<UserQuestInfo>();
+  diaryRecord->MasterQuestID = diaryStrikes->ID;
+  diaryRecord->Count = 39;
+  user->CurQuests.Add(diaryRecord);
+  const auto crackHits = New<MasterAbyssCrackQuest>();
+  crackHits->ID = 905;
+  crackHits->CheckType = "AbyssCrackBossDamage";
+  crackHits->Desc = "QUEST_ABYSSCRACK_BOSS_DAMAGE";
+  crackHits->DescPrefix = "QUEST_ABYSSCRACK_PREFIX";
+  crackHits->Repeat = 150;
+  const auto crackRecord = New<AbyssCrackQuestInfo>();
+  crackRecord->MasterAbyssCrackQuestID = crackHits->ID;
+  crackRecord->Count = 39;
+  user->CurAbyssCrackQuests.Add(crackRecord);
+  const ScopeExit restore([&] {
+    user->CurSeasonPassQuests.Remove(passRecord);
+    user->CurQuests.Remove(diaryRecord);
+    user->CurAbyssCrackQuests.Remove(crackRecord);
+  });
+  const List<std::tuple<std::string, std::function<void()>, Handle<Label>>> kinds = {
+      {"the pass's", [&] { toast->ShowSeasonPassQuestToast(passStrikes, 37, 38); }, toast->seasonPassQuest->progress},
+      {"the diary's", [&] { toast->ShowQuestToast(diaryStrikes, 37, 38); }, toast->quest->progress},
+      {"the abyss crack's", [&] { toast->ShowAbyssCrackQuestToast(crackHits, 37, 38); },
+       toast->abyssCrackQuest->progress},
+  };
+  for (const auto& [kind, queue, figure] : kinds) {
+    SCOPED_TRACE(kind);
+    queue();
+    engine->StepFor(1.7f);
+    ASSERT_TRUE(toast->IsShowing());
+    EXPECT_EQ(figure->GetText(), "39 / 150");
+    if (kind == "the pass's") Shot("pass-errand-strip");
+    engine->StepFor(1.5f);  // gone, and the gap after it
+    ASSERT_FALSE(toast->IsShowing());
+  }
 }
 
 // A quest's toast waits behind a waiting quest of its group whatever its kind; the raid pass's toast is dropped while
