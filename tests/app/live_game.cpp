@@ -247,6 +247,27 @@ void LiveGameTest::ExpectTheHubsBackButtonAlone(const Handle<Node>& screen, cons
   }
 }
 
+void LiveGameTest::CloseByTheHubsBackButton(const std::string& scene) {
+  const auto root = [&] {
+    for (const Ref<Scene>& loaded : Scenes::Loaded()) {
+      if (loaded->Name() != scene) continue;
+      for (const Handle<Node>& node : loaded->Roots()) {
+        if (node->IsActiveInScene()) return node;
+      }
+    }
+    return Handle<Node>();
+  };
+  driver->WaitUntil([&] { return bool(root()); }, scene + " to show");
+  driver->Wait(0.5f);  // the box has grown to its size
+  const Handle<Node> screen = root();
+  const Handle<Node> own = screen->FindDeep("close");
+  EXPECT_FALSE(own && own->IsActiveInScene()) << scene << ": a close of its own besides the hub's back button";
+  ExpectTheHubsBackButtonAlone(screen, scene);
+  Shot(scene + "-back");
+  Tap("backBtn");
+  driver->WaitUntil([&] { return !root(); }, scene + " to close");
+}
+
 void LiveGameTest::ExpectTheBarsPurseOver(const Handle<Node>& screen, const List<std::pair<std::string, int>>& amounts,
                                           const std::string& where) {
   const Handle<MainMenuTopBar> bar = MainMenu::Instance->topbar;

@@ -69,6 +69,9 @@ class LiveGameTest : public testing::Test {
   // A screen that asks for the hub's back button over itself has that button as its only way back: no back button of
   // its own, the hub's free to tap and over none of the screen's pictures and words.
   void ExpectTheHubsBackButtonAlone(const Handle<Node>& screen, const std::string& where);
+  // A box in the middle of the dimmed screen that leaves its closing to the hub: no close of its own, the hub's back
+  // button over it as above, and that button closes it.
+  void CloseByTheHubsBackButton(const std::string& scene);
   // While the lesson speaks over the result, its words cover none of the result's own.
   void ExpectTheLessonsWordsClearOfTheResults(const std::string& where);
   // The lesson a newcomer plays before their name is asked, unless the device has played it: its texts, its battle

@@ -237,6 +237,31 @@ TEST_F(ScreenTest, TheTextBoxReportsWhatWasTypedAndStaysOpen) {
   EXPECT_EQ(hub->heard.Last(), "TextInput TextInputPopup  Ada");
 }
 
+// A box in the middle of the dimmed screen closes on a tap of the dim only where its screen says so; elsewhere the tap
+// is swallowed, and the box stays until its own button, the back key or the hub's back button closes it.
+TEST_F(ScreenTest, ATapOnTheDimClosesOnlyTheBoxesWhoseScreenSaysSo) {
+  struct Case {
+    const char* scene;
+    bool closes;
+  };
+  for (const Case& box : {Case{"UserActionLog", true}, Case{"GuildBattleScoreBoard", false},
+                          Case{"ShopBuyPopup", false}, Case{"DamageAbyssCrackBossPopup", false},
+                          Case{"ComfortLevelSetting", false}, Case{"UserTitleBookPopup", false}}) {
+    const Handle<ScenePopupController> screen = Open(box.scene);
+    ASSERT_TRUE(screen) << box.scene;
+    const Vec2 corner{2, 2};
+    const Handle<Node> hit = frontEnd->HitTest(corner);
+    ASSERT_TRUE(hit && hit->Name() == "dim" && hit->IsInside(screen)) << box.scene << ": the corner is not its dim";
+    frontEnd->InjectPointer(corner, true);
+    engine->StepFor(0.05f);
+    frontEnd->InjectPointer(corner, false);
+    Settle();
+    EXPECT_EQ(!screen || screen->sceneClosed, box.closes) << box.scene;
+    if (screen && !screen->sceneClosed) screen->ScenePopupController::Close();  // the plain close, sending nothing
+    Settle();
+  }
+}
+
 TEST_F(ScreenTest, ChoosingWhatACharacterOffersIsNoDismissal) {
   std::string calls;
   const auto note = [&](std::string what) { return [&calls, what] { calls += what; }; };

@@ -221,6 +221,7 @@ class MainMenu : public ScenePopupController {
   void PlaceBackBtn();
   Handle<ScenePopupController> BackBarPageOnTop();
   Handle<ScenePopupController> BarePageOnTop();
+  Handle<ScenePopupController> DimmedBoxOnTop();
   void UpdateHomeBtn();
   void UpdateOptionNoti();
   void UpdateUserInfoNoti();

@@ -433,7 +433,7 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
   Settle();
   Shot("comfort");
   EXPECT_TRUE(profile->ExistPopup());
-  driver->Tap("ComfortLevelSetting/close");
+  driver->Back();
   Settle();
   EXPECT_FALSE(profile->ExistPopup());
 }

@@ -194,7 +194,7 @@ void CollectRoad::ReadsWhatEachGradeMayDraw() {
   driver->Wait(1);
   Tap("gradeUp");
   Shot("tr-skills");
-  Tap("TrSkillPopup/close");
+  CloseByTheHubsBackButton("TrSkillPopup");
   driver->WaitUntil([] { return !Scenes::Find<TrSkillPopup>(); }, "the skill list to close");
   Tap("trChances");
   driver->WaitUntil([] { return bool(Scenes::Find<TRSkillChancePopup>()); }, "the chances");

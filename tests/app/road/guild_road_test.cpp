@@ -122,8 +122,7 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   driver->WaitFor("SetGuildNoticePopup/change");
   driver->Expect("SetGuildNoticePopup/tellMembers", ClientUtil::GetLocalStr("LABEL_NOTIFY_MEMBERS"));
   Shot("guild-notice");
-  Tap("SetGuildNoticePopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("SetGuildNoticePopup");
 
   const int64_t founded = Player()->GuildInfo->Mark;
   Tap("editMark");
@@ -135,8 +134,7 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   Shot("guild-emblem");
   Tap("GuildMarkPopup/close");
   driver->Wait(0.5f);
-  Tap("GuildInfoPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildInfoPopup");
   driver->Expect("GuildHome/notice", ClientUtil::GetLocalStr("PREFIX_GUILD_NOTICE") + " Lanterns out at dusk");
   Shot("guild-home");
   ExpectTheBarsPurseOver(Scenes::Find<GuildHome>()->GetNode(),
@@ -146,8 +144,7 @@ TEST_F(GuildRoad, AGuildIsFoundedDressedRankedAndLeftByTouch) {
   driver->WaitUntil([] { return bool(Scenes::Find<GuildRankMenu>()); }, "the ranking");
   driver->Wait(0.5f);
   Shot("guild-ranking");
-  Tap("GuildRankMenu/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildRankMenu");
 
   // The restart finds all of it on the server.
   Launch();
@@ -308,8 +305,7 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   Tap("DonateGuildPointPopup/gold#2");
   driver->WaitFor("RewardPopup/button");
   ReadOn([&] { return Player()->GuildPoint == points + gift->GuildPoint + larger->GuildPoint; });
-  Tap("DonateGuildPointPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("DonateGuildPointPopup");
 
   // A new guild has no supply until the server turns to the current period, which the screen asks it to do.
   Tap("supply");
@@ -322,8 +318,7 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   driver->WaitFor("RewardPopup/button");
   ReadOn([&] { return Player()->LastGuildSupplySeed == Player()->GuildInfo->CurrentSupplySeed; });
   EXPECT_GT(Player()->Gold + Player()->Stamina + Player()->Cash, gold) << "the package's rewards";
-  Tap("GuildSupplyPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildSupplyPopup");
 
   // The guild points earned buy the shop's first item; the server says what it costs.
   Tap("shop");
@@ -335,8 +330,7 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   driver->WaitFor("RewardPopup/button");
   ReadOn([&] { return Player()->GuildPoint < held; });
   EXPECT_EQ(Player()->GuildPoint, held - MasterTable::Instance().MasterGuildShopItem[0]->Price);
-  Tap("GuildShopPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildShopPopup");
 
   // The master raises the guild's first skill from its funds, learns it with guild points and puts it in the deck,
   // which the screen saves as it closes.
@@ -379,7 +373,7 @@ TEST_F(GuildRoad, AMemberChecksInDonatesClaimsTheSupplyShopsLearnsASkillAndSeesT
   driver->WaitUntil([] { return bool(Scenes::Find<GuildQuestRank>()); }, "the ranking's screen");
   driver->Wait(0.5f);
   Shot("guild-quest-rank");
-  Tap("GuildQuestRank/close");
+  CloseByTheHubsBackButton("GuildQuestRank");
   ExpectNoNotYet("the member's day");
 }
 
@@ -393,8 +387,7 @@ TEST_F(GuildRoad, ABotAsksToJoinIsTakenInMadeTheMasterAndThePlayerLeaves) {
   Tap("GuildInfoPopup/reviewJoin");
   Tap("GuildInfoPopup/save");
   driver->WaitUntil([] { return Player()->GuildInfo->ReviewJoin; }, "the guild to review who joins");
-  Tap("GuildInfoPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildInfoPopup");
 
   // The server starts again with its players, who play their day, and the game with it.
   server.reset();
@@ -430,8 +423,7 @@ TEST_F(GuildRoad, ABotAsksToJoinIsTakenInMadeTheMasterAndThePlayerLeaves) {
   Tap("GuildMembers/toMaster");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([&] { return Player()->GuildInfo->GetGuildUser(bot)->Role == "Master"; }, "the new master");
-  Tap("GuildMembers/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("GuildMembers");
 
   Tap("info");
   driver->WaitFor("GuildInfoPopup/leave");
@@ -478,8 +470,7 @@ TEST_F(GuildRoad, AQuestReachedByADonationIsSettledOnceItsMonthIsOver) {
   driver->Wait(1);
   Shot("guild-quest-toast");
   ReadOn([] { return !Scenes::Find<RewardPopUp>(); });
-  Tap("DonateGuildPointPopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("DonateGuildPointPopup");
   const int funds = Player()->GuildInfo->Money;
   const int points = Player()->GuildPoint;
 

@@ -51,7 +51,7 @@ void ShopRoad::RefillsTheStaminaThatTheLabAsksFor() {
   TakeRewards();
   EXPECT_EQ(Player()->CurStamina(), Player()->CurMaxStamina());
   EXPECT_EQ(Player()->Cash, kCash - missing * 2) << "the refill costs what is missing";
-  Tap("StaminaChargingStation/close");
+  CloseByTheHubsBackButton("StaminaChargingStation");
   Tap("MastersLab/back");
   driver->Wait(1);
   Tap("homeBtn");
@@ -89,7 +89,7 @@ void ShopRoad::OpensTheMysteryBox() {
   driver->WaitFor("RandomBoxInfoPopup/box");
   driver->Wait(0.3f);
   Shot("mystery-box");
-  Tap("RandomBoxInfoPopup/close");
+  CloseByTheHubsBackButton("RandomBoxInfoPopup");
   ReadOn([] { return !Scenes::Find<RandomBoxInfoPopup>(); });
   const List<Ref<MasterRandomBox>> contents = RandomBoxInfoPopup::RowsOf(1);
   const auto holdings = [&contents] {
@@ -161,7 +161,7 @@ void ShopRoad::ChargesTwoPouchesOfGold() {
   TakeRewards();
   EXPECT_EQ(Player()->Gold, gold + 2 * 5000);
   EXPECT_EQ(Player()->Cash, offerCash - 25 + boxCash - 2 * 20);
-  Tap("ChargingStationPopup/close");
+  CloseByTheHubsBackButton("ChargingStationPopup");
 }
 
 // Diamonds are sold by the store alone, with their bonuses shown.
@@ -329,7 +329,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   EXPECT_EQ(Player()->Cash, 1'500 - 15);
   Tap("gaugeMax");
   driver->Expect("gaugeItem/productValue", "27");  // thirty a day
-  Tap("ChargingStationPopup/close");
+  CloseByTheHubsBackButton("ChargingStationPopup");
 
   // The trade shop fetches its day's goods; a free one is taken plain, a priced one at the drawn price.
   Tap("Offers");
@@ -368,7 +368,7 @@ TEST_F(ShopRoad, ATokenShopSellsItsDrawnSlotsForTheModesCoinsAndTheGaugeSkipTick
   TakeRewards();
   EXPECT_GT(Player()->Gold, goldBefore);
   EXPECT_LT(Player()->Cash, cashBefore);
-  Tap("ChargingStationPopup/close");
+  CloseByTheHubsBackButton("ChargingStationPopup");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(Search::WithInactive); }, "the station closed");
 
   // Specials sell once, the trunk only after the satchel, and the two stand folded in one stack until opened; the

@@ -78,7 +78,7 @@ TEST_F(ShopRoad, TheDiamondStationSellsThroughTheStoreAloneAndLeadsASummonShortO
   driver->WaitFor("PopupBox/ok");
   Tap("PopupBox/ok");
   EXPECT_EQ(Player()->Cash, 7) << "nothing from the store";
-  Tap("CashChargingStation/close");
+  CloseByTheHubsBackButton("CashChargingStation");
   driver->WaitUntil([&] { return !station(); }, "the station closed");
 
   Tap("summon");
@@ -102,7 +102,7 @@ TEST_F(ShopRoad, TheDiamondStationSellsThroughTheStoreAloneAndLeadsASummonShortO
   Shot("packages-from-station");
   Tap("backBtn");
   driver->WaitUntil([&] { return station() && station()->IsActive(); }, "the station again");
-  Tap("CashChargingStation/close");
+  CloseByTheHubsBackButton("CashChargingStation");
   driver->WaitUntil([&] { return !station(); }, "the station closed");
   EXPECT_EQ(Player()->Cash, 7);
 }
@@ -142,7 +142,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   const std::string untilTomorrow = Scenes::Find<ChargingStationPopup>()->staminaAdChargeBtn->timer->GetText();
   EXPECT_NE(untilTomorrow.find(':'), std::string::npos) << untilTomorrow;
   Shot("stamina-ad-used-up");
-  Tap("ChargingStationPopup/close");
+  CloseByTheHubsBackButton("ChargingStationPopup");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
   Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
@@ -158,7 +158,7 @@ TEST_F(ShopRoad, WatchedAdsRechargeStaminaWithinTheServersDayAndUnpackTheMerchan
   openTheStaminaStation();
   driver->Expect("staminaAdChargeBtn/count", "3 / 3");
   EXPECT_FALSE(driver->IsVisible("staminaAdChargeBtn/runoutAdRechargeRoot"));
-  Tap("ChargingStationPopup/close");
+  CloseByTheHubsBackButton("ChargingStationPopup");
   driver->WaitUntil([] { return !Scenes::Find<ChargingStationPopup>(); }, "the station closed");
   Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<ShopMenu>(); }, "the shop closed");
@@ -242,7 +242,7 @@ TEST_F(ShopRoad, AStationsPriceShortOfDiamondsAsksOverItAndOpensTheDiamondsStati
   EXPECT_GE(diamonds->minSortOrder, stationOrder + 10);
   EXPECT_GE(diamonds->minDepth, stationDepth + 10) << "above the stamina station's depth";
   EXPECT_EQ(diamonds->GetNode()->Layer(), stamina->GetNode()->Layer());
-  Tap("CashChargingStation/close");
+  CloseByTheHubsBackButton("CashChargingStation");
   driver->WaitUntil([] { return !Scenes::Find<CashChargingStation>(); }, "the diamonds' station closed");
   EXPECT_TRUE(driver->IsVisible("ChargingStationPopup/product2/charge")) << "the stamina station again";
   EXPECT_EQ(Player()->Cash, 10);

@@ -94,7 +94,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   driver->WaitFor("PopupBox/ok");
   Tap("PopupBox/ok");
   EXPECT_FALSE(Util::ConvertBitArray(Player()->CardSkinList).Contains(kWinter)) << "nothing from the store";
-  Tap("CardSkinBuyPopup/close");
+  CloseByTheHubsBackButton("CardSkinBuyPopup");
   driver->WaitUntil([] { return !Scenes::Find<CardSkinBuyPopup>(); }, "the looks to close");
 
   // The shop's sets: Cole's, first by its order, sells his look alone to a player who has him.

@@ -133,11 +133,23 @@ Handle<ScenePopupController> MainMenu::BarePageOnTop() {
   return top->GetNode()->FindDeep("bareBack") ? top : Handle<ScenePopupController>();
 }
 
+// The screen in front when it is a box in the middle of a dimmed screen (the `Dialog` layout) that leaves its closing
+// to the hub: its dim lies over the frame and takes every tap there, so the button must stand over the box to close it.
+Handle<ScenePopupController> MainMenu::DimmedBoxOnTop() {
+  const List<Handle<IPopup>> screens = GetPopups();
+  if (screens.Empty()) return {};
+  const Handle<ScenePopupController> top = screens.Last().As<ScenePopupController>();
+  if (!top || top->sceneClosed || top->HaveOwnClose() || !top->GetNode()->IsActive()) return {};
+  const Handle<Node> box = top->GetNode()->FindDeep("dialog");
+  if (!box || !box->Parent() || !box->Parent()->Find("dim")) return {};
+  return top;
+}
+
 void MainMenu::PlaceBackBtn() {
   // The layer carries the button over the last screen that asked for it; a pop-up opened over that screen, as its
   // rewards, stands over the button too, so that the button neither covers it nor closes it from under its text.
   // Over a page under the bar the button stands at the bar's left end, where the bar's profile gives way to the
-  // purse that the page asks for.
+  // purse that the page asks for. Over a box in front that leaves its closing to the hub it stands on the layer too.
   const Handle<Panel> layer = backBtnUILayer ? backBtnUILayer->Get<Panel>() : Handle<Panel>();
   Handle<ScenePopupController> asker;
   for (const Handle<IPopup>& screen : showBackBtnUILayerScenes) {
@@ -147,7 +159,8 @@ void MainMenu::PlaceBackBtn() {
   if (!backBtnLayerAsked) asker = {};
   if (const Handle<ScenePopupController> bare = BarePageOnTop()) asker = bare;
   const Handle<ScenePopupController> page = BackBarPageOnTop();
-  const Handle<ScenePopupController> over = page ? page : asker;
+  const Handle<ScenePopupController> box = page ? Handle<ScenePopupController>() : DimmedBoxOnTop();
+  const Handle<ScenePopupController> over = page ? page : box ? box : asker;
   // The layer takes its place over its screen while that screen is in front. A pop-up opened over the screen has
   // taken its own place over the layer, so the layer keeps the place it has: placed again over the screen as it
   // stands then, with a part of it hidden for a moment, it would drop, and the pop-up with it, under that part of the
@@ -164,9 +177,10 @@ void MainMenu::PlaceBackBtn() {
   const Handle<ScenePopupController> top = backBtnTopSeen.As<ScenePopupController>();
   backBtnTopShown = top && top->GetNode()->IsActive();
   const Handle<Widget> button = backBtn->Get<Widget>();
-  backBtnUILayer->SetActive(page || asker);
-  backBtnDisc->SetActive(!page && asker);
-  backBtn->SetParent(page ? backBtnBarHolder : asker ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
+  const bool onLayer = box || asker;
+  backBtnUILayer->SetActive(page || onLayer);
+  backBtnDisc->SetActive(!page && onLayer);
+  backBtn->SetParent(page ? backBtnBarHolder : onLayer ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
   button->anchors = page ? Anchors::Parse("left 12") : backBtnFrameAnchors;
 }
 
