@@ -222,6 +222,7 @@ class MainMenu : public ScenePopupController {
   Handle<ScenePopupController> BackBarPageOnTop();
   Handle<ScenePopupController> BarePageOnTop();
   Handle<ScenePopupController> DimmedBoxOnTop();
+  void FitBackBtnToBox();
   void UpdateHomeBtn();
   void UpdateOptionNoti();
   void UpdateUserInfoNoti();
@@ -378,6 +379,7 @@ class MainMenu : public ScenePopupController {
   List<Handle<IPopup>> showBackBtnUILayerScenes;
   bool backBtnLayerAsked = false;                 // a screen of showBackBtnUILayerScenes asks for the layer
   Handle<ScenePopupController> backBtnLayerOver;  // the screen that the layer was last placed over
+  Handle<ScenePopupController> backBtnBox;        // the box in front that the button stands over, if any
   Handle<IPopup> backBtnTopSeen;                  // the screen in front when the button was last placed
   bool backBtnTopShown = false;                   // and whether it showed then
   Anchors backBtnFrameAnchors;  // the button's place in the frame and on the layer, kept while it stands at a bar

@@ -193,7 +193,7 @@ TEST_F(MastersLabRoad, AStartWithoutTheStaminaGoesToTheStaminaStationAndAsksNoth
   ASSERT_LT(Player()->CurStamina(), Player()->GetCurrentMastersLab()->Stamina);
   ExpectNoNotYet("the lab");
   Tap("start");
-  driver->WaitFor("StaminaChargingStation/close");
+  driver->WaitFor("StaminaChargingStation/adCharge");
   EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "the station, not a question";
   EXPECT_TRUE(MenuIsUp()) << "no battle was asked for";
   EXPECT_EQ(Player()->Stamina, 0);

@@ -94,7 +94,9 @@ TEST_F(InputTest, TwoFingersAndTheWheelPinch) {
 
 TEST_F(InputTest, AHandlerMayDestroyItsSceneAndNothingIsLeftBehind) {
   const auto open_and_close = [this] {
-    Show("<Dialog title='Bye'><Button name='ok' style='primary' text='OK'/><List anchor='top' size='90'/></Dialog>");
+    Show(
+        "<Dialog><Label anchor='top 14' text='Bye'/><Button name='ok' style='primary' text='OK'/><List anchor='top' "
+        "size='90'/></Dialog>");
     At<Button>("ok")->onClick.Add([root = Scenes::FindNode("root")] {
       Scenes::Unload(root->GetScene());
       DestroyNow(root);

@@ -182,6 +182,28 @@ void MainMenu::PlaceBackBtn() {
   backBtnDisc->SetActive(!page && onLayer);
   backBtn->SetParent(page ? backBtnBarHolder : onLayer ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);
   button->anchors = page ? Anchors::Parse("left 12") : backBtnFrameAnchors;
+  backBtnBox = box;
+  FitBackBtnToBox();
+}
+
+// Over a box the button keeps its own place where the box ends above it. A taller box would lie under it there, with
+// its words and buttons, so the button stands in the room below the box, and where the box leaves too little room
+// there, in its own place again, over the box's lower corner.
+void MainMenu::FitBackBtnToBox() {
+  if (!backBtnBox || backBtnBox->sceneClosed) return;
+  const Handle<Node> panel = backBtnBox->GetNode()->FindDeep("dialog");
+  const Handle<Widget> box = panel ? panel->Get<Widget>() : Handle<Widget>();
+  const Handle<Widget> room = backBtnLayerHolder->Get<Widget>();
+  const Handle<Widget> button = backBtn->Get<Widget>();
+  if (!box || !room) return;
+  constexpr float kGap = 4;
+  Anchors place = backBtnFrameAnchors;
+  const float below = box->BoundsIn(room).Bottom() - room->LocalRect().Bottom();
+  const float height = button->Height();
+  if (place.bottom.absolute + height + kGap > below && below >= height + 2 * kGap) {
+    place.bottom.absolute = (below - height) / 2;
+  }
+  if (!(button->anchors == place)) button->anchors = place;
 }
 
 // A wait box is one of the hub's screens too: while a call waits, the home button and the shop bar give way to it.
