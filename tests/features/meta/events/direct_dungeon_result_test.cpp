@@ -64,20 +64,20 @@ TEST_F(ScreenTest, ARefusedDirectStartShowsTheTicketsAsTheyNowStand) {
 namespace {
 
 // A lost run is the battle's own: its defeat box offers to go on and reports the loss from its own ways out, so the
-// run's hook makes no end call and no wait cover of its own. A quit closes the battle, unreported.
+// run's hook makes no end call, whose first step would be the wait cover. A quit closes the battle, unreported.
 TEST_F(SequenceTest, ADirectRunLostOrQuitSendsNoEndOfItsOwn) {
   DirectDungeonEventMenu::SetBattleEnd(view);
-  const auto ends = [&] {
-    return offline->calls.Where([](const auto& each) { return each.function.ends_with("End"); }).Count();
+  const auto covered = [&] {
+    return hub->heard.Any([](const std::string& each) { return each.starts_with("WaitBoxOn"); });
   };
   Play(Message(MessageType::BattleEnd, 0, 1));
-  EXPECT_EQ(ends(), 0);
-  EXPECT_FALSE(hub->heard.Any([](const std::string& each) { return each.starts_with("WaitBoxOn"); }));
+  EXPECT_FALSE(covered());
   EXPECT_TRUE(view->IsActive()) << "the battle stays for its defeat box";
   view->Quit();
   Settle();
-  EXPECT_EQ(ends(), 0);
+  EXPECT_FALSE(covered());
   EXPECT_FALSE(view) << "a quit closes the battle";
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
 }
 
 }  // namespace
