@@ -517,9 +517,12 @@ TEST_F(GuildBattleRoad, TheMapIsDraggedZoomedAndSteeredByItsMinimapAndItsArrows)
                             Vec2{map.Right(), map.Bottom()}}) {
     camera->CentreOn(corner);
     driver->Wait(0.3f);
+    // An arrow may stand under the minimap, which is no obstacle of theirs: the one followed is one a touch reaches.
     for (const Handle<GuildBattleTile>& tile : pointers->Targets()) {
       const auto* info = pointers->InfoOf(tile);
-      if (info && info->arrow->IsActive()) target = tile;
+      if (info && info->arrow->IsActive() && driver->IsFree("GuildBattle/" + info->arrow->GetNode()->Name())) {
+        target = tile;
+      }
     }
     if (target) break;
   }
