@@ -160,6 +160,22 @@ TEST_F(RewardTest, ASlowOrFailedCardBackNeverPaintsOverTheNextReward) {
   EXPECT_EQ(box->tex1->GetTexture()->Size(), (Vec2{3, 4}));
 }
 
+// A portrait stands raised in its tile, a hero's also a little to the left, so that its upper part shows.
+TEST_F(RewardTest, APortraitStandsRaisedInItsTile) {
+  const auto box = Show<ItemBox>("<RewardIcon/>");
+  ASSERT_TRUE(MasterTable::Instance().MasterCard[57]->Img.starts_with("Monsters"));
+  for (const auto& [type, value, shift] : {std::tuple{"Card", 0, Vec2{-0.075f, 0.2f}},
+                                           {"CardSkin", 1, Vec2{-0.075f, 0.2f}},
+                                           {"Card", 57, Vec2{0, 0.15f}}}) {
+    box->SetBox(type, value, 1);
+    const Vec2 size = box->tex1->Size();
+    ASSERT_GT(size.y, 0) << type;
+    EXPECT_EQ(box->tex1->GetNode()->LocalPosition(), Vec3::From(shift * size)) << type << " " << value;
+  }
+  box->SetBox("Gold", 10, -1);
+  EXPECT_EQ(box->tex1->GetNode()->LocalPosition(), Vec3{}) << "the next reward's picture stands in the middle";
+}
+
 TEST_F(RewardTest, AReusedBoxKeepsNothingOfTheLastReward) {
   const auto box = Show<ItemBox>(R"(<RewardIcon goldUseKFormat="true"/>)");
   const auto look = [&] {

@@ -27,9 +27,6 @@ class ItemBox : public Component {
   bool UseLegendBackTexture = false;
   bool goldUseKFormat = false;
   bool cardPieceShowCount = false;
-  // Where a portrait stands, in shares of its own size.
-  Vec2 heroPortraitShift{-0.075f, 0.2f};
-  Vec2 monsterPortraitShift{0, 0.15f};
 
   void SetBox(const std::string& rewardType, int value, int extra);
   void SetBox(const Ref<GeneralReward>& reward);  // with the reward's own name, picture and size, where it has them

@@ -14,6 +14,9 @@ namespace {
 constexpr int kNameFontSize = 12;
 constexpr int kFirstElementCardEvent = 33;
 constexpr std::string_view kElementCards[] = {"FireCard", "WaterCard", "EarthCard"};
+// Where a portrait stands in its tile, in shares of its own size: raised, so that its upper part shows.
+constexpr Vec2 kHeroPortraitShift{-0.075f, 0.2f};
+constexpr Vec2 kMonsterPortraitShift{0, 0.15f};
 
 bool IsMonsterImage(const std::string& image) {
   return image.starts_with("Monsters") || image.starts_with("MonsterSet");
@@ -85,7 +88,7 @@ Vec2 RewardPainter::LoadPortrait(const std::string& image) {
 
 void RewardPainter::PlacePortrait(Vec2 size, bool isMonster) {
   box_.ResizePicture(size);
-  const Vec2 shift = isMonster ? box_.monsterPortraitShift : box_.heroPortraitShift;
+  const Vec2 shift = isMonster ? kMonsterPortraitShift : kHeroPortraitShift;
   box_.tex1->GetNode()->SetLocalPosition(Vec3::From(shift * size));
 }
 
