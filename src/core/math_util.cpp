@@ -1,5 +1,6 @@
 #include "core/math_util.h"
 
+#include <chrono>
 #include <numbers>
 #include <random>
 
@@ -19,6 +20,14 @@ int RandomInt() { return static_cast<int>(DisplayGenerator()() >> 1); }
 double RandomUnit() { return static_cast<double>(DisplayGenerator()()) * 0x1p-32; }
 
 void SeedDisplayRandom(uint32_t seed) { DisplayGenerator().seed(seed); }
+
+List<int> FreshRandomKeys(int count) {
+  std::mt19937 generator(static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  List<int> keys;
+  keys.Reserve(count);
+  for (int i = 0; i < count; ++i) keys.Add(static_cast<int>(generator() >> 1));
+  return keys;
+}
 
 double GetNormalDistRandom() {
   const double radius = std::sqrt(-2 * std::log(1 - RandomUnit()));

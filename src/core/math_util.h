@@ -39,12 +39,16 @@ E GetRandomEnum(const Generator& randomObj = nullptr) {
   return values[Remainder(RandomInt(), values.Count())];
 }
 
-// Each item draws a key and the items are ordered by it; items with equal keys keep their order.
+// Not negative, from a generator made for the call and seeded from the clock: the display seed does not reach them.
+List<int> FreshRandomKeys(int count);
+
+// Each item draws a key and the items are ordered by it; items with equal keys keep their order. Not repeatable.
 template <class T>
 List<T> Randomize(const List<T>& source) {
+  const List<int> keys = FreshRandomKeys(source.Count());
   List<std::pair<int, int>> keyed;  // key, index in source
   keyed.Reserve(source.Count());
-  for (int i = 0; i < source.Count(); ++i) keyed.Add({RandomInt(), i});
+  for (int i = 0; i < source.Count(); ++i) keyed.Add({keys[i], i});
   keyed.SortBy([](const std::pair<int, int>& item) { return item.first; });
   List<T> shuffled;
   shuffled.Reserve(source.Count());

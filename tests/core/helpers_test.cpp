@@ -40,6 +40,14 @@ TEST_F(HelpersTest, RandomizeKeepsEveryItemAndVariesTheOrder) {
     EXPECT_EQ(shuffled, (List<int>{1, 2, 3, 4, 5, 5, 7, 9}));
   }
   EXPECT_TRUE(reordered);
+
+  // The display draws' seed does not make a shuffle repeat.
+  List<int> many;
+  for (int i = 0; i < 20; ++i) many.Add(i);
+  Util::SeedDisplayRandom(7);
+  const List<int> first = Util::Randomize(many);
+  Util::SeedDisplayRandom(7);
+  EXPECT_NE(Util::Randomize(many), first);
 }
 
 TEST_F(HelpersTest, SequencesAndEnumerations) {
