@@ -101,8 +101,8 @@ TEST_F(ServerClientTest, MasterDataIsCachedAndOnlyEditsAreFetchedAgain) {
   RestartServer();
   RestartGame();
   LoadMasterData();
-  EXPECT_EQ(CachedPackages(), 2);
   EXPECT_EQ(MasterTable::Instance().MasterUserLevel[0]->Stamina, 99);
+  WaitFor([&] { return CachedPackages() == 2; });  // written while the start goes on
 }
 
 TEST_F(ServerClientTest, QueuedCallsKeepTheirOrderAndAFailureDoesNotStopThem) {

@@ -21,6 +21,13 @@ Routine RunOnWorker(std::function<void()> job, Ref<std::optional<std::string>> e
   co_await Until([&] { return worker.IsDone(); });
 }
 
+Routine CachePackage(std::string encoded) {
+  const MasterCache cache(AppFolders::Data());
+  const auto error = New<std::optional<std::string>>();
+  co_await RunOnWorker([&] { cache.Append(encoded); }, error);
+  if (*error) Log::Error("The master data cannot be cached: {0}", **error);
+}
+
 // Counts were once kept under one key for the whole device. They belong to the player who played last, and to nobody
 // else: laid over another player's quests they would be reported as theirs.
 void AdoptUnkeyedProgress(const std::string& playerId) {
@@ -75,11 +82,8 @@ Routine GameServerClient::DownloadMasterData(Callback onSuccess, Ref<Object> lis
       continue;
     }
 
-    if (package->ApplyTo(store)) {
-      const MasterCache cache(AppFolders::Data());
-      co_await RunOnWorker([&] { cache.Append(encoded.AsText()); }, error);
-      if (*error) Log::Error("The master data cannot be cached: {0}", **error);
-    }
+    // The package is kept on a worker while the start goes on: the next start reads it.
+    if (package->ApplyTo(store)) Engine::Current().Host().StartRoutine(CachePackage(encoded.AsText()));
     Preferences::SetString(MasterCache::kVersionPreference, settings_.AppVersion());
     store.DataCaching();
     onSuccess();
