@@ -32,7 +32,7 @@ std::string GameServerClient::GetGuestPassword(const std::string& username) {
 
 List<std::string> GameServerClient::GetLinkedAuthList() const {
   const Ref<BackendUser> login = GetCurrentUser();
-  if (!login) return {};
+  if (!login || !IsAuthenticated()) return {};
   List<std::string> providers = login->authData.Keys();
   if (ClientUtil::IsValidEmail(login->username)) providers.Add("email");
   return providers.Contains("steam") ? List<std::string>{"steam_code"} : providers;
@@ -75,7 +75,7 @@ void GameServerClient::LoginWithAuth(const std::string& provider, const Dict& au
 
 void GameServerClient::LinkWithAuth(const std::string& provider, const Dict& authData, Callback onSuccess,
                                     Callback onFailure) {
-  if (!GetCurrentUser()) return;
+  if (!GetCurrentUser() || !IsAuthenticated()) return;
   const bool wasLinked = GetCurrentUser()->authData.Contains(provider);
   backendClient->Link(provider, authData, [=, backend = backendClient](const BackendAnswer& answer) {
     // The link may have been made although its answer was lost. One that was there before is not ours to undo.
