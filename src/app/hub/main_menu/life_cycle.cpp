@@ -129,9 +129,8 @@ void MainMenu::FetchFriends() {
   user->CallCloudFunction("FetchMyFriends", {}, BindWeak([this](const CloudResult& result) {
                             if (result.failed || !result.reply.Contains("FriendList")) return;
                             user->FriendInfos = result.reply["FriendList"].AsList().Select(FriendManager::ReadPlayer);
-                            if (!user->FriendInfos.Empty())
-                              AchievementManager::Instance().OnEvent("FriendCount", user->FriendInfos.Count());
-                            // A feat of friends shows the count of friends the player has now.
+                            if (user->FriendInfos.Empty()) return;
+                            AchievementManager::Instance().OnEvent("FriendCount", user->FriendInfos.Count());
                             if (const Handle<DiaryMenu> diary = diaryMenu.As<DiaryMenu>()) diary->UpdateAchieveList();
                           }));
 }
@@ -146,7 +145,7 @@ void MainMenu::OnEnterGame() {
   SetEmersiveMode(true, 0);
   Send(EPopupMsg::ShowLeftSideButton, {true});
   firstCamPosRoutine = After(0.7f, [this] {
-    worldMapDragger->SetEnabled(GetPopups().Empty());
+    worldMapDragger->SetEnabled(true);
     Spring::Move(worldMapDragger, kFirstMapPosition, 1.5f);
   });
   After(1, &MainMenu::SetEmersiveMode, false, 0.1f);
