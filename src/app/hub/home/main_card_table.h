@@ -148,6 +148,7 @@ class MainCardTable : public Component, public SkinnedTable {
   Routine RunMove(Routine move, float soundTail);
   Routine Carry(List<Source> sources, Handle<Node> target, bool immediately);
   Routine Shuffle();
+  void SendAround(const Handle<Node>& card, int index);  // through both hands back to the pile
   void GoTo(const Handle<Node>& card, const Handle<Node>& target, int index, bool immediately, Ease ease,
             Callback onArrival = {});
   Vec3 PlaceUnder(const Handle<Node>& target, int index, int slot) const;

@@ -79,19 +79,28 @@ Routine MainCardTable::Carry(List<Source> sources, Handle<Node> target, bool imm
   }
 }
 
+void MainCardTable::SendAround(const Handle<Node>& card, int index) {
+  const Callback toPile = BindWeak([this, card, index] { GoTo(card, deckRoot, index, false, Ease::OutSine); });
+  const Callback toRight =
+      BindWeak([this, card, index, toPile] { GoTo(card, rightHandRoot, index, false, Ease::InOutSine, toPile); });
+  GoTo(card, leftHandRoot, index, false, Ease::InSine, toRight);
+}
+
 Routine MainCardTable::Shuffle() {
-  // Listed beforehand, because the first cards are back on the pile before the last have left.
-  List<Handle<Node>> cards = Util::Randomize(fieldRoot->Children());
-  cards.AddRange(Util::Randomize(cardLineUpRoot->Children()));
-  cards.AddRange(deckRoot->Children());
-  cards.Remove(throneRoot);
-  for (int index = 0; index < cards.Count(); ++index) {
-    const Handle<Node> card = cards[index];
+  int index = 0;
+  // The field's cards, then the line-up's, each drawn from what is left there; the throne stays, being no card.
+  for (const Handle<Node>& root : {fieldRoot, cardLineUpRoot}) {
+    for (List<Handle<Node>> left = root->Children().Where([this](const auto& child) { return child != throneRoot; });
+         !left.Empty(); left = root->Children().Where([this](const auto& child) { return child != throneRoot; })) {
+      SendAround(left[Util::RandomInt() % left.Count()], index++);
+      co_await Seconds(MOVE_GAP);
+    }
+  }
+  // The pile's cards in the order they lie in as their turn comes, those that are back from the hands among them.
+  const List<Handle<Node>> pile = deckRoot->Children();
+  for (const Handle<Node>& card : pile) {
     if (!card) continue;
-    const Callback toPile = BindWeak([this, card, index] { GoTo(card, deckRoot, index, false, Ease::OutSine); });
-    const Callback toRight =
-        BindWeak([this, card, index, toPile] { GoTo(card, rightHandRoot, index, false, Ease::InOutSine, toPile); });
-    GoTo(card, leftHandRoot, index, false, Ease::InSine, toRight);
+    SendAround(card, index++);
     co_await Seconds(MOVE_GAP);
   }
 }
