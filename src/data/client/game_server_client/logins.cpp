@@ -2,6 +2,7 @@
 #include "data/client/game_server_client.h"
 #include "data/client/server_client_host.h"
 #include "platform/device/device_info.h"
+#include "platform/scene/main_queue.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ void GameServerClient::LoginWithAuth(const std::string& provider, const Dict& au
                                      Callback onFailure) {
   backendClient->LogInWith(provider, authData, [onSuccess, onFailure](const BackendAnswer& answer) {
     if (answer.failed) Log::Warning(answer.error);
-    RunIfSet(answer.failed ? onFailure : onSuccess);
+    // The chosen action waits for the main thread's queue.
+    if (const Callback& action = answer.failed ? onFailure : onSuccess) MainQueue::Post(action);
   });
 }
 
