@@ -66,6 +66,7 @@ TEST_F(ShopRoad, TheMembershipOfferShowsStorePricesAndABuyGrantsNothingWithoutTh
   driver->WaitFor("PopupBox/ok");
   Tap("PopupBox/ok");
   EXPECT_TRUE(Player()->OneTimeShopHistory.Empty());
+  CloseByTheHubsBackButton("DoubleMemberSuggest");
 }
 
 // The level-up pack is sold by the store alone: its buy says so and grants nothing. Once bought (a verified receipt,
@@ -143,6 +144,7 @@ TEST_F(ShopRoad, AnEarlierPacksBuyerTakesItsReachedRowsFromTheHubsOffer) {
   EXPECT_EQ(Player()->Cash, cash + 100);
   driver->WaitUntil([&] { return driver->IsVisible("kappa1/takenBtn"); }, "the row taken");
   Shot("old-pack-taken");
+  CloseByTheHubsBackButton("LevelUpPackagePopup");
 }
 
 // The growth packs as passes, from the hub's pass menu: every player takes the free rewards of the steps that their

@@ -188,7 +188,7 @@ void MainMenu::PlaceBackBtn() {
 
 // Over a box the button keeps its own place where the box ends above it. A taller box would lie under it there, with
 // its words and buttons, so the button stands in the room below the box, and where the box leaves too little room
-// there, in its own place again, over the box's lower corner.
+// there, as low as it may stand, over no more of the box than its lower edge.
 void MainMenu::FitBackBtnToBox() {
   if (!backBtnBox || backBtnBox->sceneClosed) return;
   const Handle<Node> panel = backBtnBox->GetNode()->FindDeep("dialog");
@@ -200,9 +200,7 @@ void MainMenu::FitBackBtnToBox() {
   Anchors place = backBtnFrameAnchors;
   const float below = box->BoundsIn(room).Bottom() - room->LocalRect().Bottom();
   const float height = button->Height();
-  if (place.bottom.absolute + height + kGap > below && below >= height + 2 * kGap) {
-    place.bottom.absolute = (below - height) / 2;
-  }
+  if (place.bottom.absolute + height + kGap > below) place.bottom.absolute = std::max(kGap, (below - height) / 2);
   if (!(button->anchors == place)) button->anchors = place;
 }
 
