@@ -199,7 +199,7 @@ TEST_F(ChatRoad, TwoGamesOnOneServerHearEachOther) {
   FirstStart();
   OpenChat();
   // With the chat shut, the other game's line comes up in the balloon beside the chat's button.
-  Tap("chatClose");
+  driver->Back();  // the drawer closes by the back key
   driver->WaitUntil([this] { return !driver->IsVisible("chatInput"); }, "the chat shut");
   const auto other = StartSecondGame("Ash", kSecondGame);
   // The second game has a newcomer's start to make first.

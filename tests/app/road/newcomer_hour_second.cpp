@@ -23,10 +23,10 @@ constexpr int kDevil = 29;  // a devil hero: the red dragon is fought only with 
 
 // The names that a screen's own close button goes by.
 constexpr const char* kCloseButtons[] = {"close", "closeBtn", "btnClose", "Close", "exit", "closeButton", "back"};
-// The side menus slide in over the hub, the diary and the chat with a close of their own.
-constexpr const char* kSideCloses[] = {"diaryClose", "chatClose"};
-// The passes' drawer is out while its shade shows; the back key puts it away.
-constexpr const char* kPassDrawer = "passMenuShade";
+// The diary slides in over the hub with a close of its own.
+constexpr const char* kSideCloses[] = {"diaryClose"};
+// The passes' and the chat's drawers are out while their shade shows; the back key puts them away.
+constexpr const char* kDrawers[] = {"passMenuShade", "chatShade"};
 
 // The world map's tokens, by which the map is dragged.
 constexpr const char* kMapTokens[] = {"OutpostList",    "StoryDungeon", "MastersLab",  "PvP",
@@ -132,8 +132,10 @@ bool NewcomerHour::AtTheHub() {
   const Handle<MainMenu> hub = MainMenu::Instance;
   if (!hub || !hub->ready || hub->GetPopupCount() > 0 || Battle() || hub->IsBattleLoadingShown()) return false;
   const List<std::string> shown = ShownNames();
-  return shown.Contains("mapBtn") && !shown.Contains(kPassDrawer) &&
-         !std::ranges::any_of(kSideCloses, [&](const char* close) { return shown.Contains(close); });
+  const auto any = [&](const auto& names) {
+    return std::ranges::any_of(names, [&](const char* name) { return shown.Contains(name); });
+  };
+  return shown.Contains("mapBtn") && !any(kDrawers) && !any(kSideCloses);
 }
 
 bool NewcomerHour::ResultShows() {
@@ -390,7 +392,7 @@ void NewcomerHour::ChecksTheChatPassAndQuests() {
   driver->Back();
   LeavesForTheHub();
   Tap("passMenuBtn");
-  driver->WaitUntil([&] { return ShownNames().Contains(kPassDrawer); }, "the passes");
+  driver->WaitUntil([&] { return ShownNames().Contains("passMenuShade"); }, "the passes");
   driver->Wait(1.5f);
   driver->Back();
   LeavesForTheHub();

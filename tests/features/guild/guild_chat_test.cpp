@@ -10,6 +10,7 @@
 #include "features/guild/guild_screen_fixture.h"
 #include "features/meta/social/chat/chat_menu.h"
 #include "features/meta/social/chat/chat_rows.h"
+#include "platform/device/preferences.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
@@ -182,4 +183,22 @@ TEST_F(GuildChatTab, TheTabsLookChosenAsTheyAreShown) {
   menu->Toggle();
   Settle();
   EXPECT_EQ(faces(), std::pair(true, false)) << "the world's tab stands in for the guild's";
+}
+
+// The red dot counts the guild's unread log; a player who has left the guild has none, and it stays away when the
+// tab's button changes its form.
+TEST_F(GuildChatTab, TheRedDotGoesWithTheGuild) {
+  const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
+  menu->Init(user, hub);
+  Preferences::SetString("LastGuildLogTimeStamp", "1000");
+  user->GuildInfo->Logs = {Said("other", "one", 2'000), Said("other", "two", 3'000)};
+  menu->UpdateNoti();
+  EXPECT_TRUE(menu->noti->IsActive());
+  EXPECT_EQ(menu->guildTabNotiNum->GetText(), "2");
+  user->GuildInfo = nullptr;
+  menu->UpdateNoti();
+  EXPECT_FALSE(menu->noti->IsActive());
+  menu->SetMenuMode(true);
+  menu->SetMenuMode(false);
+  EXPECT_FALSE(menu->noti->IsActive()) << "the guild's dot came back";
 }

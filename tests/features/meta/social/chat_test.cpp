@@ -1,6 +1,7 @@
 #include "base/localization.h"
 #include "core/local_text.h"
 #include "data/player/chat_info.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/guild/guild_log_row.h"
 #include "features/meta/social/chat/channel_chat.h"
@@ -178,4 +179,23 @@ TEST_F(ChatRows, TheRulesHelpMarkDoesNotStayOnAPlayersLine) {
   for (const Handle<UIListItemChatMsg>& row : list->GetAllItems<UIListItemChatMsg>()) {
     EXPECT_FALSE(row->tooltip->GetNode()->IsActiveInScene()) << row->data->Msg["UserId"].ToString();
   }
+}
+
+// A profile that the server will not give is told in the refusal's words, and the menu over the line stays open.
+TEST_F(ChatRows, ARefusedProfileIsToldInTheRefusalsWords) {
+  const Handle<ChatMenu> menu = Show<ChatMenu>(R"(<Use template="Hub/ChatMenu"/>)");
+  menu->Init(user, hub);
+  menu->Toggle();
+  Settle();
+  const Handle<ChannelChat> chat = menu->channelChat;
+  chat->chatList->Apply(List<Ref<ChatInfo>>{Line("a", 1)});
+  chat->OnChatItemClick(chat->chatList->GetAllItems<UIListItemChatMsg>()[0]);
+  Settle();
+  chat->ShowProfile();
+  ASSERT_EQ(offline->calls.Last().function, "GetUserProfileInfo");
+  offline->calls.Last().finish({.reply = {{"ErrNo", "USER_NOT_FOUND"}}});
+  Settle();
+  ASSERT_NE(ClientUtil::GetLocalStr("USER_NOT_FOUND"), "USER_NOT_FOUND");
+  EXPECT_EQ(hub->toasts, List<std::string>{ClientUtil::GetLocalStr("USER_NOT_FOUND")});
+  EXPECT_TRUE(chat->context->GetNode()->IsActive());
 }

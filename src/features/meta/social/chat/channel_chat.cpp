@@ -321,7 +321,8 @@ void ChannelChat::ShowProfile() {
         if (!self) return;
         self->selectedItem = {};
         self->HideContext();
-      });
+      },
+      false, RefusalText);
 }
 
 void ChannelChat::ChatReport() {

@@ -44,7 +44,7 @@ void ChatMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
   const Ref<IPopup> from = sender ? sender : Ref<IPopup>(father.Lock());
   if (msg == EPopupMsg::ShowChatBalloon && !param.Empty()) ShowBalloon(param[0].ToString());
   if (msg == EPopupMsg::Closed && from) popups.Remove(from);
-  if (msg == EPopupMsg::Opened && from && from != Ref<IPopup>(father.Lock())) popups.Add(from);
+  if (msg == EPopupMsg::Opened && from) popups.Add(from);
   if (father) father->OnMessage(from, msg, param);
 }
 
@@ -75,7 +75,7 @@ void ChatMenu::UpdateNoti() {
   if (!user || !user->HasGuild()) {
     noti->SetActive(false);
     guildTabNoti->SetActive(false);
-    isActiveNoti = false;
+    isActiveNoti = false;  // a red dot kept for a guild left behind would come back with the button's next form
     return;
   }
   const List<Ref<ChatInfo>>& logs = user->GuildInfo->Logs;
@@ -117,7 +117,6 @@ void ChatMenu::OnClose() {
 
 void ChatMenu::ShowGuildChat() {
   if (showGuildChat) return;
-  if (!user || !user->HasGuild()) return;
   showGuildChat = true;
   channelChat->OnClose();
   channelChat->GetNode()->SetActive(false);
