@@ -133,22 +133,33 @@ TEST_F(FriendRowsTest, ARowMarksTheMembershipsThatRun) {
   EXPECT_EQ(row->level->GetText(), "12");
 }
 
-// A request from a player who lends no card shows an empty white card, its picture dark and no level.
+// A request from a player who lends no card shows an empty white card, its picture dark and no level. The row is used
+// again for the next request: one that showed a sender's hero before keeps none of that hero's marks.
 TEST_F(FriendRowsTest, ARequestFromAPlayerWithoutACardShowsAnEmptyCard) {
   const auto row =
       Show<UIListItemFriendRequest>(R"(<Column component="UIList"><Use template="Social/FriendRequestRow"/></Column>)");
-  const auto mail = New<UserMail>();
-  mail->objectId = "mail-1";
-  mail->Type = "FriendRequest";
-  mail->From = Friend({"asker", 3, 1, false, 1, 0, 0});
-  mail->From->RepresentCard = New<CardInfo>();
-  row->Apply(mail);
+  const auto mailFrom = [](const Ref<UserBase>& sender) {
+    const auto mail = New<UserMail>();
+    mail->objectId = "mail-" + sender->objectId;
+    mail->Type = "FriendRequest";
+    mail->From = sender;
+    return mail;
+  };
+  row->Apply(mailFrom(Friend({"lender", 3, 1, false, 30, 0, 0})));
+  Settle();
+  ASSERT_TRUE(row->cardViewer->jobIcon->IsActive()) << "the lender's hero";
+  const Ref<UserBase> asker = Friend({"asker", 3, 1, false, 1, 0, 0});
+  asker->RepresentCard = New<CardInfo>();
+  row->Apply(mailFrom(asker));
   Settle();
   EXPECT_EQ(row->cardViewer->color->SpriteName(), "CardInner_White");
   EXPECT_EQ(row->cardViewer->frame->SpriteName(), "grade_s_0");
   EXPECT_EQ(row->cardViewer->cardImage->color, (Color{0, 0, 0, 1}));
   EXPECT_FALSE(row->cardViewer->level->IsActive());
-  EXPECT_FALSE(row->cardViewer->jobIcon->IsActive()) << "nor the marks of a hero";
+  for (const Handle<Widget>& mark : {row->cardViewer->jobIcon.As<Widget>(), row->cardViewer->grade.As<Widget>()}) {
+    EXPECT_FALSE(mark->IsActive()) << "the lender's " << mark->GetNode()->Name() << " shows on the asker's card";
+  }
+  Shot("friend-request-empty-card");
 }
 
 // A tap on a friend's row opens the context menu over it with the friend's name and tag; a tap on the same row puts
