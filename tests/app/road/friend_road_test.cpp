@@ -93,6 +93,8 @@ TEST_F(FriendRoad, APlayerIsFoundAskedAndBefriendedAndTheMemoAndStatusLastAResta
   Tap("mail");
   Tap("friendsTab");
   driver->WaitFor("friend/memo");
+  driver->Expect("friend/memo", "Lends a water healer");
+  driver->Expect("friendsPage/statusMsg", "Off to the marsh");
   EXPECT_TRUE(Player()->IsFriend(tamsin));
   EXPECT_EQ(Scenes::Find<SocialMenu>()->GetPage<FriendMenu>()->friendSortIndex, 2) << "the order chosen last time";
 }
@@ -152,8 +154,10 @@ wait 2
 tap mail
 wait-for friendsTab
 tap friendsTab
-wait-for friend/memo
-tap friend/memo
+wait-for friend/row
+tap friend/row
+wait-for contextMemo
+tap contextMemo
 type Met on the second device
 enter
 wait 3
@@ -169,7 +173,7 @@ wait 3
   Relaunch();
   Tap("mail");
   Tap("friendsTab");
-  driver->WaitFor("friend/memo");
+  driver->WaitFor("friend/row");
   EXPECT_TRUE(Player()->IsFriend(lindenId));
   Shot("friend-two-games-list");
   driver->Back();

@@ -16,6 +16,7 @@
 #include "features/meta/social/mail/mail_box_menu.h"
 #include "features/meta/social/profile/user_profile_popup.h"
 #include "features/online/friends/friend_manager.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/sprite.h"
 #include "ui/framework/boxes/popup_boxes.h"
@@ -245,57 +246,70 @@ TEST_F(FriendRowsTest, ADeleteTakesAwayOneRowAndAFailedOneNothing) {
   EXPECT_FALSE(page->selected);
 }
 
-// A memo and the own status message are kept by the server: a refusal says nothing and leaves the text that was
-// kept in place, an answer keeps what was typed.
+// A memo and the own status message are kept by the server. Each stands as text, and its input shows over it while it
+// takes the keys: a refusal says nothing, leaves the text that was kept in place and the typed one in the input, an
+// answer shows what was typed. An empty message says what to write in grey.
 TEST_F(FriendRowsTest, ARefusedMemoOrStatusSaysNothingAndKeepsTheOldText) {
   user->FriendInfos = List<Shape>{{"Ash", 20, 1, false, 10, 40, 0}}.Select(Friend);
   user->Memo.Set("Ash", "from the market");
-  user->StatusMsg = "away";
+  user->StatusMsg = "";
   const auto menu = Open<SocialMenu>("SocialMenu", [&](Handle<SocialMenu> social) { social->Init(user, 1, hub); });
   const Handle<FriendMenu> page = menu->GetPage<FriendMenu>();
   const auto rows = page->friendList->GetAllItems<UIListItemFriend>();
   ASSERT_EQ(rows.Count(), 1);
   const Handle<UIListItemFriend> row = rows[0];
   const Handle<UIListItemFriendSelf> own = page->myInfo;
+  EXPECT_EQ(row->memo->GetText(), "from the market");
+  EXPECT_EQ(own->statusMsg->GetText(), ClientUtil::GetLocalStr("ENTER_STATE_MSG"));
+  EXPECT_EQ(own->statusMsg->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+  Shot("friend-rows-status-empty");
   const struct {
     const char* function;
-    std::function<void(const std::string&)> submit;
-    std::function<std::string()> shown;
+    std::function<void()> open;
+    Handle<TextInput> input;
+    Handle<Label> shown;
     std::function<std::string()> kept;
+    Color filled;
   } cases[] = {
-      {"AddFriendMemo",
-       [&](const std::string& text) {
-         row->memoInput->SetText(text, false);
-         row->OnMemoSubmit(text);
-       },
-       [&] { return row->memoInput->GetText(); }, [&] { return user->Memo.GetOr("Ash").ToString(); }},
-      {"SetStatusMsg",
-       [&](const std::string& text) {
-         own->statusInput->SetText(text, false);
-         own->OnMsgSubmit(text);
-       },
-       [&] { return own->statusInput->GetText(); }, [&] { return user->StatusMsg; }},
+      {"AddFriendMemo", [&] { row->OnMemo(); }, row->memoInput, row->memo,
+       [&] { return user->Memo.GetOr("Ash").ToString(); }, row->memo->color},
+      {"SetStatusMsg", [&] { driver->Tap("friendsPage/status"); }, own->statusInput, own->statusMsg,
+       [&] { return user->StatusMsg; }, own->oldColor},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.function);
     const std::string before = each.kept();
+    const std::string shownBefore = each.shown->GetText();
+    EXPECT_FALSE(each.input->IsActiveInScene()) << "only while it takes the keys";
     hub->toasts.Clear();
-    each.submit("a [bad] line");
+    each.open();
+    Settle();
+    ASSERT_TRUE(each.input->IsFocused());
+    EXPECT_EQ(each.input->GetText(), before);
+    Shot(Format("friend-rows-typing-{0}", each.function));
+    each.input->SetText("a [bad] line", false);
+    each.input->Submit();
     ASSERT_FALSE(offline->calls.Empty());
     EXPECT_EQ(offline->calls.Last().function, each.function);
     offline->calls.Last().finish({.reply = {{"ErrNo", "TOAST_INVALID_TEXT"}}});
     Settle();
     EXPECT_EQ(hub->toasts, List<std::string>{});
     EXPECT_EQ(each.kept(), before);
-    EXPECT_EQ(each.shown(), before) << "the kept text is back in place";
+    EXPECT_EQ(each.shown->GetText(), shownBefore) << "the kept text stays in place";
+    EXPECT_TRUE(each.input->IsFocused());
+    EXPECT_EQ(each.input->GetText(), "a [bad] line") << "the typed text waits";
 
-    each.submit("back at six");
+    each.input->SetText("back at six", false);
+    each.input->Submit();
     offline->calls.Last().finish({.reply = {{"ErrNo", "0"}}});
     Settle();
     EXPECT_EQ(hub->toasts, List<std::string>{});
     EXPECT_EQ(each.kept(), "back at six");
-    EXPECT_EQ(each.shown(), "back at six");
+    EXPECT_EQ(each.shown->GetText(), "back at six");
+    EXPECT_EQ(each.shown->color, each.filled);
+    EXPECT_FALSE(each.input->IsActiveInScene());
   }
+  Shot("friend-rows-memo-and-status");
 }
 
 // The slot is paid at the price of the slot that is next when the player says yes.

@@ -70,6 +70,21 @@ void ShowStars(const Handle<UserStarCountViewer>& viewer, const UserBase& player
   viewer->Apply(player.StarCount, player.TrStarCount);
 }
 
+// A row's input stands over the text it edits while it takes the keys, and goes once it lets them go.
+void ShowWhileEditing(const Handle<class TextInput>& input) {
+  input->GetNode()->SetActive(false);
+  const Handle<class TextInput> held = input;
+  input->onDeselect.Add([held] {
+    if (held) held->GetNode()->SetActive(false);
+  });
+}
+
+void Edit(const Handle<class TextInput>& input, const std::string& text) {
+  input->GetNode()->SetActive(true);
+  input->SetText(text, false);
+  input->SetFocused(true);
+}
+
 constexpr const char* kSortPreference = "FRIEND_SORT_INDEX";
 
 }  // namespace
@@ -114,12 +129,17 @@ std::string LastActiveText(const UserBase& player, bool asFriend) {
 
 // The player's own row
 
+void UIListItemFriendSelf::OnCreate() {
+  UIListItem::OnCreate();
+  ShowWhileEditing(statusInput);
+}
+
 void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
   UIListItem::Apply(player);
   user = player;
   nickname->SetText(player->GetNickname());
   FillProfile(*player, *this);
-  statusInput->SetText(player->StatusMsg, false);
+  ShowStatusMsg();
   const Ref<CardInfo> own =
       player->allCards.Find([&](const Ref<CardInfo>& card) { return card->ID == player->RepresentCardID; });
   cardViewer->SetActive(own != nullptr);
@@ -129,14 +149,23 @@ void UIListItemFriendSelf::Apply(const Ref<UserInfo>& player) {
                          player->allCards.Sum([](const Ref<CardInfo>& card) { return card->TrGrade + 1; }));
 }
 
+void UIListItemFriendSelf::ShowStatusMsg() {
+  const bool empty = user->StatusMsg.empty();
+  statusMsg->SetText(empty ? GetLocalStr("ENTER_STATE_MSG") : user->StatusMsg);
+  statusMsg->SetColor(empty ? Color{0.5f, 0.5f, 0.5f, 1} : oldColor);
+}
+
+void UIListItemFriendSelf::OnStatusMsg() { Edit(statusInput, user->StatusMsg); }
+
 void UIListItemFriendSelf::OnMsgSubmit(const std::string& text) {
   const Ref<UserInfo> player = user;
   player->CallCloudFunction("SetStatusMsg", {{"msgText", text}}, Bind([this, player, text](const CloudResult& result) {
-                              // A refusal says nothing: the message in place is the one kept.
-                              if (!result.Succeeded()) return statusInput->SetText(player->StatusMsg, false);
+                              // A refusal says nothing: the message in place is the one kept, and the typed one
+                              // waits in the input.
+                              if (!result.Succeeded()) return Edit(statusInput, text);
                               statusInput->SetFocused(false);
-                              player->StatusMsg = Text::Trim(text);
-                              statusInput->SetText(player->StatusMsg, false);
+                              player->StatusMsg = Text::Trim(text);  // as the server keeps it
+                              ShowStatusMsg();
                             }));
 }
 
@@ -157,33 +186,36 @@ void UIListItemFriend::Apply(const Ref<UserFriendRelation>& relation) {
   lastActiveTime->SetText(LastActiveText(friendInfo, true));
   statusMsg->SetText(friendInfo.StatusMsg);
   cardCount->SetText(Format(GetLocalStr("FRIEND_CARD_COUNT"), friendInfo.CardCount));
-  memoInput->SetText(relation->me->Memo.GetOr(friendInfo.objectId).ToString(), false);
+  memo->SetText(relation->me->Memo.GetOr(friendInfo.objectId).ToString());
   ShowLentCard(cardViewer, friendInfo.RepresentCard);
   cardViewer->onClick = Bind([this] { ShowRowCardInfo(cardViewer, data->me, GetInParents<FriendMenu>().Get()); });
   ShowStars(starCountViewer, friendInfo);
 }
 
-void UIListItemFriend::OnMemoSubmit(const std::string& memo) {
+void UIListItemFriend::OnCreate() {
+  UIListItem::OnCreate();
+  oldColor = memo->color;
+  ShowWhileEditing(memoInput);
+}
+
+void UIListItemFriend::OnMemoSubmit(const std::string& typed) {
   const Ref<UserFriendRelation> relation = data;
   const std::string friendId = relation->Friend->objectId;
-  relation->me->CallCloudFunction("AddFriendMemo", {{"memoText", memo}, {"friObjId", friendId}},
-                                  Bind([this, relation, friendId, memo](const CloudResult& result) {
-                                    // A refusal says nothing: the memo in place is the one kept.
-                                    if (!result.Succeeded()) {
-                                      return memoInput->SetText(relation->me->Memo.GetOr(friendId).ToString(), false);
-                                    }
+  relation->me->CallCloudFunction("AddFriendMemo", {{"memoText", typed}, {"friObjId", friendId}},
+                                  Bind([this, relation, friendId, typed](const CloudResult& result) {
+                                    // A refusal says nothing: the memo in place is the one kept, and the typed one
+                                    // waits in the input.
+                                    if (!result.Succeeded()) return Edit(memoInput, typed);
                                     memoInput->SetFocused(false);
-                                    if (memo.empty()) {
-                                      relation->me->Memo.Remove(friendId);
-                                    } else {
-                                      relation->me->Memo.Set(friendId, memo);
-                                    }
+                                    memo->SetColor(oldColor);
+                                    memo->SetText(typed);
+                                    relation->me->Memo.Set(friendId, typed);
                                   }));
 }
 
 void UIListItemFriendSelf::ShowProfile() { GetInParents<FriendMenu>()->OnClickMe(this); }
 
-void UIListItemFriend::OnMemo() { memoInput->SetFocused(true); }
+void UIListItemFriend::OnMemo() { Edit(memoInput, data->me->Memo.GetOr(data->Friend->objectId).ToString()); }
 
 void UIListItemFriend::OnClick() { GetInParents<FriendMenu>()->OnClick(this); }
 
@@ -199,9 +231,8 @@ void UIListItemGuest::Apply(const Ref<UserBase>& player) {
   reqBtn->SetInteractable(!WasAsked(player->objectId));
   ShowLentCard(cardViewer, player->RepresentCard);
   cardViewer->onClick = Bind([this] {
-    const Ref<UserInfo> me = AppServices::CurrentUser();
-    if (const auto search = GetInParents<SearchMenu>()) return ShowRowCardInfo(cardViewer, me, search.Get());
-    ShowRowCardInfo(cardViewer, me, GetInParents<FriendMenu>().Get());
+    if (const auto search = GetInParents<SearchMenu>()) return search->ShowFriendCardInfo(this);
+    ShowRowCardInfo(cardViewer, AppServices::CurrentUser(), GetInParents<FriendMenu>().Get());
   });
   ShowStars(starCountViewer, *player);
 }
@@ -211,15 +242,14 @@ void UIListItemGuest::UpdateUserInfo(const Ref<UserInfo>& player) {
 }
 
 void UIListItemGuest::OnReqFriend() {
-  if (const auto search = GetInParents<SearchMenu>()) return search->RequestFrom(this);
+  if (const auto search = GetInParents<SearchMenu>()) return search->OnReqFriend(this);
   if (const auto menu = GetInParents<FriendMenu>()) menu->RequestFrom(this);
 }
 
 // The profile's request button is as the row's.
 void UIListItemGuest::ShowProfile() {
-  const bool canAsk = reqBtn->IsInteractable();
-  if (const auto search = GetInParents<SearchMenu>()) return UserProfilePopup::Open(search->user, data, canAsk, search);
-  GetInParents<FriendMenu>()->OpenUserProfilePopup(data, canAsk);
+  if (const auto search = GetInParents<SearchMenu>()) return search->OnClickGuest(this);
+  GetInParents<FriendMenu>()->OpenUserProfilePopup(data, reqBtn->IsInteractable());
 }
 
 void SendFriendRequest(const Ref<UserInfo>& user, const Handle<UIListItemGuest>& row,
@@ -502,11 +532,19 @@ Routine SearchMenu::Search(std::string nickname) {
                           }));
 }
 
-void SearchMenu::RequestFrom(const Handle<UIListItemGuest>& row) {
+void SearchMenu::OnReqFriend(const Handle<UIListItemGuest>& row) {
   // What came of the request goes to the screen below without a sender.
   SendFriendRequest(user, row, BindWeak([this](EPopupMsg msg, List<Value> param) {
                       if (father) father->OnMessage(nullptr, msg, param);
                     }));
+}
+
+void SearchMenu::ShowFriendCardInfo(const Handle<UIListItemGuest>& row) {
+  ShowRowCardInfo(row->cardViewer, user, this);
+}
+
+void SearchMenu::OnClickGuest(const Handle<UIListItemGuest>& row) {
+  UserProfilePopup::Open(user, row->data, row->reqBtn->IsInteractable(), this);
 }
 
 void SearchMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {

@@ -39,19 +39,28 @@ class UIListItemFriendSelf : public UIListItem<Ref<UserInfo>> {
   Handle<Label> nickname;
   Handle<Label> level;
   Handle<Label> userTitle;
-  Handle<TextInput> statusInput;
+  Handle<Label> statusMsg;
+  Handle<TextInput> statusInput;  // shows while it takes the keys
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
   Handle<MembershipCountViewer> membershipCountViewer;
   Handle<Sprite> levelBG;
   Color oldLVBGColor = Color::Rgb(0x6A5AA8);  // the plain level disc's tint
+  Color oldColor = Color::Rgb(0xFFFFFF);      // a message that is filled in
   Ref<UserInfo> user;
 
   void Apply(const Ref<UserInfo>& player) override;
+  void OnStatusMsg();                         // the message's area: the input takes the keys
   void OnMsgSubmit(const std::string& text);  // the input's onSubmit
   void ShowProfile();
   // The player's tier of this ranked season on the level disc; the plain disc without a rank in it.
   void ApplySeasonData(const Ref<PvPSeasonInfo>& season);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void ShowStatusMsg();
 };
 
 // A friend: who, how lately active, their status message, and the player's own memo on them, typed in place.
@@ -62,18 +71,23 @@ class UIListItemFriend : public UIListItem<Ref<UserFriendRelation>> {
   Handle<Label> userTitle;
   Handle<Label> lastActiveTime;
   Handle<Label> statusMsg;
+  Handle<Label> memo;
   Handle<Label> cardCount;
-  Handle<TextInput> memoInput;
+  Handle<TextInput> memoInput;  // shows while it takes the keys
   Handle<CardViewerSimple> cardViewer;
   Handle<UserStarCountViewer> starCountViewer;
   Handle<MembershipCountViewer> membershipCountViewer;
   Handle<Sprite> levelBG;
   Color oldLVBGColor = Color::Rgb(0x6A5AA8);
+  Color oldColor;  // the memo's, as the row was made
 
   void Apply(const Ref<UserFriendRelation>& relation) override;
   void OnMemo();                               // the context menu's memo: the memo's input takes the keys
   void OnMemoSubmit(const std::string& memo);  // the input's onSubmit
   void OnClick();                              // the row: the context menu opens over it, or closes
+
+ protected:
+  void OnCreate() override;
 };
 
 // Another player who may be asked: a suggested player or a search result.
@@ -166,7 +180,10 @@ class SearchMenu : public ScenePopupController {
 
   void Apply(const Ref<UserInfo>& player);
   void SearchFriend(const std::string& nickname);  // the input's onSubmit
-  void RequestFrom(const Handle<UIListItemGuest>& row);
+  // A found player's row: its request button, its card and its body.
+  void OnReqFriend(const Handle<UIListItemGuest>& row);
+  void ShowFriendCardInfo(const Handle<UIListItemGuest>& row);
+  void OnClickGuest(const Handle<UIListItemGuest>& row);
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 
  private:
