@@ -11,7 +11,6 @@
 #include "core/math_util.h"
 #include "core/record_copy.h"
 #include "core/server_clock.h"
-#include "core/services/sound_manager.h"
 #include "core/services/textures.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -388,7 +387,6 @@ void FriendSelector::Unpressed(const Handle<FriendViewer>& row) {
   if (selectedFriend) selectedFriend->Cursor->SetActive(false);
   selectedFriend = row;
   row->Cursor->SetActive(true);
-  if (chooseSound) SoundManager::Instance()->PlaySfx(chooseSound);
   const bool hasCard = row->cardViewer && row->cardViewer->IsActive();
   SendToScreen(EPopupMsg::FriendSelectorCardSelected, {hasCard ? Value(Ref<Object>(row->cardViewer->ci)) : Value()});
 }

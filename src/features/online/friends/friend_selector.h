@@ -148,7 +148,6 @@ class FriendSelector : public Component, public IFriendList, public IFriendFilte
   Handle<BattleSettingSelector> battleSettingSelector;  // [optional]
   bool isDrag = false;
   Handle<ScenePopupController> father;  // [optional] the enclosing screen
-  Ref<AudioClip> chooseSound;           // when a row becomes the chosen one
 
   void Apply(const Ref<UserInfo>& player, const Handle<BattleSettingSelector>& selector, int firstAtb);
   void UpdateFriendList();

@@ -4,7 +4,6 @@
 #include "battle/view/scene/game_view.h"
 #include "core/server_clock.h"
 #include "core/server_date_time.h"
-#include "core/services/sound_manager.h"
 #include "data/master/const_value.h"
 #include "data/master/enchant_event.h"
 #include "data/master/master_outpost.h"
@@ -139,8 +138,6 @@ TEST_F(OutpostScreens, TheEntryShowsTheDungeonAndItsPrice) {
   driver->Tap("helper#1");
   const Handle<FriendViewer> chosen = ready->friendSelector->selectedFriend;
   ASSERT_TRUE(chosen);
-  const List<Ref<AudioClip>> heard = SoundManager::Instance()->AudioOneShot->PlayingClips();
-  EXPECT_TRUE(heard.Any([](const Ref<AudioClip>& clip) { return clip->Name() == "tap"; })) << "the choice clicks";
   ASSERT_TRUE(chosen->Cursor->IsActiveInScene());
   const Handle<Widget> list = ready->friendSelector->scrollView->Get<Widget>();
   const Rect mark = chosen->Cursor->Get<Widget>()->BoundsIn(list);
