@@ -327,13 +327,10 @@ void UIListItemQuestLinkInfo::Apply(const Ref<QuestLinkInfo>& link) {
   } else {
     quest->Apply(_userInfo, targets.First());
   }
-  // A link without a destination has no way to show.
-  const Handle<Button> shortcut = chain ? multiQuest->shortcut : quest->shortcut;
-  if (shortcut) shortcut->SetActive(!link->Link.Empty());
 }
 
 void UIListItemQuestLinkInfo::OnLink() {
-  if (data && !data->Link.Empty()) FullScreenNotice::OnLink(data->Link, _userInfo, listener);
+  if (data) FullScreenNotice::OnLink(data->Link, _userInfo, listener);
 }
 
 // ---- The page ----

@@ -12,7 +12,7 @@
 namespace {
 
 // A row of an event's quests shows one quest, or the chain when its link names several, and hides when it names none;
-// its shortcut, shown only for a link that leads somewhere, follows the link's tokens.
+// its shortcut follows the link's tokens, and one whose link names no way leads nowhere.
 TEST_F(ScreenTest, AQuestLinkRowShowsItsQuestOrChainHidesWithoutOneAndItsShortcutFollowsTheLink) {
   const List<Ref<MasterQuest>>& quests = MasterTable::Instance().MasterQuest;
   ASSERT_GE(quests.Count(), 3);
@@ -43,8 +43,11 @@ TEST_F(ScreenTest, AQuestLinkRowShowsItsQuestOrChainHidesWithoutOneAndItsShortcu
   EXPECT_FALSE(row->quest->IsActive());
   EXPECT_TRUE(row->multiQuest->IsActive());
   ASSERT_TRUE(row->multiQuest->shortcut);
-  EXPECT_FALSE(row->multiQuest->shortcut->IsActive()) << "a link that leads nowhere has no way to show";
+  EXPECT_TRUE(row->multiQuest->shortcut->IsActiveInScene());
   Shot("quest-chain");
+  hub->heard.Clear();
+  driver->Tap("chainWay");
+  EXPECT_TRUE(hub->heard.Empty()) << "a link that leads nowhere";
 
   row->Apply(linkOf(-1, {}, way));
   EXPECT_FALSE(row->IsActive()) << "a link that names no quest";
