@@ -131,8 +131,8 @@ void UIListItemUserTitle::UpdateUI() {
   // The mark stands at the end of the name, so it moves with the name once the labels are laid out.
   labelGrid->Reposition();
   if (Widget* mark = Widget::On(*newNoti); isNew && mark) mark->UpdateLayout();
-  if (iconRoot) iconRoot->SetActive(!data->TitleIcon.empty());
-  if (titleIcon && !data->TitleIcon.empty()) titleIcon->SetSprite(data->TitleIcon);
+  iconRoot->SetActive(!data->TitleIcon.empty());
+  if (!data->TitleIcon.empty()) titleIcon->SetSprite(data->TitleIcon);
 }
 
 void UIListItemUserTitle::UseTitle() {

@@ -22,9 +22,9 @@ class UIListItemUserTitle : public UIListItem<Ref<MasterUserTitle>> {
   Handle<Node> inUseRoot;
   Handle<Node> darkBG;
   Handle<Column> labelGrid;
-  Handle<Sprite> titleIcon;  // [optional]
+  Handle<Sprite> titleIcon;
   Handle<Node> newNoti;
-  Handle<Node> iconRoot;  // [optional]
+  Handle<Node> iconRoot;
 
   void Apply(const Ref<MasterUserTitle>& row) override;
   void UpdateUI();

@@ -79,4 +79,29 @@ TEST_F(ScreenTest, ATimedTitlesEndReadsTheSameAtEveryLook) {
   EXPECT_EQ(row->extraInfo->GetText(), justHeard);
 }
 
+// A title that has an icon shows it on its row, clear of its words; a title without one shows no holder.
+TEST_F(ScreenTest, ATitlesIconStandsOnItsRow) {
+  const Ref<MasterUserTitle> crowned = FindByID(MasterTable::Instance().MasterUserTitle, 25);
+  ASSERT_TRUE(crowned && !crowned->TitleIcon.empty());
+  user->GainedTitleHistory = Util::MakeBitArray({1, 25});
+  const auto book = Open<UserTitleBookPopup>("UserTitleBookPopup", [&](auto screen) { screen->Apply(user); });
+  const auto rows = book->userTitleList->GetAllItems<UIListItemUserTitle>();
+  const auto rowOf = [&](int id) {
+    return rows.Find([&](const Handle<UIListItemUserTitle>& row) { return row->data->ID == id; });
+  };
+  const Handle<UIListItemUserTitle> withIcon = rowOf(25);
+  ASSERT_TRUE(withIcon);
+  EXPECT_TRUE(withIcon->iconRoot->IsActiveInScene());
+  EXPECT_EQ(withIcon->titleIcon->SpriteName(), crowned->TitleIcon);
+  const Rect icon = withIcon->titleIcon->BoundsIn(withIcon->GetNode());
+  for (const Handle<Label>& words : {withIcon->title, withIcon->desc, withIcon->extraInfo}) {
+    if (words->IsActiveInScene()) EXPECT_FALSE(icon.Overlaps(words->BoundsIn(withIcon->GetNode())));
+  }
+  EXPECT_FALSE(icon.Overlaps(withIcon->inUseRoot->Get<Widget>()->BoundsIn(withIcon->GetNode())));
+  const Handle<UIListItemUserTitle> plain = rowOf(1);
+  ASSERT_TRUE(plain && plain->data->TitleIcon.empty());
+  EXPECT_FALSE(plain->iconRoot->IsActive());
+  Shot("title-book-icon");
+}
+
 }  // namespace
