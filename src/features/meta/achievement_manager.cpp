@@ -4,21 +4,22 @@
 #include "data/master/master_table.h"
 #include "data/player/local_user_info.h"
 #include "data/player/user_info.h"
+#include "features/meta/quests/diary_menu.h"
+#include "platform/scene/scene.h"
+#include "ui/framework/scene_popup_controller.h"
 
 AchievementManager& AchievementManager::Instance() {
   static AchievementManager instance;
   return instance;
 }
 
-void AchievementManager::SetUserInfo(const Ref<UserInfo>& user, std::function<void(int, int64_t, int64_t)> onReached,
-                                     Callback onCounted) {
-  user_ = user;
-  onReached_ = std::move(onReached);
-  onCounted_ = std::move(onCounted);
+void AchievementManager::SetUserInfo(const Ref<UserInfo>& player, const Handle<ScenePopupController>& listener) {
+  user = player;
+  father = listener;
 }
 
 void AchievementManager::OnEvent(const std::string& eventType, int64_t value) {
-  if (!user_) return;
+  if (!user) return;
   const List<Ref<MasterAchievement>> candidates =
       RowsWhere(MasterTable::Instance().MasterAchievement,
                 [&](const MasterAchievement& row) { return row.ConditionType == eventType; });
@@ -30,7 +31,7 @@ void AchievementManager::OnEvent(const std::string& eventType, int64_t value) {
   if (openEnded < 0) openEnded = std::numeric_limits<int64_t>::max();
   bool counted = false;
   for (const Ref<MasterAchievement>& row : candidates) {
-    const int64_t progress = user_->GetAchieveProgress(row->ID);
+    const int64_t progress = user->GetAchieveProgress(row->ID);
     if (progress >= row->Repeat && row->Repeat != openEnded) continue;
     bool passes = false;
     if (row->ProcessBy == "Equal")
@@ -41,20 +42,22 @@ void AchievementManager::OnEvent(const std::string& eventType, int64_t value) {
       passes = value >= row->ConditionValue;
     if (!passes) continue;
     const int64_t next = row->Accumulate ? progress + value : progress + 1;
-    user_->SetAchieveProgress(row->ID, next);
-    if (user_->localInfo) {
-      List<Ref<LocalData>>& local = user_->localInfo->AchievementProgress;
+    user->SetAchieveProgress(row->ID, next);
+    if (user->localInfo) {
+      List<Ref<LocalData>>& local = user->localInfo->AchievementProgress;
       const Ref<LocalData> entry = local.Find([&](const Ref<LocalData>& one) { return one->Key == row->ID; });
       entry ? void(entry->Value = next) : local.Add(New<LocalData>(row->ID, next));
     }
     counted = true;
-    if (progress < row->Repeat && next >= row->Repeat && onReached_) onReached_(row->ID, progress, next);
+    if (progress < row->Repeat && next >= row->Repeat && father) {
+      father->OnMessage(nullptr, EPopupMsg::AchievementToast, {Value(Ref<Object>(row)), progress, next});
+    }
   }
-  if (counted && onCounted_) onCounted_();
+  if (!counted) return;
+  if (const Handle<DiaryMenu> diary = Scenes::Find<DiaryMenu>(Search::WithInactive)) diary->AchievementsCounted();
 }
 
 void AchievementManager::Clear() {
-  user_ = nullptr;
-  onReached_ = {};
-  onCounted_ = {};
+  user = nullptr;
+  father = {};
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/base.h"
+#include "platform/scene/handle.h"
 
 struct UserInfo;
-class IPopupMsgListener;
+class ScenePopupController;
 
 // Counts the achievements that the game counts itself. An event of a kind advances every achievement of that condition
 // type whose test its value passes: by one, or by the value for an accumulating one. The progress goes into the
@@ -12,15 +13,11 @@ class AchievementManager {
  public:
   static AchievementManager& Instance();
 
-  // For the player of this run; `onReached` hears of an achievement whose goal was just reached, `onCounted` of any
-  // count (the diary rebuilds its tab).
-  void SetUserInfo(const Ref<UserInfo>& user,
-                   std::function<void(int achievementID, int64_t prev, int64_t now)> onReached, Callback onCounted);
+  Ref<UserInfo> user;                   // the player of this run
+  Handle<ScenePopupController> father;  // hears of an achievement whose goal was just reached: the hub
+
+  void SetUserInfo(const Ref<UserInfo>& player, const Handle<ScenePopupController>& listener);
+  // A count also draws the hub's diary tab anew.
   void OnEvent(const std::string& eventType, int64_t value);
   void Clear();  // for another player
-
- private:
-  Ref<UserInfo> user_;
-  std::function<void(int, int64_t, int64_t)> onReached_;
-  Callback onCounted_;
 };

@@ -441,7 +441,7 @@ TEST_F(ScreenTest, TheProfileKnowsOfThePopUpsThatItOpened) {
 // The profile's battle figures are what the battles counted: each has a feat that counts its event, so that the
 // attacks, the damage and the healing of play show there and not a lasting 0.
 TEST_F(ScreenTest, TheProfileShowsTheAttacksDamageAndHealingThatBattlesCounted) {
-  AchievementManager::Instance().SetUserInfo(user, {}, {});
+  AchievementManager::Instance().SetUserInfo(user, {});
   for (int attack = 0; attack < 3; ++attack) AchievementManager::Instance().OnEvent("Attack", 1);
   AchievementManager::Instance().OnEvent("AtkDamage", 1200);
   AchievementManager::Instance().OnEvent("AtkDamage", 345);

@@ -249,7 +249,7 @@ TEST_F(ScreenTest, ASavedDeckOfSevenCountsItsLowestTierTowardsItsAchievement) {
     user->allEquipItems.Clear();
     user->BattleSetting[0]->EquippedItems = List<std::string>::Filled(7, "");
     user->SetAchieveProgress(kWellKitted, 0);
-    AchievementManager::Instance().SetUserInfo(user, {}, {});
+    AchievementManager::Instance().SetUserInfo(user, {});
     const List<int> masters = {c.staff, 10, 2, 3, 4, 27, 27};
     const auto menu = Open<EquipMenu>("EquipMenu", [&](auto screen) { screen->Apply(user, 0); });
     for (int slot = 0; slot < 7; ++slot) {

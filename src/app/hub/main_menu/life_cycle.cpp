@@ -79,6 +79,7 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   if (gachaBroadcaster) gachaBroadcaster->Apply(user);
   topbar->Apply(user, this);
   if (guideQuestViewer) guideQuestViewer->father = this;
+  AchievementManager::Instance().SetUserInfo(user, this);
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
     menu->SetActive(true);
     menu->Init(user, this);

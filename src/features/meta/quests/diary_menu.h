@@ -223,6 +223,7 @@ class DiaryMenu : public SlidePanelMenu {
   void UpdateUserInfo(const Ref<UserInfo>& player);
   void UpdateNoti();
   void UpdateAchieveList();
+  void AchievementsCounted();  // by the game itself, not the server
   void SelectTab(const std::string& tabName);
   void OnQuestReward(const Handle<UIListItemQuest>& row);
   void OnAchieveReward(const Handle<UIListItemAchieve>& row);

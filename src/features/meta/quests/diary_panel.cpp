@@ -72,6 +72,13 @@ void DiaryMenu::OnCreate() {
   if (gameCenter) gameCenter->SetActive(false);
 }
 
+// The counter changes the player's progress where it stands: that is no news from the server for the watcher, which
+// would toast the feat a second time.
+void DiaryMenu::AchievementsCounted() {
+  cachedAchieveList = user->AchievementProgress;
+  UpdateAchieveList();
+}
+
 void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen) {
   SlidePanelMenu::Init(player, screen);
   cachedQuestList = user->CurQuests;
@@ -85,18 +92,6 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   if (toast) toast->diaryMenu = this;
   if (!seasonPassListener) seasonPassListener = New<SeasonPassQuestListener>();
   seasonPassListener->Init(user, father);
-  AchievementManager::Instance().SetUserInfo(
-      user, BindWeak([this](int id, int64_t prev, int64_t now) {
-        const Ref<MasterAchievement> feat = FindByID(MasterTable::Instance().MasterAchievement, id);
-        if (father && feat)
-          father->OnMessage(nullptr, EPopupMsg::AchievementToast, {Value(Ref<Object>(feat)), prev, now});
-      }),
-      BindWeak([this] {
-        // The counter changes the player's progress where it stands: that is no news from the server for the watcher,
-        // which would toast the feat a second time.
-        cachedAchieveList = user->AchievementProgress;
-        UpdateAchieveList();
-      }));
   RefreshCardCountQuest(user);
   UpdateQuestList();
   UpdateAchieveList();

@@ -31,6 +31,7 @@ TEST_F(ScreenTest, AFeatCountedByTheGameToastsOnceAsItReachesItsGoal) {
   user->SetAchieveProgress(kills->ID, kills->Repeat - 1);
   const auto diary = Show<DiaryMenu>(R"(<Use template="Hub/DiaryMenu"/>)");
   diary->Init(user, hub);
+  AchievementManager::Instance().SetUserInfo(user, hub);  // as the hub binds it
   Settle();
   // The game's own count toasts on the diary's strip; what the watcher sees goes up to the hub, which shows it.
   const auto toasts = [&] {
