@@ -82,6 +82,9 @@ TEST_F(MonsterDungeonRoad, ALairsBattlesAreWonInOrderLostRetriedAndResumedAfterA
   driver->WaitUntil(ReadyIsUp, "the entry screen");
   driver->Wait(0.5f);
   Shot("lair-ready");
+  // Under the top bar that shows the lair's purse, the hub's back button stands at the bar's left end.
+  EXPECT_FALSE(Scenes::Find<MonsterDungeonReady>()->GetNode()->FindDeep("back")) << "a back button of its own";
+  EXPECT_TRUE(driver->IsFree("backBtn"));
   const int gold = Player()->Gold;
   StartAlone();
   PlayBattle(BestCombinationBot);

@@ -63,6 +63,7 @@ TEST_F(PvPRoad, APlayerAloneIsMatchedWithTheBotAndPlaysTheMatchToTheRoomsVerdict
   driver->WaitFor("enter");
   driver->Wait(0.5f);
   Shot("pvp-menu");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<PvPMenu>()->GetNode(), "the duels' menu");
   ASSERT_TRUE(PvPPage::GetCurPvPSeason()->IsDuaringSeason()) << "the server's clock stands in a season";
   // The countdown's words are the tower's too, so they speak of a season, not of climbs.
   driver->Expect("seasonTimer", "Season closes in");

@@ -442,7 +442,10 @@ TEST_F(RaidRoad, TheRaidListKeepsItsBackButtonUnderWhatClosesOverIt) {
   ExpectTheListsBackButton("after the summon");
   Tap("raidRow");
   WaitForPage();
-  Tap("RaidUserList/pageBar/back");  // the page's own close, the "<" of its bar
+  // The raid's page stands under the top bar too, and the hub's back button closes it.
+  EXPECT_FALSE(Scenes::Find<RaidUserList>()->GetNode()->FindDeep("pageBar")) << "a bar of its own";
+  ExpectTheListsBackButton("over a raid's page");
+  Tap("backBtn");
   driver->WaitUntil([] { return Scenes::Find<EnterRaid>() && Scenes::Find<EnterRaid>()->IsActiveInScene(); },
                     "the list again");
   ExpectTheListsBackButton("after a raid's page");

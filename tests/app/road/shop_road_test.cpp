@@ -52,7 +52,7 @@ void ShopRoad::RefillsTheStaminaThatTheLabAsksFor() {
   EXPECT_EQ(Player()->CurStamina(), Player()->CurMaxStamina());
   EXPECT_EQ(Player()->Cash, kCash - missing * 2) << "the refill costs what is missing";
   CloseByTheHubsBackButton("StaminaChargingStation");
-  Tap("MastersLab/back");
+  Tap("backBtn");  // the lab leaves its closing to the hub's back button
   driver->Wait(1);
   Tap("homeBtn");
   driver->Wait(1);
