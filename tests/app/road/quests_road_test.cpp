@@ -123,7 +123,7 @@ class QuestsRoad : public ModeRoad {
   }
 
   // The running attendance event's board, by its button in the hub's column of events; its next reached day claimed.
-  void ClaimTheAttendance(int day) {
+  void ClaimTheAttendance(int day, bool byTheHubsBackButton) {
     Tap("eventAttendance");
     driver->WaitUntil([] { return bool(Scenes::Find<EventAttendancePopup>()); }, "the attendance board");
     driver->Wait(1);
@@ -137,6 +137,8 @@ class QuestsRoad : public ModeRoad {
     ReadOn();
     EXPECT_TRUE(Player()->CurEventAttendanceList.Any(
         [day](const Ref<EventAttendanceInfo>& one) { return one->RewardedDays.Contains(day); }));
+    // The board has no close of its own: the hub's back button takes it away, as the back key does.
+    if (byTheHubsBackButton) return CloseByTheHubsBackButton("EventAttendancePopup");
     driver->Back();
     driver->WaitUntil([] { return !Scenes::Find<EventAttendancePopup>(); }, "the board to close");
   }
@@ -282,7 +284,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   driver->Back();
   driver->Wait(1);
   CloseDiary();
-  ClaimTheAttendance(0);
+  ClaimTheAttendance(0, true);
 
   // The next server day: the dailies start afresh, and all that was claimed is still there after the restart.
   Quit();
@@ -311,7 +313,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   }
   CloseDiary();
   // The festival counted the second day: its reward is taken by touch, and the first day's stays taken.
-  ClaimTheAttendance(1);
+  ClaimTheAttendance(1, false);
   EXPECT_TRUE(Player()->CurEventAttendanceList.Any(
       [](const Ref<EventAttendanceInfo>& one) { return one->RewardedDays.Contains(0); }));
 }
