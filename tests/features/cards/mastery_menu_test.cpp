@@ -237,9 +237,14 @@ TEST_F(MasteryMenuTest, TheGaugeSlidesAfterASidewaysDragOrAHeldPressAndLeavesAnU
   EXPECT_EQ(menu->editMastery[0], held);
   engine->StepFor(1);
 
-  // Sideways, the gauge slides at once.
+  // Sideways, the gauge slides at once; off the gauges the level stays where the finger left it.
   driver->Grab("mastery0/gauge");
   driver->MoveTo("mastery0/minus", 0.1f);
-  EXPECT_EQ(menu->editMastery[0], 0);
+  const int leftAt = menu->editMastery[0];
+  EXPECT_LE(leftAt, 1) << "slid to the gauge's left end";
+  // Up to the row's name and along its top to the far right: the finger never passes over a gauge.
+  driver->MoveTo("mastery0/type", 0.1f);
+  driver->MoveTo("mastery0/levelRatio", 0.2f);
+  EXPECT_EQ(menu->editMastery[0], leftAt) << "off the gauges the level stays";
   driver->LetGo();
 }

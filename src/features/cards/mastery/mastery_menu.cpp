@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/clock.h"
 #include "platform/widgets/controls.h"
+#include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/scroll_view.h"
 #include "platform/widgets/sprite.h"
@@ -272,11 +273,13 @@ Routine MasteryGaugeDrag::LongPress() {
   StartGaugeDrag();
 }
 
+// The finger moves the level only while it is over a gauge, this row's or another's: elsewhere the level stays.
 Routine MasteryGaugeDrag::GaugeDrag() {
   while (true) {
     const Handle<Camera> camera = Camera::ForLayer(GetNode()->Layer());
-    if (camera) {
-      const Vec2 pointer = Input::Position();
+    const Vec2 pointer = Input::Position();
+    const Handle<Node> hit = Input::HitTest(pointer);
+    if (camera && hit && hit->Get<MasteryGaugeDrag>()) {
       UpdateMasteryLevel(camera->ScreenToWorld({pointer.x, pointer.y, 0}));
     }
     co_await NextFrame();
