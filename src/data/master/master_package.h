@@ -28,7 +28,7 @@ class MasterPackage {
   static MasterPackage Decode(std::string_view encoded);
   static MasterPackage FromJson(const Value& json);
 
-  // An unknown table is left out. So is one whose rows cannot be read, with an error in the log.
+  // An unknown table is left out. So, without a word in the log, is one whose rows cannot be read.
   void AddTable(const std::string& name, std::string_view rowsJson, const std::optional<std::string>& version);
 
   // Replaces the tables whose version the store does not hold yet; true when there were any.
