@@ -24,6 +24,7 @@ class Picture;
 class Shaker;
 class SkillViewer;
 class GuideQuestViewer;
+class SeasonPassQuestListener;
 class SlidePanelMenu;
 class Sprite;
 class Tweener;
@@ -115,6 +116,8 @@ class MainMenu : public ScenePopupController {
   Handle<GuideQuestViewer> guideQuestViewer;  // [optional] hidden once the game is entered
   Handle<SlidePanelMenu> chatMenu;            // [optional]
   Handle<SlidePanelMenu> passMenu;            // [optional]
+  // Counts the season pass's errands that the game counts itself.
+  Ref<SeasonPassQuestListener> seasonPassQuestListener;  // [no-reflect]
 
   // Social buttons
   Handle<Widget> socialBtns;

@@ -80,6 +80,8 @@ void MainMenu::Init(const Ref<UserInfo>& player) {
   topbar->Apply(user, this);
   if (guideQuestViewer) guideQuestViewer->father = this;
   AchievementManager::Instance().SetUserInfo(user, this);
+  if (!seasonPassQuestListener) seasonPassQuestListener = New<SeasonPassQuestListener>();
+  seasonPassQuestListener->Init(user, this);
   for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
     menu->SetActive(true);
     menu->Init(user, this);

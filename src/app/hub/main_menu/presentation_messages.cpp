@@ -432,7 +432,7 @@ void HubMessages::ShowProgressToast() {
 void HubMessages::CountQuests() {
   const Handle<DiaryMenu> diary = hub.diaryMenu.As<DiaryMenu>();
   if (!diary) return;
-  const Ref<SeasonPassQuestListener> pass = diary->SeasonPassListener();
+  const Ref<SeasonPassQuestListener> pass = hub.seasonPassQuestListener;
   const bool passRuns = user->CurSeasonPass && user->CurSeasonPass->EndDate.ToServerTime() > Util::GetServerTime();
   if (msg == EPopupMsg::AddQuestEventListener) {
     const Ref<Object> holder = param[0].As<Ref<Object>>();

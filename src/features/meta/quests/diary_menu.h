@@ -240,7 +240,6 @@ class DiaryMenu : public SlidePanelMenu {
   void ShowSyncSocialAchievementPopup();
   int GetPopupCount() const { return OpenedScreens().Count(); }
   bool IsOpen() const;
-  const Ref<SeasonPassQuestListener>& SeasonPassListener() const { return seasonPassListener; }
 
   // Counting (by the battle's events and the hub's messages).
   void AddQuestCount(const std::string& checkType, const std::string& condition, int64_t addValue);
@@ -293,7 +292,6 @@ class DiaryMenu : public SlidePanelMenu {
   bool initialized = false;
   bool tryAuthenticate = false;
   std::optional<int> shownRevision;
-  Ref<SeasonPassQuestListener> seasonPassListener;
 };
 
 // Counts the game's events into the season pass quests that the game counts itself, and raises their toasts.

@@ -90,8 +90,6 @@ void DiaryMenu::Init(const Ref<UserInfo>& player, const Handle<ScenePopupControl
   cachedGuideQuest = nullptr;
   prevCardCount = -1;
   if (toast) toast->diaryMenu = this;
-  if (!seasonPassListener) seasonPassListener = New<SeasonPassQuestListener>();
-  seasonPassListener->Init(user, father);
   RefreshCardCountQuest(user);
   UpdateQuestList();
   UpdateAchieveList();
