@@ -128,7 +128,7 @@ TEST_F(TrialTowerRows, TheOwnRowStandsOverItsPlaceOrWaitsAtTheBottomOfTheView) {
   EXPECT_EQ(mine->Rank, 13);
   const float pinned = later->myRank->GetNode()->WorldPosition().y;
   EXPECT_GT(pinned, below->GetNode()->WorldPosition().y + 1) << "it waits inside the view";
-  EXPECT_LT(pinned, rowOf(later, "other5")->GetNode()->WorldPosition().y) << "below the rows in sight";
+  EXPECT_LT(pinned, rowOf(later, "other3")->GetNode()->WorldPosition().y) << "below the rows in sight";
   Shot("tower-board-own-below");
 }
 
