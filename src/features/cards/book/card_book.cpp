@@ -146,7 +146,6 @@ void CardBook::Init(const Ref<UserInfo>& player, const Ref<CardGachaShop>& gacha
   InitBoxes();
   bottomMenu->SetActive(false);
   isMyCards = false;
-  if (ownBar) ownBar->SetActive(true);
   title->SetText(GetLocalStr(gachaShop->Name));
   List<Ref<CardInfo>> cards;
   for (const Ref<MasterCard>& master : gachaShop->GetGachableList(true)) {

@@ -99,7 +99,6 @@ class CardBook : public ScenePopupController {
   Handle<Node> bottomMenu;
   // The book's own bar with its title, over the hub's: for a summon's heroes, where the hub's bar shows no purse.
   // The other books stand under the hub's bar and the purse it shows.
-  Handle<Node> ownBar;         // [optional]
   Handle<Toggle> myCardsTab;   // [optional] the own/all switch: a tap rebuilds the list, even on the tab that is on
   Handle<Toggle> allCardsTab;  // [optional]
   Handle<Node> extractMenu;

@@ -118,14 +118,14 @@ TEST_F(CardBookTest, TheTiersThatTheListLacksAreWrittenDimmed) {
 
 }  // namespace
 
-// A summon's heroes come under a bar of the book's own, titled with the summon, since the hub's bar shows no purse
-// for them; the player's own book leaves that place to the hub's bar and the purse it shows.
-TEST_F(CardBookTest, OnlyASummonsBookTitlesABarOfItsOwn) {
+// The title names what the book lists: a summon's heroes by the summon, the player's own and all heroes by their
+// words, under the hub's bar in every form.
+TEST_F(CardBookTest, TheTitleNamesTheHeroesListed) {
   const Ref<CardGachaShop> shop = MasterTable::Instance().CardGachaShop[3];
   auto book = Open<CardBook>("CardBook", [&](Handle<CardBook> opened) { opened->Init(user, shop, {}); });
   ASSERT_TRUE(book);
   Settle();
-  EXPECT_TRUE(driver->IsVisible("CardBook/ownBar"));
+  EXPECT_TRUE(driver->IsVisible("CardBook/title"));
   driver->Expect("CardBook/title", ClientUtil::GetLocalStr(shop->Name));
   Shot("card-book-summon");
   book->Close();
@@ -134,8 +134,12 @@ TEST_F(CardBookTest, OnlyASummonsBookTitlesABarOfItsOwn) {
   book = Open<CardBook>("CardBook", [this](Handle<CardBook> opened) { opened->Init(user, {}, true, false); });
   ASSERT_TRUE(book);
   Settle();
-  EXPECT_FALSE(driver->IsVisible("CardBook/ownBar"));
-  EXPECT_FALSE(driver->IsVisible("CardBook/title"));
+  EXPECT_TRUE(driver->IsVisible("CardBook/title"));
+  driver->Expect("CardBook/title", ClientUtil::GetLocalStr("LABEL_MY_CARD_CNT"));
+  driver->Tap("allCardsTab");
+  Settle();
+  driver->Expect("CardBook/title", ClientUtil::GetLocalStr("LABEL_TOTAL_CARD_CNT"));
+  Shot("card-book-all");
   EXPECT_FALSE(book->GetNode()->FindDeep("back")) << "the hub's back button closes either";
 }
 
