@@ -555,16 +555,14 @@ TEST_F(HubTest, TheBackButtonStandsUnderScreensAndBoxesUnlessAScreenRaisesIt) {
     }
     return false;
   };
-  const auto ready = New<Handle<OutpostReady>>();
-  ClientUtil::LoadScene<OutpostReady>(
-      "OutpostReady",
-      [this, ready](Handle<OutpostReady> screen) {
-        *ready = screen;
-        screen->Open(user, MasterTable::Instance().MasterOutpostDungeon[0]);
-      },
-      hub);
-  engine->StepFor(0.5f);
+  // A full screen with no close of its own, which neither stands under the bar nor leaves the hub a place over it.
+  const auto ready = New<Handle<ScenePopupController>>(
+      Scenes::LoadText("<Scene name='Entry'><UIRoot component='ScenePopupController'>"
+                       "<Plate style='backdrop' anchor='fill' touchable='true'/></UIRoot></Scene>")
+          ->Find<ScenePopupController>());
   ASSERT_TRUE(*ready);
+  (*ready)->Open(hub);
+  engine->StepFor(0.5f);
   EXPECT_TRUE(hub->backBtn->IsActive() && hub->showBackBtn) << "the entry screen has no close of its own";
   EXPECT_FALSE(pressable()) << "under the entry screen";
 
