@@ -383,8 +383,6 @@ void CardMenu::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Va
         enchantMenu->UpdateUserInfo();
         if (!enchanting) enchantMenu->ExpItemChanged();
       }
-      if (selected && cardManageBox->GetCurPage() == CardManageBoxSpinner::PageType::CardDetail)
-        UpdateBtns(selected, false);
       return;
     case EPopupMsg::Opened:
       // A screen over the list: the list stops where it is, and a finger still on it lets go of it.
