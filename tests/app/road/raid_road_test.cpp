@@ -391,8 +391,7 @@ void RaidRoad::LeavesABattlePartWay() {
   const auto own = meter->info->records.Find(
       [&](const Ref<UserRaidRecord>& record) { return record->GameUserObjectID == Player()->objectId; });
   ASSERT_TRUE(own);
-  // The board adds up the blows the screen showed on the boss; what it drank back is the server's to take off.
-  EXPECT_GE(own->AccDamage, static_cast<double>(damage)) << "the board counts every hit shown";
+  EXPECT_EQ(own->AccDamage, static_cast<double>(damage)) << "the board counts what the boss lost, its heals taken off";
   Shot("raid-left-battle");
 
   Tap("quitBtn");

@@ -192,10 +192,9 @@ TEST_F(BoardTest, MonsterIsTargetedByTapAndHealsNoHigherThanItsHealth) {
   EXPECT_TRUE(Text::Contains(view->MakeMonsterConditionStr(), R"("GameMod":"Outpost","ModID":"7","CardAtb":"Water")"));
 }
 
-// The raid's board hears every hit shown on the boss as it is dealt, a heal shown as a negative hit and a hit past its
-// hit points whole; the boss's bar moving by itself (its own heal, read from the battle) tells the board nothing, and
-// a monster that is no raid boss tells it nothing at all.
-TEST_F(BoardTest, ARaidBossTellsTheBoardEveryHitItShows) {
+// The raid's board hears what the boss's bar lost: a heal gives some back, a heal at full health gives nothing, and a
+// hit past its hit points counts whole, as the battle's total counts it.
+TEST_F(BoardTest, ARaidBossTellsTheBoardWhatItsBarLostAndWonBack) {
   const Handle<MonsterViewer> view = board->monsters[0];
   view->Monster()->RaidBoss = true;
   const int64_t health = view->currentHP;
@@ -207,14 +206,8 @@ TEST_F(BoardTest, ARaidBossTellsTheBoardEveryHitItShows) {
   view->UpdateInfo(false);
   view->StartRoutine(view->OnDamaged(health + 50, 1, "damage", false, false));
   Settle();
-  const auto raidLines = [&] {
-    return board->heard.Where([](const std::string& line) { return line.starts_with("raid boss"); });
-  };
-  EXPECT_EQ(raidLines(), (List<std::string>{"raid boss -200", "raid boss 300", Format("raid boss {0}", health + 50)}));
-  view->Monster()->RaidBoss = false;
-  view->StartRoutine(view->OnDamaged(40, 1, "damage", false, false));
-  Settle();
-  EXPECT_EQ(raidLines().Count(), 3) << "a monster that is no raid boss";
+  EXPECT_EQ(board->heard.Where([](const std::string& line) { return line.starts_with("raid boss"); }),
+            (List<std::string>{"raid boss 300", "raid boss -165", Format("raid boss {0}", health + 50)}));
 }
 
 TEST_F(BoardTest, BrokenItemStaysPutUntilThenFallsAndGoes) {

@@ -37,7 +37,7 @@ class BattleBoard {  // [no-reflect]
 
   virtual bool IsInputBlocked() = 0;
   virtual void SendUserAction(const std::string& verb, int param1, int param2) = 0;
-  virtual void CountRaidDamage(int64_t damage) = 0;  // a hit that the screen shows on a raid boss
+  virtual void CountRaidDamage(int64_t damage) = 0;  // a raid boss's bar fell by this much (rose, when negative)
   virtual void OnEvent(const std::string& evt, int64_t customValue, int64_t addCount, const std::string& condition) = 0;
 
   // What the board's input asks of the screen.

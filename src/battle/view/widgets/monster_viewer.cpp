@@ -47,6 +47,7 @@ void MonsterViewer::Initialize(const Handle<BattleBoard>& gameView, bool useAnim
   LayOutBars();
 
   originalDefence = monster->defence;
+  countedHP = currentHP;
   UpdateInfo(true);
   UpdateShieldIcon();
   WriteIfBound(maxDamageLabel, std::to_string(monster->maxDamage));
@@ -127,6 +128,7 @@ void MonsterViewer::UpdateInfo(bool immediate) {
 void MonsterViewer::UpdateStat(bool immediate) {
   const Ref<MonsterInfo> monster = Monster();
   hpBar->SetGauge(currentHP, monster->health, immediate);
+  CountRaidBossHP();
   const bool mortal = MasterTable::Const()->PvPMinMonsterLife > 0;
   level->SetActive(monster->Level >= 1);
   lifeTime->SetActive(monster->Level >= 1 && mortal);
@@ -239,7 +241,6 @@ Routine MonsterViewer::OnDamaged(int64_t damage, int damageAtb, std::string dmgM
     animViewer->PlayAnimation(dmgMotion, true);
   }
   if (damageAtb != -1) lastDamageAtb = damageAtb;
-  if (gv && monster->RaidBoss) gv->CountRaidDamage(damage);
   currentHP = monster->GetHPByAboveValueSkill(std::min(currentHP - damage, monster->health));
   if (damage > 0 && !HasExtension<MSSetExtraGauge>(*monster)) {
     const bool breaks = currentDamageGaugeValue > 0 && damage >= currentDamageGaugeValue;
@@ -256,6 +257,13 @@ Routine MonsterViewer::OnDamaged(int64_t damage, int damageAtb, std::string dmgM
     animViewer->PlayDamageSound();
   }
   if (gv && !damagedByMonster) gv->OnEvent("AttackMonster", 0, 1, MakeMonsterConditionStr());
+}
+
+// The damage board counts what the boss's bar shows it lost: a hit past its hit points counts whole, as the battle's
+// total does, and its own heals are taken off again, so the board ends on the figure the raid keeps.
+void MonsterViewer::CountRaidBossHP() {
+  if (!gv || !Monster()->RaidBoss || countedHP == currentHP) return;
+  gv->CountRaidDamage(std::exchange(countedHP, currentHP) - currentHP);
 }
 
 std::string MonsterViewer::MakeMonsterConditionStr() const {

@@ -117,8 +117,10 @@ class MonsterViewer : public MonsterViewerBase {
   Handle<Node> MakeEffect(const std::string& path, float seconds);
   void MakeDebuffEffect(const MonsterDebuff& debuff);
   Routine PauseAniAfterCurAniEnd();
+  void CountRaidBossHP();
 
   int64_t originalDefence = 0;
+  int64_t countedHP = 0;                 // a raid boss's hit points as the damage board last heard of them
   Map<int, Handle<Node>> debuffEffects;  // by debuff; an entry outlasts its effect, which is thus made only once
   List<Handle<Sprite>> ttabacks;
   int lastDamageAtb = -1;
