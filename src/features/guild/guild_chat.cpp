@@ -133,8 +133,7 @@ void GuildChat::UpdateAttendanceUI() {
   if (membershipIcon) membershipIcon->SetSprite(user->GetMembershipBonusIcon("button_icon_13"));
 }
 
-// Only a screen that hosts the tab hears of the check-in (the drawer gives none), but a refusal always reaches the
-// player: without a father the drawer shows it.
+// Only a screen that hosts the tab hears of the check-in and of its refusal; the drawer gives none.
 void GuildChat::GuildAttendance() {
   const PopupListener over = father ? PopupListener(father) : PopupListener(listener);
   if (GuildAttendance::OffersAd(*user)) {
@@ -142,12 +141,9 @@ void GuildChat::GuildAttendance() {
         "GuildAttendanceAdPopup", [player = user](auto popup) { popup->Init(player); }, over);
   }
   attendanceBtn->SetInteractable(false);
-  GuildAttendance::Attend(user, true, father, over, BindWeak([this, over](const CloudResult& result) {
+  GuildAttendance::Attend(user, true, father, over, BindWeak([this](const CloudResult& result) {
                             attendanceBtn->SetInteractable(true);
-                            if (!result.Succeeded()) {
-                              over->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
-                              return;
-                            }
+                            if (!result.Succeeded()) return ToFather(EPopupMsg::RequireToastMsg, {RefusalText(result)});
                             UpdateGuildInfo();
                             UpdateAttendanceUI();
                           }));

@@ -104,8 +104,8 @@ TEST_F(GuildChatTab, UntilTheDaysCheckInTheButtonStandsWhereTheInputWouldBe) {
 }
 
 // The drawer hosts the tab without a screen above it: the check-in opens no wait box and tells nobody of the changed
-// guild, but a refusal still reaches the player.
-TEST_F(GuildChatTab, TheDrawersCheckInTellsNoScreenYetShowsItsRefusal) {
+// guild, nor of a refusal, which leaves the button to be pressed again.
+TEST_F(GuildChatTab, TheDrawersCheckInTellsNoScreenOfItsEndNorOfItsRefusal) {
   MasterTable::Const()->GuildAttendanceAdRatio = 0.5;  // no larger reward to choose: the check-in is made at once
   Attended(Util::GetServerTime().Date().AddDays(-1));
   const Handle<GuildChat> chat = OpenTab();
@@ -116,8 +116,7 @@ TEST_F(GuildChatTab, TheDrawersCheckInTellsNoScreenYetShowsItsRefusal) {
   refused.finish({.failed = true, .error = "ALREADY_GUILD_ATTENDANCE"});
   Settle();
   EXPECT_TRUE(chat->attendanceBtn->IsInteractable());
-  ASSERT_FALSE(hub->toasts.Empty());
-  EXPECT_EQ(hub->toasts.Last(), ClientUtil::GetLocalStr("ALREADY_GUILD_ATTENDANCE"));
+  EXPECT_TRUE(hub->toasts.Empty()) << "a refusal goes to the screen above the tab, and the drawer is none";
   EXPECT_FALSE(chat->chatInput->IsActiveInScene());
 
   chat->GuildAttendance();
