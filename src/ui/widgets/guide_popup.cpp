@@ -15,11 +15,7 @@ constexpr int kPageSkinID = 4;
 
 void GuidePopup::Init(const std::string& type, const Ref<UserInfo>& user, const Ref<GameMaster>& battle) {
   const Handle<Node> page = Resources::Spawn("Guide/" + type, guideRoot);
-  if (!page) {
-    // A page asked for and not made: the opener's one showing of it is spent on nothing.
-    Log::Error("No guide page Guide/{0}", type);
-    return Close();
-  }
+  if (!page) return Close();  // a type without a page shows nothing
   openTime = FrameClock::RealNow();
   for (const Handle<GuideItemBase>& item : page->GetAllInChildren<GuideItemBase>(Search::WithInactive)) {
     item->Init(user, battle);
@@ -41,7 +37,7 @@ void GuidePopup::Close() {
 void GuideItemBase::Init(const Ref<UserInfo>&, const Ref<GameMaster>& battle) {
   combiName->SetTextKey("Combination" + EnumName(combi));
   // A page opened away from a battle has no side to read the multiplier from.
-  if (!battle) return Log::Error("The guide's combination {0} needs a battle", EnumName(combi));
+  if (!battle) return;
   const Ref<BattleUser> player = battle->User();
   const Ref<CardCombinationInfo> combination = GameMaster::GetCardCombination(
       combi, player->BaseMultiplier[static_cast<int>(combi)], player, Job::None, JobCategory::None);

@@ -65,9 +65,14 @@ TEST_F(GuidePageTest, ThePageHidesTheFiguresOfTheScreenUnderIt) {
   EXPECT_TRUE(over == middle()) << "the figure shows through the page";
 }
 
-TEST_F(GuidePageTest, APageThatWasNeverMadeClosesAtOnceAndIsReported) {
-  EXPECT_FALSE(OpenGuide("GuideNoSuchMode"));
-  EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Guide/GuideNoSuchMode")));
+TEST_F(GuidePageTest, APageThatWasNeverMadeClosesAtOnce) {
+  bool closed = false;
+  const Handle<GuidePopup> guide = Open<GuidePopup>("GuidePopup", [&](Handle<GuidePopup> popup) {
+    popup->onClose = [&closed] { closed = true; };
+    popup->Init("GuideNoSuchMode", user, nullptr);
+  });
+  EXPECT_FALSE(guide);
+  EXPECT_TRUE(closed) << "the opener hears of the close";
 }
 
 }  // namespace
@@ -76,7 +81,7 @@ namespace {
 
 // A combination on a page opened away from a battle is named, and only its multiplier, which needs the battle's side,
 // stays blank.
-TEST_F(GuidePageTest, ACombinationOnAPageWithoutABattleIsNamedAndLogged) {
+TEST_F(GuidePageTest, ACombinationOnAPageWithoutABattleIsNamedOnly) {
   const Handle<GuideAtbCombination> item = Show<GuideAtbCombination>(
       R"(<Widget component="GuideAtbCombination" combi="Fire" combiName="#name" multiplier="#times" atbs="#a #b #c">
            <Label id="name"/><Label id="times"/><Sprite id="a"/><Sprite id="b"/><Sprite id="c"/>
@@ -85,7 +90,6 @@ TEST_F(GuidePageTest, ACombinationOnAPageWithoutABattleIsNamedAndLogged) {
   item->Init(user, nullptr);
   EXPECT_EQ(item->combiName->GetText(), ClientUtil::GetLocalStr("CombinationFire"));
   EXPECT_EQ(item->multiplier->GetText(), "");
-  EXPECT_THAT(TakeErrors(), testing::ElementsAre(testing::HasSubstr("Fire")));
 }
 
 }  // namespace
