@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kLargestCount = 99;
+constexpr float kShownTabRight = 20;  // where the shown tab stands, right of the strip's middle
 
 // The passes the player may see now, in table order.
 List<Ref<MasterCardGrowthPass>> Showable(const Ref<UserInfo>& user) {
@@ -174,8 +175,14 @@ void CardGrowthPassPopup::InitTab() {
   // The shown pass's tab in view, the first when none is shown.
   Handle<CardGrowthPassTab> shown = createdTabs.Find([&](const auto& tab) { return tab->Idx == mcgp->ID; });
   if (!shown && !createdTabs.Empty()) shown = createdTabs[0];
-  // Once the tabs are laid out.
-  if (shown && tabScrollview) AfterFrames(1, [this, shown] { tabScrollview->Reveal(shown, 0); });
+  // Once the tabs are laid out: the tab a little right of the middle, as far as the strip's ends allow.
+  if (shown && tabScrollview) {
+    AfterFrames(1, [this, shown] {
+      tabScrollview->UpdateLayout();
+      tabScrollview->SetScroll(tabScrollview->ScrollToCenter(shown) - Vec2{kShownTabRight, 0});
+      tabScrollview->RestrictWithinBounds();
+    });
+  }
 }
 
 void CardGrowthPassPopup::ReadUserData() { curInfo = Progress(userInfo, mcgp->ID); }

@@ -1,6 +1,7 @@
 #include "features/gacha/card_growth_pass.h"
 
 #include "battle/model/card_info.h"
+#include "core/util.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_card_growth_pass.h"
 #include "data/master/master_table.h"
@@ -9,6 +10,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "platform/widgets/scroll_view.h"
 #include "ui/framework/lists/list_trackers.h"
 #include "ui/framework/rewards/item_box.h"
 #include "ui/screen_fixture.h"
@@ -118,3 +120,29 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
   Settle();
   EXPECT_EQ(error, "NOT_CLEAR_CONDITION") << "a transcendence step asks for a transcendence";
 }
+
+namespace {
+
+// With more passes than the strip holds, the shown pass's tab stands 20 units right of the strip's middle.
+TEST_F(GrowthPass, TheShownPassesTabStandsALittleRightOfTheStripsMiddle) {
+  List<Ref<MasterCardGrowthPass>>& passes = MasterTable::Instance().MasterCardGrowthPass;
+  const int before = passes.Count();
+  for (int id = 1; id <= 4; ++id) {
+    const Ref<MasterCardGrowthPass> copy = Util::DeepCopy(Pass());
+    copy->ID = before - 1 + id;
+    passes.Add(copy);
+  }
+  const Ref<MasterCardGrowthPass> middle = passes[before + 1];
+  const auto screen = Open<CardGrowthPassPopup>("CardGrowthPassPopup", [&](auto popup) { popup->Init(user, middle); });
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->createdTabs.Count(), before + 4);
+  const Handle<CardGrowthPassTab> tab =
+      screen->createdTabs.Find([&](const auto& each) { return each->Idx == middle->ID; });
+  ASSERT_TRUE(tab);
+  const std::optional<Rect> place = Widget::BoundsOf(tab->GetNode(), screen->tabScrollview->GetNode());
+  ASSERT_TRUE(place);
+  EXPECT_NEAR(place->Center().x - screen->tabScrollview->LocalRect().Center().x, 20, 0.5f);
+  passes.RemoveRange(before, passes.Count() - before);
+}
+
+}  // namespace
