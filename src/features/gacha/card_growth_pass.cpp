@@ -175,13 +175,11 @@ void CardGrowthPassPopup::InitTab() {
   // The shown pass's tab in view, the first when none is shown.
   Handle<CardGrowthPassTab> shown = createdTabs.Find([&](const auto& tab) { return tab->Idx == mcgp->ID; });
   if (!shown && !createdTabs.Empty()) shown = createdTabs[0];
-  // Once the tabs are laid out: the tab a little right of the middle, as far as the strip's ends allow.
+  // The tab a little right of the middle, as far as the strip's ends allow.
   if (shown && tabScrollview) {
-    AfterFrames(1, [this, shown] {
-      tabScrollview->UpdateLayout();
-      tabScrollview->SetScroll(tabScrollview->ScrollToCenter(shown) - Vec2{kShownTabRight, 0});
-      tabScrollview->RestrictWithinBounds();
-    });
+    tabScrollview->UpdateLayout();
+    tabScrollview->SetScroll(tabScrollview->ScrollToCenter(shown) - Vec2{kShownTabRight, 0});
+    tabScrollview->RestrictWithinBounds();
   }
 }
 
@@ -201,13 +199,10 @@ void CardGrowthPassPopup::UpdatePassUI() {
   Tint(background, mcgp->BackgroundColor, "FF");
   Tint(upgradePassBG, mcgp->UpgradeBGColor, "9c");  // about 61% opaque
   UpdateUI();
-  // The list opens at the highest step reached, once laid out; with none it stays at its start, the highest step.
+  // The list opens at the highest step reached; with none it stays at its start, the highest step.
   if (cursorRow && scrollview) {
-    AfterFrames(1, [this] {
-      if (!cursorRow) return;
-      scrollview->Reveal(cursorRow, 0);
-      if (cursor) cursor->Track();
-    });
+    scrollview->Reveal(cursorRow, 0);
+    if (cursor) cursor->Track();
   }
 }
 

@@ -123,7 +123,8 @@ TEST_F(GrowthPass, TheReachedStepsArePaidOnceAndTheRestWait) {
 
 namespace {
 
-// With more passes than the strip holds, the shown pass's tab stands 20 units right of the strip's middle.
+// With more passes than the strip holds, the shown pass's tab stands 20 units right of the strip's middle, and both
+// the strip and the steps stand where they belong from the frame the pass is shown in.
 TEST_F(GrowthPass, TheShownPassesTabStandsALittleRightOfTheStripsMiddle) {
   List<Ref<MasterCardGrowthPass>>& passes = MasterTable::Instance().MasterCardGrowthPass;
   const int before = passes.Count();
@@ -133,8 +134,16 @@ TEST_F(GrowthPass, TheShownPassesTabStandsALittleRightOfTheStripsMiddle) {
     passes.Add(copy);
   }
   const Ref<MasterCardGrowthPass> middle = passes[before + 1];
-  const auto screen = Open<CardGrowthPassPopup>("CardGrowthPassPopup", [&](auto popup) { popup->Init(user, middle); });
+  Vec2 tabsAtOnce, stepsAtOnce;
+  const auto screen = Open<CardGrowthPassPopup>("CardGrowthPassPopup", [&](auto popup) {
+    popup->Init(user, middle);
+    tabsAtOnce = popup->tabScrollview->Scroll();
+    stepsAtOnce = popup->scrollview->Scroll();
+  });
   ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->tabScrollview->Scroll(), tabsAtOnce);
+  EXPECT_EQ(screen->scrollview->Scroll(), stepsAtOnce) << "opened at the highest step reached";
+  EXPECT_NE(stepsAtOnce, Vec2{}) << "the highest step reached is the lowest, away from the list's start";
   ASSERT_EQ(screen->createdTabs.Count(), before + 4);
   const Handle<CardGrowthPassTab> tab =
       screen->createdTabs.Find([&](const auto& each) { return each->Idx == middle->ID; });
