@@ -101,16 +101,12 @@ Ref<CardInfo> FirstCardOf(const UserInfo& owner, int masterCardID) {
   return owner.allCards.Find([masterCardID](const Ref<CardInfo>& card) { return card->MasterCardID == masterCardID; });
 }
 
-// One of the owner's cards for a place that the packet's card cannot fill, with the transcendence slot it stands
-// in: the card whose ID is the slot, as a newcomer's starting cards are numbered, in its base form; or else, when
-// the owner has no such card or it cannot stand there, the first that the slot rules let stand there as it is.
-std::pair<Ref<CardInfo>, int> StandIn(const UserInfo& owner, int slot, const List<int>& cardList) {
+// The owner's card for a place that the packet's card cannot fill: the card whose ID is the slot, as a newcomer's
+// starting cards are numbered, in its base form. The server takes no card the owner lacks, none twice and none where
+// it cannot stand, so the place stays free when that card is missing, already placed or cannot stand there.
+Ref<CardInfo> StandIn(const UserInfo& owner, int slot, const List<int>& cardList) {
   const Ref<CardInfo> starter = owner.GetCardInfo(slot);
-  if (starter && !cardList.Contains(starter->ID) && FitsSlot(*starter, slot, 0)) return {starter, 0};
-  const Ref<CardInfo> other = owner.GetCardsByIndex(slot, cardList).Find([&](const Ref<CardInfo>& card) {
-    return !cardList.Contains(card->ID) && FitsSlot(*card, slot, card->GetCurTrSkillIdx());
-  });
-  return {other, other ? other->GetCurTrSkillIdx() : 0};
+  return starter && !cardList.Contains(starter->ID) && FitsSlot(*starter, slot, 0) ? starter : nullptr;
 }
 
 Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List<std::string>& taken) {
@@ -130,39 +126,30 @@ Ref<EquipmentInfo> PickEquipment(const UserInfo& owner, int masterID, const List
   return alike.Empty() ? nullptr : alike[0];
 }
 
-// Each named card goes to its slot as the owner's first copy of it, with the named transcendence skill where that
-// slot is unlocked; a slot whose card the owner lacks (also one no game knows), already placed or cannot stand there
-// takes a stand-in.
+// Slot by slot, each named card goes to its slot as the owner's first copy of it, with the named transcendence skill
+// where that slot is unlocked; a slot whose card the owner lacks (also one no game knows), already placed or cannot
+// stand there falls back to a stand-in.
 void PlaceCards(const BattleSettingPacket& packet, const UserInfo& owner, BattleSetting& bs) {
   const MasterTable& tables = MasterTable::Instance();
   bs.CardList = List<int>::Filled(DECK_SLOT_COUNT, BattleSetting::kEmptySlot);
-  List<int> standIns;
-  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
-    const int masterID = packet.CardList.GetOr(slot, -1);
-    if (!Known(tables.MasterCard, masterID)) {  // a hero the owner cannot have: the place falls back as well
-      standIns.Add(slot);
-      continue;
-    }
-    const Ref<CardInfo> card = packet.FreePlaces.GetOr(slot, false) ? nullptr : FirstCardOf(owner, masterID);
-    if (!card || bs.CardList.Contains(card->ID)) {
-      standIns.Add(slot);
-      continue;
-    }
-    const int skill = packet.TRSkillIdxList.GetOr(masterID, -1);
-    int trSlot = skill < 0 ? 0 : card->GetTrSkillIdx(skill);
-    if (card->TrSlotIsLocked(trSlot)) trSlot = 0;
-    if (!FitsSlot(*card, slot, trSlot)) {
-      standIns.Add(slot);
-      continue;
-    }
+  const auto place = [&](int slot, const Ref<CardInfo>& card, int trSlot) {
     bs.CardList[slot] = card->ID;
     bs.CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
-  }
-  for (const int slot : standIns) {
-    if (const auto [card, trSlot] = StandIn(owner, slot, bs.CardList); card) {
-      bs.CardList[slot] = card->ID;
-      bs.CardTrSkillIdxList.Set(std::to_string(card->ID), trSlot);
+  };
+  for (int slot = 0; slot < DECK_SLOT_COUNT; ++slot) {
+    const int masterID = packet.CardList.GetOr(slot, -1);
+    const bool named = Known(tables.MasterCard, masterID) && !packet.FreePlaces.GetOr(slot, false);
+    const Ref<CardInfo> card = named ? FirstCardOf(owner, masterID) : nullptr;
+    if (card && card->tier() != MYTH_TIER && !bs.CardList.Contains(card->ID)) {
+      const int skill = packet.TRSkillIdxList.GetOr(masterID, -1);
+      int trSlot = skill < 0 ? 0 : card->GetTrSkillIdx(skill);
+      if (card->TrSlotIsLocked(trSlot)) trSlot = 0;
+      if (FitsSlot(*card, slot, trSlot)) {
+        place(slot, card, trSlot);
+        continue;
+      }
     }
+    if (const Ref<CardInfo> standIn = StandIn(owner, slot, bs.CardList)) place(slot, standIn, 0);
   }
 }
 

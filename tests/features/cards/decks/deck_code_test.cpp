@@ -200,9 +200,9 @@ TEST_F(DeckCode, WhatTheOwnerLacksOrNoGameKnowsIsFilledFromTheirCardsAndAnUnknow
   lost->UpdateBasicInfo(1, false);
 
   const Ref<BattleSetting> mine = read->toBattleSetting(bob);
-  const Ref<CardInfo> standIn = bob->GetCardInfo(mine->CardList[slotOfUnknown]);
-  ASSERT_TRUE(standIn) << "an unknown hero's place takes one of the owner's own";
-  EXPECT_FALSE(standIn->CheckInvalidCardIndex(slotOfUnknown));
+  ASSERT_FALSE(bob->GetCardInfo(slotOfUnknown));
+  EXPECT_EQ(mine->CardList[slotOfUnknown], BattleSetting::kEmptySlot)
+      << "an unknown hero's place takes the owner's card numbered as the place, and Bob has none: no other hero";
   EXPECT_EQ(mine->CardList[7], 7);
   EXPECT_EQ(mine->GetCardTrSkillIdx(7), 0) << "the card numbered as the place stands in in its base form";
   EXPECT_EQ(lost->GetCurTrSkillIdx(), 1);
