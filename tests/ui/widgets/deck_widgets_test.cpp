@@ -1,6 +1,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/model/battle_model.h"
 #include "core/util.h"
+#include "data/master/const_value.h"
 #include "data/master/master_guild_skill.h"
 #include "data/master/master_records.h"
 #include "data/player/guild_info.h"
@@ -366,6 +367,28 @@ TEST_F(DeckWidgets, SkillBoxesShowWhatIsLearntAndWhatItTakes) {
   EXPECT_FALSE(boxes[2]->upgradeBtn->IsActive());
   EXPECT_TRUE(boxes[2]->skillIcon->gray);
   EXPECT_EQ(boxes[2]->reqGradeToUnlock->GetAllInChildren<Sprite>().Count(), 4);
+}
+
+TEST_F(DeckWidgets, ASkillBoxSaysItsLimitOnApplyAndOnlyTheSkillAgainInANewLanguage) {
+  const auto page = Show(R"(<Use template="Cards/SkillBox" upgrade="true"/>)");
+  page->Add<StandInCardMenu>()->player = user;
+  const Ref<CardInfo> card = user->allCards[0];
+  const auto box = page->GetInChildren<SkillBox>();
+  box->Apply(card, 0, false, false);
+  const Ref<MasterSkill> skill = box->md;
+  ConstValue& constants = *MasterTable::Const();
+  const auto groups = constants.DefaultLimitSkillGroupList;
+  const auto counts = constants.DefaultLimitSkillCnts;
+  constants.DefaultLimitSkillGroupList = {List<int>{skill->ID}};
+  constants.DefaultLimitSkillCnts = {2};
+  box->Apply(card, 0, false, false);
+  const std::string plain = skill->GetDesc(card->GetSkillLevel(0), "", 1, card->GetBTSkillLevel(0));
+  const std::string limit = "\n" + ClientUtil::GetLocalStr("Form_Limit_Skill_Remain_Cnt", false, 2);
+  EXPECT_EQ(box->skillDesc->GetText(), plain + limit);
+  box->OnLocalize();
+  EXPECT_EQ(box->skillDesc->GetText(), plain);
+  constants.DefaultLimitSkillGroupList = groups;
+  constants.DefaultLimitSkillCnts = counts;
 }
 
 TEST_F(DeckWidgets, ReadingSkillsInABattleLeavesItUnchanged) {

@@ -130,8 +130,13 @@ void SkillBox::ShowOwnedTexts() {
   skillName->SetText(skillLevel ? md->GetName() : WithLevel(*md, ci->skillLVs[index_]));
 }
 
+// The name and the plain description again, in the new language: the extra text and the limit line wait for the next
+// `Apply`.
 void SkillBox::OnLocalize() {
-  if (ci && md) ShowOwnedTexts();
+  if (!ci || !md) return;
+  const int level = ci->GetSkillLevel(index_);
+  skillName->SetText(skillLevel ? md->GetName() : WithLevel(*md, level));
+  WriteIfBound(skillDesc, md->GetDesc(level, "", 1, ci->GetBTSkillLevel(index_)));
 }
 
 bool SkillBox::IsIdleInDeck() {
