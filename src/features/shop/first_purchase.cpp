@@ -53,7 +53,9 @@ void FirstPurchaseEventPopup::UpdateBtnState() {
   const int state = user->FirstPurchaseRewardState;
   reqRewardBtn->SetInteractable(state == 1);
   reqRewardBtn->SetActive(state > 0);
+  const bool ownClose = closeBtn->IsActive();
   closeBtn->SetActive(state < 1);
+  if (ownClose != closeBtn->IsActive()) Send(EPopupMsg::UpdateBackBtn);
 }
 
 void FirstPurchaseEventPopup::ReqReward() {

@@ -26,6 +26,8 @@ class FirstPurchaseEventPopup : public ScenePopupController {
   void UpdateBtnState();
   void ReqReward();
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
+  // Its own close is `closeBtn`, shown only while there is nothing to claim; else the hub's back button closes it.
+  bool HaveOwnClose() override { return closeBtn && closeBtn->IsActive(); }
 
  protected:
   void OnCreate() override;

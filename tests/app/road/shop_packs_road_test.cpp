@@ -217,7 +217,9 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardIsClaimedOnceFromTheHub) {
   Tap("firstPurchaseRewardBtn");
   driver->WaitFor("FirstPurchaseEventPopup/takeFirstPurchase");
   driver->Wait(0.5f);
+  // A claim to take leaves the screen no close of its own: the hub's back button stands over it.
   EXPECT_FALSE(driver->IsVisible("FirstPurchaseEventPopup/closeFirstPurchase"));
+  EXPECT_TRUE(driver->IsVisible("backBtn"));
   Shot("first-purchase");
   // Nothing else on the screen says what its rewards are for: a tile held says it, and then what it gives.
   driver->Grab("FirstPurchaseEventPopup/rewardTemplate");
@@ -249,6 +251,8 @@ TEST_F(ShopRoad, TheFirstPurchasesRewardClaimedAgainAfterALostAnswerShowsTheServ
   EXPECT_EQ(ToastText(), "ALREADY_TAKEN_REWARD");
   EXPECT_FALSE(Scenes::Find<FirstPurchaseEventPopup>()->reqRewardBtn->IsInteractable());
   EXPECT_EQ(Player()->Cash, cash);
+  // A spent claim leaves the screen no close of its own: the hub's back button takes it away.
+  CloseByTheHubsBackButton("FirstPurchaseEventPopup");
 }
 
 // A new player finds the welcome gifts at the hub: today's is taken once, the hub's mark goes out, and a restart
