@@ -240,8 +240,7 @@ void CollectRoad::ExtractsThreeCopiesForEssence() {
   Answered([&] { return Player()->HeroEssence > essenceBefore; }, "the extraction");
   EXPECT_EQ(Keel()->Plus, 3);
   CloseRewards();
-  Tap("EssencePopup/close");
-  driver->Wait(0.5f);
+  CloseByTheHubsBackButton("EssencePopup");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
   Tap("CardCollection/back");
