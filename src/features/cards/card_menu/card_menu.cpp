@@ -35,14 +35,10 @@ namespace {
 
 constexpr float kBackdropAlpha = 0.7f;
 
-// Myth heroes have a menu of their own, which whoever opens a card's menu is to choose for them. The report names the
-// screen that chose this one.
-bool ReportedMyth(const List<Ref<CardInfo>>& cards, const Ref<IPopupMsgListener>& opener) {
-  const Ref<CardInfo> myth = cards.Find([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; });
-  if (!myth) return false;
-  const Ref<IPopup> screen = opener.As<IPopup>();
-  Log::Error("신화 카드는 MythCardMenu로 열어야 함 ({0} opened CardMenu on the hero {1})",
-             screen ? screen->GetName() : "no screen", myth->MasterCardID);
+// Myth heroes have a menu of their own, which whoever opens a card's menu is to choose for them.
+bool ReportedMyth(const List<Ref<CardInfo>>& cards) {
+  if (!cards.Any([](const Ref<CardInfo>& card) { return card->tier() >= MYTH_TIER; })) return false;
+  Log::Error("신화 카드는 MythCardMenu로 열어야 함");
   return true;
 }
 
@@ -96,7 +92,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, const Ref<CardInfo>& ci, const 
 void CardMenu::Open(const Ref<UserInfo>& player, const List<Ref<CardInfo>>& cards, const NodeLike& targetObj,
                     std::shared_ptr<Dict> slotStates, const Handle<Camera>& targetObjCam, float overridePopScale) {
   trSkillSlotStates = slotStates ? std::move(slotStates) : std::make_shared<Dict>();
-  if (ReportedMyth(cards, father)) Close();
+  if (ReportedMyth(cards)) Close();
   user = player;
   cardList = nullptr;
   // The player's own heroes read what they bring to a battle, their family's share with them, from the start as after
@@ -133,7 +129,7 @@ void CardMenu::Open(const Ref<UserInfo>& player, int deckIndex, int slot, std::s
 
   Ref<CardInfo> initial = user->GetCardInfo((*cardList)[cardIndex]);
   const List<Ref<CardInfo>> candidates = SortedCards(user->GetCardsByIndex(cardIndex, *cardList));
-  if (ReportedMyth(candidates, father)) Close();
+  if (ReportedMyth(candidates)) Close();
   // A card the player has not looked at yet comes first to the eye, unless a lesson is teaching to use the slot's own.
   if (user->NotiData && !AppServices::Get().IsTutorialStepShowing("_UseCard")) {
     for (const Ref<CardInfo>& card : candidates) {

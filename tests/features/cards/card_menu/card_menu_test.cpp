@@ -533,9 +533,8 @@ TEST_F(CardMenuTest, TheEnchantPageOffersWhatIsHeldAndCutsAChoicePastTheLimit) {
   Shot("card-menu-enchant");
 }
 
-// A myth hero is not the card menu's to show: the menu closes at once, and its report names the screen that sent the
-// hero there and the hero.
-TEST_F(CardMenuTest, AMythHeroClosesTheMenuWithAReportOfWhoSentIt) {
+// A myth hero is not the card menu's to show: the menu closes at once, with its one report.
+TEST_F(CardMenuTest, AMythHeroClosesTheMenuWithItsReport) {
   const Ref<MasterCard> myth =
       MasterTable::Instance().MasterCard.Find([](const Ref<MasterCard>& row) { return row->Tier >= MYTH_TIER; });
   ASSERT_TRUE(myth);
@@ -545,9 +544,7 @@ TEST_F(CardMenuTest, AMythHeroClosesTheMenuWithAReportOfWhoSentIt) {
   EXPECT_FALSE(menu && menu->GetNode()->IsActiveInScene());
   const List<std::string> errors = TakeErrors();
   ASSERT_EQ(errors.Count(), 1);
-  EXPECT_TRUE(errors[0].starts_with("신화 카드는 MythCardMenu로 열어야 함")) << errors[0];
-  EXPECT_NE(errors[0].find(Format("{0} opened CardMenu on the hero {1}", hub->GetName(), myth->ID)), std::string::npos)
-      << errors[0];
+  EXPECT_EQ(errors[0], "신화 카드는 MythCardMenu로 열어야 함");
 }
 
 // The station of experience items opens over the screen of the page whose buy button asked for it, which hears its
