@@ -24,6 +24,7 @@
 #include "platform/driver/shot_fixture.h"
 #include "platform/render/image.h"
 #include "platform/scene/scene.h"
+#include "platform/widgets/controls.h"
 #include "platform/widgets/input.h"
 #include "platform/widgets/label.h"
 #include "testing.h"
@@ -304,6 +305,18 @@ void DeckRoad::ShowsEveryDeckWithItsMastery() {
   EXPECT_TRUE(first->allMasteryViewer->IsActiveInScene()) << "the first deck's card shows its mastery";
   EXPECT_EQ(first->allMasteryViewer->viewers[0]->levelText->GetText(), "1");
   EXPECT_FALSE(rows[1].As<BattleSettingListItem>()->allMasteryViewer->IsActiveInScene()) << "the second has none";
+  // A deck's name is its input: a tap on the second deck's name edits it, and what is typed is kept once the server
+  // has it.
+  EXPECT_FALSE(driver->IsVisible("BattleSettingSelectorPopup/renameRow")) << "no button of its own";
+  const auto second = rows[1].As<BattleSettingListItem>();
+  Tap("BattleSettingSelectorPopup/deckName#2");
+  driver->WaitUntil([&] { return second->input->IsFocused(); }, "the name's input");
+  driver->Type("Dawn guard");
+  driver->Enter();
+  driver->WaitUntil([] { return Deck(1)->CardDeckName == "Dawn guard"; }, "the saved name");
+  driver->Wait(0.5f);
+  EXPECT_EQ(second->textName->GetText(), "Dawn guard");
+  Shot("all-decks-renamed");
   Tap("BattleSettingSelectorPopup/close");
   driver->WaitUntil([] { return !Scenes::Find<BattleSettingSelectorPopup>(); }, "the cards to fly back");
   for (const std::string& feature : TakeNotYetRequests()) ADD_FAILURE() << feature;
