@@ -28,6 +28,7 @@
 #include "platform/device/preferences.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+#include "platform/scene/tweener.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -214,6 +215,15 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   const int gold = user->Gold;
   const Handle<OutpostResult> result = OpenResult(ready, engine);
   driver->WaitUntil([&] { return result->threeCardPicker->claimBtn->IsActive(); }, "the pick");
+  // While the player chooses, the dealt cards rock on their faces; the claim's cards, once dealt, lie still.
+  const auto tilted = [](const Handle<Tweener>& rock) {
+    const float degrees = std::fmod(std::abs(rock->GetNode()->LocalEuler().z), 360.f);
+    return degrees > 0.1f && degrees < 359.9f;
+  };
+  const List<Handle<Tweener>>& rocking = result->threeCardPicker->cardTweeners;
+  ASSERT_EQ(rocking.Count(), 3) << "one on each card's face";
+  driver->Wait(0.4f);
+  EXPECT_TRUE(rocking.All(tilted));
   Shot("outpost-result-pick");
   driver->Tap("btnJustClaim");
   int popups = 0;
@@ -241,6 +251,8 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   }
   EXPECT_EQ(fanned + experience->cardRoot->GetAllInChildren<CardViewerSimple>().Count(), 3) << "every hero of the pick";
   EXPECT_FALSE(result->threeCardPicker->IsActive()) << "the pick has hidden for the rewards";
+  EXPECT_FALSE(rocking.Any(tilted));
+  EXPECT_FALSE(rocking.Any([](const Handle<Tweener>& rock) { return rock->IsEnabled(); }));
   EXPECT_GT(user->Gold, gold);
   EXPECT_GE(user->GetModStarRecord("Outpost", 0), 1);
   EXPECT_TRUE(result->btnRetry->IsActive());
