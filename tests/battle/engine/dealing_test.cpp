@@ -162,4 +162,19 @@ TEST_F(DealingTest, ClonesTakeIdsInOrderAndOnlySelfDestroyingOnesAreKilled) {
   Expect("battle.hand=[10000,8] c10001.Destroyed=True c10000.Destroyed=False");
 }
 
+TEST_F(DealingTest, AKilledCloneInTheMythPlaceLeavesThePlaceOpen) {
+  // Kept there, the place would hold an id that no card answers once the destroyed cards are gone, and no myth could
+  // take it again for the rest of the battle.
+  const auto fading = AddSkillRow("Never");
+  fading->CardMagic = "DestroyCard";
+  const auto cloning = Attach(1, "Clone");
+  cloning->masterSkillID = 7;
+  cloning->ExtraParams.Set("GiveSkillID", fading->ID);
+  const auto clone = engine->CloneCard2(engine->GetBCB(1), cloning);
+  Arrange(Format("battle.myth={0}", clone->ID));
+  engine->KillClones(-1);
+  EXPECT_TRUE(clone->Destroyed);
+  Expect("battle.myth=-99");
+}
+
 }  // namespace
