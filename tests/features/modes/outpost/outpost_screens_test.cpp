@@ -225,6 +225,12 @@ TEST_F(OutpostScreens, AWinIsPaidAndLeadsToTheNextDungeon) {
   driver->Wait(0.4f);
   EXPECT_TRUE(rocking.All(tilted));
   Shot("outpost-result-pick");
+  // Looked at: a card marked for a change, with the advertisement's button in the membership's place.
+  const Handle<ThreeCardPicker> pick = result->threeCardPicker;
+  pick->HandleCallback(pick->list[0]);
+  pick->ShowAdBtn();
+  Shot("outpost-result-pick-marked");
+  pick->HandleCallback(pick->list[0]);
   driver->Tap("btnJustClaim");
   int popups = 0;
   driver->WaitUntil(
