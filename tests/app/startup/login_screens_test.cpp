@@ -353,7 +353,13 @@ TEST_F(AccountScreens, AMigrationCodeThatCannotBeCheckedSaysWhyInWords) {
   Settle();
   Http::SetAnswerLoss({});
   driver->Expect("PopupBox/label", GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK"));
+  // A wait box left standing from the first request would cover the box's OK and leave the player stuck.
+  EXPECT_FALSE(hub->packetWaitBox->IsOpen());
   Shot("migration-unchecked");
+  Tap({"ok"});
+  WaitFor([&] { return !hub->toasts.Empty(); });
+  EXPECT_EQ(hub->toasts.Last(), "That code is wrong or has expired.") << "the next try was sent and answered";
+  EXPECT_FALSE(hub->packetWaitBox->IsOpen());
 }
 
 TEST_F(AccountScreens, ANicknameCannotAddFieldsToTheSupportMail) {
