@@ -139,14 +139,9 @@ void EnterSnowmanPopup::StartSnowManEventDungeonWithAd() {
   if (!user || !PassesRequirement()) return;
   if (user->IsDoubleMember()) return OnNormalChocoStart();
   const Handle<EnterSnowmanPopup> self = this;
-  AdManager::Instance().ShowAd(
-      kAdType,
-      [self] {
-        if (self) self->OnNormalChocoStart();
-      },
-      [self] {
-        if (self) ClientUtil::ShowPopupBox(GetLocalStr("NO_MORE_ADS"), self->Screen());
-      });
+  AdManager::Instance().ShowAd(kAdType, [self] {
+    if (self) self->OnNormalChocoStart();
+  });
 }
 
 void EnterSnowmanPopup::OnNormalChocoStart() {

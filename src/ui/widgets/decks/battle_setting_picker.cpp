@@ -177,7 +177,6 @@ void SimpleBattleSettingSelector::OnSaved(const CloudResult& result) {
 void SimpleBattleSettingSelector::OpenInputCodePopup() {
   if (selectedIdx < 0 || ShowCopyBattleSettingPopup()) return;
   inputPop->Open(this);
-  UpdateDots();
 }
 
 void SimpleBattleSettingSelector::CloseInputPopup() { inputPop->Close(); }
