@@ -76,6 +76,10 @@ TEST_F(TrSkillListsTest, InThePickerATapPicksWithoutTheBoxAndAHoldShowsItUntilLe
     return picker->starGrid->GetNode()->Children().Count([](const Handle<Node>& star) { return star->IsActive(); });
   };
   EXPECT_EQ(stars(), 1) << "an untranscended hero shows grade 0's star";
+  // This hero has no exclusive skill: the ordinary ones start 44 below the list's top.
+  ASSERT_FALSE(picker->exclusiveSkillRoot->IsActive());
+  const Handle<Widget> ordinary = picker->skillUIList->Get<Widget>();
+  EXPECT_FLOAT_EQ(ordinary->GetNode()->LocalPosition().y + ordinary->Height() / 2, -44);
   driver->Tap("trSkill" + ToText(skills[0]->ID));
   Settle();
   EXPECT_EQ(picker->selectedTRSkillList.Items(), (std::vector{skills[0]->ID}));
