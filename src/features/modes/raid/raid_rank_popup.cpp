@@ -117,6 +117,7 @@ void RaidRankPopup::Init(const Ref<UserInfo>& player) {
   tabTemplate->GetNode()->SetActive(false);
   firstTemplate->GetNode()->SetActive(false);
   rowTemplate->GetNode()->SetActive(false);
+  myRankRow->GetNode()->SetActive(false);
   const DateTime now = Util::GetServerTime();
   curSeason = FindRow(Tables().MasterRaidSeason, [&](const MasterRaidSeason& row) {
     return row.OpenTime.ToServerTime() < now && now < row.CloseTime.ToServerTime();

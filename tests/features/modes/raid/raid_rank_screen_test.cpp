@@ -81,6 +81,19 @@ TEST_F(RaidRankScreen, ACurrentSeasonsListHoldingAnotherSeasonsRecordIsEmptiedAn
   EXPECT_TRUE(ranking->TopInfos.Empty());
 }
 
+// Until a ranking has come the player's own row is not shown, and a refused fetch leaves it so.
+TEST_F(RaidRankScreen, ThePlayersRowWaitsForARankingAndARefusedFetchLeavesItHidden) {
+  RaidRankPopup::raidTopRankInfoTimeStamp = -1;
+  const Handle<RaidRankPopup> screen = Open<RaidRankPopup>("RaidRank", [this](auto popup) { popup->Init(user); });
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_FALSE(screen->myRankRow->GetNode()->IsActive());
+  CloudResult refused;
+  refused.reply = Dict{{"ErrNo", "SERVER_BUSY"}};
+  offline->calls[0].finish(refused);
+  Settle();
+  EXPECT_FALSE(screen->myRankRow->GetNode()->IsActive());
+}
+
 // A past season's ranking that answers after the player has gone back to the current season is kept for that season
 // and not shown under the current one.
 TEST_F(RaidRankScreen, ARankingThatAnswersForASeasonLeftMeanwhileStaysWithThatSeason) {
