@@ -8,7 +8,6 @@
 #include "data/master/tier_color.h"
 #include "data/player/battle_setting.h"
 #include "data/player/owned_items.h"
-#include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_combination.h"
 #include "features/runes/rune_menu.h"
@@ -439,7 +438,8 @@ void RuneCombinationPage::Close() {
                               if (result.Succeeded()) {
                                 up->OnMessage(nullptr, EPopupMsg::NewUserInfoReceived, {});
                               } else {
-                                up->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {RefusalText(result)});
+                                // The server's message as it stands, not looked up.
+                                up->OnMessage(nullptr, EPopupMsg::RequireToastMsg, {result.ErrNo()});
                               }
                             });
   }

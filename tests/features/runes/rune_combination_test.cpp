@@ -3,6 +3,7 @@
 #include "data/master/master_rune_combination.h"
 #include "data/master/record_helpers.h"
 #include "data/player/owned_items.h"
+#include "data/player/player_fixture.h"
 #include "data/player/user_info.h"
 #include "features/runes/rune_menu.h"
 #include "platform/widgets/controls.h"
@@ -81,6 +82,23 @@ TEST_F(ScreenTest, TheSetsPageListsSetsOfRunesOnceHadThenTheSetsByKinds) {
   Settle();
   EXPECT_EQ(RowNames(page).Count(), 4);
   EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
+// A changed bookmark is saved as the page closes; a refusal reaches the hub as the server's message stands.
+TEST_F(ScreenTest, AMarkChangedOnTheSetsPageIsSavedAtItsCloseAndARefusalComesAsItStands) {
+  user->RuneTakeHistory = Util::MakeBitArray({kEmbers});
+  const auto page =
+      Open<RuneCombinationPage>("RuneCombination", [&](auto screen) { screen->Init(user, Handle<RuneMenu>{}); });
+  page->SetBookMark(RowOf(page, kSeasons));
+  page->Close();
+  Settle();
+  ASSERT_EQ(offline->calls.Count(), 1);
+  EXPECT_EQ(offline->calls[0].function, "SaveRuneCombinationBookMark");
+  CloudResult refused{.failed = true, .error = "SHOP_ITEM_SOLD_OUT"};  // a key with a text of its own
+  offline->calls[0].finish(refused);
+  ASSERT_FALSE(hub->heard.Empty());
+  EXPECT_TRUE(hub->heard.Last().starts_with("RequireToastMsg"));
+  EXPECT_EQ(hub->heardParams.Last(), List<Value>{Value("SHOP_ITEM_SOLD_OUT")});
 }
 
 // The sets of one rune never list the sets by kinds, even one that the rune would fill.
