@@ -1,28 +1,47 @@
 #include "core/math_util.h"
 
 #include <chrono>
+#include <mutex>
 #include <numbers>
 #include <random>
 
 namespace {
 
-std::mt19937& DisplayGenerator() {
-  thread_local std::mt19937 generator(std::random_device{}());
-  return generator;
+uint32_t ClockSeed() {
+  return static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+// One for the whole game, seeded from the clock when it is first drawn from.
+struct DisplayDraws {
+  std::mutex lock;
+  std::mt19937 generator{ClockSeed()};
+
+  uint32_t Next() {
+    const std::scoped_lock held(lock);
+    return generator();
+  }
+};
+
+DisplayDraws& Display() {
+  static DisplayDraws draws;
+  return draws;
 }
 
 }  // namespace
 
 namespace Util {
 
-int RandomInt() { return static_cast<int>(DisplayGenerator()() >> 1); }
+int RandomInt() { return static_cast<int>(Display().Next() >> 1); }
 
-double RandomUnit() { return static_cast<double>(DisplayGenerator()()) * 0x1p-32; }
+double RandomUnit() { return static_cast<double>(Display().Next()) * 0x1p-32; }
 
-void SeedDisplayRandom(uint32_t seed) { DisplayGenerator().seed(seed); }
+void SeedDisplayRandom(uint32_t seed) {
+  const std::scoped_lock held(Display().lock);
+  Display().generator.seed(seed);
+}
 
 List<int> FreshRandomKeys(int count) {
-  std::mt19937 generator(static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  std::mt19937 generator(ClockSeed());
   List<int> keys;
   keys.Reserve(count);
   for (int i = 0; i < count; ++i) keys.Add(static_cast<int>(generator() >> 1));

@@ -25,7 +25,7 @@ double RandomValue(const Generator& random) {
 
 int RandomInt();      // Not negative.
 double RandomUnit();  // From 0 up to, but never reaching, 1.
-// From here on the display draws of this thread repeat for the same seed.
+// From here on the display draws repeat for the same seed.
 void SeedDisplayRandom(uint32_t seed);
 double GetNormalDistRandom();
 
