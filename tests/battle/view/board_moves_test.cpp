@@ -204,6 +204,28 @@ TEST_F(BoardHelpersTest, ACardViewResolvesTheDefaultBackInItsOwnCopyOnly) {
   Destroy(shown->GetNode());
 }
 
+// A back bought in the store stands as large as the template's own back, whatever the height of its picture: scaled by
+// a fixed height instead, it would stand out past the card's edges.
+TEST_F(BoardHelpersTest, ACardBackFromTheStoreKeepsTheTemplatesHeight) {
+  const auto card = master->User()->cardinfos[0]->Clone().As<CardInfoInBattle>();  // the battle's own stays as it is
+  card->CardBackID = -1;
+  const Handle<CardViewer> plain = view->CreateCard(card, false);
+  const Handle<SpriteRenderer> plainBack = plain->backSide->GetInChildren<SpriteRenderer>(Search::WithInactive);
+  const float templateHeight = plainBack->sprite->Height() * plainBack->GetNode()->LocalScale().y;
+
+  for (const int backID : {1, 2}) {
+    view->cardBackSprite = nullptr;  // each battle takes the first back that comes
+    card->CardBackID = backID;
+    const Handle<CardViewer> shown = view->CreateCard(card, false);
+    Settle();
+    const Handle<SpriteRenderer> back = shown->backSide->GetInChildren<SpriteRenderer>(Search::WithInactive);
+    ASSERT_TRUE(back->sprite && back->sprite != plainBack->sprite) << "the store's picture came";
+    EXPECT_NEAR(back->sprite->Height() * back->GetNode()->LocalScale().y, templateHeight, 0.01f) << backID;
+    Destroy(shown->GetNode());
+  }
+  Destroy(plain->GetNode());
+}
+
 TEST_F(BoardHelpersTest, TheOpenPopUpsFollowTheStatesBox) {
   const auto box = [](int id) {
     const Ref<IGPB_NextMonsterPopup> made = New<IGPB_NextMonsterPopup>();
