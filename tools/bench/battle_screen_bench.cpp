@@ -55,7 +55,7 @@ class SixMonstersOnScreen : public GameViewTest {
     queue_.Collect();
     int drawCalls = 0;
     for (const Handle<Camera>& camera : Camera::All()) {
-      const DrawList& list = painter_.Paint(queue_, *camera, Screen::Size().y);
+      const DrawList& list = painter_.Paint(queue_, *camera, Screen::Size());
       drawCalls += static_cast<int>(list.Batches().size());
       if (counts) {
         CountCovered(list, camera->ViewProjection(), ToInt32(Screen::Size().x), ToInt32(Screen::Size().y), {}, 0,

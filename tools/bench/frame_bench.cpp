@@ -43,7 +43,7 @@ void FrameOf1000Sprites200Labels100Tweens(benchmark::State& state) {
     engine.Step();
     SpritePages::Shared().BeginFrame();
     queue.Collect();
-    return painter.Paint(queue, *Camera::Interface(), Screen::Size().y);
+    return painter.Paint(queue, *Camera::Interface(), Screen::Size());
   };
   const DrawList& first = frame();  // rasterises the art and the glyphs
   state.counters["draw_calls"] = static_cast<double>(first.Batches().size());

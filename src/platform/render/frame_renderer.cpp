@@ -15,6 +15,8 @@ Surface& PixelsOf(const Texture& texture) {
   return *texture.Pixels();
 }
 
+Vec2 SizeOf(const Surface& target) { return {static_cast<float>(target.Width()), static_cast<float>(target.Height())}; }
+
 PictureEffects EffectsOf(const Camera& camera, float pixels_per_design_unit) {
   return {camera.blur * pixels_per_design_unit, camera.brightness, camera.grayscale};
 }
@@ -60,7 +62,7 @@ void FrameRenderer::Render(const Camera& camera) {
   SpritePages::Shared().BeginFrame(true);  // a baked picture stays, so nothing in it may make do
   queue_.Collect();
   Surface& target = PixelsOf(*camera.target);
-  const DrawList& list = painter_.Paint(queue_, camera, static_cast<float>(target.Height()));
+  const DrawList& list = painter_.Paint(queue_, camera, SizeOf(target));
   GlDevice& device = Device();
   if (camera.background) device.Clear(target, *camera.background);
   GlyphCache& glyphs = GlyphCache::Shared();
@@ -166,7 +168,8 @@ void FrameRenderer::Paint(Frame& frame, size_t i) {
   if (!layers_[i]) layers_[i] = std::make_unique<Layer>();
   const Camera& camera = *frame.cameras[i];
   const GlyphCache& glyphs = GlyphCache::Shared();
-  frame.lists[i] = &layers_[i]->painter.Paint(queue_, camera, static_cast<float>(frame.height));
+  frame.lists[i] =
+      &layers_[i]->painter.Paint(queue_, camera, {static_cast<float>(frame.width), static_cast<float>(frame.height)});
   frame.views[i] = {.viewProjection = camera.ViewProjection(),
                     .width = frame.width,
                     .height = frame.height,
@@ -375,8 +378,7 @@ void FrameRenderer::DrawLayer(const Frame& frame, size_t i, std::span<const Pixe
 }
 
 void FrameRenderer::DrawCamera(const Camera& camera, Surface& target, float pixels_per_design_unit) {
-  DrawCamera(camera, painter_.Paint(queue_, camera, static_cast<float>(target.Height())), target,
-             pixels_per_design_unit, {}, 0, false);
+  DrawCamera(camera, painter_.Paint(queue_, camera, SizeOf(target)), target, pixels_per_design_unit, {}, 0, false);
 }
 
 void FrameRenderer::DrawCamera(const Camera& camera, const DrawList& list, Surface& target,

@@ -29,18 +29,44 @@ std::array<Vec3, 4> CornersOf(const Node& node, const Rect& rect) {
 
 }  // namespace
 
-const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, float pixel_height) {
+Vec2 Canvas::MostPixels(std::span<const Vec3> local) const {
+  if (local.empty() || !(picturePixels.x > 0) || !(picturePixels.y > 0)) return {};
+  Vec2 least{1e9f, 1e9f};
+  Vec2 most = -least;
+  for (const Vec3 point : local) {
+    const Vec3 world = list.transform.Point(point);
+    const float divisor = Divisor(viewProjection, world);
+    if (divisor <= 0) return picturePixels;  // it reaches behind the camera
+    const Vec2 seen = viewProjection.Point(world).XY() / divisor;
+    least = {std::min(least.x, seen.x), std::min(least.y, seen.y)};
+    most = {std::max(most.x, seen.x), std::max(most.y, seen.y)};
+  }
+  // The picture spans -1..1 on both axes.
+  return {std::min((most.x - least.x) / 2, 1.0f) * picturePixels.x,
+          std::min((most.y - least.y) / 2, 1.0f) * picturePixels.y};
+}
+
+Vec2 Canvas::MostPixels(const Rect& local) const {
+  const Vec3 corners[] = {
+      {local.x, local.y, 0}, {local.Right(), local.y, 0}, {local.x, local.Top(), 0}, {local.Right(), local.Top(), 0}};
+  return MostPixels(corners);
+}
+
+const DrawList& Painter::Paint(const DrawQueue& queue, const Camera& camera, Vec2 pixels) {
   list_.Clear();
   clips_.clear();
   view_projection_ = camera.ViewProjection();
   const Vec3 vertical{view_projection_.m[1], view_projection_.m[5], view_projection_.m[9]};
-  pixels_per_world_unit_ = vertical.Length() * pixel_height / 2;
+  pixels_per_world_unit_ = vertical.Length() * pixels.y / 2;
+  picture_pixels_ = pixels;
   perspective_ = !camera.orthographic;
   nearest_ = perspective_ ? std::max(camera.nearClip, 0.01f) : 0.1f;
   Choose(queue, camera);
 
   Canvas canvas(list_);
   canvas.camera = &camera;
+  canvas.viewProjection = view_projection_;
+  canvas.picturePixels = pixels;
   DepthUse depth = DepthUse::Ignore;
   for (const DrawQueue::Item* item : chosen_) {
     try {
@@ -119,7 +145,10 @@ const Painter::KnownClip& Painter::Clip(const DrawQueue& queue, int region) {
     state.sharpness[nesting] = {half.x / std::max(softness.x, 0.5f / scale),
                                 half.y / std::max(softness.y, 0.5f / scale)};
     if (!mask || state.mask) continue;
-    const Texture::Placement placement = mask->Place(scale * rect.width / mask->Width());
+    const Rect seen = Footprint(*node, rect);  // on the picture, which spans -1..1
+    const Vec2 most{std::min(seen.width / 2, 1.0f) * picture_pixels_.x,
+                    std::min(seen.height / 2, 1.0f) * picture_pixels_.y};
+    const Texture::Placement placement = mask->Place(scale * rect.width / mask->Width(), most);
     state.mask = placement.surface;
     state.maskU = PlaneOf(to_local, 0, rect.x, placement.uv.width / rect.width, placement.uv.x);
     state.maskV = PlaneOf(to_local, 1, rect.y, placement.uv.height / rect.height, placement.uv.y);

@@ -6,8 +6,8 @@
 // Turns what one camera sees of a queue into triangles. This is all of drawing that needs no OpenGL.
 class Painter {
  public:
-  // For a picture `pixel_height` high. A drawable that fails is logged and left out. Good until the next call.
-  const DrawList& Paint(const DrawQueue& queue, const Camera& camera, float pixel_height);
+  // For a picture of `pixels` (width, height). A drawable that fails is logged and left out. Good until the next call.
+  const DrawList& Paint(const DrawQueue& queue, const Camera& camera, Vec2 pixels);
 
  private:
   // A clip region of the queue as the list knows it.
@@ -28,6 +28,7 @@ class Painter {
   DrawList list_;
   Mat4 view_projection_;
   float pixels_per_world_unit_ = 1;  // at a distance of 1
+  Vec2 picture_pixels_;              // the picture's size
   float nearest_ = 0.1f;             // the least distance at which anything is seen
   bool perspective_ = false;
   std::vector<const DrawQueue::Item*> chosen_;

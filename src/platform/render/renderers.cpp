@@ -80,7 +80,7 @@ Rect SpriteRenderer::LocalRect() const {
 void SpriteRenderer::Draw(Canvas& canvas) {
   const Rect rect = LocalRect();
   if (rect.IsEmpty()) return;
-  const Texture::Placement placement = sprite->Place(canvas.pixelsPerUnit / pixelsPerUnit);
+  const Texture::Placement placement = sprite->Place(canvas.pixelsPerUnit / pixelsPerUnit, canvas.MostPixels(rect));
   if (!placement.surface) return;
   const Rect part = Rect::FromEdges(flipX, flipY, !flipX, !flipY);
   canvas.list.Add({rect, placement.Uv(part), canvas.Tinted(), canvas.Tinted()}, {Brush::kImage, placement.surface});
@@ -139,8 +139,12 @@ void MeshRenderer::Draw(Canvas& canvas) {
   Texture::Placement placement;
   Rect window{0, 0, 1, 1};
   if (material && material->mainTexture) {
-    placement = material->mainTexture->Place(textureDetail * Screen::Scale() * Screen::RenderScale());
     window = {material->textureOffset.x, material->textureOffset.y, material->textureScale.x, material->textureScale.y};
+    // The mesh shows `window` of the picture across its extent, so the whole picture spans that extent over it.
+    const Vec2 shown = canvas.MostPixels(std::span<const Vec3>(mesh->vertices.Items()));
+    const Vec2 most{shown.x / std::max(std::abs(window.width), 1e-6f),
+                    shown.y / std::max(std::abs(window.height), 1e-6f)};
+    placement = material->mainTexture->Place(textureDetail * Screen::Scale() * Screen::RenderScale(), most);
     if (placement.surface) brush = {Brush::kImage, placement.surface};
   }
   DrawList& list = canvas.list;

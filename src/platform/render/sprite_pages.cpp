@@ -16,6 +16,9 @@ constexpr int kFramesToOutgrow = 120;           // before a large picture's size
 constexpr int kFramesUnsent = kFramesToSettle;  // before a large picture never drawn and no longer asked for is let go
 constexpr int kFirstRows = 256;                 // of a page, which doubles them as it fills
 constexpr int kFlatSide = 4;                    // Pixels kept of a picture of one colour.
+// Pictures too large for a page that a frame rasterises when it need not be exact: each holds all its pixels until the
+// frame's draw uploads it, beside the rasteriser's own copy, so a screen that asks for many at once spreads them.
+constexpr int kLonersAFrame = 2;
 
 int LevelFor(const SpriteEntry& entry, float scale) {
   const float side = std::max({entry.width, entry.height, 1.0f});
@@ -50,6 +53,7 @@ SpritePages::SpritePages(int pageSize, size_t budgetPixels) : pageSize_(pageSize
 void SpritePages::BeginFrame(bool exact) {
   ++frame_;
   exact_ = exact;
+  lonersThisFrame_ = 0;
   if (frame_ % (kFramesToOutgrow / 4) == 0) ForgetOutgrownLoners();
   if (!unsent_.empty()) ForgetUnsentLoners();
   if (pixelsHeld_ <= budgetPixels_) {
@@ -140,30 +144,54 @@ bool SpritePages::HasSettled(Picture& picture, int level) const {
   return frame_ - wish.since >= kFramesToSettle;
 }
 
-TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale) {
+TextureRegion SpritePages::Get(const SpriteEntry& entry, float scale, Vec2 most) {
   Picture& picture = pictures_[&entry];
   if (picture.broken) return {};
+  // Drawn larger than the window, a picture shows no more of itself than the window holds: pixels beyond the size at
+  // which its more fully shown side fits only magnify what is out of sight.
+  if (most.x > 0 && most.y > 0 && entry.width > 0 && entry.height > 0)
+    scale = std::min(scale, std::max(most.x / entry.width, most.y / entry.height));
   const int level = LevelFor(entry, scale * std::exp2(-0.5f * static_cast<float>(coarser_)));
   auto nearest = picture.levels.lower_bound(level);
   // Filtering copes with up to half the size.
   if (nearest != picture.levels.end() && nearest->first <= level + 1) return Shown(picture, nearest->first);
 
+  int wanted = level;
   if (!exact_ && !picture.levels.empty()) {
     if (nearest == picture.levels.end()) --nearest;
     const bool tooCoarse = nearest->first < level - 2;
     if (!HasSettled(picture, level) && !tooCoarse) return Shown(picture, nearest->first);
   }
+  if (!exact_ && lonersThisFrame_ >= kLonersAFrame && IsLoner(entry, level)) {
+    if (!picture.levels.empty()) return Shown(picture, nearest->first);
+    // Nothing to make do with: a quarter of the side wanted, or less where a page takes no more, until a later frame
+    // rasterises the one wanted. It stays on its page, so it is kept small.
+    wanted -= 4;
+    while (wanted > -40 && IsLoner(entry, wanted)) --wanted;
+  }
   try {
     ++rasterised_;
-    const TextureRegion stored = picture.levels[level] =
-        Store(Condensed(entry.Rasterize(std::exp2(static_cast<float>(level) / 2))));
-    if (!loners_.empty() && stored.surface == loners_.back().get()) unsent_.emplace_back(&entry, level);
-    return Shown(picture, level);
+    const TextureRegion stored = picture.levels[wanted] =
+        Store(Condensed(entry.Rasterize(std::exp2(static_cast<float>(wanted) / 2))));
+    if (!loners_.empty() && stored.surface == loners_.back().get()) {
+      unsent_.emplace_back(&entry, wanted);
+      ++lonersThisFrame_;
+    }
+    return Shown(picture, wanted);
   } catch (const std::exception& error) {
     picture.broken = true;
     Log::Error("{0}: {1}", entry.file, error.what());
     return {};
   }
+}
+
+bool SpritePages::IsLoner(const SpriteEntry& entry, int level) const {
+  // Rasterize rounds each side to the nearest pixel.
+  const float scale = std::exp2(static_cast<float>(level) / 2);
+  const auto pixels = [scale](float units) { return std::max(1, ToInt32(RoundHalfAway(units * scale))); };
+  const int width = pixels(entry.width) + 2 * kMargin;
+  const int height = pixels(entry.height) + 2 * kMargin;
+  return width > pageSize_ / 2 || height > pageSize_ / 2 || width * height > pageSize_ * pageSize_ / 16;
 }
 
 TextureRegion SpritePages::Store(const Image& image) {

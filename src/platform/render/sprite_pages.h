@@ -25,9 +25,13 @@ class SpritePages final : public PictureKeeper {
   static SpritePages& Shared();
   explicit SpritePages(int pageSize = 2048, size_t budgetPixels = size_t{24} << 20);
 
-  // `scale` is the wanted pixels per design unit. A picture that is growing or shrinking makes do with a nearby size
-  // until it settles. One that cannot be read is logged once and stays empty.
-  TextureRegion Get(const SpriteEntry& entry, float scale);
+  // `scale` is the wanted pixels per design unit. `most` is the size in pixels that the whole picture can cover of the
+  // window (its drawn rectangle's, each side at most the window's; none where it is not known): it is never rasterised
+  // larger than that on both sides, within the step of a level. A picture that is growing or shrinking makes do with a
+  // nearby size until it settles. Of the pictures too large for a page, a frame rasterises a few: the others make do
+  // with the size they have, or a quarter of the side on a page, until a later frame. One that cannot be read is logged
+  // once and stays empty.
+  TextureRegion Get(const SpriteEntry& entry, float scale, Vec2 most = {});
 
   // Starts afresh when over budget, which makes earlier regions invalid; when one screen's pictures overfill the pages,
   // they are rasterised coarser until they fit. A picture too large for a page, once shown at another size for a
@@ -63,6 +67,8 @@ class SpritePages final : public PictureKeeper {
   void ForgetUnsentLoners();
   void ForgetLoner(Picture& picture, int level);
   TextureRegion Store(const Image& image);
+  // Whether the picture at that level is too large for a page, as Store judges it.
+  bool IsLoner(const SpriteEntry& entry, int level) const;
   void LetGo(const std::unordered_set<const Surface*>& gone) override;
 
   int pageSize_;
@@ -72,6 +78,7 @@ class SpritePages final : public PictureKeeper {
   int64_t cleared_ = -(int64_t{1} << 40);  // the frame the pages last started afresh
   int coarser_ = 0;                        // levels below the wanted ones, while a screen overfills the pages
   size_t rasterised_ = 0;
+  int lonersThisFrame_ = 0;  // rasterised since the frame began
   bool exact_ = true;
   std::vector<Page> pages_;
   std::vector<std::unique_ptr<Surface>> loners_;  // Too large to share a page.

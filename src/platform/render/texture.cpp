@@ -93,7 +93,10 @@ Ref<Texture> Texture::Cut(const Rect& part) const {
 
 FilterMode Texture::Filter() const { return surface_ && !surface_->smooth ? FilterMode::Point : FilterMode::Bilinear; }
 
-Texture::Placement Texture::Place(float scale) const {
-  const TextureRegion whole = art_ ? SpritePages::Shared().Get(*art_, scale) : TextureRegion{surface_.get()};
+Texture::Placement Texture::Place(float scale, Vec2 most) const {
+  // A part of the picture over the rectangle leaves the whole larger than it.
+  const Vec2 whole_most{most.x / std::max(part_.width, 1e-6f), most.y / std::max(part_.height, 1e-6f)};
+  const TextureRegion whole =
+      art_ ? SpritePages::Shared().Get(*art_, scale, whole_most) : TextureRegion{surface_.get()};
   return {whole.surface, Placement{nullptr, whole.uv}.Uv(part_)};
 }

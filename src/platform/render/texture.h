@@ -30,7 +30,9 @@ class Texture final : public Object {
   const SpriteEntry::Border& Border() const { return border_; }
   FilterMode Filter() const;
 
-  // Where the pixels are, for drawing at about `scale` pixels to a unit. Good until the end of the frame.
+  // Where the pixels are, for drawing at about `scale` pixels to a unit, over a rectangle of at most `most` pixels on
+  // the picture drawn (none where it is not known), which no larger pixels of vector art would sharpen. Good until the
+  // end of the frame.
   struct Placement {  // [no-reflect]
     Surface* surface = nullptr;
     Rect uv;
@@ -40,7 +42,7 @@ class Texture final : public Object {
       return {uv.x + part.x * uv.width, uv.y + part.y * uv.height, part.width * uv.width, part.height * uv.height};
     }
   };
-  Placement Place(float scale) const;
+  Placement Place(float scale, Vec2 most = {}) const;
   // Its own pixels; null for vector art.
   Surface* Pixels() const { return surface_.get(); }
 

@@ -17,6 +17,12 @@ bool IsSliced(const Texture& texture) {
 
 Rect Centered(Vec2 center, Vec2 size) { return {center.x - size.x / 2, center.y - size.y / 2, size.x, size.y}; }
 
+// What the whole picture can cover of the window when `part` of it lies over `rect`.
+Vec2 WholeMost(const Canvas& canvas, const Rect& rect, const Rect& part) {
+  const Vec2 shown = canvas.MostPixels(rect);
+  return {shown.x / std::max(std::abs(part.width), 1e-6f), shown.y / std::max(std::abs(part.height), 1e-6f)};
+}
+
 // Lays one texture over one rectangle.
 class PicturePainter {
  public:
@@ -25,7 +31,7 @@ class PicturePainter {
                  float zoom, float amount)
       : canvas_(canvas),
         area_(canvas.list, rect, widget.fillDirection, amount),
-        placement_(widget.GetTexture()->Place(canvas.pixelsPerUnit * zoom)),
+        placement_(widget.GetTexture()->Place(canvas.pixelsPerUnit * zoom, WholeMost(canvas, rect, part))),
         tint_(tint),
         rect_(rect),
         part_(part),

@@ -220,6 +220,8 @@ TEST_F(DrawingTest, BrokenPicturesAndMeshesAreReportedAndTheFrameGoesOn) {
 // without blending: the picture is the one that the quad drawn whole gives, in perspective too.
 TEST_F(DrawingTest, AQuadDrawnInCellsGivesThePictureOfTheQuadDrawnWhole) {
   WriteAsset("island.png", EncodePng(Island()));
+  // Vector art is rasterised no larger than the quad shows it: a larger screen gives it the texels that cells divide.
+  Screen::SetSize(1024, 1024);
   for (const char* camera : {"", R"(orthographic="false")"}) {
     GlDevice& device = engine.Use<FrameRenderer>().Device();
     int64_t drawCalls = 0;
@@ -246,6 +248,7 @@ TEST_F(DrawingTest, AQuadDrawnInCellsGivesThePictureOfTheQuadDrawnWhole) {
 // only added triangles.
 TEST_F(DrawingTest, AQuadIsDrawnInCellsOnlyWhereThePartOfThePictureThatItShowsGainsByThem) {
   WriteAsset("island.png", EncodePng(Island()));
+  Screen::SetSize(1024, 1024);  // as above
   struct Case {
     const char* what;
     Rect part;  // of the picture, which the quad's corners show

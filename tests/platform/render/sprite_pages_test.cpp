@@ -52,6 +52,53 @@ TEST(SpritePages, AnUnreadablePictureIsReportedOnce) {
   EXPECT_THAT(log.entries[0].message, testing::HasSubstr("lost.svg"));
 }
 
+// `most` is what the whole picture can cover of the window: the side it cuts less decides, and it never sharpens.
+TEST(SpritePages, APictureIsRasterisedNoLargerThanWhatItCanCoverOfTheWindow) {
+  const SpriteEntry& art = Art("glow");  // 128 units square
+  struct Case {
+    float scale;
+    Vec2 most;
+    float pixelsPerUnit;
+  };
+  const Case cases[] = {
+      {22, {}, 22.63f},           // nothing known: as asked, a level rounded up
+      {22, {540, 960}, 8},        // 960 / 128 = 7.5, rounded up to a level
+      {22, {540, 2816}, 22.63f},  // a tall rectangle that shows all of its height
+      {2, {540, 960}, 2},         // a picture that fits is rasterised as it shows
+      {22, {200, 300}, 2.83f},    // 300 / 128 = 2.3
+  };
+  for (const Case& each : cases) {
+    SpritePages pages;
+    const TextureRegion region = pages.Get(art, each.scale, each.most);
+    const float pixelsPerUnit = region.uv.width * static_cast<float>(region.surface->Width()) / art.width;
+    EXPECT_NEAR(pixelsPerUnit, each.pixelsPerUnit, 0.01f) << each.scale << " " << each.most.x << " " << each.most.y;
+  }
+}
+
+// A frame that asks for many pictures too large for a page rasterises two of them; the others make do with a quarter of
+// the side on a page, or less where the page takes no more, and are sharp in the next frame. An exact frame rasterises
+// every one as asked.
+TEST(SpritePages, AFrameRasterisesAFewPicturesTooLargeForAPageAndTheOthersMakeDo) {
+  const List<const SpriteEntry*> asked{&Art("icon_star"), &Art("icon_heart"), &Art("icon_book"), &Art("icon_crown")};
+  struct Case {
+    int pageSize;
+    bool exact;
+    float standIn;  // pixels a unit of the two that make do, for 40 units asked at 16
+  };
+  const Case cases[] = {{2048, false, 4}, {256, false, 1.425f}, {256, true, 16}};
+  for (const Case& each : cases) {
+    SpritePages pages(each.pageSize, 100'000'000);
+    List<float> first, second;
+    for (List<float>* frame : {&first, &second}) {
+      pages.BeginFrame(each.exact);
+      for (const SpriteEntry* art : asked) frame->Add(PixelsPerUnit(pages, *art, 16));
+    }
+    const auto standIn = testing::FloatNear(each.standIn, 0.01f);
+    EXPECT_THAT(first.Items(), testing::ElementsAre(16, 16, standIn, standIn)) << each.pageSize << " " << each.exact;
+    EXPECT_THAT(second.Items(), testing::Each(16)) << each.pageSize << " " << each.exact;
+  }
+}
+
 TEST(SpritePages, NoPictureIsRasterisedBeyondTheLargestSide) {
   SpritePages pages;
   // 40 units: the level rounded up from the largest side's scale would be 3,620 pixels.
