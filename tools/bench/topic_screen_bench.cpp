@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
+#include "app/hub/main_menu.h"
 #include "app/live_game.h"
 #include "data/master/const_value.h"
 #include "data/master/master_card.h"
@@ -11,6 +13,7 @@
 #include "data/master/master_table.h"
 #include "data/master/tutorial_step.h"
 #include "data/player/user_info.h"
+#include "features/modes/outpost/outpost_result.h"
 #include "frame_times.h"
 #include "platform/device/app_folders.h"
 #include "platform/device/preferences.h"
@@ -18,6 +21,7 @@
 #include "platform/render/gl/gl_device.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_pages.h"
+#include "platform/scene/scene.h"
 #include "server/store/database.h"
 
 namespace {
@@ -150,6 +154,40 @@ class VeteranWorld : public LiveGameTest {
   }
 
   std::string Tree() { return driver ? driver->Tree() : std::string(); }
+
+  // From the campaign's first battle, started alone from its ready screen, played by the bot's drags, and its win
+  // claimed and read through, to the result that offers its ways on. Throws DriveError.
+  void WinTheFirstBattle() {
+    const TopicScreen& ready = *std::ranges::find(kTopics, std::string_view("ModeReady"), &TopicScreen::topic);
+    Open({"ReturnFromBattle", ready.screen, ready.road});
+    Tap("helper#1");
+    Tap("start");
+    // The veteran's full purse of soul stones and full rune bag each ask first whether to use them before fighting.
+    driver->WaitFor("enterAnyway");
+    for (int asked = 0; asked < 4 && driver->IsVisible("enterAnyway"); ++asked) {
+      Tap("enterAnyway");
+      driver->Wait(1);
+    }
+    PlayBattle(BestCombinationBot);
+    driver->WaitUntil([] { return bool(Scenes::Find<OutpostResult>()); }, "the result");
+    driver->WaitFor("btnJustClaim");
+    driver->Wait(1);  // the multiplier rolls to its value
+    ClaimThePick();
+    ReadOn([&] { return driver->IsVisible("btnMenu"); });
+    driver->Wait(1);  // the ways on have come in
+  }
+  // Where a press lands on the visible widget of that name.
+  Vec2 PointOf(const std::string& name) {
+    const List<SeenWidget> seen = game->GetFrontEnd().VisibleWidgets();
+    const SeenWidget widget = seen.Find([&](const SeenWidget& each) { return each.node && each.node->Name() == name; });
+    if (!widget.node) throw DriveError("there is no " + name + " on the screen");
+    return widget.place.Center();
+  }
+  // The hub is back whole: no result, no battle and no cover over it, and the map's chapter list shows.
+  bool HubIsBack() {
+    return !Scenes::Find<OutpostResult>() && !Battle() && MainMenu::Instance &&
+           !MainMenu::Instance->IsBattleLoadingShown() && driver->IsVisible("OutpostList");
+  }
   void Pointer(Vec2 point, bool down) { game->GetFrontEnd().InjectPointer(point, down); }
 
   GlDevice& Device() { return game->GetEngine().Use<FrameRenderer>().Device(); }
@@ -286,6 +324,56 @@ void TopicScreenFrame(benchmark::State& state, const TopicScreen& topic) {
   state.counters["sprite_restarts"] = spriteRestarts;
   state.counters["sprite_Mpx"] = static_cast<double>(SpritePages::Shared().PixelsHeld()) / 1e6;
 }
+
+double ResidentMegabytes() {
+  long totalPages = 0, residentPages = 0;
+  std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
+  return static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The hub's return from a won battle, drawn as the game's loop draws it in a 540 x 960 window: the frames from the
+// press on the result's way back to the map until the first frame that shows the hub whole (`HubIsBack`). The figure
+// is the process's processor time over those frames, the rasteriser's threads included; `frames`, the wall's time and
+// the resident memory after them go beside it.
+void ReturnFromBattle(benchmark::State& state) {
+  constexpr int kMostFrames = 600;
+  VeteranWorld& world = World();
+  GlDevice* device = nullptr;
+  FrameTimes times;
+  double wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    try {
+      world.WinTheFirstBattle();
+    } catch (const std::exception& error) {
+      std::cerr << world.Tree();
+      return state.SkipWithError(Format("the battle to its result failed: {0}", error.what()).c_str());
+    }
+    device = &world.Device();
+    times = FrameTimes(device);
+    const Vec2 press = world.PointOf("btnMenu");
+    state.ResumeTiming();
+    times.Start();
+    const double started = Clock::MonotonicSeconds();
+    int frame = 0;
+    for (; frame < kMostFrames && (frame < 2 || !world.HubIsBack()); ++frame) {
+      if (frame < 2) world.Pointer(press, frame == 0);  // pressed for a frame, then lifted
+      times.Begin();
+      world.Frame();
+      times.End();
+    }
+    wall = Clock::MonotonicSeconds() - started;
+    times.Stop();
+    if (frame == kMostFrames) return state.SkipWithError("the hub did not come back");
+    state.SetIterationTime(times.MeanProcessSeconds() * times.Frames());
+  }
+  state.SetLabel("the hub's return from a won battle, drawn");
+  state.counters["frames"] = times.Frames();
+  state.counters["wall_ms"] = wall * 1e3;
+  state.counters["resident_MB"] = ResidentMegabytes();
+  state.counters["sprite_Mpx"] = static_cast<double>(SpritePages::Shared().PixelsHeld()) / 1e6;
+}
+BENCHMARK(ReturnFromBattle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
   for (const TopicScreen& topic : kTopics) {
