@@ -15,6 +15,7 @@
 #include "features/meta/quests/day_progress_quest_popup.h"
 #include "features/meta/quests/diary_menu.h"
 #include "features/meta/quests/event_attendance_popup.h"
+#include "features/meta/quests/pass_menu.h"
 #include "features/meta/quests/season_pass_popup.h"
 #include "features/meta/quests/season_pass_quest_toast.h"
 #include "features/meta/quests/season_pass_shop.h"
@@ -35,10 +36,13 @@ constexpr int kPassCheckIn = 0;  // the season pass's daily visit
 
 Handle<DiaryMenu> Diary() { return MainMenu::Instance->diaryMenu.As<DiaryMenu>(); }
 
-// Moves every date that the server's day depends on back by a day, as if the server's clock had run on a day.
+// Moves every date that the server's day depends on back by a day, as if the server's clock had run on a day. A date
+// that was never set (the errands that do not come round again) stays unset: moved, it would read as a turn long past
+// that the server never makes, and the hub would ask the server for it again and again, its wait box over every tap.
 void YesterdayIn(Dict& profile) {
   const auto back = [](Value& date) {
-    if (date.IsText()) date = DateTime::ParseUtc(date.AsText()).AddDays(-1).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ");
+    if (!date.IsText() || ServerDateTime::FromValue(date) == ServerDateTime()) return;
+    date = DateTime::ParseUtc(date.AsText()).AddDays(-1).ToString("yyyy-MM-ddTHH:mm:ss.fffffffZ");
   };
   List<Value>& quests = profile["CurQuests"].AsList();
   for (int index = 0; index < quests.Count(); ++index) {
@@ -293,6 +297,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   Launch();
   WaitForHub();
   TakeTheDaysGift();
+  EXPECT_FALSE(PassMenu::SeasonPassDue(*Player(), Util::GetServerTime())) << "the pass has turned with the day";
   EXPECT_TRUE(Util::IsToday(Player()->LoginGiftTakenTime));
   EXPECT_FALSE(QuestOf(kCheckIn)->Rewarded) << "the visit's errand of the new day";
   EXPECT_EQ(QuestOf(kDailyWins)->Count, 0);
@@ -312,8 +317,9 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
     ReadOn();
   }
   CloseDiary();
-  // The festival counted the second day: its reward is taken by touch, and the first day's stays taken.
-  ClaimTheAttendance(1, false);
+  // The festival counted the second day: its reward is taken by touch, and the first day's stays taken; the board
+  // closes by the hub's back button in the restarted game too.
+  ClaimTheAttendance(1, true);
   EXPECT_TRUE(Player()->CurEventAttendanceList.Any(
       [](const Ref<EventAttendanceInfo>& one) { return one->RewardedDays.Contains(0); }));
 }
