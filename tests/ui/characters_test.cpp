@@ -51,6 +51,16 @@ TEST_F(CharacterTest, ThePoolHandsBackCleanFiguresLastInFirstOut) {
   EXPECT_TRUE(second && !first);
 }
 
+// The pool takes what it is given: a figure taken back twice comes out twice, so each is taken back once.
+TEST_F(CharacterTest, AFigureTakenBackTwiceStandsTwiceInThePool) {
+  const auto figure = Make();
+  manager->TakeBack(figure);
+  manager->TakeBack(figure);
+  EXPECT_EQ(Make(), figure);
+  EXPECT_EQ(Make(), figure);
+  EXPECT_NE(Make(), figure);
+}
+
 TEST_F(CharacterTest, ClipsReturnToTheIdleOneEvenAfterFallingAsleepTwice) {
   const auto figure = Make();
   figure->PlayIdle("stand");

@@ -95,8 +95,9 @@ void CharacterManager::TakeBack(const Handle<SpriteAnimation>& character) {
   character->SetAlpha(1);  // or a first tint would take a faded figure for its true colours
   character->SetColor(Color{});
   character->GetNode()->SetParent(this, Keep::LocalPose);
+  // Each figure is taken back once: one taken back twice stands twice in the pool.
   if (!createdObjects.Contains(character->Img)) createdObjects.Set(character->Img, {});
-  if (!createdObjects[character->Img].Contains(character)) createdObjects[character->Img].Add(character);
+  createdObjects[character->Img].Add(character);
 }
 
 void CharacterManager::ClearCreatedObjects() {
