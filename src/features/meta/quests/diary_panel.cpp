@@ -302,13 +302,6 @@ Routine DiaryMenu::UpdateTimer() {
         reqUpdateQuestList = true;
         break;
       }
-      // The dailies turn with the server's day, also for a player who has them all still running.
-      const bool stale = user->CurQuests.Any([&](const Ref<UserQuestInfo>& quest) {
-        const Ref<MasterQuest> master = quest->GetMasterQuest();
-        return master && master->Type == "Daily" && quest->NextStartTime.ToServerTime() > DateTime(2000, 1, 1) &&
-               quest->NextStartTime.ToServerTime() <= now;
-      });
-      if (stale) reqUpdateQuestList = true;
     }
     co_await RealSeconds(1);
   }
