@@ -29,6 +29,7 @@
 #include "platform/widgets/label.h"
 #include "testing.h"
 #include "ui/framework/lists/centered_lists.h"
+#include "ui/framework/load_scene.h"
 #include "ui/widgets/decks/battle_setting_selector.h"
 #include "ui/widgets/decks/mastery_viewer.h"
 
@@ -185,9 +186,13 @@ void DeckRoad::NamesItInPlace() {
   Answered([] { return Deck(1)->CardDeckName == kLongName; }, "the name");
 }
 
-// Swapped with the first: the new deck comes first.
+// Swapped with the first: the new deck comes first. The menu opens clear of the hub's back button.
 void DeckRoad::SwapsItWithTheFirst() {
-  FromTheMenu("swap");
+  Tap("more");
+  driver->Wait(0.3f);
+  ExpectTheHubsBackButtonAlone(DeckList()->GetNode(), "the deck list's menu");
+  Shot("menu");
+  Tap("swap");
   Tap("deck#1");
   driver->WaitFor("YesNoPopupBox/yes");
   Shot("swap-question");
@@ -225,7 +230,8 @@ void DeckRoad::PastesItsCodeIntoTheResetSlot() {
   Answered([] { return Deck(1)->CardList == Deck(0)->CardList; }, "the pasted deck");
   EXPECT_EQ(Deck(1)->CardDeckName, "") << "the place keeps its own name";
   kept = Util::DeepCopy(Deck(0));
-  driver->Back();
+  // The list has no bar of its own: the hub's back button closes it, standing clear of the deck and the buttons.
+  CloseByTheHubsBackButton("BattleSettingListPopup");
   driver->Wait(1);
 }
 
@@ -294,8 +300,14 @@ void DeckRoad::KeepsAPictureOfIt() {
   driver->Wait(2);  // the toast has gone
 }
 
+// The decks side by side: no screen of the game opens them yet, so the road opens them over the hub as an opener
+// would.
 void DeckRoad::ShowsEveryDeckWithItsMastery() {
-  FromTheMenu("allDecks");
+  CloseByTheHubsBackButton("BattleSettingListPopup");
+  ClientUtil::LoadScene<BattleSettingSelectorPopup>(
+      "BattleSettingSelectorPopup",
+      [](Handle<BattleSettingSelectorPopup> all) { all->Apply(Player(), false, 0.92f, "CACHED_BATTLE_SETTING_INDEX"); },
+      MainMenu::Instance);
   driver->WaitFor("BattleSettingSelectorPopup/usingObj");
   driver->Wait(2);  // the cards have flown out
   Shot("all-decks");

@@ -6,7 +6,6 @@
 #include "data/player/battle_setting_packet.h"
 #include "data/player/refusal_text.h"
 #include "data/player/user_info.h"
-#include "features/cards/decks/battle_setting_selector_popup.h"
 #include "features/cards/decks/deck_screens.h"
 #include "platform/device/desktop.h"
 #include "platform/device/outside_services.h"
@@ -228,23 +227,7 @@ void BattleSettingListPopup::Close() {
   ScenePopupController::Close();
 }
 
-void BattleSettingListPopup::ShowAllDecks() {
-  contextMenu->SetActive(false);
-  ClientUtil::LoadScene<BattleSettingSelectorPopup>(
-      "BattleSettingSelectorPopup",
-      BindWeak([this](Handle<BattleSettingSelectorPopup> all) { all->Apply(user, false, 0.92f, cachedIndexKey); }),
-      this);
-}
-
 void BattleSettingListPopup::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) {
-  const bool fromAllDecks = sender && sender.Get() != this && sender->GetName() == "BattleSettingSelectorPopup";
-  // There the player chose the deck to play with.
-  if (msg == EPopupMsg::BattleSettingSelected && fromAllDecks) {
-    usingIndex = param[0].As<int>();
-    SendToFather(msg, param);
-    return Reselect(usingIndex);
-  }
-  if (msg == EPopupMsg::Closed && fromAllDecks) Reselect(selectedIndex);
   if (msg == EPopupMsg::BattleSettingSelected) {
     selectedIndex = param[0].As<int>();
     return UpdateUI();

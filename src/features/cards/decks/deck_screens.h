@@ -47,7 +47,6 @@ class BattleSettingListPopup : public ScenePopupController {
   void ShareDeckCode();
   void ShareDeck();  // as a picture
   void CopyDeckCode();
-  void ShowAllDecks();  // as cards side by side
   void OnLoadBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
   void OnSwapBattleSetting(const Ref<BattleSetting>& deck, const Handle<ScenePopupController>& picker);
 
