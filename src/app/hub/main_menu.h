@@ -225,6 +225,7 @@ class MainMenu : public ScenePopupController {
   Handle<ScenePopupController> BackBarPageOnTop();
   Handle<ScenePopupController> BarePageOnTop();
   Handle<ScenePopupController> DimmedBoxOnTop();
+  Handle<SlidePanelMenu> BareDrawerOut() const;
   void FitBackBtnToBox();
   void UpdateHomeBtn();
   void UpdateOptionNoti();
@@ -385,6 +386,7 @@ class MainMenu : public ScenePopupController {
   Handle<ScenePopupController> backBtnBox;        // the box in front that the button stands over, if any
   Handle<IPopup> backBtnTopSeen;                  // the screen in front when the button was last placed
   bool backBtnTopShown = false;                   // and whether it showed then
+  Handle<SlidePanelMenu> backBtnDrawerSeen;       // the drawer without a close of its own that was out then
   Anchors backBtnFrameAnchors;  // the button's place in the frame and on the layer, kept while it stands at a bar
   int emersiveModeCount = 0;
   int showMyHomeUI = 0;  // shown from 0 up

@@ -25,6 +25,7 @@
 #include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
+#include "ui/framework/parts/slide_panel.h"
 
 namespace {
 
@@ -115,6 +116,14 @@ class StripWatch : public Component {
 class QuestsRoad : public ModeRoad {
  protected:
   void Shot(const std::string& name) override { LiveGameTest::Shot("quests-" + name); }
+  // The passes' drawer, out, is put away by a tap on the hub's back button, which stands over it alone.
+  void ClosePassesByTheHubsBackButton(const std::string& where) {
+    const Handle<SlidePanel> drawer = MainMenu::Instance->passMenu->slider;
+    ASSERT_TRUE(drawer->IsOpen()) << where;
+    ExpectTheHubsBackButtonAlone(drawer->GetNode(), where);
+    Tap("backBtn");
+    driver->WaitUntil([&] { return !drawer->panel->IsActive(); }, where + " to close");
+  }
   static Ref<UserQuestInfo> QuestOf(int id) {
     return Player()->CurQuests.Find([&](const Ref<UserQuestInfo>& quest) { return quest->MasterQuestID == id; });
   }
@@ -401,8 +410,7 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   ExpectTheHubsBackButtonAlone(Scenes::Find<CardGrowthPassListPopup>()->GetNode(), "the growth passes over the map");
   Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardGrowthPassListPopup>(); }, "the growth passes to close on the map");
-  driver->Back();  // the drawer closes by the back key
-  driver->Wait(1);
+  ClosePassesByTheHubsBackButton("the passes over the map");
 
   // The side menu of passes holds the season pass's card, which opens the pass. Its tab leaves the home's buttons free.
   Tap("homeBtn");
@@ -411,6 +419,10 @@ TEST_F(QuestsRoad, TheLoginPresentsCharacterShowsTheRunOfDaysAndTakesTheNextDays
   Tap("passMenuBtn");
   driver->Wait(1);
   Shot("passes");
+  // The drawer has no close of its own and covers the frame's back button: the hub's button stands over it.
+  ClosePassesByTheHubsBackButton("the passes over the home");
+  Tap("passMenuBtn");
+  driver->Wait(1);
   EXPECT_TRUE(driver->IsVisible("mythTrailRow")) << "the myth trail runs";
   // The raid pass that every player plays, and the growth pass of the hero a new player starts with.
   Tap("raidPassRow");

@@ -103,7 +103,8 @@ void MainMenu::UpdateGachaNoti() {
 bool MainMenu::IsMythCounterFull() const { return user->MythGachaCounter >= MasterTable::Const()->MaxMythGachaCounter; }
 
 void MainMenu::UpdateBackBtn() {
-  showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); });
+  showBackBtn = GetPopups().Any([](const Handle<IPopup>& popup) { return !popup->HaveOwnClose(); }) ||
+                static_cast<bool>(BareDrawerOut());
   backBtn->SetActive(showBackBtn);
   PlaceBackBtn();
 }
@@ -145,6 +146,15 @@ Handle<ScenePopupController> MainMenu::DimmedBoxOnTop() {
   return top;
 }
 
+// The side drawer that is out, with no screen of its own open over it, whose layout gives it no close: it covers the
+// frame's button, and the back key alone would put it away, so the button stands over it.
+Handle<SlidePanelMenu> MainMenu::BareDrawerOut() const {
+  for (const Handle<SlidePanelMenu>& menu : SideMenus()) {
+    if (menu->hubBackOver && menu->slider && menu->slider->IsOpen() && !menu->ExistPopup()) return menu;
+  }
+  return {};
+}
+
 void MainMenu::PlaceBackBtn() {
   // The layer carries the button over the last screen that asked for it; a pop-up opened over that screen, as its
   // rewards, stands over the button too, so that the button neither covers it nor closes it from under its text.
@@ -161,6 +171,7 @@ void MainMenu::PlaceBackBtn() {
   const Handle<ScenePopupController> page = BackBarPageOnTop();
   const Handle<ScenePopupController> box = page ? Handle<ScenePopupController>() : DimmedBoxOnTop();
   const Handle<ScenePopupController> over = page ? page : box ? box : asker;
+  const Handle<SlidePanelMenu> drawer = BareDrawerOut();
   // The layer takes its place over its screen while that screen is in front. A pop-up opened over the screen has
   // taken its own place over the layer, so the layer keeps the place it has: placed again over the screen as it
   // stands then, with a part of it hidden for a moment, it would drop, and the pop-up with it, under that part of the
@@ -177,7 +188,8 @@ void MainMenu::PlaceBackBtn() {
   const Handle<ScenePopupController> top = backBtnTopSeen.As<ScenePopupController>();
   backBtnTopShown = top && top->GetNode()->IsActive();
   const Handle<Widget> button = backBtn->Get<Widget>();
-  const bool onLayer = box || asker;
+  backBtnDrawerSeen = drawer;
+  const bool onLayer = box || asker || drawer;
   backBtnUILayer->SetActive(page || onLayer);
   backBtnDisc->SetActive(!page && onLayer);
   backBtn->SetParent(page ? backBtnBarHolder : onLayer ? backBtnLayerHolder : backBtnFrameHolder, Keep::LocalPose);

@@ -217,6 +217,7 @@ void MainMenu::OnLateFrame() {
   const Handle<ScenePopupController> page = top.As<ScenePopupController>();
   const bool shown = page && page->GetNode()->IsActive();
   if (top != backBtnTopSeen || shown != backBtnTopShown) PlaceBackBtn();
+  if (BareDrawerOut() != backBtnDrawerSeen) UpdateBackBtn();
   FitBackBtnToBox();  // the box is laid out anew as the screen's size changes
 }
 

@@ -71,6 +71,9 @@ class SlidePanelMenu : public Component, public IPopupMsgListener, public IEvent
   Handle<Node> miniNoti;
   List<Handle<Panel>> otherPanel;  // drawn one step lower while the menu is open
   bool inBattleScene = false;
+  // Set in the layout of a drawer with no close of its own whose lower left corner is free: the hub's back button
+  // stands there while it is out, and puts it away.
+  bool hubBackOver = false;
 
   virtual void Init(const Ref<UserInfo>& player, const Handle<ScenePopupController>& screen);
   // An opening menu lowers the other panels once, however often it opens before it closes; closing raises them again.
