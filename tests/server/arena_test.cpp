@@ -126,6 +126,14 @@ TEST_F(ArenaTest, AStoppedRunIsPaidWhatTheReplayTookOnceAndAForgedOneNothing) {
   ASSERT_EQ(end.status, 200) << end.error;
   EXPECT_TRUE(end.result["Win"].To<bool>());
   EXPECT_EQ(end.result["Rewards"].AsList().Count() + end.result["DroppedRewards"].AsList().Count(), taken);
+  // The result names a stage's gold by its stage and the arena coins by their own name, as the offer to go on does.
+  int coins = 0;
+  for (const Value& reward : end.result["Rewards"].AsList()) {
+    const Dict& entry = reward.AsMap();
+    coins += entry.Contains("ArenaContentCoin");
+    EXPECT_EQ(entry.GetOr("Name").ToString(), entry.Contains("Gold") ? "ArenaReward" : "") << ToJson(reward);
+  }
+  EXPECT_GT(coins, 0) << "the stages' coins are paid with their gold";
   const int paid = BootedUser()->Gold;
   EXPECT_EQ(paid, gold + 150 + 300) << "the gold of the two stages fought";
   EXPECT_EQ(ToJson(SendEnd("ArenaEnd", EndParams()).result["Rewards"]), ToJson(end.result["Rewards"]));

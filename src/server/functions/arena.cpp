@@ -102,9 +102,11 @@ void PayRun(CloudCall& call, const FinishedBattle& battle) {
   List<Value> dropped;
   for (const Ref<DroppedItem>& item : battle.end->takenItems) {
     if (!item->Reward || item->IsQuestItem) continue;
-    // The stage rewards are labelled, so that the result names each by its stage.
-    const bool stageReward = item->Reward->RewardType == "ArenaContentCoin" || item->Reward->RewardType == "Gold";
-    (stageReward ? earned : dropped).AddRange(GrantEach(call, *item->Reward, stageReward ? "ArenaReward" : ""));
+    // The stages' gold is labelled, so that the result names it by its stage. Their arena coins keep their own name:
+    // the offer to fight on adds them up under it, and the result names them so too.
+    const bool gold = item->Reward->RewardType == "Gold";
+    const bool stageReward = gold || item->Reward->RewardType == "ArenaContentCoin";
+    (stageReward ? earned : dropped).AddRange(GrantEach(call, *item->Reward, gold ? "ArenaReward" : ""));
   }
   call.reply.Set("Win", battle.won);
   if (!earned.Empty()) call.reply.Set("Rewards", earned);

@@ -4,6 +4,7 @@
 #include "battle/model/battle_model.h"
 #include "battle/model/battle_snapshot.h"
 #include "battle/view/scene/game_view.h"
+#include "battle/view/widgets/arena_continue_popup.h"
 #include "battle/view/widgets/big_card_selector.h"
 #include "battle/view/widgets/card_selector.h"
 #include "battle/view/widgets/card_viewer.h"
@@ -176,6 +177,14 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   PlayBattle(BestCombinationBot);
   ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
   driver->WaitFor("ArenaContinuePopup/stop");
+  // The offer adds the coins taken up in one row, named by what they are.
+  const std::string runName = Battle()->curDungeonName;
+  const std::string coins = GeneralReward("ArenaContentCoin", 1).GetName();
+  List<std::string> offered;
+  for (const Handle<Node>& row : Scenes::Find<ArenaContinuePopup>()->rewardGrid->ArrangedChildren()) {
+    if (const Handle<RewardBar> bar = row->Get<RewardBar>()) offered.Add(bar->GetName());
+  }
+  EXPECT_TRUE(offered.Contains(coins)) << Text::Join(offered, ", ");
   Tap("ArenaContinuePopup/stop");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the result");
@@ -191,14 +200,16 @@ TEST_F(ArenaRoad, AFreeRunIsDraftedFoughtOnAndStoppedThenAPaidOneIsCutOffResumed
   Shot("arena-friend-gift-sent");
   Tap("PopupBox/ok");
   EXPECT_EQ(Player()->FriendPoint, friendPoints + 2) << "the gift's thanks";
-  // Each stage's gold and coins are named by the stage that gave them.
+  // Each stage's gold is named by the stage that gave it; its coins by the name the offer gave them, and the run by
+  // the name its battle gave it.
   List<std::string> rows;
   for (const Handle<Node>& row : Scenes::Find<ArenaResult>()->rewardTableGrid->ArrangedChildren()) {
     const Handle<RewardBar> bar = row->Get<RewardBar>();
     if (row->IsActive() && bar) rows.Add(bar->GetName() + " " + bar->rewardValue->GetNode()->Name());
   }
-  EXPECT_EQ(rows, (List<std::string>{"Stage 1 Gold", "Stage 1 ArenaContentCoin", "Stage 2 Gold",
-                                     "Stage 2 ArenaContentCoin"}));
+  const std::string coinRow = coins + " ArenaContentCoin";
+  EXPECT_EQ(rows, (List<std::string>{"Stage 1 Gold", coinRow, "Stage 2 Gold", coinRow}));
+  EXPECT_EQ(Scenes::Find<ArenaResult>()->chapterName->GetText(), runName);
   Shot("arena-result-rows");
   EXPECT_FALSE(driver->IsVisible("YesNoPopupBox/yes")) << "no more questions once it is sent";
 
@@ -290,10 +301,14 @@ TEST_F(SeasonalArenaRoad, TheLegendsOwnTokenEntersALegendRunForATicketAndTheFair
   // The first stage is won and the run offers to go on; a lost stage or a stalled battle says which it was.
   ASSERT_EQ(playStopped, "the arena's offer to go on") << PlayedBattle();
   driver->WaitFor("ArenaContinuePopup/stop");
+  const std::string runName = Battle()->curDungeonName;
   Tap("ArenaContinuePopup/stop");
   Tap("YesNoPopupBox/yes");
   driver->WaitUntil([] { return bool(Scenes::Find<ArenaResult>()); }, "the legend run's result");
   driver->WaitFor("btnMenu");
+  // The result names the legend run as its battle did, not as the arena that shares its number.
+  EXPECT_EQ(Scenes::Find<ArenaResult>()->chapterName->GetText(), runName);
+  Shot("legend-arena-result");
   Tap("btnMenu");
   driver->WaitUntil([] { return !Scenes::Find<EnterLegendArenaPopup>(Search::WithInactive); }, "the map");
   driver->Wait(1);

@@ -69,10 +69,17 @@ void ArenaResult::Init(const Ref<GameMaster>& engine, const Ref<UserInfo>& playe
   master = engine;
   user = player;
   userNameExpBar->Init(user, this);
-  // Both arenas' runs are named by the arena's settings at the run's number; a run whose row is gone shows no name.
+  // A run is named as its battle named it: a legend run by the legend arena's row, which shares its numbers with the
+  // arenas' rows but not their names. A run whose row is gone shows no name.
   const BattleSnapShot& state = *engine->battleStatus;
-  const Ref<MasterArena> arena = MasterTable::Instance().MasterArena.GetOr(state.GetIntModID());
-  chapterName->SetText(arena ? arena->GetName() : "");
+  const MasterTable& tables = MasterTable::Instance();
+  if (state.Mod == "LegendArena") {
+    const Ref<MasterLegendArena> legend = tables.MasterLegendArena.GetOr(state.GetIntModID());
+    chapterName->SetText(legend ? legend->GetName() : "");
+  } else {
+    const Ref<MasterArena> arena = tables.MasterArena.GetOr(state.GetIntModID());
+    chapterName->SetText(arena ? arena->GetName() : "");
+  }
   const DungeonInfo& run = *state.DungeonInfo;
   clearedStage = run.IsClear() ? run.Stages.Count() : run.currentStage;
   SendBattleEnd();

@@ -5,6 +5,7 @@
 #include "battle/model/stage_info.h"
 #include "battle/rules/monsters/monster_drop.h"
 #include "battle/view/results/reward_popup.h"
+#include "data/master/dungeon_name.h"
 #include "data/master/general_reward.h"
 #include "data/master/master_arena.h"
 #include "data/master/master_table.h"
@@ -135,8 +136,9 @@ TEST_F(ArenaResultScreen, AChangedHeroIsShownBeforeAndAfterAndStaysClearOfTheRew
   Screen::SetSize(540, 960);
 }
 
-// Both arenas' runs are named by the arena's settings at the run's number; a run whose row is gone shows no name.
-TEST_F(ArenaResultScreen, TheRunIsNamedByTheArenasSettings) {
+// A run is named on its result as its battle named it, also a legend run whose number an arena shares; a run whose
+// row is gone shows no name.
+TEST_F(ArenaResultScreen, TheRunIsNamedAsItsBattleNamedIt) {
   struct Case {
     const char* mod;
     int id;
@@ -144,8 +146,9 @@ TEST_F(ArenaResultScreen, TheRunIsNamedByTheArenasSettings) {
   };
   const MasterTable& tables = MasterTable::Instance();
   ASSERT_NE(tables.MasterArena[0]->GetName(), tables.MasterLegendArena[0]->GetName());
-  for (const Case& c : {Case{"Arena", 0, tables.MasterArena[0]->GetName()},
-                        Case{"LegendArena", 0, tables.MasterArena[0]->GetName()}, Case{"Arena", 99, ""}}) {
+  for (const Case& c : {Case{"Arena", 0, GetDungeonName("Arena", "0", "", -1)},
+                        Case{"LegendArena", 0, GetDungeonName("LegendArena", "0", "", -1)}, Case{"LegendArena", 99, ""},
+                        Case{"Arena", 99, ""}}) {
     const Handle<ArenaResult> screen = Open<ArenaResult>("ArenaResult");
     const auto engine = New<GameMaster>();
     engine->battleStatus = New<BattleSnapShot>();
