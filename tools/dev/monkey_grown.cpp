@@ -49,12 +49,14 @@ void FoundGuild(Database& store, const std::string& player, const std::string& n
             BackendProtocol::Write(Value(membership)));
 }
 
-// A hero of the game's tables, as a deck's place takes it.
+// A hero of the game's tables, as a deck's place takes it, and as far as a veteran has raised it.
 struct Hero {
   int id = 0;
   int tier = 0;
   int cost = 0;
   int place = 0;  // of its element and job
+  int grade = 0;
+  int level = 1;
 };
 
 // What a grown player is given that the game's tables say, read while the game still runs.
@@ -107,7 +109,14 @@ Growth ReadGrowth() {
         static_cast<int>(ParseEnum<CardAttribute>(card->Element)) * kJobs + static_cast<int>(ParseEnum<Job>(card->Job));
     // As the server makes a new card of it.
     const int cost = CardInfo::CreateMockCardInfo(0, card->ID, 1, 0, false)->GetCost();
-    growth.heroes.Add({.id = card->ID, .tier = card->Tier, .cost = cost, .place = place});
+    // Raised two grades, and one more for each tier above the commonest, and enchanted to the top of that grade.
+    const int grade = std::min(2 + card->Tier, card->LvLimit.Count());
+    growth.heroes.Add({.id = card->ID,
+                       .tier = card->Tier,
+                       .cost = cost,
+                       .place = place,
+                       .grade = grade,
+                       .level = card->GetMaxLv(grade)});
   }
   const int level = growth.tunables->MaxUserLevel;
   const Ref<MasterUserLevel> row = MasterTable::Instance().MasterUserLevel.Find(
@@ -171,13 +180,29 @@ void GiveSummons(Dict& profile, const Growth& growth) {
 // A veteran has a hero of every kind that the summons give, and has put the best of them in the first deck, each in a
 // place of its own job and element, within the deck's cost at the veteran's level: a deck that still holds the starting
 // heroes in their order is a newcomer's, whom the hub's deck lesson is for. The heroes are written as the server stores
-// a new card.
+// a card, raised as a veteran has raised them; those the player already holds are raised as far, never lowered.
 void GiveHeroes(Database& store, Dict& profile, const Growth& growth) {
+  const auto grownOf = [&](int master) {
+    return growth.heroes.Find([master](const Hero& hero) { return hero.id == master; });
+  };
+  const auto raise = [](Dict& card, const Hero& hero) {
+    if (card.GetOr("Grade", 0).To<int>() >= hero.grade && card.GetOr("Level", 1).To<int>() >= hero.level) return false;
+    card.Set("Grade", std::max(card.GetOr("Grade", 0).To<int>(), hero.grade));
+    card.Set("Level", std::max(card.GetOr("Level", 1).To<int>(), hero.level));
+    card.Set("CurrentExp", 0);
+    return true;
+  };
   Map<int, int> masterOf;  // by card id
   for (const Dict& row :
-       store.Query("SELECT record FROM belongings WHERE player_id = ? AND list = 'allCards'", growth.player)) {
-    const Dict card = ParseJson(row["record"].AsText()).AsMap();
-    masterOf.Set(card.GetOr("ID", 0).To<int>(), card.GetOr("MasterCardID", 0).To<int>());
+       store.Query("SELECT key, record FROM belongings WHERE player_id = ? AND list = 'allCards'", growth.player)) {
+    Dict card = ParseJson(row["record"].AsText()).AsMap();
+    const int master = card.GetOr("MasterCardID", 0).To<int>();
+    masterOf.Set(card.GetOr("ID", 0).To<int>(), master);
+    const Hero hero = grownOf(master);
+    if (hero.id == master && raise(card, hero)) {
+      store.Run("UPDATE belongings SET record = ? WHERE player_id = ? AND list = 'allCards' AND key = ?",
+                BackendProtocol::Write(Value(card)), growth.player, row["key"].AsText());
+    }
   }
   int nextID = 0;
   for (const auto& [id, master] : masterOf) nextID = std::max(nextID, id + 1);
@@ -186,9 +211,10 @@ void GiveHeroes(Database& store, Dict& profile, const Growth& growth) {
     for (const auto& [id, master] : masterOf) owned = owned || master == hero.id;
     if (owned) continue;
     const int id = nextID++;
-    const Dict record{
+    Dict record{
         {"MasterCardID", hero.id}, {"ID", id}, {"objectId", Secrets::NewObjectId()}, {"Level", 1}, {"SkillLevel1", 1},
         {"createdAt", growth.now}};
+    raise(record, hero);
     store.Run("INSERT INTO belongings VALUES (?, 'allCards', ?, ?)", growth.player, ToText(id),
               BackendProtocol::Write(Value(record)));
     masterOf.Set(id, hero.id);
