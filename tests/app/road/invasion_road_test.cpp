@@ -75,6 +75,8 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   OpenInvasion();
   ReadTheGuide("Invasion");
   Shot("invasion-menu");
+  // The map and its entries have no bar of their own: the hub's back button stands over each, clear of it.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<InvasionMenu>()->GetNode(), "the invasion's map");
   ASSERT_EQ(Player()->CurInvasionInfo->NormalDungeonIDs.Count(), 4) << "the server dealt the camps";
 
   // The first camp is won, and pays the day's first win; the next one opens from the result.
@@ -82,6 +84,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   driver->WaitUntil(IsUp<InvasionNormalBattleReady>, "the first camp");
   driver->Wait(0.5f);
   Shot("invasion-ready");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<InvasionNormalBattleReady>()->GetNode(), "a camp's entry");
   const int friendPoints = Player()->FriendPoint;
   WinNormal();
   Shot("invasion-result");
@@ -107,6 +110,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   driver->WaitUntil(IsUp<InvasionBossBattleReady>, "the boss");
   driver->Wait(1);
   Shot("invasion-boss");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<InvasionBossBattleReady>()->GetNode(), "the boss's page");
   Tap("enter");
   driver->WaitUntil(IsUp<InvasionSelectCard>, "the card selection");
   driver->WaitFor("lender");
@@ -114,6 +118,7 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   Tap("lender#1");
   driver->WaitUntil([] { return Scenes::Find<InvasionSelectCard>()->selectedFriends.Count() == 1; }, "a hero borrowed");
   Shot("invasion-select");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<InvasionSelectCard>()->GetNode(), "the card selection");
   Tap("start");
   // The boss outlasts every player: the fight ends when the player falls, which with the bot's best play takes from 80
   // to over 240 moves as the cards come. A while of it scores; then the player stands idle until the boss wins.
@@ -146,6 +151,9 @@ TEST_F(InvasionRoad, CampsAreWonAndLostTheBossIsFoughtWithABorrowedHeroAndTheRan
   Shot("invasion-ranking");
   EXPECT_TRUE(InvasionMenu::InvasionRankInfos()->TopInfos.Any(
       [&](const Ref<UserEventRankRecord>& row) { return row->OwnerID == Player()->objectId; }));
+  // The ranking and then the map close by the hub's back button.
+  CloseByTheHubsBackButton("UserEventRankMenu");
+  CloseByTheHubsBackButton("InvasionMenu");
   ExpectNoNotYet("the invasion");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
