@@ -222,6 +222,10 @@ void DeckRoad::PastesItsCodeIntoTheResetSlot() {
   FromTheMenu("load");
   driver->WaitFor("pasteCode");
   Shot("picker");
+  // The picker has no close of its own: the hub's back button, over the dimmed screen, closes it.
+  CloseByTheHubsBackButton("SimpleBattleSettingSelectPop");
+  FromTheMenu("load");
+  driver->WaitFor("pasteCode");
   Tap("pasteCode");
   driver->WaitFor("ReqSaveBattleSettingPopup/yes");
   driver->Wait(0.5f);
