@@ -98,6 +98,12 @@ TEST_F(ExpeditionRoad, ALongExpeditionCostsItsShareOfStaminaIsAwayItsHoursAndIsP
                          "the long expedition");
   EXPECT_EQ(LongMenu()->chapterID, 0) << "the three-starred chapter";
   Shot("long-expedition-ready");
+  // The chapters to go to, closed by the hub's back button, which stands clear of their rows.
+  Tap("area");
+  driver->WaitUntil([] { return bool(Scenes::Find<ExpeditionChapterList>()); }, "the chapters");
+  driver->Wait(0.5f);
+  Shot("long-expedition-chapters");
+  CloseByTheHubsBackButton("ExpeditionChapterList");
   const int base = LongMenu()->minStamina;
   const int stamina = Player()->CurStamina();
   Tap("min");

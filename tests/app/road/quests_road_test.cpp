@@ -273,6 +273,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   driver->WaitUntil([] { return bool(Scenes::Find<SeasonPassPopup>()); }, "the season pass");
   driver->Wait(1);
   Shot("pass-errands");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<SeasonPassPopup>()->GetNode(), "the season pass");
   Tap("SeasonPassPopup/reqRewardBtn");
   ReadOn();
   driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
@@ -294,7 +295,7 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
   Shot("pass-climbed");
 
-  driver->Back();
+  CloseByTheHubsBackButton("SeasonPassPopup");
   driver->Wait(1);
   CloseDiary();
   ClaimTheAttendance(0, true);

@@ -70,6 +70,7 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitUntil(PagesAreUp, "the book");
   driver->Wait(0.5f);
   Shot("story-page");
+  ExpectTheHubsBackButtonAlone(Pages()->GetNode(), "the book's page");
   EXPECT_EQ(Pages()->curDungeonIdx, 0);
 
   // The deck that the chapter lends, its own heroes apart; a hero opens in full.
@@ -165,6 +166,7 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == -1; }, "the shop");
   driver->Wait(0.5f);
   Shot("story-shop");
+  ExpectTheHubsBackButtonAlone(Pages()->GetNode(), "the book's shop");
   for (int item = 0; item < 3; ++item) {
     const int owned = Player()->allCards.Count();
     if (item == 0) {
@@ -218,8 +220,7 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   driver->WaitUntil([] { return PagesAreUp() && Pages()->curDungeonIdx == 1; }, "the page fought");
   driver->Wait(0.5f);
   Shot("story-book-over-the-map");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<StoryDungeonMenu>(); }, "the map");
+  CloseByTheHubsBackButton("StoryDungeon");
   ExpectNoNotYet("the story");
   for (const LogEntry& entry : log.entries) ADD_FAILURE() << entry.message;
 }
@@ -348,6 +349,7 @@ TEST_F(StoryRoad, ATrainingBookPlaysItsStagesOneAfterAnotherAndStartsALostOneAga
   driver->WaitUntil(PagesAreUp, "the training book");
   driver->Wait(0.5f);
   Shot("drill-page");
+  ExpectTheHubsBackButtonAlone(Pages()->GetNode(), "the training book's page");
   Tap("start");
   driver->WaitUntil([] { return bool(Scenes::Find<TrainingBookStarter>()); }, "the goal's banner");
   driver->WaitFor("TrainingBookStarter/goal");
