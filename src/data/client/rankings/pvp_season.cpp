@@ -94,7 +94,7 @@ std::string PvPPage::GetCombinedText(const std::string& keyPrefix, int startNumb
     const std::string key = keyPrefix + std::to_string(n);
     const std::string text = ClientUtil::GetLocalStr(key);
     if (text == key) return joined;
-    if (n > startNumber) joined += "\n\n";
+    if (n > 1) joined += "\n\n";  // every part after number 1, so a later start begins with an empty line
     joined += text;
   }
 }

@@ -138,8 +138,8 @@ TEST_F(PvPSeasonTest, CombinedTextJoinsNumberedKeysUpToTheFirstMissing) {
   EXPECT_EQ(joined.substr(0, first.size() + 2), first + "\n\n");
   EXPECT_EQ(joined.find("RANK_RULE_"), std::string::npos);
   const std::string second = ClientUtil::GetLocalStr("RANK_RULE_2");
-  EXPECT_EQ(PvPPage::GetCombinedText("RANK_RULE_", 2).substr(0, second.size() + 2), second + "\n\n")
-      << "from a later number, no blank line comes first";
+  EXPECT_EQ(PvPPage::GetCombinedText("RANK_RULE_", 2).substr(0, second.size() + 4), "\n\n" + second + "\n\n")
+      << "every part after number 1 comes after an empty line, the first one read too";
 }
 
 }  // namespace
