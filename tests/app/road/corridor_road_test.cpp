@@ -108,6 +108,7 @@ TEST_F(
   driver->WaitFor("CorridorDungeonDeckBuildingPopup/save");
   driver->Wait(0.5f);
   Shot("corridor-deck");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CorridorDungeonDeckBuildingPopup>()->GetNode(), "the corridor's deck");
   Tap(Format("CorridorDungeonDeckBuildingPopup/change#{0}", 3 + 1));  // the empty places come first
   driver->WaitFor("SelectCardPopup/choose");
   Shot("corridor-select");

@@ -432,4 +432,5 @@ TEST_F(ShopRoad, AnEarnedPackageIsListedWhileItIsOfferedAndItsBuyGrantsNothingWi
   EXPECT_EQ(Player()->Cash, cash) << "nothing from the store";
   EXPECT_TRUE(Player()->ConditionalPackageShopHistory.Empty());
   EXPECT_TRUE(driver->IsVisible("ConditionalPackageList/buyPack")) << "still offered";
+  CloseByTheHubsBackButton("ConditionalPackageList");
 }
