@@ -249,6 +249,33 @@ TEST_F(GuildLogsTest, TheGuildQuestsToastIsDroppedWhileTheDiaryIsOpenWhichHeadsA
   EXPECT_FALSE(diary->guildQuest->IsActive()) << "one who only asked to join";
 }
 
+// The diary's row of a quest counted by element draws a gauge for each element in place of the one gauge.
+TEST_F(GuildLogsTest, TheDiarysGuildQuestCountedByElementShowsAGaugeForEach) {
+  const Ref<MasterGuildQuest> quest = GuildQuestRules::Running(Util::GetServerTime());
+  ASSERT_TRUE(quest);
+  quest->Param.Set("ByElement", "true");
+  const Ref<GuildQuestInfo> record = New<GuildQuestInfo>();
+  record->QuestID = quest->ID;
+  record->Progress0 = 7;
+  record->Progress1 = 3;
+  record->Progress2 = 5;
+  user->GuildInfo->Quests = {record};
+  const Handle<DiaryMenu> diary = hub->diaryMenu.As<DiaryMenu>();
+  diary->UpdateGuildQuest();
+  diary->slider->Open();
+  engine->StepFor(0.5f);
+  const Handle<GuildQuestViewer> viewer = diary->guildQuest;
+  EXPECT_FALSE(viewer->progress->IsActiveInScene()) << "the one gauge's count goes with it";
+  ASSERT_EQ(viewer->progressBarByElement.Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(viewer->progressByElement[i]->IsActiveInScene()) << i;
+    EXPECT_EQ(viewer->progressByElement[i]->GetText(),
+              Format("{0:#,##0} / {1:#,##0}", record->GetProgress(i), quest->Repeat));
+  }
+  Shot("diary-guild-quest-by-element");
+  quest->Param.Remove("ByElement");
+}
+
 // Joining a guild, leaving it or hearing that it changed brings the diary's row of its quest in line.
 TEST_F(GuildLogsTest, TheDiarysGuildQuestFollowsTheGuildMessages) {
   ASSERT_TRUE(GuildQuestRules::Running(Util::GetServerTime()));

@@ -67,6 +67,36 @@ TEST_F(GuildQuestScreens, TheHomeShowsTheRunningQuestsStepAndGaugeAndTheRoomsCha
             Format("{0:#,##0} / {1:#,##0}", quest->Repeat + 1, static_cast<int64_t>(1.25 * quest->Repeat)));
 }
 
+// A quest counted by element draws a gauge for each element in place of the one gauge, each against the step's goal,
+// the element furthest behind white and full in colour, the others greyed.
+TEST_F(GuildQuestScreens, AQuestCountedByElementShowsAGaugeForEachTheFurthestBehindInFront) {
+  ASSERT_TRUE(quest);
+  quest->Param.Set("ByElement", "true");
+  const Ref<GuildQuestInfo> record = New<GuildQuestInfo>();
+  record->QuestID = quest->ID;
+  record->Progress0 = 500;
+  record->Progress1 = 200;
+  record->Progress2 = 200;
+  user->GuildInfo->Quests = {record};
+  const Handle<GuildQuestViewer> viewer = OpenHome()->guildQuest;
+  EXPECT_FALSE(viewer->progressBar->IsActiveInScene());
+  EXPECT_FALSE(viewer->progress->IsActiveInScene()) << "the one gauge's count goes with it";
+  ASSERT_EQ(viewer->progressBarByElement.Count(), 3);
+  ASSERT_EQ(viewer->progressByElement.Count(), 3);
+  const List<int64_t> values = {500, 200, 200};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(viewer->progressBarByElement[i]->IsActiveInScene()) << i;
+    EXPECT_TRUE(viewer->progressByElement[i]->IsActiveInScene()) << i;
+    EXPECT_EQ(viewer->progressByElement[i]->GetText(), Format("{0:#,##0} / {1:#,##0}", values[i], quest->Repeat));
+    const bool behind = i == 1;  // the lowest, the first of equals
+    const Color shade = behind ? Color{1, 1, 1, 1} : Color{0.66f, 0.66f, 0.66f, 1};
+    EXPECT_EQ(viewer->progressByElement[i]->GetColor(), shade) << i;
+    EXPECT_EQ(viewer->progressBarByElement[i]->foreground->GetAlpha(), behind ? 1 : 0.5f) << i;
+  }
+  Shot("guild-home-quest-by-element");
+  quest->Param.Remove("ByElement");
+}
+
 TEST_F(GuildQuestScreens, TheRankingIsAskedForOnceAMinuteAndTheOwnGuildTakesItsPlaceByItsProgress) {
   SetProgress(0);
   auto home = OpenHome();
