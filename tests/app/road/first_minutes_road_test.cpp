@@ -298,8 +298,7 @@ TEST_F(FirstMinutes, TheEventColumnOnTheHomeLiesOnNoneOfTheTablesCardsAndButtons
   Shot("home-column");
 }
 
-// The first outpost's three stars pay its branch item, the first piece of equipment of the tables, and its pop-up
-// shows that piece.
+// The first outpost's three stars pay a piece of equipment, and its pop-up shows that piece.
 TEST_F(FirstMinutes, TheFirstThreeStarWinShowsTheItemItPays) {
   FirstStart();
   const Ref<MasterOutpostDungeon> first = MasterTable::Instance().MasterOutpostDungeon[0];

@@ -42,11 +42,8 @@ bool IsCompanionKey(const std::string& key) {
          key == "RandomCard";
 }
 
-// Kinds whose value names a row of their table rather than counting: the first row's 0 is a reward too, as the
-// hazel staff of a first three-star win is.
-bool NamesARow(const std::string& key) {
-  return Text::Contains(key, "Rune") || key == "UISkin" || key == "Equipment" || key == "CardBack";
-}
+// Kinds whose first row, 0, is given as a reward: any other value below 1 gives nothing and fills no box.
+bool NamesARow(const std::string& key) { return Text::Contains(key, "Rune") || key == "UISkin"; }
 
 bool IsCardKey(const std::string& key) { return key == "Card" || key == "NewCard" || key == "UpdatedCard"; }
 

@@ -465,6 +465,18 @@ TEST_F(RewardScreens, AnEmptyPopupClosesAtOnce) {
   EXPECT_TRUE(finished);
 }
 
+// A value of 0 still takes a tile's place; only a rune's or a screen skin's first row is a reward to show.
+TEST_F(RewardScreens, OnlyARuneOrAScreenSkinOfValue0FillsItsTile) {
+  hub->StartRoutine(ClientUtil::ShowRewardPopup(
+      hub,
+      Json("[{'Gold': 0}, {'Equipment': 0}, {'CardBack': 0}, {'Rune': 0}, {'UISkin': 0}, {'Equipment': 1}]").AsList()));
+  Settle();
+  const auto popup = Top<RewardPopUp>();
+  ASSERT_TRUE(popup);
+  const auto filled = popup->Tiles().Select([](const auto& tile) { return tile->itemBox->IsActive(); });
+  EXPECT_EQ(filled, (List<bool>{false, false, false, true, true, true}));
+}
+
 }  // namespace
 
 namespace {
