@@ -263,6 +263,99 @@ TEST_F(RewardTest, AMissingRecordLeavesTheTooltipOff) {
   }
 }
 
+// How a reward kind leaves the button's enabled state, and what a press shows; a reused button never explains the
+// reward it showed before.
+TEST_F(RewardTest, EachRewardKindEnablesItsTooltipItsOwnWay) {
+  const auto button = Show<TooltipBtn>(R"(<Sprite sprite="Gold" size="60" component="TooltipBtn"/>)");
+  const int hero = MasterTable::Instance().MasterCard.First()->ID;
+  const auto shows = [&] {
+    button->OnPress(true);
+    engine->StepFrames(2);
+    const Handle<UserTooltip> box = button->GetInChildren<UserTooltip>();
+    const std::string text = box ? box->desc->GetText() : "";
+    button->OnPress(false);
+    engine->Step();
+    return text;
+  };
+  struct Case {
+    const char* type;
+    int value, extra;
+    bool enabledBefore, enabledAfter;
+  };
+  for (const auto& [type, value, extra, before, after] : {
+           Case{"Equipment", 1, -1, false, true},
+           {"HeroPiece", 4, hero, false, false},
+           {"HeroPiece", 4, hero, true, true},
+           {"GoldMembership", 30, -1, false, false},
+           {"GachaTicket", 69, -1, false, false},
+           {"GachaTicket", 12, -1, true, true},
+           {"CardBack", 0, -1, false, true},
+           {"CardBack", 99999, -1, true, false},
+           {"Gold", 5, -1, false, true},
+           {"NoSuchKind", 5, -1, true, false},
+       }) {
+    ItemBox::SetRewardTooltip(button, "HeroPiece", 1, hero);  // a reward in code, then the next kind
+    button->SetEnabled(before);
+    ItemBox::SetRewardTooltip(button, type, value, extra);
+    EXPECT_EQ(button->IsEnabled(), after) << type << " " << value;
+    if (!after) continue;
+    const std::string text = shows();
+    if (std::string(type) == "HeroPiece") {
+      EXPECT_EQ(text, MasterTable::Instance().MasterCard.First()->GetHeroPieceTooltip(user));
+    } else if (std::string(type) == "GachaTicket") {
+      EXPECT_EQ(text, "") << "only the ticket of new legends is explained";
+    } else {
+      EXPECT_NE(text, MasterTable::Instance().MasterCard.First()->GetHeroPieceTooltip(user)) << type;
+      EXPECT_FALSE(text.empty()) << type;
+    }
+  }
+}
+
+// Without a width of its own the text grows on one line; with one it wraps there, and a short text keeps its width.
+TEST_F(RewardTest, ATooltipWrapsOnlyAtItsOwnWidth) {
+  const auto button = Show<TooltipBtn>(R"(<Sprite sprite="Gold" size="60" component="TooltipBtn" y="top"
+      isVertical="true" TOOLTIP_STRING="A tooltip of some words that runs on for well over two hundred units"/>)");
+  const auto shown = [&](int width, const std::string& text) {
+    button->descWidth = width;
+    button->TOOLTIP_STRING = text;
+    button->OnPress(true);
+    engine->StepFrames(2);
+    const Vec2 size = button->GetInChildren<UserTooltip>()->desc->Size();
+    button->OnPress(false);
+    engine->Step();
+    return size;
+  };
+  const Vec2 free = shown(0, button->TOOLTIP_STRING);
+  EXPECT_GT(free.x, 200);
+  const Vec2 wrapped = shown(200, button->TOOLTIP_STRING);
+  EXPECT_LE(wrapped.x, 200);
+  EXPECT_GT(wrapped.y, free.y);
+  EXPECT_LT(shown(200, "Short").x, 200);
+}
+
+// The box hangs under its widget: it grows with a widget scaled up, and keeps its size under one scaled down.
+TEST_F(RewardTest, ATooltipGrowsWithAWidgetScaledUpButNeverShrinks) {
+  const auto widget = Show(R"(<Widget><Sprite sprite="Gold" size="60" component="TooltipBtn" y="top"
+      isVertical="true" TOOLTIP_STRING="Gold"/></Widget>)");
+  const Handle<TooltipBtn> button = widget->GetInChildren<TooltipBtn>();
+  const auto height = [&](float scale) {
+    widget->GetNode()->SetLocalScale({scale, scale, 1});
+    button->OnPress(true);
+    engine->StepFrames(2);
+    const Handle<UserTooltip> box = button->GetInChildren<UserTooltip>();
+    const Handle<Node> screen = widget->GetNode()->Parent();
+    const Rect bound = box->bound->BoundsIn(screen);
+    const Rect shown = Widget::On(*button->GetNode())->BoundsIn(screen);
+    EXPECT_NEAR(bound.Bottom(), shown.Top() + 8 * std::max(scale, 1.0f), 0.5f) << "half a margin above, at " << scale;
+    button->OnPress(false);
+    engine->Step();
+    return bound.height;
+  };
+  const float plain = height(1);
+  EXPECT_NEAR(height(1.5f), plain * 1.5f, 0.5f);
+  EXPECT_NEAR(height(0.5f), plain, 0.5f);
+}
+
 TEST_F(RewardTest, RankBandsNameTheirRangeAndMarkThePlayers) {
   const auto table = New<MasterRank>();
   for (int rank : {1, 2, 4, 11}) {

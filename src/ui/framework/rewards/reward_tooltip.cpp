@@ -136,20 +136,54 @@ int ValueAt(const List<Ref<GeneralReward>>& rewards, int index) {
   return rewards.HasIndex(index) ? rewards[index]->RewardValue : 0;
 }
 
+// How the button's enabled state follows the text a reward gives.
+enum class Enabling { Always, WhenDescribed, Unchanged };
+
+Enabling EnablingOf(const std::string& rewardType) {
+  static const List<std::string> always = {"Card", "CardPiece", "Rune", "Equipment", "EventCardPiece"};
+  static const List<std::string> unchanged = {"HeroPiece",     "RewardSelectBox", "StaminaMembership", "GoldMembership",
+                                              "DiaMembership", "LoginMembership", "SummonMembership",  "GachaTicket"};
+  if (always.Contains(rewardType)) return Enabling::Always;
+  return unchanged.Contains(rewardType) ? Enabling::Unchanged : Enabling::WhenDescribed;
+}
+
 }  // namespace
 
 void ItemBox::SetRewardTooltip(const Handle<TooltipBtn>& button, const std::string& rewardType, int value, int extra) {
   if (!button) return;
-  // Nothing of the reward that the button explained before may stay.
+  // Nothing of the reward that the button explained before may stay: a reused box would explain the last one.
+  const std::string key = button->TOOLTIP_STRING;
   button->descTextOverride = false;
   button->desc.clear();
   button->TOOLTIP_STRING.clear();
+  std::string text;
   if (rewardType == "Card") {
-    if (Tables().MasterCard.HasIndex(value)) button->Apply(Tables().MasterCard[value]);
+    if (Tables().MasterCard.HasIndex(value)) {
+      button->Apply(Tables().MasterCard[value]);
+      text = button->TOOLTIP_STRING;
+    }
   } else {
-    button->TOOLTIP_STRING = DescriberOf(rewardType)(*New<GeneralReward>(rewardType, value, extra));
+    text = DescriberOf(rewardType)(*New<GeneralReward>(rewardType, value, extra));
   }
-  button->SetEnabled(!button->TOOLTIP_STRING.empty());
+  if (rewardType == "HeroPiece" || rewardType == "RewardSelectBox") {
+    // Given in code: the box shows it as it stands. A select box leaves the key as it was, which the box never
+    // shows but which lets a press show the text.
+    if (!text.empty()) {
+      button->descTextOverride = true;
+      button->desc = text;
+      button->TOOLTIP_STRING = rewardType == "HeroPiece" ? "InCode" : key;
+    }
+  } else if (rewardType != "Card") {
+    button->TOOLTIP_STRING = text;
+  }
+  switch (EnablingOf(rewardType)) {
+    // A record that is missing leaves the button off, where the text could not be made.
+    case Enabling::Always:
+    case Enabling::WhenDescribed: button->SetEnabled(!text.empty()); break;
+    case Enabling::Unchanged:
+      if (rewardType == "RewardSelectBox" && text.empty()) button->SetEnabled(false);
+      break;
+  }
 }
 
 void ItemBox::SetRewardTooltip(const Handle<TooltipBtn>& button, const Ref<GeneralReward>& reward) {

@@ -16,7 +16,6 @@ constexpr int kOrderAbovePanel = 10000;
 constexpr int kSummarySkillLevel = 10;
 constexpr float kScreenMargin = 8;
 constexpr float kMovedSquared = 1e-10f;
-constexpr float kWidestText = Screen::kDesignWidth - 80;
 
 // A finished text passes through here too, and its braces are not placeholders.
 std::string FillTooltip(const std::string& keyOrText, float first, float second) {
@@ -81,7 +80,7 @@ void TooltipBtn::HideBox() {
 
 void UserTooltip::Show(const Handle<TooltipBtn>& button) {
   desc->fontSize = std::max(static_cast<float>(button->fontSize), desc->minFontSize);
-  desc->maxWidth = button->descWidth > 0 ? static_cast<float>(button->descWidth) : kWidestText;
+  desc->maxWidth = button->descWidth > 0 ? static_cast<float>(button->descWidth) : 0;  // 0: no limit
   if (desc->GetText() != button->desc) desc->SetText(button->desc);
   bountInPanel = button->bountInPanel;
   if (button->bountTargetPanel) bountTargetPanel = button->bountTargetPanel;
@@ -109,31 +108,36 @@ void UserTooltip::Attach(const TooltipBtn& button) {
 }
 
 void UserTooltip::Place(const TooltipBtn& button) {
-  // The text keeps its size and stays upright however the widget is scaled; the widget is measured as it shows.
+  // The box grows with what it hangs under but never shrinks below the screen's own size, so that its text keeps
+  // DESIGN's floor under a widget scaled down; it stays upright under a mirrored one. Sizes are in screen units.
   const Handle<UIRoot> screen = GetInParents<UIRoot>();
   const Vec3 parentScale = GetNode()->Parent()->WorldScale();
   const Vec3 unit = screen ? screen->GetNode()->WorldScale() : button.GetNode()->WorldScale();
   if (parentScale.x == 0 || parentScale.y == 0) return;
   const Vec2 toParent{unit.x / parentScale.x, unit.y / parentScale.y};
-  GetNode()->SetLocalScale(Vec3::From(toParent, 1));
+  const auto atLeastOne = [](float scale) { return std::abs(scale) > 1 ? scale : std::copysign(1.0f, scale); };
+  const Vec2 own{atLeastOne(toParent.x), atLeastOne(toParent.y)};
+  GetNode()->SetLocalScale(Vec3::From(own, 1));
+  const Vec2 grown{std::abs(own.x / toParent.x), std::abs(own.y / toParent.y)};  // the box's units on the screen
 
   const Vec2 shown{button.GetNode()->WorldScale().x / unit.x, button.GetNode()->WorldScale().y / unit.y};
   const Handle<Widget> widget = button.Get<Widget>();
   const Vec2 size = widget ? widget->Size() * Vec2{std::abs(shown.x), std::abs(shown.y)} : Vec2{};
   Vec2 side = button.pivot;
   if (screen && button.isVertical) {
-    // Without room on its side it takes the other one, rather than cover what it explains.
+    // Kept inside the screen (below), a box without room on its side would cover what it explains: it takes the
+    // other side.
     const float y = screen->GetNode()->ToLocal(button.GetNode()->WorldPosition()).y;
-    const float reach = size.y / 2 + desc->Height() + border.y + margin.y;
+    const float reach = size.y / 2 + (desc->Height() + border.y + margin.y) * grown.y;
     if (side.y * y > 0 && std::abs(y) + reach > screen->Height() / 2) side.y = -side.y;
   }
-  Vec2 place = side * (size + desc->Size() + border + margin) * 0.5f;
+  Vec2 place = side * (size + (desc->Size() + border + margin) * grown) * 0.5f;
   if (widget) place += widget->LocalRect().Center() * shown;
   // On the other axis the box lines up with the widget's opposite edge.
   if (button.isVertical) {
-    place.x -= side.x * (size.x + margin.x / 2);
+    place.x -= side.x * (size.x + margin.x * grown.x / 2);
   } else {
-    place.y -= side.y * (size.y + margin.y / 2);
+    place.y -= side.y * (size.y + margin.y * grown.y / 2);
   }
   GetNode()->SetLocalPosition(Vec3::From(place * toParent));
   bound->SetSize(desc->Size() + border);
@@ -142,6 +146,7 @@ void UserTooltip::Place(const TooltipBtn& button) {
 void UserTooltip::ConstrainWithinPanel() {
   bound->GetNode()->SetLocalPosition({});
   if (bountInPanel && bountTargetPanel) bountTargetPanel->KeepInside(bound);
+  // Whatever the panel, the box stays on the screen: its words past the screen's edge could not be read.
   if (const Handle<UIRoot> screen = GetInParents<UIRoot>()) screen->KeepInside(bound, kScreenMargin);
 }
 

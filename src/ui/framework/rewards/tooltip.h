@@ -24,7 +24,7 @@ class TooltipBtn : public Component, public PointerListener {
   horizon x = horizon::center;
   vertical y = vertical::center;
   Param param = Param::None;  // the live number that goes into `param1`
-  int descWidth = 0;          // the text wraps there; without one, at the screen's width
+  int descWidth = 0;          // the text wraps there; 0 or less: it grows freely
   int fontSize = 12;
   bool isVertical = false;  // above or below the widget instead of beside it
   std::string overrideSortingLayerName;
