@@ -31,10 +31,13 @@ struct RankColorInfo : MasterData {
   std::string ReplayColor;
 };
 
+// The device's kinds of vibration, by their numbers in the table.
+enum class HapticKind { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None };
+
 // The vibration that goes with a sound effect.
 struct HapticTuple : MasterData {
   std::string SoundFile;
-  int HapticType = 0;     // the number of a device preset
+  HapticKind HapticType = HapticKind::Selection;
   List<int64_t> pattern;  // milliseconds per step
   List<int> amplitudes;
 };
