@@ -9,6 +9,7 @@
 #include "data/master/master_user_level.h"
 #include "data/player/user_info.h"
 #include "platform/device/preferences.h"
+#include "platform/device/protected_store.h"
 #include "platform/net/http_client.h"
 #include "server/http/http_listener.h"
 #include "server/store/database.h"
@@ -103,6 +104,26 @@ TEST_F(ServerClientTest, MasterDataIsCachedAndOnlyEditsAreFetchedAgain) {
   LoadMasterData();
   EXPECT_EQ(MasterTable::Instance().MasterUserLevel[0]->Stamina, 99);
   WaitFor([&] { return CachedPackages() == 2; });  // written while the start goes on
+}
+
+// A login kept without its session is nobody's to speak for: its sign-ins are not listed, and no new one is linked.
+TEST_F(ServerClientTest, AKeptLoginWithoutItsSessionNeitherListsNorLinksSignIns) {
+  Enter();
+  Dict session = ParseJson(ProtectedStore::Get("BackendSession").value()).AsMap();
+  Dict account = session["user"].AsMap();
+  account.Set("authData", Dict{{"google", Dict{{"id", "g1"}}}});
+  session.Set("user", account);
+  session.Set("token", "");
+  ProtectedStore::Set("BackendSession", ToJson(session));
+  RestartGame();
+  ASSERT_TRUE(Client().GetCurrentUser());
+  ASSERT_TRUE(Client().GetCurrentUser()->authData.Contains("google"));
+  EXPECT_FALSE(Client().IsAuthenticated());
+  EXPECT_EQ(Client().GetLinkedAuthList(), List<std::string>{});
+  bool answered = false;
+  Client().LinkWithAuth("facebook", Dict{{"id", "f1"}}, [&] { answered = true; }, [&] { answered = true; });
+  EXPECT_EQ(Http::PendingCount(), 0) << "nothing is sent";
+  EXPECT_FALSE(answered);
 }
 
 TEST_F(ServerClientTest, QueuedCallsKeepTheirOrderAndAFailureDoesNotStopThem) {
