@@ -186,6 +186,8 @@ class MainMenu : public ScenePopupController {
   bool showDailyAttendance = false;  // the board is offered whenever the last screen closes
   bool hideLeftSlideButton = false;  // by a tutorial
   bool pvpBattling = false;
+  bool showHomeIcon = true;       // the home button opens the home; nothing sets it otherwise
+  bool moving = false;            // the home button's move of the world map is running
   CallHandle firstCamPosRoutine;  // [no-reflect] a tutorial that moves the camera itself cancels it
 
   // Life cycle
@@ -208,6 +210,7 @@ class MainMenu : public ScenePopupController {
   void HighlightCamera(const Ref<HighlightCameraRequest>& req);
   void HandleShowRequest(const Ref<RequestData>& req);
   void OnHomeBtn();
+  void OnWorldMapDrag(Vec3 targetPos);  // the world map dragger's, after every drag: nothing follows it
   void OnMapBtn();
   void UpdateHomeBtnIcon(bool forward);
 

@@ -46,6 +46,7 @@ void MainMenu::OnCreate() {
   shaker = cam->GetOrAdd<Shaker>();
   grayScale = cam->GetOrAdd<Grayscale>();
   grayScale->Stop();
+  worldMapDragger->afterDragCallback = BindWeak(&MainMenu::OnWorldMapDrag);
   worldMapDragger->SetEnabled(false);
   backBtnFrameAnchors = backBtn->Get<Widget>()->anchors;
   SetBackBtnUILayer(false);

@@ -117,7 +117,10 @@ void MainMenu::OnHomeBtn() {
   if (IsHomeOpen()) return;
   myHome->Open(this);
   PlayLobbyBGM();
+  moving = false;
 }
+
+void MainMenu::OnWorldMapDrag(Vec3) {}
 
 void MainMenu::OnMapBtn() { Send(EPopupMsg::GoToWorldMap); }
 
