@@ -43,6 +43,19 @@ void AccountInfoViewer::OnDisable() {
   StopRoutine("UpdateByTime");
 }
 
+// Texts of another language may have moved what the gauge stands by: a frame later it takes its anchors again.
+void AccountInfoViewer::OnLocalize() {
+  if (expGauge && expGauge->IsActiveInScene()) AfterFrames(1, &AccountInfoViewer::ReanchorExpGauge);
+}
+
+void AccountInfoViewer::ReanchorExpGauge() {
+  if (!expGauge) return;
+  for (const Handle<Node>& node :
+       {expGauge->GetNode(), expGauge->foreground ? expGauge->foreground->GetNode() : nullptr}) {
+    if (const Handle<Widget> widget = node ? node->Get<Widget>() : nullptr) widget->ResetToAnchors();
+  }
+}
+
 void AccountInfoViewer::OnUserData(const Ref<UserInfo>& player) {
   if (_user && player == _user) UpdateUI();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/scene/node.h"
 #include "platform/widgets/layouts.h"
+#include "ui/widgets/localized_component.h"
 
 class Label;
 class Picture;
@@ -16,7 +17,7 @@ class Widget;
 struct UserInfo;
 
 // The player's account at a glance. It fills whichever of its widgets a scene gives it.
-class AccountInfoViewer : public Component {
+class AccountInfoViewer : public LocalizedComponent {
  public:
   std::string levelFormat;  // a key; without one the level is plain digits
   std::string CurPickupSummonTicket;
@@ -78,6 +79,7 @@ class AccountInfoViewer : public Component {
   void UpdateStamina();
   void UpdateRepCard();
   void UpdateAbyssCrack();
+  void OnLocalize() override;
 
  protected:
   void OnEnable() override;
@@ -85,6 +87,7 @@ class AccountInfoViewer : public Component {
 
  private:
   void OnUserData(const Ref<UserInfo>& player);
+  void ReanchorExpGauge();
   void UpdateBalances();
   Routine UpdateByTime();
 
