@@ -52,6 +52,14 @@ Value ReadStruct(const ClassInfo& info, const void* instance) {
   return fields;
 }
 
+// A value's own box, held by the value alone from the start: a reference copied into the value and the first one
+// dropped would each have been a locked instruction.
+template <class T>
+Ref<Object> BoxOf(T value) {
+  auto* box = new Box<T>(std::move(value));
+  return Ref<Object>(box, box);
+}
+
 bool HoldsValues(const TypeInfo& container) {
   return &container == &TypeOf<List<Value>>() || &container == &TypeOf<Dict>();
 }
@@ -59,13 +67,13 @@ bool HoldsValues(const TypeInfo& container) {
 }  // namespace
 
 Value::Value(ValueKind kind, const RefBase& heap) : kind_(kind), heap_(heap.Owner(), heap.Owner()) {}
-Value::Value(std::string value) : Value(ValueKind::Text, New<std::string>(std::move(value))) {}
+Value::Value(std::string value) : kind_(ValueKind::Text), heap_(BoxOf(std::move(value))) {}
 Value::Value(std::string_view value) : Value(std::string(value)) {}
 Value::Value(const char* value) : Value(value ? Value(std::string(value)) : Value()) {}
-Value::Value(Vec3 value) : Value(ValueKind::Vector, New<Vec3>(value)) {}
-Value::Value(Color value) : Value(ValueKind::Color, New<Color>(value)) {}
-Value::Value(List<Value> list) : Value(ValueKind::List, New<List<Value>>(std::move(list))) {}
-Value::Value(Dict map) : Value(ValueKind::Map, New<Dict>(std::move(map))) {}
+Value::Value(Vec3 value) : kind_(ValueKind::Vector), heap_(BoxOf(value)) {}
+Value::Value(Color value) : kind_(ValueKind::Color), heap_(BoxOf(value)) {}
+Value::Value(List<Value> list) : kind_(ValueKind::List), heap_(BoxOf(std::move(list))) {}
+Value::Value(Dict map) : kind_(ValueKind::Map), heap_(BoxOf(std::move(map))) {}
 Value::Value(const Object* record) : Value(record ? ValueKind::Record : ValueKind::None, Ref<const Object>(record)) {}
 
 void Value::ThrowMismatch(std::string_view wanted) const {

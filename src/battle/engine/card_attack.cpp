@@ -2,13 +2,21 @@
 
 #include "battle/engine/engine_support.h"
 #include "data/master/master_skill.h"
+#include "data/master/master_table.h"
 
 using namespace EngineSupport;
 
 namespace {
 
+// Asked at every hit: the learnt skills and their sub-skills are read where the table holds them, not gathered.
 bool HasKillerSense(const CardInfoInBattle& card) {
-  return card.GetSkillsRecursive().Any([](const auto& row) { return row->CardMagic == "KillerSense"; });
+  const auto& table = MasterTable::Instance().MasterSkill;
+  const auto killerSense = [&](int id) { return table[id]->CardMagic == "KillerSense"; };
+  for (const Ref<SkillMetaData>& slot : card.SkillMetaDatas.Items()) {
+    if (slot->Level < 1) continue;
+    if (killerSense(slot->MasterSkillID) || table[slot->MasterSkillID]->SubSkillIDs.Any(killerSense)) return true;
+  }
+  return false;
 }
 
 // Tries the hit on each monster that could be targeted and picks the kill with the least overkill. A trial counts as a

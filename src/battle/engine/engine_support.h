@@ -45,7 +45,7 @@ List<Ref<T>> OfKind(const List<Ref<Base>>& records) {
 template <class Test>
 void DropSkills(const Ref<CardInfoInBattle>& card, Test ends) {
   if (card->HoldsNoSkills() || !card->skills->Any(ends)) return;
-  card->skills = New<List<Ref<Skill>>>(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
+  card->skills = NewSkillsInEffect(card->skills->Where([&](const Ref<Skill>& skill) { return !ends(skill); }));
 }
 
 // Ends some of the skills in effect on every card of the player's; cards that hold none since the last such walk are

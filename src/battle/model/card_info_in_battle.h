@@ -17,6 +17,10 @@ struct MasterCard;
 struct MasterCardSkin;
 struct Skill;
 
+// A list of skills in effect for a battle's card. It belongs to the battle's thread as the card does, and counts its
+// references without a locked instruction: every walk of a card's skills holds the list.
+Ref<List<Ref<Skill>>> NewSkillsInEffect(List<Ref<Skill>> skills = {});
+
 // One of the player's cards inside a battle. Its live stats are never stored: each query works them out from the card,
 // its active skills and the whole battle. The field names are part of the report sent to the server at the end.
 struct CardInfoInBattle : CCClonable, ICardInfo {
@@ -70,8 +74,8 @@ struct CardInfoInBattle : CCClonable, ICardInfo {
   // with the very same slots.
   List<Ref<SkillMetaData>> SkillMetaDatas;  // [shared]
   // The skills in effect. GetAtk replaces the list, and a walk that has begun goes on over the old one: keep hold of
-  // the reference while walking.
-  Ref<List<Ref<Skill>>> skills = New<List<Ref<Skill>>>();
+  // the reference while walking. A list made by NewSkillsInEffect counts that hold without a locked instruction.
+  Ref<List<Ref<Skill>>> skills = NewSkillsInEffect();
   int CardBackID = -1;
   int Extra1 = 0;
   bool IsBanned = false;

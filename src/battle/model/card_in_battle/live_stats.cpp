@@ -6,10 +6,17 @@
 #include "battle/rules/artifacts/event_artifacts.h"
 #include "battle/rules/components/stat_components.h"
 #include "data/master/master_card.h"
+#include "data/master/master_table.h"
 
 namespace {
 
 constexpr int kMostAttacksInTurn = 50;
+
+// The card's master row where the table holds it: a copy of the reference would be a locked instruction, the rows being
+// every thread's.
+const Ref<MasterCard>& RowOf(const CardInfoInBattle& card) {
+  return MasterTable::Instance().MasterCard[card.MasterCardID];
+}
 
 using Magics = std::initializer_list<std::string_view>;
 
@@ -148,7 +155,7 @@ void SortByActivation(CardInfoInBattle& card) {
   const auto& items = card.skills->Items();
   const bool inOrder = std::ranges::is_sorted(items, {}, [](const Ref<Skill>& skill) { return skill->ActivateOrder; });
   if (inOrder && card.skills.Sole()) return;
-  card.skills = New<List<Ref<Skill>>>(*card.skills);
+  card.skills = NewSkillsInEffect(*card.skills);
   if (card.skills->Count() > 1) card.skills->SortBy(&Skill::ActivateOrder);
 }
 
@@ -172,7 +179,7 @@ class AttackFormula {
     ApplySkillRatios();
     if (inField) ApplyFieldRatios();
     attack_ += card_.GetIncreaseStatFromEC(state_, "Atk", attack_);
-    if (card_.GetMasterCard()->KappasFriend) Raise(Buffs(BuffType::IncreaseAttackKappasFriendRatio));
+    if (RowOf(card_)->KappasFriend) Raise(Buffs(BuffType::IncreaseAttackKappasFriendRatio));
     BorrowFromOtherCards();
     return std::max(attack_, 0.0);
   }
@@ -232,7 +239,7 @@ class AttackFormula {
     Raise(SumOfBuffsWhere(*state_, BuffType::IncreaseAttackByTier,
                           [this](const UserBuff& buff) { return buff.extraParam == std::to_string(card_.Tier); }));
     Raise(SumOfBuffsWhere(*state_, BuffType::IncreaseAttackByType,
-                          [this](const UserBuff& buff) { return buff.extraParam == card_.GetMasterCard()->Type; }));
+                          [this](const UserBuff& buff) { return buff.extraParam == RowOf(card_)->Type; }));
   }
 
   double CategoryRatio() const {
@@ -323,7 +330,7 @@ void CardInfoInBattle::ReadStatsUnread(const Ref<BattleSnapShot>& battleStatus) 
     GetRcv(battleStatus);
     return;
   }
-  static_cast<void>(GetMasterCard()->KappasFriend);  // a card without its row fails as the formula does
+  static_cast<void>(RowOf(*this)->KappasFriend);  // a card without its row fails as the formula does
   SortByActivation(*this);
 }
 

@@ -54,8 +54,10 @@ void CardInfoInBattle::RemoveSkills(const List<int>& masterSkillIDs) {
 }
 
 void CardInfoInBattle::RemoveSkillsRemovedWhenUsed() {
-  const int removed = SkillMetaDatas.RemoveAll(
-      [](const Ref<SkillMetaData>& slot) { return slot->GetMasterSkill()->IsTrueExtraParam("RemoveWhenUsed"); });
+  const int removed =
+      SkillMetaDatas.RemoveAll([&table = MasterTable::Instance().MasterSkill](const Ref<SkillMetaData>& slot) {
+        return table[slot->MasterSkillID]->IsTrueExtraParam("RemoveWhenUsed");
+      });
   if (removed > 0) SlotsChanged();
 }
 
@@ -189,6 +191,20 @@ void CardInfoInBattle::ResetBaseStat() { skills->Clear(); }
 void CardInfoInBattle::AddSkillInEffect(const Ref<Skill>& skill) {
   skills->Add(skill);
   timings_.noSkills = false;
+}
+
+namespace {
+
+struct SkillsBox final : Object {
+  explicit SkillsBox(List<Ref<Skill>> skills) : Object(OneThread{}), value(std::move(skills)) {}
+  List<Ref<Skill>> value;
+};
+
+}  // namespace
+
+Ref<List<Ref<Skill>>> NewSkillsInEffect(List<Ref<Skill>> skills) {
+  auto* box = new SkillsBox(std::move(skills));
+  return Ref<List<Ref<Skill>>>(&box->value, box);
 }
 
 void CardInfoInBattle::SetSkillsInEffect(Ref<List<Ref<Skill>>> list) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-Ref<MasterSkill> SkillRow(int id) { return MasterTable::Instance().MasterSkill[id]; }
+const Ref<MasterSkill>& SkillRow(int id) { return MasterTable::Instance().MasterSkill[id]; }
 
 bool IsTransformation(const Ref<MasterSkill>& skill) { return skill->CardMagic.starts_with("Transform"); }
 

@@ -33,8 +33,11 @@ struct MonsterSkillExtension : Object {
 };
 
 // A monster's reaction to events, read from master data. A monster and all its clones share the same skill objects,
-// and the once-only history compares them by identity.
+// and the once-only history compares them by identity. Like the monster, it is the battle's and counts its references
+// on the battle's thread alone.
 struct MonsterSkill : Object {
+  MonsterSkill() : Object(OneThread{}) {}
+
   std::string Name;
   std::string Desc;
   std::string ActionIcon;
@@ -113,6 +116,8 @@ struct MonsterItemInfo : CCClonable {
 
 // One phase of a monster's pattern.
 struct MonsterSkillGroup : Object {
+  MonsterSkillGroup() : Object(OneThread{}) {}
+
   int ID = -1;
   int RepeatCnt = 1;  // -1: the group never changes
   List<Ref<MonsterSkill>> Skills;
@@ -127,6 +132,8 @@ struct MonsterSkillGroup : Object {
 // Moves a monster from one group of skills to the next by weighted chance. Clones of the monster share the pattern,
 // so a trial on a cloned battle advances the real one: replays count on it.
 struct MonsterPattern : Object {
+  MonsterPattern() : Object(OneThread{}) {}
+
   List<Ref<MonsterSkill>> BasicSkills;
   List<Ref<MonsterSkillGroup>> SkillGroups;
   int curSkillGroupID = -1;

@@ -89,8 +89,8 @@ struct Blow {
 // The card keeps its own copy of the skills the blow carries; the engine goes on changing its list.
 void TakeAttackSkills(CardViewer& card, const GameMessage& message) {
   const Value& skills = message.Get("Skills");
-  card.cib()->SetSkillsInEffect(skills.IsNone() ? New<List<Ref<Skill>>>()
-                                                : New<List<Ref<Skill>>>(skills.As<List<Ref<Skill>>>()));
+  card.cib()->SetSkillsInEffect(skills.IsNone() ? NewSkillsInEffect()
+                                                : NewSkillsInEffect(skills.As<List<Ref<Skill>>>()));
 }
 
 // The card's animator learns the blow it is to show: the target, the numbers, the splash and where both stand.
