@@ -144,8 +144,6 @@ Routine GameView::AddNumEffect(Handle<Node> target, int64_t firstValue, int64_t 
   DestroyAfter(made, rolls ? kRolledNumberSeconds : kNumberSeconds);
   // Rolls to the negated value, heals too; the template prints no sign.
   if (rolls) co_await NumEffectStatic::AnimateNum(number, firstValue, realValue);
-  // The number is shown for a frame before whoever waits for it goes on.
-  co_await NextFrame();
 }
 
 Handle<NumEffect> GameView::AddNumEffectObj(const Handle<Node>& target, int64_t value, int relation, bool trace,
