@@ -114,6 +114,9 @@ TEST_F(HomeTest, InTheLineUpATapOpensACardAndASwipeTurnsThePage) {
   table->UpdateCardUI(user, 0, user->BattleSetting[0]->CardList, user->BattleSetting[0]->MythCard, {});
   engine->StepFor(2);
   Shot("home-line-up");
+  for (const Handle<CardOnTable>& card : table->GetAllCards()) {
+    EXPECT_TRUE(card->frontSide->IsActive()) << "a card come from the pile shows its back in the line-up";
+  }
 
   const auto marked = table->GetAllCards().Where([](const auto& card) { return card->newBlink->IsActive(); });
   ASSERT_EQ(marked.Count(), 1);

@@ -6,6 +6,7 @@
 #include "data/player/user_info.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "ui/framework/screen.h"
 
 namespace {
@@ -131,6 +132,8 @@ void MainCardTable::GoTo(const Handle<Node>& card, const Handle<Node>& target, i
 
   const Vec3 place = PlaceUnder(target, index, view->cardIndex);
   const Vec3 angles{0, toLineUp ? 0.0f : 180.0f, 0};
+  // A card on its way to the line-up turns its face up, from wherever it comes.
+  if (toLineUp) view->frontSide->SetActive(true);
   if (toLineUp && view->cardIndex == CardOnTable::kMythSlot && card->IsActive()) {
     // Off and on again, so that the throne's card comes back whole.
     card->SetActive(false);
