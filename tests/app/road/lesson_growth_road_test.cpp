@@ -181,7 +181,7 @@ TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtons
   driver->Wait(0.3f);
   Shot("lesson-rune");
   try {
-    driver->Tap("RuneMenu/back");
+    driver->Tap("backBtn");
   } catch (const DriveError&) {  // what is held takes no touch at all
   }
   driver->Wait(1);
@@ -191,7 +191,7 @@ TEST_F(LessonRoad, AFirstRuneIsDraggedIntoASocketWhileTheRuneScreensOtherButtons
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the lesson's end");
   EXPECT_EQ(Scenes::Find<RuneMenu>()->editRuneSetting[0], "embers");
   EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
-  Tap("RuneMenu/back");
+  Tap("backBtn");
   driver->WaitUntil([] { return Player()->BattleSetting[0]->RuneSetting[0] == "embers"; }, "the board to be kept");
 }
 

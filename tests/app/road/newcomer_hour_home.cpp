@@ -200,7 +200,7 @@ void NewcomerHour::SetsARuneOnceTheyOpen() {
   driver->Drag("InvenRune0", "slot0");
   driver->WaitUntil([] { return !TutorialSystem::IsAnyShowing(); }, "the rune lesson's end");
   EXPECT_EQ(Preferences::GetInt("TutorialDone_EquipRune"), 1);
-  Tap("RuneMenu/back");
+  Tap("backBtn");
   driver->WaitUntil(
       [] {
         const List<std::string>& board = Player()->BattleSetting[0]->RuneSetting;

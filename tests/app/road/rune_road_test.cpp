@@ -133,6 +133,8 @@ void RuneRoad::OpensTheRunesFromTheHome() {
   Tap("runes");
   driver->WaitFor("RuneMenu/slot0");
   Shot("menu");
+  // A page of its own, without a bar: the hub's back button stands over it, clear of the bag.
+  ExpectTheHubsBackButtonAlone(Menu()->GetNode(), "the rune board");
 }
 
 // Dragged up onto the board; a rune of learning stays in the bag and says why.
@@ -210,14 +212,14 @@ void RuneRoad::SellsTheLearningAndTheCrown() {
   driver->Drag(RowOf("learning"), "sellArea");
   Tap(RowOf("crown"));
   Shot("sell");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<RuneManageMenu>()->GetNode(), "the rune sale");
   Tap("RuneManageMenu/sell");
   Tap("YesNoWithCheckPopupBox/yes");  // neither is in the collection yet
   driver->WaitUntil([] { return !Rune("learning") && !Rune("crown"); }, "the sale");
   EXPECT_GT(Player()->Gold, goldBeforeBoth);
   driver->Wait(1);
   while (driver->IsVisible("RewardPopup/button")) Tap("RewardPopup/button");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<RuneManageMenu>(); }, "the sale to close");
+  CloseByTheHubsBackButton("RuneManageMenu");
 }
 
 // Three acorn runes give up their places for the collection.
@@ -283,10 +285,9 @@ void RuneRoad::BuysTenMorePlaces() {
   EXPECT_LT(Player()->Cash, kCash);
 }
 
-// Leaving saves the board.
+// Leaving by the hub's back button saves the board.
 void RuneRoad::LeavesAndSavesTheBoard() {
-  driver->Back();
-  driver->WaitUntil([] { return !Menu(); }, "the screen to close");
+  CloseByTheHubsBackButton("RuneMenu");
   EXPECT_EQ(Board(), seasons);
 }
 

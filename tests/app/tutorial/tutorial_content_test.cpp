@@ -37,7 +37,7 @@ const Map<std::string, List<std::string>> kScreensOfLesson = {
     {"MythCard_Home", {"PreLoader"}},
     {"BatchExtraction", {"CardBook"}},
     {"EquipEquipment", {"EquipMenu", "EquipmentInfoPopup"}},
-    {"EquipRune", {"RuneMenu"}},
+    {"EquipRune", {"RuneMenu", "PreLoader"}},  // the hub's back button, kept from leaving
     {"ThreeCardPickerMulligan", {"OutpostResult"}},
     {"FirstOutpostReady1", {"OutpostReady"}},
 };
