@@ -110,7 +110,8 @@ void ChargingStationPopup::ReqAdStamina() {
   if (MasterTable::Const()->StaminaRechargeByAdMaxCount - user.StaminaRechargeByAdCount <= 0) return;
   if (user.IsDoubleMember()) {
     ReqAdStamina_();
-    return SendToFather(EPopupMsg::ShowAdRemovedToast, {"RechargeStamina"});
+    if (father) father->OnMessage(Ref<IPopup>(), EPopupMsg::ShowAdRemovedToast, {"RechargeStamina"});
+    return;
   }
   const Handle<ChargingStationPopup> self(this);
   AdManager::Instance().ShowAd("RechargeStamina", BindWeak(&ChargingStationPopup::ReqAdStamina_),
@@ -365,7 +366,6 @@ void StaminaAdChargeBtn::Apply(const Ref<UserInfo>& player) {
     count->SetText(Format("{0} / {1}", left, rules.StaminaRechargeByAdMaxCount));
     icon->SetSprite("button_icon_8");
   }
-  timer->SetText({});
   if (left < 1) {
     RestartRoutine(UpdateTimer(), "UpdateTimer");
   }

@@ -1,6 +1,7 @@
 // The festival market, the diamonds' station and the stamina that watched ads and memberships recharge.
 
 #include "app/road/shop_road.h"
+#include "core/local_text.h"
 #include "data/master/const_value.h"
 #include "data/master/master_table.h"
 #include "data/player/shop_records.h"
@@ -210,6 +211,10 @@ TEST_F(ShopRoad, ADoubleMemberRechargesTheRestOfTheDaysStaminaAdsAtOnceWithoutAn
   TakeRewards();
   EXPECT_EQ(Player()->CurStamina(), stamina + all);
   driver->WaitFor("staminaAdChargeBtn/runoutAdRechargeRoot");
+  // Used up and full: the press through the used-up mark still says the stamina is full.
+  ASSERT_GE(Player()->CurStamina(), Player()->CurMaxStamina());
+  Tap("staminaAdChargeBtn/adCharge");
+  driver->WaitFor(Format("\"{0}\"", ClientUtil::GetLocalStr("STAMINA_FULL")));
 }
 
 // A stamina product the player cannot pay asks over the station, in its "Top" sorting layer above it, whether to buy
