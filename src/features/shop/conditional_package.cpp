@@ -6,6 +6,7 @@
 #include "data/master/master_iap_package.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr float kSettleSeconds = 0.5f;  // before the back key may close the offer
+constexpr std::string_view kBattleScene = "Battle2";
 
 // The package's rewards as the table lists them, but for those it keeps out of the contents display.
 List<Ref<GeneralReward>> ShownRewards(const MasterConditionalPackageShopItem& package) {
@@ -58,7 +60,14 @@ bool ConditionalPackageView::Runs(const Ref<UserInfo>& user, const ConditionalPa
 
 // ---- the offer ----
 
-void ConditionalPackagePopup::OnCreate() { StartRoutine(Settle(), "Settle"); }
+// Over the hub the offer leaves its closing to the hub's back button, which it asks to stand over it once settled. A
+// battle's screen puts the hub's interface away, and that button with it: there the offer's own close stands in for
+// the back key.
+void ConditionalPackagePopup::OnCreate() {
+  customClose = Scenes::Loaded().Any([](const Ref<Scene>& scene) { return scene->Name() == kBattleScene; });
+  if (closeBtn) closeBtn->SetActive(customClose);
+  StartRoutine(Settle(), "Settle");
+}
 
 Routine ConditionalPackagePopup::Settle() {
   co_await Seconds(kSettleSeconds);
@@ -97,6 +106,10 @@ Routine ConditionalPackagePopup::Countdown() {
     timer->SetText(ClientUtil::GetRemainTimeStr(curItem->EndDate.ToServerTime() - Util::GetServerTime()));
     co_await RealSeconds(1);
   }
+}
+
+void ConditionalPackagePopup::OnCloseBtn() {
+  if (CanClose()) ReqClose();
 }
 
 void ConditionalPackagePopup::Buy() {

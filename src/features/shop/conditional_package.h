@@ -40,6 +40,7 @@ class ConditionalPackagePopup : public ScenePopupController {
   Handle<Picture> charBG;   // [optional]
   Handle<UIList> rewards;
   Handle<Button> purchaseBtn;
+  Handle<Node> closeBtn;      // [optional] over a battle, where the hub shows no back button
   Handle<Label> subTitle;     // [optional] set by the package's layout overrides
   Handle<Label> priceRatio;   // [optional] set by the package's layout overrides
   Handle<Sprite> popupBG;     // [optional] set by the package's layout overrides
@@ -52,6 +53,7 @@ class ConditionalPackagePopup : public ScenePopupController {
   void Init(const Ref<UserInfo>& player, const Ref<ConditionalPackageInfo>& target);
   void UpdateUI();
   void Buy();
+  void OnCloseBtn();  // the back key's stand-in: it waits for the offer to settle as the key does
   bool CanClose() override { return canClose; }
   void OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const List<Value>& param) override;
 

@@ -783,6 +783,15 @@ TEST_F(HubTest, APackagesOfferReportsToTheScreenThatAskedForIt) {
   const auto offers = Scenes::FindAll<ConditionalPackagePopup>();
   ASSERT_EQ(offers.Count(), 1);
   EXPECT_EQ(offers[0]->father, Ref<IPopupMsgListener>(asker.Lock()));
+
+  // Settled, the offer has the hub's back button over it, and that button closes it.
+  engine->StepFor(0.5f);
+  EXPECT_FALSE(driver->IsVisible("ConditionalPackagePopup/close")) << "no close of its own over the hub";
+  EXPECT_TRUE(driver->IsFree("backBtn"));
+  Shot("package-offer");
+  driver->Tap("backBtn");
+  engine->StepFor(0.5f);
+  EXPECT_TRUE(Scenes::FindAll<ConditionalPackagePopup>().Empty());
 }
 
 // The shop's button and the summon's each show one badge: the first of their rules that holds.

@@ -7,6 +7,7 @@
 #include "data/master/master_table.h"
 #include "data/player/shop_records.h"
 #include "data/player/user_info.h"
+#include "platform/scene/scene.h"
 #include "platform/widgets/controls.h"
 #include "platform/widgets/label.h"
 #include "platform/widgets/panel.h"
@@ -59,6 +60,43 @@ TEST_F(ConditionalPackageTest, TheOfferSettlesBeforeTheBackKeyClosesItAndClosesO
   offer->OnMessage(nullptr, EPopupMsg::UserInfoUpdated, {user});
   Settle();
   EXPECT_FALSE(offer) << "sold out, it closed";
+}
+
+// Over the hub the offer has no close of its own: the hub's back button closes it. Over a battle, whose screen puts the
+// hub's interface away, its own close stands in for the back key.
+TEST_F(ConditionalPackageTest, TheOfferHasItsOwnCloseOnlyOverABattle) {
+  const auto open = [&] {
+    return Open<ConditionalPackagePopup>("ConditionalPackagePopup",
+                                         [&](auto popup) { popup->Init(user, user->CurConditionalPackages[0]); });
+  };
+  const Handle<ConditionalPackagePopup> overHub = open();
+  ASSERT_TRUE(overHub);
+  EXPECT_FALSE(overHub->HaveOwnClose());
+  EXPECT_FALSE(driver->IsVisible("ConditionalPackagePopup/close"));
+  overHub->Close();
+  Settle();
+
+  const Ref<Scene> battle = Scenes::LoadText(R"(<Scene name="Battle2"><Node/></Scene>)");
+  Handle<ConditionalPackagePopup> overBattle;
+  ClientUtil::LoadScene<ConditionalPackagePopup>(
+      "ConditionalPackagePopup",
+      [&](Handle<ConditionalPackagePopup> popup) {
+        overBattle = popup;
+        popup->Init(user, user->CurConditionalPackages[0]);
+      },
+      hub);
+  engine->StepFor(0.2f);
+  ASSERT_TRUE(overBattle);
+  EXPECT_TRUE(overBattle->HaveOwnClose());
+  driver->Tap("ConditionalPackagePopup/close");
+  engine->StepFor(0.1f);
+  EXPECT_TRUE(overBattle) << "still settling, as for the back key";
+  engine->StepFor(0.5f);
+  driver->Tap("ConditionalPackagePopup/close");
+  Settle();
+  EXPECT_FALSE(overBattle) << "closed by its own close";
+  Scenes::Unload(battle);
+  Settle();
 }
 
 TEST_F(ConditionalPackageTest, TheBackKeyWaitsForTheOfferToSettle) {
