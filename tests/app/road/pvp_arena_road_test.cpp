@@ -55,10 +55,13 @@ TEST_F(PvPRoad, AnArenaRunIsStartedFreeDraftedByTouchAndRefilledAfterALoss) {
   driver->Wait(1);
   Shot("arena-draft-middle");
   Tap("stack");
-  driver->WaitFor("draftDeckClose");
+  driver->WaitUntil([] { return Scenes::Find<PvPArenaDeckMaker>()->deckOpend; }, "the whole deck");
   driver->Wait(1);
   Shot("arena-draft-deck");
-  Tap("draftDeckClose");
+  // The open deck leaves its closing to the hub, whose back button puts the deck away and leaves the draft open.
+  EXPECT_TRUE(driver->IsFree("backBtn"));
+  Tap("backBtn");
+  driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>()->deckOpend; }, "the deck put away");
   DraftByTouch(9);
   driver->WaitUntil([] { return !Scenes::Find<PvPArenaDeckMaker>(); }, "the deck maker closed on a whole deck");
   EXPECT_TRUE(menu->pageRoot->IsActive() && menu->tabButtonRoot->IsActive()) << "the menu back in its place";

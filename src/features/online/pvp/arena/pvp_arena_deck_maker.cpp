@@ -266,10 +266,8 @@ void PvPArenaDeckMaker::Apply(const Ref<PvPArenaDeckInfo>& run) {
 Routine PvPArenaDeckMaker::DealCandidates(Ref<PvPArenaDeckInfo> run) {
   const List<int> slots = ArenaDeck::CoveredSlots(*run);
   for (int i = 0; i < run->CurrentCandidate.Count() && i < groups.Count(); ++i) {
-    groups[i]->GetNode()->SetActive(true);
     groups[i]->Apply(run->CurrentCandidate[i], slots, user);
   }
-  for (int i = run->CurrentCandidate.Count(); i < groups.Count(); ++i) groups[i]->GetNode()->SetActive(false);
   co_await Seconds(1);
 }
 
