@@ -83,14 +83,7 @@ void UIListItemCardGrowthPass::Apply(const Ref<MasterCardGrowthPass>& pass) {
 
 void UIListItemCardGrowthPass::OnChosen() {
   if (const auto list = listener.As<CardGrowthPassListPopup>()) return list->ShowCardGrowthPass(this);
-  if (const auto shop = GetInParents<ShopMenu>()) return shop->ShowCardGrowthPass(this);
-  // A row of another screen opens the pass over that screen.
-  const Handle<ScenePopupController> screen = GetInParents<ScenePopupController>();
-  if (!screen || !data || !_userInfo) return;
-  const Ref<UserInfo> player = _userInfo;
-  const Ref<MasterCardGrowthPass> pass = data;
-  ClientUtil::LoadScene<CardGrowthPassPopup>(
-      "CardGrowthPassPopup", [player, pass](Handle<CardGrowthPassPopup> popup) { popup->Init(player, pass); }, screen);
+  if (const auto shop = GetInParents<ShopMenu>()) shop->ShowCardGrowthPass(this);
 }
 
 // ---- A step's row
