@@ -238,11 +238,11 @@ void EquipmentRoad::DrawsAnAbilityForTheRod() {
   driver->Wait(0.5f);
 }
 
-// Leaving saves the deck.
+// Leaving by the hub's back button saves the deck: the page has no bar of its own, and the button stands over it clear
+// of the bag.
 void EquipmentRoad::LeavesAndSavesTheDeck() {
-  driver->Back();
+  CloseByTheHubsBackButton("EquipMenu");
   driver->WaitUntil([] { return Worn()[2] == kCloak; }, "the saved deck");
-  driver->WaitUntil([] { return !Scenes::Find<EquipMenu>(); }, "the screen to close");
 }
 
 // A screen that leads to the feed asks the hub for it, and the hub closes every screen over the home on its way there:
