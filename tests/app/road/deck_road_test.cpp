@@ -163,6 +163,7 @@ void DeckRoad::BuildsTheNewDeckInTheEditor() {
   }
   ASSERT_FALSE(builder->cardList.Contains(-1));
   Shot("builder-full");
+  ExpectTheHubsBackButtonAlone(builder->GetNode(), "the deck builder");
   Tap("saveDeck");
   Shot("editor-built");
   Tap("DeckEditor/done");
