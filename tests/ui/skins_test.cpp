@@ -117,6 +117,26 @@ TEST_F(SkinTest, OwnedSkinsComeFirstAndTheFirstOneForSaleIsCentred) {
   EXPECT_EQ(hub->heard.Count([](const std::string& line) { return line == "Closed UISkinSelector"; }), 1);
 }
 
+// Hiding the carousel for a preview ends its rows' countdowns; the rows are redrawn when it shows again, so that the
+// discount's time left runs on and the countdown goes once the discount has ended.
+TEST_F(SkinTest, TheCountdownsRunOnAfterAPreview) {
+  const auto selector = OpenSelector();
+  const auto rows = selector->skinPopList->GetAllItems<UIListItemUISkin>();
+  const auto onSale = rows.Find([](const auto& row) { return row->data == 2; });
+  ASSERT_TRUE(onSale && onSale->timerObj->IsActive());
+  driver->Tap("previewBtn");
+  driver->Wait(1);
+  driver->Back();
+  driver->Wait(1.1f);
+  const std::string shown = onSale->timer->GetText();
+  Util::SetServerTime(DateTime::UtcNow().AddDays(1));
+  driver->Wait(1.1f);
+  EXPECT_NE(onSale->timer->GetText(), shown) << "a day later";
+  Util::SetServerTime(DateTime::UtcNow().AddDays(4));
+  driver->Wait(1.1f);
+  EXPECT_FALSE(onSale->timerObj->IsActive()) << "the discount has ended";
+}
+
 TEST_F(SkinTest, AnOwnedSkinIsAppliedOnlyWhenTheServerAgrees) {
   user->UISkinList.Add(1);
   const auto selector = OpenSelector(1);

@@ -162,11 +162,17 @@ TEST_F(HubTest, TheOperatorsToolLoaderLeavesTheStartScene) {
   EXPECT_TRUE(Scenes::FindAll<AdminToolLoader>(Search::WithInactive).Empty());
 }
 
-TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnIt) {
+// The selector has no close of its own: the hub's back button stands over it and closes it.
+TEST_F(HubTest, ALinkToASkinOpensTheHomesSelectorOnItAndTheBackButtonClosesIt) {
   EXPECT_FALSE(FullScreenNotice::OnLink({"OpenUISkinSelector", "0"}, user, hub));
   engine->StepFor(0.6f);
   EXPECT_TRUE(hub->IsPopupOpen("MyHome"));
   EXPECT_EQ(hub->GetTop()->GetName(), "UISkinSelector");
+  engine->StepFor(1);
+  EXPECT_FALSE(driver->IsVisible("UISkinSelector/close"));
+  driver->Tap("backBtn");
+  engine->StepFor(1.5f);
+  EXPECT_FALSE(hub->IsPopupOpen("UISkinSelector"));
 }
 
 // The day's calendar closes by the hub's back button, which stands clear of the board; the welcome gifts close by

@@ -299,12 +299,12 @@ void UISkinSelector::OnMessage(const Ref<IPopup>& sender, EPopupMsg msg, const L
   ScenePopupController::OnMessage(sender, msg, param);
   if (sceneClosed) return;
   if (msg == EPopupMsg::UISkinAdded && selectedItem) {
+    UpdateSelectedSkin(selectedItem);
     if (buyMode) {
       selectedItem->ShowBanner(false, {});
     } else {
       selectedItem->UpdateUserInfo(user, settingIndex);
     }
-    UpdateSelectedSkin(selectedItem);
   } else if ((msg == EPopupMsg::Opened || msg == EPopupMsg::Closed) && IsBattleScene(sender)) {
     SetActive(msg == EPopupMsg::Closed);
   }
