@@ -335,3 +335,36 @@ TEST_F(StrikeTest, ABlowsNumberEndsOnWhatTheMonsterLost) {
     engine->StepFor(2);
   }
 }
+
+// A card that its own blow spends goes from the board at the strike. What the strike has begun goes on without it: the
+// damage number rolls on to the damage dealt, and the hit points that the blow drained back reach the player's bar.
+TEST_F(StrikeTest, ACardSpentByItsBlowLeavesItsNumbersToRollOn) {
+  const Handle<CardViewer> card = FieldCard(0);
+  const Handle<MonsterViewer> monster = FirstMonster();
+  const Ref<CardInfoInBattle> spent = Clone(card->cib());
+  const Ref<Skill> self = New<Skill>();
+  self->CardMagic = "DestroyCard";
+  self->CardTarget = "Me";
+  self->ActivateTiming = "WithHit";
+  spent->skills->Add(self);
+  card->SetCib(spent);
+  const Handle<UserInfoViewer> status = view->userInfo;
+  status->UpdateHealthShieldBar(100, 0, 500, true);
+  engine->StepFor(1);
+
+  const Handle<CardAnimator> animator = card->Get<CardAnimator>();
+  animator->gv = view.As<BattleBoard>();
+  animator->targetMonster = monster;
+  animator->attack = 40;
+  animator->damage = 25;
+  animator->leech = 30;
+  animator->OnHit();
+  ASSERT_FALSE(card->GetNode()->IsActive()) << "the blow spends the card";
+  engine->StepFor(1);
+
+  const Handle<NumEffect> shown = Scenes::FindAll<NumEffect>().Find(
+      [](const Handle<NumEffect>& each) { return each->GetNode()->Name() == "NumEffect(MonsterDamage)"; });
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->label->GetText().find("25"), std::string::npos) << shown->label->GetText();
+  EXPECT_NE(status->hpText->GetText().find("130"), std::string::npos) << status->hpText->GetText();
+}
