@@ -8,12 +8,15 @@
 namespace {
 
 constexpr std::string_view kFullFileMark = "_F";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 Handle<LocalizationLoader> instance;
 
 // Oldest first: what is newer than the built-in texts, back to the newest full file.
 List<std::string> FilesToLoad(std::string_view versionList, const std::string& builtInVersion) {
-  List<std::string> lines = Text::Tokens(Text::Replace(Text::Repair(versionList), "\uFEFF", ""), "\r\n");
+  std::string text = Text::Repair(versionList);
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());  // a mark of the encoding, not text
+  List<std::string> lines = Text::Tokens(text, "\r\n");
   lines.Reverse();
   List<std::string> files;
   for (const std::string& line : lines) {
@@ -24,6 +27,14 @@ List<std::string> FilesToLoad(std::string_view versionList, const std::string& b
     if (Text::Contains(name, kFullFileMark)) break;
   }
   return files;
+}
+
+// Bytes that form no table change nothing, and are kept as they came all the same.
+void LoadTable(std::string_view bytes, Localization::Load mode) {
+  try {
+    Localization::LoadCsv(bytes, mode);
+  } catch (const FormatError&) {
+  }
 }
 
 }  // namespace
@@ -63,25 +74,25 @@ Routine LocalizationLoader::LoadFromCacheOrDownload_(std::string folder, std::st
   const auto mode = fileName.ends_with(kFullFileMark) ? Localization::Load::Replace : Localization::Load::Merge;
   const std::string cacheKey = "LocalizationCache_" + fileName;
   if (Preferences::HasKey(cacheKey)) {
+    std::optional<std::string> cached;
     try {
-      Localization::LoadCsv(Base64::Decode(Preferences::GetString(cacheKey)), mode);
-      co_return;
+      cached = Base64::Decode(Preferences::GetString(cacheKey));
     } catch (const FormatError&) {
-      Preferences::DeleteKey(cacheKey);  // and fetch it again
+      Preferences::DeleteKey(cacheKey);  // changed outside the game: fetched again
+    }
+    if (cached) {
+      LoadTable(*cached, mode);
+      co_return;
     }
   }
 
-  const Ref<HttpCall> call = Http::Get(ClientUtil::RandomParamUrl(folder + Url::Escape(fileName) + ".csv"));
+  const Ref<HttpCall> call = Http::Get(ClientUtil::RandomParamUrl(folder + fileName + ".csv"));
   co_await Until([&] { return call->IsDone(); });
   const HttpResponse& response = call->Response();
   if (!response.Ok()) {
     Log::Error("Can not load csv file: " + response.error);
     co_return;
   }
-  try {
-    Localization::LoadCsv(response.body, mode);
-    Preferences::SetString(cacheKey, Base64::Encode(response.body));
-  } catch (const FormatError& error) {
-    Log::Error("Can not load csv file: {0}", error.what());
-  }
+  Preferences::SetString(cacheKey, Base64::Encode(response.body));
+  LoadTable(response.body, mode);
 }

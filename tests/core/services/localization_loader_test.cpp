@@ -42,17 +42,20 @@ TEST_F(LocalizationLoaderTest, LoadsWhatIsNewerBackToTheNewestFullFileAndOnlyOnc
   EXPECT_EQ(texts(), "OLD two three four");
 }
 
-TEST_F(LocalizationLoaderTest, BadFilesAreSkippedAndTriedAgain) {
+// A file that cannot be fetched is tried again at the next start; one that came is kept as it came, a table or not.
+TEST_F(LocalizationLoaderTest, UnreachableFilesAreTriedAgainAndWhatCameIsKept) {
   EXPECT_EQ(Start(""), "");
   EXPECT_EQ(TakeErrors(), "Can not load version file: HTTP 404");
 
-  Publish("PatchVersion.txt", "1\n2\n3");
+  Publish("PatchVersion.txt", std::string("\xEF\xBB\xBF") + "1\n2\n3");  // with a byte order mark
   Publish("2.csv", "<html>");
   Publish("3.csv", "KEY,English\nA,three");
   Preferences::SetString("LocalizationCache_3", "not base64!");
   EXPECT_EQ(Start(""), "1.csv 2.csv 3.csv");
   EXPECT_EQ(Localization::Get("A"), "three");
-  EXPECT_THAT(TakeErrors(), testing::StartsWith("Can not load csv file: HTTP 404\nCan not load csv file: "));
-  EXPECT_EQ(Start(""), "1.csv 2.csv");
+  EXPECT_EQ(Localization::Get("OLD"), "built in") << "what forms no table changes nothing";
+  EXPECT_EQ(TakeErrors(), "Can not load csv file: HTTP 404");
+  EXPECT_EQ(Start(""), "1.csv");
+  EXPECT_EQ(Localization::Get("A"), "three");
   TakeErrors();
 }
