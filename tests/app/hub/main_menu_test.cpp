@@ -904,7 +904,7 @@ TEST_F(HubTest, TheLookChoosersShowTheirNeighboursWholeAndClearOfTheTabs) {
       EXPECT_GE(seen, least) << where;
     }
     Shot("look-row-" + std::string(opener));
-    driver->Tap("close");
+    driver->Back();
     engine->StepFor(1.5f);
   }
 }
@@ -940,8 +940,9 @@ TEST_F(HubTest, TheLiftedShopAndSummonButtonsOpenTheirScreensForTheHome) {
 }
 
 // The look choosers stand inside the hub's frame at every size: the chosen look's panel centred between the back
-// button and the edges and clear of both the back button and the side menus' tabs, and their close on that panel,
-// away from the hub's settings that looks the same.
+// button and the edges and clear of both the back button and the side menus' tabs. The skin chooser closes by the
+// hub's back button, which stands over it; the card back chooser's close is on that panel, away from the hub's
+// settings that looks the same.
 TEST_F(HubTest, TheLookChoosersPanelsStandCentredInsideTheFrame) {
   driver->Tap("homeBtn");
   engine->StepFor(1.5f);
@@ -952,8 +953,10 @@ TEST_F(HubTest, TheLookChoosersPanelsStandCentredInsideTheFrame) {
   for (const std::string opener : {"skins", "backs"}) {
     driver->Tap(opener);
     engine->StepFor(1.5f);
-    const Handle<Node> close = Scenes::FindNode("close"), name = Scenes::FindNode("selectedName");
-    ASSERT_TRUE(close && name) << opener;
+    const bool ownClose = opener == "backs";
+    const Handle<Node> close = ownClose ? Scenes::FindNode("close") : Handle<Node>();
+    const Handle<Node> name = Scenes::FindNode("selectedName");
+    ASSERT_TRUE(name && (close || !ownClose)) << opener;
     const Handle<Node> panel = name->Parent();
     for (const Vec2 size : {Vec2{768, 1024}, Vec2{540, 1260}, Vec2{540, 960}}) {
       Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -963,18 +966,21 @@ TEST_F(HubTest, TheLookChoosersPanelsStandCentredInsideTheFrame) {
       const auto placeOf = [&](const Handle<Node>& node) {
         return drawn.Find([&](const SeenWidget& seen) { return seen.node == node; }).place;
       };
-      const Rect box = placeOf(panel), shut = placeOf(close);
+      const Rect box = placeOf(panel);
       const Rect back = placeOf(hub->backBtn), settings = boxOf("settings").place;
       EXPECT_NEAR(box.Center().x, size.x / 2, 1) << where;
       EXPECT_FALSE(box.Overlaps(back)) << where;
-      EXPECT_TRUE(box.Grown(1, 1).Contains(shut.Center())) << where;
-      EXPECT_GT(std::abs(shut.Center().y - settings.Center().y), shut.height * 2) << where;
+      if (ownClose) {
+        const Rect shut = placeOf(close);
+        EXPECT_TRUE(box.Grown(1, 1).Contains(shut.Center())) << where;
+        EXPECT_GT(std::abs(shut.Center().y - settings.Center().y), shut.height * 2) << where;
+      }
       for (const Handle<SlidePanelMenu>& side : hub->SideMenus()) {
         EXPECT_FALSE(box.Overlaps(placeOf(side->menuBtn->GetNode()))) << where;
       }
     }
     Shot("look-chooser-" + opener);
-    driver->Tap("close");
+    driver->Tap(ownClose ? "close" : "backBtn");
     engine->StepFor(1.5f);
   }
 }
