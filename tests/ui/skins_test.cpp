@@ -355,6 +355,31 @@ TEST_F(SkinTest, AReplyThatComesAfterTheScreenHasGoneDoesNoHarm) {
   EXPECT_TRUE(hub->GetPopups().Empty());  // the wait box too has gone
 }
 
+// An item whose purchase is answered once the screen has gone is still shown over the hub, and the hub hears of it.
+TEST_F(SkinTest, AnItemBoughtAsTheScreenClosesIsStillShownAndTold) {
+  tables.UISkin[1]->SkinItems.Add(New<UISkinItemInfo>());
+  tables.UISkin[1]->SkinItems.Last()->Type = "Duck";
+  tables.UISkin[1]->SkinItems.Last()->Cash = 300;
+  user->UISkinList.Add(1);
+  const auto selector = OpenSelector(1);
+  driver->Tap("addSkinItem");
+  driver->WaitFor("\"Yes\"");
+  driver->Tap("\"Yes\"");
+  ASSERT_EQ(offline->calls.Last().function, "BuyUISkinItem");
+  selector->Close();
+  driver->Wait(2);
+  ASSERT_FALSE(selector);
+  hub->heard.Clear();
+  offline->calls.Last().finish({.reply = {{"ErrNo", "0"}, {"ItemType", "Duck"}}});
+  Settle();
+  ASSERT_TRUE(Top<RewardPopUp>());
+  EXPECT_EQ(Top<RewardPopUp>()->Tiles().Count(), 1);
+  driver->Back();
+  Settle();
+  EXPECT_TRUE(hub->heard.Contains("NewUserInfoReceived UISkinSelector")) << Text::Join(hub->heard, ", ");
+  EXPECT_EQ(TakeErrors(), List<std::string>{});
+}
+
 TEST_F(SkinTest, StorePricesOfTheTwoPartsAreAddedUp) {
   tables.UISkin[2]->MarketItemID = "skin";
   tables.MasterCardBack[1]->MarketItemID = "back";

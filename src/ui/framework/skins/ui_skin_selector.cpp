@@ -255,16 +255,21 @@ void UISkinSelector::BuyUISkinItem(const Handle<UIListItemUISkin>& row) {
   ClientUtil::ShowYesNoPopupBox(FormatLocal("POPUP_BUY_SKIN_ITEM", cash, skin->SkinItems.Count() - owned), this, buy);
 }
 
+// The reward is shown over the opener, and told of when it ends, also when the reply comes as the screen closes: the
+// table's items, refreshed as the closing began, are refreshed again for the item that came after.
 void UISkinSelector::OnItemBought(const CloudResult& result) {
   if (!result.Succeeded()) return Toast(RefusalText(result));
+  const bool closing = sceneClosed || skinPopList->IsClosing();
   skinItemAdded = true;
-  if (!sceneClosed) StartRoutine(ShowBoughtItem(result.reply["ItemType"].ToString()));
-}
-
-Routine UISkinSelector::ShowBoughtItem(std::string itemType) {
-  co_await ClientUtil::ShowRewardPopup(father, New<GeneralReward>("SkinItem_" + itemType, 1), "BuyUISkinItem");
-  selectedItem->UpdateUserInfo(user, settingIndex);
-  SendToFather(EPopupMsg::NewUserInfoReceived);
+  if (closing) AfterClosing();
+  const Callback shown = Bind([this] {
+    if (!sceneClosed && selectedItem) selectedItem->UpdateUserInfo(user, settingIndex);
+    SendToFather(EPopupMsg::NewUserInfoReceived);
+  });
+  const auto reward = New<GeneralReward>("SkinItem_" + result.reply["ItemType"].ToString(), 1);
+  ClientUtil::LoadScene<IRewardPopup>(
+      "RewardPopup", [reward, shown](Handle<IRewardPopup> box) { box->SetData(reward, "BuyUISkinItem", {}, shown); },
+      father);
 }
 
 void UISkinSelector::Preview() { Preview_(selectedItem->data, -1, {}); }

@@ -63,7 +63,6 @@ class UISkinSelector : public CosmeticSelector {
   void Purchase(const Ref<MasterUISkin>& skin);
   void OnSkinBought(int skinID, const CloudResult& result);
   void OnItemBought(const CloudResult& result);
-  Routine ShowBoughtItem(std::string itemType);
 
   Handle<UIListItemUISkin> selectedItem;
   bool buyMode = false;
