@@ -168,8 +168,7 @@ TEST_F(PvPRoad, AnArenaDuelIsPlayedAgainstTheBotAndTheFinishedRunsRewardIsClaime
   driver->WaitUntil([] { return bool(Scenes::Find<MasteryMenu>()); }, "the mastery editor");
   driver->Wait(1);
   Shot("arena-mastery");
-  driver->Back();
-  driver->WaitUntil([] { return !Scenes::Find<MasteryMenu>(); }, "the mastery editor closed");
+  CloseByTheHubsBackButton("MasteryMenu");
   Tap("arenaMatch");
   driver->WaitFor("\"" + ClientUtil::GetLocalStr("TOAST_REMAIN_MASTERY_PT") + "\"");
   EXPECT_FALSE(LobbyConnection::Searching());
