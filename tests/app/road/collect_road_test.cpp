@@ -65,11 +65,14 @@ void CollectRoad::CollectsTheHeroesAndClaimsTheShieldLine() {
   EXPECT_GT(Player()->Cash, cashBefore) << "collected heroes pay";
   EXPECT_TRUE(Util::ConvertBitArray(Player()->CardCollection).Contains(0));
   Shot("heroes");
+  // A page without a bar of its own: the hub's back button stands over it, clear of both its pages.
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CardCollection>()->GetNode(), "the collection's heroes");
 
   // The shield line has reached a step: its row comes first, and its reward is claimed once.
   Tap("groupPageTab");
   driver->Wait(1);
   Shot("groups");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<CardCollection>()->GetNode(), "the collection's groups");
   const int goldBefore = Player()->Gold;
   Tap("groupPage/claimGroup");
   CloseRewards();
@@ -243,8 +246,7 @@ void CollectRoad::ExtractsThreeCopiesForEssence() {
   CloseByTheHubsBackButton("EssencePopup");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
-  Tap("CardCollection/back");
-  driver->WaitUntil([] { return !Scenes::Find<CardCollection>(); }, "the collection to close");
+  CloseByTheHubsBackButton("CardCollection");
   driver->Wait(1);
 }
 

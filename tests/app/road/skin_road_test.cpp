@@ -144,8 +144,7 @@ TEST_F(SkinRoad, ALookBoughtFromTheShopsSetsAndACardBackAreWornInTheNextBattle) 
   Shot("worn");
   Tap("CardMenu/close");
   driver->WaitUntil([] { return !Menu(); }, "the card menu to close");
-  Tap("CardCollection/back");
-  driver->WaitUntil([] { return !Scenes::Find<CardCollection>(); }, "the collection to close");
+  CloseByTheHubsBackButton("CardCollection");
   driver->Wait(1);
 
   // The ember card back, bought at its discounted price and set on the deck.
