@@ -301,7 +301,7 @@ void CollectRoad::MakesTheLegendFromHerPieces() {
   EXPECT_FALSE(blinks()) << "five pieces make no hero";
   Tap("CardPieceMenu/close");
   driver->WaitUntil([] { return !Scenes::Find<CardPieceMenu>(); }, "the summon to close");
-  Tap("CardPieceBook/back");
+  Tap("backBtn");  // the hub's, at the left end of the book's bar
   driver->WaitUntil([] { return !Scenes::Find<CardPieceBook>(); }, "the piece book to close");
 }
 

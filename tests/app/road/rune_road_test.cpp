@@ -260,7 +260,8 @@ void RuneRoad::PutsOnTheSetOfTheSeasons() {
   Tap("runeBook");
   driver->WaitFor("RuneBook/BookRune0");
   Shot("book");
-  driver->Back();
+  Tap("backBtn");  // the hub's, at the left end of the book's bar
+  driver->WaitUntil([] { return !Scenes::Find<RuneBook>(); }, "the book to close");
   driver->Wait(0.5f);
   // The set of the three seasons goes on the board at once: the embers, the other ripples and the collected acorns.
   Tap("runeSets");
