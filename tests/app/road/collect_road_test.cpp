@@ -363,6 +363,7 @@ void CollectRoad::ClaimsAMythHeroWithTheFullCounter() {
   driver->WaitUntil([] { return bool(Scenes::Find<MythCardSelector>()); }, "the myth card selector");
   driver->Wait(1.5f);
   Shot("myth-selector");
+  ExpectTheHubsBackButtonAlone(Scenes::Find<MythCardSelector>()->GetNode(), "the myth heroes to claim");
   Tap("take");
   Tap("\"Yes\"");
   Answered([] { return Player()->MythGachaCounter == 0; }, "the claim");
