@@ -127,9 +127,21 @@ TEST_F(CardViews, AStatPopFliesUpAndAStarJoinsItsBackAfterAMoment) {
   EXPECT_EQ(pop->txt->GetText(), "18") << "the number as it stands";
   pop->SetText("MAX");
   EXPECT_EQ(pop->txt->fontSize, 30);
+  EXPECT_FALSE(pop->txt->GetNode()->IsActive()) << "the number is hidden as the pop is made";
   engine->StepFrames(2);
   EXPECT_GT(pop->body->velocity.y, 0) << "up, a little askew";
   EXPECT_LE(pop->body->velocity.Length(), 10.001f) << "the launch speed, of which the depth is lost";
+  const Handle<Node> gone = pop->GetNode();
+  engine->StepFor(0.8f);
+  EXPECT_TRUE(gone) << "a pop lives 0.9 s";
+  engine->StepFor(0.15f);
+  EXPECT_FALSE(gone);
+
+  // The card's pop shows its number all the same, by its clip.
+  const auto card = Show<MenuCardViewer>(R"(<Use template="Cards/MenuCard" exp="true"/>)");
+  const Handle<Node> shown = Instantiate(card->statUpTemplate, card->statEffectPos);
+  shown->SetActive(true);
+  EXPECT_TRUE(shown->Get<StatUpEff>()->txt->GetNode()->IsActive());
 
   const auto star = Show<ShootingStar>(R"(<Use template="Cards/ShootingStar"/>)");
   star->Go(false);

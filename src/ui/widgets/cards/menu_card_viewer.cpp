@@ -333,8 +333,12 @@ void StatUpEff::SetColor(float r, float g, float b, float a) {
   if (txt) txt->SetColor({r, g, b, a});
 }
 
-void StatUpEff::OnFirstFrame() {
+void StatUpEff::OnCreate() {
+  if (txt) txt->GetNode()->SetActive(false);
   DestroyAfter(GetNode(), 0.9f);
+}
+
+void StatUpEff::OnFirstFrame() {
   if (!body) return;
   // A random point on the unit sphere, by its height and its turn about the upward axis.
   const double height = 2 * Util::RandomUnit() - 1;

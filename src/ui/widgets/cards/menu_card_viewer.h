@@ -123,7 +123,8 @@ class MenuCardViewerCaptured : public MenuCardViewer {
   void OnFirstFrame() override;
 };
 
-// A stat's gain, which floats up from a card and goes.
+// A stat's gain, which floats up from a card and goes 0.9 s after it is made. Its number starts hidden: the pop's own
+// clip shows it.
 class StatUpEff : public Component {
  public:
   Handle<RigidBody2D> body;  // [optional] launched upwards, a little askew, on its first frame
@@ -137,5 +138,6 @@ class StatUpEff : public Component {
   void SetColor(float r, float g, float b, float a);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
 };
