@@ -100,7 +100,9 @@ TEST_F(StoryRoad, ABookIsReadLostRetriedCutOffResumedAndItsHeroesBoughtForTheCol
   Shot("story-deck-card");
   driver->Back();
   driver->WaitUntil([] { return !Scenes::Find<CardMenu>(); }, "back to the deck");
-  driver->Back();
+  // No close of its own: the hub's back button stands over its bottom shade, clear of the heroes, and closes it.
+  EXPECT_FALSE(driver->IsVisible("CardListPopup/close"));
+  Tap("backBtn");
   driver->WaitUntil([] { return !Scenes::Find<CardListPopup>(); }, "back to the page");
   // A hero of the page's strip opens in full too.
   Tap("cardButton#1");
