@@ -294,6 +294,12 @@ TEST_F(QuestsRoad, ErrandsFeatsAndThePassAreCountedClaimedAndTurnWithTheServersD
   EXPECT_EQ(Player()->Cash, cashBefore - 30);
   driver->WaitUntil([] { return !Scenes::Find<SeasonPassPopup>()->seasonPassUpdateShowing; }, "the climb");
   Shot("pass-climbed");
+  {
+    const auto climbed = Scenes::Find<SeasonPassPopup>();
+    ASSERT_TRUE(climbed->rewardPage->Tracked());
+    EXPECT_EQ(climbed->curStep->GetText(), "1") << "the disc names the step bought";
+    EXPECT_EQ(climbed->rewardPage->Tracked()->stepLabel->GetText(), "1") << "where the track's marker stands";
+  }
 
   CloseByTheHubsBackButton("SeasonPassPopup");
   driver->Wait(1);

@@ -55,7 +55,7 @@ void SeasonPassViewer::Apply(const Ref<UserInfo>& player) {
   const int perStep = pass->PointPerStep;
   progressBar->SetValue(perStep > 0 ? static_cast<float>(pass->GetRemainPoint()) / static_cast<float>(perStep) : 0);
   progressTxt->SetText(pass->IsMaxStep() ? "MAX" : Format("{0} / {1}", pass->GetRemainPoint(), perStep));
-  passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
+  passLV->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep));  // as the pass's own disc
   UpdateNoti(user);
   if (IsActiveInScene()) RestartRoutine(UpdateTimer(), "UpdateTimer");
 }

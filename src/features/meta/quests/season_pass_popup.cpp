@@ -96,7 +96,8 @@ void SeasonPassPopup::ShowHeader() {
   const Ref<SeasonPassInfo> pass = user->CurSeasonPass;
   title->SetText(msp->GetName());
   subTitle->SetText(msp->GetSubTitle());
-  curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep + 1));
+  // The disc names the step reached, the row the track's marker stands at, so the two never read apart.
+  curStep->SetText(std::to_string(pass->IsMaxStep() ? msp->MaxStep : pass->SeasonPassStep));
   if (pass->PointPerStep > 0) curSeasonPassProgress->SetGauge(pass->GetRemainPoint(), pass->PointPerStep, true);
 }
 
@@ -299,7 +300,7 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
     const int cur = pass->SeasonPassStep;
     const int per = pass->PointPerStep;  // the gauge stays as it is for a pass of no points per step
     if (step >= cur) {
-      curStep->SetText(std::to_string(cur + 1));
+      curStep->SetText(std::to_string(cur));
       if (oldInfo->SeasonPassStep != cur) {
         if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
         co_await RealSeconds(0.1f);
@@ -308,7 +309,7 @@ Routine SeasonPassPopup::OnSeasonPassUpdated(Ref<SeasonPassInfo> oldInfo) {
       break;
     }
     if (step != oldInfo->SeasonPassStep) {
-      curStep->SetText(std::to_string(step + 1));
+      curStep->SetText(std::to_string(step));
       if (lvupEff) Instantiate(lvupEff, curStep)->SetActive(true);
       co_await RealSeconds(0.1f);
       curSeasonPassProgress->SetGauge(0, per, true);

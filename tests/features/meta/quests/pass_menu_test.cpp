@@ -44,7 +44,7 @@ TEST_F(ScreenTest, TheSeasonPassCardShowsTheStepThePointsAndWhatCanBeTakenOrHide
   pass->RewardedDiaSteps = {0, 1, 2};
   card->Apply(user);
   EXPECT_TRUE(card->IsActive());
-  EXPECT_EQ(card->passLV->GetText(), "3");
+  EXPECT_EQ(card->passLV->GetText(), "2") << "the step reached, as the pass's track marks it";
   EXPECT_EQ(card->progressTxt->GetText(), Format("{0} / 100", pass->GetRemainPoint()));
   EXPECT_FALSE(card->timer->GetText().empty());
   EXPECT_FALSE(card->seasonPassNoti->IsActive()) << "every step's rewards taken, no errand done";

@@ -60,7 +60,7 @@ TEST_F(SeasonPassTrack, TheLastStepStandsAtTheTopAndTheListIsKeptAtTheStepReache
 }
 
 // The track opens with the row of the step reached in view, the marker at it and the line filled up to it, the header
-// naming the step to come; once the last step is reached the line runs to the top.
+// naming the step reached as the marker's row does; once the last step is reached the line runs to the top.
 TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLineFilledUpToIt) {
   for (const int step : {0, 3, 10}) {
     pass->SeasonPassStep = step;
@@ -70,8 +70,9 @@ TEST_F(SeasonPassTrack, TheTrackOpensAtTheStepReachedWithItsMarkerThereAndTheLin
     const auto page = screen->rewardPage;
     ASSERT_TRUE(page->Tracked());
     ASSERT_EQ(page->Tracked()->data->Step, step);
-    EXPECT_EQ(screen->curStep->GetText(), std::to_string(step == season->MaxStep ? step : step + 1))
-        << "the header names the step its gauge fills towards, the last one once it is reached";
+    EXPECT_EQ(screen->curStep->GetText(), page->Tracked()->stepLabel->GetText())
+        << "the header's disc names the row the marker stands at";
+    EXPECT_EQ(screen->curStep->GetText(), std::to_string(step));
     const Rect view = page->scrollview->LocalRect();
     const Rect row = page->Tracked()->Get<Widget>()->BoundsIn(page->scrollview->GetNode());
     EXPECT_GE(row.Bottom(), view.Bottom() - 1) << "step " << step << " in view";
@@ -240,12 +241,12 @@ TEST_F(SeasonPassTrack, AClimbBegunWhileAnotherRunsTakesOverAndTheBackKeyWaitsFo
     return done();
   };
   boughtTo(3);
-  ASSERT_TRUE(stepUntil([&] { return screen->curStep->GetText() == "4"; })) << "the first climb reaches its step";
+  ASSERT_TRUE(stepUntil([&] { return screen->curStep->GetText() == "3"; })) << "the first climb reaches its step";
   engine->StepFor(0.2f);  // into its last roll of the gauge
   ASSERT_FALSE(screen->CanClose());
   boughtTo(4);
   ASSERT_TRUE(stepUntil([&] { return screen->CanClose(); }));
-  EXPECT_EQ(screen->curStep->GetText(), "5") << "the back key is let through only once the later climb is over";
+  EXPECT_EQ(screen->curStep->GetText(), "4") << "the back key is let through only once the later climb is over";
 }
 
 // Each errand page's "take all" asks the server for that page's errands, with a done errand on every page.
