@@ -366,6 +366,7 @@ TEST_F(SummonRoad, ABundlesFreeSummonBringsOneHeroAndTheNextWaitsForTheServersNe
   driver->Expect("PremiumBenefitMenu/legendLeft", "2 left");
   EXPECT_TRUE(driver->IsVisible("PremiumBenefitMenu/timer")) << "the next summon waits for the next day";
   EXPECT_FALSE(Scenes::Find<PremiumBenefitMenu>()->button->IsInteractable());
+  CloseByTheHubsBackButton("PremiumBenefitMenu");
 }
 
 // In the days of the summon festival the hub marks it, the summon menu shows its banner in place of its words, the hero
